@@ -1,0 +1,98 @@
+#include "tools/gridlayout/SatsEnableLayout.h"
+
+#include "grid/CGXData.h"
+#include "grid/CGXGridDocSerializeImp.h"
+#include "grid/CGXGridParam.h"
+#include "grid/CGXProperties.h"
+#include "grid/CGXStylesMap.h"
+#include "grid/GridLibraryState.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CMemFile.h"
+
+namespace gridlayout {
+
+namespace {
+
+// The controls and user attributes the program's grids register: edit, header, static, push button, check
+// boxes and progress bar, with the check boxes' and progress bar's attributes.
+constexpr WORD kRegisteredControls[] = {52512, 52520, 52513, 52514, 52516, 52523, 52536};
+constexpr WORD kRegisteredAttributes[] = {51019, 51020, 51026, 51025, 51027};
+
+// Row heights (rows 0-3) and column widths (columns 0-2) the layout was drawn with; the program sets row
+// 0's height and column 0's width to 0 after loading.
+constexpr LONG kRowHeights[] = {1400, 1200, 1200, 1200};
+constexpr LONG kColWidths[] = {6000, 2500, 2500};
+
+} // namespace
+
+std::unique_ptr<CGXGridParam> BuildSatsEnableLayout() {
+    auto param = std::make_unique<CGXGridParam>();
+
+    auto* stylesMap = new CGXStylesMap;
+    stylesMap->CreateStandardStyles();
+    for (WORD control : kRegisteredControls) {
+        stylesMap->RegisterControl(control);
+    }
+    for (WORD attribute : kRegisteredAttributes) {
+        stylesMap->RegisterUserAttribute(attribute);
+    }
+    param->SetStylesMap(stylesMap);
+    param->SetProperties(new CGXProperties);
+
+    auto* data = new CGXData;
+    data->SetRowCount(kLayoutRows);
+    data->SetColCount(kLayoutCols);
+    CGXStyle number;
+    number.SetControlId(kStaticControl).SetHorizontalAlignment(1).SetVerticalAlignment(4).SetReadOnly(TRUE);
+    CGXStyle checkBox;
+    checkBox.SetControlId(kCheckBox3dControl).SetHorizontalAlignment(1).SetValue(u"0");
+    for (ROWCOL col = 1; col <= kLayoutCols; ++col) {
+        number.SetValueUnsigned(col);
+        data->StoreStyle(1, col, &number, kMergeOverride, 0);
+        number.SetValueUnsigned(col + kLayoutCols);
+        data->StoreStyle(3, col, &number, kMergeOverride, 0);
+        data->StoreStyle(2, col, &checkBox, kMergeOverride, 0);
+        data->StoreStyle(4, col, &checkBox, kMergeOverride, 0);
+    }
+    param->SetData(data);
+
+    for (DWORD row = 0; row < std::size(kRowHeights); ++row) {
+        param->m_rowHeights.SetAt(row) = kRowHeights[row];
+    }
+    for (DWORD col = 0; col < std::size(kColWidths); ++col) {
+        param->m_colWidths.SetAt(col) = kColWidths[col];
+    }
+    param->m_abHiddenRows.SetSize(1);
+    param->m_abHiddenCols.SetSize(1);
+    param->m_bGridLinesAtRightBottom = TRUE; // line mode 1
+    param->m_nGridLineStyle = 2;
+    return param;
+}
+
+std::vector<BYTE> WriteLayout(CGXGridParam& param) {
+    InstallGridDocSerialize();
+    auto* writer = static_cast<CGXGridDocSerializeImp*>(GridLibraryState::Instance().docSerializeImp);
+    CMemFile file;
+    writer->SetPropertiesStoreVersion(2);
+    try {
+        CArchive ar(&file, CArchive::store);
+        ar.SetStringForm(true);
+        ar << &param;
+        ar.Close();
+    } catch (...) {
+        writer->SetPropertiesStoreVersion(CGXGridDocSerializeImp::kPropertiesVersion);
+        throw;
+    }
+    writer->SetPropertiesStoreVersion(CGXGridDocSerializeImp::kPropertiesVersion);
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+std::vector<BYTE> WriteSatsEnableLayout() {
+    std::unique_ptr<CGXGridParam> param = BuildSatsEnableLayout();
+    return WriteLayout(*param);
+}
+
+} // namespace gridlayout
