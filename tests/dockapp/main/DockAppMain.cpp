@@ -1,17 +1,28 @@
-// The docking test application as a program: the frame on the display until it is closed.
+// The docking test application as a program: the frame on the display until it is closed; with --mdi the
+// multiple-document frame, with --workbook that frame with a tab per document.
 #include "DockApp.h"
+#include "DockAppMdi.h"
 
 #include "platform/controls/StandardControls.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/sdl/DisplaySelect.h"
 
+#include <cstring>
+
 namespace {
+
+bool g_mdi = false;
+bool g_workbook = false;
 
 class DockApplication : public CWinApp {
 public:
     DockApplication() : CWinApp(u"DockApp") {}
     BOOL InitInstance() override {
-        m_pMainWnd = dockapp::OpenDockAppFrame();
+        if (g_mdi) {
+            m_pMainWnd = dockapp::OpenDockAppMdiFrame(CPoint(40, 40), g_workbook);
+        } else {
+            m_pMainWnd = dockapp::OpenDockAppFrame();
+        }
         return m_pMainWnd != nullptr;
     }
 };
@@ -21,6 +32,10 @@ DockApplication theApp;
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        g_workbook = g_workbook || std::strcmp(argv[i], "--workbook") == 0;
+        g_mdi = g_mdi || g_workbook || std::strcmp(argv[i], "--mdi") == 0;
+    }
     InitializeDisplay();
     RegisterStandardControls();
     return AfxWinMain(argc, argv);

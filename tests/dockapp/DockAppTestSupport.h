@@ -1,0 +1,51 @@
+// What the SDI and MDI docking application tests share: a window's place in its parent and the
+// default top row and the float-and-dock-back round trip of a top-row panel.
+#pragma once
+
+#include "DockApp.h"
+
+#include <gtest/gtest.h>
+
+namespace dockapp {
+
+inline CRect InParent(CWnd& wnd) {
+    CRect r;
+    wnd.GetWindowRect(&r);
+    wnd.GetParent()->ScreenToClient(&r);
+    return r;
+}
+
+// The default top row: `left` takes four tenths of the frame's width less the splitter, `right` the rest,
+// both 110 high.
+inline void ExpectTopRowSharedFourToSix(CFrameWnd* frame, PanelBar& left, PanelBar& right) {
+    CRect client;
+    frame->GetClientRect(&client);
+    const CRect l = InParent(left);
+    const CRect r = InParent(right);
+    EXPECT_EQ(l.Width(), static_cast<int>((client.Width() - SECDockBar::kSplitterSize) * 0.4));
+    EXPECT_EQ(r.left - l.right, SECDockBar::kSplitterSize);
+    EXPECT_EQ(r.right, client.Width());
+    EXPECT_EQ(l.Height(), 110);
+    EXPECT_EQ(r.Height(), 110);
+}
+
+// Floats `bar` by a double-click on it and docks it back by a double-click on its floating frame's caption:
+// while it floats `other` fills the row alone; afterwards both are where they were.
+inline void ExpectDoubleClicksFloatAndDockBack(CFrameWnd* frame, PanelBar& bar, PanelBar& other) {
+    const CRect before = InParent(bar);
+    const CRect otherBefore = InParent(other);
+    bar.SendMessageW(WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 40));
+    ASSERT_TRUE(bar.IsFloating());
+    EXPECT_EQ(InParent(other).right, before.right) << "the other panel alone fills the row";
+    CFrameWnd* floating = bar.GetParentFrame();
+    ASSERT_NE(floating, frame);
+    CRect caption;
+    floating->GetWindowRect(&caption);
+    floating->SendMessageW(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(caption.left + 30, caption.top + 5));
+    ASSERT_FALSE(bar.IsFloating());
+    frame->RecalcLayout();
+    EXPECT_EQ(InParent(bar), before);
+    EXPECT_EQ(InParent(other), otherBefore);
+}
+
+} // namespace dockapp
