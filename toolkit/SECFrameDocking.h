@@ -6,6 +6,9 @@
 #include "platform/framework/CFrameWnd.h"
 #include "toolkit/SECDockBar.h"
 
+class CArchive;
+class SECPersistentTreeNode;
+
 // Frame dock bars in the order they are made and laid out: top, bottom, left, right.
 extern const UINT kSECFrameDockBarIDs[4];
 
@@ -15,7 +18,8 @@ SECDockBar* SECDockBarFor(CFrameWnd* pFrame, DWORD dwAlign);
 // `fProportion` of its row and `nSize` across it.
 void SECDockBarInFrame(CFrameWnd* pFrame, CControlBar* pBar, SECDockBar* pDockBar, SECDockPos pos,
                        float fProportion, int nSize);
-// Floats the bar at (x, y) (screen): a bar alone in a floating frame of a matching alignment moves that frame.
+// Floats the bar at (x, y) (screen): a bar alone in a floating frame of a matching alignment moves that
+// frame.
 void SECFloatBarInFrame(CFrameWnd* pFrame, CControlBar* pBar, int x, int y, DWORD dwStyle);
 // After the frame's layout: repaints everything when the view area was empty, else what the dock bars moved.
 void SECFlushFrameRedraws(CFrameWnd* pFrame, const CRect& rectLastViewArea);
@@ -23,3 +27,8 @@ void SECFlushFrameRedraws(CFrameWnd* pFrame, const CRect& rectLastViewArea);
 // (FALSE). A thread without a main window gets the frame as its main window first.
 BOOL SECLoadFrameBarLayout(CFrameWnd* pFrame, LPCTSTR lpszProfileName);
 void SECSaveFrameBarLayout(CFrameWnd* pFrame, LPCTSTR lpszProfileName);
+// The same in an archive (storing errors go to the caller) and under a tree node.
+BOOL SECLoadFrameBarLayout(CFrameWnd* pFrame, CArchive& ar);
+void SECSaveFrameBarLayout(CFrameWnd* pFrame, CArchive& ar);
+BOOL SECLoadFrameBarLayout(CFrameWnd* pFrame, SECPersistentTreeNode* pParent);
+BOOL SECSaveFrameBarLayout(CFrameWnd* pFrame, SECPersistentTreeNode* pParent);
