@@ -226,6 +226,11 @@ TEST_F(ScrollEditTest, AWrappedCellsWindowHasItsBarWhateverTheStyleSaysAndTheTex
               control->CGXStatic::GetInnerRect(2, 2, &cell, &style).right - ::GetSystemMetrics(SM_CXVSCROLL));
     EXPECT_EQ(control->GetInnerRect(2, 2, &cell).right, control->CGXStatic::GetInnerRect(2, 2, &cell).right)
         << "without a style the whole width";
+    CRect window;
+    control->GetWindowRect(&window);
+    grid.ScreenToClient(&window);
+    EXPECT_EQ(window.right, control->CGXStatic::GetInnerRect(2, 2, &cell, &style).right)
+        << "the window's own bar lies at the cell's edge";
     grid.TransferCurrentCell(FALSE);
 }
 
