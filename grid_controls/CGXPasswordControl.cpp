@@ -38,6 +38,14 @@ void CGXPasswordControl::SetCellValue(const CString& text) {
     }
 }
 
+BOOL CGXPasswordControl::GetCellValue(CString& text) {
+    if (!m_bBound || !GetSafeHwnd()) {
+        return CGXEditControl::GetCellValue(text);
+    }
+    GetWindowText(text);
+    return TRUE;
+}
+
 // Never a multi-line window, which would show the text in clear.
 BOOL CGXPasswordControl::CreateEditWindow(DWORD style, const RECT* rect) {
     return CGXEditControl::CreateEditWindow(PasswordStyle(style), rect);

@@ -20,6 +20,8 @@ public:
                             const CGXStyle& style) override;
     // The window gets the text in clear and shows it masked.
     void SetCellValue(const CString& text) override;
+    // The real text of the window, edited or not (the display text is masked).
+    BOOL GetCellValue(CString& text) override;
     BOOL Copy() override { return TRUE; }
     BOOL Cut() override { return TRUE; }
     BOOL CreateEditWindow(DWORD style, const RECT* rect) override;

@@ -50,6 +50,7 @@ BOOL CGXRadioButtonEx::StoreValue() {
     }
     const CString value = m_pStyle->GetValue();
     SetActive(FALSE);
+    SetModified(FALSE);
     FreeStyle(TRUE);
     return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol, m_nRow, m_nCol), value);
 }

@@ -256,6 +256,9 @@ TEST_F(PasswordTest, TheCellShowsOneStarPerCharacterAndStoresTheRealText) {
 
     grid.SetCurrentCell(2, 2);
     host.Paint();
+    CString value;
+    EXPECT_TRUE(control->GetCellValue(value));
+    EXPECT_EQ(value, CString(u"secret")) << "the value of the cell not being edited, not its display";
     grid.SendMessage(WM_CHAR, u'p', 1);
     host.Paint();
     ASSERT_TRUE(control->IsWindowVisible());
