@@ -1,6 +1,7 @@
 // The masked edit cell on the engine's test grid: typing into the mask and what the cell stores, the keys
 // that move between and delete input positions, insert and overwrite, pasting text and copied values, a
 // cell without a mask, and how values and display texts convert.
+#include "grid/CGXFindReplaceInfo.h"
 #include "grid_controls/CGXMaskControl.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
@@ -243,6 +244,25 @@ TEST_F(MaskControlTest, DisplayTextsConvertToValuesWithOrWithoutTheirLiterals) {
     // Stored through the grid as a user would type it into an inactive cell.
     EXPECT_TRUE(control->StoreDisplayText(2, 2, u"(555) 987-6543", 1));
     EXPECT_EQ(Value(2, 2), CString(u"5559876543"));
+}
+
+TEST_F(MaskControlTest, FindSearchesTheDisplayTextAndReplaceAllStoresTheValue) {
+    SetCell(3, 2, CGXStyle().SetValue(u"5551235555"));
+    CGXFindReplaceInfo info;
+    info.m_strFind = u") 1";
+    info.PrepareSearchText();
+    EXPECT_TRUE(control->FindText(info, 3, 2, TRUE, FALSE)) << "the literals are found too";
+    info.m_strFind = u"777";
+    info.PrepareSearchText();
+    EXPECT_FALSE(control->FindText(info, 3, 2, TRUE, FALSE));
+    EXPECT_FALSE(control->ReplaceAll(info, 3, 2));
+
+    // From the last hit back, each as a typed replacement of the hit: the rest moves up.
+    info.m_strFind = u"555";
+    info.m_strReplace = u"9";
+    info.PrepareSearchText();
+    EXPECT_TRUE(control->ReplaceAll(info, 3, 2));
+    EXPECT_EQ(Value(3, 2), CString(u"912395"));
 }
 
 TEST_F(MaskControlTest, APromptAndTheDeleteKeyOnTheGridClearTheCell) {
