@@ -509,11 +509,7 @@ BOOL CGXGridCore::StoreMoveCells(const CGXRange& range, ROWCOL destRow, ROWCOL d
 
 BOOL CGXGridCore::SetRangeName(LPCTSTR name, const CGXRange& range, CObject* object, UINT flags, int ctCmd) {
     auto* f = FeatureAs<CGXAbstractGridRangeNameImp>(m_features, kFeatureRangeName);
-    if (!f) {
-        delete object; // handed over with the call
-        return FALSE;
-    }
-    return f->SetRangeName(this, name, range, object, flags, ctCmd);
+    return f ? f->SetRangeName(this, name, range, object, flags, ctCmd) : FALSE;
 }
 
 BOOL CGXGridCore::GetRangeName(LPCTSTR name, CGXRange& range) {
@@ -807,7 +803,6 @@ void CGXGridCore::CancelTrackSize() {
         f->CancelTrackSize(this);
     }
 }
-
 
 // ---- The undo feature's defaults: what it is handed and does not keep is freed.
 

@@ -267,7 +267,8 @@ public:
     virtual void HintRedraw(CGXGridCore* grid, UINT flags) = 0;
     virtual void HintRecalc(CGXGridCore* grid, CString* errorText) = 0;
     virtual void HintTabName(CGXGridCore* grid) = 0;
-    // Directions 1 up, 2 left, 3 down, 4 right; the neighbouring pane takes the grid's top row or left column.
+    // Directions 1 up, 2 left, 3 down, 4 right; the neighbouring pane takes the grid's top row or left
+    // column.
     virtual void HintScroll(CGXGridCore* grid, int direction, ROWCOL count) = 0;
     virtual void HintSelectRange(CGXGridCore* grid, const CGXRange& range, const CGXRangeList* before) = 0;
     virtual void HintLockSelectionFrame(CGXGridCore* grid, BOOL lock) = 0;
@@ -328,7 +329,7 @@ public:
                                 CObject*& undoInfo, BOOL createUndoInfo, int ctCmd) = 0;
 };
 
-// Names for ranges of cells. Setting a name with an object hands the object over.
+// Names for ranges of cells; an object given with a name stays the caller's.
 class CGXAbstractGridRangeNameImp : public CGXFeatureObject {
 public:
     virtual BOOL SetRangeName(CGXGridCore* grid, LPCTSTR name, const CGXRange& range, CObject* object,

@@ -1,6 +1,6 @@
-// The grid's update-hint feature: each send operation packs one kind of change into a CGXGridHint and hands it
-// to the document's other views; OnHint replays a received hint on its grid with hint FALSE, so that it goes
-// no further. A hint reaches only grids of the sender's id. In a splitter window a pane's top row (left
+// The grid's update-hint feature: each send operation packs one kind of change into a CGXGridHint and hands
+// it to the document's other views; OnHint replays a received hint on its grid with hint FALSE, so that it
+// goes no further. A hint reaches only grids of the sender's id. In a splitter window a pane's top row (left
 // column) goes only to the neighbouring pane of its splitter row (column); zoom stays within one splitter
 // window unless the parameter shares it.
 #pragma once

@@ -1,7 +1,7 @@
-// A window split into a fixed grid of panes (at most 16 x 16), each pane a child window, usually a view of the
-// frame's document. Between the panes lie splitter bars that the user drags to share the room differently.
-// Pane (row, col) has the child id AFX_IDW_PANE_FIRST + row * 16 + col; the splitter itself usually takes the
-// frame's view id, so that the frame's layout gives it the client area.
+// A window split into a fixed grid of panes (at most 16 x 16), each pane a child window, usually a view of
+// the frame's document. Between the panes lie splitter bars that the user drags to share the room
+// differently. Pane (row, col) has the child id AFX_IDW_PANE_FIRST + row * 16 + col; the splitter itself
+// usually takes the frame's view id, so that the frame's layout gives it the client area.
 #pragma once
 
 #include "platform/framework/CFrameWnd.h"
