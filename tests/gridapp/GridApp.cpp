@@ -82,19 +82,26 @@ void GridAppView::OnSetFocus(CWnd*) {
 }
 
 BOOL GridAppFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) {
-    if (!m_bSplit) {
+    if (!IsSplit()) {
         return CFrameWnd::OnCreateClient(lpcs, context);
     }
-    if (!m_splitter.CreateStatic(this, 1, 2)) {
+    if (!m_splitter.CreateStatic(this, m_nRows, m_nCols)) {
         return FALSE;
     }
-    const CSize half(lpcs->cx / 2, lpcs->cy);
-    return m_splitter.CreateView(0, 0, RUNTIME_CLASS(GridAppView), half, context) &&
-           m_splitter.CreateView(0, 1, RUNTIME_CLASS(GridAppView), half, context);
+    const CSize pane(lpcs->cx / m_nCols, lpcs->cy / m_nRows);
+    for (int row = 0; row < m_nRows; ++row) {
+        for (int col = 0; col < m_nCols; ++col) {
+            if (!m_splitter.CreateView(row, col, RUNTIME_CLASS(GridAppView), pane, context)) {
+                return FALSE;
+            }
+        }
+    }
+    return TRUE;
 }
 
 GridAppView* GridAppFrame::View(int pane) {
-    CWnd* wnd = m_bSplit ? m_splitter.GetPane(0, pane) : GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
+    CWnd* wnd = IsSplit() ? m_splitter.GetPane(pane / m_nCols, pane % m_nCols)
+                          : GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
     return dynamic_cast<GridAppView*>(wnd);
 }
 
@@ -111,10 +118,8 @@ void InitGridApp() {
     }
 }
 
-namespace {
-
-GridAppFrame* OpenGridAppFrame(GridAppDocument* document, BOOL split, const CRect& rect, LPCTSTR title) {
-    auto* frame = new GridAppFrame(split);
+GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title) {
+    auto* frame = new GridAppFrame(rows, cols);
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(GridAppView);
     context.m_pCurrentDoc = document;
@@ -127,17 +132,15 @@ GridAppFrame* OpenGridAppFrame(GridAppDocument* document, BOOL split, const CRec
     return frame;
 }
 
-} // namespace
-
 GridApp OpenGridApp(CPoint origin, CSize frameSize) {
     InitGridApp();
     GridApp app;
     app.document = new GridAppDocument;
     app.document->SetTitle(u"Grid");
     const CRect plain(origin, frameSize);
-    app.plain = OpenGridAppFrame(app.document, FALSE, plain, u"Grid - one view");
+    app.plain = OpenGridAppFrame(app.document, 1, 1, plain, u"Grid - one view");
     CRect split(CPoint(plain.right + 10, plain.top), CSize(frameSize.cx * 3 / 2, frameSize.cy));
-    app.split = OpenGridAppFrame(app.document, TRUE, split, u"Grid - split view");
+    app.split = OpenGridAppFrame(app.document, 1, 2, split, u"Grid - split view");
     return app;
 }
 

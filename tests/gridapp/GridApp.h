@@ -53,10 +53,12 @@ private:
     CGXGridWnd m_grid;
 };
 
-// A frame around one view, or (split) around a splitter window of two panes side by side.
+// A frame around one view, or (more than one pane) around a splitter window of rows x cols views.
 class GridAppFrame : public CFrameWnd {
 public:
-    explicit GridAppFrame(BOOL split) : m_bSplit(split) {}
+    GridAppFrame(int rows, int cols) : m_nRows(rows), m_nCols(cols) {}
+    BOOL IsSplit() const { return m_nRows * m_nCols > 1; }
+    // The views row by row.
     GridAppView* View(int pane = 0);
     CSplitterWnd m_splitter;
 
@@ -64,8 +66,12 @@ protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) override;
 
 private:
-    BOOL m_bSplit;
+    int m_nRows;
+    int m_nCols;
 };
+
+// Opens a frame of rows x cols views of the document, shown.
+GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title);
 
 struct GridApp {
     GridAppDocument* document = nullptr; // deletes itself with its last view

@@ -64,10 +64,37 @@ TEST_F(GridAppTest, AnEditInOneViewRepaintsTheOthersAndUndoesInAnother) {
     EXPECT_FALSE(NeedsPaint(*grids[0]));
 }
 
-TEST_F(GridAppTest, ThePanesOfTheSplitWindowScrollTheirRowsTogether) {
+TEST_F(GridAppTest, PanesSideBySideShareTheirRowsAndPanesAboveEachOtherTheirColumns) {
+    // 1 x 2: scrolling down moves the neighbour's top row; scrolling right moves nothing else.
     ASSERT_TRUE(grids[1]->ScrollCellsWithHint(3, 5));
     EXPECT_EQ(grids[2]->GetTopRow(), grids[1]->GetTopRow());
     EXPECT_EQ(grids[0]->GetTopRow(), 1u) << "the other window keeps its place";
+    ASSERT_TRUE(grids[1]->ScrollCellsWithHint(4, 2));
+    EXPECT_EQ(grids[2]->GetLeftCol(), 1u);
+
+    // 2 x 1: a vertical scroll stays in its pane, a horizontal one aligns the left columns.
+    GridAppFrame* stacked = OpenGridAppFrame(app.document, 2, 1, CRect(50, 50, 450, 650), u"stacked");
+    ASSERT_NE(stacked, nullptr);
+    CGXGridWnd& top = stacked->View(0)->Grid();
+    CGXGridWnd& bottom = stacked->View(1)->Grid();
+    EXPECT_EQ(bottom.m_nSplitterRow, 1u);
+    EXPECT_EQ(bottom.GetFrozenRows(), 0u);
+    ASSERT_TRUE(bottom.ScrollCellsWithHint(3, 4));
+    EXPECT_EQ(top.GetTopRow(), 1u);
+    ASSERT_TRUE(bottom.ScrollCellsWithHint(4, 3));
+    EXPECT_EQ(top.GetLeftCol(), bottom.GetLeftCol());
+    EXPECT_NE(top.GetLeftCol(), 1u);
+    EXPECT_EQ(grids[1]->GetLeftCol(), 3u) << "another splitter's panes keep theirs";
+    stacked->DestroyWindow();
+}
+
+TEST_F(GridAppTest, ZoomStaysWithinItsSplitterWindowUnlessShared) {
+    grids[1]->SetZoom(150);
+    EXPECT_EQ(grids[2]->GetZoom(), 150);
+    EXPECT_EQ(grids[0]->GetZoom(), 100);
+    app.document->Param()->m_bShareZoom = TRUE;
+    grids[1]->SetZoom(120);
+    EXPECT_EQ(grids[0]->GetZoom(), 120);
 }
 
 } // namespace
