@@ -23,6 +23,9 @@
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXDelayedRangePool.h"
+#include "grid_features/CGXGridExcelLikeFillImp.h"
+#include "grid_features/CGXGridExcelLikeFrameImp.h"
+#include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
 #include "grid_input/CGXNoOleDateTimeImp.h"
@@ -176,12 +179,15 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
     // In the library's order; the features still to come (find and replace, auto-scroll, resize to fit,
-    // update hints, sort, merged and floating cells, printing, selection, resizing, data exchange, cut and
-    // paste, Excel-like frame and fill) take their places here as they arrive.
-    InstallUndoRedo(grid);
+    // update hints, sort, merged and floating cells, printing, drag selection, resizing, data exchange, cut
+    // and paste) take their places here as they arrive.
     grid->InstallHideCells();
+    InstallUndoRedo(grid);
     grid->InstallCoveredCells();
+    InstallUserSelectRange(grid);
+    InstallExcelLikeFrame(grid);
     grid->InstallClearCells();
+    InstallExcelLikeFill(grid);
 }
 
 void CGXControlFactory::InstallAppFeatures() {
