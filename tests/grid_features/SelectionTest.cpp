@@ -172,14 +172,9 @@ struct HookedSelectionTest : SelectionTest {
     void SetUp() override {
         SelectionTest::SetUp();
         grid.canChange = [this](const CGXRange* range) {
-            changes.push_back(range ? DescribeOne(*range) : "null");
+            changes.push_back(range ? DescribeRange(*range) : "null");
             return !refuse;
         };
-    }
-    static std::string DescribeOne(const CGXRange& range) {
-        CGXRangeList one;
-        one.AddRange(new CGXRange(range));
-        return DescribeRanges(one);
     }
     std::vector<std::string> changes;
     bool refuse = false;

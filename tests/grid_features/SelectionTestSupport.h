@@ -43,14 +43,25 @@ inline std::string DescribeRanges(const CGXRangeList& list) {
     return out;
 }
 
+inline std::string DescribeRange(const CGXRange& range) {
+    CGXRangeList one;
+    one.AddRange(new CGXRange(range));
+    return DescribeRanges(one);
+}
+
 struct SelectionFixture : EngineFixture {
     void SetUp() override {
         Init(30, 9);
-        InstallUndoRedo(&grid);
-        InstallExcelLikeFill(&grid); // with the frame and range selection
+        InstallFeatures();
         grid.GetParam()->m_bExcelLikeFrame = TRUE;
         grid.GetParam()->m_wExcelLikeFillFlags = 1;
         host.Paint();
+    }
+
+    virtual void InstallFeatures() {
+        InstallUndoRedo(&grid);
+        grid.InstallClearCells(); // a fill dragged back clears through it
+        InstallExcelLikeFill(&grid); // with the frame and range selection
     }
 
     // The client point at the middle of a cell, header cells included.
