@@ -923,7 +923,7 @@ BOOL CGXGridCore::Recalc(BOOL force, CString* errorText, BOOL hint) {
     m_bMovingCurrentCell = moving;
     m_bRecalcDrawing = FALSE;
     if (auto* hints = HintSender(hint)) {
-        hints->HintRecalc(this, errorText ? errorText->GetString() : nullptr);
+        hints->HintRecalc(this, errorText);
     }
     BOOL result = TRUE;
     if (force) {

@@ -452,6 +452,7 @@ BOOL CGXGridCore::OnGridSize(UINT type, int cx, int cy) {
         }
         return TRUE;
     }
+    UpdateSplitterPane();
     if (hwnd && m_pParam && m_pParam->m_bSmartResize && !m_bRectGridSet && frame && m_nLastWidth > 0 &&
         m_nLastHeight > 0 && !m_bInUpdateScrollbars) {
         CRect window;

@@ -215,7 +215,7 @@ void CGXGridExcelLikeFrameImp::RefreshSelectionFrame(CGXGridCore* grid) {
     grid->DrawExcelLikeFrame(dc.Get(), shown.range, shown.corner, FALSE);
 }
 
-BOOL CGXGridExcelLikeFrameImp::LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL) {
+BOOL CGXGridExcelLikeFrameImp::LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL hint) {
     const CGXGridParam* param = grid->GetParam();
     if (!param || !param->m_bExcelLikeFrame) {
         return FALSE;
@@ -236,5 +236,8 @@ BOOL CGXGridExcelLikeFrameImp::LockSelectionFrame(CGXGridCore* grid, BOOL lock, 
         }
     }
     shown.locked = lock;
+    if (auto* hints = grid->HintSender(hint)) {
+        hints->HintLockSelectionFrame(grid, lock);
+    }
     return old;
 }

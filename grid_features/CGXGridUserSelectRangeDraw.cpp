@@ -82,7 +82,7 @@ void CGXGridUserSelectRangeImp::InvertChangedCells(CGXGridCore* grid, CDC* dc, c
 }
 
 void CGXGridUserSelectRangeImp::UpdateChangedSelection(CGXGridCore* grid, POSITION position, ROWCOL top,
-                                                       ROWCOL left, ROWCOL bottom, ROWCOL right, BOOL) {
+                                                       ROWCOL left, ROWCOL bottom, ROWCOL right, BOOL hint) {
     CGXGridParam* param = grid->GetParam();
     if (!param || !position) {
         return;
@@ -100,10 +100,14 @@ void CGXGridUserSelectRangeImp::UpdateChangedSelection(CGXGridCore* grid, POSITI
     InvertChangedCells(
         grid, dc.Get(), block, [&](ROWCOL row, ROWCOL col) { return grid->IsCellInRangeList(row, col, list); },
         [&](ROWCOL row, ROWCOL col) { return after.ContainsCell(row, col) || list.ContainsCell(row, col, position); });
+    // The other views share the list: they draw the same change before it is stored.
+    if (auto* hints = grid->HintSender(hint)) {
+        hints->HintChangedSelection(grid, position, top, left, bottom, right);
+    }
 }
 
 void CGXGridUserSelectRangeImp::UpdateSelectRange(CGXGridCore* grid, const CGXRange& range,
-                                                  const CGXRangeList* before, BOOL) {
+                                                  const CGXRangeList* before, BOOL hint) {
     CGXGridParam* param = grid->GetParam();
     if (!param) {
         return;
@@ -124,6 +128,9 @@ void CGXGridUserSelectRangeImp::UpdateSelectRange(CGXGridCore* grid, const CGXRa
         InvertChangedCells(grid, dc.Get(), block, was,
                            [&](ROWCOL row, ROWCOL col) { return grid->IsCellInRangeList(row, col, list); });
     }
+    if (auto* hints = grid->HintSender(hint)) {
+        hints->HintSelectRange(grid, range, before);
+    }
     // Shift+click and Shift+arrow extend the last range from its top-left cell.
     if (last) {
         grid->m_selection = CGXGridCore::SelectionGesture{list.GetTailPosition(), last->top, last->left};
@@ -133,7 +140,7 @@ void CGXGridUserSelectRangeImp::UpdateSelectRange(CGXGridCore* grid, const CGXRa
     }
 }
 
-void CGXGridUserSelectRangeImp::UpdateClearSelection(CGXGridCore* grid, BOOL) {
+void CGXGridUserSelectRangeImp::UpdateClearSelection(CGXGridCore* grid, BOOL hint) {
     CGXGridParam* param = grid->GetParam();
     if (!param) {
         return;
@@ -148,4 +155,7 @@ void CGXGridUserSelectRangeImp::UpdateClearSelection(CGXGridCore* grid, BOOL) {
         grid, dc.Get(), SelectWidened(grid, table),
         [&](ROWCOL row, ROWCOL col) { return grid->IsCellInRangeList(row, col, list); },
         [](ROWCOL, ROWCOL) { return false; });
+    if (auto* hints = grid->HintSender(hint)) {
+        hints->HintClearSelection(grid);
+    }
 }
