@@ -251,8 +251,9 @@ BOOL CGXGridExcelLikeFillImp::FillCells(CGXGridCore* grid, const CGXRange& sourc
     }
     grid->m_bBlockCmdExecuting = wasRecordingBlock;
     // A fill that recorded nothing leaves no step behind.
-    CObList& undo = grid->GetParam()->GetUndoList();
-    if (block && !undo.IsEmpty() && undo.GetHead() == block && block->commands.IsEmpty()) {
+    CGXGridParam* param = grid->GetParam();
+    if (block && param && !param->GetUndoList().IsEmpty() && param->GetUndoList().GetHead() == block &&
+        block->commands.IsEmpty()) {
         grid->RemoveCommand(kCmdNormal);
     }
     return TRUE;
