@@ -7,6 +7,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "tests/grid_features/SelectionTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace gridtest {
@@ -321,6 +322,27 @@ TEST_F(FrameFillTest, TheOutlineFollowsThePointerAndLeavesNoTrace) {
     EXPECT_TRUE(Fill().GetOutline().IsRectEmpty());
     EXPECT_FALSE(grid.GetButtonState() & kButtonFilling);
     EXPECT_TRUE(DrawnAsPainted());
+}
+
+TEST_F(FrameFillTest, APressOnTheHandleStoresTheCellBeingEditedFirst) {
+    Drag({Centre(2, 2), Centre(3, 3)});
+    const CRect corner = grid.CalcCellRect(3, 3);
+    const POINT handle{corner.right - 2, corner.bottom - 2};
+    for (const BOOL stores : {FALSE, TRUE}) {
+        SCOPED_TRACE(stores);
+        ASSERT_TRUE(grid.SetCurrentCell(2, 3));
+        spy->SetActive(TRUE);
+        spy->SetModified(TRUE);
+        spy->storeResult = stores;
+        log.clear();
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, handle);
+        EXPECT_NE(std::find(log.begin(), log.end(), "StoreValue"), log.end());
+        // An edit that cannot be stored starts no fill.
+        EXPECT_EQ((grid.GetButtonState() & kButtonFilling) != 0, stores != FALSE);
+        Mouse(WM_LBUTTONUP, 0, handle);
+        spy->SetActive(FALSE);
+        spy->SetModified(FALSE);
+    }
 }
 
 TEST(ExcelLikeFillTarget, ThePointerPicksTheSideAndTheHalfOfItsCell) {
