@@ -41,7 +41,7 @@ UINT OtherButtons(GridButton button) {
 }
 
 template <class Interface>
-Interface* Feature(CGXGridCore* grid, int entry) {
+Interface* MessageFeature(CGXGridCore* grid, int entry) {
     return static_cast<Interface*>(grid->GetFeature(entry));
 }
 
@@ -50,7 +50,7 @@ Interface* Feature(CGXGridCore* grid, int entry) {
 // The fill handle takes the mouse only while the selection frame shows it and the fill copies something.
 CGXAbstractGridExcelLikeFillImp* CGXGridCore::FillHandle() {
     return m_pParam && m_pParam->m_bExcelLikeFrame && GetExcelLikeFillFlags()
-               ? Feature<CGXAbstractGridExcelLikeFillImp>(this, kFeatureExcelLikeFill)
+               ? MessageFeature<CGXAbstractGridExcelLikeFillImp>(this, kFeatureExcelLikeFill)
                : nullptr;
 }
 
@@ -114,11 +114,11 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     }
     if (hit != kHitCell && hit != kHitHeader && hit != kHitSelectionFrame) {
         // Edges, hidden rows and columns and the outside belong to the user-resize feature.
-        auto* resize = left ? Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells) : nullptr;
+        auto* resize = left ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells) : nullptr;
         return resize ? resize->OnLButtonDown(this, point, flags, hit, row, col) : FALSE;
     }
     auto* drag = left && (row != 0 || col != 0)
-                     ? Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)
+                     ? MessageFeature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)
                      : nullptr;
     if (drag && drag->OnLButtonDown(this, point, flags, hit, row, col)) {
         return TRUE;
@@ -136,7 +136,7 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     if (flags & MK_CONTROL) {
         m_wButtonState |= kButtonWithCtrl;
     }
-    if (auto* select = left ? Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange) : nullptr) {
+    if (auto* select = left ? MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange) : nullptr) {
         select->OnLButtonDown(this, point, flags, hit, row, col);
     }
     m_nLastMoveRow = row;
@@ -180,7 +180,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
         m_pCellTip->OnMouseMove(this, flags, point);
     }
     const POINT clamped = ClampToGrid(point);
-    if (auto* drag = Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)) {
+    if (auto* drag = MessageFeature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)) {
         ROWCOL row = 0;
         ROWCOL col = 0;
         const int hit = HitTest(clamped, &row, &col);
@@ -205,7 +205,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
             return TRUE;
         }
         if (row != m_nLastMoveRow || col != m_nLastMoveCol) {
-            if (auto* select = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
+            if (auto* select = MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
                 select->OnMouseMove(this, clamped, flags, kHitCell, row, col);
             }
         }
@@ -213,7 +213,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
         m_nLastMoveCol = col;
         return TRUE;
     }
-    if (auto* resize = Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)) {
+    if (auto* resize = MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)) {
         ROWCOL row = 0;
         ROWCOL col = 0;
         const int hit = HitTest(clamped, &row, &col);
@@ -252,12 +252,12 @@ BOOL CGXGridCore::ButtonUp(GridButton button, UINT flags, POINT point) {
     ROWCOL row = 0;
     ROWCOL col = 0;
     const int hit = HitTest(clamped, &row, &col);
-    auto* drag = left ? Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange) : nullptr;
+    auto* drag = left ? MessageFeature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange) : nullptr;
     if (drag && drag->OnLButtonUp(this, clamped, flags, hit, row, col)) {
         return TRUE;
     }
     if (!(m_wButtonState & kButtonPressed)) {
-        if (auto* resize = left ? Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
+        if (auto* resize = left ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
                                 : nullptr) {
             resize->OnLButtonUp(this, clamped, flags, hit, row, col);
         }
@@ -268,7 +268,7 @@ BOOL CGXGridCore::ButtonUp(GridButton button, UINT flags, POINT point) {
         if (auto* fill = FillHandle()) {
             fill->OnLButtonUp(this, clamped, flags, hit, row, col);
         }
-        if (auto* select = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
+        if (auto* select = MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
             select->OnLButtonUp(this, clamped, flags, hit, row, col);
         }
     }
@@ -300,7 +300,7 @@ BOOL CGXGridCore::ButtonDblClk(GridButton button, UINT flags, POINT point) {
     }
     if (hit != kHitCell && hit != kHitHeader) {
         auto* resize = button == GridButton::Left
-                           ? Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
+                           ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
                            : nullptr;
         return resize ? resize->OnLButtonDblClk(this, point, flags, hit, row, col) : FALSE;
     }

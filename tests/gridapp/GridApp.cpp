@@ -4,7 +4,9 @@
 #include "grid/GridLibraryState.h"
 #include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
+#include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/AfxRes.h"
 
 namespace gridapp {
 
@@ -39,6 +41,10 @@ BEGIN_MESSAGE_MAP(GridAppView, CView)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
 END_MESSAGE_MAP()
 
 int GridAppView::OnCreate(LPCREATESTRUCT lpcs) {
@@ -131,6 +137,15 @@ GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, co
     if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, rect, nullptr, nullptr, 0, &context)) {
         return nullptr; // the frame deleted itself
     }
+    CMenu edit;
+    edit.CreatePopupMenu();
+    edit.AppendMenu(MF_STRING, ID_EDIT_UNDO, u"&Undo %1\tCtrl+Z");
+    edit.AppendMenu(MF_STRING, ID_EDIT_REDO, u"&Redo %1\tCtrl+R");
+    CMenu bar;
+    bar.CreateMenu();
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(edit.Detach()), u"&Edit");
+    frame->SetMenu(&bar); // the window destroys it
+    bar.Detach();
     frame->InitialUpdateFrame(document, TRUE);
     frame->ShowWindow(SW_SHOW);
     frame->UpdateWindow();

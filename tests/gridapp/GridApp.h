@@ -47,6 +47,11 @@ protected:
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnSize(UINT type, int cx, int cy);
     void OnSetFocus(CWnd* oldWnd);
+    // Edit > Undo and Redo, named by what they would do.
+    void OnEditUndo() { m_grid.Undo(); }
+    void OnEditRedo() { m_grid.Redo(); }
+    void OnUpdateEditUndo(CCmdUI* cmdUI) { m_grid.OnUpdateEditUndo(cmdUI); }
+    void OnUpdateEditRedo(CCmdUI* cmdUI) { m_grid.OnUpdateEditRedo(cmdUI); }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -70,7 +75,7 @@ private:
     int m_nCols;
 };
 
-// Opens a frame of rows x cols views of the document, shown.
+// Opens a frame of rows x cols views of the document, with an Edit menu, shown.
 GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title);
 
 struct GridApp {

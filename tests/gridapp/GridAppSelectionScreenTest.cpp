@@ -18,9 +18,10 @@
 #include <initializer_list>
 #include <string>
 
-namespace {
+// Named, not anonymous: the test binary is built in unity batches with the other screenshot test.
+namespace gridappselection {
 
-constexpr const char* kChildVariable = "DOLIVA_GRID_APP_SCREEN_DIR";
+constexpr const char* kChildVariable = "DOLIVA_GRID_APP_SELECTION_SCREEN_DIR";
 
 // Where a point of a grid's cell lies on the screen: its centre, or (corner) just inside its bottom-right.
 POINT OnScreen(CGXGridWnd& grid, ROWCOL row, ROWCOL col, bool corner = false) {
@@ -110,8 +111,6 @@ int DarkPixels(const testsupport::Picture& shot, CGXGridWnd& grid, const CRect& 
     return count;
 }
 
-} // namespace
-
 TEST(GridAppSelectionScreenChild, Shoot) {
     const char* out = std::getenv(kChildVariable);
     if (!out) {
@@ -184,3 +183,5 @@ TEST(GridAppSelectionScreenTest, ScreenshotsShowADraggedSelectionAFillAndItsUndo
         testsupport::RunScreenshotChild(kChildVariable, dir, "GridAppSelectionScreenChild.Shoot");
     EXPECT_TRUE(child.passed) << child.log << "\nsee " << (dir / "grid-app-selected.png").string();
 }
+
+} // namespace gridappselection
