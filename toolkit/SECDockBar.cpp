@@ -249,7 +249,9 @@ void SECDockBar::SetRowMaximized(CControlBar* pBar, int nMode) {
             AddToRedraw(sec);
         }
     }
-    NormalizeRowProportions(start, pBar);
+    // Equal shares scale to equal shares only without a priority bar (a maximised bar loses its priority
+    // anyway): the priority rule would keep this bar at its 0.1 against the others' 0.9.
+    NormalizeRowProportions(start, nullptr);
     m_pPriorityBar = pBar;
     if (CFrameWnd* frame = GetDockingFrame()) {
         frame->DelayRecalcLayout();

@@ -17,11 +17,13 @@ IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
 ON_WM_CREATE()
+ON_MESSAGE(WM_SEC_EXTENDCONTEXTMENU, OnExtendContextMenu)
 END_MESSAGE_MAP()
 
 namespace {
 
-constexpr DWORD kMDIFloatHostStyle = 0x42CFA000; // child, clip children, overlapped window, add to title, snap to bars
+constexpr DWORD kMDIFloatHostStyle =
+    0x42CFA000; // child, clip children, overlapped window, add to title, snap to bars
 constexpr int kMDIFloatStart = 30;
 constexpr int kMDIFloatStepX = 20;
 constexpr int kMDIFloatStepY = 23;
@@ -189,7 +191,8 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
     point = ClampMDIFloatPosition(point);
 
     auto* pOld = dynamic_cast<SECDockBar*>(pBar->m_pDockBar);
-    if (pOld && pOld->m_bMDIHost && pOld->GetDockedCount() == 1 && (pOld->m_dwStyle & dwStyle & CBRS_ALIGN_ANY)) {
+    if (pOld && pOld->m_bMDIHost && pOld->GetDockedCount() == 1 &&
+        (pOld->m_dwStyle & dwStyle & CBRS_ALIGN_ANY)) {
         auto* host = dynamic_cast<CFrameWnd*>(pOld->GetParent());
         host->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         host->RecalcLayout();
@@ -286,3 +289,23 @@ void SECMDIFrameWnd::CollectDockState(SECDockState& state) {
 // ---- The host of a bar floating inside the main window
 
 IMPLEMENT_DYNCREATE(SECControlBarMDIChildWnd, SECMDIChildWnd)
+
+LRESULT SECMDIFrameWnd::OnExtendContextMenu(WPARAM wParam, LPARAM lParam) {
+    auto* bar = dynamic_cast<SECControlBar*>(reinterpret_cast<CControlBar*>(wParam));
+    auto* menu = reinterpret_cast<CMenu*>(lParam);
+    if (!bar || !menu) {
+        return 0;
+    }
+    const BOOL inMain = bar->IsMDIFloating();
+    if (inMain) {
+        // Docking is switched back through the same item that floated it here.
+        menu->EnableMenuItem(ID_SEC_ALLOWDOCKING, MF_BYCOMMAND | MF_GRAYED);
+    }
+    if (bar->m_dwExStyle & CBRS_EX_ALLOW_MDI_FLOAT) {
+        CString text;
+        text.LoadString(ID_SEC_MDIFLOAT);
+        menu->AppendMenu(MF_SEPARATOR);
+        menu->AppendMenu(MF_STRING | (inMain ? MF_CHECKED : MF_UNCHECKED), ID_SEC_MDIFLOAT, text);
+    }
+    return 0;
+}

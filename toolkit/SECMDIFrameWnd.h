@@ -115,8 +115,8 @@ public:
     CRect m_rectLastViewArea;
     CRuntimeClass* m_pMDIFloatHostClass; // SECControlBarMDIChildWnd or a class derived from it
     CPoint m_ptNextMDIFloat{30, 30};
-    BOOL m_bInMDITransition = FALSE; // set while a bar switches into or out of floating in the main window
-    std::vector<UINT> m_dockSequence;   // dock-bar ids, 0 marks a new row
+    BOOL m_bInMDITransition = FALSE;  // set while a bar switches into or out of floating in the main window
+    std::vector<UINT> m_dockSequence; // dock-bar ids, 0 marks a new row
     std::size_t m_nDockSequenceCursor = 0;
     CFrameWnd* m_pActiveDockableFrame = nullptr;
     SECFrameFilterTree m_filters{this};
@@ -134,6 +134,9 @@ protected:
     BOOL CreateMenuBarFeature();
     // The feature that drives the bar's menu mode.
     virtual SECMenuBarFeature* NewMenuBarFeature(SECMDIMenuBar* pBar);
+    // A bar's context menu: "Allow Docking" greyed while the bar floats inside the main window, and, for a
+    // bar that may float there, "Float In Main Window", checked while it does.
+    LRESULT OnExtendContextMenu(WPARAM wParam, LPARAM lParam);
     // The pop-up at a position of the menu of an id ("WM_SECGETMENU").
     LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
     void DestroyMenus();
