@@ -16,8 +16,19 @@
 IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
-ON_WM_CREATE()
+ON_WM_SYSCOLORCHANGE()
 ON_MESSAGE(WM_SEC_EXTENDCONTEXTMENU, OnExtendContextMenu)
+ON_WM_NCACTIVATE()
+ON_MESSAGE(WM_NCPAINT, OnNcPaintMessage)
+ON_WM_ACTIVATEAPP()
+ON_WM_ACTIVATE()
+ON_WM_ENTERIDLE()
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+ON_WM_NCHITTEST()
+ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -89,16 +100,15 @@ LRESULT SECMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == SECGetMenuRequestMessage()) {
         return OnGetMenu(wParam, lParam);
     }
-    if (m_pMenuFeature) {
-        // The menu bar's feature sees each message first.
-        LRESULT result = 0;
-        m_pMenuFeature->OnWndMsg(message, wParam, lParam, &result);
-        if (m_pMenuFeature->m_bHandled) {
-            return result;
-        }
+    // The menu feature sees each message first.
+    LRESULT result = 0;
+    if (m_features.FeatureFirst(message, wParam, lParam, result)) {
+        return result;
     }
-    return m_filters.Route(message, wParam, lParam,
-                           [&] { return CMDIFrameWnd::WindowProc(message, wParam, lParam); });
+    result = m_filters.Route(message, wParam, lParam,
+                             [&] { return CMDIFrameWnd::WindowProc(message, wParam, lParam); });
+    m_features.FeatureAfter(message, wParam, lParam);
+    return result;
 }
 
 SECMDIFrameWnd::~SECMDIFrameWnd() {
