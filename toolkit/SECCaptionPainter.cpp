@@ -1,5 +1,6 @@
 #include "toolkit/SECCaptionPainter.h"
 
+#include "platform/display/DisplayBackend.h"
 #include "platform/framework/CMenu.h"
 #include "toolkit/SECControlBar.h"
 #include "toolkit/SECGradientCaption.h"
@@ -11,12 +12,20 @@ BOOL SECCaptionPainter::Enable(CWnd* pWnd, BOOL bEnable, BOOL bRedraw, BOOL bSen
     const BOOL previous = m_bGradient;
     m_bGradient = bEnable;
     if (pWnd && pWnd->m_hWnd) {
+        ShowOwnFrame(pWnd);
         if (bRedraw) {
             bSendPaint ? pWnd->SendMessageW(WM_NCPAINT, 1, 0) : pWnd->PostMessageW(WM_NCPAINT, 1, 0);
         }
         pWnd->PostMessageW(WM_NCACTIVATE, FALSE, 0);
     }
     return previous;
+}
+
+void SECCaptionPainter::ShowOwnFrame(CWnd* pWnd) const {
+    if (pWnd && pWnd->m_hWnd && !(pWnd->GetStyle() & WS_CHILD) &&
+        static_cast<bool>(::DisplayHasOwnFrame(pWnd->m_hWnd)) != static_cast<bool>(m_bGradient)) {
+        ::DisplaySetOwnFrame(pWnd->m_hWnd, m_bGradient);
+    }
 }
 
 CRect SECCaptionPainter::CaptionRectOf(CWnd* pWnd) {

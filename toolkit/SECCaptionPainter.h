@@ -18,6 +18,9 @@ public:
     // paints its non-client area again (sent with bSendPaint, else posted) and is told it is inactive, which
     // its activation state then corrects.
     BOOL Enable(CWnd* pWnd, BOOL bEnable, BOOL bRedraw, BOOL bSendPaint);
+    // While the gradient is on, the display shows the frame's own caption and borders rather than the
+    // desktop's frame around it; for a window made after the gradient was switched on.
+    void ShowOwnFrame(CWnd* pWnd) const;
     // The caption's rectangle in window coordinates, as the window is now.
     static CRect CaptionRectOf(CWnd* pWnd);
     // Draws the caption in the state last drawn with the two fonts, through an off-screen bitmap; FALSE when

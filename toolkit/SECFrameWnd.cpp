@@ -150,6 +150,7 @@ int SECFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
     if (CFrameWnd::OnCreate(lpcs) == -1) {
         return -1;
     }
+    m_caption.ShowOwnFrame(this);
     if (IsMenuBarMode()) {
         return CreateMenuBarFeature() ? 0 : -1;
     }

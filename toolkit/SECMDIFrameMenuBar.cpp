@@ -11,6 +11,7 @@ int SECMDIFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
     if (CMDIFrameWnd::OnCreate(lpcs) == -1) {
         return -1;
     }
+    m_caption.ShowOwnFrame(this);
     if (m_bMenuBarMode) {
         return CreateMenuBarFeature() ? 0 : -1;
     }

@@ -82,8 +82,13 @@ struct ThreadSlot {
     std::deque<Action> actions;
 };
 
-RECT DecorationOf(DWORD style, DWORD exStyle) {
-    if ((style & WS_CAPTION) != WS_CAPTION) {
+// Whether the desktop's window manager frames the window (it has a caption the layer does not draw itself).
+bool FramedByDesktop(HWND hwnd, DWORD style) {
+    return (style & WS_CAPTION) == WS_CAPTION && !DisplayHasOwnFrame(hwnd);
+}
+
+RECT DecorationOf(HWND hwnd, DWORD style, DWORD exStyle) {
+    if (!FramedByDesktop(hwnd, style)) {
         return RECT{};
     }
     RECT r{0, 0, 0, 0};
@@ -808,7 +813,7 @@ std::weak_ptr<SdlDisplayBackend::State> gRunning;
 } // namespace
 
 std::unique_ptr<SdlDisplayBackend> SdlDisplayBackend::Start(std::string* error,
-                                                           const std::function<void()>& whileOpening) {
+                                                            const std::function<void()>& whileOpening) {
     if (gStarted.exchange(true)) {
         if (error) {
             *error = "the SDL display is already running";
@@ -893,7 +898,7 @@ void SdlDisplayBackend::WindowCreated(HWND hwnd, const RECT& windowRect, DWORD s
     rec->hwnd = hwnd;
     rec->tid = GetCurrentThreadId();
     rec->layerRect = windowRect;
-    rec->decoration = DecorationOf(style, exStyle);
+    rec->decoration = DecorationOf(hwnd, style, exStyle);
     WCHAR title[256] = {};
     InternalGetWindowText(hwnd, title, 256);
     Command c(Command::Create, rec);
@@ -926,7 +931,7 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
         return; // the native window stays where it was; restoring moves the layer window back
     }
     DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-    RECT deco = DecorationOf(style, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+    RECT deco = DecorationOf(hwnd, style, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     Locked lock(state_->mutex);
     auto it = state_->windows.find(hwnd);
     if (it == state_->windows.end()) {
@@ -937,7 +942,7 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
     rec.decoration = deco;
     Command c(Command::Move, it->second);
     c.rect = ContentOf(windowRect, deco);
-    c.value = (style & WS_CAPTION) == WS_CAPTION;
+    c.value = FramedByDesktop(hwnd, style);
     if (tlsPlacing) {
         c.fromNative = true;
         c.requested = ContentOf(*tlsPlacing, deco);

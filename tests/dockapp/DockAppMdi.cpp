@@ -143,7 +143,7 @@ DockAppMdiFrame* OpenDockAppMdiFrame(CPoint origin, bool workbook) {
     DocumentTemplate();
     auto* frame = new DockAppMdiFrame;
     frame->SetMenuBarMode(TRUE);
-    if (!frame->Create(nullptr, u"Docking MDI", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    if (!frame->Create(nullptr, u"Docking MDI", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | FWS_ADDTOTITLE,
                        CRect(origin, CSize(760, 520)))) {
         return nullptr;
     }

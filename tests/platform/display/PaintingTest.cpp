@@ -295,6 +295,19 @@ TEST_F(DisplayPainting, DefaultNonClientPaintingKeepsToItsRegion) {
     DeleteObject(caption);
 }
 
+// A top-level window may take its frame from the desktop or draw it itself; a child has no say.
+TEST_F(DisplayPainting, ATopLevelWindowMayShowItsOwnFrame) {
+    HWND top = TopLevel({0, 0, 200, 120});
+    HWND child = Child(top, {10, 10, 50, 50});
+    EXPECT_FALSE(DisplayHasOwnFrame(top));
+    EXPECT_TRUE(DisplaySetOwnFrame(top, TRUE));
+    EXPECT_TRUE(DisplayHasOwnFrame(top));
+    EXPECT_TRUE(DisplaySetOwnFrame(top, FALSE));
+    EXPECT_FALSE(DisplayHasOwnFrame(top));
+    EXPECT_FALSE(DisplaySetOwnFrame(child, TRUE));
+    EXPECT_FALSE(DisplayHasOwnFrame(child));
+}
+
 TEST_F(DisplayPainting, ADcKeptAcrossCallsFollowsTheWindow) {
     HWND top = TopLevel({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                         Class(0, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)));
