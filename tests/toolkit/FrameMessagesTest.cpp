@@ -8,6 +8,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/SystemColors.h"
 #include "platform/framework/CMiniDockFrameWnd.h"
+#include "platform/framework/CView.h"
 #include "toolkit/SECBmpMenuPlugIn.h"
 #include "toolkit/SECCustomToolBar.h"
 #include "toolkit/SECFrameWnd.h"
@@ -499,6 +500,44 @@ TEST_F(MdiFrameMessagesTest, TheActiveDocumentWindowFollowsTheGradientCaptionsSt
     m_frame->m_bStayActive = FALSE; // as when another window has been activated
     m_frame->SendMessageW(WM_NCACTIVATE, FALSE);
     EXPECT_FALSE(childActive());
+}
+
+// The active document window's view hears of the frame's activation; a view that activates another window
+// on the way hands the activation back.
+class ActivationView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+    void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) override {
+        m_heard.emplace_back(nState, pFrameWnd);
+        if (CWnd* steal = std::exchange(m_pSteal, nullptr)) {
+            steal->SetActiveWindow();
+        }
+    }
+    std::vector<std::pair<UINT, CFrameWnd*>> m_heard;
+    CWnd* m_pSteal = nullptr;
+};
+
+TEST_F(MdiFrameMessagesTest, TheActiveViewHearsOfTheFramesActivation) {
+    Child* child = OpenChild();
+    ASSERT_NE(child, nullptr);
+    auto* view = new ActivationView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), child, AFX_IDW_PANE_FIRST));
+    child->SetActiveView(view, FALSE);
+    m_frame->SetActiveWindow();
+    view->m_heard.clear();
+    m_frame->SendMessageW(WM_ACTIVATE, WA_ACTIVE, 0);
+    ASSERT_EQ(view->m_heard.size(), 1u);
+    EXPECT_EQ(view->m_heard[0], std::make_pair(static_cast<UINT>(WA_ACTIVE), static_cast<CFrameWnd*>(m_frame)));
+
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), u"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CRect(0, 0, 100, 80), nullptr, 0));
+    m_frame->SetActiveWindow();
+    view->m_pSteal = &other;
+    m_frame->SendMessageW(WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(CWnd::GetActiveWindow(), m_frame) << "given back";
+    EXPECT_FALSE(m_frame->m_bActivationGuard);
+    other.DestroyWindow();
 }
 
 } // namespace
