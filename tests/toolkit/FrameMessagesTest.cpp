@@ -521,13 +521,15 @@ TEST_F(MdiFrameMessagesTest, TheActiveViewHearsOfTheFramesActivation) {
     Child* child = OpenChild();
     ASSERT_NE(child, nullptr);
     auto* view = new ActivationView;
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), child, AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), child,
+                             AFX_IDW_PANE_FIRST));
     child->SetActiveView(view, FALSE);
     m_frame->SetActiveWindow();
     view->m_heard.clear();
     m_frame->SendMessageW(WM_ACTIVATE, WA_ACTIVE, 0);
     ASSERT_EQ(view->m_heard.size(), 1u);
-    EXPECT_EQ(view->m_heard[0], std::make_pair(static_cast<UINT>(WA_ACTIVE), static_cast<CFrameWnd*>(m_frame)));
+    EXPECT_EQ(view->m_heard[0],
+              std::make_pair(static_cast<UINT>(WA_ACTIVE), static_cast<CFrameWnd*>(m_frame)));
 
     CWnd other;
     ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), u"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
