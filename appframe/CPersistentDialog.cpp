@@ -12,9 +12,20 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const TCHAR kRectKey[] = u"Rect";
+const TCHAR kDialogRectKey[] = u"Rect";
 
 } // namespace
+
+CRect ReadDialogPlacement(const CString& text, const CRect& current, BOOL sizable) {
+    std::vector<int> n = ParsePlacementNumbers(text);
+    n.resize(std::max<size_t>(n.size(), 4), 0);
+    CRect wanted(n[0], n[1], n[0] + current.Width(), n[1] + current.Height());
+    if (sizable) {
+        wanted.right = n[2];
+        wanted.bottom = n[3];
+    }
+    return wanted;
+}
 
 CPersistentDialog::CPersistentDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : CDialog(nIDTemplate, pParentWnd), m_dialogId(nIDTemplate) {
@@ -32,21 +43,15 @@ CPersistentDialog::CPersistentDialog(UINT nIDTemplate, LPCTSTR lpszTemplateName,
 }
 
 BOOL CPersistentDialog::RestorePlacement() {
-    CString text = AfxGetApp()->GetProfileString(m_sectionName, kRectKey, u"");
+    CString text = AfxGetApp()->GetProfileString(m_sectionName, kDialogRectKey, u"");
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
     BOOL result = GetWindowPlacement(&wp);
     if (text.IsEmpty() || !result) {
         return result;
     }
-    std::vector<int> n = ParsePlacementNumbers(text);
-    n.resize(std::max<size_t>(n.size(), 4), 0);
-    CRect current(wp.rcNormalPosition);
-    CRect wanted(n[0], n[1], n[0] + current.Width(), n[1] + current.Height());
-    if (GetStyle() & WS_THICKFRAME) {
-        wanted.right = n[2];
-        wanted.bottom = n[3];
-    }
+    const CRect current(wp.rcNormalPosition);
+    const CRect wanted = ReadDialogPlacement(text, current, (GetStyle() & WS_THICKFRAME) != 0);
     if (wanted != current) {
         wp.rcNormalPosition = wanted;
         result = SetWindowPlacement(&wp);
@@ -66,7 +71,7 @@ void CPersistentDialog::SavePlacement() {
     const RECT& r = wp.rcNormalPosition;
     CString text;
     text.Format(u"%04d %04d %04d %04d", r.left, r.top, r.right, r.bottom);
-    AfxGetApp()->WriteProfileString(m_sectionName, kRectKey, text);
+    AfxGetApp()->WriteProfileString(m_sectionName, kDialogRectKey, text);
 }
 
 BOOL CPersistentDialog::ShowWindowRestoring(int nCmdShow) {

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr WORD kPressInProgress = 0x1;
-constexpr WORD kPressWithCtrl = 0x80;
-constexpr WORD kPressOnBoundCell = 0x100;
 constexpr WORD kPhaseDown = 0x4;
 constexpr WORD kPhaseMove = 0x8;
 constexpr WORD kPhaseUp = 0x10;
@@ -44,16 +41,16 @@ UINT OtherButtons(GridButton button) {
 }
 
 template <class Interface>
-Interface* Feature(CGXGridCore* grid, int entry) {
+Interface* MessageFeature(CGXGridCore* grid, int entry) {
     return static_cast<Interface*>(grid->GetFeature(entry));
 }
 
 } // namespace
 
-// The fill handle takes the mouse only while the selection frame is on.
+// The fill handle takes the mouse only while the selection frame shows it and the fill copies something.
 CGXAbstractGridExcelLikeFillImp* CGXGridCore::FillHandle() {
-    return m_pParam && m_pParam->m_bExcelLikeFrame
-               ? Feature<CGXAbstractGridExcelLikeFillImp>(this, kFeatureExcelLikeFill)
+    return m_pParam && m_pParam->m_bExcelLikeFrame && GetExcelLikeFillFlags()
+               ? MessageFeature<CGXAbstractGridExcelLikeFillImp>(this, kFeatureExcelLikeFill)
                : nullptr;
 }
 
@@ -106,7 +103,7 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     if (left && hit == kHitFillHandle) {
         m_nPressRow = row;
         m_nPressCol = col;
-        m_wButtonState = kPressInProgress;
+        m_wButtonState = kButtonPressed;
         if (auto* fill = FillHandle()) {
             fill->OnLButtonDown(this, point, flags, hit, row, col);
         }
@@ -117,29 +114,29 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     }
     if (hit != kHitCell && hit != kHitHeader && hit != kHitSelectionFrame) {
         // Edges, hidden rows and columns and the outside belong to the user-resize feature.
-        auto* resize = left ? Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells) : nullptr;
+        auto* resize = left ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells) : nullptr;
         return resize ? resize->OnLButtonDown(this, point, flags, hit, row, col) : FALSE;
     }
     auto* drag = left && (row != 0 || col != 0)
-                     ? Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)
+                     ? MessageFeature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)
                      : nullptr;
     if (drag && drag->OnLButtonDown(this, point, flags, hit, row, col)) {
         return TRUE;
     }
     m_nPressRow = row;
     m_nPressCol = col;
-    m_wButtonState = kPressInProgress;
+    m_wButtonState = kButtonPressed;
     ROWCOL checkRow = row;
     ROWCOL checkCol = col;
     CoveredTopLeft(checkRow, checkCol);
     CGXControl* control = IsCurrentCell(checkRow, checkCol) ? GetControlRowCol(checkRow, checkCol) : nullptr;
     if (control && control->IsBoundTo(checkRow, checkCol)) {
-        m_wButtonState |= kPressOnBoundCell;
+        m_wButtonState |= kButtonOnBoundCell;
     }
     if (flags & MK_CONTROL) {
-        m_wButtonState |= kPressWithCtrl;
+        m_wButtonState |= kButtonWithCtrl;
     }
-    if (auto* select = left ? Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange) : nullptr) {
+    if (auto* select = left ? MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange) : nullptr) {
         select->OnLButtonDown(this, point, flags, hit, row, col);
     }
     m_nLastMoveRow = row;
@@ -183,7 +180,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
         m_pCellTip->OnMouseMove(this, flags, point);
     }
     const POINT clamped = ClampToGrid(point);
-    if (auto* drag = Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)) {
+    if (auto* drag = MessageFeature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)) {
         ROWCOL row = 0;
         ROWCOL col = 0;
         const int hit = HitTest(clamped, &row, &col);
@@ -191,7 +188,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
             return TRUE;
         }
     }
-    if (m_wButtonState & kPressInProgress) {
+    if (m_wButtonState & kButtonPressed) {
         if (!hwnd || ::GetCapture() != hwnd) {
             return FALSE;
         }
@@ -208,7 +205,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
             return TRUE;
         }
         if (row != m_nLastMoveRow || col != m_nLastMoveCol) {
-            if (auto* select = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
+            if (auto* select = MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
                 select->OnMouseMove(this, clamped, flags, kHitCell, row, col);
             }
         }
@@ -216,7 +213,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
         m_nLastMoveCol = col;
         return TRUE;
     }
-    if (auto* resize = Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)) {
+    if (auto* resize = MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)) {
         ROWCOL row = 0;
         ROWCOL col = 0;
         const int hit = HitTest(clamped, &row, &col);
@@ -255,12 +252,12 @@ BOOL CGXGridCore::ButtonUp(GridButton button, UINT flags, POINT point) {
     ROWCOL row = 0;
     ROWCOL col = 0;
     const int hit = HitTest(clamped, &row, &col);
-    auto* drag = left ? Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange) : nullptr;
+    auto* drag = left ? MessageFeature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange) : nullptr;
     if (drag && drag->OnLButtonUp(this, clamped, flags, hit, row, col)) {
         return TRUE;
     }
-    if (!(m_wButtonState & kPressInProgress)) {
-        if (auto* resize = left ? Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
+    if (!(m_wButtonState & kButtonPressed)) {
+        if (auto* resize = left ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
                                 : nullptr) {
             resize->OnLButtonUp(this, clamped, flags, hit, row, col);
         }
@@ -271,7 +268,7 @@ BOOL CGXGridCore::ButtonUp(GridButton button, UINT flags, POINT point) {
         if (auto* fill = FillHandle()) {
             fill->OnLButtonUp(this, clamped, flags, hit, row, col);
         }
-        if (auto* select = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
+        if (auto* select = MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
             select->OnLButtonUp(this, clamped, flags, hit, row, col);
         }
     }
@@ -303,7 +300,7 @@ BOOL CGXGridCore::ButtonDblClk(GridButton button, UINT flags, POINT point) {
     }
     if (hit != kHitCell && hit != kHitHeader) {
         auto* resize = button == GridButton::Left
-                           ? Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
+                           ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
                            : nullptr;
         return resize ? resize->OnLButtonDblClk(this, point, flags, hit, row, col) : FALSE;
     }
@@ -351,11 +348,11 @@ BOOL CGXGridCore::ProcessClick(GridButton button, ROWCOL pressRow, ROWCOL pressC
         return control && control->IsBoundTo(pressRow, pressCol) ? control : nullptr;
     };
     if (phase & kPhaseDown) {
-        const BOOL onBound = (m_wButtonState & kPressOnBoundCell) != 0;
+        const BOOL onBound = (m_wButtonState & kButtonOnBoundCell) != 0;
         const BOOL move = button == GridButton::Left ? !(onBound && !m_pParam->m_bSelectCurrentCell) : !onBound;
         if (move) {
             m_bWarningShown = FALSE;
-            const UINT moveFlags = button == GridButton::Left && (m_wButtonState & kPressWithCtrl) ? 0x84 : 4;
+            const UINT moveFlags = button == GridButton::Left && (m_wButtonState & kButtonWithCtrl) ? 0x84 : 4;
             SetCurrentCell(pressRow, pressCol, moveFlags);
             if (m_bWarningShown || pressRow > GetRowCount() || pressCol > GetColCount()) {
                 return FALSE;
@@ -455,6 +452,7 @@ BOOL CGXGridCore::OnGridSize(UINT type, int cx, int cy) {
         }
         return TRUE;
     }
+    UpdateSplitterPane();
     if (hwnd && m_pParam && m_pParam->m_bSmartResize && !m_bRectGridSet && frame && m_nLastWidth > 0 &&
         m_nLastHeight > 0 && !m_bInUpdateScrollbars) {
         CRect window;
@@ -587,9 +585,14 @@ void CGXGridCore::OnGridCancelMode() {
     if (m_bSizeTracking) {
         CancelTrackSize();
     } else if (m_wButtonState) {
-        // An abandoned press: the selection goes, the current cell is stored and bound again where the
-        // release would have.
-        ClearSelection(TRUE);
+        // An abandoned press: the fill outline and the selection go, the current cell is stored and bound
+        // again where the release would have.
+        if (m_wButtonState & kButtonFilling) {
+            if (CGXAbstractGridExcelLikeFillImp* fill = FillHandle()) {
+                fill->EraseFillFrame(this);
+            }
+        }
+        ClearSelectionList();
         if (m_pParam->TestCurrentCellSelectFlags(3) && m_bCurrentCellValid) {
             SetCurrentCell(m_nCurrentRow, m_nCurrentCol, 0x0A);
         }

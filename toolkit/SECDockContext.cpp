@@ -14,7 +14,7 @@
 
 namespace {
 
-SECControlBar* AsSec(CControlBar* pBar) {
+SECControlBar* AsSecBar(CControlBar* pBar) {
     return dynamic_cast<SECControlBar*>(pBar);
 }
 
@@ -353,7 +353,7 @@ void SECDockContext::Stretch(CPoint pt) {
     const bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
     const bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
     const bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
-    SECControlBar* sec = AsSec(m_pBar);
+    SECControlBar* sec = AsSecBar(m_pBar);
     const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
     CRect& r = m_rectDragHorz;
     CPoint kept = pt;
@@ -403,7 +403,7 @@ void SECDockContext::Stretch(CPoint pt) {
 
 void SECDockContext::EndResize() {
     CancelLoop();
-    SECControlBar* sec = AsSec(m_pBar);
+    SECControlBar* sec = AsSecBar(m_pBar);
     const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
     m_pBar->CalcDynamicLayout(m_rectDragHorz.Width(), LM_HORZ | LM_COMMIT);
     if (sizing) {
@@ -423,7 +423,7 @@ void SECDockContext::EndResize() {
 }
 
 void SECDockContext::ReDockAtMRU() {
-    SECControlBar* sec = AsSec(m_pBar);
+    SECControlBar* sec = AsSecBar(m_pBar);
     if (sec) {
         sec->m_fProportion = sec->m_fSavedProportion;
     }
@@ -461,7 +461,7 @@ void SECDockContext::ToggleDocking() {
         }
         return;
     }
-    if (SECControlBar* sec = AsSec(m_pBar)) {
+    if (SECControlBar* sec = AsSecBar(m_pBar)) {
         sec->m_fSavedProportion = sec->m_fProportion;
     }
     CPoint pt = m_ptMRUFloatPos;
@@ -479,7 +479,7 @@ void SECDockContext::ToggleDocking() {
 void SECDockContext::ToggleMDIFloating() {
     m_pDockSite = m_pBar->m_pDockSite;
     auto* frame = dynamic_cast<SECMDIFrameWnd*>(m_pDockSite);
-    auto* sec = AsSec(m_pBar);
+    auto* sec = AsSecBar(m_pBar);
     if (!frame || !sec) {
         return; // only a toolkit bar of a toolkit MDI frame floats inside the main window
     }

@@ -3,6 +3,7 @@
 // (dock-app-mdi-float-active.png) and, with another application active, inactive
 // (dock-app-mdi-float-inactive.png); then the log back in the top row (dock-app-mdi-float-back.png).
 #include "DockAppMdi.h"
+#include "DockAppTestSupport.h"
 
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
@@ -19,13 +20,9 @@
 
 namespace {
 
-constexpr const char* kChildVariable = "DOLIVA_DOCK_MDI_FLOAT_SCREEN_DIR";
+using dockapp::OnScreen;
 
-CRect OnScreen(CWnd& wnd) {
-    CRect r;
-    wnd.GetWindowRect(&r);
-    return r;
-}
+constexpr const char* kChildVariable = "DOLIVA_DOCK_MDI_FLOAT_SCREEN_DIR";
 
 // The log's context-menu command "Float In Main Window", as the menu sends it (the keyboard's way through the
 // menu is the message-driven test's: here the private X server gives no window the keyboard).
