@@ -558,8 +558,10 @@ void SECDockBar::ReDockBarAt(CControlBar* pBar, LPCRECT lpRect) {
         pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    TakeOver(pBar, pOld, nPos);
+    // Before the old dock bar lets it go: its window may go with it and hand the activation on, which lays
+    // the frame out, and the row must keep the bar's share (not scale it with the others').
     m_pPriorityBar = pBar;
+    TakeOver(pBar, pOld, nPos);
     if (CFrameWnd* frame = GetDockingFrame()) {
         frame->DelayRecalcLayout();
     }

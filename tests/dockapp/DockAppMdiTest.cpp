@@ -182,6 +182,22 @@ TEST_F(DockAppMdiTest, TheLogFloatsInsideTheMainWindowByItsMenuCommandAndComesBa
     ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, back);
 }
 
+// Clicked while it floats inside the main window, the log's host is the active document window; going back,
+// the host goes and the next window becomes active, which lays the frame out while the log is on its way
+// into the row: the log still gets its own share back, and Satellites its own.
+TEST_F(DockAppMdiTest, TheLogActiveInsideTheMainWindowGoesBackToItsShareOfTheRow) {
+    PanelBar& log = m_frame->m_log;
+    ChooseFloatInMainWindow(log);
+    ASSERT_TRUE(log.IsMDIFloating());
+    m_frame->MDIActivate(log.GetParentFrame());
+    ASSERT_EQ(m_frame->MDIGetActive(), log.GetParentFrame());
+    ChooseFloatInMainWindow(log);
+    ASSERT_FALSE(log.IsFloating());
+    EXPECT_NE(m_frame->MDIGetActive(), nullptr);
+    m_frame->RecalcLayout();
+    ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, log);
+}
+
 // Bars floated inside the main window without a place cascade from (30, 30) by (20, 23): a bar taken back
 // and floated again is the fourth host, at (90, 99). Closing a host hides its bar.
 TEST_F(DockAppMdiTest, BarsFloatedInsideTheMainWindowCascade) {
