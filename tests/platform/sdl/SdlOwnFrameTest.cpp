@@ -163,6 +163,21 @@ TEST(SdlOwnFrameChild, MoveSizeAndButtons) {
     EXPECT_EQ(restored.right, sized.right);
     EXPECT_EQ(restored.bottom, sized.bottom);
 
+    // The minimise button hands the window to the window manager's icons; restored, it is back as it was.
+    const POINT minimise = FindHit(hwnd, HTMINBUTTON);
+    ASSERT_GE(minimise.x, 0);
+    Click(*backend, hwnd, minimise);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(hwnd); }));
+    EXPECT_TRUE(PumpUntil([&] {
+        Uint32 flags = 0;
+        backend->RunOnDisplayThread([&] { flags = SDL_GetWindowFlags(SDL_GetWindowFromID(id)); });
+        return (flags & SDL_WINDOW_MINIMIZED) != 0;
+    }));
+    ShowWindow(hwnd, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(hwnd) && NativeIsLayer(*backend, hwnd); }));
+    EXPECT_EQ(WindowRectOf(hwnd).left, sized.left);
+    EXPECT_EQ(WindowRectOf(hwnd).top, sized.top);
+
     // The close button asks the window to close.
     const POINT close = FindHit(hwnd, HTCLOSE);
     ASSERT_GE(close.x, 0);
