@@ -35,7 +35,8 @@ std::string Directive(const std::u16string& flags, int width, int precision, cha
         out += std::to_string(width);
     }
     if (precision >= 0) {
-        out += "." + std::to_string(precision);
+        out += '.';
+        out += std::to_string(precision);
     }
     out += "ll";
     out += static_cast<char>(conversion);

@@ -146,8 +146,13 @@ void RefreshWindowMenu(ClientState& s) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             s.listSeparator = true;
         }
-        std::string number = std::to_string(listed + 1);
-        std::u16string label = u"&" + std::u16string(number.begin(), number.end()) + u" " + TextOf(child);
+        // Built a unit at a time: g++ 12 at -O3 takes a concatenation here for an overlapping copy.
+        std::u16string label(1, u'&');
+        for (const char digit : std::to_string(listed + 1)) {
+            label.push_back(static_cast<char16_t>(digit));
+        }
+        label.push_back(u' ');
+        label.append(TextOf(child));
         AppendMenuW(menu, MF_STRING | (child == s.active ? MF_CHECKED : 0),
                     s.idFirstChild + static_cast<UINT>(i), label.c_str());
         ++listed;
