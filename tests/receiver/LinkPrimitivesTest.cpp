@@ -2,6 +2,7 @@
 #include "platform/kernel/Kernel.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/MessageRing.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,84 @@ TEST(ThBufferList, TwoProducersKeepEachOnesOrderAndLoseNothing) {
     a.join();
     b.join();
     EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(MessageRing, HoldsUpToItsCapAndNumbersWhatPassesThrough) {
+    MessageRing ring;
+    EXPECT_EQ(ring.RemoveHead(), CString());
+    EXPECT_TRUE(ring.IsEmpty());
+    for (int i = 0; i < 3; ++i) {
+        CString message(std::u16string(1, char16_t(u'a' + i)));
+        EXPECT_TRUE(ring.Append(message, 3));
+    }
+    CString refused(u"d");
+    EXPECT_FALSE(ring.Append(refused, 3)) << "the cap holds";
+    EXPECT_EQ(refused, CString(u"d")) << "a refused message is left as it was";
+    EXPECT_EQ(ring.GetCount(), 3);
+    EXPECT_EQ(ring.AppendedCount(), 3u);
+
+    CString taken;
+    ASSERT_TRUE(ring.TakeHead(taken));
+    EXPECT_EQ(taken, CString(u"a"));
+    EXPECT_EQ(ring.HeadNumber(), 1u);
+    ring.RemoveAll();
+    EXPECT_TRUE(ring.IsEmpty());
+    EXPECT_EQ(ring.HeadNumber(), ring.AppendedCount());
+    EXPECT_FALSE(ring.TakeHead(taken));
+
+    // Binary messages carry zero units; the ring fills up to its size without a cap of the caller's.
+    EXPECT_TRUE(ring.AddTail(CString(std::u16string(u"a\0b", 3))));
+    EXPECT_EQ(ring.RemoveHead().GetLength(), 3);
+    for (std::size_t i = 0; i < MessageRing::kSlots; ++i) {
+        EXPECT_TRUE(ring.AddTail(u"x"));
+    }
+    EXPECT_FALSE(ring.AddTail(u"y"));
+}
+
+// Drains nest (a decoder sends a command, and the send drains): each level keeps its own message.
+TEST(MessageRing, NestedHoldersKeepTheirOwnMessages) {
+    MessageRing ring;
+    for (const char16_t* text : {u"outer message", u"inner message"}) {
+        ring.AddTail(text);
+    }
+    MessageRing::Held outer(ring);
+    ASSERT_TRUE(outer.TakeHead());
+    {
+        MessageRing::Held inner(ring);
+        ASSERT_TRUE(inner.TakeHead());
+        EXPECT_EQ(inner.Text(), CString(u"inner message"));
+        EXPECT_FALSE(inner.TakeHead());
+    }
+    EXPECT_EQ(outer.Text(), CString(u"outer message"));
+}
+
+// The receive thread appends while the GUI thread takes: every message arrives once, in order, and the
+// buffers handed back to the appending side are whole strings it can fill again.
+TEST(MessageRing, OneAppendingAndOneTakingThreadLoseNothing) {
+    MessageRing ring;
+    constexpr int kMessages = 20000;
+    std::thread producer([&] {
+        CString message;
+        for (int i = 0; i < kMessages; ++i) {
+            message.Assign(std::u16string(static_cast<std::size_t>(1 + i % 40), char16_t(i)));
+            while (!ring.Append(message, 10)) {
+                std::this_thread::yield();
+            }
+        }
+    });
+    MessageRing::Held held(ring);
+    for (int next = 0; next < kMessages;) {
+        if (!held.TakeHead()) {
+            std::this_thread::yield();
+            continue;
+        }
+        ASSERT_EQ(held.Text().GetLength(), 1 + next % 40);
+        ASSERT_EQ(held.Text()[0], char16_t(next));
+        ++next;
+    }
+    producer.join();
+    EXPECT_TRUE(ring.IsEmpty());
+    EXPECT_EQ(ring.AppendedCount(), static_cast<ULONGLONG>(kMessages));
 }
 
 TEST(CrossProcessSemaphore, CreateRefusesBadArguments) {
