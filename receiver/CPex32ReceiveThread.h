@@ -27,6 +27,9 @@ public:
 protected:
     DWORD Run() override;
     LPCWSTR Name() const override { return u"gps receive"; }
+    // The best scheduling the process may give (real time when it may): its delays under load are the
+    // ticks' and the received times' delays.
+    int Priority() const override { return THREAD_PRIORITY_TIME_CRITICAL; }
 
 private:
     enum class FramerKind { Nmea, Motorola, Ubx };
