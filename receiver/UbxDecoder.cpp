@@ -211,10 +211,25 @@ void DecodeSvInfo(Call& c) {
         }
         if (wanted) {
             // The channel's part goes into the detail, and the same units onto the window's text.
+            // "chn=%u, svid=%u, flags=%2.2x, quality=%2.2x, cno=%u, elev=%i, azim=%i, prRes=%i, ", without
+            // the format engine: a frame holds up to 16 channels.
             const int start = c.detail.GetLength();
-            c.detail.AppendFormat(
-                u"chn=%u, svid=%u, flags=%2.2x, quality=%2.2x, cno=%u, elev=%i, azim=%i, prRes=%i, ", chn,
-                svid, flags, quality, cno, elev, static_cast<int>(azim), prRes);
+            const struct {
+                const char16_t* name;
+                long long value;
+                int hexDigits; // 0: decimal
+            } fields[] = {{u"chn=", chn, 0},         {u"svid=", svid, 0},  {u"flags=", flags, 2},
+                          {u"quality=", quality, 2}, {u"cno=", cno, 0},    {u"elev=", elev, 0},
+                          {u"azim=", azim, 0},       {u"prRes=", prRes, 0}};
+            for (const auto& field : fields) {
+                c.detail += field.name;
+                if (field.hexDigits > 0) {
+                    AppendHex(c.detail, static_cast<unsigned>(field.value), field.hexDigits);
+                } else {
+                    AppendDecimal(c.detail, field.value);
+                }
+                c.detail += u", ";
+            }
             if (k > 0) {
                 c.detail += u", ";
             }
