@@ -166,6 +166,14 @@ struct RunOptions {
     bool withoutRealTime = false;
 };
 
+// Real time for the simulator: run by root, chrt there, and not in a test run (whose launcher keeps every
+// thread ordinary).
+bool SimulatorInRealTime() {
+    const char* scheduling = std::getenv("DOLIVA_SCHEDULING");
+    return geteuid() == 0 && access("/usr/bin/chrt", X_OK) == 0 &&
+           !(scheduling && std::strcmp(scheduling, "ordinary") == 0);
+}
+
 const char* Verdict(bool met) {
     return met ? "met" : "MISSED";
 }
@@ -213,10 +221,16 @@ void Run(benchmark::State& state, const RunOptions& options) {
     const fs::path dir = scratch;
     for (auto _ : state) {
         testsupport::WriteSettings(dir / "settings", "Motorola Binary", 4);
-        testsupport::ReceiverSimulator simulator(simulatorPath.string(),
-                                                 {"--protocol", "oncore", "--channels", "12", "--rate",
-                                                  "9600", "--offset", "2.750", "--satellites", "8"},
-                                                 dir);
+        // The simulator stands in for a receiver, which no load on the PC delays: it runs in real time
+        // where that may be had (run by root), so that what is measured is the program.
+        std::vector<std::string> simulatorArgs{"--protocol", "oncore", "--channels",   "12", "--rate", "9600",
+                                               "--offset",   "2.750",  "--satellites", "8"};
+        std::string simulatorCommand = simulatorPath.string();
+        if (SimulatorInRealTime()) {
+            simulatorArgs.insert(simulatorArgs.begin(), {"-f", "20", simulatorCommand});
+            simulatorCommand = "/usr/bin/chrt";
+        }
+        testsupport::ReceiverSimulator simulator(simulatorCommand, simulatorArgs, dir);
         if (simulator.Address().empty()) {
             state.SkipWithError("the simulator did not start");
             break;
