@@ -38,7 +38,7 @@ constexpr std::int64_t kMaxEdgeAgeNs = 1500 * kNsPerMs;
 constexpr std::int64_t kAlignToleranceNs = 200000;
 constexpr int kMaxAlignPauses = 3;
 
-std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
+std::int64_t SyncFloorDiv(std::int64_t value, std::int64_t divisor) {
     std::int64_t q = value / divisor;
     if (value % divisor != 0 && (value < 0) != (divisor < 0)) {
         --q;
@@ -97,15 +97,15 @@ BOOL ClockSynchroniser::SetClock(std::int64_t referenceNs, CString& systemErrorT
         const std::int64_t atEdgeNs = seconds * kNsPerSecond + millis * kNsPerMs;
         std::int64_t targetNs = atEdgeNs + (m_host.MonotonicNs() - referenceNs);
         for (int pause = 0; pause < kMaxAlignPauses; ++pause) {
-            const std::int64_t pastWholeMs = targetNs - FloorDiv(targetNs, kNsPerMs) * kNsPerMs;
+            const std::int64_t pastWholeMs = targetNs - SyncFloorDiv(targetNs, kNsPerMs) * kNsPerMs;
             if (pastWholeMs <= kAlignToleranceNs) {
                 break;
             }
             m_host.PauseNs(kNsPerMs - pastWholeMs);
             targetNs = atEdgeNs + (m_host.MonotonicNs() - referenceNs);
         }
-        const std::int64_t targetMs = FloorDiv(targetNs, kNsPerMs);
-        const std::int64_t targetSeconds = FloorDiv(targetMs, 1000);
+        const std::int64_t targetMs = SyncFloorDiv(targetNs, kNsPerMs);
+        const std::int64_t targetSeconds = SyncFloorDiv(targetMs, 1000);
         UnixTimeToSystemTime(targetSeconds, static_cast<int>(targetMs - targetSeconds * 1000),
                              &m_systemTimeToSet);
     }
@@ -153,12 +153,12 @@ void ClockSynchroniser::SyncPcClock() {
     m_host.PcTime() = CTime(nowSeconds);
     const std::int64_t referenceNs = ReferenceMoment(startNs);
     const std::int64_t pcAtReferenceNs = nowSeconds * kNsPerSecond + nowNanos - (startNs - referenceNs);
-    const std::int64_t pcAtReferenceMs = FloorDiv(pcAtReferenceNs + kNsPerMs / 2, kNsPerMs);
+    const std::int64_t pcAtReferenceMs = SyncFloorDiv(pcAtReferenceNs + kNsPerMs / 2, kNsPerMs);
 
     const CSyncClockDialog& dialog = m_host.SyncClockDialog();
     ClockStepInput in;
     in.rxTime = rxTime;
-    in.pcTime = FloorDiv(pcAtReferenceMs, 1000);
+    in.pcTime = SyncFloorDiv(pcAtReferenceMs, 1000);
     in.pcMillis = static_cast<int>(pcAtReferenceMs - in.pcTime * 1000);
     in.correctionMs = m_host.GpsTime().GetCorrection();
     in.learnedCorrectionMs = m_learnedCorrectionMs;

@@ -12,7 +12,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const TCHAR kRectKey[] = u"Rect";
+const TCHAR kDialogRectKey[] = u"Rect";
 
 } // namespace
 
@@ -32,7 +32,7 @@ CPersistentDialog::CPersistentDialog(UINT nIDTemplate, LPCTSTR lpszTemplateName,
 }
 
 BOOL CPersistentDialog::RestorePlacement() {
-    CString text = AfxGetApp()->GetProfileString(m_sectionName, kRectKey, u"");
+    CString text = AfxGetApp()->GetProfileString(m_sectionName, kDialogRectKey, u"");
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
     BOOL result = GetWindowPlacement(&wp);
@@ -66,7 +66,7 @@ void CPersistentDialog::SavePlacement() {
     const RECT& r = wp.rcNormalPosition;
     CString text;
     text.Format(u"%04d %04d %04d %04d", r.left, r.top, r.right, r.bottom);
-    AfxGetApp()->WriteProfileString(m_sectionName, kRectKey, text);
+    AfxGetApp()->WriteProfileString(m_sectionName, kDialogRectKey, text);
 }
 
 BOOL CPersistentDialog::ShowWindowRestoring(int nCmdShow) {

@@ -14,7 +14,7 @@ const TCHAR CPersistentFrame::s_profileSection[] = u"Window size";
 
 namespace {
 
-const TCHAR kRectKey[] = u"Rect";
+const TCHAR kFrameRectKey[] = u"Rect";
 const TCHAR kIconKey[] = u"icon";
 const TCHAR kMaxKey[] = u"max";
 const CRect kDefaultRect(10, 10, 660, 500);
@@ -82,7 +82,7 @@ void CPersistentFrame::ActivateFrame(int nCmdShow) {
 
     CRect normal = kDefaultRect;
     POINT maxPosition{0, 0};
-    CString text = app->GetProfileString(s_profileSection, kRectKey, u"");
+    CString text = app->GetProfileString(s_profileSection, kFrameRectKey, u"");
     if (!text.IsEmpty()) {
         std::vector<int> n = ParsePlacementNumbers(text);
         n.resize(std::max<size_t>(n.size(), 4), 0);
@@ -147,7 +147,7 @@ void CPersistentFrame::OnDestroy() {
             text.Format(u"%04d %04d %04d %04d", r.left, r.top, r.right, r.bottom);
         }
         CWinApp* app = AfxGetApp();
-        app->WriteProfileString(s_profileSection, kRectKey, text);
+        app->WriteProfileString(s_profileSection, kFrameRectKey, text);
         app->WriteProfileInt(s_profileSection, kIconKey, iconic);
         app->WriteProfileInt(s_profileSection, kMaxKey, maximised);
         SaveControlBarState();

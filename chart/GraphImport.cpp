@@ -7,7 +7,7 @@
 
 namespace {
 enum Cell { endOfText, emptyCell, endOfRow, numberCell, textCell };
-enum State { idle, header, rowLabel, values, data };
+enum class ImportState { idle, header, rowLabel, values, data };
 
 bool IsSeparator(TCHAR c) {
     return c == u'\t' || c == u',';
@@ -73,20 +73,20 @@ void SRGraph::ImportText(const CString& text) {
     double value = 0.0;
     int item = 0, valueGroup = 0, labelGroup = 0;
     bool rowHasData = false;
-    State state = idle;
+    ImportState state = ImportState::idle;
 
     switch (NextImportCell(text, at, cell, value)) {
     case numberCell:
-        state = data;
+        state = ImportState::data;
         SetItemValue(0, 0, value, FALSE);
         item = 1;
         rowHasData = true;
         break;
     case emptyCell:
-        state = header;
+        state = ImportState::header;
         break;
     case textCell:
-        state = header;
+        state = ImportState::header;
         SetGraphAnnotation(cell, 1);
         break;
     default:
@@ -100,14 +100,14 @@ void SRGraph::ImportText(const CString& text) {
             if (rowHasData) {
                 ++labelGroup;
             }
-            if (state == header) {
-                state = rowLabel;
+            if (state == ImportState::header) {
+                state = ImportState::rowLabel;
             } else {
                 if (rowHasData) {
                     ++valueGroup;
                 }
-                if (state == values) {
-                    state = rowLabel;
+                if (state == ImportState::values) {
+                    state = ImportState::rowLabel;
                 }
             }
             rowHasData = true;
@@ -115,21 +115,21 @@ void SRGraph::ImportText(const CString& text) {
             continue;
         }
         switch (state) {
-        case header:
+        case ImportState::header:
             if (kind != emptyCell) {
                 GetItem(item, valueGroup)->SetAnnotationForKey(1, cell);
             }
             ++item;
             break;
-        case rowLabel:
+        case ImportState::rowLabel:
             if (kind != emptyCell) {
                 SRGraphAnnotationList& annotations = GetGroup(labelGroup, TRUE)->GetAnnotations();
                 annotations.RemoveAll();
                 annotations.SetText(1, cell);
             }
-            state = values;
+            state = ImportState::values;
             break;
-        case values:
+        case ImportState::values:
             if (kind == numberCell) {
                 SetItemValue(item, valueGroup, value, FALSE);
             } else if (kind == emptyCell) {
@@ -141,7 +141,7 @@ void SRGraph::ImportText(const CString& text) {
             }
             ++item;
             break;
-        case data:
+        case ImportState::data:
             if (kind == numberCell) {
                 SetItemValue(item, valueGroup, value, FALSE);
             } else {
@@ -154,7 +154,7 @@ void SRGraph::ImportText(const CString& text) {
         }
     }
     m_bEmpty = FALSE;
-    if (state == data) {
+    if (state == ImportState::data) {
         int g = 0;
         for (POSITION pos = m_groups.GetHeadPosition(); pos; ++g) {
             SRGraphAnnotationList& annotations = GetNextGroup(pos)->GetAnnotations();

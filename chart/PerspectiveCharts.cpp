@@ -18,8 +18,8 @@
 #include <vector>
 
 namespace {
-constexpr int kMeasure = 0;
-constexpr int kPaint = 1;
+constexpr int kPerspectiveMeasure = 0;
+constexpr int kPerspectivePaint = 1;
 } // namespace
 
 void SRGraphDisplay::GetFrontRect3D(CSize& backWall, int& offset) {
@@ -176,7 +176,7 @@ void SRGraphDisplay::DrawScales3D() {
     const std::vector<int> order = GroupsByAverage();
     const bool fits = !m_style.HasOption(SRGO_EXPLICIT_RECT);
     CRect& r = m_rectDisplay;
-    for (int pass = kMeasure; pass <= kPaint; ++pass) {
+    for (int pass = kPerspectiveMeasure; pass <= kPerspectivePaint; ++pass) {
         const Box3D box = GetBox3D(true);
         values->SetDrawFlag(pass);
         // A negative minimum: the data routines turn the chart into columns; no scales meanwhile.
@@ -200,7 +200,7 @@ void SRGraphDisplay::DrawScales3D() {
             values->SetDepths(values->GetDepth(), values->GetDepthY(), 1.25 * GetDepth());
             values->BuildLabels();
             values->DrawComponent(m_pDC, m_pWindow);
-            if (pass == kMeasure && fits) {
+            if (pass == kPerspectiveMeasure && fits) {
                 const CRect block = values->GetBlockRect();
                 const int needed = SRGTrunc(values->GetDepthX()) + block.Width();
                 if (box.D < needed) {
@@ -240,7 +240,7 @@ void SRGraphDisplay::DrawScales3D() {
                 groups->ArrangeLabels(box.R - u, box.B + 5, box.R - box.Fw + u, box.B + 5);
             }
             groups->DrawComponent(m_pDC, m_pWindow);
-            if (pass == kMeasure && fits) {
+            if (pass == kPerspectiveMeasure && fits) {
                 r.bottom -= groups->GetBlockRect().Height();
             }
         }
@@ -285,7 +285,7 @@ void SRGraphDisplay::DrawItemLabels3D(const Box3D& box, int pass, bool fits) {
         items->ArrangeLabels(L + D + e2 - 10, K.bottom + q2, R - Fw - e2 - D - 10, B - q2);
     }
     items->DrawComponent(m_pDC, m_pWindow);
-    if (pass != kMeasure || !fits) {
+    if (pass != kPerspectiveMeasure || !fits) {
         return;
     }
     const CRect block = items->GetBlockRect();

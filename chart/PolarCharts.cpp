@@ -19,7 +19,7 @@
 namespace {
 constexpr int kSpokes = 16;
 constexpr double kSpokeStep = 0.392699075;
-constexpr double kFullTurn = 6.2831852;
+constexpr double kPolarFullTurn = 6.2831852;
 } // namespace
 
 SRGraphDisplay::PolarFrame SRGraphDisplay::GetPolarFrame() const {
@@ -91,7 +91,7 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
                 labels->SetLabelText(text(k), k, 1);
             }
             const size_t at = static_cast<size_t>(k);
-            const double t = angles[at] < 0.0 ? angles[at] + kFullTurn : angles[at];
+            const double t = angles[at] < 0.0 ? angles[at] + kPolarFullTurn : angles[at];
             const double d = t * kSRGDegreesPerRadian;
             if (SRGraphLabel* label = labels->GetLabel(k)) {
                 label->SetSide(SRGTrunc(d * 0.022222222222222223));

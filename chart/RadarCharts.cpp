@@ -11,14 +11,14 @@
 #include <vector>
 
 namespace {
-constexpr double kFullTurn = 6.2831852;
+constexpr double kRadarFullTurn = 6.2831852;
 } // namespace
 
 void SRGraphDisplay::DrawRadarGrid() {
     if (!m_pChart || m_nItemCount <= 0) {
         return;
     }
-    DrawWebScales(m_nItemCount, kFullTurn / m_nItemCount, true, [this](int k) {
+    DrawWebScales(m_nItemCount, kRadarFullTurn / m_nItemCount, true, [this](int k) {
         return m_pChart->FindItem(m_nResolvedFirstItem + k, 0)->GetAnnotation(GetAnnotationKey());
     });
 }
@@ -27,7 +27,7 @@ void SRGraphDisplay::DrawRadarAxis() {
     if (m_nItemCount < 3) {
         return;
     }
-    DrawWebAxis(m_nItemCount, kFullTurn / m_nItemCount);
+    DrawWebAxis(m_nItemCount, kRadarFullTurn / m_nItemCount);
 }
 
 void SRGraphDisplay::DrawRadar() {
@@ -46,7 +46,7 @@ void SRGraphDisplay::DrawRadar() {
     const double perUnit = radius / m_dValueSpan;
     const double base = GetBaseValue();
     const bool logarithmic = m_style.HasOption(SRGO_LOG_VALUE_AXIS);
-    const double step = kFullTurn / spokes;
+    const double step = kRadarFullTurn / spokes;
     std::vector<POINT> points(static_cast<size_t>(spokes) + 1);
     for (int group = m_nResolvedFirstGroup; group <= LastStoredGroup(); ++group) {
         SetCurrentGroupIndex(group);

@@ -15,7 +15,7 @@
 IMPLEMENT_SERIAL(SRGTextPanel, SRGraphTitle, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-constexpr int kArchiveVersion = 2;
+constexpr int kTextPanelArchiveVersion = 2;
 constexpr int kFaceNameMax = 30;
 
 void WriteFontPart(SRGTemplateWriter& writer, COLORREF colour, const CString& face, int size, DWORD style,
@@ -40,7 +40,7 @@ SRGTextPanel::~SRGTextPanel() {
 
 CScale& SRGTextPanel::GetVersionRecord(CScale& out) {
     SRGraphTitle::GetVersionRecord(out);
-    out.m_dMin = kArchiveVersion;
+    out.m_dMin = kTextPanelArchiveVersion;
     return out;
 }
 

@@ -24,6 +24,8 @@ public:
     virtual int GetTolerance() const { return m_nTolerance; }
     virtual void GetRect(RECT& out) const { out = m_rect; }
     virtual int GetKind() const { return m_nKind; }
+    // The chart the record was made for.
+    SRGraph* GetChart() const { return m_pChart; }
     // Polygon: inside the region; rectangle: inside, right and bottom edges excluded; point: less than the
     // tolerance away both across and down.
     BOOL HitTest(int x, int y) const;

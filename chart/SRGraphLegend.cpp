@@ -22,13 +22,13 @@
 IMPLEMENT_SERIAL(SRGraphLegend, SRGraphTitle, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-bool OneOf(int value, std::initializer_list<int> values) {
+bool LegendOneOf(int value, std::initializer_list<int> values) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
 // Display styles whose legend key is a line sample with the item's symbol.
 bool LineKeyStyle(int style) {
-    return OneOf(style, {0x01, 0x07, 0x08, 0x12, 0x13, 0x14, 0x15, 0x17, 0x19, 0x1A, 0x1B, 0x1D, 0x1F, 0x20, 0x21,
+    return LegendOneOf(style, {0x01, 0x07, 0x08, 0x12, 0x13, 0x14, 0x15, 0x17, 0x19, 0x1A, 0x1B, 0x1D, 0x1F, 0x20, 0x21,
                          0x22, 0x23, 0x24, 0x2B, 0x2C, 0x2D});
 }
 
@@ -196,15 +196,15 @@ void SRGraphLegend::ApplyDisplaySteps() {
         return;
     }
     const int style = m_pDisplay->GetStyle().GetGraphStyle();
-    if (OneOf(style, {0x14, 0x21})) {
+    if (LegendOneOf(style, {0x14, 0x21})) {
         m_nIndexStep = 2;
-    } else if (OneOf(style, {0x15, 0x1A, 0x1B, 0x1E, 0x22})) {
+    } else if (LegendOneOf(style, {0x15, 0x1A, 0x1B, 0x1E, 0x22})) {
         m_nGroupStep = 2;
-    } else if (OneOf(style, {0x29, 0x2A})) {
+    } else if (LegendOneOf(style, {0x29, 0x2A})) {
         m_nGroupStep = 3;
-    } else if (OneOf(style, {0x1C, 0x1D, 0x2B, 0x2C, 0x2D, 0x2E})) {
+    } else if (LegendOneOf(style, {0x1C, 0x1D, 0x2B, 0x2C, 0x2D, 0x2E})) {
         m_nGroupStep = 4;
-    } else if (OneOf(style, {0x05, 0x08, 0x16}) || style > 0x2E) {
+    } else if (LegendOneOf(style, {0x05, 0x08, 0x16}) || style > 0x2E) {
         OnCustomDisplayStyle();
     }
 }

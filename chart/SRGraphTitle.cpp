@@ -17,7 +17,7 @@ IMPLEMENT_SERIAL(SRGraphTitle, SRGraphComponent, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 // The longest face name a logical font keeps here.
-constexpr int kFaceNameMax = 30;
+constexpr int kTitleFaceNameMax = 30;
 } // namespace
 
 SRGraphTitle::SRGraphTitle() {
@@ -76,7 +76,7 @@ void SRGraphTitle::MakeLogFont(LOGFONTW& font, int size, int escapement, CDC* dc
     font.lfQuality = DRAFT_QUALITY;
     font.lfPitchAndFamily = 0;
     const std::u16string& face = m_strFaceName.str();
-    const size_t units = std::min<size_t>(face.size(), kFaceNameMax);
+    const size_t units = std::min<size_t>(face.size(), kTitleFaceNameMax);
     std::copy_n(face.begin(), units, font.lfFaceName);
     font.lfFaceName[units] = 0;
 }

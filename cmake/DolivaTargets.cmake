@@ -80,19 +80,39 @@ function(doliva_expose_folder target scope includeDir dir)
     target_compile_options(${target} ${scope} -ffile-prefix-map=${link}=${source})
 endfunction()
 
+# Unity builds batch a target's sources into one compile; a source that includes the kernel's termios2
+# header (<asm/termbits.h>) cannot share a compile with one that includes the C library's <termios.h>, so such
+# sources are compiled alone.
+function(doliva_unity_exclusions target)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$")
+            if(NOT IS_ABSOLUTE ${source})
+                get_target_property(dir ${target} SOURCE_DIR)
+                set(source ${dir}/${source})
+            endif()
+            file(STRINGS ${source} kernelTermios REGEX "#include <asm/termbits\\.h>")
+            if(kernelTermios)
+                set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
 # One library per source folder: its sources are the .cpp files below the folder.
 #
-#   doliva_library(<name> <dir> [HEADERS] [LAYER <folder>] [EXCLUDE <regex>] [HIDE <subfolder>...]
-#                  [LINKS <libraries>...])
+#   doliva_library(<name> <dir> [HEADERS] [UNITY_BY_FOLDER] [LAYER <folder>] [EXCLUDE <regex>]
+#                  [HIDE <subfolder>...] [LINKS <libraries>...])
 #
 # Users see only the folder itself (`#include "<dir>/..."`) and, through its links, the folders below it; with
 # HIDE the named subfolders stay private to the library (another target exposes them). HEADERS makes a
 # library of headers only, as does a folder with no code yet: it still takes its place in the order.
+# UNITY_BY_FOLDER compiles each subfolder's sources together instead of in batches of the whole library.
 # A library may link only project libraries defined before it (the add_subdirectory order is the layer
 # order) and that the layer rules let its folder include; LAYER names the rule folder that stands for a
 # library of several (the platform's top area).
 function(doliva_library name dir)
-    cmake_parse_arguments(L "HEADERS" "EXCLUDE;LAYER" "HIDE;LINKS" ${ARGN})
+    cmake_parse_arguments(L "HEADERS;UNITY_BY_FOLDER" "EXCLUDE;LAYER" "HIDE;LINKS" ${ARGN})
     if(L_LAYER)
         set(folder ${L_LAYER})
     else()
@@ -125,6 +145,16 @@ function(doliva_library name dir)
     endif()
     if(sources)
         add_library(${name} STATIC ${sources})
+        doliva_unity_exclusions(${name})
+        if(L_UNITY_BY_FOLDER)
+            # One unity compile per subfolder: the areas of a large library keep their own private names.
+            set_target_properties(${name} PROPERTIES UNITY_BUILD_MODE GROUP)
+            foreach(source IN LISTS sources)
+                file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/${dir} ${source})
+                string(REGEX REPLACE "/.*" "" group "${relative}")
+                set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES UNITY_GROUP ${group})
+            endforeach()
+        endif()
         set(scope PUBLIC)
     else()
         add_library(${name} INTERFACE)
@@ -158,6 +188,7 @@ function(doliva_test name dir)
         return()
     endif()
     add_executable(${name} ${sources})
+    doliva_unity_exclusions(${name})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE DOLIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

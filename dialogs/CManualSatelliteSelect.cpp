@@ -14,7 +14,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr char16_t kSection[] = u"Manual Satellite Select";
+constexpr char16_t kSatSelectSection[] = u"Manual Satellite Select";
 constexpr char16_t kDataKey[] = u"Data";
 
 CString Command(LPCTSTR id, TCHAR first, TCHAR second) {
@@ -47,7 +47,7 @@ void CManualSatelliteSelect::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CManualSatelliteSelect::LoadSettings() {
-    const CString text = AppGetProfileString(kSection, kDataKey, u"");
+    const CString text = AppGetProfileString(kSatSelectSection, kDataKey, u"");
     int v[2 * kChannels] = {};
     const int read =
         swscanf(text, u"%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
@@ -120,7 +120,7 @@ void CManualSatelliteSelect::SaveSettings() const {
     for (int c = 0; c < kChannels; ++c) {
         text.AppendFormat(c == 0 ? u"%d %d" : u" %d %d", m_disable[c], static_cast<int>(m_satelliteId[c]));
     }
-    AppWriteProfileString(kSection, kDataKey, text);
+    AppWriteProfileString(kSatSelectSection, kDataKey, text);
 }
 
 void CManualSatelliteSelect::OnOK() {

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr char16_t kSection[] = u"Oncore Id Dialog";
+constexpr char16_t kOncoreIdSection[] = u"Oncore Id Dialog";
 constexpr char16_t kIndexKey[] = u"Rx Type Index";
 
 struct Choice {
@@ -27,7 +27,7 @@ constexpr Choice kNoChoice = {9, 2.0f, u"2.0", 8, FALSE};
 } // namespace
 
 COncoreIdDialog::COncoreIdDialog(CWnd* pParent) : CPersistentDialog(IDD, pParent) {
-    m_choiceIndex = AppGetProfileInt(kSection, kIndexKey, -1);
+    m_choiceIndex = AppGetProfileInt(kOncoreIdSection, kIndexKey, -1);
     BuildIdentity();
 }
 
@@ -64,7 +64,7 @@ BOOL COncoreIdDialog::ConfirmChoice() {
         AfxMessageBox(u"Please select a valid entry.", MB_ICONEXCLAMATION);
         return FALSE;
     }
-    AppWriteProfileInt(kSection, kIndexKey,
+    AppWriteProfileInt(kOncoreIdSection, kIndexKey,
                        m_choiceIndex >= 0 && m_choiceIndex < kChoiceCount ? m_choiceIndex : -1);
     return TRUE;
 }

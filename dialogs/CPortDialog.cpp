@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char16_t kSection[] = u"GPS Interface";
+constexpr char16_t kPortSection[] = u"GPS Interface";
 constexpr char16_t kNetworkPort[] = u"TCP/IP";
 
 constexpr DWORD kRates[CPortDialog::kRateCount] = {300,   1200,  2400,  4800,  9600,
@@ -72,13 +72,13 @@ ON_EN_KILLFOCUS(CPortDialog::kAddressId, OnAddressKillFocus)
 END_MESSAGE_MAP()
 
 CPortDialog::CPortDialog(CWnd* pParent) : CPersistentDialog(IDD, pParent) {
-    m_portName = AppGetProfileString(kSection, u"Port", u"COM1");
-    m_ppsIndex = AppGetProfileInt(kSection, u"1PPS Interface", 1);
-    m_rateIndex = AppGetProfileInt(kSection, u"Port Rate", 4);
-    m_modeText = AppGetProfileString(kSection, u"PEX Mode", u"Search");
-    m_noGpsInit = AppGetProfileInt(kSection, u"NoGpsInit", 0);
-    m_autoRestart = AppGetProfileInt(kSection, u"gps_auto_restart", 0);
-    m_networkAddress = AppGetProfileString(kSection, u"PEX TCP/IP Address", u"");
+    m_portName = AppGetProfileString(kPortSection, u"Port", u"COM1");
+    m_ppsIndex = AppGetProfileInt(kPortSection, u"1PPS Interface", 1);
+    m_rateIndex = AppGetProfileInt(kPortSection, u"Port Rate", 4);
+    m_modeText = AppGetProfileString(kPortSection, u"PEX Mode", u"Search");
+    m_noGpsInit = AppGetProfileInt(kPortSection, u"NoGpsInit", 0);
+    m_autoRestart = AppGetProfileInt(kPortSection, u"gps_auto_restart", 0);
+    m_networkAddress = AppGetProfileString(kPortSection, u"PEX TCP/IP Address", u"");
     {
         const COncoreIdDialog receiverType;
         receiverType.GetIdentity(m_receiverIdentity);
@@ -91,13 +91,13 @@ CPortDialog::~CPortDialog() {
 }
 
 void CPortDialog::SaveSettings() const {
-    AppWriteProfileString(kSection, u"Port", m_portName);
-    AppWriteProfileInt(kSection, u"1PPS Interface", m_ppsIndex);
-    AppWriteProfileInt(kSection, u"Port Rate", m_rateIndex);
-    AppWriteProfileString(kSection, u"PEX Mode", m_modeText);
-    AppWriteProfileInt(kSection, u"NoGpsInit", m_noGpsInit);
-    AppWriteProfileInt(kSection, u"gps_auto_restart", m_autoRestart);
-    AppWriteProfileString(kSection, u"PEX TCP/IP Address", m_networkAddress);
+    AppWriteProfileString(kPortSection, u"Port", m_portName);
+    AppWriteProfileInt(kPortSection, u"1PPS Interface", m_ppsIndex);
+    AppWriteProfileInt(kPortSection, u"Port Rate", m_rateIndex);
+    AppWriteProfileString(kPortSection, u"PEX Mode", m_modeText);
+    AppWriteProfileInt(kPortSection, u"NoGpsInit", m_noGpsInit);
+    AppWriteProfileInt(kPortSection, u"gps_auto_restart", m_autoRestart);
+    AppWriteProfileString(kPortSection, u"PEX TCP/IP Address", m_networkAddress);
 }
 
 BOOL CPortDialog::GetReceiverIdentity(ReceiverIdentity& identity) const {
@@ -111,7 +111,7 @@ void CPortDialog::SetInterfaceMode(int code) {
         return;
     }
     m_modeText = name;
-    AppWriteProfileString(kSection, u"PEX Mode", m_modeText);
+    AppWriteProfileString(kPortSection, u"PEX Mode", m_modeText);
 }
 
 CString CPortDialog::ProbeComPorts() {
@@ -129,24 +129,24 @@ CString CPortDialog::ProbeComPorts() {
 }
 
 void CPortDialog::PrepareLists() {
-    const CString stored = AppGetProfileString(kSection, u"COM Ports", u"");
+    const CString stored = AppGetProfileString(kPortSection, u"COM Ports", u"");
     m_portList = CutAfterLastDigit(stored);
     if (m_portList.IsEmpty()) {
         m_portList = ProbeComPorts();
     }
     if (m_portList != stored) {
-        AppWriteProfileString(kSection, u"COM Ports", m_portList);
+        AppWriteProfileString(kPortSection, u"COM Ports", m_portList);
     }
     if (m_portName.IsEmpty() || !ListContains(m_portList, m_portName)) {
         const std::vector<CString> ports = SplitList(m_portList);
         m_portName = ports.empty() ? CString() : ports.front();
-        AppWriteProfileString(kSection, u"Port", m_portName);
+        AppWriteProfileString(kPortSection, u"Port", m_portName);
     }
     m_modeList = ModeList();
     // Mode names are matched as the list text holds them: a stored "Motorola LORAN" becomes "Search".
     if (m_modeText.IsEmpty() || m_modeList.Find(m_modeText) < 0) {
         m_modeText = u"Search";
-        AppWriteProfileString(kSection, u"PEX Mode", m_modeText);
+        AppWriteProfileString(kPortSection, u"PEX Mode", m_modeText);
     }
 }
 
@@ -165,7 +165,7 @@ void CPortDialog::OnProbePorts() {
     const CString probed = ProbeComPorts();
     if (probed != m_portList) {
         m_portList = probed;
-        AppWriteProfileString(kSection, u"COM Ports", m_portList);
+        AppWriteProfileString(kPortSection, u"COM Ports", m_portList);
     }
 }
 
@@ -240,7 +240,7 @@ void CPortDialog::OnOK() {
         }
     }
     SaveSettings();
-    AppWriteProfileString(kSection, u"COM Ports", JoinList(PortChoices()));
+    AppWriteProfileString(kPortSection, u"COM Ports", JoinList(PortChoices()));
     if (window) {
         CPersistentDialog::OnOK();
     }

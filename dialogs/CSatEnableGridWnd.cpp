@@ -35,7 +35,7 @@ bool IsCheckBoxCell(ROWCOL row, ROWCOL col) {
     return (row == 2 || row == 4) && col >= 1 && col <= kLastCheckBoxCol;
 }
 
-bool IsUbloxMode() {
+bool IsUbloxModeSelected() {
     const int mode = g_interfaceMode.load();
     return mode == kModeUbloxUbx || mode == kModeUbloxNmea;
 }
@@ -180,7 +180,7 @@ void CSatEnableGridWnd::OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {
     const CString value = GetValueRowCol(row, col);
     const DWORD bit = row == 2 ? 1u << (col - 1) : 1u << (col + 15);
     // The u-blox receivers take no satellite list: their bits stay set.
-    if (IsUbloxMode() || value != u"0") {
+    if (IsUbloxModeSelected() || value != u"0") {
         m_enableMask |= bit;
     } else {
         m_enableMask &= ~bit;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char16_t kSection[] = u"Time Sync";
+constexpr char16_t kSyncSection[] = u"Time Sync";
 
 constexpr LPCTSTR kUnitNames[] = {u"Hour(s)", u"Minute(s)", u"Second(s)"};
 
@@ -24,17 +24,17 @@ CSyncClockDialog::CSyncClockDialog(CWnd* pParent) : CPersistentDialog(IDD, pPare
 }
 
 void CSyncClockDialog::LoadSettings() {
-    m_syncMode = AppGetProfileInt(kSection, u"Time Sync Mode", 0);
+    m_syncMode = AppGetProfileInt(kSyncSection, u"Time Sync Mode", 0);
     if (!kSyncModeRange.Contains(m_syncMode)) {
         m_syncMode = kDisable;
     }
-    m_deltaMs = kDeltaMsRange.Clamp(AppGetProfileInt(kSection, u"Time Sync Delta Msec", 100));
-    m_overrideIntegrity = AppGetProfileInt(kSection, u"Time Sync Override Integrity", 0);
-    m_overrideTraim = AppGetProfileInt(kSection, u"Time Sync Override TRAIM", 0);
-    m_deltaOn = AppGetProfileInt(kSection, u"Time Sync Delta", 0);
-    m_maxOn = AppGetProfileInt(kSection, u"Time Sync Max On", 0);
-    m_maxQty = kMaxQtyRange.Clamp(AppGetProfileInt(kSection, u"Time Sync Max Qty", 1));
-    m_maxUnits = kMaxUnitsRange.Clamp(AppGetProfileInt(kSection, u"Time Sync Max Units", 0));
+    m_deltaMs = kDeltaMsRange.Clamp(AppGetProfileInt(kSyncSection, u"Time Sync Delta Msec", 100));
+    m_overrideIntegrity = AppGetProfileInt(kSyncSection, u"Time Sync Override Integrity", 0);
+    m_overrideTraim = AppGetProfileInt(kSyncSection, u"Time Sync Override TRAIM", 0);
+    m_deltaOn = AppGetProfileInt(kSyncSection, u"Time Sync Delta", 0);
+    m_maxOn = AppGetProfileInt(kSyncSection, u"Time Sync Max On", 0);
+    m_maxQty = kMaxQtyRange.Clamp(AppGetProfileInt(kSyncSection, u"Time Sync Max Qty", 1));
+    m_maxUnits = kMaxUnitsRange.Clamp(AppGetProfileInt(kSyncSection, u"Time Sync Max Units", 0));
 }
 
 void CSyncClockDialog::UpdateMaxSeconds() {
@@ -170,20 +170,20 @@ BOOL CSyncClockDialog::ConfirmSettings() {
     if (FindInvalidControl() != 0) {
         return FALSE;
     }
-    if (AppGetProfileInt(kSection, u"Time Sync Mode", 0) != m_syncMode ||
-        AppGetProfileInt(kSection, u"Time Sync Delta", 0) != m_deltaOn ||
-        AppGetProfileInt(kSection, u"Time Sync Delta Msec", 100) != m_deltaMs) {
+    if (AppGetProfileInt(kSyncSection, u"Time Sync Mode", 0) != m_syncMode ||
+        AppGetProfileInt(kSyncSection, u"Time Sync Delta", 0) != m_deltaOn ||
+        AppGetProfileInt(kSyncSection, u"Time Sync Delta Msec", 100) != m_deltaMs) {
         m_resetCount = 0;
         m_resetCountText = u"0";
-        AppWriteProfileInt(kSection, u"Time Sync Mode", m_syncMode);
-        AppWriteProfileInt(kSection, u"Time Sync Delta", m_deltaOn);
-        AppWriteProfileInt(kSection, u"Time Sync Delta Msec", m_deltaMs);
+        AppWriteProfileInt(kSyncSection, u"Time Sync Mode", m_syncMode);
+        AppWriteProfileInt(kSyncSection, u"Time Sync Delta", m_deltaOn);
+        AppWriteProfileInt(kSyncSection, u"Time Sync Delta Msec", m_deltaMs);
     }
-    AppWriteProfileInt(kSection, u"Time Sync Override TRAIM", m_overrideTraim);
-    AppWriteProfileInt(kSection, u"Time Sync Override Integrity", m_overrideIntegrity);
-    AppWriteProfileInt(kSection, u"Time Sync Max On", m_maxOn);
-    AppWriteProfileInt(kSection, u"Time Sync Max Qty", static_cast<int>(m_maxQty));
-    AppWriteProfileInt(kSection, u"Time Sync Max Units", m_maxUnits);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Override TRAIM", m_overrideTraim);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Override Integrity", m_overrideIntegrity);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max On", m_maxOn);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max Qty", static_cast<int>(m_maxQty));
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max Units", m_maxUnits);
     UpdateMaxSeconds();
     return TRUE;
 }

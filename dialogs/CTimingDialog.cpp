@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char16_t kSection[] = u"Timing Adjustments";
+constexpr char16_t kTimingSection[] = u"Timing Adjustments";
 
 // Halves away from zero.
 double Round3(double x) {
@@ -31,14 +31,14 @@ double Trunc1(double x) {
 }
 
 double ReadDouble(LPCTSTR key, LPCTSTR defaultText) {
-    const CString text = AppGetProfileString(kSection, key, defaultText);
+    const CString text = AppGetProfileString(kTimingSection, key, defaultText);
     return wcstod(text, nullptr);
 }
 
 void WriteDouble(LPCTSTR key, LPCTSTR format, double value) {
     CString text;
     text.Format(format, value);
-    AppWriteProfileString(kSection, key, text);
+    AppWriteProfileString(kTimingSection, key, text);
 }
 
 // The edits whose loss of focus recalculates.
@@ -70,13 +70,13 @@ CTimingDialog::CTimingDialog(CWnd* pParent) : CPersistentDialog(IDD, pParent) {
 
 void CTimingDialog::LoadSettings() {
     m_antennaCableDelay = kCableDelayRange.Clamp(ReadDouble(u"Antenna Cable Delay", u"0.0"));
-    m_epoch = kEpochRange.Clamp(AppGetProfileInt(kSection, u"Epoch", 0));
+    m_epoch = kEpochRange.Clamp(AppGetProfileInt(kTimingSection, u"Epoch", 0));
     m_extraDelay = kExtraDelayRange.Clamp(ReadDouble(u"Extra Delay", u"0.000"));
     m_measurementCableDelay = kCableDelayRange.Clamp(ReadDouble(u"Measurement Cable Delay", u"0.0"));
     m_rxDelay = kRxDelayRange.Clamp(ReadDouble(u"Rx Delay", u"37.0"));
     m_ppsOffset = kPpsOffsetRange.Clamp(ReadDouble(u"1pps Delay", u"0.000"));
     m_traimLimit = kTraimLimitRange.Clamp(ReadDouble(u"T-Raim", u"500.0"));
-    m_traimConditioned = AppGetProfileInt(kSection, u"T-Raim Conditioned 1pps", 0);
+    m_traimConditioned = AppGetProfileInt(kTimingSection, u"T-Raim Conditioned 1pps", 0);
 }
 
 void CTimingDialog::Recalculate() {
@@ -247,14 +247,14 @@ BOOL CTimingDialog::ConfirmSettings() {
 }
 
 void CTimingDialog::SaveSettings() const {
-    AppWriteProfileInt(kSection, u"Epoch", m_epoch);
+    AppWriteProfileInt(kTimingSection, u"Epoch", m_epoch);
     WriteDouble(u"1pps Delay", u"%05.3f", m_ppsOffset);
     WriteDouble(u"Antenna Cable Delay", u"%03.1f", m_antennaCableDelay);
     WriteDouble(u"Measurement Cable Delay", u"%03.1f", m_measurementCableDelay);
     WriteDouble(u"Rx Delay", u"%03.1f", m_rxDelay);
     WriteDouble(u"Extra Delay", u"%05.3f", m_extraDelay);
     WriteDouble(u"T-Raim", u"%03.1f", m_traimLimit);
-    AppWriteProfileInt(kSection, u"T-Raim Conditioned 1pps", m_traimConditioned);
+    AppWriteProfileInt(kTimingSection, u"T-Raim Conditioned 1pps", m_traimConditioned);
 }
 
 void CTimingDialog::RestoreOpening() {

@@ -18,7 +18,7 @@ constexpr int kPrefixLength = 5;
 
 // The bitmap resource copied into a movable, zero-initialised block; null when the module has none or it
 // is not a whole bitmap.
-HGLOBAL LoadDibResource(HMODULE module, LPCTSTR resource) {
+HGLOBAL LoadWholeDibResource(HMODULE module, LPCTSTR resource) {
     size_t size = 0;
     const BYTE* bytes = DolivaResourceBytes(module, resource, RT_BITMAP, &size);
     if (!bytes || !CGXDIB::IsWholeDib(bytes, size)) {
@@ -84,11 +84,11 @@ LPCTSTR CGXDIBPool::ParseValue(LPCTSTR value, CString& key) {
 
 HGLOBAL CGXDIBPool::LoadDIB(LPCTSTR resource) {
     if (HMODULE module = DolivaFindResourceModule(resource, RT_BITMAP)) {
-        if (HGLOBAL block = LoadDibResource(module, resource)) {
+        if (HGLOBAL block = LoadWholeDibResource(module, resource)) {
             return block;
         }
     }
-    return LoadDibResource(AfxGetInstanceHandle(), resource);
+    return LoadWholeDibResource(AfxGetInstanceHandle(), resource);
 }
 
 void CGXDIBPool::FormatNameValue(LPCTSTR name, CString& value) {

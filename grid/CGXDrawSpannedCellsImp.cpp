@@ -12,7 +12,7 @@
 
 namespace {
 
-enum Side : int { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
+enum SpannedSide : int { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
 
 // The range holding the cell and whether it is a covered one. While the cell is the active current cell,
 // a merged or floated range counts only from its first column (row-wise, floated) or first row.

@@ -44,7 +44,9 @@ class CGXStylesMap;
 class CGXRangeList;
 class CGXStyle;
 class CObArray;
+class CDWordArray;
 class CScrollBar;
+class CSplitterWnd;
 class CWnd;
 class GridLibraryState;
 struct CRuntimeClass;
@@ -89,6 +91,21 @@ public:
     virtual void UpdateAllViews(CView* sender, LPARAM hintCode, CObject* hint);
     // Replays a hint another view of the document sent.
     virtual void ProcessUpdateHint(CObject* hint);
+    // Shows the grid as part of a document's view (null: no document): its changes are sent as hints to
+    // the document's other views.
+    void ConnectToDocument(CDocument* document);
+    CDocument* GetDocument() const { return m_pDocument; }
+    // The view that shows the grid: the grid window when it is a view, else the view it fills; null for
+    // a grid outside any view.
+    CView* GetGridView() const;
+    // The splitter window whose pane the grid's view is (null for none), as the last size change found it.
+    CSplitterWnd* GetSplitterWnd() const { return m_pSplitterWnd; }
+    // Looks again for the splitter pane: the splitter and the pane's row and column (m_nSplitterRow/Col).
+    void UpdateSplitterPane();
+    // Tells the grid apart from other grids of its document: a hint goes only to grids of its own id (-1
+    // reaches every grid).
+    int GetGridId() const { return m_nGridId; }
+    void SetGridId(int id) { m_nGridId = id; }
     // The update-hint feature when a step is to send its hint (asked, the document wants hints, installed).
     CGXAbstractGridUpdateHintImp* HintSender(BOOL hint);
     void SetUpdateViews(BOOL on) { m_bUpdateViews = on; }
@@ -186,6 +203,36 @@ public:
     virtual CString GetCopyTextRowCol(ROWCOL row, ROWCOL col);
     virtual BOOL MoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags = 1, int ctCmd = kCmdNormal);
     virtual BOOL MoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags = 1, int ctCmd = kCmdNormal);
+    // The display part of moving rows or columns: a redraw, and the hint.
+    virtual void UpdateMoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint = TRUE);
+    virtual void UpdateMoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint = TRUE);
+    // Reordering stored rows or columns (the sort feature's); FALSE without it.
+    virtual BOOL MoveDataRows(const CGXRange& range, const CDWordArray& order, UINT flags = 1,
+                              int ctCmd = kCmdNormal);
+    virtual BOOL MoveDataCols(const CGXRange& range, const CDWordArray& order, UINT flags = 1,
+                              int ctCmd = kCmdNormal);
+    virtual BOOL StoreMoveDataRows(const CGXRange& range, const CDWordArray& order);
+    virtual BOOL StoreMoveDataCols(const CGXRange& range, const CDWordArray& order);
+    virtual void UpdateMoveDataRows(const CGXRange& range, UINT flags, BOOL hint = TRUE);
+    virtual void UpdateMoveDataCols(const CGXRange& range, UINT flags, BOOL hint = TRUE);
+    // Copying and moving blocks of cells (the direct copy and move feature's); FALSE without it.
+    virtual BOOL CopyCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, UINT flags = 1);
+    virtual BOOL StoreCopyCells(const CGXRange& range, ROWCOL destRow, ROWCOL destCol);
+    virtual BOOL MoveCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, CObject* undoInfo = nullptr,
+                             UINT flags = 1, int ctCmd = kCmdNormal);
+    virtual BOOL StoreMoveCells(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, CObject*& undoInfo,
+                                BOOL createUndoInfo, int ctCmd);
+    // Named ranges (a feature nothing installs by default); FALSE without it.
+    virtual BOOL SetRangeName(LPCTSTR name, const CGXRange& range, CObject* object = nullptr, UINT flags = 1,
+                              int ctCmd = kCmdNormal);
+    virtual BOOL GetRangeName(LPCTSTR name, CGXRange& range);
+    virtual BOOL DeleteRangeName(LPCTSTR name, UINT flags = 1, int ctCmd = kCmdNormal);
+    // The display part of floated and merged cells changing: the cells' redraw and the hint; nothing
+    // without the feature.
+    virtual void RedrawFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = 1,
+                                    BOOL hint = TRUE);
+    virtual void RedrawMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = 1,
+                                   BOOL hint = TRUE);
 
     // ---- Row and column structure
     virtual ROWCOL GetRowCount();
@@ -685,6 +732,8 @@ protected:
     CDocument* m_pDocument;
     DWORD m_dwReserved;
     BOOL m_bUpdateViews = FALSE;
+    int m_nGridId = 0;
+    CSplitterWnd* m_pSplitterWnd = nullptr;
     CGXFeatureObject* m_features[kGridFeatureCount] = {};
     std::list<std::unique_ptr<CGXFeatureObject>> m_autoDeleteList;
     std::unique_ptr<CGXAbstractCellTipHandler> m_pCellTip;

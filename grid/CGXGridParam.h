@@ -163,6 +163,8 @@ public:
     BOOL m_bLastSortAscending = FALSE;
     BOOL m_bInUse = FALSE; // set by a grid's first initialisation
     BOOL m_bDisableZoom = FALSE;
+    // Zoom hints reach every view of the grid; otherwise only the panes of the sender's splitter window.
+    BOOL m_bShareZoom = FALSE;
     BOOL m_bDirectCopyPaste = FALSE;
     BOOL m_bMarkRanges = FALSE;
     BOOL m_bDirectCutPaste = FALSE;

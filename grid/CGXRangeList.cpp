@@ -9,9 +9,9 @@ IMPLEMENT_SERIAL(CGXRangeList, CPtrList, 1)
 
 namespace {
 
-using Side = ROWCOL CGXRange::*;
+using RangeSide = ROWCOL CGXRange::*;
 
-void InsertLines(CGXRangeList& list, Side low, Side high, ROWCOL at, ROWCOL count) {
+void InsertLines(CGXRangeList& list, RangeSide low, RangeSide high, ROWCOL at, ROWCOL count) {
     for (POSITION pos = list.GetHeadPosition(); pos;) {
         CGXRange* range = list.GetNextRange(pos);
         if (range->*low >= at) {
@@ -23,7 +23,7 @@ void InsertLines(CGXRangeList& list, Side low, Side high, ROWCOL at, ROWCOL coun
     }
 }
 
-void RemoveLines(CGXRangeList& list, Side low, Side high, ROWCOL first, ROWCOL last, ROWCOL newLast) {
+void RemoveLines(CGXRangeList& list, RangeSide low, RangeSide high, ROWCOL first, ROWCOL last, ROWCOL newLast) {
     if (last < first) {
         return;
     }
@@ -48,7 +48,7 @@ void RemoveLines(CGXRangeList& list, Side low, Side high, ROWCOL first, ROWCOL l
     }
 }
 
-void MoveLines(CGXRangeList& list, Side low, Side high, ROWCOL first, ROWCOL last, ROWCOL dest,
+void MoveLines(CGXRangeList& list, RangeSide low, RangeSide high, ROWCOL first, ROWCOL last, ROWCOL dest,
                ROWCOL lastLine) {
     if (last < first || dest == first) {
         return;
@@ -72,7 +72,7 @@ void MoveLines(CGXRangeList& list, Side low, Side high, ROWCOL first, ROWCOL las
     }
 }
 
-BOOL LineIntervals(const CGXRangeList& list, Side low, Side high, CGXRange::Type lineType, ROWCOL lastLine,
+BOOL LineIntervals(const CGXRangeList& list, RangeSide low, RangeSide high, CGXRange::Type lineType, ROWCOL lastLine,
                    CDWordArray& starts, CDWordArray& ends, BOOL linesOnly) {
     starts.RemoveAll();
     ends.RemoveAll();

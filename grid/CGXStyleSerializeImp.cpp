@@ -48,7 +48,7 @@ DWORD ReadDWord(CArchive& ar) {
     return value;
 }
 
-CString ReadString(CArchive& ar) {
+CString ReadStyleString(CArchive& ar) {
     CString text;
     ar >> text;
     return text;
@@ -129,7 +129,7 @@ void CGXStyleSerializeImp::SerializeFont(CArchive& ar, CGXFont& font) {
         read.SetOrientation(ReadWord(ar));
     }
     if (mask & kFontFace) {
-        const CString name = ReadString(ar);
+        const CString name = ReadStyleString(ar);
         const BYTE pitchAndFamily = ReadByte(ar);
         const BYTE charSet = ReadByte(ar);
         read.SetFaceIndex(GetFontFaceTable().LookupFace(name, pitchAndFamily, charSet));
@@ -144,7 +144,7 @@ void CGXStyleSerializeImp::LoadFontVersion1(CArchive& ar, CGXFont& font) {
     logFont.lfItalic = ReadByte(ar);
     logFont.lfUnderline = ReadByte(ar);
     logFont.lfPitchAndFamily = ReadByte(ar);
-    const CString face = ReadString(ar).Left(LF_FACESIZE - 1);
+    const CString face = ReadStyleString(ar).Left(LF_FACESIZE - 1);
     std::copy_n(static_cast<LPCTSTR>(face), face.GetLength(), logFont.lfFaceName);
     CGXFont read;
     read.SetLogFont(logFont);
@@ -369,10 +369,10 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& style, CArchive& ar, const CGXSty
         }
     }
     if (mask & Bit(kStyleValue)) {
-        style.SetValue(ReadString(ar));
+        style.SetValue(ReadStyleString(ar));
     }
     if (mask & Bit(kStyleChoicesList)) {
-        style.SetChoicesList(ReadString(ar));
+        style.SetChoicesList(ReadStyleString(ar));
     }
     if (mask & Bit(kStyleVerticalScrollbar)) {
         style.SetVerticalScrollbar(ReadByte(ar) != 0);
@@ -396,14 +396,14 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& style, CArchive& ar, const CGXSty
         for (int side = 0; side < 4; ++side) {
             if (ReadWord(ar)) {
                 CGXPenValue pen;
-                pen.SetDescription(ReadString(ar));
+                pen.SetDescription(ReadStyleString(ar));
                 style.SetBorders(side, pen);
             }
         }
     }
     if (mask & Bit(kStyleBaseStyle)) {
         const UINT resourceId = ReadDWord(ar);
-        const CString name = resourceId == 0 ? ReadString(ar) : CString();
+        const CString name = resourceId == 0 ? ReadStyleString(ar) : CString();
         if (const CGXStylesMap* map = StylesMapFor(ar, stylesMap)) {
             WORD id = 0;
             if (resourceId) {

@@ -52,6 +52,7 @@ public:
     CGXTabBeam();
     ~CGXTabBeam() override;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void CreateFonts();
     void DeleteFonts();

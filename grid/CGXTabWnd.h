@@ -30,6 +30,7 @@ public:
     static void RegisterClass(HINSTANCE instance);
     static void UnregisterClass(HINSTANCE instance);
 
+    using CWnd::Create;
     BOOL Create(CWnd* parent, DWORD style, UINT id);
     virtual CWnd* AttachSheet(CWnd* window, LPCTSTR name);
     // A new window of the class, created as a child of this one, attached as a sheet; null on failure.

@@ -30,7 +30,7 @@ constexpr int kColorTrackingLine = 2;
 constexpr int kColorDraggingLine = 3;
 constexpr int kColorBackground = 4;
 
-enum Side : int { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
+enum DrawSide : int { kDrawLeft = 0, kDrawRight = 1, kDrawTop = 2, kDrawBottom = 3 };
 
 constexpr unsigned kPenNull = 5;
 
@@ -39,7 +39,7 @@ COLORREF DrawColor(COLORREF value) {
 }
 
 // The solid fill of the screen path: an opaque empty text, the background colour restored after.
-void FillRectColor(CDC* dc, const RECT& rect, COLORREF colour) {
+void FillRectSolid(CDC* dc, const RECT& rect, COLORREF colour) {
     const COLORREF old = dc->GetBkColor();
     dc->FillSolidRect(&rect, colour);
     dc->SetBkColor(old);
@@ -239,10 +239,10 @@ CRect CGXGridCore::SubtractBorders(const RECT& cell, const CGXStyle& style, BOOL
     };
     const BOOL vertical = LinesOn(TRUE);
     const BOOL horizontal = LinesOn(FALSE);
-    rect.left += width(kLeft, !atRightBottom, vertical);
-    rect.right -= width(kRight, atRightBottom, vertical);
-    rect.top += width(kTop, !atRightBottom, horizontal);
-    rect.bottom -= width(kBottom, atRightBottom, horizontal);
+    rect.left += width(kDrawLeft, !atRightBottom, vertical);
+    rect.right -= width(kDrawRight, atRightBottom, vertical);
+    rect.top += width(kDrawTop, !atRightBottom, horizontal);
+    rect.bottom -= width(kDrawBottom, atRightBottom, horizontal);
     return rect;
 }
 
@@ -258,13 +258,13 @@ CSize CGXGridCore::AddBorders(int width, int height, const CGXStyle& style) {
                    : 0;
     };
     const BOOL atRightBottom = m_pParam && m_pParam->m_bGridLinesAtRightBottom;
-    const int lineLeft = atRightBottom ? kRight : kLeft;
-    const int lineTop = atRightBottom ? kBottom : kTop;
-    for (int side : {kLeft, kRight}) {
+    const int lineLeft = atRightBottom ? kDrawRight : kDrawLeft;
+    const int lineTop = atRightBottom ? kDrawBottom : kDrawTop;
+    for (int side : {kDrawLeft, kDrawRight}) {
         const int b = border(side);
         size.cx += b ? b : (side == lineLeft && LinesOn(TRUE) ? 1 : 0);
     }
-    for (int side : {kTop, kBottom}) {
+    for (int side : {kDrawTop, kDrawBottom}) {
         const int b = border(side);
         size.cy += b ? b : (side == lineTop && LinesOn(FALSE) ? 1 : 0);
     }
@@ -426,10 +426,10 @@ void CGXGridCore::PrepareTableCell(GridDrawTable& t, ROWCOL i, ROWCOL j) {
         flags |= kCellOwnBackground;
     }
     if (style.GetInclude(kStyleBorders)) {
-        flags |= style.HasBorder(kLeft) ? kCellBorderLeft : 0;
-        flags |= style.HasBorder(kRight) ? kCellBorderRight : 0;
-        flags |= style.HasBorder(kTop) ? kCellBorderTop : 0;
-        flags |= style.HasBorder(kBottom) ? kCellBorderBottom : 0;
+        flags |= style.HasBorder(kDrawLeft) ? kCellBorderLeft : 0;
+        flags |= style.HasBorder(kDrawRight) ? kCellBorderRight : 0;
+        flags |= style.HasBorder(kDrawTop) ? kCellBorderTop : 0;
+        flags |= style.HasBorder(kDrawBottom) ? kCellBorderBottom : 0;
     }
     const BOOL atRightBottom = m_pParam->m_bGridLinesAtRightBottom;
     const WORD colMask = atRightBottom ? kCellBorderRight : kCellBorderLeft;
@@ -477,14 +477,14 @@ void CGXGridCore::DrawTable(GridDrawTable& t) {
             CRect right = CalcRectRightOfCol(GetColCount());
             right.bottom = std::min<LONG>(right.bottom, t.ys[t.rows - 1] + t.heights[t.rows - 1]) + 5;
             right.bottom = std::min(right.bottom, grid.bottom);
-            FillRectColor(dc, right, outside);
+            FillRectSolid(dc, right, outside);
             if (LinesOn(TRUE) && !atRightBottom) {
                 DrawTrackingLine(dc, 1, t.firstCol + t.cols, 0);
             }
         }
         if (t.gridRows[t.rows - 1] == GetRowCount()) {
             CRect below = CalcRectBelowRow(GetRowCount());
-            FillRectColor(dc, below, outside);
+            FillRectSolid(dc, below, outside);
             if (LinesOn(FALSE) && !atRightBottom) {
                 DrawTrackingLine(dc, 2, t.firstRow + t.rows, 0);
             }
@@ -599,12 +599,12 @@ CGXPenValue CGXGridCore::SidePen(const GridDrawTable& t, ROWCOL i, ROWCOL j, int
     if (!linesOn) {
         return CGXPenValue();
     }
-    const BOOL vertical = side == kLeft || side == kRight;
+    const BOOL vertical = side == kDrawLeft || side == kDrawRight;
     const WORD edgeFlag = vertical ? kCellFrozenColsEdge : kCellFrozenRowsEdge;
     const WORD lineFlag = vertical ? kCellVertLine : kCellHorzLine;
     const BOOL atRightBottom = m_pParam->m_bGridLinesAtRightBottom;
-    const int lineSide = vertical ? (atRightBottom ? kRight : kLeft) : (atRightBottom ? kBottom : kTop);
-    const int farSide = vertical ? kRight : kBottom;
+    const int lineSide = vertical ? (atRightBottom ? kDrawRight : kDrawLeft) : (atRightBottom ? kDrawBottom : kDrawTop);
+    const int farSide = vertical ? kDrawRight : kDrawBottom;
     if (side == farSide && boundarySide && (flags & edgeFlag)) {
         return m_gridLinePen;
     }
@@ -632,10 +632,10 @@ void CGXGridCore::DrawTableBorders(GridDrawTable& t, ROWCOL index, BOOL column) 
     const COLORREF fixedColour = t.keepColours ? PropertyColor(kColorFixedLines) : RGB(0, 0, 0);
     const ROWCOL count = column ? t.rows : t.cols;
     const BOOL atRightBottom = m_pParam->m_bGridLinesAtRightBottom;
-    const int sides[2] = {column ? kLeft : kTop, column ? kRight : kBottom};
+    const int sides[2] = {column ? kDrawLeft : kDrawTop, column ? kDrawRight : kDrawBottom};
     for (int side : sides) {
         m_gridLinePen = CGXPenValue(m_pParam->m_nGridLineStyle & 7, 1,
-                                    (boundary && (side == kRight || side == kBottom)) ? fixedColour : gridColour);
+                                    (boundary && (side == kDrawRight || side == kDrawBottom)) ? fixedColour : gridColour);
         ROWCOL k = 0;
         while (k < count) {
             const ROWCOL i = column ? k : index;
@@ -663,7 +663,7 @@ void CGXGridCore::DrawTableBorders(GridDrawTable& t, ROWCOL index, BOOL column) 
             CGXBrushValue lineBrush;
             const BOOL needsBrush = pen.MakeLineBrush(lineBrush, interior, FALSE, !t.keepColours);
             if (pen == m_gridLinePen && !needsBrush) {
-                const BOOL far = side == kRight || side == kBottom;
+                const BOOL far = side == kDrawRight || side == kDrawBottom;
                 const int fixed = column ? (far || atRightBottom ? run.right - 1 : run.left)
                                          : (far || atRightBottom ? run.bottom - 1 : run.top);
                 if (column) {
@@ -681,7 +681,7 @@ void CGXGridCore::DrawTableBorders(GridDrawTable& t, ROWCOL index, BOOL column) 
 
 void CGXGridCore::DrawCellBorders(CDC* dc, const RECT& rect, const CGXStyle& style) {
     const CGXBrushValue interior = style.GetInterior();
-    for (int side : {kTop, kBottom, kLeft, kRight}) {
+    for (int side : {kDrawTop, kDrawBottom, kDrawLeft, kDrawRight}) {
         if (style.HasBorder(side)) {
             DrawBorderLine(style.GetBorders(side), rect, side, dc, &interior);
         }
@@ -697,13 +697,13 @@ void CGXGridCore::DrawBorderLine(const CGXPenValue& pen, const RECT& rect, int s
     const CRect r(rect);
     CRect band = r;
     switch (side) {
-    case kLeft:
+    case kDrawLeft:
         band.right = r.left + w;
         break;
-    case kRight:
+    case kDrawRight:
         band.left = r.right - w;
         break;
-    case kTop:
+    case kDrawTop:
         band.bottom = r.top + w;
         break;
     default:
@@ -712,7 +712,7 @@ void CGXGridCore::DrawBorderLine(const CGXPenValue& pen, const RECT& rect, int s
     }
     CGXBrushValue lineBrush;
     if (interior &&
-        pen.MakeLineBrush(lineBrush, *interior, side == kTop || side == kBottom, blackAndWhite)) {
+        pen.MakeLineBrush(lineBrush, *interior, side == kDrawTop || side == kDrawBottom, blackAndWhite)) {
         FillRectWithBrush(dc, band, lineBrush);
         return;
     }
@@ -721,15 +721,15 @@ void CGXGridCore::DrawBorderLine(const CGXPenValue& pen, const RECT& rect, int s
         CPen cosmetic(static_cast<int>(pen.GetStyle()), 1, colour);
         CPen* old = dc->SelectObject(&cosmetic);
         switch (side) {
-        case kLeft:
+        case kDrawLeft:
             dc->MoveTo(r.left, r.top);
             dc->LineTo(r.left, r.bottom - 1);
             break;
-        case kRight:
+        case kDrawRight:
             dc->MoveTo(r.right - 1, r.top);
             dc->LineTo(r.right - 1, r.bottom - 1);
             break;
-        case kTop:
+        case kDrawTop:
             dc->MoveTo(r.left, r.top);
             dc->LineTo(r.right - 1, r.top);
             break;
@@ -741,7 +741,7 @@ void CGXGridCore::DrawBorderLine(const CGXPenValue& pen, const RECT& rect, int s
         dc->SelectObject(old);
         return;
     }
-    FillRectColor(dc, band, colour);
+    FillRectSolid(dc, band, colour);
 }
 
 void CGXGridCore::DrawGridLine(CDC* dc, int x, int y, int cx, int cy, int kind, ROWCOL, UINT flags,
@@ -750,7 +750,7 @@ void CGXGridCore::DrawGridLine(CDC* dc, int x, int y, int cx, int cy, int kind, 
     if (flags & 0xC) {
         dc->InvertRect(&rect);
     } else if (flags & 0x2) {
-        FillRectColor(dc, rect, PropertyColor(kColorGridLines));
+        FillRectSolid(dc, rect, PropertyColor(kColorGridLines));
         CPen pen(m_nTrackingLineStyle, 1, PropertyColor(kColorDraggingLine));
         CPen* old = dc->SelectObject(&pen);
         const int oldMode = dc->SetBkMode(OPAQUE);
@@ -759,9 +759,9 @@ void CGXGridCore::DrawGridLine(CDC* dc, int x, int y, int cx, int cy, int kind, 
         dc->SetBkMode(oldMode);
         dc->SelectObject(old);
     } else if (flags & 0x1) {
-        FillRectColor(dc, rect, PropertyColor(kColorTrackingLine));
+        FillRectSolid(dc, rect, PropertyColor(kColorTrackingLine));
     } else {
-        FillRectColor(dc, rect, colour == CLR_INVALID ? PropertyColor(kColorGridLines) : colour & 0xFFFFFF);
+        FillRectSolid(dc, rect, colour == CLR_INVALID ? PropertyColor(kColorGridLines) : colour & 0xFFFFFF);
     }
 }
 
@@ -808,7 +808,7 @@ void CGXGridCore::DrawInvertCell(CDC* dc, ROWCOL row, ROWCOL col, const RECT& re
 
 void CGXGridCore::FillRectWithBrush(CDC* dc, const RECT& rect, const CGXBrushValue& brush) {
     if (brush.GetStyle() == BS_NULL) {
-        FillRectColor(dc, rect, brush.GetBkColor() & 0xFFFFFF);
+        FillRectSolid(dc, rect, brush.GetBkColor() & 0xFFFFFF);
         return;
     }
     CBrush* gdiBrush = GetBrush(brush);
@@ -919,7 +919,7 @@ BOOL CGXGridCore::Recalc(BOOL force, CString* errorText, BOOL hint) {
     m_bMovingCurrentCell = moving;
     m_bRecalcDrawing = FALSE;
     if (auto* hints = HintSender(hint)) {
-        hints->HintRecalc(this, errorText ? errorText->GetString() : nullptr);
+        hints->HintRecalc(this, errorText);
     }
     BOOL result = TRUE;
     if (force) {

@@ -44,7 +44,7 @@ UINT OtherButtons(GridButton button) {
 }
 
 template <class Interface>
-Interface* Feature(CGXGridCore* grid, int entry) {
+Interface* MessageFeature(CGXGridCore* grid, int entry) {
     return static_cast<Interface*>(grid->GetFeature(entry));
 }
 
@@ -53,7 +53,7 @@ Interface* Feature(CGXGridCore* grid, int entry) {
 // The fill handle takes the mouse only while the selection frame is on.
 CGXAbstractGridExcelLikeFillImp* CGXGridCore::FillHandle() {
     return m_pParam && m_pParam->m_bExcelLikeFrame
-               ? Feature<CGXAbstractGridExcelLikeFillImp>(this, kFeatureExcelLikeFill)
+               ? MessageFeature<CGXAbstractGridExcelLikeFillImp>(this, kFeatureExcelLikeFill)
                : nullptr;
 }
 
@@ -117,11 +117,11 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     }
     if (hit != kHitCell && hit != kHitHeader && hit != kHitSelectionFrame) {
         // Edges, hidden rows and columns and the outside belong to the user-resize feature.
-        auto* resize = left ? Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells) : nullptr;
+        auto* resize = left ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells) : nullptr;
         return resize ? resize->OnLButtonDown(this, point, flags, hit, row, col) : FALSE;
     }
     auto* drag = left && (row != 0 || col != 0)
-                     ? Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)
+                     ? MessageFeature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)
                      : nullptr;
     if (drag && drag->OnLButtonDown(this, point, flags, hit, row, col)) {
         return TRUE;
@@ -139,7 +139,7 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     if (flags & MK_CONTROL) {
         m_wButtonState |= kPressWithCtrl;
     }
-    if (auto* select = left ? Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange) : nullptr) {
+    if (auto* select = left ? MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange) : nullptr) {
         select->OnLButtonDown(this, point, flags, hit, row, col);
     }
     m_nLastMoveRow = row;
@@ -183,7 +183,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
         m_pCellTip->OnMouseMove(this, flags, point);
     }
     const POINT clamped = ClampToGrid(point);
-    if (auto* drag = Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)) {
+    if (auto* drag = MessageFeature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)) {
         ROWCOL row = 0;
         ROWCOL col = 0;
         const int hit = HitTest(clamped, &row, &col);
@@ -208,7 +208,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
             return TRUE;
         }
         if (row != m_nLastMoveRow || col != m_nLastMoveCol) {
-            if (auto* select = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
+            if (auto* select = MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
                 select->OnMouseMove(this, clamped, flags, kHitCell, row, col);
             }
         }
@@ -216,7 +216,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
         m_nLastMoveCol = col;
         return TRUE;
     }
-    if (auto* resize = Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)) {
+    if (auto* resize = MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)) {
         ROWCOL row = 0;
         ROWCOL col = 0;
         const int hit = HitTest(clamped, &row, &col);
@@ -255,12 +255,12 @@ BOOL CGXGridCore::ButtonUp(GridButton button, UINT flags, POINT point) {
     ROWCOL row = 0;
     ROWCOL col = 0;
     const int hit = HitTest(clamped, &row, &col);
-    auto* drag = left ? Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange) : nullptr;
+    auto* drag = left ? MessageFeature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange) : nullptr;
     if (drag && drag->OnLButtonUp(this, clamped, flags, hit, row, col)) {
         return TRUE;
     }
     if (!(m_wButtonState & kPressInProgress)) {
-        if (auto* resize = left ? Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
+        if (auto* resize = left ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
                                 : nullptr) {
             resize->OnLButtonUp(this, clamped, flags, hit, row, col);
         }
@@ -271,7 +271,7 @@ BOOL CGXGridCore::ButtonUp(GridButton button, UINT flags, POINT point) {
         if (auto* fill = FillHandle()) {
             fill->OnLButtonUp(this, clamped, flags, hit, row, col);
         }
-        if (auto* select = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
+        if (auto* select = MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
             select->OnLButtonUp(this, clamped, flags, hit, row, col);
         }
     }
@@ -303,7 +303,7 @@ BOOL CGXGridCore::ButtonDblClk(GridButton button, UINT flags, POINT point) {
     }
     if (hit != kHitCell && hit != kHitHeader) {
         auto* resize = button == GridButton::Left
-                           ? Feature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
+                           ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
                            : nullptr;
         return resize ? resize->OnLButtonDblClk(this, point, flags, hit, row, col) : FALSE;
     }
@@ -455,6 +455,7 @@ BOOL CGXGridCore::OnGridSize(UINT type, int cx, int cy) {
         }
         return TRUE;
     }
+    UpdateSplitterPane();
     if (hwnd && m_pParam && m_pParam->m_bSmartResize && !m_bRectGridSet && frame && m_nLastWidth > 0 &&
         m_nLastHeight > 0 && !m_bInUpdateScrollbars) {
         CRect window;

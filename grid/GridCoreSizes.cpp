@@ -225,7 +225,7 @@ void CGXGridCore::UpdateChangedRowHeights(ROWCOL from, ROWCOL to, UINT flags, BO
         Redraw(flags, FALSE);
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintChangedRowHeights(this, from, to, flags);
+        hints->HintChangedRowHeights(this, from, to, nullptr, flags);
     }
 }
 
@@ -238,7 +238,7 @@ void CGXGridCore::UpdateChangedColWidths(ROWCOL from, ROWCOL to, UINT flags, BOO
         Redraw(flags, FALSE);
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintChangedColWidths(this, from, to, flags);
+        hints->HintChangedColWidths(this, from, to, nullptr, flags);
     }
 }
 

@@ -16,7 +16,7 @@ IMPLEMENT_SERIAL(CGXPrintDevice, CObject, 1)
 
 namespace {
 
-constexpr WORD kVersion = 1;
+constexpr WORD kPrintDeviceVersion = 1;
 constexpr UINT kBlockFlags = GMEM_MOVEABLE | GMEM_DISCARDABLE;
 constexpr DWORD kPrintSetupDefaultsFlags = 0x14000C;
 constexpr short kTrueTypeAsGraphics = 1;
@@ -89,7 +89,7 @@ void CGXPrintDevice::Serialize(CArchive& ar) {
         imp->GetDeviceData(this, m_hDevNames, m_hDevMode, names, namesSize, mode, modeSize);
         const std::unique_ptr<BYTE[]> ownNames(names);
         const std::unique_ptr<BYTE[]> ownMode(mode);
-        ar << kVersion << namesSize;
+        ar << kPrintDeviceVersion << namesSize;
         ar.Write(names, namesSize);
         ar << modeSize;
         ar.Write(mode, modeSize);
@@ -97,7 +97,7 @@ void CGXPrintDevice::Serialize(CArchive& ar) {
     }
     WORD version = 0;
     ar >> version;
-    if (version != kVersion) {
+    if (version != kPrintDeviceVersion) {
         AfxThrowArchiveException(CArchiveException::badSchema);
     }
     const auto readBlock = [&ar](std::unique_ptr<BYTE[]>& bytes) {

@@ -11,7 +11,7 @@ IMPLEMENT_SERIAL(CGXSpanCellPool, CObject, 1)
 
 namespace {
 
-constexpr ROWCOL kLargest = 0x7FFFFFFF;
+constexpr ROWCOL kSpanLargest = 0x7FFFFFFF;
 
 DWORD EntryAt(const CDWordArray* inner, ROWCOL index) {
     return inner && static_cast<INT_PTR>(index) < inner->GetSize() ? inner->GetAt(static_cast<INT_PTR>(index))
@@ -87,7 +87,7 @@ void CGXSpanCellPool::Serialize(CArchive& ar) {
 }
 
 BOOL CGXSpanCellPool::GetSpanCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) const {
-    if (row > kLargest || col > kLargest) {
+    if (row > kSpanLargest || col > kSpanLargest) {
         return FALSE;
     }
     const bool horizontal = FindSpan(m_HorzSpans, row, col, range.left, range.right);
@@ -96,7 +96,7 @@ BOOL CGXSpanCellPool::GetSpanCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range
 }
 
 BOOL CGXSpanCellPool::SetSpanCellsRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, BOOL set) {
-    if (bottom > kLargest || right > kLargest) {
+    if (bottom > kSpanLargest || right > kSpanLargest) {
         return FALSE;
     }
     try {

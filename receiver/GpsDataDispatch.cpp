@@ -49,29 +49,29 @@ void DispatchOne(GpsSendHost& host, int mode, const CString& message) {
     }
 }
 
-enum class Drain { None, Skip, Decode };
+enum class DataDrain { None, Skip, Decode };
 
 // Whether the list goes to the decoders now: not while closing, initialising or searching (None: the gate
 // stays taken), nor while an upload reads it (Skip).
-Drain DrainOf(GpsSendHost& host, int mode, BOOL closing) {
+DataDrain DrainOf(GpsSendHost& host, int mode, BOOL closing) {
     if (closing || g_initializing.load() != 0) {
-        return Drain::None;
+        return DataDrain::None;
     }
     switch (mode) {
     case kModeMotorolaLoran:
     case kModeMotorolaNmea:
     case 4:
     case kModeGenericNmea:
-        return Drain::Decode;
+        return DataDrain::Decode;
     case kModeMotorolaBinary:
     case kModeMotorolaRxOnly:
         // The boot loader's replies belong to the firmware upload.
-        return g_firmwareUploadActive.load() == 0 ? Drain::Decode : Drain::Skip;
+        return g_firmwareUploadActive.load() == 0 ? DataDrain::Decode : DataDrain::Skip;
     case kModeUbloxUbx:
     case kModeUbloxNmea:
-        return host.UbxUploadRunning() ? Drain::Skip : Drain::Decode;
+        return host.UbxUploadRunning() ? DataDrain::Skip : DataDrain::Decode;
     default: // Search
-        return Drain::None;
+        return DataDrain::None;
     }
 }
 
@@ -93,12 +93,12 @@ bool DecodeUpToTick(GpsSendHost& host, int mode) {
 LRESULT OnGpsData(GpsSendHost& host, ReceiverEvents& events, BOOL closing) {
     const int mode = g_interfaceMode.load();
     switch (DrainOf(host, mode, closing)) {
-    case Drain::None:
+    case DataDrain::None:
         return 0;
-    case Drain::Skip:
+    case DataDrain::Skip:
         ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
         return 0;
-    case Drain::Decode:
+    case DataDrain::Decode:
         break;
     }
     if (DecodeUpToTick(host, mode)) {
@@ -112,7 +112,7 @@ LRESULT OnGpsData(GpsSendHost& host, ReceiverEvents& events, BOOL closing) {
 
 void DispatchDataBeforeTick(GpsSendHost& host, BOOL closing) {
     const int mode = g_interfaceMode.load();
-    if (DrainOf(host, mode, closing) == Drain::Decode) {
+    if (DrainOf(host, mode, closing) == DataDrain::Decode) {
         DecodeUpToTick(host, mode);
     }
 }

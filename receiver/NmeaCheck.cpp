@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+constexpr char16_t kNmeaHexDigits[] = u"0123456789ABCDEF";
 
 } // namespace
 
@@ -17,7 +17,7 @@ bool CheckNmeaLine(std::u16string& line) {
             sum ^= line[i];
         }
         sum &= 0xFF;
-        const bool match = line[n - 2] == kHexDigits[sum >> 4] && line[n - 1] == kHexDigits[sum & 0x0F];
+        const bool match = line[n - 2] == kNmeaHexDigits[sum >> 4] && line[n - 1] == kNmeaHexDigits[sum & 0x0F];
         line.resize(n - 3);
         return match;
     }

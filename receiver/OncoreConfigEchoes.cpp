@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kMasPerDegree = 3600000.0;
+constexpr double kEchoMasPerDegree = 3600000.0;
 
 constexpr unsigned Id(char first, char second) {
     return (static_cast<unsigned>(first) << 8) | static_cast<unsigned char>(second);
@@ -91,10 +91,10 @@ void OncoreDecoder::DecodeEcho(const OncoreMessage& m, Texts& t) {
                           m.U8(5), m.U16(6));
         break;
     case Id('A', 'd'):
-        text.AppendFormat(u"Current Latitude set to %010.8f degrees", m.S32(4) / kMasPerDegree);
+        text.AppendFormat(u"Current Latitude set to %010.8f degrees", m.S32(4) / kEchoMasPerDegree);
         break;
     case Id('A', 'e'):
-        text.AppendFormat(u"Current Longitude set to %010.8f degrees", m.S32(4) / kMasPerDegree);
+        text.AppendFormat(u"Current Longitude set to %010.8f degrees", m.S32(4) / kEchoMasPerDegree);
         break;
     case Id('A', 'f'):
         text.AppendFormat(u"Current Height set to %04.2f meters (WGS84)", m.S32(4) * 0.01);
@@ -154,8 +154,8 @@ void OncoreDecoder::DecodeEcho(const OncoreMessage& m, Texts& t) {
         text += Word(b4, {u"BEST-4", u"ALL-IN-VIEW"}, u"ERROR");
         break;
     case Id('A', 's'):
-        text.AppendFormat(u"Position-Hold set to  %010.8f, %010.8f, %04.2f", m.S32(4) / kMasPerDegree,
-                          m.S32(8) / kMasPerDegree, m.S32(12) * 0.01);
+        text.AppendFormat(u"Position-Hold set to  %010.8f, %010.8f, %04.2f", m.S32(4) / kEchoMasPerDegree,
+                          m.S32(8) / kEchoMasPerDegree, m.S32(12) * 0.01);
         break;
     case Id('A', 't'):
         text += u"Position Hold Mode ";
@@ -241,7 +241,7 @@ void OncoreDecoder::DecodeEcho(const OncoreMessage& m, Texts& t) {
     case Id('G', 'a'):
         text.AppendFormat(
             u"Position Estimate set to %010.8f degrees lat, %010.8f degrees lng, %4.2f meters %s altitude.",
-            m.S32(4) / kMasPerDegree, m.S32(8) / kMasPerDegree, m.S32(12) * 0.01,
+            m.S32(4) / kEchoMasPerDegree, m.S32(8) / kEchoMasPerDegree, m.S32(12) * 0.01,
             m.U8(16) == 0 ? u"GPS" : u"MSL");
         break;
     case Id('G', 'b'):

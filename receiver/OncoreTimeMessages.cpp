@@ -5,7 +5,7 @@
 
 namespace {
 
-const char16_t* Word(unsigned value, std::initializer_list<const char16_t*> words,
+const char16_t* TimeWord(unsigned value, std::initializer_list<const char16_t*> words,
                      const char16_t* otherwise) {
     if (value < words.size()) {
         return words.begin()[value];
@@ -27,7 +27,7 @@ void OncoreDecoder::DecodeBj(const OncoreMessage& m, Texts& t) {
     const unsigned pending = m.U8(4);
     m_view.LeapSecondPending() = static_cast<int>(pending);
     if (pending <= 2) {
-        t.text = Word(pending,
+        t.text = TimeWord(pending,
                       {u"@@Bj No leap second pending", u"@@Bj Addition of one leap second is pending",
                        u"@@Bj Subtraction of one leap second is pending"},
                       u"");
@@ -59,9 +59,9 @@ void OncoreDecoder::DecodeBnEn(const OncoreMessage& m, Texts& t) {
     const bool eightChannel = m.Text()[2] == u'E';
     CString& text = t.text;
     text = eightChannel ? u"@@En, TRAIM (8-ch) " : u"@@Bn, TRAIM (6-ch) ";
-    text += Word(m.U8(5), {u"DISBLED", u"ENABLED"}, u"ERROR");
+    text += TimeWord(m.U8(5), {u"DISBLED", u"ENABLED"}, u"ERROR");
     text.AppendFormat(u", limit = %03u nsec, ", m.U16(6) * 100);
-    text += Word(m.U8(8),
+    text += TimeWord(m.U8(8),
                  {u"1PPS is OFF always", u"1PPS is ON always", u"1PPS is ON if tracking 1+ satellites",
                   u"1PPS is ON if T-RAIM is OK"},
                  u"1PPS state ERROR");
@@ -70,13 +70,13 @@ void OncoreDecoder::DecodeBnEn(const OncoreMessage& m, Texts& t) {
         AppendDecimal(text, m.U8(at));
     }
     text += u", pulse status is ";
-    text += Word(m.U8(19), {u"OFF", u"ON"}, u"ERROR");
+    text += TimeWord(m.U8(19), {u"OFF", u"ON"}, u"ERROR");
     text += u", 1PPS pulse sync is ";
-    text += Word(m.U8(20), {u"referenced to UTC", u"referenced to GPS"}, u"ERROR");
+    text += TimeWord(m.U8(20), {u"referenced to UTC", u"referenced to GPS"}, u"ERROR");
     text += u", Time RAIM solution status is ";
-    text += Word(m.U8(21), {u"OK", u"ALARM", u"UNKNOWN"}, u"ERROR");
+    text += TimeWord(m.U8(21), {u"OK", u"ALARM", u"UNKNOWN"}, u"ERROR");
     text += u", Time RAIM status is ";
-    text += Word(m.U8(22),
+    text += TimeWord(m.U8(22),
                  {u"detection and isolation possible", u"detection only possible",
                   u"neither detection or isolation possible"},
                  u"ERROR");
@@ -99,10 +99,10 @@ void OncoreDecoder::DecodeHn(const OncoreMessage& m, Texts& t) {
     text += u", 1PPS Ref to ";
     text += m.U8(5) == 0 ? u"UTC" : u"GPS";
     text += u", T-RAIM Solution Status ";
-    text += Word(m.U8(6), {u"OK", u"ALARM"}, u"UNKNOWN");
+    text += TimeWord(m.U8(6), {u"OK", u"ALARM"}, u"UNKNOWN");
     text += u", T-RAIM Status ";
     text +=
-        Word(m.U8(7), {u"Can Detect and Isolate", u"Can Detect But Not Isolate"}, u"Can't Detect or Isolate");
+        TimeWord(m.U8(7), {u"Can Detect and Isolate", u"Can Detect But Not Isolate"}, u"Can't Detect or Isolate");
     text.AppendFormat(u", SVIDs Removed= 0x%08X", m.U32(8));
     text.AppendFormat(u", Sawtooth %05.2f, One-Sigma Accuracy %i", static_cast<double>(m.S8(14)),
                       static_cast<int>(m.U16(12)));

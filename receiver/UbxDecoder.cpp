@@ -467,7 +467,7 @@ struct UbxMessageKind {
 
 using R = PayloadRule;
 
-constexpr UbxMessageKind kMessages[] = {
+constexpr UbxMessageKind kUbxMessages[] = {
     {0x01, 0x01, u"-POSECEF ", R::kExact, 20, DecodePosEcef},
     {0x01, 0x02, u"-POSLLH ", R::kExact, 28, DecodePosLlh},
     {0x01, 0x03, u"-STATUS ", R::kExact, 16, DecodeStatus},
@@ -512,7 +512,7 @@ const UbxClass* FindClass(unsigned cls) {
 }
 
 const UbxMessageKind* FindMessage(unsigned cls, unsigned id) {
-    for (const UbxMessageKind& kind : kMessages) {
+    for (const UbxMessageKind& kind : kUbxMessages) {
         if (kind.cls == cls && kind.id == id) {
             return &kind;
         }

@@ -14,7 +14,7 @@ constexpr int NO_WRAP = 0x7FFF;
 constexpr UINT DOCKBAR_LEFT = 59420;
 constexpr UINT DOCKBAR_RIGHT = 59421;
 
-bool IsSeparator(const SECStdBtn* b) {
+bool IsLayoutSeparator(const SECStdBtn* b) {
     return (b->m_nStyle & SEC_TBBS_SEPARATOR) != 0;
 }
 
@@ -69,7 +69,7 @@ int SECCustomToolBar::WrapRows(int nMaxWidth, std::vector<SECToolBarRow>& rows) 
         } else {
             nRunning += b->m_cx;
         }
-        if (IsSeparator(b)) {
+        if (IsLayoutSeparator(b)) {
             nLastSep = i;
         }
     }
@@ -161,7 +161,7 @@ void SECCustomToolBar::BalanceRows(std::vector<SECToolBarRow>& rows) const {
         Group g;
         for (int k = row.nLast - 1; k > row.nFirst; --k) {
             g.nWidth += m_btns[static_cast<size_t>(k)]->m_cx;
-            if (IsSeparator(m_btns[static_cast<size_t>(k)])) {
+            if (IsLayoutSeparator(m_btns[static_cast<size_t>(k)])) {
                 g.nSep = k;
                 return g;
             }
@@ -255,7 +255,7 @@ void SECCustomToolBar::PositionButtons(const CRect& inside) {
         x += b->m_cx;
         if (b->m_nStyle & SEC_TBBS_WRAPPED) {
             centre(i + 1);
-            y += cyRow + (IsSeparator(b) ? nGap : 0);
+            y += cyRow + (IsLayoutSeparator(b) ? nGap : 0);
             x = inside.left;
             cyRow = 0;
             nRowStart = i + 1;

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool IsSeparator(const SECStdBtn* b) {
+bool IsMouseSeparator(const SECStdBtn* b) {
     return (b->m_nStyle & SEC_TBBS_SEPARATOR) != 0;
 }
 
@@ -387,7 +387,7 @@ BOOL SECCustomToolBar::DropButton(const CRect& rectDrop, SECStdBtn* pBtn, BOOL b
     SECCustomToolBar* pSource = pBtn->m_pToolBar;
     const BOOL bMove = !bCopy && pSource != nullptr;
     const UINT nID = pBtn->m_nID;
-    const BOOL bSepBtn = IsSeparator(pBtn);
+    const BOOL bSepBtn = IsMouseSeparator(pBtn);
     BOOL bResult = TRUE;
     CRect inner;
     GetClientRect(&inner);
@@ -433,7 +433,7 @@ BOOL SECCustomToolBar::DropButton(const CRect& rectDrop, SECStdBtn* pBtn, BOOL b
         if (!(b->m_nStyle & SEC_TBBS_WRAPPED) && !bLast) {
             continue;
         }
-        nBottom += b->m_cy + (IsSeparator(b) && !bLast ? nGap : 0);
+        nBottom += b->m_cy + (IsMouseSeparator(b) && !bLast ? nGap : 0);
         nRowStart = start;
         nRowEnd = i;
         if (nBottom >= yCentre) {
@@ -441,7 +441,7 @@ BOOL SECCustomToolBar::DropButton(const CRect& rectDrop, SECStdBtn* pBtn, BOOL b
         }
         start = i + 1;
     }
-    while (nRowEnd > nRowStart && IsSeparator(m_btns[static_cast<size_t>(nRowEnd)])) {
+    while (nRowEnd > nRowStart && IsMouseSeparator(m_btns[static_cast<size_t>(nRowEnd)])) {
         --nRowEnd;
     }
 
@@ -459,15 +459,15 @@ BOOL SECCustomToolBar::DropButton(const CRect& rectDrop, SECStdBtn* pBtn, BOOL b
                 SECStdBtn* pPrev = GetButton(nSel - 1);
                 SECStdBtn* pNext = GetButton(nSel + 1);
                 if (bRight) {
-                    if (pPrev && !IsSeparator(pPrev)) {
+                    if (pPrev && !IsMouseSeparator(pPrev)) {
                         InsertButton(nSel, 0, TRUE, bNoRecalc);
-                    } else if (pNext && IsSeparator(pNext)) {
+                    } else if (pNext && IsMouseSeparator(pNext)) {
                         RemoveButton(nSel + 1, bNoRecalc);
                     }
                 } else {
-                    if (pPrev && IsSeparator(pPrev)) {
+                    if (pPrev && IsMouseSeparator(pPrev)) {
                         RemoveButton(nSel - 1, bNoRecalc);
-                    } else if (pNext && !IsSeparator(pNext)) {
+                    } else if (pNext && !IsMouseSeparator(pNext)) {
                         InsertButton(nSel + 1, 0, TRUE, bNoRecalc);
                     }
                 }
@@ -509,7 +509,7 @@ BOOL SECCustomToolBar::DropButton(const CRect& rectDrop, SECStdBtn* pBtn, BOOL b
             bResult = pSource->RemoveButton(pSource->ButtonIndex(pBtn));
         }
     }
-    if (SECStdBtn* pAt = GetButton(nPos); pAt && IsSeparator(pAt) && !(pAt->m_nStyle & SEC_TBBS_WRAPPED) &&
+    if (SECStdBtn* pAt = GetButton(nPos); pAt && IsMouseSeparator(pAt) && !(pAt->m_nStyle & SEC_TBBS_WRAPPED) &&
                                           pAt->m_x > rectDrop.left + 1 && pAt->m_x + pAt->m_cx < rectDrop.right + 1) {
         RemoveButton(nPos, TRUE);
     }

@@ -14,7 +14,7 @@ SECDialogBar::~SECDialogBar() {
 }
 
 BOOL SECDialogBar::Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, DWORD dwStyle, DWORD dwExStyle,
-                          UINT nID) {
+                          UINT nID, CCreateContext* /*pContext*/) {
     m_dwStyle = dwStyle & CBRS_ALL;
     m_dwExStyle = dwExStyle;
     if (IS_INTRESOURCE(lpszTemplateName)) {

@@ -12,10 +12,12 @@ public:
     SECDialogBar();
     ~SECDialogBar() override;
 
-    using SECControlBar::Create;
-    // The template by name or MAKEINTRESOURCE id; FALSE when there is no such template, the dialog cannot
-    // be made or its initialisation data fail.
-    virtual BOOL Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, DWORD dwStyle, DWORD dwExStyle, UINT nID);
+    using CWnd::Create;
+    // The template by name or MAKEINTRESOURCE id (a dialog bar's window is its template's dialog, so the
+    // bar's name is the template's and no creation context applies); FALSE when there is no such template,
+    // the dialog cannot be made or its initialisation data fail.
+    BOOL Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, DWORD dwStyle, DWORD dwExStyle, UINT nID,
+                CCreateContext* pContext = nullptr) override;
     BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, DWORD dwStyle, DWORD dwExStyle, UINT nID) {
         return Create(pParentWnd, MAKEINTRESOURCEW(nIDTemplate), dwStyle, dwExStyle, nID);
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-SECControlBar* AsSec(CControlBar* pBar) {
+SECControlBar* AsSecBar(CControlBar* pBar) {
     return dynamic_cast<SECControlBar*>(pBar);
 }
 
@@ -352,7 +352,7 @@ void SECDockContext::Stretch(CPoint pt) {
     const bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
     const bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
     const bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
-    SECControlBar* sec = AsSec(m_pBar);
+    SECControlBar* sec = AsSecBar(m_pBar);
     const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
     CRect& r = m_rectDragHorz;
     CPoint kept = pt;
@@ -402,7 +402,7 @@ void SECDockContext::Stretch(CPoint pt) {
 
 void SECDockContext::EndResize() {
     CancelLoop();
-    SECControlBar* sec = AsSec(m_pBar);
+    SECControlBar* sec = AsSecBar(m_pBar);
     const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
     m_pBar->CalcDynamicLayout(m_rectDragHorz.Width(), LM_HORZ | LM_COMMIT);
     if (sizing) {
@@ -426,7 +426,7 @@ void SECDockContext::ToggleDocking() {
     if (!m_pDockSite) {
         return;
     }
-    SECControlBar* sec = AsSec(m_pBar);
+    SECControlBar* sec = AsSecBar(m_pBar);
     if (m_pBar->IsFloating()) {
         if (!(m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) {
             return;

@@ -8,9 +8,9 @@
 namespace {
 
 // Paints the selected brush where the source (mask) is black and keeps the destination where it is white.
-constexpr DWORD ROP_PSDPXAX = 0x00B8074Au;
+constexpr DWORD ROP_BTN_PSDPXAX = 0x00B8074Au;
 // Paints the selected brush where the source (mask) is white.
-constexpr DWORD ROP_DSPDXAX = 0x00E20746u;
+constexpr DWORD ROP_BTN_DSPDXAX = 0x00E20746u;
 // Destination and not source.
 constexpr DWORD ROP_DSNA = 0x00220326u;
 
@@ -205,26 +205,26 @@ void SECStdBtn::DrawDisabled(SECBtnDrawContext& ctx, int x, int y, int cx, int c
     ctx.m_dcBuffer.FillSolidRect(x, y, cx, cy, m.clrBtnFace);
     CBrush hilite(m.clrBtnHilite);
     CBrush shadow(m.clrBtnShadow);
-    PaintThroughMask(ctx, &hilite, ROP_PSDPXAX, x + 1, y + 1, cx - 1, cy - 1, x, y);
-    PaintThroughMask(ctx, &shadow, ROP_PSDPXAX, x, y, cx, cy, x, y);
+    PaintThroughMask(ctx, &hilite, ROP_BTN_PSDPXAX, x + 1, y + 1, cx - 1, cy - 1, x, y);
+    PaintThroughMask(ctx, &shadow, ROP_BTN_PSDPXAX, x, y, cx, cy, x, y);
     if (m_nStyle & SEC_TBBS_CHECKED) {
         // The embossed copy sits one pixel lower right: the checkerboard keeps off both copies.
         ctx.m_dcMask.BitBlt(x + 1, y + 1, cx - 1, cy - 1, &ctx.m_dcMask, x, y, SRCAND);
-        PaintThroughMask(ctx, &ctx.m_brDither, ROP_DSPDXAX, x, y, cx, cy, x, y);
+        PaintThroughMask(ctx, &ctx.m_brDither, ROP_BTN_DSPDXAX, x, y, cx, cy, x, y);
     }
 }
 
 void SECStdBtn::DrawChecked(SECBtnDrawContext& ctx, int x, int y, int cx, int cy) {
     MakeMask(ctx, x, y, cx, cy);
-    PaintThroughMask(ctx, &ctx.m_brDither, ROP_DSPDXAX, x, y, cx, cy, x, y);
+    PaintThroughMask(ctx, &ctx.m_brDither, ROP_BTN_DSPDXAX, x, y, cx, cy, x, y);
 }
 
 void SECStdBtn::DrawIndeterminate(SECBtnDrawContext& ctx, int x, int y, int cx, int cy) {
     const ToolkitMetrics& m = SECGetToolkitMetrics();
     MakeMask(ctx, x, y, cx, cy);
     CBrush shadow(m.clrBtnShadow);
-    PaintThroughMask(ctx, &shadow, ROP_PSDPXAX, x, y, cx, cy, x, y);
-    PaintThroughMask(ctx, &ctx.m_brDither, ROP_DSPDXAX, x, y, cx, cy, x, y);
+    PaintThroughMask(ctx, &shadow, ROP_BTN_PSDPXAX, x, y, cx, cy, x, y);
+    PaintThroughMask(ctx, &ctx.m_brDither, ROP_BTN_DSPDXAX, x, y, cx, cy, x, y);
 }
 
 void SECStdBtn::BlendBackground(CDC& dc, SECBtnDrawContext& ctx) {

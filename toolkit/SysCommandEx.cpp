@@ -22,7 +22,7 @@ IMPLEMENT_DYNCREATE(ScxContextMenuFilter, SECMsgFilter)
 
 namespace {
 
-constexpr UINT RESULT_DONE = 15;
+constexpr UINT SCX_RESULT_DONE = 15;
 
 CString Text(UINT nID) {
     CString text;
@@ -214,7 +214,7 @@ UINT ScxMsgFilter::OnApplyMode(Record& record, LRESULT* pResult) {
     if (pResult) {
         *pResult = result != nullptr;
     }
-    return RESULT_DONE;
+    return SCX_RESULT_DONE;
 }
 
 CFrameWnd* ScxMsgFilter::TemplateToggle(CFrameWnd* pFrame, SECMultiDocTemplate* pTemplate, const Record&) {
@@ -401,7 +401,7 @@ UINT ScxMsgFilter::OnGetModeMenu(Record& record, LRESULT* pResult) {
     if (pResult) {
         *pResult = record.hMenu != nullptr;
     }
-    return RESULT_DONE;
+    return SCX_RESULT_DONE;
 }
 
 HMENU ScxMsgFilter::GetModeMenu(Record& record) {
@@ -447,7 +447,7 @@ UINT ScxMsgFilter::OnShowModeMenu(Record& record, LRESULT* pResult) {
     if (pResult) {
         *pResult = 0;
     }
-    return RESULT_DONE;
+    return SCX_RESULT_DONE;
 }
 
 // ---- Caption clicks
@@ -459,7 +459,7 @@ UINT ScxCaptionNCRDBLClkFilter::ProcessMessage(UINT message, WPARAM wParam, LPAR
     }
     Record record = RecordAt(pFrame->m_hWnd, lParam);
     Send(pFrame, SCX_APPLYMODE, record);
-    return RESULT_DONE;
+    return SCX_RESULT_DONE;
 }
 
 UINT ScxContextMenuFilter::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -469,7 +469,7 @@ UINT ScxContextMenuFilter::ProcessMessage(UINT message, WPARAM wParam, LPARAM lP
     }
     Record record = RecordAt(pFrame->m_hWnd, lParam);
     Send(pFrame, SCX_SHOWMODEMENU, record);
-    return RESULT_DONE;
+    return SCX_RESULT_DONE;
 }
 
 LRESULT Send(CWnd* pWnd, UINT nCommand, Record& record) {

@@ -9,7 +9,7 @@
 #include <mutex>
 
 namespace {
-size_t Length(LPCTSTR text) {
+size_t TextLength(LPCTSTR text) {
     if (!text) {
         return 0;
     }
@@ -21,7 +21,7 @@ size_t Length(LPCTSTR text) {
 }
 
 std::u16string_view View(LPCTSTR text) {
-    return {text ? text : u"", Length(text)};
+    return {text ? text : u"", TextLength(text)};
 }
 
 // The buffer CString::FormatV formats into, one per thread; a huge text's buffer is not kept.

@@ -1,6 +1,7 @@
 // The framework's string: UTF-16 text with value semantics and the interface the program's code uses.
 #pragma once
 
+#include "platform/base/LastError.h" // FormatMessage is a macro there: the member is named as it makes it
 #include "platform/base/Win32Types.h"
 
 #include <cstdarg>

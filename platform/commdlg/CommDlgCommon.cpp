@@ -82,14 +82,6 @@ void TemplateBuilder::Align() {
     }
 }
 
-std::u16string WindowText(HWND hwnd) {
-    int length = GetWindowTextLengthW(hwnd);
-    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-    int got = GetWindowTextW(hwnd, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-    return text;
-}
-
 std::u16string DlgItemText(HWND dialog, int id) {
     HWND item = GetDlgItem(dialog, id);
     return item ? WindowText(item) : std::u16string();

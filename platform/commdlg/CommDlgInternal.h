@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/commdlg/CommDlg.h"
+#include "platform/controls/ControlsCommon.h"
 #include "platform/dialog/Dialog.h"
 
 #include <string>
@@ -38,7 +39,7 @@ private:
     std::size_t countAt_ = 0;
 };
 
-std::u16string WindowText(HWND hwnd);
+using controls::WindowText;
 std::u16string DlgItemText(HWND dialog, int id);
 // Case-insensitive, as the original's file system compares names.
 bool EqualNoCase(const std::u16string& a, const std::u16string& b);

@@ -22,7 +22,7 @@ namespace {
 enum class EntryKind : LPARAM { File = 0, Directory = 1, Parent = 2 };
 
 // The list's items are directories first, then files, each group in name order without regard to case.
-struct Entry {
+struct FileEntry {
     std::u16string name;
     EntryKind kind;
 };
@@ -34,7 +34,7 @@ struct FileDialogState {
     std::u16string dir;                         // absolute, no trailing slash except for the root
     std::vector<std::u16string> filterPatterns; // the patterns of each filter, ";"-separated
     std::u16string typedPattern;                // a pattern the user typed, until the type changes
-    std::vector<Entry> entries;
+    std::vector<FileEntry> entries;
     bool bufferTooSmall = false;
 };
 
@@ -153,7 +153,7 @@ bool Exists(const std::u16string& path) {
     return fs::exists(ToPath(path), ec);
 }
 
-FileDialogState* StateOf(HWND dialog) {
+FileDialogState* FileDialogStateOf(HWND dialog) {
     return reinterpret_cast<FileDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
@@ -170,8 +170,8 @@ std::vector<std::u16string> CurrentPatterns(HWND dialog, FileDialogState& s) {
 
 void FillList(HWND dialog, FileDialogState& s) {
     s.entries.clear();
-    std::vector<Entry> dirs;
-    std::vector<Entry> files;
+    std::vector<FileEntry> dirs;
+    std::vector<FileEntry> files;
     bool showHidden = (s.ofn->Flags & OFN_FORCESHOWHIDDEN) != 0;
     std::vector<std::u16string> patterns = CurrentPatterns(dialog, s);
     std::error_code ec;
@@ -188,7 +188,7 @@ void FillList(HWND dialog, FileDialogState& s) {
             files.push_back({name, EntryKind::File});
         }
     }
-    auto byName = [](const Entry& a, const Entry& b) {
+    auto byName = [](const FileEntry& a, const FileEntry& b) {
         int c = _wcsicmp(a.name.c_str(), b.name.c_str());
         return c != 0 ? c < 0 : a.name < b.name;
     };
@@ -203,7 +203,7 @@ void FillList(HWND dialog, FileDialogState& s) {
     HWND list = GetDlgItem(dialog, lst1);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (const Entry& e : s.entries) {
+    for (const FileEntry& e : s.entries) {
         std::u16string shown = e.kind == EntryKind::Directory ? e.name + u"/" : e.name;
         LRESULT index = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
         SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(e.kind));
@@ -242,7 +242,7 @@ std::vector<int> SelectedItems(HWND dialog, const FileDialogState& s) {
     return out;
 }
 
-const Entry* EntryAt(const FileDialogState& s, int index) {
+const FileEntry* EntryAt(const FileDialogState& s, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < s.entries.size()
                ? &s.entries[static_cast<std::size_t>(index)]
                : nullptr;
@@ -252,7 +252,7 @@ const Entry* EntryAt(const FileDialogState& s, int index) {
 void SelectionToEdit(HWND dialog, FileDialogState& s) {
     std::vector<std::u16string> names;
     for (int index : SelectedItems(dialog, s)) {
-        const Entry* e = EntryAt(s, index);
+        const FileEntry* e = EntryAt(s, index);
         if (e && e->kind == EntryKind::File) {
             names.push_back(e->name);
         }
@@ -429,7 +429,7 @@ void Finish(HWND dialog, FileDialogState& s, const std::u16string& dir, std::vec
 void OnOk(HWND dialog, FileDialogState& s) {
     HWND list = GetDlgItem(dialog, lst1);
     std::vector<int> selected = SelectedItems(dialog, s);
-    const Entry* single = selected.size() == 1 ? EntryAt(s, selected[0]) : nullptr;
+    const FileEntry* single = selected.size() == 1 ? EntryAt(s, selected[0]) : nullptr;
     std::u16string text = Trim(DlgItemText(dialog, edt1));
     // Enter on a directory of the list enters it.
     if (single && single->kind != EntryKind::File && (GetFocus() == list || text.empty())) {
@@ -557,7 +557,7 @@ INT_PTR FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(edit, EM_SETSEL, 0, -1);
         return FALSE;
     }
-    FileDialogState* s = StateOf(dialog);
+    FileDialogState* s = FileDialogStateOf(dialog);
     if (!s || msg != WM_COMMAND) {
         return FALSE;
     }
@@ -575,7 +575,7 @@ INT_PTR FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             SelectionToEdit(dialog, *s);
         } else if (code == LBN_DBLCLK) {
             std::vector<int> selected = SelectedItems(dialog, *s);
-            const Entry* e = selected.size() == 1 ? EntryAt(*s, selected[0]) : nullptr;
+            const FileEntry* e = selected.size() == 1 ? EntryAt(*s, selected[0]) : nullptr;
             if (e && e->kind != EntryKind::File) {
                 EnterDirectory(dialog, *s, Resolve(s->dir, e->name));
             } else if (e) {

@@ -220,7 +220,7 @@ bool StoreChoice(LPPRINTDLGW pd, const Choice& c) {
     return true;
 }
 
-PrintState* StateOf(HWND dialog) {
+PrintState* PrintStateOf(HWND dialog) {
     return reinterpret_cast<PrintState*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
@@ -338,7 +338,7 @@ INT_PTR PrintProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         OnInit(dialog, *reinterpret_cast<PrintState*>(lParam));
         return TRUE;
     }
-    PrintState* s = StateOf(dialog);
+    PrintState* s = PrintStateOf(dialog);
     if (!s || msg != WM_COMMAND) {
         return FALSE;
     }

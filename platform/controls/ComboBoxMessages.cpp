@@ -52,7 +52,7 @@ void SelectQuietly(ComboState* s, int i) {
     SendMessageW(s->list, LBM_SELECTQUIET, static_cast<WPARAM>(i), 0);
 }
 
-LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT ComboOnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     auto* s = new ComboState;
     s->hwnd = hwnd;
     SetState(hwnd, s);
@@ -471,7 +471,7 @@ LRESULT ComboMessage(ComboState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        return OnNcCreate(hwnd, wParam, lParam);
+        return ComboOnNcCreate(hwnd, wParam, lParam);
     }
     auto* s = StateOf<ComboState>(hwnd);
     if (!s) {

@@ -10,7 +10,7 @@ namespace {
 using namespace controls;
 using namespace controls::edit;
 
-POINT PointOf(LPARAM lParam) {
+POINT EditPointOf(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
@@ -34,7 +34,7 @@ DWORD CreationStyle(DWORD style) {
     return style & ~static_cast<DWORD>(ES_PASSWORD);
 }
 
-LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT EditOnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     auto* s = new EditState;
     s->hwnd = hwnd;
     SetState(hwnd, s);
@@ -144,7 +144,7 @@ LRESULT OnSetFont(EditState* s, WPARAM wParam, LPARAM lParam) {
 LRESULT OnLButtonDown(EditState* s, UINT msg, WPARAM keys, LPARAM lParam) {
     SetFocus(s->hwnd);
     Measure m(s);
-    int pos = PointToPos(s, m, PointOf(lParam));
+    int pos = PointToPos(s, m, EditPointOf(lParam));
     if (msg == WM_LBUTTONDBLCLK) {
         SelectWord(s, pos);
         return 0;
@@ -159,7 +159,7 @@ LRESULT OnLButtonDown(EditState* s, UINT msg, WPARAM keys, LPARAM lParam) {
 LRESULT OnMouseMove(EditState* s, LPARAM lParam) {
     if (s->selecting && GetCapture() == s->hwnd) {
         Measure m(s);
-        SetSelection(s, s->anchor, PointToPos(s, m, PointOf(lParam)));
+        SetSelection(s, s->anchor, PointToPos(s, m, EditPointOf(lParam)));
         ScrollCaret(s);
     }
     return 0;
@@ -416,7 +416,7 @@ LRESULT OnPosFromChar(const EditState* s, WPARAM wParam) {
 
 LRESULT OnCharFromPos(const EditState* s, LPARAM lParam) {
     Measure m(s);
-    int pos = PointToPos(s, m, PointOf(lParam));
+    int pos = PointToPos(s, m, EditPointOf(lParam));
     return MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(s, pos)));
 }
 
@@ -506,7 +506,7 @@ LRESULT EditMessage(EditState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        return OnNcCreate(hwnd, wParam, lParam);
+        return EditOnNcCreate(hwnd, wParam, lParam);
     }
     auto* s = StateOf<EditState>(hwnd);
     if (!s) {

@@ -14,7 +14,7 @@ int FontItemHeight(const ListState* s) {
     return std::max<int>(1, FontMetrics(s->font).tmHeight);
 }
 
-POINT PointOf(LPARAM lParam) {
+POINT ListBoxPointOf(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
@@ -30,7 +30,7 @@ int ItemOrNone(const ListState* s, WPARAM wParam) {
     return Valid(s, i) ? i : -1;
 }
 
-LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT ListBoxOnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     auto* s = new ListState;
     s->hwnd = hwnd;
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -129,7 +129,7 @@ LRESULT ComboTrackingClick(ListState* s, POINT p) {
 }
 
 LRESULT OnLButtonDown(ListState* s, WPARAM keys, LPARAM lParam) {
-    POINT p = PointOf(lParam);
+    POINT p = ListBoxPointOf(lParam);
     if (s->comboTracking) {
         return ComboTrackingClick(s, p);
     }
@@ -147,7 +147,7 @@ LRESULT OnLButtonDown(ListState* s, WPARAM keys, LPARAM lParam) {
 }
 
 LRESULT OnMouseMove(ListState* s, WPARAM keys, LPARAM lParam) {
-    POINT p = PointOf(lParam);
+    POINT p = ListBoxPointOf(lParam);
     bool outside = false;
     int i = ItemFromPoint(s, p, &outside);
     if (s->comboTracking) {
@@ -164,7 +164,7 @@ LRESULT OnMouseMove(ListState* s, WPARAM keys, LPARAM lParam) {
 
 LRESULT OnLButtonUp(ListState* s, LPARAM lParam) {
     if (s->comboTracking) {
-        if (InClient(s->hwnd, PointOf(lParam))) {
+        if (InClient(s->hwnd, ListBoxPointOf(lParam))) {
             SendMessageW(s->combo, CBM_LISTDONE, TRUE, 0);
         }
         return 0;
@@ -338,7 +338,7 @@ LRESULT OnGetItemRect(const ListState* s, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnItemFromPoint(const ListState* s, LPARAM lParam) {
     bool outside = false;
-    int i = ItemFromPoint(s, PointOf(lParam), &outside);
+    int i = ItemFromPoint(s, ListBoxPointOf(lParam), &outside);
     return MAKELONG(static_cast<WORD>(i), outside ? 1 : 0);
 }
 
@@ -551,7 +551,7 @@ LRESULT SelectionMessage(ListState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        return OnNcCreate(hwnd, wParam, lParam);
+        return ListBoxOnNcCreate(hwnd, wParam, lParam);
     }
     auto* s = StateOf<ListState>(hwnd);
     if (!s) {

@@ -26,7 +26,7 @@ int Clamp(const ProgressState& s, long long value) {
     return static_cast<int>(std::clamp<long long>(value, std::min(s.low, s.high), std::max(s.low, s.high)));
 }
 
-void Redraw(HWND hwnd) {
+void RedrawProgress(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -35,7 +35,7 @@ int Move(HWND hwnd, ProgressState& s, long long value) {
     int old = s.pos;
     s.pos = Clamp(s, value);
     if (s.pos != old) {
-        Redraw(hwnd);
+        RedrawProgress(hwnd);
     }
     return old;
 }
@@ -106,7 +106,7 @@ LRESULT SetRange(HWND hwnd, ProgressState& s, int low, int high) {
     s.low = low;
     s.high = high;
     s.pos = Clamp(s, s.pos);
-    Redraw(hwnd);
+    RedrawProgress(hwnd);
     return old;
 }
 
@@ -130,7 +130,7 @@ LRESULT OnStepIt(HWND hwnd, ProgressState& s) {
     int old = s.pos;
     s.pos = static_cast<int>(next);
     if (s.pos != old) {
-        Redraw(hwnd);
+        RedrawProgress(hwnd);
     }
     return old;
 }

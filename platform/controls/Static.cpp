@@ -13,12 +13,12 @@ struct StaticState {
     HANDLE image = nullptr; // HICON for SS_ICON, HBITMAP for SS_BITMAP
 };
 
-DWORD TypeOf(DWORD style) {
+DWORD StaticTypeOf(DWORD style) {
     return style & SS_TYPEMASK;
 }
 
 void PaintText(HWND hwnd, HDC dc, DWORD style, RECT rect) {
-    DWORD type = TypeOf(style);
+    DWORD type = StaticTypeOf(style);
     HBRUSH back = ControlColor(hwnd, dc, WM_CTLCOLORSTATIC);
     std::u16string text = WindowText(hwnd);
     UINT format = DT_EXPANDTABS;
@@ -80,7 +80,7 @@ void PaintImage(HWND hwnd, HDC dc, DWORD style, RECT rect, HANDLE image) {
     if (!image) {
         return;
     }
-    if (TypeOf(style) == SS_ICON) {
+    if (StaticTypeOf(style) == SS_ICON) {
         DrawIconEx(dc, rect.left, rect.top, static_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
         return;
     }
@@ -117,7 +117,7 @@ void Paint(HWND hwnd, HDC dc, StaticState* state) {
     RECT rect;
     GetClientRect(hwnd, &rect);
     DWORD style = ClassStyle(hwnd);
-    DWORD type = TypeOf(style);
+    DWORD type = StaticTypeOf(style);
     int saved = SaveDC(dc);
     SelectObject(dc, ControlFont(state->font));
     switch (type) {
@@ -182,7 +182,7 @@ void DrawSunken(HWND hwnd) {
 }
 
 // The window name of an image static names the resource, not a text.
-LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT StaticOnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     auto* state = new StaticState;
     SetState(hwnd, state);
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -240,14 +240,14 @@ LRESULT OnSetImage(HWND hwnd, StaticState* state, DWORD type, UINT msg, WPARAM w
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        return OnNcCreate(hwnd, wParam, lParam);
+        return StaticOnNcCreate(hwnd, wParam, lParam);
     }
     auto* state = StateOf<StaticState>(hwnd);
     if (!state) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     DWORD style = ClassStyle(hwnd);
-    DWORD type = TypeOf(style);
+    DWORD type = StaticTypeOf(style);
     switch (msg) {
     case WM_NCDESTROY:
         return DestroyState(hwnd, state, wParam, lParam);

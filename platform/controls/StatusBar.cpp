@@ -240,7 +240,7 @@ LRESULT TextInfo(const StatusPart& part) {
 }
 
 // The window's text is the first part's.
-LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT StatusBarOnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     auto* s = new StatusState;
     SetState(hwnd, s);
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -259,7 +259,7 @@ LRESULT OnSize(HWND hwnd, StatusState& s) {
 }
 
 // The size grip is the bottom-right corner of the top-level window.
-LRESULT OnNcHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT StatusBarOnNcHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ScreenToClient(hwnd, &pt);
     RECT grip = GripRect(hwnd);
@@ -270,7 +270,7 @@ LRESULT OnNcHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 // The grip sizes the top-level window, not the bar.
-LRESULT OnNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT StatusBarOnNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (wParam != HTBOTTOMRIGHT) {
         return DefWindowProcW(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
     }
@@ -432,7 +432,7 @@ LRESULT PartMessage(HWND hwnd, StatusState& s, UINT msg, WPARAM wParam, LPARAM l
 LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* s = StateOf<StatusState>(hwnd);
     if (!s) {
-        return msg == WM_NCCREATE ? OnNcCreate(hwnd, wParam, lParam)
+        return msg == WM_NCCREATE ? StatusBarOnNcCreate(hwnd, wParam, lParam)
                                   : DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     switch (msg) {
@@ -449,9 +449,9 @@ LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Paint(hwnd, *s);
         return 0;
     case WM_NCHITTEST:
-        return OnNcHitTest(hwnd, wParam, lParam);
+        return StatusBarOnNcHitTest(hwnd, wParam, lParam);
     case WM_NCLBUTTONDOWN:
-        return OnNcLButtonDown(hwnd, wParam, lParam);
+        return StatusBarOnNcLButtonDown(hwnd, wParam, lParam);
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam)) {

@@ -369,7 +369,7 @@ void Paint(HWND tip, TipState& s) {
 }
 
 // A tooltip is a top-most tool window that never takes the activation.
-LRESULT OnNcCreate(HWND tip, WPARAM wParam, LPARAM lParam) {
+LRESULT TooltipOnNcCreate(HWND tip, WPARAM wParam, LPARAM lParam) {
     SetWindowLongPtrW(tip, 0, reinterpret_cast<LONG_PTR>(new TipState));
     DWORD style = static_cast<DWORD>(GetWindowLongW(tip, GWL_STYLE));
     SetWindowLongW(tip, GWL_STYLE, static_cast<LONG>((style | WS_POPUP | WS_BORDER) & ~WS_CHILD));
@@ -652,7 +652,7 @@ LRESULT TipMessage(HWND tip, TipState& s, UINT msg, WPARAM wParam, LPARAM lParam
 LRESULT TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     TipState* s = StateOf<TipState>(hwnd);
     if (!s) {
-        return msg == WM_NCCREATE ? OnNcCreate(hwnd, wParam, lParam)
+        return msg == WM_NCCREATE ? TooltipOnNcCreate(hwnd, wParam, lParam)
                                   : DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     switch (msg) {

@@ -30,6 +30,10 @@ std::shared_ptr<DialogState> StateOf(HWND dialog);
 // The controls of a dialog in tab order, descending into WS_EX_CONTROLPARENT children.
 std::vector<HWND> Controls(HWND dialog);
 UINT DlgCode(HWND control, const MSG* msg = nullptr);
+// Whether a control's dialog code says it is a push button, default or not.
+inline bool IsPushButton(UINT code) {
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
 // Puts the focus on a control, selecting an edit's text, and moves the default push button with it.
 void DlgSetFocus(HWND dialog, HWND control);
 // Makes the focused push button the default one, or gives the default back to the dialog's default id.

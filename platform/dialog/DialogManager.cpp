@@ -107,10 +107,6 @@ HWND ControlByDefId(HWND dialog, int id) {
     return id ? GetDlgItem(dialog, id) : nullptr;
 }
 
-bool IsPushButton(UINT code) {
-    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
-}
-
 int FindDefaultId(HWND dialog) {
     for (HWND ctl : Controls(dialog)) {
         if (DlgCode(ctl) & DLGC_DEFPUSHBUTTON) {

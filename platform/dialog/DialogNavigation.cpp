@@ -30,10 +30,6 @@ bool Usable(HWND ctl) {
     return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-bool IsPushButton(UINT code) {
-    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
-}
-
 // The mnemonic of a control's text: the character after a single '&'.
 char16_t Mnemonic(HWND ctl) {
     if (StyleOf(ctl) & SS_NOPREFIX) {

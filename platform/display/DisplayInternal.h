@@ -24,6 +24,13 @@
 
 namespace display_detail {
 
+inline int Width(const RECT& rc) {
+    return rc.right - rc.left;
+}
+inline int Height(const RECT& rc) {
+    return rc.bottom - rc.top;
+}
+
 // A pixman region with value semantics.
 class Region {
 public:

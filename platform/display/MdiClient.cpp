@@ -25,12 +25,8 @@ struct ClientState {
     bool listSeparator = false;     // the window menu got a separator before the list
 };
 
-int Width(const RECT& rc) {
-    return rc.right - rc.left;
-}
-int Height(const RECT& rc) {
-    return rc.bottom - rc.top;
-}
+using display_detail::Height;
+using display_detail::Width;
 
 bool IsClient(HWND hwnd) {
     char16_t name[16]{};
@@ -146,13 +142,13 @@ void RefreshWindowMenu(ClientState& s) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             s.listSeparator = true;
         }
-        // Built a unit at a time: g++ 12 at -O3 takes a concatenation here for an overlapping copy.
-        std::u16string label(1, u'&');
-        for (const char digit : std::to_string(listed + 1)) {
+        // Built a character at a time: GCC 12 at -O3 takes a string spliced into another for an overlapping copy.
+        std::u16string label = u"&";
+        for (char digit : std::to_string(listed + 1)) {
             label.push_back(static_cast<char16_t>(digit));
         }
-        label.push_back(u' ');
-        label.append(TextOf(child));
+        label += u' ';
+        label += TextOf(child);
         AppendMenuW(menu, MF_STRING | (child == s.active ? MF_CHECKED : 0),
                     s.idFirstChild + static_cast<UINT>(i), label.c_str());
         ++listed;

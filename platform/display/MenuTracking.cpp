@@ -16,13 +16,6 @@ constexpr int kSeparator = 8; // height of a separator in a popup
 constexpr int kAccelGap = 16; // between the longest label and the accelerator column
 constexpr LPCWSTR kPopupClass = u"#32768";
 
-int Width(const RECT& rc) {
-    return rc.right - rc.left;
-}
-int Height(const RECT& rc) {
-    return rc.bottom - rc.top;
-}
-
 HFONT MenuFont(bool bold) {
     static HFONT normal = nullptr;
     static HFONT heavy = nullptr;

@@ -10,13 +10,6 @@
 namespace display_detail {
 namespace {
 
-int Width(const RECT& rc) {
-    return rc.right - rc.left;
-}
-int Height(const RECT& rc) {
-    return rc.bottom - rc.top;
-}
-
 void Inset(RECT& rc, int dx, int dy) {
     rc.left += dx;
     rc.top += dy;

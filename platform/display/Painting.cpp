@@ -16,13 +16,6 @@
 namespace display_detail {
 namespace {
 
-int Width(const RECT& rc) {
-    return rc.right - rc.left;
-}
-int Height(const RECT& rc) {
-    return rc.bottom - rc.top;
-}
-
 RECT ClientArea(const Window& w) {
     return RECT{0, 0, Width(w.rcClient), Height(w.rcClient)};
 }

@@ -67,12 +67,6 @@ State& S() {
     return *s;
 }
 
-std::string Hex(std::uint64_t value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%llx", static_cast<unsigned long long>(value));
-    return buffer;
-}
-
 std::string ScopeDir() {
     return DisplayRuntimeDirectory();
 }
@@ -161,7 +155,7 @@ std::string Handle(const std::string& verb, HWND hwnd, int showCommand) {
         return SetForegroundWindow(hwnd) ? "1" : "0";
     }
     if (verb == "popup") {
-        return Hex(reinterpret_cast<std::uintptr_t>(GetLastActivePopup(hwnd)));
+        return RendezvousHex(reinterpret_cast<std::uintptr_t>(GetLastActivePopup(hwnd)));
     }
     return "err";
 }

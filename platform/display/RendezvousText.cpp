@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string Hex(std::uint64_t value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%llx", static_cast<unsigned long long>(value));
-    return buffer;
-}
-
 // 1 to 16 hex digits.
 bool ParseHex(std::string_view text, std::uintptr_t* value) {
     if (text.empty() || text.size() > 2 * sizeof(std::uintptr_t)) {
@@ -107,7 +101,7 @@ constexpr std::string_view kMagic = "doliva-windows";
 std::string FormatWindowList(const RendezvousWindowList& list) {
     std::string text = std::string(kMagic) + " 1 " + std::to_string(list.pid) + " " + list.start + "\n";
     for (const RendezvousWindow& w : list.windows) {
-        text += Hex(w.handle) + "\t" + (w.visible ? "v" : "") + (w.iconic ? "i" : "") + "-\t" +
+        text += RendezvousHex(w.handle) + "\t" + (w.visible ? "v" : "") + (w.iconic ? "i" : "") + "-\t" +
                 Escape(w.cls) + "\t" + Escape(w.title) + "\n";
     }
     return text;
@@ -145,7 +139,7 @@ bool ParseWindowList(std::string_view text, RendezvousWindowList* list) {
 }
 
 std::string FormatRequest(const RendezvousRequest& request) {
-    std::string line = request.verb + " " + Hex(request.handle);
+    std::string line = request.verb + " " + RendezvousHex(request.handle);
     if (request.verb == "show") {
         // Appended apart: GCC 12 at -O3 takes `" " + std::to_string(...)` for an overlapping copy (-Wrestrict).
         line += ' ';
@@ -173,4 +167,10 @@ bool ParseRequest(std::string_view line, RendezvousRequest* request) {
     }
     *request = std::move(out);
     return true;
+}
+
+std::string RendezvousHex(std::uint64_t value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%llx", static_cast<unsigned long long>(value));
+    return buffer;
 }

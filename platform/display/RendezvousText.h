@@ -33,6 +33,9 @@ struct RendezvousWindowList {
 // The largest window list read; a process has a handful of top-level windows.
 constexpr std::size_t kMaxWindowListBytes = 64 * 1024;
 
+// A handle or number as the texts write it: lower-case hex digits, no prefix.
+std::string RendezvousHex(std::uint64_t value);
+
 std::string FormatWindowList(const RendezvousWindowList& list);
 // False for a text that is not a window list (no header, a process id that is not one, too long); lines
 // that are not windows are skipped.

@@ -14,13 +14,6 @@ constexpr UINT kFirstRepeat = 200;
 constexpr UINT kRepeat = 50;
 constexpr int kMinThumb = 8;
 
-int Width(const RECT& rc) {
-    return rc.right - rc.left;
-}
-int Height(const RECT& rc) {
-    return rc.bottom - rc.top;
-}
-
 int PosMax(const SCROLLINFO& info) {
     return info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0);
 }

@@ -15,13 +15,6 @@ RECT Offset(RECT rc, int dx, int dy) {
     return rc;
 }
 
-int Width(const RECT& rc) {
-    return rc.right - rc.left;
-}
-int Height(const RECT& rc) {
-    return rc.bottom - rc.top;
-}
-
 // Places hwnd in its parent's z-order. Answers whether the order changed.
 bool ReorderLocked(Window& w, HWND after) {
     Window* p = FindQuietLocked(w.parent);

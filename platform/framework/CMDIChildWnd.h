@@ -13,6 +13,7 @@ class CMDIChildWnd : public CFrameWnd {
 public:
     CMDIChildWnd();
 
+    using CFrameWnd::Create;
     // Creates the child in `pParentWnd`'s client (the main window when null).
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
                         DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,

@@ -13,7 +13,7 @@ constexpr int kMaxMenuDepth = 32;
 constexpr WORD kAcceleratorLast = 0x80;
 constexpr DWORD kDialogSetFont = 0x40; // DS_SETFONT
 
-bool Fail() {
+bool FailTemplate() {
     SetLastError(ERROR_INVALID_DATA);
     return false;
 }
@@ -65,27 +65,27 @@ short Short(ResourceReader& reader) {
 bool FindStringInBlock(const void* block, size_t size, UINT index, std::u16string_view& text) {
     text = {};
     if (index > 15 || reinterpret_cast<ULONG_PTR>(block) % alignof(char16_t) != 0) {
-        return Fail();
+        return FailTemplate();
     }
     ResourceReader reader(block, size);
     for (UINT i = 0; i <= index; ++i) {
         WORD length = reader.Word();
         if (!reader.Ok()) {
-            return Fail();
+            return FailTemplate();
         }
         if (i == index) {
             const BYTE* start = reader.Here();
             if (!reader.Skip(size_t{length} * 2)) {
-                return Fail();
+                return FailTemplate();
             }
             text = std::u16string_view(reinterpret_cast<const char16_t*>(start), length);
             return true;
         }
         if (!reader.Skip(size_t{length} * 2)) {
-            return Fail();
+            return FailTemplate();
         }
     }
-    return Fail();
+    return FailTemplate();
 }
 
 const ParsedMenuItem* ParsedMenu::FindCommand(WORD id) const {
@@ -100,7 +100,7 @@ bool ParseMenuTemplate(const void* data, size_t size, ParsedMenu& menu) {
     // Version 1 is the extended form, which the resource compiler here never writes.
     if (!reader.Ok() || version != 0 || !reader.Skip(offset) || !ParseMenuItems(reader, menu.items, 0)) {
         menu.items.clear();
-        return Fail();
+        return FailTemplate();
     }
     return true;
 }
@@ -115,7 +115,7 @@ bool ParseAcceleratorTable(const void* data, size_t size, std::vector<Accelerato
         reader.Word(); // padding
         if (!reader.Ok()) {
             table.clear();
-            return Fail();
+            return FailTemplate();
         }
         table.push_back({static_cast<BYTE>(flags & 0x7F), key, cmd});
         if (flags & kAcceleratorLast) {
@@ -153,7 +153,7 @@ bool ParseDialogTemplate(const void* data, size_t size, ParsedDialog& dialog) {
         WORD version = reader.Word();
         reader.Word();
         if (version != 1) {
-            return Fail();
+            return FailTemplate();
         }
         dialog.extended = true;
         dialog.helpId = reader.Dword();
@@ -188,12 +188,12 @@ bool ParseDialogTemplate(const void* data, size_t size, ParsedDialog& dialog) {
         dialog.typeface = reader.Text();
     }
     if (!reader.Ok()) {
-        return Fail();
+        return FailTemplate();
     }
     // Each item needs at least its fixed part, so the count cannot ask for more than the bytes hold.
     size_t minimumItem = dialog.extended ? 24 + 6 : 18 + 6;
     if (count > reader.Remaining() / minimumItem + 1) {
-        return Fail();
+        return FailTemplate();
     }
     dialog.items.reserve(count);
     for (WORD i = 0; i < count; ++i) {
@@ -217,11 +217,11 @@ bool ParseDialogTemplate(const void* data, size_t size, ParsedDialog& dialog) {
         WORD extra = reader.Word();
         const BYTE* start = reader.Here();
         if (!reader.Skip(extra)) {
-            return Fail();
+            return FailTemplate();
         }
         item.creationData.assign(start, start + extra);
         if (!reader.Ok()) {
-            return Fail();
+            return FailTemplate();
         }
         dialog.items.push_back(std::move(item));
     }
@@ -235,7 +235,7 @@ bool ParseDialogInit(const void* data, size_t size, std::vector<DialogInitEntry>
         WORD control = reader.Word();
         if (!reader.Ok()) {
             // An absent terminator at the very end is tolerated.
-            return reader.Remaining() == 0 && !entries.empty() ? true : Fail();
+            return reader.Remaining() == 0 && !entries.empty() ? true : FailTemplate();
         }
         if (control == 0) {
             return true;
@@ -247,7 +247,7 @@ bool ParseDialogInit(const void* data, size_t size, std::vector<DialogInitEntry>
         const BYTE* start = reader.Here();
         if (!reader.Ok() || !reader.Skip(length)) {
             entries.clear();
-            return Fail();
+            return FailTemplate();
         }
         entry.text.assign(reinterpret_cast<const char*>(start), length);
         if (size_t nul = entry.text.find('\0'); nul != std::string::npos) {
@@ -265,7 +265,7 @@ bool ParseIconGroup(const void* data, size_t size, ParsedIconGroup& group) {
     WORD count = reader.Word();
     if (!reader.Ok() || reserved != 0 || (group.type != 1 && group.type != 2) ||
         size_t{count} * 14 > reader.Remaining()) {
-        return Fail();
+        return FailTemplate();
     }
     for (WORD i = 0; i < count; ++i) {
         IconGroupEntry entry;
@@ -284,7 +284,7 @@ bool ParseIconGroup(const void* data, size_t size, ParsedIconGroup& group) {
         entry.id = reader.Word();
         group.entries.push_back(entry);
     }
-    return reader.Ok() ? true : Fail();
+    return reader.Ok() ? true : FailTemplate();
 }
 
 WORD ChooseGroupImage(const ParsedIconGroup& group, int cx, int cy) {
@@ -331,7 +331,7 @@ bool ParseToolbar(const void* data, size_t size, ParsedToolbar& toolbar) {
     toolbar.height = reader.Word();
     WORD count = reader.Word();
     if (!reader.Ok() || version != 1 || size_t{count} * 2 > reader.Remaining()) {
-        return Fail();
+        return FailTemplate();
     }
     for (WORD i = 0; i < count; ++i) {
         toolbar.commands.push_back(reader.Word());

@@ -41,7 +41,7 @@ private:
     }
 };
 
-std::mutex g_mutex;
+std::mutex g_capabilitiesMutex;
 std::shared_ptr<ProcessCapabilities> g_installed;
 
 } // namespace
@@ -76,11 +76,11 @@ CapabilitySets FakeCapabilities::Sets() const {
 }
 
 void InstallProcessCapabilities(std::shared_ptr<ProcessCapabilities> capabilities) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_capabilitiesMutex);
     g_installed = std::move(capabilities);
 }
 
 std::shared_ptr<ProcessCapabilities> GetProcessCapabilities() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_capabilitiesMutex);
     return g_installed ? g_installed : ProcessCapabilities::System();
 }

@@ -71,7 +71,7 @@ struct Dispatcher {
     int notifyFd = -1;
     int wakeFd = -1;
 
-    // Guarded by g_mutex.
+    // Guarded by g_serviceDispatcherMutex.
     LPHANDLER_FUNCTION handler = nullptr;
     LPHANDLER_FUNCTION_EX handlerEx = nullptr;
     LPVOID handlerContext = nullptr;
@@ -82,7 +82,7 @@ struct Dispatcher {
     std::deque<DWORD> pending;
 };
 
-std::mutex g_mutex;
+std::mutex g_serviceDispatcherMutex;
 std::unique_ptr<Dispatcher> g_dispatcher;
 SERVICE_STATUS_HANDLE__ g_statusHandle{};
 
@@ -181,7 +181,7 @@ void DeliverControls(Dispatcher& d) {
         LPHANDLER_FUNCTION_EX handlerEx = nullptr;
         LPVOID context = nullptr;
         {
-            std::lock_guard lock(g_mutex);
+            std::lock_guard lock(g_serviceDispatcherMutex);
             if (!d.registered || d.stopped) {
                 return;
             }
@@ -207,7 +207,7 @@ void DeliverControls(Dispatcher& d) {
 }
 
 void QueueControl(Dispatcher& d, DWORD control) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceDispatcherMutex);
     d.pending.push_back(control);
 }
 
@@ -284,7 +284,7 @@ void RunLoop(Dispatcher& d, const DispatcherResources& res) {
     for (;;) {
         DeliverControls(d);
         {
-            std::lock_guard lock(g_mutex);
+            std::lock_guard lock(g_serviceDispatcherMutex);
             if (d.mainReturned && (d.stopped || !d.registered)) {
                 return;
             }
@@ -316,7 +316,7 @@ void RunLoop(Dispatcher& d, const DispatcherResources& res) {
 
 SERVICE_STATUS_HANDLE Register(LPCWSTR serviceName, LPHANDLER_FUNCTION handler,
                                LPHANDLER_FUNCTION_EX handlerEx, LPVOID context) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceDispatcherMutex);
     Dispatcher* d = g_dispatcher.get();
     auto sameName = [](LPCWSTR a, const std::u16string& b) {
         std::u16string_view av(a);
@@ -367,7 +367,7 @@ bool StartedByServiceManager() {
 
 BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* serviceTable) {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_serviceDispatcherMutex);
         if (g_dispatcher) {
             SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
             return FALSE;
@@ -390,7 +390,7 @@ BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* serviceTable) {
     }
     Dispatcher* d = nullptr;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_serviceDispatcherMutex);
         if (g_dispatcher) {
             SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
             return FALSE;
@@ -411,12 +411,12 @@ BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* serviceTable) {
     try {
         serviceThread = std::thread([d, &argv] {
             d->serviceMain(1, argv);
-            std::lock_guard lock(g_mutex);
+            std::lock_guard lock(g_serviceDispatcherMutex);
             d->mainReturned = true;
             Wake(*d);
         });
     } catch (const std::system_error&) {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_serviceDispatcherMutex);
         g_dispatcher.reset();
         SetLastError(ERROR_SERVICE_NO_THREAD);
         return FALSE;
@@ -425,7 +425,7 @@ BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* serviceTable) {
     RunLoop(*d, res);
     serviceThread.join();
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_serviceDispatcherMutex);
         g_dispatcher.reset();
     }
     return TRUE;
@@ -441,7 +441,7 @@ SERVICE_STATUS_HANDLE RegisterServiceCtrlHandlerExW(LPCWSTR serviceName, LPHANDL
 }
 
 BOOL SetServiceStatus(SERVICE_STATUS_HANDLE statusHandle, LPSERVICE_STATUS status) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceDispatcherMutex);
     Dispatcher* d = g_dispatcher.get();
     if (!d || !d->registered || statusHandle != &g_statusHandle) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -466,7 +466,7 @@ BOOL SetServiceStatus(SERVICE_STATUS_HANDLE statusHandle, LPSERVICE_STATUS statu
 }
 
 BOOL PostServiceControl(DWORD control) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceDispatcherMutex);
     Dispatcher* d = g_dispatcher.get();
     if (!d) {
         SetLastError(ERROR_SERVICE_NOT_ACTIVE);

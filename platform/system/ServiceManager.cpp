@@ -34,7 +34,7 @@ struct ScObject : SC_HANDLE__ {
     bool deleted = false;
 };
 
-std::mutex g_mutex;
+std::mutex g_serviceManagerMutex;
 std::map<SC_HANDLE, std::unique_ptr<ScObject>> g_handles;
 ServiceCommandRunner g_runner;
 
@@ -121,7 +121,7 @@ int DefaultRunner(const std::vector<std::string>& argv) {
 void RunSystemctl(std::vector<std::string> argv) {
     ServiceCommandRunner runner;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_serviceManagerMutex);
         runner = g_runner;
     }
     if (!runner) {
@@ -336,7 +336,7 @@ std::string ServiceUnitDirectory() {
 }
 
 void SetServiceCommandRunner(ServiceCommandRunner runner) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceManagerMutex);
     g_runner = std::move(runner);
 }
 
@@ -361,7 +361,7 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
     object.kind = ScObject::Kind::Manager;
     object.access = desiredAccess;
     object.unitDir = dir;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceManagerMutex);
     return NewHandle(std::move(object));
 }
 
@@ -370,7 +370,7 @@ SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR display
                          LPCWSTR, LPDWORD tagId, LPCWSTR dependencies, LPCWSTR serviceStartName, LPCWSTR) {
     std::string dir;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_serviceManagerMutex);
         ScObject* scm = Lookup(manager, ScObject::Kind::Manager);
         if (!scm) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -418,14 +418,14 @@ SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR display
     object.access = desiredAccess;
     object.unitDir = dir;
     object.unitFile = file;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceManagerMutex);
     return NewHandle(std::move(object));
 }
 
 SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR serviceName, DWORD desiredAccess) {
     std::string dir;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_serviceManagerMutex);
         ScObject* scm = Lookup(manager, ScObject::Kind::Manager);
         if (!scm) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -448,7 +448,7 @@ SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR serviceName, DWORD desiredAcce
     object.access = desiredAccess;
     object.unitDir = dir;
     object.unitFile = std::move(file);
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceManagerMutex);
     return NewHandle(std::move(object));
 }
 
@@ -456,7 +456,7 @@ BOOL DeleteService(SC_HANDLE service) {
     std::string path;
     std::string file;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_serviceManagerMutex);
         ScObject* object = Lookup(service, ScObject::Kind::Service);
         if (!object) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -488,7 +488,7 @@ BOOL DeleteService(SC_HANDLE service) {
         return FALSE;
     }
     RunSystemctl({"daemon-reload"});
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceManagerMutex);
     if (ScObject* object = Lookup(service, ScObject::Kind::Service)) {
         object->deleted = true;
     }
@@ -496,7 +496,7 @@ BOOL DeleteService(SC_HANDLE service) {
 }
 
 BOOL CloseServiceHandle(SC_HANDLE handle) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_serviceManagerMutex);
     if (!g_handles.erase(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -1,6 +1,7 @@
 #include "platform/system/Shell.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/WideRuntime.h"
 #include "platform/system/SpawnProcess.h"
 
 #include <cerrno>
@@ -11,26 +12,11 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_shellMutex;
 ShellLauncher g_launcher;
 
 int SystemLauncher(const ShellLaunch& launch) {
     return system_detail::SpawnDetached(launch.argv, launch.directory);
-}
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char16_t c) {
-            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // "scheme:" with at least two characters, so that a drive letter is not taken for one.
@@ -59,13 +45,13 @@ HINSTANCE Fail(int shellCode, DWORD error) {
 } // namespace
 
 void SetShellLauncher(ShellLauncher launcher) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_shellMutex);
     g_launcher = std::move(launcher);
 }
 
 HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT) {
-    if (operation && *operation && !EqualsNoCase(operation, u"open") &&
-        !EqualsNoCase(operation, u"explore")) {
+    if (operation && *operation && _wcsicmp(operation, u"open") != 0 &&
+        _wcsicmp(operation, u"explore") != 0) {
         return Fail(SE_ERR_NOASSOC, ERROR_NOT_SUPPORTED);
     }
     if (!file || !*file) {
@@ -98,7 +84,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
 
     ShellLauncher launcher;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_shellMutex);
         launcher = g_launcher;
     }
     const int err = launcher ? launcher(launch) : SystemLauncher(launch);

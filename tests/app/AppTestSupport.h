@@ -1,6 +1,7 @@
 // Helpers of the app tests: readable CString failures and UTC instants from fields.
 #pragma once
 
+#include "tests/support/CStringPrinter.h"
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
 #include "platform/base/CodePage.h"
@@ -8,11 +9,6 @@
 
 #include <ostream>
 #include <string>
-
-// Failure messages show the text rather than the object's bytes.
-inline void PrintTo(const CString& text, std::ostream* os) {
-    *os << '"' << Utf16ToUtf8(text.str()) << '"';
-}
 
 namespace apptest {
 

@@ -75,7 +75,7 @@ public:
 };
 
 // Records what an update handler sets.
-class RecordingCmdUI : public CCmdUI {
+class ViewRecordingCmdUI : public CCmdUI {
 public:
     void Enable(BOOL on) override {
         enabled = on;
@@ -150,8 +150,8 @@ protected:
         return done();
     }
     void Command(UINT id) { ::SendMessageW(m_app.m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    RecordingCmdUI Update(CPex32View* view, UINT id) {
-        RecordingCmdUI ui;
+    ViewRecordingCmdUI Update(CPex32View* view, UINT id) {
+        ViewRecordingCmdUI ui;
         ui.m_nID = id;
         view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
         return ui;

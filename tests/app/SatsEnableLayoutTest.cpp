@@ -20,19 +20,19 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using LayoutBytes = std::vector<BYTE>;
 
-Bytes LayoutResource() {
+LayoutBytes LayoutResource() {
     HRSRC found = FindResourceW(nullptr, u"SATSENABLEGRID", u"GXLAYOUT");
     if (!found) {
         return {};
     }
     const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
-    return Bytes(data, data + SizeofResource(nullptr, found));
+    return LayoutBytes(data, data + SizeofResource(nullptr, found));
 }
 
 // The layout loader's way: single owners, the parameter object's class required, every byte read.
-std::unique_ptr<CGXGridParam> Load(const Bytes& bytes, bool& consumedAll) {
+std::unique_ptr<CGXGridParam> Load(const LayoutBytes& bytes, bool& consumedAll) {
     CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
     ar.SetSingleOwnerObjects(true);
@@ -43,7 +43,7 @@ std::unique_ptr<CGXGridParam> Load(const Bytes& bytes, bool& consumedAll) {
     return param;
 }
 
-int LoadCause(const Bytes& bytes) {
+int LoadCause(const LayoutBytes& bytes) {
     try {
         bool consumedAll = false;
         Load(bytes, consumedAll);
@@ -69,7 +69,7 @@ protected:
 } // namespace
 
 TEST_F(SatsEnableLayoutTest, EmbeddedLayoutLoadsToItsLastByteAndWritesBackTheSame) {
-    const Bytes resource = LayoutResource();
+    const LayoutBytes resource = LayoutResource();
     ASSERT_FALSE(resource.empty()) << "the program's resources hold SATSENABLEGRID";
     EXPECT_EQ(resource, gridlayout::WriteSatsEnableLayout()) << "the builder and the resource agree";
 
@@ -120,10 +120,10 @@ TEST_F(SatsEnableLayoutTest, EmbeddedLayoutLoadsToItsLastByteAndWritesBackTheSam
 }
 
 TEST_F(SatsEnableLayoutTest, DamagedLayoutsRaiseTheArchiveException) {
-    const Bytes resource = LayoutResource();
+    const LayoutBytes resource = LayoutResource();
     ASSERT_FALSE(resource.empty());
-    EXPECT_EQ(LoadCause(Bytes(resource.begin(), resource.end() - 1)), CArchiveException::endOfFile);
-    Bytes otherRoot = resource;
+    EXPECT_EQ(LoadCause(LayoutBytes(resource.begin(), resource.end() - 1)), CArchiveException::endOfFile);
+    LayoutBytes otherRoot = resource;
     // "CGXGridParam" becomes "CGXStylesMap": a class the grid knows, but not the one a layout holds.
     const char stylesMap[] = "CGXStylesMap";
     std::copy(stylesMap, stylesMap + 12, otherRoot.begin() + 6);

@@ -17,7 +17,7 @@
 
 namespace {
 
-class CountingGrid : public CSatsDataGrid {
+class RefreshCountingGrid : public CSatsDataGrid {
 public:
     BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, int mode, int kind) override {
         ++stores;
@@ -59,7 +59,7 @@ protected:
     }
 
     apptest::GridTestHost host;
-    CountingGrid grid;
+    RefreshCountingGrid grid;
     SatelliteChannelTables tables;
 };
 

@@ -3,6 +3,7 @@
 // that would start it stays in the queue.
 #pragma once
 
+#include "tests/support/CStringPrinter.h"
 #include "app/CMainFrame.h"
 #include "app/CPex32App.h"
 #include "app/CPex32Doc.h"
@@ -20,10 +21,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-
-inline void PrintTo(const CString& text, std::ostream* os) {
-    *os << '"' << Utf16ToUtf8(text.str()) << '"';
-}
 
 namespace shelltest {
 

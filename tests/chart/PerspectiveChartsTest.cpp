@@ -7,7 +7,7 @@
 using charttest::ChartFixture;
 
 namespace {
-const std::vector<std::vector<double>> kData = {{2, 4, 6}, {6, 8, 9}};
+const std::vector<std::vector<double>> kPerspectiveData = {{2, 4, 6}, {6, 8, 9}};
 }
 
 TEST(PerspectiveCharts, TheViewChoosesWallsAndFloor) {
@@ -17,7 +17,7 @@ TEST(PerspectiveCharts, TheViewChoosesWallsAndFloor) {
         bool wall;
     } cases[] = {{5, false}, {7, true}, {1, true}};
     for (const auto& c : cases) {
-        ChartFixture<> f(9, c.axis, kData);
+        ChartFixture<> f(9, c.axis, kPerspectiveData);
         f.Plot(10, 10, 210, 210).Range(0, 10).Option(SRGO_NO_CATEGORY_LABELS | SRGO_NO_VALUE_SCALE |
                                                        SRGO_HIDDEN_GROUP | SRGO_DATA_FIRST);
         f.display->GetStyle().SetTagNibble(0);
@@ -32,7 +32,7 @@ TEST(PerspectiveCharts, TheViewChoosesWallsAndFloor) {
 
 TEST(PerspectiveCharts, ItemsRecedeAndGroupsStandByAverage) {
     for (bool keep : {false, true}) {
-        ChartFixture<> f(9, 0, kData);
+        ChartFixture<> f(9, 0, kPerspectiveData);
         f.Plot(10, 10, 210, 210).Range(0, 10);
         if (keep) {
             f.Option(SRGO_KEEP_GROUP_ORDER);
@@ -64,7 +64,7 @@ TEST(PerspectiveCharts, ItemsRecedeAndGroupsStandByAverage) {
 }
 
 TEST(PerspectiveCharts, OtherViewsDrawNoColumnsAndNegativeDataBecomeColumns) {
-    ChartFixture<> flat(9, 2, kData);
+    ChartFixture<> flat(9, 2, kPerspectiveData);
     flat.Plot(10, 10, 210, 210).Range(0, 10).Draw();
     EXPECT_TRUE(flat.Records(SRGraphFeedback::polygon).empty());
     EXPECT_EQ(flat.display->GetStyle().GetGraphStyle(), 9);

@@ -13,7 +13,7 @@ using charttest::Canvas;
 using charttest::RecordedBoxes;
 
 namespace {
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRenderWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 SRGraphBackground* AddBackground(SRGraph& chart, const RECT& r, COLORREF colour) {
@@ -35,7 +35,7 @@ TEST(ChartRender, BackgroundFillsItsRectangleOnScreenAndOffScreenAlike) {
         chart.DrawGraph(canvas.DC(), nullptr);
         EXPECT_EQ(canvas.Count(RECT{11, 21, 59, 49}, kRed), 48 * 28) << offscreen;
         // Off screen the whole drawing area is copied over; on screen what lies outside stays.
-        EXPECT_EQ(canvas.At(5, 5) == kWhite, !offscreen);
+        EXPECT_EQ(canvas.At(5, 5) == kRenderWhite, !offscreen);
         EXPECT_EQ(canvas.Count(RECT{0, 0, 10, 80}, kRed) + canvas.Count(RECT{60, 0, 100, 80}, kRed), 0);
         EXPECT_FALSE(SRGraph::IsAnyChartDrawing());
     }
@@ -74,7 +74,7 @@ TEST(ChartRender, ComponentsDrawInListOrderAndAnExceptionStopsThePass) {
     chart.AddComponent(display);
     AddBackground(chart, RECT{0, 0, 80, 50}, RGB(0, 255, 0));
     RecordedBoxes boxes;
-    canvas.Clear(kWhite);
+    canvas.Clear(kRenderWhite);
     chart.DrawGraph(canvas.DC(), nullptr);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], u"A graph type was requested which is not compatible with the type of data or the "
@@ -134,9 +134,9 @@ TEST(ChartRender, PolarChartPlacesPointsByDirectionAndLogsThemForHitTests) {
         ASSERT_NE(hit, nullptr) << i;
         EXPECT_EQ(hit->m_nItem, i);
         // The symbol is drawn where the point is.
-        EXPECT_NE(canvas.At(points[static_cast<size_t>(i)].x, points[static_cast<size_t>(i)].y), kWhite) << i;
+        EXPECT_NE(canvas.At(points[static_cast<size_t>(i)].x, points[static_cast<size_t>(i)].y), kRenderWhite) << i;
     }
     EXPECT_EQ(chart.HitTestFeedback(cx + 3, cy + 3), nullptr);
     // Spokes and rings: the web crosses the area between the centre and the points.
-    EXPECT_GT(canvas.CountOther(RECT{cx - 60, cy - 2, cx - 10, cy + 2}, kWhite), 10);
+    EXPECT_GT(canvas.CountOther(RECT{cx - 60, cy - 2, cx - 10, cy + 2}, kRenderWhite), 10);
 }

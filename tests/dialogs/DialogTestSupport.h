@@ -2,6 +2,7 @@
 // the set-up of the tests that create dialog windows.
 #pragma once
 
+#include "tests/support/CStringPrinter.h"
 #include "grid_features/CGXControlFactory.h"
 #include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
@@ -19,10 +20,6 @@
 
 #include <ostream>
 #include <string>
-
-inline void PrintTo(const CString& text, std::ostream* os) {
-    *os << '"' << Utf16ToUtf8(text.str()) << '"';
-}
 
 namespace dialogtest {
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char16_t kSection[] = u"GPS Interface";
+constexpr char16_t kPortSection[] = u"GPS Interface";
 
 // The system's ports are the ones a test names through the environment; /dev stands for an empty folder.
 class PortDialog : public dialogtest::ProfileTest {
@@ -32,7 +32,7 @@ protected:
         setenv(("DOLIVA_COM" + std::to_string(n)).c_str(), "rfc2217://127.0.0.1:2217", 1);
         m_ports.push_back(n);
     }
-    static void Store(LPCTSTR key, LPCTSTR value) { AppWriteProfileString(kSection, key, value); }
+    static void Store(LPCTSTR key, LPCTSTR value) { AppWriteProfileString(kPortSection, key, value); }
 
 private:
     std::vector<int> m_ports;
@@ -62,14 +62,14 @@ TEST_F(PortDialog, FreshProfileProbesThePortsAndStartsInSearch) {
         EXPECT_EQ(identity.model, 9);
         EXPECT_EQ(identity.versionText, u"2.0");
         // Written while the lists were repaired, before anything else.
-        EXPECT_EQ(Stored(kSection, u"COM Ports"), u"COM3,COM12");
-        EXPECT_EQ(Stored(kSection, u"Port"), u"COM3");
-        EXPECT_EQ(Stored(kSection, u"Port Rate"), u"<none>");
+        EXPECT_EQ(Stored(kPortSection, u"COM Ports"), u"COM3,COM12");
+        EXPECT_EQ(Stored(kPortSection, u"Port"), u"COM3");
+        EXPECT_EQ(Stored(kPortSection, u"Port Rate"), u"<none>");
     }
     // The destructor stores the settings once more.
-    EXPECT_EQ(StoredInt(kSection, u"Port Rate"), 4);
-    EXPECT_EQ(StoredInt(kSection, u"1PPS Interface"), 1);
-    EXPECT_EQ(Stored(kSection, u"PEX Mode"), u"Search");
+    EXPECT_EQ(StoredInt(kPortSection, u"Port Rate"), 4);
+    EXPECT_EQ(StoredInt(kPortSection, u"1PPS Interface"), 1);
+    EXPECT_EQ(Stored(kPortSection, u"PEX Mode"), u"Search");
 }
 
 TEST_F(PortDialog, NoPortAtAllLeavesOnlyTheNetworkChoice) {
@@ -99,7 +99,7 @@ TEST_F(PortDialog, StoredPortListIsRepaired) {
         doliva::registry::DropCachedHives();
         CPortDialog dlg;
         EXPECT_EQ(dlg.m_portList, c.list);
-        EXPECT_EQ(Stored(kSection, u"COM Ports"), c.written ? c.written : c.stored);
+        EXPECT_EQ(Stored(kPortSection, u"COM Ports"), c.written ? c.written : c.stored);
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(PortDialog, PortNotInTheListBecomesTheFirstEntry) {
         doliva::registry::DropCachedHives();
         CPortDialog dlg;
         EXPECT_EQ(dlg.GetPortName(), c.kept);
-        EXPECT_EQ(Stored(kSection, u"Port"), c.kept);
+        EXPECT_EQ(Stored(kPortSection, u"Port"), c.kept);
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(PortDialog, StoredModeThatIsNotListedBecomesSearch) {
         doliva::registry::DropCachedHives();
         CPortDialog dlg;
         EXPECT_EQ(dlg.m_modeText, kept);
-        EXPECT_EQ(Stored(kSection, u"PEX Mode"), kept);
+        EXPECT_EQ(Stored(kPortSection, u"PEX Mode"), kept);
     }
 }
 
@@ -162,11 +162,11 @@ TEST_F(PortDialog, SetInterfaceModeStoresNamedModesOnly) {
     CPortDialog dlg;
     dlg.SetInterfaceMode(kModeMotorolaNmea);
     EXPECT_EQ(dlg.GetInterfaceMode(), kModeMotorolaNmea);
-    EXPECT_EQ(Stored(kSection, u"PEX Mode"), u"Motorola NMEA");
+    EXPECT_EQ(Stored(kPortSection, u"PEX Mode"), u"Motorola NMEA");
     dlg.SetInterfaceMode(5);
     EXPECT_EQ(dlg.m_modeText, u"Motorola NMEA");
     dlg.SetInterfaceMode(kModeMotorolaLoran);
-    EXPECT_EQ(Stored(kSection, u"PEX Mode"), u"Motorola LORAN");
+    EXPECT_EQ(Stored(kPortSection, u"PEX Mode"), u"Motorola LORAN");
 }
 
 TEST_F(PortDialog, RateOfEachIndex) {
@@ -214,7 +214,7 @@ TEST_F(PortDialog, ChosenModeSetsItsRateAndOffersOnlyItsRates) {
 
 TEST_F(PortDialog, OpeningReplacesARateTheModeDoesNotOffer) {
     Store(u"COM Ports", u"COM1");
-    AppWriteProfileInt(kSection, u"gps_auto_restart", 1);
+    AppWriteProfileInt(kPortSection, u"gps_auto_restart", 1);
     for (auto [mode, stored, opened, autoRestart] : {std::tuple{u"Motorola Binary", 9, 4, FALSE},
                                                      {u"Motorola Binary", 7, 7, TRUE},
                                                      {u"u-blox UBX", 5, 8, FALSE},
@@ -222,7 +222,7 @@ TEST_F(PortDialog, OpeningReplacesARateTheModeDoesNotOffer) {
                                                      {u"Generic NMEA", 9, 9, TRUE}}) {
         SCOPED_TRACE(Utf16ToUtf8(mode));
         Store(u"PEX Mode", mode);
-        AppWriteProfileInt(kSection, u"Port Rate", stored);
+        AppWriteProfileInt(kPortSection, u"Port Rate", stored);
         doliva::registry::DropCachedHives();
         CPortDialog dlg;
         dlg.m_autoRestart = TRUE;
@@ -264,19 +264,19 @@ TEST_F(PortDialog, OkStoresTheSettingsAndThePortChoices) {
         dlg.m_noGpsInit = TRUE;
         dlg.m_networkAddress = u"10.0.0.1:4001";
         dlg.OnOK();
-        EXPECT_EQ(Stored(kSection, u"COM Ports"), u"TCP/IP,COM1,COM2");
-        EXPECT_EQ(Stored(kSection, u"Port"), u"COM2");
-        EXPECT_EQ(StoredInt(kSection, u"Port Rate"), 6);
-        EXPECT_EQ(StoredInt(kSection, u"1PPS Interface"), 2);
-        EXPECT_EQ(Stored(kSection, u"PEX Mode"), u"u-blox UBX");
-        EXPECT_EQ(StoredInt(kSection, u"NoGpsInit"), 1);
-        EXPECT_EQ(StoredInt(kSection, u"gps_auto_restart"), 0);
-        EXPECT_EQ(Stored(kSection, u"PEX TCP/IP Address"), u"10.0.0.1:4001");
+        EXPECT_EQ(Stored(kPortSection, u"COM Ports"), u"TCP/IP,COM1,COM2");
+        EXPECT_EQ(Stored(kPortSection, u"Port"), u"COM2");
+        EXPECT_EQ(StoredInt(kPortSection, u"Port Rate"), 6);
+        EXPECT_EQ(StoredInt(kPortSection, u"1PPS Interface"), 2);
+        EXPECT_EQ(Stored(kPortSection, u"PEX Mode"), u"u-blox UBX");
+        EXPECT_EQ(StoredInt(kPortSection, u"NoGpsInit"), 1);
+        EXPECT_EQ(StoredInt(kPortSection, u"gps_auto_restart"), 0);
+        EXPECT_EQ(Stored(kPortSection, u"PEX TCP/IP Address"), u"10.0.0.1:4001");
 
         dlg.m_networkAddress = u"gps.local";
         dlg.OnOK();
         EXPECT_TRUE(dlg.m_networkAddress.IsEmpty());
-        EXPECT_EQ(Stored(kSection, u"PEX TCP/IP Address"), u"");
+        EXPECT_EQ(Stored(kPortSection, u"PEX TCP/IP Address"), u"");
     }
     CPortDialog reread;
     EXPECT_EQ(reread.m_portList, u"TCP/IP,COM1,COM2");
@@ -295,7 +295,7 @@ TEST_F(PortDialog, ProbeReplacesAChangedList) {
     EXPECT_EQ(dlg.m_portList, u"COM1");
     dlg.OnProbePorts();
     EXPECT_EQ(dlg.m_portList, u"COM2");
-    EXPECT_EQ(Stored(kSection, u"COM Ports"), u"COM2");
+    EXPECT_EQ(Stored(kPortSection, u"COM Ports"), u"COM2");
 }
 
 TEST_F(PortDialog, ReceiverIdentityCountsWithAVersion) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char16_t kSection[] = u"Time Sync";
+constexpr char16_t kSyncSection[] = u"Time Sync";
 
 class SyncClockDialog : public dialogtest::ProfileTest {};
 
@@ -57,8 +57,8 @@ TEST_F(SyncClockDialog, OkStoresEverythingAndReadsBack) {
         ASSERT_TRUE(dlg.ConfirmSettings());
         EXPECT_EQ(dlg.GetMaxCorrectionSeconds(), 300);
     }
-    EXPECT_EQ(StoredInt(kSection, u"Time Sync Mode"), 3);
-    EXPECT_EQ(StoredInt(kSection, u"Time Sync Override Integrity"), 0);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Mode"), 3);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Override Integrity"), 0);
     CSyncClockDialog reread;
     EXPECT_EQ(reread.m_syncMode, CSyncClockDialog::kEveryMinute);
     EXPECT_TRUE(reread.m_deltaOn);
@@ -79,8 +79,8 @@ TEST_F(SyncClockDialog, OnlyAChangedModeOrThresholdRestartsTheCount) {
     ASSERT_TRUE(dlg.ConfirmSettings());
     EXPECT_EQ(dlg.m_resetCount, 2u);
     // Unchanged, so not written.
-    EXPECT_EQ(StoredInt(kSection, u"Time Sync Mode"), -12345);
-    EXPECT_EQ(StoredInt(kSection, u"Time Sync Override Integrity"), 1);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Mode"), -12345);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Override Integrity"), 1);
 
     for (auto change :
          {+[](CSyncClockDialog& d) { d.m_syncMode = CSyncClockDialog::kEverySecond; },
@@ -91,9 +91,9 @@ TEST_F(SyncClockDialog, OnlyAChangedModeOrThresholdRestartsTheCount) {
         EXPECT_EQ(dlg.m_resetCount, 0u);
         EXPECT_EQ(dlg.m_resetCountText, u"0");
     }
-    EXPECT_EQ(StoredInt(kSection, u"Time Sync Mode"), 2);
-    EXPECT_EQ(StoredInt(kSection, u"Time Sync Delta"), 1);
-    EXPECT_EQ(StoredInt(kSection, u"Time Sync Delta Msec"), 90);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Mode"), 2);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Delta"), 1);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Delta Msec"), 90);
 }
 
 TEST_F(SyncClockDialog, ValueOutsideItsRangeStoresNothing) {
@@ -107,8 +107,8 @@ TEST_F(SyncClockDialog, ValueOutsideItsRangeStoresNothing) {
         dlg.m_maxQty = qty;
         EXPECT_EQ(dlg.FindInvalidControl(), static_cast<UINT>(id));
         EXPECT_FALSE(dlg.ConfirmSettings());
-        EXPECT_EQ(StoredInt(kSection, u"Time Sync Mode"), -12345);
-        EXPECT_EQ(StoredInt(kSection, u"Time Sync Max Qty"), -12345);
+        EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Mode"), -12345);
+        EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Max Qty"), -12345);
     }
 }
 
@@ -130,11 +130,11 @@ TEST_F(SyncClockDialog, HandEditedValuesAreClampedToWhatTheDialogAccepts) {
         {-1, 1 << 30, 1000, -3, CSyncClockDialog::kDisable, 60000, 999, CSyncClockDialog::kHours, 999 * 3600},
     };
     for (const auto& c : cases) {
-        AppWriteProfileInt(kSection, u"Time Sync Mode", c.mode);
-        AppWriteProfileInt(kSection, u"Time Sync Delta Msec", c.deltaMs);
-        AppWriteProfileInt(kSection, u"Time Sync Max On", 1);
-        AppWriteProfileInt(kSection, u"Time Sync Max Qty", c.qty);
-        AppWriteProfileInt(kSection, u"Time Sync Max Units", c.units);
+        AppWriteProfileInt(kSyncSection, u"Time Sync Mode", c.mode);
+        AppWriteProfileInt(kSyncSection, u"Time Sync Delta Msec", c.deltaMs);
+        AppWriteProfileInt(kSyncSection, u"Time Sync Max On", 1);
+        AppWriteProfileInt(kSyncSection, u"Time Sync Max Qty", c.qty);
+        AppWriteProfileInt(kSyncSection, u"Time Sync Max Units", c.units);
         CSyncClockDialog dlg;
         EXPECT_EQ(dlg.m_syncMode, c.wantMode) << c.mode;
         EXPECT_EQ(dlg.m_deltaMs, c.wantDeltaMs) << c.deltaMs;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char16_t kSection[] = u"Timing Adjustments";
+constexpr char16_t kTimingSection[] = u"Timing Adjustments";
 
 class TimingDialog : public dialogtest::ProfileTest {};
 
@@ -28,8 +28,8 @@ TEST_F(TimingDialog, FreshProfileGivesTheFirstStartValues) {
 }
 
 TEST_F(TimingDialog, StoredTextThatIsNoNumberReadsAsZero) {
-    AppWriteProfileString(kSection, u"Rx Delay", u"fast");
-    AppWriteProfileString(kSection, u"1pps Delay", u"12.5");
+    AppWriteProfileString(kTimingSection, u"Rx Delay", u"fast");
+    AppWriteProfileString(kTimingSection, u"1pps Delay", u"12.5");
     CTimingDialog dlg;
     EXPECT_EQ(dlg.m_rxDelay, 0.0);
     EXPECT_EQ(dlg.m_ppsOffset, 12.5);
@@ -38,13 +38,13 @@ TEST_F(TimingDialog, StoredTextThatIsNoNumberReadsAsZero) {
 // Hand-edited values are clamped to what the edits accept (text that is no number reads as 0), so the
 // timing commands and the correction never get a value that could not have been typed.
 TEST_F(TimingDialog, HandEditedValuesAreClampedToWhatTheEditsAccept) {
-    AppWriteProfileString(kSection, u"Antenna Cable Delay", u"-40");
-    AppWriteProfileString(kSection, u"Measurement Cable Delay", u"1e300");
-    AppWriteProfileInt(kSection, u"Epoch", 2147483647);
-    AppWriteProfileString(kSection, u"Extra Delay", u"1e400");
-    AppWriteProfileString(kSection, u"Rx Delay", u"nan");
-    AppWriteProfileString(kSection, u"1pps Delay", u"-5000.25");
-    AppWriteProfileString(kSection, u"T-Raim", u"10");
+    AppWriteProfileString(kTimingSection, u"Antenna Cable Delay", u"-40");
+    AppWriteProfileString(kTimingSection, u"Measurement Cable Delay", u"1e300");
+    AppWriteProfileInt(kTimingSection, u"Epoch", 2147483647);
+    AppWriteProfileString(kTimingSection, u"Extra Delay", u"1e400");
+    AppWriteProfileString(kTimingSection, u"Rx Delay", u"nan");
+    AppWriteProfileString(kTimingSection, u"1pps Delay", u"-5000.25");
+    AppWriteProfileString(kTimingSection, u"T-Raim", u"10");
     CTimingDialog dlg;
     EXPECT_EQ(dlg.m_antennaCableDelay, 0.0);
     EXPECT_EQ(dlg.m_measurementCableDelay, 20000.0);
@@ -56,8 +56,8 @@ TEST_F(TimingDialog, HandEditedValuesAreClampedToWhatTheEditsAccept) {
     EXPECT_EQ(dlg.FindInvalidControl(), 0u);
     EXPECT_EQ(dlg.m_utcCorrection, 20000.0);
 
-    AppWriteProfileInt(kSection, u"Epoch", -7);
-    AppWriteProfileString(kSection, u"T-Raim", u"123456");
+    AppWriteProfileInt(kTimingSection, u"Epoch", -7);
+    AppWriteProfileString(kTimingSection, u"T-Raim", u"123456");
     CTimingDialog again;
     EXPECT_EQ(again.m_epoch, 0);
     EXPECT_EQ(again.m_traimLimit, 1000.0);
@@ -194,14 +194,14 @@ TEST_F(TimingDialog, OkStoresTheValuesInTheirFormats) {
         dlg.m_traimConditioned = TRUE;
         ASSERT_TRUE(dlg.ConfirmSettings());
     }
-    EXPECT_EQ(StoredInt(kSection, u"Epoch"), 12);
-    EXPECT_EQ(Stored(kSection, u"1pps Delay"), u"999.500");
-    EXPECT_EQ(Stored(kSection, u"Antenna Cable Delay"), u"25.3");
-    EXPECT_EQ(Stored(kSection, u"Measurement Cable Delay"), u"4.0");
-    EXPECT_EQ(Stored(kSection, u"Rx Delay"), u"93.0");
-    EXPECT_EQ(Stored(kSection, u"Extra Delay"), u"2.500");
-    EXPECT_EQ(Stored(kSection, u"T-Raim"), u"300.0");
-    EXPECT_EQ(StoredInt(kSection, u"T-Raim Conditioned 1pps"), 1);
+    EXPECT_EQ(StoredInt(kTimingSection, u"Epoch"), 12);
+    EXPECT_EQ(Stored(kTimingSection, u"1pps Delay"), u"999.500");
+    EXPECT_EQ(Stored(kTimingSection, u"Antenna Cable Delay"), u"25.3");
+    EXPECT_EQ(Stored(kTimingSection, u"Measurement Cable Delay"), u"4.0");
+    EXPECT_EQ(Stored(kTimingSection, u"Rx Delay"), u"93.0");
+    EXPECT_EQ(Stored(kTimingSection, u"Extra Delay"), u"2.500");
+    EXPECT_EQ(Stored(kTimingSection, u"T-Raim"), u"300.0");
+    EXPECT_EQ(StoredInt(kTimingSection, u"T-Raim Conditioned 1pps"), 1);
 
     CTimingDialog reread;
     EXPECT_EQ(reread.m_epoch, 12);
@@ -231,8 +231,8 @@ TEST_F(TimingDialog, ValueOutsideItsRangeStoresNothing) {
         c.spoil(dlg);
         EXPECT_EQ(dlg.FindInvalidControl(), c.id);
         EXPECT_FALSE(dlg.ConfirmSettings());
-        EXPECT_EQ(Stored(kSection, u"Rx Delay"), u"<none>");
-        EXPECT_EQ(StoredInt(kSection, u"Epoch"), -12345);
+        EXPECT_EQ(Stored(kTimingSection, u"Rx Delay"), u"<none>");
+        EXPECT_EQ(StoredInt(kTimingSection, u"Epoch"), -12345);
     }
 }
 
@@ -261,11 +261,11 @@ TEST_F(TimingDialog, CancelRestoresTheValuesOfTheOpening) {
     EXPECT_FALSE(dlg.m_traimConditioned);
     EXPECT_EQ(dlg.m_utcCorrection, 37.0);
     EXPECT_DOUBLE_EQ(dlg.m_totalLate, 3000.0);
-    EXPECT_EQ(Stored(kSection, u"Epoch"), u"<none>");
+    EXPECT_EQ(Stored(kTimingSection, u"Epoch"), u"<none>");
 }
 
 TEST_F(TimingDialog, OpeningFollowsTheReceiversAbilities) {
-    AppWriteProfileInt(kSection, u"T-Raim Conditioned 1pps", 1);
+    AppWriteProfileInt(kTimingSection, u"T-Raim Conditioned 1pps", 1);
     struct Case {
         int mode, model;
         BOOL hasTraim;

@@ -5,6 +5,7 @@
 // dock-app-customised.png).
 #include "DockAppCustomizeSupport.h"
 
+#include "DockAppTestSupport.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 #include "support/WindowManager.h"
@@ -20,13 +21,9 @@
 
 namespace {
 
-constexpr const char* kChildVariable = "DOLIVA_DOCK_CUSTOMIZE_SCREEN_DIR";
+constexpr const char* kCustomizeChildVariable = "DOLIVA_DOCK_CUSTOMIZE_SCREEN_DIR";
 
-CRect OnScreen(CWnd& wnd) {
-    CRect r;
-    wnd.GetWindowRect(&r);
-    return r;
-}
+using dockapp::OnScreen;
 
 CRect ClientOnScreen(CWnd& wnd) {
     CRect r;
@@ -87,7 +84,7 @@ public:
 } // namespace
 
 TEST(DockAppCustomizeScreenChild, Shoot) {
-    const char* out = std::getenv(kChildVariable);
+    const char* out = std::getenv(kCustomizeChildVariable);
     if (!out) {
         GTEST_SKIP() << "runs only as the child of DockAppCustomizeScreenTest";
     }
@@ -166,12 +163,12 @@ TEST(DockAppCustomizeScreenChild, Shoot) {
 }
 
 TEST(DockAppCustomizeScreenTest, ScreenshotsShowTheDialogsFramedOverTheFrameAndTheCustomisedToolBars) {
-    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    REQUIRE_SCREENSHOT_CHILD(kCustomizeChildVariable);
     if (!testsupport::ToolInstalled("openbox")) {
         GTEST_SKIP() << "openbox is not installed";
     }
     const std::filesystem::path dir = testsupport::ScratchDir() / "dock-app-customize-screen";
     const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kChildVariable, dir, "DockAppCustomizeScreenChild.Shoot");
+        testsupport::RunScreenshotChild(kCustomizeChildVariable, dir, "DockAppCustomizeScreenChild.Shoot");
     EXPECT_TRUE(child.passed) << child.log << "\nsee " << (dir / "dock-app-sheet-commands.png").string();
 }

@@ -4,6 +4,7 @@
 #include "DockAppDocuments.h"
 #include "DockAppMdi.h"
 
+#include "DockAppTestSupport.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 
@@ -18,13 +19,9 @@
 
 namespace {
 
-constexpr const char* kChildVariable = "DOLIVA_DOCK_DOCUMENTS_SCREEN_DIR";
+constexpr const char* kDocumentsChildVariable = "DOLIVA_DOCK_DOCUMENTS_SCREEN_DIR";
 
-CRect OnScreen(CWnd& wnd) {
-    CRect r;
-    wnd.GetWindowRect(&r);
-    return r;
-}
+using dockapp::OnScreen;
 
 // The window-mode command for the view's frame, as its filters carry it out.
 bool SwitchMode(CView* view, int mode) {
@@ -42,7 +39,7 @@ bool SwitchMode(CView* view, int mode) {
 } // namespace
 
 TEST(DockAppDocumentsScreenChild, Shoot) {
-    const char* out = std::getenv(kChildVariable);
+    const char* out = std::getenv(kDocumentsChildVariable);
     if (!out) {
         GTEST_SKIP() << "runs only as the child of DockAppDocumentsScreenTest";
     }
@@ -86,9 +83,9 @@ TEST(DockAppDocumentsScreenChild, Shoot) {
 }
 
 TEST(DockAppDocumentsScreenTest, ScreenshotShowsADocumentDockedAndOneFloatingBesideTheChildren) {
-    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    REQUIRE_SCREENSHOT_CHILD(kDocumentsChildVariable);
     const std::filesystem::path dir = testsupport::ScratchDir() / "dock-app-documents-screen";
     const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kChildVariable, dir, "DockAppDocumentsScreenChild.Shoot");
+        testsupport::RunScreenshotChild(kDocumentsChildVariable, dir, "DockAppDocumentsScreenChild.Shoot");
     EXPECT_TRUE(child.passed) << child.log << "\nsee " << (dir / "dock-app-documents.png").string();
 }

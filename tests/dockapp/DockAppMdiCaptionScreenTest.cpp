@@ -6,6 +6,7 @@
 // menu row's own (dock-app-mdi-window-menu.png).
 #include "DockAppMdi.h"
 
+#include "DockAppTestSupport.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 
@@ -22,13 +23,9 @@
 
 namespace {
 
-constexpr const char* kChildVariable = "DOLIVA_DOCK_CAPTION_SCREEN_DIR";
+constexpr const char* kCaptionChildVariable = "DOLIVA_DOCK_CAPTION_SCREEN_DIR";
 
-CRect OnScreen(CWnd& wnd) {
-    CRect r;
-    wnd.GetWindowRect(&r);
-    return r;
-}
+using dockapp::OnScreen;
 
 CRect InWindowOnScreen(CWnd& wnd, const CRect& inWindow) {
     CRect r = inWindow;
@@ -39,7 +36,7 @@ CRect InWindowOnScreen(CWnd& wnd, const CRect& inWindow) {
 } // namespace
 
 TEST(DockAppMdiCaptionScreenChild, Shoot) {
-    const char* out = std::getenv(kChildVariable);
+    const char* out = std::getenv(kCaptionChildVariable);
     if (!out) {
         GTEST_SKIP() << "runs only as the child of DockAppMdiCaptionScreenTest";
     }
@@ -117,9 +114,9 @@ TEST(DockAppMdiCaptionScreenChild, Shoot) {
 }
 
 TEST(DockAppMdiCaptionScreenTest, ScreenshotsShowTheCaptionButtonsAndTheMaximisedDocument) {
-    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    REQUIRE_SCREENSHOT_CHILD(kCaptionChildVariable);
     const std::filesystem::path dir = testsupport::ScratchDir() / "dock-app-mdi-caption-screen";
     const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kChildVariable, dir, "DockAppMdiCaptionScreenChild.Shoot");
+        testsupport::RunScreenshotChild(kCaptionChildVariable, dir, "DockAppMdiCaptionScreenChild.Shoot");
     EXPECT_TRUE(child.passed) << child.log << "\nsee " << (dir / "dock-app-mdi-captions.png").string();
 }

@@ -3,6 +3,7 @@
 // stay in the scratch directory (dock-app-properties.png, dock-app-properties-floating.png).
 #include "DockAppMdi.h"
 
+#include "DockAppTestSupport.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 
@@ -16,14 +17,10 @@
 
 namespace {
 
-constexpr const char* kChildVariable = "DOLIVA_DOCK_PROPERTIES_SCREEN_DIR";
+constexpr const char* kPropertiesChildVariable = "DOLIVA_DOCK_PROPERTIES_SCREEN_DIR";
 constexpr COLORREF kPaneColour = RGB(250, 248, 236);
 
-CRect OnScreen(CWnd& wnd) {
-    CRect r;
-    wnd.GetWindowRect(&r);
-    return r;
-}
+using dockapp::OnScreen;
 
 // The caption strip of a window: the part of its window rectangle above its client area.
 CRect CaptionOf(CWnd& wnd) {
@@ -37,7 +34,7 @@ CRect CaptionOf(CWnd& wnd) {
 } // namespace
 
 TEST(DockAppPropertiesScreenChild, Shoot) {
-    const char* out = std::getenv(kChildVariable);
+    const char* out = std::getenv(kPropertiesChildVariable);
     if (!out) {
         GTEST_SKIP() << "runs only as the child of DockAppPropertiesScreenTest";
     }
@@ -90,9 +87,9 @@ TEST(DockAppPropertiesScreenChild, Shoot) {
 }
 
 TEST(DockAppPropertiesScreenTest, ScreenshotsShowThePaneDockedAndFloating) {
-    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    REQUIRE_SCREENSHOT_CHILD(kPropertiesChildVariable);
     const std::filesystem::path dir = testsupport::ScratchDir() / "dock-app-properties-screen";
     const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kChildVariable, dir, "DockAppPropertiesScreenChild.Shoot");
+        testsupport::RunScreenshotChild(kPropertiesChildVariable, dir, "DockAppPropertiesScreenChild.Shoot");
     EXPECT_TRUE(child.passed) << child.log << "\nsee " << (dir / "dock-app-properties.png").string();
 }

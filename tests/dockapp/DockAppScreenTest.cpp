@@ -4,6 +4,7 @@
 // floating inside it (dock-app-mdi.png, dock-app-mdi-floating.png), and as a workbook with its tabs
 // (dock-app-workbook.png).
 #include "DockApp.h"
+#include "DockAppTestSupport.h"
 #include "DockAppIds.h"
 #include "DockAppMdi.h"
 
@@ -19,13 +20,9 @@
 
 namespace {
 
-constexpr const char* kChildVariable = "DOLIVA_DOCK_SCREEN_DIR";
+constexpr const char* kDockChildVariable = "DOLIVA_DOCK_SCREEN_DIR";
 
-CRect OnScreen(CWnd& wnd) {
-    CRect r;
-    wnd.GetWindowRect(&r);
-    return r;
-}
+using dockapp::OnScreen;
 
 testsupport::Picture Shoot(SdlDisplayBackend* backend, const std::string& dir, const char* name) {
     testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
@@ -44,7 +41,7 @@ SdlDisplayBackend* OpenDisplay() {
 } // namespace
 
 TEST(DockAppScreenChild, Shoot) {
-    const char* out = std::getenv(kChildVariable);
+    const char* out = std::getenv(kDockChildVariable);
     if (!out) {
         GTEST_SKIP() << "runs only as the child of DockAppScreenTest";
     }
@@ -111,7 +108,7 @@ TEST(DockAppScreenChild, Shoot) {
 }
 
 TEST(DockAppScreenChild, ShootMdi) {
-    const char* out = std::getenv(kChildVariable);
+    const char* out = std::getenv(kDockChildVariable);
     if (!out) {
         GTEST_SKIP() << "runs only as the child of DockAppScreenTest";
     }
@@ -171,17 +168,17 @@ TEST(DockAppScreenChild, ShootMdi) {
 }
 
 TEST(DockAppScreenTest, ScreenshotsShowTheBarsDockedAndFloating) {
-    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    REQUIRE_SCREENSHOT_CHILD(kDockChildVariable);
     const std::filesystem::path dir = testsupport::ScratchDir() / "dock-app-screen";
     const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kChildVariable, dir, "DockAppScreenChild.Shoot");
+        testsupport::RunScreenshotChild(kDockChildVariable, dir, "DockAppScreenChild.Shoot");
     EXPECT_TRUE(child.passed) << child.log << "\nsee " << (dir / "dock-app-docked.png").string();
 }
 
 TEST(DockAppScreenTest, ScreenshotsShowTheMdiFrameWithItsBars) {
-    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    REQUIRE_SCREENSHOT_CHILD(kDockChildVariable);
     const std::filesystem::path dir = testsupport::ScratchDir() / "dock-app-mdi-screen";
     const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kChildVariable, dir, "DockAppScreenChild.ShootMdi");
+        testsupport::RunScreenshotChild(kDockChildVariable, dir, "DockAppScreenChild.ShootMdi");
     EXPECT_TRUE(child.passed) << child.log << "\nsee " << (dir / "dock-app-mdi.png").string();
 }

@@ -8,6 +8,13 @@
 
 namespace dockapp {
 
+// A window's rectangle in screen coordinates.
+inline CRect OnScreen(CWnd& wnd) {
+    CRect r;
+    wnd.GetWindowRect(&r);
+    return r;
+}
+
 inline CRect InParent(CWnd& wnd) {
     CRect r;
     wnd.GetWindowRect(&r);

@@ -21,10 +21,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char* kChildVariable = "DOLIVA_STATIC_CELLS_SCREENSHOT_DIR";
+constexpr const char* kStaticCellsChildVariable = "DOLIVA_STATIC_CELLS_SCREENSHOT_DIR";
 
 TEST(StaticCellsScreenshotChild, Shoot) {
-    const char* out = std::getenv(kChildVariable);
+    const char* out = std::getenv(kStaticCellsChildVariable);
     if (!out) {
         GTEST_SKIP() << "runs only as the child of StaticCellsScreenshot";
     }
@@ -80,10 +80,10 @@ TEST(StaticCellsScreenshotChild, Shoot) {
 }
 
 TEST(StaticCellsScreenshot, HeadersAndValuesOnAPrivateXServer) {
-    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    REQUIRE_SCREENSHOT_CHILD(kStaticCellsChildVariable);
     const fs::path out = testsupport::ScratchDir() / "static-cells-screenshot";
     const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kChildVariable, out, "StaticCellsScreenshotChild.Shoot");
+        testsupport::RunScreenshotChild(kStaticCellsChildVariable, out, "StaticCellsScreenshotChild.Shoot");
     ASSERT_TRUE(child.passed) << child.log;
     if (const char* keep = std::getenv("DOLIVA_STATIC_CELLS_KEEP_SCREENSHOT")) {
         fs::copy_file(out / "static-cells.png", keep, fs::copy_options::overwrite_existing);

@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char* kChildVariable = "DOLIVA_TABWND_SCREENSHOT_DIR";
+constexpr const char* kTabWndChildVariable = "DOLIVA_TABWND_SCREENSHOT_DIR";
 
 void Pump() {
     MSG m{};
@@ -36,7 +36,7 @@ void Pump() {
 }
 
 TEST(TabWndScreenshotChild, Shoot) {
-    const char* out = std::getenv(kChildVariable);
+    const char* out = std::getenv(kTabWndChildVariable);
     if (!out) {
         GTEST_SKIP() << "runs only as the child of TabWndScreenshot";
     }
@@ -116,10 +116,10 @@ TEST(TabWndScreenshotChild, Shoot) {
 }
 
 TEST(TabWndScreenshot, ThreeSheetsWithTheirTabsOnAPrivateXServer) {
-    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    REQUIRE_SCREENSHOT_CHILD(kTabWndChildVariable);
     const fs::path out = testsupport::ScratchDir() / "tabwnd-screenshot";
     const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kChildVariable, out, "TabWndScreenshotChild.Shoot");
+        testsupport::RunScreenshotChild(kTabWndChildVariable, out, "TabWndScreenshotChild.Shoot");
     ASSERT_TRUE(child.passed) << child.log;
     if (const char* keep = std::getenv("DOLIVA_TABWND_KEEP_SCREENSHOT")) {
         fs::copy_file(out / "tabs-screen.png", keep, fs::copy_options::overwrite_existing);

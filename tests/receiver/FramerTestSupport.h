@@ -104,7 +104,7 @@ inline Bytes OncoreFrame(const Bytes& id, const Bytes& payload) {
 }
 
 // The message as the framer delivers it: without checksum, CR and LF.
-inline std::u16string OncoreMessage(const Bytes& frame) {
+inline std::u16string OncoreFramed(const Bytes& frame) {
     return Units(frame.substr(0, frame.size() - 3));
 }
 

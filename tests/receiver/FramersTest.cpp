@@ -71,13 +71,13 @@ TEST(OncoreFramer, PayloadLineFeedsAndEqWithoutChecksum) {
     Bytes eq = OncoreFrame("Eq", Bytes(89, '\x0A'));
     eq[eq.size() - 3] = '\x77'; // "@@Eq" carries no checksum
     const Lines lines = FeedEveryWay<MotorolaFramer>(bo + eq);
-    EXPECT_EQ(lines, (Lines{OncoreMessage(bo), OncoreMessage(eq)}));
+    EXPECT_EQ(lines, (Lines{OncoreFramed(bo), OncoreFramed(eq)}));
 }
 
 TEST(OncoreFramer, IdentificationMessageOnlyAtItsLength) {
     const Bytes cj = OncoreFrame("Cj", Bytes(287, 'x'));
     ASSERT_EQ(cj.size(), 294u);
-    EXPECT_EQ(FeedWhole<MotorolaFramer>(cj), (Lines{OncoreMessage(cj)}));
+    EXPECT_EQ(FeedWhole<MotorolaFramer>(cj), (Lines{OncoreFramed(cj)}));
     // 293 bytes and an LF: the LF is taken as payload and the message waits for more.
     EXPECT_EQ(FeedWhole<MotorolaFramer>(OncoreFrame("Cj", Bytes(286, 'x'))), Lines{});
     EXPECT_EQ(FeedWhole<MotorolaFramer>(OncoreFrame("Cj", Bytes(288, 'x'))), Lines{});
@@ -103,14 +103,14 @@ TEST(OncoreFramer, ResynchronisesOnTheNextMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(FeedEveryWay<MotorolaFramer>(c.before + bo + ea + bo),
-                  (Lines{OncoreMessage(bo), OncoreMessage(ea), OncoreMessage(bo)}));
+                  (Lines{OncoreFramed(bo), OncoreFramed(ea), OncoreFramed(bo)}));
     }
 }
 
 TEST(OncoreFramer, EndlessLineStaysBounded) {
     const Bytes bo = OncoreFrame("Bo", "\x12");
     const Lines lines = FeedWhole<MotorolaFramer>("@@Ha" + Bytes(100000, 'q') + bo);
-    EXPECT_EQ(lines, (Lines{OncoreMessage(bo)}));
+    EXPECT_EQ(lines, (Lines{OncoreFramed(bo)}));
 }
 
 TEST(OncoreFramer, FirmwareUploadDeliversRawLines) {

@@ -177,7 +177,7 @@ TEST_F(LinkThreads, ReceivedMessagesAreQueuedWithOnePostPerGateOpening) {
     ASSERT_TRUE(Eventually([] { return g_receiveList.GetCount() == 3; }));
     EXPECT_EQ(events.DataPosts(), 1);
     EXPECT_EQ(DrainReceiveList(),
-              (std::vector<std::u16string>{OncoreMessage(bo), OncoreMessage(ea), OncoreMessage(bo)}));
+              (std::vector<std::u16string>{OncoreFramed(bo), OncoreFramed(ea), OncoreFramed(bo)}));
 
     ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr); // the view has drained the list
     g_interfaceMode = kModeGenericNmea;

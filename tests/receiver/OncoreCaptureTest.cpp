@@ -16,17 +16,17 @@ using decoder_test::IsoSeconds;
 using decoder_test::JsonNumber;
 using decoder_test::JsonString;
 
-struct Capture {
+struct OncoreCapture {
     const char* name;
     int model;
     const char* positionId;
 };
 
-class OncoreCaptures : public ::testing::TestWithParam<Capture> {};
+class OncoreCaptures : public ::testing::TestWithParam<OncoreCapture> {};
 
 TEST_P(OncoreCaptures, TimesAndPositionsAgreeWithTheReference) {
     REQUIRE_SHARED_FIXTURES();
-    const Capture capture = GetParam();
+    const OncoreCapture capture = GetParam();
     const auto dir = testsupport::SharedFixturesDir() / "receiver-captures";
 
     // The bytes after the leading comment lines, exactly as they came.
@@ -105,9 +105,9 @@ TEST_P(OncoreCaptures, TimesAndPositionsAgreeWithTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Receivers, OncoreCaptures,
-                         ::testing::Values(Capture{"oncore-binary.log", 9, "@@Ea"},
-                                           Capture{"oncore-m12.log", 3, "@@Ha"}),
-                         [](const ::testing::TestParamInfo<Capture>& info) {
+                         ::testing::Values(OncoreCapture{"oncore-binary.log", 9, "@@Ea"},
+                                           OncoreCapture{"oncore-m12.log", 3, "@@Ha"}),
+                         [](const ::testing::TestParamInfo<OncoreCapture>& info) {
                              return info.param.model == 9 ? std::string("EightChannel") : std::string("M12");
                          });
 

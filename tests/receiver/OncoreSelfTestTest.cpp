@@ -7,7 +7,7 @@ namespace {
 
 using namespace oncore_test;
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -20,13 +20,13 @@ TEST(OncoreSelfTest, SixChannelReport) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE; // the texts below are the window's
     OncoreDecoder decoder(view);
-    const auto lines = Lines(Decode(decoder, OncoreBuilder("Ca", 6)));
+    const auto lines = SplitLines(Decode(decoder, OncoreBuilder("Ca", 6)));
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0], "@@Ca RTC Comm & Time: PASS");
     for (const std::string& line : lines) {
         EXPECT_TRUE(line.ends_with(": PASS")) << line;
     }
-    const auto failed = Lines(Decode(decoder, OncoreBuilder("Ca", 6).Put(4, 0x01, 1).Put(5, 0x41, 1)));
+    const auto failed = SplitLines(Decode(decoder, OncoreBuilder("Ca", 6).Put(4, 0x01, 1).Put(5, 0x41, 1)));
     EXPECT_EQ(failed[5], "@@Ca ROM MSByte Checksum: FAIL");
     EXPECT_EQ(failed[6], "@@Ca ROM LSByte Checksum: PASS");
     EXPECT_EQ(failed[7], "@@Ca 1KHz Presence: FAIL");
@@ -42,7 +42,7 @@ TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
     vp.rawWindowShown = TRUE;
     vp.model = 10;
     OncoreDecoder decoder(vp);
-    auto lines = Lines(Decode(decoder, OncoreBuilder("Fa", 6).Put(4, 0x80, 1).Put(5, 0x80, 1)));
+    auto lines = SplitLines(Decode(decoder, OncoreBuilder("Fa", 6).Put(4, 0x80, 1).Put(5, 0x80, 1)));
     ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[0], "@@Fa RTC Comm & Time: FAIL");
     EXPECT_EQ(lines[7], "@@Fa 1KHz Presence: PASS");
@@ -54,7 +54,7 @@ TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
     ut.rawWindowShown = TRUE;
     ut.model = 8;
     OncoreDecoder second(ut);
-    lines = Lines(Decode(second, OncoreBuilder("Fa", 6).Put(4, 0x81, 1)));
+    lines = SplitLines(Decode(second, OncoreBuilder("Fa", 6).Put(4, 0x81, 1)));
     ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[0], "@@Fa Antenna Undercurrent: FAIL");
     EXPECT_EQ(lines[5], "@@Fa ROM: PASS");
@@ -68,7 +68,7 @@ TEST(OncoreSelfTest, TwelveChannelReport) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
     OncoreDecoder decoder(view);
-    const auto lines = Lines(Decode(decoder, OncoreBuilder("Ia", 7).Put(4, 0x800801, 3)));
+    const auto lines = SplitLines(Decode(decoder, OncoreBuilder("Ia", 7).Put(4, 0x800801, 3)));
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0], "@@Ia Antenna Sense: UC");
     EXPECT_EQ(lines[1], "@@Ia RTC Comm & Time: PASS");

@@ -43,7 +43,7 @@ HMENU MakeMenu(std::initializer_list<const char16_t*> titles) {
     return menu;
 }
 
-void Pump() {
+void PumpMenuBar() {
     MSG msg{};
     for (int i = 0; i < 1000 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
         ::TranslateMessage(&msg);
@@ -80,7 +80,7 @@ protected:
             return nullptr;
         }
         child->MoveWindow(10, 10, 300, 200);
-        Pump();
+        PumpMenuBar();
         return child;
     }
     std::vector<CString> Texts() const {
@@ -130,10 +130,10 @@ TEST_F(MDIMenuBarTest, TheBarShowsTheActiveDocumentsMenuAndTheFramesWhenNoneIsLe
     SECMDIChildWnd* second = OpenDocument();
     ASSERT_NE(second, nullptr);
     second->DestroyWindow();
-    Pump();
+    PumpMenuBar();
     EXPECT_EQ(m_bar->m_nMenuShown, ID_DOCUMENT_MENU) << "another document is still active";
     first->DestroyWindow();
-    Pump();
+    PumpMenuBar();
     EXPECT_EQ(m_bar->m_nMenuShown, ID_FRAME_MENU);
     EXPECT_EQ(Texts(), (std::vector<CString>{u"&File", u"&Window"}));
 }
@@ -143,7 +143,7 @@ TEST_F(MDIMenuBarTest, AMaximisedDocumentsIconAndButtonsSitAtTheEndsOfTheBar) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(m_bar->GetBtnCount(), 4);
     child->MDIMaximize();
-    Pump();
+    PumpMenuBar();
     ASSERT_EQ(m_bar->GetBtnCount(), 6);
     EXPECT_EQ(m_bar->GetButton(0)->m_nType, SEC_BTN_MENU);
     auto* caption = dynamic_cast<SECBtnCaption*>(m_bar->GetButton(5));
@@ -163,7 +163,7 @@ TEST_F(MDIMenuBarTest, AMaximisedDocumentsIconAndButtonsSitAtTheEndsOfTheBar) {
     // The icon opens the document's system menu, with Close as its default.
     DisplayInjectMouse(WM_LBUTTONDOWN, OnScreen(m_bar->GetButton(0)->GetRect().CenterPoint()));
     DisplayInjectMouse(WM_LBUTTONUP, OnScreen(m_bar->GetButton(0)->GetRect().CenterPoint()));
-    Pump();
+    PumpMenuBar();
     HMENU system = ::GetSystemMenu(child->m_hWnd, FALSE);
     EXPECT_EQ(m_frame->Feature()->tracked, std::vector<HMENU>{system});
     EXPECT_EQ(::GetMenuDefaultItem(system, FALSE, 0), static_cast<UINT>(SC_CLOSE));
@@ -174,29 +174,29 @@ TEST_F(MDIMenuBarTest, AMaximisedDocumentsIconAndButtonsSitAtTheEndsOfTheBar) {
     const CPoint close = OnScreen(caption->PartRect(SECBtnCaption::Close).CenterPoint());
     DisplayInjectMouse(WM_LBUTTONDOWN, close);
     DisplayInjectMouse(WM_MOUSEMOVE, close + CPoint(0, 60));
-    Pump();
+    PumpMenuBar();
     EXPECT_FALSE(caption->m_nStyle & SEC_TBBS_PRESSED);
     DisplayInjectMouse(WM_LBUTTONUP, close + CPoint(0, 60));
-    Pump();
+    PumpMenuBar();
     ASSERT_TRUE(::IsWindow(child->m_hWnd));
     EXPECT_TRUE(child->IsZoomed());
     DisplayAdvanceTestClock(1000);
     const CPoint restore = OnScreen(caption->PartRect(SECBtnCaption::Restore).CenterPoint());
     DisplayInjectMouse(WM_LBUTTONDOWN, restore);
     DisplayInjectMouse(WM_LBUTTONUP, restore);
-    Pump();
+    PumpMenuBar();
     EXPECT_FALSE(child->IsZoomed());
     EXPECT_EQ(m_bar->GetBtnCount(), 4);
 
     // Maximised again and closed from the bar: the frame's own menu comes back.
     child->MDIMaximize();
-    Pump();
+    PumpMenuBar();
     DisplayAdvanceTestClock(1000);
     const CPoint closeAgain = OnScreen(
         static_cast<SECBtnCaption*>(m_bar->GetButton(5))->PartRect(SECBtnCaption::Close).CenterPoint());
     DisplayInjectMouse(WM_LBUTTONDOWN, closeAgain);
     DisplayInjectMouse(WM_LBUTTONUP, closeAgain);
-    Pump();
+    PumpMenuBar();
     EXPECT_EQ(m_frame->MDIGetActive(), nullptr);
     EXPECT_EQ(Texts(), (std::vector<CString>{u"&File", u"&Window"}));
     EXPECT_EQ(m_bar->GetBtnCount(), 2);

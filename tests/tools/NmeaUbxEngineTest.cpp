@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace receiversim;
+namespace receiversim {
 using namespace simtest;
 
 namespace {
@@ -200,3 +200,5 @@ TEST(UbxEngine, NmeaModeStartsWithNmeaOutput) {
     EXPECT_EQ("GPGGA", Kind(sentences.front()));
     EXPECT_EQ("GPZDA", Kind(sentences.back()));
 }
+
+} // namespace receiversim

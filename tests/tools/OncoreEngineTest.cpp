@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cctype>
 
-using namespace receiversim;
+namespace receiversim {
 using namespace simtest;
 
 namespace {
 
-const UtcInstant kEdge = FromCalendar(2024, 2, 29, 23, 59, 59);
+const UtcInstant kOncoreEdge = FromCalendar(2024, 2, 29, 23, 59, 59);
 
 EngineOptions Common(std::uint32_t baud = 9600) {
     EngineOptions o;
@@ -104,7 +104,7 @@ TEST(OncoreEngine, PositionMessagesCarryTheOffsetTimeAndThePosition) {
         EngineOptions common = Common();
         common.timeOffset = std::chrono::milliseconds(250);
         OncoreEngine engine(common, Polled(std::string(id) == "Ha" || std::string(id) == "Hb" ? 12 : 8));
-        engine.SetClock(kEdge);
+        engine.SetClock(kOncoreEdge);
         const auto messages = Ask(engine, id, {0});
         ASSERT_EQ(1u, messages.size()) << id;
         const Bytes& m = messages[0].whole;
@@ -124,7 +124,7 @@ TEST(OncoreEngine, PositionMessagesCarryTheOffsetTimeAndThePosition) {
     EngineOptions common = Common();
     common.timeOffset = std::chrono::seconds(-86399);
     OncoreEngine engine(common, Polled(8));
-    engine.SetClock(kEdge);
+    engine.SetClock(kOncoreEdge);
     const Bytes m = Ask(engine, "Ea", {0}).at(0).whole;
     EXPECT_EQ(2, m[4]);
     EXPECT_EQ(29, m[5]);
@@ -134,10 +134,10 @@ TEST(OncoreEngine, PositionMessagesCarryTheOffsetTimeAndThePosition) {
 
 TEST(OncoreEngine, ContinuousOutputFollowsTheRateByte) {
     OncoreEngine engine(Common(), Polled(12));
-    EXPECT_TRUE(engine.OnSecond(kEdge).empty());
+    EXPECT_TRUE(engine.OnSecond(kOncoreEdge).empty());
     EXPECT_TRUE(Ask(engine, "Ha", {1}).empty()); // output starts with the next second
     for (int s = 1; s <= 3; ++s) {
-        const auto emissions = engine.OnSecond(kEdge + std::chrono::seconds(s));
+        const auto emissions = engine.OnSecond(kOncoreEdge + std::chrono::seconds(s));
         const auto messages = DecodeOncore(Concat(emissions));
         ASSERT_EQ(1u, messages.size());
         EXPECT_EQ("Ha", messages[0].id);
@@ -145,14 +145,14 @@ TEST(OncoreEngine, ContinuousOutputFollowsTheRateByte) {
         EXPECT_EQ(s - 1, messages[0].whole[10]); // 23:59:59 and one, two, three seconds: 0, 1, 2
     }
     EXPECT_EQ(1u, Ask(engine, "Ha", {0}).size()); // a poll answers at once and stops the output
-    EXPECT_TRUE(engine.OnSecond(kEdge + std::chrono::seconds(9)).empty());
+    EXPECT_TRUE(engine.OnSecond(kOncoreEdge + std::chrono::seconds(9)).empty());
 }
 
 TEST(OncoreEngine, EightChannelReceiverWithContinuousOutputSendsEaEachSecond) {
     OncoreOptions o;
     o.channels = 8;
     OncoreEngine engine(Common(), o);
-    const auto messages = DecodeOncore(Concat(engine.OnSecond(kEdge)));
+    const auto messages = DecodeOncore(Concat(engine.OnSecond(kOncoreEdge)));
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ("Ea", messages[0].id);
     EXPECT_EQ(0x20, messages[0].whole[72]); // 3-D fix
@@ -189,15 +189,15 @@ TEST(OncoreEngine, NmeaAndLoranModesKeepTheRateAndSwitchBack) {
     EXPECT_TRUE(Ask(engine, "Ci", {1}).empty());
     EXPECT_EQ("nmea", engine.ProtocolState());
     EXPECT_EQ(4800u, engine.Line().baud);
-    EXPECT_TRUE(engine.OnSecond(kEdge).empty());
+    EXPECT_TRUE(engine.OnSecond(kOncoreEdge).empty());
 
     EXPECT_TRUE(engine.OnReceived(NmeaCommand("PMOTG,ZDA,0001")).empty());
-    const auto zda = DecodeNmea(Concat(engine.OnSecond(kEdge)));
+    const auto zda = DecodeNmea(Concat(engine.OnSecond(kOncoreEdge)));
     ASSERT_EQ(1u, zda.size());
     EXPECT_EQ("$GPZDA,235959.00,29,02,2024,00,00", zda[0]);
     // A command with a wrong checksum is not obeyed.
     engine.OnReceived("$PMOTG,GGA,0001*00\r\n");
-    EXPECT_EQ(1u, DecodeNmea(Concat(engine.OnSecond(kEdge))).size());
+    EXPECT_EQ(1u, DecodeNmea(Concat(engine.OnSecond(kOncoreEdge))).size());
 
     engine.OnReceived(NmeaCommand("PMOTG,FOR,0"));
     EXPECT_EQ("binary", engine.ProtocolState());
@@ -213,7 +213,7 @@ TEST(OncoreEngine, NmeaAndLoranModesKeepTheRateAndSwitchBack) {
         EXPECT_TRUE(IsAlphanumericLine(answer.substr(0, answer.size() - 2))) << answer;
     }
     engine.OnReceived("T1\r\n");
-    EXPECT_EQ("T20240229235959\r\n", ToText(Concat(engine.OnSecond(kEdge))));
+    EXPECT_EQ("T20240229235959\r\n", ToText(Concat(engine.OnSecond(kOncoreEdge))));
     engine.OnReceived("BIN\r\n");
     EXPECT_EQ("binary", engine.ProtocolState());
     EXPECT_EQ(4800u, engine.Line().baud);
@@ -310,3 +310,5 @@ TEST(OncoreEngine, BytesAtOtherLineSettingsAreIgnoredAndSpoilTheCommandTheyInter
     EXPECT_TRUE(engine.OnReceived(ByteSpan(cj).subspan(3), engine.Line()).empty());
     EXPECT_EQ(1u, engine.OnReceived(cj).size());
 }
+
+} // namespace receiversim

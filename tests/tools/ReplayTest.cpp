@@ -12,7 +12,7 @@
 #include <termios.h>
 #include <thread>
 
-using namespace receiversim;
+namespace receiversim {
 using namespace simtest;
 using namespace std::chrono_literals;
 
@@ -163,3 +163,5 @@ TEST(Replay, TextCaptureOverAPtyArrivesWithCrLf) {
     EXPECT_EQ(ExpectedText(ReadFile(CapturePath("ublox-lea-5h.log"))), got);
     close(fd);
 }
+
+} // namespace receiversim

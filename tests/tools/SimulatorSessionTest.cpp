@@ -8,13 +8,13 @@
 #include <fcntl.h>
 #include <termios.h>
 
-using namespace receiversim;
+namespace receiversim {
 using namespace simtest;
 using namespace std::chrono_literals;
 
 namespace {
 
-const UtcInstant kEdge = FromCalendar(2024, 2, 29, 23, 59, 59);
+const UtcInstant kSessionEdge = FromCalendar(2024, 2, 29, 23, 59, 59);
 
 std::unique_ptr<SimulatorSession> StartOncore(TransportKind kind, PpsLine pps = PpsLine::Dcd,
                                               PulseMode pulse = PulseMode::Normal) {
@@ -86,7 +86,7 @@ TEST(SimulatorSession, OverAPtyTheReceiverHearsOnlyAtTheRateSetOnTheSlave) {
     SetLine(fd, B19200);
     Write(fd, OncoreCommand("Ea", {1}));
     EXPECT_TRUE(ReadFor(fd, 200ms).empty());
-    session->TriggerSecond(kEdge);
+    session->TriggerSecond(kSessionEdge);
     const auto position = DecodeOncore(ReadFor(fd, 2s, 76));
     ASSERT_EQ(1u, position.size());
     EXPECT_EQ("Ea", position[0].id);
@@ -94,7 +94,7 @@ TEST(SimulatorSession, OverAPtyTheReceiverHearsOnlyAtTheRateSetOnTheSlave) {
 
     // Output at 19200 is lost on a program listening at 9600.
     SetLine(fd, B9600);
-    session->TriggerSecond(kEdge + 1s);
+    session->TriggerSecond(kSessionEdge + 1s);
     EXPECT_TRUE(ReadFor(fd, 400ms).empty());
     session->WithEngine([](ReceiverEngine& engine) { EXPECT_EQ(19200u, engine.Line().baud); });
     close(fd);
@@ -124,7 +124,7 @@ TEST(SimulatorSession, OverRfc2217TheClientSetsTheRateAndSeesEachPpsEdge) {
     // Each edge once, with its change bit: up on the second, down about 100 ms later.
     for (int s = 0; s < 2; ++s) {
         client.notifications.clear();
-        session->TriggerSecond(kEdge + std::chrono::seconds(s));
+        session->TriggerSecond(kSessionEdge + std::chrono::seconds(s));
         ASSERT_TRUE(client.PumpUntil([&] { return Deltas(client.notifications).size() >= 2; }, 2s));
         client.Pump(50ms);
         EXPECT_EQ((std::vector<std::uint8_t>{0xB8, 0x38}), Deltas(client.notifications));
@@ -136,7 +136,7 @@ TEST(SimulatorSession, OverRfc2217TheClientSetsTheRateAndSeesEachPpsEdge) {
     client.ComPort(11, Bytes{0x88});
     client.Pump(100ms);
     client.notifications.clear();
-    session->TriggerSecond(kEdge + 2s);
+    session->TriggerSecond(kSessionEdge + 2s);
     ASSERT_TRUE(client.PumpUntil([&] { return client.notifications.size() >= 2; }, 2s));
     EXPECT_EQ(0x88, client.notifications[0].state);
     EXPECT_EQ(0x08, client.notifications[1].state);
@@ -168,9 +168,11 @@ TEST(SimulatorSession, AShortPulseOnCtsStillGivesBothEdges) {
     ASSERT_TRUE(client.Negotiate());
     client.Pump(100ms);
     client.notifications.clear();
-    session->TriggerSecond(kEdge);
+    session->TriggerSecond(kSessionEdge);
     ASSERT_TRUE(client.PumpUntil([&] { return Deltas(client.notifications).size() >= 2; }, 2s));
     EXPECT_EQ((std::vector<std::uint8_t>{0x31, 0x21}),
               Deltas(client.notifications)); // CTS up, CTS down; DSR on
     EXPECT_LT(client.notifications[1].at - client.notifications[0].at, 50ms);
 }
+
+} // namespace receiversim

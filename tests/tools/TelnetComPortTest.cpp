@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace receiversim;
+namespace receiversim {
 using namespace receiversim::telnet;
 using simtest::Bytes;
 
@@ -114,3 +114,5 @@ TEST(TelnetComPort, ModemStateIsNotifiedThroughTheClientsMask) {
     // A change the mask hides is not notified.
     EXPECT_TRUE(t.ModemStateNotification(kCts | kDeltaCts, kCts | kDeltaCts).empty());
 }
+
+} // namespace receiversim

@@ -129,17 +129,17 @@ TEST(CollectionList, EmptyListAndNullPositionsTouchNothing) {
     EXPECT_EQ(list.GetCount(), 0);
 }
 
-class Probe : public CObject {
+class ListProbe : public CObject {
 public:
-    explicit Probe(int v) : value(v) {}
+    explicit ListProbe(int v) : value(v) {}
     int value;
 };
 
 TEST(CollectionList, TypedPointerLists) {
-    Probe p1(1);
-    Probe p2(2);
-    Probe p3(3);
-    CTypedPtrList<CObList, Probe*> probes;
+    ListProbe p1(1);
+    ListProbe p2(2);
+    ListProbe p3(3);
+    CTypedPtrList<CObList, ListProbe*> probes;
     probes.AddTail(&p2);
     probes.AddHead(&p1);
     POSITION pos = probes.GetHeadPosition();

@@ -212,19 +212,19 @@ TEST(CollectionMap, InitHashTableLaterKeepsTheAssociations) {
     EXPECT_TRUE(map.Lookup(u"key49", value));
 }
 
-class Probe : public CObject {
+class MapProbe : public CObject {
 public:
-    explicit Probe(int v) : value(v) {}
+    explicit MapProbe(int v) : value(v) {}
     int value;
 };
 
 TEST(CollectionMap, TypedPointerMapsAndTemplateKeys) {
-    Probe p1(1);
-    Probe p2(2);
-    CTypedPtrMap<CMapStringToOb, CString, Probe*> probes;
+    MapProbe p1(1);
+    MapProbe p2(2);
+    CTypedPtrMap<CMapStringToOb, CString, MapProbe*> probes;
     probes.SetAt(u"one", &p1);
     probes[u"two"] = &p2;
-    Probe* found = nullptr;
+    MapProbe* found = nullptr;
     EXPECT_TRUE(probes.Lookup(u"two", found));
     EXPECT_EQ(found->value, 2);
     POSITION pos = probes.GetStartPosition();
@@ -238,7 +238,7 @@ TEST(CollectionMap, TypedPointerMapsAndTemplateKeys) {
     EXPECT_TRUE(probes.RemoveKey(u"one"));
     EXPECT_EQ(probes.GetCount(), 1);
 
-    CTypedPtrMap<CMapWordToOb, WORD, Probe*> byWord;
+    CTypedPtrMap<CMapWordToOb, WORD, MapProbe*> byWord;
     byWord[7] = &p1;
     EXPECT_TRUE(byWord.Lookup(7, found));
     EXPECT_EQ(found, &p1);

@@ -3,6 +3,8 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/LastError.h"
 
+#include "tests/platform/base/FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,18 +13,7 @@
 #include <vector>
 
 namespace {
-template <class F>
-int FileCause(F&& f) {
-    try {
-        f();
-    } catch (CFileException* e) {
-        int cause = e->m_cause;
-        e->Delete();
-        return cause;
-    }
-    return -1;
-}
-
+using file_test::FileCause;
 std::string ReadAll(CFile& file) {
     std::string out(static_cast<size_t>(file.GetLength()), '\0');
     file.SeekToBegin();

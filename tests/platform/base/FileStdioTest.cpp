@@ -2,6 +2,8 @@
 #include "platform/base/CodePage.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/platform/base/FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+using file_test::Name;
+using file_test::WriteBytes;
+using file_test::ReadBytes;
 fs::path FreshFile(const char* name) {
     fs::path dir = testsupport::ScratchDir() / "stdio-test";
     fs::create_directories(dir);
@@ -18,18 +23,6 @@ fs::path FreshFile(const char* name) {
     return dir / name;
 }
 
-CString Name(const fs::path& path) {
-    return CString(Utf8ToUtf16(path.string()));
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 } // namespace
 
 TEST(StdioFile, TextModeWritesCrLfAndNarrowsEachUnit) {

@@ -3,6 +3,8 @@
 #include "platform/base/LastError.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/platform/base/FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,24 +17,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+using file_test::Name;
+using file_test::WriteBytes;
+using file_test::ReadBytes;
+using file_test::FileCause;
 fs::path FreshDir(const char* name) {
     fs::path dir = testsupport::ScratchDir() / "file-test" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
-}
-
-CString Name(const fs::path& path) {
-    return CString(Utf8ToUtf16(path.string()));
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The cause of a failed Open (-1 when it succeeds), with the Win32 code in *osError.
@@ -50,17 +43,6 @@ int OpenCause(LPCTSTR name, UINT flags, LONG* osError = nullptr) {
     return error.m_cause;
 }
 
-template <class F>
-int FileCause(F&& f) {
-    try {
-        f();
-    } catch (CFileException* e) {
-        int cause = e->m_cause;
-        e->Delete();
-        return cause;
-    }
-    return -1;
-}
 } // namespace
 
 TEST(File, OpenFailuresMapToTheirCauses) {

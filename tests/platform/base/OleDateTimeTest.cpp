@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kPiDay1995 = 34772.0 + 45689.0 / 86400.0; // 1995-03-14 12:41:29
+constexpr double kPiDay1995Date = 34772.0 + 45689.0 / 86400.0; // 1995-03-14 12:41:29
 
 struct Expected {
     int year, month, day, hour, minute, second, dayOfWeek;
@@ -42,7 +42,7 @@ TEST(OleDateTime, EncodingCountsDaysFrom30December1899) {
         {-1.25, {1899, 12, 29, 6, 0, 0, 6}},
         {-1.75, {1899, 12, 29, 18, 0, 0, 6}},
         {35503.0, {1997, 3, 14, 0, 0, 0, 6}},
-        {kPiDay1995, {1995, 3, 14, 12, 41, 29, 3}},
+        {kPiDay1995Date, {1995, 3, 14, 12, 41, 29, 3}},
         {kMinOleDate, {100, 1, 1, 0, 0, 0, 6}},
         {kMaxOleDate + 86399.0 / 86400.0, {9999, 12, 31, 23, 59, 59, 6}},
     };
@@ -54,7 +54,7 @@ TEST(OleDateTime, EncodingCountsDaysFrom30December1899) {
         EXPECT_EQ(built.GetStatus(), COleDateTime::valid);
         EXPECT_NEAR(built.m_dt, c.value, 1e-9);
     }
-    EXPECT_EQ(COleDateTime(kPiDay1995).GetDayOfYear(), 73);
+    EXPECT_EQ(COleDateTime(kPiDay1995Date).GetDayOfYear(), 73);
     EXPECT_EQ(COleDateTime(2000, 12, 31, 0, 0, 0).GetDayOfYear(), 366);
     EXPECT_EQ(COleDateTime(1899, 12, 30, 6, 0, 0).m_dt, 0.25);
 }
@@ -95,7 +95,7 @@ TEST(OleDateTime, SetDateTimeRefusesFieldsOutsideTheCalendar) {
         {1995, 3, 14, 24, 0, 0}, {1995, 3, 14, 0, 60, 0}, {1995, 3, 14, 0, 0, 60}, {1995, 3, 14, -1, 0, 0},
     };
     for (const Case& c : bad) {
-        COleDateTime date(kPiDay1995);
+        COleDateTime date(kPiDay1995Date);
         EXPECT_EQ(date.SetDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second), 1)
             << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":"
             << c.second;
@@ -122,7 +122,7 @@ TEST(OleDateTime, OrderAndArithmeticFollowTimeAcrossTheEpoch) {
     EXPECT_EQ((COleDateTime(0.25) - COleDateTimeSpan(1.0)).m_dt, -1.25);
     EXPECT_EQ((later + COleDateTimeSpan(1.0)).m_dt, 0.25);
     EXPECT_DOUBLE_EQ((later - COleDateTime(0.0)).m_span, -0.75);
-    COleDateTime moving(kPiDay1995);
+    COleDateTime moving(kPiDay1995Date);
     moving += COleDateTimeSpan(1, 0, 0, 0);
     moving -= COleDateTimeSpan(0, 12, 0, 0);
     EXPECT_EQ(moving.GetDay(), 15);
@@ -211,7 +211,7 @@ TEST(OleDateTime, ParseRefusesOtherText) {
                                 u"1234567890/1/1",
                                 u"\u0663/14/1995"}) {
         SCOPED_TRACE(Utf16ToUtf8(bad));
-        COleDateTime date(kPiDay1995);
+        COleDateTime date(kPiDay1995Date);
         EXPECT_FALSE(date.ParseDateTime(bad));
         EXPECT_EQ(date.GetStatus(), COleDateTime::invalid);
         EXPECT_EQ(date.m_dt, 0.0);
@@ -238,14 +238,14 @@ TEST(OleDateTime, FormatGivesTheUsShortDateAndTime) {
         const char16_t* expected;
     };
     const Case cases[] = {
-        {kPiDay1995, 0, u"3/14/1995 12:41:29 PM"},
+        {kPiDay1995Date, 0, u"3/14/1995 12:41:29 PM"},
         {34772.0, 0, u"3/14/1995"},
         {0.25, 0, u"6:00:00 AM"},
         {0.0, 0, u"12:00:00 AM"},
         {-1.25, 0, u"12/29/1899 6:00:00 AM"},
         {35503.0 + 13.0 / 24.0, 0, u"3/14/1997 1:00:00 PM"},
-        {kPiDay1995, VAR_DATEVALUEONLY, u"3/14/1995"},
-        {kPiDay1995, VAR_TIMEVALUEONLY, u"12:41:29 PM"},
+        {kPiDay1995Date, VAR_DATEVALUEONLY, u"3/14/1995"},
+        {kPiDay1995Date, VAR_TIMEVALUEONLY, u"12:41:29 PM"},
         {34772.0, VAR_TIMEVALUEONLY, u"12:00:00 AM"},
         {kMinOleDate, 0, u"1/1/0100"},
     };
@@ -256,7 +256,7 @@ TEST(OleDateTime, FormatGivesTheUsShortDateAndTime) {
 
 TEST(OleDateTime, FormatWithAPatternBehavesAsTimeFormat) {
     ScopedTimeZone zone("UTC0");
-    const COleDateTime date(kPiDay1995);
+    const COleDateTime date(kPiDay1995Date);
     EXPECT_EQ(date.Format(u"%#c").str(), u"Tuesday, March 14, 1995, 12:41:29");
     EXPECT_EQ(date.Format(u"%c|%x|%X|%j|%U|%W").str(), u"03/14/95 12:41:29|03/14/95|12:41:29|073|11|11");
     EXPECT_EQ(COleDateTime(0.0).Format(u"%A, %B %d, %Y").str(), u"Saturday, December 30, 1899");

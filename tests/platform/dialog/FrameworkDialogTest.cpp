@@ -27,7 +27,7 @@ namespace {
 std::deque<std::function<void(HWND dialog)>> steps;
 int idlesWithoutSteps = 0;
 
-LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT FrameworkOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) {
         HWND dialog = reinterpret_cast<HWND>(lParam);
         if (!steps.empty()) {
@@ -102,7 +102,7 @@ protected:
         static bool registered = false;
         if (!registered) {
             WNDCLASSW wc{};
-            wc.lpfnWndProc = OwnerProc;
+            wc.lpfnWndProc = FrameworkOwnerProc;
             wc.lpszClassName = u"FrameworkDialogOwner";
             ASSERT_NE(RegisterClassW(&wc), 0);
             registered = true;

@@ -20,7 +20,7 @@ using namespace displaytest;
 
 namespace {
 
-LRESULT ChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT RendezvousChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -38,7 +38,7 @@ pid_t StartChild(const char16_t* title, const char* scope) {
             setenv("DOLIVA_CONFIG_DIR", scope, 1);
         }
         WNDCLASSW wc{};
-        wc.lpfnWndProc = ChildProc;
+        wc.lpfnWndProc = RendezvousChildProc;
         wc.lpszClassName = u"RendezvousMain";
         RegisterClassW(&wc);
         wc.lpszClassName = u"RendezvousPopup";

@@ -14,6 +14,9 @@ namespace kernel_test {
 
 using Clock = std::chrono::steady_clock; // the monotonic clock
 
+constexpr DWORD kObject0 = WAIT_OBJECT_0;
+constexpr DWORD kTimeout = WAIT_TIMEOUT;
+
 inline std::int64_t MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }

@@ -6,9 +6,9 @@
 using namespace kernel_test;
 
 namespace {
-constexpr DWORD kObject0 = WAIT_OBJECT_0;
+using kernel_test::kObject0;
 constexpr DWORD kAbandoned0 = WAIT_ABANDONED_0;
-constexpr DWORD kTimeout = WAIT_TIMEOUT;
+using kernel_test::kTimeout;
 
 DWORD WaitFromOtherThread(HANDLE handle, DWORD ms) {
     DWORD result = 0;

@@ -8,8 +8,8 @@
 using namespace kernel_test;
 
 namespace {
-constexpr DWORD kObject0 = WAIT_OBJECT_0;
-constexpr DWORD kTimeout = WAIT_TIMEOUT;
+using kernel_test::kObject0;
+using kernel_test::kTimeout;
 } // namespace
 
 TEST(Thread, ExitCodeIsStillActiveWhileRunningThenTheReturnedValue) {

@@ -103,7 +103,7 @@ END_MESSAGE_MAP()
 // A status-bar stand-in: the frame finds it by its id and sets its text to the prompt.
 class PromptBar : public CWnd {};
 
-void Tap(UINT vk) {
+void TapFrame(UINT vk) {
     DisplayInjectKey(vk, 0, TRUE, FALSE);
     DisplayInjectKey(vk, 0, FALSE, FALSE);
 }
@@ -192,15 +192,15 @@ TEST_F(MenuFrameTest, MenuCommandsRouteViewDocumentFrameApplication) {
 TEST_F(MenuFrameTest, CommandUiUpdatesItemsBeforeThePopupShows) {
     // Open Edit by keyboard and leave it: WM_INITMENUPOPUP runs the update handlers.
     DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
-    Tap('E');
+    TapFrame('E');
     DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
-    Tap(VK_ESCAPE);
-    Tap(VK_ESCAPE);
+    TapFrame(VK_ESCAPE);
+    TapFrame(VK_ESCAPE);
     DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
-    Tap('F');
+    TapFrame('F');
     DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
-    Tap(VK_ESCAPE);
-    Tap(VK_ESCAPE);
+    TapFrame(VK_ESCAPE);
+    TapFrame(VK_ESCAPE);
     Pump();
     EXPECT_TRUE(StateOf(ID_DISABLED_UI) & MF_GRAYED);
     EXPECT_TRUE(StateOf(ID_CHECKED_UI) & MF_CHECKED);
@@ -211,12 +211,12 @@ TEST_F(MenuFrameTest, CommandUiUpdatesItemsBeforeThePopupShows) {
     // The disabled item is not chosen by keyboard, nor by its accelerator.
     g_events.clear();
     DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
-    Tap('E');
+    TapFrame('E');
     DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
-    Tap('B');
-    Tap(VK_ESCAPE);
-    Tap(VK_ESCAPE);
-    Tap(VK_F7);
+    TapFrame('B');
+    TapFrame(VK_ESCAPE);
+    TapFrame(VK_ESCAPE);
+    TapFrame(VK_F7);
     Pump();
     EXPECT_TRUE(g_events.empty());
 
@@ -224,25 +224,25 @@ TEST_F(MenuFrameTest, CommandUiUpdatesItemsBeforeThePopupShows) {
     m_frame->m_bAutoMenuEnable = FALSE;
     m_frame->GetMenu()->EnableMenuItem(ID_NO_HANDLER, MF_ENABLED);
     DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
-    Tap('F');
+    TapFrame('F');
     DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
-    Tap(VK_ESCAPE);
-    Tap(VK_ESCAPE);
+    TapFrame(VK_ESCAPE);
+    TapFrame(VK_ESCAPE);
     Pump();
     EXPECT_FALSE(StateOf(ID_NO_HANDLER) & MF_GRAYED);
 }
 
 TEST_F(MenuFrameTest, AcceleratorsAndMenuChoicesReachTheHandlers) {
     DisplayInjectKey(VK_CONTROL, 0, TRUE, FALSE);
-    Tap('A');
+    TapFrame('A');
     DisplayInjectKey(VK_CONTROL, 0, FALSE, FALSE);
-    Tap(VK_F6);
+    TapFrame(VK_F6);
     // Alt+E, M opens the submenu, D chooses the deep item, routed to the frame.
     DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
-    Tap('E');
+    TapFrame('E');
     DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
-    Tap('M');
-    Tap('D');
+    TapFrame('M');
+    TapFrame('D');
     Pump();
     EXPECT_EQ(g_events, (std::vector<std::string>{"app", "view", "deep"}));
 }
@@ -268,7 +268,7 @@ TEST_F(MenuFrameTest, ContextMenuFromResourcesThroughCMenu) {
     CMenu* popup = menu.GetSubMenu(0);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetMenuItemCount(), 3);
-    Tap('T');
+    TapFrame('T');
     CView* view = m_frame->GetActiveView();
     EXPECT_EQ(
         popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, 50, 50, view),
@@ -304,9 +304,9 @@ TEST_F(MenuFrameTest, RendersTheMenuBarAndAnOpenPopup) {
     ::SetTimer(m_frame->m_hWnd, 9, 10, Shot::Run);
     DisplayAdvanceTestClock(20);
     DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
-    Tap('F');
+    TapFrame('F');
     DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
-    Tap(VK_DOWN);
+    TapFrame(VK_DOWN);
     Pump();
     DisplayUseRealClock();
     EXPECT_TRUE(s_ok);

@@ -7,6 +7,7 @@
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 #include "support/WindowManager.h"
+#include "tests/platform/sdl/SdlTestLoop.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,22 +20,9 @@
 
 namespace {
 
-constexpr const char* kChildVariable = "DOLIVA_FRAMED_WINDOW_DIR";
+using sdltest::PumpUntil;
 
-bool PumpUntil(const std::function<bool()>& done, int seconds = 5) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}
+constexpr const char* kFramedChildVariable = "DOLIVA_FRAMED_WINDOW_DIR";
 
 HWND CreatePlainWindow(int x, int y, int width, int height) {
     static const bool registered = [] {
@@ -57,7 +45,7 @@ HWND CreatePlainWindow(int x, int y, int width, int height) {
 } // namespace
 
 TEST(SdlFramedWindowChild, Place) {
-    if (!std::getenv(kChildVariable)) {
+    if (!std::getenv(kFramedChildVariable)) {
         GTEST_SKIP() << "runs only as the child of SdlFramedWindowTest";
     }
     SdlDisplayBackend* backend = testsupport::OpenPrivateSdlDisplay();
@@ -65,7 +53,7 @@ TEST(SdlFramedWindowChild, Place) {
     const testsupport::WindowManager wm;
     // The window manager is up once it frames a window.
     HWND probe = CreatePlainWindow(10, 10, 100, 80);
-    ASSERT_TRUE(PumpUntil([&] { return testsupport::ManagedFrameOffset(*backend, probe).y > 0; }, 10))
+    ASSERT_TRUE(PumpUntil([&] { return testsupport::ManagedFrameOffset(*backend, probe).y > 0; }, std::chrono::seconds(10)))
         << "openbox framed nothing";
     // The windows stay until the child ends: one destroyed while the manager still handles it gives an X error
     // that ends the process.
@@ -82,7 +70,7 @@ TEST(SdlFramedWindowChild, Place) {
         ASSERT_TRUE(PumpUntil([&] { return testsupport::ManagedFrameOffset(*backend, hwnd).y > 0; }));
         const POINT frame = testsupport::ManagedFrameOffset(*backend, hwnd);
         // Time for the window manager's moves and the backend's answer to them.
-        PumpUntil([] { return false; }, 1);
+        PumpUntil([] { return false; }, std::chrono::seconds(1));
         RECT rect{};
         GetWindowRect(hwnd, &rect);
         if (c.stays) {
@@ -101,12 +89,12 @@ TEST(SdlFramedWindowChild, Place) {
 }
 
 TEST(SdlFramedWindowTest, AFramedWindowStaysWhereItWasAskedToGo) {
-    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    REQUIRE_SCREENSHOT_CHILD(kFramedChildVariable);
     if (!testsupport::ToolInstalled("openbox")) {
         GTEST_SKIP() << "openbox is not installed";
     }
     const std::filesystem::path dir = testsupport::ScratchDir() / "framed-window";
     const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kChildVariable, dir, "SdlFramedWindowChild.Place");
+        testsupport::RunScreenshotChild(kFramedChildVariable, dir, "SdlFramedWindowChild.Place");
     EXPECT_TRUE(child.passed) << child.log;
 }
