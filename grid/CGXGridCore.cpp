@@ -146,6 +146,13 @@ void CGXGridCore::InitializeGrid() {
         m_bCurrentCellValid = TRUE;
     }
     m_nScrollWord = 0;
+    // Nothing is drawn yet: the first paint puts the frame around the last selected range.
+    m_selection = SelectionGesture{};
+    m_excelLikeFrame.range = CGXRange();
+    if (!m_pParam->m_selectedRanges.IsEmpty()) {
+        UpdateExcelLikeFrame(nullptr, FALSE, m_pParam->m_selectedRanges.GetRangeAt(
+                                                 m_pParam->m_selectedRanges.GetTailPosition()));
+    }
     m_pCurrentCellControl = nullptr;
     UpdateFontMetrics();
     UpdateScrollbars(TRUE, FALSE);
@@ -558,12 +565,12 @@ void CGXGridCore::DelayFloatCells(const CGXRange& range) {
 }
 
 BOOL CGXGridCore::EvalMergeCells(const CGXRange& range, BOOL update, CGXRange* grown, UINT flags) {
-    auto* f = FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells);
+    auto* f = m_bLockEvalMergeCells ? nullptr : FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells);
     return f ? f->EvalMergeCells(this, range, update, grown, flags) : FALSE;
 }
 
 BOOL CGXGridCore::EvalFloatCells(const CGXRange& range, BOOL update, CGXRange* grown, UINT flags) {
-    auto* f = FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells);
+    auto* f = m_bLockEvalFloatCells ? nullptr : FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells);
     return f ? f->EvalFloatCells(this, range, update, grown, flags) : FALSE;
 }
 

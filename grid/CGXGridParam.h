@@ -153,7 +153,9 @@ public:
     BOOL m_bGridLinesAtRightBottom = FALSE;
     WORD m_nGridLineStyle = 0;
     BOOL m_bSelectCurrentCell = FALSE;
-    BOOL m_bExcelLikeFill = FALSE;
+    // The selection frame and its fill handle: the frame is drawn while m_bExcelLikeFrame is on; a drag of
+    // the handle copies values as text (bit 1) or whole styles (bit 2, before bit 1).
+    WORD m_wExcelLikeFillFlags = 0;
     BOOL m_bExcelLikeFrame = FALSE;
     BOOL m_bExcelLikeCurrentCell = FALSE;
     BOOL m_bSortRowsByColHeader = FALSE;

@@ -369,7 +369,10 @@ public:
     virtual void CancelTrackSize(CGXGridCore* grid) = 0;
 };
 
-// Selecting ranges with the mouse and the keys.
+// Selecting ranges with the mouse and the keys. The grid's selection operations forward here: RefreshSelection
+// to SelectRange, SelectRange to StoreSelectRange, DrawSelectionChange to UpdateSelectRange, SetSelection to
+// ChangeSelection, DrawSelectionRange to UpdateChangedSelection, ClearSelection to UpdateClearSelection and the
+// click notification to OnCtrlClickCell.
 class CGXAbstractGridUserSelectRangeImp : public CGXFeatureObject {
 public:
     // Moves the current cell for a key, extending the selection while Shift is down.
@@ -377,27 +380,31 @@ public:
     virtual BOOL OnLButtonDown(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnMouseMove(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonUp(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
-    virtual void RefreshSelection(CGXGridCore* grid, const CGXRange* range, BOOL select, BOOL update) = 0;
-    virtual BOOL SelectRange(CGXGridCore* grid, const CGXRange& range, BOOL select) = 0;
-    virtual void DrawSelectionChange(CGXGridCore* grid, const CGXRange& range, const CGXRangeList* before,
-                                     BOOL update) = 0;
-    virtual void SetSelection(CGXGridCore* grid, POSITION position, ROWCOL top, ROWCOL left, ROWCOL bottom,
-                              ROWCOL right) = 0;
-    virtual void DrawSelectionRange(CGXGridCore* grid, POSITION position, ROWCOL top, ROWCOL left, ROWCOL bottom,
-                                    ROWCOL right, BOOL update) = 0;
-    virtual void ClearSelection(CGXGridCore* grid, BOOL update) = 0;
-    // A click that toggles a cell's selection with Ctrl.
+    virtual void SelectRange(CGXGridCore* grid, const CGXRange* range, BOOL select, BOOL draw) = 0;
+    virtual BOOL StoreSelectRange(CGXGridCore* grid, const CGXRange& range, BOOL select) = 0;
+    virtual void UpdateSelectRange(CGXGridCore* grid, const CGXRange& range, const CGXRangeList* before,
+                                   BOOL hint) = 0;
+    virtual void ChangeSelection(CGXGridCore* grid, POSITION position, ROWCOL top, ROWCOL left, ROWCOL bottom,
+                                 ROWCOL right) = 0;
+    virtual void UpdateChangedSelection(CGXGridCore* grid, POSITION position, ROWCOL top, ROWCOL left,
+                                        ROWCOL bottom, ROWCOL right, BOOL hint) = 0;
+    virtual void UpdateClearSelection(CGXGridCore* grid, BOOL hint) = 0;
+    // A click that takes a row or column out of the selection with Ctrl.
     virtual BOOL OnCtrlClickCell(CGXGridCore* grid, ROWCOL row, ROWCOL col, UINT flags, POINT point) = 0;
 };
 
-// The thick frame around the selection.
+// The thick frame around the selection, drawn by inverting, so that drawing it twice takes it away.
 class CGXAbstractGridExcelLikeFrameImp : public CGXFeatureObject {
 public:
-    virtual void DrawRangeFrame(CGXGridCore* grid, CDC* dc, const CGXRange& range, int kind, BOOL flag) = 0;
+    // One pane's part of the frame: the frame rectangle, the pane, whether the range's top and left edges
+    // lie in the pane, the fill handle's corner and whether only the handle is drawn.
+    virtual void DrawFrameRect(CGXGridCore* grid, CDC* dc, const RECT& frame, const RECT& clip, BOOL drawTop,
+                               BOOL drawLeft, int corner, BOOL handleOnly) = 0;
+    virtual void DrawRangeFrame(CGXGridCore* grid, CDC* dc, const CGXRange& range, int corner, BOOL handleOnly) = 0;
     virtual void DrawSelectionFrame(CGXGridCore* grid, CDC* dc, BOOL eraseOld, const CGXRange* range) = 0;
     virtual void RefreshSelectionFrame(CGXGridCore* grid) = 0;
     // Answers the lock state before.
-    virtual BOOL LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL redraw) = 0;
+    virtual BOOL LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL hint) = 0;
 };
 
 // The fill handle at the selection frame's corner.
@@ -406,6 +413,9 @@ public:
     virtual BOOL OnLButtonDown(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnMouseMove(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonUp(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
+    // Takes the dotted outline of a drag away (before the window scrolls under it).
+    virtual void EraseFillFrame(CGXGridCore* grid) = 0;
+    virtual void DrawFillFrame(CGXGridCore* grid, const CGXRange& range, BOOL erase, BOOL draw) = 0;
     virtual BOOL FillCells(CGXGridCore* grid, const CGXRange& source, const CGXRange& filled) = 0;
     virtual void SelectFilledRange(CGXGridCore* grid, const CGXRange& range) = 0;
 };

@@ -625,7 +625,8 @@ int CGXGridCore::HitTestSelectionFrame(ROWCOL row, ROWCOL col, POINT point, cons
     if (!(onLeft || onRight || onTop || onBottom)) {
         return kHitNothing;
     }
-    if (m_pParam->m_bExcelLikeFrame && cell.right - point.x <= kBand && cell.bottom - point.y <= kBand) {
+    // The handle sits at the frame's bottom-right corner only, not at every cell along its edges.
+    if (m_pParam->m_bExcelLikeFrame && GetExcelLikeFillFlags() && onRight && onBottom) {
         return kHitFillHandle;
     }
     return kHitSelectionFrame;

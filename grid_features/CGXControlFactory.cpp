@@ -24,7 +24,10 @@
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
+#include "grid_features/CGXGridExcelLikeFillImp.h"
+#include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
+#include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
 #include "grid_input/CGXNoOleDateTimeImp.h"
@@ -178,13 +181,16 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
     // In the library's order; the features still to come (find and replace, auto-scroll, resize to fit,
-    // sort, merged and floating cells, printing, selection, resizing, data exchange, cut and paste,
-    // Excel-like frame and fill) take their places here as they arrive.
-    InstallUndoRedo(grid);
-    InstallUpdateHint(grid);
+    // sort, merged and floating cells, printing, drag selection, resizing, data exchange, cut and paste) take
+    // their places here as they arrive.
     grid->InstallHideCells();
+    InstallUpdateHint(grid);
+    InstallUndoRedo(grid);
     grid->InstallCoveredCells();
+    InstallUserSelectRange(grid);
+    InstallExcelLikeFrame(grid);
     grid->InstallClearCells();
+    InstallExcelLikeFill(grid);
 }
 
 void CGXControlFactory::InstallAppFeatures() {

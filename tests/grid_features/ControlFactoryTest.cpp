@@ -139,7 +139,7 @@ TEST(ControlFactory, MakesCheckBoxPushButtonAndProgressCells) {
     }
 }
 
-TEST(ControlFactory, EveryGridGetsHiddenCoveredAndClearedCellsWithTheSpannedDrawingUndoAndHints) {
+TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
     InitGridLibraryDefault();
     CGXGridCore grid;
     std::vector<int> installed;
@@ -149,7 +149,8 @@ TEST(ControlFactory, EveryGridGetsHiddenCoveredAndClearedCellsWithTheSpannedDraw
         }
     }
     EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureUndoRedo,
-                                           kFeatureUpdateHint, kFeatureHideCells, kFeatureClearCells}));
+                                           kFeatureUpdateHint, kFeatureHideCells, kFeatureUserSelectRange,
+                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill, kFeatureClearCells}));
     EXPECT_NE(GridLibraryState::Instance().coveredCellPoolImp, nullptr);
 }
 

@@ -30,6 +30,11 @@ void GridAppDocument::FillOnce(CGXGridCore& grid) {
         }
     }
     m_param->m_bUndoEnabled = TRUE;
+    // The spreadsheet look: the current cell is selected, the selection framed, and its handle repeats
+    // the selected cells' values when dragged.
+    m_param->m_bSelectCurrentCell = TRUE;
+    m_param->m_bExcelLikeFrame = TRUE;
+    m_param->m_wExcelLikeFillFlags = 1;
 }
 
 BEGIN_MESSAGE_MAP(GridAppView, CView)
