@@ -5,6 +5,8 @@
 #include "receiver/MessageRing.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <string>
@@ -227,6 +229,55 @@ TEST(CrossProcessSemaphore, EventWatcherWakesOnReleaseWithoutTakingTheCount) {
     watcher.join();
     EXPECT_EQ(woke.load(), static_cast<DWORD>(WAIT_OBJECT_0 + 1));
     EXPECT_EQ(WaitCrossProcessSemaphore(stop.get(), 0), 0u);
+}
+
+// A release wakes a blocked waiter from inside the block's lock. A real-time waiter on the releaser's own
+// processor takes that processor at once and then wants the lock the releaser still holds: were it only to
+// yield, the releaser (ordinary scheduling) would not run again to let go of it until the kernel throttles
+// real-time threads, most of a second later. Needs the right to real-time scheduling (CAP_SYS_NICE).
+TEST(CrossProcessSemaphore, RealTimeWaiterLetsAnOrdinaryReleaserOnItsProcessorFinish) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &allowed)) {
+        ++cpu;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    Semaphore go = Binary();
+    Semaphore back = Binary();
+    Semaphore done = Binary();
+    constexpr int kRounds = 20;
+    std::atomic<bool> realTime{false};
+    std::thread waiter([&] {
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        sched_param priority{};
+        priority.sched_priority = 10;
+        realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+        ReleaseCrossProcessSemaphore(back.get(), 1, nullptr);
+        for (int round = 0; realTime && round < kRounds; ++round) {
+            WaitCrossProcessSemaphore(go.get(), INFINITE);
+            ReleaseCrossProcessSemaphore(back.get(), 1, nullptr);
+        }
+    });
+    ASSERT_EQ(WaitCrossProcessSemaphore(back.get(), 60'000), 0u);
+    if (!realTime) {
+        waiter.join();
+        GTEST_SKIP() << "no right to real-time scheduling";
+    }
+    std::thread releaser([&] {
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        for (int round = 0; round < kRounds; ++round) {
+            ReleaseCrossProcessSemaphore(go.get(), 1, nullptr);
+            WaitCrossProcessSemaphore(back.get(), INFINITE);
+        }
+        ReleaseCrossProcessSemaphore(done.get(), 1, nullptr);
+    });
+    // Well within a round of the throttling; the joins wait out a failure.
+    EXPECT_EQ(WaitCrossProcessSemaphore(done.get(), 5'000), 0u);
+    releaser.join();
+    waiter.join();
 }
 
 TEST(CrossProcessSemaphore, ManyThreadsNeverTakeMoreThanReleased) {
