@@ -3,6 +3,7 @@
 // the messages posted to it, beeps counted, and the queue run until it is empty.
 #pragma once
 
+#include "platform/base/COleDateTime.h"
 #include "platform/display/MessageApi.h"
 #include "platform/display/MessageBox.h"
 #include "platform/display/WindowApi.h"
@@ -10,12 +11,22 @@
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/DisplayState.h"
 
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace gridinputtest {
 
 inline const bool kDisplayReset = testsupport::BeforeEachTest([] { testsupport::ResetDisplayState(); });
+
+// "2001-05-20 10:11:12".
+inline std::string Stamp(const COleDateTime& value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", value.GetYear(), value.GetMonth(),
+                  value.GetDay(), value.GetHour(), value.GetMinute(), value.GetSecond());
+    return text;
+}
 
 // Dispatches every message waiting in the thread's queue (posted ones and due timers).
 inline void DrainMessages() {
