@@ -48,8 +48,8 @@ void CGXBDTListGadget::Draw(CDC* dc) {
         dc->FillSolidRect(&r, GridSysColorCache::GetColor(COLOR_HIGHLIGHT));
         dc->SetTextColor(GridSysColorCache::GetColor(COLOR_HIGHLIGHTTEXT));
     } else {
+        // In the owner's text colour, which it has set.
         dc->FillSolidRect(&r, GetBkColor());
-        dc->SetTextColor(GridSysColorCache::Instance().windowText);
     }
     dc->SetBkMode(TRANSPARENT);
     dc->DrawText(GetDisplayText(), &r, kListGadgetFormat);

@@ -51,14 +51,13 @@ void CGXBDTNumericGadget::CalcSize(CDC* dc) {
 }
 
 void CGXBDTNumericGadget::Draw(CDC* dc) {
-    const GridSysColorCache& colors = GridSysColorCache::Instance();
     CRect r = m_rect;
     if (m_selected) {
         dc->FillSolidRect(&r, GridSysColorCache::GetColor(COLOR_HIGHLIGHT));
         dc->SetTextColor(GridSysColorCache::GetColor(COLOR_HIGHLIGHTTEXT));
     } else {
+        // In the owner's text colour, which it has set.
         dc->FillSolidRect(&r, GetBkColor());
-        dc->SetTextColor(colors.windowText);
     }
     dc->SetBkMode(TRANSPARENT);
     dc->DrawText(GetDisplayText(), &r, kNumericGadgetFormat);

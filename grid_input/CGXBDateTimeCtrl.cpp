@@ -358,8 +358,8 @@ void CGXBDateTimeCtrl::DrawGadgets(CDC* dc) {
 }
 
 void CGXBDateTimeCtrl::ComputeBkColor() {
-    m_bkColor = IsWindowEnabled() ? GridSysColorCache::GetColor(COLOR_WINDOW)
-                                  : ::GetSysColor(m_nDisabledBkIndex);
+    // The fields' own background (a cell's interior), grey while disabled.
+    m_bkColor = IsWindowEnabled() ? m_fieldBkColor : ::GetSysColor(m_nDisabledBkIndex);
 }
 
 void CGXBDateTimeCtrl::OnPaint() {

@@ -72,6 +72,11 @@ public:
     // FALSE for a value that is not valid; no range check.
     BOOL SetDateTime(const COleDateTime& value);
     const COleDateTime& GetDateTime() const { return m_value; }
+    // Takes the value as it is, without telling anyone: every field shows it.
+    void SetDateTimeQuietly(const COleDateTime& value) {
+        m_value = value;
+        UpdateGadgets(kAllGadgets);
+    }
     // FALSE for bounds not valid, reversed or outside the limits; the value is clamped into the new range.
     BOOL SetRange(const COleDateTime& minimum, const COleDateTime& maximum, int rangeType);
     const COleDateTime& GetMinimum() const { return m_minimum; }
