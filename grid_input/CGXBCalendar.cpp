@@ -130,11 +130,14 @@ BOOL CGXBCalendar::Create(DWORD style, const RECT* rect, CWnd* parent, UINT id, 
     m_notify = parent;
     const LPCTSTR windowClass =
         AfxRegisterWndClass(GetClassStyle(), GridSysColorCache::Instance().arrowCursor, nullptr, nullptr);
-    // A pop-up is owned by the parent, not inside it.
-    const DWORD kind = (style & WS_POPUP) ? 0 : WS_CHILD;
+    // A pop-up is not inside the parent but owned by its top-level window, which gets the activation back
+    // when the pop-up goes.
+    const BOOL popup = (style & WS_POPUP) != 0;
+    CWnd* owner = popup && parent ? parent->GetTopLevelParent() : parent;
+    m_popupOwner = popup ? owner : nullptr;
     CRect where = rect ? CRect(*rect) : CRect();
-    if (!CreateEx(0, windowClass, u"CGXBCalendar", style | kind | WS_CLIPCHILDREN, where.left, where.top,
-                  where.Width(), where.Height(), parent ? parent->GetSafeHwnd() : nullptr,
+    if (!CreateEx(0, windowClass, u"CGXBCalendar", style | (popup ? 0 : WS_CHILD) | WS_CLIPCHILDREN, where.left,
+                  where.top, where.Width(), where.Height(), owner ? owner->GetSafeHwnd() : nullptr,
                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context)) {
         return FALSE;
     }
@@ -269,13 +272,15 @@ void CGXBCalendar::PostToNotify(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CGXBCalendar::Accept(WPARAM wParam, LPARAM lParam) {
     PostToNotify(GXBCAL_ACCEPT, wParam, lParam);
-    if (GetSafeHwnd()) {
-        ShowWindow(SW_HIDE);
-    }
+    Dismiss();
 }
 
 void CGXBCalendar::Cancel(WPARAM wParam, LPARAM lParam) {
     PostToNotify(GXBCAL_CANCEL, wParam, lParam);
+    Dismiss();
+}
+
+void CGXBCalendar::Dismiss() {
     if (GetSafeHwnd()) {
         ShowWindow(SW_HIDE);
     }

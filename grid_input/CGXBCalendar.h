@@ -121,6 +121,8 @@ protected:
     void ClearMarks() { m_marks.clear(); }
     // Posts the message to the notify window and hides the calendar.
     void Accept(WPARAM wParam = 0, LPARAM lParam = 0);
+    // Hides the calendar once it has answered.
+    virtual void Dismiss();
     void Cancel(WPARAM wParam = 0, LPARAM lParam = 0);
     void PostToNotify(UINT message, WPARAM wParam, LPARAM lParam);
     // The span's range test against a date, as the calendar pages.
@@ -151,6 +153,8 @@ protected:
     CGXBCalTitle m_title;
     int m_borderWidth = 2;
     CWnd* m_notify = nullptr;
+    // The window that owns a pop-up calendar.
+    CWnd* m_popupOwner = nullptr;
     BOOL m_created = FALSE;
     COleDateTime m_displayed;
     COleDateTime m_selection;

@@ -269,8 +269,11 @@ LRESULT CGXBDateTimeCtrl::OnCalendarCancel(WPARAM, LPARAM) {
     CWnd* top = GetTopLevelParent();
     const BOOL wentBack = !focus || focus == calendar || !::IsWindow(focus) ||
                           (parent && focus == parent->GetSafeHwnd()) || (top && focus == top->GetSafeHwnd());
-    if (IsWindowVisible() && wentBack) {
+    if (wentBack && IsWindowVisible()) {
         SetFocus();
+    } else if (wentBack && parent && parent->IsWindowVisible()) {
+        // A cell's window shows again once the grid repaints it, and takes the focus from the grid then.
+        parent->SetFocus();
     }
     SetIgnoreFocusChange(FALSE);
     return 0;

@@ -66,8 +66,8 @@ BOOL CGXBPopupCalendar::CreatePopup(DWORD style, const RECT* anchor, CWnd* notif
 
 void CGXBPopupCalendar::OnActivate(UINT state, CWnd*, BOOL) {
     Default();
-    // A pop-up that already answered is hidden: going, it loses the activation without a second answer.
-    if (state != WA_INACTIVE || !IsWindowVisible()) {
+    // A pop-up that already answered loses the activation on going, without a second answer.
+    if (state != WA_INACTIVE || m_bDismissing || !IsWindowVisible()) {
         return;
     }
     if (m_acceptOnDeactivate && m_currentDay) {
@@ -75,4 +75,16 @@ void CGXBPopupCalendar::OnActivate(UINT state, CWnd*, BOOL) {
     } else {
         Cancel();
     }
+}
+
+void CGXBPopupCalendar::Dismiss() {
+    if (!GetSafeHwnd()) {
+        return;
+    }
+    m_bDismissing = TRUE;
+    if (m_popupOwner && m_popupOwner->GetSafeHwnd() && ::GetActiveWindow() == m_hWnd) {
+        m_popupOwner->SetActiveWindow();
+    }
+    ShowWindow(SW_HIDE);
+    m_bDismissing = FALSE;
 }

@@ -22,9 +22,13 @@ public:
     static CPoint PlaceBeside(const RECT& anchor, CSize outer, CSize screen, BOOL below);
 
 protected:
+    // The owner takes the activation back before the pop-up goes, so that it never passes through nobody
+    // (the desktop would deactivate the whole program in between).
+    void Dismiss() override;
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     DECLARE_MESSAGE_MAP()
 
 private:
     BOOL m_acceptOnDeactivate = TRUE;
+    BOOL m_bDismissing = FALSE;
 };

@@ -437,11 +437,19 @@ BOOL CGXDateTimeCtrl::CanAcceptDateTime(const COleDateTime*) {
         }
     }
     m_bModified = TRUE;
+    // A day chosen in the calendar: the grid may have ended the edit while the calendar had the focus (the
+    // desktop passes the activation on when it goes); the cell is edited again with the new date.
+    if (!m_bActive && m_bBound && m_pGrid->IsCurrentCell(m_nRow, m_nCol)) {
+        SetActive(TRUE);
+    }
     return TRUE;
 }
 
 void CGXDateTimeCtrl::NotifyChange() {
-    RedrawCell();
+    // The window shows a change itself; hiding it for a redraw would send the next keys to the grid.
+    if (!m_bActive || !IsWindowVisible()) {
+        RedrawCell();
+    }
     if (m_bModified) {
         ReportModified();
     }

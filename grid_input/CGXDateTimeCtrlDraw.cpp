@@ -226,6 +226,10 @@ void CGXDateTimeCtrl::Hide() {
         return;
     }
     m_pGrid->SetFocusChangeInProgress(TRUE);
+    // Keys must not go on reaching a hidden window: the grid hands them to whichever cell is current next.
+    if (::GetFocus() == m_hWnd && GetGridWnd()) {
+        GetGridWnd()->SetFocus();
+    }
     ::HideCaret(m_hWnd);
     MoveWindow(0, 0, 0, 0, FALSE);
     ShowWindow(SW_HIDE);

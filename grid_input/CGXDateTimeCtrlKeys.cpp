@@ -91,6 +91,10 @@ BOOL CGXDateTimeCtrl::CharTyped(UINT character, UINT repeat, UINT flags) {
 
 BOOL CGXDateTimeCtrl::TextTyped(const CString& text, UINT, UINT) {
     if (m_bActive) {
+        // Typed before the window took the focus: it goes on to the field.
+        if (GetSafeHwnd() && text.GetLength() == 1) {
+            PostMessage(WM_CHAR, text[0], 1);
+        }
         return TRUE;
     }
     if (!GetSafeHwnd() || IsReadOnly() || !AskStartEdit()) {

@@ -408,8 +408,9 @@ TEST_F(PopupCalendarTest, ADoubleClickChoosesTheDayAndAccepts) {
     ASSERT_EQ(notify.Of(GXBCAL_ACCEPT).size(), 1u);
     ASSERT_NE(popup.GetCurrentDay(), nullptr);
     EXPECT_EQ(Text(*popup.GetCurrentDayDate()), "2015-2-24");
-    // Hiding did not answer a second time.
+    // Hiding did not answer a second time, and the owner has the activation back.
     EXPECT_TRUE(notify.Of(GXBCAL_CANCEL).empty());
+    EXPECT_EQ(::GetActiveWindow(), notify.GetSafeHwnd());
 }
 
 } // namespace

@@ -122,6 +122,28 @@ TEST_F(DateTimeCellTest, ADigitTypedIntoTheCellStartsTheEditorInTheFirstField) {
     EXPECT_FALSE(control->IsBoundTo(1, 1) && control->IsActive());
 }
 
+TEST_F(DateTimeCellTest, KeysTypedBeforeTheEditorShowsAndAfterItIsLeftAreNotLost) {
+    SetValue(1, 1, u"3/14/2024");
+    SetValue(1, 2, u"3/14/2024");
+    Current(1, 1);
+    // Two digits typed at once, before the grid has painted the editor.
+    grid.SendMessage(WM_CHAR, u'1', 1);
+    grid.SendMessage(WM_CHAR, u'2', 1);
+    DrainMessages();
+    host.Paint();
+    EXPECT_EQ(Now(), "2024-12-14 00:00:00");
+    // Enter stores and moves on: the grid has the keys again, and the next cell takes a typed digit.
+    control->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    host.Paint();
+    EXPECT_EQ(Value(1, 1), CString(u"12/14/2024"));
+    ASSERT_TRUE(grid.IsCurrentCell(1, 2));
+    EXPECT_EQ(::GetFocus(), grid.GetSafeHwnd());
+    GridChar(u'5');
+    EXPECT_TRUE(control->IsBoundTo(1, 2) && control->IsActive());
+    control->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(Value(1, 2), CString(u"5/14/2024"));
+}
+
 TEST_F(DateTimeCellTest, WithoutFastInputAFullFieldKeepsTheFocusAndHomeAndEndChooseTheEnds) {
     CGXStyle slow = Picture(u"1");
     slow.SetUserAttribute(CGXDateTimeCtrl::kAttrFastInput, u"0");
@@ -323,6 +345,25 @@ TEST_F(DateTimeCellTest, AltDownOpensTheCalendarAndItsDayIsTaken) {
     EXPECT_TRUE(control->IsModified());
     grid.SetCurrentCell(2, 1);
     EXPECT_EQ(Value(1, 1), CString(u"3/21/2024"));
+}
+
+TEST_F(DateTimeCellTest, ADayChosenAfterTheGridEndedTheEditIsEditedAgain) {
+    SetValue(1, 1, u"3/14/2024");
+    Current(1, 1);
+    grid.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 1);
+    CGXBCalendar* calendar = control->GetPopupCalendar();
+    ASSERT_NE(calendar, nullptr);
+    // The desktop took the activation from the program meanwhile: the grid ended the edit.
+    grid.OnActivateGrid(FALSE);
+    ASSERT_FALSE(control->IsActive());
+    calendar->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+    calendar->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    DrainMessages();
+    host.Paint();
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_TRUE(control->IsWindowVisible());
+    EXPECT_EQ(Now(), "2024-03-15 00:00:00");
+    EXPECT_EQ(::GetFocus(), control->GetSafeHwnd());
 }
 
 } // namespace
