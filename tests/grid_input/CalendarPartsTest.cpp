@@ -80,6 +80,7 @@ private:
 };
 
 TEST(CalendarPanel, DayBoxDrawsAnOutlineABevelUpOrDownAndARedRingWhenMarked) {
+    GridSysColorCache::Refresh();
     const GridSysColorCache& colors = GridSysColorCache::Instance();
     ASSERT_NE(colors.buttonHighlight, colors.buttonShadow);
     const COLORREF black = RGB(0, 0, 0);

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // Named, not anonymous: the test binary is built in unity batches with the other screenshot tests.
@@ -34,6 +35,14 @@ constexpr const char* kLocaleVariable = "DOLIVA_GRID_APP_DATETIME_LOCALE";
 
 void Pump() {
     testsupport::PumpMessagesFor(80);
+}
+
+// Pumps until the condition holds (a loaded machine's X server and window manager may lag); its last answer.
+bool WaitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 60 && !condition(); ++i) {
+        testsupport::PumpMessagesFor(50);
+    }
+    return condition();
 }
 
 // The pointer itself goes there first: grabbing the mouse, the X server reports where the real pointer is.
@@ -131,6 +140,7 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     CPoint button(text.right - 8, text.CenterPoint().y);
     grid.ClientToScreen(&button);
     MouseClick(button);
+    WaitFor([&] { return control->GetPopupCalendar() && control->GetPopupCalendar()->IsWindowVisible(); });
     CGXBCalendar* calendar = control->GetPopupCalendar();
     ASSERT_NE(calendar, nullptr) << "the calendar did not open from the button";
     EXPECT_TRUE(calendar->IsWindowVisible());
@@ -152,6 +162,7 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     CPoint day = calendar->DayBox(index).GetRect().CenterPoint();
     calendar->ClientToScreen(&day);
     MouseClick(day);
+    WaitFor([&] { return !control->GetPopupCalendar() && ::GetFocus() == control->GetSafeHwnd(); });
     EXPECT_EQ(control->GetPopupCalendar(), nullptr);
     EXPECT_EQ(Stamp(control->GetDateTime()), "2024-3-20");
     shoot("by-mouse.png");
@@ -165,6 +176,7 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     // Row 2: Alt+Down, two days on, a week on, Enter.
     ASSERT_TRUE(grid.IsCurrentCell(2, gridapp::kDateColumn));
     AltDown();
+    WaitFor([&] { return control->GetPopupCalendar() && ::GetFocus() == control->GetPopupCalendar()->GetSafeHwnd(); });
     calendar = control->GetPopupCalendar();
     ASSERT_NE(calendar, nullptr) << "Alt+Down did not open the calendar";
     Press(VK_RIGHT);
@@ -172,6 +184,7 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     Press(VK_DOWN);
     shoot("calendar-keys.png");
     Press(VK_RETURN);
+    WaitFor([&] { return !control->GetPopupCalendar() && ::GetFocus() == control->GetSafeHwnd(); });
     EXPECT_EQ(control->GetPopupCalendar(), nullptr);
     EXPECT_EQ(Stamp(control->GetDateTime()), "2000-1-9");
     shoot("by-keys.png");
@@ -183,6 +196,7 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     // Row 3: two digits typed into the first field (the month, or in German the day), then Enter.
     ASSERT_TRUE(grid.IsCurrentCell(3, gridapp::kDateColumn));
     Press('1');
+    WaitFor([&] { return control->IsActive() && ::GetFocus() == control->GetSafeHwnd(); });
     Press('1');
     EXPECT_TRUE(control->IsActive());
     EXPECT_EQ(Stamp(control->GetDateTime()), german ? "2016-2-11" : "2016-11-29");
