@@ -111,6 +111,20 @@ private:
     CGXControl* m_control = nullptr;
 };
 
+// The dialog as the record knows it: however its window goes (Cancel, or with the window that owns it), the
+// record forgets it, so that it never points at a deleted dialog.
+class GridFindReplaceDialog : public CFindReplaceDialog {
+protected:
+    void PostNcDestroy() override {
+        CGXFindReplaceInfo& info = GXGetFindReplaceInfo();
+        if (info.m_pFindReplaceDlg == this) {
+            info.m_pFindReplaceDlg = nullptr;
+            info.m_pDialogOwner = nullptr;
+        }
+        CFindReplaceDialog::PostNcDestroy(); // deletes it
+    }
+};
+
 } // namespace
 
 // ---- The dialog
@@ -154,7 +168,7 @@ void CGXGridFindReplaceImp::ShowFindReplaceDialog(CGXGridCore* grid, BOOL findOn
     if (info.m_bCase) {
         flags |= FR_MATCHCASE;
     }
-    auto* dialog = new CFindReplaceDialog;
+    auto* dialog = new GridFindReplaceDialog;
     info.m_pDialogOwner = parent;
     if (!dialog->Create(findOnly, text, info.m_strReplace, flags, parent)) {
         delete dialog;
