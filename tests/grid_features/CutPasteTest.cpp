@@ -305,5 +305,37 @@ TEST_F(CutPasteTest, ARefusedMoveFailsAndTakesAPasteOfSeveralBlocksBack) {
     EXPECT_FALSE(Grey(1, 2)) << "the pending cut ended";
 }
 
+// A cell data object that runs out of memory moving column 7.
+class ExhaustedData : public CGXData {
+public:
+    BOOL MoveCells(const CGXRange* range, ROWCOL destRow, ROWCOL destCol, CObject** undoInfo, BOOL create,
+                   int reserved) override {
+        if (range && range->left == 7) {
+            AfxThrowMemoryException();
+        }
+        return CGXData::MoveCells(range, destRow, destCol, undoInfo, create, reserved);
+    }
+};
+
+TEST_F(CutPasteTest, AnExceptionInADirectPasteSaysSoAndLeavesNothingOpen) {
+    auto* data = new ExhaustedData;
+    static_cast<CGXData&>(*data) = *grid.GetParam()->GetData();
+    grid.GetParam()->SetData(data);
+    grid.GetParam()->m_bDirectCutPaste = TRUE;
+    FillSourceColumns();
+    Select({CGXRange(1, 2, 3, 3), CGXRange(1, 7, 3, 7)});
+    ASSERT_TRUE(grid.Cut());
+    Select({CGXRange(5, 10, 5, 10)});
+    EXPECT_FALSE(grid.Paste());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u"Range too big.");
+    EXPECT_EQ(Block(1, 2, 3, 3), u"B1|C1/B2|C2/B3|C3") << "the transaction was rolled back";
+    EXPECT_EQ(grid.GetParam()->m_nTransactionLevel, 0) << "and closed";
+    EXPECT_FALSE(grid.GetParam()->m_bLockUpdate);
+    // The grid goes on: the next change is a step of its own.
+    Set(9, 9, u"after");
+    EXPECT_EQ(UndoList().GetCount(), 1);
+}
+
 } // namespace
 } // namespace gridtest
