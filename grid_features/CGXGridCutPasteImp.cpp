@@ -26,9 +26,9 @@ void InstallCutPaste(CGXGridCore* grid) {
 
 namespace {
 
-constexpr UINT kClipboardBlockFlags = GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT;
+constexpr UINT kCutPasteBlockFlags = GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT;
 
-HWND ClipboardWindow(CGXGridCore* grid) {
+HWND CutPasteWindow(CGXGridCore* grid) {
     return grid->GridWnd() ? grid->GridWnd()->GetSafeHwnd() : nullptr;
 }
 
@@ -39,27 +39,27 @@ CGXControl* CutPasteCurrentControl(CGXGridCore* grid) {
 
 // The first row and column a copy takes (header rows and columns only when the flags say so) and those a
 // paste takes; the two meanings of the header bits are crossed.
-ROWCOL CopyFirstRow(CGXGridCore* grid) {
+ROWCOL CutPasteCopyFirstRow(CGXGridCore* grid) {
     return (grid->m_nClipboardFlags & kClipboardRowHeaders) ? 0 : grid->GetHeaderRows() + 1;
 }
 
-ROWCOL CopyFirstCol(CGXGridCore* grid) {
+ROWCOL CutPasteCopyFirstCol(CGXGridCore* grid) {
     return (grid->m_nClipboardFlags & kClipboardColHeaders) ? 0 : grid->GetHeaderCols() + 1;
 }
 
-ROWCOL PasteFirstRow(CGXGridCore* grid) {
+ROWCOL CutPastePasteFirstRow(CGXGridCore* grid) {
     return (grid->m_nClipboardFlags & kClipboardColHeaders) ? 0 : grid->GetHeaderRows() + 1;
 }
 
-ROWCOL PasteFirstCol(CGXGridCore* grid) {
+ROWCOL CutPastePasteFirstCol(CGXGridCore* grid) {
     return (grid->m_nClipboardFlags & kClipboardRowHeaders) ? 0 : grid->GetHeaderCols() + 1;
 }
 
 // Whole rows, columns or the table become cells from the first copied row and column on, so that a copy
 // leaves the headers out unless asked.
-void WidenCopiedRanges(CGXGridCore* grid, CGXRangeList& ranges) {
-    const ROWCOL firstRow = CopyFirstRow(grid);
-    const ROWCOL firstCol = CopyFirstCol(grid);
+void CutPasteWidenRanges(CGXGridCore* grid, CGXRangeList& ranges) {
+    const ROWCOL firstRow = CutPasteCopyFirstRow(grid);
+    const ROWCOL firstCol = CutPasteCopyFirstCol(grid);
     if (firstRow == 0 && firstCol == 0) {
         return;
     }
@@ -71,8 +71,8 @@ void WidenCopiedRanges(CGXGridCore* grid, CGXRangeList& ranges) {
 }
 
 // Empties the clipboard and makes the grid window its owner; FALSE when another window holds it open.
-BOOL EmptyClipboardFor(CGXGridCore* grid) {
-    if (::GetOpenClipboardWindow() || !::OpenClipboard(ClipboardWindow(grid))) {
+BOOL CutPasteEmptyClipboard(CGXGridCore* grid) {
+    if (::GetOpenClipboardWindow() || !::OpenClipboard(CutPasteWindow(grid))) {
         return FALSE;
     }
     const BOOL emptied = ::EmptyClipboard();
@@ -81,12 +81,12 @@ BOOL EmptyClipboardFor(CGXGridCore* grid) {
 }
 
 // Hands the block to the clipboard under the format; the block is freed when the clipboard refuses it.
-BOOL PutOnClipboard(CGXGridCore* grid, UINT format, HGLOBAL block) {
+BOOL CutPastePut(CGXGridCore* grid, UINT format, HGLOBAL block) {
     if (!block) {
         return FALSE;
     }
     BOOL set = FALSE;
-    if (::OpenClipboard(ClipboardWindow(grid))) {
+    if (::OpenClipboard(CutPasteWindow(grid))) {
         set = ::SetClipboardData(format, block) != nullptr;
         ::CloseClipboard();
     }
@@ -97,24 +97,24 @@ BOOL PutOnClipboard(CGXGridCore* grid, UINT format, HGLOBAL block) {
 }
 
 // What names a parameter object on the clipboard: its address, only ever compared within this process.
-using DirectCopyTag = unsigned long long;
+using CutPasteDirectTag = unsigned long long;
 
-DirectCopyTag TagOf(const CGXGridParam* param) {
-    return static_cast<DirectCopyTag>(reinterpret_cast<std::uintptr_t>(param));
+CutPasteDirectTag CutPasteTagOf(const CGXGridParam* param) {
+    return static_cast<CutPasteDirectTag>(reinterpret_cast<std::uintptr_t>(param));
 }
 
 // Whether the clipboard's direct-copy block names this parameter object.
-BOOL ClipboardNamesParam(CGXGridCore* grid) {
+BOOL CutPasteClipboardNamesParam(CGXGridCore* grid) {
     BOOL same = FALSE;
-    if (!::OpenClipboard(ClipboardWindow(grid))) {
+    if (!::OpenClipboard(CutPasteWindow(grid))) {
         return FALSE;
     }
     if (HANDLE data = ::GetClipboardData(CGXGridCutPasteImp::DirectCopyFormat())) {
-        if (::GlobalSize(data) >= sizeof(DirectCopyTag)) {
+        if (::GlobalSize(data) >= sizeof(CutPasteDirectTag)) {
             if (const void* bytes = ::GlobalLock(data)) {
-                DirectCopyTag tag = 0;
+                CutPasteDirectTag tag = 0;
                 std::memcpy(&tag, bytes, sizeof tag);
-                same = tag == TagOf(grid->GetParam());
+                same = tag == CutPasteTagOf(grid->GetParam());
                 ::GlobalUnlock(data);
             }
         }
@@ -178,7 +178,7 @@ BOOL CGXGridCutPasteImp::IsClipboardFormatAvailable(CGXGridCore*) {
 
 BOOL CGXGridCutPasteImp::Copy(CGXGridCore* grid) {
     CGXGridParam* param = grid->GetParam();
-    if (!param || !EmptyClipboardFor(grid)) {
+    if (!param || !CutPasteEmptyClipboard(grid)) {
         return FALSE;
     }
     CGXRangeList& source = param->m_markedRanges;
@@ -192,7 +192,7 @@ BOOL CGXGridCutPasteImp::Copy(CGXGridCore* grid) {
     }
     {
         CGXLongOperation operation;
-        WidenCopiedRanges(grid, source);
+        CutPasteWidenRanges(grid, source);
     }
     const BOOL copied = grid->CopyCells(source);
     if (param->m_bShowMarkedRanges) {
@@ -217,18 +217,18 @@ BOOL CGXGridCutPasteImp::CopyRange(CGXGridCore* grid, const CGXRangeList& ranges
         styles = grid->CopyStylesToClipboard(ranges, FALSE);
     }
     if (param->m_bDirectCopyPaste || param->m_bDirectCutPaste) {
-        if (HGLOBAL block = ::GlobalAlloc(kClipboardBlockFlags, sizeof(DirectCopyTag))) {
-            const DirectCopyTag tag = TagOf(param);
+        if (HGLOBAL block = ::GlobalAlloc(kCutPasteBlockFlags, sizeof(CutPasteDirectTag))) {
+            const CutPasteDirectTag tag = CutPasteTagOf(param);
             std::memcpy(::GlobalLock(block), &tag, sizeof tag);
             ::GlobalUnlock(block);
-            PutOnClipboard(grid, DirectCopyFormat(), block);
+            CutPastePut(grid, DirectCopyFormat(), block);
         }
     }
     return text || styles;
 }
 
 BOOL CGXGridCutPasteImp::CopyTextToClipboard(CGXGridCore* grid, const CGXRangeList& ranges) {
-    CSharedFile file(kClipboardBlockFlags, 4096);
+    CSharedFile file(kCutPasteBlockFlags, 4096);
     try {
         if (!grid->CopyTextToFile(file, ranges)) {
             return FALSE;
@@ -239,7 +239,7 @@ BOOL CGXGridCutPasteImp::CopyTextToClipboard(CGXGridCore* grid, const CGXRangeLi
         e->Delete();
         return FALSE;
     }
-    return PutOnClipboard(grid, CF_UNICODETEXT, file.Detach());
+    return CutPastePut(grid, CF_UNICODETEXT, file.Detach());
 }
 
 BOOL CGXGridCutPasteImp::CopyStylesToClipboard(CGXGridCore* grid, const CGXRangeList& ranges, BOOL compose) {
@@ -248,7 +248,7 @@ BOOL CGXGridCutPasteImp::CopyStylesToClipboard(CGXGridCore* grid, const CGXRange
     if (!param || !format) {
         return FALSE;
     }
-    CSharedFile file(kClipboardBlockFlags, 4096);
+    CSharedFile file(kCutPasteBlockFlags, 4096);
     try {
         CArchive ar(&file, CArchive::store, 4096);
         ar.m_pDocument = param->GetStylesMap();
@@ -262,14 +262,14 @@ BOOL CGXGridCutPasteImp::CopyStylesToClipboard(CGXGridCore* grid, const CGXRange
         e->Delete();
         return FALSE;
     }
-    return PutOnClipboard(grid, format, file.Detach());
+    return CutPastePut(grid, format, file.Detach());
 }
 
 // ---- Cut
 
 BOOL CGXGridCutPasteImp::Cut(CGXGridCore* grid) {
     CGXGridParam* param = grid->GetParam();
-    if (!param || !EmptyClipboardFor(grid)) {
+    if (!param || !CutPasteEmptyClipboard(grid)) {
         return FALSE;
     }
     CGXLongOperation operation;
@@ -290,7 +290,7 @@ BOOL CGXGridCutPasteImp::Cut(CGXGridCore* grid) {
         return FALSE;
     }
     // As Copy takes them: whole rows and columns without their headers.
-    WidenCopiedRanges(grid, source);
+    CutPasteWidenRanges(grid, source);
     return grid->CutCells(source, (grid->m_nClipboardFlags & kClipboardStyles) != 0);
 }
 
@@ -325,16 +325,16 @@ BOOL CGXGridCutPasteImp::Paste(CGXGridCore* grid) {
         return FALSE;
     }
     CGXRange target = *targets.GetRangeAt(targets.GetHeadPosition());
-    target.ExpandToCells(PasteFirstRow(grid), PasteFirstCol(grid), grid->GetRowCount(), grid->GetColCount());
+    target.ExpandToCells(CutPastePasteFirstRow(grid), CutPastePasteFirstCol(grid), grid->GetRowCount(), grid->GetColCount());
     if (IsDirectMode(grid)) {
         if (param->m_bDirectCutPaste && param->m_bShowMarkedRanges) {
             return grid->PasteDirectCopy(target);
         }
-        if (ClipboardNamesParam(grid)) {
+        if (CutPasteClipboardNamesParam(grid)) {
             return grid->PasteDirectCopy(target);
         }
     }
-    if (!::OpenClipboard(ClipboardWindow(grid))) {
+    if (!::OpenClipboard(CutPasteWindow(grid))) {
         return FALSE;
     }
     const BOOL pasted = grid->PasteStylesFromClipboard(target);
@@ -348,8 +348,8 @@ BOOL CGXGridCutPasteImp::PasteFromClipboard(CGXGridCore* grid, const CGXRange& t
         return FALSE;
     }
     CGXRange cells(target);
-    cells.top = std::max(cells.top, PasteFirstRow(grid));
-    cells.left = std::max(cells.left, PasteFirstCol(grid));
+    cells.top = std::max(cells.top, CutPastePasteFirstRow(grid));
+    cells.left = std::max(cells.left, CutPastePasteFirstCol(grid));
     const UINT flags = grid->m_nClipboardFlags;
     const UINT stylesFormat = GridLibraryState::Instance().clipboardFormat;
     HANDLE styles = (flags & kClipboardStyles) && stylesFormat ? ::GetClipboardData(stylesFormat) : nullptr;

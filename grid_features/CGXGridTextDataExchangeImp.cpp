@@ -20,7 +20,7 @@ void InstallTextDataExchange(CGXGridCore* grid) {
 namespace {
 
 // A cell's text as the copy writes it: TAB always as \t, line breaks as a space or, escaped, as \r and \n.
-void AppendCopiedCellText(CString& out, const CString& text, BOOL escape) {
+void TextExchangeAppendCell(CString& out, const CString& text, BOOL escape) {
     const int length = text.GetLength();
     for (int i = 0; i < length; ++i) {
         const WCHAR ch = text[i];
@@ -42,7 +42,7 @@ void AppendCopiedCellText(CString& out, const CString& text, BOOL escape) {
 }
 
 // The escaped line breaks and TABs of a pasted cell turned back; any other backslash stays.
-CString UnescapePastedCellText(const CString& text) {
+CString TextExchangeUnescape(const CString& text) {
     CString out;
     const int length = text.GetLength();
     for (int i = 0; i < length; ++i) {
@@ -58,13 +58,13 @@ CString UnescapePastedCellText(const CString& text) {
     return out;
 }
 
-void WriteUtf16(CFile& file, const CString& text) {
+void TextExchangeWrite(CFile& file, const CString& text) {
     if (!text.IsEmpty()) {
         file.Write(text.GetString(), static_cast<UINT>(text.GetLength()) * sizeof(WCHAR));
     }
 }
 
-BOOL IsPasteSeparator(const CString& separators, WCHAR ch) {
+BOOL TextExchangeIsSeparator(const CString& separators, WCHAR ch) {
     return separators.IsEmpty() ? ch == u'\t' : separators.Find(ch) >= 0;
 }
 
@@ -99,17 +99,17 @@ BOOL CGXGridTextDataExchangeImp::CopyTextToFile(CGXGridCore* grid, CFile& file, 
                     firstCell = FALSE;
                     const CString text = grid->GetCopyTextRowCol(row, col);
                     anyText |= !text.IsEmpty();
-                    AppendCopiedCellText(line, text, escape);
+                    TextExchangeAppendCell(line, text, escape);
                     ++done;
                     operation.SetPercentDone(static_cast<int>(done * 100 / total));
                     operation.CheckAbort(aborted);
                 }
             }
-            WriteUtf16(file, line);
+            TextExchangeWrite(file, line);
         }
     }
     if (rows > 1 || cols > 1) {
-        WriteUtf16(file, u"\r\n");
+        TextExchangeWrite(file, u"\r\n");
     }
     return !aborted && anyText;
 }
@@ -155,7 +155,7 @@ BOOL CGXGridTextDataExchangeImp::CalcTextDimensions(CGXGridCore* grid, LPCTSTR t
             if (i + 1 >= length || text[i + 1] == 0) {
                 return TRUE; // a break at the end ends the count
             }
-        } else if (IsPasteSeparator(separators, ch)) {
+        } else if (TextExchangeIsSeparator(separators, ch)) {
             ++lineCols;
             trailingSeparator = TRUE;
         } else {
@@ -203,7 +203,7 @@ BOOL CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, LPCTSTR 
         while (!stop && i < length) {
             const WCHAR ch = text[i];
             const BOOL lineBreak = ch == u'\r' || ch == u'\n';
-            const BOOL separator = ch != 0 && !lineBreak && IsPasteSeparator(separators, ch);
+            const BOOL separator = ch != 0 && !lineBreak && TextExchangeIsSeparator(separators, ch);
             if (ch != 0 && !lineBreak && !separator) {
                 ++i;
                 continue;
@@ -222,7 +222,7 @@ BOOL CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, LPCTSTR 
             if (!skip) {
                 CGXStyle* style = grid->CreateStyle();
                 grid->ComposeStyleRowCol(row, col, *style, TRUE);
-                const BOOL stored = grid->PasteTextRowCol(row, col, escape ? UnescapePastedCellText(cellText) : cellText,
+                const BOOL stored = grid->PasteTextRowCol(row, col, escape ? TextExchangeUnescape(cellText) : cellText,
                                                           1, style);
                 grid->RecycleStyle(style);
                 if (!stored) {
