@@ -27,7 +27,10 @@
 #include <vector>
 
 class CCmdUI;
+class CArchive;
 class CDocument;
+class CFile;
+class CFindReplaceDialog;
 class CView;
 class CBrush;
 class CFont;
@@ -73,6 +76,20 @@ enum GridButtonState : WORD {
     kButtonWithCtrl = 0x80,    // Ctrl was held when the button went down
     kButtonOnBoundCell = 0x100, // down on the current cell while its control is bound
     kButtonFilling = 0x200     // the fill handle is dragged
+};
+
+// Bits of the grid's clipboard flags (a copy reads the first meaning, a paste the second where there are two).
+enum GridClipboardFlags : UINT {
+    kClipboardRowHeaders = 0x01, // copy: from row 0; paste: from column 0
+    kClipboardColHeaders = 0x02, // copy: from column 0; paste: from row 0
+    kClipboardText = 0x08,
+    kClipboardStyles = 0x10,     // preferred over text when pasting
+    kClipboardConfirmSize = 0x100,
+    kClipboardNoNewRows = 0x200,
+    kClipboardNoNewCols = 0x400,
+    kClipboardDataAccessType = 0x800,
+    kClipboardEscapeBreaks = 0x1000, // line breaks in cells as \r and \n
+    kClipboardDefault = 0x38
 };
 
 // Command types of the request steps.
@@ -198,14 +215,58 @@ public:
     CGXAbstractCommandFactory* RecordingFactory(int ctCmd);
     virtual void OnUpdateEditUndo(CCmdUI* cmdUI);
     virtual void OnUpdateEditRedo(CCmdUI* cmdUI);
+    // Clipboard (the cut-and-paste feature's; FALSE without it). A cut clears whole styles with `styles`.
     virtual BOOL CanCopy();
     virtual BOOL Copy();
-    virtual BOOL CopyCells(const CGXRangeList& ranges, BOOL styleOnly = FALSE);
+    virtual BOOL CopyCells(const CGXRangeList& ranges);
     virtual BOOL CanCut();
     virtual BOOL Cut();
-    virtual BOOL CutCells(const CGXRangeList& ranges, BOOL styleOnly = FALSE);
+    virtual BOOL CutCells(const CGXRangeList& ranges, BOOL styles = FALSE);
     virtual BOOL CanPaste();
     virtual BOOL Paste();
+    virtual BOOL CanPasteFromClipboard();
+    virtual BOOL PasteDirectCopy(const CGXRange& target);
+    // The clipboard is open.
+    virtual BOOL PasteStylesFromClipboard(const CGXRange& target);
+    virtual BOOL ConfirmPaste();
+    virtual BOOL CopyTextToClipboard(const CGXRangeList& ranges);
+    virtual BOOL CopyStylesToClipboard(const CGXRangeList& ranges, BOOL compose = FALSE);
+    // One range of cells, as Copy puts cells.
+    BOOL CopyRangeToClipboard(const CGXRange& range);
+    // Text and style exchange (the data-exchange features'; FALSE or empty without them).
+    virtual BOOL CopyTextToFile(CFile& file, const CGXRangeList& ranges);
+    virtual BOOL PasteTextFromBuffer(LPCTSTR text, size_t length, CGXRange& target);
+    virtual BOOL PasteTextRowCol(ROWCOL row, ROWCOL col, const CString& text, UINT flags, const CGXStyle* style);
+    virtual BOOL CalcBufferDimension(LPCTSTR text, size_t length, ROWCOL& rows, ROWCOL& cols);
+    virtual BOOL CopyStylesToArchive(CArchive& ar, const CGXRangeList& ranges, BOOL compose = FALSE);
+    virtual BOOL GetCopyStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, BOOL compose);
+    virtual BOOL PasteStylesFromArchive(CArchive& ar, CGXRange& target, BOOL noConfirm = TRUE);
+    // The clipboard settings the exchange reads: the flags (see kClipboard...), the text written between two
+    // copied cells (empty: a TAB), the characters that end a pasted cell (empty: TAB only) and the data-access
+    // type handed to the cell data.
+    UINT m_nClipboardFlags = kClipboardDefault;
+    CString m_strCopySeparator;
+    CString m_strPasteSeparators;
+    int m_nDataAccessType = 0;
+    // Find and replace (the find-and-replace feature's; nothing or FALSE without it).
+    virtual void ShowFindReplaceDialog(BOOL findOnly);
+    virtual void SetFindText(LPCTSTR text, BOOL down, BOOL matchCase);
+    virtual BOOL FindInColumn(ROWCOL& row, ROWCOL& col, BOOL setCell);
+    virtual BOOL FindFromCurrentCell(BOOL setCell);
+    virtual void OnReplaceSel(LPCTSTR text, BOOL down, BOOL matchCase, LPCTSTR replace);
+    virtual void OnReplaceAll(LPCTSTR text, LPCTSTR replace, BOOL matchCase);
+    // The find dialog's registered message.
+    virtual void OnFindReplace(CFindReplaceDialog* dialog);
+    // A grid whose size is not known yet settles its counts up to the cell; nothing here.
+    virtual void OnTestGridDimension(ROWCOL, ROWCOL) {}
+    // Resize to fit (the feature's; FALSE without it). Flag 8 never makes a row or column smaller.
+    virtual BOOL ResizeRowHeightsToFit(CGXRange range, BOOL spannedCells = TRUE, UINT flags = 1);
+    virtual BOOL ResizeColWidthsToFit(CGXRange range, BOOL spannedCells = TRUE, UINT flags = 1);
+    // The cell data hears of a block about to change and of the change made (a data source may follow);
+    // the first not while the lock is set.
+    virtual void OnDataRangeChanging(const CGXRange& range);
+    virtual void OnDataRangeChanged(BOOL moved);
+    BOOL m_bLockDataRangeNotify = FALSE;
     virtual BOOL CanClear();
     virtual BOOL Clear(BOOL styleOnly = FALSE);
     virtual BOOL ClearCells(const CGXRangeList& ranges, BOOL styleOnly = FALSE);
@@ -658,7 +719,8 @@ public:
     virtual BOOL OnGridHScroll(UINT code, UINT position, CWnd* scrollBar);
     // Child windows of the current cell get the cell's colours and background brush.
     virtual HBRUSH OnGridCtlColor(CDC* dc, CWnd* wnd, UINT kind);
-    virtual BOOL OnGridDestroy() { return FALSE; }
+    // Closes the find dialog opened for this window; FALSE, so the window's own destruction goes on.
+    virtual BOOL OnGridDestroy();
     virtual BOOL OnGridCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL PreTranslateGridMessage(MSG* msg);
     // The grid window gained (TRUE) or lost the focus to a window outside it. Losing it stores the edit of

@@ -13,9 +13,13 @@
 
 #include <vector>
 
+class CArchive;
 class CCmdUI;
 class CDC;
+class CFile;
+class CFindReplaceDialog;
 class CGXControl;
+class CGXFindReplaceInfo;
 class CGXGridCore;
 class CGXLongOperation;
 class CGXStyle;
@@ -83,11 +87,12 @@ public:
                                 const CGXStyle& style) = 0;
 };
 
-// The size a cell's content needs.
+// The size a text cell's content needs: with heightForWidth the height at the cell's present width (fitting
+// row heights), otherwise the text's natural width and height (fitting column widths).
 class CGXAbstractCalcSizeImp : public CGXFeatureObject {
 public:
     virtual CSize CalcSize(CGXGridCore* grid, CGXControl* control, CDC* dc, ROWCOL row, ROWCOL col,
-                           const CGXStyle& style, const CGXStyle* standard, BOOL widthOnly, int extra) = 0;
+                           const CGXStyle& style, const CGXStyle* standard, BOOL heightForWidth, int extra) = 0;
 };
 
 // Whether a control's text may float over empty neighbours.
@@ -338,21 +343,78 @@ public:
     virtual BOOL DeleteRangeName(CGXGridCore* grid, LPCTSTR name, UINT flags, int ctCmd) = 0;
 };
 
+// Copy, Cut and Paste on the clipboard: the formats the grid puts there and takes back, and the direct copy and
+// move of cells within one parameter object.
 class CGXAbstractGridCutPasteImp : public CGXFeatureObject {
 public:
     virtual BOOL CanCopy(CGXGridCore* grid) = 0;
     virtual BOOL Copy(CGXGridCore* grid) = 0;
-    virtual BOOL CopyCells(CGXGridCore* grid, const CGXRangeList& ranges, BOOL styleOnly) = 0;
+    virtual BOOL CopyRange(CGXGridCore* grid, const CGXRangeList& ranges) = 0;
+    virtual BOOL CopyTextToClipboard(CGXGridCore* grid, const CGXRangeList& ranges) = 0;
+    // The cells' stored styles, or with compose their full styles.
+    virtual BOOL CopyStylesToClipboard(CGXGridCore* grid, const CGXRangeList& ranges, BOOL compose) = 0;
     virtual BOOL CanCut(CGXGridCore* grid) = 0;
     virtual BOOL Cut(CGXGridCore* grid) = 0;
-    virtual BOOL CutCells(CGXGridCore* grid, const CGXRangeList& ranges, BOOL styleOnly) = 0;
+    // Copies, then clears the values (whole styles with styles).
+    virtual BOOL CutRange(CGXGridCore* grid, const CGXRangeList& ranges, BOOL styles) = 0;
     virtual BOOL CanPaste(CGXGridCore* grid) = 0;
+    // Whether the clipboard holds a format the grid pastes.
+    virtual BOOL IsClipboardFormatAvailable(CGXGridCore* grid) = 0;
     virtual BOOL Paste(CGXGridCore* grid) = 0;
+    virtual BOOL PasteDirectCopyMove(CGXGridCore* grid, const CGXRange& target) = 0;
+    // The clipboard is open.
+    virtual BOOL PasteFromClipboard(CGXGridCore* grid, const CGXRange& target) = 0;
+    // TRUE when the user agrees to paste a block whose size differs from the target's.
+    virtual BOOL ConfirmPaste(CGXGridCore* grid) = 0;
 };
 
+// Cells as rows and columns of text, for the clipboard and for files.
 class CGXAbstractGridTextDataExchangeImp : public CGXFeatureObject {
 public:
+    // TRUE when not aborted and at least one cell's text was not empty.
+    virtual BOOL CopyTextToFile(CGXGridCore* grid, CFile& file, const CGXRangeList& ranges) = 0;
     virtual CString GetCopyTextRowCol(CGXGridCore* grid, ROWCOL row, ROWCOL col) = 0;
+    // `length` counts the buffer's characters, a terminating NUL included; the target's top-left is where
+    // the text goes, and the target grows to the cells reached.
+    virtual BOOL PasteTextFromBuffer(CGXGridCore* grid, LPCTSTR text, size_t length, CGXRange& target) = 0;
+    virtual BOOL PasteTextRowCol(CGXGridCore* grid, ROWCOL row, ROWCOL col, const CString& text, UINT flags,
+                                 const CGXStyle* style) = 0;
+    virtual BOOL CalcTextDimensions(CGXGridCore* grid, LPCTSTR text, size_t length, ROWCOL& rows,
+                                    ROWCOL& cols) = 0;
+};
+
+// Cells as an archive of their styles: the grid's own clipboard format.
+class CGXAbstractGridStyleDataExchangeImp : public CGXFeatureObject {
+public:
+    // TRUE unless aborted (or too large).
+    virtual BOOL CopyCellsToArchive(CGXGridCore* grid, CArchive& ar, const CGXRangeList& ranges, BOOL compose) = 0;
+    // Without compose the cell's stored style (FALSE when it stores none), with it the full style.
+    virtual BOOL ExchangeCellStyle(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& style, BOOL compose) = 0;
+    virtual BOOL PasteCellsFromArchive(CGXGridCore* grid, CArchive& ar, CGXRange& target, BOOL noConfirm) = 0;
+};
+
+// Find and replace through the modeless dialog; the search state is the program's one CGXFindReplaceInfo.
+class CGXAbstractGridFindReplaceImp : public CGXFeatureObject {
+public:
+    virtual void ShowFindReplaceDialog(CGXGridCore* grid, BOOL findOnly) = 0;
+    virtual void FindNext(CGXGridCore* grid, LPCTSTR text, BOOL down, BOOL matchCase) = 0;
+    // The search in a cell without an editor; currentPos lets the current cell count.
+    virtual BOOL FindInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col,
+                            BOOL currentPos, BOOL setCell) = 0;
+    // Searches the column from the next row in the search direction; row answers the row found.
+    virtual BOOL NextSearchCell(CGXGridCore* grid, ROWCOL& row, ROWCOL& col, BOOL setCell) = 0;
+    virtual BOOL FindInCurrentCell(CGXGridCore* grid, BOOL setCell) = 0;
+    virtual void ReplaceSel(CGXGridCore* grid, LPCTSTR text, BOOL down, BOOL matchCase, LPCTSTR replace) = 0;
+    virtual void ReplaceAll(CGXGridCore* grid, LPCTSTR text, LPCTSTR replace, BOOL matchCase) = 0;
+    virtual void OnFindReplaceMessage(CGXGridCore* grid, CFindReplaceDialog* dialog) = 0;
+    virtual BOOL ReplaceAllInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col) = 0;
+};
+
+// Rows and columns made as large as their cells need (the range changes to the cells it covers).
+class CGXAbstractGridResizeToFitImp : public CGXFeatureObject {
+public:
+    virtual BOOL ResizeRowHeightsToFit(CGXGridCore* grid, CGXRange& range, BOOL spannedCells, UINT flags) = 0;
+    virtual BOOL ResizeColWidthsToFit(CGXGridCore* grid, CGXRange& range, BOOL spannedCells, UINT flags) = 0;
 };
 
 // The mouse operations of the interaction features answer TRUE when they took the event, which ends the

@@ -32,7 +32,13 @@
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXGridExcelLikeFillImp.h"
+#include "grid_features/CGXGridCutPasteImp.h"
+#include "grid_features/CGXGridDirectCopyMoveCellsImp.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
+#include "grid_features/CGXGridFindReplaceImp.h"
+#include "grid_features/CGXGridResizeToFitImp.h"
+#include "grid_features/CGXGridStyleDataExchangeImp.h"
+#include "grid_features/CGXGridTextDataExchangeImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
@@ -198,9 +204,8 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; the features still to come (find and replace, auto-scroll, resize to fit,
-    // sort, merged and floating cells, printing, drag selection, resizing, data exchange, cut and paste) take
-    // their places here as they arrive.
+    // In the library's order; the features still to come (auto-scroll, sort, merged and floating cells,
+    // printing, drag selection, resizing) take their places here as they arrive.
     grid->InstallHideCells();
     InstallUpdateHint(grid);
     InstallUndoRedo(grid);
@@ -209,6 +214,12 @@ void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
     InstallExcelLikeFrame(grid);
     grid->InstallClearCells();
     InstallExcelLikeFill(grid);
+    InstallFindReplace(grid);
+    InstallResizeToFit(grid);
+    InstallDirectCopyMoveCells(grid);
+    InstallTextDataExchange(grid);
+    InstallStyleDataExchange(grid);
+    InstallCutPaste(grid);
 }
 
 void CGXControlFactory::InstallAppFeatures() {

@@ -158,9 +158,13 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
         }
     }
     EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureUndoRedo,
-                                           kFeatureUpdateHint, kFeatureHideCells, kFeatureUserSelectRange,
-                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill, kFeatureClearCells}));
+                                           kFeatureCalcSize, kFeatureUpdateHint, kFeatureResizeToFit,
+                                           kFeatureHideCells, kFeatureFindReplace, kFeatureUserSelectRange,
+                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill,
+                                           kFeatureDirectCopyMoveCells, kFeatureTextDataExchange,
+                                           kFeatureStyleDataExchange, kFeatureCutPaste, kFeatureClearCells}));
     EXPECT_NE(GridLibraryState::Instance().coveredCellPoolImp, nullptr);
+    EXPECT_NE(GridLibraryState::Instance().dataCopyMoveCellsImp, nullptr);
 }
 
 TEST(ControlFactory, MakesTheEditForItsIdAndForIdsItDoesNotKnow) {

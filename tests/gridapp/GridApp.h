@@ -73,6 +73,16 @@ protected:
     void OnEditRedo() { m_grid.Redo(); }
     void OnUpdateEditUndo(CCmdUI* cmdUI) { m_grid.OnUpdateEditUndo(cmdUI); }
     void OnUpdateEditRedo(CCmdUI* cmdUI) { m_grid.OnUpdateEditRedo(cmdUI); }
+    // Edit > Cut, Copy and Paste through the clipboard (text reaches other programs), Find and Replace
+    // through the modeless dialogs.
+    void OnEditCut() { m_grid.Cut(); }
+    void OnEditCopy() { m_grid.Copy(); }
+    void OnEditPaste() { m_grid.Paste(); }
+    void OnEditFind() { m_grid.ShowFindReplaceDialog(TRUE); }
+    void OnEditReplace() { m_grid.ShowFindReplaceDialog(FALSE); }
+    void OnUpdateEditCut(CCmdUI* cmdUI);
+    void OnUpdateEditCopy(CCmdUI* cmdUI);
+    void OnUpdateEditPaste(CCmdUI* cmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
