@@ -1,0 +1,69 @@
+// What the extended cell controls' tests share: keys held down for a while, the clipboard's text, and the
+// text of a window.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/display/InputApi.h"
+#include "platform/framework/CWnd.h"
+
+#include <array>
+#include <cstring>
+#include <initializer_list>
+
+namespace gridtest {
+
+// Holds modifier keys down for its lifetime.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::initializer_list<int> keys) {
+        ::GetKeyboardState(m_saved.data());
+        std::array<BYTE, 256> state = m_saved;
+        for (int key : keys) {
+            state[static_cast<size_t>(key)] = 0x80;
+        }
+        ::SetKeyboardState(state.data());
+    }
+    ~HeldKeys() { ::SetKeyboardState(m_saved.data()); }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    std::array<BYTE, 256> m_saved{};
+};
+
+// Replaces the clipboard's content by the text in the format (UTF-16 with its terminating zero).
+inline void PutClipboardText(const CString& text, UINT format = CF_UNICODETEXT) {
+    if (!::OpenClipboard(nullptr)) {
+        return;
+    }
+    ::EmptyClipboard();
+    const size_t bytes = (static_cast<size_t>(text.GetLength()) + 1) * sizeof(WCHAR);
+    HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(::GlobalLock(data), text.GetString(), bytes);
+    ::GlobalUnlock(data);
+    ::SetClipboardData(format, data);
+    ::CloseClipboard();
+}
+
+// The clipboard's text in the format; empty when it has none.
+inline CString ClipboardText(UINT format = CF_UNICODETEXT) {
+    CString text;
+    if (::OpenClipboard(nullptr)) {
+        if (HANDLE data = ::GetClipboardData(format)) {
+            text = static_cast<LPCWSTR>(::GlobalLock(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+    }
+    return text;
+}
+
+inline CString WindowText(CWnd& window) {
+    CString text;
+    window.GetWindowText(text);
+    return text;
+}
+
+} // namespace gridtest
