@@ -1,37 +1,16 @@
-// What the extended cell controls' tests share: keys held down for a while, the clipboard's text, and the
-// text of a window.
+// What the extended cell controls' tests share: the clipboard's text and the text of a window (keys held down
+// are the engine tests' HeldKeys).
 #pragma once
 
 #include "platform/base/CString.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/clipboard/Clipboard.h"
-#include "platform/display/InputApi.h"
 #include "platform/framework/CWnd.h"
+#include "tests/grid/GridEngineTestSupport.h"
 
-#include <array>
 #include <cstring>
-#include <initializer_list>
 
 namespace gridtest {
-
-// Holds modifier keys down for its lifetime.
-class HeldKeys {
-public:
-    explicit HeldKeys(std::initializer_list<int> keys) {
-        ::GetKeyboardState(m_saved.data());
-        std::array<BYTE, 256> state = m_saved;
-        for (int key : keys) {
-            state[static_cast<size_t>(key)] = 0x80;
-        }
-        ::SetKeyboardState(state.data());
-    }
-    ~HeldKeys() { ::SetKeyboardState(m_saved.data()); }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-
-private:
-    std::array<BYTE, 256> m_saved{};
-};
 
 // Replaces the clipboard's content by the text in the format (UTF-16 with its terminating zero).
 inline void PutClipboardText(const CString& text, UINT format = CF_UNICODETEXT) {
