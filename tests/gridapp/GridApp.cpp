@@ -4,6 +4,7 @@
 #include "grid/GridLibraryState.h"
 #include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
+#include "grid_controls/CGXRichEditCtrl.h"
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/AfxRes.h"
@@ -29,6 +30,12 @@ void GridAppDocument::FillOnce(CGXGridCore& grid) {
             grid.SetValueRange(CGXRange(row, col, row, col), text, kMergeOverride, 0);
         }
     }
+    // A rich-text cell, B10: what is typed or pasted there keeps its fonts, effects and colours, and its row
+    // grows with it.
+    grid.SetValueRange(CGXRange(kRichRow, 1, kRichRow, 1), u"Rich text", kMergeOverride, 0);
+    CGXStyle rich;
+    rich.SetControlId(CGXRichEditCtrl::kControlId).SetWrapText(TRUE).SetAutoSize(TRUE);
+    grid.SetStyleRange(CGXRange(kRichRow, 2, kRichRow, 2), &rich, kMergeOverride, 0, nullptr, 0);
     m_param->m_bUndoEnabled = TRUE;
     // The spreadsheet look: the current cell is selected, the selection framed, and its handle repeats
     // the selected cells' values when dragged.

@@ -18,6 +18,8 @@ namespace gridapp {
 constexpr ROWCOL kRows = 40;
 constexpr ROWCOL kCols = 12;
 constexpr UINT kGridId = 0x100;
+// The rich-text cell is in this row, column B.
+constexpr ROWCOL kRichRow = 10;
 
 // Holds the grid parameter that every view shows; fills it once, when the first view's grid is ready.
 class GridAppDocument : public CDocument {
