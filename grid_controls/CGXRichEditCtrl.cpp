@@ -27,6 +27,9 @@ BOOL CGXRichEditCtrl::s_bBusy = FALSE;
 
 namespace {
 
+// What a window takes when a value is loaded: any cell value whole (a cell's MaxLength limits typing only).
+constexpr long kRichCellLoadLimit = 1L << 24;
+
 // Registered by a static initialiser, as the program starts.
 const UINT kRichCellFormatAtStart = CGXRichEditCtrl::RtfClipboardFormat();
 
@@ -136,6 +139,11 @@ BOOL CGXRichEditCtrl::CreateControl(DWORD style, UINT id) {
     m_draw.wnd.Create(auxStyle, offScreen, this, id);
     m_convert.wnd.Create(auxStyle, offScreen, this, id);
     m_formats.wnd.Create(auxStyle, offScreen, this, id);
+    for (AuxWindow* aux : {&m_draw, &m_convert, &m_measure, &m_formats}) {
+        if (aux->wnd.GetSafeHwnd()) {
+            aux->wnd.LimitText(kRichCellLoadLimit);
+        }
+    }
     GetDefaultCharFormat(m_initialFormat);
     m_initialFormat.dwMask = CFM_ALL;
     return m_measure.wnd.GetSafeHwnd() && m_draw.wnd.GetSafeHwnd() && m_convert.wnd.GetSafeHwnd() &&
@@ -248,6 +256,8 @@ void CGXRichEditCtrl::InitCell(ROWCOL row, ROWCOL col) {
         CHARFORMAT charFormat{};
         StyleToFormats(paraFormat, charFormat, style);
         ApplyDefaults(*this, charFormat, paraFormat);
+        // The limit of the cell edited before would cut this one's value; drawing sets this cell's.
+        LimitText(kRichCellLoadLimit);
         SetRTF(this, style.GetValue());
         SetSel(0, -1);
     }

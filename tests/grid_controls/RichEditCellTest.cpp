@@ -116,6 +116,25 @@ TEST_F(RichEditCellTest, PlainTextIsStoredAsAnRtfGroupAndShownAsText) {
     }
 }
 
+TEST_F(RichEditCellTest, AShortLimitOfOneCellCutsNoOtherCellsValue) {
+    grid.SetStyleRange(CGXRange(1, 1, 1, 1), &CGXStyle().SetMaxLength(3));
+    grid.SetValueRange(CGXRange(1, 2, 1, 2), u"{a long value}");
+    TypeInto(1, 1, u"abcdef");
+    EXPECT_EQ(gridtest::WindowText(*control), CString(u"abc")) << "typing stops at the limit";
+    TypeInto(1, 2, u"x");
+    control->SetSel(0, -1);
+    control->ReplaceSel(u"a longer value than three");
+    EXPECT_EQ(gridtest::WindowText(*control), CString(u"a longer value than three"));
+    grid.SetCurrentCell(2, 2);
+    EXPECT_EQ(Shown(1, 2), CString(u"a longer value than three"));
+    // Every cell is loaded whole, whatever limit the window had.
+    grid.SetCurrentCell(1, 1);
+    host.Paint();
+    grid.SetCurrentCell(1, 2);
+    host.Paint();
+    EXPECT_EQ(gridtest::WindowText(*control), CString(u"a longer value than three"));
+}
+
 TEST_F(RichEditCellTest, StyleAndFormatsConvertBothWays) {
     struct Case {
         CGXStyle style;
@@ -299,6 +318,21 @@ TEST_F(RichEditCellTest, AutoSizeGrowsTheRowLineByLineAndShrinksItBack) {
     grid.SetCurrentCell(3, 1);
     TypeInto(3, 2, std::u16string(80, u'm'));
     EXPECT_EQ(grid.GetRowHeight(3), start);
+}
+
+TEST_F(RichEditCellTest, MeasuresTheHeightItsValueNeedsInItsWidth) {
+    grid.SetStyleRange(CGXRange(6, 2, 6, 2), &CGXStyle().SetFont(RichTestFont(u"Courier New", 10)));
+    grid.SetValueRange(CGXRange(6, 2, 6, 2), u"{one\\par two\\par three}");
+    grid.SetValueRange(CGXRange(6, 3, 6, 3), u"{one}");
+    const CGXStyle& style = grid.LookupStyleRowCol(6, 2);
+    CClientDC dc(&grid);
+    const CSize three = control->CalcCellSize(&dc, 6, 2, style, nullptr, FALSE, 0);
+    const CSize one = control->CalcCellSize(&dc, 6, 3, grid.LookupStyleRowCol(6, 3), nullptr, FALSE, 0);
+    const CSize border = control->AddBorderSize(0, 0, style);
+    // Three lines of the cell's font against one of the standard font, each with the borders and one pixel.
+    EXPECT_GT(three.cy, 2 * (one.cy - border.cy));
+    EXPECT_EQ((three.cy - border.cy - 1) % 3, 0) << three.cy;
+    EXPECT_EQ(three.cx, grid.GetColWidth(2)) << "the width it was measured in";
 }
 
 TEST_F(RichEditCellTest, EnterGoesToTheGridUnlessTheCellAllowsItAndCtrlEnterBreaksTheLine) {
