@@ -13,8 +13,9 @@
 
 namespace controls::rich {
 
-// Reads RTF into a fragment whose text starts in `base` format and `baseAlignment` (\plain and \pard go back
-// to the base format and left alignment). At most `maxChars` characters are kept. A final \par is the end of
+// Reads RTF into a fragment whose text starts in `base` format and `baseAlignment`: a plain group ("{text}")
+// in that format, an RTF document ("{\rtf...") in its face and size without effects or colour, as \plain
+// sets them; \pard goes back to the left alignment. At most `maxChars` characters are kept. A final \par is the end of
 // the text, not an empty paragraph after it: the writer ends every paragraph with one.
 RichText ReadRtf(std::string_view rtf, const CharFormat& base, WORD baseAlignment, int maxChars);
 // Writes [from, to) of the text as RTF, in ASCII (every other character as \uN?).

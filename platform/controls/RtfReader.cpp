@@ -89,14 +89,28 @@ bool RtfIsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The base face and size without effects or colour: what \plain sets, and where an RTF document starts.
+CharFormat RtfPlainFormat(const CharFormat& base) {
+    CharFormat plain = base;
+    plain.effects = CFE_AUTOCOLOR;
+    plain.color = 0;
+    plain.offset = 0;
+    return plain;
+}
+
+bool RtfIsDocument(std::string_view in) {
+    return in.substr(0, 5) == "{\\rtf";
+}
+
 class RtfReaderImpl {
 public:
     RtfReaderImpl(std::string_view in, const CharFormat& base, WORD baseAlign, int maxChars)
-        : m_in(in), m_base(base), m_maxChars(std::max(0, maxChars)), m_endFormat(base) {
-        m_cur.format = base;
+        : m_in(in), m_base(base), m_maxChars(std::max(0, maxChars)),
+          m_endFormat(RtfIsDocument(in) ? RtfPlainFormat(base) : base) {
+        m_cur.format = m_endFormat;
         m_cur.align = baseAlign;
         m_out.SetAlignment(0, 0, baseAlign);
-        m_out.SetEndFormat(base);
+        m_out.SetEndFormat(m_endFormat);
     }
 
     RichText Read() {
@@ -402,12 +416,8 @@ private:
     bool CharacterWord(const std::string& word, bool hasParam, int value) {
         CharFormat& f = m_cur.format;
         if (word == "plain") {
-            // Back to the base face and size, without effects or colour: our own RTF describes every run in
-            // full after \plain, whatever the base it is read with.
-            f = m_base;
-            f.effects = CFE_AUTOCOLOR;
-            f.color = 0;
-            f.offset = 0;
+            // Our own RTF describes every run in full after \plain, whatever the base it is read with.
+            f = RtfPlainFormat(m_base);
         } else if (word == "b") {
             SetEffect(f, CFE_BOLD, On(hasParam, value));
         } else if (word == "i") {

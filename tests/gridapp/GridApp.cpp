@@ -4,7 +4,6 @@
 #include "grid/GridLibraryState.h"
 #include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
-#include "grid_controls/CGXRichEditCtrl.h"
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/AfxRes.h"
@@ -19,8 +18,12 @@ void GridAppDocument::FillOnce(CGXGridCore& grid) {
         return;
     }
     m_filled = TRUE;
-    // Built without undo records: the user's history starts empty.
     m_param->m_bUndoEnabled = FALSE;
+    Fill(grid);
+    m_param->m_bUndoEnabled = TRUE;
+}
+
+void GridAppDocument::Fill(CGXGridCore& grid) {
     grid.SetRowCount(kRows, 0);
     grid.SetColCount(kCols, 0);
     for (ROWCOL row = 1; row <= 8; ++row) {
@@ -30,18 +33,17 @@ void GridAppDocument::FillOnce(CGXGridCore& grid) {
             grid.SetValueRange(CGXRange(row, col, row, col), text, kMergeOverride, 0);
         }
     }
-    // A rich-text cell, B10: what is typed or pasted there keeps its fonts, effects and colours, and its row
-    // grows with it.
-    grid.SetValueRange(CGXRange(kRichRow, 1, kRichRow, 1), u"Rich text", kMergeOverride, 0);
-    CGXStyle rich;
-    rich.SetControlId(CGXRichEditCtrl::kControlId).SetWrapText(TRUE).SetAutoSize(TRUE);
-    grid.SetStyleRange(CGXRange(kRichRow, 2, kRichRow, 2), &rich, kMergeOverride, 0, nullptr, 0);
-    m_param->m_bUndoEnabled = TRUE;
     // The spreadsheet look: the current cell is selected, the selection framed, and its handle repeats
     // the selected cells' values when dragged.
     m_param->m_bSelectCurrentCell = TRUE;
     m_param->m_bExcelLikeFrame = TRUE;
     m_param->m_wExcelLikeFillFlags = 1;
+}
+
+void GridAppGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {
+    m_nButtonRow = row;
+    m_nButtonCol = col;
+    ++m_nButtonClicks;
 }
 
 BEGIN_MESSAGE_MAP(GridAppView, CView)
@@ -172,7 +174,7 @@ GridApp OpenGridApp(CPoint origin, CSize frameSize) {
 }
 
 void CloseGridApp(GridApp& app) {
-    for (GridAppFrame* frame : {app.split, app.plain}) {
+    for (GridAppFrame* frame : {app.controls, app.split, app.plain}) {
         if (frame && frame->GetSafeHwnd()) {
             frame->DestroyWindow();
         }

@@ -1,8 +1,8 @@
-// The grid test application's rich-text cell on a private X server: RTF as a word processor puts it on the
-// clipboard (a font table, a colour table, bold, italic, colours, \u escapes with their \'hh fallbacks) is
-// pasted into the cell with Ctrl+V (grid-app-rich-pasted.png) and stays what it is once the cell is left
-// (grid-app-rich-stored.png), in the views of the document, the row grown to hold it.
-#include "GridApp.h"
+// The rich-text cell of the grid test application's sheet of cell controls on a private X server: RTF as a
+// word processor puts it on the clipboard (a font table, a colour table, bold, italic, colours, \u escapes
+// with their \'hh fallbacks) is pasted over the cell's text with Ctrl+V (grid-app-rich-pasted.png) and stays
+// what it is once the cell is left (grid-app-rich-stored.png), the row grown to hold it.
+#include "GridAppControlsSheet.h"
 
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 
@@ -56,6 +57,19 @@ void Click(POINT point) {
     testsupport::PumpMessagesFor(100);
 }
 
+// A key pressed with modifiers held around it.
+void Press(UINT key, std::initializer_list<UINT> held = {}) {
+    for (UINT modifier : held) {
+        DisplayInjectKey(modifier, 0, TRUE, FALSE);
+    }
+    DisplayInjectKey(key, 0, TRUE, FALSE);
+    DisplayInjectKey(key, 0, FALSE, FALSE);
+    for (UINT modifier : held) {
+        DisplayInjectKey(modifier, 0, FALSE, FALSE);
+    }
+    testsupport::PumpMessagesFor(100);
+}
+
 testsupport::Picture Shoot(SdlDisplayBackend* backend, const std::string& dir, const char* name) {
     testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
     if (shot.Valid()) {
@@ -64,9 +78,9 @@ testsupport::Picture Shoot(SdlDisplayBackend* backend, const std::string& dir, c
     return shot;
 }
 
-// The rich cell (B10) on the screen.
-CRect RichBlockOnScreen(CGXGridWnd& grid) {
-    CRect cell = grid.CalcCellRect(gridapp::kRichRow, 2);
+// The rich-text cell on the screen.
+CRect RichCellOnScreen(CGXGridWnd& grid) {
+    CRect cell = grid.CalcCellRect(gridapp::kRichRow, gridapp::kControlCol);
     grid.ClientToScreen(&cell);
     return cell;
 }
@@ -81,11 +95,12 @@ TEST(GridAppRichTextScreenChild, Shoot) {
     ASSERT_NE(backend, nullptr) << "no SDL display on a private X server";
     RegisterStandardControls();
     CWinApp winApp(u"GridAppRichText");
-    gridapp::GridApp app = gridapp::OpenGridApp();
-    ASSERT_NE(app.plain, nullptr);
-    winApp.m_pMainWnd = app.plain;
-    CGXGridWnd& grid = app.View(0)->Grid();
+    gridapp::GridApp app;
+    ASSERT_NE(gridapp::OpenControlsSheet(app, CRect(CPoint(10, 10), CSize(420, 440))), nullptr);
+    winApp.m_pMainWnd = app.controls;
+    CGXGridWnd& grid = app.controls->View()->Grid();
     testsupport::PumpMessagesFor(300);
+    const int rowBefore = grid.GetRowHeight(gridapp::kRichRow);
 
     // The word processor's copy: its RTF and its text.
     ASSERT_TRUE(::OpenClipboard(nullptr));
@@ -95,49 +110,46 @@ TEST(GridAppRichTextScreenChild, Shoot) {
     PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(char16_t));
     ::CloseClipboard();
 
-    // A click in the cell starts editing it; Ctrl+V pastes there.
-    Click(CellOnScreen(grid, gridapp::kRichRow, 2));
+    // A click in the cell starts editing it; the keys select all its text, and Ctrl+V pastes over it.
+    Click(CellOnScreen(grid, gridapp::kRichRow, gridapp::kControlCol));
     auto* rich = dynamic_cast<CGXRichEditCtrl*>(grid.GetCurrentCellControl());
     ASSERT_NE(rich, nullptr);
     ASSERT_TRUE(rich->IsActive());
     EXPECT_EQ(::GetFocus(), rich->GetSafeHwnd());
-    DisplayInjectKey(VK_CONTROL, 0, TRUE, FALSE);
-    DisplayInjectKey('V', 0, TRUE, FALSE);
-    DisplayInjectKey('V', 0, FALSE, FALSE);
-    DisplayInjectKey(VK_CONTROL, 0, FALSE, FALSE);
-    testsupport::PumpMessagesFor(200);
+    Press(VK_HOME, {VK_CONTROL});
+    Press(VK_END, {VK_CONTROL, VK_SHIFT});
+    Press('V', {VK_CONTROL});
     CString shown;
     rich->GetWindowText(shown);
     EXPECT_EQ(shown, CString(u"Plain, bold, italic, red and blue.\r\nCaf\u00e9 \u20ac 5, na\u00efve"));
     const testsupport::Picture pasted = Shoot(backend, dir, "grid-app-rich-pasted.png");
     ASSERT_TRUE(pasted.Valid());
-    EXPECT_GT(pasted.Count(RichBlockOnScreen(grid), RGB(255, 0, 0)), 20) << "red while edited";
+    EXPECT_GT(pasted.Count(RichCellOnScreen(grid), RGB(255, 0, 0)), 20) << "red while edited";
 
-    // Left with a click on A1: the cell stores its RTF, and every view draws it with its formats.
-    Click(CellOnScreen(grid, 1, 1));
+    // Left with a click on another row's caption: the cell stores its RTF and draws it with its formats.
+    Click(CellOnScreen(grid, gridapp::kMaskRow, 1));
     EXPECT_FALSE(rich->IsActive());
-    const CString value = grid.GetValueRowCol(gridapp::kRichRow, 2);
-    const std::u16string units(value.GetString());
-    const controls::rich::RichText stored =
-        controls::rich::ReadRtf(Utf16ToCp1252(units), controls::rich::CharFormat(), PFA_LEFT, 1000);
+    const CString value = grid.GetValueRowCol(gridapp::kRichRow, gridapp::kControlCol);
+    const controls::rich::RichText stored = controls::rich::ReadRtf(
+        Utf16ToCp1252(std::u16string(value.GetString())), controls::rich::CharFormat(), PFA_LEFT, 1000);
     EXPECT_EQ(stored.Text(), u"Plain, bold, italic, red and blue.\rCaf\u00e9 \u20ac 5, na\u00efve");
+    EXPECT_FALSE(stored.FormatAt(0).effects & CFE_BOLD) << "plain, though it replaced a bold word";
     EXPECT_TRUE(stored.FormatAt(7).effects & CFE_BOLD) << "bold";
     EXPECT_TRUE(stored.FormatAt(13).effects & CFE_ITALIC) << "italic";
     EXPECT_EQ(stored.FormatAt(21).color, RGB(255, 0, 0)) << "red";
     EXPECT_EQ(stored.FormatAt(29).color, RGB(0, 0, 255)) << "blue";
     EXPECT_EQ(stored.FormatAt(36).face, u"Times New Roman");
-    EXPECT_GT(grid.GetRowHeight(gridapp::kRichRow), 4 * grid.GetRowHeight(gridapp::kRichRow - 1))
-        << "AutoSize: the row grew with the wrapped text";
+    EXPECT_GT(grid.GetRowHeight(gridapp::kRichRow), rowBefore) << "AutoSize: the row grew with the text";
     const testsupport::Picture left = Shoot(backend, dir, "grid-app-rich-stored.png");
     ASSERT_TRUE(left.Valid());
-    // The split window's right pane lies beyond the private screen's edge.
-    for (int view = 0; view < 2; ++view) {
-        CGXGridWnd& shownIn = app.View(view)->Grid();
-        const CRect block = RichBlockOnScreen(shownIn);
-        EXPECT_GT(left.Count(block, RGB(255, 0, 0)), 20) << "red in view " << view;
-        EXPECT_GT(left.Count(block, RGB(0, 0, 255)), 20) << "blue in view " << view;
-        EXPECT_GT(left.Count(block, RGB(0, 0, 0)), 200) << "the black text in view " << view;
-    }
+    const CRect cell = RichCellOnScreen(grid);
+    EXPECT_GT(left.Count(cell, RGB(255, 0, 0)), 20) << "red";
+    EXPECT_GT(left.Count(cell, RGB(0, 0, 255)), 20) << "blue";
+    EXPECT_GT(left.Count(cell, RGB(0, 0, 0)), 200) << "the black text";
+    // Drawn again from its stored value, the cell looks the same.
+    grid.Invalidate(FALSE);
+    const testsupport::Picture again = Shoot(backend, dir, "grid-app-rich-repainted.png");
+    EXPECT_TRUE(left.SamePixels(again));
     gridapp::CloseGridApp(app);
 }
 

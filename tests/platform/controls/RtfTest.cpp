@@ -151,6 +151,10 @@ TEST(RtfTest, PlainGroupsEscapesAndUnknownWords) {
     // Text in no group and in plain groups takes the base format; \plain goes back to its face and size.
     const RichText plain = Read("{{\\b\\fs40 big}{\\plain x}}");
     EXPECT_EQ(Describe(plain), "[1]<B Base 400>big< Base 180>x");
+    // A group takes a bold, red base as it is; an RTF document starts from it without effects or colour.
+    const CharFormat bold = RtfTestFormat(CFE_BOLD, u"Base", 180, RGB(255, 0, 0));
+    EXPECT_EQ(Describe(ReadRtf("{x}", bold, PFA_LEFT, 10)), "[1]<B Base 180 #ff0000>x");
+    EXPECT_EQ(Describe(ReadRtf("{\\rtf1 x}", bold, PFA_LEFT, 10)), "[1]< Base 180>x");
 }
 
 TEST(RtfTest, ReadingIsBoundedWhateverTheInput) {
