@@ -649,6 +649,10 @@ BOOL CGXRichEditCtrl::Paste() {
         !::IsClipboardFormatAvailable(RtfClipboardFormat())) {
         return CGXControl::Paste();
     }
+    // The window of a cell not yet edited may still be writable from the cell before.
+    if (IsReadOnly()) {
+        return FALSE;
+    }
     ActivateForPaste();
     s_bBusy = TRUE;
     SendMessage(WM_PASTE);

@@ -403,9 +403,12 @@ TEST_F(RichEditCellTest, PastedRichTextKeepsItsFormatsAndPlainTextGoesTheBaseWay
     EXPECT_TRUE(FormatsOf(3, 2).GetFont().GetBold());
 
     // A read-only cell takes no paste; plain text is pasted as text into the active cell.
-    grid.SetStyleRange(CGXRange(5, 2, 5, 2), &CGXStyle().SetReadOnly(TRUE));
+    grid.SetStyleRange(CGXRange(5, 2, 5, 2), &CGXStyle().SetValue(u"{kept}").SetReadOnly(TRUE));
     grid.SetCurrentCell(5, 2);
     EXPECT_FALSE(control->CanPaste());
+    EXPECT_FALSE(control->Paste());
+    grid.SetCurrentCell(6, 2);
+    EXPECT_EQ(Shown(5, 2), CString(u"kept"));
     PutClipboardText(u"plain");
     TypeInto(6, 2, u"x");
     EXPECT_TRUE(control->CanPaste());
