@@ -25,6 +25,7 @@
 #include "grid_controls/CGXPasswordControl.h"
 #include "grid_controls/CGXRadioButton.h"
 #include "grid_controls/CGXRadioButtonEx.h"
+#include "grid_controls/CGXRichEditCtrl.h"
 #include "grid_controls/CGXSpinEdit.h"
 #include "grid_controls/CGXVScrollEdit.h"
 #include "grid_features/CGXCellTipStatic.h"
@@ -87,6 +88,13 @@ CGXControl* MakeMaskEdit(CGXGridCore* grid) {
     return control;
 }
 
+// The rich edit cell has its windows from the start.
+CGXControl* MakeRichEdit(CGXGridCore* grid) {
+    auto* control = new CGXRichEditCtrl(grid);
+    control->CreateControl(ES_MULTILINE, CGXRichEditCtrl::kControlId);
+    return control;
+}
+
 template <class Control, BOOL threeD>
 CGXControl* MakeRadioButtons(CGXGridCore* grid) {
     return new Control(grid, threeD);
@@ -135,7 +143,7 @@ const ControlEntry kControls[] = {
     {52529, nullptr, false}, // drop-down list window
     {52531, nullptr, true},  // combo box showing the choice, one-based
     {52532, nullptr, true},  // combo box showing the choice, zero-based
-    {52534, nullptr, false}, // rich edit
+    {52534, MakeRichEdit, false}, // rich edit
     {52535, MakeMaskEdit, true},  // masked edit
     {52536, MakeControl<CGXProgressCtrl>, false}, // progress bar
     {52537, MakeEditWithId<CGXPasswordControl, 52537>, false}, // password edit
