@@ -305,8 +305,9 @@ public:
     virtual BOOL CanChangeLeftCol(ROWCOL) { return TRUE; }
     virtual void OnTopRowChanged() {}
     virtual void OnLeftColChanged() {}
-    virtual BOOL CanStartDragSelectRows();
-    virtual BOOL CanStartDragSelectCols();
+    // Whether a drag of the selected rows (columns) first..last may start: not while Ctrl or Shift is down.
+    virtual BOOL CanStartDragSelectRows(ROWCOL first, ROWCOL last);
+    virtual BOOL CanStartDragSelectCols(ROWCOL first, ROWCOL last);
 
     // ---- Sizes, hit testing, cursors, zoom
     virtual BOOL SetRowHeight(ROWCOL from, ROWCOL to, int height, const int* heights = nullptr, UINT flags = 1,

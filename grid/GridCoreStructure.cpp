@@ -375,12 +375,12 @@ ROWCOL CGXGridCore::GetCol(ROWCOL visibleIndex) {
     return FromVisible(visibleIndex, GetLeftCol(), GetFrozenCols());
 }
 
-BOOL CGXGridCore::CanStartDragSelectRows() {
+BOOL CGXGridCore::CanStartDragSelectRows(ROWCOL, ROWCOL) {
     return !(::GetKeyState(VK_CONTROL) & 0x8000) && !(::GetKeyState(VK_SHIFT) & 0x8000);
 }
 
-BOOL CGXGridCore::CanStartDragSelectCols() {
-    return CanStartDragSelectRows();
+BOOL CGXGridCore::CanStartDragSelectCols(ROWCOL first, ROWCOL last) {
+    return CGXGridCore::CanStartDragSelectRows(first, last);
 }
 
 // ---- Inserting and removing

@@ -20,6 +20,7 @@
 #include "grid/CGXTabWnd.h"
 #include "grid/GridLibraryState.h"
 #include "grid/GridResourceIds.h"
+#include "grid_features/CGXAutoScrollPlugin.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
@@ -27,6 +28,7 @@
 #include "grid_features/CGXGridExcelLikeFillImp.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
+#include "grid_features/CGXGridUserDragSelectRangeImp.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
@@ -180,15 +182,16 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; the features still to come (find and replace, auto-scroll, resize to fit,
-    // sort, merged and floating cells, printing, drag selection, resizing, data exchange, cut and paste) take
-    // their places here as they arrive.
+    // In the library's order; the features still to come (find and replace, resize to fit, sort, merged and
+    // floating cells, printing, data exchange, cut and paste) take their places here as they arrive.
     grid->InstallHideCells();
+    InstallAutoScroll(grid);
     InstallUpdateHint(grid);
     InstallUndoRedo(grid);
     grid->InstallCoveredCells();
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
+    InstallUserDragSelectRange(grid);
     grid->InstallClearCells();
     InstallExcelLikeFill(grid);
 }

@@ -256,6 +256,12 @@ public:
     BOOL CanChangeSelection(const CGXRange* range, BOOL byMouse, BOOL byKeys) override {
         return canChange ? canChange(range) : CGXGridWnd::CanChangeSelection(range, byMouse, byKeys);
     }
+    BOOL CanMoveRows(ROWCOL first, ROWCOL last, ROWCOL target) override {
+        return canMove ? canMove(first, last, target) : TRUE;
+    }
+    BOOL CanMoveCols(ROWCOL first, ROWCOL last, ROWCOL target) override {
+        return canMove ? canMove(first, last, target) : TRUE;
+    }
     // Makes the metrics take hold even without a standard font.
     void InitializeGrid() override {
         CGXGridWnd::InitializeGrid();
@@ -304,6 +310,8 @@ public:
     std::vector<std::string> clicks;
     // Answers the selection's change requests when set.
     std::function<BOOL(const CGXRange*)> canChange;
+    // Answers whether rows or columns first..last may move to the target, when set.
+    std::function<BOOL(ROWCOL, ROWCOL, ROWCOL)> canMove;
 };
 
 inline void RegisterEngineClasses() {

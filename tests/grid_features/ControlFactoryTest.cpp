@@ -150,7 +150,9 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
     }
     EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureUndoRedo,
                                            kFeatureUpdateHint, kFeatureHideCells, kFeatureUserSelectRange,
-                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill, kFeatureClearCells}));
+                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill,
+                                           kFeatureUserDragSelectRange, kFeatureMoveRowsCols, kFeatureClearCells}));
+    EXPECT_NE(grid.GetAutoScrollPlugin(), nullptr);
     EXPECT_NE(GridLibraryState::Instance().coveredCellPoolImp, nullptr);
 }
 

@@ -29,29 +29,8 @@ struct MoveTest : SelectionFixture {
     }
     void SetUp() override {
         SelectionFixture::SetUp();
-        // Row r holds "r" in column 1; column c holds "c" in row 12. Not undoable: the history starts empty.
-        grid.GetParam()->m_bUndoEnabled = FALSE;
-        grid.SetColCount(10);
-        for (ROWCOL n = 1; n <= 10; ++n) {
-            grid.SetValueRange(CGXRange(n, 1, n, 1), Number(n));
-            grid.SetValueRange(CGXRange(12, n, 12, n), Number(n));
-        }
-        grid.GetParam()->m_bUndoEnabled = TRUE;
+        LabelLines();
         host.Paint();
-    }
-    static CString Number(ROWCOL n) {
-        CString text;
-        text.Format(u"%u", n);
-        return text;
-    }
-    // The labels of lines 1 to 10, in their order now.
-    std::string Order(BOOL rows) {
-        std::string out;
-        for (ROWCOL n = 1; n <= 10; ++n) {
-            const CString& value = rows ? grid.GetValueRowCol(n, 1) : grid.GetValueRowCol(12, n);
-            out += (out.empty() ? "" : " ") + CommandSpy::Narrow(value);
-        }
-        return out;
     }
     std::string Covered() { return DescribeRanges(grid.GetParam()->m_coveredRanges); }
     ROWCOL CurrentLine(BOOL rows) {
