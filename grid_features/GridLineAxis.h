@@ -45,6 +45,17 @@ public:
         const ROWCOL v = ToVisible(grid, line);
         return m_rows ? grid->CalcClientRowTop(v) : grid->CalcClientColLeft(v);
     }
+    // The leading edge of the shown line under the coordinate (the coordinate itself past the last line).
+    int LeadOfLineAt(CGXGridCore* grid, int coordinate) const {
+        CRect rect;
+        grid->GetGridRect(rect);
+        int edge = coordinate;
+        const ROWCOL v = m_rows ? grid->CalcClientRowFromPt(POINT{rect.left, coordinate}, &edge)
+                                : grid->CalcClientColFromPt(POINT{coordinate, rect.top}, &edge);
+        return v == kGridNoRowCol ? coordinate : edge;
+    }
+    // The pane of a splitter window the grid lies in, counted along the axis (0: the first, or no splitter).
+    ROWCOL SplitterPane(const CGXGridCore* grid) const { return m_rows ? grid->m_nSplitterRow : grid->m_nSplitterCol; }
     void SetFirst(CGXGridCore* grid, ROWCOL line, UINT flags, BOOL hint) const {
         if (m_rows) {
             grid->SetTopRow(line, flags, hint);
