@@ -513,7 +513,9 @@ public:
         CRect initialLine; // at the trailing edge when tracking began
         CRect currentLine; // where the edge is drawn now
         int startSize = 0;
-        BOOL stored = FALSE; // the size map held an explicit size
+        BOOL hidden = FALSE; // hidden when tracking began
+        BOOL stored = FALSE; // the size map held an explicit size: storedValue, as kept there
+        LONG storedValue = 0;
         BOOL invertLine = FALSE;
         BOOL headerPreview = FALSE;
         BOOL live = FALSE;

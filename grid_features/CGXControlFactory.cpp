@@ -27,8 +27,12 @@
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXGridExcelLikeFillImp.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
+#include "grid_features/CGXGridFreezeMenuHelperImp.h"
+#include "grid_features/CGXGridMarkEditHeaderImp.h"
+#include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
 #include "grid_features/CGXGridUserDragSelectRangeImp.h"
+#include "grid_features/CGXGridUserResizeCellsImp.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
@@ -192,6 +196,10 @@ void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
     InstallUserDragSelectRange(grid);
+    InstallUserResizeCells(grid);
+    InstallOptimizedUpdate(grid);
+    InstallMarkEditHeader(grid);
+    InstallFreezeMenuHelper(grid);
     grid->InstallClearCells();
     InstallExcelLikeFill(grid);
 }

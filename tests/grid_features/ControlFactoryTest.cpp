@@ -151,7 +151,9 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
     EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureUndoRedo,
                                            kFeatureUpdateHint, kFeatureHideCells, kFeatureUserSelectRange,
                                            kFeatureExcelLikeFrame, kFeatureExcelLikeFill,
-                                           kFeatureUserDragSelectRange, kFeatureMoveRowsCols, kFeatureClearCells}));
+                                           kFeatureUserDragSelectRange, kFeatureMoveRowsCols, kFeatureUserResizeCells,
+                                           kFeatureOptimizedUpdate, kFeatureMarkEditHeader, kFeatureFreezeMenuHelper,
+                                           kFeatureClearCells}));
     EXPECT_NE(grid.GetAutoScrollPlugin(), nullptr);
     EXPECT_NE(GridLibraryState::Instance().coveredCellPoolImp, nullptr);
 }
