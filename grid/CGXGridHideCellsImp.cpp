@@ -154,6 +154,8 @@ BOOL CGXGridHideCellsImp::Hide(CGXGridCore* grid, BOOL rows, ROWCOL from, ROWCOL
         return FALSE;
     }
     CGXLongOperation operation;
+    // The selection frame is drawn by inverting: it leaves before the lines go and comes back after.
+    CGXExcelLikeFrameLock frameLock(grid);
     std::vector<BOOL> oldStates;
     std::vector<int> oldSizes; // lets the optimised update scroll what follows
     BOOL changed = FALSE;

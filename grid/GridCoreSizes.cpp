@@ -148,6 +148,8 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL from, ROWCOL to, int height, const int* he
         return FALSE;
     }
     CGXLongOperation operation;
+    // The selection frame is drawn by inverting: it leaves before the rows move and comes back after.
+    CGXExcelLikeFrameLock frameLock(this);
     std::vector<int> old;
     GetRowHeights(from, to, old);
     for (ROWCOL row = from; row <= to; ++row) {
@@ -174,6 +176,7 @@ BOOL CGXGridCore::SetColWidth(ROWCOL from, ROWCOL to, int width, const int* widt
         return FALSE;
     }
     CGXLongOperation operation;
+    CGXExcelLikeFrameLock frameLock(this);
     std::vector<int> old;
     GetColWidths(from, to, old);
     for (ROWCOL col = from; col <= to; ++col) {
@@ -193,6 +196,7 @@ BOOL CGXGridCore::SetColWidth(ROWCOL from, ROWCOL to, int width, const int* widt
 }
 
 BOOL CGXGridCore::SetDefaultRowHeight(int height, UINT flags, int ctCmd) {
+    CGXExcelLikeFrameLock frameLock(this);
     const int old = GetDefaultRowHeight();
     if (!StoreDefaultRowHeight(height)) {
         return FALSE;
@@ -205,6 +209,7 @@ BOOL CGXGridCore::SetDefaultRowHeight(int height, UINT flags, int ctCmd) {
 }
 
 BOOL CGXGridCore::SetDefaultColWidth(int width, UINT flags, int ctCmd) {
+    CGXExcelLikeFrameLock frameLock(this);
     const int old = GetDefaultColWidth();
     if (!StoreDefaultColWidth(width)) {
         return FALSE;

@@ -297,6 +297,7 @@ void CGXGridUserResizeCellsImp::OnMoveTracking(CGXGridCore* grid, ROWCOL, ROWCOL
         state.currentLine = next;
         const int newSize = state.startSize + (axis.Lead(next) - axis.Lead(state.initialLine));
         if (state.live) {
+            CGXExcelLikeFrameLock frameLock(grid);
             const int old = axis.Size(grid, line);
             StoreTemporarySize(grid, axis, line, newSize);
             const BOOL memoryDC = grid->SetPaintWithMemoryDC(TRUE);
@@ -335,6 +336,7 @@ void CGXGridUserResizeCellsImp::OnCancelTracking(CGXGridCore* grid) {
     grid->DestroyDragLineWnd();
     EraseInvertedLine(grid);
     if (state.live) {
+        CGXExcelLikeFrameLock frameLock(grid);
         RestoreStartSize(grid, axis, line);
         ResizeUpdateSizes(grid, axis, line, nullptr, kResizeUpdateNow, FALSE);
     } else if (state.headerPreview) {

@@ -1,6 +1,7 @@
 // The optimised update on a grid that records its window calls: inserting, removing and resizing rows and
 // columns scroll the pixels that only shifted and invalidate only the uncovered strip and the changed lines
 // (the calls as expected), and what is then on the screen is what a paint of the whole grid draws.
+#include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "tests/grid_features/SelectionTestSupport.h"
 
@@ -111,6 +112,26 @@ TEST_F(OptimizedUpdateTest, AChangedSizeMovesWhatFollowsByTheDifference) {
     ASSERT_TRUE(grid.HideCols(1, 1, TRUE, nullptr, 2));
     EXPECT_TRUE(DrawnAsPainted());
     ASSERT_TRUE(grid.HideCols(1, 1, FALSE, nullptr, 2));
+    EXPECT_TRUE(DrawnAsPainted());
+}
+
+// The selection frame is drawn by inverting: scrolled with the pixels it would stay where the cells were.
+TEST_F(OptimizedUpdateTest, TheSelectionFrameFollowsTheCellsItSurrounds) {
+    InstallExcelLikeFrame(&grid);
+    grid.GetParam()->m_bExcelLikeFrame = TRUE;
+    Drag({Centre(2, 2), Centre(3, 2)});
+    ASSERT_EQ(Selection(), "cells 2,2-3,2");
+    ASSERT_TRUE(DrawnAsPainted());
+    // The column right of it hidden and shown, its own column narrower, its bottom row taller.
+    ASSERT_TRUE(grid.HideCols(3, 3, TRUE, nullptr, 2));
+    EXPECT_TRUE(DrawnAsPainted());
+    ASSERT_TRUE(grid.HideCols(3, 3, FALSE, nullptr, 2));
+    EXPECT_TRUE(DrawnAsPainted());
+    ASSERT_TRUE(grid.SetColWidth(2, 2, 60, nullptr, 2));
+    EXPECT_TRUE(DrawnAsPainted());
+    ASSERT_TRUE(grid.SetRowHeight(3, 3, 30, nullptr, 2));
+    EXPECT_TRUE(DrawnAsPainted());
+    ASSERT_TRUE(grid.InsertRows(1, 1, nullptr, nullptr, nullptr, 0, 2));
     EXPECT_TRUE(DrawnAsPainted());
 }
 

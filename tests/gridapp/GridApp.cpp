@@ -45,6 +45,14 @@ ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
+ON_COMMAND(kCmdFreezeRows, OnFreezeRows)
+ON_COMMAND(kCmdUnfreezeRows, OnUnfreezeRows)
+ON_COMMAND(kCmdFreezeCols, OnFreezeCols)
+ON_COMMAND(kCmdUnfreezeCols, OnUnfreezeCols)
+ON_UPDATE_COMMAND_UI(kCmdFreezeRows, OnUpdateFreezeRows)
+ON_UPDATE_COMMAND_UI(kCmdUnfreezeRows, OnUpdateUnfreezeRows)
+ON_UPDATE_COMMAND_UI(kCmdFreezeCols, OnUpdateFreezeCols)
+ON_UPDATE_COMMAND_UI(kCmdUnfreezeCols, OnUpdateUnfreezeCols)
 END_MESSAGE_MAP()
 
 int GridAppView::OnCreate(LPCREATESTRUCT lpcs) {
@@ -141,9 +149,16 @@ GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, co
     edit.CreatePopupMenu();
     edit.AppendMenu(MF_STRING, ID_EDIT_UNDO, u"&Undo %1\tCtrl+Z");
     edit.AppendMenu(MF_STRING, ID_EDIT_REDO, u"&Redo %1\tCtrl+R");
+    CMenu view;
+    view.CreatePopupMenu();
+    view.AppendMenu(MF_STRING, kCmdFreezeRows, u"Freeze &Rows");
+    view.AppendMenu(MF_STRING, kCmdUnfreezeRows, u"&Unfreeze Rows");
+    view.AppendMenu(MF_STRING, kCmdFreezeCols, u"Freeze &Columns");
+    view.AppendMenu(MF_STRING, kCmdUnfreezeCols, u"U&nfreeze Columns");
     CMenu bar;
     bar.CreateMenu();
     bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(edit.Detach()), u"&Edit");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(view.Detach()), u"&View");
     frame->SetMenu(&bar); // the window destroys it
     bar.Detach();
     frame->InitialUpdateFrame(document, TRUE);
