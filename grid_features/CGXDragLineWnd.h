@@ -13,6 +13,7 @@ class CGXGridCore;
 class CGXDragLineWnd : public CWnd {
 public:
     explicit CGXDragLineWnd(CGXGridCore* grid) : m_pGrid(grid) {}
+    using CWnd::Create;
     // A hidden child window of the parent, of the library's class for such helpers.
     BOOL Create(CWnd* parent);
 
