@@ -6,6 +6,7 @@
 #include "platform/base/MessageBoxConstants.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/MessageRing.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "dialogs/FirmwareUploadHost.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
-#include "receiver/CThBufferList.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 
 #include <array>
