@@ -372,6 +372,10 @@ void CGXControl::RedrawCell() {
     if (!m_bBound) {
         return;
     }
+    // An edited value may float differently from the stored one.
+    if (IsActive() || IsModified()) {
+        m_pGrid->DelayFloatCells(CGXRange(m_nRow, m_nCol, m_nRow, m_nCol));
+    }
     Hide();
     CRect rect;
     CGXRange covered;

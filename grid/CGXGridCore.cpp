@@ -58,6 +58,8 @@ CGXGridCore::~CGXGridCore() {
     m_controlMap.clear();
     m_nDrawingDepth = 0;
     FreeObjectCache();
+    RecycleSpanStyles(m_floatStyleCache);
+    RecycleSpanStyles(m_mergeStyleCache);
     for (CGXStyle* style : m_styleFreeList) {
         delete style;
     }
@@ -428,28 +430,6 @@ void CGXGridCore::UpdateCoveredCellsRowCol(ROWCOL top, ROWCOL left, ROWCOL botto
     }
 }
 
-void CGXGridCore::RedrawFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags,
-                                     BOOL hint) {
-    if (!m_features[kFeatureFloatCells]) {
-        return;
-    }
-    RedrawRowCol(top, left, bottom, right, flags, FALSE);
-    if (auto* hints = HintSender(hint)) {
-        hints->HintFloatedCells(this, top, left, bottom, right, flags);
-    }
-}
-
-void CGXGridCore::RedrawMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags,
-                                    BOOL hint) {
-    if (!m_features[kFeatureMergeCells]) {
-        return;
-    }
-    RedrawRowCol(top, left, bottom, right, flags, FALSE);
-    if (auto* hints = HintSender(hint)) {
-        hints->HintMergedCells(this, top, left, bottom, right, flags);
-    }
-}
-
 BOOL CGXGridCore::MoveDataRows(const CGXRange& range, const CDWordArray& order, UINT flags, int ctCmd) {
     auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort);
     return f ? f->MoveDataRows(this, range, order, flags, ctCmd) : FALSE;
@@ -542,37 +522,6 @@ CGXRange* CGXGridCore::GetSpannedRangeRowCol(ROWCOL row, ROWCOL col, CGXRange& r
     return nullptr;
 }
 
-BOOL CGXGridCore::GetMergedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range, int kind) {
-    auto* f = FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells);
-    return f ? f->GetMergedCellsRowCol(this, row, col, range, kind) : FALSE;
-}
-
-BOOL CGXGridCore::GetFloatedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) {
-    auto* f = FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells);
-    return f ? f->GetFloatedCellsRowCol(this, row, col, range) : FALSE;
-}
-
-void CGXGridCore::DelayMergeCells(const CGXRange& range) {
-    if (auto* f = FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells)) {
-        f->DelayMergeCells(this, range);
-    }
-}
-
-void CGXGridCore::DelayFloatCells(const CGXRange& range) {
-    if (auto* f = FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells)) {
-        f->DelayFloatCells(this, range);
-    }
-}
-
-BOOL CGXGridCore::EvalMergeCells(const CGXRange& range, BOOL update, CGXRange* grown, UINT flags) {
-    auto* f = m_bLockEvalMergeCells ? nullptr : FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells);
-    return f ? f->EvalMergeCells(this, range, update, grown, flags) : FALSE;
-}
-
-BOOL CGXGridCore::EvalFloatCells(const CGXRange& range, BOOL update, CGXRange* grown, UINT flags) {
-    auto* f = m_bLockEvalFloatCells ? nullptr : FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells);
-    return f ? f->EvalFloatCells(this, range, update, grown, flags) : FALSE;
-}
 
 BOOL CGXGridCore::HideRows(ROWCOL from, ROWCOL to, BOOL hide, BOOL* hideArray, UINT flags, int ctCmd) {
     auto* f = FeatureAs<CGXAbstractGridHideCellsImp>(m_features, kFeatureHideCells);

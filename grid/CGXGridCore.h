@@ -179,16 +179,47 @@ public:
     virtual BOOL ExpandRangeByCoveredCells(CGXRange& range);
     // The covered, else merged (row-wise, then column-wise), else floated range holding the cell.
     virtual CGXRange* GetSpannedRangeRowCol(ROWCOL row, ROWCOL col, CGXRange& range);
-    // Kind 0 row-wise, 1 column-wise.
-    virtual BOOL GetMergedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range, int kind);
+    // Floating cells (the feature's; nothing, FALSE or 0 without it). Mode 0 off, 1 delayed, 2 immediate.
+    WORD GetFloatCellsMode() const;
+    virtual void SetFloatCellsMode(WORD mode, BOOL redraw = TRUE);
     virtual BOOL GetFloatedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range);
-    virtual void DelayMergeCells(const CGXRange& range);
-    virtual void DelayFloatCells(const CGXRange& range);
-    // TRUE when the spans changed; `grown` gets the range grown by them.
-    virtual BOOL EvalMergeCells(const CGXRange& range, BOOL update = TRUE, CGXRange* grown = nullptr,
-                                UINT flags = 0);
-    virtual BOOL EvalFloatCells(const CGXRange& range, BOOL update = TRUE, CGXRange* grown = nullptr,
-                                UINT flags = 0);
+    // The range's floated runs wait for evaluation; maxCol limits the delayed columns.
+    virtual void DelayFloatCells(const CGXRange& range, ROWCOL maxCol = kGridNoRowCol);
+    // TRUE when runs changed; `grown` grows by them. With lookup the grid's cached styles are used.
+    virtual BOOL EvalFloatCells(const CGXRange& range, BOOL redraw = TRUE, CGXRange* grown = nullptr,
+                                BOOL lookup = FALSE);
+    // A block of one cell clears the run starting there.
+    virtual BOOL SetFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = 1);
+    // With floatCell: may the cell's text float; without: may the cell be covered.
+    virtual BOOL CanFloatCell(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, BOOL floatCell);
+    // Merged cells (the feature's). Direction 0 row-wise, 1 column-wise, -1 either (one rectangle).
+    WORD GetMergeCellsMode() const;
+    virtual void SetMergeCellsMode(WORD mode, BOOL redraw = TRUE);
+    virtual BOOL GetMergedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range, int direction);
+    virtual void DelayMergeCells(const CGXRange& range, ROWCOL maxRow = kGridNoRowCol,
+                                 ROWCOL maxCol = kGridNoRowCol);
+    virtual BOOL EvalMergeCells(const CGXRange& range, BOOL redraw = TRUE, CGXRange* grown = nullptr,
+                                BOOL lookup = FALSE);
+    virtual BOOL SetMergedCells(int direction, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                UINT flags = 1);
+    virtual BOOL CanMergeCell(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, int direction);
+    virtual BOOL CanMergeStyles(const CGXStyle& style1, const CGXStyle& style2);
+    // The range's merged and floated cells are evaluated where they are in view; TRUE when any changed.
+    BOOL EvalVisibleSpannedCells(const CGXRange& range);
+    // The range's floated and merged cells wait for evaluation (a change of styles or sizes in it).
+    void DelaySpannedCells(const CGXRange& range);
+    // Row and column changes: the span pools follow (the stale parts cleared) and the table is delayed.
+    void ShiftSpanPools(BOOL rows, BOOL insert, ROWCOL first, ROWCOL last);
+    // The styles one evaluation of floated or merged cells composes, by column, given back after each row.
+    struct SpanStyleCache {
+        ROWCOL row = kGridNoRowCol;
+        std::map<ROWCOL, CGXStyle*> styles;
+    };
+    SpanStyleCache m_floatStyleCache;
+    SpanStyleCache m_mergeStyleCache;
+    void RecycleSpanStyles(SpanStyleCache& cache);
+    // The run SetMergedCells stored last (valid while set); the merge evaluation follows it.
+    CGXRange m_lastMergedRange;
     virtual BOOL HideRows(ROWCOL from, ROWCOL to, BOOL hide = TRUE, BOOL* hideArray = nullptr, UINT flags = 1,
                           int ctCmd = kCmdNormal);
     virtual BOOL HideCols(ROWCOL from, ROWCOL to, BOOL hide = TRUE, BOOL* hideArray = nullptr, UINT flags = 1,
@@ -751,6 +782,8 @@ public:
     CDC* GetGridDC();
     // Not while drawing or while a long operation runs.
     void ReleaseGridDC();
+    // Releases it whatever runs (the GDI cache that its font comes from is going).
+    void DropGridDC();
     virtual void OnGridDraw(CDC* dc);
     BOOL SetPaintWithMemoryDC(BOOL on);
     // The next memory-DC paint leaves the rectangle untouched on the screen (a control's window lies there).
@@ -760,6 +793,8 @@ public:
     BOOL IsFocusChangeInProgress() const { return m_bSettingFocus; }
     void SetFocusChangeInProgress(BOOL on) { m_bSettingFocus = on; }
     virtual void DrawCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, CDC* dc);
+    // While a drawing runs, floated and merged runs that change are not redrawn (they are being drawn).
+    BOOL IsDrawing() const { return m_nDrawingDepth > 0; }
     virtual void DrawCellControl(CDC* dc, ROWCOL row, ROWCOL col, const RECT& rect, const CGXStyle& style);
     virtual void DrawInvertCell(CDC* dc, ROWCOL row, ROWCOL col, const RECT& rect);
     // Kind 1 vertical, 2 horizontal; flags 0x8/0x4 invert, 0x2 dragging line, 0x1 tracking line.
@@ -1011,7 +1046,7 @@ protected:
     std::map<ULONGLONG, std::unique_ptr<CBrush>> m_brushCache;
     std::map<ULONGLONG, std::unique_ptr<CPen>> m_penCache;
     std::unique_ptr<CClientDC> m_pClientDC;
-    CFont* m_pOldGridDCFont = nullptr;
+    HGDIOBJ m_hOldGridDCFont = nullptr;
     CString m_strWarningText;
     BOOL m_bValidatingCell = FALSE;
     BOOL m_bSizeLocked = FALSE;

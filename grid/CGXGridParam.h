@@ -150,6 +150,9 @@ public:
     LONG m_nDefaultRowHeight = kDefaultRowHeight;
     LONG m_nDefaultColWidth = kDefaultColWidth;
     BOOL m_bLockUpdate = FALSE;
+    // While set, floated and merged runs that an evaluation changes are not redrawn (and a reordering of
+    // rows or columns does not repaint the grid).
+    BOOL m_bNoSpanRedraw = FALSE;
     BOOL m_bGridLinesAtRightBottom = FALSE;
     WORD m_nGridLineStyle = 0;
     BOOL m_bSelectCurrentCell = FALSE;

@@ -309,6 +309,8 @@ void CGXGridCore::DrawCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right
     GridDrawTable table;
     GridDrawTable* outer = m_pDrawTable;
     m_pDrawTable = &table;
+    // The evaluation of the spans below measures texts on this DC.
+    table.dc = dc;
     ++m_nDrawingDepth;
     try {
         // Merged and floated ranges are worked out for what is about to be drawn.

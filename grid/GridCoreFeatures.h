@@ -96,15 +96,36 @@ public:
                            const CGXStyle& style, const CGXStyle* standard, BOOL heightForWidth, int extra) = 0;
 };
 
-// Whether a control's text may float over empty neighbours.
+// Floating cells: the text of a cell too wide for its column spills over the empty cells to its right. The
+// runs are kept in the parameter's span pools (the printing ones while the grid prints); the mode is 0 off, 1
+// delayed (changed areas wait in a delayed-range pool until drawn), 2 immediate (the caller evaluates). The
+// lookup flag lets the evaluation take the grid's cached styles. Every operation has a harmless default, so
+// that a stand-in feature overrides only what it answers.
 class CGXAbstractGridFloatCellsImp : public CGXFeatureObject {
 public:
-    virtual BOOL CanControlFloatCell(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
-                                     const CGXStyle& style, BOOL floatCell) = 0;
-    virtual BOOL GetFloatedCellsRowCol(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXRange& range) = 0;
-    virtual void DelayFloatCells(CGXGridCore* grid, const CGXRange& range) = 0;
-    virtual BOOL EvalFloatCells(CGXGridCore* grid, const CGXRange& range, BOOL update, CGXRange* grown,
-                                UINT flags) = 0;
+    // Discards the pools when the mode changes; mode 1 delays the whole table.
+    virtual void SetFloatCellsMode(CGXGridCore*, WORD, BOOL) {}
+    // Records the range (past the headers) for evaluation; maxCol 0xFFFFFFFF: no limit.
+    virtual void DelayFloatCells(CGXGridCore*, const CGXRange&, ROWCOL) {}
+    // TRUE when a run changed; `grown` grows by the runs that changed.
+    virtual BOOL EvaluateFloatCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL GetFloatedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&) { return FALSE; }
+    // The static-text controls' answer: with floatCell whether the cell's text may float, without whether the
+    // cell may be covered.
+    virtual BOOL CanControlFloatCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, BOOL) {
+        return FALSE;
+    }
+    virtual BOOL CanFloatCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, BOOL) { return FALSE; }
+    // A block of one cell clears the run that starts there.
+    virtual BOOL SetFloatedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) { return FALSE; }
+    // The display part: the block and the run that held its first cell (the engine sends the hint).
+    virtual void UpdateFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) {}
+    virtual void ExpandRangeToFloatedCells(CGXGridCore*, CGXRange&) {}
+    virtual BOOL EvaluateFloatCellsRange(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL EvaluateDelayedFloatCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL EvaluateFloatCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL CalcFloatedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL StoreFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, BOOL) { return FALSE; }
 };
 
 class CGXAbstractGridHideCellsImp : public CGXFeatureObject {
@@ -147,14 +168,24 @@ public:
                                          ROWCOL lastCol, BOOL a, CGXRange* b, UINT c) = 0;
 };
 
-// Merged cells (kind 0 row-wise, 1 column-wise) and floated cells: only the calls the engine and the
-// spanned drawing make.
+// Merged cells: neighbouring cells that show the same content drawn as one, along rows (direction 0, the
+// horizontal pool) and down columns (direction 1, the vertical pool); 0xFFFFFFFF asks for either. The mode
+// word's bits 0-1 are 1 delayed, 2 immediate; bit 2 forbids vertical, bit 3 horizontal merging. Defaults
+// as for floating cells.
 class CGXAbstractGridMergeCellsImp : public CGXFeatureObject {
 public:
-    virtual BOOL GetMergedCellsRowCol(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXRange& range, int kind) = 0;
-    virtual void DelayMergeCells(CGXGridCore* grid, const CGXRange& range) = 0;
-    virtual BOOL EvalMergeCells(CGXGridCore* grid, const CGXRange& range, BOOL update, CGXRange* grown,
-                                UINT flags) = 0;
+    virtual void SetMergeCellsMode(CGXGridCore*, WORD, BOOL) {}
+    // maxRow and maxCol 0xFFFFFFFF: no limit.
+    virtual void DelayMergeCells(CGXGridCore*, const CGXRange&, ROWCOL, ROWCOL) {}
+    virtual BOOL EvaluateMergeCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&, ROWCOL) { return FALSE; }
+    virtual BOOL CanMergeCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, ROWCOL) { return FALSE; }
+    // Whether two cells' styles make them one.
+    virtual BOOL CanMergeCells(CGXGridCore*, const CGXStyle&, const CGXStyle&) { return FALSE; }
+    virtual BOOL SetMergedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) { return FALSE; }
+    // The display part (the engine sends the hint).
+    virtual void UpdateMergedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) {}
+    virtual void ExpandRangeToMergedCells(CGXGridCore*, CGXRange&) {}
 };
 
 // The undo feature. The creation operations answer a new command that owns every array and object handed

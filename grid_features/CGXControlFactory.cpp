@@ -38,8 +38,10 @@
 #include "grid_features/CGXGridExcelLikeFillImp.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "grid_features/CGXGridFindReplaceImp.h"
+#include "grid_features/CGXGridFloatCellsImp.h"
 #include "grid_features/CGXGridFreezeMenuHelperImp.h"
 #include "grid_features/CGXGridMarkEditHeaderImp.h"
+#include "grid_features/CGXGridMergeCellsImp.h"
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXGridResizeToFitImp.h"
 #include "grid_features/CGXGridStyleDataExchangeImp.h"
@@ -218,13 +220,15 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; the features still to come (sort, merged and floating cells, printing) take
-    // their places here as they arrive.
+    // In the library's order; the features still to come (sort, printing) take their places here as they
+    // arrive.
     grid->InstallHideCells();
     InstallAutoScroll(grid);
     InstallUpdateHint(grid);
     InstallUndoRedo(grid);
     grid->InstallCoveredCells();
+    InstallFloatCells(grid);
+    InstallMergeCells(grid);
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
     InstallUserDragSelectRange(grid);

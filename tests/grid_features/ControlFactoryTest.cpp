@@ -158,7 +158,8 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
             installed.push_back(entry);
         }
     }
-    EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureUndoRedo,
+    EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureFloatCells,
+                                           kFeatureMergeCells, kFeatureUndoRedo,
                                            kFeatureCalcSize, kFeatureUpdateHint, kFeatureResizeToFit,
                                            kFeatureHideCells, kFeatureFindReplace, kFeatureUserSelectRange,
                                            kFeatureExcelLikeFrame, kFeatureExcelLikeFill,
