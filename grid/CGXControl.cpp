@@ -336,12 +336,7 @@ void CGXControl::DrawCellBackground(CGXGridCore* grid, CDC* dc, const RECT& rect
             FillRectColor(dc, rect, blackAndWhite ? RGB(255, 255, 255) : interior.GetBkColor());
         } else if (blackAndWhite) {
             CGXBrushValue mono(interior);
-            if (interior.GetStyle() == BS_SOLID) {
-                mono.SetColor(RGB(255, 255, 255)).SetBkColor(RGB(0, 0, 0));
-            } else {
-                mono.SetColor(RGB(0, 0, 0)).SetBkColor(RGB(255, 255, 255));
-            }
-            grid->FillRectWithBrush(dc, rect, mono);
+            grid->FillRectWithBrush(dc, rect, mono.MakeBlackAndWhite());
         } else {
             grid->FillRectWithBrush(dc, rect, interior);
         }

@@ -792,9 +792,24 @@ public:
     // user leaving the grid.
     BOOL IsFocusChangeInProgress() const { return m_bSettingFocus; }
     void SetFocusChangeInProgress(BOOL on) { m_bSettingFocus = on; }
+    // Builds the drawing table of the visible rows and columns and draws it: the cell-by-cell feature gets it
+    // first, and the grid draws it itself when that declines.
     virtual void DrawCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, CDC* dc);
     // While a drawing runs, floated and merged runs that change are not redrawn (they are being drawn).
     BOOL IsDrawing() const { return m_nDrawingDepth > 0; }
+    // One cell of the drawing table at its place (the spanned-cell drawing first, then its control), the
+    // borders along one column or row of it (equal neighbours joined, grid lines where no border is set),
+    // and the selected cells inverted.
+    void DrawTableCell(GridDrawTable& table, ROWCOL i, ROWCOL j);
+    void DrawTableColBorders(GridDrawTable& table, ROWCOL j);
+    void DrawTableRowBorders(GridDrawTable& table, ROWCOL i);
+    void DrawInvertedCells(GridDrawTable& table);
+    // What lies right of the grid's last column and below its last row, when the table reaches them.
+    void DrawOutsideCells(GridDrawTable& table);
+    // The cell-by-cell feature's backgrounds of the table; nothing without it.
+    void DrawOldStyleBorders(GridDrawTable& table);
+    // Set for the grid's life once it drew cell by cell.
+    BOOL m_bDrawnCellByCell = FALSE;
     virtual void DrawCellControl(CDC* dc, ROWCOL row, ROWCOL col, const RECT& rect, const CGXStyle& style);
     virtual void DrawInvertCell(CDC* dc, ROWCOL row, ROWCOL col, const RECT& rect);
     // Kind 1 vertical, 2 horizontal; flags 0x8/0x4 invert, 0x2 dragging line, 0x1 tracking line.
@@ -948,9 +963,7 @@ protected:
     void PrepareTableCell(GridDrawTable& table, ROWCOL i, ROWCOL j);
     void DrawTable(GridDrawTable& table);
     void DrawTableRowBackground(GridDrawTable& table, ROWCOL i);
-    void DrawTableCell(GridDrawTable& table, ROWCOL i, ROWCOL j);
-    void DrawTableRowBorders(GridDrawTable& table, ROWCOL i);
-    void DrawTableColBorders(GridDrawTable& table, ROWCOL j);
+    void DrawTableCellContent(GridDrawTable& table, ROWCOL i, ROWCOL j);
     void DrawTableBorders(GridDrawTable& table, ROWCOL index, BOOL column);
     CGXPenValue SidePen(const GridDrawTable& table, ROWCOL i, ROWCOL j, int side, BOOL linesOn, BOOL boundary);
     void FreeGdiCache();

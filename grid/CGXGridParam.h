@@ -153,6 +153,8 @@ public:
     // While set, floated and merged runs that an evaluation changes are not redrawn (and a reordering of
     // rows or columns does not repaint the grid).
     BOOL m_bNoSpanRedraw = FALSE;
+    // Cells are drawn one by one, each with its own background, through the cell-by-cell feature.
+    BOOL m_bDrawCellByCell = FALSE;
     BOOL m_bGridLinesAtRightBottom = FALSE;
     WORD m_nGridLineStyle = 0;
     BOOL m_bSelectCurrentCell = FALSE;

@@ -168,6 +168,14 @@ public:
                                          ROWCOL lastCol, BOOL a, CGXRange* b, UINT c) = 0;
 };
 
+// The cell-by-cell drawing path: draws a prepared drawing table row by row, each row clipped, after filling
+// the backgrounds of blocks of equal cells in one go. FALSE from the first: the grid draws the table itself.
+class CGXAbstractGridOldDrawingImp : public CGXFeatureObject {
+public:
+    virtual BOOL DrawCellsOneByOne(CGXGridCore* grid, CDC* dc, GridDrawTable& table) = 0;
+    virtual void DrawTableBackground(CGXGridCore* grid, GridDrawTable& table) = 0;
+};
+
 // Merged cells: neighbouring cells that show the same content drawn as one, along rows (direction 0, the
 // horizontal pool) and down columns (direction 1, the vertical pool); 0xFFFFFFFF asks for either. The mode
 // word's bits 0-1 are 1 delayed, 2 immediate; bit 2 forbids vertical, bit 3 horizontal merging. Defaults

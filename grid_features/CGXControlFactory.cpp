@@ -33,6 +33,7 @@
 #include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
+#include "grid_features/CGXDrawRotatedTextImp.h"
 #include "grid_features/CGXGridCutPasteImp.h"
 #include "grid_features/CGXGridDirectCopyMoveCellsImp.h"
 #include "grid_features/CGXGridExcelLikeFillImp.h"
@@ -42,6 +43,7 @@
 #include "grid_features/CGXGridFreezeMenuHelperImp.h"
 #include "grid_features/CGXGridMarkEditHeaderImp.h"
 #include "grid_features/CGXGridMergeCellsImp.h"
+#include "grid_features/CGXGridOldDrawingImp.h"
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXGridResizeToFitImp.h"
 #include "grid_features/CGXGridStyleDataExchangeImp.h"
@@ -229,6 +231,7 @@ void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
     grid->InstallCoveredCells();
     InstallFloatCells(grid);
     InstallMergeCells(grid);
+    InstallOldDrawing(grid);
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
     InstallUserDragSelectRange(grid);
@@ -247,8 +250,8 @@ void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
 }
 
 void CGXControlFactory::InstallAppFeatures() {
-    // In the library's order; the objects still to come (rotated text, sort reordering) take their places
-    // here as they arrive.
+    // In the library's order; the object still to come (sort reordering) takes its place here when it
+    // arrives.
     InstallPrintDevice();
     InstallStyleCompareSubset();
     InstallStyleSerialize();
@@ -259,6 +262,7 @@ void CGXControlFactory::InstallAppFeatures() {
     // The grid archive reads the pools of floating and merged cells.
     InstallSpanCellPool();
     InstallDelayedRangePool();
+    InstallDrawRotatedText();
     InstallNumberFormatting();
     // The first date and time object installed stays: this one.
     InstallOleDateTime();

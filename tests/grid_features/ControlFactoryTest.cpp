@@ -93,9 +93,10 @@ TEST(ControlFactory, InstalledFeaturesOutliveALaterFactory) {
                                        state.paramCopyOperatorImp, state.spanCellPoolImp,
                                        state.delayedRangePoolImp,  state.numberFormattingImp,
                                        state.dateTimeImp,          state.longOperationImp,
-                                       state.coveredCellPoolImp,   state.dataCopyMoveCellsImp};
+                                       state.coveredCellPoolImp,   state.dataCopyMoveCellsImp,
+                                       state.drawRotatedTextImp};
     EXPECT_EQ(installed.count(nullptr), 0u);
-    EXPECT_EQ(installed.size(), 14u);
+    EXPECT_EQ(installed.size(), 15u);
     const size_t owned = state.ownedObjects.size();
     CGXAbstractDateTimeImp* dateTime = state.dateTimeImp;
     EXPECT_EQ(owned, installed.size());
@@ -158,7 +159,7 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
             installed.push_back(entry);
         }
     }
-    EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureFloatCells,
+    EXPECT_EQ(installed, (std::vector<int>{kFeatureOldDrawing, kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureFloatCells,
                                            kFeatureMergeCells, kFeatureUndoRedo,
                                            kFeatureCalcSize, kFeatureUpdateHint, kFeatureResizeToFit,
                                            kFeatureHideCells, kFeatureFindReplace, kFeatureUserSelectRange,
