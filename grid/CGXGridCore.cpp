@@ -468,6 +468,50 @@ void CGXGridCore::UpdateMoveDataCols(const CGXRange& range, UINT flags, BOOL hin
     }
 }
 
+void CGXGridCore::SortRows(CGXRange range, CGXSortInfoArray& keys, UINT flags) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->SortRows(this, range, keys, flags);
+    }
+}
+
+void CGXGridCore::SortCols(CGXRange range, CGXSortInfoArray& keys, UINT flags) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->SortCols(this, range, keys, flags);
+    }
+}
+
+void CGXGridCore::GetSortKeyValuesRow(ROWCOL row, CGXSortInfoArray& keys, CStringArray& texts) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->GetSortKeysRow(this, row, keys, texts);
+    }
+}
+
+void CGXGridCore::GetSortKeyValuesCol(ROWCOL col, CGXSortInfoArray& keys, CStringArray& texts) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->GetSortKeysCol(this, col, keys, texts);
+    }
+}
+
+void CGXGridCore::SortKeys(CGXSortInfoArray& keys, CPtrArray& items) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->SortKeyArray(this, keys, items);
+    }
+}
+
+void CGXGridCore::GetSortKeyValues(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                                   CString& text) {
+    if (control) {
+        control->ValueFromStyle(row, col, 0, style, text);
+    } else {
+        text = style.GetValue();
+    }
+}
+
+BOOL CGXGridCore::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, POINT point) {
+    auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort);
+    return f ? f->SortByHeader(this, row, col, flags, point) : FALSE;
+}
+
 BOOL CGXGridCore::CopyCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, UINT flags) {
     auto* f = FeatureAs<CGXAbstractGridDirectCopyMoveCellsImp>(m_features, kFeatureDirectCopyMoveCells);
     return f ? f->CopyCells(this, range, destRow, destCol, flags) : FALSE;

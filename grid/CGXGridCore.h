@@ -325,6 +325,17 @@ public:
     virtual BOOL StoreMoveDataCols(const CGXRange& range, const CDWordArray& order);
     virtual void UpdateMoveDataRows(const CGXRange& range, UINT flags, BOOL hint = TRUE);
     virtual void UpdateMoveDataCols(const CGXRange& range, UINT flags, BOOL hint = TRUE);
+    // Sorting the rows of the range by the keys' columns (the columns by the keys' rows); a table range
+    // sorts every row (column) after the headers. Nothing without the sort feature.
+    virtual void SortRows(CGXRange range, CGXSortInfoArray& keys, UINT flags = 1);
+    virtual void SortCols(CGXRange range, CGXSortInfoArray& keys, UINT flags = 1);
+    // The texts a row (column) is sorted by, one per key.
+    virtual void GetSortKeyValuesRow(ROWCOL row, CGXSortInfoArray& keys, CStringArray& texts);
+    virtual void GetSortKeyValuesCol(ROWCOL col, CGXSortInfoArray& keys, CStringArray& texts);
+    // Orders the sort's records of the lines.
+    virtual void SortKeys(CGXSortInfoArray& keys, CPtrArray& items);
+    // The text a cell is sorted by: its control's value of the style.
+    virtual void GetSortKeyValues(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, CString& text);
     // Copying and moving blocks of cells (the direct copy and move feature's); FALSE without it.
     virtual BOOL CopyCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, UINT flags = 1);
     virtual BOOL StoreCopyCells(const CGXRange& range, ROWCOL destRow, ROWCOL destCol);
@@ -695,7 +706,8 @@ public:
     virtual BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, POINT point);
     virtual BOOL OnMButtonClickedRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual BOOL OnRButtonClickedRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
-    virtual BOOL OnLButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
+    // A double-clicked header sorts through the sort feature; FALSE without it.
+    virtual BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, POINT point);
     virtual BOOL OnMButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual BOOL OnRButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual void OnClickedButtonRowCol(ROWCOL, ROWCOL) {}

@@ -150,9 +150,9 @@ public:
     LONG m_nDefaultRowHeight = kDefaultRowHeight;
     LONG m_nDefaultColWidth = kDefaultColWidth;
     BOOL m_bLockUpdate = FALSE;
-    // While set, floated and merged runs that an evaluation changes are not redrawn (and a reordering of
-    // rows or columns does not repaint the grid).
-    BOOL m_bNoSpanRedraw = FALSE;
+    // While set, floated and merged runs that an evaluation changes are not redrawn, and a reordering of
+    // rows or columns (a sort) does not repaint the grid.
+    BOOL m_bSuppressRedraw = FALSE;
     // Cells are drawn one by one, each with its own background, through the cell-by-cell feature.
     BOOL m_bDrawCellByCell = FALSE;
     BOOL m_bGridLinesAtRightBottom = FALSE;

@@ -26,6 +26,7 @@ class CGXStyle;
 struct GridDrawTable;
 class CGXRange;
 class CGXRangeList;
+class CGXSortInfoArray;
 class CObArray;
 class CObject;
 
@@ -346,11 +347,19 @@ public:
     virtual void HintMoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags) = 0;
 };
 
-// Reordering stored rows and columns (sorting): only the operations the engine forwards. Order entry i names
-// the position (from the range's first row or column) of the line that is to be at position i. The engine's
-// UpdateMoveData* sends the hint after the feature's update.
+// Sorting rows by key columns (columns by key rows), and reordering stored rows and columns. Order entry i
+// names the position (from the range's first row or column) of the line that is to be at position i. The
+// engine's UpdateMoveData* sends the hint after the feature's update. Items are the sort's own records of the
+// lines, one per line.
 class CGXAbstractGridSortImp : public CGXFeatureObject {
 public:
+    virtual void SortKeyArray(CGXGridCore*, CGXSortInfoArray&, CPtrArray&) {}
+    virtual void SortRows(CGXGridCore*, const CGXRange&, CGXSortInfoArray&, UINT) {}
+    virtual void GetSortKeysRow(CGXGridCore*, ROWCOL, CGXSortInfoArray&, CStringArray&) {}
+    virtual void SortCols(CGXGridCore*, const CGXRange&, CGXSortInfoArray&, UINT) {}
+    virtual void GetSortKeysCol(CGXGridCore*, ROWCOL, CGXSortInfoArray&, CStringArray&) {}
+    // A double click on a row or column header; TRUE when it sorted.
+    virtual BOOL SortByHeader(CGXGridCore*, ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual BOOL MoveDataRows(CGXGridCore* grid, const CGXRange& range, const CDWordArray& order, UINT flags,
                               int ctCmd) = 0;
     virtual BOOL MoveDataCols(CGXGridCore* grid, const CGXRange& range, const CDWordArray& order, UINT flags,

@@ -46,6 +46,7 @@
 #include "grid_features/CGXGridOldDrawingImp.h"
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXGridResizeToFitImp.h"
+#include "grid_features/CGXGridSortImp.h"
 #include "grid_features/CGXGridStyleDataExchangeImp.h"
 #include "grid_features/CGXGridTextDataExchangeImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
@@ -222,8 +223,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; the features still to come (sort, printing) take their places here as they
-    // arrive.
+    // In the library's order; printing takes its place here when it arrives.
     grid->InstallHideCells();
     InstallAutoScroll(grid);
     InstallUpdateHint(grid);
@@ -232,6 +232,7 @@ void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
     InstallFloatCells(grid);
     InstallMergeCells(grid);
     InstallOldDrawing(grid);
+    InstallSort(grid);
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
     InstallUserDragSelectRange(grid);
@@ -250,8 +251,7 @@ void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
 }
 
 void CGXControlFactory::InstallAppFeatures() {
-    // In the library's order; the object still to come (sort reordering) takes its place here when it
-    // arrives.
+    // In the library's order.
     InstallPrintDevice();
     InstallStyleCompareSubset();
     InstallStyleSerialize();
@@ -267,6 +267,7 @@ void CGXControlFactory::InstallAppFeatures() {
     // The first date and time object installed stays: this one.
     InstallOleDateTime();
     InstallNoOleDateTime();
+    InstallGridSortMoveData();
     InstallDataCopyMoveCells();
     InstallLongOperation();
     InstallCoveredCellPool();

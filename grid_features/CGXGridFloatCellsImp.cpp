@@ -66,12 +66,12 @@ CGXRange FloatCellsOf(CGXGridCore* grid, const CGXRange& range) {
 // Suppresses the redraw of changed runs while an evaluation without redraw runs.
 class FloatRedrawSuppression {
 public:
-    FloatRedrawSuppression(CGXGridParam* param, BOOL redraw) : m_param(param), m_old(param->m_bNoSpanRedraw) {
+    FloatRedrawSuppression(CGXGridParam* param, BOOL redraw) : m_param(param), m_old(param->m_bSuppressRedraw) {
         if (!redraw) {
-            param->m_bNoSpanRedraw = TRUE;
+            param->m_bSuppressRedraw = TRUE;
         }
     }
-    ~FloatRedrawSuppression() { m_param->m_bNoSpanRedraw = m_old; }
+    ~FloatRedrawSuppression() { m_param->m_bSuppressRedraw = m_old; }
     FloatRedrawSuppression(const FloatRedrawSuppression&) = delete;
     FloatRedrawSuppression& operator=(const FloatRedrawSuppression&) = delete;
 
@@ -223,7 +223,7 @@ BOOL CGXGridFloatCellsImp::SetFloatedCellsRowCol(CGXGridCore* grid, ROWCOL top, 
 void CGXGridFloatCellsImp::UpdateFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom,
                                               ROWCOL right, UINT flags) {
     CGXGridParam* param = grid->GetParam();
-    if (!param || param->m_bNoSpanRedraw) {
+    if (!param || param->m_bSuppressRedraw) {
         return;
     }
     CGXRange run;

@@ -57,12 +57,12 @@ const CGXStyle& MergeRowStyle(CGXGridCore* grid, ROWCOL row, ROWCOL col, BOOL lo
 
 class MergeRedrawSuppression {
 public:
-    MergeRedrawSuppression(CGXGridParam* param, BOOL redraw) : m_param(param), m_old(param->m_bNoSpanRedraw) {
+    MergeRedrawSuppression(CGXGridParam* param, BOOL redraw) : m_param(param), m_old(param->m_bSuppressRedraw) {
         if (!redraw) {
-            param->m_bNoSpanRedraw = TRUE;
+            param->m_bSuppressRedraw = TRUE;
         }
     }
-    ~MergeRedrawSuppression() { m_param->m_bNoSpanRedraw = m_old; }
+    ~MergeRedrawSuppression() { m_param->m_bSuppressRedraw = m_old; }
     MergeRedrawSuppression(const MergeRedrawSuppression&) = delete;
     MergeRedrawSuppression& operator=(const MergeRedrawSuppression&) = delete;
 
@@ -263,7 +263,7 @@ BOOL CGXGridMergeCellsImp::SetMergedCellsRowCol(CGXGridCore* grid, ROWCOL direct
 void CGXGridMergeCellsImp::UpdateMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom,
                                              ROWCOL right, UINT flags) {
     CGXGridParam* param = grid->GetParam();
-    if (!param || param->m_bNoSpanRedraw) {
+    if (!param || param->m_bSuppressRedraw) {
         return;
     }
     CGXRange run;

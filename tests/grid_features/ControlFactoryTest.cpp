@@ -94,9 +94,9 @@ TEST(ControlFactory, InstalledFeaturesOutliveALaterFactory) {
                                        state.delayedRangePoolImp,  state.numberFormattingImp,
                                        state.dateTimeImp,          state.longOperationImp,
                                        state.coveredCellPoolImp,   state.dataCopyMoveCellsImp,
-                                       state.drawRotatedTextImp};
+                                       state.drawRotatedTextImp,   state.sortMoveDataImp};
     EXPECT_EQ(installed.count(nullptr), 0u);
-    EXPECT_EQ(installed.size(), 15u);
+    EXPECT_EQ(installed.size(), 16u);
     const size_t owned = state.ownedObjects.size();
     CGXAbstractDateTimeImp* dateTime = state.dateTimeImp;
     EXPECT_EQ(owned, installed.size());
@@ -159,7 +159,7 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
             installed.push_back(entry);
         }
     }
-    EXPECT_EQ(installed, (std::vector<int>{kFeatureOldDrawing, kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureFloatCells,
+    EXPECT_EQ(installed, (std::vector<int>{kFeatureSort, kFeatureOldDrawing, kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureFloatCells,
                                            kFeatureMergeCells, kFeatureUndoRedo,
                                            kFeatureCalcSize, kFeatureUpdateHint, kFeatureResizeToFit,
                                            kFeatureHideCells, kFeatureFindReplace, kFeatureUserSelectRange,
