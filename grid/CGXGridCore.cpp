@@ -760,52 +760,6 @@ BOOL CGXGridCore::ClearCells(const CGXRangeList& ranges, BOOL styleOnly) {
     return f ? f->ClearCells(this, ranges, styleOnly) : FALSE;
 }
 
-BOOL CGXGridCore::MoveRows(ROWCOL, ROWCOL, ROWCOL, UINT, int) {
-    return FALSE; // the move feature is not part of this engine: nothing moves
-}
-
-BOOL CGXGridCore::MoveCols(ROWCOL, ROWCOL, ROWCOL, UINT, int) {
-    return FALSE;
-}
-
-void CGXGridCore::UpdateMoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint) {
-    Redraw(flags, FALSE);
-    if (auto* hints = HintSender(hint)) {
-        hints->HintMoveRows(this, from, to, dest, flags);
-    }
-}
-
-void CGXGridCore::UpdateMoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint) {
-    Redraw(flags, FALSE);
-    if (auto* hints = HintSender(hint)) {
-        hints->HintMoveCols(this, from, to, dest, flags);
-    }
-}
-
-void CGXGridCore::BeginTrackSize(POINT point, int hitCode) {
-    if (auto* f = FeatureAs<CGXAbstractGridUserResizeCellsImp>(m_features, kFeatureUserResizeCells)) {
-        f->BeginTrackSize(this, point, hitCode);
-    }
-}
-
-void CGXGridCore::TrackSize(POINT point) {
-    if (auto* f = FeatureAs<CGXAbstractGridUserResizeCellsImp>(m_features, kFeatureUserResizeCells)) {
-        f->TrackSize(this, point);
-    }
-}
-
-void CGXGridCore::EndTrackSize(POINT point) {
-    if (auto* f = FeatureAs<CGXAbstractGridUserResizeCellsImp>(m_features, kFeatureUserResizeCells)) {
-        f->EndTrackSize(this, point);
-    }
-}
-
-void CGXGridCore::CancelTrackSize() {
-    if (auto* f = FeatureAs<CGXAbstractGridUserResizeCellsImp>(m_features, kFeatureUserResizeCells)) {
-        f->CancelTrackSize(this);
-    }
-}
-
 // ---- The undo feature's defaults: what it is handed and does not keep is freed.
 
 CObject* CGXAbstractCommandFactory::CreateInsertRowsCmd(ROWCOL, ROWCOL, std::vector<int>, CObArray* cells,

@@ -61,7 +61,6 @@ enum GridFeatureEntry : int {
     kFeatureRangeName = 28,
     kFeatureReservedB = 29,
     kFeatureReservedA = 30,
-    kFeatureAutoScroll = 34,
     kGridFeatureCount = 35
 };
 
@@ -80,9 +79,11 @@ public:
     virtual void RemoveCoveredCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, UINT& flags, int ctCmd) = 0;
 };
 
-// Marks the row and column headers of the current cell while it is edited.
+// Marks the row and column headers of the current cell, and of the row or column being resized.
 class CGXAbstractGridMarkEditHeaderImp : public CGXFeatureObject {
 public:
+    // Redraws the headers of the cell: which 0 both, 1 the column header only, 2 the row header only.
+    virtual void UpdateMarkedHeaders(CGXGridCore* grid, ROWCOL row, ROWCOL col, int which, UINT flags) = 0;
     virtual BOOL IsHeaderMarked(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
                                 const CGXStyle& style) = 0;
 };
@@ -425,10 +426,12 @@ public:
     virtual BOOL OnLButtonDown(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonUp(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonDblClk(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
-    virtual void BeginTrackSize(CGXGridCore* grid, POINT point, int hitCode) = 0;
-    virtual void TrackSize(CGXGridCore* grid, POINT point) = 0;
-    virtual void EndTrackSize(CGXGridCore* grid, POINT point) = 0;
-    virtual void CancelTrackSize(CGXGridCore* grid) = 0;
+    // The tracking behind the grid's BeginTrackSize and its siblings: mode 1 a row height, 2 a column width;
+    // the size is the new width (cx) or height (cy) in pixels.
+    virtual BOOL OnStartTracking(CGXGridCore* grid, ROWCOL row, ROWCOL col, int mode) = 0;
+    virtual void OnMoveTracking(CGXGridCore* grid, ROWCOL row, ROWCOL col, int mode, SIZE& size) = 0;
+    virtual void OnCancelTracking(CGXGridCore* grid) = 0;
+    virtual void OnEndTracking(CGXGridCore* grid, ROWCOL row, ROWCOL col, int mode, SIZE& size) = 0;
 };
 
 // Selecting ranges with the mouse and the keys. The grid's selection operations forward here: RefreshSelection
@@ -482,17 +485,63 @@ public:
     virtual void SelectFilledRange(CGXGridCore* grid, const CGXRange& range) = 0;
 };
 
-// Dragging selected rows or columns to a new place.
+// Dragging selected rows or columns to a new place, behind the grid's StartDragSelect, ShowDragLine,
+// EndDragSelect and CancelDragSelect.
 class CGXAbstractGridUserDragSelectRangeImp : public CGXFeatureObject {
 public:
     virtual BOOL OnLButtonDown(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnMouseMove(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonUp(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
-    virtual void CancelDragSelect(CGXGridCore* grid) = 0;
+    virtual BOOL StartSelDrag(CGXGridCore* grid, ROWCOL row, ROWCOL col) = 0;
+    virtual void DoSelDrag(CGXGridCore* grid, ROWCOL startRow, ROWCOL startCol, ROWCOL targetRow,
+                           ROWCOL targetCol) = 0;
+    // TRUE when rows or columns were moved.
+    virtual BOOL EndSelDrag(CGXGridCore* grid, ROWCOL startRow, ROWCOL startCol, ROWCOL targetRow,
+                            ROWCOL targetCol) = 0;
+    virtual void CancelSelDrag(CGXGridCore* grid) = 0;
 };
 
-// The auto-scroll plug-in: drives the scroll timer while the mouse is held outside the cells.
-class CGXAbstractAutoScrollPlugin : public CGXFeatureObject {
+// Moving a block of rows or columns: after a move of first..last to dest the block occupies dest ..
+// dest + (last - first); the rows (columns) between close up.
+class CGXAbstractGridMoveRowsColsImp : public CGXFeatureObject {
 public:
-    virtual void OnTimer(CGXGridCore* grid, UINT_PTR timerId) = 0;
+    // Moves the stored data and everything keyed by row; alreadyMoved: the data moved elsewhere, only the
+    // grid's own records are renumbered.
+    virtual BOOL StoreMoveRows(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, BOOL alreadyMoved) = 0;
+    virtual void UpdateMoveRows(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, UINT flags,
+                                BOOL hint) = 0;
+    virtual BOOL StoreMoveCols(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, BOOL alreadyMoved) = 0;
+    virtual void UpdateMoveCols(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, UINT flags,
+                                BOOL hint) = 0;
+    virtual BOOL MoveRows(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, UINT flags, int ctCmd) = 0;
+    virtual BOOL MoveCols(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, UINT flags, int ctCmd) = 0;
+};
+
+// Repaints what an insertion, a removal or a size change moved by scrolling the window's pixels and
+// invalidating only the uncovered strip. The old sizes (one per row or column of the range) may be null.
+class CGXAbstractGridOptimizedUpdateImp : public CGXFeatureObject {
+public:
+    virtual void UpdateInsertRows(CGXGridCore* grid, ROWCOL& first, ROWCOL& count, UINT& flags) = 0;
+    virtual void UpdateInsertCols(CGXGridCore* grid, ROWCOL& first, ROWCOL& count, UINT& flags) = 0;
+    virtual void UpdateRemoveRows(CGXGridCore* grid, ROWCOL& first, ROWCOL& last, const int* oldHeights,
+                                  UINT flags) = 0;
+    virtual void UpdateRemoveCols(CGXGridCore* grid, ROWCOL& first, ROWCOL& last, const int* oldWidths,
+                                  UINT flags) = 0;
+    virtual void UpdateChangedRowHeights(CGXGridCore* grid, ROWCOL& first, ROWCOL& last, const int* oldHeights,
+                                         UINT& flags) = 0;
+    virtual void UpdateChangedColWidths(CGXGridCore* grid, ROWCOL& first, ROWCOL& last, const int* oldWidths,
+                                        UINT& flags) = 0;
+};
+
+// The commands that freeze the selected columns or rows (moved to the front first) and unfreeze them.
+class CGXAbstractGridFreezeMenuHelperImp : public CGXFeatureObject {
+public:
+    virtual BOOL CanFreezeCols(CGXGridCore* grid) = 0;
+    virtual BOOL CanUnfreezeCols(CGXGridCore* grid) = 0;
+    virtual BOOL FreezeCols(CGXGridCore* grid) = 0;
+    virtual BOOL UnfreezeCols(CGXGridCore* grid) = 0;
+    virtual BOOL CanFreezeRows(CGXGridCore* grid) = 0;
+    virtual BOOL CanUnfreezeRows(CGXGridCore* grid) = 0;
+    virtual BOOL FreezeRows(CGXGridCore* grid) = 0;
+    virtual BOOL UnfreezeRows(CGXGridCore* grid) = 0;
 };

@@ -162,3 +162,4 @@
 #define IDC_GRID_SELECT_COLUMN 20195
 #define IDC_GRID_SELECT_ROW 20196
 #define IDC_GRID_FILL_HANDLE 20209
+#define IDC_GRID_NO_DROP 20208 /* a drag of rows or columns the grid refuses here */

@@ -28,6 +28,7 @@
 #include "grid_controls/CGXRichEditCtrl.h"
 #include "grid_controls/CGXSpinEdit.h"
 #include "grid_controls/CGXVScrollEdit.h"
+#include "grid_features/CGXAutoScrollPlugin.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
@@ -40,7 +41,12 @@
 #include "grid_features/CGXGridResizeToFitImp.h"
 #include "grid_features/CGXGridStyleDataExchangeImp.h"
 #include "grid_features/CGXGridTextDataExchangeImp.h"
+#include "grid_features/CGXGridFreezeMenuHelperImp.h"
+#include "grid_features/CGXGridMarkEditHeaderImp.h"
+#include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
+#include "grid_features/CGXGridUserDragSelectRangeImp.h"
+#include "grid_features/CGXGridUserResizeCellsImp.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
@@ -212,14 +218,20 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; the features still to come (auto-scroll, sort, merged and floating cells,
-    // printing, drag selection, resizing) take their places here as they arrive.
+    // In the library's order; the features still to come (sort, merged and floating cells, printing) take
+    // their places here as they arrive.
     grid->InstallHideCells();
+    InstallAutoScroll(grid);
     InstallUpdateHint(grid);
     InstallUndoRedo(grid);
     grid->InstallCoveredCells();
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
+    InstallUserDragSelectRange(grid);
+    InstallUserResizeCells(grid);
+    InstallOptimizedUpdate(grid);
+    InstallMarkEditHeader(grid);
+    InstallFreezeMenuHelper(grid);
     grid->InstallClearCells();
     InstallExcelLikeFill(grid);
     InstallFindReplace(grid);

@@ -162,8 +162,11 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
                                            kFeatureCalcSize, kFeatureUpdateHint, kFeatureResizeToFit,
                                            kFeatureHideCells, kFeatureFindReplace, kFeatureUserSelectRange,
                                            kFeatureExcelLikeFrame, kFeatureExcelLikeFill,
+                                           kFeatureUserDragSelectRange, kFeatureMoveRowsCols, kFeatureUserResizeCells,
+                                           kFeatureOptimizedUpdate, kFeatureMarkEditHeader, kFeatureFreezeMenuHelper,
                                            kFeatureDirectCopyMoveCells, kFeatureTextDataExchange,
                                            kFeatureStyleDataExchange, kFeatureCutPaste, kFeatureClearCells}));
+    EXPECT_NE(grid.GetAutoScrollPlugin(), nullptr);
     EXPECT_NE(GridLibraryState::Instance().coveredCellPoolImp, nullptr);
     EXPECT_NE(GridLibraryState::Instance().dataCopyMoveCellsImp, nullptr);
 }
