@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -476,9 +477,32 @@ void CGpsNav::LoadAverages() {
             m_terms[pair][stored.axis].meanSquare = ParseNextNumber(text);
         }
     }
+    if (!StoredAveragesInRange()) {
+        ResetAverages(); // damaged figures would be averaged on and shown: start over instead
+        return;
+    }
     if (DopWeightingUnavailable()) {
         m_settings.useDopWeighting = FALSE;
     }
+}
+
+bool CGpsNav::StoredAveragesInRange() const {
+    const auto within = [](double v, double low, double high) { return v >= low && v <= high; };
+    // What the averaging makes of fixes: positions on the globe, altitudes above -1000 m (as for the
+    // reference), counters up to their ceiling, mean squares finite and not negative.
+    bool sound = within(m_avgLatitude, -90.0, 90.0) && within(m_avgLongitude, -180.0, 180.0) &&
+                 std::isfinite(m_avgAltitudeGps) && m_avgAltitudeGps >= -1000.0 &&
+                 std::isfinite(m_avgAltitudeMsl) && m_avgAltitudeMsl >= -1000.0;
+    for (double count : {m_positionCount, m_altitudeCount, m_rmsCount}) {
+        sound = sound && within(count, 0.0, kCounterCeiling);
+    }
+    for (const StoredAxis& stored : kStoredAxes) {
+        for (int pair = 0; pair < kPairCount; ++pair) {
+            const double meanSquare = m_terms[pair][stored.axis].meanSquare;
+            sound = sound && std::isfinite(meanSquare) && meanSquare >= 0.0;
+        }
+    }
+    return sound;
 }
 
 double CGpsNav::ParseNextNumber(CString& text) {

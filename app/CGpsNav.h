@@ -167,6 +167,8 @@ private:
     void ShowCount(UINT controlId, double count) const;
     void LoadReference();
     void LoadSettings();
+    // The averages just loaded are what averaging fixes can make.
+    bool StoredAveragesInRange() const;
     double DopWeight(double weight, double dop) const;
     void AverageTerm(Term& term, double difference, double weight) const;
 

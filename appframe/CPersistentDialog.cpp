@@ -16,6 +16,17 @@ const TCHAR kDialogRectKey[] = u"Rect";
 
 } // namespace
 
+CRect ReadDialogPlacement(const CString& text, const CRect& current, BOOL sizable) {
+    std::vector<int> n = ParsePlacementNumbers(text);
+    n.resize(std::max<size_t>(n.size(), 4), 0);
+    CRect wanted(n[0], n[1], n[0] + current.Width(), n[1] + current.Height());
+    if (sizable) {
+        wanted.right = n[2];
+        wanted.bottom = n[3];
+    }
+    return wanted;
+}
+
 CPersistentDialog::CPersistentDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : CDialog(nIDTemplate, pParentWnd), m_dialogId(nIDTemplate) {
     m_sectionName.Format(u"Dialog %u size", nIDTemplate);
@@ -39,14 +50,8 @@ BOOL CPersistentDialog::RestorePlacement() {
     if (text.IsEmpty() || !result) {
         return result;
     }
-    std::vector<int> n = ParsePlacementNumbers(text);
-    n.resize(std::max<size_t>(n.size(), 4), 0);
-    CRect current(wp.rcNormalPosition);
-    CRect wanted(n[0], n[1], n[0] + current.Width(), n[1] + current.Height());
-    if (GetStyle() & WS_THICKFRAME) {
-        wanted.right = n[2];
-        wanted.bottom = n[3];
-    }
+    const CRect current(wp.rcNormalPosition);
+    const CRect wanted = ReadDialogPlacement(text, current, (GetStyle() & WS_THICKFRAME) != 0);
     if (wanted != current) {
         wp.rcNormalPosition = wanted;
         result = SetWindowPlacement(&wp);

@@ -5,6 +5,10 @@
 
 #include "platform/framework/CDialog.h"
 
+// The normal rectangle a dialog's stored "Rect" asks for: its position, with the stored size for a sizable
+// dialog and the current size for another.
+CRect ReadDialogPlacement(const CString& text, const CRect& current, BOOL sizable);
+
 class CPersistentDialog : public CDialog {
     DECLARE_DYNAMIC(CPersistentDialog)
 

@@ -70,6 +70,18 @@ std::vector<int> ParsePlacementNumbers(const CString& text) {
     return numbers;
 }
 
+StoredFramePlacement ReadFramePlacement(const CString& text) {
+    std::vector<int> n = ParsePlacementNumbers(text);
+    n.resize(std::max<size_t>(n.size(), 4), 0);
+    StoredFramePlacement stored;
+    stored.normal.SetRect(n[0], n[1], n[2], n[3]);
+    if (n.size() >= 6) {
+        stored.maxPosition.x = std::max(n[4], 0);
+        stored.maxPosition.y = std::max(n[5], 0);
+    }
+    return stored;
+}
+
 CPersistentFrame::CPersistentFrame() = default;
 
 void CPersistentFrame::ActivateFrame(int nCmdShow) {
@@ -80,18 +92,12 @@ void CPersistentFrame::ActivateFrame(int nCmdShow) {
     m_firstActivation = 0;
     CWinApp* app = AfxGetApp();
 
-    CRect normal = kDefaultRect;
-    POINT maxPosition{0, 0};
-    CString text = app->GetProfileString(s_profileSection, kFrameRectKey, u"");
+    StoredFramePlacement stored{kDefaultRect};
+    const CString text = app->GetProfileString(s_profileSection, kFrameRectKey, u"");
     if (!text.IsEmpty()) {
-        std::vector<int> n = ParsePlacementNumbers(text);
-        n.resize(std::max<size_t>(n.size(), 4), 0);
-        normal.SetRect(n[0], n[1], n[2], n[3]);
-        if (n.size() >= 6) {
-            maxPosition.x = std::max(n[4], 0);
-            maxPosition.y = std::max(n[5], 0);
-        }
+        stored = ReadFramePlacement(text);
     }
+    CRect normal = stored.normal;
 
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
@@ -117,7 +123,7 @@ void CPersistentFrame::ActivateFrame(int nCmdShow) {
     }
     wp.showCmd = static_cast<UINT>(nCmdShow);
     wp.ptMinPosition = POINT{0, 0};
-    wp.ptMaxPosition = maxPosition;
+    wp.ptMaxPosition = stored.maxPosition;
     wp.rcNormalPosition = normal;
 
     LoadControlBarState();

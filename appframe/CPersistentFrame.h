@@ -41,3 +41,11 @@ protected:
 // The numbers of a stored "Rect" value, read at the four-character fields the writer's "%04d" gives; a
 // wider number (a position left of the primary screen) still reads whole.
 std::vector<int> ParsePlacementNumbers(const CString& text);
+
+// What a frame's stored "Rect" gives: the normal rectangle (numbers missing read as 0) and the maximised
+// position (0, 0 unless stored; a negative coordinate reads as 0).
+struct StoredFramePlacement {
+    CRect normal;
+    POINT maxPosition{0, 0};
+};
+StoredFramePlacement ReadFramePlacement(const CString& text);

@@ -220,6 +220,9 @@ void CSatelliteViewChart::Serialize(CArchive& ar) {
     if (schema == 2) {
         ResetHorizon(FALSE);
     } else {
+        // A short fine trace is completed as in the current form; the dialog would otherwise rebuild it
+        // whole.
+        ResetFineHorizon(FALSE);
         ResetCoarseHorizon(TRUE);
     }
 }

@@ -65,11 +65,28 @@ const LOGBRUSH& CGXBrushValue::GetLogBrush() const {
     return shared;
 }
 
+namespace {
+
+// The kind byte of a brush's text: one the reader stores back as the same kind and bits. A kind byte of 1
+// reads two bytes (a palette index) and a system byte names indexes up to 0xBD, so colours stored from a
+// top byte that names neither (three bytes of kind 1, a system index beyond 0xBD) take a top byte of their
+// kind that keeps all three bytes.
+int BrushTextKindByte(const GridStoredColor& color) {
+    if (color.kind == kColorKindSystem) {
+        return color.bits <= 0xBD ? static_cast<int>(0xFE - color.bits) : 3;
+    }
+    if (color.kind == 1 && (color.bits & 0xFF0000) != 0) {
+        return 5;
+    }
+    return static_cast<int>(color.kind);
+}
+
+} // namespace
+
 CString CGXBrushValue::GetDescription() const {
     const GridStoredColor color = GetColorStored();
     const DWORD background = GetBkColorStored().bits;
-    const int kindByte = color.kind == kColorKindSystem ? static_cast<int>(0xFE - color.bits)
-                                                        : static_cast<int>(color.kind);
+    const int kindByte = BrushTextKindByte(color);
     const unsigned second = GetStyle() == kPattern ? GetPattern() : GetHatch();
     CString text;
     text.Format(u"%lu %ld %d %d %d %d %d %d %d", static_cast<unsigned long>(GetStyle()),

@@ -17,6 +17,8 @@
 #include "platform/display/WindowApi.h"
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CDocument.h"
+#include "platform/framework/CSplitterWnd.h"
+#include "platform/framework/CView.h"
 #include "platform/framework/CWnd.h"
 #include "platform/framework/FrameworkResources.h"
 
@@ -144,6 +146,13 @@ void CGXGridCore::InitializeGrid() {
         m_bCurrentCellValid = TRUE;
     }
     m_nScrollWord = 0;
+    // Nothing is drawn yet: the first paint puts the frame around the last selected range.
+    m_selection = SelectionGesture{};
+    m_excelLikeFrame.range = CGXRange();
+    if (!m_pParam->m_selectedRanges.IsEmpty()) {
+        UpdateExcelLikeFrame(nullptr, FALSE, m_pParam->m_selectedRanges.GetRangeAt(
+                                                 m_pParam->m_selectedRanges.GetTailPosition()));
+    }
     m_pCurrentCellControl = nullptr;
     UpdateFontMetrics();
     UpdateScrollbars(TRUE, FALSE);
@@ -330,6 +339,41 @@ CGXAbstractGridUpdateHintImp* CGXGridCore::HintSender(BOOL hint) {
                                   : nullptr;
 }
 
+void CGXGridCore::ConnectToDocument(CDocument* document) {
+    m_pDocument = document;
+    m_bUpdateViews = document != nullptr;
+}
+
+CView* CGXGridCore::GetGridView() const {
+    CWnd* wnd = m_pGridWnd;
+    if (!wnd) {
+        return nullptr;
+    }
+    if (wnd->IsKindOf(RUNTIME_CLASS(CView))) {
+        return static_cast<CView*>(wnd);
+    }
+    CWnd* parent = wnd->GetSafeHwnd() ? wnd->GetParent() : nullptr;
+    return parent && parent->IsKindOf(RUNTIME_CLASS(CView)) ? static_cast<CView*>(parent) : nullptr;
+}
+
+void CGXGridCore::UpdateSplitterPane() {
+    m_pSplitterWnd = nullptr;
+    m_nSplitterRow = m_nSplitterCol = 0;
+    CView* view = GetGridView();
+    CWnd* parent = view && view->GetSafeHwnd() ? view->GetParent() : nullptr;
+    if (!parent || !parent->IsKindOf(RUNTIME_CLASS(CSplitterWnd))) {
+        return;
+    }
+    auto* splitter = static_cast<CSplitterWnd*>(parent);
+    int row = 0;
+    int col = 0;
+    if (splitter->IsChildPane(view, &row, &col)) {
+        m_pSplitterWnd = splitter;
+        m_nSplitterRow = static_cast<ROWCOL>(row);
+        m_nSplitterCol = static_cast<ROWCOL>(col);
+    }
+}
+
 void CGXGridCore::UpdateAllViews(CView* sender, LPARAM hintCode, CObject* hint) {
     if (m_bUpdateViews && m_pDocument) {
         m_pDocument->UpdateAllViews(sender, hintCode, hint);
@@ -378,7 +422,111 @@ void CGXGridCore::UpdateCoveredCellsRowCol(ROWCOL top, ROWCOL left, ROWCOL botto
                                            BOOL hint) {
     if (auto* f = FeatureAs<CGXAbstractGridCoveredCellsImp>(m_features, kFeatureCoveredCells)) {
         f->UpdateCoveredCellsRowCol(this, top, left, bottom, right, flags, hint);
+        if (auto* hints = HintSender(hint)) {
+            hints->HintCoveredCells(this, top, left, bottom, right, flags);
+        }
     }
+}
+
+void CGXGridCore::RedrawFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags,
+                                     BOOL hint) {
+    if (!m_features[kFeatureFloatCells]) {
+        return;
+    }
+    RedrawRowCol(top, left, bottom, right, flags, FALSE);
+    if (auto* hints = HintSender(hint)) {
+        hints->HintFloatedCells(this, top, left, bottom, right, flags);
+    }
+}
+
+void CGXGridCore::RedrawMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags,
+                                    BOOL hint) {
+    if (!m_features[kFeatureMergeCells]) {
+        return;
+    }
+    RedrawRowCol(top, left, bottom, right, flags, FALSE);
+    if (auto* hints = HintSender(hint)) {
+        hints->HintMergedCells(this, top, left, bottom, right, flags);
+    }
+}
+
+BOOL CGXGridCore::MoveDataRows(const CGXRange& range, const CDWordArray& order, UINT flags, int ctCmd) {
+    auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort);
+    return f ? f->MoveDataRows(this, range, order, flags, ctCmd) : FALSE;
+}
+
+BOOL CGXGridCore::MoveDataCols(const CGXRange& range, const CDWordArray& order, UINT flags, int ctCmd) {
+    auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort);
+    return f ? f->MoveDataCols(this, range, order, flags, ctCmd) : FALSE;
+}
+
+BOOL CGXGridCore::StoreMoveDataRows(const CGXRange& range, const CDWordArray& order) {
+    auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort);
+    return f ? f->StoreMoveDataRows(this, range, order) : FALSE;
+}
+
+BOOL CGXGridCore::StoreMoveDataCols(const CGXRange& range, const CDWordArray& order) {
+    auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort);
+    return f ? f->StoreMoveDataCols(this, range, order) : FALSE;
+}
+
+void CGXGridCore::UpdateMoveDataRows(const CGXRange& range, UINT flags, BOOL hint) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->UpdateMoveDataRows(this, range, flags);
+        if (auto* hints = HintSender(hint)) {
+            hints->HintMoveDataRows(this, range, flags);
+        }
+    }
+}
+
+void CGXGridCore::UpdateMoveDataCols(const CGXRange& range, UINT flags, BOOL hint) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->UpdateMoveDataCols(this, range, flags);
+        if (auto* hints = HintSender(hint)) {
+            hints->HintMoveDataCols(this, range, flags);
+        }
+    }
+}
+
+BOOL CGXGridCore::CopyCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, UINT flags) {
+    auto* f = FeatureAs<CGXAbstractGridDirectCopyMoveCellsImp>(m_features, kFeatureDirectCopyMoveCells);
+    return f ? f->CopyCells(this, range, destRow, destCol, flags) : FALSE;
+}
+
+BOOL CGXGridCore::StoreCopyCells(const CGXRange& range, ROWCOL destRow, ROWCOL destCol) {
+    auto* f = FeatureAs<CGXAbstractGridDirectCopyMoveCellsImp>(m_features, kFeatureDirectCopyMoveCells);
+    return f ? f->StoreCopyCells(this, range, destRow, destCol) : FALSE;
+}
+
+BOOL CGXGridCore::MoveCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, CObject* undoInfo,
+                              UINT flags, int ctCmd) {
+    auto* f = FeatureAs<CGXAbstractGridDirectCopyMoveCellsImp>(m_features, kFeatureDirectCopyMoveCells);
+    if (!f) {
+        delete undoInfo; // handed over with the call
+        return FALSE;
+    }
+    return f->MoveCells(this, range, destRow, destCol, undoInfo, flags, ctCmd);
+}
+
+BOOL CGXGridCore::StoreMoveCells(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, CObject*& undoInfo,
+                                 BOOL createUndoInfo, int ctCmd) {
+    auto* f = FeatureAs<CGXAbstractGridDirectCopyMoveCellsImp>(m_features, kFeatureDirectCopyMoveCells);
+    return f ? f->StoreMoveCells(this, range, destRow, destCol, undoInfo, createUndoInfo, ctCmd) : FALSE;
+}
+
+BOOL CGXGridCore::SetRangeName(LPCTSTR name, const CGXRange& range, CObject* object, UINT flags, int ctCmd) {
+    auto* f = FeatureAs<CGXAbstractGridRangeNameImp>(m_features, kFeatureRangeName);
+    return f ? f->SetRangeName(this, name, range, object, flags, ctCmd) : FALSE;
+}
+
+BOOL CGXGridCore::GetRangeName(LPCTSTR name, CGXRange& range) {
+    auto* f = FeatureAs<CGXAbstractGridRangeNameImp>(m_features, kFeatureRangeName);
+    return f ? f->GetRangeName(this, name, range) : FALSE;
+}
+
+BOOL CGXGridCore::DeleteRangeName(LPCTSTR name, UINT flags, int ctCmd) {
+    auto* f = FeatureAs<CGXAbstractGridRangeNameImp>(m_features, kFeatureRangeName);
+    return f ? f->DeleteRangeName(this, name, flags, ctCmd) : FALSE;
 }
 
 BOOL CGXGridCore::ExpandRangeByCoveredCells(CGXRange& range) {
@@ -417,12 +565,12 @@ void CGXGridCore::DelayFloatCells(const CGXRange& range) {
 }
 
 BOOL CGXGridCore::EvalMergeCells(const CGXRange& range, BOOL update, CGXRange* grown, UINT flags) {
-    auto* f = FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells);
+    auto* f = m_bLockEvalMergeCells ? nullptr : FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells);
     return f ? f->EvalMergeCells(this, range, update, grown, flags) : FALSE;
 }
 
 BOOL CGXGridCore::EvalFloatCells(const CGXRange& range, BOOL update, CGXRange* grown, UINT flags) {
-    auto* f = FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells);
+    auto* f = m_bLockEvalFloatCells ? nullptr : FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells);
     return f ? f->EvalFloatCells(this, range, update, grown, flags) : FALSE;
 }
 
@@ -625,6 +773,20 @@ BOOL CGXGridCore::MoveCols(ROWCOL, ROWCOL, ROWCOL, UINT, int) {
     return FALSE;
 }
 
+void CGXGridCore::UpdateMoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint) {
+    Redraw(flags, FALSE);
+    if (auto* hints = HintSender(hint)) {
+        hints->HintMoveRows(this, from, to, dest, flags);
+    }
+}
+
+void CGXGridCore::UpdateMoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint) {
+    Redraw(flags, FALSE);
+    if (auto* hints = HintSender(hint)) {
+        hints->HintMoveCols(this, from, to, dest, flags);
+    }
+}
+
 void CGXGridCore::BeginTrackSize(POINT point, int hitCode) {
     if (auto* f = FeatureAs<CGXAbstractGridUserResizeCellsImp>(m_features, kFeatureUserResizeCells)) {
         f->BeginTrackSize(this, point, hitCode);
@@ -648,7 +810,6 @@ void CGXGridCore::CancelTrackSize() {
         f->CancelTrackSize(this);
     }
 }
-
 
 // ---- The undo feature's defaults: what it is handed and does not keep is freed.
 

@@ -44,7 +44,9 @@ class CGXStylesMap;
 class CGXRangeList;
 class CGXStyle;
 class CObArray;
+class CDWordArray;
 class CScrollBar;
+class CSplitterWnd;
 class CWnd;
 class GridLibraryState;
 struct CRuntimeClass;
@@ -63,6 +65,15 @@ enum GridHit : int {
 };
 
 enum class GridButton { Left, Middle, Right };
+
+// Bits of the grid's mouse state while a button is down.
+enum GridButtonState : WORD {
+    kButtonPressed = 0x1,      // down on a cell or header, or on the fill handle
+    kButtonSelecting = 0x2,    // the selection feature extends a range
+    kButtonWithCtrl = 0x80,    // Ctrl was held when the button went down
+    kButtonOnBoundCell = 0x100, // down on the current cell while its control is bound
+    kButtonFilling = 0x200     // the fill handle is dragged
+};
 
 // Command types of the request steps.
 enum GridCommandType : int { kCmdNormal = 0, kCmdRollback = 1, kCmdUndo = 2, kCmdRedo = 3 };
@@ -89,6 +100,21 @@ public:
     virtual void UpdateAllViews(CView* sender, LPARAM hintCode, CObject* hint);
     // Replays a hint another view of the document sent.
     virtual void ProcessUpdateHint(CObject* hint);
+    // Shows the grid as part of a document's view (null: no document): its changes are sent as hints to
+    // the document's other views.
+    void ConnectToDocument(CDocument* document);
+    CDocument* GetDocument() const { return m_pDocument; }
+    // The view that shows the grid: the grid window when it is a view, else the view it fills; null for
+    // a grid outside any view.
+    CView* GetGridView() const;
+    // The splitter window whose pane the grid's view is (null for none), as the last size change found it.
+    CSplitterWnd* GetSplitterWnd() const { return m_pSplitterWnd; }
+    // Looks again for the splitter pane: the splitter and the pane's row and column (m_nSplitterRow/Col).
+    void UpdateSplitterPane();
+    // Tells the grid apart from other grids of its document: a hint goes only to grids of its own id (-1
+    // reaches every grid).
+    int GetGridId() const { return m_nGridId; }
+    void SetGridId(int id) { m_nGridId = id; }
     // The update-hint feature when a step is to send its hint (asked, the document wants hints, installed).
     CGXAbstractGridUpdateHintImp* HintSender(BOOL hint);
     void SetUpdateViews(BOOL on) { m_bUpdateViews = on; }
@@ -186,6 +212,36 @@ public:
     virtual CString GetCopyTextRowCol(ROWCOL row, ROWCOL col);
     virtual BOOL MoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags = 1, int ctCmd = kCmdNormal);
     virtual BOOL MoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags = 1, int ctCmd = kCmdNormal);
+    // The display part of moving rows or columns: a redraw, and the hint.
+    virtual void UpdateMoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint = TRUE);
+    virtual void UpdateMoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint = TRUE);
+    // Reordering stored rows or columns (the sort feature's); FALSE without it.
+    virtual BOOL MoveDataRows(const CGXRange& range, const CDWordArray& order, UINT flags = 1,
+                              int ctCmd = kCmdNormal);
+    virtual BOOL MoveDataCols(const CGXRange& range, const CDWordArray& order, UINT flags = 1,
+                              int ctCmd = kCmdNormal);
+    virtual BOOL StoreMoveDataRows(const CGXRange& range, const CDWordArray& order);
+    virtual BOOL StoreMoveDataCols(const CGXRange& range, const CDWordArray& order);
+    virtual void UpdateMoveDataRows(const CGXRange& range, UINT flags, BOOL hint = TRUE);
+    virtual void UpdateMoveDataCols(const CGXRange& range, UINT flags, BOOL hint = TRUE);
+    // Copying and moving blocks of cells (the direct copy and move feature's); FALSE without it.
+    virtual BOOL CopyCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, UINT flags = 1);
+    virtual BOOL StoreCopyCells(const CGXRange& range, ROWCOL destRow, ROWCOL destCol);
+    virtual BOOL MoveCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, CObject* undoInfo = nullptr,
+                             UINT flags = 1, int ctCmd = kCmdNormal);
+    virtual BOOL StoreMoveCells(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, CObject*& undoInfo,
+                                BOOL createUndoInfo, int ctCmd);
+    // Named ranges (a feature nothing installs by default); FALSE without it.
+    virtual BOOL SetRangeName(LPCTSTR name, const CGXRange& range, CObject* object = nullptr, UINT flags = 1,
+                              int ctCmd = kCmdNormal);
+    virtual BOOL GetRangeName(LPCTSTR name, CGXRange& range);
+    virtual BOOL DeleteRangeName(LPCTSTR name, UINT flags = 1, int ctCmd = kCmdNormal);
+    // The display part of floated and merged cells changing: the cells' redraw and the hint; nothing
+    // without the feature.
+    virtual void RedrawFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = 1,
+                                    BOOL hint = TRUE);
+    virtual void RedrawMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = 1,
+                                   BOOL hint = TRUE);
 
     // ---- Row and column structure
     virtual ROWCOL GetRowCount();
@@ -358,31 +414,76 @@ public:
     virtual void OnTextNotFound(LPCTSTR text);
 
     // ---- Selection, its frame and the fill handle (forwarders: nothing and 0 without the feature)
+    // Selects or deselects the range and draws the change.
     virtual void RefreshSelection(const CGXRange* range, BOOL select, BOOL update);
+    // Changes the list only.
     virtual BOOL SelectRange(const CGXRange& range, BOOL select = TRUE);
+    // Inverts the cells of the range whose selection differs from the list `before`.
     virtual void DrawSelectionChange(const CGXRange& range, const CGXRangeList* before, BOOL update);
-    // A null position clears the whole selection.
+    // The range at the position takes the corners (a zero top or left makes whole columns or rows); a null
+    // position clears the whole selection.
     void SetSelection(POSITION position, ROWCOL top = 0, ROWCOL left = 0, ROWCOL bottom = 0, ROWCOL right = 0);
     virtual void DrawSelectionRange(POSITION position, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                                     BOOL update);
     virtual void ClearSelection(BOOL update = TRUE);
+    // Empties the selection: through the selection feature, which inverts what was selected, or else by
+    // repainting the grid.
+    void ClearSelectionList();
     // Hooks of the selection: the new range (or null), whether the mouse or the keys change it.
+    virtual BOOL CanStartSelection(ROWCOL, ROWCOL, UINT, POINT) { return TRUE; }
     virtual BOOL CanChangeSelection(const CGXRange* range, BOOL byMouse, BOOL byKeys);
     virtual void OnChangedSelection(const CGXRange*, BOOL, BOOL) {}
     virtual void OnChangingSelection(const CGXRange*, BOOL, BOOL) {}
     virtual BOOL CanSelectCurrentCell(ROWCOL, ROWCOL, UINT, POINT) { return TRUE; }
-    void DrawExcelLikeFrame(CDC* dc, const CGXRange& range, int kind, BOOL flag);
+    // Inverts one pane's part of the selection frame (the frame rectangle clipped to the pane).
+    virtual void DrawExcelLikeFrameRects(CDC* dc, const RECT& frame, const RECT& clip, BOOL drawTop, BOOL drawLeft,
+                                         int corner, BOOL handleOnly);
+    void DrawExcelLikeFrame(CDC* dc, const CGXRange& range, int corner, BOOL handleOnly);
+    // Takes the frame away from where it is shown (eraseOld) and puts it around the range (none: no frame).
     void UpdateExcelLikeFrame(CDC* dc, BOOL eraseOld, const CGXRange* range);
+    // Inverts the shown frame where the grid now puts it; a scroll calls it before and after it moves the
+    // pixels, so that the frame leaves with the old place and comes back at the new one.
     void RefreshExcelLikeFrame();
     // Answers the lock state before (0 without the feature).
     BOOL LockExcelLikeFrame(BOOL lock, BOOL redraw);
-    virtual BOOL CanStartExcelLikeFill(const CGXRange&, ROWCOL, ROWCOL) { return TRUE; }
+    virtual BOOL CanStartExcelLikeFill(const CGXRange&, UINT, POINT) { return TRUE; }
     virtual BOOL CanApplyExcelLikeFill(const CGXRange&, const CGXRange&) { return TRUE; }
     // Fills `filled` from `source`.
     virtual BOOL ApplyExcelLikeFill(const CGXRange& filled, const CGXRange& source);
     virtual void AddExcelLikeFillRange(const CGXRange& range);
     void SetExcelLikeFillImp(CGXAbstractGridExcelLikeFillImp* fill, BOOL autoDelete);
+    // What a drag of the fill handle copies (the parameter's bits: 1 values as text, 2 whole styles); the
+    // handle takes the mouse only while the frame is on and this is not 0.
+    WORD GetExcelLikeFillFlags() const;
     void CancelDragSelect();
+
+    // Selection state the selection feature keeps with the grid: the range being extended (its position in
+    // the parameter's list, or null) and the cell it is extended from.
+    struct SelectionGesture {
+        POSITION current = nullptr;
+        ROWCOL anchorRow = 0;
+        ROWCOL anchorCol = 0;
+    };
+    SelectionGesture m_selection;
+    // The cell the mouse or the keys reached last.
+    ROWCOL GetLastRow() const { return m_nLastMoveRow; }
+    ROWCOL GetLastCol() const { return m_nLastMoveCol; }
+    void SetLastCell(ROWCOL row, ROWCOL col) {
+        m_nLastMoveRow = row;
+        m_nLastMoveCol = col;
+    }
+    // While set (cells being inverted, a drag of selected rows), floated and merged cells are not evaluated.
+    BOOL m_bLockEvalFloatCells = FALSE;
+    BOOL m_bLockEvalMergeCells = FALSE;
+    // Where the selection frame was drawn last: a cells range whose valid flag says it is shown, the fill
+    // handle's corner (0 bottom-right, 2 bottom-left, 7 top-right) and the lock that keeps it from being
+    // drawn or erased.
+    struct ExcelLikeFrameState {
+        CGXRange range;
+        int corner = 0;
+        BOOL locked = FALSE;
+    };
+    ExcelLikeFrameState m_excelLikeFrame;
     // Set by the user-resize and drag-select features while they track the mouse.
     BOOL m_bSizeTracking = FALSE;
     BOOL m_bDragging = FALSE;
@@ -583,6 +684,7 @@ public:
     virtual BOOL ProcessClick(GridButton button, ROWCOL pressRow, ROWCOL pressCol, ROWCOL row, ROWCOL col,
                               POINT point, UINT flags, WORD phase);
     WORD GetButtonState() const { return m_wButtonState; }
+    void SetButtonState(WORD state) { m_wButtonState = state; }
     BOOL m_bNoMouseOver = TRUE;
     virtual BOOL QueryParamFlag();
     // Takes the grid's name from its tab, through the tab window's interface.
@@ -685,6 +787,8 @@ protected:
     CDocument* m_pDocument;
     DWORD m_dwReserved;
     BOOL m_bUpdateViews = FALSE;
+    int m_nGridId = 0;
+    CSplitterWnd* m_pSplitterWnd = nullptr;
     CGXFeatureObject* m_features[kGridFeatureCount] = {};
     std::list<std::unique_ptr<CGXFeatureObject>> m_autoDeleteList;
     std::unique_ptr<CGXAbstractCellTipHandler> m_pCellTip;

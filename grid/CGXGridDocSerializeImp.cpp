@@ -419,7 +419,7 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& properties, CArc
 //   version 6: m_bSelectCurrentCell, m_bSortColsByRowHeader, m_bExcelLikeCurrentCell, m_bExcelLikeFrame,
 //     m_bGridLinesAtRightBottom; WORD m_wFloatCellsMode, the float delayed ranges and span pool; WORD
 //     m_wMergeCellsMode, the merge delayed ranges, row and column span pools; WORD m_nGridLineStyle;
-//   version 8: m_bExcelLikeFill, m_bDirectCopyPaste, m_bDirectCutPaste;
+//   version 8: BYTE m_wExcelLikeFillFlags, m_bDirectCopyPaste, m_bDirectCutPaste;
 //   version 9: WORD m_wDisplayFlags.
 
 void CGXGridDocSerializeImp::SerializeGridParam(CGXGridParam& param, CArchive& ar) {
@@ -490,7 +490,9 @@ void CGXGridDocSerializeImp::StoreGridParam(CGXGridParam& param, CArchive& ar) {
     ar.WriteObject(param.m_pMergeRowsSpanPool);
     ar.WriteObject(param.m_pMergeColsSpanPool);
     ar << param.m_nGridLineStyle;
-    for (BOOL flag : {param.m_bExcelLikeFill, param.m_bDirectCopyPaste, param.m_bDirectCutPaste}) {
+    // The fill's byte carries its bits (values, styles), not only whether it is on.
+    ar << static_cast<BYTE>(param.m_wExcelLikeFillFlags & 0xFF);
+    for (BOOL flag : {param.m_bDirectCopyPaste, param.m_bDirectCutPaste}) {
         WriteFlag(ar, flag);
     }
     ar << param.m_wDisplayFlags;
@@ -625,7 +627,7 @@ void CGXGridDocSerializeImp::LoadGridParam(CGXGridParam& param, CArchive& ar) {
         }
     }
     if (version >= 8) {
-        param.m_bExcelLikeFill = ReadFlag(ar);
+        param.m_wExcelLikeFillFlags = Read<BYTE>(ar);
         param.m_bDirectCopyPaste = ReadFlag(ar);
         param.m_bDirectCutPaste = ReadFlag(ar);
     }

@@ -153,7 +153,9 @@ public:
     BOOL m_bGridLinesAtRightBottom = FALSE;
     WORD m_nGridLineStyle = 0;
     BOOL m_bSelectCurrentCell = FALSE;
-    BOOL m_bExcelLikeFill = FALSE;
+    // The selection frame and its fill handle: the frame is drawn while m_bExcelLikeFrame is on; a drag of
+    // the handle copies values as text (bit 1) or whole styles (bit 2, before bit 1).
+    WORD m_wExcelLikeFillFlags = 0;
     BOOL m_bExcelLikeFrame = FALSE;
     BOOL m_bExcelLikeCurrentCell = FALSE;
     BOOL m_bSortRowsByColHeader = FALSE;
@@ -163,6 +165,8 @@ public:
     BOOL m_bLastSortAscending = FALSE;
     BOOL m_bInUse = FALSE; // set by a grid's first initialisation
     BOOL m_bDisableZoom = FALSE;
+    // Zoom hints reach every view of the grid; otherwise only the panes of the sender's splitter window.
+    BOOL m_bShareZoom = FALSE;
     BOOL m_bDirectCopyPaste = FALSE;
     BOOL m_bMarkRanges = FALSE;
     BOOL m_bDirectCutPaste = FALSE;

@@ -178,7 +178,7 @@ void CGXGridParamCopyOperatorImp::CopyGridParam(CGXGridParam& dest, const CGXGri
     dest.m_wMergeCellsMode = source.m_wMergeCellsMode;
 
     dest.m_nGridLineStyle = source.m_nGridLineStyle;
-    dest.m_bExcelLikeFill = source.m_bExcelLikeFill;
+    dest.m_wExcelLikeFillFlags = source.m_wExcelLikeFillFlags;
     dest.m_bDirectCopyPaste = source.m_bDirectCopyPaste;
     dest.m_bDirectCutPaste = source.m_bDirectCutPaste;
 }

@@ -245,11 +245,16 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
     }
     if (moved && m_pParam && m_pParam->m_bSelectCurrentCell && !(flags & 0x80) &&
         !m_pParam->m_selectedRanges.ContainsCell(row, col)) {
-        m_pParam->m_selectedRanges.DeleteAll();
+        ClearSelectionList();
         if (row > GetHeaderRows() && col > GetHeaderCols()) {
-            m_pParam->m_selectedRanges.AddRange(new CGXRange(row, col, row, col));
+            const CGXRange cell(row, col, row, col);
+            if (GetFeature(kFeatureUserSelectRange)) {
+                RefreshSelection(&cell, TRUE, TRUE);
+            } else {
+                m_pParam->m_selectedRanges.AddRange(new CGXRange(cell));
+                InvalidateGridRect(nullptr);
+            }
         }
-        InvalidateGridRect(nullptr);
     }
     // The other views follow, whether or not the move failed here.
     auto* hints = m_pParam && m_pParam->m_bHintCurrentCell && !(flags & 0x40) ? HintSender(TRUE) : nullptr;

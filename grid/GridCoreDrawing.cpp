@@ -103,6 +103,10 @@ void CGXGridCore::DrawVisibleCells(CDC* dc, const CRect& clip) {
     CalcClientRowColFromPtClamped(clip.TopLeft(), top, left);
     CalcClientRowColFromPtClamped(POINT{clip.right - 1, clip.bottom - 1}, bottom, right);
     DrawCells(top, left, bottom, right, dc);
+    // The frame is drawn by inverting; the freshly painted pixels get it back.
+    if (m_pParam && m_pParam->m_bExcelLikeFrame && m_excelLikeFrame.range.IsValid() && !m_excelLikeFrame.locked) {
+        DrawExcelLikeFrame(dc, m_excelLikeFrame.range, m_excelLikeFrame.corner, FALSE);
+    }
 }
 
 void CGXGridCore::PaintDirect(CDC* dc) {
@@ -919,7 +923,7 @@ BOOL CGXGridCore::Recalc(BOOL force, CString* errorText, BOOL hint) {
     m_bMovingCurrentCell = moving;
     m_bRecalcDrawing = FALSE;
     if (auto* hints = HintSender(hint)) {
-        hints->HintRecalc(this, errorText ? errorText->GetString() : nullptr);
+        hints->HintRecalc(this, errorText);
     }
     BOOL result = TRUE;
     if (force) {

@@ -5,6 +5,7 @@
 
 #include "grid/GridDefs.h"
 #include "grid/GridFeatureInterfaces.h"
+#include "platform/base/CArrays.h"
 #include "platform/base/CRect.h"
 #include "platform/base/CString.h"
 #include "platform/base/CollectionTemplates.h"
@@ -191,6 +192,26 @@ public:
     virtual CObject* CreateChangeStylesMapCmd(const CGXStylesMap&) { return nullptr; }
     virtual CObject* CreateChangePropertiesCmd(const CGXProperties&) { return nullptr; }
     virtual CObject* CreateChangeBaseStyleCmd(WORD, const CGXStyle&, LPCTSTR) { return nullptr; }
+    // The order that reverses a reordering (taken over, new).
+    virtual CObject* CreateMoveDataRowsCmd(const CGXRange&, CDWordArray* order) {
+        delete order;
+        return nullptr;
+    }
+    virtual CObject* CreateMoveDataColsCmd(const CGXRange&, CDWordArray* order) {
+        delete order;
+        return nullptr;
+    }
+    // The moved block's old place, its destination and what the move overwrote (taken over).
+    virtual CObject* CreateMoveCellsCmd(const CGXRange&, ROWCOL, ROWCOL, CObject* undoInfo) {
+        delete undoInfo;
+        return nullptr;
+    }
+    // What a name had before it was set (hadRange FALSE: no range) or deleted (the object is taken over).
+    virtual CObject* CreateSetRangeNameCmd(LPCTSTR, BOOL, const CGXRange&) { return nullptr; }
+    virtual CObject* CreateDeleteRangeNameCmd(LPCTSTR, const CGXRange&, CObject* object) {
+        delete object;
+        return nullptr;
+    }
 
     // The data object's own undo information (none for the grid's own data object).
     virtual BOOL SetDataUndoMode(CGXGridCore*, BOOL) { return FALSE; }
@@ -222,33 +243,43 @@ public:
     }
 };
 
-// Update hints: a change made in one view of a document is sent to its other views, which replay it. The
-// grid sends them only while its document asks for them (m_bUpdateViews).
+// Update hints: a change made in one view of a document is sent to its other views, which replay its display
+// part (every replay passes hint FALSE, so a hint never travels on). The grid sends them only while it is
+// connected to a document. The first operation receives; the others each send one kind of change.
 class CGXAbstractGridUpdateHintImp : public CGXFeatureObject {
 public:
-    // Replays a hint another view sent.
     virtual void OnHint(CGXGridCore* grid, CObject* hint) = 0;
     virtual void HintUpdateReadOnly(CGXGridCore* grid, BOOL oldReadOnly) = 0;
     virtual void HintSetCurrentCell(CGXGridCore* grid, ROWCOL row, ROWCOL col, UINT flags) = 0;
+    // TRUE only when every other view could store (or reload) its current cell as asked.
     virtual BOOL HintTransferCurrentCell(CGXGridCore* grid, BOOL saveAndValidate, UINT flags) = 0;
     virtual void HintChangedRowCount(CGXGridCore* grid, ROWCOL oldCount, UINT flags) = 0;
     virtual void HintChangedColCount(CGXGridCore* grid, ROWCOL oldCount, UINT flags) = 0;
-    virtual void HintFrozenRows(CGXGridCore* grid, ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags) = 0;
     virtual void HintFrozenCols(CGXGridCore* grid, ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags) = 0;
+    virtual void HintFrozenRows(CGXGridCore* grid, ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags) = 0;
+    // Only the neighbouring pane of a splitter window follows a grid's top row or left column.
     virtual void HintTopRow(CGXGridCore* grid, ROWCOL row, UINT flags) = 0;
     virtual void HintLeftCol(CGXGridCore* grid, ROWCOL col, UINT flags) = 0;
     virtual void HintInsertRows(CGXGridCore* grid, ROWCOL row, ROWCOL count, UINT flags) = 0;
     virtual void HintInsertCols(CGXGridCore* grid, ROWCOL col, ROWCOL count, UINT flags) = 0;
-    virtual void HintRemoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, UINT flags) = 0;
-    virtual void HintRemoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, UINT flags) = 0;
     virtual void HintRedrawRowCol(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                                   UINT flags) = 0;
     virtual void HintRedraw(CGXGridCore* grid, UINT flags) = 0;
-    virtual void HintRecalc(CGXGridCore* grid, LPCTSTR errorText) = 0;
+    virtual void HintRecalc(CGXGridCore* grid, CString* errorText) = 0;
+    virtual void HintTabName(CGXGridCore* grid) = 0;
+    // Directions 1 up, 2 left, 3 down, 4 right; the neighbouring pane takes the grid's top row or left
+    // column.
     virtual void HintScroll(CGXGridCore* grid, int direction, ROWCOL count) = 0;
-    virtual void HintTabName(CGXGridCore* grid, WPARAM value) = 0;
-    virtual void HintChangedRowHeights(CGXGridCore* grid, ROWCOL from, ROWCOL to, UINT flags) = 0;
-    virtual void HintChangedColWidths(CGXGridCore* grid, ROWCOL from, ROWCOL to, UINT flags) = 0;
+    virtual void HintSelectRange(CGXGridCore* grid, const CGXRange& range, const CGXRangeList* before) = 0;
+    virtual void HintLockSelectionFrame(CGXGridCore* grid, BOOL lock) = 0;
+    virtual void HintChangedSelection(CGXGridCore* grid, POSITION position, ROWCOL top, ROWCOL left,
+                                      ROWCOL bottom, ROWCOL right) = 0;
+    virtual void HintClearSelection(CGXGridCore* grid) = 0;
+    // The old sizes may be null.
+    virtual void HintChangedRowHeights(CGXGridCore* grid, ROWCOL from, ROWCOL to, const int* oldHeights,
+                                       UINT flags) = 0;
+    virtual void HintChangedColWidths(CGXGridCore* grid, ROWCOL from, ROWCOL to, const int* oldWidths,
+                                      UINT flags) = 0;
     virtual void HintStoreZoom(CGXGridCore* grid, int percent) = 0;
     virtual void HintUpdateZoom(CGXGridCore* grid, int oldPercent, UINT flags) = 0;
     virtual void HintStyleRange(CGXGridCore* grid, const CGXRange& range, const CGXStyle* style, int mode,
@@ -256,6 +287,55 @@ public:
     virtual void HintStylesMap(CGXGridCore* grid, UINT flags) = 0;
     virtual void HintProperties(CGXGridCore* grid, UINT flags) = 0;
     virtual void HintBaseStyle(CGXGridCore* grid, WORD id, UINT flags) = 0;
+    virtual void HintCoveredCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                  UINT flags) = 0;
+    virtual void HintFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                  UINT flags) = 0;
+    virtual void HintMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                 UINT flags) = 0;
+    virtual void HintMoveDataRows(CGXGridCore* grid, const CGXRange& range, UINT flags) = 0;
+    virtual void HintMoveDataCols(CGXGridCore* grid, const CGXRange& range, UINT flags) = 0;
+    virtual void HintRemoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, const int* oldHeights, UINT flags) = 0;
+    virtual void HintRemoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, const int* oldWidths, UINT flags) = 0;
+    virtual void HintMoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags) = 0;
+    virtual void HintMoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags) = 0;
+};
+
+// Reordering stored rows and columns (sorting): only the operations the engine forwards. Order entry i names
+// the position (from the range's first row or column) of the line that is to be at position i. The engine's
+// UpdateMoveData* sends the hint after the feature's update.
+class CGXAbstractGridSortImp : public CGXFeatureObject {
+public:
+    virtual BOOL MoveDataRows(CGXGridCore* grid, const CGXRange& range, const CDWordArray& order, UINT flags,
+                              int ctCmd) = 0;
+    virtual BOOL MoveDataCols(CGXGridCore* grid, const CGXRange& range, const CDWordArray& order, UINT flags,
+                              int ctCmd) = 0;
+    virtual BOOL StoreMoveDataRows(CGXGridCore* grid, const CGXRange& range, const CDWordArray& order) = 0;
+    virtual BOOL StoreMoveDataCols(CGXGridCore* grid, const CGXRange& range, const CDWordArray& order) = 0;
+    virtual void UpdateMoveDataRows(CGXGridCore* grid, const CGXRange& range, UINT flags) = 0;
+    virtual void UpdateMoveDataCols(CGXGridCore* grid, const CGXRange& range, UINT flags) = 0;
+};
+
+// Copying and moving a block of cells to another place of the grid.
+class CGXAbstractGridDirectCopyMoveCellsImp : public CGXFeatureObject {
+public:
+    virtual BOOL CopyCells(CGXGridCore* grid, const CGXRange& range, ROWCOL destRow, ROWCOL destCol,
+                           UINT flags) = 0;
+    virtual BOOL StoreCopyCells(CGXGridCore* grid, const CGXRange& range, ROWCOL destRow, ROWCOL destCol) = 0;
+    // The undo information (owned by the call from then on) puts back what an earlier move overwrote.
+    virtual BOOL MoveCells(CGXGridCore* grid, const CGXRange& range, ROWCOL destRow, ROWCOL destCol,
+                           CObject* undoInfo, UINT flags, int ctCmd) = 0;
+    virtual BOOL StoreMoveCells(CGXGridCore* grid, const CGXRange& range, ROWCOL destRow, ROWCOL destCol,
+                                CObject*& undoInfo, BOOL createUndoInfo, int ctCmd) = 0;
+};
+
+// Names for ranges of cells; an object given with a name stays the caller's.
+class CGXAbstractGridRangeNameImp : public CGXFeatureObject {
+public:
+    virtual BOOL SetRangeName(CGXGridCore* grid, LPCTSTR name, const CGXRange& range, CObject* object,
+                              UINT flags, int ctCmd) = 0;
+    virtual BOOL GetRangeName(CGXGridCore* grid, LPCTSTR name, CGXRange& range) = 0;
+    virtual BOOL DeleteRangeName(CGXGridCore* grid, LPCTSTR name, UINT flags, int ctCmd) = 0;
 };
 
 class CGXAbstractGridCutPasteImp : public CGXFeatureObject {
@@ -289,7 +369,10 @@ public:
     virtual void CancelTrackSize(CGXGridCore* grid) = 0;
 };
 
-// Selecting ranges with the mouse and the keys.
+// Selecting ranges with the mouse and the keys. The grid's selection operations forward here: RefreshSelection
+// to SelectRange, SelectRange to StoreSelectRange, DrawSelectionChange to UpdateSelectRange, SetSelection to
+// ChangeSelection, DrawSelectionRange to UpdateChangedSelection, ClearSelection to UpdateClearSelection and the
+// click notification to OnCtrlClickCell.
 class CGXAbstractGridUserSelectRangeImp : public CGXFeatureObject {
 public:
     // Moves the current cell for a key, extending the selection while Shift is down.
@@ -297,27 +380,31 @@ public:
     virtual BOOL OnLButtonDown(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnMouseMove(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonUp(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
-    virtual void RefreshSelection(CGXGridCore* grid, const CGXRange* range, BOOL select, BOOL update) = 0;
-    virtual BOOL SelectRange(CGXGridCore* grid, const CGXRange& range, BOOL select) = 0;
-    virtual void DrawSelectionChange(CGXGridCore* grid, const CGXRange& range, const CGXRangeList* before,
-                                     BOOL update) = 0;
-    virtual void SetSelection(CGXGridCore* grid, POSITION position, ROWCOL top, ROWCOL left, ROWCOL bottom,
-                              ROWCOL right) = 0;
-    virtual void DrawSelectionRange(CGXGridCore* grid, POSITION position, ROWCOL top, ROWCOL left, ROWCOL bottom,
-                                    ROWCOL right, BOOL update) = 0;
-    virtual void ClearSelection(CGXGridCore* grid, BOOL update) = 0;
-    // A click that toggles a cell's selection with Ctrl.
+    virtual void SelectRange(CGXGridCore* grid, const CGXRange* range, BOOL select, BOOL draw) = 0;
+    virtual BOOL StoreSelectRange(CGXGridCore* grid, const CGXRange& range, BOOL select) = 0;
+    virtual void UpdateSelectRange(CGXGridCore* grid, const CGXRange& range, const CGXRangeList* before,
+                                   BOOL hint) = 0;
+    virtual void ChangeSelection(CGXGridCore* grid, POSITION position, ROWCOL top, ROWCOL left, ROWCOL bottom,
+                                 ROWCOL right) = 0;
+    virtual void UpdateChangedSelection(CGXGridCore* grid, POSITION position, ROWCOL top, ROWCOL left,
+                                        ROWCOL bottom, ROWCOL right, BOOL hint) = 0;
+    virtual void UpdateClearSelection(CGXGridCore* grid, BOOL hint) = 0;
+    // A click that takes a row or column out of the selection with Ctrl.
     virtual BOOL OnCtrlClickCell(CGXGridCore* grid, ROWCOL row, ROWCOL col, UINT flags, POINT point) = 0;
 };
 
-// The thick frame around the selection.
+// The thick frame around the selection, drawn by inverting, so that drawing it twice takes it away.
 class CGXAbstractGridExcelLikeFrameImp : public CGXFeatureObject {
 public:
-    virtual void DrawRangeFrame(CGXGridCore* grid, CDC* dc, const CGXRange& range, int kind, BOOL flag) = 0;
+    // One pane's part of the frame: the frame rectangle, the pane, whether the range's top and left edges
+    // lie in the pane, the fill handle's corner and whether only the handle is drawn.
+    virtual void DrawFrameRect(CGXGridCore* grid, CDC* dc, const RECT& frame, const RECT& clip, BOOL drawTop,
+                               BOOL drawLeft, int corner, BOOL handleOnly) = 0;
+    virtual void DrawRangeFrame(CGXGridCore* grid, CDC* dc, const CGXRange& range, int corner, BOOL handleOnly) = 0;
     virtual void DrawSelectionFrame(CGXGridCore* grid, CDC* dc, BOOL eraseOld, const CGXRange* range) = 0;
     virtual void RefreshSelectionFrame(CGXGridCore* grid) = 0;
     // Answers the lock state before.
-    virtual BOOL LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL redraw) = 0;
+    virtual BOOL LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL hint) = 0;
 };
 
 // The fill handle at the selection frame's corner.
@@ -326,6 +413,9 @@ public:
     virtual BOOL OnLButtonDown(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnMouseMove(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonUp(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
+    // Takes the dotted outline of a drag away (before the window scrolls under it).
+    virtual void EraseFillFrame(CGXGridCore* grid) = 0;
+    virtual void DrawFillFrame(CGXGridCore* grid, const CGXRange& range, BOOL erase, BOOL draw) = 0;
     virtual BOOL FillCells(CGXGridCore* grid, const CGXRange& source, const CGXRange& filled) = 0;
     virtual void SelectFilledRange(CGXGridCore* grid, const CGXRange& range) = 0;
 };

@@ -54,37 +54,49 @@ Interface* Feature(CGXGridCore* grid, int entry) {
 
 void CGXGridCore::RefreshSelection(const CGXRange* range, BOOL select, BOOL update) {
     if (auto* f = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
-        f->RefreshSelection(this, range, select, update);
+        f->SelectRange(this, range, select, update);
     }
 }
 
 BOOL CGXGridCore::SelectRange(const CGXRange& range, BOOL select) {
     auto* f = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange);
-    return f ? f->SelectRange(this, range, select) : FALSE;
+    return f ? f->StoreSelectRange(this, range, select) : FALSE;
 }
 
 void CGXGridCore::DrawSelectionChange(const CGXRange& range, const CGXRangeList* before, BOOL update) {
     if (auto* f = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
-        f->DrawSelectionChange(this, range, before, update);
+        f->UpdateSelectRange(this, range, before, update);
     }
 }
 
 void CGXGridCore::SetSelection(POSITION position, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
     if (auto* f = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
-        f->SetSelection(this, position, top, left, bottom, right);
+        f->ChangeSelection(this, position, top, left, bottom, right);
     }
 }
 
 void CGXGridCore::DrawSelectionRange(POSITION position, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                                      BOOL update) {
     if (auto* f = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
-        f->DrawSelectionRange(this, position, top, left, bottom, right, update);
+        f->UpdateChangedSelection(this, position, top, left, bottom, right, update);
     }
 }
 
 void CGXGridCore::ClearSelection(BOOL update) {
     if (auto* f = Feature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange)) {
-        f->ClearSelection(this, update);
+        f->UpdateClearSelection(this, update);
+    }
+}
+
+void CGXGridCore::ClearSelectionList() {
+    if (!m_pParam) {
+        return;
+    }
+    if (GetFeature(kFeatureUserSelectRange)) {
+        SetSelection(nullptr);
+    } else if (!m_pParam->m_selectedRanges.IsEmpty()) {
+        m_pParam->m_selectedRanges.DeleteAll();
+        InvalidateGridRect(nullptr);
     }
 }
 
@@ -98,9 +110,16 @@ BOOL CGXGridCore::OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, POI
     return f ? f->OnCtrlClickCell(this, row, col, flags, point) : FALSE;
 }
 
-void CGXGridCore::DrawExcelLikeFrame(CDC* dc, const CGXRange& range, int kind, BOOL flag) {
+void CGXGridCore::DrawExcelLikeFrameRects(CDC* dc, const RECT& frame, const RECT& clip, BOOL drawTop, BOOL drawLeft,
+                                          int corner, BOOL handleOnly) {
     if (auto* f = Feature<CGXAbstractGridExcelLikeFrameImp>(this, kFeatureExcelLikeFrame)) {
-        f->DrawRangeFrame(this, dc, range, kind, flag);
+        f->DrawFrameRect(this, dc, frame, clip, drawTop, drawLeft, corner, handleOnly);
+    }
+}
+
+void CGXGridCore::DrawExcelLikeFrame(CDC* dc, const CGXRange& range, int corner, BOOL handleOnly) {
+    if (auto* f = Feature<CGXAbstractGridExcelLikeFrameImp>(this, kFeatureExcelLikeFrame)) {
+        f->DrawRangeFrame(this, dc, range, corner, handleOnly);
     }
 }
 
@@ -130,6 +149,10 @@ void CGXGridCore::AddExcelLikeFillRange(const CGXRange& range) {
     if (auto* f = Feature<CGXAbstractGridExcelLikeFillImp>(this, kFeatureExcelLikeFill)) {
         f->SelectFilledRange(this, range);
     }
+}
+
+WORD CGXGridCore::GetExcelLikeFillFlags() const {
+    return m_pParam ? m_pParam->m_wExcelLikeFillFlags : 0;
 }
 
 void CGXGridCore::SetExcelLikeFillImp(CGXAbstractGridExcelLikeFillImp* fill, BOOL autoDelete) {

@@ -161,9 +161,8 @@ void CGXGridCore::OnEscapeKey() {
         }
         ScrollCellInView(row, col, 2, FALSE);
     }
-    if (m_pParam && !m_pParam->m_bSelectCurrentCell && !m_pParam->m_selectedRanges.IsEmpty()) {
-        m_pParam->m_selectedRanges.DeleteAll();
-        InvalidateGridRect(nullptr);
+    if (m_pParam && !m_pParam->m_bSelectCurrentCell) {
+        ClearSelectionList();
     }
 }
 
@@ -432,9 +431,8 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
         UINT flags = 0x8A;
         if (m_pParam->m_bSelectCurrentCell && select) {
             flags = 0x0A;
-            if (!m_pParam->m_selectedRanges.IsEmpty() && !m_pParam->m_selectedRanges.ContainsCell(row, col)) {
-                m_pParam->m_selectedRanges.DeleteAll();
-                InvalidateGridRect(nullptr);
+            if (!m_pParam->m_selectedRanges.ContainsCell(row, col)) {
+                ClearSelectionList();
             }
         }
         result = SetCurrentCell(row, col, flags);

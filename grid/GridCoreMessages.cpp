@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr WORD kPressInProgress = 0x1;
-constexpr WORD kPressWithCtrl = 0x80;
-constexpr WORD kPressOnBoundCell = 0x100;
 constexpr WORD kPhaseDown = 0x4;
 constexpr WORD kPhaseMove = 0x8;
 constexpr WORD kPhaseUp = 0x10;
@@ -50,9 +47,9 @@ Interface* MessageFeature(CGXGridCore* grid, int entry) {
 
 } // namespace
 
-// The fill handle takes the mouse only while the selection frame is on.
+// The fill handle takes the mouse only while the selection frame shows it and the fill copies something.
 CGXAbstractGridExcelLikeFillImp* CGXGridCore::FillHandle() {
-    return m_pParam && m_pParam->m_bExcelLikeFrame
+    return m_pParam && m_pParam->m_bExcelLikeFrame && GetExcelLikeFillFlags()
                ? MessageFeature<CGXAbstractGridExcelLikeFillImp>(this, kFeatureExcelLikeFill)
                : nullptr;
 }
@@ -106,7 +103,7 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     if (left && hit == kHitFillHandle) {
         m_nPressRow = row;
         m_nPressCol = col;
-        m_wButtonState = kPressInProgress;
+        m_wButtonState = kButtonPressed;
         if (auto* fill = FillHandle()) {
             fill->OnLButtonDown(this, point, flags, hit, row, col);
         }
@@ -128,16 +125,16 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     }
     m_nPressRow = row;
     m_nPressCol = col;
-    m_wButtonState = kPressInProgress;
+    m_wButtonState = kButtonPressed;
     ROWCOL checkRow = row;
     ROWCOL checkCol = col;
     CoveredTopLeft(checkRow, checkCol);
     CGXControl* control = IsCurrentCell(checkRow, checkCol) ? GetControlRowCol(checkRow, checkCol) : nullptr;
     if (control && control->IsBoundTo(checkRow, checkCol)) {
-        m_wButtonState |= kPressOnBoundCell;
+        m_wButtonState |= kButtonOnBoundCell;
     }
     if (flags & MK_CONTROL) {
-        m_wButtonState |= kPressWithCtrl;
+        m_wButtonState |= kButtonWithCtrl;
     }
     if (auto* select = left ? MessageFeature<CGXAbstractGridUserSelectRangeImp>(this, kFeatureUserSelectRange) : nullptr) {
         select->OnLButtonDown(this, point, flags, hit, row, col);
@@ -191,7 +188,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
             return TRUE;
         }
     }
-    if (m_wButtonState & kPressInProgress) {
+    if (m_wButtonState & kButtonPressed) {
         if (!hwnd || ::GetCapture() != hwnd) {
             return FALSE;
         }
@@ -259,7 +256,7 @@ BOOL CGXGridCore::ButtonUp(GridButton button, UINT flags, POINT point) {
     if (drag && drag->OnLButtonUp(this, clamped, flags, hit, row, col)) {
         return TRUE;
     }
-    if (!(m_wButtonState & kPressInProgress)) {
+    if (!(m_wButtonState & kButtonPressed)) {
         if (auto* resize = left ? MessageFeature<CGXAbstractGridUserResizeCellsImp>(this, kFeatureUserResizeCells)
                                 : nullptr) {
             resize->OnLButtonUp(this, clamped, flags, hit, row, col);
@@ -351,11 +348,11 @@ BOOL CGXGridCore::ProcessClick(GridButton button, ROWCOL pressRow, ROWCOL pressC
         return control && control->IsBoundTo(pressRow, pressCol) ? control : nullptr;
     };
     if (phase & kPhaseDown) {
-        const BOOL onBound = (m_wButtonState & kPressOnBoundCell) != 0;
+        const BOOL onBound = (m_wButtonState & kButtonOnBoundCell) != 0;
         const BOOL move = button == GridButton::Left ? !(onBound && !m_pParam->m_bSelectCurrentCell) : !onBound;
         if (move) {
             m_bWarningShown = FALSE;
-            const UINT moveFlags = button == GridButton::Left && (m_wButtonState & kPressWithCtrl) ? 0x84 : 4;
+            const UINT moveFlags = button == GridButton::Left && (m_wButtonState & kButtonWithCtrl) ? 0x84 : 4;
             SetCurrentCell(pressRow, pressCol, moveFlags);
             if (m_bWarningShown || pressRow > GetRowCount() || pressCol > GetColCount()) {
                 return FALSE;
@@ -455,6 +452,7 @@ BOOL CGXGridCore::OnGridSize(UINT type, int cx, int cy) {
         }
         return TRUE;
     }
+    UpdateSplitterPane();
     if (hwnd && m_pParam && m_pParam->m_bSmartResize && !m_bRectGridSet && frame && m_nLastWidth > 0 &&
         m_nLastHeight > 0 && !m_bInUpdateScrollbars) {
         CRect window;
@@ -587,9 +585,14 @@ void CGXGridCore::OnGridCancelMode() {
     if (m_bSizeTracking) {
         CancelTrackSize();
     } else if (m_wButtonState) {
-        // An abandoned press: the selection goes, the current cell is stored and bound again where the
-        // release would have.
-        ClearSelection(TRUE);
+        // An abandoned press: the fill outline and the selection go, the current cell is stored and bound
+        // again where the release would have.
+        if (m_wButtonState & kButtonFilling) {
+            if (CGXAbstractGridExcelLikeFillImp* fill = FillHandle()) {
+                fill->EraseFillFrame(this);
+            }
+        }
+        ClearSelectionList();
         if (m_pParam->TestCurrentCellSelectFlags(3) && m_bCurrentCellValid) {
             SetCurrentCell(m_nCurrentRow, m_nCurrentCol, 0x0A);
         }

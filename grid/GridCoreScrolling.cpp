@@ -95,6 +95,8 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
         GetGridRect(grid);
         const int partEdge = vertical ? CalcClientRowTop(GetClientRow(CalcBottomRowFromRect(grid)))
                                       : CalcClientColLeft(GetClientCol(CalcRightColFromRect(grid)));
+        // The frame leaves with the old place and comes back where the range lies after the scroll.
+        RefreshExcelLikeFrame();
         first = newFirst;
         if (distance < room) {
             const int d = back ? distance : -distance;
@@ -115,6 +117,8 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
             CRect cell = CalcCellRectSpanned(row, col);
             InvalidateGridRect(&cell);
         }
+        m_nLastVisibleRow = m_nLastVisibleCol = kGridNoRowCol;
+        RefreshExcelLikeFrame();
         SetScrollPos(vertical ? SB_VERT : SB_HORZ, first, TRUE);
         if (back && (GetScrollBarMode(vertical ? SB_VERT : SB_HORZ) & kModeWhenNeeded) && first == firstScrollable) {
             UpdateScrollbars(TRUE, FALSE);
@@ -134,6 +138,12 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
 
 void CGXGridCore::ScrollGridWindow(int dx, int dy, const RECT& scrollRect, const RECT& clipRect) {
     if (m_pGridWnd && m_pGridWnd->GetSafeHwnd() && (dx || dy)) {
+        // The dotted outline of a fill drag would move with the pixels; the next mouse move draws it again.
+        if (m_wButtonState & kButtonFilling) {
+            if (CGXAbstractGridExcelLikeFillImp* fill = FillHandle()) {
+                fill->EraseFillFrame(this);
+            }
+        }
         ::ScrollWindowEx(m_pGridWnd->GetSafeHwnd(), dx, dy, &scrollRect, &clipRect, nullptr, nullptr,
                          SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
     }

@@ -225,7 +225,7 @@ void CGXGridCore::UpdateChangedRowHeights(ROWCOL from, ROWCOL to, UINT flags, BO
         Redraw(flags, FALSE);
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintChangedRowHeights(this, from, to, flags);
+        hints->HintChangedRowHeights(this, from, to, nullptr, flags);
     }
 }
 
@@ -238,7 +238,7 @@ void CGXGridCore::UpdateChangedColWidths(ROWCOL from, ROWCOL to, UINT flags, BOO
         Redraw(flags, FALSE);
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintChangedColWidths(this, from, to, flags);
+        hints->HintChangedColWidths(this, from, to, nullptr, flags);
     }
 }
 
@@ -625,7 +625,8 @@ int CGXGridCore::HitTestSelectionFrame(ROWCOL row, ROWCOL col, POINT point, cons
     if (!(onLeft || onRight || onTop || onBottom)) {
         return kHitNothing;
     }
-    if (m_pParam->m_bExcelLikeFrame && cell.right - point.x <= kBand && cell.bottom - point.y <= kBand) {
+    // The handle sits at the frame's bottom-right corner only, not at every cell along its edges.
+    if (m_pParam->m_bExcelLikeFrame && GetExcelLikeFillFlags() && onRight && onBottom) {
         return kHitFillHandle;
     }
     return kHitSelectionFrame;

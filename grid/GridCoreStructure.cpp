@@ -770,7 +770,7 @@ void CGXGridCore::UpdateRemoveRows(ROWCOL from, ROWCOL to, UINT flags, BOOL hint
         }
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintRemoveRows(this, from, to, flags);
+        hints->HintRemoveRows(this, from, to, nullptr, flags);
     }
 }
 
@@ -785,6 +785,6 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL from, ROWCOL to, UINT flags, BOOL hint
         }
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintRemoveCols(this, from, to, flags);
+        hints->HintRemoveCols(this, from, to, nullptr, flags);
     }
 }

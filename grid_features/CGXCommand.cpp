@@ -29,6 +29,11 @@ IMPLEMENT_DYNAMIC(CGXSetFrozenColsCmd, CGXCommand)
 IMPLEMENT_DYNAMIC(CGXChangeStylesMapCmd, CGXCommand)
 IMPLEMENT_DYNAMIC(CGXChangePropertiesCmd, CGXCommand)
 IMPLEMENT_DYNAMIC(CGXChangeBaseStyleCmd, CGXCommand)
+IMPLEMENT_DYNAMIC(CGXMoveDataRowsCmd, CGXCommand)
+IMPLEMENT_DYNAMIC(CGXMoveDataColsCmd, CGXCommand)
+IMPLEMENT_DYNAMIC(CGXMoveCellsCmd, CGXCommand)
+IMPLEMENT_DYNAMIC(CGXSetRangeNameCmd, CGXCommand)
+IMPLEMENT_DYNAMIC(CGXDeleteRangeNameCmd, CGXCommand)
 
 namespace {
 
@@ -309,4 +314,72 @@ LPCTSTR CGXChangePropertiesCmd::GetName() {
 
 BOOL CGXChangeBaseStyleCmd::Execute(CGXGridCore* grid, int ctCmd) {
     return grid->ChangeBaseStyle(m_id, m_style, kMergeCopy, kReplayFlags, ctCmd);
+}
+
+// ---- Reordered data, moved cells and range names
+
+CGXMoveDataRowsCmd::~CGXMoveDataRowsCmd() {
+    delete m_order;
+}
+
+BOOL CGXMoveDataRowsCmd::Execute(CGXGridCore* grid, int ctCmd) {
+    return m_order && grid->MoveDataRows(m_range, *m_order, kReplayFlags, ctCmd);
+}
+
+LPCTSTR CGXMoveDataRowsCmd::GetName() {
+    return CommandName<IDS_GRID_CMD_SORT_ROWS>();
+}
+
+CGXMoveDataColsCmd::~CGXMoveDataColsCmd() {
+    delete m_order;
+}
+
+BOOL CGXMoveDataColsCmd::Execute(CGXGridCore* grid, int ctCmd) {
+    return m_order && grid->MoveDataCols(m_range, *m_order, kReplayFlags, ctCmd);
+}
+
+LPCTSTR CGXMoveDataColsCmd::GetName() {
+    return CommandName<IDS_GRID_CMD_SORT_COLUMNS>();
+}
+
+CGXMoveCellsCmd::~CGXMoveCellsCmd() {
+    delete m_undoInfo;
+}
+
+// The block now lies at the destination; it goes back to the old top-left corner. The undo information is
+// handed to the move (cleared here first), so that the move's own command owns what it records.
+BOOL CGXMoveCellsCmd::Execute(CGXGridCore* grid, int ctCmd) {
+    const CGXRange moved(m_destRow, m_destCol, m_destRow + (m_range.bottom - m_range.top),
+                         m_destCol + (m_range.right - m_range.left));
+    CObject* undoInfo = m_undoInfo;
+    m_undoInfo = nullptr;
+    return grid->MoveCellsTo(moved, m_range.top, m_range.left, undoInfo, kReplayFlags, ctCmd);
+}
+
+LPCTSTR CGXMoveCellsCmd::GetName() {
+    return CommandName<IDS_GRID_MOVE>();
+}
+
+BOOL CGXSetRangeNameCmd::Execute(CGXGridCore* grid, int ctCmd) {
+    if (m_hadRange) {
+        return grid->SetRangeName(m_name, m_range, nullptr, kReplayFlags, ctCmd);
+    }
+    return grid->DeleteRangeName(m_name, 0, ctCmd);
+}
+
+LPCTSTR CGXSetRangeNameCmd::GetName() {
+    return CommandName<IDS_GRID_CMD_SET_RANGE_NAME>();
+}
+
+CGXDeleteRangeNameCmd::~CGXDeleteRangeNameCmd() {
+    delete m_object;
+}
+
+// The object stays the command's (the range-name store does not take it).
+BOOL CGXDeleteRangeNameCmd::Execute(CGXGridCore* grid, int ctCmd) {
+    return grid->SetRangeName(m_name, m_range, m_object, kReplayFlags, ctCmd);
+}
+
+LPCTSTR CGXDeleteRangeNameCmd::GetName() {
+    return CommandName<IDS_GRID_CMD_DELETE_RANGE_NAME>();
 }

@@ -286,3 +286,80 @@ private:
     CString m_name;
     WORD m_id;
 };
+
+// Puts back the order of rows before a reordering: its order is the inverse of the one applied.
+class CGXMoveDataRowsCmd : public CGXCommand {
+    DECLARE_DYNAMIC(CGXMoveDataRowsCmd)
+public:
+    CGXMoveDataRowsCmd(CDWordArray* order, const CGXRange& range) : m_order(order), m_range(range) {}
+    ~CGXMoveDataRowsCmd() override;
+    BOOL Execute(CGXGridCore* grid, int ctCmd) override;
+    LPCTSTR GetName() override;
+
+private:
+    CDWordArray* m_order; // owned
+    CGXRange m_range;
+};
+
+class CGXMoveDataColsCmd : public CGXCommand {
+    DECLARE_DYNAMIC(CGXMoveDataColsCmd)
+public:
+    CGXMoveDataColsCmd(CDWordArray* order, const CGXRange& range) : m_order(order), m_range(range) {}
+    ~CGXMoveDataColsCmd() override;
+    BOOL Execute(CGXGridCore* grid, int ctCmd) override;
+    LPCTSTR GetName() override;
+
+private:
+    CDWordArray* m_order; // owned
+    CGXRange m_range;
+};
+
+// Moves a block of cells back from its destination to its old place; its undo information (what the move
+// overwrote) goes with that move, once.
+class CGXMoveCellsCmd : public CGXCommand {
+    DECLARE_DYNAMIC(CGXMoveCellsCmd)
+public:
+    CGXMoveCellsCmd(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, CObject* undoInfo)
+        : m_range(range), m_destRow(destRow), m_destCol(destCol), m_undoInfo(undoInfo) {}
+    ~CGXMoveCellsCmd() override;
+    BOOL Execute(CGXGridCore* grid, int ctCmd) override;
+    LPCTSTR GetName() override;
+    const CObject* UndoInfo() const { return m_undoInfo; }
+
+private:
+    CGXRange m_range; // the old place
+    ROWCOL m_destRow;
+    ROWCOL m_destCol;
+    CObject* m_undoInfo; // owned until executed
+};
+
+// What a range name was before it was set: its range, or no name at all.
+class CGXSetRangeNameCmd : public CGXCommand {
+    DECLARE_DYNAMIC(CGXSetRangeNameCmd)
+public:
+    CGXSetRangeNameCmd(LPCTSTR name, BOOL hadRange, const CGXRange& range)
+        : m_name(name), m_hadRange(hadRange), m_range(range) {}
+    BOOL Execute(CGXGridCore* grid, int ctCmd) override;
+    LPCTSTR GetName() override;
+
+private:
+    CString m_name;
+    BOOL m_hadRange;
+    CGXRange m_range;
+};
+
+// A deleted range name with its range and the object it carried.
+class CGXDeleteRangeNameCmd : public CGXCommand {
+    DECLARE_DYNAMIC(CGXDeleteRangeNameCmd)
+public:
+    CGXDeleteRangeNameCmd(LPCTSTR name, const CGXRange& range, CObject* object)
+        : m_name(name), m_range(range), m_object(object) {}
+    ~CGXDeleteRangeNameCmd() override;
+    BOOL Execute(CGXGridCore* grid, int ctCmd) override;
+    LPCTSTR GetName() override;
+
+private:
+    CString m_name;
+    CGXRange m_range;
+    CObject* m_object; // owned
+};

@@ -128,6 +128,27 @@ CObject* CGXCommandFactory::CreateChangeBaseStyleCmd(WORD id, const CGXStyle& st
     return new CGXChangeBaseStyleCmd(style, name, id);
 }
 
+CObject* CGXCommandFactory::CreateMoveDataRowsCmd(const CGXRange& range, CDWordArray* order) {
+    return new CGXMoveDataRowsCmd(order, range);
+}
+
+CObject* CGXCommandFactory::CreateMoveDataColsCmd(const CGXRange& range, CDWordArray* order) {
+    return new CGXMoveDataColsCmd(order, range);
+}
+
+CObject* CGXCommandFactory::CreateMoveCellsCmd(const CGXRange& range, ROWCOL destRow, ROWCOL destCol,
+                                               CObject* undoInfo) {
+    return new CGXMoveCellsCmd(range, destRow, destCol, undoInfo);
+}
+
+CObject* CGXCommandFactory::CreateSetRangeNameCmd(LPCTSTR name, BOOL hadRange, const CGXRange& range) {
+    return new CGXSetRangeNameCmd(name, hadRange, range);
+}
+
+CObject* CGXCommandFactory::CreateDeleteRangeNameCmd(LPCTSTR name, const CGXRange& range, CObject* object) {
+    return new CGXDeleteRangeNameCmd(name, range, object);
+}
+
 // ---- The data object's undo information
 
 BOOL CGXCommandFactory::SetDataUndoMode(CGXGridCore*, BOOL) {

@@ -34,6 +34,11 @@ public:
     CObject* CreateChangeStylesMapCmd(const CGXStylesMap& stylesMap) override;
     CObject* CreateChangePropertiesCmd(const CGXProperties& properties) override;
     CObject* CreateChangeBaseStyleCmd(WORD id, const CGXStyle& style, LPCTSTR name) override;
+    CObject* CreateMoveDataRowsCmd(const CGXRange& range, CDWordArray* order) override;
+    CObject* CreateMoveDataColsCmd(const CGXRange& range, CDWordArray* order) override;
+    CObject* CreateMoveCellsCmd(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, CObject* undoInfo) override;
+    CObject* CreateSetRangeNameCmd(LPCTSTR name, BOOL hadRange, const CGXRange& range) override;
+    CObject* CreateDeleteRangeNameCmd(LPCTSTR name, const CGXRange& range, CObject* object) override;
 
     // The grid's data object keeps no undo information of its own: these answer 0.
     BOOL SetDataUndoMode(CGXGridCore* grid, BOOL on) override;

@@ -22,7 +22,12 @@
 #include "grid/GridResourceIds.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
+#include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
+#include "grid_features/CGXGridExcelLikeFillImp.h"
+#include "grid_features/CGXGridExcelLikeFrameImp.h"
+#include "grid_features/CGXGridUpdateHintImp.h"
+#include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
 #include "grid_input/CGXNoOleDateTimeImp.h"
@@ -176,17 +181,21 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
     // In the library's order; the features still to come (find and replace, auto-scroll, resize to fit,
-    // update hints, sort, merged and floating cells, printing, selection, resizing, data exchange, cut and
-    // paste, Excel-like frame and fill) take their places here as they arrive.
-    InstallUndoRedo(grid);
+    // sort, merged and floating cells, printing, drag selection, resizing, data exchange, cut and paste) take
+    // their places here as they arrive.
     grid->InstallHideCells();
+    InstallUpdateHint(grid);
+    InstallUndoRedo(grid);
     grid->InstallCoveredCells();
+    InstallUserSelectRange(grid);
+    InstallExcelLikeFrame(grid);
     grid->InstallClearCells();
+    InstallExcelLikeFill(grid);
 }
 
 void CGXControlFactory::InstallAppFeatures() {
-    // In the library's order; the objects still to come (rotated text, sort reordering, data copy and
-    // move) take their places here as they arrive.
+    // In the library's order; the objects still to come (rotated text, sort reordering) take their places
+    // here as they arrive.
     InstallPrintDevice();
     InstallStyleCompareSubset();
     InstallStyleSerialize();
@@ -201,6 +210,7 @@ void CGXControlFactory::InstallAppFeatures() {
     // The first date and time object installed stays: this one.
     InstallOleDateTime();
     InstallNoOleDateTime();
+    InstallDataCopyMoveCells();
     InstallLongOperation();
     InstallCoveredCellPool();
 }

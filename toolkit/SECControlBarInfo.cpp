@@ -175,13 +175,12 @@ bool GetToolkitKeys(const KeyStore& keys, SECControlBarInfo& info) {
     return true;
 }
 
-// A dock bar that is docked, shown, has no place of its own and holds nothing: not worth a node.
-bool IsEmptyDockedDockBar(const CControlBarInfo& info) {
+} // namespace
+
+bool SECControlBarInfo::IsEmptyDockedDockBar(const CControlBarInfo& info) {
     return info.m_bDockBar && info.m_bVisible && !info.m_bFloating && info.m_pointPos == CPoint(-1, -1) &&
            info.m_arrBarID.GetSize() <= 1;
 }
-
-} // namespace
 
 SECControlBarInfo::~SECControlBarInfo() {
     delete m_pBarInfoEx;

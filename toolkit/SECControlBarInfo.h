@@ -57,6 +57,9 @@ public:
     void SetBarInfoEx(SECControlBarInfoEx* pBarInfoEx);
     // The toolkit part is in range: a share in (0, 1] and sizes from 0 to 32767.
     bool IsSound() const;
+    // A dock bar that is docked, shown, has no place of its own and holds nothing: the tree form keeps no
+    // node for it.
+    static bool IsEmptyDockedDockBar(const CControlBarInfo& info);
     // Asks the factory for the extension of this record's kind; false when the kind needs one and none comes.
     bool MakeBarInfoEx();
 

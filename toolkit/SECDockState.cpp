@@ -72,7 +72,13 @@ SECControlBarInfo* SECDockState::FindBarInfo(UINT nBarID) const {
 }
 
 bool SECDockState::IsSound() const {
-    if (m_arrBarInfo.GetSize() == 0) {
+    // A layout of empty docked dock bars restores nothing, as an empty one, in every form.
+    bool restores = false;
+    for (INT_PTR i = 0; i < m_arrBarInfo.GetSize() && !restores; ++i) {
+        restores =
+            !SECControlBarInfo::IsEmptyDockedDockBar(*static_cast<const CControlBarInfo*>(m_arrBarInfo[i]));
+    }
+    if (!restores) {
         return false;
     }
     std::set<UINT> bars;

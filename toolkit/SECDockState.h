@@ -74,6 +74,7 @@ public:
     DWORD m_dwVersion = kVersion;
 
 private:
-    // Every bar has an id, toolkit records are in range, and dock bars name only saved bars.
+    // Something to restore (a record other than an empty docked dock bar, which the tree form drops), every
+    // bar has an id, toolkit records are in range, and dock bars name only saved bars.
     bool IsSound() const;
 };

@@ -5,6 +5,8 @@
 #include "platform/framework/CWinApp.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 IMPLEMENT_DYNAMIC(CDockState, CObject)
 
@@ -193,7 +195,16 @@ void CDockState::ScalePoint(CPoint& point) const {
 void CDockState::ScaleRectPos(CRect& rect) const {
     CPoint topLeft = rect.TopLeft();
     ScalePoint(topLeft);
-    rect.OffsetRect(topLeft - rect.TopLeft());
+    // The rectangle was read from saved bytes: edges moved past the int range stop at its ends.
+    const auto moved = [](LONG edge, LONG from, LONG to) {
+        const std::int64_t value = std::int64_t{edge} + (std::int64_t{to} - from);
+        return static_cast<LONG>(std::clamp<std::int64_t>(value, std::numeric_limits<LONG>::min(),
+                                                          std::numeric_limits<LONG>::max()));
+    };
+    rect.right = moved(rect.right, rect.left, topLeft.x);
+    rect.bottom = moved(rect.bottom, rect.top, topLeft.y);
+    rect.left = topLeft.x;
+    rect.top = topLeft.y;
 }
 
 CPoint CDockState::KeepOnScreen(CPoint point, const CSize& size) const {

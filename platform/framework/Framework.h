@@ -18,6 +18,7 @@
 #include "platform/framework/CMultiDocTemplate.h"
 #include "platform/framework/CNewTypeDlg.h"
 #include "platform/framework/CMiniDockFrameWnd.h"
+#include "platform/framework/CSplitterWnd.h"
 #include "platform/framework/CStatusBar.h"
 #include "platform/framework/CToolBar.h"
 #include "platform/framework/CView.h"

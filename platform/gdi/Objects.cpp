@@ -8,8 +8,8 @@
 namespace gdi {
 
 std::recursive_mutex& Mutex() {
-    static std::recursive_mutex m;
-    return m;
+    static auto* m = new std::recursive_mutex; // lives to the end, with the handle table
+    return *m;
 }
 
 // ---- Region
@@ -123,9 +123,11 @@ struct Table {
     std::vector<uint32_t> free;
 };
 
+// Lives to the end, as the system's object table would: static objects destroyed at exit (the grid's
+// drawing services, made before the first drawing object) still delete their handles through it.
 Table& TheTable() {
-    static Table t;
-    return t;
+    static Table* t = new Table;
+    return *t;
 }
 
 bool Decode(HGDIOBJ h, uint32_t* index, uint32_t* gen) {

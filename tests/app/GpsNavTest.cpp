@@ -355,6 +355,49 @@ TEST_F(Averager, AveragesSurviveARestartWhenContinued) {
     EXPECT_EQ(shortText.GetAverageAltitudeMsl(), 0.0);
 }
 
+// Stored figures that no averaging of fixes makes are damage: the averages start over, as when not
+// continued, instead of being averaged on and shown (a latitude of 1e12 degrees broke the position texts).
+TEST_F(Averager, DamagedStoredAveragesStartOver) {
+    struct Case {
+        const char16_t* key;
+        const char16_t* text;
+    };
+    const Case damaged[] = {
+        {u"Averages - Position", u"1052631578947.5 8.5 400 350"},
+        {u"Averages - Position", u"47.3 -180.5 400 350"},
+        {u"Averages - Position", u"47.3 8.5 -1000.5 350"},
+        {u"Averages - Position",
+         u"47.3 8.5 400 1000000000000000000000000000000000000000000000000000000000000000000"
+         u"0000000000000000000000000000000000000000000000000000000000000000000000000000"
+         u"0000000000000000000000000000000000000000000000000000000000000000000000000000"
+         u"0000000000000000000000000000000000000000000000000000000000000000000000000000"
+         u"000000000000000000000000"}, // too long for a double: infinite
+        {u"Averages - Weights", u"-5 2 2"},
+        {u"Averages - Weights", u"2 2 1000000"},
+        {u"Averages - RMS Alt", u"0.5 -0.25 1"},
+    };
+    AppWriteProfileInt(u"Averaging Data", u"Restart Averages On Startup", 1);
+    for (const Case& c : damaged) {
+        AppWriteProfileString(u"Averaging Data", u"Averages - Position", u"47.3 8.5 400 350");
+        AppWriteProfileString(u"Averaging Data", u"Averages - Weights", u"2 2 2");
+        AppWriteProfileString(u"Averaging Data", u"Averages - RMS Alt", u"0.5 0.25 1");
+        {
+            CGpsNav sound(host);
+            ASSERT_FALSE(sound.IsRestartPending()) << &c - damaged;
+            ASSERT_EQ(sound.GetPositionCount(), 2.0) << &c - damaged;
+        }
+        AppWriteProfileString(u"Averaging Data", c.key, c.text);
+        CGpsNav nav(host);
+        EXPECT_TRUE(nav.IsRestartPending()) << &c - damaged;
+        EXPECT_EQ(nav.GetPositionCount(), 0.0) << &c - damaged;
+        EXPECT_EQ(nav.GetAverageLatitude(), 0.0) << &c - damaged;
+        EXPECT_EQ(nav.GetTerm(CGpsNav::kAvgCur, CGpsNav::kAltitudeGps).meanSquare, 0.0) << &c - damaged;
+        Lock(nav);
+        nav.UpdatePosition(47.3, 8.5, 400, 350, 0);
+        EXPECT_EQ(nav.FormatAveragePosition(1), nav.FormatCurrentPosition(1)) << &c - damaged;
+    }
+}
+
 TEST_F(Averager, ParseNextNumber) {
     CString text = u"  -1.5e3  +2.25\tx 7";
     EXPECT_EQ(CGpsNav::ParseNextNumber(text), -1.5);

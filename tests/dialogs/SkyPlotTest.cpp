@@ -263,6 +263,39 @@ TEST(SkyPlotArchive, KeepsTheHorizonTracesAndReadsTheOlderFormWithAnEmptyCoarseT
     EXPECT_EQ(LoadDialog(nullObject), nullptr);
 }
 
+// An older file whose fine trace is short keeps its items and gets the rest, as the current form does: the
+// dialog then keeps the trace instead of rebuilding it, and the document writes back what it read.
+TEST(SkyPlotArchive, AShortFineTraceOfTheOlderFormIsCompleted) {
+    CSatelliteViewChartDialog stored;
+    stored.GetChart().ResetHorizon(TRUE);
+    stored.GetChart().PlotSatellite(7, 123, 10, 35, 1, TRUE); // fine bin 61
+    for (int group : {0, 1}) {
+        SRGraphDataList* list = stored.GetChart().GetChart().GetGroup(group, TRUE);
+        while (list->GetItemCount() > 169) {
+            delete static_cast<SRGraphData*>(list->RemoveTail());
+        }
+    }
+    std::vector<BYTE> bytes = StoreDialog(&stored);
+    const BYTE newClass[] = {0xFF, 0xFF, 0x02, 0x00};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(newClass), std::end(newClass));
+    ASSERT_NE(at, bytes.end());
+    at[2] = 0x01;
+
+    std::unique_ptr<CSatelliteViewChartDialog> old(LoadDialog(bytes));
+    ASSERT_NE(old, nullptr);
+    CSatelliteViewChart& plot = old->GetChart();
+    EXPECT_EQ(plot.GetChart().GetGroupItemCount(0, TRUE), 180);
+    EXPECT_EQ(plot.GetChart().GetGroupItemCount(1, TRUE), 180);
+    EXPECT_DOUBLE_EQ(Item(plot, 0, 179)->GetValue(), 358.0);
+    plot.EnsureHorizonGroups();
+    EXPECT_NEAR(Radius(plot, 1, 61), 80.0 / 90.0, 1e-12) << "the loaded trace stays";
+
+    std::vector<BYTE> written = StoreDialog(old.get());
+    std::unique_ptr<CSatelliteViewChartDialog> again(LoadDialog(written));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(StoreDialog(again.get()), written);
+}
+
 TEST(SkyPlotArchive, ShortGroupsAreCompletedAndWrongSizesRebuilt) {
     CSatelliteViewChart plot;
     plot.GetChart().GetGroup(0, TRUE)->SetItem(new SRGraphData, 0);

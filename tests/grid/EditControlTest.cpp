@@ -14,25 +14,6 @@ namespace {
 
 constexpr WORD kEditId = 52512;
 
-// Holds modifier keys down for its lifetime.
-class HeldKeys {
-public:
-    explicit HeldKeys(std::initializer_list<int> keys) {
-        ::GetKeyboardState(m_saved.data());
-        std::array<BYTE, 256> state = m_saved;
-        for (int key : keys) {
-            state[static_cast<size_t>(key)] = 0x80;
-        }
-        ::SetKeyboardState(state.data());
-    }
-    ~HeldKeys() { ::SetKeyboardState(m_saved.data()); }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-
-private:
-    std::array<BYTE, 256> m_saved{};
-};
-
 class EditControlTest : public EngineFixture {
 protected:
     void SetUp() override {

@@ -9,6 +9,7 @@
 #include "grid/CGXStyle.h"
 #include "grid/GridLibraryState.h"
 #include "platform/display/DisplayBackend.h"
+#include "platform/display/InputApi.h"
 #include "platform/display/MessageApi.h"
 #include "platform/display/PaintApi.h"
 #include "platform/display/WindowApi.h"
@@ -18,12 +19,33 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace gridtest {
+
+// Holds modifier keys down for its lifetime.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::initializer_list<int> keys) {
+        ::GetKeyboardState(m_saved.data());
+        std::array<BYTE, 256> state = m_saved;
+        for (int key : keys) {
+            state[static_cast<size_t>(key)] = 0x80;
+        }
+        ::SetKeyboardState(state.data());
+    }
+    ~HeldKeys() { ::SetKeyboardState(m_saved.data()); }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    std::array<BYTE, 256> m_saved{};
+};
 
 // Records each call the engine makes, as "InitCell 2,3", "StoreValue", "LButtonDown 40,30"...
 class SpyControl : public CGXControl {
@@ -227,9 +249,12 @@ public:
         charWidth = 10;
         lineHeight = 15;
     }
-    BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT, POINT) override {
+    BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, POINT point) override {
         clicks.push_back(SpyControl::Cell(row, col));
-        return TRUE;
+        return CGXGridWnd::OnLButtonClickedRowCol(row, col, flags, point);
+    }
+    BOOL CanChangeSelection(const CGXRange* range, BOOL byMouse, BOOL byKeys) override {
+        return canChange ? canChange(range) : CGXGridWnd::CanChangeSelection(range, byMouse, byKeys);
     }
     // Makes the metrics take hold even without a standard font.
     void InitializeGrid() override {
@@ -248,6 +273,8 @@ public:
     using CGXGridCore::m_nTopRow;
     std::vector<CRect> paintedClips;
     std::vector<std::string> clicks;
+    // Answers the selection's change requests when set.
+    std::function<BOOL(const CGXRange*)> canChange;
 };
 
 inline void RegisterEngineClasses() {

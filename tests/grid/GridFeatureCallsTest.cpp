@@ -36,12 +36,16 @@ struct SpySelect : CGXAbstractGridUserSelectRangeImp {
         Event("select up", hit, row, col);
         return TRUE;
     }
-    void RefreshSelection(CGXGridCore*, const CGXRange*, BOOL, BOOL) override {}
-    BOOL SelectRange(CGXGridCore*, const CGXRange&, BOOL) override { return TRUE; }
-    void DrawSelectionChange(CGXGridCore*, const CGXRange&, const CGXRangeList*, BOOL) override {}
-    void SetSelection(CGXGridCore*, POSITION, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override {}
-    void DrawSelectionRange(CGXGridCore*, POSITION, ROWCOL, ROWCOL, ROWCOL, ROWCOL, BOOL) override {}
-    void ClearSelection(CGXGridCore*, BOOL) override { Event("select clear", 0, 0, 0); }
+    void SelectRange(CGXGridCore*, const CGXRange*, BOOL, BOOL) override {}
+    BOOL StoreSelectRange(CGXGridCore*, const CGXRange&, BOOL) override { return TRUE; }
+    void UpdateSelectRange(CGXGridCore*, const CGXRange&, const CGXRangeList*, BOOL) override {}
+    void ChangeSelection(CGXGridCore*, POSITION position, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override {
+        if (!position) {
+            Event("select clear", 0, 0, 0);
+        }
+    }
+    void UpdateChangedSelection(CGXGridCore*, POSITION, ROWCOL, ROWCOL, ROWCOL, ROWCOL, BOOL) override {}
+    void UpdateClearSelection(CGXGridCore*, BOOL) override {}
     BOOL OnCtrlClickCell(CGXGridCore*, ROWCOL, ROWCOL, UINT, POINT) override { return FALSE; }
 };
 
@@ -94,9 +98,12 @@ struct SpyFill : CGXAbstractGridExcelLikeFillImp {
         return TRUE;
     }
     void SelectFilledRange(CGXGridCore*, const CGXRange&) override {}
+    void EraseFillFrame(CGXGridCore*) override {}
+    void DrawFillFrame(CGXGridCore*, const CGXRange&, BOOL, BOOL) override {}
 };
 
 struct SpyFrame : CGXAbstractGridExcelLikeFrameImp {
+    void DrawFrameRect(CGXGridCore*, CDC*, const RECT&, const RECT&, BOOL, BOOL, int, BOOL) override {}
     void DrawRangeFrame(CGXGridCore*, CDC*, const CGXRange&, int, BOOL) override {}
     void DrawSelectionFrame(CGXGridCore*, CDC*, BOOL, const CGXRange*) override {}
     void RefreshSelectionFrame(CGXGridCore*) override {}

@@ -36,25 +36,25 @@ struct SpyHints : CGXAbstractGridUpdateHintImp {
     void HintInsertCols(CGXGridCore*, ROWCOL col, ROWCOL count, UINT) override {
         Log("InsertCols " + N(col) + "," + N(count));
     }
-    void HintRemoveRows(CGXGridCore*, ROWCOL from, ROWCOL to, UINT) override {
+    void HintRemoveRows(CGXGridCore*, ROWCOL from, ROWCOL to, const int*, UINT) override {
         Log("RemoveRows " + N(from) + "," + N(to));
     }
-    void HintRemoveCols(CGXGridCore*, ROWCOL from, ROWCOL to, UINT) override {
+    void HintRemoveCols(CGXGridCore*, ROWCOL from, ROWCOL to, const int*, UINT) override {
         Log("RemoveCols " + N(from) + "," + N(to));
     }
     void HintRedrawRowCol(CGXGridCore*, ROWCOL top, ROWCOL left, ROWCOL, ROWCOL, UINT) override {
         Log("RedrawRowCol " + N(top) + "," + N(left));
     }
     void HintRedraw(CGXGridCore*, UINT) override { Log("Redraw"); }
-    void HintRecalc(CGXGridCore*, LPCTSTR) override { Log("Recalc"); }
+    void HintRecalc(CGXGridCore*, CString*) override { Log("Recalc"); }
     void HintScroll(CGXGridCore*, int direction, ROWCOL count) override {
         Log("Scroll " + N(direction) + "," + N(count));
     }
-    void HintTabName(CGXGridCore*, WPARAM) override { Log("TabName"); }
-    void HintChangedRowHeights(CGXGridCore*, ROWCOL from, ROWCOL to, UINT) override {
+    void HintTabName(CGXGridCore*) override { Log("TabName"); }
+    void HintChangedRowHeights(CGXGridCore*, ROWCOL from, ROWCOL to, const int*, UINT) override {
         Log("RowHeights " + N(from) + "," + N(to));
     }
-    void HintChangedColWidths(CGXGridCore*, ROWCOL from, ROWCOL to, UINT) override {
+    void HintChangedColWidths(CGXGridCore*, ROWCOL from, ROWCOL to, const int*, UINT) override {
         Log("ColWidths " + N(from) + "," + N(to));
     }
     void HintStoreZoom(CGXGridCore*, int percent) override { Log("StoreZoom " + N(percent)); }
@@ -66,8 +66,52 @@ struct SpyHints : CGXAbstractGridUpdateHintImp {
     void HintStylesMap(CGXGridCore*, UINT) override { Log("StylesMap"); }
     void HintProperties(CGXGridCore*, UINT) override { Log("Properties"); }
     void HintBaseStyle(CGXGridCore*, WORD, UINT) override { Log("BaseStyle"); }
+    void HintSelectRange(CGXGridCore*, const CGXRange&, const CGXRangeList*) override { Log("SelectRange"); }
+    void HintLockSelectionFrame(CGXGridCore*, BOOL) override { Log("LockSelectionFrame"); }
+    void HintChangedSelection(CGXGridCore*, POSITION, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override {
+        Log("ChangedSelection");
+    }
+    void HintClearSelection(CGXGridCore*) override { Log("ClearSelection"); }
+    void HintCoveredCells(CGXGridCore*, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT) override {
+        Log("CoveredCells " + N(top) + "," + N(left) + "," + N(bottom) + "," + N(right));
+    }
+    void HintFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) override { Log("FloatedCells"); }
+    void HintMergedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) override { Log("MergedCells"); }
+    void HintMoveDataRows(CGXGridCore*, const CGXRange& range, UINT) override {
+        Log("MoveDataRows " + N(range.top) + "," + N(range.bottom));
+    }
+    void HintMoveDataCols(CGXGridCore*, const CGXRange&, UINT) override { Log("MoveDataCols"); }
+    void HintMoveRows(CGXGridCore*, ROWCOL from, ROWCOL to, ROWCOL dest, UINT) override {
+        Log("MoveRows " + N(from) + "," + N(to) + "," + N(dest));
+    }
+    void HintMoveCols(CGXGridCore*, ROWCOL from, ROWCOL to, ROWCOL dest, UINT) override {
+        Log("MoveCols " + N(from) + "," + N(to) + "," + N(dest));
+    }
 
     std::vector<std::string> log;
+};
+
+// Features that answer nothing: the engine's forwarders then do their display part and send the hint.
+struct QuietFloat : CGXAbstractGridFloatCellsImp {
+    BOOL CanControlFloatCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, BOOL) override {
+        return FALSE;
+    }
+    BOOL GetFloatedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&) override { return FALSE; }
+    void DelayFloatCells(CGXGridCore*, const CGXRange&) override {}
+    BOOL EvalFloatCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, UINT) override { return FALSE; }
+};
+struct QuietMerge : CGXAbstractGridMergeCellsImp {
+    BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&, int) override { return FALSE; }
+    void DelayMergeCells(CGXGridCore*, const CGXRange&) override {}
+    BOOL EvalMergeCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, UINT) override { return FALSE; }
+};
+struct QuietSort : CGXAbstractGridSortImp {
+    BOOL MoveDataRows(CGXGridCore*, const CGXRange&, const CDWordArray&, UINT, int) override { return FALSE; }
+    BOOL MoveDataCols(CGXGridCore*, const CGXRange&, const CDWordArray&, UINT, int) override { return FALSE; }
+    BOOL StoreMoveDataRows(CGXGridCore*, const CGXRange&, const CDWordArray&) override { return FALSE; }
+    BOOL StoreMoveDataCols(CGXGridCore*, const CGXRange&, const CDWordArray&) override { return FALSE; }
+    void UpdateMoveDataRows(CGXGridCore*, const CGXRange&, UINT) override {}
+    void UpdateMoveDataCols(CGXGridCore*, const CGXRange&, UINT) override {}
 };
 
 struct HintTest : EngineFixture {
@@ -81,6 +125,10 @@ struct HintTest : EngineFixture {
 
 TEST_F(HintTest, EachStepSendsItsHintWhileTheDocumentAsks) {
     grid.SetUpdateViews(TRUE);
+    grid.InstallCoveredCells();
+    grid.InstallFeature<QuietFloat>(kFeatureFloatCells);
+    grid.InstallFeature<QuietMerge>(kFeatureMergeCells);
+    grid.InstallFeature<QuietSort>(kFeatureSort);
     const CGXStyle value = [] {
         CGXStyle s;
         s.SetValue(u"v");
@@ -102,6 +150,13 @@ TEST_F(HintTest, EachStepSendsItsHintWhileTheDocumentAsks) {
         {"zoom", [&] { grid.SetZoom(150); }, {"StoreZoom 150", "UpdateZoom 100"}},
         {"read-only", [&] { grid.SetReadOnly(TRUE); }, {"ReadOnly 0"}},
         {"redrawing a range", [&] { grid.RedrawRowCol(4, 1, 4, 2, 1, TRUE); }, {"RedrawRowCol 4,1"}},
+        {"covered cells", [&] { grid.UpdateCoveredCellsRowCol(2, 2, 3, 4, 1, TRUE); }, {"CoveredCells 2,2,3,4"}},
+        {"floated cells", [&] { grid.RedrawFloatedCells(1, 1, 2, 2); }, {"FloatedCells"}},
+        {"merged cells", [&] { grid.RedrawMergedCells(1, 1, 2, 2); }, {"MergedCells"}},
+        {"reordered rows", [&] { grid.UpdateMoveDataRows(CGXRange().SetRows(3, 6), 1); }, {"MoveDataRows 3,6"}},
+        {"reordered columns", [&] { grid.UpdateMoveDataCols(CGXRange().SetCols(1, 2), 1); }, {"MoveDataCols"}},
+        {"moved rows", [&] { grid.UpdateMoveRows(3, 4, 8, 1); }, {"MoveRows 3,4,8"}},
+        {"moved columns", [&] { grid.UpdateMoveCols(1, 1, 3, 1); }, {"MoveCols 1,1,3"}},
     };
     for (const Case& c : cases) {
         hints->log.clear();
@@ -133,6 +188,11 @@ TEST_F(HintTest, NothingIsSentWhileTheDocumentDoesNotAskOrTheStepSaysNo) {
     grid.RedrawRowCol(4, 1, 4, 2, 1, FALSE);
     grid.Redraw(1, FALSE);
     grid.SetTopRow(5, 1, FALSE);
+    // Without their features the forwarders send nothing either.
+    grid.RedrawFloatedCells(1, 1, 2, 2);
+    grid.RedrawMergedCells(1, 1, 2, 2);
+    grid.UpdateMoveDataRows(CGXRange().SetRows(3, 6), 1);
+    grid.UpdateCoveredCellsRowCol(1, 1, 2, 2, 1, TRUE);
     EXPECT_TRUE(hints->log.empty());
 }
 

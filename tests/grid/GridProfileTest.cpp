@@ -249,4 +249,28 @@ TEST(GridTextFormTest, BrushTextForm) {
     EXPECT_EQ(shortText.GetColor(), 0u);
 }
 
+// A kind byte no colour is written with still makes a colour, and its text must bring that colour back.
+TEST(GridTextFormTest, BrushColoursFromUnusualKindBytesSurviveTheirText) {
+    struct Case {
+        const char16_t* read;
+        const char16_t* written;
+    };
+    const Case cases[] = {
+        {u"0 0 250 255 255 0 0 0 -1", u"0 0 250 255 255 0 0 0 3"}, // a system index beyond the system bytes
+        {u"0 0 190 0 0 0 0 0 7", u"0 0 190 0 0 0 0 0 3"},
+        {u"0 0 1 2 3 0 0 0 5", u"0 0 1 2 3 0 0 0 5"}, // kind 1 with three bytes
+        {u"0 0 1 2 3 0 0 0 257", u"0 0 1 2 3 0 0 0 5"},
+        {u"0 0 1 2 3 0 0 0 1", u"0 0 1 2 0 0 0 0 1"},     // a palette index keeps two bytes
+        {u"0 0 1 2 3 0 0 0 249", u"0 0 5 0 0 0 0 0 249"}, // system colour 5
+    };
+    for (const Case& c : cases) {
+        CGXBrushValue brush;
+        brush.SetDescription(c.read);
+        EXPECT_EQ(brush.GetDescription(), c.written) << &c - cases;
+        CGXBrushValue again;
+        again.SetDescription(brush.GetDescription());
+        EXPECT_TRUE(again == brush) << &c - cases;
+    }
+}
+
 } // namespace

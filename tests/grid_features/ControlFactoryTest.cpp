@@ -83,9 +83,9 @@ TEST(ControlFactory, InstalledFeaturesOutliveALaterFactory) {
                                        state.paramCopyOperatorImp, state.spanCellPoolImp,
                                        state.delayedRangePoolImp,  state.numberFormattingImp,
                                        state.dateTimeImp,          state.longOperationImp,
-                                       state.coveredCellPoolImp};
+                                       state.coveredCellPoolImp,   state.dataCopyMoveCellsImp};
     EXPECT_EQ(installed.count(nullptr), 0u);
-    EXPECT_EQ(installed.size(), 13u);
+    EXPECT_EQ(installed.size(), 14u);
     const size_t owned = state.ownedObjects.size();
     CGXAbstractDateTimeImp* dateTime = state.dateTimeImp;
     EXPECT_EQ(owned, installed.size());
@@ -139,7 +139,7 @@ TEST(ControlFactory, MakesCheckBoxPushButtonAndProgressCells) {
     }
 }
 
-TEST(ControlFactory, EveryGridGetsHiddenCoveredAndClearedCellsWithTheSpannedDrawingAndUndo) {
+TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
     InitGridLibraryDefault();
     CGXGridCore grid;
     std::vector<int> installed;
@@ -149,7 +149,8 @@ TEST(ControlFactory, EveryGridGetsHiddenCoveredAndClearedCellsWithTheSpannedDraw
         }
     }
     EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureUndoRedo,
-                                           kFeatureHideCells, kFeatureClearCells}));
+                                           kFeatureUpdateHint, kFeatureHideCells, kFeatureUserSelectRange,
+                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill, kFeatureClearCells}));
     EXPECT_NE(GridLibraryState::Instance().coveredCellPoolImp, nullptr);
 }
 

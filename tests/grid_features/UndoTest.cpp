@@ -5,6 +5,9 @@
 #include "grid/CGXStylesMap.h"
 #include "grid_features/CGXCommand.h"
 #include "grid_features/CGXCommandFactory.h"
+#include "grid_features/CGXDataCopyMoveCellsImp.h"
+#include "grid/CGXData.h"
+#include "platform/framework/CMenu.h"
 #include "platform/display/MessageBox.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
@@ -74,6 +77,13 @@ struct UndoTest : EngineFixture {
     }
     CObList& UndoList() { return grid.GetParam()->GetUndoList(); }
     CObList& RedoList() { return grid.GetParam()->GetRedoList(); }
+    void ForgetHistory() {
+        for (CObList* list : {&UndoList(), &RedoList()}) {
+            while (!list->IsEmpty()) {
+                delete static_cast<CObject*>(list->RemoveHead());
+            }
+        }
+    }
 
     MessageBoxResponder previous;
     std::vector<std::u16string> prompts;
@@ -277,6 +287,232 @@ TEST_F(UndoTest, NothingIsRecordedWhileUndoIsOffOrTheGridIsReadOnlyStillUndoes) 
     EXPECT_TRUE(grid.Undo());
     EXPECT_TRUE(grid.GetValueRowCol(3, 3).IsEmpty());
     EXPECT_TRUE(grid.IsReadOnly());
+}
+
+
+// ---- The commands of moved cells, reordered data and range names
+
+// Moves cells as the direct copy and move feature does: through the data, recording the way back.
+struct MovingCells : CGXAbstractGridDirectCopyMoveCellsImp {
+    BOOL CopyCells(CGXGridCore*, const CGXRange&, ROWCOL, ROWCOL, UINT) override { return FALSE; }
+    BOOL StoreCopyCells(CGXGridCore*, const CGXRange&, ROWCOL, ROWCOL) override { return FALSE; }
+    BOOL MoveCells(CGXGridCore* grid, const CGXRange& range, ROWCOL destRow, ROWCOL destCol, CObject* undoInfo,
+                   UINT flags, int ctCmd) override {
+        given.push_back(undoInfo);
+        auto* factory = grid->RecordingFactory(ctCmd);
+        if (!grid->StoreMoveCells(range, destRow, destCol, undoInfo, factory != nullptr, ctCmd)) {
+            delete undoInfo;
+            return FALSE;
+        }
+        if (factory) {
+            grid->AddCommand(factory->CreateMoveCellsCmd(range, destRow, destCol, undoInfo), ctCmd);
+        } else {
+            delete undoInfo;
+        }
+        grid->Redraw(flags);
+        return TRUE;
+    }
+    BOOL StoreMoveCells(CGXGridCore* grid, const CGXRange& range, ROWCOL destRow, ROWCOL destCol,
+                        CObject*& undoInfo, BOOL create, int ctCmd) override {
+        return grid->GetParam()->GetData()->MoveCells(&range, destRow, destCol, &undoInfo, create, ctCmd);
+    }
+    std::vector<const CObject*> given;
+};
+
+// Logs what the reordering and range-name commands ask of the grid.
+struct SpySort : CGXAbstractGridSortImp {
+    BOOL MoveDataRows(CGXGridCore*, const CGXRange& range, const CDWordArray& order, UINT flags, int ct) override {
+        return Log("rows", range, order, flags, ct);
+    }
+    BOOL MoveDataCols(CGXGridCore*, const CGXRange& range, const CDWordArray& order, UINT flags, int ct) override {
+        return Log("cols", range, order, flags, ct);
+    }
+    BOOL StoreMoveDataRows(CGXGridCore*, const CGXRange&, const CDWordArray&) override { return FALSE; }
+    BOOL StoreMoveDataCols(CGXGridCore*, const CGXRange&, const CDWordArray&) override { return FALSE; }
+    void UpdateMoveDataRows(CGXGridCore*, const CGXRange&, UINT) override {}
+    void UpdateMoveDataCols(CGXGridCore*, const CGXRange&, UINT) override {}
+    BOOL Log(const char* kind, const CGXRange& range, const CDWordArray& order, UINT flags, int ct) {
+        std::string entry = std::string(kind) + " " + std::to_string(range.top) + "-" + std::to_string(range.bottom);
+        for (INT_PTR i = 0; i < order.GetSize(); ++i) {
+            entry += (i ? "," : " ") + std::to_string(order[i]);
+        }
+        log.push_back(entry + " flags " + std::to_string(flags) + " type " + std::to_string(ct));
+        return TRUE;
+    }
+    std::vector<std::string> log;
+};
+
+struct SpyRangeNames : CGXAbstractGridRangeNameImp {
+    BOOL SetRangeName(CGXGridCore*, LPCTSTR name, const CGXRange& range, CObject* object, UINT flags,
+                      int ct) override {
+        log.push_back("set " + Narrow(name) + " " + std::to_string(range.top) + "," + std::to_string(range.left) +
+                      (object ? " with object" : "") + " flags " + std::to_string(flags) + " type " +
+                      std::to_string(ct));
+        return TRUE;
+    }
+    BOOL GetRangeName(CGXGridCore*, LPCTSTR, CGXRange&) override { return FALSE; }
+    BOOL DeleteRangeName(CGXGridCore*, LPCTSTR name, UINT flags, int ct) override {
+        log.push_back("delete " + Narrow(name) + " flags " + std::to_string(flags) + " type " + std::to_string(ct));
+        return TRUE;
+    }
+    static std::string Narrow(LPCTSTR text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
+    std::vector<std::string> log;
+};
+
+TEST_F(UndoTest, MovedCellsGoBackWithWhatTheyOverwroteAndComeAgain) {
+    InstallDataCopyMoveCells();
+    grid.InstallFeature<MovingCells>(kFeatureDirectCopyMoveCells);
+    auto* mover = static_cast<MovingCells*>(grid.GetFeature(kFeatureDirectCopyMoveCells));
+    const CGXStyle over = Value(u"under");
+    grid.SetStyleRange(CGXRange(5, 2, 5, 2), &over); // beneath where the cell at row 4 goes
+    ForgetHistory();
+    const Snapshot before = Take(grid);
+
+    ASSERT_TRUE(grid.MoveCellsTo(CGXRange(4, 2, 4, 2), 5, 2));
+    const Snapshot after = Take(grid);
+    EXPECT_EQ(grid.GetValueRowCol(5, 2), CString(u"cell"));
+    EXPECT_TRUE(grid.GetValueRowCol(4, 2).IsEmpty());
+    ASSERT_EQ(UndoList().GetCount(), 1);
+    auto* command = dynamic_cast<CGXMoveCellsCmd*>(static_cast<CObject*>(UndoList().GetHead()));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(CString(command->GetName()), CString(u"Move"));
+    const CObject* recorded = command->UndoInfo();
+    ASSERT_NE(recorded, nullptr);
+
+    EXPECT_TRUE(grid.Undo());
+    EXPECT_EQ(Take(grid), before);
+    EXPECT_EQ(mover->given.back(), recorded) << "the way back took the first move's information";
+    EXPECT_TRUE(grid.Redo());
+    EXPECT_EQ(Take(grid), after);
+    EXPECT_TRUE(grid.Undo());
+    EXPECT_EQ(Take(grid), before);
+}
+
+TEST_F(UndoTest, AMoveCommandHandsOverItsInformationOnce) {
+    grid.InstallFeature<MovingCells>(kFeatureDirectCopyMoveCells);
+    auto* mover = static_cast<MovingCells*>(grid.GetFeature(kFeatureDirectCopyMoveCells));
+    auto* factory = static_cast<CGXAbstractCommandFactory*>(grid.GetFeature(kFeatureUndoRedo));
+    InstallDataCopyMoveCells();
+    CObject* info = nullptr;
+    const CGXRange cell(4, 2, 4, 2);
+    grid.GetParam()->GetData()->MoveCells(&cell, 6, 2, &info, TRUE, 0);
+    std::unique_ptr<CGXCommand> command(
+        static_cast<CGXCommand*>(factory->CreateMoveCellsCmd(cell, 6, 2, info)));
+    EXPECT_TRUE(command->Execute(&grid, kCmdRollback));
+    EXPECT_EQ(grid.GetValueRowCol(4, 2), CString(u"cell"));
+    EXPECT_TRUE(command->Execute(&grid, kCmdRollback));
+    ASSERT_EQ(mover->given.size(), 2u);
+    EXPECT_EQ(mover->given[0], info);
+    EXPECT_EQ(mover->given[1], nullptr);
+}
+
+TEST_F(UndoTest, ReorderAndRangeNameCommandsCallTheirGridOperations) {
+    grid.InstallFeature<SpySort>(kFeatureSort);
+    grid.InstallFeature<SpyRangeNames>(kFeatureRangeName);
+    auto* sort = static_cast<SpySort*>(grid.GetFeature(kFeatureSort));
+    auto* names = static_cast<SpyRangeNames*>(grid.GetFeature(kFeatureRangeName));
+    auto* factory = static_cast<CGXAbstractCommandFactory*>(grid.GetFeature(kFeatureUndoRedo));
+    auto order = [] {
+        auto* o = new CDWordArray;
+        o->Add(2);
+        o->Add(0);
+        o->Add(1);
+        return o;
+    };
+    auto* object = new CGXStyle; // whatever the name carried; the command keeps it
+    struct Case {
+        CObject* command;
+        const char16_t* name;
+        const char* call;
+        std::vector<std::string>* log;
+    } cases[] = {
+        {factory->CreateMoveDataRowsCmd(CGXRange().SetRows(3, 5), order()), u"Sort Rows",
+         "rows 3-5 2,0,1 flags 2 type 2", &sort->log},
+        {factory->CreateMoveDataColsCmd(CGXRange().SetCols(1, 3), order()), u"Sort Columns",
+         "cols 0-0 2,0,1 flags 2 type 2", &sort->log},
+        {factory->CreateSetRangeNameCmd(u"total", TRUE, CGXRange(2, 3, 4, 5)), u"Set Range Name",
+         "set total 2,3 flags 2 type 2", &names->log},
+        {factory->CreateSetRangeNameCmd(u"fresh", FALSE, CGXRange()), u"Set Range Name",
+         "delete fresh flags 0 type 2", &names->log},
+        {factory->CreateDeleteRangeNameCmd(u"old", CGXRange(7, 1, 7, 1), object), u"Delete Range Name",
+         "set old 7,1 with object flags 2 type 2", &names->log},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CGXCommand> command(static_cast<CGXCommand*>(c.command));
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(CString(command->GetName()), CString(c.name));
+        c.log->clear();
+        EXPECT_TRUE(command->Execute(&grid, kCmdUndo));
+        ASSERT_EQ(c.log->size(), 1u) << c.call;
+        EXPECT_EQ(c.log->front(), c.call);
+    }
+}
+
+TEST_F(UndoTest, TheDefaultLimitKeeps513Commands) {
+    ASSERT_EQ(grid.GetParam()->m_nMaxUndoCount, 512u);
+    for (int i = 0; i < 514; ++i) {
+        grid.SetRowHeight(1, 1, 20 + i % 2);
+    }
+    EXPECT_EQ(UndoList().GetCount(), 513);
+}
+
+TEST_F(UndoTest, ABlockUndoesItsStepsNewestFirstAndRedoesThemInOrder) {
+    const int original = grid.GetRowHeight(1);
+    grid.BeginTrans(u"Heights");
+    grid.SetRowHeight(1, 1, 20);
+    grid.SetRowHeight(1, 1, 30);
+    grid.CommitTrans();
+    ASSERT_EQ(UndoList().GetCount(), 1);
+    EXPECT_TRUE(grid.Undo());
+    EXPECT_EQ(grid.GetRowHeight(1), original);
+    EXPECT_TRUE(grid.Redo());
+    EXPECT_EQ(grid.GetRowHeight(1), 30);
+    EXPECT_TRUE(grid.Undo());
+    EXPECT_EQ(grid.GetRowHeight(1), original);
+}
+
+// Keeps the text a menu item would be given.
+struct MenuItemUI : CCmdUI {
+    void SetText(LPCTSTR text) override { shown = text; }
+    std::u16string shown;
+};
+
+TEST_F(UndoTest, TheMenuItemsSayWhatUndoAndRedoWouldDo) {
+    struct Case {
+        const char16_t* itemText; // the item's own text, the format when the command has no string
+        bool pendingEdit;
+        const char16_t* undoShown;
+        const char16_t* redoShown;
+    } cases[] = {
+        {u"&Undo %1\tCtrl+Z", false, u"&Undo Insert Rows\tCtrl+Z", u"&Undo \tCtrl+Z"},
+        {u"", false, u"Undo Insert Rows", u"Redo "},
+        {u"Undo %1", true, u"Undo Current Cell", u"Undo "},
+    };
+    constexpr UINT kItem = 0x7F31; // no string resource of that id
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.itemText, c.itemText + std::char_traits<char16_t>::length(c.itemText)));
+        ForgetHistory();
+        grid.m_strUndoFormat.Empty();
+        grid.m_strRedoFormat.Empty();
+        ASSERT_TRUE(grid.InsertRows(1, 1));
+        if (c.pendingEdit) {
+            grid.SetCurrentCell(3, 3);
+            spy->SetActive(TRUE);
+            spy->SetModified(TRUE);
+        }
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, kItem, c.itemText);
+        MenuItemUI item;
+        item.m_nID = kItem;
+        item.m_pMenu = &menu;
+        grid.OnUpdateEditUndo(&item);
+        EXPECT_EQ(item.shown, c.undoShown);
+        grid.OnUpdateEditRedo(&item);
+        EXPECT_EQ(item.shown, c.redoShown);
+        spy->SetActive(FALSE);
+        menu.DestroyMenu();
+    }
 }
 
 } // namespace

@@ -269,6 +269,26 @@ TEST_F(LayoutFormTest, DamagedArchivesLeaveTheDefaultLayout) {
     EXPECT_TRUE(LoadArchive(good));
 }
 
+// A frame without bars saves only its empty dock bars, which the tree form leaves out: every form reads
+// such a layout as one that restores nothing, and the frame keeps its own.
+TEST_F(LayoutFormTest, ALayoutOfEmptyDockBarsRestoresNothingInEveryForm) {
+    Restart(0);
+    const std::vector<BYTE> bytes = SavedArchive();
+    SECPersistentTreeNode root;
+    ASSERT_EQ(root.Create(u"Layouts"), 0);
+    ASSERT_TRUE(SECSaveFrameBarLayout(m_frame, &root));
+    m_frame->SaveBarLayout(u"Bare");
+
+    Restart();
+    Arrange();
+    const Placement arranged = Where();
+    EXPECT_FALSE(LoadArchive(bytes));
+    EXPECT_FALSE(SECLoadFrameBarLayout(m_frame, &root));
+    EXPECT_FALSE(m_frame->LoadBarLayout(u"Bare"));
+    m_frame->RecalcLayout();
+    EXPECT_EQ(Where(), arranged);
+}
+
 TEST_F(LayoutFormTest, TreeRoundTripInAFreshFrameAndDamagedTrees) {
     Arrange();
     const Placement saved = Where();

@@ -19,6 +19,9 @@ namespace {
 std::vector<std::filesystem::path> Inputs(int argc, char** argv) {
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            continue; // a libFuzzer flag (a target may add its own)
+        }
         const std::filesystem::path named = argv[i];
         if (!std::filesystem::is_directory(named)) {
             inputs.push_back(named);

@@ -1,0 +1,3 @@
+#include "grid_features/CGXGridHint.h"
+
+IMPLEMENT_DYNAMIC(CGXGridHint, CObject)

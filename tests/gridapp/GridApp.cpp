@@ -1,0 +1,176 @@
+#include "GridApp.h"
+
+#include "grid/CGXStyle.h"
+#include "grid/GridLibraryState.h"
+#include "grid_features/CGXControlFactory.h"
+#include "grid_features/CGXGridUpdateHintImp.h"
+#include "platform/framework/CMenu.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/AfxRes.h"
+
+namespace gridapp {
+
+IMPLEMENT_DYNCREATE(GridAppDocument, CDocument)
+IMPLEMENT_DYNCREATE(GridAppView, CView)
+
+void GridAppDocument::FillOnce(CGXGridCore& grid) {
+    if (m_filled) {
+        return;
+    }
+    m_filled = TRUE;
+    // Built without undo records: the user's history starts empty.
+    m_param->m_bUndoEnabled = FALSE;
+    grid.SetRowCount(kRows, 0);
+    grid.SetColCount(kCols, 0);
+    for (ROWCOL row = 1; row <= 8; ++row) {
+        for (ROWCOL col = 1; col <= 4; ++col) {
+            CString text;
+            text.Format(u"%c%u", static_cast<WCHAR>(u'A' + col - 1), row);
+            grid.SetValueRange(CGXRange(row, col, row, col), text, kMergeOverride, 0);
+        }
+    }
+    m_param->m_bUndoEnabled = TRUE;
+    // The spreadsheet look: the current cell is selected, the selection framed, and its handle repeats
+    // the selected cells' values when dragged.
+    m_param->m_bSelectCurrentCell = TRUE;
+    m_param->m_bExcelLikeFrame = TRUE;
+    m_param->m_wExcelLikeFillFlags = 1;
+}
+
+BEGIN_MESSAGE_MAP(GridAppView, CView)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
+END_MESSAGE_MAP()
+
+int GridAppView::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CView::OnCreate(lpcs) == -1) {
+        return -1;
+    }
+    if (!m_grid.Create(u"CGXGridWnd", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                       CRect(0, 0, 0, 0), this, kGridId)) {
+        return -1;
+    }
+    return 0;
+}
+
+void GridAppView::OnInitialUpdate() {
+    GridAppDocument* document = GetDocument();
+    if (document && !m_grid.IsInitDone()) {
+        m_grid.SetParam(document->Param(), FALSE);
+        InstallUpdateHint(&m_grid);
+        m_grid.InitializeFromStyle();
+        m_grid.ConnectToDocument(document);
+        document->FillOnce(m_grid);
+    }
+    CView::OnInitialUpdate();
+}
+
+void GridAppView::OnUpdate(CView* sender, LPARAM hintCode, CObject* hint) {
+    if (hint) {
+        m_grid.ProcessUpdateHint(hint);
+        return;
+    }
+    CView::OnUpdate(sender, hintCode, hint);
+    m_grid.Invalidate(FALSE);
+}
+
+void GridAppView::OnSize(UINT type, int cx, int cy) {
+    CView::OnSize(type, cx, cy);
+    if (m_grid.GetSafeHwnd()) {
+        m_grid.MoveWindow(0, 0, cx, cy, TRUE);
+    }
+}
+
+void GridAppView::OnSetFocus(CWnd*) {
+    if (m_grid.GetSafeHwnd()) {
+        m_grid.SetFocus();
+    }
+}
+
+BOOL GridAppFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) {
+    if (!IsSplit()) {
+        return CFrameWnd::OnCreateClient(lpcs, context);
+    }
+    if (!m_splitter.CreateStatic(this, m_nRows, m_nCols)) {
+        return FALSE;
+    }
+    const CSize pane(lpcs->cx / m_nCols, lpcs->cy / m_nRows);
+    for (int row = 0; row < m_nRows; ++row) {
+        for (int col = 0; col < m_nCols; ++col) {
+            if (!m_splitter.CreateView(row, col, RUNTIME_CLASS(GridAppView), pane, context)) {
+                return FALSE;
+            }
+        }
+    }
+    return TRUE;
+}
+
+GridAppView* GridAppFrame::View(int pane) {
+    CWnd* wnd = IsSplit() ? m_splitter.GetPane(pane / m_nCols, pane % m_nCols)
+                          : GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
+    return dynamic_cast<GridAppView*>(wnd);
+}
+
+GridAppView* GridApp::View(int index) {
+    if (index == 0) {
+        return plain ? plain->View() : nullptr;
+    }
+    return split ? split->View(index - 1) : nullptr;
+}
+
+void InitGridApp() {
+    if (!GridLibraryState::Instance().factory) {
+        InitGridLibraryDefault();
+    }
+}
+
+GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title) {
+    auto* frame = new GridAppFrame(rows, cols);
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(GridAppView);
+    context.m_pCurrentDoc = document;
+    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, rect, nullptr, nullptr, 0, &context)) {
+        return nullptr; // the frame deleted itself
+    }
+    CMenu edit;
+    edit.CreatePopupMenu();
+    edit.AppendMenu(MF_STRING, ID_EDIT_UNDO, u"&Undo %1\tCtrl+Z");
+    edit.AppendMenu(MF_STRING, ID_EDIT_REDO, u"&Redo %1\tCtrl+R");
+    CMenu bar;
+    bar.CreateMenu();
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(edit.Detach()), u"&Edit");
+    frame->SetMenu(&bar); // the window destroys it
+    bar.Detach();
+    frame->InitialUpdateFrame(document, TRUE);
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+    return frame;
+}
+
+GridApp OpenGridApp(CPoint origin, CSize frameSize) {
+    InitGridApp();
+    GridApp app;
+    app.document = new GridAppDocument;
+    app.document->SetTitle(u"Grid");
+    const CRect plain(origin, frameSize);
+    app.plain = OpenGridAppFrame(app.document, 1, 1, plain, u"Grid - one view");
+    CRect split(CPoint(plain.right + 10, plain.top), CSize(frameSize.cx * 3 / 2, frameSize.cy));
+    app.split = OpenGridAppFrame(app.document, 1, 2, split, u"Grid - split view");
+    return app;
+}
+
+void CloseGridApp(GridApp& app) {
+    for (GridAppFrame* frame : {app.split, app.plain}) {
+        if (frame && frame->GetSafeHwnd()) {
+            frame->DestroyWindow();
+        }
+    }
+    app = GridApp{};
+}
+
+} // namespace gridapp

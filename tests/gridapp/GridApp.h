@@ -1,0 +1,96 @@
+// The grid test application: one document with an editable grid, shown in two frames: a plain view, and a
+// splitter window whose two panes (side by side) are views too. All views share the document's grid
+// parameter, so an edit in one shows in the others through the update hints. It runs as a program of its
+// own (doliva-grid-app) and inside the tests; the later grid features and cell controls join it here.
+#pragma once
+
+#include "grid/CGXGridParam.h"
+#include "grid/CGXGridWnd.h"
+#include "platform/framework/CDocument.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CSplitterWnd.h"
+#include "platform/framework/CView.h"
+
+#include <memory>
+
+namespace gridapp {
+
+constexpr ROWCOL kRows = 40;
+constexpr ROWCOL kCols = 12;
+constexpr UINT kGridId = 0x100;
+
+// Holds the grid parameter that every view shows; fills it once, when the first view's grid is ready.
+class GridAppDocument : public CDocument {
+    DECLARE_DYNCREATE(GridAppDocument)
+public:
+    CGXGridParam* Param() { return m_param.get(); }
+    // The first grid made ready builds the content; the others find it.
+    void FillOnce(CGXGridCore& grid);
+
+private:
+    std::unique_ptr<CGXGridParam> m_param = std::make_unique<CGXGridParam>();
+    BOOL m_filled = FALSE;
+};
+
+// A view that shows the document's grid: the grid window fills it and replays the hints it gets.
+class GridAppView : public CView {
+    DECLARE_DYNCREATE(GridAppView)
+public:
+    GridAppDocument* GetDocument() const { return static_cast<GridAppDocument*>(m_pDocument); }
+    CGXGridWnd& Grid() { return m_grid; }
+
+    void OnDraw(CDC*) override {}
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hintCode, CObject* hint) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs);
+    void OnSize(UINT type, int cx, int cy);
+    void OnSetFocus(CWnd* oldWnd);
+    // Edit > Undo and Redo, named by what they would do.
+    void OnEditUndo() { m_grid.Undo(); }
+    void OnEditRedo() { m_grid.Redo(); }
+    void OnUpdateEditUndo(CCmdUI* cmdUI) { m_grid.OnUpdateEditUndo(cmdUI); }
+    void OnUpdateEditRedo(CCmdUI* cmdUI) { m_grid.OnUpdateEditRedo(cmdUI); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CGXGridWnd m_grid;
+};
+
+// A frame around one view, or (more than one pane) around a splitter window of rows x cols views.
+class GridAppFrame : public CFrameWnd {
+public:
+    GridAppFrame(int rows, int cols) : m_nRows(rows), m_nCols(cols) {}
+    BOOL IsSplit() const { return m_nRows * m_nCols > 1; }
+    // The views row by row.
+    GridAppView* View(int pane = 0);
+    CSplitterWnd m_splitter;
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) override;
+
+private:
+    int m_nRows;
+    int m_nCols;
+};
+
+// Opens a frame of rows x cols views of the document, with an Edit menu, shown.
+GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title);
+
+struct GridApp {
+    GridAppDocument* document = nullptr; // deletes itself with its last view
+    GridAppFrame* plain = nullptr;
+    GridAppFrame* split = nullptr;
+    // The plain view first, then the split window's left and right panes.
+    GridAppView* View(int index);
+};
+
+// Starts the grid library with its complete control factory (once per process).
+void InitGridApp();
+// Opens the document in both frames, the plain one at `origin` and the split one to its right; both shown.
+GridApp OpenGridApp(CPoint origin = CPoint(20, 20), CSize frameSize = CSize(480, 420));
+// Closes both frames (and so the document).
+void CloseGridApp(GridApp& app);
+
+} // namespace gridapp

@@ -1,0 +1,187 @@
+// The grid test application on a private X server, driven with the mouse and the keys as a person would: a
+// block selected by dragging over it (grid-app-selected.png), its fill handle dragged down with the outline
+// showing (grid-app-filling.png) and released (grid-app-filled.png), the fill undone (grid-app-undone.png) and redone (grid-app-redone.png). After each
+// step what the grids drew between paints must equal what a repaint of every window draws, and the split
+// window's panes, which share the document, show the same selection.
+#include "GridApp.h"
+
+#include "support/ScreenshotChild.h"
+#include "support/TestSupport.h"
+
+#include "grid/CGXRangeList.h"
+#include "platform/controls/StandardControls.h"
+#include "platform/display/VirtualKeys.h"
+#include "platform/framework/CWinApp.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+// Named, not anonymous: the test binary is built in unity batches with the other screenshot test.
+namespace gridappselection {
+
+constexpr const char* kChildVariable = "DOLIVA_GRID_APP_SELECTION_SCREEN_DIR";
+
+// Where a point of a grid's cell lies on the screen: its centre, or (corner) just inside its bottom-right.
+POINT OnScreen(CGXGridWnd& grid, ROWCOL row, ROWCOL col, bool corner = false) {
+    const CRect cell = grid.CalcCellRect(row, col);
+    POINT point = corner ? POINT{cell.right - 2, cell.bottom - 2} : cell.CenterPoint();
+    grid.ClientToScreen(&point);
+    return point;
+}
+
+void Mouse(UINT message, POINT point) {
+    DisplayInjectMouse(message, point);
+    testsupport::PumpMessagesFor(50);
+}
+
+// Presses at the first point and moves over the others, keeping the button down.
+void MousePressAndMove(std::initializer_list<POINT> points) {
+    Mouse(WM_MOUSEMOVE, *points.begin());
+    Mouse(WM_LBUTTONDOWN, *points.begin());
+    for (const POINT* p = points.begin() + 1; p != points.end(); ++p) {
+        Mouse(WM_MOUSEMOVE, *p);
+    }
+}
+
+void MouseDrag(std::initializer_list<POINT> points) {
+    MousePressAndMove(points);
+    Mouse(WM_LBUTTONUP, *(points.end() - 1));
+}
+
+void CtrlKey(UINT key) {
+    DisplayInjectKey(VK_CONTROL, 0, TRUE, FALSE);
+    DisplayInjectKey(key, 0, TRUE, FALSE);
+    DisplayInjectKey(key, 0, FALSE, FALSE);
+    DisplayInjectKey(VK_CONTROL, 0, FALSE, FALSE);
+    testsupport::PumpMessagesFor(50);
+}
+
+std::string Selection(CGXGridCore& grid) {
+    std::string out;
+    const CGXRangeList& list = grid.GetParam()->m_selectedRanges;
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        const CGXRange& r = *list.GetNextRange(pos);
+        out += (out.empty() ? "" : "; ") + std::to_string(r.top) + "," + std::to_string(r.left) + "-" +
+               std::to_string(r.bottom) + "," + std::to_string(r.right);
+    }
+    return out;
+}
+
+struct Shooter {
+    SdlDisplayBackend* backend;
+    std::string dir;
+    gridapp::GridApp* app;
+
+    // The settled screen, written as `name`; then, unless a drag is under way, every grid is painted afresh
+    // and the screen must not change (the frame, the inverted cells and the fill outline all drawn and taken
+    // away cleanly).
+    testsupport::Picture Shoot(const char* name, bool dragging = false) {
+        testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
+        if (shot.Valid()) {
+            shot.WritePng(dir + "/" + name);
+        }
+        if (dragging) {
+            return shot;
+        }
+        for (int i = 0; i < 3; ++i) {
+            app->View(i)->Grid().Invalidate(FALSE);
+        }
+        testsupport::Picture repainted = testsupport::ShootSettledScreen(backend, dir);
+        EXPECT_TRUE(shot.SamePixels(repainted)) << name << " differs from a repaint";
+        if (!shot.SamePixels(repainted) && repainted.Valid()) {
+            repainted.WritePng(dir + "/repainted-" + name);
+        }
+        return shot;
+    }
+};
+
+// Dark pixels (frame, text) in a strip of the grid's client area.
+int DarkPixels(const testsupport::Picture& shot, CGXGridWnd& grid, const CRect& client) {
+    CRect screen = client;
+    grid.ClientToScreen(&screen);
+    int count = 0;
+    for (int y = screen.top; y < screen.bottom; ++y) {
+        for (int x = screen.left; x < screen.right; ++x) {
+            const COLORREF c = shot.At(x, y);
+            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 64 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(GridAppSelectionScreenChild, Shoot) {
+    const char* out = std::getenv(kChildVariable);
+    if (!out) {
+        GTEST_SKIP() << "runs only as the child of GridAppSelectionScreenTest";
+    }
+    SdlDisplayBackend* backend = testsupport::OpenPrivateSdlDisplay();
+    ASSERT_NE(backend, nullptr) << "no SDL display on a private X server";
+    RegisterStandardControls();
+    CWinApp winApp(u"GridAppScreen");
+    gridapp::GridApp app = gridapp::OpenGridApp();
+    ASSERT_NE(app.plain, nullptr);
+    ASSERT_NE(app.split, nullptr);
+    winApp.m_pMainWnd = app.plain;
+    Shooter shooter{backend, out, &app};
+    CGXGridWnd& grid = app.View(0)->Grid();
+    CGXGridWnd& pane = app.View(1)->Grid();
+    testsupport::PumpMessagesFor(300);
+
+    // B2 to C5 dragged with the mouse.
+    MouseDrag({OnScreen(grid, 2, 2), OnScreen(grid, 3, 2), OnScreen(grid, 4, 3), OnScreen(grid, 5, 3)});
+    EXPECT_EQ(Selection(grid), "2,2-5,3");
+    const testsupport::Picture selected = shooter.Shoot("grid-app-selected.png");
+    ASSERT_TRUE(selected.Valid());
+    // The frame's outer bottom edge under row 5, in this window and in the left pane of the other: two
+    // inverted pixel rows, of which the one on the grey grid line stays grey.
+    for (CGXGridWnd* shown : {&grid, &pane}) {
+        const CRect b = shown->CalcCellRect(5, 2);
+        EXPECT_GE(DarkPixels(selected, *shown, CRect(b.left + 10, b.bottom, b.right - 10, b.bottom + 2)),
+                  b.Width() - 20)
+            << "frame below row 5";
+    }
+
+    // The handle at C5's corner dragged down to row 9: rows 6 to 9 repeat rows 2 to 5.
+    MousePressAndMove({OnScreen(grid, 5, 3, true), OnScreen(grid, 7, 3), OnScreen(grid, 9, 3)});
+    const testsupport::Picture dragging = shooter.Shoot("grid-app-filling.png", true);
+    // The dotted outline runs down the block's left edge to row 9.
+    const CRect below = grid.CalcCellRect(8, 2);
+    EXPECT_GE(DarkPixels(dragging, grid, CRect(below.left, below.top, below.left + 2, below.bottom)), 4)
+        << "the fill outline";
+    Mouse(WM_LBUTTONUP, OnScreen(grid, 9, 3));
+    EXPECT_EQ(Selection(grid), "2,2-9,3");
+    for (ROWCOL row = 6; row <= 9; ++row) {
+        EXPECT_EQ(grid.GetValueRowCol(row, 2), grid.GetValueRowCol(row - 4, 2)) << row;
+        EXPECT_EQ(grid.GetValueRowCol(row, 3), grid.GetValueRowCol(row - 4, 3)) << row;
+    }
+    EXPECT_EQ(grid.GetValueRowCol(9, 3), CString(u"C5"));
+    shooter.Shoot("grid-app-filled.png");
+
+    // Ctrl+Z takes the whole fill back, Ctrl+R brings it again.
+    CtrlKey('Z');
+    for (ROWCOL row = 6; row <= 8; ++row) {
+        CString original;
+        original.Format(u"B%u", row);
+        EXPECT_EQ(grid.GetValueRowCol(row, 2), original) << row;
+    }
+    EXPECT_EQ(grid.GetValueRowCol(9, 3), CString(u""));
+    shooter.Shoot("grid-app-undone.png");
+    CtrlKey('R');
+    EXPECT_EQ(grid.GetValueRowCol(9, 3), CString(u"C5"));
+    EXPECT_EQ(pane.GetValueRowCol(8, 2), CString(u"B4"));
+    shooter.Shoot("grid-app-redone.png");
+
+    gridapp::CloseGridApp(app);
+}
+
+TEST(GridAppSelectionScreenTest, ScreenshotsShowADraggedSelectionAFillAndItsUndo) {
+    REQUIRE_SCREENSHOT_CHILD(kChildVariable);
+    const std::filesystem::path dir = testsupport::ScratchDir() / "grid-app-selection-screen";
+    const testsupport::ChildRun child =
+        testsupport::RunScreenshotChild(kChildVariable, dir, "GridAppSelectionScreenChild.Shoot");
+    EXPECT_TRUE(child.passed) << child.log << "\nsee " << (dir / "grid-app-selected.png").string();
+}
+
+} // namespace gridappselection

@@ -1,0 +1,101 @@
+// The grid test application on the headless display: both frames show the document's grid, the split frame's
+// panes are panes of its splitter window, and a change made in one view reaches the others as a hint.
+#include "GridApp.h"
+
+#include "grid/CGXGridParam.h"
+#include "platform/framework/CWinApp.h"
+
+#include <gtest/gtest.h>
+
+namespace gridapp {
+namespace {
+
+struct GridAppTest : ::testing::Test {
+    void SetUp() override {
+        app = OpenGridApp();
+        ASSERT_NE(app.plain, nullptr);
+        ASSERT_NE(app.split, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(app.View(i), nullptr) << i;
+            grids[i] = &app.View(i)->Grid();
+        }
+        for (CGXGridWnd* grid : grids) {
+            grid->ValidateRect(nullptr);
+        }
+    }
+    void TearDown() override {
+        CloseGridApp(app);
+        AfxDeleteTempMaps();
+    }
+    static BOOL NeedsPaint(CWnd& wnd) {
+        CRect r;
+        return wnd.GetUpdateRect(&r, FALSE);
+    }
+
+    CWinApp winApp{u"GridAppTest"};
+    GridApp app;
+    CGXGridWnd* grids[3] = {};
+};
+
+TEST_F(GridAppTest, EveryViewShowsTheOneGridOfTheDocument) {
+    for (CGXGridWnd* grid : grids) {
+        EXPECT_EQ(grid->GetParam(), app.document->Param());
+        EXPECT_EQ(grid->GetRowCount(), kRows);
+        EXPECT_EQ(grid->GetColCount(), kCols);
+        EXPECT_EQ(grid->GetValueRowCol(2, 3), CString(u"C2"));
+    }
+    EXPECT_EQ(grids[0]->GetSplitterWnd(), nullptr);
+    ASSERT_EQ(grids[1]->GetSplitterWnd(), &app.split->m_splitter);
+    EXPECT_EQ(grids[1]->m_nSplitterCol, 0u);
+    EXPECT_EQ(grids[2]->GetSplitterWnd(), &app.split->m_splitter);
+    EXPECT_EQ(grids[2]->m_nSplitterCol, 1u);
+    // The content was built without a trace in the undo history.
+    EXPECT_TRUE(app.document->Param()->GetUndoList().IsEmpty());
+}
+
+TEST_F(GridAppTest, AnEditInOneViewRepaintsTheOthersAndUndoesInAnother) {
+    ASSERT_TRUE(grids[0]->SetValueRange(CGXRange(2, 3, 2, 3), u"edited"));
+    EXPECT_TRUE(NeedsPaint(*grids[1]));
+    EXPECT_TRUE(NeedsPaint(*grids[2]));
+    EXPECT_EQ(grids[2]->GetValueRowCol(2, 3), CString(u"edited"));
+    // One history for the document: the other window undoes it (and repaints the others at once).
+    ASSERT_TRUE(grids[1]->Undo());
+    EXPECT_EQ(grids[0]->GetValueRowCol(2, 3), CString(u"C2"));
+    EXPECT_FALSE(NeedsPaint(*grids[0]));
+}
+
+TEST_F(GridAppTest, PanesSideBySideShareTheirRowsAndPanesAboveEachOtherTheirColumns) {
+    // 1 x 2: scrolling down moves the neighbour's top row; scrolling right moves nothing else.
+    ASSERT_TRUE(grids[1]->ScrollCellsWithHint(3, 5));
+    EXPECT_EQ(grids[2]->GetTopRow(), grids[1]->GetTopRow());
+    EXPECT_EQ(grids[0]->GetTopRow(), 1u) << "the other window keeps its place";
+    ASSERT_TRUE(grids[1]->ScrollCellsWithHint(4, 2));
+    EXPECT_EQ(grids[2]->GetLeftCol(), 1u);
+
+    // 2 x 1: a vertical scroll stays in its pane, a horizontal one aligns the left columns.
+    GridAppFrame* stacked = OpenGridAppFrame(app.document, 2, 1, CRect(50, 50, 450, 650), u"stacked");
+    ASSERT_NE(stacked, nullptr);
+    CGXGridWnd& top = stacked->View(0)->Grid();
+    CGXGridWnd& bottom = stacked->View(1)->Grid();
+    EXPECT_EQ(bottom.m_nSplitterRow, 1u);
+    EXPECT_EQ(bottom.GetFrozenRows(), 0u);
+    ASSERT_TRUE(bottom.ScrollCellsWithHint(3, 4));
+    EXPECT_EQ(top.GetTopRow(), 1u);
+    ASSERT_TRUE(bottom.ScrollCellsWithHint(4, 3));
+    EXPECT_EQ(top.GetLeftCol(), bottom.GetLeftCol());
+    EXPECT_NE(top.GetLeftCol(), 1u);
+    EXPECT_EQ(grids[1]->GetLeftCol(), 3u) << "another splitter's panes keep theirs";
+    stacked->DestroyWindow();
+}
+
+TEST_F(GridAppTest, ZoomStaysWithinItsSplitterWindowUnlessShared) {
+    grids[1]->SetZoom(150);
+    EXPECT_EQ(grids[2]->GetZoom(), 150);
+    EXPECT_EQ(grids[0]->GetZoom(), 100);
+    app.document->Param()->m_bShareZoom = TRUE;
+    grids[1]->SetZoom(120);
+    EXPECT_EQ(grids[0]->GetZoom(), 120);
+}
+
+} // namespace
+} // namespace gridapp

@@ -1,0 +1,32 @@
+// The grid test application as a program: both frames of one document on the display until the first is
+// closed.
+#include "GridApp.h"
+
+#include "platform/controls/StandardControls.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/resources/Resources.h"
+#include "platform/sdl/DisplaySelect.h"
+
+namespace {
+
+class GridApplication : public CWinApp {
+public:
+    GridApplication() : CWinApp(u"GridApp") {}
+    BOOL InitInstance() override {
+        m_app = gridapp::OpenGridApp();
+        m_pMainWnd = m_app.plain;
+        return m_pMainWnd != nullptr;
+    }
+    gridapp::GridApp m_app;
+};
+
+GridApplication theApp;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    InitializeDisplay();
+    RegisterStandardControls();
+    DolivaInstallResourceHooks();
+    return AfxWinMain(argc, argv);
+}
