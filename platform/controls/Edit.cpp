@@ -222,18 +222,20 @@ void UpdateScrollBars(EditState* s) {
             s->lineWidths.clear();
             s->widthsFont = s->font;
         }
-        std::unordered_map<std::uint64_t, int> widths;
-        widths.reserve(s->lines.size());
+        // The widths are kept across updates, so that each update allocates nothing for the lines it
+        // measured before; those of lines gone are dropped once they outnumber the lines.
+        if (s->lineWidths.size() > 2 * s->lines.size() + 64) {
+            s->lineWidths.clear();
+        }
         int widest = 0;
         for (const Line& l : s->lines) {
             const char16_t* text = s->text.data() + l.start;
-            const std::uint64_t key = LineKey(text, l.length);
-            const auto known = s->lineWidths.find(key);
-            const int width = known != s->lineWidths.end() ? known->second : m.Width(text, l.length);
-            widest = std::max(widest, width);
-            widths.emplace(key, width);
+            const auto [known, added] = s->lineWidths.try_emplace(LineKey(text, l.length), 0);
+            if (added) {
+                known->second = m.Width(text, l.length);
+            }
+            widest = std::max(widest, known->second);
         }
-        s->lineWidths.swap(widths);
         int page = s->format.right - s->format.left;
         SCROLLINFO si{sizeof(si),
                       SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,

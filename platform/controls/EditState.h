@@ -48,8 +48,9 @@ struct EditState {
     int lineHeight = 16;
     std::vector<Line> lines;
     DWORD bars = 0; // WS_HSCROLL/WS_VSCROLL as created (the style bits go while a bar is hidden)
-    // The widths of the lines last laid out, by a hash of their text, in `widthsFont`: a long text that gains
-    // or loses a line (a log window) has only that line measured, not the whole text again.
+    // The widths of lines laid out, by a hash of their text, in `widthsFont`: a long text that gains or
+    // loses a line (a log window) has only that line measured, not the whole text again. Kept until they
+    // outnumber the lines twice over.
     std::unordered_map<std::uint64_t, int> lineWidths;
     HFONT widthsFont = nullptr;
 };
