@@ -79,7 +79,8 @@ SRGraphDisplay::PieGeometry SRGraphDisplay::GetPieGeometry() {
             slice.number = number++;
             slice.item = item;
             slice.start = start;
-            slice.end = start + item->GetValue(FALSE) * kFullTurn / pie.total;
+            // The share first: a value near the largest double times a full turn would be infinite.
+            slice.end = start + item->GetValue(FALSE) / pie.total * kFullTurn;
             const double middle = (slice.start + slice.end) / 2;
             const double share = ExplodeShare(ExplodeCode(item->GetStyle()));
             slice.dx = SRGTrunc(std::cos(middle) * share * pie.rx);
@@ -117,7 +118,8 @@ void SRGraphDisplay::DrawPie() {
         return;
     }
     const PieGeometry pie = GetPieGeometry();
-    if (pie.total == 0.0 || pie.slices.empty()) {
+    // An infinite or undefined sum has no shares: the arcs would never end.
+    if (pie.total == 0.0 || !std::isfinite(pie.total) || pie.slices.empty()) {
         DrawDefaultData();
         return;
     }

@@ -230,7 +230,8 @@ endfunction()
 #
 # In the test tree it links a replay main (tools/fuzz-replay) and CTest (label fuzz) runs each seed through
 # it once, under the tree's sanitizers. In the fuzz tree (DOLIVA_FUZZ, clang) it links libFuzzer, and CTest
-# (label fuzzing, `./dev fuzz`) fuzzes from the seeds for DOLIVA_FUZZ_RUNS runs or DOLIVA_FUZZ_SECONDS.
+# (label fuzzing, `./dev fuzz`) fuzzes from the seeds for DOLIVA_FUZZ_RUNS runs or DOLIVA_FUZZ_SECONDS; an input
+# that takes over 25 s is a finding (libFuzzer's own limit of 20 minutes would outlast the test's timeout).
 function(doliva_fuzzer name)
     cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
     set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
@@ -248,7 +249,7 @@ function(doliva_fuzzer name)
     set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
     add_test(NAME ${name}
              COMMAND ${DOLIVA_LAUNCHER} $<TARGET_FILE:${name}>
-                     -runs=${DOLIVA_FUZZ_RUNS} -max_total_time=${DOLIVA_FUZZ_SECONDS} -rss_limit_mb=4096
+                     -runs=${DOLIVA_FUZZ_RUNS} -max_total_time=${DOLIVA_FUZZ_SECONDS} -timeout=25 -rss_limit_mb=4096
                      -print_final_stats=1 ${work} ${corpus})
     math(EXPR timeout "${DOLIVA_FUZZ_SECONDS} + 300")
     set_tests_properties(${name} PROPERTIES LABELS fuzzing TIMEOUT ${timeout})

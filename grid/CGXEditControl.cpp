@@ -185,7 +185,9 @@ CRect CGXEditControl::PlaceWindowRect(CDC* dc, const RECT& rect, ROWCOL row, ROW
     if (oldFont) {
         dc->SelectObject(oldFont);
     }
-    CRect r = GetInnerRect(row, col, &rect, &style);
+    // Asked without the style: a cell whose drawn text keeps clear of what the window has of its own (the
+    // scrolling edit's bar) gives the window the whole text area.
+    CRect r = GetInnerRect(row, col, &rect);
     ClipToScrolledPane(r, row, col, style);
     if (!style.GetWrapText()) {
         if (style.GetIncludeVerticalAlignment()) {

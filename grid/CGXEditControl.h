@@ -92,6 +92,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     static BOOL IsKeyHeld(int key);
+    // The cell control, whose clipboard operations a derived control may redefine (CEdit has its own of the
+    // same names, which a qualified call would reach past the override).
+    CGXControl& CellControl() { return *this; }
     // The window's text with its selection replaced by the text.
     CString TextWithSelectionReplaced(const CString& text);
     // The edit window keeps the key (TRUE) or leaves it to the grid.

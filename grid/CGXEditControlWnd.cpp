@@ -220,13 +220,13 @@ void CGXEditControl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
             int end = 0;
             GetSel(start, end);
             if (key == VK_INSERT && IsKeyHeld(VK_SHIFT)) {
-                CGXStatic::Paste();
+                CellControl().Paste();
             } else if (key == VK_DELETE && IsKeyHeld(VK_SHIFT) && start != end) {
                 if (::OpenClipboard(m_hWnd)) {
                     ::EmptyClipboard();
                     ::CloseClipboard();
                 }
-                CGXStatic::Cut();
+                CellControl().Cut();
             } else {
                 Default();
             }
@@ -305,13 +305,13 @@ BOOL CGXEditControl::FilterTypedChar(UINT character, UINT repeat, UINT) {
                 ::CloseClipboard();
             }
             if (character == 3) {
-                CGXStatic::Copy();
+                CellControl().Copy();
             } else {
-                CGXStatic::Cut();
+                CellControl().Cut();
             }
             return FALSE;
         case 22:
-            CGXStatic::Paste();
+            CellControl().Paste();
             return FALSE;
         default:
             break;

@@ -20,6 +20,13 @@
 #include "grid/CGXTabWnd.h"
 #include "grid/GridLibraryState.h"
 #include "grid/GridResourceIds.h"
+#include "grid_controls/CGXHotSpotEdit.h"
+#include "grid_controls/CGXMaskControl.h"
+#include "grid_controls/CGXPasswordControl.h"
+#include "grid_controls/CGXRadioButton.h"
+#include "grid_controls/CGXRadioButtonEx.h"
+#include "grid_controls/CGXSpinEdit.h"
+#include "grid_controls/CGXVScrollEdit.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
@@ -40,7 +47,6 @@
 namespace {
 
 constexpr UINT kEditControl = 52512;
-constexpr UINT kScrollEditControl = 52521;
 constexpr UINT kDropDownListControl = 52529;
 constexpr WORD kTooltipTextAttribute = 51022;
 constexpr WORD kEllipsisKindAttribute = 52792;
@@ -61,23 +67,22 @@ struct ControlEntry {
     bool tip;
 };
 
-CGXControl* MakeEdit(CGXGridCore* grid) {
-    return new CGXEditControl(grid, kEditControl);
+// The edit cells, their id their window's.
+template <class Control, UINT id>
+CGXControl* MakeEditWithId(CGXGridCore* grid) {
+    return new Control(grid, id);
 }
 
-// The edit whose wrapped text always gets a vertical scroll bar, whatever the cell's style says; it stands
-// for the extended scrolling edit cell until that arrives.
-class ScrollBarEdit : public CGXEditControl {
-public:
-    ScrollBarEdit(CGXGridCore* grid, UINT id) : CGXEditControl(grid, id) {}
-    DWORD CalcEditStyle(CRect& rect, int& lineHeight) override {
-        SetScrollBarFlag(TRUE);
-        return CGXEditControl::CalcEditStyle(rect, lineHeight);
-    }
-};
+// The masked edit has its window from the start.
+CGXControl* MakeMaskEdit(CGXGridCore* grid) {
+    auto* control = new CGXMaskControl(grid, 52535, RUNTIME_CLASS(CGXMaskData));
+    control->CreateControl(0, nullptr);
+    return control;
+}
 
-CGXControl* MakeScrollEdit(CGXGridCore* grid) {
-    return new ScrollBarEdit(grid, kScrollEditControl);
+template <class Control, BOOL threeD>
+CGXControl* MakeRadioButtons(CGXGridCore* grid) {
+    return new Control(grid, threeD);
 }
 
 CGXControl* MakeFlatCheckBox(CGXGridCore* grid) {
@@ -93,21 +98,21 @@ const ControlEntry kControls[] = {
     {20130, nullptr, false}, // check box with modify state, flat
     {20131, nullptr, false}, // check box with modify state, 3-D
     {20132, nullptr, false}, // object preview: only in a browser grid, null in any other
-    {20136, nullptr, false}, // radio buttons with active state, 3-D
-    {20137, nullptr, false}, // radio buttons with active state, flat
-    {52512, MakeEdit, true}, // edit
+    {20136, MakeRadioButtons<CGXRadioButtonEx, TRUE>, false}, // radio buttons with active state, 3-D
+    {20137, MakeRadioButtons<CGXRadioButtonEx, FALSE>, false}, // radio buttons with active state, flat
+    {52512, MakeEditWithId<CGXEditControl, kEditControl>, true}, // edit
     {52513, MakeControl<CGXStatic>, true},  // static text
     {52514, MakeControl<CGXPushbutton>, false}, // push button
-    {52515, nullptr, false}, // radio buttons, flat
+    {52515, MakeRadioButtons<CGXRadioButton, FALSE>, false}, // radio buttons, flat
     {52516, MakeFlatCheckBox, false}, // check box, flat
     {52517, nullptr, true},  // combo box, no text-fit
-    {52518, nullptr, true},  // hot-spot edit
-    {52519, nullptr, true},  // spin edit
+    {52518, MakeEditWithId<CGXHotSpotEdit, 52518>, true},  // hot-spot edit
+    {52519, MakeEditWithId<CGXSpinEdit, 52519>, true},  // spin edit
     {52520, MakeControl<CGXHeader>, true},  // header
-    {52521, MakeScrollEdit, false}, // edit with scroll bar
+    {52521, MakeEditWithId<CGXVScrollEdit, 52521>, false}, // edit with scroll bar
     {52522, nullptr, true},  // list box
     {52523, Make3dCheckBox, false}, // check box, 3-D
-    {52524, nullptr, false}, // radio buttons, 3-D
+    {52524, MakeRadioButtons<CGXRadioButton, TRUE>, false}, // radio buttons, 3-D
     {52525, nullptr, true},  // combo box, zero-based
     {52526, nullptr, true},  // combo box, one-based
     {52527, nullptr, true},  // combo box, text-fit
@@ -116,9 +121,9 @@ const ControlEntry kControls[] = {
     {52531, nullptr, true},  // combo box showing the choice, one-based
     {52532, nullptr, true},  // combo box showing the choice, zero-based
     {52534, nullptr, false}, // rich edit
-    {52535, nullptr, true},  // masked edit
+    {52535, MakeMaskEdit, true},  // masked edit
     {52536, MakeControl<CGXProgressCtrl>, false}, // progress bar
-    {52537, nullptr, false}, // password edit
+    {52537, MakeEditWithId<CGXPasswordControl, 52537>, false}, // password edit
     {52539, nullptr, false}, // tabbed combo-box window (the tabbed combo box on a 16-bit host)
     {52540, nullptr, false}, // tabbed drop-down list window (likewise)
     {52541, nullptr, true},  // tabbed combo box
@@ -166,7 +171,10 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
     // radio buttons with active state, masked edit, progress bar, tabbed combo box and window, date-time,
     // currency, as the classes arrive.
     CGXControl::RegisterUserAttributes(stylesMap);
+    CGXSpinEdit::RegisterUserAttributes(stylesMap);
     CGXCheckBox::RegisterUserAttributes(stylesMap);
+    CGXRadioButtonEx::RegisterUserAttributes(stylesMap);
+    CGXMaskControl::RegisterUserAttributes(stylesMap);
     CGXProgressCtrl::RegisterUserAttributes(stylesMap);
     CGXStyle tooltip;
     tooltip.SetWrapText(TRUE).SetAutoSize(TRUE);

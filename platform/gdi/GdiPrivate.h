@@ -415,6 +415,10 @@ std::vector<Span> RasterizeStroke(const std::vector<PathFigure>& figures, const 
 // Cosmetic lines: the pixels of a line from a to b, end pixel excluded, in the original's order.
 template <class F>
 void BresenhamLine(int x0, int y0, int x1, int y1, F&& plot);
+// The pixels of the same line that lie in a box ([left, right) x [top, bottom)), each with its step from the
+// start: a line far longer than the box costs the box's width or height, not its own length.
+template <class F>
+void BresenhamLineIn(long long x0, long long y0, long long x1, long long y1, const RECT& box, F&& plot);
 
 // ---- Drawing helpers shared across files
 // Paints spans (device-surface coordinates) with the DC's brush and ROP2.
@@ -533,6 +537,61 @@ void gdi::BresenhamLine(int x0, int y0, int x1, int y1, F&& plot) {
                 err -= 2LL * ady;
                 x += sx;
             }
+        }
+    }
+}
+
+template <class F>
+void gdi::BresenhamLineIn(long long x0, long long y0, long long x1, long long y1, const RECT& box, F&& plot) {
+    const long long dx = x1 - x0;
+    const long long dy = y1 - y0;
+    const long long adx = dx < 0 ? -dx : dx;
+    const long long ady = dy < 0 ? -dy : dy;
+    const int sx = dx < 0 ? -1 : 1;
+    const int sy = dy < 0 ? -1 : 1;
+    if (adx == 0 && ady == 0) {
+        return;
+    }
+    // Major axis a, minor axis b, with BresenhamLine's rounding of halves.
+    const bool xMajor = adx >= ady;
+    const long long a0 = xMajor ? x0 : y0;
+    const long long b0 = xMajor ? y0 : x0;
+    const long long da = xMajor ? adx : ady;
+    const long long db = xMajor ? ady : adx;
+    const int sa = xMajor ? sx : sy;
+    const int sb = xMajor ? sy : sx;
+    const int bias = xMajor ? (sy > 0 ? -1 : 0) : (sx > 0 ? 0 : -1);
+    const long long aLo = xMajor ? box.left : box.top;
+    const long long aHi = xMajor ? box.right : box.bottom;
+    const long long bLo = xMajor ? box.top : box.left;
+    const long long bHi = xMajor ? box.bottom : box.right;
+    // The steps whose major coordinate lies in the box.
+    long long first = sa > 0 ? aLo - a0 : a0 - aHi + 1;
+    long long last = sa > 0 ? aHi - a0 : a0 - aLo + 1;
+    first = first < 0 ? 0 : first;
+    last = last > da ? da : last;
+    if (first >= last) {
+        return;
+    }
+    // The minor offset at step i is floor((da + bias + 2 i db) / 2 da); the product needs more than 64 bits.
+    using Wide = __int128;
+    const Wide start = Wide(da) + bias + 2 * Wide(first) * db;
+    const long long k = static_cast<long long>(start / (2 * Wide(da)));
+    long long err = static_cast<long long>(start - Wide(k) * 2 * da);
+    long long b = b0 + sb * k;
+    for (long long i = first; i < last; ++i) {
+        if (b >= bLo && b < bHi) {
+            const int a = static_cast<int>(a0 + sa * i);
+            if (xMajor) {
+                plot(a, static_cast<int>(b), i);
+            } else {
+                plot(static_cast<int>(b), a, i);
+            }
+        }
+        err += 2 * db;
+        while (err >= 2 * da) {
+            err -= 2 * da;
+            b += sb;
         }
     }
 }

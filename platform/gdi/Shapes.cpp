@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace gdi {
 
@@ -136,12 +137,19 @@ public:
             total_ += v;
         }
     }
+    // The next pixel of the pattern.
     void Plot(int x, int y) {
+        const int run = d_.dc.styleRun;
+        d_.dc.styleRun = total_ > 0 ? (run + 1) % total_ : 0;
+        Plot(x, y, run);
+    }
+    // The pixel at position run of the dash pattern.
+    void Plot(int x, int y, long long run) {
         if (pen_.dashes.empty()) {
             on_.Pixel(x, y);
             return;
         }
-        int pos = d_.dc.styleRun++ % total_;
+        int pos = static_cast<int>(run % total_);
         bool on = true;
         for (size_t i = 0; i < pen_.dashes.size(); ++i) {
             if (pos < pen_.dashes[i]) {
@@ -157,10 +165,16 @@ public:
         }
     }
     // Device line from a to b, end pixel excluded.
+    // Only the pixels in the clip are visited: coordinates from a file can make a line billions of pixels long.
     void Line(POINT a, POINT b) {
-        int ox = d_.dc.origin.x;
-        int oy = d_.dc.origin.y;
-        BresenhamLine(a.x + ox, a.y + oy, b.x + ox, b.y + oy, [&](int x, int y) { Plot(x, y); });
+        const long long ox = d_.dc.origin.x;
+        const long long oy = d_.dc.origin.y;
+        const long long run = d_.dc.styleRun;
+        BresenhamLineIn(a.x + ox, a.y + oy, b.x + ox, b.y + oy, d_.Clip().Box(),
+                        [&](int x, int y, long long step) { Plot(x, y, run + step); });
+        const long long steps = std::max(std::llabs(static_cast<long long>(b.x) - a.x),
+                                         std::llabs(static_cast<long long>(b.y) - a.y));
+        d_.dc.styleRun = total_ > 0 ? static_cast<int>((run + steps) % total_) : 0;
     }
 
 private:

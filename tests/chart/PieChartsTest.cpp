@@ -114,3 +114,17 @@ TEST(PieCharts, NegativeDataTurnThePieIntoColumns) {
     f.Draw();
     EXPECT_FALSE(f.Records(SRGraphFeedback::polygon).empty());
 }
+
+TEST(PieCharts, HugeValuesEndTheirArcs) {
+    // A value near the largest double times a full turn is infinite, and so is a sum of two such values:
+    // either used to draw arcs that never ended.
+    for (int style : {4, 13}) {
+        ChartFixture<> big(style, 0, {{1e308, 1}});
+        big.Plot(10, 10, 210, 210).Draw();
+        const RECT box = big.Box(0, 0);
+        EXPECT_NEAR(box.right - box.left, 120, 3) << style;
+        ChartFixture<> infinite(style, 0, {{1e308, 1e308}});
+        infinite.Plot(10, 10, 210, 210).Draw();
+        EXPECT_TRUE(infinite.Records(SRGraphFeedback::polygon).empty()) << style;
+    }
+}

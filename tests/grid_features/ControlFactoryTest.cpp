@@ -9,6 +9,13 @@
 #include "grid/CGXStyle.h"
 #include "grid/CGXStylesMap.h"
 #include "grid/GridResourceIds.h"
+#include "grid_controls/CGXHotSpotEdit.h"
+#include "grid_controls/CGXMaskControl.h"
+#include "grid_controls/CGXPasswordControl.h"
+#include "grid_controls/CGXRadioButton.h"
+#include "grid_controls/CGXRadioButtonEx.h"
+#include "grid_controls/CGXSpinEdit.h"
+#include "grid_controls/CGXVScrollEdit.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXControlFactory.h"
 #include "grid_input/CGXOleDateTimeImp.h"
@@ -22,6 +29,7 @@
 
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -171,7 +179,7 @@ TEST(ControlFactory, MakesTheEditWithAScrollBarWithoutACellTip) {
     grid.SetColCount(5);
     CGXControlFactory factory;
     CGXControl* control = factory.CreateControl(52521, &grid);
-    auto* edit = dynamic_cast<CGXEditControl*>(control);
+    auto* edit = dynamic_cast<CGXVScrollEdit*>(control);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->GetCellTip(), nullptr);
     grid.RegisterControl(52521, control, FALSE, FALSE);
@@ -187,6 +195,60 @@ TEST(ControlFactory, MakesTheEditWithAScrollBarWithoutACellTip) {
     EXPECT_EQ(edit->GetDlgCtrlID(), 52521);
     grid.TransferCurrentCell(FALSE);
     AfxDeleteTempMaps();
+}
+
+TEST(ControlFactory, MakesTheExtendedEditsAndRadioButtonsWithTheirLooks) {
+    gridtest::TestGrid grid;
+    gridtest::GridHost host(&grid);
+    CGXControlFactory factory;
+    const std::tuple<UINT, const ControlTypeRecord*, bool> made[] = {
+        {52518, &CGXHotSpotEdit::kTypeRecord, true},       {52519, &CGXSpinEdit::kTypeRecord, true},
+        {52521, &CGXVScrollEdit::kTypeRecord, false},      {52535, &CGXMaskControl::kTypeRecord, true},
+        {52537, &CGXPasswordControl::kTypeRecord, false},  {52515, &CGXRadioButton::kTypeRecord, false},
+        {52524, &CGXRadioButton::kTypeRecord, false},      {20136, &CGXRadioButtonEx::kTypeRecord, false},
+        {20137, &CGXRadioButtonEx::kTypeRecord, false},
+    };
+    for (const auto& [id, record, tip] : made) {
+        std::unique_ptr<CGXControl> control(factory.CreateControl(id, &grid));
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(control->IsControlTypeOf(*record)) << id;
+        EXPECT_EQ(control->GetCellTip() != nullptr, tip) << id;
+    }
+    for (UINT id : {52515u, 20137u}) {
+        std::unique_ptr<CGXControl> flat(factory.CreateControl(id, &grid));
+        EXPECT_FALSE(static_cast<RadioGroupControl*>(flat.get())->Is3D()) << id;
+    }
+    for (UINT id : {52524u, 20136u}) {
+        std::unique_ptr<CGXControl> threeD(factory.CreateControl(id, &grid));
+        EXPECT_TRUE(static_cast<RadioGroupControl*>(threeD.get())->Is3D()) << id;
+    }
+    // The masked edit has its window at once; the others make theirs with their first cell.
+    std::unique_ptr<CGXControl> mask(factory.CreateControl(52535, &grid));
+    EXPECT_NE(mask->GetCellWindow()->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(mask->GetCellWindow()->GetDlgCtrlID(), 52535);
+    AfxDeleteTempMaps();
+}
+
+TEST(ControlFactory, RegistersTheSpinMaskAndRadioAttributesWithTheirEditingStyles) {
+    CGXStylesMap map;
+    CGXControlFactory().RegisterUserAttributes(&map);
+    const auto& attributes = map.GetUserAttributeInfoMap();
+    for (WORD bound : {51014, 51015, 51021}) {
+        ASSERT_EQ(attributes.count(bound), 1u) << bound;
+        EXPECT_EQ(attributes.at(bound).style->GetControlId(), 52519);
+        EXPECT_FALSE(attributes.at(bound).style->GetWrapText());
+    }
+    ASSERT_EQ(attributes.count(51016), 1u);
+    EXPECT_EQ(attributes.at(51016).style->GetControlId(), 52523);
+    EXPECT_EQ(attributes.at(51016).name, CString(u"SpinBound: Wrap Value"));
+    ASSERT_EQ(attributes.count(51023), 1u);
+    EXPECT_TRUE(attributes.at(51023).style->GetWrapText() && attributes.at(51023).style->GetAutoSize());
+    ASSERT_EQ(attributes.count(51024), 1u);
+    EXPECT_EQ(attributes.at(51024).style->GetMaxLength(), 1);
+    ASSERT_EQ(attributes.count(51057), 1u);
+    EXPECT_EQ(attributes.at(51057).style->GetControlId(), 52532);
+    EXPECT_EQ(attributes.at(51057).style->GetChoicesList(), CString(u"Vertical\nHorizontal"));
+    EXPECT_EQ(attributes.at(51057).name, CString(u"RadioButton: Alignment"));
 }
 
 TEST(ControlFactory, MakesTheStaticAndHeaderCells) {

@@ -18,8 +18,12 @@ void GridAppDocument::FillOnce(CGXGridCore& grid) {
         return;
     }
     m_filled = TRUE;
-    // Built without undo records: the user's history starts empty.
     m_param->m_bUndoEnabled = FALSE;
+    Fill(grid);
+    m_param->m_bUndoEnabled = TRUE;
+}
+
+void GridAppDocument::Fill(CGXGridCore& grid) {
     grid.SetRowCount(kRows, 0);
     grid.SetColCount(kCols, 0);
     for (ROWCOL row = 1; row <= 8; ++row) {
@@ -29,12 +33,17 @@ void GridAppDocument::FillOnce(CGXGridCore& grid) {
             grid.SetValueRange(CGXRange(row, col, row, col), text, kMergeOverride, 0);
         }
     }
-    m_param->m_bUndoEnabled = TRUE;
     // The spreadsheet look: the current cell is selected, the selection framed, and its handle repeats
     // the selected cells' values when dragged.
     m_param->m_bSelectCurrentCell = TRUE;
     m_param->m_bExcelLikeFrame = TRUE;
     m_param->m_wExcelLikeFillFlags = 1;
+}
+
+void GridAppGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {
+    m_nButtonRow = row;
+    m_nButtonCol = col;
+    ++m_nButtonClicks;
 }
 
 BEGIN_MESSAGE_MAP(GridAppView, CView)
@@ -165,7 +174,7 @@ GridApp OpenGridApp(CPoint origin, CSize frameSize) {
 }
 
 void CloseGridApp(GridApp& app) {
-    for (GridAppFrame* frame : {app.split, app.plain}) {
+    for (GridAppFrame* frame : {app.controls, app.split, app.plain}) {
         if (frame && frame->GetSafeHwnd()) {
             frame->DestroyWindow();
         }

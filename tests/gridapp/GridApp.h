@@ -24,12 +24,26 @@ class GridAppDocument : public CDocument {
     DECLARE_DYNCREATE(GridAppDocument)
 public:
     CGXGridParam* Param() { return m_param.get(); }
-    // The first grid made ready builds the content; the others find it.
+    // The first grid made ready builds the content (without undo records: the user's history starts
+    // empty); the others find it.
     void FillOnce(CGXGridCore& grid);
+
+protected:
+    // The sheet's cells and look.
+    virtual void Fill(CGXGridCore& grid);
 
 private:
     std::unique_ptr<CGXGridParam> m_param = std::make_unique<CGXGridParam>();
     BOOL m_filled = FALSE;
+};
+
+// The views' grid: notes the cells whose buttons were clicked (the last one, and how many clicks in all).
+class GridAppGrid : public CGXGridWnd {
+public:
+    void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
+    ROWCOL m_nButtonRow = 0;
+    ROWCOL m_nButtonCol = 0;
+    int m_nButtonClicks = 0;
 };
 
 // A view that shows the document's grid: the grid window fills it and replays the hints it gets.
@@ -37,7 +51,7 @@ class GridAppView : public CView {
     DECLARE_DYNCREATE(GridAppView)
 public:
     GridAppDocument* GetDocument() const { return static_cast<GridAppDocument*>(m_pDocument); }
-    CGXGridWnd& Grid() { return m_grid; }
+    GridAppGrid& Grid() { return m_grid; }
 
     void OnDraw(CDC*) override {}
     void OnInitialUpdate() override;
@@ -55,7 +69,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CGXGridWnd m_grid;
+    GridAppGrid m_grid;
 };
 
 // A frame around one view, or (more than one pane) around a splitter window of rows x cols views.
@@ -82,6 +96,7 @@ struct GridApp {
     GridAppDocument* document = nullptr; // deletes itself with its last view
     GridAppFrame* plain = nullptr;
     GridAppFrame* split = nullptr;
+    GridAppFrame* controls = nullptr; // the cell controls' sheet, once opened
     // The plain view first, then the split window's left and right panes.
     GridAppView* View(int index);
 };
@@ -90,7 +105,7 @@ struct GridApp {
 void InitGridApp();
 // Opens the document in both frames, the plain one at `origin` and the split one to its right; both shown.
 GridApp OpenGridApp(CPoint origin = CPoint(20, 20), CSize frameSize = CSize(480, 420));
-// Closes both frames (and so the document).
+// Closes the frames (and so the documents).
 void CloseGridApp(GridApp& app);
 
 } // namespace gridapp

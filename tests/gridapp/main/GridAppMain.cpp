@@ -1,6 +1,7 @@
-// The grid test application as a program: both frames of one document on the display until the first is
-// closed.
+// The grid test application as a program: both frames of one document, and the cell controls' sheet, on the
+// display until the first is closed.
 #include "GridApp.h"
+#include "GridAppControlsSheet.h"
 
 #include "platform/controls/StandardControls.h"
 #include "platform/framework/CWinApp.h"
@@ -14,6 +15,7 @@ public:
     GridApplication() : CWinApp(u"GridApp") {}
     BOOL InitInstance() override {
         m_app = gridapp::OpenGridApp();
+        gridapp::OpenControlsSheet(m_app, CRect(CPoint(20, 460), CSize(420, 420)));
         m_pMainWnd = m_app.plain;
         return m_pMainWnd != nullptr;
     }

@@ -320,3 +320,49 @@ TEST(GdiShapes, NullPenDrawsNothingButMoves) {
     GetCurrentPositionEx(c.dc(), &p);
     EXPECT_EQ(p.x, 9);
 }
+
+TEST(GdiLines, AClipShowsThePixelsAndDashesOfTheWholeLine) {
+    // Only the pixels in the clip are visited: those must be the whole line's, dash phase included, for lines
+    // that start and end outside the clip, in every octant, and the dash position must carry on as before.
+    const RECT clip{70, 80, 130, 120};
+    const struct {
+        int x0, y0, x1, y1;
+    } lines[] = {{0, 90, 199, 110},  {199, 110, 0, 90},  {95, 0, 105, 199}, {105, 199, 95, 0},
+                 {0, 0, 199, 199},   {199, 0, 0, 199},   {3, 117, 180, 71}, {60, 199, 140, 2},
+                 {100, 100, 199, 5}, {100, 100, 1, 101}, {0, 100, 69, 100}, {10, 10, 20, 20}};
+    for (int style : {PS_SOLID, PS_DASHDOT}) {
+        for (const auto& l : lines) {
+            SCOPED_TRACE(testing::Message() << style << ": " << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1);
+            Canvas whole(200, 200), clipped(200, 200);
+            for (Canvas* c : {&whole, &clipped}) {
+                if (c == &clipped) {
+                    IntersectClipRect(c->dc(), clip.left, clip.top, clip.right, clip.bottom);
+                }
+                HPEN pen = CreatePen(style, 1, kBlack);
+                HGDIOBJ old = SelectObject(c->dc(), pen);
+                SetBkMode(c->dc(), TRANSPARENT);
+                MoveToEx(c->dc(), l.x0, l.y0, nullptr);
+                LineTo(c->dc(), l.x1, l.y1);
+                LineTo(c->dc(), l.x0 + 1, l.y1); // the second line's dashes follow on from the first's
+                SelectObject(c->dc(), old);
+                DeleteObject(pen);
+            }
+            EXPECT_EQ(clipped.Picture(clip), whole.Picture(clip));
+        }
+    }
+}
+
+TEST(GdiLines, LinesFarBeyondTheSurfaceDrawTheirVisiblePixelsAtOnce) {
+    // Coordinates read from files reach billions of pixels; such a line used to be walked pixel by pixel.
+    Canvas c(20, 20);
+    MoveToEx(c.dc(), -2'000'000'000, 5, nullptr);
+    LineTo(c.dc(), 2'000'000'000, 5);
+    MoveToEx(c.dc(), 2'000'000'000, 2'000'000'000, nullptr);
+    LineTo(c.dc(), -2'000'000'000, -2'000'000'000);
+    const auto px = Inked(c);
+    for (int x = 0; x < 20; ++x) {
+        EXPECT_TRUE(px.count({x, 5})) << x;
+        EXPECT_TRUE(px.count({x, x})) << x;
+    }
+    EXPECT_EQ(px.size(), 39u);
+}

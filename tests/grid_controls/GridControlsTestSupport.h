@@ -1,0 +1,48 @@
+// What the extended cell controls' tests share: the clipboard's text and the text of a window (keys held down
+// are the engine tests' HeldKeys).
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/framework/CWnd.h"
+#include "tests/grid/GridEngineTestSupport.h"
+
+#include <cstring>
+
+namespace gridtest {
+
+// Replaces the clipboard's content by the text in the format (UTF-16 with its terminating zero).
+inline void PutClipboardText(const CString& text, UINT format = CF_UNICODETEXT) {
+    if (!::OpenClipboard(nullptr)) {
+        return;
+    }
+    ::EmptyClipboard();
+    const size_t bytes = (static_cast<size_t>(text.GetLength()) + 1) * sizeof(WCHAR);
+    HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(::GlobalLock(data), text.GetString(), bytes);
+    ::GlobalUnlock(data);
+    ::SetClipboardData(format, data);
+    ::CloseClipboard();
+}
+
+// The clipboard's text in the format; empty when it has none.
+inline CString ClipboardText(UINT format = CF_UNICODETEXT) {
+    CString text;
+    if (::OpenClipboard(nullptr)) {
+        if (HANDLE data = ::GetClipboardData(format)) {
+            text = static_cast<LPCWSTR>(::GlobalLock(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+    }
+    return text;
+}
+
+inline CString WindowText(CWnd& window) {
+    CString text;
+    window.GetWindowText(text);
+    return text;
+}
+
+} // namespace gridtest

@@ -1,0 +1,238 @@
+// The radio-button cells on the engine's test grid: the buttons a choice list gives, their pictures, which
+// button a click on a picture or its text chooses, the space bar, read-only cells, and the cell with an
+// active state that keeps the choice until the grid stores it, laid out in a column or a row.
+#include "grid/CGXGridCore.h"
+#include "grid_controls/CGXRadioButton.h"
+#include "grid_controls/CGXRadioButtonEx.h"
+#include "grid_controls/GridRadioGroup.h"
+#include "platform/display/VirtualKeys.h"
+#include "platform/display/WindowMessages.h"
+#include "support/CStringPrinter.h"
+#include "tests/grid/CellControlTestSupport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace gridtest {
+namespace {
+
+constexpr WORD kRadioId = 52515;
+constexpr WORD kRadioExId = 20137;
+
+TEST(RadioGroup, EachNonEmptyLineIsAButton) {
+    EXPECT_EQ(RadioGroupChoices(u"One\r\n\r\nTwo\n").size(), 2u);
+    EXPECT_EQ(RadioGroupChoices(u"One\r\n\r\nTwo\n")[1], CString(u"Two"));
+    EXPECT_TRUE(RadioGroupChoices(u"").empty());
+    EXPECT_EQ(RadioGroupIndex(u""), -1);
+    EXPECT_EQ(RadioGroupIndex(u"2"), 2);
+}
+
+// The group's geometry in the cell's font: its line height and where a text ends.
+template <class Control>
+class RadioFixture : public CellControlFixture<Control> {
+protected:
+    // A tall and wide cell with three buttons in the column or row (it fits the window: the grid does not
+    // scroll when an edit starts).
+    void Prepare(ROWCOL row, ROWCOL col, const char16_t* value, BOOL horizontal = FALSE) {
+        this->grid.SetRowHeight(row, row, 80);
+        this->grid.SetColWidth(col, col, 300);
+        CGXStyle style;
+        style.SetChoicesList(u"Apple\nBanana\nCherry");
+        if (value) {
+            style.SetValue(value);
+        }
+        if (horizontal) {
+            style.SetUserAttribute(CGXRadioButtonEx::kAlignmentAttribute, u"1");
+        }
+        this->SetCell(row, col, style);
+        CClientDC dc(&this->grid);
+        CFont* old = this->grid.LoadFont(&dc, &this->grid.LookupStyleRowCol(row, col), nullptr);
+        lineHeight = RadioGroupLineHeight(&dc);
+        for (const char16_t* text : {u"Apple", u"Banana", u"Cherry"}) {
+            widths.push_back(dc.GetTextExtent(CString(text)).cx);
+        }
+        TEXTMETRICW metrics{};
+        dc.GetTextMetrics(&metrics);
+        areaWidth = std::max<int>(12, metrics.tmMaxCharWidth);
+        if (old) {
+            dc.SelectObject(old);
+        }
+        inner = this->control->GetInnerRect(row, col);
+    }
+    void Click(POINT at) {
+        this->Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        this->Send(WM_LBUTTONUP, 0, at);
+    }
+    // A point on the text of line i of the column, `x` pixels into the text.
+    POINT OnText(int i, int x) const {
+        return POINT{inner.left + 18 + x, inner.top + i * lineHeight + lineHeight / 2};
+    }
+    void Space() { this->Key(WM_CHAR, u' '); }
+
+    int lineHeight = 0;
+    int areaWidth = 0;
+    std::vector<int> widths;
+    CRect inner;
+};
+
+class RadioButtonTest : public RadioFixture<CGXRadioButton> {
+protected:
+    void SetUp() override { Init(new CGXRadioButton(&grid, FALSE), kRadioId); }
+};
+
+TEST_F(RadioButtonTest, TheFlatGroupDrawsOneCircleALineAndFillsTheChosenOne) {
+    Prepare(2, 1, u"1");
+    const CRect cell = grid.CalcCellRect(2, 1);
+    const auto ellipses = Only(Record(2, 1, cell), "Ellipse");
+    ASSERT_EQ(ellipses.size(), 4u);
+    const int top = cell.top + lineHeight + (lineHeight - 12) / 2;
+    EXPECT_EQ(ellipses[1].rfind("Ellipse(" + std::to_string(cell.left + 3) + "," + std::to_string(top) + "," +
+                                    std::to_string(cell.left + 15) + "," + std::to_string(top + 12) + ",",
+                                0),
+              0u)
+        << ellipses[1];
+    EXPECT_EQ(ellipses[2].rfind("Ellipse(" + std::to_string(cell.left + 5) + "," + std::to_string(top + 2) +
+                                    "," + std::to_string(cell.left + 13) + "," + std::to_string(top + 10) +
+                                    ",",
+                                0),
+              0u)
+        << ellipses[2];
+    EXPECT_EQ(control->GetButtonCount(), 3);
+
+    // A value outside the buttons checks none.
+    SetCell(2, 1, CGXStyle().SetValue(u"7"));
+    EXPECT_EQ(Only(Record(2, 1, cell), "Ellipse").size(), 3u);
+}
+
+class RadioButton3dTest : public RadioFixture<CGXRadioButton> {
+protected:
+    void SetUp() override { Init(new CGXRadioButton(&grid, TRUE), kRadioId); }
+};
+
+TEST_F(RadioButton3dTest, TheGroupCopiesItsPicturesFromTheLibrarysBitmap) {
+    Prepare(2, 1, u"0");
+    const CRect cell = grid.CalcCellRect(2, 1);
+    const auto blits = Only(Record(2, 1, cell), "BitBlt");
+    ASSERT_EQ(blits.size(), 3u);
+    const int top = cell.top + (lineHeight - 12) / 2;
+    EXPECT_EQ(blits[0], "BitBlt(" + std::to_string(cell.left + 3) + "," + std::to_string(top) +
+                            ",14,13,14,13,14,13,13369376)");
+    EXPECT_NE(blits[1].find(",14,13,0,13,14,13,"), std::string::npos) << blits[1];
+}
+
+TEST_F(RadioButtonTest, AClickOnAPictureOrItsTextChoosesAndRightOfTheTextDoesNot) {
+    Prepare(2, 1, nullptr);
+    Click(OnText(1, 2));
+    EXPECT_EQ(Value(2, 1), CString(u"1"));
+    EXPECT_EQ(grid.buttonClicks, (std::vector<std::string>{"2,1"}));
+    Click(POINT{inner.left + 4, inner.top + 2 * lineHeight + lineHeight / 2});
+    EXPECT_EQ(Value(2, 1), CString(u"2"));
+    Click(OnText(0, widths[0] + 3));
+    EXPECT_EQ(Value(2, 1), CString(u"2")) << "right of 'Apple'";
+    EXPECT_EQ(grid.buttonClicks.size(), 2u);
+    Click(OnText(0, widths[0] - 1));
+    EXPECT_EQ(Value(2, 1), CString(u"0"));
+}
+
+TEST_F(RadioButtonTest, SpaceMovesToTheNextButtonRoundToTheFirst) {
+    Prepare(2, 1, nullptr);
+    grid.SetCurrentCell(2, 1);
+    Space();
+    EXPECT_EQ(Value(2, 1), CString(u"0")) << "no value: the first";
+    Record(2, 1, grid.CalcCellRect(2, 1)); // the count comes from drawing
+    Space();
+    Space();
+    EXPECT_EQ(Value(2, 1), CString(u"2"));
+    Space();
+    EXPECT_EQ(Value(2, 1), CString(u"0")) << "after the last: the first";
+}
+
+TEST_F(RadioButtonTest, AReadOnlyCellKeepsItsChoice) {
+    Prepare(2, 1, u"0");
+    SetCell(2, 1, CGXStyle().SetReadOnly(TRUE));
+    Click(OnText(1, 2));
+    grid.SetCurrentCell(2, 1);
+    Space();
+    EXPECT_EQ(Value(2, 1), CString(u"0"));
+    EXPECT_TRUE(grid.buttonClicks.empty());
+}
+
+class RadioButtonExTest : public RadioFixture<CGXRadioButtonEx> {
+protected:
+    void SetUp() override { Init(new CGXRadioButtonEx(&grid, FALSE), kRadioExId); }
+};
+
+TEST_F(RadioButtonExTest, TheChoiceStaysInTheControlUntilTheGridStoresTheCell) {
+    Prepare(2, 1, u"0");
+    Click(OnText(2, 1));
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_TRUE(control->IsModified());
+    EXPECT_EQ(Value(2, 1), CString(u"0")) << "not stored yet";
+    // The edited choice is the one drawn.
+    const CRect cell = grid.CalcCellRect(2, 1);
+    const auto ellipses = Only(Record(2, 1, cell), "Ellipse");
+    ASSERT_EQ(ellipses.size(), 4u);
+    const int checkedTop = cell.top + 2 * lineHeight + (lineHeight - 12) / 2 + 2;
+    EXPECT_NE(ellipses[3].find("," + std::to_string(checkedTop) + ","), std::string::npos) << ellipses[3];
+
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), CString(u"2"));
+    EXPECT_FALSE(control->IsModified());
+}
+
+TEST_F(RadioButtonExTest, SpaceStartsTheEditAndDeleteEmptiesTheChoice) {
+    Prepare(2, 1, u"2");
+    grid.SetCurrentCell(2, 1);
+    Record(2, 1, grid.CalcCellRect(2, 1));
+    Space();
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_EQ(Value(2, 1), CString(u"2"));
+    Key(WM_KEYDOWN, VK_DELETE);
+    Space();
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), CString(u"0")) << "emptied, then the first";
+
+    grid.SetCurrentCell(2, 1);
+    Space();
+    Key(WM_KEYDOWN, VK_DELETE);
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), CString(u""));
+}
+
+TEST_F(RadioButtonExTest, InARowEachPictureAreaIsAsWideAsTheWidestCharacterAndEachTextFollowsIt) {
+    Prepare(2, 1, nullptr, TRUE);
+    const CRect cell = grid.CalcCellRect(2, 1);
+    const auto ellipses = Only(Record(2, 1, cell), "Ellipse");
+    ASSERT_EQ(ellipses.size(), 3u);
+    int areaLeft = cell.left;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ellipses[i].rfind("Ellipse(" + std::to_string(areaLeft + 3) + ",", 0), 0u) << ellipses[i];
+        areaLeft += 18 + widths[i] + 2;
+    }
+    // Clicks: the second picture area, the third text, and the gap after the first text.
+    const int y = inner.top + lineHeight / 2;
+    const int second = inner.left + 18 + widths[0] + 2;
+    Click(POINT{second + areaWidth - 1, y});
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), CString(u"1"));
+    const int third = second + 18 + widths[1] + 2;
+    Click(POINT{third + 18 + 1, y});
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), CString(u"2"));
+    Click(POINT{second - 1, y});
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), CString(u"2")) << "between the first text and the second picture area";
+
+    CClientDC dc(&grid);
+    CFont* old = grid.LoadFont(&dc, &grid.LookupStyleRowCol(2, 1), nullptr);
+    const CSize size = control->CalcCellSize(&dc, 2, 1, grid.LookupStyleRowCol(2, 1), nullptr, FALSE, 0);
+    if (old) {
+        dc.SelectObject(old);
+    }
+    EXPECT_EQ(size, control->AddBorderSize(widths[0] + widths[1] + widths[2] + 3 * 18 + 4, lineHeight + 4,
+                                           grid.LookupStyleRowCol(2, 1)));
+}
+
+} // namespace
+} // namespace gridtest
