@@ -297,7 +297,8 @@ void BM_DialogCyclesWithTheWindowShown(benchmark::State& state) {
             DialogCyclesPump(*app, 0ms);
         }
         ::KillTimer(nullptr, timer);
-        DialogCyclesPump(*app, 1s);
+        // Idle for a few seconds, as a user who closed the last dialog leaves the program.
+        DialogCyclesPump(*app, 3s);
         const long afterCycles = testsupport::ProcessStatusKib(getpid(), "VmRSS");
         SetMemoryCounter(state, "rss_window_shown", windowOpen);
         SetMemoryCounter(state, "rss_after_cycles", afterCycles);
