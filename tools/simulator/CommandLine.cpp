@@ -50,6 +50,8 @@ Receiver:
   --replay FILE               replay a recorded capture instead ('#' lines dropped; text lines sent
                               with CR LF, binary bytes unchanged), paced at --rate
   --loop                      replay again from the start when the capture ends
+  --seconds-at TEXT           send one recorded second a second, from one TEXT (the capture's time
+                              message, e.g. @@Ea) to the next, so that its time keeps step with the 1PPS
   --format auto|text|binary   how to read the capture (default auto)
 
 Connection:
@@ -231,6 +233,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             }
         } else if (arg == "--loop") {
             config.replayLoop = true;
+        } else if (arg == "--seconds-at") {
+            if (!value(config.replaySecondMarker) || config.replaySecondMarker.empty()) {
+                return bad(config.replaySecondMarker);
+            }
         } else if (arg == "--format") {
             if (!value(v)) {
                 return false;
@@ -311,7 +317,8 @@ std::unique_ptr<ReceiverEngine> MakeEngine(const SimulatorConfig& config, std::s
         if (!LoadCapture(config.replayFile, config.replayFormat, capture, error)) {
             return nullptr;
         }
-        return std::make_unique<ReplayEngine>(config.engine, std::move(capture), config.replayLoop);
+        return std::make_unique<ReplayEngine>(config.engine, std::move(capture), config.replayLoop,
+                                              config.replaySecondMarker);
     }
     if (config.protocol == "nmea") {
         return std::make_unique<NmeaEngine>(config.engine);

@@ -153,12 +153,14 @@ TEST(ClockAccuracyEndToEnd, UnderACpuHogNoSetIsOffByMoreThanAMillisecondTheFirst
 }
 
 // A receiver with a 10-bit week count: the shared Oncore capture was recorded in 2020 and dates its
-// messages 2000-08-25. Replayed with its 1PPS, it must set the clock to 2020, never twenty years back.
+// messages 2000-08-25. Replayed with its 1PPS, one recorded second a second (so that its time keeps step
+// with the pulses, as the clock setting requires), it must set the clock to 2020, never twenty years back.
 TEST(ClockAccuracyEndToEnd, AReplayedRolloverCaptureSetsTheClockTo2020) {
     REQUIRE_SHARED_FIXTURES();
     const fs::path capture = testsupport::SharedFixturesDir() / "receiver-captures" / "oncore-binary.log";
     const ProgramRun run = RunProgram(testsupport::ScratchDir() / "rollover", "Motorola Binary Rx Only",
-                                      {"--replay", capture.string(), "--loop", "--rate", "9600"}, {}, 3, 60s);
+                                      {"--replay", capture.string(), "--loop", "--rate", "9600", "--seconds-at", "@@Ea"}, {}, 3,
+                                      60s);
     ASSERT_TRUE(run.running) << run.log;
     ASSERT_GE(run.steps.size(), 3u) << run.log;
     for (const ClockStepLine& step : run.steps) {
