@@ -173,6 +173,7 @@ public:
     CString DecodeOncoreMessage(const CString& message) override;
     BOOL DecodeNmeaSentence(const CString& sentence) override;
     CString DecodeUbxMessage(const CString& frame) override;
+    BOOL WantsRawDataLines() override;
     void AddIdText(const CString& text) override;
     void UpdateViewWindow() override;
     void PumpPendingMessages() override;

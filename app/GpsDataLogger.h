@@ -95,6 +95,8 @@ public:
     // An extra tick within a second logs only when every second does.
     void DecideLogSecondForExtraTick();
     BOOL IsLogSecond() const { return m_logSecond; }
+    // The raw data log takes lines now (open, in a logging second).
+    BOOL TakesRawLines() const { return m_logSecond && IsFileOpen(kRawFile); }
     BOOL& LogSecond() { return m_logSecond; }
     BOOL IsLogOpenFlag() const { return m_logOpen; }
     // The "$PQVRA" record of a logging second, to the NMEA common format log.

@@ -15,9 +15,9 @@
 #include "dialogs/CTimingDialog.h"
 #include "platform/framework/CWinApp.h"
 #include "receiver/AppProfileAccess.h"
-#include "receiver/CThBufferList.h"
 #include "receiver/CommandFraming.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 

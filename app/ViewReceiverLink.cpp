@@ -136,6 +136,15 @@ CString CPex32View::DecodeUbxMessage(const CString& frame) {
     return m_ubxDecoder.DecodeUbxMessage(frame);
 }
 
+BOOL CPex32View::WantsRawDataLines() {
+    if (!HasRawDataWindow()) {
+        // As AddRawDataLine finds: the decoders' detail texts are no longer asked for by a window.
+        m_rawWindowShown = FALSE;
+        return m_firmwareUploadRunning || m_logger.TakesRawLines();
+    }
+    return TRUE;
+}
+
 void CPex32View::AddIdText(const CString& text) {
     RxIdAddText(text);
 }

@@ -32,6 +32,23 @@ void LogLineIntoBuffer(benchmark::State& state) {
 }
 BENCHMARK(LogLineIntoBuffer);
 
+// A receiver's position record: a dozen small numbers, a few with decimals and in hex.
+void PositionRecord(benchmark::State& state) {
+    std::u16string out;
+    unsigned second = 0;
+    for (auto _ : state) {
+        out.clear();
+        AppendFormat(out, u"%#10.8e, %#10.8e, %4.2f, %4.2f, %4.2f, %3.1f, %s, %3.1f, %u, %u", 1.9e8, 4.3e7,
+                     52.17, 9.25, 0.12, 181.5, u"PDOP", 2.1, 9u, 8u);
+        for (unsigned k = 0; k < 8; ++k) {
+            AppendFormat(out, u", %u, %u, %u, 0x%02x", k + 3, 8u, 40u + second % 7, 0xA2u);
+        }
+        second = (second + 1) % 60;
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(PositionRecord);
+
 void Coordinate(benchmark::State& state) {
     std::u16string out;
     double value = 51.123456789;

@@ -51,14 +51,15 @@ std::string LoadCapture(const std::string& name, bool text) {
 template <class Framer>
 void RunFramer(benchmark::State& state, const std::string& stream, std::size_t readSize) {
     const auto* data = reinterpret_cast<const BYTE*>(stream.data());
-    std::vector<CString> messages;
+    MessageBatch messages;
     for (auto _ : state) {
         Framer framer;
-        messages.clear();
         for (std::size_t at = 0; at < stream.size(); at += readSize) {
+            // As the receive thread does: the batch's buffers serve read after read.
+            messages.clear();
             framer.Feed(data + at, std::min(readSize, stream.size() - at), messages);
         }
-        benchmark::DoNotOptimize(messages.data());
+        benchmark::DoNotOptimize(messages.begin());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
 }

@@ -3,18 +3,31 @@
 // minute: what it costs at idle (CPU share of one core, wake-ups per second of each thread), what memory
 // it holds, and how close to the receiver's time each clock set lands.
 //
-// DOLIVA_BENCH_SECONDS shortens the minute (the smoke run under CTest uses a few seconds).
+//   bench_receiver_run [--load] [benchmark options]
+// --load watches the clock sets instead with a CPU hog on every core the process may use (its affinity;
+// pin the run with taskset to choose them), once as the program may schedule itself (real time when it has
+// CAP_SYS_NICE, as it has run by root) and once with that capability taken away (setpriv), and reports
+// whether the receive thread ran in real time.
+//
+// DOLIVA_BENCH_SECONDS shortens the minute (the smoke run under CTest uses a few seconds); DOLIVA_BENCH_TREE
+// runs the program and simulator of another tree (a build before a change).
 #include "tests/support/SimulatorRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <sched.h>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -25,8 +38,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The tree this benchmark was built in: <tree>/bench/bench_receiver_run.
+// The tree whose program runs: DOLIVA_BENCH_TREE (another build, to compare with), else the one this
+// benchmark was built in (<tree>/bench/bench_receiver_run).
 fs::path Tree() {
+    if (const char* tree = std::getenv("DOLIVA_BENCH_TREE"); tree && *tree) {
+        return tree;
+    }
     std::error_code ec;
     return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
 }
@@ -37,12 +54,67 @@ std::chrono::seconds WatchTime() {
     return std::chrono::seconds(seconds > 0 ? seconds : 60);
 }
 
-// One thread of the program: its CPU time in nanoseconds and its voluntary context switches (each a sleep,
-// so each a wake-up).
+// One thread of the program: its CPU time in nanoseconds, its voluntary context switches (each a sleep,
+// so each a wake-up) and its scheduling policy (SCHED_FIFO for real time).
 struct ThreadSample {
     std::string name;
     long long cpuNs = 0;
     long long wakeups = 0;
+    int policy = 0;
+};
+
+// The policy field (41st) of a task's stat line; the name before it may hold blanks and parentheses.
+int PolicyOf(const std::string& stat) {
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 41) {
+            return std::atoi(field.c_str());
+        }
+    }
+    return 0;
+}
+
+// A thread per core this process may run on, each pinned to its core and busy until the end: a machine
+// loaded to the last core.
+class CpuHogs {
+public:
+    CpuHogs() {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                m_threads.emplace_back([this, cpu] {
+                    cpu_set_t one;
+                    CPU_ZERO(&one);
+                    CPU_SET(cpu, &one);
+                    sched_setaffinity(0, sizeof one, &one);
+                    unsigned long spins = 0;
+                    while (!m_stop.load(std::memory_order_relaxed)) {
+                        benchmark::DoNotOptimize(++spins);
+                    }
+                });
+            }
+        }
+    }
+    ~CpuHogs() {
+        m_stop = true;
+        for (std::thread& t : m_threads) {
+            t.join();
+        }
+    }
+    CpuHogs(const CpuHogs&) = delete;
+    CpuHogs& operator=(const CpuHogs&) = delete;
+    int Count() const { return static_cast<int>(m_threads.size()); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
 };
 
 std::map<std::string, ThreadSample> SampleThreads(pid_t pid) {
@@ -62,6 +134,7 @@ std::map<std::string, ThreadSample> SampleThreads(pid_t pid) {
         sample.name.erase(sample.name.find_last_not_of("\n") + 1);
         std::replace(sample.name.begin(), sample.name.end(), ' ', '_');
         sample.cpuNs = std::atoll(testsupport::ReadWholeFile(task + "/schedstat").c_str());
+        sample.policy = PolicyOf(testsupport::ReadWholeFile(task + "/stat"));
         const std::string status = testsupport::ReadWholeFile(task + "/status");
         if (const auto at = status.find("voluntary_ctxt_switches:"); at != std::string::npos) {
             sample.wakeups = std::atoll(status.c_str() + at + 24);
@@ -86,7 +159,53 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[static_cast<std::size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)))];
 }
 
-void Run(benchmark::State& state, int tickDelayMs) {
+struct RunOptions {
+    int tickDelayMs = 0;
+    bool load = false;
+    // Runs the program without CAP_SYS_NICE, as a user would who did not grant it.
+    bool withoutRealTime = false;
+};
+
+// Real time for the simulator: run by root, chrt there, and not in a test run (whose launcher keeps every
+// thread ordinary).
+bool SimulatorInRealTime() {
+    const char* scheduling = std::getenv("DOLIVA_SCHEDULING");
+    return geteuid() == 0 && access("/usr/bin/chrt", X_OK) == 0 &&
+           !(scheduling && std::strcmp(scheduling, "ordinary") == 0);
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+// The run's figures beside their goals, for ./dev bench and the README.
+void PrintFigures(const RunOptions& options, benchmark::UserCounters& c, std::size_t sets, int within,
+                  const std::string& loadAverage) {
+    std::printf("  load average %s%s\n", loadAverage.c_str(),
+                options.load
+                    ? (" and " + std::to_string(static_cast<int>(c["hogs"].value)) + " cores hogged").c_str()
+                    : "");
+    if (!options.load && options.tickDelayMs == 0) {
+        std::printf("  idle cost: %.2f%% of a core (goal under 0.5%%: %s)\n", c["cpu_percent"].value,
+                    Verdict(c["cpu_percent"].value < 0.5));
+        std::printf("  memory: %.1f MB resident (goal under 40 MB: %s)\n", c["rss"].value / 1048576.0,
+                    Verdict(c["rss"].value < 40.0 * 1048576.0));
+    }
+    std::printf("  clock sets: %d of %zu within 1 ms (%.0f%%), median %.0f us, p95 %.0f us, largest %.0f us",
+                within, sets, c["sets_within_1ms_percent"].value, c["set_error_us_median"].value,
+                c["set_error_us_p95"].value, c["set_error_us_max"].value);
+    if (options.withoutRealTime || options.tickDelayMs != 0) {
+        std::printf(" (no goal: the figure %s)\n",
+                    options.withoutRealTime ? "without real-time scheduling" : "with every tick 25 ms late");
+    } else {
+        const bool realTime = !options.load || c["receive_thread_realtime"].value > 0;
+        std::printf(" (goal every set%s: %s)\n", options.load ? ", in real time" : "",
+                    Verdict(sets > 0 && within == static_cast<int>(sets) && realTime));
+    }
+    std::fflush(stdout);
+}
+
+void Run(benchmark::State& state, const RunOptions& options) {
     const fs::path tree = Tree();
     const fs::path program = tree / "app" / "doliva";
     const fs::path simulatorPath = tree / "tools" / "simulator" / "doliva-receiver-sim";
@@ -102,10 +221,16 @@ void Run(benchmark::State& state, int tickDelayMs) {
     const fs::path dir = scratch;
     for (auto _ : state) {
         testsupport::WriteSettings(dir / "settings", "Motorola Binary", 4);
-        testsupport::ReceiverSimulator simulator(simulatorPath.string(),
-                                                 {"--protocol", "oncore", "--channels", "12", "--rate",
-                                                  "9600", "--offset", "2.750", "--satellites", "8"},
-                                                 dir);
+        // The simulator stands in for a receiver, which no load on the PC delays: it runs in real time
+        // where that may be had (run by root), so that what is measured is the program.
+        std::vector<std::string> simulatorArgs{"--protocol", "oncore", "--channels",   "12", "--rate", "9600",
+                                               "--offset",   "2.750",  "--satellites", "8"};
+        std::string simulatorCommand = simulatorPath.string();
+        if (SimulatorInRealTime()) {
+            simulatorArgs.insert(simulatorArgs.begin(), {"-f", "20", simulatorCommand});
+            simulatorCommand = "/usr/bin/chrt";
+        }
+        testsupport::ReceiverSimulator simulator(simulatorCommand, simulatorArgs, dir);
         if (simulator.Address().empty()) {
             state.SkipWithError("the simulator did not start");
             break;
@@ -114,8 +239,13 @@ void Run(benchmark::State& state, int tickDelayMs) {
         std::vector<std::string> env =
             testsupport::ProgramEnvironment(dir / "settings", simulator.Address(), clockFile);
         env.push_back("DOLIVA_DISPLAY=headless");
-        env.push_back("DOLIVA_TICK_DELAY_MS=" + std::to_string(tickDelayMs));
-        testsupport::ChildProcess doliva({program.string(), "-noservice"}, env, dir / "program");
+        env.push_back("DOLIVA_TICK_DELAY_MS=" + std::to_string(options.tickDelayMs));
+        std::vector<std::string> argv{program.string(), "-noservice"};
+        if (options.withoutRealTime) {
+            argv.insert(argv.begin(),
+                        {"/usr/bin/setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"});
+        }
+        testsupport::ChildProcess doliva(argv, env, dir / "program");
 
         // Settled: the receiver is set up and the clock has been set a few times.
         const auto settleEnd = std::chrono::steady_clock::now() + 60s;
@@ -127,11 +257,21 @@ void Run(benchmark::State& state, int tickDelayMs) {
             state.SkipWithError("the program did not settle");
             break;
         }
+        std::unique_ptr<CpuHogs> hogs;
+        if (options.load) {
+            hogs = std::make_unique<CpuHogs>();
+            state.counters["hogs"] = hogs->Count();
+        }
+        std::istringstream loadFields(testsupport::ReadWholeFile("/proc/loadavg"));
+        std::string one, five, fifteen;
+        loadFields >> one >> five >> fifteen;
+        const std::string loadAverage = one + " " + five + " " + fifteen;
         const std::size_t setsBefore = testsupport::ReadClockSteps(clockFile).size();
         const auto before = SampleThreads(doliva.Pid());
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(WatchTime());
         const auto after = SampleThreads(doliva.Pid());
+        hogs.reset();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long rss = StatusKib(doliva.Pid(), "VmRSS");
@@ -144,6 +284,9 @@ void Run(benchmark::State& state, int tickDelayMs) {
         std::map<std::string, double> wakeupsByName;
         std::map<std::string, double> cpuByName;
         for (const auto& [tid, sample] : after) {
+            if (sample.name == "gps_receive") {
+                state.counters["receive_thread_realtime"] = sample.policy == SCHED_FIFO ? 1 : 0;
+            }
             const auto was = before.find(tid);
             const long long cpu = sample.cpuNs - (was != before.end() ? was->second.cpuNs : 0);
             const long long wakeups = sample.wakeups - (was != before.end() ? was->second.wakeups : 0);
@@ -178,19 +321,40 @@ void Run(benchmark::State& state, int tickDelayMs) {
         state.counters["set_error_us_max"] = Percentile(errors, 1.0);
         state.counters["sets_within_1ms_percent"] =
             errors.empty() ? 0.0 : 100.0 * within / static_cast<double>(errors.size());
+        PrintFigures(options, state.counters, errors.size(), within, loadAverage);
     }
     fs::remove_all(dir);
 }
 
-void BM_IdleAgainstTheSimulator(benchmark::State& state) {
-    Run(state, 0);
+void Register(const char* name, RunOptions options) {
+    benchmark::RegisterBenchmark(name, [options](benchmark::State& state) { Run(state, options); })
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
 }
-BENCHMARK(BM_IdleAgainstTheSimulator)->Iterations(1)->Unit(benchmark::kSecond);
-
-// The same with the program acting on each edge 25 ms late, as a busy machine would.
-void BM_ClockSetsWithALateTick(benchmark::State& state) {
-    Run(state, 25);
-}
-BENCHMARK(BM_ClockSetsWithALateTick)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bool load = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--load") == 0) {
+            load = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    if (load) {
+        Register("BM_ClockSetsUnderFullLoad", {.load = true});
+        Register("BM_ClockSetsUnderFullLoadWithoutRealTime", {.load = true, .withoutRealTime = true});
+    } else {
+        Register("BM_IdleAgainstTheSimulator", {});
+        // The program acting on each edge 25 ms late, as a busy machine would.
+        Register("BM_ClockSetsWithALateTick", {.tickDelayMs = 25});
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

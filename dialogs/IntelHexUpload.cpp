@@ -7,6 +7,7 @@
 #include "platform/base/MessageBoxConstants.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/MessageRing.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/MessageBoxConstants.h"
-#include "receiver/CThBufferList.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 
 #include <array>

@@ -5,6 +5,7 @@
 #include "dialogs/IntelHexUpload.h"
 #include "dialogs/UbxEngineUpload.h"
 #include "receiver/CThBufferList.h"
+#include "receiver/MessageRing.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,10 +4,10 @@
 // and a length of 0 dispatches what is queued so far, as a "data queued" message would. After each
 // dispatch: a mode that drains has emptied the list, opened the gate and echoed only "-> " and "?  " lines;
 // one that does not has left the list and the gate as they were.
-#include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsDataDispatch.h"
+#include "receiver/MessageRing.h"
 #include "receiver/NmeaDecoder.h"
 #include "receiver/OncoreDecoder.h"
 #include "receiver/ReceiverState.h"

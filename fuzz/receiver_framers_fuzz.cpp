@@ -12,19 +12,23 @@
 
 namespace {
 
+// Read by read, as the receive thread does: the batch is emptied after each and its buffers reused.
 template <class Framer, class... Extra>
 std::vector<CString> Run(const uint8_t* data, size_t size, uint8_t seed, Extra... extra) {
     Framer framer;
-    std::vector<CString> messages;
+    MessageBatch batch;
     if (seed == 0) {
-        framer.Feed(data, size, messages, extra...);
-        return messages;
+        framer.Feed(data, size, batch, extra...);
+        return std::vector<CString>(batch.begin(), batch.end());
     }
+    std::vector<CString> messages;
     uint32_t state = seed;
     for (size_t at = 0; at < size;) {
         state = state * 1103515245u + 12345u;
         const size_t n = std::min<size_t>(size - at, 1 + (state >> 16) % (seed & 0x80 ? 2048 : 7));
-        framer.Feed(data + at, n, messages, extra...);
+        batch.clear();
+        framer.Feed(data + at, n, batch, extra...);
+        messages.insert(messages.end(), batch.begin(), batch.end());
         at += n;
     }
     return messages;

@@ -3,8 +3,8 @@
 #include "platform/base/TimeConversions.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/serial/Serial.h"
-#include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 
@@ -58,11 +58,10 @@ CPex32ReceiveThread::~CPex32ReceiveThread() {
     WaitUntilEnded();
 }
 
-void CPex32ReceiveThread::Queue(const CString& message) {
-    if (g_receiveList.GetCount() >= kReceiveListCap) {
+void CPex32ReceiveThread::Queue(CString& message) {
+    if (!g_receiveList.Append(message, static_cast<std::size_t>(kReceiveListCap))) {
         return;
     }
-    g_receiveList.AddTail(message);
     if (WaitCrossProcessSemaphore(g_receiveGate, 0) == 0) {
         m_events.PostGpsDataQueued();
     }
@@ -93,7 +92,7 @@ void CPex32ReceiveThread::FrameAndQueue(const BYTE* data, DWORD size, int interf
         m_ubx.Feed(data, size, m_messages);
         break;
     }
-    for (const CString& message : m_messages) {
+    for (CString& message : m_messages) {
         Queue(message);
     }
 }

@@ -4,11 +4,10 @@
 
 #include "platform/base/Win32Types.h"
 #include "receiver/LinkThread.h"
+#include "receiver/MessageBatch.h"
 #include "receiver/MotorolaFramer.h"
 #include "receiver/NmeaLineFramer.h"
 #include "receiver/UbxFramer.h"
-
-#include <vector>
 
 class ReceiverEvents;
 
@@ -28,11 +27,15 @@ public:
 protected:
     DWORD Run() override;
     LPCWSTR Name() const override { return u"gps receive"; }
+    // The best scheduling the process may give (real time when it may): its delays under load are the
+    // ticks' and the received times' delays.
+    int Priority() const override { return THREAD_PRIORITY_TIME_CRITICAL; }
 
 private:
     enum class FramerKind { Nmea, Motorola, Ubx };
     void HandleEvents(DWORD events, HANDLE readEvent);
-    void Queue(const CString& message);
+    // Hands the message to g_receiveList (its buffer is swapped for a spent one).
+    void Queue(CString& message);
     // Tells the view that the port went away, unless the wait failed for want of a port or for a stop.
     void ReportLoss(DWORD error);
     // Reads the port's edge stamps; TRUE when the line rose since the last look.
@@ -51,5 +54,5 @@ private:
     bool m_haveRises[3] = {};
     // Per line, the performance counter at the last rise seen (0 before any).
     LONGLONG m_lastRiseCounter[3] = {};
-    std::vector<CString> m_messages;
+    MessageBatch m_messages;
 };

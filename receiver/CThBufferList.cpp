@@ -15,7 +15,6 @@ private:
 
 } // namespace
 
-CThBufferList g_receiveList;
 CThBufferList g_transmitList;
 
 CThBufferList::CThBufferList() : Base(10) {

@@ -32,8 +32,6 @@ private:
     ULONGLONG m_taken = 0;
 };
 
-// Received messages, from the receive thread to the GUI thread.
-extern CThBufferList g_receiveList;
 // Framed commands, from the GUI thread to the transmit thread.
 extern CThBufferList g_transmitList;
 // Commands the transmit list holds at most: a receiver that takes no bytes (held by handshake) must not

@@ -3,7 +3,9 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Kernel.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -18,6 +20,7 @@ struct SharedBlock {
 static_assert(sizeof(SharedBlock) == 20);
 
 constexpr std::size_t kMaxNameLength = 128;
+constexpr int kSpinLockYields = 16;
 
 } // namespace
 
@@ -34,11 +37,18 @@ CrossProcessSemaphore g_stopSemaphore = nullptr;
 
 namespace {
 
+// Held for a few instructions, but a holder can lose its processor inside: a release wakes a waiter from
+// within, and a real-time waiter on the same processor takes it at once. Yielding would hand the processor
+// back to that waiter only, so after a few tries a waiter sleeps and lets the holder finish.
 class SpinLock {
 public:
     explicit SpinLock(volatile SharedBlock* block) : m_block(block) {
-        while (InterlockedExchange(const_cast<LONG*>(&m_block->lock), 1) != 0) {
-            Sleep(0);
+        for (int tries = 0; InterlockedExchange(const_cast<LONG*>(&m_block->lock), 1) != 0; ++tries) {
+            if (tries < kSpinLockYields) {
+                Sleep(0);
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
         }
     }
     ~SpinLock() { InterlockedExchange(const_cast<LONG*>(&m_block->lock), 0); }

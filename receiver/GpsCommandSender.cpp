@@ -5,6 +5,7 @@
 #include "receiver/CommandFraming.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsWeekToDate.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 
 #include <functional>
@@ -40,11 +41,13 @@ void QueueAndEcho(GpsSendHost& host, const CString& framed, bool longTk) {
 // waits for an answer take all, as nothing else can take it meanwhile.
 bool Drain(const std::function<bool(const CString&)>& handle, bool upToTick = false) {
     bool found = false;
+    MessageRing::Held message(g_receiveList);
     while (!g_receiveList.IsEmpty()) {
         if (upToTick && g_receiveList.HeadNumber() >= g_ppsTickDataMark.load()) {
             break;
         }
-        found = handle(g_receiveList.RemoveHead()) || found;
+        message.TakeHead();
+        found = handle(message.Text()) || found;
     }
     return found;
 }

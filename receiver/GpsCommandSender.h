@@ -16,6 +16,9 @@ public:
     virtual BOOL DecodeNmeaSentence(const CString& sentence) = 0;
     virtual CString DecodeUbxMessage(const CString& frame) = 0;
     virtual void AddRawDataLine(const CString& line) = 0;
+    // Whether a raw-data line reaches anyone now (the raw-data window, the raw data log, an upload's
+    // dialog): the received-data dispatch builds its echoes only then.
+    virtual BOOL WantsRawDataLines() { return TRUE; }
     // The receiver-ID window's AddText; ignored while that window does not exist.
     virtual void AddIdText(const CString& text) = 0;
     virtual void UpdateViewWindow() = 0;

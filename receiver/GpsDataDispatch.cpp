@@ -1,9 +1,9 @@
 #include "receiver/GpsDataDispatch.h"
 
-#include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsWeekToDate.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 
@@ -13,8 +13,11 @@ bool IsSentence(const CString& message) {
     return !message.IsEmpty() && message[0] == u'$';
 }
 
+// The echo line is built only when someone reads it: most of the time nobody does.
 void Echo(GpsSendHost& host, const char16_t* mark, const CString& text) {
-    host.AddRawDataLine(CString(mark) + text);
+    if (host.WantsRawDataLines()) {
+        host.AddRawDataLine(CString(mark) + text);
+    }
 }
 
 void DispatchOne(GpsSendHost& host, int mode, const CString& message) {
@@ -74,11 +77,13 @@ DataDrain DrainOf(GpsSendHost& host, int mode, BOOL closing) {
 
 // Decodes up to the first message received after the waiting tick's edge; TRUE when it stopped there.
 bool DecodeUpToTick(GpsSendHost& host, int mode) {
+    MessageRing::Held message(g_receiveList);
     while (!g_receiveList.IsEmpty()) {
         if (g_receiveList.HeadNumber() >= g_ppsTickDataMark.load()) {
             return true;
         }
-        DispatchOne(host, mode, g_receiveList.RemoveHead());
+        message.TakeHead();
+        DispatchOne(host, mode, message.Text());
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include "receiver/CPex32TransmitThread.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 

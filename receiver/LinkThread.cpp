@@ -26,7 +26,7 @@ BOOL LinkThread::Start() {
     if (m_hThread == nullptr) {
         return FALSE;
     }
-    SetThreadPriority(m_hThread, THREAD_PRIORITY_NORMAL);
+    SetThreadPriority(m_hThread, Priority());
     return ResumeThread(m_hThread) != static_cast<DWORD>(-1);
 }
 

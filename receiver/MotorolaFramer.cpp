@@ -38,14 +38,17 @@ std::size_t FindMessageEndingHere(const std::u16string& line) {
 
 } // namespace
 
-void MotorolaFramer::Feed(const BYTE* data, std::size_t size, std::vector<CString>& messages,
-                          bool firmwareUpload) {
+void MotorolaFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& messages, bool firmwareUpload) {
+    if (m_line.capacity() < kMaxLine) {
+        // Room for the longest line at once: the line is never grown a few units at a time.
+        m_line.reserve(kMaxLine);
+    }
     for (std::size_t i = 0; i < size; ++i) {
         const BYTE byte = data[i];
         m_line.push_back(byte);
         if (firmwareUpload) {
             if (byte == 0x0A || m_line[0] <= 27) {
-                messages.emplace_back(std::move(m_line));
+                messages.Add(m_line);
                 m_line.clear();
             } else if (m_line.size() >= kMaxLine) {
                 m_line.clear();
@@ -60,7 +63,7 @@ void MotorolaFramer::Feed(const BYTE* data, std::size_t size, std::vector<CStrin
     }
 }
 
-void MotorolaFramer::TakeMessages(std::vector<CString>& messages) {
+void MotorolaFramer::TakeMessages(MessageBatch& messages) {
     for (;;) {
         const std::size_t start = m_line.find(u"@@");
         if (start == std::u16string::npos) {
@@ -73,7 +76,7 @@ void MotorolaFramer::TakeMessages(std::vector<CString>& messages) {
             return; // the id may still be coming
         }
         if (length != 0 && m_line.size() >= length && IsWholeMessage(m_line, 0, length)) {
-            messages.emplace_back(m_line.substr(0, length - 3));
+            messages.Add(std::u16string_view(m_line).substr(0, length - 3));
             m_line.erase(0, length);
             continue;
         }

@@ -9,12 +9,11 @@
 // never depends on how the bytes were split into reads.
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
+#include "receiver/MessageBatch.h"
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 class MotorolaFramer {
 public:
@@ -23,12 +22,11 @@ public:
 
     // With `firmwareUpload` set the boot loader's replies are delivered raw: a line ends at an LF (kept), and
     // a control byte of 27 or less at the start of a line is a line by itself.
-    void Feed(const BYTE* data, std::size_t size, std::vector<CString>& messages,
-              bool firmwareUpload = false);
+    void Feed(const BYTE* data, std::size_t size, MessageBatch& messages, bool firmwareUpload = false);
     void Reset() { m_line.clear(); }
 
 private:
-    void TakeMessages(std::vector<CString>& messages);
+    void TakeMessages(MessageBatch& messages);
 
     std::u16string m_line;
 };

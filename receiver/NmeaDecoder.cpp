@@ -1,7 +1,9 @@
 #include "receiver/NmeaDecoder.h"
 
 #include "platform/base/TimeConversions.h"
+#include "platform/base/WideRuntime.h"
 #include "receiver/NmeaScan.h"
+#include "receiver/NumberText.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
@@ -18,7 +20,44 @@ struct FieldTime {
     float seconds = 0.0f;
 };
 
-bool ScanTime(const CString& field, FieldTime& time) {
+// A field of a sentence: a view into it, never a copy.
+using NmeaField = std::u16string_view;
+
+NmeaField TrimmedNmeaField(NmeaField field) {
+    while (!field.empty() && iswspace(field.front())) {
+        field.remove_prefix(1);
+    }
+    while (!field.empty() && iswspace(field.back())) {
+        field.remove_suffix(1);
+    }
+    return field;
+}
+
+// Takes the comma-separated fields off the front of a sentence's text one by one, as NextNmeaField does.
+class NmeaFieldCursor {
+public:
+    explicit NmeaFieldCursor(NmeaField text) : m_rest(text) {}
+
+    NmeaField Next(NmeaField defaultText) {
+        NmeaField field;
+        const std::size_t comma = m_rest.find(u',');
+        if (comma == NmeaField::npos) {
+            field = m_rest.empty() ? defaultText : m_rest;
+            m_rest = NmeaField(m_rest.data() + m_rest.size(), 0);
+        } else {
+            field = comma == 0 ? defaultText : m_rest.substr(0, comma);
+            m_rest.remove_prefix(comma + 1);
+        }
+        return TrimmedNmeaField(field);
+    }
+    // What is left; it ends where the sentence ends.
+    NmeaField Rest() const { return m_rest; }
+
+private:
+    NmeaField m_rest;
+};
+
+bool ScanTime(NmeaField field, FieldTime& time) {
     return NmeaScan(field)
                .Unsigned(&time.hours, 2)
                .Unsigned(&time.minutes, 2)
@@ -37,7 +76,7 @@ struct FieldAngle {
 };
 
 // "ddmm.mmmm" (degreeDigits 2) or "dddmm.mmmm" (3) with its hemisphere letter.
-bool ScanAngle(const CString& field, const CString& hemisphere, std::size_t degreeDigits, double limit,
+bool ScanAngle(NmeaField field, NmeaField hemisphere, std::size_t degreeDigits, double limit,
                FieldAngle& angle) {
     if (NmeaScan(field).Unsigned(&angle.degrees, degreeDigits).Float(&angle.minutes).Result() != 2 ||
         angle.minutes < 0.0f) {
@@ -48,9 +87,9 @@ bool ScanAngle(const CString& field, const CString& hemisphere, std::size_t degr
         return false;
     }
     double sign;
-    if (hemisphere == u"N" || hemisphere == u"E") {
+    if (hemisphere == NmeaField(u"N") || hemisphere == NmeaField(u"E")) {
         sign = 1.0;
-    } else if (hemisphere == u"S" || hemisphere == u"W") {
+    } else if (hemisphere == NmeaField(u"S") || hemisphere == NmeaField(u"W")) {
         sign = -1.0;
     } else {
         return false;
@@ -59,15 +98,15 @@ bool ScanAngle(const CString& field, const CString& hemisphere, std::size_t degr
     return true;
 }
 
-bool ScanUnsigned(const CString& field, unsigned& value) {
+bool ScanUnsigned(NmeaField field, unsigned& value) {
     return NmeaScan(field).Unsigned(&value).Result() == 1;
 }
 
-bool ScanInt(const CString& field, int& value) {
+bool ScanInt(NmeaField field, int& value) {
     return NmeaScan(field).Int(&value).Result() == 1;
 }
 
-bool ScanFloat(const CString& field, float& value) {
+bool ScanFloat(NmeaField field, float& value) {
     return NmeaScan(field).Float(&value).Result() == 1;
 }
 
@@ -86,19 +125,22 @@ __time64_t TickTimeFromFields(const DecoderView& view, unsigned year, unsigned m
     return utc;
 }
 
-// Empty fields become "0" so that the one-format scans see every item.
-void FillEmptyFields(CString& sentence) {
-    while (sentence.Find(u",,") >= 0) {
-        sentence.Replace(u",,", u",0,");
+// The sentence with every empty field made "0" (between two commas, before "*", at the end), so that the
+// one-format scans see every item; written into `filled`, whose buffer serves sentence after sentence.
+NmeaField FillEmptyFields(NmeaField sentence, std::u16string& filled) {
+    filled.clear();
+    for (std::size_t i = 0; i < sentence.size(); ++i) {
+        filled.push_back(sentence[i]);
+        if (sentence[i] == u',' &&
+            (i + 1 == sentence.size() || sentence[i + 1] == u',' || sentence[i + 1] == u'*')) {
+            filled.push_back(u'0');
+        }
     }
-    sentence.Replace(u",*", u",0*");
-    if (sentence.GetLength() > 0 && sentence[sentence.GetLength() - 1] == u',') {
-        sentence += u"0";
-    }
+    return filled;
 }
 
 // A scan of a GSV sentence past its "$GPGSV," head.
-NmeaScan GsvHead(const CString& sentence) {
+NmeaScan GsvHead(NmeaField sentence) {
     NmeaScan scan(sentence);
     for (char16_t unit : std::u16string_view(u"$GPGSV,")) {
         scan.Literal(unit);
@@ -115,23 +157,9 @@ int EbNoFromSignal(int model, unsigned signal) {
 } // namespace
 
 CString NmeaDecoder::NextNmeaField(CString& sentence, LPCTSTR defaultText) {
-    CString field;
-    const int comma = sentence.Find(u',');
-    if (comma < 0) {
-        if (!sentence.IsEmpty()) {
-            field = sentence;
-            sentence.Empty();
-        } else {
-            field = defaultText;
-        }
-    } else {
-        field = sentence.Left(comma);
-        if (field.IsEmpty()) {
-            field = defaultText;
-        }
-        sentence = sentence.Mid(comma + 1);
-    }
-    field.Trim();
+    NmeaFieldCursor cursor(sentence.str());
+    const CString field(cursor.Next(defaultText));
+    sentence.Assign(cursor.Rest());
     return field;
 }
 
@@ -139,7 +167,7 @@ bool NmeaDecoder::IsRepeat(Kind kind, const CString& sentence) {
     if (m_lastSentence[kind] == sentence) {
         return true;
     }
-    m_lastSentence[kind] = sentence;
+    m_lastSentence[kind].Assign(sentence.str());
     return false;
 }
 
@@ -147,16 +175,17 @@ bool NmeaDecoder::WantsRecord() const {
     return m_view.IsRawWindowShown() || m_view.IsLogSecond();
 }
 
-BOOL NmeaDecoder::DecodeNmeaSentence(CString sentence) {
+BOOL NmeaDecoder::DecodeNmeaSentence(const CString& sentence) {
     static constexpr struct {
-        const char16_t* id;
+        std::u16string_view id;
         int kind; // -1 for GGA, which has no repeat check
     } kIds[] = {
         {u"$GPZDA", kZda},   {u"$GPGGA", -1},     {u"$GPGSA", kGsa},   {u"$GPGSV", kGsv},
         {u"$GPGLL", kGll},   {u"$GPRMC", kRmc},   {u"$GPVTG", kVtg},   {u"$PGRMT", kPgrmt},
         {u"$PGRMI", kPgrmi}, {u"$PGRMC", kPgrmc}, {u"$PGRMO", kPgrmo},
     };
-    const CString id = sentence.Left(6);
+    const NmeaField text = sentence.str();
+    const NmeaField id = text.substr(0, 6);
     int match = -2;
     for (const auto& entry : kIds) {
         if (id == entry.id) {
@@ -170,7 +199,7 @@ BOOL NmeaDecoder::DecodeNmeaSentence(CString sentence) {
         if (match >= 0 && IsRepeat(static_cast<Kind>(match), sentence)) {
             return TRUE;
         }
-        const CString fields = sentence.Mid(7);
+        const NmeaField fields = text.size() > 7 ? text.substr(7) : NmeaField(text.data() + text.size(), 0);
         switch (match) {
         case -1:
             result = DecodeGga(fields);
@@ -179,10 +208,10 @@ BOOL NmeaDecoder::DecodeNmeaSentence(CString sentence) {
             result = DecodeZda(fields);
             break;
         case kGsa:
-            result = DecodeGsa(sentence);
+            result = DecodeGsa(text);
             break;
         case kGsv:
-            result = DecodeGsv(sentence);
+            result = DecodeGsv(text);
             break;
         case kRmc: {
             const int rmc = DecodeRmc(fields);
@@ -193,19 +222,19 @@ BOOL NmeaDecoder::DecodeNmeaSentence(CString sentence) {
             break;
         }
         case kPgrmt:
-            DecodePgrmt(fields);
+            DecodePgrmt(CString(fields));
             result = TRUE;
             break;
         case kPgrmi:
-            DecodePgrmi(fields);
+            DecodePgrmi(CString(fields));
             result = TRUE;
             break;
         case kPgrmc:
-            DecodePgrmc(fields);
+            DecodePgrmc(CString(fields));
             result = TRUE;
             break;
         case kPgrmo:
-            DecodePgrmo(fields);
+            DecodePgrmo(CString(fields));
             result = TRUE;
             break;
         default: // GLL and VTG carry nothing the view uses
@@ -218,29 +247,30 @@ BOOL NmeaDecoder::DecodeNmeaSentence(CString sentence) {
     return result;
 }
 
-BOOL NmeaDecoder::DecodeZda(CString fields) {
+BOOL NmeaDecoder::DecodeZda(std::u16string_view text) {
+    NmeaFieldCursor fields(text);
     BOOL result = TRUE;
     FieldTime time;
-    if (!ScanTime(NextNmeaField(fields, u"000000.00"), time) || !IsValidTime(time)) {
+    if (!ScanTime(fields.Next(u"000000.00"), time) || !IsValidTime(time)) {
         result = FALSE;
     }
     unsigned day = 0;
-    if (!ScanUnsigned(NextNmeaField(fields, u"0"), day) || day < 1 || day > 31) {
+    if (!ScanUnsigned(fields.Next(u"0"), day) || day < 1 || day > 31) {
         result = FALSE;
     }
     unsigned month = 0;
-    if (!ScanUnsigned(NextNmeaField(fields, u"0"), month) || month < 1 || month > 12) {
+    if (!ScanUnsigned(fields.Next(u"0"), month) || month < 1 || month > 12) {
         result = FALSE;
     }
     unsigned year = 0;
-    if (!ScanUnsigned(NextNmeaField(fields, u"0"), year)) {
+    if (!ScanUnsigned(fields.Next(u"0"), year)) {
         result = FALSE;
     }
     unsigned zone = 0;
-    if (!ScanUnsigned(NextNmeaField(fields, u"0"), zone)) {
+    if (!ScanUnsigned(fields.Next(u"0"), zone)) {
         result = FALSE;
     }
-    if (!ScanUnsigned(NextNmeaField(fields, u"0"), zone)) {
+    if (!ScanUnsigned(fields.Next(u"0"), zone)) {
         return FALSE;
     }
     if (!result) {
@@ -265,13 +295,14 @@ BOOL NmeaDecoder::DecodeZda(CString fields) {
     return TRUE;
 }
 
-BOOL NmeaDecoder::DecodeGga(CString fields) {
+BOOL NmeaDecoder::DecodeGga(std::u16string_view text) {
+    NmeaFieldCursor fields(text);
     BOOL result = TRUE;
     const bool wantsRecord = WantsRecord();
 
     // The record is rebuilt from each sentence; without its time it stays empty (its columns would shift).
     FieldTime time;
-    const bool timeTaken = ScanTime(NextNmeaField(fields, u"000000.00"), time);
+    const bool timeTaken = ScanTime(fields.Next(u"000000.00"), time);
     const bool buildsRecord = wantsRecord && timeTaken;
     if (wantsRecord) {
         m_pvtRecord.Empty();
@@ -281,35 +312,35 @@ BOOL NmeaDecoder::DecodeGga(CString fields) {
     }
 
     FieldAngle latitude;
-    const CString latField = NextNmeaField(fields, u"0000.0000");
-    const CString latHemisphere = NextNmeaField(fields, u"");
+    const NmeaField latField = fields.Next(u"0000.0000");
+    const NmeaField latHemisphere = fields.Next(u"");
     const bool latValid = ScanAngle(latField, latHemisphere, 2, 90.0, latitude);
     if (!latValid) {
         result = FALSE;
     } else if (buildsRecord) {
         m_pvtRecord.AppendFormat(u"%02u,%06.6f,%s,", latitude.degrees, static_cast<double>(latitude.minutes),
-                                 latHemisphere.GetString());
+                                 CString(latHemisphere).GetString());
     }
 
     FieldAngle longitude;
-    const CString lonField = NextNmeaField(fields, u"00000.0000");
-    const CString lonHemisphere = NextNmeaField(fields, u"");
+    const NmeaField lonField = fields.Next(u"00000.0000");
+    const NmeaField lonHemisphere = fields.Next(u"");
     if (!ScanAngle(lonField, lonHemisphere, 3, 180.0, longitude)) {
         result = FALSE;
     } else if (buildsRecord && latValid) {
         m_pvtRecord.AppendFormat(u"%02u,%06.6f,%s,%s", longitude.degrees,
-                                 static_cast<double>(longitude.minutes), lonHemisphere.GetString(),
-                                 fields.GetString());
+                                 static_cast<double>(longitude.minutes), CString(lonHemisphere).GetString(),
+                                 CString(fields.Rest()).GetString());
     }
 
     int quality = 0;
-    if (!ScanInt(NextNmeaField(fields, u"0"), quality)) {
+    if (!ScanInt(fields.Next(u"0"), quality)) {
         quality = 0;
         result = FALSE;
     }
 
     unsigned satellites = 0;
-    if (ScanUnsigned(NextNmeaField(fields, u""), satellites)) {
+    if (ScanUnsigned(fields.Next(u""), satellites)) {
         int level;
         if (g_interfaceMode == kModeUbloxNmea) {
             level = quality == 1 ? 2 : quality == 2 ? 3 : quality == 6 ? 4 : 0;
@@ -321,28 +352,26 @@ BOOL NmeaDecoder::DecodeGga(CString fields) {
             level = satellites >= 1 ? 1 : 0;
         }
         m_view.GpsNavSetFixQuality(level);
-        CString text;
-        text.Format(u"%1.1u Tracked", satellites);
-        m_view.SetSatsGridCellText(18, 8, text);
+        m_view.SetSatsGridCellText(18, 8, CountText(m_cellText, satellites, u" Tracked"));
         m_view.GpsNavSetTrackedCount(static_cast<int>(satellites));
     } else {
         result = FALSE;
     }
 
-    NextNmeaField(fields, u""); // HDOP
+    fields.Next(u""); // HDOP
 
     float altitude = 0.0f;
-    if (!ScanFloat(NextNmeaField(fields, u"0.0"), altitude)) {
+    if (!ScanFloat(fields.Next(u"0.0"), altitude)) {
         result = FALSE;
     }
-    if (NextNmeaField(fields, u"") != u"M") {
+    if (fields.Next(u"") != NmeaField(u"M")) {
         altitude = 0.0f;
     }
     float separation = 0.0f;
-    if (!ScanFloat(NextNmeaField(fields, u"0.0"), separation)) {
+    if (!ScanFloat(fields.Next(u"0.0"), separation)) {
         result = FALSE;
     }
-    if (NextNmeaField(fields, u"") != u"M") {
+    if (fields.Next(u"") != NmeaField(u"M")) {
         separation = 0.0f;
     }
 
@@ -366,34 +395,34 @@ BOOL NmeaDecoder::DecodeGga(CString fields) {
     }
 
     float age = 0.0f;
-    if (!ScanFloat(NextNmeaField(fields, u"0.0"), age)) {
+    if (!ScanFloat(fields.Next(u"0.0"), age)) {
         result = FALSE;
     }
     int station = 0;
-    if (!ScanInt(NextNmeaField(fields, u"0"), station)) {
+    if (!ScanInt(fields.Next(u"0"), station)) {
         return FALSE;
     }
 
     if (result) {
-        CString text;
+        m_dgpsText.Empty();
         if (quality == 2) {
             m_view.DgpsStatus() = 2;
             if (age == 0.0f && station == 0) {
-                text = u"Receiving DGPS";
+                m_dgpsText = u"Receiving DGPS";
             } else {
-                text.Format(u"Receiving DGPS, Age %4.1f sec, Station ID \"%04d\"", static_cast<double>(age),
-                            station);
+                m_dgpsText.Format(u"Receiving DGPS, Age %4.1f sec, Station ID \"%04d\"",
+                                  static_cast<double>(age), station);
             }
         } else {
             m_view.DgpsStatus() = 0;
         }
-        m_view.SetSatsGridCellText(21, 1, text);
+        m_view.SetSatsGridCellText(21, 1, m_dgpsText);
     }
     return result;
 }
 
-BOOL NmeaDecoder::DecodeGsa(CString sentence) {
-    FillEmptyFields(sentence);
+BOOL NmeaDecoder::DecodeGsa(std::u16string_view text) {
+    const NmeaField sentence = FillEmptyFields(text, m_filled);
     char16_t mode = 0;
     unsigned fixType = 0;
     unsigned satellites[12] = {};
@@ -436,8 +465,8 @@ BOOL NmeaDecoder::DecodeGsa(CString sentence) {
     return TRUE;
 }
 
-BOOL NmeaDecoder::DecodeGsv(CString sentence) {
-    FillEmptyFields(sentence);
+BOOL NmeaDecoder::DecodeGsv(std::u16string_view text) {
+    const NmeaField sentence = FillEmptyFields(text, m_filled);
     BOOL result = TRUE;
     unsigned count = 0;
     unsigned number = 0;
@@ -449,9 +478,7 @@ BOOL NmeaDecoder::DecodeGsv(CString sentence) {
             .Literal(u',')
             .Unsigned(&inView, 2)
             .Result() == 3) {
-        CString text;
-        text.Format(u"%1.1u Visible", inView);
-        m_view.SetSatsGridCellText(18, 6, text);
+        m_view.SetSatsGridCellText(18, 6, CountText(m_cellText, inView, u" Visible"));
     } else {
         result = FALSE;
     }
@@ -508,33 +535,34 @@ BOOL NmeaDecoder::DecodeGsv(CString sentence) {
     return TRUE;
 }
 
-int NmeaDecoder::DecodeRmc(CString fields) {
+int NmeaDecoder::DecodeRmc(std::u16string_view text) {
+    NmeaFieldCursor fields(text);
     BOOL result = TRUE;
     FieldTime time;
-    if (!ScanTime(NextNmeaField(fields, u"000000.00"), time) || !IsValidTime(time)) {
+    if (!ScanTime(fields.Next(u"000000.00"), time) || !IsValidTime(time)) {
         result = FALSE;
     }
-    if (NextNmeaField(fields, u"V") != u"A") {
+    if (fields.Next(u"V") != NmeaField(u"A")) {
         return -1;
     }
     FieldAngle angle;
-    const CString latField = NextNmeaField(fields, u"0000.0000");
-    const CString latHemisphere = NextNmeaField(fields, u"");
+    const NmeaField latField = fields.Next(u"0000.0000");
+    const NmeaField latHemisphere = fields.Next(u"");
     if (!ScanAngle(latField, latHemisphere, 2, 90.0, angle)) {
         result = FALSE;
     }
-    const CString lonField = NextNmeaField(fields, u"00000.0000");
-    const CString lonHemisphere = NextNmeaField(fields, u"");
+    const NmeaField lonField = fields.Next(u"00000.0000");
+    const NmeaField lonHemisphere = fields.Next(u"");
     if (!ScanAngle(lonField, lonHemisphere, 3, 180.0, angle)) {
         result = FALSE;
     }
     float value = 0.0f;
-    if (ScanFloat(NextNmeaField(fields, u"0.0"), value)) {
+    if (ScanFloat(fields.Next(u"0.0"), value)) {
         m_view.GpsNavSetSpeed(value);
     } else {
         result = FALSE;
     }
-    if (ScanFloat(NextNmeaField(fields, u"0.0"), value)) {
+    if (ScanFloat(fields.Next(u"0.0"), value)) {
         m_view.GpsNavSetHeading(value);
     } else {
         result = FALSE;
@@ -542,17 +570,14 @@ int NmeaDecoder::DecodeRmc(CString fields) {
     unsigned day = 0;
     unsigned month = 0;
     unsigned year = 0;
-    if (NmeaScan(NextNmeaField(fields, u"010100"))
-                .Unsigned(&day, 2)
-                .Unsigned(&month, 2)
-                .Unsigned(&year, 2)
-                .Result() != 3 ||
+    if (NmeaScan(fields.Next(u"010100")).Unsigned(&day, 2).Unsigned(&month, 2).Unsigned(&year, 2).Result() !=
+            3 ||
         day < 1 || day > 31 || month < 1 || month > 12) {
         result = FALSE;
     }
     year += year < 80 ? 2000 : 1900;
-    NextNmeaField(fields, u""); // magnetic variation
-    NextNmeaField(fields, u""); // and its direction
+    fields.Next(u""); // magnetic variation
+    fields.Next(u""); // and its direction
 
     if (result && !m_view.ZdaSinceTick()) {
         CTime& rxTime = m_view.RxTime();

@@ -7,13 +7,16 @@
 #include "platform/base/Win32Types.h"
 #include "receiver/DecoderView.h"
 
+#include <string>
+#include <string_view>
+
 class NmeaDecoder {
 public:
     explicit NmeaDecoder(DecoderView& view) : m_view(view) {}
 
     // The sentence as the framer left it ("*hh" checked and removed). TRUE when recognised and its fields
     // were good.
-    BOOL DecodeNmeaSentence(CString sentence);
+    BOOL DecodeNmeaSentence(const CString& sentence);
 
     // Takes the first comma-separated field off the front of the sentence. An empty field becomes the
     // default; the field is trimmed afterwards, so blanks give an empty text rather than the default.
@@ -30,12 +33,13 @@ private:
     bool IsRepeat(Kind kind, const CString& sentence);
     bool WantsRecord() const;
 
-    BOOL DecodeZda(CString fields);
-    BOOL DecodeGga(CString fields);
-    BOOL DecodeGsa(CString sentence);
-    BOOL DecodeGsv(CString sentence);
+    // The fields after the sentence's id (GSA and GSV: the whole sentence).
+    BOOL DecodeZda(std::u16string_view fields);
+    BOOL DecodeGga(std::u16string_view fields);
+    BOOL DecodeGsa(std::u16string_view sentence);
+    BOOL DecodeGsv(std::u16string_view sentence);
     // Answers FALSE, TRUE or -1: TRUE without the PVT write (status not "A").
-    int DecodeRmc(CString fields);
+    int DecodeRmc(std::u16string_view fields);
     void DecodePgrmt(CString fields);
     void DecodePgrmi(CString fields);
     void DecodePgrmc(CString fields);
@@ -46,4 +50,8 @@ private:
     CString m_pvtRecord;
     CString m_fixText;
     CString m_dopText;
+    // Buffers kept from sentence to sentence, so that decoding allocates nothing once they have grown.
+    CString m_cellText;
+    CString m_dgpsText;
+    std::u16string m_filled;
 };

@@ -16,17 +16,19 @@ bool IsPrintableByte(BYTE byte) {
     return table[byte];
 }
 
-void NmeaLineFramer::Feed(const BYTE* data, std::size_t size, std::vector<CString>& messages) {
+void NmeaLineFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& messages) {
+    if (m_line.capacity() < kMaxLine) {
+        // The longest line there can be: the line is never grown a few units at a time.
+        m_line.reserve(kMaxLine);
+    }
     for (std::size_t i = 0; i < size; ++i) {
         const BYTE byte = data[i];
         if (byte == 0x0D) {
             if (!m_line.empty() && m_line[0] == u'$' && !CheckNmeaLine(m_line)) {
                 m_line.clear();
             }
-            messages.emplace_back(std::move(m_line));
+            messages.Add(m_line);
             m_line.clear();
-            // Room for the next sentence at once, rather than a few units at a time.
-            m_line.reserve(96);
         } else if (IsPrintableByte(byte)) {
             m_line.push_back(byte);
             if (m_line.size() >= kMaxLine) {

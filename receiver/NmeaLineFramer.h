@@ -2,12 +2,11 @@
 // (a failed one is delivered empty) and lose their "*hh".
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
+#include "receiver/MessageBatch.h"
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 class NmeaLineFramer {
 public:
@@ -15,7 +14,7 @@ public:
     static constexpr std::size_t kMaxLine = 800;
 
     // Appends every line completed by these bytes to `messages`; a partial line waits for the next call.
-    void Feed(const BYTE* data, std::size_t size, std::vector<CString>& messages);
+    void Feed(const BYTE* data, std::size_t size, MessageBatch& messages);
     void Reset() { m_line.clear(); }
 
 private:

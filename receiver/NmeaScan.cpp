@@ -37,10 +37,10 @@ bool NmeaScan::BeginConversion() {
     if (m_state != State::Running) {
         return false;
     }
-    while (iswspace(*m_in)) {
+    while (iswspace(At(0))) {
         ++m_in;
     }
-    if (*m_in == 0) {
+    if (At(0) == 0) {
         m_state = State::InputEnded;
         return false;
     }
@@ -51,9 +51,9 @@ NmeaScan& NmeaScan::Literal(char16_t unit) {
     if (m_state != State::Running) {
         return *this;
     }
-    if (*m_in == 0) {
+    if (At(0) == 0) {
         m_state = State::InputEnded;
-    } else if (*m_in != unit) {
+    } else if (At(0) != unit) {
         m_state = State::Mismatch;
     } else {
         ++m_in;
@@ -64,13 +64,13 @@ NmeaScan& NmeaScan::Literal(char16_t unit) {
 bool NmeaScan::ReadInteger(std::size_t width, std::uint64_t& value) {
     std::size_t i = 0;
     bool negative = false;
-    if (i < width && (m_in[i] == u'+' || m_in[i] == u'-')) {
+    if (i < width && (At(i) == u'+' || At(i) == u'-')) {
         negative = m_in[i++] == u'-';
     }
     bool digits = false;
     value = 0;
-    for (; i < width && IsDigit(m_in[i]); ++i) {
-        value = value * 10 + static_cast<unsigned>(m_in[i] - u'0');
+    for (; i < width && IsDigit(At(i)); ++i) {
+        value = value * 10 + static_cast<unsigned>(At(i) - u'0');
         digits = true;
     }
     if (!digits) {
@@ -122,18 +122,18 @@ NmeaScan& NmeaScan::Float(float* value, std::size_t width) {
         ++size;
     };
     std::size_t i = 0;
-    if (i < width && (m_in[i] == u'+' || m_in[i] == u'-')) {
+    if (i < width && (At(i) == u'+' || At(i) == u'-')) {
         put(m_in[i++]);
     }
     bool digits = false;
-    for (; i < width && IsDigit(m_in[i]); ++i) {
-        put(m_in[i]);
+    for (; i < width && IsDigit(At(i)); ++i) {
+        put(At(i));
         digits = true;
     }
-    if (i < width && m_in[i] == u'.') {
+    if (i < width && At(i) == u'.') {
         put(m_in[i++]);
-        for (; i < width && IsDigit(m_in[i]); ++i) {
-            put(m_in[i]);
+        for (; i < width && IsDigit(At(i)); ++i) {
+            put(At(i));
             digits = true;
         }
     }
@@ -141,18 +141,18 @@ NmeaScan& NmeaScan::Float(float* value, std::size_t width) {
         m_state = State::Mismatch;
         return *this;
     }
-    if (i < width && (m_in[i] == u'e' || m_in[i] == u'E')) {
+    if (i < width && (At(i) == u'e' || At(i) == u'E')) {
         std::size_t j = i + 1;
-        const bool sign = j < width && (m_in[j] == u'+' || m_in[j] == u'-');
+        const bool sign = j < width && (At(j) == u'+' || At(j) == u'-');
         const std::size_t firstDigit = sign ? j + 1 : j;
         std::size_t k = firstDigit;
-        while (k < width && IsDigit(m_in[k])) {
+        while (k < width && IsDigit(At(k))) {
             ++k;
         }
         if (k > firstDigit) {
             put(u'e');
             for (; j < k; ++j) {
-                put(m_in[j]);
+                put(At(j));
             }
             i = k;
         }
@@ -168,11 +168,12 @@ NmeaScan& NmeaScan::Char(char16_t* value) {
     if (m_state != State::Running) {
         return *this;
     }
-    if (*m_in == 0) {
+    if (At(0) == 0) {
         m_state = State::InputEnded;
         return *this;
     }
-    *value = *m_in++;
+    *value = At(0);
+    ++m_in;
     ++m_assigned;
     return *this;
 }

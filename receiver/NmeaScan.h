@@ -13,12 +13,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class NmeaScan {
 public:
     static constexpr std::size_t kNoWidth = static_cast<std::size_t>(-1);
 
-    explicit NmeaScan(const char16_t* text) : m_in(text) {}
+    // The text ends at its end or at its first zero unit.
+    explicit NmeaScan(const char16_t* text) : NmeaScan(std::u16string_view(text)) {}
+    explicit NmeaScan(std::u16string_view text) : m_in(text.data()), m_end(text.data() + text.size()) {}
 
     // A literal unit of the format.
     NmeaScan& Literal(char16_t unit);
@@ -40,7 +43,13 @@ private:
     bool BeginConversion();
     bool ReadInteger(std::size_t width, std::uint64_t& value);
 
+    // The unit `offset` units on, 0 at the end.
+    char16_t At(std::size_t offset) const {
+        return offset < static_cast<std::size_t>(m_end - m_in) ? m_in[offset] : char16_t(0);
+    }
+
     const char16_t* m_in;
+    const char16_t* m_end;
     int m_assigned = 0;
     State m_state = State::Running;
 };

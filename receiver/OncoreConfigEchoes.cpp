@@ -36,8 +36,47 @@ CString Constellations(unsigned bits, const char16_t* separator) {
 
 } // namespace
 
+void OncoreDecoder::ApplyEchoEffects(unsigned id, const OncoreMessage& m) {
+    const unsigned b4 = m.U8(4);
+    switch (id) {
+    case Id('A', 't'):
+        m_view.SetReceiverModeStatus(static_cast<int>(b4));
+        break;
+    case Id('A', 'x'):
+        // The time value follows the receiver's echo: the clock correction uses what the receiver applies.
+        m_view.GpsTimeSetEpochOffset(static_cast<LONG>(m.S16(4)));
+        break;
+    case Id('A', 'y'):
+        m_view.GpsTimeSetPpsOffset(static_cast<ULONG>(m.U32(4)));
+        break;
+    case Id('A', 'z'):
+        m_view.GpsTimeSetCableDelay(static_cast<ULONG>(m.U32(4)));
+        break;
+    case Id('A', 'P'):
+        if (b4 == 0) {
+            // Back to one pulse a second: the 1PPS edges that the 100-pulse mode switched off count again.
+            if (!m_view.OnePpsPulseMode()) {
+                DWORD mask = 0;
+                if (m_view.GetPortCommMask(mask)) {
+                    m_view.SetPortCommMask(mask | kOncorePpsModemEvents);
+                }
+            }
+            m_view.OnePpsPulseMode() = TRUE;
+        } else if (b4 == 1) {
+            m_view.OnePpsPulseMode() = FALSE;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void OncoreDecoder::DecodeEcho(const OncoreMessage& m, Texts& t) {
     const unsigned id = Id(static_cast<char>(m.Text()[2]), static_cast<char>(m.Text()[3]));
+    ApplyEchoEffects(id, m);
+    if (!t.wanted) {
+        return;
+    }
     const unsigned b4 = m.U8(4);
     CString& text = t.text;
     switch (id) {
@@ -121,7 +160,6 @@ void OncoreDecoder::DecodeEcho(const OncoreMessage& m, Texts& t) {
     case Id('A', 't'):
         text += u"Position Hold Mode ";
         text += Word(b4, {u"DISABLED", u"ENABLED", u"Automatic Site Survey in Progress"}, u"ERROR");
-        m_view.SetReceiverModeStatus(static_cast<int>(b4));
         break;
     case Id('A', 'u'):
         text.AppendFormat(u"Altitude-Hold Height set to %04.2f meters (WGS84)", m.S32(4) * 0.01);
@@ -135,16 +173,12 @@ void OncoreDecoder::DecodeEcho(const OncoreMessage& m, Texts& t) {
         text += Word(b4, {u"GPS", u"UTC"}, u"ERROR");
         break;
     case Id('A', 'x'):
-        // The time value follows the receiver's echo: the clock correction uses what the receiver applies.
-        m_view.GpsTimeSetEpochOffset(static_cast<LONG>(m.S16(4)));
         text.AppendFormat(u"Epoch offset set to %01i msec", static_cast<int>(m_view.GpsTimeGetEpochOffset()));
         break;
     case Id('A', 'y'):
-        m_view.GpsTimeSetPpsOffset(static_cast<ULONG>(m.U32(4)));
         text.AppendFormat(u"1pps offset set to %05.3f microseconds", m_view.GpsTimeGetPpsOffset() / 1000.0);
         break;
     case Id('A', 'z'):
-        m_view.GpsTimeSetCableDelay(static_cast<ULONG>(m.U32(4)));
         text.AppendFormat(u"1pps cable delay set to %01u nanoseconds",
                           static_cast<unsigned>(m_view.GpsTimeGetCableDelay()));
         break;
@@ -186,18 +220,6 @@ void OncoreDecoder::DecodeEcho(const OncoreMessage& m, Texts& t) {
         text += u"Pulse Mode set to ";
         text += Word(b4, {u"1PPS", u"100PPS"}, u"ERROR");
         text += u" output";
-        if (b4 == 0) {
-            // Back to one pulse a second: the 1PPS edges that the 100-pulse mode switched off count again.
-            if (!m_view.OnePpsPulseMode()) {
-                DWORD mask = 0;
-                if (m_view.GetPortCommMask(mask)) {
-                    m_view.SetPortCommMask(mask | kOncorePpsModemEvents);
-                }
-            }
-            m_view.OnePpsPulseMode() = TRUE;
-        } else if (b4 == 1) {
-            m_view.OnePpsPulseMode() = FALSE;
-        }
         break;
     case Id('A', 'Q'):
         text += u"Position Filter Select ";

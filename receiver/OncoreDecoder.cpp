@@ -2,6 +2,9 @@
 
 #include "platform/base/TimeConversions.h"
 
+#include <string_view>
+#include <utility>
+
 OncoreDecoder::Handler OncoreDecoder::HandlerOf(OncoreHandler handler) {
     using H = OncoreHandler;
     switch (handler) {
@@ -74,7 +77,9 @@ CString OncoreDecoder::DecodeOncoreMessage(const CString& message) {
     m_view.WriteBinaryLogMessage(message);
 
     Texts texts;
-    texts.text = message.Left(4) + u" ";
+    texts.wanted = WantsRecord();
+    texts.text.Assign(std::u16string_view(message.str()).substr(0, 4));
+    texts.text += u' ';
     const OncoreMessageKind* kind = FindOncoreMessage(message[2], message[3]);
     if (kind != nullptr && kind->handler != OncoreHandler::kNone) {
         // A message that is not as long as its id says is not taken: its fields are not where they belong.
@@ -85,12 +90,16 @@ CString OncoreDecoder::DecodeOncoreMessage(const CString& message) {
         }
     }
 
-    if (texts.text.GetLength() == 5) {
+    if (!texts.wanted) {
+        // Nobody reads it: the id alone says the message was taken, which is all the waits for an answer
+        // ask (and it is short enough to need no allocation).
+        texts.text.Delete(4, texts.text.GetLength() - 4);
+    } else if (texts.text.GetLength() == 5) {
         texts.text += u"...";
     }
-    texts.text += u"\n";
+    texts.text += u'\n';
     m_view.WritePvtLogLine(texts.record);
-    return texts.text;
+    return std::move(texts.text);
 }
 
 void OncoreDecoder::Decode(const OncoreMessageKind& kind, const OncoreMessage& m, Texts& t) {
@@ -98,7 +107,7 @@ void OncoreDecoder::Decode(const OncoreMessageKind& kind, const OncoreMessage& m
         m_view.HasRxIdDialog() &&
         (kind.rxIdWindow == RxIdWindowUse::kAddsText ||
          (kind.rxIdWindow == RxIdWindowUse::kAddsTraimStatusOnce && m_view.ShowTraimStatusOnce()));
-    t.wanted = WantsRecord() || idWindowReads;
+    t.wanted = t.wanted || idWindowReads;
     if (kind.rxIdWindow == RxIdWindowUse::kReplacesText && m_view.HasRxIdDialog()) {
         m_view.RxIdSetText(m.Text());
     }

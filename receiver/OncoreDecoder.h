@@ -2,7 +2,8 @@
 // setting when no tick came), position, fix and antenna state, DOPs, leap-second and T-RAIM state, the
 // satellite channel table, the receiver identity, configuration echoes and self-test reports. Each call
 // answers the one-line text for the raw-data window. The decoder keeps nothing between calls (it may be
-// entered again while a call runs: a self-test report sends a command, and the send decodes what is queued).
+// entered again while a call runs: a self-test report sends a command, and the send decodes what is queued)
+// but the buffers of the satellites grid's texts, each filled and handed to the grid at once.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -16,6 +17,8 @@ public:
 
     // The message without checksum, CR and LF. Empty when it is not an "@@" message of at least 4 units;
     // otherwise the text ends with a line feed, but for the four length-error texts ("@@Ha ????", ...).
+    // While nobody reads the text (the raw-data window closed, not a logging second, the receiver-ID window
+    // not taking it) it is the message's id and a line feed.
     CString DecodeOncoreMessage(const CString& message);
 
 private:
@@ -23,8 +26,8 @@ private:
     struct Texts {
         CString text;   // returned to the caller
         CString record; // the PVT record
-        // Someone reads the text: the raw-data window or log, or the receiver-ID window. The frequent
-        // messages whose text only goes there leave it at its head while nobody does.
+        // Someone reads the text: the raw-data window or log, or the receiver-ID window. While nobody
+        // does, the handlers build none, and the call answers the id alone.
         bool wanted = true;
     };
     using Handler = void (OncoreDecoder::*)(const OncoreMessage&, Texts&);
@@ -69,8 +72,10 @@ private:
     void DecodeTr(const OncoreMessage& m, Texts& t);
     // Identification.
     void DecodeCj(const OncoreMessage& m, Texts& t);
-    // Configuration echoes and receiver-specific answers.
+    // Configuration echoes and receiver-specific answers; the effects of the few that have one, which
+    // apply whether or not anybody reads the text.
     void DecodeEcho(const OncoreMessage& m, Texts& t);
+    void ApplyEchoEffects(unsigned id, const OncoreMessage& m);
     // Self tests.
     void DecodeCa(const OncoreMessage& m, Texts& t);
     void DecodeFa(const OncoreMessage& m, Texts& t);
@@ -80,6 +85,11 @@ private:
     void DecodeNothing(const OncoreMessage& m, Texts& t);
 
     OncoreView& m_view;
+    // The grid's texts of the position messages: kept so that their buffers serve message after message.
+    CString m_cellText;
+    CString m_statusText;
+    CString m_dopText;
+    CString m_dopPart;
 };
 
 // What the identification text says about the receiver.

@@ -1,8 +1,10 @@
 // The navigation messages "@@Ba", "@@Ea", "@@Ha", "@@Hb" and "@@Hr" and their PVT records.
+#include "receiver/NumberText.h"
 #include "receiver/OncoreDecoder.h"
 #include "receiver/ReceiverIdentity.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -51,6 +53,19 @@ CString RecordHead(const CommonFields& f) {
     return head;
 }
 
+// One channel of a PVT record: each number as "%u" prints it, then the flags as "0x%02x" or "0x%04x", each
+// after the separator.
+void AppendChannelFields(CString& record, const char16_t* separator, std::initializer_list<unsigned> numbers,
+                         unsigned flags, int flagDigits) {
+    for (const unsigned number : numbers) {
+        record += separator;
+        AppendDecimal(record, number);
+    }
+    record += separator;
+    record += u"0x";
+    AppendHex(record, flags, flagDigits);
+}
+
 CString Tag(const OncoreMessage& m, int at) {
     return m.Chars(at, 6);
 }
@@ -96,11 +111,8 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
         m_view.UpdatePositionText(f.Latitude(), f.Longitude(), f.heightWgs84, f.heightMsl);
 
         m_view.GpsNavSetTrackedCount(static_cast<int>(m.U8(39)));
-        CString cell;
-        cell.Format(u"%1.1u Visible", m.U8(38));
-        m_view.SetSatsGridCellText(18, 6, cell);
-        cell.Format(u"%1.1u Tracked", m.U8(39));
-        m_view.SetSatsGridCellText(18, 8, cell);
+        m_view.SetSatsGridCellText(18, 6, CountText(m_cellText, m.U8(38), u" Visible"));
+        m_view.SetSatsGridCellText(18, 8, CountText(m_cellText, m.U8(39), u" Tracked"));
 
         const bool wideIds = eightChannel ? model.Has(kWideIds) : model.Has(kWideIdsInBa);
         SatelliteChannelTable rows{};
@@ -114,7 +126,8 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
         }
         SetChannelRows(rows, channels);
 
-        CString statusText;
+        CString& statusText = m_statusText;
+        statusText.Empty();
         int receiverMode = -1;
         if (status & 0x80) {
             statusText += u"Position Propagate Mode, ";
@@ -152,7 +165,7 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
         }
         m_view.SetReceiverModeStatus(receiverMode);
         if (!statusText.IsEmpty()) {
-            statusText = statusText.Left(statusText.GetLength() - 2);
+            statusText.Delete(statusText.GetLength() - 2, 2);
         }
 
         int quality = 0;
@@ -167,10 +180,12 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
         }
         m_view.GpsNavSetFixQuality(quality);
 
-        CString dopText;
+        CString& dopText = m_dopText;
+        dopText.Empty();
         if (eightChannel && !model.Has(kLogSignalLevels)) {
             const double dop = m.U16(35) * 0.1;
-            CString dopPart;
+            CString& dopPart = m_dopPart;
+            dopPart.Empty();
             if (dop > 0.0) {
                 if (dopByte == 0) {
                     dopPart.Format(u"PDOP = %4.1f", dop);
@@ -179,7 +194,8 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
                 }
             }
             if (!statusText.IsEmpty() && !dopPart.IsEmpty()) {
-                statusText += u": " + dopPart;
+                statusText += u": ";
+                statusText += dopPart;
             }
         } else if (!(status & 0x10)) {
             dopText = m_view.GpsNavFormatDops();
@@ -199,7 +215,7 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
                            m.U16(35) * 0.1, m.U8(38), m.U8(39));
             for (int k = 0; k < channels; ++k) {
                 const int at = 40 + 4 * k;
-                r.AppendFormat(u", %u, %u, %u, 0x%02x", m.U8(at), m.U8(at + 1), m.U8(at + 2), m.U8(at + 3));
+                AppendChannelFields(r, u", ", {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
             }
             r.AppendFormat(u", 0x%02x", status);
             t.text = u"@@Ea, " + r;
@@ -210,7 +226,7 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
                            m.U16(35) * 0.1, m.U8(38), m.U8(39), status);
             for (int k = 0; k < channels; ++k) {
                 const int at = 40 + 4 * k;
-                r.AppendFormat(u",%u,%u,%u,0x%02x", m.U8(at), m.U8(at + 1), m.U8(at + 2), m.U8(at + 3));
+                AppendChannelFields(r, u",", {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
             }
             t.text = u"@@Ba," + r;
         }
@@ -238,11 +254,8 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
     }
     m_view.UpdatePositionText(f.Latitude(), f.Longitude(), f.heightWgs84, f.heightMsl);
     m_view.GpsNavSetTrackedCount(static_cast<int>(m.U8(56)));
-    CString cell;
-    cell.Format(u"%1.1u Visible", m.U8(55));
-    m_view.SetSatsGridCellText(18, 6, cell);
-    cell.Format(u"%1.1u Tracked", m.U8(56));
-    m_view.SetSatsGridCellText(18, 8, cell);
+    m_view.SetSatsGridCellText(18, 6, CountText(m_cellText, m.U8(55), u" Visible"));
+    m_view.SetSatsGridCellText(18, 8, CountText(m_cellText, m.U8(56), u" Tracked"));
 
     SatelliteChannelTable rows{};
     for (int k = 0; k < 12; ++k) {
@@ -260,7 +273,8 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
     m_view.AntennaStatus() = static_cast<int>((statusLow >> 1) & 3);
     m_view.SetAntennaStatus(m_view.AntennaStatus());
 
-    CString statusText;
+    CString& statusText = m_statusText;
+    statusText.Empty();
     int receiverMode = -1;
     switch (fixMode) {
     case 2:
@@ -309,7 +323,7 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
         receiverMode = 2;
     }
     if (!statusText.IsEmpty()) {
-        statusText = statusText.Left(statusText.GetLength() - 2);
+        statusText.Delete(statusText.GetLength() - 2, 2);
     }
     m_view.SetReceiverModeStatus(receiverMode);
 
@@ -324,7 +338,8 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
     m_view.GpsNavSetFixQuality(quality);
 
     const double dop = m.U16(53) * 0.1;
-    CString dopText;
+    CString& dopText = m_dopText;
+    dopText.Empty();
     if (dop > 0.0) {
         const int fixType = m_view.GpsNavGetFixType();
         if (fixType == 3) {
@@ -347,8 +362,8 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
                        static_cast<LPCTSTR>(tag));
         for (int k = 0; k < 12; ++k) {
             const int at = 57 + 6 * k;
-            r.AppendFormat(u",%u,%u,%u,%u,0x%04x", m.U8(at), m.U8(at + 1), m.U8(at + 2), m.U8(at + 3),
-                           m.U16(at + 4));
+            AppendChannelFields(r, u",", {m.U8(at), m.U8(at + 1), m.U8(at + 2), m.U8(at + 3)}, m.U16(at + 4),
+                                4);
         }
         r.AppendFormat(u",%u,%u,%i,%u,%3.1f,0x%02x,0x%06x", m.U8(131), m.U8(132), m.S16(133), m.U32(135),
                        m.S16(139) * 0.5, m.U8(141), m.U24(142));

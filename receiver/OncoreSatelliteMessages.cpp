@@ -1,8 +1,10 @@
 // Visible satellites ("@@Bb", merged into the channel table) and the almanac, ephemeris and raw-data
 // messages, which only become text.
+#include "receiver/NumberText.h"
 #include "receiver/OncoreDecoder.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 void OncoreDecoder::DecodeBb(const OncoreMessage& m, Texts& t) {
     if (m.Length() <= 4) {
@@ -32,8 +34,13 @@ void OncoreDecoder::DecodeBb(const OncoreMessage& m, Texts& t) {
         const int doppler = m.S16(at + 1);
         const unsigned elevation = m.U8(at + 3), azimuth = m.U16(at + 4);
         if (t.wanted) {
-            t.text.AppendFormat(u"%u %d %u %u %u ", static_cast<unsigned>(id), doppler, elevation, azimuth,
-                                m.U8(at + 6));
+            // "%u %d %u %u %u " of the five fields.
+            for (const long long field : {static_cast<long long>(id), static_cast<long long>(doppler),
+                                          static_cast<long long>(elevation), static_cast<long long>(azimuth),
+                                          static_cast<long long>(m.U8(at + 6))}) {
+                AppendDecimal(t.text, field);
+                t.text += u' ';
+            }
         }
         for (SatelliteChannelRow& row : table) {
             if (row.prn == id || row.prn == 256) {

@@ -1,5 +1,6 @@
 // The time, T-RAIM and DOP messages: GPS-UTC offset, leap-second warnings, T-RAIM status, DOPs and the
 // differential-correction age.
+#include "receiver/NumberText.h"
 #include "receiver/OncoreDecoder.h"
 
 namespace {
@@ -66,7 +67,7 @@ void OncoreDecoder::DecodeBnEn(const OncoreMessage& m, Texts& t) {
                  u"1PPS state ERROR");
     text += u", ";
     for (int at = 9; at <= 18; ++at) {
-        text.AppendFormat(u"%u", m.U8(at));
+        AppendDecimal(text, m.U8(at));
     }
     text += u", pulse status is ";
     text += TimeWord(m.U8(19), {u"OFF", u"ON"}, u"ERROR");

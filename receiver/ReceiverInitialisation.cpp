@@ -2,9 +2,9 @@
 
 #include "platform/base/MessageBoxConstants.h"
 #include "receiver/AppProfileAccess.h"
-#include "receiver/CThBufferList.h"
 #include "receiver/CommandFraming.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 
 const char16_t kReceiverNotFoundText[] =

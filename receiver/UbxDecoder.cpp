@@ -3,9 +3,12 @@
 #include "platform/base/TimeConversions.h"
 #include "receiver/ByteReader.h"
 #include "receiver/GpsWeekToDate.h"
+#include "receiver/NumberText.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -27,13 +30,25 @@ struct Call {
     bool detailWanted;
     CString& fixText; // the decoder's satellites-grid texts
     CString& dopText;
+    CString& cellText;
     CString text{};
     CString detail = u"...";
     CString rxIdText{}; // for the receiver-ID window
 
     void AppendDetail() { text += detail; }
+    // A part of the message's name, when someone reads the text.
+    void Name(const char16_t* part) {
+        if (detailWanted) {
+            text += part;
+        }
+    }
     // Unhandled id, wrong length or unknown class: named only.
-    void NamedOnly() { text += CString(u"  ") + detail; }
+    void NamedOnly() {
+        if (detailWanted) {
+            text += u"  ";
+            text += detail;
+        }
+    }
 };
 
 void DecodePosEcef(Call& c) {
@@ -84,7 +99,7 @@ void DecodeStatus(Call& c) {
         pane = kFixes[gpsFix].pane;
     }
     if (!fixText.IsEmpty()) {
-        fixText = fixText.Left(fixText.GetLength() - 2);
+        fixText.Delete(fixText.GetLength() - 2, 2);
     }
     c.view.SetReceiverModeStatus(pane);
     c.view.SetSatsGridCellText(19, 1, fixText);
@@ -195,28 +210,41 @@ void DecodeSvInfo(Call& c) {
             row.trend = 0;
         }
         if (wanted) {
-            CString channel;
-            channel.Format(
-                u"chn=%u, svid=%u, flags=%2.2x, quality=%2.2x, cno=%u, elev=%i, azim=%i, prRes=%i, ", chn,
-                svid, flags, quality, cno, elev, static_cast<int>(azim), prRes);
+            // The channel's part goes into the detail, and the same units onto the window's text.
+            // "chn=%u, svid=%u, flags=%2.2x, quality=%2.2x, cno=%u, elev=%i, azim=%i, prRes=%i, ", without
+            // the format engine: a frame holds up to 16 channels.
+            const int start = c.detail.GetLength();
+            const struct {
+                const char16_t* name;
+                long long value;
+                int hexDigits; // 0: decimal
+            } fields[] = {{u"chn=", chn, 0},         {u"svid=", svid, 0},  {u"flags=", flags, 2},
+                          {u"quality=", quality, 2}, {u"cno=", cno, 0},    {u"elev=", elev, 0},
+                          {u"azim=", azim, 0},       {u"prRes=", prRes, 0}};
+            for (const auto& field : fields) {
+                c.detail += field.name;
+                if (field.hexDigits > 0) {
+                    AppendHex(c.detail, static_cast<unsigned>(field.value), field.hexDigits);
+                } else {
+                    AppendDecimal(c.detail, field.value);
+                }
+                c.detail += u", ";
+            }
             if (k > 0) {
-                channel += u", ";
+                c.detail += u", ";
             }
-            c.detail += channel;
             if (k == 8) {
-                c.text += CString(u"\n") + CString(u' ', 30);
+                c.text += u'\n';
+                c.text.Append(std::u16string_view(u"                              ")); // 30 blanks
             }
-            c.text += channel;
+            c.text.Append(std::u16string_view(c.detail.str()).substr(static_cast<std::size_t>(start)));
         }
     }
     c.view.SetSatsGridCellText(18, 4, u"GPS");
     c.view.SetSatsGridCellText(18, 5, u"SATs");
-    CString count;
-    count.Format(u"%1.1u Visible", visible);
-    c.view.SetSatsGridCellText(18, 6, count);
+    c.view.SetSatsGridCellText(18, 6, CountText(c.cellText, visible, u" Visible"));
     c.view.GpsNavSetTrackedCount(static_cast<int>(used));
-    count.Format(u"%1.1u Tracked", used);
-    c.view.SetSatsGridCellText(18, 8, count);
+    c.view.SetSatsGridCellText(18, 8, CountText(c.cellText, used, u" Tracked"));
     c.view.UpdateSatsGrid();
 }
 
@@ -494,7 +522,7 @@ const UbxMessageKind* FindMessage(unsigned cls, unsigned id) {
 
 } // namespace
 
-CString UbxDecoder::DecodeUbxMessage(CString frame) {
+CString UbxDecoder::DecodeUbxMessage(const CString& frame) {
     if (frame.GetLength() < 8 || frame[0] != 0xB5) {
         return CString();
     }
@@ -506,21 +534,26 @@ CString UbxDecoder::DecodeUbxMessage(CString frame) {
     // A frame that does not hold its declared payload counts as one of the wrong length.
     const int length = std::min(declared, frame.GetLength() - 6);
     const ByteReader payload(frame.GetString() + 6, length, ByteOrder::kLittleEndian);
-    Call c{m_view, payload, m_view.IsRawWindowShown() || m_view.IsLogSecond(), m_fixText, m_dopText};
+    Call c{m_view,    payload,   m_view.IsRawWindowShown() || m_view.IsLogSecond(),
+           m_fixText, m_dopText, m_cellText};
 
+    // Whether the message has a text at all (an unknown firmware-update id has none), known even when
+    // nobody reads the text and it is not built.
+    bool hasText = true;
     if (const UbxClass* klass = FindClass(cls)) {
-        c.text = klass->name;
+        c.Name(klass->name);
         const UbxMessageKind* kind = FindMessage(cls, id);
         if (kind == nullptr) {
             if (klass->unknownId != nullptr) {
-                c.text += klass->unknownId;
+                c.Name(klass->unknownId);
+                hasText = *klass->name != 0 || *klass->unknownId != 0;
             } else {
                 c.NamedOnly();
             }
         } else if (!kind->TakesLength(length)) {
             c.NamedOnly();
         } else {
-            c.text += kind->suffix;
+            c.Name(kind->suffix);
             if (kind->handler != nullptr) {
                 kind->handler(c);
             }
@@ -528,14 +561,18 @@ CString UbxDecoder::DecodeUbxMessage(CString frame) {
                 m_view.RxIdSetText(c.rxIdText);
             }
         }
-    } else {
+    } else if (c.detailWanted) {
         c.text.Format(u"UBX-%X ?~Unknown Message Class-???", cls);
         c.NamedOnly();
     }
 
+    m_view.WritePvtLogLine(c.detail);
+    if (!c.detailWanted) {
+        // Nobody reads it: a short mark says the message was taken (short enough to need no allocation).
+        return hasText ? CString(u"UBX\n") : CString();
+    }
     if (!c.text.IsEmpty()) {
         c.text += u"\n";
     }
-    m_view.WritePvtLogLine(c.detail);
-    return c.text;
+    return std::move(c.text);
 }

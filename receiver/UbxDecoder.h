@@ -13,7 +13,9 @@ public:
 
     // The frame one byte per unit: 0xB5 0x62 class id length(2) payload checksum(2). Answers "" for a frame
     // that is not UBX and for an unknown firmware-update id; otherwise a text ending in a line feed.
-    CString DecodeUbxMessage(CString frame);
+    // Nobody reading the text (the raw-data window closed, not a logging second), it is not built: a
+    // decoded frame answers "UBX\n".
+    CString DecodeUbxMessage(const CString& frame);
 
     const CString& GetFixText() const { return m_fixText; }
     const CString& GetDopText() const { return m_dopText; }
@@ -23,4 +25,6 @@ private:
     // Shown in the satellites grid; these may be shared between calls.
     CString m_fixText;
     CString m_dopText;
+    // The count cells' text, kept so that its buffer serves frame after frame.
+    CString m_cellText;
 };

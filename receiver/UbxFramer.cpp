@@ -5,13 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Room for most NMEA sentences, so that a line is not grown a few units at a time.
-constexpr std::size_t kTypicalSentence = 96;
-
-} // namespace
-
 bool IsValidUbxFrame(const std::u16string& frame) {
     if (frame.size() < 8) {
         return false;
@@ -32,24 +25,46 @@ void UbxFramer::Reset() {
     m_line.clear();
 }
 
-void UbxFramer::Feed(const BYTE* data, std::size_t size, std::vector<CString>& messages) {
+void UbxFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& messages) {
+    if (m_line.capacity() < kMaxLine) {
+        // Room for the longest frame at once: the line is never grown a few units at a time.
+        m_line.reserve(kMaxLine);
+    }
     std::size_t i = 0;
     while (i < size) {
         if (m_state == 6) {
             // A payload's bytes need no look: they are taken as one run.
             const std::size_t take = std::min(m_payloadLength + 6 - m_line.size(), size - i);
-            m_line.append(data + i, data + i + take);
+            // Widened in place: appending the bytes as a range would build a temporary string first.
+            const std::size_t held = m_line.size();
+            m_line.resize(held + take);
+            std::copy(data + i, data + i + take, m_line.begin() + static_cast<std::ptrdiff_t>(held));
             i += take;
             if (m_line.size() == m_payloadLength + 6) {
                 m_state = 7;
             }
             continue;
         }
-        FeedByte(data[i++], messages);
+        if (m_state == 0 && !m_afterCr) {
+            // Nothing is taken until a frame or a sentence begins.
+            while (i < size && data[i] != 0xB5 && data[i] != '$') {
+                ++i;
+            }
+        } else if (m_state == 9) {
+            // A text line's bytes up to its end, or up to where it grows too long, as one run.
+            for (; i < size && data[i] != 0x0D && data[i] != 0x0A && m_line.size() + 1 < kMaxLine; ++i) {
+                if (IsPrintableByte(data[i])) {
+                    m_line.push_back(data[i]);
+                }
+            }
+        }
+        if (i < size) {
+            FeedByte(data[i++], messages);
+        }
     }
 }
 
-void UbxFramer::FeedByte(BYTE byte, std::vector<CString>& messages) {
+void UbxFramer::FeedByte(BYTE byte, MessageBatch& messages) {
     switch (m_state) {
     case 0:
         if (m_afterCr) {
@@ -62,7 +77,6 @@ void UbxFramer::FeedByte(BYTE byte, std::vector<CString>& messages) {
             m_line.assign(1, byte);
             m_state = 1;
         } else if (byte == '$') {
-            m_line.reserve(kTypicalSentence);
             m_line.assign(1, byte);
             m_state = 9;
         }
@@ -102,7 +116,6 @@ void UbxFramer::FeedByte(BYTE byte, std::vector<CString>& messages) {
             return;
         }
         m_state = m_payloadLength == 0 ? 7 : 6;
-        m_line.reserve(m_payloadLength + 8);
         return;
     case 6:
         m_line.push_back(byte);
@@ -117,7 +130,7 @@ void UbxFramer::FeedByte(BYTE byte, std::vector<CString>& messages) {
     case 8:
         m_line.push_back(byte);
         if (IsValidUbxFrame(m_line)) {
-            messages.emplace_back(std::move(m_line));
+            messages.Add(m_line);
         }
         m_line.clear();
         m_state = 0;
@@ -127,7 +140,7 @@ void UbxFramer::FeedByte(BYTE byte, std::vector<CString>& messages) {
             if (!CheckNmeaLine(m_line)) {
                 m_line.clear();
             }
-            messages.emplace_back(std::move(m_line));
+            messages.Add(m_line);
             m_line.clear();
             m_afterCr = byte == 0x0D;
             m_state = 0;

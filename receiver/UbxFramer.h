@@ -2,12 +2,11 @@
 // NMEA text lines between them (checked like the NMEA framer's, ended by CR or LF).
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
+#include "receiver/MessageBatch.h"
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 class UbxFramer {
 public:
@@ -15,14 +14,14 @@ public:
     static constexpr std::size_t kMaxLine = 800;
     static constexpr std::size_t kMaxPayload = kMaxLine - 9;
 
-    void Feed(const BYTE* data, std::size_t size, std::vector<CString>& messages);
+    void Feed(const BYTE* data, std::size_t size, MessageBatch& messages);
     void Reset();
 
     // The framer's position: 0 scanning, 1-8 inside a frame, 9 inside a text line.
     int State() const { return m_state; }
 
 private:
-    void FeedByte(BYTE byte, std::vector<CString>& messages);
+    void FeedByte(BYTE byte, MessageBatch& messages);
 
     int m_state = 0;
     std::size_t m_payloadLength = 0;

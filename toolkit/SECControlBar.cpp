@@ -4,8 +4,9 @@
 #include "platform/framework/CDockContext.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CMiniDockFrameWnd.h"
-#include "toolkit/SECDockContext.h"
 #include "platform/gdi/SystemColors.h"
+#include "toolkit/SECDockBar.h"
+#include "toolkit/SECDockContext.h"
 
 #include <algorithm>
 
@@ -165,8 +166,9 @@ void SECControlBar::EnableDocking(DWORD dwDockStyle) {
 }
 
 BOOL SECControlBar::IsMDIFloating() const {
-    // Only the toolkit's dock bars host bars as MDI children; none exist in this program.
-    return FALSE;
+    // (The toolkit's dock bars are no control bars of this kind, so a bar is never its own host.)
+    auto* holder = dynamic_cast<const SECDockBar*>(m_pDockBar);
+    return holder ? holder->m_bMDIHost : FALSE;
 }
 
 void SECControlBar::SetExStyle(DWORD dwExStyle, BOOL bRedraw) {
@@ -439,10 +441,11 @@ void SECControlBar::DrawExpandButtonPressed(CDC* pDC) {
 }
 
 void SECControlBar::UpdateExpandState(BOOL bHorz) {
-    // The framework's dock bars keep no row proportions: a docked bar is never maximised in its row.
     m_bHorzExpand = bHorz;
-    m_bNotMaximized = TRUE;
-    m_bExpandEnabled = TRUE;
+    auto* dockBar = dynamic_cast<SECDockBar*>(m_pDockBar);
+    m_bNotMaximized = !(dockBar && dockBar->IsMaximizedInRow(this));
+    // Alone in its row there is nothing to take room from.
+    m_bExpandEnabled = !(dockBar && dockBar->IsAloneInRow(this));
 }
 
 INT_PTR SECControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
@@ -584,8 +587,11 @@ void SECControlBar::OnLButtonUp(UINT, CPoint point) {
     }
     if (m_bExpandPressed && m_rcExpand.PtInRect(point)) {
         m_bExpandPressed = FALSE;
-        m_bNotMaximized = !m_bNotMaximized;
         Invalidate();
+        // Maximised in its row, or the row shared equally again.
+        if (auto* dockBar = dynamic_cast<SECDockBar*>(m_pDockBar)) {
+            dockBar->SetRowMaximized(this, m_bNotMaximized ? 1 : 0);
+        }
         return;
     }
     if (m_bClosePressed || m_bExpandPressed) {
@@ -660,7 +666,9 @@ void SECControlBar::OnHide() {
 }
 
 void SECControlBar::OnMDIFloat() {
-    // Floating inside the main window needs an MDI frame; this program's frame is SDI.
+    if (auto* context = dynamic_cast<SECDockContext*>(m_pDockContext)) {
+        context->ToggleMDIFloating();
+    }
 }
 
 BOOL SECControlBar::OnEraseBkgnd(CDC* pDC) {
@@ -694,6 +702,11 @@ void SECControlBar::EraseNonClient() {
 }
 
 void SECControlBar::OnDestroy() {
+    if (auto* dockBar = dynamic_cast<SECDockBar*>(m_pDockBar)) {
+        if (POSITION pos = dockBar->m_redrawList.Find(this)) {
+            dockBar->m_redrawList.RemoveAt(pos);
+        }
+    }
     FreeChildLayout();
     CControlBar::OnDestroy();
     if (CFrameWnd* frame = GetDockingFrame()) {

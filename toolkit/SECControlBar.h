@@ -5,6 +5,7 @@
 
 #include "platform/framework/CControlBar.h"
 #include "platform/framework/CMenu.h"
+#include "toolkit/ToolkitResourceIds.h"
 
 #include <vector>
 
@@ -22,13 +23,6 @@
 #define CBRS_EX_GRIPPER_CLOSE 0x0400L
 #define CBRS_EX_GRIPPER_EXPAND 0x0800L
 
-// The context-menu commands and the gripper buttons' tooltip strings.
-#define ID_SEC_ALLOWDOCKING 43040
-#define ID_SEC_HIDE 43041
-#define ID_SEC_MDIFLOAT 43042
-#define IDS_SEC_HIDE_DOCKED 20655
-#define IDS_SEC_EXPAND_DOCKED 20657
-#define IDS_SEC_CONTRACT_DOCKED 20658
 // Sent to the dock site with (bar, menu) so that the frame adds its own context-menu items.
 #define WM_SEC_EXTENDCONTEXTMENU 0x38FF
 

@@ -249,7 +249,9 @@ void SECDockBar::SetRowMaximized(CControlBar* pBar, int nMode) {
             AddToRedraw(sec);
         }
     }
-    NormalizeRowProportions(start, pBar);
+    // Equal shares scale to equal shares only without a priority bar (a maximised bar loses its priority
+    // anyway): the priority rule would keep this bar at its 0.1 against the others' 0.9.
+    NormalizeRowProportions(start, nullptr);
     m_pPriorityBar = pBar;
     if (CFrameWnd* frame = GetDockingFrame()) {
         frame->DelayRecalcLayout();
@@ -556,8 +558,10 @@ void SECDockBar::ReDockBarAt(CControlBar* pBar, LPCRECT lpRect) {
         pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    TakeOver(pBar, pOld, nPos);
+    // Before the old dock bar lets it go: its window may go with it and hand the activation on, which lays
+    // the frame out, and the row must keep the bar's share (not scale it with the others').
     m_pPriorityBar = pBar;
+    TakeOver(pBar, pOld, nPos);
     if (CFrameWnd* frame = GetDockingFrame()) {
         frame->DelayRecalcLayout();
     }

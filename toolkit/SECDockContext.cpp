@@ -7,6 +7,7 @@
 #include "toolkit/SECCustomToolBar.h"
 #include "toolkit/SECDockBar.h"
 #include "toolkit/SECFrameWnd.h"
+#include "toolkit/SECMDIFrameWnd.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,9 +63,7 @@ void SECDockContext::SendStatusText(UINT nID) {
     }
     if (nID == IDS_SEC_PREVENT_DOCKING) {
         CString text;
-        if (!text.LoadString(nID)) {
-            text = u"Press the Ctrl key to prevent docking.";
-        }
+        text.LoadString(nID);
         main->SendMessageW(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(text)));
     } else {
         main->SendMessageW(WM_SETMESSAGESTRING, nID, 0);
@@ -263,6 +262,8 @@ void SECDockContext::CancelLoop() {
 void SECDockContext::FloatBar(CPoint pt, DWORD dwStyle) {
     if (auto* frame = dynamic_cast<SECFrameWnd*>(m_pDockSite)) {
         frame->FloatControlBarEx(m_pBar, pt.x, pt.y, dwStyle);
+    } else if (auto* mdi = dynamic_cast<SECMDIFrameWnd*>(m_pDockSite)) {
+        mdi->FloatControlBarEx(m_pBar, pt.x, pt.y, dwStyle);
     } else {
         m_pDockSite->FloatControlBar(m_pBar, pt, dwStyle);
     }
@@ -421,38 +422,46 @@ void SECDockContext::EndResize() {
     m_bResizing = FALSE;
 }
 
+void SECDockContext::ReDockAtMRU() {
+    SECControlBar* sec = AsSecBar(m_pBar);
+    if (sec) {
+        sec->m_fProportion = sec->m_fSavedProportion;
+    }
+    CDockBar* pDockBar =
+        m_uMRUDockID ? dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(m_uMRUDockID)) : nullptr;
+    CRect rect = m_rectMRUDockPos;
+    if (pDockBar) {
+        pDockBar->ClientToScreen(&rect);
+    }
+    if (m_pBar->m_dwStyle & CBRS_SIZE_FIXED) {
+        rect.right += 1;
+    }
+    LPCRECT lpRect = rect.IsRectEmpty() ? nullptr : &rect;
+    if (auto* secDock = dynamic_cast<SECDockBar*>(pDockBar)) {
+        secDock->ReDockBarAt(m_pBar, lpRect);
+    } else {
+        m_pDockSite->ReDockControlBar(m_pBar, pDockBar, lpRect);
+    }
+    m_pDockSite->RecalcLayout(TRUE);
+}
+
+DWORD SECDockContext::MRUFloatStyle() const {
+    return m_dwMRUFloatStyle ? m_dwMRUFloatStyle
+                             : (CBRS_ALIGN_TOP | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI));
+}
+
 void SECDockContext::ToggleDocking() {
     m_pDockSite = m_pBar->m_pDockSite;
     if (!m_pDockSite) {
         return;
     }
-    SECControlBar* sec = AsSecBar(m_pBar);
     if (m_pBar->IsFloating()) {
-        if (!(m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) {
-            return;
+        if (m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY) {
+            ReDockAtMRU();
         }
-        if (sec) {
-            sec->m_fProportion = sec->m_fSavedProportion;
-        }
-        CDockBar* pDockBar =
-            m_uMRUDockID ? dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(m_uMRUDockID)) : nullptr;
-        CRect rect = m_rectMRUDockPos;
-        if (pDockBar) {
-            pDockBar->ClientToScreen(&rect);
-        }
-        if (m_pBar->m_dwStyle & CBRS_SIZE_FIXED) {
-            rect.right += 1;
-        }
-        LPCRECT lpRect = rect.IsRectEmpty() ? nullptr : &rect;
-        if (auto* secDock = dynamic_cast<SECDockBar*>(pDockBar)) {
-            secDock->ReDockBarAt(m_pBar, lpRect);
-        } else {
-            m_pDockSite->ReDockControlBar(m_pBar, pDockBar, lpRect);
-        }
-        m_pDockSite->RecalcLayout(TRUE);
         return;
     }
-    if (sec) {
+    if (SECControlBar* sec = AsSecBar(m_pBar)) {
         sec->m_fSavedProportion = sec->m_fProportion;
     }
     CPoint pt = m_ptMRUFloatPos;
@@ -464,7 +473,29 @@ void SECDockContext::ToggleDocking() {
         }
         pt = rect.TopLeft();
     }
-    DWORD style =
-        m_dwMRUFloatStyle ? m_dwMRUFloatStyle : (CBRS_ALIGN_TOP | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI));
-    FloatBar(pt, style);
+    FloatBar(pt, MRUFloatStyle());
+}
+
+void SECDockContext::ToggleMDIFloating() {
+    m_pDockSite = m_pBar->m_pDockSite;
+    auto* frame = dynamic_cast<SECMDIFrameWnd*>(m_pDockSite);
+    auto* sec = AsSecBar(m_pBar);
+    if (!frame || !sec) {
+        return; // only a toolkit bar of a toolkit MDI frame floats inside the main window
+    }
+    const BOOL wasInTransition = frame->m_bInMDITransition;
+    frame->m_bInMDITransition = TRUE;
+    if (!sec->IsMDIFloating()) {
+        sec->m_fSavedProportion = sec->m_fProportion;
+        m_bWasFloating = m_pBar->IsFloating();
+        // A bar that never floated takes the next cascade place.
+        const CPoint pt = m_ptMRUFloatPos == CPoint(0, 0) ? CPoint(-1, -1) : m_ptMRUFloatPos;
+        frame->FloatControlBarInMDIChild(m_pBar, pt.x, pt.y, MRUFloatStyle());
+    } else if (m_bWasFloating) {
+        sec->m_fProportion = sec->m_fSavedProportion;
+        FloatBar(m_ptMRUFloatPos, MRUFloatStyle());
+    } else if (m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY) {
+        ReDockAtMRU();
+    }
+    frame->m_bInMDITransition = wasInTransition;
 }

@@ -1,12 +1,12 @@
 // Dragging a toolkit bar: the outline takes the shape the bar would have where it would dock (a share of a
 // row of sizing bars, computed by the toolkit dock bar), a floating bar docks only once the mouse has moved
 // more than 4 pixels, Ctrl keeps it floating and Shift flips its orientation; double-clicking swaps a bar
-// between its last docked place (kept as a placeholder) and its last floating place, each with its share.
+// between its last docked place (kept as a placeholder) and its last floating place, each with its share; the
+// bar of an MDI frame can also float inside the main window and come back from there.
 #pragma once
 
 #include "platform/framework/CDockContext.h"
-
-#define IDS_SEC_PREVENT_DOCKING 20535
+#include "toolkit/ToolkitResourceIds.h"
 
 class SECDockContext : public CDockContext {
 public:
@@ -17,6 +17,9 @@ public:
 
     void StartDrag(CPoint pt) override;
     void ToggleDocking() override;
+    // Floats the bar inside the main window (an MDI frame's) as a document window, or takes it back to
+    // where it was before: its floating frame, else its last docked place.
+    virtual void ToggleMDIFloating();
     // Resizes a floating bar by the frame border `nHitTest` (HTLEFT .. HTBOTTOMRIGHT) grabbed at `pt`
     // (screen), until the button is released; FALSE when cancelled or the mouse is held elsewhere. A sizing
     // bar keeps within the floating size limits: the edge that would cross one stays.
@@ -52,4 +55,8 @@ protected:
     void PlaceResizeFrame();
     // The frame floats or docks the bar as the frame does it.
     void FloatBar(CPoint pt, DWORD dwStyle);
+    // Docks a floating bar back at its last docked place with its share of the row.
+    void ReDockAtMRU();
+    // The style the bar last floated with (a top-aligned floating frame when it never floated).
+    DWORD MRUFloatStyle() const;
 };

@@ -8,6 +8,7 @@
 #include "toolkit/SECControlBar.h"
 #include "toolkit/SECControlBarManager.h"
 #include "toolkit/SECDialogBar.h"
+#include "toolkit/SECDockContext.h"
 #include "toolkit/SECMDIFrameWnd.h"
 #include "toolkit/SECPersistentTreeNode.h"
 
@@ -159,6 +160,9 @@ void SECDockState::Collect(CFrameWnd* pFrame) {
         info->m_dwDockStyle = sec->m_dwDockStyle;
         auto* dockBar = dynamic_cast<SECDockBar*>(sec->m_pDockBar);
         info->m_bMDIChild = dockBar && dockBar->m_bMDIHost;
+        // Where a bar floating inside the main window goes back to: its floating frame or its dock bar.
+        auto* context = dynamic_cast<SECDockContext*>(sec->m_pDockContext);
+        info->m_bPrevFloating = info->m_bMDIChild && context && context->m_bWasFloating;
         if (info->m_bMDIChild) {
             info->m_wpMDIChild.length = sizeof(WINDOWPLACEMENT);
             ::GetWindowPlacement(dockBar->GetParent()->m_hWnd, &info->m_wpMDIChild);
@@ -365,6 +369,9 @@ void SECDockState::Apply(CFrameWnd* pFrame) {
             continue;
         }
         sec->m_fProportion = sec->m_fSavedProportion = info->m_fProportion;
+        if (auto* context = dynamic_cast<SECDockContext*>(sec->m_pDockContext)) {
+            context->m_bWasFloating = info->m_bPrevFloating;
+        }
         sec->m_szFloat = info->m_szFloat;
         sec->m_szHorzDock = info->m_szHorzDock;
         sec->m_szVertDock = info->m_szVertDock;

@@ -33,7 +33,8 @@ public:
     // Created as a child of `pParentWnd` (its host bar); the menu (the template's for dockable frames when
     // the context names one, else the resource's) is kept for the main window's menu bar while this frame
     // is active.
-    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_CAPTION | FWS_ADDTOTITLE,
+    BOOL LoadFrame(UINT nIDResource,
+                   DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_CAPTION | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
     // The main window's title first; then the caption reads the document's title, with ":n" when several
     // frames show it.
@@ -41,7 +42,7 @@ public:
     // Destroys the host bar, which takes this frame with it.
     BOOL DestroyWindow() override;
     // The main window's menu bar while this frame becomes (bActivate) or stops being the active one.
-    virtual void UpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt);
+    void UpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) override;
     virtual BOOL IsHostFloating();
     // Which caption filters are on, as for the toolkit's document windows.
     virtual void ConfigureCaptionButtons(UINT nFlags);

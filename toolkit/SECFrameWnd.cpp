@@ -6,14 +6,22 @@
 #include "toolkit/SECDockState.h"
 #include "toolkit/SECFrameDocking.h"
 #include "toolkit/SECGradientCaption.h"
+#include "toolkit/SECMenuBar.h"
+#include "toolkit/SECMenuBarFeature.h"
 #include "toolkit/SECMiniDockFrameWnd.h"
 
 IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
-ON_WM_NCPAINT()
+ON_MESSAGE(WM_NCPAINT, OnNcPaintMessage)
+ON_WM_SYSCOLORCHANGE()
 ON_WM_NCACTIVATE()
 ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_WM_ENTERIDLE()
+ON_WM_CREATE()
+ON_WM_NCHITTEST()
+ON_WM_ENABLE()
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 DWORD SECBarLayoutMode(const CControlBar* pBar) {
@@ -29,6 +37,9 @@ DWORD SECBarLayoutMode(const CControlBar* pBar) {
 SECFrameWnd::SECFrameWnd() = default;
 
 SECFrameWnd::~SECFrameWnd() {
+    if (m_hMenuBarMenu) {
+        ::DestroyMenu(m_hMenuBarMenu);
+    }
     for (CControlBar* pBar : m_ownedBars) {
         delete pBar;
     }
@@ -86,78 +97,168 @@ void SECFrameWnd::CollectDockState(SECDockState& state) {
 }
 
 BOOL SECFrameWnd::EnableGradientCaption(BOOL bEnable, BOOL bRedraw) {
-    const BOOL previous = m_bGradientCaption;
-    m_bGradientCaption = bEnable;
-    if (m_hWnd) {
-        if (bRedraw) {
-            PostMessageW(WM_NCPAINT, 1, 0);
-        }
-        PostMessageW(WM_NCACTIVATE, 0, 0);
-    }
-    return previous;
+    return m_caption.Enable(this, bEnable, bRedraw, FALSE);
+}
+
+BOOL SECFrameWnd::CreateCaptionFontItalic(CFont& font) {
+    return SECGradientCaption::CreateCaptionFont(font, TRUE);
+}
+
+BOOL SECFrameWnd::CreateCaptionFont(CFont& font) {
+    return SECGradientCaption::CreateCaptionFont(font, FALSE);
 }
 
 void SECFrameWnd::DrawCaption() {
-    CRect window;
-    GetWindowRect(&window);
-    BOOL bClose = TRUE;
-    if (CMenu* menu = GetSystemMenu(FALSE)) {
-        bClose = !(menu->GetMenuState(SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
-    }
-    const CRect caption = SECGradientCaption::CaptionRect(window.Width(), GetStyle(), bClose);
-    if (caption.Width() <= 0 || caption.Height() <= 0) {
-        return;
-    }
-    CWindowDC dc(this);
-    CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, caption.Width(), caption.Height())) {
-        // Without room to draw in, the standard caption serves.
-        EnableGradientCaption(FALSE, TRUE);
-        return;
-    }
-    CBitmap* old = memory.SelectObject(&bitmap);
-    SECGradientCaption::Draw(&memory, CRect(CPoint(0, 0), caption.Size()), this, m_bCaptionActive,
-                             m_nCaptionAlignment);
-    dc.BitBlt(caption.left, caption.top, caption.Width(), caption.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    m_caption.PaintOrSwitchOff(this, FALSE, [this](CFont& italic, CFont& normal) {
+        CreateCaptionFontItalic(italic);
+        CreateCaptionFont(normal);
+    });
 }
 
-LRESULT SECFrameWnd::DefaultHidden() {
-    const DWORD style = GetStyle();
-    if (style & WS_VISIBLE) {
-        ::SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(style & ~static_cast<DWORD>(WS_VISIBLE)));
+LRESULT SECFrameWnd::OnNcPaintMessage(WPARAM wParam, LPARAM) {
+    if (!m_caption.m_bGradient) {
+        return Default();
     }
-    LRESULT result = Default();
-    if (style & WS_VISIBLE) {
-        ::SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(style));
-    }
-    return result;
-}
-
-void SECFrameWnd::OnNcPaint() {
-    Default();
-    if (m_bGradientCaption) {
-        DrawCaption();
-    }
+    m_caption.OnNcPaint(this, wParam, [this] { DrawCaption(); });
+    return 0;
 }
 
 BOOL SECFrameWnd::OnNcActivate(BOOL bActive) {
-    if (!m_bGradientCaption) {
+    SECFrameFeatures::EndStayActiveWhileCustomizing(this, m_pToolBarMgr);
+    if (!m_caption.m_bGradient) {
         return CFrameWnd::OnNcActivate(bActive);
     }
-    m_bCaptionActive = IsWindowEnabled() ? bActive : FALSE;
-    DefaultHidden();
-    SendMessageW(WM_NCPAINT, 1, 0);
+    return static_cast<BOOL>(m_caption.OnNcActivate(this, bActive));
+}
+
+LRESULT SECFrameWnd::OnSetText(WPARAM, LPARAM lParam) {
+    if (!m_caption.m_bGradient) {
+        return Default();
+    }
+    return m_caption.OnSetText(this, lParam, [this] { DrawCaption(); });
+}
+
+// ---- Menus, plug-in, closing
+
+BOOL SECFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                            CCreateContext* pContext) {
+    m_nIDResource = nIDResource;
+    return CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+}
+
+int SECFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CFrameWnd::OnCreate(lpcs) == -1) {
+        return -1;
+    }
+    m_caption.ShowOwnFrame(this);
+    if (IsMenuBarMode()) {
+        return CreateMenuBarFeature() ? 0 : -1;
+    }
+    if (m_features.m_bBmpMenus && !m_features.CreateBmpMenus(m_pToolBarMgr)) {
+        return -1;
+    }
+    return 0;
+}
+
+BOOL SECFrameWnd::CreateMenuBarFeature() {
+    auto* pBar = new SECMenuBar;
+    pBar->m_bAutoDelete = TRUE;
+    if (!pBar->CreateMenuBar(this, m_dwMenuBarStyle)) {
+        delete pBar;
+        return FALSE;
+    }
+    if (!m_features.AttachMenuFeature(std::make_unique<SECMenuBarFeature>(pBar), m_pToolBarMgr)) {
+        pBar->DestroyWindow();
+        return FALSE;
+    }
+    m_pMenuBar = pBar;
+    if (HMENU hWindowMenu = ::GetMenu(m_hWnd)) {
+        // The menu the window was made with (its resource's) shows on the bar instead.
+        ::SetMenu(m_hWnd, nullptr);
+        m_hMenuDefault = nullptr;
+        m_hMenuBarMenu = hWindowMenu;
+        pBar->AddMenu(m_nIDResource, hWindowMenu);
+        static_cast<SECMenuBarFeature*>(m_features.GetMenuFeature())->SetMenuById(m_nIDResource);
+    }
     return TRUE;
 }
 
-LRESULT SECFrameWnd::OnSetText(WPARAM, LPARAM) {
-    if (!m_bGradientCaption) {
-        return Default();
+HMENU SECFrameWnd::GetMenuForId(UINT nID) {
+    return nID == m_nIDResource ? m_hMenuBarMenu : nullptr;
+}
+
+HMENU SECFrameWnd::GetDefaultMenu() {
+    return IsMenuBarMode() ? m_hMenuBarMenu : m_hMenuDefault;
+}
+
+void SECFrameWnd::UpdateFrameMenu(BOOL, CWnd*, HMENU) {}
+
+SECWndPlugIn* SECFrameWnd::CreatePlugIn(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, CRuntimeClass* pClass,
+                                        UINT nID) {
+    return m_features.CreatePlugIn(lpszClassName, lpszWindowName, pClass, nID);
+}
+
+BOOL SECFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    BOOL result = FALSE;
+    if (m_features.PlugInCommand(nID, nCode, pExtra, pHandlerInfo, result)) {
+        return result;
     }
-    DefaultHidden();
-    DrawCaption();
-    return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) ||
+           SECFrameFeatures::OnWorkspaceCommand(nID, nCode);
+}
+
+LRESULT SECFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == SECGetMenuRequestMessage()) {
+        // The pop-up at a position of the menu of an id.
+        HMENU hMenu = GetMenuForId(static_cast<UINT>(wParam));
+        return hMenu ? reinterpret_cast<LRESULT>(::GetSubMenu(hMenu, static_cast<int>(lParam))) : 0;
+    }
+    LRESULT result = 0;
+    if (m_features.FeatureFirst(message, wParam, lParam, result)) {
+        return result;
+    }
+    result = CFrameWnd::WindowProc(message, wParam, lParam);
+    m_features.FeatureAfter(message, wParam, lParam);
+    return result;
+}
+
+BOOL SECFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    return m_features.PreTranslate(pMsg, m_pToolBarMgr) || CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+UINT SECFrameWnd::OnNcHitTest(CPoint point) {
+    // Customising, the frame is neither moved, sized nor closed.
+    if (SECFrameFeatures::IsCustomizing(m_pToolBarMgr)) {
+        return static_cast<UINT>(HTERROR);
+    }
+    return CFrameWnd::OnNcHitTest(point);
+}
+
+void SECFrameWnd::OnEnable(BOOL bEnable) {
+    SECFrameFeatures::EndStayActiveWhileCustomizing(this, m_pToolBarMgr);
+    CFrameWnd::OnEnable(bEnable);
+}
+
+void SECFrameWnd::OnClose() {
+    m_features.m_bClosing = TRUE;
+    CFrameWnd::OnClose();
+}
+
+BOOL SECFrameWnd::DestroyWindow() {
+    m_features.BeforeDestroy();
+    return CFrameWnd::DestroyWindow();
+}
+
+void SECFrameWnd::OnSysColorChange() {
+    CFrameWnd::OnSysColorChange();
+    SECFrameFeatures::OnSysColorChange(this);
+}
+
+void SECFrameWnd::FlushPendingLayout(UINT nWhy, CWnd*) {
+    SECFrameFeatures::FlushPendingLayout(this, m_pToolBarMgr, nWhy);
+}
+
+void SECFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho) {
+    FlushPendingLayout(nWhy, pWho);
+    CFrameWnd::OnEnterIdle(nWhy, pWho);
 }

@@ -57,9 +57,7 @@ CRect CaptionRect(int width, DWORD style, BOOL bClose) {
     return rect;
 }
 
-namespace {
-
-BOOL MakeCaptionFont(CFont& font, BOOL bItalic) {
+BOOL CreateCaptionFont(CFont& font, BOOL bItalic) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
@@ -69,9 +67,8 @@ BOOL MakeCaptionFont(CFont& font, BOOL bItalic) {
     return font.CreateFontIndirect(&metrics.lfCaptionFont);
 }
 
-} // namespace
-
-void Draw(CDC* pDC, const CRect& rect, CWnd* pWnd, BOOL bActive, int nAlignment) {
+void Draw(CDC* pDC, const CRect& rect, CWnd* pWnd, BOOL bActive, int nAlignment, CFont& italic,
+          CFont& normal) {
     CRect rest = rect;
     const int cx = ::GetSystemMetrics(SM_CXSIZE);
     if (pWnd->GetStyle() & WS_SYSMENU) {
@@ -97,9 +94,7 @@ void Draw(CDC* pDC, const CRect& rect, CWnd* pWnd, BOOL bActive, int nAlignment)
     CString first;
     CString second;
     SplitText(text, first, second);
-    CFont italic;
-    CFont normal;
-    if (!MakeCaptionFont(italic, TRUE) || !MakeCaptionFont(normal, FALSE)) {
+    if (!italic.GetSafeHandle() || !normal.GetSafeHandle()) {
         return;
     }
     pDC->SetBkMode(TRANSPARENT);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/framework/CDC.h"
+#include "platform/framework/CGdiObject.h"
 #include "platform/framework/CWnd.h"
 
 namespace SECGradientCaption {
@@ -20,8 +21,13 @@ void SplitText(const CString& text, CString& first, CString& rest);
 // whether the system menu's Close item is enabled.
 CRect CaptionRect(int width, DWORD style, BOOL bClose);
 
+// A font made from the system's caption font, italic or not.
+BOOL CreateCaptionFont(CFont& font, BOOL bItalic);
+
 // Draws the caption into `pDC` at `rect` (its own coordinates): the icon cell with WS_SYSMENU, the
-// gradient (or the inactive colour), the text aligned 0 left, 1 centred, else right.
-void Draw(CDC* pDC, const CRect& rect, CWnd* pWnd, BOOL bActive, int nAlignment);
+// gradient (or the inactive colour), the text aligned 0 left, 1 centred, else right, its part before the
+// hyphen in `italic`, the rest in `normal`.
+void Draw(CDC* pDC, const CRect& rect, CWnd* pWnd, BOOL bActive, int nAlignment, CFont& italic,
+          CFont& normal);
 
 } // namespace SECGradientCaption

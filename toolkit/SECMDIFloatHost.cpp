@@ -16,8 +16,8 @@ CControlBar* SECMDIFloatHost::Bar() const {
 BOOL SECMDIFloatHost::CreateHostDockBar() {
     // The main frame is the dock bar's dock site, so that the bar's commands and layout stay the frame's.
     CWnd* mainFrame = m_pWnd->GetMDIFrame();
-    BOOL created = m_wndDockBar.Create(mainFrame ? mainFrame : m_pWnd, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT,
-                                       AFX_IDW_DOCKBAR_FLOAT);
+    BOOL created = m_wndDockBar.Create(mainFrame ? mainFrame : m_pWnd,
+                                       WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_FLOAT);
     if (created) {
         m_wndDockBar.SetParent(m_pWnd);
     }
@@ -35,6 +35,8 @@ void SECMDIFloatHost::LayoutHost() {
                            client.Height() + 2 * m.cyBorder, SWP_NOZORDER | SWP_NOACTIVATE);
         CString text;
         pBar->GetWindowTextW(text);
+        // Titled by the bar: the main window names it while it is the active one.
+        m_pWnd->SetTitle(text);
         m_pWnd->SetWindowTextW(text);
     }
 }

@@ -85,16 +85,20 @@ void SECMDIFrameWnd::SetDockableFrameFloating(CFrameWnd* pFrame, BOOL bFloating)
     HWND hWnd = pFrame->m_hWnd;
     if (!bFloating) {
         if (::GetPropW(hWnd, kSECDockedStyleProp)) {
-            ::SetWindowLongW(hWnd, GWL_STYLE, static_cast<LONG>(reinterpret_cast<INT_PTR>(::RemovePropW(hWnd, kSECDockedStyleProp))));
-            ::SetWindowLongW(hWnd, GWL_EXSTYLE,
-                             static_cast<LONG>(reinterpret_cast<INT_PTR>(::RemovePropW(hWnd, kSECDockedExStyleProp))));
+            ::SetWindowLongW(
+                hWnd, GWL_STYLE,
+                static_cast<LONG>(reinterpret_cast<INT_PTR>(::RemovePropW(hWnd, kSECDockedStyleProp))));
+            ::SetWindowLongW(
+                hWnd, GWL_EXSTYLE,
+                static_cast<LONG>(reinterpret_cast<INT_PTR>(::RemovePropW(hWnd, kSECDockedExStyleProp))));
             pFrame->SetWindowPos(nullptr, 0, 0, 0, 0,
                                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         }
         return;
     }
     ::SetPropW(hWnd, kSECDockedStyleProp, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(pFrame->GetStyle())));
-    ::SetPropW(hWnd, kSECDockedExStyleProp, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(pFrame->GetExStyle())));
+    ::SetPropW(hWnd, kSECDockedExStyleProp,
+               reinterpret_cast<HANDLE>(static_cast<INT_PTR>(pFrame->GetExStyle())));
     const DWORD style = GetStyle();
     const DWORD exStyle = GetExStyle();
     if (CFrameWnd* floating = pFrame->GetParentFrame(); floating && floating != this) {
@@ -129,7 +133,8 @@ void SECMDIFrameWnd::FitDockableFrame(CFrameWnd* pFrame) {
     CRect rect;
     floating->GetWindowRect(&rect);
     pFrame->GetParent()->ScreenToClient(&rect);
-    pFrame->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    pFrame->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 CFrameWnd* SECMDIFrameWnd::GetActiveFrame() {
@@ -137,16 +142,6 @@ CFrameWnd* SECMDIFrameWnd::GetActiveFrame() {
 }
 
 CDocument* SECMDIFrameWnd::GetActiveDocument() {
-    return m_pActiveDockableFrame ? m_pActiveDockableFrame->GetActiveDocument() : CMDIFrameWnd::GetActiveDocument();
-}
-
-BOOL SECMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (!m_pActiveDockableFrame) {
-        return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    }
-    // The active dockable frame stands in for the active child.
-    if (m_pActiveDockableFrame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) {
-        return TRUE;
-    }
-    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return m_pActiveDockableFrame ? m_pActiveDockableFrame->GetActiveDocument()
+                                  : CMDIFrameWnd::GetActiveDocument();
 }

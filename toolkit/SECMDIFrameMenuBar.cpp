@@ -2,6 +2,8 @@
 // maximised document window it follows.
 #include "toolkit/SECMDIFrameWnd.h"
 
+#include "platform/framework/CMultiDocTemplate.h"
+#include "platform/framework/CWinApp.h"
 #include "toolkit/SECMDIMenuBar.h"
 #include "toolkit/SECMenuBarFeature.h"
 
@@ -9,10 +11,22 @@ int SECMDIFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
     if (CMDIFrameWnd::OnCreate(lpcs) == -1) {
         return -1;
     }
-    if (m_bMenuBarMode && !CreateMenuBarFeature()) {
+    m_caption.ShowOwnFrame(this);
+    if (m_bMenuBarMode) {
+        return CreateMenuBarFeature() ? 0 : -1;
+    }
+    if (m_features.m_bBmpMenus && !m_features.CreateBmpMenus(m_pToolBarMgr)) {
         return -1;
     }
     return 0;
+}
+
+SECMenuBarFeature* SECMDIFrameWnd::GetMenuBarFeature() const {
+    return dynamic_cast<SECMenuBarFeature*>(m_features.GetMenuFeature());
+}
+
+HMENU SECMDIFrameWnd::GetDefaultMenu() {
+    return m_bMenuBarMode ? m_hMenuBarMenu : CMDIFrameWnd::GetDefaultMenu();
 }
 
 BOOL SECMDIFrameWnd::CreateMenuBarFeature() {
@@ -22,13 +36,12 @@ BOOL SECMDIFrameWnd::CreateMenuBarFeature() {
         delete pBar;
         return FALSE;
     }
-    std::unique_ptr<SECMenuBarFeature> feature(NewMenuBarFeature(pBar));
-    if (!feature->AttachToHost(this)) {
+    if (!m_features.AttachMenuFeature(std::unique_ptr<SECBmpMenuPlugIn>(NewMenuBarFeature(pBar)),
+                                      m_pToolBarMgr)) {
         pBar->DestroyWindow();
         return FALSE;
     }
     m_pMenuBar = pBar;
-    m_pMenuFeature = std::move(feature);
     // The maximised document window's buttons are the bar's now.
     for (const SECMsgFilter::Descriptor& descriptor : m_filters.m_table) {
         if (descriptor.nID == SEC_FILTER_CAPTION_LIST) {
@@ -82,6 +95,15 @@ HMENU SECMDIFrameWnd::GetMenuForId(UINT nID) {
     if (m_hMenuBarMenu && nID == m_nIDMenuResource) {
         return m_hMenuBarMenu;
     }
+    // A document template's shared menu, for the windows it makes.
+    if (CWinApp* app = AfxGetApp()) {
+        for (POSITION pos = app->GetFirstDocTemplatePosition(); pos;) {
+            auto* multi = dynamic_cast<CMultiDocTemplate*>(app->GetNextDocTemplate(pos));
+            if (multi && multi->m_nIDResource == nID && multi->m_hMenuShared) {
+                return multi->m_hMenuShared;
+            }
+        }
+    }
     auto it = m_menusById.find(nID);
     return it == m_menusById.end() ? nullptr : it->second;
 }
@@ -92,7 +114,8 @@ LRESULT SECMDIFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam) {
 }
 
 void SECMDIFrameWnd::ActivateMenuForId(UINT nID) {
-    if (!m_pMenuBar || !m_pMenuFeature) {
+    SECMenuBarFeature* feature = GetMenuBarFeature();
+    if (!m_pMenuBar || !feature) {
         return;
     }
     const bool own =
@@ -102,7 +125,7 @@ void SECMDIFrameWnd::ActivateMenuForId(UINT nID) {
     }
     if (HMENU hMenu = GetMenuForId(nID)) {
         m_pMenuBar->AddMenu(nID, hMenu);
-        m_pMenuFeature->SetMenuById(nID);
+        feature->SetMenuById(nID);
     }
     if (own) {
         RefreshMenuBar();
@@ -129,8 +152,5 @@ void SECMDIFrameWnd::UpdateWindowMenu() {
 }
 
 BOOL SECMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
-    if (m_pMenuFeature && m_pMenuFeature->PreTranslateMessage(pMsg)) {
-        return TRUE;
-    }
-    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+    return m_features.PreTranslate(pMsg, m_pToolBarMgr) || CMDIFrameWnd::PreTranslateMessage(pMsg);
 }

@@ -16,12 +16,25 @@
 IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
+ON_WM_SYSCOLORCHANGE()
+ON_MESSAGE(WM_SEC_EXTENDCONTEXTMENU, OnExtendContextMenu)
+ON_WM_NCACTIVATE()
+ON_MESSAGE(WM_NCPAINT, OnNcPaintMessage)
+ON_WM_ACTIVATEAPP()
+ON_WM_ACTIVATE()
+ON_WM_ENTERIDLE()
 ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+ON_WM_NCHITTEST()
+ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
 namespace {
 
-constexpr DWORD kMDIFloatHostStyle = 0x42CFA000; // child, clip children, overlapped window, add to title, snap to bars
+constexpr DWORD kMDIFloatHostStyle =
+    0x42CFA000; // child, clip children, overlapped window, add to title, snap to bars
 constexpr int kMDIFloatStart = 30;
 constexpr int kMDIFloatStepX = 20;
 constexpr int kMDIFloatStepY = 23;
@@ -87,16 +100,15 @@ LRESULT SECMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == SECGetMenuRequestMessage()) {
         return OnGetMenu(wParam, lParam);
     }
-    if (m_pMenuFeature) {
-        // The menu bar's feature sees each message first.
-        LRESULT result = 0;
-        m_pMenuFeature->OnWndMsg(message, wParam, lParam, &result);
-        if (m_pMenuFeature->m_bHandled) {
-            return result;
-        }
+    // The menu feature sees each message first.
+    LRESULT result = 0;
+    if (m_features.FeatureFirst(message, wParam, lParam, result)) {
+        return result;
     }
-    return m_filters.Route(message, wParam, lParam,
-                           [&] { return CMDIFrameWnd::WindowProc(message, wParam, lParam); });
+    result = m_filters.Route(message, wParam, lParam,
+                             [&] { return CMDIFrameWnd::WindowProc(message, wParam, lParam); });
+    m_features.FeatureAfter(message, wParam, lParam);
+    return result;
 }
 
 SECMDIFrameWnd::~SECMDIFrameWnd() {
@@ -189,7 +201,8 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
     point = ClampMDIFloatPosition(point);
 
     auto* pOld = dynamic_cast<SECDockBar*>(pBar->m_pDockBar);
-    if (pOld && pOld->m_bMDIHost && pOld->GetDockedCount() == 1 && (pOld->m_dwStyle & dwStyle & CBRS_ALIGN_ANY)) {
+    if (pOld && pOld->m_bMDIHost && pOld->GetDockedCount() == 1 &&
+        (pOld->m_dwStyle & dwStyle & CBRS_ALIGN_ANY)) {
         auto* host = dynamic_cast<CFrameWnd*>(pOld->GetParent());
         host->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         host->RecalcLayout();
@@ -286,3 +299,23 @@ void SECMDIFrameWnd::CollectDockState(SECDockState& state) {
 // ---- The host of a bar floating inside the main window
 
 IMPLEMENT_DYNCREATE(SECControlBarMDIChildWnd, SECMDIChildWnd)
+
+LRESULT SECMDIFrameWnd::OnExtendContextMenu(WPARAM wParam, LPARAM lParam) {
+    auto* bar = dynamic_cast<SECControlBar*>(reinterpret_cast<CControlBar*>(wParam));
+    auto* menu = reinterpret_cast<CMenu*>(lParam);
+    if (!bar || !menu) {
+        return 0;
+    }
+    const BOOL inMain = bar->IsMDIFloating();
+    if (inMain) {
+        // Docking is switched back through the same item that floated it here.
+        menu->EnableMenuItem(ID_SEC_ALLOWDOCKING, MF_BYCOMMAND | MF_GRAYED);
+    }
+    if (bar->m_dwExStyle & CBRS_EX_ALLOW_MDI_FLOAT) {
+        CString text;
+        text.LoadString(ID_SEC_MDIFLOAT);
+        menu->AppendMenu(MF_SEPARATOR);
+        menu->AppendMenu(MF_STRING | (inMain ? MF_CHECKED : MF_UNCHECKED), ID_SEC_MDIFLOAT, text);
+    }
+    return 0;
+}

@@ -1,11 +1,14 @@
 // The docking-aware MDI frame: toolkit dock bars and floating frames as in SECFrameWnd, bars floated inside
-// the main window as MDI children (each in a host window of the MDI float host class), and default dock
-// positions handed out to new bars in turn.
+// the main window as MDI children (each in a host window of the MDI float host class), default dock positions
+// handed out to new bars in turn, dockable frames that act as its active child, the menu bar or bitmap menus,
+// a command plug-in and the gradient caption.
 #pragma once
 
 #include "platform/framework/CMDIChildWnd.h"
 #include "platform/framework/CMDIFrameWnd.h"
+#include "toolkit/SECCaptionPainter.h"
 #include "toolkit/SECDockBar.h"
+#include "toolkit/SECFrameFeatures.h"
 #include "toolkit/SECFrameFilters.h"
 #include "toolkit/SECMDIChildWnd.h"
 #include "toolkit/SECMDIFloatHost.h"
@@ -14,8 +17,10 @@
 #include <memory>
 #include <vector>
 
+class SECBmpMenuPlugIn;
 class SECMDIMenuBar;
 class SECMenuBarFeature;
+class SECWndPlugIn;
 
 // The resource of MDI float hosts (title, menu, icon and accelerators, any of them may be missing).
 inline constexpr UINT kMDIFloatHostResource = 20514;
@@ -73,7 +78,21 @@ public:
     virtual void FitDockableFrame(CFrameWnd* pFrame);
     CFrameWnd* GetActiveFrame() override;
     CDocument* GetActiveDocument() override;
+    // Commands go to the active dockable frame (or else the active document window) first, then to the
+    // plug-in, then to the frame's own routing.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The active view of this frame, or of its active frame, hears of the frame's activation; the active and
+    // foreground window it finds at the start stays so.
+    virtual void NotifyActiveView(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    // The title names the active frame's document (the active dockable frame's first).
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // The menu of the active dockable frame, else of the active document window, else this frame's.
+    void OnUpdateFrameMenu(HMENU hMenuAlt) override;
+    // With no room asked for, the menu bar shows again as the frame's own.
+    BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder) override;
+    // In menu-bar mode the client lists the documents in no window menu of the window's own.
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 
     // Which caption filters are on: bit 0 (SEC_CAPTION_CFG_MODES) the window-mode commands; the maximised
     // document window's caption buttons in the menu row always.
@@ -96,8 +115,29 @@ public:
     // The MDI client lists the document windows in the window popup of the menu shown.
     virtual void UpdateWindowMenu();
     SECMDIMenuBar* GetMenuBar() const { return m_pMenuBar; }
-    SECMenuBarFeature* GetMenuFeature() const { return m_pMenuFeature.get(); }
+    // The menu feature (the menu bar's, or bitmap menus), and the menu bar's alone.
+    SECBmpMenuPlugIn* GetMenuFeature() const { return m_features.GetMenuFeature(); }
+    SECMenuBarFeature* GetMenuBarFeature() const;
+    // Bitmap menus (chosen before the window is made): pop-up menus show the toolbar manager's images.
+    void EnableBmpMenus(BOOL bEnable = TRUE) { m_features.m_bBmpMenus = bEnable; }
+    // The menu-bar menu in menu-bar mode, else the window's menu.
+    HMENU GetDefaultMenu() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL DestroyWindow() override;
+    // A plug-in that gets the frame's commands first (and those of frames inside it without one of their
+    // own).
+    virtual SECWndPlugIn* CreatePlugIn(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, CRuntimeClass* pClass,
+                                       UINT nID);
+    // In a dialog's idle time while the toolbars are customised, a pending layout now.
+    virtual void FlushPendingLayout(UINT nWhy, CWnd* pWho);
+
+    // The gradient caption (off after construction; left-aligned text): the previous setting.
+    BOOL EnableGradientCaption(BOOL bEnable = TRUE, BOOL bRedraw = TRUE);
+    void SetCaptionAlignment(int nAlignment) { m_caption.m_nAlignment = nAlignment; }
+    virtual BOOL CreateCaptionFontItalic(CFont& font);
+    virtual BOOL CreateCaptionFont(CFont& font);
+    // Paints the gradient caption onto the window's non-client area (switching it off when it cannot).
+    virtual void DrawCaption();
 
     virtual BOOL LoadBarLayout(LPCTSTR lpszProfileName);
     virtual void SaveBarLayout(LPCTSTR lpszProfileName);
@@ -115,14 +155,16 @@ public:
     CRect m_rectLastViewArea;
     CRuntimeClass* m_pMDIFloatHostClass; // SECControlBarMDIChildWnd or a class derived from it
     CPoint m_ptNextMDIFloat{30, 30};
-    BOOL m_bInMDITransition = FALSE; // set while a bar switches into or out of floating in the main window
-    std::vector<UINT> m_dockSequence;   // dock-bar ids, 0 marks a new row
+    BOOL m_bInMDITransition = FALSE;  // set while a bar switches into or out of floating in the main window
+    std::vector<UINT> m_dockSequence; // dock-bar ids, 0 marks a new row
     std::size_t m_nDockSequenceCursor = 0;
     CFrameWnd* m_pActiveDockableFrame = nullptr;
     SECFrameFilterTree m_filters{this};
     BOOL m_bMenuBarMode = FALSE;
     SECMDIMenuBar* m_pMenuBar = nullptr; // deletes itself with its window
-    std::unique_ptr<SECMenuBarFeature> m_pMenuFeature;
+    SECFrameFeatures m_features{this};
+    SECCaptionPainter m_caption;
+    BOOL m_bActivationGuard = FALSE; // set while NotifyActiveView puts the active window back
     UINT m_nIDMenuResource = 0;
     HMENU m_hMenuBarMenu = nullptr;
     std::map<UINT, HMENU> m_menusById;
@@ -134,9 +176,26 @@ protected:
     BOOL CreateMenuBarFeature();
     // The feature that drives the bar's menu mode.
     virtual SECMenuBarFeature* NewMenuBarFeature(SECMDIMenuBar* pBar);
+    // A bar's context menu: "Allow Docking" greyed while the bar floats inside the main window, and, for a
+    // bar that may float there, "Float In Main Window", checked while it does.
+    LRESULT OnExtendContextMenu(WPARAM wParam, LPARAM lParam);
     // The pop-up at a position of the menu of an id ("WM_SECGETMENU").
     LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
     void DestroyMenus();
+    // The document window or dockable frame that gets commands and help before this frame.
+    CFrameWnd* ActiveChildFrame();
+
+    LRESULT OnNcPaintMessage(WPARAM wParam, LPARAM lParam);
+    BOOL OnNcActivate(BOOL bActive);
+    LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    UINT OnNcHitTest(CPoint point);
+    void OnEnable(BOOL bEnable);
+    void OnClose();
+    void OnSysColorChange();
+    void OnEnterIdle(UINT nWhy, CWnd* pWho);
 
     DECLARE_MESSAGE_MAP()
 };

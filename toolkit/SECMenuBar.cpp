@@ -85,6 +85,10 @@ BOOL SECMenuBar::SetMenu(HMENU hMenu, UINT) {
         m_btns.push_back(pBtn);
     }
     RecalcParentLayout();
+    if (m_hWnd) {
+        // Where a longer menu's buttons were, the face shows again.
+        Invalidate(TRUE);
+    }
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/SECMenuBarFeature.h"
 
 #include "platform/framework/CFrameWnd.h"
+#include "toolkit/SECMDIFrameWnd.h"
 
 IMPLEMENT_DYNAMIC(SECMenuBarFeature, SECBmpMenuPlugIn)
 
@@ -12,7 +13,11 @@ BOOL SECMenuBarFeature::SetMenuById(UINT nID) {
     if (!SECMenuBarMessages::SetMenuById(nID)) {
         return FALSE;
     }
-    if (CFrameWnd* pFrame = m_pMenuBar->GetParentFrame()) {
+    CFrameWnd* pFrame = m_pMenuBar->GetParentFrame();
+    if (auto* mdi = dynamic_cast<SECMDIFrameWnd*>(pFrame); mdi && mdi->m_bInMDITransition) {
+        // A bar is moving into or out of the main window: the layout follows once it has.
+        mdi->DelayRecalcLayout(TRUE);
+    } else if (pFrame) {
         pFrame->RecalcLayout(TRUE);
     }
     m_pMenuBar->Invalidate(FALSE);

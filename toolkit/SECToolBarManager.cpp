@@ -4,6 +4,8 @@
 #include "toolkit/SECBtnDrawContext.h"
 #include "toolkit/SECControlBarInfo.h"
 #include "toolkit/SECCustomToolBarInfoEx.h"
+#include "toolkit/SECFrameWnd.h"
+#include "toolkit/SECMDIFrameWnd.h"
 #include "toolkit/SECMenuBar.h"
 #include "toolkit/ToolkitResourceIds.h"
 
@@ -20,7 +22,8 @@ UINT SECGetBarNotifyMessage() {
     return message;
 }
 
-SECToolBarManager::SECToolBarManager(CFrameWnd* pFrameWnd) : SECControlBarManager(pFrameWnd) {
+SECToolBarManager::SECToolBarManager(CFrameWnd* pFrameWnd)
+    : SECControlBarManager(pFrameWnd), m_hWndFrame(pFrameWnd ? pFrameWnd->GetSafeHwnd() : nullptr) {
     m_pBmpMgr = new SECBmpMgr;
     m_pToolBarClass = RUNTIME_CLASS(SECCustomToolBar);
     SECGetBarNotifyMessage();
@@ -30,6 +33,15 @@ SECToolBarManager::~SECToolBarManager() {
     // Bars outliving the manager must not call back into it.
     for (SECCustomToolBar* pBar : ToolBars()) {
         pBar->SetManager(nullptr);
+    }
+    // Nor the frame that still has its window (and so its object).
+    if (m_hWndFrame && CWnd::FromHandlePermanent(m_hWndFrame) == m_pFrameWnd) {
+        if (auto* sdi = dynamic_cast<SECFrameWnd*>(m_pFrameWnd); sdi && sdi->GetToolBarManager() == this) {
+            sdi->SetToolBarManager(nullptr);
+        } else if (auto* mdi = dynamic_cast<SECMDIFrameWnd*>(m_pFrameWnd);
+                   mdi && mdi->GetToolBarManager() == this) {
+            mdi->SetToolBarManager(nullptr);
+        }
     }
     m_pBmpMgr->Release();
 }
@@ -53,7 +65,8 @@ void SECToolBarManager::DefineDefaultToolBar(UINT nID, LPCTSTR lpszTitle, const 
     entry.nID = nID;
     entry.strTitle = lpszTitle ? lpszTitle : u"";
     entry.buttons.assign(pButtons, pButtons + std::max(nCount, 0));
-    auto it = std::find_if(m_defaults.begin(), m_defaults.end(), [nID](const auto& e) { return e.nID == nID; });
+    auto it =
+        std::find_if(m_defaults.begin(), m_defaults.end(), [nID](const auto& e) { return e.nID == nID; });
     if (it != m_defaults.end()) {
         *it = std::move(entry);
     } else {
@@ -108,9 +121,9 @@ void SECToolBarManager::CreateDefaultToolBars(DWORD dwAlign) {
         if (FindToolBar(e.nID)) {
             continue;
         }
-        SECCustomToolBar* pBar = CreateToolBar(e.nID, e.strTitle.GetString(),
-                                               WS_CHILD | WS_VISIBLE | dwAlign | CBRS_BORDER_BOTTOM |
-                                                   CBRS_SIZE_DYNAMIC);
+        SECCustomToolBar* pBar =
+            CreateToolBar(e.nID, e.strTitle.GetString(),
+                          WS_CHILD | WS_VISIBLE | dwAlign | CBRS_BORDER_BOTTOM | CBRS_SIZE_DYNAMIC);
         if (!pBar) {
             continue;
         }
@@ -192,7 +205,8 @@ void SECToolBarManager::LoadToolBars(LPCTSTR lpszProfile) {
         SECCustomToolBar* pBar = FindToolBar(nID);
         if (!pBar && nID >= SEC_IDW_FIRST_USER_TOOLBAR && nID < SEC_IDW_USER_TOOLBAR_END) {
             pBar = CreateToolBar(nID, info.m_strTitle.GetString(),
-                                 WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_SIZE_DYNAMIC);
+                                 WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM |
+                                     CBRS_SIZE_DYNAMIC);
             if (pBar && m_pFrameWnd) {
                 m_pFrameWnd->DockControlBar(pBar);
             }

@@ -48,7 +48,8 @@ public:
     }
 
     // The images of the manager's toolbars: a toolbar strip and the command ids of its images.
-    BOOL AddBitmap(LPCTSTR lpszNormal, LPCTSTR lpszLarge, const UINT* pIDs, int nCount, BOOL bSysColor = TRUE);
+    BOOL AddBitmap(LPCTSTR lpszNormal, LPCTSTR lpszLarge, const UINT* pIDs, int nCount,
+                   BOOL bSysColor = TRUE);
     // A default layout; DefineDefaultToolBar and then LoadToolBars(or CreateDefaultToolBars) make the bars.
     void DefineDefaultToolBar(UINT nID, LPCTSTR lpszTitle, const UINT* pButtons, int nCount);
     BOOL FindDefaultButtons(UINT nID, const UINT*& pButtons, int& nCount) const;
@@ -98,7 +99,13 @@ public:
     SECCustomToolBar* GetSelectionBar() const { return m_pSelectionBar; }
     void SetSelectionBar(SECCustomToolBar* pBar) { m_pSelectionBar = pBar; }
 
-    enum BarNotify : UINT { BarShown = 0, BarHidden = 1, BarCreated = 2, BarDestroyed = 3, SelectionChanged = 4 };
+    enum BarNotify : UINT {
+        BarShown = 0,
+        BarHidden = 1,
+        BarCreated = 2,
+        BarDestroyed = 3,
+        SelectionChanged = 4
+    };
 
     std::vector<HWND> m_notifyWnds;
     CWnd* m_pCustomizeDlg = nullptr;
@@ -114,6 +121,7 @@ public:
     SECDropDownRecord m_dropDown;
     SECBmpMgr* m_pBmpMgr = nullptr;
     std::unique_ptr<SECBtnDrawContext> m_pDrawCtx;
+    HWND m_hWndFrame = nullptr; // the frame's window when the manager was made, to find it still there
     CWnd* m_pOwner = nullptr;
     CRuntimeClass* m_pToolBarClass = nullptr;
     std::vector<SECDefaultToolBar> m_defaults;

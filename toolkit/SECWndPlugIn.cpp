@@ -7,6 +7,10 @@ SECWndPlugIn::~SECWndPlugIn() {
     m_hWnd = nullptr;
 }
 
+BOOL SECWndPlugIn::InitPlugIn(LPCTSTR, LPCTSTR, DWORD, UINT) {
+    return TRUE;
+}
+
 void SECWndPlugIn::OverrideResult(LRESULT nResult) {
     m_bResultOverridden = TRUE;
     m_nResultOverride = nResult;

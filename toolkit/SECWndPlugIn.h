@@ -12,6 +12,9 @@ public:
     SECWndPlugIn() = default;
     ~SECWndPlugIn() override;
 
+    // What a frame asks of a plug-in it makes: to create itself with these (it has no window of its own, so
+    // a plug-in takes only what it needs of them); FALSE refuses.
+    virtual BOOL InitPlugIn(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, UINT nID);
     virtual void OverrideResult(LRESULT nResult);
     virtual BOOL AttachToHost(CWnd* pHost);
     virtual void DetachFromHost();

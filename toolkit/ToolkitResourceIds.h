@@ -21,6 +21,15 @@
 #define IDC_SEC_COOLLOOK 43104
 #define IDC_SEC_HELP 57670
 
+// The control bars' context menu and gripper buttons, and the drag prompt.
+#define ID_SEC_ALLOWDOCKING 43040
+#define ID_SEC_HIDE 43041
+#define ID_SEC_MDIFLOAT 43042
+#define IDS_SEC_HIDE_DOCKED 20655
+#define IDS_SEC_EXPAND_DOCKED 20657
+#define IDS_SEC_CONTRACT_DOCKED 20658
+#define IDS_SEC_PREVENT_DOCKING 20535
+
 #define IDS_SEC_RESET 20536
 #define IDS_SEC_DELETE 20537
 #define IDS_SEC_TOOLBAR_NAME 20674

@@ -24,6 +24,26 @@ std::u16string_view View(LPCTSTR text) {
     return {text ? text : u"", TextLength(text)};
 }
 
+// The buffer CString::FormatV formats into, one per thread; a huge text's buffer is not kept.
+struct FormatBuffer {
+    static constexpr std::size_t kKeptCapacity = 4096;
+    std::u16string text;
+    ~FormatBuffer();
+};
+thread_local bool t_formatBufferGone = false;
+FormatBuffer::~FormatBuffer() {
+    t_formatBufferGone = true;
+}
+
+// Null once the thread's buffer has been destroyed (a format from a destructor at the thread's end).
+FormatBuffer* ThreadFormatBuffer() {
+    if (t_formatBufferGone) {
+        return nullptr;
+    }
+    thread_local FormatBuffer buffer;
+    return &buffer;
+}
+
 int Sign(int v) {
     return v < 0 ? -1 : v > 0 ? 1 : 0;
 }
@@ -114,9 +134,8 @@ CString::CString(TCHAR ch, int repeat) {
 }
 
 CString& CString::operator=(LPCTSTR text) {
-    // The source may point into this string.
-    std::u16string copy(View(text));
-    m_text.swap(copy);
+    // The buffer is kept when it is large enough; assign copies correctly from a source inside this string.
+    m_text.assign(View(text));
     return *this;
 }
 
@@ -142,8 +161,8 @@ CString& CString::operator+=(const CString& text) {
 }
 
 CString& CString::operator+=(LPCTSTR text) {
-    std::u16string copy(View(text));
-    m_text += copy;
+    // append copies correctly from a source inside this string, also when it must grow.
+    m_text.append(View(text));
     return *this;
 }
 
@@ -376,11 +395,20 @@ int CString::FindOneOf(LPCTSTR charSet) const {
 }
 
 void CString::FormatV(LPCTSTR format, va_list args) {
-    std::u16string out;
+    // Formatted apart first (an argument may be this string's own text), in a buffer the thread keeps, then
+    // copied into this string's buffer: formatting into the same string again allocates nothing. While the
+    // thread ends (its buffer gone) a buffer of the call's own serves.
+    std::u16string own;
+    FormatBuffer* kept = ThreadFormatBuffer();
+    std::u16string& formatted = kept ? kept->text : own;
+    formatted.clear();
     if (format) {
-        AppendFormatV(out, format, args);
+        AppendFormatV(formatted, format, args);
     }
-    m_text.swap(out);
+    m_text.assign(formatted);
+    if (formatted.capacity() > FormatBuffer::kKeptCapacity) {
+        formatted = std::u16string();
+    }
 }
 
 void CString::Format(LPCTSTR format, ...) {

@@ -109,7 +109,13 @@ public:
     LPTSTR LockBuffer() { return GetBuffer(GetLength()); }
     void UnlockBuffer() {}
     void FreeExtra() { m_text.shrink_to_fit(); }
+    // Replaces the text, reusing the buffer when it is large enough (hot paths that hand strings on without
+    // allocating); the text may lie in this string.
+    void Assign(std::u16string_view text) { m_text.assign(text); }
+    void Append(std::u16string_view text) { m_text.append(text); }
     void Preallocate(int length) { m_text.reserve(length > 0 ? static_cast<size_t>(length) : 0); }
+    // The units the buffer holds without growing.
+    size_t GetCapacity() const { return m_text.capacity(); }
 
     friend CString operator+(const CString& a, const CString& b);
     friend CString operator+(const CString& a, LPCTSTR b);

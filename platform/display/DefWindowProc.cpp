@@ -170,7 +170,7 @@ void TrackCaptionButton(HWND hwnd, int hit) {
     }
     SetCapture(hwnd);
     bool over = true;
-    DrawNonClient(hwnd, hit);
+    DrawNonClient(hwnd, hit, NcPart::captionButtons);
     POINT last{};
     bool released = false;
     while (GetCapture() == hwnd) {
@@ -188,7 +188,7 @@ void TrackCaptionButton(HWND hwnd, int hit) {
             bool now = DefNcHitTest(hwnd, msg.pt) == hit;
             if (now != over) {
                 over = now;
-                DrawNonClient(hwnd, over ? hit : 0);
+                DrawNonClient(hwnd, over ? hit : 0, NcPart::captionButtons);
             }
             continue;
         }
@@ -204,7 +204,7 @@ void TrackCaptionButton(HWND hwnd, int hit) {
     if (!IsWindow(hwnd)) {
         return;
     }
-    DrawNonClient(hwnd, 0);
+    DrawNonClient(hwnd, 0, NcPart::captionButtons);
     if (released && DefNcHitTest(hwnd, last) == hit) {
         WPARAM cmd = SC_CLOSE;
         if (hit == HTMAXBUTTON) {

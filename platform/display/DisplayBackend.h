@@ -99,6 +99,13 @@ BOOL DisplayInjectText(const std::u16string& text);
 // deactivates the application when its active window lost it to another application. Any thread.
 BOOL DisplayActivateFromBackend(HWND hwnd, BOOL active);
 
+// A top-level window that paints part of its frame itself (its caption as a gradient, say) asks to be shown
+// with its own non-client area instead of the desktop's window frame: the caption, frame and buttons the
+// layer draws, moved and sized by the layer. FALSE gives the frame back to the desktop. FALSE for a window
+// that is not top-level.
+BOOL DisplaySetOwnFrame(HWND hwnd, BOOL own);
+BOOL DisplayHasOwnFrame(HWND hwnd);
+
 // ---- Surfaces
 // The surface of the window's top-level window, and where the window's client origin lies on it.
 cairo_surface_t* DisplayWindowSurface(HWND hwnd, POINT* clientOrigin);

@@ -318,7 +318,8 @@ struct Globals {
 };
 
 Globals& G();
-// Registers the "MDIClient" class (MdiClient.cpp); the class table runs it the first time the name is looked up.
+// Registers the "MDIClient" class (MdiClient.cpp); the class table runs it the first time the name is looked
+// up.
 void RegisterMdiClientClass();
 using Lock = std::unique_lock<std::mutex>;
 inline Lock LockState() {
@@ -402,8 +403,12 @@ RECT CalcClientFromWindow(DWORD style, DWORD exStyle, int menuHeight, const RECT
 NcGeometry WindowNc(HWND hwnd, bool screen);
 LRESULT DefNcHitTest(HWND hwnd, POINT screen);
 void DefNcPaint(HWND hwnd, HRGN rgn);
-// Draws the non-client area now; `pressed` is a caption button's hit code to draw pushed (0 for none).
-void DrawNonClient(HWND hwnd, int pressed);
+// Which part of the non-client area a drawing renews: all of it, or only the menu bar or the caption's
+// buttons (so that a window's own caption painting, say a gradient, stays).
+enum class NcPart { all, menuBar, captionButtons };
+// Draws the non-client area now; `pressed` is a caption button's hit code to draw pushed (0 for none). A
+// region (screen coordinates) limits the drawing further.
+void DrawNonClient(HWND hwnd, int pressed, NcPart part = NcPart::all, HRGN region = nullptr);
 int MenuBarHeight(HWND hwnd, int width);
 
 // Scroll bars of a window.

@@ -308,7 +308,7 @@ size_t RootPopup(const Tracker& t) {
 
 void RedrawBar(Tracker& t) {
     if (t.bar && IsWindow(t.owner)) {
-        DrawNonClient(t.owner, 0);
+        DrawNonClient(t.owner, 0, NcPart::menuBar);
     }
 }
 

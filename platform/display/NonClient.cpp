@@ -228,7 +228,7 @@ LRESULT DefNcHitTest(HWND hwnd, POINT pt) {
 }
 
 // Draws the frame; `pressed` is a caption button hit code drawn pushed (0 for none).
-void DrawNonClient(HWND hwnd, int pressed) {
+void DrawNonClient(HWND hwnd, int pressed, NcPart part, HRGN region) {
     NcState s;
     if (!ReadState(hwnd, s)) {
         return;
@@ -250,6 +250,27 @@ void DrawNonClient(HWND hwnd, int pressed) {
         return;
     }
     ExcludeClipRect(dc, g.client.left, g.client.top, g.client.right, g.client.bottom);
+    if (region && region != reinterpret_cast<HRGN>(1)) {
+        HRGN inWindow = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(inWindow, region, nullptr, RGN_COPY);
+        OffsetRgn(inWindow, -s.windowScreen.left, -s.windowScreen.top);
+        ExtSelectClipRgn(dc, inWindow, RGN_AND);
+        DeleteObject(inWindow);
+    }
+    if (part != NcPart::all) {
+        HRGN only = CreateRectRgn(0, 0, 0, 0);
+        if (part == NcPart::menuBar) {
+            SetRectRgn(only, g.menu.left, g.menu.top, g.menu.right, g.menu.bottom);
+        } else {
+            for (const RECT* b : {&g.closeButton, &g.maxButton, &g.minButton}) {
+                HRGN button = CreateRectRgn(b->left, b->top, b->right, b->bottom);
+                CombineRgn(only, only, button, RGN_OR);
+                DeleteObject(button);
+            }
+        }
+        ExtSelectClipRgn(dc, only, RGN_AND);
+        DeleteObject(only);
+    }
     RECT rc = g.window;
     bool thick = (s.style & WS_THICKFRAME) != 0;
     bool dlg = !thick && ((s.style & WS_DLGFRAME) || (s.exStyle & WS_EX_DLGMODALFRAME));
@@ -340,8 +361,8 @@ void DrawNonClient(HWND hwnd, int pressed) {
     ReleaseDC(hwnd, dc);
 }
 
-void DefNcPaint(HWND hwnd, HRGN) {
-    DrawNonClient(hwnd, 0);
+void DefNcPaint(HWND hwnd, HRGN rgn) {
+    DrawNonClient(hwnd, 0, NcPart::all, rgn);
 }
 
 } // namespace display_detail

@@ -1007,3 +1007,27 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     }
     return TRUE;
 }
+
+namespace {
+constexpr const char16_t* kDisplayOwnFrameProp = u"Doliva.OwnFrame";
+} // namespace
+
+BOOL DisplaySetOwnFrame(HWND hwnd, BOOL own) {
+    if (!IsWindow(hwnd) || (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) {
+        return FALSE;
+    }
+    if (own) {
+        SetPropW(hwnd, kDisplayOwnFrameProp, reinterpret_cast<HANDLE>(1));
+    } else {
+        RemovePropW(hwnd, kDisplayOwnFrameProp);
+    }
+    // The backend shows the window anew, with or without the desktop's frame around it.
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    Backend().WindowMoved(hwnd, window);
+    return TRUE;
+}
+
+BOOL DisplayHasOwnFrame(HWND hwnd) {
+    return GetPropW(hwnd, kDisplayOwnFrameProp) != nullptr;
+}

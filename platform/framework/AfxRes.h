@@ -16,6 +16,14 @@
 #define WM_QUERYCENTERWND 0x036B
 #define WM_DISABLEMODAL 0x036C
 #define WM_FLOATSTATUS 0x036D
+// WM_FLOATSTATUS's wParam: what a frame tells the floating windows it owns, or asks them.
+#define FS_SHOW 0x01
+#define FS_HIDE 0x02
+#define FS_ACTIVATE 0x04
+#define FS_DEACTIVATE 0x08
+#define FS_ENABLE 0x10
+#define FS_DISABLE 0x20
+#define FS_SYNCACTIVE 0x40
 #define WM_ACTIVATETOPLEVEL 0x036E
 #define WM_QUERY3DCONTROLS 0x036F
 #define WM_POPMESSAGESTRING 0x0375
@@ -137,6 +145,8 @@
 
 // WinHelp commands (help itself does nothing on this system).
 #define HELP_CONTEXT 0x0001L
+// A command's help context is its id above this base.
+#define HID_BASE_COMMAND 0x00010000UL
 #define HELP_QUIT 0x0002L
 #define HELP_INDEX 0x0003L
 #define HELP_CONTENTS 0x0003L

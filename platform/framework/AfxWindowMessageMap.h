@@ -170,9 +170,11 @@ struct AfxCrack_b_v {
 };
 
 struct AfxCrack_HitTest {
+    // The negative hit codes (HTERROR, HTTRANSPARENT) come back negative from a handler's UINT.
     template <class T, class F>
     static LRESULT Call(T* p, F f, [[maybe_unused]] AFX_MSGCALL& c) {
-        return static_cast<LRESULT>((p->*f)(CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))));
+        return static_cast<LRESULT>(
+            static_cast<int>((p->*f)(CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam)))));
     }
 };
 

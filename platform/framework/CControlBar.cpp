@@ -379,6 +379,12 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ReflectLastMsg(reinterpret_cast<HWND>(lParam), &result)) {
             return result;
         }
+        // A command of the bar's own menu (its context menu) that the bar has a handler for is the bar's.
+        AFX_CMDHANDLERINFO handler{};
+        if (message == WM_COMMAND && !lParam && OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr, &handler)) {
+            OnCommand(wParam, lParam);
+            return 0;
+        }
         CWnd* owner = GetOwner();
         if (owner && owner->m_hWnd != m_hWnd) {
             return owner->SendMessageW(message, wParam, lParam);

@@ -100,6 +100,8 @@ void CDockBar::GetBarIDs(CUIntArray& ids) const {
     for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
         if (CControlBar* pBar = GetDockedControlBar(static_cast<int>(i))) {
             ids.Add(static_cast<UINT>(pBar->GetDlgCtrlID()));
+        } else if (IsPlaceholder(m_arrBars[i])) {
+            ids.Add(static_cast<UINT>(reinterpret_cast<UINT_PTR>(m_arrBars[i])) + kPlaceholderID);
         } else if (m_arrBars[i] == nullptr && ids.GetSize() > 0 && ids[ids.GetSize() - 1] != 0) {
             ids.Add(0);
         }

@@ -31,8 +31,10 @@ public:
     CControlBar* GetDockedControlBar(int nPos) const;
     int GetDockedCount() const;
     int GetDockedVisibleCount() const;
-    // Ends the rows with the bar ids they hold (0 between rows), for the saved bar state.
+    // Ends the rows with the bar ids they hold (0 between rows), for the saved bar state; the place of a bar
+    // that is away is its id plus kPlaceholderID.
     void GetBarIDs(CUIntArray& ids) const;
+    static constexpr UINT kPlaceholderID = 0x10000;
 
     BOOL m_bFloating;
     BOOL m_bLayoutQuery = FALSE;

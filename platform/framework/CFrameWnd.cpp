@@ -8,6 +8,7 @@
 #include "platform/framework/FrameworkResources.h"
 
 #include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -21,6 +22,7 @@ ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_SETFOCUS()
 ON_WM_ACTIVATE()
+ON_WM_NCACTIVATE()
 ON_WM_QUERYENDSESSION()
 ON_WM_ENDSESSION()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
@@ -116,7 +118,8 @@ LPCTSTR AfxFrameClassForResource(UINT nIDResource, CString& title) {
         AfxExtractSubString(title, full, 0);
     }
     AfxEndDeferRegisterClass();
-    if (HICON hIcon = AfxGetResourceProvider().LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource))) {
+    if (HICON hIcon =
+            AfxGetResourceProvider().LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource))) {
         return AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW),
                                    reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)), hIcon);
     }
@@ -325,8 +328,73 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
 
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
+    SyncFloatingActivation(nState, pWndOther);
     if (m_pViewActive) {
         m_pViewActive->OnActivateFrame(nState, this);
+    }
+}
+
+void CFrameWnd::SyncFloatingActivation(UINT nState, CWnd* pWndOther) {
+    // The top-level frame stays active while the window activated is it, or one of its floating windows
+    // that keeps in step with it.
+    CFrameWnd* top = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
+    CWnd* activated = nState == WA_INACTIVE ? pWndOther : this;
+    BOOL stay = FALSE;
+    if (top && activated && activated->m_hWnd) {
+        stay =
+            activated->m_hWnd == top->m_hWnd || (activated->GetTopLevelFrame() == top &&
+                                                 activated->SendMessageW(WM_FLOATSTATUS, FS_SYNCACTIVE) != 0);
+    }
+    if (top) {
+        top->m_bStayActive = stay;
+    }
+    NotifyFloatingWindows(stay ? FS_ACTIVATE : FS_DEACTIVATE);
+}
+
+BOOL CFrameWnd::OnNcActivate(BOOL bActive) {
+    if (m_bStayActive) {
+        bActive = TRUE;
+    }
+    if (!IsWindowEnabled()) {
+        bActive = FALSE;
+    }
+    return static_cast<BOOL>(DefWindowProcW(WM_NCACTIVATE, bActive, 0));
+}
+
+namespace {
+
+// Whether `owner` owns `hWnd`, directly or through other windows.
+bool FrameOwnsWindow(HWND owner, HWND hWnd) {
+    for (HWND h = ::GetWindow(hWnd, GW_OWNER); h; h = ::GetWindow(h, GW_OWNER)) {
+        if (h == owner) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void CFrameWnd::NotifyFloatingWindows(DWORD dwFlags) {
+    CFrameWnd* top = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
+    if (!top || !top->m_hWnd) {
+        return;
+    }
+    if (dwFlags & (FS_ACTIVATE | FS_DEACTIVATE)) {
+        // The top-level frame's caption follows, as its floating windows' do.
+        const BOOL active = (dwFlags & FS_ACTIVATE) && top->IsWindowEnabled();
+        top->SendMessageW(WM_NCACTIVATE, active);
+    }
+    std::vector<HWND> owned;
+    for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (FrameOwnsWindow(top->m_hWnd, h)) {
+            owned.push_back(h);
+        }
+    }
+    for (HWND h : owned) {
+        if (::IsWindow(h)) {
+            ::SendMessageW(h, WM_FLOATSTATUS, dwFlags, 0);
+        }
     }
 }
 
@@ -570,5 +638,32 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName) {
     GetWindowTextW(current);
     if (current != text) {
         SetWindowTextW(text);
+    }
+}
+
+BOOL CFrameWnd::NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder) {
+    CRect border;
+    CRect request;
+    switch (nBorderCmd) {
+    case borderGet:
+        // The room the bars leave.
+        RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &border);
+        *lpRectBorder = border;
+        return TRUE;
+    case borderRequest:
+        RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &border);
+        request = *lpRectBorder;
+        // Widths on each side, which must leave some of the room.
+        return request.left + request.right < border.Width() &&
+               request.top + request.bottom < border.Height();
+    case borderSet:
+        request = lpRectBorder ? CRect(*lpRectBorder) : CRect(0, 0, 0, 0);
+        if (request != m_rectBorder) {
+            m_rectBorder = request;
+            RecalcLayout();
+        }
+        return TRUE;
+    default:
+        return FALSE;
     }
 }

@@ -103,7 +103,20 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
 
+    // Room for an embedded object's own bars, as widths taken from each side of the area the bars leave:
+    // borderGet gives that area, borderRequest asks whether widths fit, borderSet keeps them (null: none) and
+    // lays the frame out again.
+    enum BorderCmd { borderGet = 1, borderRequest = 2, borderSet = 3 };
+    virtual BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder);
+
+    // Tells the floating windows this frame's top-level frame owns (FS_ACTIVATE, FS_DEACTIVATE: its caption
+    // is drawn in that state too).
+    void NotifyFloatingWindows(DWORD dwFlags);
+
     enum IdleFlags { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+    // The frame's caption shows active while one of its floating windows that keep their activation in step
+    // with it (a floating toolbar's frame) is the active window.
+    BOOL m_bStayActive = FALSE;
     UINT m_nIdleFlags = 0;
     int m_nWindow = -1; // the number shown after the document name when several frames show it
     HACCEL m_hAccelTable = nullptr;
@@ -127,6 +140,9 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnSetFocus(CWnd* pOldWnd);
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    // The top-level frame's stay-active flag and its floating windows' captions after an activation change.
+    void SyncFloatingActivation(UINT nState, CWnd* pWndOther);
+    BOOL OnNcActivate(BOOL bActive);
     BOOL OnQueryEndSession();
     void OnEndSession(BOOL bEnding);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);

@@ -35,7 +35,8 @@ CMiniDockFrameWnd* FloatingFrameOf(CControlBar* pBar) {
     return dynamic_cast<CMiniDockFrameWnd*>(pBar->m_pDockBar->GetParent());
 }
 
-// Puts the docked bars of `ids` in that order and row arrangement (0 ends a row).
+// Puts the docked bars of `ids` in that order and row arrangement (0 ends a row), with the places kept for
+// bars that are away.
 void ArrangeRows(CDockBar* pDockBar, const CUIntArray& ids, CFrameWnd* pFrame) {
     CPtrArray arranged;
     arranged.Add(nullptr);
@@ -43,6 +44,18 @@ void ArrangeRows(CDockBar* pDockBar, const CUIntArray& ids, CFrameWnd* pFrame) {
         if (ids[i] == 0) {
             if (arranged[arranged.GetSize() - 1] != nullptr) {
                 arranged.Add(nullptr);
+            }
+            continue;
+        }
+        if (ids[i] >= CDockBar::kPlaceholderID) {
+            // The place of a bar that is away: kept for the bar's return.
+            const UINT id = ids[i] - CDockBar::kPlaceholderID;
+            CControlBar* pAway = pFrame->GetControlBar(id);
+            if (pAway && pAway->m_pDockBar == pDockBar) {
+                // Still here from before: it stands in its place until it leaves for where it is kept.
+                arranged.Add(pAway);
+            } else if (pAway && id <= 0xFFFF) {
+                arranged.Add(reinterpret_cast<void*>(static_cast<UINT_PTR>(id)));
             }
             continue;
         }

@@ -13,6 +13,7 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()
+ON_WM_SIZE()
 ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivate)
 END_MESSAGE_MAP()
 
@@ -112,6 +113,13 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpcs) {
 
 void CMDIChildWnd::OnDestroy() {
     CFrameWnd::OnDestroy();
+}
+
+void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
+    CFrameWnd::OnSize(nType, cx, cy);
+    if (CMDIFrameWnd* pFrame = GetMDIFrame()) {
+        pFrame->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 BOOL CMDIChildWnd::DestroyWindow() {

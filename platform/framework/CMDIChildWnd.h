@@ -44,6 +44,8 @@ protected:
     LRESULT OnMDIActivate(WPARAM wParam, LPARAM lParam);
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnDestroy();
+    // Maximised or restored, the child leaves the frame's title to the client or takes it back.
+    void OnSize(UINT nType, int cx, int cy);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,5 +1,6 @@
 #include "platform/framework/CMiniDockFrameWnd.h"
 
+#include "platform/framework/AfxRes.h"
 #include "platform/framework/CDockContext.h"
 
 IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CFrameWnd)
@@ -8,6 +9,8 @@ BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CFrameWnd)
 ON_WM_CLOSE()
 ON_WM_NCLBUTTONDOWN()
 ON_WM_NCLBUTTONDBLCLK()
+ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatus)
+ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CMiniDockFrameWnd::CMiniDockFrameWnd() : CMiniDockFrameWnd(new CDockBar(TRUE)) {}
@@ -29,7 +32,7 @@ BOOL CMiniDockFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
     m_bInRecalcLayout = TRUE; // nothing to lay out before the dock bar exists
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | MFS_SYNCACTIVE;
     BOOL created =
         CreateEx(WS_EX_TOOLWINDOW, nullptr, nullptr, style, 0, 0, 0, 0, SafeHwndOf(pParent), nullptr);
     m_bInRecalcLayout = FALSE;
@@ -103,4 +106,30 @@ void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point) {
         }
     }
     CFrameWnd::OnNcLButtonDblClk(nHitTest, point);
+}
+
+LRESULT CMiniDockFrameWnd::OnFloatStatus(WPARAM wParam, LPARAM) {
+    if (!(GetStyle() & MFS_SYNCACTIVE)) {
+        return 0;
+    }
+    if (wParam & FS_SYNCACTIVE) {
+        return TRUE;
+    }
+    // The caption shows active while the frame it floats over is active.
+    if (wParam & (FS_ACTIVATE | FS_DEACTIVATE)) {
+        SendMessageW(WM_NCACTIVATE, (wParam & FS_ACTIVATE) != 0);
+    }
+    return 0;
+}
+
+void CMiniDockFrameWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CFrameWnd::OnShowWindow(bShow, nStatus);
+    if (!bShow || !(GetStyle() & MFS_SYNCACTIVE)) {
+        return;
+    }
+    // Shown while its frame is active (the frame itself or one of its floating windows), it shows active too.
+    CFrameWnd* top = GetTopLevelFrame();
+    CWnd* active = CWnd::GetActiveWindow();
+    const BOOL on = top && active && (active == top || active->GetTopLevelFrame() == top);
+    SendMessageW(WM_NCACTIVATE, on);
 }

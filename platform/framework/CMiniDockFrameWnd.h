@@ -38,6 +38,9 @@ protected:
     void OnClose();
     void OnNcLButtonDown(UINT nHitTest, CPoint point);
     void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    // Its caption keeps in step with the frame it floats over (MFS_SYNCACTIVE).
+    LRESULT OnFloatStatus(WPARAM wParam, LPARAM lParam);
+    void OnShowWindow(BOOL bShow, UINT nStatus);
     // The one bar it holds when there is exactly one (whose drag the caption starts).
     CControlBar* SingleBar() const;
 

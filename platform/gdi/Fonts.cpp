@@ -434,14 +434,23 @@ struct LoadedFace {
     cairo_font_face_t* cairo = nullptr;
 };
 
+// A font file's face, read once for the process and shared by every size and style made from it (each
+// realised font holds a reference of its own): a start realises a dozen fonts from three or four files.
 LoadedFace LoadFace(const FaceFile& file) {
-    LoadedFace f;
-    if (FT_New_Face(Library(), file.path.c_str(), file.index, &f.ft) != 0) {
-        f.ft = nullptr;
-        return f;
+    static std::map<std::pair<std::string, int>, LoadedFace> loaded;
+    auto [it, added] = loaded.try_emplace(std::make_pair(file.path, file.index));
+    LoadedFace& f = it->second;
+    if (added) {
+        if (FT_New_Face(Library(), file.path.c_str(), file.index, &f.ft) != 0) {
+            f.ft = nullptr;
+        } else {
+            f.cairo = cairo_ft_font_face_create_for_ft_face(f.ft, 0);
+            cairo_font_face_set_user_data(f.cairo, &kFaceKey, f.ft, DoneFace);
+        }
     }
-    f.cairo = cairo_ft_font_face_create_for_ft_face(f.ft, 0);
-    cairo_font_face_set_user_data(f.cairo, &kFaceKey, f.ft, DoneFace);
+    if (f.cairo) {
+        cairo_font_face_reference(f.cairo);
+    }
     return f;
 }
 
@@ -492,8 +501,11 @@ struct RealFont {
             }
         }
     }
+    // The face and, read only when a character is missing from it, the fallback face.
     LoadedFace faces[2];
     cairo_scaled_font_t* scaled[2]{nullptr, nullptr};
+    bool wantsFallback = false;
+    bool fallbackLoaded = false;
     cairo_matrix_t matrix{};
     int ppem = 0;
     double xScale = 1;
@@ -527,6 +539,9 @@ struct RealFont {
         Glyph g;
         uint32_t u = symbol ? SymbolToUnicode(ch) : ch;
         g.index = FT_Get_Char_Index(faces[0].ft, u);
+        if (g.index == 0) {
+            LoadFallback();
+        }
         if (g.index == 0 && faces[1].ft) {
             FT_UInt alt = FT_Get_Char_Index(faces[1].ft, u);
             if (alt) {
@@ -540,6 +555,29 @@ struct RealFont {
         g.advance = static_cast<int>(std::lround(ext.x_advance));
         glyphs.emplace(ch, g);
         return g;
+    }
+
+    void LoadFallback() {
+        if (fallbackLoaded || !wantsFallback) {
+            return;
+        }
+        fallbackLoaded = true;
+        FaceFile fallbackFile;
+        if (!FindFile("DejaVu Sans", weight >= FW_SEMIBOLD, italic, &fallbackFile)) {
+            return;
+        }
+        faces[1] = LoadFace(fallbackFile);
+        if (faces[1].cairo) {
+            cairo_matrix_t ctm;
+            cairo_matrix_init_identity(&ctm);
+            scaled[1] = cairo_scaled_font_create(faces[1].cairo, &matrix, &ctm, Options());
+        }
+        if (!scaled[1]) {
+            if (faces[1].cairo) {
+                cairo_font_face_destroy(faces[1].cairo);
+            }
+            faces[1] = LoadedFace{};
+        }
     }
 };
 
@@ -576,10 +614,8 @@ std::unique_ptr<RealFont> Build(const LOGFONTW& lf, int deviceHeight, int device
         return nullptr;
     }
     FT_Face face = rf->faces[0].ft;
-    FaceFile fallback;
-    if (std::strcmp(choice.family, "DejaVu Sans") != 0 && FindFile("DejaVu Sans", bold, italic, &fallback)) {
-        rf->faces[1] = LoadFace(fallback);
-    }
+    // The fallback is found and read only when a character is missing from the face.
+    rf->wantsFallback = std::strcmp(choice.family, "DejaVu Sans") != 0;
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
@@ -644,14 +680,7 @@ std::unique_ptr<RealFont> Build(const LOGFONTW& lf, int deviceHeight, int device
     cairo_matrix_init_scale(&rf->matrix, ppem * rf->xScale, ppem);
     cairo_matrix_t ctm;
     cairo_matrix_init_identity(&ctm);
-    for (int i = 0; i < 2; ++i) {
-        if (rf->faces[i].cairo) {
-            rf->scaled[i] = cairo_scaled_font_create(rf->faces[i].cairo, &rf->matrix, &ctm, Options());
-        }
-    }
-    if (!rf->scaled[1]) {
-        rf->faces[1] = LoadedFace{};
-    }
+    rf->scaled[0] = cairo_scaled_font_create(rf->faces[0].cairo, &rf->matrix, &ctm, Options());
     return rf;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/kernel/Threads.h"
 
 #include "platform/kernel/KernelDetail.h"
+#include "platform/kernel/Scheduling.h"
 
 #include <algorithm>
 #include <atomic>
@@ -105,8 +106,6 @@ int NiceFor(int priority) {
         return -5;
     case THREAD_PRIORITY_HIGHEST:
         return -10;
-    case THREAD_PRIORITY_TIME_CRITICAL:
-        return -20;
     default:
         return 0;
     }
@@ -303,7 +302,13 @@ BOOL SetThreadPriority(HANDLE handle, int priority) {
     thread->priority = priority;
     // Under the lock the thread cannot be marked ended, so its id is still its own and not a reused one.
     if (!thread->ended) {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(thread->tid.load()), NiceFor(priority));
+        const auto tid = static_cast<pid_t>(thread->tid.load());
+        if (priority == THREAD_PRIORITY_TIME_CRITICAL) {
+            // The best the process may give it: real time when it may.
+            RaiseThreadScheduling(tid);
+        } else {
+            OrdinaryThreadScheduling(tid, NiceFor(priority));
+        }
     }
     errno = savedErrno;
     return TRUE;

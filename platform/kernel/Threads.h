@@ -56,6 +56,7 @@ DWORD GetThreadId(HANDLE thread);
 DWORD GetCurrentProcessId();
 
 // The THREAD_PRIORITY_* value is kept per thread and answered back as set. The system nice value is also
-// changed as far as the process is permitted to; a refusal does not fail the call.
+// changed as far as the process is permitted to; a refusal does not fail the call. TIME_CRITICAL gives the
+// thread the best scheduling the process may (real time when it may, see Scheduling.h).
 BOOL SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);

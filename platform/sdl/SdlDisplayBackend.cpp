@@ -48,6 +48,10 @@ struct NativeWindow {
     // Where the content was asked to go when the window was first shown, until the window manager has
     // placed it.
     std::optional<POINT> firstPlacement;
+    // The places and sizes asked of the native window that it has not reported yet, oldest first: a report
+    // of one of them is the echo of the layer's own move (of an earlier step of a move or size loop, say),
+    // which the layer window has left behind and must not be sent back to.
+    std::deque<RECT> asked;
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
 
@@ -82,8 +86,13 @@ struct ThreadSlot {
     std::deque<Action> actions;
 };
 
-RECT DecorationOf(DWORD style, DWORD exStyle) {
-    if ((style & WS_CAPTION) != WS_CAPTION) {
+// Whether the desktop's window manager frames the window (it has a caption the layer does not draw itself).
+bool FramedByDesktop(HWND hwnd, DWORD style) {
+    return (style & WS_CAPTION) == WS_CAPTION && !DisplayHasOwnFrame(hwnd);
+}
+
+RECT DecorationOf(HWND hwnd, DWORD style, DWORD exStyle) {
+    if (!FramedByDesktop(hwnd, style)) {
         return RECT{};
     }
     RECT r{0, 0, 0, 0};
@@ -207,6 +216,7 @@ struct SdlDisplayBackend::State {
     std::unique_ptr<X11Connection> x11;
     SDL_Cursor* cursor = nullptr;
     Uint16 keyMods = 0;           // modifiers of the last key event
+    bool captured = false;        // a window of the layer holds the mouse capture
     std::vector<DWORD> focusLost; // threads whose window lost the keyboard focus in this batch of events
 
     void PushLocked(Command c);
@@ -226,6 +236,12 @@ struct SdlDisplayBackend::State {
     void Handle(const SDL_Event& e);
     void HandleWindowEvent(const SDL_WindowEvent& e);
     void NativeGeometryChanged(const NativePtr& rec);
+    // Where the native window's content lies on the screen, as the X server has it.
+    void NativeOrigin(SDL_Window* window, int* x, int* y) {
+        if (!x11->ScreenOrigin(window, x, y)) {
+            SDL_GetWindowPosition(window, x, y);
+        }
+    }
     NativePtr ById(Uint32 id) {
         auto it = byId.find(id);
         return it == byId.end() ? nullptr : it->second;
@@ -458,14 +474,26 @@ bool SdlDisplayBackend::State::RunCommands() {
                 break;
             }
             int x = 0, y = 0, w = 0, h = 0;
-            SDL_GetWindowPosition(rec->window, &x, &y);
+            NativeOrigin(rec->window, &x, &y);
             SDL_GetWindowSize(rec->window, &w, &h);
             int cw = std::max(1, static_cast<int>(c.rect.right - c.rect.left));
             int ch = std::max(1, static_cast<int>(c.rect.bottom - c.rect.top));
-            if (w != cw || h != ch) {
+            const bool resize = w != cw || h != ch;
+            const bool move = x != c.rect.left || y != c.rect.top;
+            if (resize || move) {
+                constexpr std::size_t kAskedKept = 64;
+                while (rec->asked.size() + 2 > kAskedKept) {
+                    rec->asked.pop_front();
+                }
+                if (resize && move) {
+                    rec->asked.push_back(RECT{x, y, x + cw, y + ch}); // sized first, then moved
+                }
+                rec->asked.push_back(RECT{c.rect.left, c.rect.top, c.rect.left + cw, c.rect.top + ch});
+            }
+            if (resize) {
                 SDL_SetWindowSize(rec->window, cw, ch);
             }
-            if (x != c.rect.left || y != c.rect.top) {
+            if (move) {
                 SDL_SetWindowPosition(rec->window, c.rect.left, c.rect.top);
             }
             SDL_SetWindowBordered(rec->window, c.value ? SDL_TRUE : SDL_FALSE);
@@ -487,11 +515,16 @@ bool SdlDisplayBackend::State::RunCommands() {
                 rec->firstPlacement = asked;
             }
             SDL_ShowWindow(rec->window);
+            // A window without the desktop's frame (one that draws its own) is maximised by the size and
+            // place the layer gives it: the window manager would put its own over them.
+            const Uint32 flags = SDL_GetWindowFlags(rec->window);
+            const bool framed = !(flags & SDL_WINDOW_BORDERLESS);
             if (c.value == SW_SHOWMINIMIZED) {
                 SDL_MinimizeWindow(rec->window);
-            } else if (c.value == SW_SHOWMAXIMIZED) {
+            } else if (c.value == SW_SHOWMAXIMIZED && framed) {
                 SDL_MaximizeWindow(rec->window);
-            } else if (before == SW_SHOWMINIMIZED || before == SW_SHOWMAXIMIZED) {
+            } else if (before == SW_SHOWMINIMIZED ||
+                       (before == SW_SHOWMAXIMIZED && (framed || (flags & SDL_WINDOW_MAXIMIZED)))) {
                 SDL_RestoreWindow(rec->window);
             }
             {
@@ -550,6 +583,7 @@ bool SdlDisplayBackend::State::RunCommands() {
             break;
         case Command::Capture:
             SDL_CaptureMouse(c.value ? SDL_TRUE : SDL_FALSE);
+            captured = c.value != 0;
             break;
         case Command::Run:
             Flush();
@@ -646,11 +680,19 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
         return;
     }
     int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(rec->window, &x, &y);
+    NativeOrigin(rec->window, &x, &y);
     SDL_GetWindowSize(rec->window, &w, &h);
     if (UndoFirstFrameOffset(*rec, x, y)) {
         return;
     }
+    const RECT now{x, y, x + w, y + h};
+    if (auto echo = std::find_if(rec->asked.begin(), rec->asked.end(),
+                                 [&](const RECT& r) { return SameRect(r, now); });
+        echo != rec->asked.end()) {
+        rec->asked.erase(rec->asked.begin(), echo + 1);
+        return;
+    }
+    rec->asked.clear(); // the window manager (or the user through it) placed the window
     RECT wanted{};
     DWORD tid = 0;
     {
@@ -720,7 +762,14 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         if (NativePtr rec = ById(e.motion.windowID)) {
             rec->mouse = POINT{e.motion.x, e.motion.y};
-            DisplayInjectMouse(WM_MOUSEMOVE, ScreenPoint(*rec, e.motion.x, e.motion.y));
+            // A motion is relative to where the native window was when the pointer moved; while a window
+            // follows the pointer (the capture's move and size loops), it may have moved since, and the
+            // pointer would run ahead of it by as much again, so the pointer is asked where it is.
+            POINT pt{};
+            if (!captured || !x11->PointerOnScreen(&pt.x, &pt.y)) {
+                pt = ScreenPoint(*rec, e.motion.x, e.motion.y);
+            }
+            DisplayInjectMouse(WM_MOUSEMOVE, pt);
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -808,7 +857,7 @@ std::weak_ptr<SdlDisplayBackend::State> gRunning;
 } // namespace
 
 std::unique_ptr<SdlDisplayBackend> SdlDisplayBackend::Start(std::string* error,
-                                                           const std::function<void()>& whileOpening) {
+                                                            const std::function<void()>& whileOpening) {
     if (gStarted.exchange(true)) {
         if (error) {
             *error = "the SDL display is already running";
@@ -893,7 +942,7 @@ void SdlDisplayBackend::WindowCreated(HWND hwnd, const RECT& windowRect, DWORD s
     rec->hwnd = hwnd;
     rec->tid = GetCurrentThreadId();
     rec->layerRect = windowRect;
-    rec->decoration = DecorationOf(style, exStyle);
+    rec->decoration = DecorationOf(hwnd, style, exStyle);
     WCHAR title[256] = {};
     InternalGetWindowText(hwnd, title, 256);
     Command c(Command::Create, rec);
@@ -926,7 +975,7 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
         return; // the native window stays where it was; restoring moves the layer window back
     }
     DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-    RECT deco = DecorationOf(style, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+    RECT deco = DecorationOf(hwnd, style, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     Locked lock(state_->mutex);
     auto it = state_->windows.find(hwnd);
     if (it == state_->windows.end()) {
@@ -937,7 +986,7 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
     rec.decoration = deco;
     Command c(Command::Move, it->second);
     c.rect = ContentOf(windowRect, deco);
-    c.value = (style & WS_CAPTION) == WS_CAPTION;
+    c.value = FramedByDesktop(hwnd, style);
     if (tlsPlacing) {
         c.fromNative = true;
         c.requested = ContentOf(*tlsPlacing, deco);
@@ -1172,7 +1221,7 @@ bool SdlDisplayBackend::NativeContentRect(HWND hwnd, RECT* rect) {
             return;
         }
         int x = 0, y = 0, w = 0, h = 0;
-        SDL_GetWindowPosition(rec->window, &x, &y);
+        state_->NativeOrigin(rec->window, &x, &y);
         SDL_GetWindowSize(rec->window, &w, &h);
         *rect = RECT{x, y, x + w, y + h};
         found = true;

@@ -65,7 +65,13 @@ int ReportBrokenConnection(Display* display) {
 
 } // namespace
 
-X11Connection::X11Connection(SDL_Window* window) : display_(DisplayOf(window)) {}
+X11Connection::X11Connection(SDL_Window* window) : display_(DisplayOf(window)) {
+    if (display_) {
+        // SDL asks the window manager for a window without a frame through this property, but only when
+        // the atom exists already; with a manager that has not made it yet, the window would get a frame.
+        XInternAtom(static_cast<Display*>(display_), "_MOTIF_WM_HINTS", False);
+    }
+}
 
 int X11Connection::Fd() const {
     return display_ ? ConnectionNumber(static_cast<Display*>(display_)) : -1;
@@ -95,4 +101,28 @@ void X11Connection::MarkAsDialog(SDL_Window* window) const {
     Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(display, xwindow, type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&dialog), 1);
+}
+
+bool X11Connection::ScreenOrigin(SDL_Window* window, int* x, int* y) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return false;
+    }
+    auto* display = static_cast<Display*>(display_);
+    ::Window child = 0;
+    return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, x, y, &child) != 0;
+}
+
+bool X11Connection::PointerOnScreen(int* x, int* y) const {
+    if (!display_) {
+        return false;
+    }
+    auto* display = static_cast<Display*>(display_);
+    ::Window root = 0;
+    ::Window child = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &windowX, &windowY,
+                         &mask) != 0;
 }

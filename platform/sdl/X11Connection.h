@@ -25,6 +25,12 @@ public:
 
     // Marks a window, before it is first shown, as a dialog (of the window it is transient for).
     void MarkAsDialog(SDL_Window* window) const;
+    // Where the window's origin lies on the screen, as the X server has it now: SDL's own record goes wrong
+    // for a window without a frame that the window manager took in (it counts the manager's offset twice).
+    // False when it cannot tell.
+    bool ScreenOrigin(SDL_Window* window, int* x, int* y) const;
+    // Where the pointer is on the screen now. False when it cannot tell.
+    bool PointerOnScreen(int* x, int* y) const;
 
 private:
     void* display_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/serial/SerialPort.h"
 
+#include "platform/kernel/Scheduling.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Threads.h"
 #include "platform/kernel/Ticks.h"
@@ -152,6 +153,9 @@ DWORD SerialPort::Start() {
     device_->Attach(events_);
     engine_ = StartQuietThread([this] {
         pthread_setname_np(pthread_self(), "port service");
+        // It hands the receive thread the bytes and the modem-line changes with their stamps: the best
+        // scheduling the process may give (real time when it may), as the receive thread has.
+        RaiseThreadScheduling(0);
         EngineLoop();
     });
     return 0;

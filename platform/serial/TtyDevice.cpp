@@ -1,6 +1,7 @@
 // The kernel's termios2 interface clashes with the C library's <termios.h>; this file uses only the former.
 #include "platform/serial/TtyDevice.h"
 
+#include "platform/kernel/Scheduling.h"
 #include "platform/serial/SerialPort.h"
 
 #include <asm/termbits.h>
@@ -377,6 +378,9 @@ public:
             InstallStopHandler();
             watcher_ = StartQuietThread([this] {
                 pthread_setname_np(pthread_self(), "modem watch");
+                // It stamps the 1PPS edges: the best scheduling the process may give (real time when it
+                // may), so that a busy machine does not make the stamps late.
+                RaiseThreadScheduling(0);
                 WatchLoop();
             });
         }

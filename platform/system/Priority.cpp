@@ -1,6 +1,7 @@
 #include "platform/system/Priority.h"
 
 #include "platform/kernel/Handles.h"
+#include "platform/kernel/Scheduling.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +16,8 @@
 namespace {
 
 std::atomic<DWORD> g_class{NORMAL_PRIORITY_CLASS};
+// This thread was given better scheduling by raising the class.
+thread_local bool t_classRaisedThread = false;
 std::mutex g_setterMutex;
 ProcessNiceSetter g_setter;
 
@@ -130,6 +133,14 @@ BOOL SetPriorityClass(HANDLE process, DWORD priorityClass) {
     const int nice = NiceValueOfPriorityClass(priorityClass);
     // A refusal leaves the old nice value; the class is still the one asked for.
     (setter ? setter : SystemNiceSetter)(nice);
+    // The thread that raises the class has the urgent work (the clock set of a tick): it gets the best
+    // scheduling the process may give, real time when it may, until it lowers the class again.
+    if (priorityClass == HIGH_PRIORITY_CLASS || priorityClass == REALTIME_PRIORITY_CLASS) {
+        t_classRaisedThread = RaiseThreadScheduling(0) != ThreadScheduling::Ordinary || t_classRaisedThread;
+    } else if (t_classRaisedThread) {
+        OrdinaryThreadScheduling(0, nice);
+        t_classRaisedThread = false;
+    }
     g_class.store(priorityClass);
     return TRUE;
 }

@@ -1,7 +1,8 @@
 // Process priority classes, best effort: the class is remembered and answered back, and the process's
 // nice value follows it as far as the system permits (negative values need CAP_SYS_NICE or RLIMIT_NICE). A
-// refusal is no error to the caller, who only asks. There is no real-time scheduling: REALTIME is the
-// lowest nice value.
+// refusal is no error to the caller, who only asks. REALTIME is the lowest nice value. The thread that
+// raises the class to HIGH or REALTIME also gets the best scheduling the process may give a thread (real time
+// when it may, see platform/kernel/Scheduling.h) until it sets a lower class.
 #pragma once
 
 #include "platform/base/LastError.h"

@@ -252,7 +252,7 @@ std::string UnitText(const std::string& name, const std::string& displayName, co
         }
         unit += UnitWord(argv[i]);
     }
-    unit += "\nAmbientCapabilities=CAP_SYS_TIME\nRestart=no\n" + RuntimeDirectoryLines(name);
+    unit += "\nAmbientCapabilities=CAP_SYS_TIME CAP_SYS_NICE\nRestart=no\n" + RuntimeDirectoryLines(name);
     if (std::optional<std::string> user = UserLine(account)) {
         unit += *user;
     }

@@ -137,7 +137,8 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
 
 // Writes the unit:
 //   [Unit] Description=<display name>, Requires= and After= for each dependency;
-//   [Service] Type=notify, ExecStart=<binary path with its arguments>, AmbientCapabilities=CAP_SYS_TIME,
+//   [Service] Type=notify, ExecStart=<binary path with its arguments>, AmbientCapabilities=CAP_SYS_TIME
+//   CAP_SYS_NICE (setting the clock, and real-time scheduling for the receive path and the clock set),
 //   Restart=no, and User=<account> for an account other than LocalSystem;
 //   [Install] WantedBy=multi-user.target for SERVICE_AUTO_START.
 // The binary path is a command line as the original takes it (a quoted or space-free program path, or an

@@ -21,10 +21,10 @@
 #include "platform/resources/Resources.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "receiver/AppProfileAccess.h"
-#include "receiver/CThBufferList.h"
 #include "receiver/CommandFraming.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
@@ -645,9 +645,9 @@ TEST(SkyPlotTracking, TrackedBitByInterfaceMode) {
         int mode;
         BOOL tracked;
     } cases[] = {
-        {kSatFlagUsed, kModeMotorolaBinary, TRUE},  {kSatFlagUbxUsed, kModeMotorolaBinary, FALSE},
-        {kSatFlagUbxUsed, kModeUbloxUbx, TRUE},     {kSatFlagUsed, kModeUbloxNmea, FALSE},
-        {kSatFlagUbxUsed, kModeUbloxNmea, TRUE},    {kSatFlagUsed, kModeGenericNmea, TRUE},
+        {kSatFlagUsed, kModeMotorolaBinary, TRUE}, {kSatFlagUbxUsed, kModeMotorolaBinary, FALSE},
+        {kSatFlagUbxUsed, kModeUbloxUbx, TRUE},    {kSatFlagUsed, kModeUbloxNmea, FALSE},
+        {kSatFlagUbxUsed, kModeUbloxNmea, TRUE},   {kSatFlagUsed, kModeGenericNmea, TRUE},
     };
     for (const auto& c : cases) {
         row.SetModeAndFlags(8, c.flags);

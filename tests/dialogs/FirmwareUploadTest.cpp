@@ -9,6 +9,7 @@
 #include "platform/system/SystemClock.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/CommandFraming.h"
+#include "receiver/MessageRing.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -14,14 +14,15 @@ namespace dockapp {
 namespace {
 
 constexpr std::array<UINT, 7> kImageCommands{ID_DOCK_NEW,    ID_DOCK_OPEN, ID_DOCK_SAVE, ID_DOCK_CONNECT,
-                                    ID_DOCK_SURVEY, ID_DOCK_SKY,  ID_DOCK_LOG};
+                                             ID_DOCK_SURVEY, ID_DOCK_SKY,  ID_DOCK_LOG};
 constexpr UINT kStandardButtons[] = {ID_DOCK_NEW, ID_DOCK_OPEN, ID_DOCK_SAVE, 0, ID_DOCK_CONNECT};
 constexpr UINT kReceiverButtons[] = {ID_DOCK_SURVEY, ID_DOCK_SKY, 0, ID_DOCK_LOG};
 
 // One 16 x 15 image per command: a framed square of its own colour, so the buttons tell apart on screen.
 HBITMAP MakeImageStrip() {
-    constexpr COLORREF colours[] = {RGB(250, 250, 250), RGB(240, 200, 80), RGB(60, 110, 200), RGB(40, 160, 70),
-                                    RGB(200, 60, 60),   RGB(120, 80, 190), RGB(90, 90, 90)};
+    constexpr COLORREF colours[] = {RGB(250, 250, 250), RGB(240, 200, 80), RGB(60, 110, 200),
+                                    RGB(40, 160, 70),   RGB(200, 60, 60),  RGB(120, 80, 190),
+                                    RGB(90, 90, 90)};
     const int count = static_cast<int>(kImageCommands.size());
     HDC screen = ::GetDC(nullptr);
     HDC dc = ::CreateCompatibleDC(screen);
@@ -76,6 +77,30 @@ void PanelBar::DoPaint(CDC* pDC) {
     pDC->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
     rect.DeflateRect(6, 4);
     pDC->DrawText(title, &rect, DT_LEFT | DT_TOP | DT_SINGLELINE);
+}
+
+void PanelBar::OnExtendContextMenu(CMenu* pMenu) {
+    pMenu->AppendMenu(MF_SEPARATOR);
+    pMenu->AppendMenu(MF_STRING, ID_DOCK_CUSTOMIZE_SHEET, u"&Customize...");
+}
+
+LRESULT PanelBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITMENUPOPUP) {
+        // The context menu as it opens, with what the frame added to it.
+        HMENU menu = reinterpret_cast<HMENU>(wParam);
+        m_lastContextMenu.clear();
+        for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
+            MenuItem item;
+            item.nID = ::GetMenuItemID(menu, i);
+            char16_t text[64] = {};
+            ::GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+            item.strText = text;
+            item.nState =
+                ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & (MF_CHECKED | MF_GRAYED);
+            m_lastContextMenu.push_back(item);
+        }
+    }
+    return SECControlBar::WindowProc(message, wParam, lParam);
 }
 
 BOOL CreatePanelsAndControls(CFrameWnd* frame, PanelBar& satellites, PanelBar& log, SECDialogBar& controls) {

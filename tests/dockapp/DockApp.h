@@ -16,6 +16,7 @@
 #include "DockAppCustomize.h"
 
 #include <memory>
+#include <vector>
 
 namespace dockapp {
 
@@ -29,13 +30,25 @@ constexpr const char16_t* kLayoutName = u"DockApp Layout";
 constexpr const char16_t* kToolBarsName = u"DockApp";
 constexpr UINT ID_DOCK_MENU = 1;
 
-// A sizing bar that shows a coloured panel with its name.
+// A sizing bar that shows a coloured panel with its name. With its own context menu (extended style
+// CBRS_EX_STDCONTEXTMENU) the menu offers the customisation sheet too, and the menu as it last opened is
+// kept.
 class PanelBar : public SECControlBar {
 public:
     explicit PanelBar(COLORREF colour) : m_colour(colour) {}
     void DoPaint(CDC* pDC) override;
+    void OnExtendContextMenu(CMenu* pMenu) override;
 
+    struct MenuItem {
+        UINT nID = 0; // 0: a separator
+        CString strText;
+        UINT nState = 0; // MF_CHECKED, MF_GRAYED
+    };
     COLORREF m_colour;
+    std::vector<MenuItem> m_lastContextMenu;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // The image strip (kept in `images` until the frame goes) and the two default toolbars, Standard and

@@ -14,7 +14,8 @@ namespace dockapp {
 
 IMPLEMENT_DYNCREATE(DocumentFrame, SECWorksheet)
 
-BOOL DocumentFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+BOOL DocumentFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                              CCreateContext* pContext) {
     if (!SECWorksheet::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) {
         return FALSE;
     }
@@ -56,6 +57,8 @@ int DockAppMdiFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (!CreatePanelsAndControls(this, m_satellites, m_log, m_controls)) {
         return -1;
     }
+    // The log may float inside the main window, by its context menu's command.
+    m_log.ModifyExStyle(0, CBRS_EX_STDCONTEXTMENU | CBRS_EX_ALLOW_MDI_FLOAT, FALSE);
     m_pProperties = CreatePropertiesFrame(this);
     if (!m_pProperties) {
         return -1;
@@ -140,7 +143,7 @@ DockAppMdiFrame* OpenDockAppMdiFrame(CPoint origin, bool workbook) {
     DocumentTemplate();
     auto* frame = new DockAppMdiFrame;
     frame->SetMenuBarMode(TRUE);
-    if (!frame->Create(nullptr, u"Docking MDI", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    if (!frame->Create(nullptr, u"Docking MDI", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | FWS_ADDTOTITLE,
                        CRect(origin, CSize(760, 520)))) {
         return nullptr;
     }
@@ -148,6 +151,7 @@ DockAppMdiFrame* OpenDockAppMdiFrame(CPoint origin, bool workbook) {
     if (CWinApp* app = AfxGetApp()) {
         app->m_pMainWnd = frame;
     }
+    frame->EnableGradientCaption(TRUE, TRUE);
     frame->ShowWindow(SW_SHOW);
     if (workbook) {
         frame->ShowAsWorkbook();

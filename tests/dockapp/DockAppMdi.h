@@ -2,8 +2,9 @@
 // with its menu bar alone in the first row (the frame's menu or the active document's, a maximised
 // document's buttons at its ends), the two sizing panels sharing the next row and the dialog bar docked at
 // the bottom. The documents and the properties pane carry the window-mode caption button. Bars can float in
-// frames of their own or inside the main window; the bar layout is saved in the profile when the frame closes
-// and read back when it opens. As a workbook, a tab per document below the documents' area.
+// frames of their own or inside the main window (the log also by its context menu's "Float In Main Window");
+// the bar layout is saved in the profile when the frame closes and read back when it opens. Its caption is a
+// gradient. As a workbook, a tab per document below the documents' area.
 #pragma once
 
 #include "DockApp.h"
@@ -27,7 +28,8 @@ class DocumentFrame : public SECWorksheet {
     DECLARE_DYNCREATE(DocumentFrame)
 
 public:
-    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+    BOOL LoadFrame(UINT nIDResource,
+                   DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
 
     DockAppMdiFrame* m_pApp = nullptr; // forgets the window when it goes
@@ -52,7 +54,8 @@ public:
     PanelBar m_log{RGB(236, 246, 226)};
     SECDialogBar m_controls;
     SECDockableFrame* m_pProperties = nullptr; // deletes itself with its window
-    std::vector<DocumentFrame*> m_documents; // the documents' MDI children; each deletes itself with its window
+    std::vector<DocumentFrame*>
+        m_documents; // the documents' MDI children; each deletes itself with its window
     std::unique_ptr<SECToolBarManager> m_pManager;
     HBITMAP m_hImages = nullptr;
     CustomizeSheetHolder m_sheet;
@@ -68,8 +71,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Creates and shows the frame, the application's main window, with three documents (top left at `origin`), as a workbook when asked; null
-// when it cannot be created.
+// Creates and shows the frame, the application's main window, with three documents (top left at `origin`), as
+// a workbook when asked; null when it cannot be created.
 DockAppMdiFrame* OpenDockAppMdiFrame(CPoint origin = CPoint(40, 40), bool workbook = false);
 
 } // namespace dockapp

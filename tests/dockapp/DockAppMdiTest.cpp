@@ -2,9 +2,12 @@
 // windows, a float and re-dock that comes back to the same place, the layout read back by the next frame,
 // and bars floated inside the main window placed at cascading places.
 #include "DockAppMdi.h"
+#include "DockAppIds.h"
 #include "DockAppTestSupport.h"
 
+#include "platform/display/DisplayBackend.h"
 #include "platform/framework/FrameworkTestSupport.h"
+#include "toolkit/SECDockContext.h"
 
 namespace dockapp {
 namespace {
@@ -102,6 +105,97 @@ TEST_F(DockAppMdiTest, TheNextFrameOpensWithTheLayoutTheLastOneClosedWith) {
     CRect back;
     m_frame->m_controls.GetParentFrame()->GetWindowRect(&back);
     EXPECT_EQ(back, floating);
+}
+
+// The log's context menu, opened at the log and closed by the keys given (typed before it opens).
+void OpenLogMenu(PanelBar& log, std::initializer_list<UINT> keys) {
+    for (UINT vk : keys) {
+        DisplayInjectKey(vk, 0, TRUE, FALSE);
+        DisplayInjectKey(vk, 0, FALSE, FALSE);
+    }
+    CRect r;
+    log.GetWindowRect(&r);
+    log.SendMessageW(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(log.m_hWnd),
+                     MAKELPARAM(r.left + 30, r.top + 30));
+    fwtest::DrainQueue();
+}
+
+// The log's "Float In Main Window", its context menu's last item.
+void ChooseFloatInMainWindow(PanelBar& log) {
+    OpenLogMenu(log, {VK_UP, VK_RETURN});
+}
+
+// What the log's context menu showed for an item, or -1 when it was not there.
+int LastMenuState(const PanelBar& log, UINT nID) {
+    for (const PanelBar::MenuItem& item : log.m_lastContextMenu) {
+        if (item.nID == nID) {
+            return static_cast<int>(item.nState);
+        }
+    }
+    return -1;
+}
+
+// The log floats inside the main window by its context menu's command, and its menu says so; the command
+// takes it back to its share of the top row, and floating there it comes back after a restart.
+TEST_F(DockAppMdiTest, TheLogFloatsInsideTheMainWindowByItsMenuCommandAndComesBackThere) {
+    PanelBar& log = m_frame->m_log;
+    const CRect docked = InParent(log);
+    OpenLogMenu(log, {VK_ESCAPE});
+    ASSERT_EQ(LastMenuState(log, ID_SEC_MDIFLOAT), 0);
+    EXPECT_EQ(LastMenuState(log, ID_SEC_ALLOWDOCKING), static_cast<int>(MF_CHECKED));
+    EXPECT_EQ(log.m_lastContextMenu.back().strText, u"Float In Main Window");
+    EXPECT_NE(LastMenuState(log, ID_DOCK_CUSTOMIZE_SHEET), -1) << "the sheet is offered still";
+
+    ChooseFloatInMainWindow(log);
+    ASSERT_TRUE(log.IsMDIFloating());
+    CFrameWnd* host = log.GetParentFrame();
+    EXPECT_EQ(::GetParent(host->m_hWnd), m_frame->m_hWndMDIClient);
+    CRect place;
+    host->GetWindowRect(&place);
+    ::MapWindowPoints(nullptr, m_frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.TopLeft(), CPoint(30, 30)) << "the first cascade place: it never floated";
+    EXPECT_EQ(InParent(m_frame->m_satellites).right, InParent(m_frame->m_controls).right)
+        << "Satellites fills the top row alone";
+    OpenLogMenu(log, {VK_ESCAPE});
+    EXPECT_EQ(LastMenuState(log, ID_SEC_MDIFLOAT), static_cast<int>(MF_CHECKED)) << "it says so";
+    EXPECT_TRUE(LastMenuState(log, ID_SEC_ALLOWDOCKING) & MF_GRAYED);
+
+    ChooseFloatInMainWindow(log);
+    ASSERT_FALSE(log.IsMDIFloating());
+    ASSERT_FALSE(log.IsFloating());
+    m_frame->RecalcLayout();
+    EXPECT_EQ(InParent(log), docked);
+    ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, log);
+
+    ChooseFloatInMainWindow(log);
+    ASSERT_TRUE(log.IsMDIFloating());
+    log.GetParentFrame()->SetWindowPos(nullptr, 120, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CloseAndReopen();
+    PanelBar& back = m_frame->m_log;
+    ASSERT_TRUE(back.IsMDIFloating());
+    back.GetParentFrame()->GetWindowRect(&place);
+    ::MapWindowPoints(nullptr, m_frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.TopLeft(), CPoint(120, 80));
+    ChooseFloatInMainWindow(back);
+    ASSERT_FALSE(back.IsFloating()) << "back to its dock bar, where it came from";
+    m_frame->RecalcLayout();
+    ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, back);
+}
+
+// Clicked while it floats inside the main window, the log's host is the active document window; going back,
+// the host goes and the next window becomes active, which lays the frame out while the log is on its way
+// into the row: the log still gets its own share back, and Satellites its own.
+TEST_F(DockAppMdiTest, TheLogActiveInsideTheMainWindowGoesBackToItsShareOfTheRow) {
+    PanelBar& log = m_frame->m_log;
+    ChooseFloatInMainWindow(log);
+    ASSERT_TRUE(log.IsMDIFloating());
+    m_frame->MDIActivate(log.GetParentFrame());
+    ASSERT_EQ(m_frame->MDIGetActive(), log.GetParentFrame());
+    ChooseFloatInMainWindow(log);
+    ASSERT_FALSE(log.IsFloating());
+    EXPECT_NE(m_frame->MDIGetActive(), nullptr);
+    m_frame->RecalcLayout();
+    ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, log);
 }
 
 // Bars floated inside the main window without a place cascade from (30, 30) by (20, 23): a bar taken back

@@ -1,11 +1,15 @@
 // The framers on traffic recorded from real receivers: every message comes out whole, and the same messages
-// come out however the bytes are split into reads.
+// come out however the bytes are split into reads. And the whole receive path on that traffic, once it is
+// running, allocates nothing.
+#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/OncoreMessageTable.h"
 #include "support/TestSupport.h"
 #include "tests/receiver/FramerTestSupport.h"
+#include "tools/decoder/DecodeHost.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -153,5 +157,88 @@ INSTANTIATE_TEST_SUITE_P(Receivers, UbxFramerCaptures,
                          testing::Values(BinaryCase{"u-blox-m8t-time.log", 1511},
                                          BinaryCase{"ublox-aek-4t.log", 51}),
                          BinaryCaseName);
+
+// The sanitizers' allocator calls a hook on every allocation; without them (an optimised tree) the
+// steady-state test cannot count and is skipped.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*))
+    __attribute__((weak));
+
+// Allocations made by a thread while it counts.
+thread_local bool t_steadyStateCounting = false;
+std::atomic<long> g_steadyStateAllocations{0};
+
+void SteadyStateMallocHook(const volatile void*, size_t) {
+    if (t_steadyStateCounting) {
+        g_steadyStateAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void SteadyStateFreeHook(const volatile void*) {}
+
+// Hooks stay for the process once installed: installed once.
+bool CanCountAllocations() {
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks != nullptr &&
+        __sanitizer_install_malloc_and_free_hooks(SteadyStateMallocHook, SteadyStateFreeHook) != 0;
+    return installed;
+}
+
+struct SteadyStateCase {
+    const char* file;
+    int mode;
+    bool text;
+};
+
+// What the receiver sent: a text capture's sentences ended CR LF, a binary capture's bytes as they are.
+Bytes Wire(const SteadyStateCase& c) {
+    if (!c.text) {
+        return BinaryCapture(c.file);
+    }
+    Bytes wire;
+    for (const Bytes& line : TextCaptureLines(c.file)) {
+        wire += line + "\r\n";
+    }
+    return wire;
+}
+
+// Once the framer's batch, the receive ring and the decoders' buffers have grown to the traffic (a first
+// pass), the same traffic is framed, queued and decoded again without a single allocation, with the raw-data
+// window closed and no log open.
+TEST(SteadyState, FramingQueueingAndDecodingAllocateNothing) {
+    REQUIRE_SHARED_FIXTURES();
+    if (!CanCountAllocations()) {
+        GTEST_SKIP() << "counting allocations needs the sanitizers' allocator";
+    }
+    const SteadyStateCase cases[] = {
+        {"oncore-binary.log", kModeMotorolaBinary, false}, {"oncore-m12.log", kModeMotorolaBinary, false},
+        {"u-blox-m8t-time.log", kModeUbloxUbx, false},     {"ublox-aek-4t.log", kModeUbloxUbx, false},
+        {"bu353s4.log", kModeGenericNmea, true},           {"oncore.log", kModeGenericNmea, true},
+        {"ublox-lea-5h.log", kModeUbloxNmea, true},
+    };
+    CreateLinkSemaphores();
+    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+    g_initializing = 0;
+    for (const SteadyStateCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        g_interfaceMode = c.mode;
+        const Bytes wire = Wire(c);
+        DecodePipeline pipeline(c.mode == kModeUbloxNmea ? kModeUbloxUbx : c.mode, nullptr);
+        const auto feed = [&] {
+            for (std::size_t at = 0; at < wire.size(); at += 2048) {
+                pipeline.Feed(reinterpret_cast<const BYTE*>(wire.data()) + at,
+                              std::min<std::size_t>(2048, wire.size() - at));
+            }
+        };
+        feed();
+        const long messages = static_cast<long>(pipeline.Count());
+        g_steadyStateAllocations = 0;
+        t_steadyStateCounting = true;
+        feed();
+        t_steadyStateCounting = false;
+        EXPECT_EQ(pipeline.Count(), 2 * messages);
+        EXPECT_EQ(g_steadyStateAllocations.load(), 0) << "over " << messages << " messages";
+    }
+}
 
 } // namespace

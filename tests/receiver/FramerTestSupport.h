@@ -24,7 +24,8 @@ inline std::u16string Units(const Bytes& bytes) {
     return units;
 }
 
-inline std::vector<std::u16string> Texts(const std::vector<CString>& messages) {
+template <class Messages>
+std::vector<std::u16string> Texts(const Messages& messages) {
     std::vector<std::u16string> out;
     for (const CString& m : messages) {
         out.push_back(m.str());
@@ -32,19 +33,27 @@ inline std::vector<std::u16string> Texts(const std::vector<CString>& messages) {
     return out;
 }
 
-// Feeds `bytes` in pieces of the given sizes (the last piece takes the rest).
+// Feeds `bytes` in pieces of the given sizes (the last piece takes the rest), emptying the batch after each
+// as the receive thread does, so that its reused buffers are part of what is checked.
 template <class Framer>
 std::vector<std::u16string> FeedInPieces(const Bytes& bytes, const std::vector<std::size_t>& sizes) {
     Framer framer;
-    std::vector<CString> messages;
+    MessageBatch batch;
+    std::vector<std::u16string> messages;
     std::size_t at = 0;
-    for (std::size_t size : sizes) {
-        const std::size_t n = std::min(size, bytes.size() - at);
-        framer.Feed(reinterpret_cast<const BYTE*>(bytes.data()) + at, n, messages);
+    const auto feed = [&](std::size_t n) {
+        batch.clear();
+        framer.Feed(reinterpret_cast<const BYTE*>(bytes.data()) + at, n, batch);
         at += n;
+        for (const CString& m : batch) {
+            messages.push_back(m.str());
+        }
+    };
+    for (std::size_t size : sizes) {
+        feed(std::min(size, bytes.size() - at));
     }
-    framer.Feed(reinterpret_cast<const BYTE*>(bytes.data()) + at, bytes.size() - at, messages);
-    return Texts(messages);
+    feed(bytes.size() - at);
+    return messages;
 }
 
 template <class Framer>

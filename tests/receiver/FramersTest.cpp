@@ -115,7 +115,7 @@ TEST(OncoreFramer, EndlessLineStaysBounded) {
 
 TEST(OncoreFramer, FirmwareUploadDeliversRawLines) {
     MotorolaFramer framer;
-    std::vector<CString> messages;
+    MessageBatch messages;
     const Bytes stream = "\x06S1 ok\n\x15";
     framer.Feed(reinterpret_cast<const BYTE*>(stream.data()), stream.size(), messages, true);
     EXPECT_EQ(Texts(messages), (Lines{u"\x06", u"S1 ok\n", u"\x15"}));
@@ -147,7 +147,7 @@ TEST(UbxFramer, ImpossibleLengthAndEndlessTextStayBounded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UbxFramer framer;
-        std::vector<CString> messages;
+        MessageBatch messages;
         const Bytes stream = c.before + poll;
         framer.Feed(reinterpret_cast<const BYTE*>(stream.data()), stream.size(), messages);
         EXPECT_EQ(Texts(messages), (Lines{Units(poll)}));

@@ -5,6 +5,7 @@
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsDataDispatch.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 
@@ -34,6 +35,7 @@ public:
     Texts raw, idTexts, decodedNmea, decodedOncore, decodedUbx, sent;
     int channelCounts = 0, hasDgps = -1, hasTraim = -1, pumps = 0;
     BOOL uploadRunning = FALSE;
+    BOOL wantsRaw = TRUE;
 
     CString DecodeOncoreMessage(const CString& m) override {
         decodedOncore.push_back(m.str());
@@ -48,6 +50,7 @@ public:
         return Understood(m);
     }
     void AddRawDataLine(const CString& line) override { raw.push_back(line.str()); }
+    BOOL WantsRawDataLines() override { return wantsRaw; }
     void AddIdText(const CString& text) override { idTexts.push_back(text.str()); }
     void UpdateViewWindow() override {}
     void PumpPendingMessages() override { ++pumps; }
@@ -316,6 +319,22 @@ TEST_F(Dispatch, EchoesByInterfaceMode) {
         EXPECT_EQ(WaitCrossProcessSemaphore(g_receiveGate, 0), 0u) << "the gate is open again";
     }
     EXPECT_EQ(events.posts, 0);
+}
+
+// Nobody reads the raw-data lines: every message still goes to its decoder, and no echo is built.
+TEST_F(Dispatch, BuildsNoEchoNobodyReads) {
+    host.wantsRaw = FALSE;
+    const Texts messages = {u"$GPGGA,1", u"@@Ha1", u"\u00B5\u0062\u0001\u0002"};
+    for (int mode : {kModeMotorolaLoran, kModeGenericNmea, kModeMotorolaBinary, kModeUbloxUbx}) {
+        g_interfaceMode = mode;
+        Queue(messages);
+        OnGpsData(host, events, FALSE);
+        EXPECT_TRUE(g_receiveList.IsEmpty());
+    }
+    EXPECT_TRUE(host.raw.empty());
+    EXPECT_EQ(host.decodedNmea, (Texts{u"$GPGGA,1", u"$GPGGA,1"}));
+    EXPECT_EQ(host.decodedOncore, messages);
+    EXPECT_EQ(host.decodedUbx, (Texts{u"@@Ha1", u"\u00B5\u0062\u0001\u0002"}));
 }
 
 TEST_F(Dispatch, LeavesTheListAndTheGateWhenNotItsTurn) {

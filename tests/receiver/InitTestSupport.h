@@ -5,6 +5,7 @@
 
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
 #include "support/ReceiverLinkState.h"

@@ -2,8 +2,11 @@
 #include "platform/kernel/Kernel.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/MessageRing.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <string>
@@ -54,6 +57,84 @@ TEST(ThBufferList, TwoProducersKeepEachOnesOrderAndLoseNothing) {
     a.join();
     b.join();
     EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(MessageRing, HoldsUpToItsCapAndNumbersWhatPassesThrough) {
+    MessageRing ring;
+    EXPECT_EQ(ring.RemoveHead(), CString());
+    EXPECT_TRUE(ring.IsEmpty());
+    for (int i = 0; i < 3; ++i) {
+        CString message(std::u16string(1, char16_t(u'a' + i)));
+        EXPECT_TRUE(ring.Append(message, 3));
+    }
+    CString refused(u"d");
+    EXPECT_FALSE(ring.Append(refused, 3)) << "the cap holds";
+    EXPECT_EQ(refused, CString(u"d")) << "a refused message is left as it was";
+    EXPECT_EQ(ring.GetCount(), 3);
+    EXPECT_EQ(ring.AppendedCount(), 3u);
+
+    CString taken;
+    ASSERT_TRUE(ring.TakeHead(taken));
+    EXPECT_EQ(taken, CString(u"a"));
+    EXPECT_EQ(ring.HeadNumber(), 1u);
+    ring.RemoveAll();
+    EXPECT_TRUE(ring.IsEmpty());
+    EXPECT_EQ(ring.HeadNumber(), ring.AppendedCount());
+    EXPECT_FALSE(ring.TakeHead(taken));
+
+    // Binary messages carry zero units; the ring fills up to its size without a cap of the caller's.
+    EXPECT_TRUE(ring.AddTail(CString(std::u16string(u"a\0b", 3))));
+    EXPECT_EQ(ring.RemoveHead().GetLength(), 3);
+    for (std::size_t i = 0; i < MessageRing::kSlots; ++i) {
+        EXPECT_TRUE(ring.AddTail(u"x"));
+    }
+    EXPECT_FALSE(ring.AddTail(u"y"));
+}
+
+// Drains nest (a decoder sends a command, and the send drains): each level keeps its own message.
+TEST(MessageRing, NestedHoldersKeepTheirOwnMessages) {
+    MessageRing ring;
+    for (const char16_t* text : {u"outer message", u"inner message"}) {
+        ring.AddTail(text);
+    }
+    MessageRing::Held outer(ring);
+    ASSERT_TRUE(outer.TakeHead());
+    {
+        MessageRing::Held inner(ring);
+        ASSERT_TRUE(inner.TakeHead());
+        EXPECT_EQ(inner.Text(), CString(u"inner message"));
+        EXPECT_FALSE(inner.TakeHead());
+    }
+    EXPECT_EQ(outer.Text(), CString(u"outer message"));
+}
+
+// The receive thread appends while the GUI thread takes: every message arrives once, in order, and the
+// buffers handed back to the appending side are whole strings it can fill again.
+TEST(MessageRing, OneAppendingAndOneTakingThreadLoseNothing) {
+    MessageRing ring;
+    constexpr int kMessages = 20000;
+    std::thread producer([&] {
+        CString message;
+        for (int i = 0; i < kMessages; ++i) {
+            message.Assign(std::u16string(static_cast<std::size_t>(1 + i % 40), char16_t(i)));
+            while (!ring.Append(message, 10)) {
+                std::this_thread::yield();
+            }
+        }
+    });
+    MessageRing::Held held(ring);
+    for (int next = 0; next < kMessages;) {
+        if (!held.TakeHead()) {
+            std::this_thread::yield();
+            continue;
+        }
+        ASSERT_EQ(held.Text().GetLength(), 1 + next % 40);
+        ASSERT_EQ(held.Text()[0], char16_t(next));
+        ++next;
+    }
+    producer.join();
+    EXPECT_TRUE(ring.IsEmpty());
+    EXPECT_EQ(ring.AppendedCount(), static_cast<ULONGLONG>(kMessages));
 }
 
 TEST(CrossProcessSemaphore, CreateRefusesBadArguments) {
@@ -148,6 +229,55 @@ TEST(CrossProcessSemaphore, EventWatcherWakesOnReleaseWithoutTakingTheCount) {
     watcher.join();
     EXPECT_EQ(woke.load(), static_cast<DWORD>(WAIT_OBJECT_0 + 1));
     EXPECT_EQ(WaitCrossProcessSemaphore(stop.get(), 0), 0u);
+}
+
+// A release wakes a blocked waiter from inside the block's lock. A real-time waiter on the releaser's own
+// processor takes that processor at once and then wants the lock the releaser still holds: were it only to
+// yield, the releaser (ordinary scheduling) would not run again to let go of it until the kernel throttles
+// real-time threads, most of a second later. Needs the right to real-time scheduling (CAP_SYS_NICE).
+TEST(CrossProcessSemaphore, RealTimeWaiterLetsAnOrdinaryReleaserOnItsProcessorFinish) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &allowed)) {
+        ++cpu;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    Semaphore go = Binary();
+    Semaphore back = Binary();
+    Semaphore done = Binary();
+    constexpr int kRounds = 20;
+    std::atomic<bool> realTime{false};
+    std::thread waiter([&] {
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        sched_param priority{};
+        priority.sched_priority = 10;
+        realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+        ReleaseCrossProcessSemaphore(back.get(), 1, nullptr);
+        for (int round = 0; realTime && round < kRounds; ++round) {
+            WaitCrossProcessSemaphore(go.get(), INFINITE);
+            ReleaseCrossProcessSemaphore(back.get(), 1, nullptr);
+        }
+    });
+    ASSERT_EQ(WaitCrossProcessSemaphore(back.get(), 60'000), 0u);
+    if (!realTime) {
+        waiter.join();
+        GTEST_SKIP() << "no right to real-time scheduling";
+    }
+    std::thread releaser([&] {
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        for (int round = 0; round < kRounds; ++round) {
+            ReleaseCrossProcessSemaphore(go.get(), 1, nullptr);
+            WaitCrossProcessSemaphore(back.get(), INFINITE);
+        }
+        ReleaseCrossProcessSemaphore(done.get(), 1, nullptr);
+    });
+    // Well within a round of the throttling; the joins wait out a failure.
+    EXPECT_EQ(WaitCrossProcessSemaphore(done.get(), 5'000), 0u);
+    releaser.join();
+    waiter.join();
 }
 
 TEST(CrossProcessSemaphore, ManyThreadsNeverTakeMoreThanReleased) {

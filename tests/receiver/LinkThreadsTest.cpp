@@ -6,6 +6,7 @@
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 #include "tests/receiver/FramerTestSupport.h"

@@ -49,7 +49,7 @@ TEST_P(NmeaCaptures, TimesAndPositionsAgreeWithTheReference) {
     // The sentences as the framer delivers them from the replayed stream.
     const std::string stream = ReplayableText(testsupport::ReadWholeFile(dir / capture.name));
     NmeaLineFramer framer;
-    std::vector<CString> lines;
+    MessageBatch lines;
     framer.Feed(reinterpret_cast<const BYTE*>(stream.data()), stream.size(), lines);
 
     // The reference: each sentence followed by what the other decoder made of it.

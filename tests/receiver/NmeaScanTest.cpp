@@ -59,3 +59,22 @@ TEST(NmeaScan, AgreesWithSwscanfOnTheDecodersFormats) {
 }
 
 } // namespace
+
+namespace {
+
+// A field of a sentence is read where it stands: its end is the text's end, as a zero unit would be.
+TEST(NmeaScan, AFieldViewEndsWhereTheFieldEnds) {
+    const std::u16string sentence = u"1234,5.25e3,x";
+    const std::u16string_view text(sentence);
+    unsigned value = 0;
+    EXPECT_EQ(NmeaScan(text.substr(0, 2)).Unsigned(&value).Result(), 1);
+    EXPECT_EQ(value, 12u);
+    float number = 0;
+    EXPECT_EQ(NmeaScan(text.substr(5, 5)).Float(&number).Result(), 1); // "5.25e": no exponent digits
+    EXPECT_FLOAT_EQ(number, 5.25f);
+    char16_t unit = 0;
+    EXPECT_EQ(NmeaScan(text.substr(13)).Char(&unit).Result(), -1); // nothing left
+    EXPECT_EQ(NmeaScan(text.substr(0, 4)).Unsigned(&value).Literal(u',').Result(), 1);
+}
+
+} // namespace

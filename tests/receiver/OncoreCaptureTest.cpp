@@ -36,7 +36,7 @@ TEST_P(OncoreCaptures, TimesAndPositionsAgreeWithTheReference) {
         start = bytes.find('\n', start) + 1;
     }
     MotorolaFramer framer;
-    std::vector<CString> messages;
+    MessageBatch messages;
     framer.Feed(reinterpret_cast<const BYTE*>(bytes.data() + start), bytes.size() - start, messages);
     ASSERT_FALSE(messages.empty());
 

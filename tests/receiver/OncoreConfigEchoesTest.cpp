@@ -102,6 +102,7 @@ TEST(OncoreEchoes, SentenceTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         RecordingOncoreView view;
+        view.rawWindowShown = TRUE;
         OncoreDecoder decoder(view);
         EXPECT_EQ(Decode(decoder, c.message), std::string(c.text) + "\n");
         if (c.rxIdWindow) {

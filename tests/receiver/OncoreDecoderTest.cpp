@@ -31,13 +31,17 @@ TEST(OncoreEntry, RefusesWhatIsNoMessageAndEndsEveryOtherTheCommonWay) {
     EXPECT_TRUE(view.binaryLog.empty());
     EXPECT_TRUE(view.pvtLines.empty());
 
-    // Unknown ids, recognised ids without a text, and framed ids without a handler.
+    // Unknown ids, recognised ids without a text, and framed ids without a handler; while nobody reads the
+    // text, the id alone.
     for (const char* id : {"Zz", "Bc", "Bl", "Cd", "Ch", "Ec", "Co", "Fd", "Tf", "Tq"}) {
         SCOPED_TRACE(id);
         const CString message = OncoreBuilder(id, 8);
+        view.rawWindowShown = TRUE;
         EXPECT_EQ(Decode(decoder, message), std::string("@@") + id + " ...\n");
         EXPECT_EQ(view.binaryLog.back(), message.str());
         EXPECT_EQ(view.pvtLines.back(), u"");
+        view.rawWindowShown = FALSE;
+        EXPECT_EQ(Decode(decoder, message), std::string("@@") + id + "\n");
     }
     EXPECT_TRUE(view.rxIdAdded.empty());
 

@@ -53,6 +53,7 @@ TEST(OncoreIdentity, MotorolaIdentityTextSetsModelAndVersion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         RecordingOncoreView view;
+        view.rawWindowShown = TRUE;
         view.firmwareVersion = 1.5f;
         view.plusModel = TRUE;
         OncoreDecoder decoder(view);
@@ -84,6 +85,7 @@ TEST(OncoreIdentity, OtherMakersAndUnknownOnes) {
 
     view.model = 8;
     view.versionText = u"kept";
+    view.rawWindowShown = TRUE;
     const CString unknown = Identity("ACME GPS", "P1", "9", "9");
     EXPECT_EQ(decoder.DecodeOncoreMessage(unknown), unknown + u"\n");
     EXPECT_EQ(view.model, 8);
@@ -100,6 +102,7 @@ TEST(OncoreIdentity, AShortIdentityReadsOnlyWhatItHas) {
     Decode(decoder, b);
     EXPECT_EQ(view.model, 5);
     EXPECT_EQ(view.versionText, u"5.1");
+    view.rawWindowShown = TRUE;
     EXPECT_EQ(Decode(decoder, OncoreBuilder("Cj", 122).Text(26, "MOTOROLA")), "@@Cj ...\n");
     EXPECT_EQ(view.rxIdSet.size(), 1u);
 }

@@ -66,7 +66,7 @@ TEST(OncoreEa, StatusBitsGiveTheTextsPanesAndFix) {
         RecordingOncoreView view;
         view.model = c.model;
         OncoreDecoder decoder(view);
-        EXPECT_EQ(Decode(decoder, Navigation("Ea", c.status, c.dopByte, c.dop)), "@@Ea ...\n");
+        EXPECT_EQ(Decode(decoder, Navigation("Ea", c.status, c.dopByte, c.dop)), "@@Ea\n"); // nobody reads
         EXPECT_EQ(view.Cell(19, 1), CString(c.statusText));
         EXPECT_EQ(view.Cell(20, 1), CString(c.dopText));
         EXPECT_EQ(view.receiverMode, std::vector<int>{c.receiverMode});
@@ -163,9 +163,9 @@ TEST(OncorePvtRecords, EaAndBaRecordsAreByteExact) {
         "0,0,0x00";
     EXPECT_EQ(ba, "@@Ba," + baRecord + "\n");
 
-    // Without the raw-data window and outside a logging second no record is built.
+    // Without the raw-data window and outside a logging second no record is built, nor any text.
     view.logSecond = FALSE;
-    EXPECT_EQ(Decode(decoder, Navigation("Ea", 0x28)), "@@Ea ...\n");
+    EXPECT_EQ(Decode(decoder, Navigation("Ea", 0x28)), "@@Ea\n");
     EXPECT_EQ(view.pvtLines.back(), u"");
 }
 

@@ -68,6 +68,7 @@ TEST(OncoreBb, ReadsAtMostTwelveAndRefusesAShortList) {
 
 TEST(OncoreTextMessages, AlmanacEphemerisAndCorrections) {
     RecordingOncoreView view;
+    view.rawWindowShown = TRUE;
     OncoreDecoder decoder(view);
     struct Case {
         CString message;
@@ -113,7 +114,7 @@ TEST(OncoreTextMessages, RangeDataOnlyWhenShownOrLogged) {
     eg.Put(4, 345600, 3).Put(7, 250000000, 4).Put(11, 8, 1).Put(12, 0x81, 1);
     eg.Put(13, 20000, 3).Put(16, 5, 4).Put(20, 12, 2).Put(22, 0x8000, 2).Put(24, 70000, 3).Put(27, -5, 2);
     eg.Put(29, 44, 1).Put(30, 0x0F, 1);
-    EXPECT_EQ(Decode(decoder, eg), "@@Eg ...\n");
+    EXPECT_EQ(Decode(decoder, eg), "@@Eg\n");
     view.logSecond = TRUE;
     const std::string text = Decode(decoder, eg);
     EXPECT_EQ(
@@ -127,6 +128,7 @@ TEST(OncoreTextMessages, RangeDataOnlyWhenShownOrLogged) {
 
 TEST(OncoreTextMessages, SatelliteTrackingAndDspData) {
     RecordingOncoreView view;
+    view.rawWindowShown = TRUE;
     OncoreDecoder decoder(view);
     OncoreBuilder sa("Sa", 181);
     sa.Put(4, 7, 1)

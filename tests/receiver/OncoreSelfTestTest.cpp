@@ -18,6 +18,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 TEST(OncoreSelfTest, SixChannelReport) {
     RecordingOncoreView view;
+    view.rawWindowShown = TRUE; // the texts below are the window's
     OncoreDecoder decoder(view);
     const auto lines = SplitLines(Decode(decoder, OncoreBuilder("Ca", 6)));
     ASSERT_EQ(lines.size(), 14u);
@@ -38,6 +39,7 @@ TEST(OncoreSelfTest, SixChannelReport) {
 
 TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
     RecordingOncoreView vp;
+    vp.rawWindowShown = TRUE;
     vp.model = 10;
     OncoreDecoder decoder(vp);
     auto lines = SplitLines(Decode(decoder, OncoreBuilder("Fa", 6).Put(4, 0x80, 1).Put(5, 0x80, 1)));
@@ -48,6 +50,8 @@ TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
     EXPECT_TRUE(vp.antenna.empty());
 
     RecordingOncoreView ut;
+
+    ut.rawWindowShown = TRUE;
     ut.model = 8;
     OncoreDecoder second(ut);
     lines = SplitLines(Decode(second, OncoreBuilder("Fa", 6).Put(4, 0x81, 1)));
@@ -62,6 +66,7 @@ TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
 
 TEST(OncoreSelfTest, TwelveChannelReport) {
     RecordingOncoreView view;
+    view.rawWindowShown = TRUE;
     OncoreDecoder decoder(view);
     const auto lines = SplitLines(Decode(decoder, OncoreBuilder("Ia", 7).Put(4, 0x800801, 3)));
     ASSERT_EQ(lines.size(), 21u);

@@ -38,6 +38,7 @@ TEST(OncoreTime, LeapEventDateDecidesThePendingState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day);
         RecordingOncoreView view; // today is 2021-02-15
+        view.rawWindowShown = TRUE;
         OncoreDecoder decoder(view);
         OncoreBuilder b("Gj", 18);
         b.Put(4, c.present, 1).Put(5, c.future, 1).Put(6, c.year, 2).Put(8, c.month, 1).Put(9, c.day, 1);
@@ -147,18 +148,18 @@ TEST(OncoreDops, DopsAndTheDifferentialAge) {
 TEST(OncoreTextsWhenNobodyReads, FrequentMessagesKeepTheirEffectsButBuildNoText) {
     RecordingOncoreView view;
     OncoreDecoder decoder(view);
-    EXPECT_EQ(Decode(decoder, OncoreBuilder("Bo", 5).Put(4, 18, 1)), "@@Bo ...\n");
+    EXPECT_EQ(Decode(decoder, OncoreBuilder("Bo", 5).Put(4, 18, 1)), "@@Bo\n");
     EXPECT_EQ(view.gpsUtcOffsetSec, 18);
     OncoreBuilder bk("Bk", 66);
     bk.Put(4, 25, 2);
-    EXPECT_EQ(Decode(decoder, bk), "@@Bk ...\n");
+    EXPECT_EQ(Decode(decoder, bk), "@@Bk\n");
     EXPECT_EQ(view.dops.size(), 1u);
     OncoreBuilder hn("Hn", 75);
     hn.Put(4, 1, 1);
     EXPECT_EQ(Decode(decoder, hn).rfind("@@Hn , Pulse on", 0), 0u); // the first one, for the window
     EXPECT_EQ(view.rxIdAdded.size(), 1u);
-    EXPECT_EQ(Decode(decoder, hn), "@@Hn ...\n");
-    EXPECT_EQ(Decode(decoder, Traim("En", 66)), "@@En ...\n");
+    EXPECT_EQ(Decode(decoder, hn), "@@Hn\n");
+    EXPECT_EQ(Decode(decoder, Traim("En", 66)), "@@En\n");
     EXPECT_EQ(view.rxIdAdded.size(), 1u);
 
     view.logSecond = TRUE;

@@ -25,7 +25,7 @@ TEST(UbxCapture, PositionsAndTimesOfTheM8T) {
     const auto dir = testsupport::SharedFixturesDir() / "receiver-captures";
     const std::string bytes = testsupport::ReadWholeFile(dir / "u-blox-m8t-time.log");
     UbxFramer framer;
-    std::vector<CString> messages;
+    MessageBatch messages;
     framer.Feed(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), messages);
 
     std::map<__time64_t, std::string> reference;

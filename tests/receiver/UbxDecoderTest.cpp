@@ -67,6 +67,7 @@ TEST_F(UbxFixture, NamesAndUnhandledMessages) {
 TEST_F(UbxFixture, TruncatedFrameCountsAsWrongLength) {
     // The length field promises 28 bytes, the frame holds 10.
     const std::string frame = std::string("\xB5\x62\x01\x02\x1C\x00", 6) + std::string(10, '\x01');
+    view.rawWindowShown = TRUE;
     EXPECT_EQ(decoder.DecodeUbxMessage(CString(Units(frame))).str(), u"UBX-NAV  ...\n");
     EXPECT_TRUE(view.positions.empty());
 }
@@ -75,8 +76,8 @@ TEST_F(UbxFixture, PosLlhPositionAndDetail) {
     PayloadBuilder p(28);
     p.Put(0, 416070000, 4).Put(4, static_cast<unsigned>(-688066651), 4).Put(8, 447654405, 4);
     p.Put(12, 13684, 4).Put(16, 43156, 4).Put(20, 8900, 4).Put(24, 14580, 4);
-    // Without the raw window or a logging second only the name is shown.
-    EXPECT_EQ(Decode(0x01, 0x02, p.Bytes()), u"UBX-NAV-POSLLH \n");
+    // Without the raw window or a logging second nobody reads the text: a mark says the frame was taken.
+    EXPECT_EQ(Decode(0x01, 0x02, p.Bytes()), u"UBX\n");
     ASSERT_EQ(view.positions.size(), 1u);
     EXPECT_NEAR(view.positions[0].latitude, 44.7654405, 1e-12);
     EXPECT_NEAR(view.positions[0].longitude, -68.8066651, 1e-12);
@@ -107,7 +108,7 @@ TEST_F(UbxFixture, TimeUtcNeedsAllThreeValidBits) {
 
     view.gpsRxOnLocalTime = TRUE; // never applied to UBX times
     view.timeZoneBiasMin = 60;
-    EXPECT_EQ(Decode(0x01, 0x21, TimeUtc(0x07)), u"UBX-NAV-TIMEUTC \n");
+    EXPECT_EQ(Decode(0x01, 0x21, TimeUtc(0x07)), u"UBX\n");
     EXPECT_EQ(view.rxTime.GetTime(), Utc(2021, 2, 23, 18, 4, 31));
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{Utc(2021, 2, 23, 18, 4, 30)}));
     EXPECT_TRUE(view.decoderTicks);
@@ -242,6 +243,7 @@ TEST_F(UbxFixture, StatusAndDop) {
 }
 
 TEST_F(UbxFixture, MonVerWithExtensions) {
+    view.rawWindowShown = TRUE;
     PayloadBuilder p(100);
     p.PutText(0, "ROM CORE 3.01 (107888)").PutText(30, "00080000").PutText(40, "FWVER=TIM 1.10");
     p.PutText(70, std::string(30, 'X')); // a full field without a terminating zero
@@ -265,6 +267,7 @@ TEST_F(UbxFixture, MonVerWithExtensions) {
 
 TEST_F(UbxFixture, TextsBelongToTheirCall) {
     // The ID window may pump messages and so decode another frame while this one is being decoded.
+    view.rawWindowShown = TRUE;
     std::u16string inner;
     view.onRxIdSetText = [&] {
         view.onRxIdSetText = nullptr;

@@ -299,10 +299,11 @@ TEST_F(LayoutFormTest, TreeRoundTripInAFreshFrameAndDamagedTrees) {
     ASSERT_EQ(root.GetChildren().size(), 1u);
     SECPersistentTreeNode* dockState = root.FindChild(u"DockState");
     ASSERT_NE(dockState, nullptr);
-    // The four frame dock bars, of which only the top one holds bars; the three bars; the floating dock bar.
+    // The four frame dock bars, of which the top one holds bars and the left one the floating bar's place
+    // (the other two, empty, are left out); the three bars; the floating dock bar.
     int bars = 0;
     dockState->GetInt(u"Bars", bars);
-    EXPECT_EQ(bars, 5);
+    EXPECT_EQ(bars, 6);
     SECPersistentTreeNode* barA = nullptr;
     for (SECPersistentTreeNode* node : dockState->GetChildren()) {
         UINT id = 0;

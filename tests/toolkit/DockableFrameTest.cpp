@@ -171,3 +171,28 @@ TEST_F(DockableFrameTest, TheModeButtonOnADockedFramesCaptionGivesItsCommand) {
 }
 
 } // namespace
+
+namespace {
+
+// The active dockable frame stands in for the active child: the frame's title names its document, and its
+// caption follows the application's activation.
+TEST_F(DockableFrameTest, TheActiveFrameGivesTheTitleAndFollowsTheApplicationsActivation) {
+    m_frame->ModifyStyle(0, FWS_ADDTOTITLE);
+    SECDockableFrame* pane = AddPane(0xE900);
+    ASSERT_NE(pane, nullptr);
+    m_frame->SetActiveDockableFrame(pane);
+    m_frame->OnUpdateFrameTitle(TRUE);
+    EXPECT_EQ(std::u16string(Caption(m_frame).GetString()), u"Main - Notes");
+    auto captionActive = [&] {
+        fwtest::DrainQueue();
+        pane->RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        return ::DisplayGetPixel(pane->m_hWnd, 30, -6) == ::GetSysColor(COLOR_ACTIVECAPTION);
+    };
+    ASSERT_TRUE(captionActive());
+    m_frame->SendMessageW(WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(captionActive());
+    m_frame->SendMessageW(WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_TRUE(captionActive());
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // The gradient caption: bands of the fill, the text split at the hyphen, the caption rectangle.
 #include "platform/framework/FrameworkTestSupport.h"
 
+#include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CGdiObject.h"
 #include "toolkit/SECGradientCaption.h"
 
@@ -68,6 +69,46 @@ TEST_F(GradientCaptionTest, TextSplitsAtTheFirstHyphen) {
         EXPECT_EQ(first, CString(k.first));
         EXPECT_EQ(rest, CString(k.rest));
     }
+}
+
+// The part after the hyphen is drawn only where the first part and "W..." both fit; the first part always
+// is. Inactive, the rest shows in the inactive caption text colour, the first part in white.
+TEST_F(GradientCaptionTest, ANarrowCaptionDrawsOnlyTheFirstPart) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Receiver - Log", WS_OVERLAPPED | WS_CAPTION, CRect(0, 0, 400, 100)));
+    CFont italic;
+    CFont normal;
+    ASSERT_TRUE(SECGradientCaption::CreateCaptionFont(italic, TRUE));
+    ASSERT_TRUE(SECGradientCaption::CreateCaptionFont(normal, FALSE));
+    CWindowDC screen(nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+    CFont* oldFont = dc.SelectObject(&italic);
+    const int room = 3 + dc.GetTextExtent(CString(u"Receiver ")).cx + dc.GetTextExtent(CString(u"W...")).cx;
+    dc.SelectObject(oldFont);
+    const COLORREF restColour = ::GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    ASSERT_NE(restColour, ::GetSysColor(COLOR_INACTIVECAPTION));
+    ASSERT_NE(restColour, RGB(255, 255, 255));
+    const int height = ::GetSystemMetrics(SM_CYSIZE);
+    for (int width : {room - 1, room}) {
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, width, height));
+        CBitmap* old = dc.SelectObject(&bitmap);
+        SECGradientCaption::Draw(&dc, CRect(0, 0, width, height), frame, FALSE, 0, italic, normal);
+        int white = 0;
+        int rest = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = dc.GetPixel(x, y);
+                white += c == RGB(255, 255, 255);
+                rest += c == restColour;
+            }
+        }
+        EXPECT_GT(white, 0) << width << ": the first part";
+        EXPECT_EQ(rest > 0, width == room) << width << ": the rest only where it fits";
+        dc.SelectObject(old);
+    }
+    frame->DestroyWindow();
 }
 
 TEST_F(GradientCaptionTest, CaptionRectLeavesRoomForTheButtons) {

@@ -7,6 +7,8 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/framework/CDockContext.h"
+#include "platform/framework/CMiniDockFrameWnd.h"
+#include "toolkit/SECDockContext.h"
 #include "toolkit/SECDockState.h"
 #include "toolkit/SECFrameDocking.h"
 #include "toolkit/SECMDIFrameWnd.h"
@@ -35,6 +37,33 @@ protected:
         fwtest::FrameworkTest::TearDown();
     }
     SECControlBar* AddBar(const char16_t* title) { return AddSizingBar(m_frame, m_bars, title); }
+    static CRect InDockBar(CControlBar* bar) {
+        CRect r;
+        bar->GetWindowRect(&r);
+        bar->GetParent()->ScreenToClient(&r);
+        return r;
+    }
+    // A bar that may float inside the main window, docked on the left beside `Other`, which shares its row.
+    SECControlBar* AddMainWindowBar() {
+        SECControlBar* bar = AddBar(u"Output");
+        SECControlBar* other = AddBar(u"Other");
+        if (!bar || !other) {
+            return nullptr;
+        }
+        bar->ModifyExStyle(0, CBRS_EX_STDCONTEXTMENU | CBRS_EX_ALLOW_MDI_FLOAT, FALSE);
+        m_frame->DockControlBarAtRowColEx(bar, AFX_IDW_DOCKBAR_LEFT, 0, 0, 0.25f, 140);
+        m_frame->DockControlBarAtRowColEx(other, AFX_IDW_DOCKBAR_LEFT, 0, 1, 0.75f, 140);
+        m_frame->RecalcLayout();
+        return bar;
+    }
+    // The command of the bar's context menu.
+    static void FloatInMainWindow(SECControlBar* bar) { bar->SendMessageW(WM_COMMAND, ID_SEC_MDIFLOAT); }
+    CPoint HostPlace(SECControlBar* bar) {
+        CRect r;
+        bar->m_pDockBar->GetParent()->GetWindowRect(&r);
+        ::ScreenToClient(m_frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&r));
+        return r.TopLeft();
+    }
 
     CWinApp m_app{u"MDIFrameTest"};
     SECMDIFrameWnd* m_frame = nullptr;
@@ -137,7 +166,8 @@ TEST_F(MDIFrameTest, ABarFloatsInsideTheMainWindowAndComesBack) {
     bar->GetWindowRect(&barRect);
     host->ScreenToClient(&barRect);
     const ToolkitMetrics& m = SECGetToolkitMetrics();
-    EXPECT_EQ(barRect, CRect(-m.cxBorder, -m.cyBorder, client.right + m.cxBorder, client.bottom + m.cyBorder));
+    EXPECT_EQ(barRect,
+              CRect(-m.cxBorder, -m.cyBorder, client.right + m.cxBorder, client.bottom + m.cyBorder));
     CString title;
     host->GetWindowTextW(title);
     EXPECT_EQ(title, u"Output");
@@ -253,6 +283,129 @@ TEST_F(MDIFrameTest, ABarFloatingInsideTheMainWindowComesBackThereFromASavedLayo
     m_frame->DockControlBarEx(bar, {0, 0, 0}, AFX_IDW_DOCKBAR_LEFT, 1.0f, 120);
     EXPECT_FALSE(m_frame->LoadBarLayout(u"Mdi"));
     EXPECT_FALSE(bar->IsFloating());
+}
+
+// The bar's "Float In Main Window" command takes a docked bar into a host inside the main window (the next
+// cascade place, as it never floated) and back to its place in its row, its share kept.
+TEST_F(MDIFrameTest, FloatInMainWindowTakesADockedBarThereAndBack) {
+    SECControlBar* bar = AddMainWindowBar();
+    ASSERT_NE(bar, nullptr);
+    const CRect docked = InDockBar(bar);
+    CDockBar* left = bar->m_pDockBar;
+    EXPECT_FALSE(bar->IsMDIFloating());
+
+    FloatInMainWindow(bar);
+    ASSERT_TRUE(bar->IsMDIFloating());
+    EXPECT_TRUE(bar->IsFloating());
+    EXPECT_EQ(HostPlace(bar), CPoint(30, 30));
+    EXPECT_FALSE(static_cast<SECDockContext*>(bar->m_pDockContext)->m_bWasFloating);
+    EXPECT_FALSE(m_frame->m_bInMDITransition);
+    EXPECT_FLOAT_EQ(bar->m_fSavedProportion, 0.25f);
+
+    FloatInMainWindow(bar);
+    EXPECT_FALSE(bar->IsMDIFloating());
+    ASSERT_EQ(bar->m_pDockBar, left);
+    m_frame->RecalcLayout();
+    EXPECT_EQ(InDockBar(bar), docked);
+    EXPECT_FLOAT_EQ(bar->m_fProportion, 0.25f);
+    EXPECT_EQ(m_frame->MDIGetActive(), nullptr) << "the host went with the bar";
+}
+
+// From a floating frame the command goes into the main window and back to a floating frame, where the host
+// last stood; a bar that may dock nowhere and never floated stays in the main window.
+TEST_F(MDIFrameTest, FloatInMainWindowTakesAFloatingBarBackToAFloatingFrame) {
+    SECControlBar* bar = AddMainWindowBar();
+    ASSERT_NE(bar, nullptr);
+    CPoint screen(300, 200);
+    m_frame->FloatControlBarEx(bar, screen.x, screen.y);
+    ASSERT_TRUE(bar->IsFloating());
+    FloatInMainWindow(bar);
+    ASSERT_TRUE(bar->IsMDIFloating());
+    ::ScreenToClient(m_frame->m_hWndMDIClient, &screen);
+    EXPECT_EQ(HostPlace(bar), m_frame->ClampMDIFloatPosition(screen)) << "where its floating frame was";
+    EXPECT_TRUE(static_cast<SECDockContext*>(bar->m_pDockContext)->m_bWasFloating);
+    CRect host;
+    bar->m_pDockBar->GetParent()->GetWindowRect(&host);
+
+    FloatInMainWindow(bar);
+    EXPECT_FALSE(bar->IsMDIFloating());
+    ASSERT_TRUE(bar->IsFloating());
+    CFrameWnd* floating = bar->GetParentFrame();
+    EXPECT_TRUE(floating->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+    CRect frame;
+    floating->GetWindowRect(&frame);
+    EXPECT_EQ(frame.TopLeft(), host.TopLeft());
+
+    // Docked nowhere before and allowed nowhere: it stays where it is.
+    SECControlBar* stuck = AddBar(u"Stuck");
+    ASSERT_NE(stuck, nullptr);
+    m_frame->FloatControlBarInMDIChild(stuck, -1, -1);
+    stuck->m_dwDockStyle = 0;
+    FloatInMainWindow(stuck);
+    EXPECT_TRUE(stuck->IsMDIFloating());
+}
+
+// What the frame adds to a bar's context menu: "Float In Main Window" for a bar that may float there, checked
+// while it does, when also "Allow Docking" is greyed.
+TEST_F(MDIFrameTest, TheContextMenuOffersFloatingInTheMainWindow) {
+    SECControlBar* bar = AddMainWindowBar();
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        bool allowed;
+        bool inMain;
+    };
+    for (Case k : {Case{false, false}, Case{true, false}, Case{true, true}, Case{false, true}}) {
+        bar->ModifyExStyle(CBRS_EX_ALLOW_MDI_FLOAT, k.allowed ? CBRS_EX_ALLOW_MDI_FLOAT : 0, FALSE);
+        if (k.inMain != static_cast<bool>(bar->IsMDIFloating())) {
+            bar->m_pDockContext->m_ptMRUFloatPos = CPoint(0, 0);
+            static_cast<SECDockContext*>(bar->m_pDockContext)->ToggleMDIFloating();
+        }
+        ASSERT_EQ(static_cast<bool>(bar->IsMDIFloating()), k.inMain);
+        CMenu menu;
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        menu.AppendMenu(MF_STRING, ID_SEC_ALLOWDOCKING, u"Allow Docking");
+        menu.AppendMenu(MF_STRING, ID_SEC_HIDE, u"Hide");
+        EXPECT_EQ(m_frame->SendMessageW(WM_SEC_EXTENDCONTEXTMENU, reinterpret_cast<WPARAM>(bar),
+                                        reinterpret_cast<LPARAM>(&menu)),
+                  0);
+        const std::string what =
+            std::string(k.allowed ? "allowed" : "not allowed") + (k.inMain ? ", in" : ", out");
+        ASSERT_EQ(menu.GetMenuItemCount(), k.allowed ? 4 : 2) << what;
+        EXPECT_EQ((menu.GetMenuState(ID_SEC_ALLOWDOCKING, MF_BYCOMMAND) & MF_GRAYED) != 0, k.inMain) << what;
+        if (k.allowed) {
+            EXPECT_EQ(menu.GetMenuItemID(2), 0u) << "a separator";
+            EXPECT_EQ(menu.GetMenuItemID(3), static_cast<UINT>(ID_SEC_MDIFLOAT));
+            CString text;
+            menu.GetMenuString(3, text, MF_BYPOSITION);
+            EXPECT_EQ(text, u"Float In Main Window");
+            EXPECT_EQ((menu.GetMenuState(3, MF_BYPOSITION) & MF_CHECKED) != 0, k.inMain) << what;
+        }
+        menu.DestroyMenu();
+    }
+}
+
+// A bar floating inside the main window comes back there, and goes back to a floating frame from there
+// when that is where it came from.
+TEST_F(MDIFrameTest, ABarFloatedInTheMainWindowFromAFloatingFrameReturnsToOneAfterARestart) {
+    SECControlBar* bar = AddMainWindowBar();
+    ASSERT_NE(bar, nullptr);
+    m_frame->FloatControlBarEx(bar, 300, 200);
+    FloatInMainWindow(bar);
+    ASSERT_TRUE(bar->IsMDIFloating());
+    m_frame->SaveBarLayout(u"Mdi");
+    m_bars.clear();
+    m_frame->DestroyWindow();
+    m_app.m_pMainWnd = nullptr;
+
+    SetUp();
+    bar = AddMainWindowBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(m_frame->LoadBarLayout(u"Mdi"));
+    ASSERT_TRUE(bar->IsMDIFloating());
+    EXPECT_TRUE(static_cast<SECDockContext*>(bar->m_pDockContext)->m_bWasFloating);
+    FloatInMainWindow(bar);
+    EXPECT_FALSE(bar->IsMDIFloating());
+    EXPECT_TRUE(bar->IsFloating());
 }
 
 } // namespace

@@ -27,7 +27,7 @@ public:
 
 class MenuBarFrame : public SECMDIFrameWnd {
 public:
-    RecordingFeature* Feature() const { return static_cast<RecordingFeature*>(GetMenuFeature()); }
+    RecordingFeature* Feature() const { return static_cast<RecordingFeature*>(GetMenuBarFeature()); }
 
 protected:
     SECMenuBarFeature* NewMenuBarFeature(SECMDIMenuBar* pBar) override { return new RecordingFeature(pBar); }

@@ -5,6 +5,7 @@
 #include "receiver/CommandFraming.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 #include "tests/platform/serial/SerialTestSupport.h"
 #include "tests/receiver/QuietReceiverEvents.h"

@@ -1,27 +1,47 @@
 // The view as the decoding-speed tool needs it: the three decoders over a view that keeps the state the
 // decoders read and write, updates no display, and hands each line the raw-data window would show to a
-// sink while that window is "open".
+// sink while that window is "open"; and the program's receive path over it in one thread. Header only:
+// the tests use both too.
 #pragma once
 
+#include "receiver/CPex32ReceiveThread.h"
 #include "receiver/GpsCommandSender.h"
+#include "receiver/GpsDataDispatch.h"
+#include "receiver/MessageBatch.h"
+#include "receiver/MessageRing.h"
+#include "receiver/MotorolaFramer.h"
 #include "receiver/NmeaDecoder.h"
+#include "receiver/NmeaLineFramer.h"
 #include "receiver/OncoreDecoder.h"
 #include "receiver/OncoreView.h"
 #include "receiver/ReceiverEvents.h"
+#include "receiver/ReceiverState.h"
 #include "receiver/UbxDecoder.h"
+#include "receiver/UbxFramer.h"
 
+#include <cstddef>
 #include <functional>
+#include <utility>
 
 class DecodeHost : public OncoreView, public GpsSendHost, public ReceiverEvents {
 public:
     // `rawLine` receives every raw-data line; null: the window is closed and nothing asks for the texts.
-    explicit DecodeHost(std::function<void(const CString&)> rawLine);
+    explicit DecodeHost(std::function<void(const CString&)> rawLine) : m_rawLine(std::move(rawLine)) {
+        m_table.fill(SatelliteChannelTables::m_emptySatRow);
+    }
 
     // GpsSendHost
-    CString DecodeOncoreMessage(const CString& message) override;
-    BOOL DecodeNmeaSentence(const CString& sentence) override;
-    CString DecodeUbxMessage(const CString& frame) override;
-    void AddRawDataLine(const CString& line) override;
+    CString DecodeOncoreMessage(const CString& message) override {
+        return m_oncore.DecodeOncoreMessage(message);
+    }
+    BOOL DecodeNmeaSentence(const CString& sentence) override { return m_nmea.DecodeNmeaSentence(sentence); }
+    CString DecodeUbxMessage(const CString& frame) override { return m_ubx.DecodeUbxMessage(frame); }
+    void AddRawDataLine(const CString& line) override {
+        if (m_rawLine) {
+            m_rawLine(line);
+        }
+    }
+    BOOL WantsRawDataLines() override { return m_rawLine ? TRUE : FALSE; }
     void AddIdText(const CString&) override {}
     void UpdateViewWindow() override {}
     void PumpPendingMessages() override {}
@@ -124,4 +144,50 @@ private:
     float m_firmwareVersion = 0;
     int m_haPrecedenceTicks = 0, m_eaPrecedenceTicks = 0, m_antennaStatus = 0;
     WeekRolloverCheck m_rolloverCheck;
+};
+
+// What the program does with the bytes of each read, in one thread: the receive thread's framer of the
+// interface mode and its queueing into g_receiveList (ten messages at most), and the view's handler of the
+// data message, which hands them to the decoders. The link's semaphores must exist, the receive gate open.
+class DecodePipeline {
+public:
+    // `rawLine`: as DecodeHost's.
+    DecodePipeline(int mode, std::function<void(const CString&)> rawLine)
+        : m_mode(mode), m_host(std::move(rawLine)) {}
+
+    void Feed(const BYTE* data, std::size_t size) {
+        m_messages.clear();
+        if (m_mode == kModeMotorolaBinary) {
+            m_motorola.Feed(data, size, m_messages, false);
+        } else if (m_mode == kModeUbloxUbx) {
+            m_ubx.Feed(data, size, m_messages);
+        } else {
+            m_nmea.Feed(data, size, m_messages);
+        }
+        for (CString& message : m_messages) {
+            g_receiveList.Append(message);
+            if (g_receiveList.GetCount() >= kReceiveListCap) {
+                Drain();
+            }
+        }
+        m_count += static_cast<long long>(m_messages.size());
+        Drain();
+    }
+
+    long long Count() const { return m_count; }
+
+private:
+    void Drain() {
+        if (!g_receiveList.IsEmpty()) {
+            OnGpsData(m_host, m_host, FALSE);
+        }
+    }
+
+    int m_mode;
+    DecodeHost m_host;
+    MotorolaFramer m_motorola;
+    UbxFramer m_ubx;
+    NmeaLineFramer m_nmea;
+    MessageBatch m_messages;
+    long long m_count = 0;
 };

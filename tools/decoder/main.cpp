@@ -9,14 +9,8 @@
 //   doliva-decode --wire CAPTURE [--repeat N]
 //       Writes what a receiver would have sent for a capture of the shared fixtures (its comment lines gone,
 //       a text capture's lines ended CR LF), N times over: the input both decoders of a comparison read.
-#include "receiver/CPex32ReceiveThread.h"
-#include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
-#include "receiver/GpsDataDispatch.h"
-#include "receiver/MotorolaFramer.h"
-#include "receiver/NmeaLineFramer.h"
 #include "receiver/ReceiverState.h"
-#include "receiver/UbxFramer.h"
 #include "tools/decoder/DecodeHost.h"
 #include "tools/simulator/ReplayEngine.h"
 
@@ -24,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -71,56 +66,20 @@ int ModeNamed(const std::string& name) {
                             : -1;
 }
 
-class Decoder {
+// Each raw-data line to standard output, one byte per unit.
+class RawLineSink {
 public:
-    Decoder(int mode, bool rawWindow) : m_mode(mode), m_host(rawWindow ? RawSink() : nullptr) {}
-
-    void Feed(const BYTE* data, std::size_t size) {
-        m_messages.clear();
-        if (m_mode == kModeMotorolaBinary) {
-            m_motorola.Feed(data, size, m_messages, false);
-        } else if (m_mode == kModeUbloxUbx) {
-            m_ubx.Feed(data, size, m_messages);
-        } else {
-            m_nmea.Feed(data, size, m_messages);
-        }
-        for (const CString& message : m_messages) {
-            g_receiveList.AddTail(message);
-            if (g_receiveList.GetCount() >= kReceiveListCap) {
-                Drain();
-            }
-        }
-        m_count += static_cast<long long>(m_messages.size());
-        Drain();
+    void operator()(const CString& line) {
+        const std::u16string& units = line.str();
+        m_line.resize(units.size() + 1);
+        std::transform(units.begin(), units.end(), m_line.begin(),
+                       [](char16_t unit) { return static_cast<char>(unit); });
+        m_line.back() = '\n';
+        std::fwrite(m_line.data(), 1, m_line.size(), stdout);
     }
-
-    long long Count() const { return m_count; }
 
 private:
-    std::function<void(const CString&)> RawSink() {
-        return [this](const CString& line) {
-            const std::u16string& units = line.str();
-            m_line.resize(units.size() + 1);
-            std::transform(units.begin(), units.end(), m_line.begin(),
-                           [](char16_t unit) { return static_cast<char>(unit); });
-            m_line.back() = '\n';
-            std::fwrite(m_line.data(), 1, m_line.size(), stdout);
-        };
-    }
-    void Drain() {
-        if (!g_receiveList.IsEmpty()) {
-            OnGpsData(m_host, m_host, FALSE);
-        }
-    }
-
-    int m_mode;
-    DecodeHost m_host;
-    MotorolaFramer m_motorola;
-    UbxFramer m_ubx;
-    NmeaLineFramer m_nmea;
-    std::vector<CString> m_messages;
     std::string m_line;
-    long long m_count = 0;
 };
 
 } // namespace
@@ -165,7 +124,7 @@ int main(int argc, char** argv) {
     CreateLinkSemaphores();
     ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
 
-    Decoder decoder(mode, rawWindow);
+    DecodePipeline decoder(mode, rawWindow ? std::function<void(const CString&)>(RawLineSink()) : nullptr);
     long long bytes = 0;
     for (std::size_t at = 0; at < headSize; at += kReadSize) {
         const std::size_t n = std::min(kReadSize, headSize - at);

@@ -1,6 +1,6 @@
 // Starts a program on the X display of DISPLAY and watches the screen until the program's window shows drawn:
 // a window of at least 400 x 300 pixels on the root's black, most of it the form's face colour. Prints the
-// milliseconds from the start to that first drawn frame, then ends the program.
+// milliseconds from the start to that first drawn frame and the window's size, then ends the program.
 //   doliva-first-frame [--runs N] [--timeout SECONDS] [--silent-port VARIABLE] -- program [arguments]
 // --silent-port gives the program, in VARIABLE, a pseudo-terminal that nobody answers on. With several runs
 // it prints each and then their median; exit status 1 when a run saw no drawn window.
@@ -55,8 +55,10 @@ bool ShownWindowArea(Display* display, Window root, XRectangle* area) {
 // The main form's background.
 constexpr unsigned long kFormFace = 0xC0C0C0;
 
-// True when the root shows a window of a sensible size whose pixels are mostly the form's face colour.
-bool WindowDrawn(Display* display, Window root, int screenWidth, int screenHeight) {
+// True when the root shows a window of a sensible size whose pixels are mostly the form's face colour; its
+// size then goes to `size` when given.
+bool WindowDrawn(Display* display, Window root, int screenWidth, int screenHeight,
+                 XRectangle* size = nullptr) {
     XRectangle shown{};
     if (!ShownWindowArea(display, root, &shown)) {
         return false;
@@ -90,7 +92,11 @@ bool WindowDrawn(Display* display, Window root, int screenWidth, int screenHeigh
     }
     XDestroyImage(image);
     const long area = static_cast<long>(right - left + 1) * (bottom - top + 1);
-    return right - left >= 400 && bottom - top >= 300 && face > area / 2;
+    const bool drawn = right - left >= 400 && bottom - top >= 300 && face > area / 2;
+    if (drawn && size) {
+        *size = shown;
+    }
+    return drawn;
 }
 
 // A window may go between listing it and asking for its attributes; Xlib's own handler would end the tool.
@@ -110,8 +116,9 @@ void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
-// One start: the milliseconds to the first drawn frame, or nothing within the time-out.
-std::optional<double> MeasureOnce(Display* display, char** command, int timeoutSeconds) {
+// One start: the milliseconds to the first drawn frame (and the window's size), or nothing within the
+// time-out.
+std::optional<double> MeasureOnce(Display* display, char** command, int timeoutSeconds, XRectangle* size) {
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, root, &attributes);
@@ -126,7 +133,7 @@ std::optional<double> MeasureOnce(Display* display, char** command, int timeoutS
     }
     std::optional<double> result;
     while (Clock::now() - start < std::chrono::seconds(timeoutSeconds)) {
-        if (WindowDrawn(display, root, attributes.width, attributes.height)) {
+        if (WindowDrawn(display, root, attributes.width, attributes.height, size)) {
             result = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
         }
@@ -157,8 +164,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[at], "--silent-port") == 0 && at + 1 < argc) {
             // Held open (and never read or written) until the end.
             const int master = posix_openpt(O_RDWR | O_NOCTTY);
-            const char* device = master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master)
-                                                                                            : nullptr;
+            const char* device =
+                master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
             if (!device) {
                 std::fprintf(stderr, "doliva-first-frame: no pseudo-terminal\n");
                 return 2;
@@ -167,7 +174,8 @@ int main(int argc, char** argv) {
         }
     }
     if (at + 1 >= argc) {
-        std::fprintf(stderr, "usage: %s [--runs N] [--timeout SECONDS] [--silent-port VARIABLE] -- program ...\n",
+        std::fprintf(stderr,
+                     "usage: %s [--runs N] [--timeout SECONDS] [--silent-port VARIABLE] -- program ...\n",
                      argv[0]);
         return 2;
     }
@@ -179,13 +187,15 @@ int main(int argc, char** argv) {
     XSetErrorHandler(IgnoreXError);
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        const std::optional<double> ms = MeasureOnce(display, argv + at + 1, timeout);
+        XRectangle size{};
+        const std::optional<double> ms = MeasureOnce(display, argv + at + 1, timeout, &size);
         if (!ms) {
             std::printf("run %d: no drawn window within %d s\n", run + 1, timeout);
             XCloseDisplay(display);
             return 1;
         }
         std::printf("run %d: first drawn frame after %.0f ms\n", run + 1, *ms);
+        std::printf("run %d: window of %u x %u\n", run + 1, size.width, size.height);
         std::fflush(stdout);
         times.push_back(*ms);
     }

@@ -1,5 +1,6 @@
 #include "BarsTestSupport.h"
 
+#include "platform/display/DisplayBackend.h"
 #include "platform/registry/Registry.h"
 
 using namespace barstest;
@@ -424,7 +425,8 @@ TEST_F(BarsTest, DockingAtARectangleJoinsARowOrStartsOne) {
 TEST_F(BarsTest, DestroyingTheOnlyBarOfAFloatingFrameTakesTheFrameWithIt) {
     auto* bar = new CToolBar;
     bar->m_bAutoDelete = TRUE;
-    ASSERT_TRUE(bar->CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 0xE811));
+    ASSERT_TRUE(
+        bar->CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 0xE811));
     bar->EnableDocking(CBRS_ALIGN_ANY);
     m_frame->FloatControlBar(bar, CPoint(400, 400));
     HWND hFloating = bar->GetParentFrame()->m_hWnd;
@@ -433,4 +435,36 @@ TEST_F(BarsTest, DestroyingTheOnlyBarOfAFloatingFrameTakesTheFrameWithIt) {
     EXPECT_FALSE(::IsWindow(hBar));
     EXPECT_FALSE(::IsWindow(hFloating));
     EXPECT_EQ(m_frame->GetControlBar(0xE811), nullptr);
+}
+
+// A floating bar's frame shows active while the frame it floats over is active, and activating it leaves
+// that frame's caption active too; another window takes both down.
+TEST_F(BarsTest, AFloatingFrameKeepsItsCaptionInStepWithTheFrame) {
+    ToolBar().EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->FloatControlBar(&ToolBar(), CPoint(300, 300));
+    CFrameWnd* floating = ToolBar().GetParentFrame();
+    ASSERT_NE(floating, m_frame);
+    auto captionActive = [](CWnd* wnd) {
+        wnd->RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        return ::DisplayGetPixel(wnd->m_hWnd, 20, -5) == ::GetSysColor(COLOR_ACTIVECAPTION);
+    };
+    m_frame->SetActiveWindow();
+    EXPECT_TRUE(captionActive(m_frame));
+    EXPECT_TRUE(captionActive(floating)) << "shown while its frame is active";
+
+    floating->SetActiveWindow();
+    EXPECT_EQ(CWnd::GetActiveWindow(), floating);
+    EXPECT_TRUE(m_frame->m_bStayActive);
+    EXPECT_TRUE(captionActive(m_frame));
+    EXPECT_TRUE(captionActive(floating));
+
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), u"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CRect(0, 0, 200, 100), nullptr, 0));
+    other.SetActiveWindow();
+    EXPECT_FALSE(m_frame->m_bStayActive);
+    EXPECT_FALSE(captionActive(m_frame));
+    EXPECT_FALSE(captionActive(floating));
+    other.DestroyWindow();
 }

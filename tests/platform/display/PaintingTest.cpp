@@ -259,6 +259,55 @@ TEST_F(DisplayPainting, CaptionColourFollowsActivationAndRendersToPng) {
     cairo_surface_destroy(png);
 }
 
+// A window that paints part of its own frame (a caption of its own) keeps it: the default painting stays
+// inside the region WM_NCPAINT names, and the menu bar's redraw during menu tracking is the menu bar's alone.
+TEST_F(DisplayPainting, DefaultNonClientPaintingKeepsToItsRegion) {
+    HWND a = TopLevel({0, 0, 200, 120}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                      Class(0, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)));
+    UpdateWindow(a);
+    const COLORREF own = RGB(1, 200, 3);
+    auto paintOwnCaption = [&] {
+        HDC dc = GetWindowDC(a);
+        RECT caption{4, 4, 196, 20};
+        HBRUSH brush = CreateSolidBrush(own);
+        FillRect(dc, &caption, brush);
+        DeleteObject(brush);
+        ReleaseDC(a, dc);
+    };
+    paintOwnCaption();
+    ASSERT_EQ(DisplayGetPixel(a, 60, -10), own);
+    // Everything but the caption (screen coordinates): the frame is renewed, the caption stays.
+    RECT window{};
+    GetWindowRect(a, &window);
+    HRGN rest = CreateRectRgn(window.left, window.top, window.right, window.bottom);
+    HRGN caption = CreateRectRgn(window.left + 4, window.top + 4, window.right - 4, window.top + 20);
+    CombineRgn(rest, rest, caption, RGN_DIFF);
+    HDC dc = GetWindowDC(a);
+    RECT frame{0, 0, 200, 4};
+    FillRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(a, dc);
+    SendMessageW(a, WM_NCPAINT, reinterpret_cast<WPARAM>(rest), 0);
+    EXPECT_EQ(DisplayGetPixel(a, 60, -10), own);
+    EXPECT_NE(DisplayGetPixel(a, 60, -4 - 19 + 1), RGB(0, 0, 0)) << "the frame painted again";
+    SendMessageW(a, WM_NCPAINT, reinterpret_cast<WPARAM>(caption), 0);
+    EXPECT_EQ(DisplayGetPixel(a, 60, -10), GetSysColor(COLOR_ACTIVECAPTION));
+    DeleteObject(rest);
+    DeleteObject(caption);
+}
+
+// A top-level window may take its frame from the desktop or draw it itself; a child has no say.
+TEST_F(DisplayPainting, ATopLevelWindowMayShowItsOwnFrame) {
+    HWND top = TopLevel({0, 0, 200, 120});
+    HWND child = Child(top, {10, 10, 50, 50});
+    EXPECT_FALSE(DisplayHasOwnFrame(top));
+    EXPECT_TRUE(DisplaySetOwnFrame(top, TRUE));
+    EXPECT_TRUE(DisplayHasOwnFrame(top));
+    EXPECT_TRUE(DisplaySetOwnFrame(top, FALSE));
+    EXPECT_FALSE(DisplayHasOwnFrame(top));
+    EXPECT_FALSE(DisplaySetOwnFrame(child, TRUE));
+    EXPECT_FALSE(DisplayHasOwnFrame(child));
+}
+
 TEST_F(DisplayPainting, ADcKeptAcrossCallsFollowsTheWindow) {
     HWND top = TopLevel({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                         Class(0, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)));

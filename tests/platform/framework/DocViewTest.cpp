@@ -336,6 +336,36 @@ TEST_F(DocViewTest, IdleUpdateEnablesAndChecksBarControlsAndLaysOutTheBar) {
     EXPECT_EQ(viewRect.bottom, client.bottom);
 }
 
+// An embedded object's own bars take widths from the room the frame's bars leave: the view moves in by them.
+TEST_F(DocViewTest, BorderSpaceTakenFromTheViewsRoom) {
+    ASSERT_NE(NewDocument(), nullptr);
+    auto* frame = static_cast<CFrameWnd*>(m_app.m_pMainWnd);
+    TestBar bar;
+    ASSERT_TRUE(bar.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), frame,
+                           IDW_TEST_BAR));
+    frame->RecalcLayout();
+    CRect client;
+    frame->GetClientRect(&client);
+    CRect room;
+    ASSERT_TRUE(frame->NegotiateBorderSpace(CFrameWnd::borderGet, &room));
+    EXPECT_EQ(room, CRect(0, 20, client.right, client.bottom));
+    CRect widths(5, 10, 0, 0);
+    EXPECT_TRUE(frame->NegotiateBorderSpace(CFrameWnd::borderRequest, &widths));
+    CRect tooWide(client.Width(), 0, 0, 0);
+    EXPECT_FALSE(frame->NegotiateBorderSpace(CFrameWnd::borderRequest, &tooWide));
+    auto viewRect = [&] {
+        CRect r;
+        frame->GetActiveView()->GetWindowRect(&r);
+        frame->ScreenToClient(&r);
+        return r;
+    };
+    ASSERT_TRUE(frame->NegotiateBorderSpace(CFrameWnd::borderSet, &widths));
+    EXPECT_EQ(viewRect(), CRect(5, 30, client.right, client.bottom));
+    ASSERT_TRUE(frame->NegotiateBorderSpace(CFrameWnd::borderSet, nullptr));
+    EXPECT_EQ(viewRect(), CRect(0, 20, client.right, client.bottom));
+    EXPECT_FALSE(frame->NegotiateBorderSpace(0, &widths));
+}
+
 TEST_F(DocViewTest, DocumentRoundTripsThroughItsFile) {
     TestDoc* doc = NewDocument();
     ASSERT_NE(doc, nullptr);

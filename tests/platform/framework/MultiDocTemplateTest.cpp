@@ -4,6 +4,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "platform/commdlg/CommDlg.h"
+#include "support/CStringPrinter.h"
 
 #include <cstdio>
 #include <functional>
@@ -144,6 +145,28 @@ TEST_F(MultiDocTemplateTest, EachDocumentGetsAChildWithItsViewAndANumberedTitle)
     m_frame.DestroyWindow();
     EXPECT_TRUE(::IsMenu(notes->m_hMenuShared)) << "the template's menu outlives the frame that showed it";
     EXPECT_EQ(g_docsAlive, 0) << "closed with their views";
+}
+
+// The frame names the active document; a maximised child's title shows in brackets after the frame's own
+// (the client puts it there), and restored the frame names the document again.
+TEST_F(MultiDocTemplateTest, TheFrameTitleFollowsTheActiveChildMaximisedAndRestored) {
+    m_frame.ModifyStyle(0, FWS_ADDTOTITLE);
+    m_frame.m_strTitle = u"Main";
+    CMultiDocTemplate* notes = AddTemplate(310, RUNTIME_CLASS(NoteDoc), u"\nNote\nNote\n\n\n\n");
+    CDocument* note = notes->OpenDocumentFile(nullptr);
+    ASSERT_NE(note, nullptr);
+    auto* child = dynamic_cast<CMDIChildWnd*>(FrameOf(note));
+    ASSERT_NE(child, nullptr);
+    auto title = [&] {
+        CString text;
+        m_frame.GetWindowTextW(text);
+        return text;
+    };
+    EXPECT_EQ(title(), CString(u"Main - Note1"));
+    child->MDIMaximize();
+    EXPECT_EQ(title(), CString(u"Main - [Note1]"));
+    child->MDIRestore();
+    EXPECT_EQ(title(), CString(u"Main - Note1"));
 }
 
 TEST_F(MultiDocTemplateTest, ADocumentClosesWithItsLastViewNotBefore) {

@@ -47,6 +47,26 @@ TEST(GdiFonts, ClassicFacesAnswerToTheirNames) {
     EXPECT_EQ(Face(c.dc()), u"DejaVu Sans");
 }
 
+// A character the face lacks comes from the fallback face, read only then; sizes and weights share their
+// faces' files.
+TEST(GdiFonts, MissingCharactersComeFromTheFallbackFace) {
+    for (const int weight : {FW_NORMAL, FW_BOLD}) {
+        for (const int height : {-13, -20}) {
+            // A check mark (not in Liberation Sans) beside a non-character, which no face has: the
+            // missing-glyph box the first face draws for both without its fallback.
+            Canvas mark(60, 40);
+            Canvas box(60, 40);
+            for (Canvas* c : {&mark, &box}) {
+                UseFont use(c->dc(), Font(height, u"Arial", weight));
+                TextOutW(c->dc(), 2, 2, c == &mark ? u"\u2713" : u"\uFFFF", 1);
+                EXPECT_EQ(Face(c->dc()), u"Arial");
+            }
+            EXPECT_LT(mark.Count(kWhite), mark.width() * mark.height()) << "the check mark is drawn";
+            EXPECT_NE(mark.Count(kWhite), box.Count(kWhite)) << "and not as the missing-glyph box";
+        }
+    }
+}
+
 TEST(GdiFonts, MetricsFollowTheCharacterAndCellHeights) {
     Canvas c(10, 10);
     TEXTMETRICW tm{};

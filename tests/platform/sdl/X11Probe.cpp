@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 namespace x11probe {
 namespace {
@@ -67,6 +68,59 @@ std::string WindowType(SDL_Window* window) {
         XFree(data);
     }
     return names;
+}
+
+unsigned long XWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    return Info(window, info) ? info.info.x11.window : 0;
+}
+
+namespace {
+
+void SendProbeButton(Display* display, ::Window window, int type, int x, int y) {
+    ::Window child = 0;
+    int wx = 0;
+    int wy = 0;
+    XTranslateCoordinates(display, DefaultRootWindow(display), window, x, y, &wx, &wy, &child);
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.display = display;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.time = CurrentTime;
+    event.xbutton.x = wx;
+    event.xbutton.y = wy;
+    event.xbutton.x_root = x;
+    event.xbutton.y_root = y;
+    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    XSync(display, False);
+}
+
+} // namespace
+
+void DragPointer(unsigned long xwindow, int fromX, int fromY, int toX, int toY, int steps) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return;
+    }
+    const ::Window root = DefaultRootWindow(display);
+    XWarpPointer(display, 0, root, 0, 0, 0, 0, fromX, fromY);
+    XSync(display, False);
+    usleep(50000);
+    SendProbeButton(display, xwindow, ButtonPress, fromX, fromY);
+    usleep(100000);
+    for (int i = 1; i <= steps; ++i) {
+        XWarpPointer(display, 0, root, 0, 0, 0, 0, fromX + (toX - fromX) * i / steps,
+                     fromY + (toY - fromY) * i / steps);
+        XSync(display, False);
+        usleep(500); // quicker than the window can follow
+    }
+    usleep(100000);
+    SendProbeButton(display, xwindow, ButtonRelease, toX, toY);
+    XCloseDisplay(display);
 }
 
 } // namespace x11probe

@@ -17,4 +17,11 @@ bool IsTransientFor(SDL_Window* window, SDL_Window* owner);
 // The names of the window's _NET_WM_WINDOW_TYPE atoms, blank-separated.
 std::string WindowType(SDL_Window* window);
 
+// The X window beneath an SDL window (on the display thread).
+unsigned long XWindowOf(SDL_Window* window);
+// A hand on the pointer, on a connection of its own (any thread): the left button pressed on `xwindow` at
+// `from` (screen), the pointer moved to `to` in `steps` quick steps, the button released. The press and the
+// release are sent to the window, not made by the server, so they take no pointer grab with them.
+void DragPointer(unsigned long xwindow, int fromX, int fromY, int toX, int toY, int steps);
+
 } // namespace x11probe

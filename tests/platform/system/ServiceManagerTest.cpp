@@ -20,7 +20,7 @@ const char kAutoStartUnit[] = "# Installed through CreateServiceW; DeleteService
                               "[Service]\n"
                               "Type=notify\n"
                               "ExecStart=/opt/doliva/bin/doliva\n"
-                              "AmbientCapabilities=CAP_SYS_TIME\n"
+                              "AmbientCapabilities=CAP_SYS_TIME CAP_SYS_NICE\n"
                               "Restart=no\n"
                               "RuntimeDirectory=DolivaService\n"
                               "RuntimeDirectoryMode=0700\n"

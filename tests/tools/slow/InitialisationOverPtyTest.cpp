@@ -5,6 +5,7 @@
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/MessageRing.h"
 #include "receiver/NmeaDecoder.h"
 #include "receiver/OncoreDecoder.h"
 #include "receiver/ReceiverInitialisation.h"

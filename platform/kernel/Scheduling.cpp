@@ -1,0 +1,104 @@
+#include "platform/kernel/Scheduling.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sched.h>
+#include <sys/resource.h>
+
+namespace {
+
+std::mutex g_schedulingMutex;
+SchedulingCalls g_schedulingCalls;
+
+bool SystemRealTime(pid_t tid, int priority) {
+    sched_param param{};
+    param.sched_priority = priority;
+    return sched_setscheduler(tid, SCHED_FIFO, &param) == 0;
+}
+
+bool SystemOrdinary(pid_t tid, int nice) {
+    sched_param param{};
+    const bool ordinary = sched_setscheduler(tid, SCHED_OTHER, &param) == 0;
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0 && ordinary;
+}
+
+int SystemNice(pid_t tid) {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    return errno == 0 ? nice : 0;
+}
+
+long SystemLimit(int resource) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0) {
+        return 0;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? 1000 : static_cast<long>(limit.rlim_cur);
+}
+
+// The calls in force; `faked` tells whether a test put any in place.
+SchedulingCalls Calls(bool* faked = nullptr) {
+    std::lock_guard lock(g_schedulingMutex);
+    SchedulingCalls calls = g_schedulingCalls;
+    if (faked) {
+        *faked = calls.realTime || calls.ordinary || calls.nice || calls.limit;
+    }
+    if (!calls.realTime) {
+        calls.realTime = SystemRealTime;
+    }
+    if (!calls.ordinary) {
+        calls.ordinary = SystemOrdinary;
+    }
+    if (!calls.nice) {
+        calls.nice = SystemNice;
+    }
+    if (!calls.limit) {
+        calls.limit = SystemLimit;
+    }
+    return calls;
+}
+
+bool SchedulingStaysOrdinary() {
+    const char* mode = std::getenv("DOLIVA_SCHEDULING");
+    return mode && std::strcmp(mode, "ordinary") == 0;
+}
+
+} // namespace
+
+ThreadScheduling RaiseThreadScheduling(pid_t tid) {
+    bool faked = false;
+    const SchedulingCalls calls = Calls(&faked);
+    if (!faked && SchedulingStaysOrdinary()) {
+        return ThreadScheduling::Ordinary;
+    }
+    const int savedErrno = errno;
+    ThreadScheduling result = ThreadScheduling::Ordinary;
+    // With the capability any priority; without it up to the real-time limit.
+    const long rtLimit = calls.limit(RLIMIT_RTPRIO);
+    if (calls.realTime(tid, kRealTimePriority) ||
+        (rtLimit > 0 && rtLimit < kRealTimePriority && calls.realTime(tid, static_cast<int>(rtLimit)))) {
+        result = ThreadScheduling::RealTime;
+    } else {
+        // RLIMIT_NICE n lets the nice value go down to 20 - n.
+        const int lowest = std::clamp(20 - static_cast<int>(calls.limit(RLIMIT_NICE)), -20, 19);
+        if (lowest < calls.nice(tid) && calls.ordinary(tid, lowest)) {
+            result = ThreadScheduling::RaisedNice;
+        }
+    }
+    errno = savedErrno;
+    return result;
+}
+
+void OrdinaryThreadScheduling(pid_t tid, int nice) {
+    const int savedErrno = errno;
+    Calls().ordinary(tid, nice);
+    errno = savedErrno;
+}
+
+void SetSchedulingCalls(SchedulingCalls calls) {
+    std::lock_guard lock(g_schedulingMutex);
+    g_schedulingCalls = std::move(calls);
+}

@@ -1,0 +1,33 @@
+// The best scheduling the process may give one of its threads, for the threads whose delays move the PC
+// clock (the receive path and the clock set of a tick), and the way back to ordinary scheduling.
+//
+// Real time (first in, first out, at kRealTimePriority: above every ordinary thread of the machine, so a
+// machine busy to the last core delays it by no more than the kernel's own work) when the process may: it has
+// the capability CAP_SYS_NICE, or a real-time limit (RLIMIT_RTPRIO). Otherwise the lowest nice value its
+// limit (RLIMIT_NICE) lets it take: without the capability usually none below 0, so nothing changes. A
+// refusal is no error. DOLIVA_SCHEDULING=ordinary (the tests' launcher sets it) leaves every thread
+// ordinary.
+#pragma once
+
+#include <functional>
+#include <sys/types.h>
+
+enum class ThreadScheduling { Ordinary, RaisedNice, RealTime };
+
+constexpr int kRealTimePriority = 10;
+
+// `tid` 0 is the calling thread. Answers what the thread got.
+ThreadScheduling RaiseThreadScheduling(pid_t tid);
+// Back to ordinary scheduling at the nice value given (a raised nice value may not be given back by a process
+// without the capability: then the thread keeps the lower one).
+void OrdinaryThreadScheduling(pid_t tid, int nice);
+
+// The system calls underneath, for tests: each answers whether the system took it.
+struct SchedulingCalls {
+    std::function<bool(pid_t tid, int priority)> realTime; // SCHED_FIFO at the priority
+    std::function<bool(pid_t tid, int nice)> ordinary;     // SCHED_OTHER at the nice value
+    std::function<int(pid_t tid)> nice;                    // the thread's nice value now
+    std::function<long(int resource)> limit;               // the soft limit of RLIMIT_RTPRIO or RLIMIT_NICE
+};
+// Replaces the calls (DOLIVA_SCHEDULING no longer applies to them); empty ones restore the system's.
+void SetSchedulingCalls(SchedulingCalls calls);

@@ -1,0 +1,90 @@
+// The best scheduling a thread may get: real time when the process may, else the lowest nice value its limit
+// allows, else nothing; and the way back. The system calls are replaced: no test changes a thread's real
+// scheduling.
+#include "platform/kernel/Scheduling.h"
+#include "platform/kernel/Threads.h"
+#include "platform/system/Priority.h"
+#include "tests/platform/kernel/KernelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+// A system that permits what the test says and records every change asked of it.
+struct FakeScheduling {
+    int realTimeUpTo = 0; // the highest real-time priority granted, 0 for none
+    long rtLimit = 0;
+    long niceLimit = 0;
+    int nice = 0;
+    std::vector<std::string> asked;
+
+    FakeScheduling() {
+        SetSchedulingCalls(
+            {[this](pid_t tid, int priority) {
+                 asked.push_back("fifo " + std::to_string(tid) + " " + std::to_string(priority));
+                 return priority <= realTimeUpTo;
+             },
+             [this](pid_t tid, int value) {
+                 asked.push_back("other " + std::to_string(tid) + " " + std::to_string(value));
+                 nice = value;
+                 return true;
+             },
+             [this](pid_t) { return nice; },
+             [this](int resource) { return resource == RLIMIT_RTPRIO ? rtLimit : niceLimit; }});
+    }
+    ~FakeScheduling() { SetSchedulingCalls({}); }
+};
+
+TEST(Scheduling, TheBestTheProcessMayHave) {
+    struct Case {
+        const char* what;
+        int realTimeUpTo;
+        long rtLimit, niceLimit;
+        ThreadScheduling expected;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"the capability", 99, 0, 0, ThreadScheduling::RealTime, {"fifo 7 10"}},
+        {"a low real-time limit", 3, 3, 0, ThreadScheduling::RealTime, {"fifo 7 10", "fifo 7 3"}},
+        {"a nice limit", 0, 0, 25, ThreadScheduling::RaisedNice, {"fifo 7 10", "other 7 -5"}},
+        {"no permission", 0, 0, 0, ThreadScheduling::Ordinary, {"fifo 7 10"}},
+    };
+    for (const Case& c : cases) {
+        FakeScheduling system;
+        system.realTimeUpTo = c.realTimeUpTo;
+        system.rtLimit = c.rtLimit;
+        system.niceLimit = c.niceLimit;
+        EXPECT_EQ(RaiseThreadScheduling(7), c.expected) << c.what;
+        EXPECT_EQ(system.asked, c.asked) << c.what;
+    }
+}
+
+// The receive thread's priority and the tick's raised class reach the scheduling; lowering them gives the
+// ordinary one back.
+TEST(Scheduling, TimeCriticalThreadsAndTheRaisingThreadOfAHighClass) {
+    FakeScheduling system;
+    system.realTimeUpTo = 99;
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD id = 0;
+    HANDLE thread = kernel_test::StartThread([&] { return WaitForSingleObject(go, INFINITE); }, 0, &id);
+    EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_TIME_CRITICAL));
+    EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_NORMAL));
+    const std::string tid = std::to_string(id);
+    EXPECT_EQ(system.asked, (std::vector<std::string>{"fifo " + tid + " 10", "other " + tid + " 0"}));
+    SetEvent(go);
+    kernel_test::Join(thread);
+    CloseHandle(go);
+
+    system.asked.clear();
+    SetProcessNiceSetter([](int) { return true; });
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS));
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS));
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS)); // nothing left to lower
+    EXPECT_EQ(system.asked, (std::vector<std::string>{"fifo 0 10", "other 0 0"}));
+    SetProcessNiceSetter({});
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// The gripper's buttons on docked toolkit bars: the close button hides the bar, the expand button gives the
+// bar its whole row and takes it back, a bar alone in its row has nothing to expand into, and a floating
+// bar has no gripper to click.
+#include "DockTestSupport.h"
+
+namespace docktest {
+namespace {
+
+class GripperButtonTest : public DockTest {
+protected:
+    // Two bars with gripper buttons sharing the top row, painted so that their buttons have their places.
+    void SetUp() override {
+        DockTest::SetUp();
+        for (const char16_t* title : {u"Left", u"Right"}) {
+            SECControlBar* bar = AddBar(title);
+            ASSERT_NE(bar, nullptr);
+            bar->ModifyExStyle(0, CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_GRIPPER_EXPAND, FALSE);
+        }
+        m_frame->DockControlBarEx(m_bars[0].get(), AFX_IDW_DOCKBAR_TOP, 0, 0, 0.5f, 80);
+        m_frame->DockControlBarEx(m_bars[1].get(), AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 80);
+        Paint();
+    }
+    void Paint() {
+        m_frame->RecalcLayout();
+        m_frame->RedrawWindow(nullptr, nullptr,
+                              RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    }
+    // A click in the middle of a button rectangle the bar keeps (window coordinates).
+    static void Click(SECControlBar* bar, const CRect& inWindow) {
+        CRect window;
+        bar->GetWindowRect(&window);
+        CPoint pt = window.TopLeft() + inWindow.CenterPoint();
+        bar->ScreenToClient(&pt);
+        bar->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        bar->SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    }
+};
+
+TEST_F(GripperButtonTest, ExpandGivesTheBarItsRowAndContractSharesItAgain) {
+    SECControlBar* left = m_bars[0].get();
+    SECControlBar* right = m_bars[1].get();
+    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    ASSERT_FALSE(left->m_rcExpand.IsRectEmpty());
+    EXPECT_TRUE(left->m_bExpandEnabled);
+    TOOLINFO tool{};
+    left->m_dwStyle |= CBRS_TOOLTIPS;
+    CRect window;
+    left->GetWindowRect(&window);
+    auto tipAtExpand = [&] {
+        CPoint pt = window.TopLeft() + left->m_rcExpand.CenterPoint();
+        left->ScreenToClient(&pt);
+        tool = TOOLINFO{};
+        return left->OnToolHitTest(pt, &tool);
+    };
+    ASSERT_EQ(tipAtExpand(), 2048);
+    EXPECT_EQ(CString(tool.lpszText), u"Expand docked window");
+
+    Click(left, left->m_rcExpand);
+    fwtest::DrainQueue();
+    Paint();
+    EXPECT_TRUE(top->IsMaximizedInRow(left));
+    EXPECT_FALSE(left->m_bNotMaximized);
+    EXPECT_GT(InDockBar(left).Width(), 4 * InDockBar(right).Width());
+    left->GetWindowRect(&window);
+    ASSERT_EQ(tipAtExpand(), 2048);
+    EXPECT_EQ(CString(tool.lpszText), u"Contract docked window");
+
+    Click(left, left->m_rcExpand);
+    fwtest::DrainQueue();
+    Paint();
+    EXPECT_FALSE(top->IsMaximizedInRow(left));
+    EXPECT_LE(std::abs(InDockBar(left).Width() - InDockBar(right).Width()), 1) << "shared equally";
+}
+
+TEST_F(GripperButtonTest, CloseHidesTheBarAndAloneInItsRowExpandIsGreyed) {
+    SECControlBar* left = m_bars[0].get();
+    SECControlBar* right = m_bars[1].get();
+    Click(left, left->m_rcClose);
+    EXPECT_FALSE(left->IsWindowVisible());
+    Paint();
+    EXPECT_FALSE(right->m_bExpandEnabled) << "alone in its row";
+    const CRect before = InDockBar(right);
+    Click(right, right->m_rcExpand);
+    fwtest::DrainQueue();
+    Paint();
+    EXPECT_EQ(InDockBar(right), before);
+    EXPECT_TRUE(right->IsWindowVisible());
+}
+
+TEST_F(GripperButtonTest, AFloatingBarIgnoresItsGripperButtons) {
+    SECControlBar* left = m_bars[0].get();
+    const CRect close = left->m_rcClose;
+    m_frame->FloatControlBarEx(left, 300, 300);
+    ASSERT_TRUE(left->IsFloating());
+    Click(left, close);
+    EXPECT_TRUE(left->IsWindowVisible());
+    EXPECT_FALSE(left->m_bClosePressed);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+} // namespace
+} // namespace docktest
