@@ -18,6 +18,7 @@
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CSplitterWnd.h"
+#include "platform/framework/CPrintInfo.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWnd.h"
 #include "platform/framework/FrameworkResources.h"
@@ -212,6 +213,41 @@ void CGXGridCore::SetPrintingMode(BOOL printing, BOOL takeMetrics) {
     }
     if (m_pParam && m_pParam->GetProperties()) {
         m_pParam->GetProperties()->printing = m_bPrinting;
+    }
+}
+
+void CGXGridCore::OnGridBeginPrinting(CDC* dc, CPrintInfo* info) {
+    if (auto* f = FeatureAs<CGXAbstractGridPrintImp>(m_features, kFeaturePrint)) {
+        f->OnBeginPrinting(this, dc, info);
+    }
+}
+
+void CGXGridCore::OnGridPrint(CDC* dc, CPrintInfo* info) {
+    if (auto* f = FeatureAs<CGXAbstractGridPrintImp>(m_features, kFeaturePrint)) {
+        f->OnPrint(this, dc, info);
+    }
+}
+
+void CGXGridCore::OnGridEndPrinting(CDC* dc, CPrintInfo* info) {
+    if (auto* f = FeatureAs<CGXAbstractGridPrintImp>(m_features, kFeaturePrint)) {
+        f->OnEndPrinting(this, dc, info);
+    }
+}
+
+void CGXGridCore::ApplyPrintMargins(CDC*, CPrintInfo* info) {
+    const CGXProperties* properties = m_pParam ? m_pParam->GetProperties() : nullptr;
+    if (!info || !properties) {
+        return;
+    }
+    info->m_rectDraw.top += properties->margins[0];
+    info->m_rectDraw.left += properties->margins[1];
+    info->m_rectDraw.bottom -= properties->margins[2];
+    info->m_rectDraw.right -= properties->margins[3];
+}
+
+void CGXGridCore::GetHeaderFooterText(CDC* dc, CPrintInfo* info) {
+    if (m_pParam && m_pParam->GetProperties()) {
+        m_pParam->GetProperties()->PrepareHeaderFooter(dc, info, m_pDocument, m_pParam);
     }
 }
 

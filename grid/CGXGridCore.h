@@ -48,6 +48,7 @@ class CGXRangeList;
 class CGXStyle;
 class CObArray;
 class CDWordArray;
+struct CPrintInfo;
 class CScrollBar;
 class CSplitterWnd;
 class CWnd;
@@ -112,6 +113,37 @@ public:
     void SetGridRect(BOOL set, const RECT* rect = nullptr);
     virtual void SetPrintingMode(BOOL printing, BOOL takeMetrics = FALSE);
     BOOL IsPrinting() const { return m_bPrinting; }
+
+    // ---- Printing (the print feature's; nothing without it). A view that shows the grid calls these from
+    // its own printing steps, and OnGridPrepareDC from its OnPrepareDC.
+    virtual void OnGridBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnGridPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnGridEndPrinting(CDC* dc, CPrintInfo* info);
+    // A printed page is drawn in screen pixels scaled to the printer.
+    void OnGridPrepareDC(CDC* dc, CPrintInfo* info) { PrepareDC(dc, info != nullptr); }
+    // The print info's drawing rectangle less the properties' margins (top, left, bottom, right).
+    virtual void ApplyPrintMargins(CDC* dc, CPrintInfo* info);
+    // The properties draw the page's header and footer through the print feature.
+    virtual void GetHeaderFooterText(CDC* dc, CPrintInfo* info);
+    // The print job's pages: page column j prints the columns from column start j to the next start less
+    // one, page row i likewise; the last start is one past the last printed column (row). The page row and
+    // column that hold the grid's top row and left column, whether a selection is printed, and whether a
+    // redraw was asked for while printing (it runs afterwards).
+    CDWordArray m_printColStarts;
+    CDWordArray m_printRowStarts;
+    ROWCOL m_nPrintPageRow = 0;
+    ROWCOL m_nPrintPageCol = 0;
+    BOOL m_bPrintSelection = FALSE;
+    BOOL m_bRedrawAfterPrinting = FALSE;
+    // Whether printing first lets a grid of unknown size settle it: 0 never, 1 always, 2 not for a preview.
+    int m_nDimensionTest = 0;
+    // The printing rectangle (the drawing area while the grid prints).
+    CRect& PrintRect() { return m_rectPrint; }
+    // The printer's font metrics, taken by the print feature.
+    void SetPrintFontMetrics(int charWidth, int lineHeight) {
+        m_nPrintCharWidth = charWidth;
+        m_nPrintLineHeight = lineHeight;
+    }
     virtual void SetDocumentModified(BOOL modified = TRUE);
     // The document's other views, while the grid sends them hints.
     virtual void UpdateAllViews(CView* sender, LPARAM hintCode, CObject* hint);

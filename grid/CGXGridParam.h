@@ -155,6 +155,8 @@ public:
     BOOL m_bSuppressRedraw = FALSE;
     // Cells are drawn one by one, each with its own background, through the cell-by-cell feature.
     BOOL m_bDrawCellByCell = FALSE;
+    // The printed frame is drawn one unit inside the cells' width and height.
+    BOOL m_bPrintFrameWidth = FALSE;
     BOOL m_bGridLinesAtRightBottom = FALSE;
     WORD m_nGridLineStyle = 0;
     BOOL m_bSelectCurrentCell = FALSE;

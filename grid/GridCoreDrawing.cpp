@@ -905,6 +905,11 @@ void CGXGridCore::RedrawRange(const CGXRange& range, UINT flags, BOOL hint) {
 
 void CGXGridCore::Redraw(UINT flags, BOOL hint) {
     m_nLastVisibleRow = m_nLastVisibleCol = kGridNoRowCol;
+    // While printing the window waits; the print feature redraws it when the page is done.
+    if (m_bPrinting && flags) {
+        m_bRedrawAfterPrinting = TRUE;
+        return;
+    }
     if (!flags || !m_pParam || m_pParam->m_bLockUpdate) {
         return;
     }

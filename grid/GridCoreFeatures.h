@@ -16,6 +16,12 @@
 class CArchive;
 class CCmdUI;
 class CDC;
+class CDocument;
+class CGXData;
+class CGXGridParam;
+class CGXProperties;
+class CGXStylesMap;
+struct CPrintInfo;
 class CFile;
 class CFindReplaceDialog;
 class CGXControl;
@@ -167,6 +173,27 @@ public:
     virtual BOOL EvaluateSpansForDrawing(CGXGridCore* grid, const CGXRange& range, ROWCOL lastFrozenRow,
                                          ROWCOL lastFrozenCol, ROWCOL topRow, ROWCOL leftCol, ROWCOL lastRow,
                                          ROWCOL lastCol, BOOL a, CGXRange* b, UINT c) = 0;
+};
+
+// Printing: the pages of the grid (columns across, rows down, at the printable size and the user's page
+// breaks), each page's cells with the header and the footer; the header and footer cells' tokens ($F, $A,
+// $P, $N, $D{format}, $R) are replaced as they are drawn. The header and footer operations take the
+// properties whose cells they draw.
+class CGXAbstractGridPrintImp : public CGXFeatureObject {
+public:
+    virtual void OnBeginPrinting(CGXGridCore* grid, CDC* dc, CPrintInfo* info) = 0;
+    virtual void OnPrint(CGXGridCore* grid, CDC* dc, CPrintInfo* info) = 0;
+    virtual void OnEndPrinting(CGXGridCore* grid, CDC* dc, CPrintInfo* info) = 0;
+    virtual void PrepareHeaderFooter(CGXProperties* properties, CDC* dc, CPrintInfo* info, CDocument* document,
+                                     CGXGridParam* param) = 0;
+    virtual int CalcHeaderFooterHeight(CGXProperties* properties, CDC* dc, CGXData& cells,
+                                       const CGXStylesMap* stylesMap) = 0;
+    virtual void DrawHeaderFooter(CGXProperties* properties, CDC* dc, CPrintInfo* info, const CRect& rect,
+                                  CGXData& cells, const CGXStylesMap* stylesMap) = 0;
+    virtual CString SubstTokenText(CGXProperties* properties, const CString& text) = 0;
+    // The rest of the text after the token; a token with an argument takes it from there.
+    virtual CString GetTokenText(CGXProperties* properties, int token, CString& rest) = 0;
+    virtual CString GetTokenArgs(CGXProperties* properties, CString& rest) = 0;
 };
 
 // The cell-by-cell drawing path: draws a prepared drawing table row by row, each row clipped, after filling

@@ -44,6 +44,7 @@
 #include "grid_features/CGXGridMarkEditHeaderImp.h"
 #include "grid_features/CGXGridMergeCellsImp.h"
 #include "grid_features/CGXGridOldDrawingImp.h"
+#include "grid_features/CGXGridPrintImp.h"
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXGridResizeToFitImp.h"
 #include "grid_features/CGXGridSortImp.h"
@@ -223,7 +224,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; printing takes its place here when it arrives.
+    // In the library's order.
     grid->InstallHideCells();
     InstallAutoScroll(grid);
     InstallUpdateHint(grid);
@@ -233,6 +234,7 @@ void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
     InstallMergeCells(grid);
     InstallOldDrawing(grid);
     InstallSort(grid);
+    InstallPrint(grid);
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
     InstallUserDragSelectRange(grid);

@@ -159,7 +159,7 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
             installed.push_back(entry);
         }
     }
-    EXPECT_EQ(installed, (std::vector<int>{kFeatureSort, kFeatureOldDrawing, kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureFloatCells,
+    EXPECT_EQ(installed, (std::vector<int>{kFeaturePrint, kFeatureSort, kFeatureOldDrawing, kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureFloatCells,
                                            kFeatureMergeCells, kFeatureUndoRedo,
                                            kFeatureCalcSize, kFeatureUpdateHint, kFeatureResizeToFit,
                                            kFeatureHideCells, kFeatureFindReplace, kFeatureUserSelectRange,
