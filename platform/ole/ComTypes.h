@@ -103,10 +103,6 @@ void CoUninitialize();
 #define STREAM_SEEK_CUR 1
 #define STREAM_SEEK_END 2
 
-#define LOCK_WRITE 1
-#define LOCK_EXCLUSIVE 2
-#define LOCK_ONLYONCE 4
-
 typedef struct tagSTATSTG {
     LPOLESTR pwcsName; // task-allocated unless STATFLAG_NONAME
     DWORD type;
