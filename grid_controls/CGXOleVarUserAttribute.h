@@ -19,7 +19,8 @@ public:
     void Serialize(CArchive& ar) override;
     CGXAbstractUserAttribute& SetValue(LPCTSTR) override { return *this; }
     CString GetValue() const override { return CString(); }
-    // A new attribute with a pooled copy of the value (no variant when this one has none).
+    // A new attribute with a pooled copy of the value (no variant when this one has none) and the changed
+    // flag.
     CGXAbstractUserAttribute* Clone() const override;
     BOOL IsEmpty() const override { return !m_pVariant || m_pVariant->vt == VT_EMPTY; }
     // The same id and the very same pooled variant.
@@ -34,7 +35,9 @@ public:
     int m_nChanged = 0;
 
 private:
-    CGXOleVarUserAttribute(const CGXOleVarUserAttribute& other) : CGXAbstractUserAttribute(other) {}
+    // The id and the changed flag; the variant is the caller's to set.
+    CGXOleVarUserAttribute(const CGXOleVarUserAttribute& other)
+        : CGXAbstractUserAttribute(other), m_nChanged(other.m_nChanged) {}
 
     COleVariant* m_pVariant = nullptr;
 };

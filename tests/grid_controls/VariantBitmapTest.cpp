@@ -7,6 +7,7 @@
 #include "grid_controls/VariantToDIB.h"
 #include "platform/base/GlobalMemory.h"
 #include "tests/grid/CellControlTestSupport.h"
+#include "tests/grid_controls/BrowserTestGrid.h"
 
 #include <cstring>
 
@@ -114,12 +115,6 @@ TEST(VariantToDIB, DrawVariantDIBDrawsTheBitmapAndFreesItWhenAsked) {
     dc.Detach();
     ::DeleteDC(hdc);
 }
-
-// The engine's test grid as a browser grid: its cache of decoded bitmaps.
-class BrowserCellGrid : public CellGrid, public CGXBrowserGrid {
-public:
-    BrowserCellGrid() : CGXBrowserGrid(this) {}
-};
 
 template <class Grid>
 struct DaoBitmapFixture : ::testing::Test {
