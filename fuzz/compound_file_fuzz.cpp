@@ -12,14 +12,15 @@
 
 namespace {
 
-bool SameTree(const CompoundElement& a, const CompoundElement& b) {
-    if (CompoundNameCompare(a.name, b.name) != 0 || a.type != b.type || a.data != b.data ||
+// The root's name is the format's own ("Root Entry" when written), whatever a file says.
+bool SameTree(const CompoundElement& a, const CompoundElement& b, bool root = true) {
+    if ((!root && CompoundNameCompare(a.name, b.name) != 0) || a.type != b.type || a.data != b.data ||
         a.children.size() != b.children.size() || (a.IsStorage() && a.clsid != b.clsid)) {
         return false;
     }
     for (const auto& child : a.children) {
         const std::shared_ptr<CompoundElement> other = b.Find(child->name);
-        if (!other || !SameTree(*child, *other)) {
+        if (!other || !SameTree(*child, *other, false)) {
             return false;
         }
     }

@@ -284,17 +284,18 @@ private:
     HRESULT MakeElement(const CompoundDirEntry& entry, std::shared_ptr<CompoundElement>& made) {
         made = std::make_shared<CompoundElement>();
         made->name = entry.name;
-        made->clsid = entry.clsid;
-        made->stateBits = entry.stateBits;
-        made->created = entry.created;
-        made->modified = entry.modified;
         if (entry.type == kEntryStorage) {
             made->type = STGTY_STORAGE;
+            made->clsid = entry.clsid;
+            made->stateBits = entry.stateBits;
+            made->created = entry.created;
+            made->modified = entry.modified;
             return S_OK;
         }
         if (entry.type != kEntryStream) {
             return kCorrupt;
         }
+        // A stream's class, state and times mean nothing (the format wants them zero): not kept.
         made->type = STGTY_STREAM;
         return entry.size < kMiniStreamCutoff ? MiniChainBytes(entry.start, entry.size, made->data)
                                               : ChainBytes(entry.start, entry.size, made->data);

@@ -24,7 +24,7 @@ struct WriterEntry {
     ULONGLONG size = 0;
 };
 
-size_t SectorsFor(size_t bytes, size_t sectorSize) {
+size_t WriterSectorsFor(size_t bytes, size_t sectorSize) {
     return (bytes + sectorSize - 1) / sectorSize;
 }
 
@@ -97,7 +97,7 @@ private:
                 continue;
             }
             entry.start = static_cast<DWORD>(m_miniFat.size());
-            const size_t sectors = SectorsFor(data.size(), kMiniSectorSize);
+            const size_t sectors = WriterSectorsFor(data.size(), kMiniSectorSize);
             for (size_t k = 0; k < sectors; ++k) {
                 m_miniFat.push_back(k + 1 < sectors ? entry.start + static_cast<DWORD>(k) + 1 : kEndOfChain);
             }
@@ -119,15 +119,15 @@ private:
     }
 
     std::vector<BYTE> Assemble() {
-        const size_t directorySectors = SectorsFor(m_entries.size() * kEntrySize, kWriterSectorSize);
-        const size_t miniFatSectors = SectorsFor(m_miniFat.size() * 4, kWriterSectorSize);
+        const size_t directorySectors = WriterSectorsFor(m_entries.size() * kEntrySize, kWriterSectorSize);
+        const size_t miniFatSectors = WriterSectorsFor(m_miniFat.size() * 4, kWriterSectorSize);
         const DWORD directoryStart = Allocate(directorySectors);
         const DWORD miniFatStart = Allocate(miniFatSectors);
-        m_entries[0].start = Allocate(SectorsFor(m_miniStream.size(), kWriterSectorSize));
+        m_entries[0].start = Allocate(WriterSectorsFor(m_miniStream.size(), kWriterSectorSize));
         m_entries[0].size = m_miniStream.size();
         for (WriterEntry& entry : m_entries) {
             if (entry.type == kEntryStream && entry.size >= kMiniStreamCutoff) {
-                entry.start = Allocate(SectorsFor(static_cast<size_t>(entry.size), kWriterSectorSize));
+                entry.start = Allocate(WriterSectorsFor(static_cast<size_t>(entry.size), kWriterSectorSize));
             }
         }
         // The allocation tables hold their own sectors too, and past 109 of them the list continues in
@@ -136,9 +136,11 @@ private:
         size_t fatSectors = 0;
         size_t difatSectors = 0;
         for (;;) {
-            const size_t fat = SectorsFor(dataSectors + fatSectors + difatSectors, kWriterSlotsPerSector);
-            const size_t difat =
-                fat > kHeaderFatSlots ? SectorsFor(fat - kHeaderFatSlots, kWriterSlotsPerSector - 1) : 0;
+            const size_t fat =
+                WriterSectorsFor(dataSectors + fatSectors + difatSectors, kWriterSlotsPerSector);
+            const size_t difat = fat > kHeaderFatSlots
+                                     ? WriterSectorsFor(fat - kHeaderFatSlots, kWriterSlotsPerSector - 1)
+                                     : 0;
             if (fat == fatSectors && difat == difatSectors) {
                 break;
             }

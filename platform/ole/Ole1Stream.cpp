@@ -136,8 +136,30 @@ HRESULT Ole1StorageBytes(IStorage* storage, std::vector<BYTE>& out) {
     return hr;
 }
 
-// An OLE 1 object's data, from its stream (its length first), when the storage keeps one.
+// Whether the storage holds nothing but one element: an OLE 1 object's stream.
+bool Ole1OnlyNativeStream(IStorage* storage) {
+    IEnumSTATSTG* elements = nullptr;
+    if (FAILED(storage->EnumElements(0, nullptr, 0, &elements))) {
+        return false;
+    }
+    STATSTG stat[2] = {};
+    ULONG fetched = 0;
+    elements->Next(2, stat, &fetched);
+    elements->Release();
+    const bool only = fetched == 1 && stat[0].type == STGTY_STREAM && stat[0].pwcsName &&
+                      std::u16string(stat[0].pwcsName) == kOle1NativeStream;
+    for (ULONG i = 0; i < fetched; ++i) {
+        CoTaskMemFree(stat[i].pwcsName);
+    }
+    return only;
+}
+
+// An OLE 1 object's data, from its stream (its length first), when that stream is all the storage keeps
+// (with anything more, the storage is an object of its own, kept whole).
 bool Ole1NativeStream(IStorage* storage, std::vector<BYTE>& out) {
+    if (!Ole1OnlyNativeStream(storage)) {
+        return false;
+    }
     IStream* stream = nullptr;
     if (FAILED(
             storage->OpenStream(kOle1NativeStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {

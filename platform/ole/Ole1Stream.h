@@ -1,7 +1,8 @@
 // The OLE 1 form of an embedded object, read and written through a caller's OLESTREAM: a header (version,
 // the embedded kind, the class's ProgID, empty topic and item names), the object's native data with its
 // length, and an empty presentation. The native data of an object kept in a storage is that storage as a
-// compound file; an OLE 1 object's own data lives in the storage's "\1Ole10Native" stream.
+// compound file; an OLE 1 object's own data lives in the storage's "\1Ole10Native" stream (a storage with
+// that stream alone).
 #pragma once
 
 #include "platform/ole/OleInterfaces.h"

@@ -202,6 +202,9 @@ TEST_F(OlePreviewFixture, DeleteEmptiesTheCellsObject) {
     EXPECT_EQ(attribute->GetVariant()->vt, VT_EMPTY);
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_FALSE(control->CanCopy());
+    // Stored, the cell has no viewer left open: a second Delete is no "viewer already spawned".
+    grid.SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(OlePreviewFixture, EachViewerIdHasAViewerOfItsOwnAndTheGridMayReplaceIt) {

@@ -128,6 +128,16 @@ TEST_F(Ole1Fixture, AnOle1ObjectsOwnDataStaysInItsStream) {
     oletest::MemoryOleStream reader(ole1.bytes);
     ASSERT_EQ(OleConvertOLESTREAMToIStorage(&reader, target, nullptr), S_OK);
     EXPECT_EQ(StreamText(target, u"\x01Ole10Native"), std::string("\x05\0\0\0bytes", 9));
+
+    // With anything beside that stream the storage is an object of its own, kept whole.
+    PutStream(source, u"Contents", "more");
+    oletest::MemoryOleStream both;
+    ASSERT_EQ(OleConvertIStorageToOLESTREAM(source, &both), S_OK);
+    IStorage* whole = NewStorage();
+    oletest::MemoryOleStream wholeReader(both.bytes);
+    ASSERT_EQ(OleConvertOLESTREAMToIStorage(&wholeReader, whole, nullptr), S_OK);
+    EXPECT_EQ(StreamText(whole, u"Contents"), "more");
+    EXPECT_EQ(StreamText(whole, u"\x01Ole10Native"), std::string("\x05\0\0\0bytes", 9));
 }
 
 TEST_F(Ole1Fixture, StreamsThatEndEarlyOrHoldSomethingElseAreRefused) {
