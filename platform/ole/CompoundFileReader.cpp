@@ -336,7 +336,8 @@ private:
                 const CompoundDirEntry& entry = m_entries[index];
                 siblings.push_back(entry.left);
                 siblings.push_back(entry.right);
-                if (pending.storage->Find(entry.name)) {
+                // Names the format forbids ('/', '\', ':', '!') could never be made again through a storage.
+                if (!CompoundNameIsValid(entry.name) || pending.storage->Find(entry.name)) {
                     return kCorrupt;
                 }
                 std::shared_ptr<CompoundElement> made;

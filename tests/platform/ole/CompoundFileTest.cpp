@@ -206,6 +206,8 @@ TEST(CompoundFile, TheReaderRefusesWhatDoesNotHoldTogether) {
         {"a second root", [](Bytes& b) { Entry(b, EntryNamed(b, u"two"))[cf::kOffType] = cf::kEntryRoot; },
          STG_E_DOCFILECORRUPT},
         {"no root", [](Bytes& b) { Entry(b, 0)[cf::kOffType] = cf::kEntryStorage; }, STG_E_DOCFILECORRUPT},
+        {"a name the format forbids",
+         [](Bytes& b) { cf::PutWord(Entry(b, EntryNamed(b, u"one")) + 2, u'\\'); }, STG_E_DOCFILECORRUPT},
         {"two siblings of one name",
          [](Bytes& b) {
              BYTE* two = Entry(b, EntryNamed(b, u"two"));
