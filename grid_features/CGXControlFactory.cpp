@@ -29,18 +29,32 @@
 #include "grid_controls/CGXPasswordControl.h"
 #include "grid_controls/CGXRadioButton.h"
 #include "grid_controls/CGXRadioButtonEx.h"
+#include "grid_controls/CGXRichEditCtrl.h"
 #include "grid_controls/CGXSpinEdit.h"
 #include "grid_controls/CGXVScrollEdit.h"
+#include "grid_features/CGXAutoScrollPlugin.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXGridExcelLikeFillImp.h"
+#include "grid_features/CGXGridCutPasteImp.h"
+#include "grid_features/CGXGridDirectCopyMoveCellsImp.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
+#include "grid_features/CGXGridFindReplaceImp.h"
+#include "grid_features/CGXGridResizeToFitImp.h"
+#include "grid_features/CGXGridStyleDataExchangeImp.h"
+#include "grid_features/CGXGridTextDataExchangeImp.h"
+#include "grid_features/CGXGridFreezeMenuHelperImp.h"
+#include "grid_features/CGXGridMarkEditHeaderImp.h"
+#include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
+#include "grid_features/CGXGridUserDragSelectRangeImp.h"
+#include "grid_features/CGXGridUserResizeCellsImp.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
+#include "grid_input/CGXDateTimeCtrl.h"
 #include "grid_input/CGXNoOleDateTimeImp.h"
 #include "grid_input/CGXNumberFormattingImp.h"
 #include "grid_input/CGXOleDateTimeImp.h"
@@ -84,9 +98,24 @@ CGXControl* MakeMaskEdit(CGXGridCore* grid) {
     return control;
 }
 
+// The rich edit cell has its windows from the start.
+CGXControl* MakeRichEdit(CGXGridCore* grid) {
+    auto* control = new CGXRichEditCtrl(grid);
+    control->CreateControl(ES_MULTILINE, CGXRichEditCtrl::kControlId);
+    return control;
+}
+
 template <class Control, BOOL threeD>
 CGXControl* MakeRadioButtons(CGXGridCore* grid) {
     return new Control(grid, threeD);
+}
+
+// The date-time cell has its windows from the start, with the buttons its id asks for.
+template <UINT id>
+CGXControl* MakeDateTime(CGXGridCore* grid) {
+    auto* control = new CGXDateTimeCtrl(grid, id);
+    control->CreateControl(CGXDateTimeCtrl::WindowStyleFor(id), nullptr);
+    return control;
 }
 
 CGXControl* MakeFlatCheckBox(CGXGridCore* grid) {
@@ -135,7 +164,7 @@ const ControlEntry kControls[] = {
     {52529, nullptr, false}, // drop-down list window
     {52531, nullptr, true},  // combo box showing the choice, one-based
     {52532, nullptr, true},  // combo box showing the choice, zero-based
-    {52534, nullptr, false}, // rich edit
+    {52534, MakeRichEdit, false}, // rich edit
     {52535, MakeMaskEdit, true},  // masked edit
     {52536, MakeControl<CGXProgressCtrl>, false}, // progress bar
     {52537, MakeEditWithId<CGXPasswordControl, 52537>, false}, // password edit
@@ -143,8 +172,8 @@ const ControlEntry kControls[] = {
     {52540, nullptr, false}, // tabbed drop-down list window (likewise)
     {52541, nullptr, true},  // tabbed combo box
     {52542, nullptr, true},  // check-list combo box
-    {52543, nullptr, true},  // date-time with pop-up calendar
-    {52544, nullptr, true},  // date-time without calendar
+    {52543, MakeDateTime<52543>, true}, // date-time with pop-up calendar
+    {52544, MakeDateTime<52544>, true}, // date-time without calendar
     {52545, nullptr, true},  // currency
 };
 
@@ -191,6 +220,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
     CGXRadioButtonEx::RegisterUserAttributes(stylesMap);
     CGXMaskControl::RegisterUserAttributes(stylesMap);
     CGXProgressCtrl::RegisterUserAttributes(stylesMap);
+    CGXDateTimeCtrl::RegisterUserAttributes(stylesMap);
     CGXStyle tooltip;
     tooltip.SetWrapText(TRUE).SetAutoSize(TRUE);
     stylesMap->RegisterUserAttribute(kTooltipTextAttribute, &tooltip);
@@ -203,17 +233,28 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; the features still to come (find and replace, auto-scroll, resize to fit,
-    // sort, merged and floating cells, printing, drag selection, resizing, data exchange, cut and paste) take
+    // In the library's order; the features still to come (sort, merged and floating cells, printing) take
     // their places here as they arrive.
     grid->InstallHideCells();
+    InstallAutoScroll(grid);
     InstallUpdateHint(grid);
     InstallUndoRedo(grid);
     grid->InstallCoveredCells();
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
+    InstallUserDragSelectRange(grid);
+    InstallUserResizeCells(grid);
+    InstallOptimizedUpdate(grid);
+    InstallMarkEditHeader(grid);
+    InstallFreezeMenuHelper(grid);
     grid->InstallClearCells();
     InstallExcelLikeFill(grid);
+    InstallFindReplace(grid);
+    InstallResizeToFit(grid);
+    InstallDirectCopyMoveCells(grid);
+    InstallTextDataExchange(grid);
+    InstallStyleDataExchange(grid);
+    InstallCutPaste(grid);
 }
 
 void CGXControlFactory::InstallAppFeatures() {

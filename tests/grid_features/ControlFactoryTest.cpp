@@ -14,10 +14,12 @@
 #include "grid_controls/CGXPasswordControl.h"
 #include "grid_controls/CGXRadioButton.h"
 #include "grid_controls/CGXRadioButtonEx.h"
+#include "grid_controls/CGXRichEditCtrl.h"
 #include "grid_controls/CGXSpinEdit.h"
 #include "grid_controls/CGXVScrollEdit.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXControlFactory.h"
+#include "grid_input/CGXDateTimeCtrl.h"
 #include "grid_input/CGXOleDateTimeImp.h"
 #include "platform/base/CodePage.h"
 #include "platform/display/WindowApi.h"
@@ -157,9 +159,16 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
         }
     }
     EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureUndoRedo,
-                                           kFeatureUpdateHint, kFeatureHideCells, kFeatureUserSelectRange,
-                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill, kFeatureClearCells}));
+                                           kFeatureCalcSize, kFeatureUpdateHint, kFeatureResizeToFit,
+                                           kFeatureHideCells, kFeatureFindReplace, kFeatureUserSelectRange,
+                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill,
+                                           kFeatureUserDragSelectRange, kFeatureMoveRowsCols, kFeatureUserResizeCells,
+                                           kFeatureOptimizedUpdate, kFeatureMarkEditHeader, kFeatureFreezeMenuHelper,
+                                           kFeatureDirectCopyMoveCells, kFeatureTextDataExchange,
+                                           kFeatureStyleDataExchange, kFeatureCutPaste, kFeatureClearCells}));
+    EXPECT_NE(grid.GetAutoScrollPlugin(), nullptr);
     EXPECT_NE(GridLibraryState::Instance().coveredCellPoolImp, nullptr);
+    EXPECT_NE(GridLibraryState::Instance().dataCopyMoveCellsImp, nullptr);
 }
 
 TEST(ControlFactory, MakesTheEditForItsIdAndForIdsItDoesNotKnow) {
@@ -206,7 +215,7 @@ TEST(ControlFactory, MakesTheExtendedEditsAndRadioButtonsWithTheirLooks) {
         {52521, &CGXVScrollEdit::kTypeRecord, false},      {52535, &CGXMaskControl::kTypeRecord, true},
         {52537, &CGXPasswordControl::kTypeRecord, false},  {52515, &CGXRadioButton::kTypeRecord, false},
         {52524, &CGXRadioButton::kTypeRecord, false},      {20136, &CGXRadioButtonEx::kTypeRecord, false},
-        {20137, &CGXRadioButtonEx::kTypeRecord, false},
+        {20137, &CGXRadioButtonEx::kTypeRecord, false},    {52534, &CGXRichEditCtrl::kTypeRecord, false},
     };
     for (const auto& [id, record, tip] : made) {
         std::unique_ptr<CGXControl> control(factory.CreateControl(id, &grid));
@@ -226,6 +235,12 @@ TEST(ControlFactory, MakesTheExtendedEditsAndRadioButtonsWithTheirLooks) {
     std::unique_ptr<CGXControl> mask(factory.CreateControl(52535, &grid));
     EXPECT_NE(mask->GetCellWindow()->GetSafeHwnd(), nullptr);
     EXPECT_EQ(mask->GetCellWindow()->GetDlgCtrlID(), 52535);
+    // So has the rich edit, a multi-line "RICHEDIT" window.
+    std::unique_ptr<CGXControl> rich(factory.CreateControl(52534, &grid));
+    ASSERT_NE(rich->GetCellWindow()->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(rich->GetCellWindow()->GetDlgCtrlID(), 52534);
+    EXPECT_TRUE(rich->GetCellWindow()->GetStyle() & ES_MULTILINE);
+    EXPECT_FALSE(rich->GetCellWindow()->IsWindowVisible());
     AfxDeleteTempMaps();
 }
 
@@ -259,6 +274,36 @@ TEST(ControlFactory, MakesTheStaticAndHeaderCells) {
     EXPECT_TRUE(text->IsControlTypeOf(CGXStatic::kTypeRecord));
     EXPECT_FALSE(text->IsControlTypeOf(CGXHeader::kTypeRecord));
     EXPECT_TRUE(header->IsControlTypeOf(CGXHeader::kTypeRecord));
+}
+
+TEST(ControlFactory, MakesTheDateTimeCellsWithTheirButtonsAndRegistersTheirAttributes) {
+    gridtest::TestGrid grid;
+    gridtest::GridHost host(&grid);
+    CGXControlFactory factory;
+    // With the calendar: the drop-down and the spin button; without it the spin button alone.
+    for (const auto& [id, buttons] : {std::pair<UINT, int>{52543, 2}, {52544, 1}}) {
+        std::unique_ptr<CGXControl> control(factory.CreateControl(id, &grid));
+        auto* dateTime = dynamic_cast<CGXDateTimeCtrl*>(control.get());
+        ASSERT_NE(dateTime, nullptr) << id;
+        EXPECT_TRUE(control->IsControlTypeOf(CGXStatic::kTypeRecord));
+        ASSERT_NE(dateTime->GetSafeHwnd(), nullptr) << id;
+        EXPECT_EQ(dateTime->GetDlgCtrlID(), static_cast<int>(id));
+        EXPECT_EQ(dateTime->GetFixedGadgetCount(), buttons) << id;
+        EXPECT_NE(dynamic_cast<CGXCellTipStatic*>(control->GetCellTip()), nullptr) << id;
+    }
+    CGXStylesMap map;
+    factory.RegisterUserAttributes(&map);
+    const auto& attributes = map.GetUserAttributeInfoMap();
+    for (WORD attribute : {51034, 51035, 51036, 51037, 51038, 51039, 51044}) {
+        ASSERT_EQ(attributes.count(attribute), 1u) << attribute;
+    }
+    EXPECT_EQ(attributes.at(51039).name, CString(u"DateTime: Custom date format "));
+    EXPECT_EQ(attributes.at(51034).style->GetControlId(), 52542);
+    EXPECT_EQ(attributes.at(51034).style->GetChoicesList(),
+              CString(u"No Edit\nFixed Year\nFixed Month\nFixed Day\nFixed Hour\nFixed Minute\nFixed Second"));
+    EXPECT_EQ(attributes.at(51038).style->GetControlId(), 52541);
+    EXPECT_EQ(attributes.at(51044).style->GetControlId(), 52523);
+    AfxDeleteTempMaps();
 }
 
 TEST(ControlFactory, RegistersTheValidationAttributes) {
