@@ -20,6 +20,7 @@
 #include "grid/CGXTabWnd.h"
 #include "grid/GridLibraryState.h"
 #include "grid/GridResourceIds.h"
+#include "grid_controls/CGXComboBox.h"
 #include "grid_controls/CGXHotSpotEdit.h"
 #include "grid_controls/CGXMaskControl.h"
 #include "grid_controls/CGXPasswordControl.h"
@@ -85,6 +86,12 @@ CGXControl* MakeRadioButtons(CGXGridCore* grid) {
     return new Control(grid, threeD);
 }
 
+// The grid-drawn comboboxes: the list id is the control id.
+template <UINT id, UINT choiceFlags>
+CGXControl* MakeComboBox(CGXGridCore* grid) {
+    return new CGXComboBox(grid, id, id, choiceFlags);
+}
+
 CGXControl* MakeFlatCheckBox(CGXGridCore* grid) {
     return new CGXCheckBox(grid, FALSE);
 }
@@ -105,7 +112,7 @@ const ControlEntry kControls[] = {
     {52514, MakeControl<CGXPushbutton>, false}, // push button
     {52515, MakeRadioButtons<CGXRadioButton, FALSE>, false}, // radio buttons, flat
     {52516, MakeFlatCheckBox, false}, // check box, flat
-    {52517, nullptr, true},  // combo box, no text-fit
+    {52517, MakeComboBox<52517, 2>, true},  // combo box, no text-fit
     {52518, MakeEditWithId<CGXHotSpotEdit, 52518>, true},  // hot-spot edit
     {52519, MakeEditWithId<CGXSpinEdit, 52519>, true},  // spin edit
     {52520, MakeControl<CGXHeader>, true},  // header
@@ -113,13 +120,13 @@ const ControlEntry kControls[] = {
     {52522, nullptr, true},  // list box
     {52523, Make3dCheckBox, false}, // check box, 3-D
     {52524, MakeRadioButtons<CGXRadioButton, TRUE>, false}, // radio buttons, 3-D
-    {52525, nullptr, true},  // combo box, zero-based
-    {52526, nullptr, true},  // combo box, one-based
-    {52527, nullptr, true},  // combo box, text-fit
+    {52525, MakeComboBox<52525, 4>, true},  // combo box, zero-based
+    {52526, MakeComboBox<52526, 8>, true},  // combo box, one-based
+    {52527, MakeComboBox<52527, 1>, true},  // combo box, text-fit
     {52528, nullptr, false}, // combo-box window
     {52529, nullptr, false}, // drop-down list window
-    {52531, nullptr, true},  // combo box showing the choice, one-based
-    {52532, nullptr, true},  // combo box showing the choice, zero-based
+    {52531, MakeComboBox<52531, 24>, true},  // combo box showing the choice, one-based
+    {52532, MakeComboBox<52532, 20>, true},  // combo box showing the choice, zero-based
     {52534, nullptr, false}, // rich edit
     {52535, MakeMaskEdit, true},  // masked edit
     {52536, MakeControl<CGXProgressCtrl>, false}, // progress bar

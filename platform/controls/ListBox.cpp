@@ -109,6 +109,12 @@ int IntegralHeight(const ListState* s, int height) {
     GetWindowRect(s->hwnd, &window);
     GetClientRect(s->hwnd, &client);
     int frame = (window.bottom - window.top) - (client.bottom - client.top);
+    if (client.bottom <= client.top) {
+        // A window too small for its frame has no client area to tell the frame by.
+        RECT border{0, 0, 0, 0};
+        AdjustWindowRectEx(&border, Style(s), FALSE, static_cast<DWORD>(GetWindowLongW(s->hwnd, GWL_EXSTYLE)));
+        frame = (border.bottom - border.top) + ((Style(s) & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    }
     int inside = height - frame;
     if (inside <= s->itemHeight) {
         return height;

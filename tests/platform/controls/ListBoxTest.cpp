@@ -186,6 +186,12 @@ TEST_F(ListBoxTest, HeightRoundsToWholeItemsUnlessNoIntegralHeight) {
     MoveWindow(integral, 10, 10, 100, 60, TRUE);
     GetClientRect(integral, &client);
     EXPECT_EQ(client.bottom, 49);
+    // Made too small for its border, then sized: rounded by the border it has, not by the sliver it had.
+    HWND tiny = Make(u"ListBox", u"", WS_BORDER, {230, 10, 231, 11}, 6);
+    SendMessageW(tiny, LB_SETITEMHEIGHT, 0, MAKELPARAM(12, 0));
+    MoveWindow(tiny, 230, 10, 100, 42, TRUE);
+    GetClientRect(tiny, &client);
+    EXPECT_EQ(client.bottom, 36);
 }
 
 TEST_F(ListBoxTest, OwnerDrawVariableMeasuresDrawsAndCompares) {

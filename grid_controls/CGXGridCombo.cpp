@@ -1,0 +1,96 @@
+#include "grid_controls/CGXGridCombo.h"
+
+#include "grid/CGXControl.h"
+#include "grid/GridLibraryState.h"
+#include "grid_controls/CGXComboBox.h"
+#include "platform/display/WindowApi.h"
+#include "platform/framework/AfxControls.h"
+#include "platform/framework/AfxWindowMessageMap.h"
+#include "platform/framework/CDC.h"
+#include "platform/gdi/SystemColors.h"
+
+BEGIN_MESSAGE_MAP(CGXGridCombo, CWnd)
+ON_WM_CTLCOLOR()
+ON_WM_ERASEBKGND()
+ON_WM_ACTIVATE()
+ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+namespace {
+
+// The library's pop-up class, registered at start-up (or now, for a library not started).
+LPCTSTR GridComboPopupClass() {
+    GridLibraryState& state = GridLibraryState::Instance();
+    if (state.texts[kTextPopupClass].IsEmpty()) {
+        state.texts[kTextPopupClass] = AfxRegisterWndClass(CS_SAVEBITS);
+    }
+    return state.texts[kTextPopupClass];
+}
+
+} // namespace
+
+CGXGridCombo::CGXGridCombo(CGXComboBox* owner, const RECT& screenRect) : m_pOwner(owner) {
+    const BOOL ignoring = GetIgnoreFocusChange();
+    SetIgnoreFocusChange(TRUE);
+    const CRect rect(screenRect);
+    CreateEx(WS_EX_TOOLWINDOW, GridComboPopupClass(), nullptr, WS_POPUP | WS_VISIBLE, rect.left - 1, rect.top,
+             rect.Width() + 1, rect.Height(), nullptr, nullptr);
+    SetIgnoreFocusChange(ignoring);
+}
+
+CGXGridCombo::~CGXGridCombo() {
+    if (GetSafeHwnd()) {
+        DestroyWindow();
+    }
+    m_pList.reset();
+}
+
+void CGXGridCombo::SetListBox(CListBox* list) {
+    m_pList.reset(list);
+}
+
+void CGXGridCombo::SetColors(COLORREF text, COLORREF background) {
+    m_brush.DeleteObject();
+    m_brush.CreateSolidBrush(background);
+    m_rgbText = text;
+    m_rgbBackground = background;
+    m_bCustomColors = TRUE;
+}
+
+void CGXGridCombo::PlaceOver(const RECT& screenRect) {
+    const CRect rect(screenRect);
+    SetWindowPos(&wndTopMost, rect.left - 1, rect.top, rect.Width() + 1, rect.Height(),
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
+BOOL CGXGridCombo::OnCommand(WPARAM wParam, LPARAM lParam) {
+    CWnd* owner = m_pOwner ? m_pOwner->GetCellWindow() : nullptr;
+    if (m_pList && owner && reinterpret_cast<HWND>(lParam) == m_pList->GetSafeHwnd()) {
+        owner->SendMessage(WM_COMMAND, wParam, lParam);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+HBRUSH CGXGridCombo::OnCtlColor(CDC* dc, CWnd* wnd, UINT kind) {
+    if (!m_bCustomColors) {
+        return CWnd::OnCtlColor(dc, wnd, kind);
+    }
+    dc->SetBkColor(m_rgbBackground);
+    dc->SetTextColor(m_rgbText);
+    return static_cast<HBRUSH>(m_brush.GetSafeHandle());
+}
+
+// The list keeps to whole items: what it leaves of the host shows the list's background.
+BOOL CGXGridCombo::OnEraseBkgnd(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, m_bCustomColors ? m_rgbBackground : ::GetSysColor(COLOR_WINDOW));
+    return TRUE;
+}
+
+void CGXGridCombo::OnActivate(UINT, CWnd*, BOOL) {
+    Default();
+}
+
+void CGXGridCombo::OnSysCommand(UINT, LPARAM) {}

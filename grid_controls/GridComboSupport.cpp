@@ -1,0 +1,53 @@
+#include "grid_controls/GridComboSupport.h"
+
+#include "grid/CGXFont.h"
+#include "grid/CGXGridCore.h"
+#include "grid/CGXGridParam.h"
+#include "grid/CGXProperties.h"
+#include "grid/CGXStyle.h"
+#include "platform/base/WideRuntime.h"
+#include "platform/framework/CDC.h"
+#include "platform/framework/CGdiObject.h"
+
+void CreateZoomedCellFont(CFont& font, CGXGridCore* grid, const CGXStyle& style) {
+    CGXFont zoomed(style.GetFont());
+    zoomed.SetSize(zoomed.GetSize() * grid->GetZoom() * 0.01);
+    LOGFONTW logFont = zoomed.GetLogFont();
+    logFont.lfEscapement = 0;
+    logFont.lfOrientation = 0;
+    font.CreateFontIndirect(&logFont);
+}
+
+void GetCellListColors(CGXGridCore* grid, const CGXStyle& style, COLORREF& text, COLORREF& background) {
+    CGXGridParam* param = grid->GetParam();
+    const CGXProperties* properties = param ? param->GetProperties() : nullptr;
+    if (properties && properties->printing && properties->printBlackAndWhite) {
+        text = RGB(0, 0, 0);
+        background = RGB(255, 255, 255);
+        return;
+    }
+    text = style.GetTextColorValue();
+    background = style.GetInterior().GetColor();
+}
+
+int MeasureCellTextHeight(CGXGridCore* grid, const CGXStyle& style, int* externalLeading) {
+    CWnd* window = grid->GridWnd();
+    if (!window || !window->GetSafeHwnd()) {
+        return 0;
+    }
+    CClientDC dc(window);
+    CFont* old = grid->LoadFont(&dc, &style, nullptr);
+    TEXTMETRICW metrics{};
+    dc.GetTextMetrics(&metrics);
+    if (old) {
+        dc.SelectObject(old);
+    }
+    if (externalLeading) {
+        *externalLeading = metrics.tmExternalLeading;
+    }
+    return metrics.tmHeight;
+}
+
+int CellValueNumber(const CString& text) {
+    return _wtoi(text);
+}

@@ -1,0 +1,29 @@
+// The factory's list-like cells: each id made as the class it names, with the settings the id stands for.
+#include "grid_controls/CGXComboBox.h"
+#include "grid_features/CGXCellTipStatic.h"
+#include "grid_features/CGXControlFactory.h"
+#include "tests/grid/GridEngineTestSupport.h"
+#include "tests/grid/GridTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(ListCellsFactory, MakesTheGridDrawnComboboxesWithTheChoiceFlagsOfTheirIds) {
+    gridtest::TestGrid grid;
+    CGXControlFactory factory;
+    const std::pair<UINT, UINT> flagsOf[] = {{52517, 2}, {52525, 4}, {52526, 8},
+                                            {52527, 1}, {52531, 24}, {52532, 20}};
+    for (const auto& [id, flags] : flagsOf) {
+        std::unique_ptr<CGXControl> control(factory.CreateControl(id, &grid));
+        auto* combo = dynamic_cast<CGXComboBox*>(control.get());
+        ASSERT_NE(combo, nullptr) << id;
+        EXPECT_EQ(combo->GetChoiceFlags(), flags) << id;
+        EXPECT_EQ(combo->GetListId(), id);
+        EXPECT_NE(dynamic_cast<CGXCellTipStatic*>(combo->GetCellTip()), nullptr) << id;
+    }
+}
+
+} // namespace
