@@ -22,6 +22,7 @@
 #include "grid/GridResourceIds.h"
 #include "grid_controls/CGXComboBox.h"
 #include "grid_controls/CGXHotSpotEdit.h"
+#include "grid_controls/CGXListBox.h"
 #include "grid_controls/CGXMaskControl.h"
 #include "grid_controls/CGXPasswordControl.h"
 #include "grid_controls/CGXRadioButton.h"
@@ -117,7 +118,7 @@ const ControlEntry kControls[] = {
     {52519, MakeEditWithId<CGXSpinEdit, 52519>, true},  // spin edit
     {52520, MakeControl<CGXHeader>, true},  // header
     {52521, MakeEditWithId<CGXVScrollEdit, 52521>, false}, // edit with scroll bar
-    {52522, nullptr, true},  // list box
+    {52522, MakeEditWithId<CGXListBox, 52522>, true},  // list box
     {52523, Make3dCheckBox, false}, // check box, 3-D
     {52524, MakeRadioButtons<CGXRadioButton, TRUE>, false}, // radio buttons, 3-D
     {52525, MakeComboBox<52525, 4>, true},  // combo box, zero-based

@@ -1,5 +1,6 @@
 // The factory's list-like cells: each id made as the class it names, with the settings the id stands for.
 #include "grid_controls/CGXComboBox.h"
+#include "grid_controls/CGXListBox.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXControlFactory.h"
 #include "tests/grid/GridEngineTestSupport.h"
@@ -24,6 +25,16 @@ TEST(ListCellsFactory, MakesTheGridDrawnComboboxesWithTheChoiceFlagsOfTheirIds) 
         EXPECT_EQ(combo->GetListId(), id);
         EXPECT_NE(dynamic_cast<CGXCellTipStatic*>(combo->GetCellTip()), nullptr) << id;
     }
+}
+
+TEST(ListCellsFactory, MakesTheListBoxCellWithoutAWindowUntilItIsBound) {
+    gridtest::TestGrid grid;
+    CGXControlFactory factory;
+    std::unique_ptr<CGXControl> control(factory.CreateControl(52522, &grid));
+    auto* list = dynamic_cast<CGXListBox*>(control.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(list->IsControlTypeOf(CGXControl::kTypeRecord));
 }
 
 } // namespace
