@@ -21,6 +21,7 @@
 #include "grid/GridLibraryState.h"
 #include "grid/GridResourceIds.h"
 #include "grid_controls/CGXComboBox.h"
+#include "grid_controls/CGXComboBoxWnd.h"
 #include "grid_controls/CGXHotSpotEdit.h"
 #include "grid_controls/CGXListBox.h"
 #include "grid_controls/CGXMaskControl.h"
@@ -93,6 +94,16 @@ CGXControl* MakeComboBox(CGXGridCore* grid) {
     return new CGXComboBox(grid, id, id, choiceFlags);
 }
 
+// The combobox-window cells have their windows from the start.
+template <UINT id, DWORD style>
+CGXControl* MakeComboBoxWnd(CGXGridCore* grid) {
+    auto* control = new CGXComboBoxWnd(grid);
+    control->CreateControl(style, id);
+    control->SetListFill(TRUE);
+    control->SetKeepArrowKeys(FALSE);
+    return control;
+}
+
 CGXControl* MakeFlatCheckBox(CGXGridCore* grid) {
     return new CGXCheckBox(grid, FALSE);
 }
@@ -124,8 +135,8 @@ const ControlEntry kControls[] = {
     {52525, MakeComboBox<52525, 4>, true},  // combo box, zero-based
     {52526, MakeComboBox<52526, 8>, true},  // combo box, one-based
     {52527, MakeComboBox<52527, 1>, true},  // combo box, text-fit
-    {52528, nullptr, false}, // combo-box window
-    {52529, nullptr, false}, // drop-down list window
+    {52528, MakeComboBoxWnd<52528, WS_VSCROLL | CBS_AUTOHSCROLL | CBS_DROPDOWN>, false}, // combo-box window
+    {52529, MakeComboBoxWnd<52529, WS_VSCROLL | CBS_DROPDOWNLIST>, false}, // drop-down list window
     {52531, MakeComboBox<52531, 24>, true},  // combo box showing the choice, one-based
     {52532, MakeComboBox<52532, 20>, true},  // combo box showing the choice, zero-based
     {52534, nullptr, false}, // rich edit

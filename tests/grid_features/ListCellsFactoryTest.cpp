@@ -1,5 +1,6 @@
 // The factory's list-like cells: each id made as the class it names, with the settings the id stands for.
 #include "grid_controls/CGXComboBox.h"
+#include "grid_controls/CGXComboBoxWnd.h"
 #include "grid_controls/CGXListBox.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXControlFactory.h"
@@ -35,6 +36,22 @@ TEST(ListCellsFactory, MakesTheListBoxCellWithoutAWindowUntilItIsBound) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetSafeHwnd(), nullptr);
     EXPECT_TRUE(list->IsControlTypeOf(CGXControl::kTypeRecord));
+}
+
+TEST(ListCellsFactory, MakesTheComboboxWindowsWithTheirStylesOnceTheGridHasAWindow) {
+    gridtest::TestGrid grid;
+    gridtest::GridHost host(&grid);
+    CGXControlFactory factory;
+    for (const auto& [id, list] : {std::pair<UINT, BOOL>{52528, FALSE}, std::pair<UINT, BOOL>{52529, TRUE}}) {
+        std::unique_ptr<CGXControl> control(factory.CreateControl(id, &grid));
+        auto* combo = dynamic_cast<CGXComboBoxWnd*>(control.get());
+        ASSERT_NE(combo, nullptr) << id;
+        ASSERT_NE(combo->GetSafeHwnd(), nullptr) << id;
+        EXPECT_EQ(combo->IsDropDownList(), list) << id;
+        EXPECT_EQ(combo->GetEditPart() != nullptr, !list) << id;
+        EXPECT_EQ(combo->GetDlgCtrlID(), static_cast<int>(id));
+        EXPECT_EQ(combo->GetCellTip(), nullptr) << id;
+    }
 }
 
 } // namespace
