@@ -178,7 +178,9 @@ void CGXComboBox::ShowDropDown(BOOL show) {
     CRect rect;
     GetDropDownRect(rect, cell);
     grid->ClientToScreen(&rect);
-    const int needed = list->GetCount() * m_nTextHeight + list->GetItemHeight(0) / 2;
+    // Lists whose items are taller than a line of text (check boxes) count their items.
+    const int itemHeight = list->GetItemHeight(0);
+    const int needed = list->GetCount() * std::max(m_nTextHeight, itemHeight) + itemHeight / 2;
     if (needed < rect.Height()) {
         rect.bottom = rect.top + needed;
     }

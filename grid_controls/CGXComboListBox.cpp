@@ -35,6 +35,16 @@ BOOL FillListWithParentBrush(CListBox& list, CDC* dc) {
     return TRUE;
 }
 
+void PostTabAfterClosing(CGXComboBox* combo, HWND window) {
+    ::SendMessageW(window, kComboTakeAndClose, 0, 0);
+    // Closing may have made the edit window anew: the key goes to the one there is now.
+    CWnd* now = combo->GetCellWindow();
+    if (const HWND target = now ? now->GetSafeHwnd() : nullptr) {
+        ::PostMessageW(target, WM_KEYDOWN, VK_TAB, 1);
+        ::PostMessageW(target, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001));
+    }
+}
+
 HWND CGXComboListBox::OwnerWindow() const {
     CWnd* window = m_pOwner ? m_pOwner->GetCellWindow() : nullptr;
     return window ? window->GetSafeHwnd() : nullptr;
@@ -63,9 +73,7 @@ void CGXComboListBox::OnKeyUp(UINT key, UINT, UINT) {
     }
     switch (key) {
     case VK_TAB:
-        ::PostMessageW(owner, WM_KEYDOWN, VK_TAB, 1);
-        ::PostMessageW(owner, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001));
-        ::SendMessageW(owner, kComboTakeAndClose, 0, 0);
+        PostTabAfterClosing(m_pOwner, owner);
         break;
     case VK_RETURN:
         ::SendMessageW(owner, kComboTakeAndClose, 0, 0);

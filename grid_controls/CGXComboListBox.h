@@ -40,5 +40,9 @@ protected:
     int m_nKeyDowns = 0;
 };
 
+// Tab in a dropped list: the item is taken and the list closed, then the combobox's edit window gets the Tab
+// (the grid moves on as for Tab). The list is gone when this returns.
+void PostTabAfterClosing(CGXComboBox* combo, HWND window);
+
 // The list's background as its parent answers WM_CTLCOLORLISTBOX; FALSE when the parent gives no brush.
 BOOL FillListWithParentBrush(CListBox& list, CDC* dc);

@@ -20,6 +20,7 @@
 #include "grid/CGXTabWnd.h"
 #include "grid/GridLibraryState.h"
 #include "grid/GridResourceIds.h"
+#include "grid_controls/CGXCheckListComboBox.h"
 #include "grid_controls/CGXComboBox.h"
 #include "grid_controls/CGXComboBoxWnd.h"
 #include "grid_controls/CGXHotSpotEdit.h"
@@ -104,6 +105,11 @@ CGXControl* MakeComboBoxWnd(CGXGridCore* grid) {
     return control;
 }
 
+// The check-list combobox has no id of its own for its window or its list.
+CGXControl* MakeCheckListComboBox(CGXGridCore* grid) {
+    return new CGXCheckListComboBox(grid, 0, 0);
+}
+
 CGXControl* MakeFlatCheckBox(CGXGridCore* grid) {
     return new CGXCheckBox(grid, FALSE);
 }
@@ -146,7 +152,7 @@ const ControlEntry kControls[] = {
     {52539, nullptr, false}, // tabbed combo-box window (the tabbed combo box on a 16-bit host)
     {52540, nullptr, false}, // tabbed drop-down list window (likewise)
     {52541, nullptr, true},  // tabbed combo box
-    {52542, nullptr, true},  // check-list combo box
+    {52542, MakeCheckListComboBox, true},  // check-list combo box
     {52543, nullptr, true},  // date-time with pop-up calendar
     {52544, nullptr, true},  // date-time without calendar
     {52545, nullptr, true},  // currency

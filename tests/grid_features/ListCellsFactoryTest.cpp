@@ -1,4 +1,5 @@
 // The factory's list-like cells: each id made as the class it names, with the settings the id stands for.
+#include "grid_controls/CGXCheckListComboBox.h"
 #include "grid_controls/CGXComboBox.h"
 #include "grid_controls/CGXComboBoxWnd.h"
 #include "grid_controls/CGXListBox.h"
@@ -52,6 +53,16 @@ TEST(ListCellsFactory, MakesTheComboboxWindowsWithTheirStylesOnceTheGridHasAWind
         EXPECT_EQ(combo->GetDlgCtrlID(), static_cast<int>(id));
         EXPECT_EQ(combo->GetCellTip(), nullptr) << id;
     }
+}
+
+TEST(ListCellsFactory, MakesTheCheckListComboboxWithoutIdsOfItsOwn) {
+    gridtest::TestGrid grid;
+    CGXControlFactory factory;
+    std::unique_ptr<CGXControl> control(factory.CreateControl(52542, &grid));
+    auto* combo = dynamic_cast<CGXCheckListComboBox*>(control.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetListId(), 0u);
+    EXPECT_EQ(combo->GetChoiceFlags(), static_cast<UINT>(CGXComboBox::kFreeText));
 }
 
 } // namespace
