@@ -3,6 +3,7 @@
 #include "grid/CGXControl.h"
 #include "grid/GridLibraryState.h"
 #include "grid_controls/CGXComboBox.h"
+#include "grid_controls/GridComboSupport.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/AfxControls.h"
 #include "platform/framework/AfxWindowMessageMap.h"
@@ -16,24 +17,11 @@ ON_WM_ACTIVATE()
 ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
-namespace {
-
-// The library's pop-up class, registered at start-up (or now, for a library not started).
-LPCTSTR GridComboPopupClass() {
-    GridLibraryState& state = GridLibraryState::Instance();
-    if (state.texts[kTextPopupClass].IsEmpty()) {
-        state.texts[kTextPopupClass] = AfxRegisterWndClass(CS_SAVEBITS);
-    }
-    return state.texts[kTextPopupClass];
-}
-
-} // namespace
-
 CGXGridCombo::CGXGridCombo(CGXComboBox* owner, const RECT& screenRect) : m_pOwner(owner) {
     const BOOL ignoring = GetIgnoreFocusChange();
     SetIgnoreFocusChange(TRUE);
     const CRect rect(screenRect);
-    CreateEx(WS_EX_TOOLWINDOW, GridComboPopupClass(), nullptr, WS_POPUP | WS_VISIBLE, rect.left - 1, rect.top,
+    CreateEx(WS_EX_TOOLWINDOW, GridPopupWindowClass(), nullptr, WS_POPUP | WS_VISIBLE, rect.left - 1, rect.top,
              rect.Width() + 1, rect.Height(), nullptr, nullptr);
     SetIgnoreFocusChange(ignoring);
 }

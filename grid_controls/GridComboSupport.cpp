@@ -5,9 +5,19 @@
 #include "grid/CGXGridParam.h"
 #include "grid/CGXProperties.h"
 #include "grid/CGXStyle.h"
+#include "grid/GridLibraryState.h"
 #include "platform/base/WideRuntime.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"
+#include "platform/framework/CWnd.h"
+
+LPCTSTR GridPopupWindowClass() {
+    GridLibraryState& state = GridLibraryState::Instance();
+    if (state.texts[kTextPopupClass].IsEmpty()) {
+        state.texts[kTextPopupClass] = AfxRegisterWndClass(CS_SAVEBITS);
+    }
+    return state.texts[kTextPopupClass];
+}
 
 void CreateZoomedCellFont(CFont& font, CGXGridCore* grid, const CGXStyle& style) {
     CGXFont zoomed(style.GetFont());

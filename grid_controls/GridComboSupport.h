@@ -22,6 +22,8 @@ enum GridComboMessage : UINT {
     kComboListLostFocus = 0x7C4,
 };
 
+// The library's class for pop-ups (registered at start-up, or now for a library not started).
+LPCTSTR GridPopupWindowClass();
 // The style's font at the grid's zoom, without rotation, into `font` (which must be empty).
 void CreateZoomedCellFont(CFont& font, CGXGridCore* grid, const CGXStyle& style);
 // The cell's text and background colours; black on white while the grid prints in black and white.

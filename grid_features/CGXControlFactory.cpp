@@ -30,6 +30,7 @@
 #include "grid_controls/CGXRadioButton.h"
 #include "grid_controls/CGXRadioButtonEx.h"
 #include "grid_controls/CGXSpinEdit.h"
+#include "grid_controls/CGXTabbedComboBox.h"
 #include "grid_controls/CGXVScrollEdit.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
@@ -110,6 +111,10 @@ CGXControl* MakeCheckListComboBox(CGXGridCore* grid) {
     return new CGXCheckListComboBox(grid, 0, 0);
 }
 
+CGXControl* MakeTabbedComboBox(CGXGridCore* grid) {
+    return new CGXTabbedComboBox(grid, 52541, 52541);
+}
+
 CGXControl* MakeFlatCheckBox(CGXGridCore* grid) {
     return new CGXCheckBox(grid, FALSE);
 }
@@ -151,7 +156,7 @@ const ControlEntry kControls[] = {
     {52537, MakeEditWithId<CGXPasswordControl, 52537>, false}, // password edit
     {52539, nullptr, false}, // tabbed combo-box window (the tabbed combo box on a 16-bit host)
     {52540, nullptr, false}, // tabbed drop-down list window (likewise)
-    {52541, nullptr, true},  // tabbed combo box
+    {52541, MakeTabbedComboBox, true},  // tabbed combo box
     {52542, MakeCheckListComboBox, true},  // check-list combo box
     {52543, nullptr, true},  // date-time with pop-up calendar
     {52544, nullptr, true},  // date-time without calendar
@@ -201,6 +206,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
     CGXRadioButtonEx::RegisterUserAttributes(stylesMap);
     CGXMaskControl::RegisterUserAttributes(stylesMap);
     CGXProgressCtrl::RegisterUserAttributes(stylesMap);
+    CGXTabbedComboBox::RegisterUserAttributes(stylesMap);
     CGXStyle tooltip;
     tooltip.SetWrapText(TRUE).SetAutoSize(TRUE);
     stylesMap->RegisterUserAttribute(kTooltipTextAttribute, &tooltip);

@@ -3,6 +3,8 @@
 #include "grid_controls/CGXComboBox.h"
 #include "grid_controls/CGXComboBoxWnd.h"
 #include "grid_controls/CGXListBox.h"
+#include "grid_controls/CGXTabbedComboBox.h"
+#include "grid/CGXStylesMap.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXControlFactory.h"
 #include "tests/grid/GridEngineTestSupport.h"
@@ -63,6 +65,24 @@ TEST(ListCellsFactory, MakesTheCheckListComboboxWithoutIdsOfItsOwn) {
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->GetListId(), 0u);
     EXPECT_EQ(combo->GetChoiceFlags(), static_cast<UINT>(CGXComboBox::kFreeText));
+}
+
+TEST(ListCellsFactory, MakesTheTabbedComboboxAndRegistersItsAttributes) {
+    gridtest::TestGrid grid;
+    CGXControlFactory factory;
+    std::unique_ptr<CGXControl> control(factory.CreateControl(52541, &grid));
+    auto* combo = dynamic_cast<CGXTabbedComboBox*>(control.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetListId(), 52541u);
+    EXPECT_EQ(combo->GetChoiceFlags(), static_cast<UINT>(CGXComboBox::kFreeText));
+
+    CGXStylesMap map;
+    factory.RegisterUserAttributes(&map);
+    for (WORD attribute : {51028, 51029, 51030, 51031, 51033, 51055}) {
+        EXPECT_EQ(map.GetUserAttributeInfoMap().count(attribute), 1u) << attribute;
+    }
+    EXPECT_EQ(map.GetUserAttributeInfoMap().count(51032), 0u) << "the widths are read, not offered";
+    EXPECT_EQ(map.GetUserAttributeInfoMap().at(51030).style->GetControlId(), 52523);
 }
 
 } // namespace
