@@ -31,6 +31,7 @@
 #include "grid_controls/CGXRadioButtonEx.h"
 #include "grid_controls/CGXSpinEdit.h"
 #include "grid_controls/CGXTabbedComboBox.h"
+#include "grid_controls/CGXTabbedComboBoxWnd.h"
 #include "grid_controls/CGXVScrollEdit.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
@@ -115,6 +116,20 @@ CGXControl* MakeTabbedComboBox(CGXGridCore* grid) {
     return new CGXTabbedComboBox(grid, 52541, 52541);
 }
 
+// The tabbed combobox windows, or the grid-drawn tabbed combobox on a 16-bit host.
+template <UINT id, DWORD style, BOOL dropOnClick>
+CGXControl* MakeTabbedComboBoxWnd(CGXGridCore* grid) {
+    if (GridLibraryState::Instance().isWin32s) {
+        return new CGXTabbedComboBox(grid, id, id);
+    }
+    auto* control = new CGXTabbedComboBoxWnd(grid);
+    if (dropOnClick) {
+        control->SetDropDownOnClick(TRUE);
+    }
+    control->CreateControl(style, id);
+    return control;
+}
+
 CGXControl* MakeFlatCheckBox(CGXGridCore* grid) {
     return new CGXCheckBox(grid, FALSE);
 }
@@ -154,8 +169,8 @@ const ControlEntry kControls[] = {
     {52535, MakeMaskEdit, true},  // masked edit
     {52536, MakeControl<CGXProgressCtrl>, false}, // progress bar
     {52537, MakeEditWithId<CGXPasswordControl, 52537>, false}, // password edit
-    {52539, nullptr, false}, // tabbed combo-box window (the tabbed combo box on a 16-bit host)
-    {52540, nullptr, false}, // tabbed drop-down list window (likewise)
+    {52539, MakeTabbedComboBoxWnd<52539, CBS_DROPDOWN, FALSE>, false}, // tabbed combo-box window
+    {52540, MakeTabbedComboBoxWnd<52540, CBS_DROPDOWNLIST, TRUE>, false}, // tabbed drop-down list window
     {52541, MakeTabbedComboBox, true},  // tabbed combo box
     {52542, MakeCheckListComboBox, true},  // check-list combo box
     {52543, nullptr, true},  // date-time with pop-up calendar
@@ -207,6 +222,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
     CGXMaskControl::RegisterUserAttributes(stylesMap);
     CGXProgressCtrl::RegisterUserAttributes(stylesMap);
     CGXTabbedComboBox::RegisterUserAttributes(stylesMap);
+    CGXTabbedComboBoxWnd::RegisterUserAttributes(stylesMap);
     CGXStyle tooltip;
     tooltip.SetWrapText(TRUE).SetAutoSize(TRUE);
     stylesMap->RegisterUserAttribute(kTooltipTextAttribute, &tooltip);

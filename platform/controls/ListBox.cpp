@@ -372,7 +372,7 @@ void DrawItem(ListState* s, HDC dc, int i, const RECT& rect) {
         dis.itemAction = ODA_DRAWENTIRE;
         dis.itemState =
             (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        dis.hwndItem = s->hwnd;
+        dis.hwndItem = ItemWindow(s);
         dis.hDC = dc;
         dis.rcItem = rect;
         dis.itemData = Valid(s, i) ? s->items[i].data : 0;
@@ -408,7 +408,8 @@ void Paint(ListState* s, HDC dc) {
     GetClientRect(s->hwnd, &client);
     int saved = SaveDC(dc);
     SelectObject(dc, ControlFont(s->font));
-    HBRUSH back = ControlColor(s->combo ? s->combo : s->hwnd, dc, WM_CTLCOLORLISTBOX);
+    // A combo box's list asks the combo box, which passes the request on to its own parent.
+    HBRUSH back = ControlColorFrom(s->combo ? s->combo : GetParent(s->hwnd), s->hwnd, dc, WM_CTLCOLORLISTBOX);
     FillRect(dc, &client, back);
     int y = 0;
     for (int i = s->top; i < Count(s) && y < client.bottom; ++i) {

@@ -4,6 +4,8 @@
 #include "grid_controls/CGXComboBoxWnd.h"
 #include "grid_controls/CGXListBox.h"
 #include "grid_controls/CGXTabbedComboBox.h"
+#include "grid_controls/CGXTabbedComboBoxWnd.h"
+#include "grid/GridLibraryState.h"
 #include "grid/CGXStylesMap.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXControlFactory.h"
@@ -83,6 +85,24 @@ TEST(ListCellsFactory, MakesTheTabbedComboboxAndRegistersItsAttributes) {
     }
     EXPECT_EQ(map.GetUserAttributeInfoMap().count(51032), 0u) << "the widths are read, not offered";
     EXPECT_EQ(map.GetUserAttributeInfoMap().at(51030).style->GetControlId(), 52523);
+}
+
+TEST(ListCellsFactory, MakesTheTabbedComboboxWindowsOrOnA16BitHostTheGridDrawnOne) {
+    gridtest::TestGrid grid;
+    gridtest::GridHost host(&grid);
+    CGXControlFactory factory;
+    for (const auto& [id, onClick] : {std::pair<UINT, BOOL>{52539, FALSE}, std::pair<UINT, BOOL>{52540, TRUE}}) {
+        std::unique_ptr<CGXControl> control(factory.CreateControl(id, &grid));
+        auto* combo = dynamic_cast<CGXTabbedComboBoxWnd*>(control.get());
+        ASSERT_NE(combo, nullptr) << id;
+        EXPECT_EQ(combo->GetDropDownOnClick(), onClick) << id;
+        EXPECT_EQ(combo->IsDropDownList(), onClick) << id;
+        EXPECT_TRUE(combo->IsOwnerDrawn());
+    }
+    GridLibraryState::Instance().isWin32s = TRUE;
+    std::unique_ptr<CGXControl> old(factory.CreateControl(52540, &grid));
+    GridLibraryState::Instance().isWin32s = FALSE;
+    EXPECT_NE(dynamic_cast<CGXTabbedComboBox*>(old.get()), nullptr);
 }
 
 } // namespace
