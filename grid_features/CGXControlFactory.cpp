@@ -43,6 +43,7 @@
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
+#include "grid_input/CGXDateTimeCtrl.h"
 #include "grid_input/CGXNoOleDateTimeImp.h"
 #include "grid_input/CGXNumberFormattingImp.h"
 #include "grid_input/CGXOleDateTimeImp.h"
@@ -130,6 +131,14 @@ CGXControl* MakeTabbedComboBoxWnd(CGXGridCore* grid) {
     return control;
 }
 
+// The date-time cell has its windows from the start, with the buttons its id asks for.
+template <UINT id>
+CGXControl* MakeDateTime(CGXGridCore* grid) {
+    auto* control = new CGXDateTimeCtrl(grid, id);
+    control->CreateControl(CGXDateTimeCtrl::WindowStyleFor(id), nullptr);
+    return control;
+}
+
 CGXControl* MakeFlatCheckBox(CGXGridCore* grid) {
     return new CGXCheckBox(grid, FALSE);
 }
@@ -173,8 +182,8 @@ const ControlEntry kControls[] = {
     {52540, MakeTabbedComboBoxWnd<52540, CBS_DROPDOWNLIST, TRUE>, false}, // tabbed drop-down list window
     {52541, MakeTabbedComboBox, true},  // tabbed combo box
     {52542, MakeCheckListComboBox, true},  // check-list combo box
-    {52543, nullptr, true},  // date-time with pop-up calendar
-    {52544, nullptr, true},  // date-time without calendar
+    {52543, MakeDateTime<52543>, true}, // date-time with pop-up calendar
+    {52544, MakeDateTime<52544>, true}, // date-time without calendar
     {52545, nullptr, true},  // currency
 };
 
@@ -223,6 +232,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
     CGXProgressCtrl::RegisterUserAttributes(stylesMap);
     CGXTabbedComboBox::RegisterUserAttributes(stylesMap);
     CGXTabbedComboBoxWnd::RegisterUserAttributes(stylesMap);
+    CGXDateTimeCtrl::RegisterUserAttributes(stylesMap);
     CGXStyle tooltip;
     tooltip.SetWrapText(TRUE).SetAutoSize(TRUE);
     stylesMap->RegisterUserAttribute(kTooltipTextAttribute, &tooltip);

@@ -18,6 +18,7 @@
 #include "grid_controls/CGXVScrollEdit.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXControlFactory.h"
+#include "grid_input/CGXDateTimeCtrl.h"
 #include "grid_input/CGXOleDateTimeImp.h"
 #include "platform/base/CodePage.h"
 #include "platform/display/WindowApi.h"
@@ -259,6 +260,36 @@ TEST(ControlFactory, MakesTheStaticAndHeaderCells) {
     EXPECT_TRUE(text->IsControlTypeOf(CGXStatic::kTypeRecord));
     EXPECT_FALSE(text->IsControlTypeOf(CGXHeader::kTypeRecord));
     EXPECT_TRUE(header->IsControlTypeOf(CGXHeader::kTypeRecord));
+}
+
+TEST(ControlFactory, MakesTheDateTimeCellsWithTheirButtonsAndRegistersTheirAttributes) {
+    gridtest::TestGrid grid;
+    gridtest::GridHost host(&grid);
+    CGXControlFactory factory;
+    // With the calendar: the drop-down and the spin button; without it the spin button alone.
+    for (const auto& [id, buttons] : {std::pair<UINT, int>{52543, 2}, {52544, 1}}) {
+        std::unique_ptr<CGXControl> control(factory.CreateControl(id, &grid));
+        auto* dateTime = dynamic_cast<CGXDateTimeCtrl*>(control.get());
+        ASSERT_NE(dateTime, nullptr) << id;
+        EXPECT_TRUE(control->IsControlTypeOf(CGXStatic::kTypeRecord));
+        ASSERT_NE(dateTime->GetSafeHwnd(), nullptr) << id;
+        EXPECT_EQ(dateTime->GetDlgCtrlID(), static_cast<int>(id));
+        EXPECT_EQ(dateTime->GetFixedGadgetCount(), buttons) << id;
+        EXPECT_NE(dynamic_cast<CGXCellTipStatic*>(control->GetCellTip()), nullptr) << id;
+    }
+    CGXStylesMap map;
+    factory.RegisterUserAttributes(&map);
+    const auto& attributes = map.GetUserAttributeInfoMap();
+    for (WORD attribute : {51034, 51035, 51036, 51037, 51038, 51039, 51044}) {
+        ASSERT_EQ(attributes.count(attribute), 1u) << attribute;
+    }
+    EXPECT_EQ(attributes.at(51039).name, CString(u"DateTime: Custom date format "));
+    EXPECT_EQ(attributes.at(51034).style->GetControlId(), 52542);
+    EXPECT_EQ(attributes.at(51034).style->GetChoicesList(),
+              CString(u"No Edit\nFixed Year\nFixed Month\nFixed Day\nFixed Hour\nFixed Minute\nFixed Second"));
+    EXPECT_EQ(attributes.at(51038).style->GetControlId(), 52541);
+    EXPECT_EQ(attributes.at(51044).style->GetControlId(), 52523);
+    AfxDeleteTempMaps();
 }
 
 TEST(ControlFactory, RegistersTheValidationAttributes) {

@@ -33,6 +33,23 @@ void GridAppDocument::Fill(CGXGridCore& grid) {
             grid.SetValueRange(CGXRange(row, col, row, col), text, kMergeOverride, 0);
         }
     }
+    // Column E holds dates, edited through the date-time cell with its drop-down calendar; column F times,
+    // through the one without. Both show the user locale's formats.
+    grid.SetColWidth(kDateColumn, kTimeColumn, 130, nullptr, 0);
+    CGXStyle dates;
+    dates.SetControlId(kDateTimeControl);
+    grid.SetStyleRange(CGXRange(1, kDateColumn, kDateTimeRows, kDateColumn), &dates, kMergeOverride, 0,
+                       nullptr, 0);
+    CGXStyle times;
+    times.SetControlId(kTimeControl).SetUserAttribute(kDateTimeFormatAttribute, u"0");
+    grid.SetStyleRange(CGXRange(1, kTimeColumn, kDateTimeRows, kTimeColumn), &times, kMergeOverride, 0,
+                       nullptr, 0);
+    const char16_t* const dateValues[] = {u"3/14/2024", u"12/31/1999", u"2/29/2016", u"7/4/2001"};
+    const char16_t* const timeValues[] = {u"1:05:09 PM", u"8:30:00 AM", u"11:59:59 PM", u"12:00:00 AM"};
+    for (ROWCOL row = 1; row <= kDateTimeRows; ++row) {
+        grid.SetValueRange(CGXRange(row, kDateColumn, row, kDateColumn), dateValues[row - 1], kMergeOverride, 0);
+        grid.SetValueRange(CGXRange(row, kTimeColumn, row, kTimeColumn), timeValues[row - 1], kMergeOverride, 0);
+    }
     // The spreadsheet look: the current cell is selected, the selection framed, and its handle repeats
     // the selected cells' values when dragged.
     m_param->m_bSelectCurrentCell = TRUE;

@@ -18,6 +18,13 @@ namespace gridapp {
 constexpr ROWCOL kRows = 40;
 constexpr ROWCOL kCols = 12;
 constexpr UINT kGridId = 0x100;
+// The date and time cells: rows 1 to 4 of columns E (dates, with the calendar) and F (times).
+constexpr ROWCOL kDateColumn = 5;
+constexpr ROWCOL kTimeColumn = 6;
+constexpr ROWCOL kDateTimeRows = 4;
+constexpr WORD kDateTimeControl = 52543;
+constexpr WORD kTimeControl = 52544;
+constexpr WORD kDateTimeFormatAttribute = 51038;
 
 // Holds the grid parameter that every view shows; fills it once, when the first view's grid is ready.
 class GridAppDocument : public CDocument {

@@ -1,0 +1,23 @@
+// The bar of weekday names above the calendar's days, starting with the locale's first day of the week.
+#pragma once
+
+#include "grid_input/CGXBPanel.h"
+
+class CGXBDayBar : public CGXBPanel {
+public:
+    // Takes the first day of the week from the user's locale.
+    CGXBDayBar();
+
+    // 1 = Sunday ... 7 = Saturday.
+    int GetFirstDayOfWeek() const { return m_firstDayOfWeek; }
+    // The day of the week shown in cell i (0..6), 1 = Sunday.
+    int DayOfCell(int cell) const { return (m_firstDayOfWeek + cell - 1) % 7 + 1; }
+
+    CSize CalcSize(CDC* dc, CGXBCalendar* calendar, const LOGFONTW* font = nullptr);
+    LOGFONTW FitFont(CDC* dc, const LOGFONTW* font = nullptr, const RECT* rect = nullptr);
+
+    BOOL DrawContent(CDC* dc) override;
+
+private:
+    int m_firstDayOfWeek = 1;
+};

@@ -1,0 +1,267 @@
+// The calendar's drawn parts: the frame layers and their insets, a day box drawn on a recording DC (outline,
+// bevel up and down, the mark ring, a flat panel), which days may be selected or marked, the weekday bar in
+// the locale's order, the title, font fitting and the locale's names.
+#include "grid/GridSysColorCache.h"
+#include "grid_input/CGXBCalendar.h"
+#include "grid_input/CGXBDayBar.h"
+#include "grid_input/CGXBDayBox.h"
+#include "grid_input/GridCalendarNames.h"
+#include "platform/base/Locale.h"
+#include "platform/framework/CDC.h"
+#include "platform/gdi/RecordingDC.h"
+#include "support/CStringPrinter.h"
+#include "tests/grid_input/GridInputTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gridinputtest {
+namespace {
+
+CGXBPanel::Insets InsetsOf(DWORD flags, BOOL down, BOOL marked) {
+    CGXBPanel panel;
+    panel.Init(0, 0, 30, 20, nullptr, 0, 0, down, marked, flags, GXBCS_SELECTABLE | GXBCS_MARKABLE, 2);
+    return panel.GetInsets();
+}
+
+TEST(CalendarPanel, InsetsFollowTheFlagsAndStates) {
+    struct Case {
+        DWORD flags;
+        BOOL down;
+        BOOL marked;
+        int outlineEnd, bevelEnd, inner;
+    };
+    const Case cases[] = {
+        {kCalendarInMonthFlags, FALSE, FALSE, 1, 3, 3},
+        {kCalendarInMonthFlags, TRUE, FALSE, 1, 3, 3},
+        {kCalendarInMonthFlags, FALSE, TRUE, 1, 3, 5},
+        {0x83, FALSE, TRUE, 0, 0, 0},             // the pop-up's in-month days: a bevel only when down
+        {0x83, TRUE, FALSE, 0, 2, 2},
+        {0x181, TRUE, TRUE, 0, 0, 0},             // flat days of other months
+        {GXBPS_RINGUP, FALSE, TRUE, 0, 0, 2},     // a ring without outline or bevel
+        {GXBPS_RINGUP, TRUE, TRUE, 0, 0, 0},      // ... only in its state
+        {GXBPS_BORDERDOWN | GXBPS_BEVELUP, FALSE, FALSE, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const CGXBPanel::Insets insets = InsetsOf(c.flags, c.down, c.marked);
+        EXPECT_EQ(insets.outlineStart, 0);
+        EXPECT_EQ(insets.outlineEnd, c.outlineEnd) << std::hex << c.flags << " down " << c.down;
+        EXPECT_EQ(insets.bevelEnd, c.bevelEnd) << std::hex << c.flags << " down " << c.down;
+        EXPECT_EQ(insets.inner, c.inner) << std::hex << c.flags << " down " << c.down << " marked " << c.marked;
+    }
+}
+
+// A 30 x 20 day box (inclusive corners 0,0 and 29,19) drawn on a recording DC.
+class DrawnBox {
+public:
+    DrawnBox(DWORD flags, BOOL down, BOOL marked, DWORD style = GXBCS_SELECTABLE | GXBCS_MARKABLE) {
+        GridSysColorCache::Refresh();
+        box.Init(0, 0, 29, 19, nullptr, 0, 0, down, marked, flags, style, 2);
+        box.SetDayDate(COleDateTime(2024, 3, 14, 12, 0, 0));
+        m_hdc = GdiCreateRecordingDC(60, 40);
+        CDC dc;
+        dc.Attach(m_hdc);
+        drawn = box.Draw(&dc);
+        dc.Detach();
+    }
+    ~DrawnBox() { ::DeleteDC(m_hdc); }
+    DrawnBox(const DrawnBox&) = delete;
+    DrawnBox& operator=(const DrawnBox&) = delete;
+    COLORREF At(int x, int y) const { return ::GetPixel(m_hdc, x, y); }
+    std::vector<GdiRecord> Records() const { return GdiGetRecords(m_hdc); }
+
+    CGXBDayBox box;
+    BOOL drawn = FALSE;
+
+private:
+    HDC m_hdc;
+};
+
+TEST(CalendarPanel, DayBoxDrawsAnOutlineABevelUpOrDownAndARedRingWhenMarked) {
+    GridSysColorCache::Refresh();
+    const GridSysColorCache& colors = GridSysColorCache::Instance();
+    ASSERT_NE(colors.buttonHighlight, colors.buttonShadow);
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF red = RGB(255, 0, 0);
+    {
+        DrawnBox up(kCalendarInMonthFlags, FALSE, FALSE);
+        EXPECT_TRUE(up.drawn);
+        EXPECT_EQ(up.At(0, 0), black);
+        EXPECT_EQ(up.At(29, 19), black);
+        EXPECT_EQ(up.At(15, 0), black);
+        EXPECT_EQ(up.At(1, 10), colors.buttonHighlight);
+        EXPECT_EQ(up.At(2, 10), colors.buttonHighlight);
+        EXPECT_EQ(up.At(28, 10), colors.buttonShadow);
+        EXPECT_EQ(up.At(15, 18), colors.buttonShadow);
+        EXPECT_EQ(up.At(26, 16), colors.buttonFace); // the background, clear of the day's number
+        EXPECT_EQ(up.At(30, 20), RGB(255, 255, 255)); // nothing outside the box
+    }
+    {
+        DrawnBox down(kCalendarInMonthFlags, TRUE, FALSE);
+        EXPECT_EQ(down.At(0, 0), black);
+        EXPECT_EQ(down.At(1, 10), colors.buttonShadow);
+        EXPECT_EQ(down.At(28, 10), colors.buttonHighlight);
+    }
+    {
+        DrawnBox marked(kCalendarInMonthFlags, FALSE, TRUE);
+        EXPECT_EQ(marked.At(2, 10), colors.buttonHighlight);
+        EXPECT_EQ(marked.At(3, 10), red);
+        EXPECT_EQ(marked.At(4, 10), red);
+        EXPECT_EQ(marked.At(26, 10), red);
+        EXPECT_EQ(marked.At(24, 16), red);
+        EXPECT_EQ(marked.At(5, 13), red); // drawn last, the ring covers the edge of the background
+    }
+}
+
+TEST(CalendarPanel, APanelWithoutFrameLayersIsBackgroundAndContentOnly) {
+    DrawnBox flat(0, FALSE, FALSE);
+    const COLORREF face = GridSysColorCache::Instance().buttonFace;
+    EXPECT_EQ(flat.At(0, 0), face);
+    EXPECT_EQ(flat.At(29, 19), face);
+    EXPECT_EQ(flat.At(30, 20), RGB(255, 255, 255));
+    std::vector<std::string> opaque;
+    std::vector<std::u16string> texts;
+    for (const GdiRecord& record : flat.Records()) {
+        if (record.op == "ExtTextOut" && !record.args.empty() && (record.args[2] & ETO_OPAQUE)) {
+            opaque.push_back(GdiFormatRecord(record));
+        } else if (record.op == "ExtTextOut" && !record.text.empty()) {
+            texts.push_back(record.text);
+        }
+    }
+    ASSERT_EQ(opaque.size(), 1u) << "one fill, no rings";
+    EXPECT_NE(opaque[0].find("0,0,30,20"), std::string::npos) << opaque[0];
+    EXPECT_EQ(texts, std::vector<std::u16string>{u"14"});
+}
+
+TEST(CalendarPanel, OtherMonthDaysAreNeverMarkedAndSelectedOnlyWhenTheStyleAllows) {
+    for (const DWORD otherMonthSelect : {DWORD{0}, GXBCS_OTHERMONTHSELECT}) {
+        CGXBDayBox box;
+        box.Init(0, 0, 20, 20, nullptr, 0, 0, FALSE, FALSE, 0x101, kCalendarDefaultStyle | otherMonthSelect, 2);
+        box.SetOtherMonth(TRUE);
+        EXPECT_FALSE(box.SetMarked(TRUE, FALSE));
+        EXPECT_FALSE(box.IsMarked());
+        EXPECT_EQ(box.SetSelected(TRUE, FALSE), otherMonthSelect != 0);
+        EXPECT_EQ(box.IsSelected(), otherMonthSelect != 0);
+        // Back in the shown month it takes both.
+        box.SetOtherMonth(FALSE);
+        EXPECT_TRUE(box.SetMarked(TRUE, FALSE));
+        EXPECT_TRUE(box.SetSelected(TRUE, FALSE));
+    }
+}
+
+TEST(CalendarPanel, OtherMonthDaysAreGrey) {
+    DrawnBox box(kCalendarOtherMonthFlags, FALSE, FALSE);
+    // Drawn again as a day of another month, in the grey colour.
+    CGXBDayBox& other = box.box;
+    other.SetOtherMonth(TRUE);
+    other.SetGrayColor(RGB(1, 2, 3));
+    HDC hdc = GdiCreateRecordingDC(60, 40);
+    CDC dc;
+    dc.Attach(hdc);
+    other.Draw(&dc);
+    dc.Detach();
+    bool grey = false;
+    for (const GdiRecord& record : GdiGetRecords(hdc)) {
+        grey = grey || (record.op == "SetTextColor" && record.args[0] == RGB(1, 2, 3));
+    }
+    ::DeleteDC(hdc);
+    EXPECT_TRUE(grey);
+}
+
+// The names the bar draws, left to right.
+std::vector<std::u16string> BarNames() {
+    CGXBDayBar bar;
+    bar.Init(0, 0, 349, 19, nullptr, 0, 0, FALSE, FALSE, kCalendarInMonthFlags, 0, 2);
+    HDC hdc = GdiCreateRecordingDC(400, 40);
+    CDC dc;
+    dc.Attach(hdc);
+    bar.Draw(&dc);
+    dc.Detach();
+    std::vector<std::u16string> names;
+    for (const GdiRecord& record : GdiGetRecords(hdc)) {
+        if (record.op == "ExtTextOut" && !record.text.empty()) {
+            names.push_back(record.text);
+        }
+    }
+    ::DeleteDC(hdc);
+    return names;
+}
+
+TEST(CalendarDayBar, StartsWithTheLocalesFirstDayOfTheWeek) {
+    ASSERT_TRUE(DolivaSetUserLocale(kLocaleEnglishUS));
+    EXPECT_EQ(GetLocaleFirstDayOfWeek(), 1);
+    EXPECT_EQ(BarNames(),
+              (std::vector<std::u16string>{u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"}));
+    ASSERT_TRUE(DolivaSetUserLocale(kLocaleGerman));
+    EXPECT_EQ(GetLocaleFirstDayOfWeek(), 2);
+    EXPECT_EQ(BarNames(), (std::vector<std::u16string>{u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"}));
+}
+
+TEST(CalendarNames, DaysCountFromSundayInTheUsersLocale) {
+    ASSERT_TRUE(DolivaSetUserLocale(kLocaleEnglishUS));
+    CString name(u"unchanged");
+    EXPECT_TRUE(GetLocaleDayName(name, 4, TRUE));
+    EXPECT_EQ(name, CString(u"Wednesday"));
+    EXPECT_TRUE(GetLocaleDayName(name, 1, FALSE));
+    EXPECT_EQ(name, CString(u"Sun"));
+    EXPECT_TRUE(GetLocaleDayName(name, 7, TRUE));
+    EXPECT_EQ(name, CString(u"Saturday"));
+    EXPECT_TRUE(GetLocaleMonthName(name, 9, TRUE));
+    EXPECT_EQ(name, CString(u"September"));
+    EXPECT_TRUE(GetLocaleMonthName(name, 9, FALSE));
+    EXPECT_EQ(name, CString(u"Sep"));
+    ASSERT_TRUE(DolivaSetUserLocale(kLocaleGerman));
+    EXPECT_TRUE(GetLocaleMonthName(name, 3, TRUE));
+    EXPECT_EQ(name, CString(u"M\u00E4rz"));
+    EXPECT_TRUE(GetLocaleDayName(name, 2, TRUE));
+    EXPECT_EQ(name, CString(u"Montag"));
+    // Outside the week or the year: no name, the text untouched.
+    EXPECT_FALSE(GetLocaleDayName(name, 0, TRUE));
+    EXPECT_FALSE(GetLocaleMonthName(name, 13, TRUE));
+    EXPECT_EQ(name, CString(u"Montag"));
+}
+
+TEST(CalendarTitle, ShowsTheMonthNameAndYear) {
+    ASSERT_TRUE(DolivaSetUserLocale(kLocaleEnglishUS));
+    CGXBCalTitle title;
+    title.Init(0, 0, 100, 20, nullptr, 0, 0, FALSE, FALSE, kCalendarInMonthFlags, 0, 2);
+    title.SetTitleDate(COleDateTime(2000, 9, 1, 12, 0, 0));
+    EXPECT_EQ(title.GetText(), CString(u"September 2000"));
+    title.SetFlags(kCalendarInMonthFlags & ~GXBPS_LONGMONTHNAME);
+    title.SetTitleDate(COleDateTime(1999, 12, 31, 12, 0, 0));
+    EXPECT_EQ(title.GetText(), CString(u"Dec 1999"));
+}
+
+TEST(CalendarFonts, AZeroSizedPartFitsNoFont) {
+    CGXBCalendar calendar;
+    CGXBCalTitle& title = calendar.Title();
+    title.Init(0, 0, 0, 30, &calendar, 0, 0, FALSE, FALSE, kCalendarInMonthFlags, 0, 2);
+    LOGFONTW font{};
+    font.lfHeight = 16;
+    font.lfWidth = 7;
+    HDC hdc = GdiCreateRecordingDC(10, 10);
+    CDC dc;
+    dc.Attach(hdc);
+    const LOGFONTW fitted = title.FitFont(&dc, &font, nullptr);
+    // A day box with all four corners 0 fits none either.
+    CGXBDayBox& box = calendar.DayBox(0);
+    box.Init(0, 0, 0, 0, &calendar, 0, 0, FALSE, FALSE, kCalendarInMonthFlags, 0, 2);
+    const LOGFONTW none = box.FitFont(&dc, &font, nullptr);
+    // A roomy box fits a font that is larger than the start and still fits.
+    box.SetRect(CRect(0, 0, 200, 150));
+    const LOGFONTW large = box.FitFont(&dc, &font, nullptr);
+    const CSize size = box.CalcSize(&dc, &calendar, &large);
+    dc.Detach();
+    ::DeleteDC(hdc);
+    EXPECT_EQ(fitted.lfHeight, 0);
+    EXPECT_EQ(fitted.lfWidth, 0);
+    EXPECT_EQ(none.lfHeight, 0);
+    EXPECT_GT(large.lfHeight, 16);
+    EXPECT_LE(size.cx, 200);
+    EXPECT_LE(size.cy, 150);
+}
+
+} // namespace
+} // namespace gridinputtest

@@ -1,0 +1,255 @@
+// The date-time edit window as a user drives it: digits typed into its fields (completed, committed by a
+// separator, refused), names found by typing their first letters, the spin button held down, the keys that
+// move between fields (skipping fixed ones), clicks, and the drop-down calendar with its answer.
+#include "grid_input/CGXBCalendar.h"
+#include "grid_input/CGXBDTListGadget.h"
+#include "grid_input/CGXBDTNumericGadget.h"
+#include "grid_input/CGXBDTSpinGadget.h"
+#include "grid_input/CGXBDateTimeCtrl.h"
+#include "platform/base/Locale.h"
+#include "platform/display/DisplayBackend.h"
+#include "platform/display/VirtualKeys.h"
+#include "tests/grid/GridEngineTestSupport.h"
+#include "tests/grid_input/GridInputTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace gridinputtest {
+namespace {
+
+class DateTimeEditTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(pinned); }
+    void Make(const char16_t* picture, const COleDateTime& value, DWORD style = 0) {
+        edit.SetCustomFormat(picture);
+        edit.SetDateTime(value);
+        ASSERT_TRUE(edit.Create(0, WS_VISIBLE | style, CRect(10, 10, 390, 34), &parent, 5));
+        edit.SetFocus();
+        parent.received.clear();
+    }
+    void Type(const char* text) {
+        for (; *text; ++text) {
+            edit.SendMessage(WM_CHAR, static_cast<WPARAM>(*text), 1);
+        }
+    }
+    void Key(UINT key) { edit.SendMessage(WM_KEYDOWN, key, 1); }
+    int CurrentId() { return edit.GetGadget(edit.GetCurrentGadget())->GetID(); }
+    std::string Now() { return Stamp(edit.GetDateTime()); }
+    CGXBDTGadget* Find(int id) {
+        for (int i = 0; i < edit.GetGadgetCount(); ++i) {
+            if (edit.GetGadget(i)->GetID() == id) {
+                return edit.GetGadget(i);
+            }
+        }
+        return nullptr;
+    }
+    void Click(CPoint point) {
+        edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+        edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    }
+
+    const bool pinned = DolivaSetUserLocale(kLocaleEnglishUS);
+    Recorder parent{WM_COMMAND, WM_COMMAND};
+    CGXBDateTimeCtrl edit;
+    BeepCounter beeps;
+};
+
+TEST_F(DateTimeEditTest, DigitsFillAFieldAndMoveOn) {
+    Make(u"MM/dd/yyyy", COleDateTime(2001, 5, 20, 10, 0, 0));
+    ASSERT_EQ(CurrentId(), kGadgetMonth);
+    EXPECT_TRUE(Find(kGadgetMonth)->IsSelected());
+    Type("12");
+    EXPECT_EQ(Now(), "2001-12-20 10:00:00");
+    EXPECT_EQ(CurrentId(), kGadgetDay);
+    EXPECT_TRUE(edit.IsUserModified());
+    ASSERT_FALSE(parent.Of(WM_COMMAND).empty());
+    EXPECT_EQ(parent.Of(WM_COMMAND).back().wParam, MAKEWPARAM(5, 0x0100));
+    // One digit and the separator that follows the field: committed, and on to the year.
+    Type("1/");
+    EXPECT_EQ(Now(), "2001-12-01 10:00:00");
+    EXPECT_EQ(CurrentId(), kGadgetYear4);
+    // A letter while typing: a beep, and the field shows its value again.
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    ASSERT_EQ(CurrentId(), kGadgetMonth);
+    Type("1x");
+    EXPECT_EQ(beeps.Count(), 1u);
+    EXPECT_FALSE(static_cast<CGXBDTNumericGadget*>(Find(kGadgetMonth))->IsTyping());
+    EXPECT_EQ(Now(), "2001-12-01 10:00:00");
+    EXPECT_EQ(CurrentId(), kGadgetMonth);
+    // A leading zero typed twice counts once: 0, 0, 7 is July.
+    Type("007");
+    EXPECT_EQ(Now(), "2001-07-01 10:00:00");
+    EXPECT_EQ(static_cast<CGXBDTNumericGadget*>(Find(kGadgetMonth))->GetDisplayText(), CString(u"07"));
+}
+
+TEST_F(DateTimeEditTest, WithoutFastInputAFullFieldKeepsTheFocusAndAFieldRefusesWhatTheDateCannotTake) {
+    Make(u"dd MM yyyy", COleDateTime(2001, 4, 5, 0, 0, 0));
+    edit.SetAutoAdvance(FALSE);
+    Type("31");
+    EXPECT_EQ(beeps.Count(), 1u); // no 31 April
+    EXPECT_EQ(Now(), "2001-04-05 00:00:00");
+    Type("30");
+    EXPECT_EQ(Now(), "2001-04-30 00:00:00");
+    EXPECT_EQ(CurrentId(), kGadgetDay);
+    // A blank is the text after the day: on to the month.
+    Type(" ");
+    EXPECT_EQ(CurrentId(), kGadgetMonth);
+}
+
+TEST_F(DateTimeEditTest, NamesAreFoundByTheirFirstLetters) {
+    DisplayUseTestClock();
+    Make(u"MMMM yyyy", COleDateTime(2001, 5, 20, 0, 0, 0));
+    auto* months = static_cast<CGXBDTListGadget*>(Find(kGadgetMonthName));
+    Type("M");
+    EXPECT_EQ(months->GetDisplayText(), CString(u"March"));
+    Type("M");
+    EXPECT_EQ(months->GetDisplayText(), CString(u"May"));
+    Type("a");
+    EXPECT_EQ(months->GetDisplayText(), CString(u"May"));
+    EXPECT_EQ(months->GetPrefix(), CString(u"Ma"));
+    // Two seconds later the search starts afresh: "Ju" finds June, "Jul" July.
+    DisplayAdvanceTestClock(CGXBDTListGadget::kTypeAheadMilliseconds);
+    DrainMessages();
+    EXPECT_TRUE(months->GetPrefix().IsEmpty());
+    Type("Jul");
+    EXPECT_EQ(months->GetDisplayText(), CString(u"July"));
+    EXPECT_EQ(Now(), "2001-07-20 00:00:00");
+    Type("x");
+    EXPECT_EQ(beeps.Count(), 1u);
+    EXPECT_TRUE(months->GetPrefix().IsEmpty());
+    // The arrow keys step the name.
+    Key(VK_UP);
+    EXPECT_EQ(months->GetDisplayText(), CString(u"August"));
+}
+
+TEST_F(DateTimeEditTest, TheSpinButtonHeldDownRepeatsFasterAndFaster) {
+    DisplayUseTestClock();
+    Make(u"yyyy", COleDateTime(2000, 1, 1, 0, 0, 0), GXBDTS_SPIN);
+    auto* spin = static_cast<CGXBDTSpinGadget*>(edit.GetGadget(0));
+    ASSERT_EQ(spin->GetID(), kGadgetSpin);
+    const CRect r = spin->GetRect();
+    const CPoint upper(r.left + r.Width() / 2, r.top + 2);
+    edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(upper.x, upper.y));
+    EXPECT_EQ(edit.GetDateTime().GetYear(), 2001);
+    EXPECT_EQ(::GetCapture(), edit.GetSafeHwnd());
+    auto after = [&](UINT milliseconds) {
+        DisplayAdvanceTestClock(milliseconds);
+        DrainMessages();
+        return edit.GetDateTime().GetYear();
+    };
+    EXPECT_EQ(after(499), 2001);
+    EXPECT_EQ(after(1), 2002); // the first repeat, half a second after the press
+    for (int repeat = 2; repeat <= 20; ++repeat) {
+        after(CGXBDTSpinGadget::kRepeatMilliseconds);
+    }
+    EXPECT_EQ(edit.GetDateTime().GetYear(), 2021);
+    EXPECT_EQ(after(100), 2023); // from the 21st repeat by 2
+    for (int repeat = 22; repeat <= 50; ++repeat) {
+        after(CGXBDTSpinGadget::kRepeatMilliseconds);
+    }
+    EXPECT_EQ(edit.GetDateTime().GetYear(), 2081);
+    EXPECT_EQ(after(100), 2086); // then by 5
+    edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(upper.x, upper.y));
+    EXPECT_FALSE(spin->HasTimer());
+    EXPECT_EQ(after(1000), 2086);
+    // The lower half steps down; a press that wanders off the half stops the repeat.
+    const CPoint lower(r.left + r.Width() / 2, r.bottom - 2);
+    edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lower.x, lower.y));
+    EXPECT_EQ(edit.GetDateTime().GetYear(), 2085);
+    edit.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(upper.x, upper.y));
+    EXPECT_EQ(after(2000), 2085);
+    edit.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(lower.x, lower.y));
+    EXPECT_EQ(after(100), 2084);
+    edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(lower.x, lower.y));
+}
+
+TEST_F(DateTimeEditTest, AFixedFieldIsSkippedAndNotSpun) {
+    Make(u"h:mm tt dd", COleDateTime(2001, 5, 20, 15, 30, 0), GXBDTS_SPIN);
+    edit.SetFixedFields(GXBDT_FIXHOUR);
+    Key(VK_TAB);
+    EXPECT_EQ(CurrentId(), kGadgetMinute);
+    Key(VK_TAB);
+    EXPECT_EQ(CurrentId(), kGadgetDay);
+    Key(VK_TAB);
+    EXPECT_EQ(CurrentId(), kGadgetDay);
+    {
+        gridtest::HeldKeys shift({VK_SHIFT});
+        Key(VK_TAB);
+        EXPECT_EQ(CurrentId(), kGadgetMinute);
+        Key(VK_TAB);
+    }
+    EXPECT_EQ(CurrentId(), kGadgetMinute);
+    EXPECT_TRUE(edit.IsFirstField());
+    // A year that cannot be edited cannot be spun either.
+    CGXBDateTimeCtrl year;
+    year.SetCustomFormat(u"yyyy");
+    year.SetFixedFields(GXBDT_FIXYEAR);
+    year.SetDateTime(COleDateTime(2000, 1, 1, 0, 0, 0));
+    ASSERT_TRUE(year.Create(0, WS_VISIBLE | GXBDTS_SPIN, CRect(0, 40, 100, 60), &parent, 6));
+    EXPECT_FALSE(year.OnGadgetNotify(kNotifyStepUpBy, kGadgetSpin, 1));
+    EXPECT_EQ(year.GetDateTime().GetYear(), 2000);
+}
+
+TEST_F(DateTimeEditTest, AClickChoosesTheField) {
+    Make(u"MM/dd/yyyy", COleDateTime(2001, 5, 20, 0, 0, 0));
+    const CRect day = Find(kGadgetDay)->GetRect();
+    Click(day.CenterPoint());
+    EXPECT_EQ(CurrentId(), kGadgetDay);
+    EXPECT_TRUE(Find(kGadgetDay)->IsSelected());
+    EXPECT_FALSE(Find(kGadgetMonth)->IsSelected());
+    // Past the last field: the last field.
+    Click(CPoint(370, 12));
+    EXPECT_EQ(CurrentId(), kGadgetYear4);
+    Key(VK_UP);
+    EXPECT_EQ(Now(), "2002-05-20 00:00:00");
+}
+
+TEST_F(DateTimeEditTest, TheCalendarDropsDownAndItsDayIsTakenWithinTheRange) {
+    Make(u"MM/dd/yyyy", COleDateTime(2001, 5, 20, 10, 11, 12), GXBDTS_DROPDOWN | GXBDTS_SPIN);
+    ASSERT_EQ(edit.GetFixedGadgetCount(), 2);
+    // Alt+Down and F4 open it.
+    edit.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 1);
+    CGXBCalendar* calendar = edit.GetPopupCalendar();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->IsWindowVisible());
+    EXPECT_EQ(::GetFocus(), calendar->GetSafeHwnd());
+    calendar->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+    calendar->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    DrainMessages();
+    EXPECT_EQ(edit.GetPopupCalendar(), nullptr);
+    EXPECT_EQ(Now(), "2001-05-21 10:11:12");
+    EXPECT_FALSE(parent.Of(WM_COMMAND).empty());
+    EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd());
+    // A day outside the range is not taken, but the calendar closes.
+    ASSERT_TRUE(edit.SetRange(COleDateTime(2001, 5, 1, 0, 0, 0), COleDateTime(2001, 5, 21, 0, 0, 0),
+                              CGXBDateTimeCtrl::kDateRange));
+    Key(VK_F4);
+    ASSERT_NE(edit.GetPopupCalendar(), nullptr);
+    edit.GetPopupCalendar()->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+    edit.GetPopupCalendar()->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    DrainMessages();
+    EXPECT_EQ(edit.GetPopupCalendar(), nullptr);
+    EXPECT_EQ(Now(), "2001-05-21 10:11:12");
+    // The drop-down button opens it too; Escape leaves the value.
+    const CRect button = edit.GetGadget(0)->GetRect();
+    Click(button.CenterPoint());
+    ASSERT_NE(edit.GetPopupCalendar(), nullptr);
+    edit.GetPopupCalendar()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    DrainMessages();
+    EXPECT_EQ(edit.GetPopupCalendar(), nullptr);
+    EXPECT_EQ(Now(), "2001-05-21 10:11:12");
+}
+
+TEST_F(DateTimeEditTest, WithoutTheDropDownStyleAltDownOpensNothing) {
+    Make(u"MM/dd/yyyy", COleDateTime(2001, 5, 20, 0, 0, 0), GXBDTS_SPIN);
+    edit.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 1);
+    Key(VK_F4);
+    EXPECT_EQ(edit.GetPopupCalendar(), nullptr);
+    EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd());
+}
+
+} // namespace
+} // namespace gridinputtest
