@@ -62,6 +62,7 @@ CListBox* CGXComboBox::CreateDropDownList(CGXGridCombo* host, UINT listId) {
 
 void CGXComboBox::ReleaseDropDown(CGXGridCombo* host) {
     if (host) {
+        ReturnActivationFromPopup(host, GetGridWnd());
         host->DestroyWindow();
         delete host;
     }
@@ -196,6 +197,20 @@ void CGXComboBox::ShowDropDown(BOOL show) {
     CRect client;
     host->GetClientRect(&client);
     list->MoveWindow(&client);
+    // A list that keeps to whole items may come out shorter: the host keeps to it, on the cell's side.
+    CRect listRect;
+    list->GetWindowRect(&listRect);
+    if (listRect.Height() < client.Height()) {
+        CRect screenCell(cell);
+        grid->ClientToScreen(&screenCell);
+        if (rect.top >= screenCell.bottom) {
+            rect.bottom = rect.top + listRect.Height();
+        } else {
+            rect.top = rect.bottom - listRect.Height();
+        }
+        host->PlaceOver(rect);
+        list->MoveWindow(0, 0, rect.Width() + 1, rect.Height());
+    }
     list->ShowWindow(SW_SHOW);
     list->SetFocus();
     if (list->GetCurSel() < 0) {

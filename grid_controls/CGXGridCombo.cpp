@@ -21,8 +21,9 @@ CGXGridCombo::CGXGridCombo(CGXComboBox* owner, const RECT& screenRect) : m_pOwne
     const BOOL ignoring = GetIgnoreFocusChange();
     SetIgnoreFocusChange(TRUE);
     const CRect rect(screenRect);
-    CreateEx(WS_EX_TOOLWINDOW, GridPopupWindowClass(), nullptr, WS_POPUP | WS_VISIBLE, rect.left - 1, rect.top,
-             rect.Width() + 1, rect.Height(), nullptr, nullptr);
+    // Its own background never covers the list.
+    CreateEx(WS_EX_TOOLWINDOW, GridPopupWindowClass(), nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+             rect.left - 1, rect.top, rect.Width() + 1, rect.Height(), nullptr, nullptr);
     SetIgnoreFocusChange(ignoring);
 }
 
@@ -47,8 +48,8 @@ void CGXGridCombo::SetColors(COLORREF text, COLORREF background) {
 
 void CGXGridCombo::PlaceOver(const RECT& screenRect) {
     const CRect rect(screenRect);
-    SetWindowPos(&wndTopMost, rect.left - 1, rect.top, rect.Width() + 1, rect.Height(),
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    SetWindowPos(&wndTopMost, rect.left - 1, rect.top, rect.Width() + 1, rect.Height(), SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 BOOL CGXGridCombo::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -83,6 +83,7 @@ CListBox* CGXTabbedComboBox::CreateDropDownList(CGXGridCombo* host, UINT listId)
 
 void CGXTabbedComboBox::ReleaseDropDown(CGXGridCombo* host) {
     if (host && host->GetSafeHwnd()) {
+        ReturnActivationFromPopup(host, GetGridWnd());
         host->ShowWindow(SW_HIDE);
     }
     if (m_pHeader->GetSafeHwnd() && m_pHeader->IsWindowVisible()) {
@@ -147,7 +148,7 @@ void CGXTabbedComboBox::FillDropDownList(CListBox* list) {
             SplitFirstLine(choices, line);
             MeasureTabColumns(&dc, line, kTabListMaxColumns, measured);
             if (first && settings.titles) {
-                m_pHeader->SetTitle(line);
+                m_pHeader->SetTitle(TabListLine(line, settings.textColumn));
             } else {
                 list->AddString(TabListLine(line, settings.textColumn));
             }

@@ -166,13 +166,15 @@ void CGXTabbedComboBoxWnd::FillList(const CGXStyle& style) {
     if (!m_bFillWithChoiceList || style.GetChoicesList().IsEmpty()) {
         return;
     }
+    // The lines are measured in the cell's font (the window gets it only when the cell is drawn).
+    CacheTextHeight(style);
     CClientDC dc(GetGridWnd());
     CFont* oldFont = m_pGrid->LoadFont(&dc, &style, nullptr);
     BOOL first = TRUE;
     for (const CString& line : TabbedWndLines(TabbedWndSortedChoices(style, m_settings))) {
         MeasureTabColumns(&dc, line, kTabListMaxColumns, measured);
         if (first && m_settings.titles) {
-            m_pHeader->SetTitle(line);
+            m_pHeader->SetTitle(TabListLine(line, m_settings.textColumn));
         } else {
             m_strAdding = line;
             AddString(TabListLine(line, m_settings.textColumn));
@@ -414,7 +416,8 @@ void CGXTabbedComboBoxWnd::MeasureItem(LPMEASUREITEMSTRUCT measure) {
     } else if (GetSafeHwnd() && static_cast<int>(measure->itemID) < GetCount()) {
         GetLBText(static_cast<int>(measure->itemID), text);
     }
-    int height = std::max(static_cast<int>(measure->itemHeight), m_nTextHeight);
+    // The cell's text height is the line height once it is known.
+    int height = m_nTextHeight > 0 ? m_nTextHeight : static_cast<int>(measure->itemHeight);
     if (!text.IsEmpty()) {
         MeasureTabLineHeight(text, height, !m_settings.showAll, m_settings.textColumn > 0, m_nColumnCount);
     }

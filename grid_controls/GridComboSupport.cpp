@@ -7,6 +7,7 @@
 #include "grid/CGXStyle.h"
 #include "grid/GridLibraryState.h"
 #include "platform/base/WideRuntime.h"
+#include "platform/display/InputApi.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"
 #include "platform/framework/CWnd.h"
@@ -17,6 +18,16 @@ LPCTSTR GridPopupWindowClass() {
         state.texts[kTextPopupClass] = AfxRegisterWndClass(CS_SAVEBITS);
     }
     return state.texts[kTextPopupClass];
+}
+
+void ReturnActivationFromPopup(CWnd* popup, CWnd* grid) {
+    const HWND hwnd = popup ? popup->GetSafeHwnd() : nullptr;
+    if (!hwnd || !grid || !grid->GetSafeHwnd() || ::GetActiveWindow() != hwnd) {
+        return;
+    }
+    if (CWnd* top = grid->GetTopLevelParent()) {
+        top->SetActiveWindow();
+    }
 }
 
 void CreateZoomedCellFont(CFont& font, CGXGridCore* grid, const CGXStyle& style) {

@@ -9,6 +9,7 @@ class CDC;
 class CFont;
 class CGXGridCore;
 class CGXStyle;
+class CWnd;
 
 // The dropped list tells its combobox's edit window (wParam and lParam as each says).
 enum GridComboMessage : UINT {
@@ -24,6 +25,9 @@ enum GridComboMessage : UINT {
 
 // The library's class for pop-ups (registered at start-up, or now for a library not started).
 LPCTSTR GridPopupWindowClass();
+// A pop-up about to go that has the activation gives it back to the grid's top-level window first, so that
+// the activation (and with it the keyboard) never falls on nothing between the two.
+void ReturnActivationFromPopup(CWnd* popup, CWnd* grid);
 // The style's font at the grid's zoom, without rotation, into `font` (which must be empty).
 void CreateZoomedCellFont(CFont& font, CGXGridCore* grid, const CGXStyle& style);
 // The cell's text and background colours; black on white while the grid prints in black and white.

@@ -83,6 +83,16 @@ int MaxTop(const ListState* s) {
 }
 
 void UpdateScrollBar(ListState* s) {
+    if (s->hscroll) {
+        RECT client;
+        GetClientRect(s->hwnd, &client);
+        SCROLLINFO h{sizeof(h), SIF_RANGE | SIF_PAGE, 0, std::max(0, s->hExtent - 1),
+                     static_cast<UINT>(std::max<LONG>(0, client.right - client.left)), 0, 0};
+        if (Style(s) & LBS_DISABLENOSCROLL) {
+            h.fMask |= SIF_DISABLENOSCROLL;
+        }
+        SetScrollInfo(s->hwnd, SB_HORZ, &h, TRUE);
+    }
     if (!s->vscroll) {
         return;
     }

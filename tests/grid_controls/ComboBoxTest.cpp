@@ -168,7 +168,9 @@ TEST_F(ComboBoxTest, TheListOpensUnderTheCellWithTheCurrentChoiceSelected) {
     EXPECT_EQ(host.top, cell.bottom);
     EXPECT_EQ(host.left, cell.left - 1);
     EXPECT_EQ(host.Width(), cell.Width() + 1);
-    EXPECT_EQ(host.Height(), 3 * TextHeight() + list->GetItemHeight(0) / 2);
+    // As high as three lines and half an item, or the list's whole items when they come to less.
+    EXPECT_LE(host.Height(), 3 * TextHeight() + list->GetItemHeight(0) / 2);
+    EXPECT_GE(host.Height(), 3 * list->GetItemHeight(0) + 2);
     CRect client;
     CRect window;
     list->GetClientRect(&client);
@@ -186,7 +188,8 @@ TEST_F(ComboBoxTest, ALongListOpensAtTheDropDownHeightAndNearTheScreenBottomAbov
     CListBox* list = Open();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetCount(), 50);
-    EXPECT_EQ(HostRect().Height(), 100);
+    EXPECT_LE(HostRect().Height(), 100);
+    EXPECT_GT(HostRect().Height(), 100 - list->GetItemHeight(0));
     CRect client;
     CRect window;
     list->GetClientRect(&client);

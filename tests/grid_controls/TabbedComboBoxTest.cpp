@@ -111,7 +111,7 @@ TEST_F(TabbedComboBoxTest, WithTitlesTheFirstLineIsNoChoiceAndHeadsTheList) {
     CGXTabbedLBoxHeader* header = control->GetHeader();
     ASSERT_NE(header->GetSafeHwnd(), nullptr);
     EXPECT_TRUE(header->IsWindowVisible());
-    EXPECT_EQ(header->GetTitle(), CString(u"Key\tFruit"));
+    EXPECT_EQ(header->GetTitle(), CString(u"Fruit\tKey\tFruit")) << "as the list's lines: the text column in front";
     const CRect headerRect = ScreenRect(header);
     const CRect hostRect = ScreenRect(control->GetDropDownHost());
     EXPECT_EQ(headerRect.bottom, hostRect.top) << "the titles right over the list";

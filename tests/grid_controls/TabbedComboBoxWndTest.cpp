@@ -175,7 +175,7 @@ TEST_F(TabbedComboBoxWndTest, TheDroppedListIsWidenedForItsColumnsUnderItsTitles
     CGXTabbedLBoxHeader* header = control->GetHeader();
     ASSERT_NE(header->GetSafeHwnd(), nullptr);
     EXPECT_TRUE(header->IsWindowVisible());
-    EXPECT_EQ(header->GetTitle(), CString(u"Key\tName\tNote"));
+    EXPECT_EQ(header->GetTitle(), CString(u"Name\tKey\tName\tNote"));
     CRect headerRect;
     header->GetWindowRect(&headerRect);
     CRect combo;

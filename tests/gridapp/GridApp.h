@@ -104,6 +104,7 @@ struct GridApp {
     GridAppFrame* plain = nullptr;
     GridAppFrame* split = nullptr;
     GridAppFrame* controls = nullptr; // the cell controls' sheet, once opened
+    GridAppFrame* lists = nullptr;    // the list cells' sheet, once opened
     // The plain view first, then the split window's left and right panes.
     GridAppView* View(int index);
 };

@@ -1,7 +1,8 @@
-// The grid test application as a program: both frames of one document, and the cell controls' sheet, on the
-// display until the first is closed.
+// The grid test application as a program: both frames of one document, and the sheets of cell controls and of
+// list cells, on the display until the first is closed.
 #include "GridApp.h"
 #include "GridAppControlsSheet.h"
+#include "GridAppListsSheet.h"
 
 #include "platform/controls/StandardControls.h"
 #include "platform/framework/CWinApp.h"
@@ -16,6 +17,7 @@ public:
     BOOL InitInstance() override {
         m_app = gridapp::OpenGridApp();
         gridapp::OpenControlsSheet(m_app, CRect(CPoint(20, 460), CSize(420, 420)));
+        gridapp::OpenListsSheet(m_app, CRect(CPoint(460, 460), CSize(400, 300)));
         m_pMainWnd = m_app.plain;
         return m_pMainWnd != nullptr;
     }

@@ -194,6 +194,19 @@ TEST_F(ListBoxTest, HeightRoundsToWholeItemsUnlessNoIntegralHeight) {
     EXPECT_EQ(client.bottom, 36);
 }
 
+TEST_F(ListBoxTest, AHorizontalBarShowsOnlyForAnExtentWiderThanTheList) {
+    HWND list = Make(u"ListBox", u"", WS_BORDER | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, {10, 10, 110, 110}, 4);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.bottom, 98) << "no bar without an extent";
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, 300, 0);
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.bottom, 98 - GetSystemMetrics(SM_CYHSCROLL));
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, 50, 0);
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.bottom, 98);
+}
+
 TEST_F(ListBoxTest, OwnerDrawVariableMeasuresDrawsAndCompares) {
     std::vector<UINT> measured;
     std::vector<UINT> drawn;
