@@ -2,6 +2,7 @@
 // the text shown, the owner-drawn lines, and its notifications and keys.
 #include "grid_controls/CGXTabbedComboBoxWnd.h"
 
+#include "grid/CGXDrawingAndFormatting.h"
 #include "grid/CGXGridCore.h"
 #include "grid/CGXGridParam.h"
 #include "grid/CGXStyle.h"
