@@ -231,6 +231,19 @@ TEST_F(ComboBoxWndTest, ReplaceAllWritesOnlyWhenItFindsAndKeepsALongResultWhole)
     EXPECT_EQ(stored.Right(2), CString(u"yc"));
 }
 
+TEST_F(ComboBoxWndTest, AReplacementKeepsTheTextAfterTheSelectionWhereverItStarts) {
+    Make(kDropDown);
+    SetCell(2, 2, CGXStyle().SetValue(u"Green"));
+    Edit(2, 2);
+    control->SetEditSel(0, 0);
+    control->ReplaceSelection(u"x");
+    EXPECT_EQ(ComboText(), CString(u"xGreen"));
+    control->SetEditSel(1, 3);
+    control->ReplaceSelection(u"YZ");
+    EXPECT_EQ(ComboText(), CString(u"xYZeen"));
+    EXPECT_TRUE(control->IsModified());
+}
+
 TEST_F(ComboBoxWndTest, AClickOnTheButtonOpensADropDownListWhenItGetsTheFocus) {
     Make(kDropDownList);
     grid.SetCurrentCell(2, 2);

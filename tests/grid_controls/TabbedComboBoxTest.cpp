@@ -204,6 +204,19 @@ TEST_F(TabbedComboBoxTest, AChangedChoiceListDropsTheMapsOfItsIdAndTheListIsFill
     EXPECT_EQ(param->m_nChoiceMapsChanges, changes + 2);
 }
 
+TEST_F(TabbedComboBoxTest, AnIdTooLargeForTheMapsSharesNone) {
+    CGXStyle style;
+    style.SetUserAttribute(CGXTabbedComboBox::kUniqueIdAttribute, u"65535");
+    EXPECT_EQ(TabbedChoiceSettings::Read(style).uniqueId, 65535);
+    style.SetUserAttribute(CGXTabbedComboBox::kUniqueIdAttribute, u"2000000000");
+    EXPECT_EQ(TabbedChoiceSettings::Read(style).uniqueId, 0) << "no array of two billion maps";
+    SetCell(2, 2, Fruit(u"2", u"2000000000"));
+    CString shown;
+    EXPECT_TRUE(control->ValueToDisplayText(shown, 2, 2, nullptr, grid.LookupStyleRowCol(2, 2)));
+    EXPECT_EQ(shown, CString(u"Banana"));
+    EXPECT_EQ(grid.GetParam()->m_choiceKeyMaps.GetSize(), 0);
+}
+
 TEST_F(TabbedComboBoxTest, ASortColumnSortsTheListOnceAndTheChoiceTakenIsTheLinesFirstField) {
     SetCell(2, 2, Fruit(u"").SetChoicesList(u"3\tCherry\n1\tApple\n2\tBanana")
                       .SetUserAttribute(CGXTabbedComboBox::kSortAttribute, u"1"));

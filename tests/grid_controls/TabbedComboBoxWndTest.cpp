@@ -156,6 +156,23 @@ TEST_F(TabbedComboBoxWndTest, AReleaseWithTheRightButtonHeldOpensNothing) {
     EXPECT_TRUE(control->IsDropPending()) << "opened once the window has the focus";
 }
 
+TEST_F(TabbedComboBoxWndTest, TheButtonOfACellNotYetEditedShowsTheWindowBeforeTheListOpens) {
+    Make(CBS_DROPDOWN);
+    SetCell(2, 2, Planets(u"1"));
+    grid.SetCurrentCell(2, 2);
+    host.Paint();
+    ASSERT_FALSE(control->IsWindowVisible());
+    control->ChildClicked(control->GetButton());
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_TRUE(control->IsWindowVisible()) << "the paint that places it was not skipped";
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+    EXPECT_TRUE(control->GetDroppedState()) << "the click posted on its arrow";
+    control->ShowDropDown(FALSE);
+}
+
 TEST_F(TabbedComboBoxWndTest, TheDroppedListIsWidenedForItsColumnsUnderItsTitles) {
     Make(CBS_DROPDOWNLIST);
     CGXStyle style = Planets(u"2");
