@@ -285,12 +285,15 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_statusBar.SetPaneAttributes(tick, TRUE);
     SetAntennaStatus(-1);
     SetReceiverModeStatus(-1);
-    // The message pane stretches over whatever the others leave.
+    // The message pane stretches over whatever the others leave; in a narrow window it keeps the room of the
+    // idle message, and the panes to its right are cut off first.
     UINT id = 0;
     UINT style = 0;
     int width = 0;
     m_statusBar.GetPaneInfo(0, id, style, width);
-    m_statusBar.SetPaneInfo(0, id, style, 0);
+    CString idle;
+    idle.LoadString(AFX_IDS_IDLEMESSAGE);
+    m_statusBar.SetPaneInfo(0, id, style, m_statusBar.PaneTextWidth(idle));
     ClearTickIcon();
 
     m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);

@@ -12,6 +12,8 @@ public:
     // FALSE when the pane has no colours of its own.
     BOOL GetPaneColours(int index, COLORREF& textColour, COLORREF& backColour) const;
     CString GetColouredPaneText(int index) const;
+    // The text's extent in the bar's font.
+    int PaneTextWidth(const CString& text) const { return TextWidth(text); }
 };
 
 class CMainFrame : public CPersistentFrame {

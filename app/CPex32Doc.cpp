@@ -1,13 +1,18 @@
 #include "app/CPex32Doc.h"
 
+#include "app/DocumentFileStore.h"
+
 #include "dialogs/CSatelliteViewChartDialog.h"
 
+#include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "platform/base/CMemFile.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/framework/CWinApp.h"
 #include "resources/Resource.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -82,19 +87,60 @@ BOOL CPex32Doc::OnNewDocument() {
 
 BOOL CPex32Doc::OnOpenDocument(LPCTSTR) {
     m_documentPath = DocumentFilePath();
-    CFile file;
-    CFileException error;
+    m_keepFile = false;
+    const std::string path = Utf16ToUtf8(m_documentPath.str());
     std::error_code ec;
-    if (fs::exists(fs::path(Utf16ToUtf8(m_documentPath.str())), ec) &&
-        file.Open(m_documentPath, CFile::modeRead | CFile::shareDenyWrite, &error)) {
-        {
-            CArchive ar(&file, CArchive::load, 4096);
-            Serialize(ar);
+    if (fs::exists(fs::path(path), ec)) {
+        CFile file;
+        CFileException error;
+        if (!file.Open(m_documentPath, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+            // Unreadable (permissions, a folder in its place): kept, and the traces start empty this run.
+            TCHAR text[256] = {};
+            error.GetErrorMessage(text, 256);
+            m_keepFile = true;
+            std::fprintf(
+                stderr,
+                "doliva: the document file %s cannot be read (%s); the sky plot starts empty and the file "
+                "is left as it is\n",
+                path.c_str(), Utf16ToUtf8(text).c_str());
+        } else {
+            m_loadFailure.Empty();
+            try {
+                CArchive ar(&file, CArchive::load, 4096);
+                Serialize(ar);
+            } catch (CException* e) {
+                // Giving the archive's unread bytes back to a file that failed; the load has been judged.
+                e->Delete();
+            }
+            file.Close();
+            if (!m_loadFailure.IsEmpty()) {
+                SetAsideDamagedFile(m_loadFailure);
+            }
         }
-        file.Close();
     }
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CPex32Doc::SetAsideDamagedFile(const CString& what) {
+    const std::string path = Utf16ToUtf8(m_documentPath.str());
+    const std::string reason = Utf16ToUtf8(what.str());
+    std::string why;
+    const std::string aside = MoveDocumentFileAside(path, why);
+    if (!aside.empty()) {
+        std::fprintf(
+            stderr,
+            "doliva: the document file %s is damaged (%s); it was moved to %s and the sky plot starts "
+            "empty\n",
+            path.c_str(), reason.c_str(), aside.c_str());
+    } else {
+        m_keepFile = true;
+        std::fprintf(
+            stderr,
+            "doliva: the document file %s is damaged (%s); it could not be moved aside (%s), so it is "
+            "left as it is and not written over\n",
+            path.c_str(), reason.c_str(), why.c_str());
+    }
 }
 
 void CPex32Doc::Serialize(CArchive& ar) {
@@ -102,10 +148,14 @@ void CPex32Doc::Serialize(CArchive& ar) {
         ar.WriteObject(m_chartDialog);
         return;
     }
-    // A damaged file leaves the pointer as it was; the view then makes a new dialog.
+    // A damaged file leaves the pointer as it was (the view then makes a new dialog) and the half-read
+    // dialog deleted; the caller learns why.
     try {
         m_chartDialog = CSatelliteViewChartDialog::ReadChartDialogFromArchive(ar);
     } catch (CException* e) {
+        TCHAR text[256] = {};
+        m_loadFailure =
+            e->GetErrorMessage(text, 256) && text[0] != 0 ? CString(text) : CString(u"unreadable");
         e->Delete();
     }
 }
@@ -114,19 +164,28 @@ void CPex32Doc::OnCloseDocument() {
     if (m_documentPath.IsEmpty()) {
         m_documentPath = DocumentFilePath();
     }
-    CFile file;
-    CFileException error;
-    if (file.Open(m_documentPath, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite, &error)) {
+    if (!m_keepFile) {
+        // Made whole in memory first: what cannot be written leaves the old file as it was.
+        CMemFile memory;
+        bool made = false;
         try {
-            {
-                CArchive ar(&file, CArchive::store, 4096);
-                Serialize(ar);
-                ar.Close();
-            }
-            file.Close();
+            CArchive ar(&memory, CArchive::store, 4096);
+            Serialize(ar);
+            ar.Close();
+            made = true;
         } catch (CException* e) {
             e->Delete();
-            file.Abort();
+        }
+        const std::string path = Utf16ToUtf8(m_documentPath.str());
+        if (made) {
+            const auto size = static_cast<std::size_t>(memory.GetLength());
+            const std::string why = WriteDocumentFileReplacing(path, memory.GetBufferPtr(), size);
+            if (!why.empty()) {
+                std::fprintf(stderr,
+                             "doliva: the document file %s could not be written (%s); the sky plot's horizon "
+                             "traces of this run are lost and the file there is kept as it was\n",
+                             path.c_str(), why.c_str());
+            }
         }
     }
     SetModifiedFlag(FALSE);

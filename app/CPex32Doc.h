@@ -29,6 +29,15 @@ public:
     CSatelliteViewChartDialog* m_chartDialog = nullptr;
     CString m_documentPath;
 
+private:
+    // A damaged file is told of once and moved aside; one that cannot be moved is kept and not written over.
+    void SetAsideDamagedFile(const CString& what);
+
+    // Why the last load failed (empty when it did not).
+    CString m_loadFailure;
+    // The file at the path is not ours to write over (damaged, or unreadable, and still there).
+    bool m_keepFile = false;
+
 protected:
     DECLARE_MESSAGE_MAP()
 };

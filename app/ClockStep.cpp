@@ -5,6 +5,7 @@
 #include "receiver/ReceiverIdentity.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -36,6 +37,16 @@ bool TriggerFires(int mode, const struct tm& rx) {
 
 } // namespace
 
+bool MaxCorrectionExceeded(LONGLONG pcOffsetMs, LONGLONG maxCorrectionSec) {
+    // Offsets beyond any limit's reach (a receiver years off) are refused without overflowing.
+    constexpr LONGLONG kLargestLimitSec = LLONG_MAX / 1000;
+    if (maxCorrectionSec <= 0 || maxCorrectionSec >= kLargestLimitSec) {
+        return false;
+    }
+    const LONGLONG limitMs = maxCorrectionSec * 1000;
+    return pcOffsetMs > limitMs || pcOffsetMs < -limitMs;
+}
+
 bool IsOneSecondRuleModel(int receiverModel) {
     return ReceiverModel(receiverModel).Has(kOneSecondRule);
 }
@@ -54,7 +65,9 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     // Both times are UTC instants, so no time-zone term enters.
     out.pcOffsetMs = (in.pcTime - in.rxTime.GetTime()) * 1000 + in.pcMillis - correction;
 
-    if (in.setClockNow) {
+    // An edge out of step with the one before tells nothing of the last set: its offset is as wrong as its
+    // stamp is late, and learning from it would move the next set by a millisecond for nothing.
+    if (in.setClockNow && (!in.tickHandled || in.edgePaired)) {
         // Learn the latency between the stamp and the set from the offset that the last set left.
         if (out.pcOffsetMs > 1000 || out.pcOffsetMs < -1000) {
             out.learnedCorrectionMs = 0;
@@ -85,7 +98,11 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     }
     UnixTimeToSystemTime(in.rxTime.GetTime() + shift, static_cast<int>(millis), &out.systemTimeToSet);
 
-    if (s.maxCorrectionSec > 0 && std::llabs(out.pcOffsetMs / 1000) > s.maxCorrectionSec) {
+    // Compared in milliseconds: a limit of 1 s refuses a step of 1.5 s.
+    if (s.maxCorrectionSec > 0 && MaxCorrectionExceeded(out.pcOffsetMs, s.maxCorrectionSec)) {
+        out.setClockNow = FALSE;
+    }
+    if (in.tickHandled && !in.edgePaired) {
         out.setClockNow = FALSE;
     }
     out.setClock = out.setClockNow && ((in.tickHandled && !in.outOfLock) || s.overrideIntegrity);

@@ -40,6 +40,10 @@ struct ClockStepInput {
     // The previous step's decision to set the clock (whether or not the set then ran).
     BOOL setClockNow = FALSE;
     BOOL tickHandled = FALSE;
+    // With a handled tick: whether its edge keeps step with the edge before (EdgePairing). A tick whose edge
+    // does not sets no clock, whatever the overrides say: the set would be off by however late it was
+    // stamped.
+    BOOL edgePaired = TRUE;
     BOOL outOfLock = FALSE;
     ClockSyncSettings settings;
     // For the one-second rule: the receiver model code and the milliseconds of a fresh stamp minus those of
@@ -67,6 +71,9 @@ struct ClockStepResult {
 };
 
 ClockStepResult ComputeClockStep(const ClockStepInput& input);
+
+// Whether an offset goes beyond the maximum correction (0: no limit), in milliseconds.
+bool MaxCorrectionExceeded(LONGLONG pcOffsetMs, LONGLONG maxCorrectionSec);
 
 // The receiver models whose set time may be taken one second earlier (the one-second rule).
 bool IsOneSecondRuleModel(int receiverModel);

@@ -104,7 +104,9 @@ BOOL ClockSynchroniser::SetClock(std::int64_t referenceNs, CString& systemErrorT
             m_host.PauseNs(kNsPerMs - pastWholeMs);
             targetNs = atEdgeNs + (m_host.MonotonicNs() - referenceNs);
         }
-        const std::int64_t targetMs = SyncFloorDiv(targetNs, kNsPerMs);
+        // Rounded: when a loaded machine overslept every pause, the nearest millisecond is at most half of
+        // one off, where cutting the fraction off could set the clock almost a whole one behind.
+        const std::int64_t targetMs = SyncFloorDiv(targetNs + kNsPerMs / 2, kNsPerMs);
         const std::int64_t targetSeconds = SyncFloorDiv(targetMs, 1000);
         UnixTimeToSystemTime(targetSeconds, static_cast<int>(targetMs - targetSeconds * 1000),
                              &m_systemTimeToSet);
@@ -153,17 +155,24 @@ void ClockSynchroniser::SyncPcClock() {
     m_host.PcTime() = CTime(nowSeconds);
     const std::int64_t referenceNs = ReferenceMoment(startNs);
     const std::int64_t pcAtReferenceNs = nowSeconds * kNsPerSecond + nowNanos - (startNs - referenceNs);
-    const std::int64_t pcAtReferenceMs = SyncFloorDiv(pcAtReferenceNs + kNsPerMs / 2, kNsPerMs);
+    const int correctionMs = m_host.GpsTime().GetCorrection();
+    // The PC's time in whole milliseconds such that the offset counts whole milliseconds toward zero: what
+    // is left of a set is a fraction of one (the stamp's own jitter), and learning from it would only move
+    // the next set by a millisecond and back.
+    const std::int64_t receiverNs = rxTime.GetTime() * kNsPerSecond + correctionMs * kNsPerMs;
+    const std::int64_t pcAtReferenceMs =
+        rxTime.GetTime() * 1000 + correctionMs + (pcAtReferenceNs - receiverNs) / kNsPerMs;
 
     const CSyncClockDialog& dialog = m_host.SyncClockDialog();
     ClockStepInput in;
     in.rxTime = rxTime;
     in.pcTime = SyncFloorDiv(pcAtReferenceMs, 1000);
     in.pcMillis = static_cast<int>(pcAtReferenceMs - in.pcTime * 1000);
-    in.correctionMs = m_host.GpsTime().GetCorrection();
+    in.correctionMs = correctionMs;
     in.learnedCorrectionMs = m_learnedCorrectionMs;
     in.setClockNow = m_setClockNow;
     in.tickHandled = m_host.IsTickHandled();
+    in.edgePaired = in.tickHandled && m_pairing.Pair(referenceNs, rxTime.GetTime());
     in.outOfLock = m_host.IsOutOfLock();
     in.settings = m_settings;
     in.settings.overrideTraim = dialog.m_overrideTraim;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/ClockStep.h"
+#include "app/EdgePairing.h"
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
@@ -67,6 +68,9 @@ public:
     // the clock-sync dialog.
     void ApplySyncSettings();
     void SyncPcClock();
+    // The receiver is set up anew (start, reopen, mode change): no clock is set until two edges in a row
+    // keep step with their receiver times.
+    void ResetPairing() { m_pairing.Reset(); }
 
     int GetTimeSyncMode() const { return m_settings.timeSyncMode; }
     const ClockSyncSettings& Settings() const { return m_settings; }
@@ -88,6 +92,7 @@ private:
     IClockSyncHost& m_host;
     GpsDataLogger& m_logger;
     ClockSyncSettings m_settings;
+    EdgePairing m_pairing;
     LONGLONG m_pcOffsetMs = 0;
     BOOL m_setClockNow = FALSE;
     BOOL m_clockWasSet = FALSE;

@@ -641,6 +641,7 @@ void CPex32View::ResetReceiverDerivedState() {
     g_leapSecondPending = -1;
     m_dgpsStatus = 0;
     m_satTables.Reset();
+    m_clockSync.ResetPairing();
 }
 
 int CPex32View::ShowMessageBox(const CString& text, UINT type) {

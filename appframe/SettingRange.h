@@ -3,6 +3,9 @@
 // program that could not have been typed.
 #pragma once
 
+#include "appframe/SettingReport.h"
+#include "platform/base/CString.h"
+
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -17,6 +20,24 @@ struct SettingRange {
     // The nearest value inside the range, for a value of any arithmetic type (compared by value, so a
     // negative int is below an unsigned range). What is no number at all reads as 0, as unparseable text
     // does, and is then clamped.
+    // Clamp for a value read from the settings: one out of the range is reported once (SettingReport).
+    template <typename U>
+    T ClampStored(U value, LPCTSTR section, LPCTSTR key) const {
+        const T used = Clamp(value);
+        bool changed = false;
+        if constexpr (std::is_integral_v<U> && std::is_integral_v<T>) {
+            changed = !std::cmp_equal(used, value);
+        } else {
+            changed = std::isnan(static_cast<double>(value)) ||
+                      static_cast<double>(used) != static_cast<double>(value);
+        }
+        if (changed) {
+            ReportSettingOutOfRange(section, key, SettingText(value),
+                                    SettingText(low) + u" to " + SettingText(high), SettingText(used));
+        }
+        return used;
+    }
+
     template <typename U>
     constexpr T Clamp(U value) const {
         if constexpr (std::is_integral_v<U> && std::is_integral_v<T>) {
@@ -29,5 +50,19 @@ struct SettingRange {
                    : v > static_cast<double>(high) ? high
                                                    : static_cast<T>(v);
         }
+    }
+
+private:
+    template <typename U>
+    static CString SettingText(U value) {
+        CString text;
+        if constexpr (std::is_integral_v<U> && std::is_signed_v<U>) {
+            text.Format(u"%lld", static_cast<long long>(value));
+        } else if constexpr (std::is_integral_v<U>) {
+            text.Format(u"%llu", static_cast<unsigned long long>(value));
+        } else {
+            text.Format(u"%g", static_cast<double>(value));
+        }
+        return text;
     }
 };

@@ -74,7 +74,8 @@ CGpsRxModeSelect::~CGpsRxModeSelect() {
 }
 
 void CGpsRxModeSelect::LoadSettings() {
-    m_elevationMask = kElevationMaskRange.Clamp(Read(u"Elevation Mask", 5));
+    m_elevationMask =
+        kElevationMaskRange.ClampStored(Read(u"Elevation Mask", 5), kSection, u"Elevation Mask");
     m_gpsMode = Read(u"GPS Mode", 0);
     m_positionFixMode = Read(u"Position Fix Mode", 0);
     m_satelliteSelection = Read(u"Satellite Selection", 0);
@@ -84,7 +85,7 @@ void CGpsRxModeSelect::LoadSettings() {
     m_applicationType = Read(u"Application Type", 2);
     m_alignMessages = Read(u"Align Messages", 0);
     m_dgpsActivate = Read(u"DGPS Activate", 0);
-    m_dgpsRate = kDgpsRateRange.Clamp(Read(u"DGPS Rate", 30));
+    m_dgpsRate = kDgpsRateRange.ClampStored(Read(u"DGPS Rate", 30), kSection, u"DGPS Rate");
     m_emulatePvt6 = Read(u"Emulate Pvt6", 0);
     m_ppsDuration = Read(u"PPS Duration", 0);
     // Only a Motorola binary link runs the receiver on local time.

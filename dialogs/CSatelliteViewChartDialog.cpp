@@ -14,7 +14,9 @@ END_MESSAGE_MAP()
 CSatelliteViewChartDialog::CSatelliteViewChartDialog(CWnd* pParent) : CPersistentDialog(IDD, pParent) {}
 
 CSatelliteViewChartDialog* CSatelliteViewChartDialog::ReadChartDialogFromArchive(CArchive& ar) {
-    return static_cast<CSatelliteViewChartDialog*>(ar.ReadObject(RUNTIME_CLASS(CSatelliteViewChartDialog)));
+    // The dialog belongs to the document alone: one that fails to load is deleted, not left half-read.
+    return static_cast<CSatelliteViewChartDialog*>(
+        ar.ReadOwnedObject(RUNTIME_CLASS(CSatelliteViewChartDialog)));
 }
 
 void CSatelliteViewChartDialog::Serialize(CArchive& ar) {

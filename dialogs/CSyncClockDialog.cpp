@@ -11,6 +11,11 @@ constexpr char16_t kSyncSection[] = u"Time Sync";
 
 constexpr LPCTSTR kUnitNames[] = {u"Hour(s)", u"Minute(s)", u"Second(s)"};
 
+template <typename T>
+T StoredSyncSetting(const SettingRange<T>& range, LPCTSTR key, int defaultValue) {
+    return range.ClampStored(AppGetProfileInt(kSyncSection, key, defaultValue), kSyncSection, key);
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSyncClockDialog, CPersistentDialog)
@@ -26,15 +31,19 @@ CSyncClockDialog::CSyncClockDialog(CWnd* pParent) : CPersistentDialog(IDD, pPare
 void CSyncClockDialog::LoadSettings() {
     m_syncMode = AppGetProfileInt(kSyncSection, u"Time Sync Mode", 0);
     if (!kSyncModeRange.Contains(m_syncMode)) {
+        // An unknown mode is off, not the nearest one: the clock is set only as the user chose.
+        CString stored;
+        stored.Format(u"%d", m_syncMode);
+        ReportSettingOutOfRange(kSyncSection, u"Time Sync Mode", stored, u"0 to 5", u"0 (off)");
         m_syncMode = kDisable;
     }
-    m_deltaMs = kDeltaMsRange.Clamp(AppGetProfileInt(kSyncSection, u"Time Sync Delta Msec", 100));
+    m_deltaMs = StoredSyncSetting(kDeltaMsRange, u"Time Sync Delta Msec", 100);
     m_overrideIntegrity = AppGetProfileInt(kSyncSection, u"Time Sync Override Integrity", 0);
     m_overrideTraim = AppGetProfileInt(kSyncSection, u"Time Sync Override TRAIM", 0);
     m_deltaOn = AppGetProfileInt(kSyncSection, u"Time Sync Delta", 0);
     m_maxOn = AppGetProfileInt(kSyncSection, u"Time Sync Max On", 0);
-    m_maxQty = kMaxQtyRange.Clamp(AppGetProfileInt(kSyncSection, u"Time Sync Max Qty", 1));
-    m_maxUnits = kMaxUnitsRange.Clamp(AppGetProfileInt(kSyncSection, u"Time Sync Max Units", 0));
+    m_maxQty = StoredSyncSetting(kMaxQtyRange, u"Time Sync Max Qty", 1);
+    m_maxUnits = StoredSyncSetting(kMaxUnitsRange, u"Time Sync Max Units", 0);
 }
 
 void CSyncClockDialog::UpdateMaxSeconds() {

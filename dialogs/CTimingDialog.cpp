@@ -35,6 +35,11 @@ double ReadDouble(LPCTSTR key, LPCTSTR defaultText) {
     return wcstod(text, nullptr);
 }
 
+template <typename T>
+T StoredTimingDouble(const SettingRange<T>& range, LPCTSTR key, LPCTSTR defaultText) {
+    return range.ClampStored(ReadDouble(key, defaultText), kTimingSection, key);
+}
+
 void WriteDouble(LPCTSTR key, LPCTSTR format, double value) {
     CString text;
     text.Format(format, value);
@@ -69,13 +74,14 @@ CTimingDialog::CTimingDialog(CWnd* pParent) : CPersistentDialog(IDD, pParent) {
 }
 
 void CTimingDialog::LoadSettings() {
-    m_antennaCableDelay = kCableDelayRange.Clamp(ReadDouble(u"Antenna Cable Delay", u"0.0"));
-    m_epoch = kEpochRange.Clamp(AppGetProfileInt(kTimingSection, u"Epoch", 0));
-    m_extraDelay = kExtraDelayRange.Clamp(ReadDouble(u"Extra Delay", u"0.000"));
-    m_measurementCableDelay = kCableDelayRange.Clamp(ReadDouble(u"Measurement Cable Delay", u"0.0"));
-    m_rxDelay = kRxDelayRange.Clamp(ReadDouble(u"Rx Delay", u"37.0"));
-    m_ppsOffset = kPpsOffsetRange.Clamp(ReadDouble(u"1pps Delay", u"0.000"));
-    m_traimLimit = kTraimLimitRange.Clamp(ReadDouble(u"T-Raim", u"500.0"));
+    m_antennaCableDelay = StoredTimingDouble(kCableDelayRange, u"Antenna Cable Delay", u"0.0");
+    m_epoch =
+        kEpochRange.ClampStored(AppGetProfileInt(kTimingSection, u"Epoch", 0), kTimingSection, u"Epoch");
+    m_extraDelay = StoredTimingDouble(kExtraDelayRange, u"Extra Delay", u"0.000");
+    m_measurementCableDelay = StoredTimingDouble(kCableDelayRange, u"Measurement Cable Delay", u"0.0");
+    m_rxDelay = StoredTimingDouble(kRxDelayRange, u"Rx Delay", u"37.0");
+    m_ppsOffset = StoredTimingDouble(kPpsOffsetRange, u"1pps Delay", u"0.000");
+    m_traimLimit = StoredTimingDouble(kTraimLimitRange, u"T-Raim", u"500.0");
     m_traimConditioned = AppGetProfileInt(kTimingSection, u"T-Raim Conditioned 1pps", 0);
 }
 

@@ -1,7 +1,8 @@
 #include "dialogs/IntelHexUpload.h"
 
 #include "dialogs/FirmwareUploadHost.h"
-#include "platform/base/CStdioFile.h"
+#include "dialogs/IntelHexCheck.h"
+#include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/MessageBoxConstants.h"
 #include "receiver/CThBufferList.h"
@@ -9,6 +10,8 @@
 #include "receiver/MessageRing.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -17,6 +20,37 @@ constexpr TCHAR kNak = 0x15;
 constexpr TCHAR kXon = 0x11;
 constexpr TCHAR kXoff = 0x13;
 constexpr DWORD kBootLoaderRate = 57600;
+
+// The file's length, and its bytes when it is no longer than `maxBytes` (a larger one is not read); false
+// when it cannot be read.
+bool ReadFirmwareFile(const CString& path, std::uint64_t maxBytes, std::string& bytes,
+                      std::uint64_t& length) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
+        return false;
+    }
+    try {
+        length = file.GetLength();
+        if (length <= maxBytes) {
+            bytes.resize(static_cast<std::size_t>(length));
+            std::size_t got = 0;
+            while (got < bytes.size()) {
+                const UINT n = file.Read(bytes.data() + got, static_cast<UINT>(bytes.size() - got));
+                if (n == 0) {
+                    break;
+                }
+                got += n;
+            }
+            bytes.resize(got);
+        }
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        return false;
+    }
+    file.Close();
+    return true;
+}
 
 } // namespace
 
@@ -65,11 +99,30 @@ IntelHexUploadResult IntelHexUpload::Run(const CString& path) {
     if (path.IsEmpty()) {
         return IntelHexUploadResult::NotStarted;
     }
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone)) {
+    std::string bytes;
+    std::uint64_t length = 0;
+    if (!ReadFirmwareFile(path, kMaxIntelHexFileBytes, bytes, length)) {
         return IntelHexUploadResult::NotStarted;
     }
-    m_stats.fileLength = static_cast<std::int64_t>(file.GetLength());
+    CString refusal;
+    if (length > kMaxIntelHexFileBytes) {
+        refusal.Format(
+            _T("The firmware file is too large; nothing was sent to the receiver.\nIt is %llu bytes long, ")
+            _T("more than any receiver firmware (%llu MB)."),
+            static_cast<unsigned long long>(length),
+            static_cast<unsigned long long>(kMaxIntelHexFileBytes >> 20));
+    }
+    const IntelHexFile hex = refusal.IsEmpty() ? CheckIntelHexFile(bytes) : IntelHexFile{};
+    if (hex.faultLine != 0) {
+        refusal.Format(_T("The firmware file is damaged; nothing was sent to the receiver.\nLine %d: %s."),
+                       hex.faultLine, static_cast<LPCTSTR>(hex.fault));
+    }
+    if (!refusal.IsEmpty()) {
+        m_host.AddRawDataLine(refusal);
+        m_host.ShowMessageBox(refusal, MB_ICONEXCLAMATION);
+        return IntelHexUploadResult::Refused;
+    }
+    m_stats.fileLength = static_cast<std::int64_t>(bytes.size());
     m_host.SetProgress(0);
 
     m_host.SendGpsCommand(_T("@@Wc"));
@@ -92,20 +145,15 @@ IntelHexUploadResult IntelHexUpload::Run(const CString& path) {
     if (!failed) {
         transferStartMs = m_host.MonotonicMs();
         result = IntelHexUploadResult::EndOfFile;
-        CString line;
         bool done = false;
+        std::size_t next = 0;
         while (!done) {
-            BOOL gotLine = FALSE;
-            try {
-                gotLine = file.ReadString(line);
-            } catch (CException* e) {
-                e->Delete();
-                gotLine = FALSE;
-            }
-            if (!gotLine) {
+            // The check saw the end-of-file record, so the lines do not run out before it.
+            if (next >= hex.lines.size()) {
                 m_host.ShowMessageBox(_T("End of File: Firmware upload failed.\n"), MB_ICONINFORMATION);
                 break;
             }
+            const CString& line = hex.lines[next++];
             m_stats.bytesRead = std::min(m_stats.bytesRead + line.GetLength(), m_stats.fileLength);
             if (m_stats.fileLength > 0) {
                 m_host.SetProgress(static_cast<int>(m_stats.bytesRead * 100 / m_stats.fileLength));
@@ -187,7 +235,6 @@ IntelHexUploadResult IntelHexUpload::Run(const CString& path) {
         }
     }
 
-    file.Close();
     if (failed) {
         m_host.AddRawDataLine(_T("Firmware Upload FAILED"));
     }

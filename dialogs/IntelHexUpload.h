@@ -23,6 +23,7 @@ struct IntelHexUploadStats {
 
 enum class IntelHexUploadResult {
     NotStarted, // no file chosen, or it did not open: nothing sent
+    Refused,    // the file is damaged or too large: said so, nothing sent
     Completed,  // the end-of-file record was sent
     EndOfFile,  // the file ended before its end-of-file record
     Failed,     // no boot loader, or five NAKs or time-outs for one record

@@ -1,7 +1,8 @@
 // The GPS engine's firmware procedure: checks a u-blox image against the engine behind the receiver's
 // processor (series, ROM version, marker word, flash CRC), puts the engine into safe boot, detects its flash
 // twice and reboots it. The flash is neither erased nor written. Every step is reported in the raw-data
-// window; every ending reboots the engine and restores the interface mode.
+// window; every ending reboots the engine and restores the interface mode, but for an image refused before
+// anything was sent (damaged, or larger than any engine's flash), which is said in a message box.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -21,6 +22,9 @@ std::uint32_t UbxRomCrcAddress(int hardwareGeneration);
 // The ROM version (e.g. 701 for 7.01) of a ROM CRC word, or -1 when unknown.
 int UbxRomVersion(std::uint32_t romCrc);
 
+// Larger than the flash of any engine the procedure knows (the largest ROM is 544 KB).
+constexpr std::uint64_t kMaxUbxImageBytes = 4u << 20;
+
 // A UBX frame without its checksum, one byte per unit, as the send routine takes it.
 CString UbxFrame(BYTE messageClass, BYTE messageId, const std::vector<std::uint32_t>& payloadWords);
 
@@ -33,6 +37,21 @@ public:
     BOOL Run(const CString& path);
 
 private:
+    // What the procedure takes from the image's header.
+    struct ImageWords {
+        std::uint32_t marker = 0;
+        int generation = 0;
+        std::uint32_t base = 0;
+        std::uint32_t alignedEnd = 0;
+        std::uint32_t crc1 = 0;
+        std::uint32_t crc2 = 0;
+        std::uint32_t checkedLength = 0;
+    };
+    enum class ImageLoad { NotOpened, Refused, Loaded };
+    // Reads the image into m_image and checks it; a refused one is said (raw-data window and a box).
+    ImageLoad LoadImage(const CString& path, ImageWords& words);
+    void RefuseImage(const CString& fault);
+
     enum class Length { AtLeast, Exactly };
     // Awaits the message; false on time-out. The frame is kept in m_reply.
     bool Await(BYTE messageClass, BYTE messageId, Length rule, int payloadLength, int timeoutSec);

@@ -3,10 +3,11 @@
 // took writes back and reads again to as many bytes (a map's entries that share a hash bucket come back in
 // the other order, as on the original framework).
 //
-// What the archive creates belongs to its readers: the framework's containers do not own what they hold,
-// and a read that fails leaves what it made, as the original's archives do. So the target counts every
-// object the serialisable classes create and deletes them all after each input (none of these classes
-// deletes another). A serialisable class added to the program needs its line in LLVMFuzzerInitialize.
+// The sky-plot dialog belongs to the document, which deletes one that fails to load; what else the archive
+// creates (framework containers a forged file may name) belongs to its readers, and a read that fails
+// leaves it, as the original's archives do. So the target counts every such object and deletes them all
+// after each input (none of these classes deletes another). A serialisable class added to the program
+// needs its line in LLVMFuzzerInitialize.
 #include "app/CPex32Doc.h"
 #include "dialogs/CSatelliteViewChartDialog.h"
 #include "platform/base/CArchive.h"
@@ -40,6 +41,9 @@ CObject* CreateCounted() {
 class LoneDoc : public CPex32Doc {
 public:
     LoneDoc() { m_bAutoDelete = FALSE; }
+    ~LoneDoc() override { delete m_chartDialog; }
+    LoneDoc(const LoneDoc&) = delete;
+    LoneDoc& operator=(const LoneDoc&) = delete;
 };
 
 void Load(LoneDoc& doc, const BYTE* data, size_t size) {
@@ -87,7 +91,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     COUNT_CREATIONS_OF(CMapWordToOb);
     COUNT_CREATIONS_OF(CMapStringToOb);
     COUNT_CREATIONS_OF(CMapStringToString);
-    COUNT_CREATIONS_OF(CSatelliteViewChartDialog);
     return 0;
 }
 

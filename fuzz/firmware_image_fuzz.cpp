@@ -1,6 +1,6 @@
 // Firmware files are whatever the user picks: the engine image's header words and CRC positions and the
-// Intel-HEX lines are read from them. Each input runs both uploads against a receiver that answers every
-// request, on a clock that moves on by itself.
+// Intel-HEX lines are read from them (and checked whole before anything is sent). Each input runs both
+// uploads against a receiver that answers every request, on a clock that moves on by itself.
 #include "dialogs/FirmwareUploadHost.h"
 #include "dialogs/IntelHexUpload.h"
 #include "dialogs/UbxEngineUpload.h"

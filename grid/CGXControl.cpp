@@ -553,6 +553,16 @@ void CGXControl::ReplaceSelection(const CString& text) {
     }
 }
 
+BOOL CGXControl::FindText(const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col, BOOL currentPos, BOOL setCell) {
+    auto* search = static_cast<CGXAbstractGridFindReplaceImp*>(m_pGrid->GetFeature(kFeatureFindReplace));
+    return search ? search->FindInCell(this, info, row, col, currentPos, setCell) : FALSE;
+}
+
+BOOL CGXControl::ReplaceAll(const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col) {
+    auto* search = static_cast<CGXAbstractGridFindReplaceImp*>(m_pGrid->GetFeature(kFeatureFindReplace));
+    return search ? search->ReplaceAllInCell(this, info, row, col) : FALSE;
+}
+
 BOOL CGXControl::IsReadOnly() {
     const CGXStyle& style = GetCachedStyle();
     CGXGridParam* param = m_pGrid->GetParam();

@@ -147,11 +147,10 @@ public:
         return FALSE;
     }
     virtual void ReplaceSelection(const CString& text);
-    // Find and replace in the cell's text; a control without a text of its own finds nothing.
-    virtual BOOL FindText(const CGXFindReplaceInfo&, ROWCOL, ROWCOL, BOOL /*fromStart*/, BOOL /*select*/) {
-        return FALSE;
-    }
-    virtual BOOL ReplaceAll(const CGXFindReplaceInfo&, ROWCOL, ROWCOL) { return FALSE; }
+    // Find and replace in the cell's display text, through the grid's find-and-replace feature (nothing is
+    // found without it); currentPos lets the current cell count, setCell makes a found cell current.
+    virtual BOOL FindText(const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col, BOOL currentPos, BOOL setCell);
+    virtual BOOL ReplaceAll(const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col);
     virtual BOOL IsReadOnly();
     // Active: the selected text goes to the clipboard as text (the caller empties it first). Inactive: the
     // grid copies or cuts the cell.

@@ -65,6 +65,11 @@ public:
     // data source computes (a recalculation cell).
     virtual BOOL ResetValue(ROWCOL row, ROWCOL col);
 
+    // A block of cells is about to change, and the change was made (moved: rows or columns reordered); a data
+    // source that keeps its own copy follows. Nothing here.
+    virtual void OnDataRangeChanging(const CGXRange&) {}
+    virtual void OnDataRangeChanged(BOOL) {}
+
     // Recalculation hooks for derived data sources that compute cell values; this class computes nothing.
     // The cell was drawn (flag 0).
     virtual void RecalcCellDrawn(ROWCOL, ROWCOL, int) {}

@@ -15,3 +15,22 @@ void CGXFindReplaceInfo::PrepareSearchText() {
         ::WideCharToMultiByte(CP_ACP, 0, m_strFind, -1, m_pAnsiFind.get(), bytes, nullptr, nullptr);
     }
 }
+
+void CGXFindReplaceInfo::Reset() {
+    m_pFindReplaceDlg = nullptr;
+    m_bFindOnly = FALSE;
+    m_strFind.Empty();
+    m_strCompare.Empty();
+    m_strReplace.Empty();
+    m_bCase = FALSE;
+    m_bSearchDown = TRUE;
+    m_bTransaction = TRUE;
+    m_pDialogOwner = nullptr;
+    m_pStyle = nullptr;
+    m_pAnsiFind.reset();
+}
+
+CGXFindReplaceInfo& GXGetFindReplaceInfo() {
+    static CGXFindReplaceInfo info;
+    return info;
+}

@@ -1,5 +1,6 @@
-// The state of a find or replace: the texts, the options and where the search runs. The find-and-replace
-// feature keeps one for the whole program; a cell control's FindText and ReplaceAll read it.
+// The state of a find or replace: the texts, the options and the open dialog. The find-and-replace feature
+// keeps one for the whole program; a cell control's FindText and ReplaceAll read it. The grid the searches
+// run on is the library state's last activated grid (GridLibraryState::lastActivatedGrid).
 #pragma once
 
 #include "platform/base/CString.h"
@@ -7,7 +8,7 @@
 
 #include <memory>
 
-class CGXGridCore;
+class CFindReplaceDialog;
 class CGXStyle;
 class CWnd;
 
@@ -23,7 +24,10 @@ public:
     const char* GetAnsiFindText() const { return m_pAnsiFind.get(); }
     void FreeAnsiFindText() { m_pAnsiFind.reset(); }
 
-    CWnd* m_pFindReplaceDlg = nullptr; // the open dialog, if any
+    // Every field back as at start-up (the library's reset).
+    void Reset();
+
+    CFindReplaceDialog* m_pFindReplaceDlg = nullptr; // the open dialog, if any
     BOOL m_bFindOnly = FALSE;
     CString m_strFind;
     CString m_strCompare;
@@ -32,7 +36,7 @@ public:
     BOOL m_bSearchDown = TRUE;
     // Replace-all runs inside one undo transaction.
     BOOL m_bTransaction = TRUE;
-    CGXGridCore* m_pActiveGrid = nullptr;
+    // The window the open dialog was made for.
     CWnd* m_pDialogOwner = nullptr;
     // The style of the cell being searched; null lets the control compose it.
     const CGXStyle* m_pStyle = nullptr;
@@ -40,3 +44,6 @@ public:
 private:
     std::unique_ptr<char[]> m_pAnsiFind;
 };
+
+// The program's one search state, shared by every grid.
+CGXFindReplaceInfo& GXGetFindReplaceInfo();

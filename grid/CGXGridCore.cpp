@@ -715,9 +715,9 @@ BOOL CGXGridCore::Copy() {
     return f ? f->Copy(this) : FALSE;
 }
 
-BOOL CGXGridCore::CopyCells(const CGXRangeList& ranges, BOOL styleOnly) {
+BOOL CGXGridCore::CopyCells(const CGXRangeList& ranges) {
     auto* f = FeatureAs<CGXAbstractGridCutPasteImp>(m_features, kFeatureCutPaste);
-    return f ? f->CopyCells(this, ranges, styleOnly) : FALSE;
+    return f ? f->CopyRange(this, ranges) : FALSE;
 }
 
 BOOL CGXGridCore::CanCut() {
@@ -730,9 +730,9 @@ BOOL CGXGridCore::Cut() {
     return f ? f->Cut(this) : FALSE;
 }
 
-BOOL CGXGridCore::CutCells(const CGXRangeList& ranges, BOOL styleOnly) {
+BOOL CGXGridCore::CutCells(const CGXRangeList& ranges, BOOL styles) {
     auto* f = FeatureAs<CGXAbstractGridCutPasteImp>(m_features, kFeatureCutPaste);
-    return f ? f->CutCells(this, ranges, styleOnly) : FALSE;
+    return f ? f->CutRange(this, ranges, styles) : FALSE;
 }
 
 BOOL CGXGridCore::CanPaste() {
@@ -758,57 +758,6 @@ BOOL CGXGridCore::Clear(BOOL styleOnly) {
 BOOL CGXGridCore::ClearCells(const CGXRangeList& ranges, BOOL styleOnly) {
     auto* f = FeatureAs<CGXAbstractGridClearCellsImp>(m_features, kFeatureClearCells);
     return f ? f->ClearCells(this, ranges, styleOnly) : FALSE;
-}
-
-CString CGXGridCore::GetCopyTextRowCol(ROWCOL row, ROWCOL col) {
-    auto* f = FeatureAs<CGXAbstractGridTextDataExchangeImp>(m_features, kFeatureTextDataExchange);
-    return f ? f->GetCopyTextRowCol(this, row, col) : CString();
-}
-
-BOOL CGXGridCore::MoveRows(ROWCOL, ROWCOL, ROWCOL, UINT, int) {
-    return FALSE; // the move feature is not part of this engine: nothing moves
-}
-
-BOOL CGXGridCore::MoveCols(ROWCOL, ROWCOL, ROWCOL, UINT, int) {
-    return FALSE;
-}
-
-void CGXGridCore::UpdateMoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint) {
-    Redraw(flags, FALSE);
-    if (auto* hints = HintSender(hint)) {
-        hints->HintMoveRows(this, from, to, dest, flags);
-    }
-}
-
-void CGXGridCore::UpdateMoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint) {
-    Redraw(flags, FALSE);
-    if (auto* hints = HintSender(hint)) {
-        hints->HintMoveCols(this, from, to, dest, flags);
-    }
-}
-
-void CGXGridCore::BeginTrackSize(POINT point, int hitCode) {
-    if (auto* f = FeatureAs<CGXAbstractGridUserResizeCellsImp>(m_features, kFeatureUserResizeCells)) {
-        f->BeginTrackSize(this, point, hitCode);
-    }
-}
-
-void CGXGridCore::TrackSize(POINT point) {
-    if (auto* f = FeatureAs<CGXAbstractGridUserResizeCellsImp>(m_features, kFeatureUserResizeCells)) {
-        f->TrackSize(this, point);
-    }
-}
-
-void CGXGridCore::EndTrackSize(POINT point) {
-    if (auto* f = FeatureAs<CGXAbstractGridUserResizeCellsImp>(m_features, kFeatureUserResizeCells)) {
-        f->EndTrackSize(this, point);
-    }
-}
-
-void CGXGridCore::CancelTrackSize() {
-    if (auto* f = FeatureAs<CGXAbstractGridUserResizeCellsImp>(m_features, kFeatureUserResizeCells)) {
-        f->CancelTrackSize(this);
-    }
 }
 
 // ---- The undo feature's defaults: what it is handed and does not keep is freed.

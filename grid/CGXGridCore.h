@@ -27,7 +27,10 @@
 #include <vector>
 
 class CCmdUI;
+class CArchive;
 class CDocument;
+class CFile;
+class CFindReplaceDialog;
 class CView;
 class CBrush;
 class CFont;
@@ -73,6 +76,20 @@ enum GridButtonState : WORD {
     kButtonWithCtrl = 0x80,    // Ctrl was held when the button went down
     kButtonOnBoundCell = 0x100, // down on the current cell while its control is bound
     kButtonFilling = 0x200     // the fill handle is dragged
+};
+
+// Bits of the grid's clipboard flags (a copy reads the first meaning, a paste the second where there are two).
+enum GridClipboardFlags : UINT {
+    kClipboardRowHeaders = 0x01, // copy: from row 0; paste: from column 0
+    kClipboardColHeaders = 0x02, // copy: from column 0; paste: from row 0
+    kClipboardText = 0x08,
+    kClipboardStyles = 0x10,     // preferred over text when pasting
+    kClipboardConfirmSize = 0x100,
+    kClipboardNoNewRows = 0x200,
+    kClipboardNoNewCols = 0x400,
+    kClipboardDataAccessType = 0x800,
+    kClipboardEscapeBreaks = 0x1000, // line breaks in cells as \r and \n
+    kClipboardDefault = 0x38
 };
 
 // Command types of the request steps.
@@ -198,23 +215,76 @@ public:
     CGXAbstractCommandFactory* RecordingFactory(int ctCmd);
     virtual void OnUpdateEditUndo(CCmdUI* cmdUI);
     virtual void OnUpdateEditRedo(CCmdUI* cmdUI);
+    // Clipboard (the cut-and-paste feature's; FALSE without it). A cut clears whole styles with `styles`.
     virtual BOOL CanCopy();
     virtual BOOL Copy();
-    virtual BOOL CopyCells(const CGXRangeList& ranges, BOOL styleOnly = FALSE);
+    virtual BOOL CopyCells(const CGXRangeList& ranges);
     virtual BOOL CanCut();
     virtual BOOL Cut();
-    virtual BOOL CutCells(const CGXRangeList& ranges, BOOL styleOnly = FALSE);
+    virtual BOOL CutCells(const CGXRangeList& ranges, BOOL styles = FALSE);
     virtual BOOL CanPaste();
     virtual BOOL Paste();
+    virtual BOOL CanPasteFromClipboard();
+    virtual BOOL PasteDirectCopy(const CGXRange& target);
+    // The clipboard is open.
+    virtual BOOL PasteStylesFromClipboard(const CGXRange& target);
+    virtual BOOL ConfirmPaste();
+    virtual BOOL CopyTextToClipboard(const CGXRangeList& ranges);
+    virtual BOOL CopyStylesToClipboard(const CGXRangeList& ranges, BOOL compose = FALSE);
+    // One range of cells, as Copy puts cells.
+    BOOL CopyRangeToClipboard(const CGXRange& range);
+    // Text and style exchange (the data-exchange features'; FALSE or empty without them).
+    virtual BOOL CopyTextToFile(CFile& file, const CGXRangeList& ranges);
+    virtual BOOL PasteTextFromBuffer(LPCTSTR text, size_t length, CGXRange& target);
+    virtual BOOL PasteTextRowCol(ROWCOL row, ROWCOL col, const CString& text, UINT flags, const CGXStyle* style);
+    virtual BOOL CalcBufferDimension(LPCTSTR text, size_t length, ROWCOL& rows, ROWCOL& cols);
+    virtual BOOL CopyStylesToArchive(CArchive& ar, const CGXRangeList& ranges, BOOL compose = FALSE);
+    virtual BOOL GetCopyStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, BOOL compose);
+    virtual BOOL PasteStylesFromArchive(CArchive& ar, CGXRange& target, BOOL noConfirm = TRUE);
+    // The clipboard settings the exchange reads: the flags (see kClipboard...), the text written between two
+    // copied cells (empty: a TAB), the characters that end a pasted cell (empty: TAB only) and the data-access
+    // type handed to the cell data.
+    UINT m_nClipboardFlags = kClipboardDefault;
+    CString m_strCopySeparator;
+    CString m_strPasteSeparators;
+    int m_nDataAccessType = 0;
+    // Find and replace (the find-and-replace feature's; nothing or FALSE without it).
+    virtual void ShowFindReplaceDialog(BOOL findOnly);
+    virtual void SetFindText(LPCTSTR text, BOOL down, BOOL matchCase);
+    virtual BOOL FindInColumn(ROWCOL& row, ROWCOL& col, BOOL setCell);
+    virtual BOOL FindFromCurrentCell(BOOL setCell);
+    virtual void OnReplaceSel(LPCTSTR text, BOOL down, BOOL matchCase, LPCTSTR replace);
+    virtual void OnReplaceAll(LPCTSTR text, LPCTSTR replace, BOOL matchCase);
+    // The find dialog's registered message.
+    virtual void OnFindReplace(CFindReplaceDialog* dialog);
+    // A grid whose size is not known yet settles its counts up to the cell; nothing here.
+    virtual void OnTestGridDimension(ROWCOL, ROWCOL) {}
+    // Resize to fit (the feature's; FALSE without it). Flag 8 never makes a row or column smaller.
+    virtual BOOL ResizeRowHeightsToFit(CGXRange range, BOOL spannedCells = TRUE, UINT flags = 1);
+    virtual BOOL ResizeColWidthsToFit(CGXRange range, BOOL spannedCells = TRUE, UINT flags = 1);
+    // The cell data hears of a block about to change and of the change made (a data source may follow);
+    // the first not while the lock is set.
+    virtual void OnDataRangeChanging(const CGXRange& range);
+    virtual void OnDataRangeChanged(BOOL moved);
+    BOOL m_bLockDataRangeNotify = FALSE;
     virtual BOOL CanClear();
     virtual BOOL Clear(BOOL styleOnly = FALSE);
     virtual BOOL ClearCells(const CGXRangeList& ranges, BOOL styleOnly = FALSE);
     virtual CString GetCopyTextRowCol(ROWCOL row, ROWCOL col);
+    // Moving the block from..to so that it starts at dest (the move feature's; FALSE and nothing moves
+    // without it). The Store step moves the data and every record keyed by row or column; the Update step
+    // repaints and sends the hint.
     virtual BOOL MoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags = 1, int ctCmd = kCmdNormal);
     virtual BOOL MoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags = 1, int ctCmd = kCmdNormal);
-    // The display part of moving rows or columns: a redraw, and the hint.
+    virtual BOOL StoreMoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, BOOL alreadyMoved = FALSE);
+    virtual BOOL StoreMoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, BOOL alreadyMoved = FALSE);
     virtual void UpdateMoveRows(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint = TRUE);
     virtual void UpdateMoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags, BOOL hint = TRUE);
+    // Hooks a derived grid may refuse a move or a drop with.
+    virtual BOOL CanMoveRows(ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
+    virtual BOOL CanMoveCols(ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
+    virtual BOOL CanDropRows(ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
+    virtual BOOL CanDropCols(ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
     // Reordering stored rows or columns (the sort feature's); FALSE without it.
     virtual BOOL MoveDataRows(const CGXRange& range, const CDWordArray& order, UINT flags = 1,
                               int ctCmd = kCmdNormal);
@@ -269,8 +339,9 @@ public:
     virtual BOOL RemoveCols(ROWCOL from, ROWCOL to, UINT flags = 1, int ctCmd = kCmdNormal);
     virtual BOOL StoreRemoveRows(ROWCOL from, ROWCOL to, BOOL force = FALSE);
     virtual BOOL StoreRemoveCols(ROWCOL from, ROWCOL to, BOOL force = FALSE);
-    virtual void UpdateRemoveRows(ROWCOL from, ROWCOL to, UINT flags, BOOL hint);
-    virtual void UpdateRemoveCols(ROWCOL from, ROWCOL to, UINT flags, BOOL hint);
+    // The old sizes of the removed rows or columns (or null) let the optimised update scroll.
+    virtual void UpdateRemoveRows(ROWCOL from, ROWCOL to, const int* oldHeights, UINT flags, BOOL hint);
+    virtual void UpdateRemoveCols(ROWCOL from, ROWCOL to, const int* oldWidths, UINT flags, BOOL hint);
     virtual BOOL SetFrozenRows(ROWCOL frozen, ROWCOL header = 0, UINT flags = 1, int ctCmd = kCmdNormal);
     virtual BOOL SetFrozenCols(ROWCOL frozen, ROWCOL header = 0, UINT flags = 1, int ctCmd = kCmdNormal);
     virtual ROWCOL GetFrozenRows();
@@ -295,8 +366,9 @@ public:
     virtual BOOL CanChangeLeftCol(ROWCOL) { return TRUE; }
     virtual void OnTopRowChanged() {}
     virtual void OnLeftColChanged() {}
-    virtual BOOL CanStartDragSelectRows();
-    virtual BOOL CanStartDragSelectCols();
+    // Whether a drag of the selected rows (columns) first..last may start: not while Ctrl or Shift is down.
+    virtual BOOL CanStartDragSelectRows(ROWCOL first, ROWCOL last);
+    virtual BOOL CanStartDragSelectCols(ROWCOL first, ROWCOL last);
 
     // ---- Sizes, hit testing, cursors, zoom
     virtual BOOL SetRowHeight(ROWCOL from, ROWCOL to, int height, const int* heights = nullptr, UINT flags = 1,
@@ -313,17 +385,30 @@ public:
     virtual BOOL StoreColWidth(ROWCOL col, int width);
     virtual BOOL StoreDefaultRowHeight(int height);
     virtual BOOL StoreDefaultColWidth(int width);
-    virtual void UpdateChangedRowHeights(ROWCOL from, ROWCOL to, UINT flags, BOOL hint);
-    virtual void UpdateChangedColWidths(ROWCOL from, ROWCOL to, UINT flags, BOOL hint);
+    // The old sizes (one per row or column, or null) let the optimised update scroll.
+    virtual void UpdateChangedRowHeights(ROWCOL from, ROWCOL to, const int* oldHeights, UINT flags, BOOL hint);
+    virtual void UpdateChangedColWidths(ROWCOL from, ROWCOL to, const int* oldWidths, UINT flags, BOOL hint);
     void GetRowHeights(ROWCOL from, ROWCOL to, std::vector<int>& heights);
     void GetColWidths(ROWCOL from, ROWCOL to, std::vector<int>& widths);
     virtual int HitTest(POINT point, ROWCOL* row = nullptr, ROWCOL* col = nullptr, RECT* cellRect = nullptr);
     virtual int HitTestSelectionFrame(ROWCOL row, ROWCOL col, POINT point, const RECT& cellRect);
-    void BeginTrackSize(POINT point, int hitCode);
-    void TrackSize(POINT point);
-    void EndTrackSize(POINT point);
+    // The user-resize feature's tracking, which also runs without the mouse: mode 1 a row height, 2 a column
+    // width; the size is the new width (cx) or height (cy) in pixels. FALSE and nothing without the feature.
+    BOOL BeginTrackSize(ROWCOL row, ROWCOL col, int mode);
+    void TrackSize(ROWCOL row, ROWCOL col, int mode, SIZE& size);
+    void EndTrackSize(ROWCOL row, ROWCOL col, int mode, SIZE& size);
     void CancelTrackSize();
     BOOL HasUserResizeFeature() const { return m_features[kFeatureUserResizeCells] != nullptr; }
+    // Hooks of mouse resizing: whether a row or column may be resized, and each size while tracking and
+    // at its end.
+    virtual BOOL CanResizeRow(ROWCOL) { return TRUE; }
+    virtual BOOL CanResizeCol(ROWCOL) { return TRUE; }
+    virtual BOOL OnTrackRowHeight(ROWCOL, int) { return TRUE; }
+    virtual BOOL OnTrackColWidth(ROWCOL, int) { return TRUE; }
+    virtual BOOL OnTrackRowHeightEnd(ROWCOL, int) { return TRUE; }
+    virtual BOOL OnTrackColWidthEnd(ROWCOL, int) { return TRUE; }
+    // Whether a row (kind 1, index the row) or column (kind 2) is being resized.
+    BOOL GetUserResizeState(int& kind, ROWCOL& index) const;
     // The cursor resource for a point (0 for the arrow), as UpdateCursor would show it.
     virtual UINT CursorIdAt(POINT point);
     void UpdateCursor(POINT point);
@@ -363,6 +448,8 @@ public:
     // The last visible row and column at the grid rectangle's bottom-right, cached.
     ROWCOL GetLastVisibleRow();
     ROWCOL GetLastVisibleCol();
+    // The rows or columns in view changed: the cache is computed again when next asked.
+    void ResetLastVisible() { m_nLastVisibleRow = m_nLastVisibleCol = kGridNoRowCol; }
 
     // ---- Styles of cells: stored, composed and cached
     // The cell's composed style, owned by the grid until the caches are freed.
@@ -455,7 +542,79 @@ public:
     // What a drag of the fill handle copies (the parameter's bits: 1 values as text, 2 whole styles); the
     // handle takes the mouse only while the frame is on and this is not 0.
     WORD GetExcelLikeFillFlags() const;
-    void CancelDragSelect();
+
+    // ---- Dragging selected rows and columns (the drag-select feature's; 0 without it)
+    // Starts a drag of the selected rows (col 0) or columns (row 0) holding the cell.
+    virtual BOOL StartDragSelect(ROWCOL row, ROWCOL col);
+    // Shows where the block would land.
+    virtual void ShowDragLine(ROWCOL row, ROWCOL col, ROWCOL targetRow, ROWCOL targetCol);
+    // Drops it; TRUE when rows or columns were moved.
+    virtual BOOL EndDragSelect(ROWCOL row, ROWCOL col, ROWCOL targetRow, ROWCOL targetCol);
+    virtual void CancelDragSelect();
+    // The drag state: mode 0 none, 1 columns, 2 rows; the target row and column (at least 1).
+    struct DragSelectState {
+        int mode = 0;
+        ROWCOL targetRow = 1;
+        ROWCOL targetCol = 1;
+    };
+    DragSelectState m_dragSelect;
+    // The thin window that shows where rows, columns or a size will land: made by the dragging features on
+    // first use, owned by the grid, destroyed at the drop or a cancel.
+    CWnd* GetDragLineWnd() const { return m_pDragLineWnd.get(); }
+    void SetDragLineWnd(CWnd* wnd);
+    void DestroyDragLineWnd();
+
+    // ---- Mouse resizing: the tracking state the user-resize feature keeps with the grid
+    struct UserResizeState {
+        BOOL moved = FALSE;
+        int mode = 0; // 1 row height, 2 column width
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        CRect fixedLine;   // at the leading edge: the origin of sizes
+        CRect initialLine; // at the trailing edge when tracking began
+        CRect currentLine; // where the edge is drawn now
+        int startSize = 0;
+        BOOL hidden = FALSE; // hidden when tracking began
+        BOOL stored = FALSE; // the size map held an explicit size: storedValue, as kept there
+        LONG storedValue = 0;
+        BOOL invertLine = FALSE;
+        BOOL headerPreview = FALSE;
+        BOOL live = FALSE;
+        BOOL lineWindow = FALSE;
+        BOOL redrawHeader = FALSE;
+    };
+    UserResizeState m_userResize;
+
+    // ---- Freezing the selected rows or columns (the freeze feature's; FALSE without it)
+    virtual BOOL CanFreezeCols();
+    virtual BOOL CanUnfreezeCols();
+    virtual BOOL FreezeCols();
+    virtual BOOL UnfreezeCols();
+    virtual BOOL CanFreezeRows();
+    virtual BOOL CanUnfreezeRows();
+    virtual BOOL FreezeRows();
+    virtual BOOL UnfreezeRows();
+
+    // ---- Marked headers: redraws the header cells of the cell (which 0 both, 1 the column's, 2 the row's).
+    virtual void MarkEditHeader(ROWCOL row, ROWCOL col, int which, UINT flags);
+
+    // ---- Auto-scroll: the plug-in (owned by the plug-in list) serves timer 992 while the request is on.
+    struct AutoScrollState {
+        BOOL available = FALSE; // the plug-in is installed
+        BOOL start = FALSE;     // started, and the plug-in has not taken the request yet
+        BOOL vertical = FALSE;
+        BOOL horizontal = FALSE;
+        BOOL stop = FALSE;      // a stop was asked for
+        BOOL keyMode = FALSE;   // a held key repeats instead of the mouse scrolling
+        int direction = -1;     // a fixed direction (1-4), or -1 to follow the mouse
+        UINT virtKey = 0;
+        UINT keyData = 0;
+        UINT_PTR timer = 0;
+    };
+    AutoScrollState m_autoScroll;
+    CGXPluginComponent* GetAutoScrollPlugin() const { return m_pAutoScrollPlugin; }
+    // The grid keeps the plug-in in its plug-in list and marks auto-scroll available.
+    void SetAutoScrollPlugin(CGXPluginComponent* plugin);
 
     // Selection state the selection feature keeps with the grid: the range being extended (its position in
     // the parameter's list, or null) and the cell it is extended from.
@@ -545,14 +704,18 @@ public:
     virtual void RecalcHook3(BOOL flag);
     virtual void RecalcHook4();
     virtual BOOL RecalcHook5(CString& text);
-    void InvalidateGridRect(const RECT* rect, BOOL erase = TRUE);
-    void UpdateGridWindow();
+    // The grid's window calls: every invalidation, immediate update and pixel scroll goes through these
+    // (a test grid records them).
+    virtual void InvalidateGridRect(const RECT* rect, BOOL erase = TRUE);
+    virtual void UpdateGridWindow();
     virtual void UpdateScrollbars(BOOL noRepaint = TRUE, BOOL onlyIfCountsChanged = FALSE);
     // Directions: 1 up, 2 left, 3 down, 4 right; TRUE when the top row or left column moved.
     virtual BOOL ScrollCells(int direction, ROWCOL count, UINT flags = 1);
     // Scrolls and lets the other views follow.
     virtual BOOL ScrollCellsWithHint(int direction, ROWCOL count);
-    void ScrollGridWindow(int dx, int dy, const RECT& scrollRect, const RECT& clipRect);
+    // Flags as ScrollWindowEx takes them; children always move with the pixels.
+    virtual void ScrollGridWindow(int dx, int dy, const RECT& scrollRect, const RECT& clipRect,
+                                  UINT flags = SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
     // An active current cell's window is hidden before its cell moves; the next drawing of the cell places it
     // again (a cell in the frozen rows or columns does not move). TRUE when it was hidden.
     BOOL HideCurrentCellForScroll(BOOL vertical);
@@ -562,7 +725,9 @@ public:
     virtual ROWCOL SetScrollPos(int bar, ROWCOL position, BOOL redraw = TRUE);
     virtual ROWCOL GetScrollPos(int bar);
     int ScrollFactor(int bar) const;
-    void StartAutoScroll(BOOL capture, BOOL vertical, BOOL horizontal);
+    // Direction -1 follows the mouse; in key mode the key (with its key data) repeats instead.
+    void StartAutoScroll(BOOL capture, BOOL vertical, BOOL horizontal, int direction = -1, BOOL keyMode = FALSE,
+                         UINT virtKey = 0, UINT keyData = 0);
     static constexpr UINT_PTR kAutoScrollTimerId = 992;
     // The parent whose scroll bars the grid borrows (a window of a class the library lists, a tab window),
     // or null.
@@ -658,7 +823,8 @@ public:
     virtual BOOL OnGridHScroll(UINT code, UINT position, CWnd* scrollBar);
     // Child windows of the current cell get the cell's colours and background brush.
     virtual HBRUSH OnGridCtlColor(CDC* dc, CWnd* wnd, UINT kind);
-    virtual BOOL OnGridDestroy() { return FALSE; }
+    // Closes the find dialog opened for this window; FALSE, so the window's own destruction goes on.
+    virtual BOOL OnGridDestroy();
     virtual BOOL OnGridCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL PreTranslateGridMessage(MSG* msg);
     // The grid window gained (TRUE) or lost the focus to a window outside it. Losing it stores the edit of
@@ -777,7 +943,8 @@ protected:
     // Where the current cell goes when rows or columns before it come or go.
     // `index` is the current row or column.
     void ShiftCurrentCell(ROWCOL& index, ROWCOL from, ROWCOL to, BOOL inserted, ROWCOL count);
-    void RedrawWithScrollbarsLocked(UINT flags);
+    template <class Repaint>
+    void RedrawWithScrollbarsLocked(UINT flags, Repaint optimised);
     void RepaintNewStrips(BOOL everything, int cx, int cy);
     // The next size change repaints the whole window.
     void ResetSizeState();
@@ -860,7 +1027,6 @@ protected:
     ROWCOL m_nLastMoveRow = 0;
     ROWCOL m_nLastMoveCol = 0;
     BOOL m_bMovedOffPressCell = FALSE;
-    BOOL m_bAutoScrollStop = FALSE;
     CWnd* m_pLastFocusWnd = nullptr;
     // The client size less the scroll bars at the last size change (0: unknown), where the window was
     // and whether its frame was maximised: what the next size change keeps.
@@ -892,10 +1058,8 @@ protected:
     BOOL m_bInUpdateScrollbars = FALSE;
     ROWCOL m_nLastScrollRowCount = 0;
     ROWCOL m_nLastScrollColCount = 0;
-    BOOL m_bAutoScrollStart = FALSE;
-    BOOL m_bAutoScrollVert = FALSE;
-    BOOL m_bAutoScrollHorz = FALSE;
-    UINT_PTR m_nAutoScrollTimer = 0;
+    CGXPluginComponent* m_pAutoScrollPlugin = nullptr;
+    std::unique_ptr<CWnd> m_pDragLineWnd;
 
     int m_cxFrame = 0;
     int m_cyFrame = 0;

@@ -154,10 +154,14 @@ BOOL CGXGridHideCellsImp::Hide(CGXGridCore* grid, BOOL rows, ROWCOL from, ROWCOL
         return FALSE;
     }
     CGXLongOperation operation;
+    // The selection frame is drawn by inverting: it leaves before the lines go and comes back after.
+    CGXExcelLikeFrameLock frameLock(grid);
     std::vector<BOOL> oldStates;
+    std::vector<int> oldSizes; // lets the optimised update scroll what follows
     BOOL changed = FALSE;
     for (ROWCOL index = from;; ++index) {
         const BOOL wasHidden = rows ? grid->IsRowHidden(index) : grid->IsColHidden(index);
+        oldSizes.push_back(rows ? grid->GetRowHeight(index) : grid->GetColWidth(index));
         const BOOL wanted = hideArray ? hideArray[index - from] : hide;
         oldStates.push_back(wasHidden);
         if (rows) {
@@ -177,9 +181,9 @@ BOOL CGXGridHideCellsImp::Hide(CGXGridCore* grid, BOOL rows, ROWCOL from, ROWCOL
     grid->DelayMergeCells(spans);
     grid->DelayFloatCells(spans);
     if (rows) {
-        grid->UpdateChangedRowHeights(from, to, flags, TRUE);
+        grid->UpdateChangedRowHeights(from, to, oldSizes.data(), flags, TRUE);
     } else {
-        grid->UpdateChangedColWidths(from, to, flags, TRUE);
+        grid->UpdateChangedColWidths(from, to, oldSizes.data(), flags, TRUE);
     }
     auto* commands = static_cast<CGXAbstractCommandFactory*>(grid->GetFeature(kFeatureUndoRedo));
     if (commands && ctCmd != kCmdRollback && param->m_bUndoEnabled) {

@@ -8,6 +8,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/display/PaintApi.h"
 #include "platform/display/WindowApi.h"
+#include "platform/framework/CFindReplaceDialog.h"
 #include "platform/framework/FrameworkResources.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/UserDraw.h"
@@ -18,6 +19,7 @@ IMPLEMENT_DYNCREATE(CGXGridWnd, CWnd)
 namespace {
 
 constexpr LPCTSTR kGridWndClass = u"CGXGridWnd";
+const UINT kGridFindReplaceMessage = ::RegisterWindowMessageW(FINDMSGSTRINGW);
 
 using GridWndClass = GridWindowClass<CGXGridWnd>;
 
@@ -63,6 +65,7 @@ ON_MESSAGE(WM_GX_UPDATETABNAME, OnUpdateTabName)
 ON_MESSAGE(WM_GX_VALIDATEREQUEST, OnValidateRequest)
 ON_MESSAGE(WM_GX_MOVETORECORD, OnMoveToRecord)
 ON_MESSAGE(WM_GX_INVALIDATERECT, OnInvalidateRectMessage)
+ON_REGISTERED_MESSAGE(kGridFindReplaceMessage, OnFindReplaceMessage)
 END_MESSAGE_MAP()
 
 CGXGridWnd::CGXGridWnd() : CGXGridCore(nullptr, nullptr, 0) {
@@ -405,4 +408,9 @@ CObject* LoadResourceObject(LPCTSTR name, LPCTSTR type, CRuntimeClass* runtimeCl
 
 CGXGridParam* LoadGridLayoutResource(LPCTSTR name) {
     return static_cast<CGXGridParam*>(LoadResourceObject(name, u"GXLAYOUT", RUNTIME_CLASS(CGXGridParam)));
+}
+
+LRESULT CGXGridWnd::OnFindReplaceMessage(WPARAM, LPARAM lParam) {
+    OnFindReplace(CFindReplaceDialog::GetNotifier(lParam));
+    return 0;
 }

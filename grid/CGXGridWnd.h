@@ -82,6 +82,8 @@ protected:
     LRESULT OnValidateRequest(WPARAM wParam, LPARAM lParam);
     LRESULT OnMoveToRecord(WPARAM wParam, LPARAM lParam);
     LRESULT OnInvalidateRectMessage(WPARAM wParam, LPARAM lParam);
+    // The find dialog's registered message ("commdlg_FindReplace").
+    LRESULT OnFindReplaceMessage(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 

@@ -96,6 +96,17 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
     if (GetCurrentCell(oldRow, oldCol)) {
         oldControl = GetControlRowCol(oldRow, oldCol);
     }
+    // Which headers change their marks: -1 none (the same cell), 0 both, 1 the column's, 2 the row's.
+    int moveKind = 0;
+    if (oldControl && oldRow > GetHeaderRows() && oldCol > GetHeaderCols()) {
+        if (row == oldRow && col == oldCol) {
+            moveKind = row != 0 && col != 0 ? -1 : 0;
+        } else if (row == oldRow) {
+            moveKind = 1;
+        } else if (col == oldCol) {
+            moveKind = 2;
+        }
+    }
     HWND gridHwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
     BOOL failed = FALSE;
     BOOL stored = FALSE;
@@ -161,6 +172,7 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
                 DisplayWarningText();
                 if (left) {
                     m_bSuspendCurrentCellStyle = TRUE;
+                    MarkEditHeader(oldRow, oldCol, moveKind, flags);
                     redrawOld();
                     oldControl->ResetCell();
                     if (flags & 0x06) {
@@ -234,11 +246,15 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
             if (flags & 0x06) {
                 UpdateGridWindow();
             }
+            if (moveKind != -1) {
+                MarkEditHeader(row, col, moveKind, flags);
+            }
         } else {
             failed = TRUE;
         }
         if (failed && oldControl && CheckEnabledOrValidate(TRUE, oldRow, oldCol, 0, 0)) {
             SetCurrentCellState(TRUE, oldRow, oldCol);
+            MarkEditHeader(oldRow, oldCol, 0, 2);
             oldControl->InitCell(oldRow, oldCol);
             oldControl->RedrawCell();
         }

@@ -651,6 +651,10 @@ void CGXGridCore::DrawTableBorders(GridDrawTable& t, ROWCOL index, BOOL column) 
             }
             const CGXStyle* firstStyle = t.styles[t.Cell(i, j)];
             const CGXBrushValue interior = firstStyle ? firstStyle->GetInterior() : CGXBrushValue();
+            CGXBrushValue lineBrush;
+            const BOOL needsBrush = pen.MakeLineBrush(lineBrush, interior, FALSE, !t.keepColours);
+            // A dotted line is drawn on its cell's interior: a run joins only cells whose line brush is the
+            // same, or one cell's colour would run on under its neighbours.
             ROWCOL end = k + 1;
             while (end < count) {
                 const ROWCOL ei = column ? end : index;
@@ -658,14 +662,21 @@ void CGXGridCore::DrawTableBorders(GridDrawTable& t, ROWCOL index, BOOL column) 
                 if (!(SidePen(t, ei, ej, side, linesOn, boundary) == pen)) {
                     break;
                 }
+                if (needsBrush) {
+                    const CGXStyle* style = t.styles[t.Cell(ei, ej)];
+                    CGXBrushValue nextBrush;
+                    pen.MakeLineBrush(nextBrush, style ? style->GetInterior() : CGXBrushValue(), FALSE,
+                                      !t.keepColours);
+                    if (!(nextBrush == lineBrush)) {
+                        break;
+                    }
+                }
                 ++end;
             }
             CRect run = column ? CRect(t.xs[index], t.ys[k], t.xs[index] + t.widths[index],
                                        t.ys[end - 1] + t.heights[end - 1])
                                : CRect(t.xs[k], t.ys[index], t.xs[end - 1] + t.widths[end - 1],
                                        t.ys[index] + t.heights[index]);
-            CGXBrushValue lineBrush;
-            const BOOL needsBrush = pen.MakeLineBrush(lineBrush, interior, FALSE, !t.keepColours);
             if (pen == m_gridLinePen && !needsBrush) {
                 const BOOL far = side == kDrawRight || side == kDrawBottom;
                 const int fixed = column ? (far || atRightBottom ? run.right - 1 : run.left)

@@ -13,9 +13,13 @@
 
 #include <vector>
 
+class CArchive;
 class CCmdUI;
 class CDC;
+class CFile;
+class CFindReplaceDialog;
 class CGXControl;
+class CGXFindReplaceInfo;
 class CGXGridCore;
 class CGXLongOperation;
 class CGXStyle;
@@ -57,7 +61,6 @@ enum GridFeatureEntry : int {
     kFeatureRangeName = 28,
     kFeatureReservedB = 29,
     kFeatureReservedA = 30,
-    kFeatureAutoScroll = 34,
     kGridFeatureCount = 35
 };
 
@@ -76,18 +79,21 @@ public:
     virtual void RemoveCoveredCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, UINT& flags, int ctCmd) = 0;
 };
 
-// Marks the row and column headers of the current cell while it is edited.
+// Marks the row and column headers of the current cell, and of the row or column being resized.
 class CGXAbstractGridMarkEditHeaderImp : public CGXFeatureObject {
 public:
+    // Redraws the headers of the cell: which 0 both, 1 the column header only, 2 the row header only.
+    virtual void UpdateMarkedHeaders(CGXGridCore* grid, ROWCOL row, ROWCOL col, int which, UINT flags) = 0;
     virtual BOOL IsHeaderMarked(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
                                 const CGXStyle& style) = 0;
 };
 
-// The size a cell's content needs.
+// The size a text cell's content needs: with heightForWidth the height at the cell's present width (fitting
+// row heights), otherwise the text's natural width and height (fitting column widths).
 class CGXAbstractCalcSizeImp : public CGXFeatureObject {
 public:
     virtual CSize CalcSize(CGXGridCore* grid, CGXControl* control, CDC* dc, ROWCOL row, ROWCOL col,
-                           const CGXStyle& style, const CGXStyle* standard, BOOL widthOnly, int extra) = 0;
+                           const CGXStyle& style, const CGXStyle* standard, BOOL heightForWidth, int extra) = 0;
 };
 
 // Whether a control's text may float over empty neighbours.
@@ -338,21 +344,78 @@ public:
     virtual BOOL DeleteRangeName(CGXGridCore* grid, LPCTSTR name, UINT flags, int ctCmd) = 0;
 };
 
+// Copy, Cut and Paste on the clipboard: the formats the grid puts there and takes back, and the direct copy and
+// move of cells within one parameter object.
 class CGXAbstractGridCutPasteImp : public CGXFeatureObject {
 public:
     virtual BOOL CanCopy(CGXGridCore* grid) = 0;
     virtual BOOL Copy(CGXGridCore* grid) = 0;
-    virtual BOOL CopyCells(CGXGridCore* grid, const CGXRangeList& ranges, BOOL styleOnly) = 0;
+    virtual BOOL CopyRange(CGXGridCore* grid, const CGXRangeList& ranges) = 0;
+    virtual BOOL CopyTextToClipboard(CGXGridCore* grid, const CGXRangeList& ranges) = 0;
+    // The cells' stored styles, or with compose their full styles.
+    virtual BOOL CopyStylesToClipboard(CGXGridCore* grid, const CGXRangeList& ranges, BOOL compose) = 0;
     virtual BOOL CanCut(CGXGridCore* grid) = 0;
     virtual BOOL Cut(CGXGridCore* grid) = 0;
-    virtual BOOL CutCells(CGXGridCore* grid, const CGXRangeList& ranges, BOOL styleOnly) = 0;
+    // Copies, then clears the values (whole styles with styles).
+    virtual BOOL CutRange(CGXGridCore* grid, const CGXRangeList& ranges, BOOL styles) = 0;
     virtual BOOL CanPaste(CGXGridCore* grid) = 0;
+    // Whether the clipboard holds a format the grid pastes.
+    virtual BOOL IsClipboardFormatAvailable(CGXGridCore* grid) = 0;
     virtual BOOL Paste(CGXGridCore* grid) = 0;
+    virtual BOOL PasteDirectCopyMove(CGXGridCore* grid, const CGXRange& target) = 0;
+    // The clipboard is open.
+    virtual BOOL PasteFromClipboard(CGXGridCore* grid, const CGXRange& target) = 0;
+    // TRUE when the user agrees to paste a block whose size differs from the target's.
+    virtual BOOL ConfirmPaste(CGXGridCore* grid) = 0;
 };
 
+// Cells as rows and columns of text, for the clipboard and for files.
 class CGXAbstractGridTextDataExchangeImp : public CGXFeatureObject {
 public:
+    // TRUE when not aborted and at least one cell's text was not empty.
+    virtual BOOL CopyTextToFile(CGXGridCore* grid, CFile& file, const CGXRangeList& ranges) = 0;
     virtual CString GetCopyTextRowCol(CGXGridCore* grid, ROWCOL row, ROWCOL col) = 0;
+    // `length` counts the buffer's characters, a terminating NUL included; the target's top-left is where
+    // the text goes, and the target grows to the cells reached.
+    virtual BOOL PasteTextFromBuffer(CGXGridCore* grid, LPCTSTR text, size_t length, CGXRange& target) = 0;
+    virtual BOOL PasteTextRowCol(CGXGridCore* grid, ROWCOL row, ROWCOL col, const CString& text, UINT flags,
+                                 const CGXStyle* style) = 0;
+    virtual BOOL CalcTextDimensions(CGXGridCore* grid, LPCTSTR text, size_t length, ROWCOL& rows,
+                                    ROWCOL& cols) = 0;
+};
+
+// Cells as an archive of their styles: the grid's own clipboard format.
+class CGXAbstractGridStyleDataExchangeImp : public CGXFeatureObject {
+public:
+    // TRUE unless aborted (or too large).
+    virtual BOOL CopyCellsToArchive(CGXGridCore* grid, CArchive& ar, const CGXRangeList& ranges, BOOL compose) = 0;
+    // Without compose the cell's stored style (FALSE when it stores none), with it the full style.
+    virtual BOOL ExchangeCellStyle(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& style, BOOL compose) = 0;
+    virtual BOOL PasteCellsFromArchive(CGXGridCore* grid, CArchive& ar, CGXRange& target, BOOL noConfirm) = 0;
+};
+
+// Find and replace through the modeless dialog; the search state is the program's one CGXFindReplaceInfo.
+class CGXAbstractGridFindReplaceImp : public CGXFeatureObject {
+public:
+    virtual void ShowFindReplaceDialog(CGXGridCore* grid, BOOL findOnly) = 0;
+    virtual void FindNext(CGXGridCore* grid, LPCTSTR text, BOOL down, BOOL matchCase) = 0;
+    // The search in a cell without an editor; currentPos lets the current cell count.
+    virtual BOOL FindInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col,
+                            BOOL currentPos, BOOL setCell) = 0;
+    // Searches the column from the next row in the search direction; row answers the row found.
+    virtual BOOL NextSearchCell(CGXGridCore* grid, ROWCOL& row, ROWCOL& col, BOOL setCell) = 0;
+    virtual BOOL FindInCurrentCell(CGXGridCore* grid, BOOL setCell) = 0;
+    virtual void ReplaceSel(CGXGridCore* grid, LPCTSTR text, BOOL down, BOOL matchCase, LPCTSTR replace) = 0;
+    virtual void ReplaceAll(CGXGridCore* grid, LPCTSTR text, LPCTSTR replace, BOOL matchCase) = 0;
+    virtual void OnFindReplaceMessage(CGXGridCore* grid, CFindReplaceDialog* dialog) = 0;
+    virtual BOOL ReplaceAllInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col) = 0;
+};
+
+// Rows and columns made as large as their cells need (the range changes to the cells it covers).
+class CGXAbstractGridResizeToFitImp : public CGXFeatureObject {
+public:
+    virtual BOOL ResizeRowHeightsToFit(CGXGridCore* grid, CGXRange& range, BOOL spannedCells, UINT flags) = 0;
+    virtual BOOL ResizeColWidthsToFit(CGXGridCore* grid, CGXRange& range, BOOL spannedCells, UINT flags) = 0;
 };
 
 // The mouse operations of the interaction features answer TRUE when they took the event, which ends the
@@ -363,10 +426,12 @@ public:
     virtual BOOL OnLButtonDown(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonUp(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonDblClk(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
-    virtual void BeginTrackSize(CGXGridCore* grid, POINT point, int hitCode) = 0;
-    virtual void TrackSize(CGXGridCore* grid, POINT point) = 0;
-    virtual void EndTrackSize(CGXGridCore* grid, POINT point) = 0;
-    virtual void CancelTrackSize(CGXGridCore* grid) = 0;
+    // The tracking behind the grid's BeginTrackSize and its siblings: mode 1 a row height, 2 a column width;
+    // the size is the new width (cx) or height (cy) in pixels.
+    virtual BOOL OnStartTracking(CGXGridCore* grid, ROWCOL row, ROWCOL col, int mode) = 0;
+    virtual void OnMoveTracking(CGXGridCore* grid, ROWCOL row, ROWCOL col, int mode, SIZE& size) = 0;
+    virtual void OnCancelTracking(CGXGridCore* grid) = 0;
+    virtual void OnEndTracking(CGXGridCore* grid, ROWCOL row, ROWCOL col, int mode, SIZE& size) = 0;
 };
 
 // Selecting ranges with the mouse and the keys. The grid's selection operations forward here: RefreshSelection
@@ -420,17 +485,63 @@ public:
     virtual void SelectFilledRange(CGXGridCore* grid, const CGXRange& range) = 0;
 };
 
-// Dragging selected rows or columns to a new place.
+// Dragging selected rows or columns to a new place, behind the grid's StartDragSelect, ShowDragLine,
+// EndDragSelect and CancelDragSelect.
 class CGXAbstractGridUserDragSelectRangeImp : public CGXFeatureObject {
 public:
     virtual BOOL OnLButtonDown(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnMouseMove(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
     virtual BOOL OnLButtonUp(CGXGridCore* grid, POINT point, UINT flags, int hit, ROWCOL row, ROWCOL col) = 0;
-    virtual void CancelDragSelect(CGXGridCore* grid) = 0;
+    virtual BOOL StartSelDrag(CGXGridCore* grid, ROWCOL row, ROWCOL col) = 0;
+    virtual void DoSelDrag(CGXGridCore* grid, ROWCOL startRow, ROWCOL startCol, ROWCOL targetRow,
+                           ROWCOL targetCol) = 0;
+    // TRUE when rows or columns were moved.
+    virtual BOOL EndSelDrag(CGXGridCore* grid, ROWCOL startRow, ROWCOL startCol, ROWCOL targetRow,
+                            ROWCOL targetCol) = 0;
+    virtual void CancelSelDrag(CGXGridCore* grid) = 0;
 };
 
-// The auto-scroll plug-in: drives the scroll timer while the mouse is held outside the cells.
-class CGXAbstractAutoScrollPlugin : public CGXFeatureObject {
+// Moving a block of rows or columns: after a move of first..last to dest the block occupies dest ..
+// dest + (last - first); the rows (columns) between close up.
+class CGXAbstractGridMoveRowsColsImp : public CGXFeatureObject {
 public:
-    virtual void OnTimer(CGXGridCore* grid, UINT_PTR timerId) = 0;
+    // Moves the stored data and everything keyed by row; alreadyMoved: the data moved elsewhere, only the
+    // grid's own records are renumbered.
+    virtual BOOL StoreMoveRows(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, BOOL alreadyMoved) = 0;
+    virtual void UpdateMoveRows(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, UINT flags,
+                                BOOL hint) = 0;
+    virtual BOOL StoreMoveCols(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, BOOL alreadyMoved) = 0;
+    virtual void UpdateMoveCols(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, UINT flags,
+                                BOOL hint) = 0;
+    virtual BOOL MoveRows(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, UINT flags, int ctCmd) = 0;
+    virtual BOOL MoveCols(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL dest, UINT flags, int ctCmd) = 0;
+};
+
+// Repaints what an insertion, a removal or a size change moved by scrolling the window's pixels and
+// invalidating only the uncovered strip. The old sizes (one per row or column of the range) may be null.
+class CGXAbstractGridOptimizedUpdateImp : public CGXFeatureObject {
+public:
+    virtual void UpdateInsertRows(CGXGridCore* grid, ROWCOL& first, ROWCOL& count, UINT& flags) = 0;
+    virtual void UpdateInsertCols(CGXGridCore* grid, ROWCOL& first, ROWCOL& count, UINT& flags) = 0;
+    virtual void UpdateRemoveRows(CGXGridCore* grid, ROWCOL& first, ROWCOL& last, const int* oldHeights,
+                                  UINT flags) = 0;
+    virtual void UpdateRemoveCols(CGXGridCore* grid, ROWCOL& first, ROWCOL& last, const int* oldWidths,
+                                  UINT flags) = 0;
+    virtual void UpdateChangedRowHeights(CGXGridCore* grid, ROWCOL& first, ROWCOL& last, const int* oldHeights,
+                                         UINT& flags) = 0;
+    virtual void UpdateChangedColWidths(CGXGridCore* grid, ROWCOL& first, ROWCOL& last, const int* oldWidths,
+                                        UINT& flags) = 0;
+};
+
+// The commands that freeze the selected columns or rows (moved to the front first) and unfreeze them.
+class CGXAbstractGridFreezeMenuHelperImp : public CGXFeatureObject {
+public:
+    virtual BOOL CanFreezeCols(CGXGridCore* grid) = 0;
+    virtual BOOL CanUnfreezeCols(CGXGridCore* grid) = 0;
+    virtual BOOL FreezeCols(CGXGridCore* grid) = 0;
+    virtual BOOL UnfreezeCols(CGXGridCore* grid) = 0;
+    virtual BOOL CanFreezeRows(CGXGridCore* grid) = 0;
+    virtual BOOL CanUnfreezeRows(CGXGridCore* grid) = 0;
+    virtual BOOL FreezeRows(CGXGridCore* grid) = 0;
+    virtual BOOL UnfreezeRows(CGXGridCore* grid) = 0;
 };

@@ -161,9 +161,3 @@ void CGXGridCore::SetExcelLikeFillImp(CGXAbstractGridExcelLikeFillImp* fill, BOO
         AddToAutoDeleteList(fill);
     }
 }
-
-void CGXGridCore::CancelDragSelect() {
-    if (auto* f = Feature<CGXAbstractGridUserDragSelectRangeImp>(this, kFeatureUserDragSelectRange)) {
-        f->CancelDragSelect(this);
-    }
-}

@@ -242,7 +242,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
 }
 
 BOOL CGXGridCore::ButtonUp(GridButton button, UINT flags, POINT point) {
-    m_bAutoScrollStop = TRUE;
+    m_autoScroll.stop = TRUE;
     HWND hwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
     if (!hwnd || ::GetCapture() != hwnd) {
         return FALSE;
@@ -743,10 +743,9 @@ void CGXGridCore::OnGridTimer(UINT_PTR timerId) {
     if (m_pCellTip && m_pCellTip->OnTimer(this, timerId)) {
         return;
     }
-    if (auto* plugin = static_cast<CGXAbstractAutoScrollPlugin*>(m_features[kFeatureAutoScroll])) {
-        plugin->OnTimer(this, timerId);
-    } else if (timerId == kAutoScrollTimerId && m_pGridWnd) {
-        ::KillTimer(m_pGridWnd->GetSafeHwnd(), timerId); // nothing would ever stop it
+    // The auto-scroll plug-in saw its timer before the grid; without it nothing would ever stop it.
+    if (timerId == kAutoScrollTimerId && !m_pAutoScrollPlugin && m_pGridWnd) {
+        ::KillTimer(m_pGridWnd->GetSafeHwnd(), timerId);
     }
 }
 

@@ -136,7 +136,7 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
     return moved;
 }
 
-void CGXGridCore::ScrollGridWindow(int dx, int dy, const RECT& scrollRect, const RECT& clipRect) {
+void CGXGridCore::ScrollGridWindow(int dx, int dy, const RECT& scrollRect, const RECT& clipRect, UINT flags) {
     if (m_pGridWnd && m_pGridWnd->GetSafeHwnd() && (dx || dy)) {
         // The dotted outline of a fill drag would move with the pixels; the next mouse move draws it again.
         if (m_wButtonState & kButtonFilling) {
@@ -145,7 +145,7 @@ void CGXGridCore::ScrollGridWindow(int dx, int dy, const RECT& scrollRect, const
             }
         }
         ::ScrollWindowEx(m_pGridWnd->GetSafeHwnd(), dx, dy, &scrollRect, &clipRect, nullptr, nullptr,
-                         SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+                         flags | SW_SCROLLCHILDREN);
     }
 }
 
@@ -485,7 +485,7 @@ BOOL CGXGridCore::OnGridScroll(BOOL vertical, UINT code, UINT position) {
         ScrollCells(forward, count);
         break;
     case SB_ENDSCROLL:
-        m_bAutoScrollStop = TRUE;
+        m_autoScroll.stop = TRUE;
         break;
     default:
         break;
@@ -511,23 +511,36 @@ BOOL CGXGridCore::OnGridHScroll(UINT code, UINT position, CWnd*) {
 }
 
 // Without the auto-scroll plug-in nothing would ever stop the timer: it is not started then.
-void CGXGridCore::StartAutoScroll(BOOL capture, BOOL vertical, BOOL horizontal) {
-    m_bAutoScrollVert = vertical;
-    m_bAutoScrollHorz = horizontal;
-    m_bAutoScrollStop = FALSE;
+void CGXGridCore::StartAutoScroll(BOOL capture, BOOL vertical, BOOL horizontal, int direction, BOOL keyMode,
+                                  UINT virtKey, UINT keyData) {
+    m_autoScroll.vertical = vertical;
+    m_autoScroll.horizontal = horizontal;
+    m_autoScroll.direction = direction;
+    m_autoScroll.keyMode = keyMode;
+    m_autoScroll.virtKey = virtKey;
+    m_autoScroll.keyData = keyData;
+    m_autoScroll.stop = FALSE;
     HWND hwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
-    if (!m_features[kFeatureAutoScroll] || !hwnd) {
-        m_bAutoScrollStart = FALSE;
+    if (!m_pAutoScrollPlugin || !hwnd) {
+        m_autoScroll.start = FALSE;
         return;
     }
-    m_bAutoScrollStart = TRUE;
+    m_autoScroll.start = TRUE;
     if (capture) {
         ::SetCapture(hwnd);
     }
-    m_nAutoScrollTimer = ::SetTimer(hwnd, kAutoScrollTimerId, 10, nullptr);
-    if (m_nAutoScrollTimer) {
+    m_autoScroll.timer = ::SetTimer(hwnd, kAutoScrollTimerId, 10, nullptr);
+    if (m_autoScroll.timer) {
         ::PostMessageW(hwnd, WM_TIMER, kAutoScrollTimerId, 0);
     } else {
-        m_bAutoScrollStart = FALSE;
+        m_autoScroll.start = FALSE;
+    }
+}
+
+void CGXGridCore::SetAutoScrollPlugin(CGXPluginComponent* plugin) {
+    if (!m_pAutoScrollPlugin && plugin) {
+        m_pAutoScrollPlugin = plugin;
+        m_autoScroll.available = TRUE;
+        AddPlugin(plugin);
     }
 }

@@ -148,6 +148,8 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL from, ROWCOL to, int height, const int* he
         return FALSE;
     }
     CGXLongOperation operation;
+    // The selection frame is drawn by inverting: it leaves before the rows move and comes back after.
+    CGXExcelLikeFrameLock frameLock(this);
     std::vector<int> old;
     GetRowHeights(from, to, old);
     for (ROWCOL row = from; row <= to; ++row) {
@@ -156,7 +158,7 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL from, ROWCOL to, int height, const int* he
             break;
         }
     }
-    UpdateChangedRowHeights(from, to, flags, TRUE);
+    UpdateChangedRowHeights(from, to, old.data(), flags, TRUE);
     if (auto* factory = RecordingFactory(ctCmd)) {
         RecordCommand(factory->CreateSetRowHeightCmd(from, to, std::move(old)), ctCmd);
         if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
@@ -174,6 +176,7 @@ BOOL CGXGridCore::SetColWidth(ROWCOL from, ROWCOL to, int width, const int* widt
         return FALSE;
     }
     CGXLongOperation operation;
+    CGXExcelLikeFrameLock frameLock(this);
     std::vector<int> old;
     GetColWidths(from, to, old);
     for (ROWCOL col = from; col <= to; ++col) {
@@ -182,7 +185,7 @@ BOOL CGXGridCore::SetColWidth(ROWCOL from, ROWCOL to, int width, const int* widt
             break;
         }
     }
-    UpdateChangedColWidths(from, to, flags, TRUE);
+    UpdateChangedColWidths(from, to, old.data(), flags, TRUE);
     if (auto* factory = RecordingFactory(ctCmd)) {
         RecordCommand(factory->CreateSetColWidthCmd(from, to, std::move(old)), ctCmd);
         if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
@@ -193,11 +196,12 @@ BOOL CGXGridCore::SetColWidth(ROWCOL from, ROWCOL to, int width, const int* widt
 }
 
 BOOL CGXGridCore::SetDefaultRowHeight(int height, UINT flags, int ctCmd) {
+    CGXExcelLikeFrameLock frameLock(this);
     const int old = GetDefaultRowHeight();
     if (!StoreDefaultRowHeight(height)) {
         return FALSE;
     }
-    UpdateChangedRowHeights(1, GetRowCount(), flags, TRUE);
+    UpdateChangedRowHeights(1, GetRowCount(), nullptr, flags, TRUE);
     if (auto* factory = RecordingFactory(ctCmd)) {
         RecordCommand(factory->CreateSetDefaultRowHeightCmd(old), ctCmd);
     }
@@ -205,40 +209,55 @@ BOOL CGXGridCore::SetDefaultRowHeight(int height, UINT flags, int ctCmd) {
 }
 
 BOOL CGXGridCore::SetDefaultColWidth(int width, UINT flags, int ctCmd) {
+    CGXExcelLikeFrameLock frameLock(this);
     const int old = GetDefaultColWidth();
     if (!StoreDefaultColWidth(width)) {
         return FALSE;
     }
-    UpdateChangedColWidths(1, GetColCount(), flags, TRUE);
+    UpdateChangedColWidths(1, GetColCount(), nullptr, flags, TRUE);
     if (auto* factory = RecordingFactory(ctCmd)) {
         RecordCommand(factory->CreateSetDefaultColWidthCmd(old), ctCmd);
     }
     return TRUE;
 }
 
-void CGXGridCore::UpdateChangedRowHeights(ROWCOL from, ROWCOL to, UINT flags, BOOL hint) {
+void CGXGridCore::UpdateChangedRowHeights(ROWCOL from, ROWCOL to, const int* oldHeights, UINT flags, BOOL hint) {
     m_nLastVisibleRow = kGridNoRowCol;
     if (GetRowHeight(from) == 0 && m_bCurrentCellValid && m_nCurrentRow >= from && m_nCurrentRow <= to) {
         SyncCurrentCell(TRUE);
     }
     if (m_pParam && !m_pParam->m_bLockUpdate) {
-        Redraw(flags, FALSE);
+        if (auto* f = static_cast<CGXAbstractGridOptimizedUpdateImp*>(m_features[kFeatureOptimizedUpdate])) {
+            ROWCOL first = from;
+            ROWCOL last = to;
+            UINT drawFlags = flags;
+            f->UpdateChangedRowHeights(this, first, last, oldHeights, drawFlags);
+        } else {
+            Redraw(flags, FALSE);
+        }
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintChangedRowHeights(this, from, to, nullptr, flags);
+        hints->HintChangedRowHeights(this, from, to, oldHeights, flags);
     }
 }
 
-void CGXGridCore::UpdateChangedColWidths(ROWCOL from, ROWCOL to, UINT flags, BOOL hint) {
+void CGXGridCore::UpdateChangedColWidths(ROWCOL from, ROWCOL to, const int* oldWidths, UINT flags, BOOL hint) {
     m_nLastVisibleCol = kGridNoRowCol;
     if (GetColWidth(from) == 0 && m_bCurrentCellValid && m_nCurrentCol >= from && m_nCurrentCol <= to) {
         SyncCurrentCell(TRUE);
     }
     if (m_pParam && !m_pParam->m_bLockUpdate) {
-        Redraw(flags, FALSE);
+        if (auto* f = static_cast<CGXAbstractGridOptimizedUpdateImp*>(m_features[kFeatureOptimizedUpdate])) {
+            ROWCOL first = from;
+            ROWCOL last = to;
+            UINT drawFlags = flags;
+            f->UpdateChangedColWidths(this, first, last, oldWidths, drawFlags);
+        } else {
+            Redraw(flags, FALSE);
+        }
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintChangedColWidths(this, from, to, nullptr, flags);
+        hints->HintChangedColWidths(this, from, to, oldWidths, flags);
     }
 }
 
@@ -678,6 +697,8 @@ void CGXGridCore::UpdateCursor(POINT point) {
         fallback = IDC_SIZEWE;
     } else if (id == IDC_GRID_SIZE_ROW) {
         fallback = IDC_SIZENS;
+    } else if (id == IDC_GRID_NO_DROP) {
+        fallback = IDC_NO;
     }
     SetGridCursor(id, fallback);
 }

@@ -375,12 +375,12 @@ ROWCOL CGXGridCore::GetCol(ROWCOL visibleIndex) {
     return FromVisible(visibleIndex, GetLeftCol(), GetFrozenCols());
 }
 
-BOOL CGXGridCore::CanStartDragSelectRows() {
+BOOL CGXGridCore::CanStartDragSelectRows(ROWCOL, ROWCOL) {
     return !(::GetKeyState(VK_CONTROL) & 0x8000) && !(::GetKeyState(VK_SHIFT) & 0x8000);
 }
 
-BOOL CGXGridCore::CanStartDragSelectCols() {
-    return CanStartDragSelectRows();
+BOOL CGXGridCore::CanStartDragSelectCols(ROWCOL first, ROWCOL last) {
+    return CGXGridCore::CanStartDragSelectRows(first, last);
 }
 
 // ---- Inserting and removing
@@ -573,10 +573,16 @@ void CGXGridCore::ShiftCurrentCell(ROWCOL& index, ROWCOL from, ROWCOL to, BOOL i
     }
 }
 
-void CGXGridCore::RedrawWithScrollbarsLocked(UINT flags) {
+// The optimised update repaints only what moved; without it the whole grid is redrawn. The scroll bars wait.
+template <class Repaint>
+void CGXGridCore::RedrawWithScrollbarsLocked(UINT flags, Repaint optimised) {
     const BOOL locked = m_bLockScrollbars;
     m_bLockScrollbars = TRUE;
-    Redraw(flags, FALSE);
+    if (auto* f = static_cast<CGXAbstractGridOptimizedUpdateImp*>(m_features[kFeatureOptimizedUpdate])) {
+        optimised(f);
+    } else {
+        Redraw(flags, FALSE);
+    }
     m_bLockScrollbars = locked;
 }
 
@@ -588,7 +594,12 @@ void CGXGridCore::UpdateInsertRows(ROWCOL row, ROWCOL count, UINT flags, BOOL hi
     }
     m_nScrollWord = 0;
     if (!m_pParam->m_bLockUpdate) {
-        RedrawWithScrollbarsLocked(flags);
+        ROWCOL first = row;
+        ROWCOL n = count;
+        UINT drawFlags = flags;
+        RedrawWithScrollbarsLocked(flags, [&](CGXAbstractGridOptimizedUpdateImp* f) {
+            f->UpdateInsertRows(this, first, n, drawFlags);
+        });
         if (flags & (kFlagUpdateNow | kFlagScroll)) {
             UpdateScrollbars(FALSE);
         }
@@ -606,7 +617,12 @@ void CGXGridCore::UpdateInsertCols(ROWCOL col, ROWCOL count, UINT flags, BOOL hi
     }
     m_nScrollWord = 0;
     if (!m_pParam->m_bLockUpdate) {
-        RedrawWithScrollbarsLocked(flags);
+        ROWCOL first = col;
+        ROWCOL n = count;
+        UINT drawFlags = flags;
+        RedrawWithScrollbarsLocked(flags, [&](CGXAbstractGridOptimizedUpdateImp* f) {
+            f->UpdateInsertCols(this, first, n, drawFlags);
+        });
         if (flags & (kFlagUpdateNow | kFlagScroll)) {
             UpdateScrollbars(FALSE);
         }
@@ -641,16 +657,17 @@ BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
         covered->RemoveCoveredRows(this, from, to, flags, ctCmd);
     }
     operation.SetStatusText(library.GetText(kTextRemovingRows), FALSE);
-    // The heights go with the command, so that undoing gives the rows back their sizes.
+    // The heights go with the command, so that undoing gives the rows back their sizes; the optimised
+    // update scrolls the rows below up by them.
     std::vector<int> heights;
-    if (factory) {
+    if (factory || (flags == kFlagUpdateNow && !m_pParam->m_bLockUpdate && to < GetRowCount())) {
         GetRowHeights(from, to, heights);
     }
     const BOOL oldMode = SetDataUndoMode(factory != nullptr);
     const BOOL removed = StoreRemoveRows(from, to, FALSE);
     SetDataUndoMode(oldMode);
     if (removed) {
-        UpdateRemoveRows(from, to, flags, TRUE);
+        UpdateRemoveRows(from, to, heights.empty() ? nullptr : heights.data(), flags, TRUE);
         if (factory) {
             RecordCommand(factory->CreateInsertRowsCmd(from, count, std::move(heights), cells, rowStyles, colCount),
                           ctCmd);
@@ -695,14 +712,14 @@ BOOL CGXGridCore::RemoveCols(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
     }
     operation.SetStatusText(library.GetText(kTextRemovingColumns), FALSE);
     std::vector<int> widths;
-    if (factory) {
+    if (factory || (flags == kFlagUpdateNow && !m_pParam->m_bLockUpdate && to < GetColCount())) {
         GetColWidths(from, to, widths);
     }
     const BOOL oldMode = SetDataUndoMode(factory != nullptr);
     const BOOL removed = StoreRemoveCols(from, to, FALSE);
     SetDataUndoMode(oldMode);
     if (removed) {
-        UpdateRemoveCols(from, to, flags, TRUE);
+        UpdateRemoveCols(from, to, widths.empty() ? nullptr : widths.data(), flags, TRUE);
         if (factory) {
             RecordCommand(factory->CreateInsertColsCmd(from, count, std::move(widths), cells, colStyles, rowCount),
                           ctCmd);
@@ -759,32 +776,40 @@ BOOL CGXGridCore::StoreRemoveCols(ROWCOL from, ROWCOL to, BOOL force) {
     return TRUE;
 }
 
-void CGXGridCore::UpdateRemoveRows(ROWCOL from, ROWCOL to, UINT flags, BOOL hint) {
+void CGXGridCore::UpdateRemoveRows(ROWCOL from, ROWCOL to, const int* oldHeights, UINT flags, BOOL hint) {
     m_nLastVisibleRow = kGridNoRowCol;
     ShiftCurrentCell(m_nCurrentRow, from, to, FALSE, to - from + 1);
     m_nScrollWord = 0;
     if (!m_pParam->m_bLockUpdate) {
-        RedrawWithScrollbarsLocked(flags);
+        ROWCOL first = from;
+        ROWCOL last = to;
+        RedrawWithScrollbarsLocked(flags, [&](CGXAbstractGridOptimizedUpdateImp* f) {
+            f->UpdateRemoveRows(this, first, last, oldHeights, flags);
+        });
         if (flags) {
             UpdateScrollbars(!(flags & kFlagUpdateNow));
         }
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintRemoveRows(this, from, to, nullptr, flags);
+        hints->HintRemoveRows(this, from, to, oldHeights, flags);
     }
 }
 
-void CGXGridCore::UpdateRemoveCols(ROWCOL from, ROWCOL to, UINT flags, BOOL hint) {
+void CGXGridCore::UpdateRemoveCols(ROWCOL from, ROWCOL to, const int* oldWidths, UINT flags, BOOL hint) {
     m_nLastVisibleCol = kGridNoRowCol;
     ShiftCurrentCell(m_nCurrentCol, from, to, FALSE, to - from + 1);
     m_nScrollWord = 0;
     if (!m_pParam->m_bLockUpdate) {
-        RedrawWithScrollbarsLocked(flags);
+        ROWCOL first = from;
+        ROWCOL last = to;
+        RedrawWithScrollbarsLocked(flags, [&](CGXAbstractGridOptimizedUpdateImp* f) {
+            f->UpdateRemoveCols(this, first, last, oldWidths, flags);
+        });
         if (flags) {
             UpdateScrollbars(!(flags & kFlagUpdateNow));
         }
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintRemoveCols(this, from, to, nullptr, flags);
+        hints->HintRemoveCols(this, from, to, oldWidths, flags);
     }
 }

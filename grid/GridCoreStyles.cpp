@@ -144,7 +144,9 @@ void CGXGridCore::ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, BO
     if (withStandard && m_pStandardStyle) {
         style.MergeStyle(*m_pStandardStyle, kMergeFill);
     }
-    if (m_pParam->m_bMarkRanges && m_pParam->m_bShowMarkedRanges && m_pParam->m_markedRanges.ContainsCell(row, col)) {
+    // Marked ranges, and the source of a cut that a direct move will take on paste (the cut pending).
+    if ((m_pParam->m_bMarkRanges || m_pParam->m_bDirectCutPaste) && m_pParam->m_bShowMarkedRanges &&
+        m_pParam->m_markedRanges.ContainsCell(row, col)) {
         CGXBrushValue marked;
         marked.SetPattern(kMarkedRangePattern).SetColor(RGB(192, 192, 192));
         style.SetInterior(marked);

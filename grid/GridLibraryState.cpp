@@ -1,6 +1,7 @@
 #include "grid/GridLibraryState.h"
 
 #include "grid/CGXDrawingAndFormatting.h"
+#include "grid/CGXFindReplaceInfo.h"
 #include "grid/CGXLongOperation.h"
 #include "grid/GridResourceIds.h"
 #include "grid/GridSysColorCache.h"
@@ -200,6 +201,7 @@ void GridLibraryState::Reset() {
     ignoreFocusChange = FALSE;
     readProfile = FALSE;
     lastActivatedGrid = nullptr;
+    GXGetFindReplaceInfo().Reset();
     optionLineMode = optionGridLinePenStyle = optionHeaderLook = 0;
     newGridDefault = TRUE;
     runtimeClasses.clear();

@@ -29,17 +29,30 @@
 #include "grid_controls/CGXPasswordControl.h"
 #include "grid_controls/CGXRadioButton.h"
 #include "grid_controls/CGXRadioButtonEx.h"
+#include "grid_controls/CGXRichEditCtrl.h"
 #include "grid_controls/CGXSpinEdit.h"
 #include "grid_controls/CGXTabbedComboBox.h"
 #include "grid_controls/CGXTabbedComboBoxWnd.h"
 #include "grid_controls/CGXVScrollEdit.h"
+#include "grid_features/CGXAutoScrollPlugin.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXGridExcelLikeFillImp.h"
+#include "grid_features/CGXGridCutPasteImp.h"
+#include "grid_features/CGXGridDirectCopyMoveCellsImp.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
+#include "grid_features/CGXGridFindReplaceImp.h"
+#include "grid_features/CGXGridResizeToFitImp.h"
+#include "grid_features/CGXGridStyleDataExchangeImp.h"
+#include "grid_features/CGXGridTextDataExchangeImp.h"
+#include "grid_features/CGXGridFreezeMenuHelperImp.h"
+#include "grid_features/CGXGridMarkEditHeaderImp.h"
+#include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
+#include "grid_features/CGXGridUserDragSelectRangeImp.h"
+#include "grid_features/CGXGridUserResizeCellsImp.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
@@ -84,6 +97,13 @@ CGXControl* MakeEditWithId(CGXGridCore* grid) {
 CGXControl* MakeMaskEdit(CGXGridCore* grid) {
     auto* control = new CGXMaskControl(grid, 52535, RUNTIME_CLASS(CGXMaskData));
     control->CreateControl(0, nullptr);
+    return control;
+}
+
+// The rich edit cell has its windows from the start.
+CGXControl* MakeRichEdit(CGXGridCore* grid) {
+    auto* control = new CGXRichEditCtrl(grid);
+    control->CreateControl(ES_MULTILINE, CGXRichEditCtrl::kControlId);
     return control;
 }
 
@@ -174,7 +194,7 @@ const ControlEntry kControls[] = {
     {52529, MakeComboBoxWnd<52529, WS_VSCROLL | CBS_DROPDOWNLIST>, false}, // drop-down list window
     {52531, MakeComboBox<52531, 24>, true},  // combo box showing the choice, one-based
     {52532, MakeComboBox<52532, 20>, true},  // combo box showing the choice, zero-based
-    {52534, nullptr, false}, // rich edit
+    {52534, MakeRichEdit, false}, // rich edit
     {52535, MakeMaskEdit, true},  // masked edit
     {52536, MakeControl<CGXProgressCtrl>, false}, // progress bar
     {52537, MakeEditWithId<CGXPasswordControl, 52537>, false}, // password edit
@@ -245,17 +265,28 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; the features still to come (find and replace, auto-scroll, resize to fit,
-    // sort, merged and floating cells, printing, drag selection, resizing, data exchange, cut and paste) take
+    // In the library's order; the features still to come (sort, merged and floating cells, printing) take
     // their places here as they arrive.
     grid->InstallHideCells();
+    InstallAutoScroll(grid);
     InstallUpdateHint(grid);
     InstallUndoRedo(grid);
     grid->InstallCoveredCells();
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
+    InstallUserDragSelectRange(grid);
+    InstallUserResizeCells(grid);
+    InstallOptimizedUpdate(grid);
+    InstallMarkEditHeader(grid);
+    InstallFreezeMenuHelper(grid);
     grid->InstallClearCells();
     InstallExcelLikeFill(grid);
+    InstallFindReplace(grid);
+    InstallResizeToFit(grid);
+    InstallDirectCopyMoveCells(grid);
+    InstallTextDataExchange(grid);
+    InstallStyleDataExchange(grid);
+    InstallCutPaste(grid);
 }
 
 void CGXControlFactory::InstallAppFeatures() {

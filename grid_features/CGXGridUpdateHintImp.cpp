@@ -379,10 +379,10 @@ void CGXGridUpdateHintImp::Replay(CGXGridCore* grid, CGXGridHint& h) {
         grid->UpdateChangedColCount(h.nCol1, h.flags, FALSE);
         break;
     case CGXGridHint::kChangedRowHeights:
-        grid->UpdateChangedRowHeights(h.nRow1, h.nRow2, h.flags, FALSE);
+        grid->UpdateChangedRowHeights(h.nRow1, h.nRow2, static_cast<const int*>(h.pData), h.flags, FALSE);
         break;
     case CGXGridHint::kChangedColWidths:
-        grid->UpdateChangedColWidths(h.nCol1, h.nCol2, h.flags, FALSE);
+        grid->UpdateChangedColWidths(h.nCol1, h.nCol2, static_cast<const int*>(h.pData), h.flags, FALSE);
         break;
     case CGXGridHint::kInsertCols:
         grid->UpdateInsertCols(h.nCol1, static_cast<ROWCOL>(h.wParam), h.flags, FALSE);
@@ -391,10 +391,10 @@ void CGXGridUpdateHintImp::Replay(CGXGridCore* grid, CGXGridHint& h) {
         grid->UpdateInsertRows(h.nRow1, static_cast<ROWCOL>(h.wParam), h.flags, FALSE);
         break;
     case CGXGridHint::kRemoveCols:
-        grid->UpdateRemoveCols(h.nCol1, h.nCol2, h.flags, FALSE);
+        grid->UpdateRemoveCols(h.nCol1, h.nCol2, static_cast<const int*>(h.pData), h.flags, FALSE);
         break;
     case CGXGridHint::kRemoveRows:
-        grid->UpdateRemoveRows(h.nRow1, h.nRow2, h.flags, FALSE);
+        grid->UpdateRemoveRows(h.nRow1, h.nRow2, static_cast<const int*>(h.pData), h.flags, FALSE);
         break;
     case CGXGridHint::kMoveCols:
         grid->UpdateMoveCols(h.nCol1, h.nCol2, h.nCol3, h.flags, FALSE);

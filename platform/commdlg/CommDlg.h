@@ -206,8 +206,14 @@ using LPFINDREPLACE = LPFINDREPLACEW;
 HWND FindTextW(LPFINDREPLACEW fr);
 HWND ReplaceTextW(LPFINDREPLACEW fr);
 
-#define FindText FindTextW
-#define ReplaceText ReplaceTextW
+// Functions, not macros: a macro would rename every member called FindText or ReplaceText (the grid's cell
+// controls have one) in the sources that include this header, and only there.
+inline HWND FindText(LPFINDREPLACEW fr) {
+    return FindTextW(fr);
+}
+inline HWND ReplaceText(LPFINDREPLACEW fr) {
+    return ReplaceTextW(fr);
+}
 
 // ---- Printing
 // The device names block, offsets in characters from its start: the driver ("PDF"), the device (the

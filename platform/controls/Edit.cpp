@@ -9,12 +9,24 @@ namespace controls::edit {
 
 namespace {
 
-std::u16string Shown(const EditState* s) {
-    if (s->passwordChar && !Multi(s)) {
-        return std::u16string(s->text.size(), s->passwordChar);
+// The text as drawn and measured: the text itself, or a row of password characters. Not a copy of the text:
+// it is asked for per line, and a long text copied per line made every append cost its length squared.
+class ShownText {
+public:
+    explicit ShownText(const EditState* s) {
+        if (s->passwordChar && !Multi(s)) {
+            m_masked.assign(s->text.size(), s->passwordChar);
+            m_data = m_masked.data();
+        } else {
+            m_data = s->text.data();
+        }
     }
-    return s->text;
-}
+    const char16_t* data() const { return m_data; }
+
+private:
+    std::u16string m_masked;
+    const char16_t* m_data = nullptr;
+};
 
 void ComputeFormatRect(EditState* s) {
     if (s->formatSet) {
@@ -116,9 +128,19 @@ int LineOf(const EditState* s, int pos) {
 
 namespace {
 
+// A line's text as a number (FNV-1a with the length): two lines alike are measured once. A collision of
+// two different lines only misjudges the horizontal scroll range.
+std::uint64_t LineKey(const char16_t* text, int length) {
+    std::uint64_t hash = 1469598103934665603ull ^ static_cast<std::uint64_t>(length);
+    for (int i = 0; i < length; ++i) {
+        hash = (hash ^ text[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
 int LineWidth(const EditState* s, const Measure& m, int line) {
     const Line& l = s->lines[line];
-    std::u16string shown = Shown(s);
+    const ShownText shown(s);
     return m.Width(shown.data() + l.start, l.length);
 }
 
@@ -143,7 +165,7 @@ int AlignOffset(const EditState* s, const Measure& m, int line) {
 POINT PosToPoint(const EditState* s, const Measure& m, int pos) {
     int line = LineOf(s, pos);
     const Line& l = s->lines[line];
-    std::u16string shown = Shown(s);
+    const ShownText shown(s);
     int x = s->format.left - s->xOffset + AlignOffset(s, m, line) +
             m.Width(shown.data() + l.start, pos - l.start);
     int y = s->format.top + (Multi(s) ? (line - s->firstLine) * s->lineHeight : 0);
@@ -158,7 +180,7 @@ int PointToPos(const EditState* s, const Measure& m, POINT p) {
         line = std::clamp(line, 0, static_cast<int>(s->lines.size()) - 1);
     }
     const Line& l = s->lines[line];
-    std::u16string shown = Shown(s);
+    const ShownText shown(s);
     std::vector<int> ext = m.Prefixes(shown.data() + l.start, l.length);
     int x = p.x - (s->format.left - s->xOffset + AlignOffset(s, m, line));
     int best = 0;
@@ -196,9 +218,23 @@ void UpdateScrollBars(EditState* s) {
     }
     if (style & WS_HSCROLL) {
         Measure m(s);
+        if (s->widthsFont != s->font) {
+            s->lineWidths.clear();
+            s->widthsFont = s->font;
+        }
+        // The widths are kept across updates, so that each update allocates nothing for the lines it
+        // measured before; those of lines gone are dropped once they outnumber the lines.
+        if (s->lineWidths.size() > 2 * s->lines.size() + 64) {
+            s->lineWidths.clear();
+        }
         int widest = 0;
-        for (int i = 0; i < static_cast<int>(s->lines.size()); ++i) {
-            widest = std::max(widest, LineWidth(s, m, i));
+        for (const Line& l : s->lines) {
+            const char16_t* text = s->text.data() + l.start;
+            const auto [known, added] = s->lineWidths.try_emplace(LineKey(text, l.length), 0);
+            if (added) {
+                known->second = m.Width(text, l.length);
+            }
+            widest = std::max(widest, known->second);
         }
         int page = s->format.right - s->format.left;
         SCROLLINFO si{sizeof(si),
@@ -239,7 +275,7 @@ bool ScrollCaret(EditState* s) {
     if (NoWrap(s)) {
         int line = LineOf(s, s->caret);
         const Line& l = s->lines[line];
-        std::u16string shown = Shown(s);
+        const ShownText shown(s);
         int x = AlignOffset(s, m, line) + m.Width(shown.data() + l.start, s->caret - l.start);
         int width = s->format.right - s->format.left;
         if (x < s->xOffset) {
@@ -662,7 +698,7 @@ void Paint(EditState* s, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     COLORREF textColor = GetTextColor(dc);
     Measure m(s);
-    std::u16string shown = Shown(s);
+    const ShownText shown(s);
     bool showSel = (s->focused || (Style(s) & ES_NOHIDESEL)) && SelMin(s) != SelMax(s);
     int first = Multi(s) ? s->firstLine : 0;
     int last = Multi(s) ? std::min(static_cast<int>(s->lines.size()) - 1, first + VisibleLines(s)) : 0;

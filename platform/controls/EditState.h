@@ -3,7 +3,9 @@
 
 #include "platform/controls/ControlsCommon.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace controls::edit {
@@ -46,6 +48,11 @@ struct EditState {
     int lineHeight = 16;
     std::vector<Line> lines;
     DWORD bars = 0; // WS_HSCROLL/WS_VSCROLL as created (the style bits go while a bar is hidden)
+    // The widths of lines laid out, by a hash of their text, in `widthsFont`: a long text that gains or
+    // loses a line (a log window) has only that line measured, not the whole text again. Kept until they
+    // outnumber the lines twice over.
+    std::unordered_map<std::uint64_t, int> lineWidths;
+    HFONT widthsFont = nullptr;
 };
 
 inline DWORD Style(const EditState* s) {

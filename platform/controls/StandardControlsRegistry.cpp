@@ -1,5 +1,6 @@
 // Registers every control class of the layer.
 #include "platform/controls/CommonControls.h"
+#include "platform/controls/RichEdit.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/controls/Toolbar.h"
 
@@ -16,4 +17,5 @@ void RegisterStandardControls() {
     RegisterStatusBarClass();
     RegisterToolbarClass();
     RegisterTabControlClass();
+    RegisterRichEditClass();
 }

@@ -6,12 +6,14 @@
 // an object of the wrong type.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 template <class Obj, class H>
 class CHandleMap {
@@ -61,8 +63,32 @@ public:
         }
     }
     size_t TemporaryCount() const { return m_temporary.size(); }
+    // Deletes the temporaries whose handle `gone` says no longer exists (a device context released since
+    // it was wrapped), once they have doubled since the last look. A modal loop runs no idle cleanup, and
+    // every paint in it brings a new handle: without this they would pile up for as long as it runs.
+    template <class Gone>
+    void DeleteGoneTemporaries(Gone gone) {
+        if (m_temporary.size() < m_nextSweep) {
+            return;
+        }
+        std::vector<std::unique_ptr<Obj>> dead;
+        for (auto it = m_temporary.begin(); it != m_temporary.end();) {
+            if (gone(it->first.first)) {
+                dead.push_back(std::move(it->second));
+                it = m_temporary.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& object : dead) {
+            m_detach(object.get());
+        }
+        m_nextSweep = std::max(kFirstSweep, 2 * m_temporary.size());
+    }
 
 private:
+    static constexpr size_t kFirstSweep = 64;
+    size_t m_nextSweep = kFirstSweep;
     std::function<void(Obj*)> m_detach;
     std::unordered_map<H, Obj*> m_permanent;
     std::map<std::pair<H, std::type_index>, std::unique_ptr<Obj>> m_temporary;

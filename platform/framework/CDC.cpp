@@ -39,9 +39,20 @@ CDC* CDC::FromHandle(HDC hDC) {
     if (CDC* temporary = map->LookupTemporary<CDC>(hDC)) {
         return temporary;
     }
+    map->DeleteGoneTemporaries([](HDC held) {
+        const DWORD error = ::GetLastError();
+        const bool gone = ::GetObjectType(held) == 0;
+        ::SetLastError(error);
+        return gone;
+    });
     auto dc = std::make_unique<CDC>();
     dc->m_hDC = dc->m_hAttribDC = hDC;
     return map->MakeTemporary(hDC, std::move(dc));
+}
+
+size_t CDC::TemporaryCount() {
+    auto* map = DcMap();
+    return map ? map->TemporaryCount() : 0;
 }
 
 void CDC::DeleteTempMap() {

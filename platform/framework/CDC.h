@@ -30,6 +30,8 @@ public:
 
     static CDC* FromHandle(HDC hDC);
     static void DeleteTempMap();
+    // The temporaries the calling thread holds.
+    static size_t TemporaryCount();
     BOOL Attach(HDC hDC);
     HDC Detach();
     virtual void SetAttribDC(HDC hDC) { m_hAttribDC = hDC; }

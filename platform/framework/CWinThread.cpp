@@ -5,6 +5,11 @@
 #include "platform/framework/CWnd.h"
 #include "platform/kernel/Handles.h"
 
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinThread, CCmdTarget)
@@ -13,6 +18,21 @@ END_MESSAGE_MAP()
 namespace {
 
 thread_local CWinThread* t_pThread = nullptr;
+
+// Gives the memory freed since back to the system, at most every few seconds. The allocator keeps what a
+// closed window's pixels and a dialog's objects freed, spread through its heap: a hundred dialogs opened and
+// closed kept 6 MB more.
+void WinThreadTrimFreedMemory() {
+    using Clock = std::chrono::steady_clock;
+    static std::atomic<Clock::rep> last{0};
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    Clock::rep was = last.load();
+    if (now - was < std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(2)).count() ||
+        !last.compare_exchange_strong(was, now)) {
+        return;
+    }
+    malloc_trim(0);
+}
 
 } // namespace
 
@@ -220,6 +240,7 @@ BOOL CWinThread::OnIdle(LONG lCount) {
     }
     if (lCount == 1) {
         AfxDeleteTempMaps();
+        WinThreadTrimFreedMemory();
     }
     return FALSE;
 }

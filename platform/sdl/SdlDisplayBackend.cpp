@@ -218,6 +218,19 @@ struct SdlDisplayBackend::State {
     Uint16 keyMods = 0;           // modifiers of the last key event
     bool captured = false;        // a window of the layer holds the mouse capture
     std::vector<DWORD> focusLost; // threads whose window lost the keyboard focus in this batch of events
+    // The window the program last asked the window manager to focus, until the manager answers (or the
+    // deadline passes). Neither the answer nor a focus change before it (the manager catching up with an
+    // older request) is the user's choice: taken for one, it would activate that window again, asking the
+    // manager once more, and two windows activated in quick succession (a program opening two frames)
+    // would pass the activation back and forth for as long as the answers kept crossing, cancelling a click
+    // or closing a pop-up at every pass.
+    SDL_Window* focusAsked = nullptr;
+    Uint64 focusAskedUntil = 0;
+
+    void AskFocus(SDL_Window* window);
+    void ForgetFocusAsked(SDL_Window* window);
+    bool AwaitingFocus();
+    bool FocusAnswersRequest(SDL_Window* window);
 
     void PushLocked(Command c);
     void Push(Command c) {
@@ -358,7 +371,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
         }
         // The focus went to another program (not to another window of ours, which would hold it now): the
         // program's windows lose the activation.
-        if (!focusLost.empty() && !SDL_GetKeyboardFocus()) {
+        if (!focusLost.empty() && !SDL_GetKeyboardFocus() && !AwaitingFocus()) {
             for (DWORD tid : focusLost) {
                 PostAction(tid, Action{Action::Deactivate, nullptr, {}, 0});
             }
@@ -464,6 +477,7 @@ bool SdlDisplayBackend::State::RunCommands() {
         }
         case Command::Destroy:
             if (rec->window) {
+                ForgetFocusAsked(rec->window);
                 byId.erase(SDL_GetWindowID(rec->window));
                 SDL_DestroyWindow(rec->window);
                 rec->window = nullptr;
@@ -506,9 +520,12 @@ bool SdlDisplayBackend::State::RunCommands() {
             int before = rec->shown;
             rec->shown = c.value;
             if (c.value == SW_HIDE) {
+                ForgetFocusAsked(rec->window);
                 if (c.owner && c.owner->window && c.owner->shown != SW_HIDE &&
                     SDL_GetKeyboardFocus() == rec->window) {
+                    // The manager's answer is the program's own doing, not the user's choice.
                     SDL_SetWindowInputFocus(c.owner->window);
+                    AskFocus(c.owner->window);
                 }
                 SDL_HideWindow(rec->window);
                 break;
@@ -548,6 +565,7 @@ bool SdlDisplayBackend::State::RunCommands() {
         case Command::Raise:
             if (rec->window && rec->shown != SW_HIDE && SDL_GetKeyboardFocus() != rec->window) {
                 SDL_RaiseWindow(rec->window);
+                AskFocus(rec->window);
             }
             break;
         case Command::Flash:
@@ -710,6 +728,41 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
     PostAction(tid, Action{Action::Place, rec->hwnd, wanted, 0});
 }
 
+// A window manager slowed by a busy machine may answer later than this; past it, focus changes count again
+// (a manager that refused the request, or the user choosing another window through it meanwhile).
+constexpr Uint64 kSdlFocusAnswerMs = 2000;
+
+void SdlDisplayBackend::State::AskFocus(SDL_Window* window) {
+    focusAsked = window;
+    focusAskedUntil = SDL_GetTicks64() + kSdlFocusAnswerMs;
+}
+
+void SdlDisplayBackend::State::ForgetFocusAsked(SDL_Window* window) {
+    if (focusAsked == window) {
+        focusAsked = nullptr;
+    }
+}
+
+bool SdlDisplayBackend::State::AwaitingFocus() {
+    if (focusAsked && SDL_GetTicks64() >= focusAskedUntil) {
+        focusAsked = nullptr;
+    }
+    return focusAsked != nullptr;
+}
+
+// Whether a window's gaining the focus is the window manager's doing rather than the user's: the answer to
+// the program's last request (the program activated that window itself, and may have moved on since), or
+// another window's focus before that answer (stale). The answer ends the wait.
+bool SdlDisplayBackend::State::FocusAnswersRequest(SDL_Window* window) {
+    if (!AwaitingFocus()) {
+        return false;
+    }
+    if (window == focusAsked) {
+        focusAsked = nullptr;
+    }
+    return true;
+}
+
 void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
     NativePtr rec = ById(e.windowID);
     if (!rec) {
@@ -730,6 +783,9 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         PostMessageW(rec->hwnd, WM_CLOSE, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (FocusAnswersRequest(rec->window)) {
+            break;
+        }
         PostAction(rec->tid, Action{Action::Activate, rec->hwnd, {}, 0});
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -2,6 +2,7 @@
 
 #include "platform/base/LastError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -231,11 +232,47 @@ DWORD RealClock::Set(const UtcInstant& utc) {
     }
 }
 
+namespace {
+
+std::int64_t SimulatedClockFileSize(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+std::int64_t SimulatedClockMonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+} // namespace
+
 SimulatedClock::SimulatedClock(std::string offsetFile, UtcSource base)
     : m_file(std::move(offsetFile)), m_base(std::move(base)) {
     if (!m_file.empty()) {
+        m_knownSize = SimulatedClockFileSize(m_file);
         m_offsetUs = LastOffsetInText(ReadTail(m_file));
+        m_nextLookNs = SimulatedClockMonotonicNs() + kOutsideLookNs;
     }
+}
+
+void SimulatedClock::FollowOutsideSteps() {
+    if (m_file.empty()) {
+        return;
+    }
+    const std::int64_t now = SimulatedClockMonotonicNs();
+    if (now < m_nextLookNs) {
+        return;
+    }
+    m_nextLookNs = now + kOutsideLookNs;
+    const std::int64_t size = SimulatedClockFileSize(m_file);
+    if (size > m_knownSize) {
+        const std::string text = ReadTail(m_file);
+        if (text.find("offset=") != std::string::npos) {
+            m_offsetUs = LastOffsetInText(text);
+        }
+    }
+    m_knownSize = size;
 }
 
 SimulatedClock::~SimulatedClock() {
@@ -252,6 +289,7 @@ UtcInstant SimulatedClock::Now() {
     std::int64_t offset = 0;
     {
         std::lock_guard lock(m_mutex);
+        FollowOutsideSteps();
         offset = m_offsetUs;
     }
     return AddMicroseconds(Base(), offset);
@@ -280,9 +318,13 @@ DWORD SimulatedClock::Set(const UtcInstant& utc) {
     const UtcInstant set = TruncateToMicroseconds(utc);
     const std::int64_t offset = MicrosecondsBetween(set, real);
     if (!m_file.empty()) {
-        if (const DWORD error = AppendToFile(FormatOffsetLine(real, set, offset)); error != ERROR_SUCCESS) {
+        const std::string line = FormatOffsetLine(real, set, offset);
+        if (const DWORD error = AppendToFile(line); error != ERROR_SUCCESS) {
             return error;
         }
+        // Not the file's size: a line another process appended meanwhile must still be seen as new (its
+        // offset is then overruled by this one, the last).
+        m_knownSize = std::max<std::int64_t>(m_knownSize, 0) + static_cast<std::int64_t>(line.size());
     }
     m_offsetUs = offset;
     return ERROR_SUCCESS;

@@ -13,7 +13,8 @@
 //   clock takes the offset of its last line, and every set appends one line
 //   "real=2026-12-10T12:00:01.250000Z set=2026-12-10T12:00:04.000000Z offset=+2.750000" (the real UTC of
 //   the set, the UTC set and the new offset in seconds, to the microsecond), so that an outside observer
-//   can watch the program set it, and tell how close to a time it came.
+//   can watch the program set it, and tell how close to a time it came. A line another process appends
+//   steps the clock too (read within a quarter of a second), as an outside program may step a real clock.
 // - Any other value is taken as "simulated" (with a warning on standard error): a misspelt setting must
 //   never step the machine's clock.
 //
@@ -81,12 +82,20 @@ public:
 private:
     UtcInstant Base() const;
     DWORD AppendToFile(const std::string& line);
+    // Takes the offset of a line another process appended since the last look (at most every
+    // kOutsideLookNs); the caller holds the mutex.
+    void FollowOutsideSteps();
+
+    static constexpr std::int64_t kOutsideLookNs = 250'000'000;
 
     const std::string m_file;
     const UtcSource m_base;
     mutable std::mutex m_mutex;
     std::int64_t m_offsetUs = 0;
     int m_fd = -1;
+    // The file's size as this clock last read or wrote it, and when it looks again (monotonic).
+    std::int64_t m_knownSize = -1;
+    std::int64_t m_nextLookNs = 0;
 };
 
 // A clock that stands still until the test moves it. Sets take effect at once and are recorded; a test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 using apptest::Utc;
@@ -107,18 +108,55 @@ TEST(ClockStep, TriggersAndTheIntegrityGate) {
     }
 }
 
-TEST(ClockStep, MaximumCorrectionComparesWholeSeconds) {
+// The limit holds to the millisecond: with 1 s, a step of 1.997 s is refused (its truncated whole seconds,
+// 1, once let it through).
+TEST(ClockStep, MaximumCorrectionComparesMilliseconds) {
     struct Case {
         LONGLONG aheadMs, maxSec;
         bool set;
-    } cases[] = {{1500, 1, true}, {2500, 1, false}, {-1500, 1, true}, {-2500, 1, false}, {100000, 0, true}};
+    } cases[] = {{1000, 1, true},        {1001, 1, false},  {1500, 1, false},    {1997, 1, false},
+                 {-1000, 1, true},       {-1001, 1, false}, {-1997, 1, false},   {3600000, 3600, true},
+                 {3600001, 3600, false}, {100000, 0, true}, {-86400000, 0, true}};
     for (const Case& c : cases) {
         ClockStepInput in = Tick(Utc(2024, 3, 10, 12), c.aheadMs);
         in.settings.timeSyncMode = kSyncEverySecond;
         in.settings.maxCorrectionSec = c.maxSec;
         const ClockStepResult out = ComputeClockStep(in);
         EXPECT_EQ(out.pcOffsetMs, c.aheadMs);
-        EXPECT_EQ(out.setClock, c.set) << c.aheadMs;
+        EXPECT_EQ(out.setClock, c.set) << c.aheadMs << " ms, limit " << c.maxSec << " s";
+    }
+    EXPECT_FALSE(MaxCorrectionExceeded(LLONG_MIN / 2, LLONG_MAX));
+    EXPECT_TRUE(MaxCorrectionExceeded(LLONG_MIN / 2, 999 * 3600));
+}
+
+// A tick whose edge is out of step with the one before sets no clock and leaves nothing decided for the
+// next step to learn from; the overrides do not bring it back. A step a decoder drives has no edge to pair.
+TEST(ClockStep, AnUnpairedEdgeSetsNoClock) {
+    struct Case {
+        const char* what;
+        BOOL tick, paired, overrideIntegrity;
+        bool set;
+    } cases[] = {{"paired tick", TRUE, TRUE, FALSE, true},
+                 {"unpaired tick", TRUE, FALSE, FALSE, false},
+                 {"unpaired tick, integrity override", TRUE, FALSE, TRUE, false},
+                 {"no tick, overrides", FALSE, FALSE, TRUE, true}};
+    for (const Case& c : cases) {
+        ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 30));
+        in.tickHandled = c.tick;
+        in.edgePaired = c.paired;
+        in.settings.timeSyncMode = kSyncEverySecond;
+        in.settings.overrideTraim = TRUE;
+        in.settings.overrideIntegrity = c.overrideIntegrity;
+        const ClockStepResult out = ComputeClockStep(in);
+        EXPECT_EQ(out.setClock, c.set) << c.what;
+        EXPECT_EQ(out.setClockNow != FALSE, c.set) << c.what;
+    }
+    // The offset of an unpaired edge after a set (here the PC 7 ms ahead) teaches nothing.
+    for (const BOOL paired : {TRUE, FALSE}) {
+        ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 31), 7);
+        in.setClockNow = TRUE;
+        in.edgePaired = paired;
+        EXPECT_EQ(ComputeClockStep(in).learnedCorrectionMs, paired ? -1 : 0) << paired;
     }
 }
 

@@ -32,8 +32,22 @@ std::string NewScratchDir() {
     return mkdtemp(dir.data()) ? dir : std::string();
 }
 
+// A handled tick a second before `first`, with synchronisation off: the edge that the first step's edge
+// keeps step with, as a running receiver has given one before any step a test looks at.
+void PrimeEdge(apptest::FakeTimekeepingView& v, const CTime& first) {
+    const int mode = v.syncDialog.m_syncMode;
+    v.syncDialog.m_syncMode = kSyncOff;
+    v.sync.ApplySyncSettings();
+    v.TimeMessage(first - CTimeSpan(1));
+    v.tickHandled = TRUE;
+    v.sync.SyncPcClock();
+    v.syncDialog.m_syncMode = mode;
+    v.sync.ApplySyncSettings();
+}
+
 class ClockSync : public ::testing::Test {
 protected:
+    void Prime(const CTime& first) { PrimeEdge(view, first); }
     void SetMode(int mode) {
         view.syncDialog.m_syncMode = mode;
         view.sync.ApplySyncSettings();
@@ -62,6 +76,7 @@ protected:
 TEST_F(ClockSync, EverySecondSetsTheInstalledClockFromTheReceiverTime) {
     SetMode(kSyncEverySecond);
     view.gpsTime.SetEpochOffset(-20);
+    Prime(Utc(2024, 3, 10, 12, 0, 0));
     Step(Utc(2024, 3, 10, 12, 0, 0), 250);
     // An epoch offset of -20 ms folds to a correction of -19 (rounding toward zero): it counts against the
     // PC and moves the set time back.
@@ -84,6 +99,7 @@ TEST_F(ClockSync, LearnedCorrectionFollowsTheOffsetThatTheLastSetLeft) {
         {3, -3, "12:00:02.999"}, {4, 1500, "12:00:04.000"},
     };
     std::vector<std::string> expectedSets;
+    Prime(Utc(2024, 3, 10, 12, 0, 0));
     for (const auto& s : steps) {
         Step(Utc(2024, 3, 10, 12, 0, s.second), s.aheadMs);
         expectedSets.push_back(s.set);
@@ -100,6 +116,7 @@ TEST_F(ClockSync, TotalsBelowMinus1000StillSetTheClock) {
     view.gpsTime.SetEpochOffset(-999);
     ASSERT_EQ(view.gpsTime.GetCorrection(), -998);
     // PC 993 ms behind the receiver: with the correction of -998 the measured offset is +5.
+    Prime(Utc(2024, 3, 10, 12, 0, 0));
     for (int second = 0; second < 5; ++second) {
         Step(Utc(2024, 3, 10, 12, 0, second), -993);
         EXPECT_EQ(view.sync.GetPcOffsetMs(), 5);
@@ -111,8 +128,57 @@ TEST_F(ClockSync, TotalsBelowMinus1000StillSetTheClock) {
     EXPECT_EQ(view.sync.GetTimeSyncMode(), kSyncEverySecond);
 }
 
+// The clock is set only from an edge that keeps step with the one before: not from the first after a start
+// (nothing to compare it with), not from one stamped 300 ms late (a port read late on a busy machine) nor
+// from the one after it, and not from the first after the receiver is set up again.
+TEST_F(ClockSync, OnlyAnEdgeInStepWithTheOneBeforeSetsTheClock) {
+    SetMode(kSyncEverySecond);
+    struct Entry {
+        int second;
+        std::int64_t stampedLateNs;
+        bool resetBefore;
+        bool set;
+    } steps[] = {{0, 0, false, false}, {1, 0, false, true}, {2, 300'000'000, false, false},
+                 {3, 0, false, false}, {4, 0, false, true}, {5, 900'000, false, true},
+                 {6, 0, true, false},  {7, 0, false, true}, {8, 1'200'000, false, false}};
+    for (const Entry& e : steps) {
+        if (e.resetBefore) {
+            view.sync.ResetPairing();
+        }
+        const std::size_t before = clock.clock->Sets().size();
+        view.TimeMessage(Utc(2024, 3, 10, 12, 0, e.second));
+        view.tickEdgeNs += e.stampedLateNs;
+        view.monotonicNs += e.stampedLateNs;
+        clock.Put(Utc(2024, 3, 10, 12, 0, e.second), 250);
+        view.tickHandled = TRUE;
+        view.sync.SyncPcClock();
+        EXPECT_EQ(clock.clock->Sets().size() - before, e.set ? 1u : 0u) << "second " << e.second;
+    }
+}
+
+// The offset counts whole milliseconds toward zero: what a set leaves is a fraction of one, the stamp's own
+// jitter, and must not teach the learned correction to move the next set a millisecond away.
+TEST_F(ClockSync, AResidualUnderAMillisecondIsNoOffset) {
+    SetMode(kSyncOff);
+    const struct {
+        std::int64_t aheadUs;
+        LONGLONG offsetMs;
+    } cases[] = {{600, 0}, {-600, 0}, {999, 0}, {-999, 0}, {1400, 1}, {-1400, -1}, {250'700, 250}};
+    int second = 0;
+    for (const auto& c : cases) {
+        const CTime rx = Utc(2024, 3, 10, 12, 0, second++);
+        view.TimeMessage(rx);
+        clock.Put(rx, 0);
+        clock.clock->AdvanceNanoseconds(c.aheadUs * 1000);
+        view.tickHandled = TRUE;
+        view.sync.SyncPcClock();
+        EXPECT_EQ(view.sync.GetPcOffsetMs(), c.offsetMs) << c.aheadUs << " us";
+    }
+}
+
 TEST_F(ClockSync, OnceSetsOneTimeAndFallsBackToOffInTheViewAndTheDialog) {
     SetMode(kSyncOnce);
+    Prime(Utc(2024, 3, 10, 12, 0, 30));
     Step(Utc(2024, 3, 10, 12, 0, 30), 400);
     Step(Utc(2024, 3, 10, 12, 0, 31), 400);
     EXPECT_EQ(Sets(), (std::vector<std::string>{"12:00:30.000"}));
@@ -133,8 +199,8 @@ TEST_F(ClockSync, TicksOverridesLockAndTheMaximumCorrectionGateTheSet) {
         {"no tick, both overrides", FALSE, FALSE, TRUE, TRUE, FALSE, 250, true},
         {"out of lock", TRUE, TRUE, FALSE, FALSE, FALSE, 250, false},
         {"out of lock, integrity override", TRUE, TRUE, FALSE, TRUE, FALSE, 250, true},
-        {"1500 ms within 1 s", TRUE, FALSE, FALSE, FALSE, TRUE, 1500, true},
-        {"2500 ms beyond 1 s", TRUE, FALSE, FALSE, FALSE, TRUE, 2500, false},
+        {"1000 ms within 1 s", TRUE, FALSE, FALSE, FALSE, TRUE, 1000, true},
+        {"1500 ms beyond 1 s", TRUE, FALSE, FALSE, FALSE, TRUE, 1500, false},
     };
     for (const Case& c : cases) {
         apptest::ScopedManualClock caseClock(Utc(2024, 3, 10, 12), 0);
@@ -148,6 +214,7 @@ TEST_F(ClockSync, TicksOverridesLockAndTheMaximumCorrectionGateTheSet) {
         v.outOfLock = c.outOfLock;
         v.syncDialog.m_overrideTraim = c.overrideTraim;
         v.syncDialog.m_overrideIntegrity = c.overrideIntegrity;
+        PrimeEdge(v, Utc(2024, 3, 10, 12, 0, 30));
         v.TimeMessage(Utc(2024, 3, 10, 12, 0, 30));
         v.tickHandled = c.tick;
         caseClock.Put(Utc(2024, 3, 10, 12, 0, 30), c.aheadMs);
@@ -185,6 +252,7 @@ TEST_F(ClockSync, AFailedSetShowsTheBoxOnceAndSwitchesSynchronisationOff) {
 
     SetMode(kSyncEverySecond);
     clock.clock->FailSetsWith(ERROR_PRIVILEGE_NOT_HELD);
+    Prime(Utc(2024, 3, 10, 12, 0, 0));
     Step(Utc(2024, 3, 10, 12, 0, 0), 250);
     Step(Utc(2024, 3, 10, 12, 0, 1), 250);
     ASSERT_EQ(view.boxes.size(), 1u);
@@ -208,6 +276,7 @@ TEST_F(ClockSync, SimulatedRunWritesTheNmeaCommonFormatLog) {
     const std::string path = dir + "/DolivaLog.txt";
     view.interfaceMode = 6;
     view.logType.m_logInterval = 1;
+    Prime(Utc(2024, 3, 10, 12, 0, 58));
     view.logger.SetPath(GpsDataLogger::kNmeaFile, CString(Utf8ToUtf16(path)));
     view.gpsTime.SetTime(Utc(2024, 3, 10, 12, 0, 57));
     ASSERT_TRUE(view.logger.OpenNewLog(3));
@@ -255,6 +324,7 @@ TEST_F(ClockSync, SimulatedRunWritesTheNmeaCommonFormatLog) {
 // delay between edge and set leaves the clock right, and the learned correction has nothing to learn.
 TEST_F(ClockSync, TheSetCarriesTheTimeSinceTheEdge) {
     SetMode(kSyncEverySecond);
+    Prime(Utc(2024, 3, 10, 12, 0, 0));
     clock.Put(Utc(2024, 3, 10, 12, 0, 0), 250); // at the first edge the PC is 250 ms ahead
     const struct {
         std::int64_t delayNs;

@@ -6,13 +6,20 @@
 #include "platform/base/CFile.h"
 #include "platform/base/CodePage.h"
 #include "platform/framework/CWinApp.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -39,7 +46,11 @@ TEST_F(DocumentFileTest, LivesInTheSettingsDirectoryWhenOneIsGiven) {
 }
 
 double FineBin(CSatelliteViewChartDialog& dialog, int bin) {
-    return dialog.GetChart().GetChart().GetGroup(CSatelliteViewChart::kFineRadii, TRUE)->GetItem(bin, TRUE)->GetValue();
+    return dialog.GetChart()
+        .GetChart()
+        .GetGroup(CSatelliteViewChart::kFineRadii, TRUE)
+        ->GetItem(bin, TRUE)
+        ->GetValue();
 }
 
 TEST_F(DocumentFileTest, FirstStartReadsNothingAndClosingKeepsTheHorizonTraces) {
@@ -74,20 +85,9 @@ TEST_F(DocumentFileTest, FileOfAnEarlierVersionReadsAsNoSkyPlotYet) {
     EXPECT_EQ(doc.m_chartDialog, nullptr);
 }
 
-TEST_F(DocumentFileTest, DamagedFilesReadNothingAndRaiseNothing) {
-    const std::string contents[] = {std::string("\xff\xff\x00\x00garbage", 11), std::string("\x01", 1),
-                                    std::string(4096, '\x7f')};
-    for (const std::string& bytes : contents) {
-        std::ofstream(DocumentFile(), std::ios::binary) << bytes;
-        TestDoc doc;
-        EXPECT_TRUE(doc.OnOpenDocument(u""));
-        EXPECT_EQ(doc.m_chartDialog, nullptr);
-    }
-}
-
-// The file is rewritten in place: an older, longer file keeps its length and still reads.
-TEST_F(DocumentFileTest, ShorterContentOverAnOlderLongerFileStillReads) {
-    std::ofstream(DocumentFile(), std::ios::binary) << std::string(200000, '\x55');
+// The bytes of a document holding a sky plot with one satellite's trace.
+std::string ValidDocument() {
+    fs::remove(DocumentFile());
     {
         TestDoc doc;
         CSatelliteViewChartDialog dialog;
@@ -97,12 +97,129 @@ TEST_F(DocumentFileTest, ShorterContentOverAnOlderLongerFileStillReads) {
         doc.OnCloseDocument();
         doc.m_chartDialog = nullptr;
     }
-    EXPECT_EQ(fs::file_size(DocumentFile()), 200000u);
+    std::ifstream in(DocumentFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> SetAside() {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(DocumentFile().parent_path())) {
+        if (entry.path().filename().string().starts_with("Doliva.pex.damaged-")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// A damaged file is said once, moved aside whole as the settings file would be, and the sky plot starts
+// empty; nothing of a half-read dialog stays behind (the binary's leak check sees to that), and the file
+// written at close is a new one.
+TEST_F(DocumentFileTest, ADamagedFileIsReportedMovedAsideAndStartsEmpty) {
+    const std::string valid = ValidDocument();
+    ASSERT_GT(valid.size(), 200u);
+    // The first item count after the class name (2 bytes) carries the forged counts.
+    const std::size_t name = valid.find("CSatelliteViewChartDialog");
+    ASSERT_NE(name, std::string::npos);
+    const std::size_t count = name + std::string("CSatelliteViewChartDialog").size();
+    auto withCount = [&](std::string bytes) {
+        return valid.substr(0, count) + bytes + valid.substr(count + 2);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"random bytes", std::string("\xff\xff\x00\x00garbage\x13\x99\x01", 14)},
+        {"one byte", std::string("\x01", 1)},
+        {"empty", std::string()},
+        {"truncated to half", valid.substr(0, valid.size() / 2)},
+        {"truncated by one byte", valid.substr(0, valid.size() - 1)},
+        {"count 0xfffe", withCount(std::string("\xfe\xff", 2))},
+        {"count 0x7fffffff", withCount(std::string("\xff\xff\xff\xff\xff\x7f", 6))},
+        {"count 0xffffffff", withCount(std::string("\xff\xff\xff\xff\xff\xff", 6))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& old : SetAside()) {
+            fs::remove(old);
+        }
+        std::ofstream(DocumentFile(), std::ios::binary | std::ios::trunc) << c.bytes;
+        testing::internal::CaptureStderr();
+        TestDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(u""));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(doc.m_chartDialog, nullptr);
+        const std::vector<fs::path> aside = SetAside();
+        ASSERT_EQ(aside.size(), 1u) << said;
+        EXPECT_EQ(testsupport::ReadWholeFile(aside[0]), c.bytes) << "moved whole";
+        EXPECT_FALSE(fs::exists(DocumentFile()));
+        EXPECT_NE(said.find("the document file " + DocumentFile().string() + " is damaged ("),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("; it was moved to " + aside[0].string() + " and the sky plot starts empty\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << "said once: " << said;
+        // Closing writes a fresh document where the damaged one was.
+        doc.OnCloseDocument();
+        EXPECT_TRUE(fs::exists(DocumentFile()));
+    }
+}
+
+// A shorter document replaces a longer one whole: no tail of the old file stays behind.
+TEST_F(DocumentFileTest, ShorterContentReplacesAnOlderLongerFileWhole) {
+    std::ofstream(DocumentFile(), std::ios::binary) << std::string(200000, '\x55');
+    const std::string written = ValidDocument();
+    EXPECT_LT(written.size(), 200000u);
+    EXPECT_EQ(fs::file_size(DocumentFile()), written.size());
     TestDoc doc;
     doc.OnOpenDocument(u"");
     std::unique_ptr<CSatelliteViewChartDialog> read(doc.m_chartDialog);
     ASSERT_NE(read, nullptr);
     EXPECT_NEAR(FineBin(*read, 50), 70.0 / 90.0, 1e-12);
+}
+
+// A write that fails part way (a full disk, here a file size limit) or cannot start (no folder) is said
+// once and leaves the old document as it was; nothing of the attempt stays in the folder.
+TEST_F(DocumentFileTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    const std::string old = ValidDocument();
+    {
+        struct sigaction ignore {};
+        struct sigaction before {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &before);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{4096, limit.rlim_max};
+        TestDoc doc;
+        CSatelliteViewChartDialog dialog;
+        dialog.GetChart().ResetHorizon(TRUE);
+        doc.m_chartDialog = &dialog;
+        testing::internal::CaptureStderr();
+        setrlimit(RLIMIT_FSIZE, &small);
+        doc.OnCloseDocument();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        sigaction(SIGXFSZ, &before, nullptr);
+        doc.m_chartDialog = nullptr;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("doliva: the document file " + DocumentFile().string() +
+                            " could not be written (File too large)"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
+    }
+    EXPECT_EQ(testsupport::ReadWholeFile(DocumentFile()), old);
+    for (const auto& entry : fs::directory_iterator(DocumentFile().parent_path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("Doliva.pex.new")) << entry.path();
+    }
+
+    TestDoc doc;
+    doc.m_documentPath = CString(
+        Utf8ToUtf16((DocumentFile().parent_path() / "no-such-folder" / "Doliva.pex").string()).c_str());
+    testing::internal::CaptureStderr();
+    doc.OnCloseDocument();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not be written (No such file or directory)"), std::string::npos) << said;
+    EXPECT_EQ(testsupport::ReadWholeFile(DocumentFile()), old);
 }
 
 } // namespace

@@ -146,6 +146,35 @@ TEST_F(ShellTest, AntennaAndReceiverModePanesShowTheirStates) {
     }
 }
 
+// The message pane takes the spare width of a wide window, and a narrow one cuts off the panes to its right
+// before it ("Ready" once shrank to "R").
+TEST_F(ShellTest, MessagePaneStretchesAndStaysReadableInANarrowWindow) {
+    ASSERT_TRUE(StartProgram());
+    CMainStatusBar& bar = m_frame->m_statusBar;
+    CString idle;
+    idle.LoadString(AFX_IDS_IDLEMESSAGE);
+    const int idleWidth = bar.PaneTextWidth(idle);
+    ASSERT_GT(idleWidth, 0);
+    m_frame->SetAntennaStatus(2);
+    m_frame->SetReceiverModeStatus(CMainFrame::kReceiverLost);
+    m_frame->SetStatusText(u"Searching for the receiver");
+    for (int frameWidth : {800, 240, 120}) {
+        m_frame->SetWindowPos(nullptr, 0, 0, frameWidth, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        m_frame->RecalcLayout();
+        CRect client;
+        bar.GetClientRect(&client);
+        CRect message;
+        bar.GetItemRect(0, &message);
+        CRect last;
+        bar.GetItemRect(bar.GetCount() - 1, &last);
+        EXPECT_GE(message.Width(), idleWidth) << frameWidth;
+        if (frameWidth == 800) {
+            EXPECT_GT(message.Width(), client.Width() / 3) << "the message pane takes the spare width";
+            EXPECT_LE(last.right, client.right);
+        }
+    }
+}
+
 TEST_F(ShellTest, PanesRedrawOnlyOnChangeOrNegativeState) {
     ASSERT_TRUE(StartProgram());
     int before = m_frame->GetPaneRedrawCount();

@@ -5,6 +5,7 @@
 #include "dialogs/CSatEnableGridWnd.h"
 #include "grid/CGXGridParam.h"
 #include "grid/CGXStyle.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/ReceiverState.h"
@@ -154,6 +155,54 @@ TEST_F(SatEnableGridTest, ReceiverParametersDialogStoresTheMaskTheGridShows) {
     if (dlg.GetSafeHwnd()) {
         dlg.DestroyWindow();
     }
+}
+
+// As a user sees the dialog: the sixteen columns of each row equally wide within the grid, and a tracked
+// satellite's green on its own cell only (its dotted lines once ran on under the cells after it).
+TEST_F(SatEnableGridTest, ReceiverParametersDialogShowsAll32CheckBoxesEquallyWideAndGreenOnlyWhereTracked) {
+    CWinApp app(u"test");
+    g_interfaceMode = kModeMotorolaBinary;
+    CGpsRxModeSelect dlg;
+    ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
+    // PRNs 1 and 5 tracked as the dialog opens, then 2 and 18 as well while it is open, repainted cell by cell.
+    dlg.SetTrackedSatellites((1u << 0) | (1u << 4));
+    CSatEnableGridWnd* dialogGrid = dlg.SatelliteGrid();
+    ASSERT_NE(dialogGrid, nullptr);
+    dlg.ShowWindow(SW_SHOW);
+    dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    dlg.SetTrackedSatellites((1u << 0) | (1u << 1) | (1u << 4) | (1u << 17));
+    dialogGrid->UpdateWindow();
+
+    CRect client;
+    dialogGrid->GetClientRect(&client);
+    const int width = dialogGrid->CalcCellRect(2, 1).Width();
+    EXPECT_GE(width, 20) << "room for a check box";
+    for (int prn = 1; prn <= 32; ++prn) {
+        const CRect cell = dialogGrid->CalcCellRect(CSatEnableGridWnd::CellRow(prn), CSatEnableGridWnd::CellCol(prn));
+        EXPECT_EQ(cell.Width(), width) << "PRN " << prn;
+        EXPECT_TRUE(cell.left >= 0 && cell.right <= client.right && cell.bottom <= client.bottom) << "PRN " << prn;
+    }
+
+    const HWND hwnd = dialogGrid->GetSafeHwnd();
+    int greenOutside = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            if (DisplayGetPixel(hwnd, x, y) != CSatEnableGridWnd::kTrackedColour) {
+                continue;
+            }
+            bool inTracked = false;
+            for (int prn : {1, 2, 5, 18}) {
+                inTracked = inTracked || dialogGrid->CalcCellRect(CSatEnableGridWnd::CellRow(prn),
+                                                                   CSatEnableGridWnd::CellCol(prn))
+                                             .PtInRect(CPoint(x, y));
+            }
+            greenOutside += inTracked ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(greenOutside, 0);
+    EXPECT_EQ(DisplayGetPixel(hwnd, dialogGrid->CalcCellRect(2, 5).left + 1, dialogGrid->CalcCellRect(2, 5).top + 2),
+              CSatEnableGridWnd::kTrackedColour);
+    dlg.DestroyWindow();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "dialogs/CSyncClockDialog.h"
 #include "platform/system/SystemClock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,15 @@ public:
         rxSeconds = static_cast<float>((rx.GetTime() + 59) % 60);
         gpsTime.SetTime(rx);
         tickHandled = FALSE;
+        // The tick's edge lies whole receiver seconds after the one before, and the monotonic clock moves on
+        // to it, as a receiver's pulses and their stamps do.
+        std::int64_t edge = monotonicNs;
+        if (lastEdgeNs > 0 && rx.GetTime() > lastEdgeRx) {
+            edge = lastEdgeNs + (rx.GetTime() - lastEdgeRx) * 1'000'000'000;
+        }
+        monotonicNs = std::max(monotonicNs, edge);
+        tickEdgeNs = lastEdgeNs = edge;
+        lastEdgeRx = rx.GetTime();
     }
 
     // --- IGpsTickHost
@@ -177,6 +187,8 @@ public:
     // The monotonic clock and the tick's edge on it (0: no edge stamped).
     std::int64_t monotonicNs = 5'000'000'000;
     std::int64_t tickEdgeNs = 0;
+    std::int64_t lastEdgeNs = 0;
+    __time64_t lastEdgeRx = 0;
     std::vector<std::int64_t> pauses;
     CString utcInfoText = u"UTC Day #070";
     CSyncClockDialog syncDialog;

@@ -1,5 +1,6 @@
 // XY, bubble and vector charts: where the pairs land, how bubble sizes become radii and where vectors point.
 #include "ChartFixture.h"
+#include "tools/chart-gallery/GalleryChart.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,39 @@ TEST(XYCharts, EqualUnitsNarrowThePlotOfFixedRanges) {
     const CRect plot = f.display->GetDisplayRect();
     EXPECT_EQ(plot.Width(), plot.Height());
     EXPECT_EQ(plot.left, 200 - plot.right);
+}
+
+// The gallery's bubble charts as a user reads them: every bubble whole within the plot (the axes widened by
+// the bubbles' extent) and none covering much of it (sizes of a fraction of the axes; the sample data once
+// gave radii nearly as long as the axes).
+TEST(BubbleCharts, TheGallerysBubblesLieWithinThePlotAndStaySmall) {
+    for (int graph : {41, 42}) {
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, graph, "bubbles");
+        charttest::Canvas canvas(chartgallery::kWidth, chartgallery::kHeight);
+        canvas.Clear(charttest::kWhite);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        SRGraphDisplay* display = nullptr;
+        for (POSITION pos = chart.GetComponentList().GetHeadPosition(); pos && !display;) {
+            display = dynamic_cast<SRGraphDisplay*>(chart.GetComponentList().GetNext(pos));
+        }
+        ASSERT_NE(display, nullptr);
+        const CRect plot = display->GetDisplayRect();
+        int bubbles = 0;
+        for (POSITION pos = chart.GetFeedbackList().GetHeadPosition(); pos;) {
+            auto* f = static_cast<SRGraphFeedback*>(chart.GetFeedbackList().GetNext(pos));
+            if (f->GetKind() != SRGraphFeedback::polygon) {
+                continue;
+            }
+            ++bubbles;
+            CRect box;
+            ::GetRgnBox(f->GetRegion(), &box);
+            EXPECT_TRUE(box.left >= plot.left && box.right <= plot.right && box.top >= plot.top &&
+                        box.bottom <= plot.bottom)
+                << graph << ": bubble " << f->m_nItem << " (" << box.left << "," << box.top << ")-(" << box.right
+                << "," << box.bottom << ") leaves the plot";
+            EXPECT_LT(box.Width() * box.Height(), plot.Width() * plot.Height() / 10) << graph << ": " << f->m_nItem;
+        }
+        EXPECT_EQ(bubbles, 5) << graph;
+    }
 }

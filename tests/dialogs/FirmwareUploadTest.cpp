@@ -4,6 +4,7 @@
 #include "dialogs/FirmwareUploadHost.h"
 #include "dialogs/IntelHexUpload.h"
 #include "dialogs/UbxEngineUpload.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/MessageBoxConstants.h"
 #include "platform/system/SystemClock.h"
 #include "receiver/CThBufferList.h"
@@ -13,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -256,12 +258,73 @@ TEST_F(FirmwareUploadTest, InvalidRepliesAreCountedAndIgnored) {
     EXPECT_EQ(upload.Stats().sendRecordRetries, 0);
 }
 
-TEST_F(FirmwareUploadTest, FileEndingBeforeItsEndRecordIsReported) {
+// The whole file is checked before anything goes to the receiver: a damaged one is refused with the line
+// and the fault, in a box and the raw-data window, and nothing is sent (not even "@@Wc").
+TEST_F(FirmwareUploadTest, DamagedFilesAreRefusedBeforeAnythingIsSent) {
+    const std::string good = ":0400000001020304F2\r\n";
+    const std::string end = ":00000001FF\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        const char16_t* said;
+    } cases[] = {
+        {"no end-of-file record", good, u"Line 2: the file ends without its end-of-file record :00000001FF."},
+        {"a cut file", good + ":0400000001",
+         u"Line 2: the byte count says 4 data bytes, the record holds 0."},
+        {"half a byte", good + ":040000000",
+         u"Line 2: the record is cut short (a record has at least 11 characters "
+         u"and whole bytes)."},
+        {"a flipped digit", ":0400000001020305F2\r\n" + end, u"Line 1: the checksum is F2 where F1 was due."},
+        {"not a hex digit", good + ":04000400010G0304EE\r\n" + end,
+         u"Line 2: character 13 is not a hex digit."},
+        {"a byte count that does not match", ":0500000001020304F2\r\n" + end,
+         u"Line 1: the byte count says 5 data bytes, the record holds 4."},
+        {"an unknown record type", ":00000006FA\r\n" + end,
+         u"Line 1: record type 06 is not an Intel-HEX record type."},
+        {"an end record with data", good + ":0100000100FE\r\n",
+         u"Line 2: a record of type 01 must hold 0 data bytes, this one holds 1."},
+        {"a record that lost its ':'", good + "0400000001020304F2\r\n" + end,
+         u"Line 2: a record that does not start with ':'."},
+        {"text before a record", "x:0400000001020304F2\r\n" + end,
+         u"Line 1: a record that does not start with ':'."},
+        {"a trailing blank", ":0400000001020304F2 \r\n" + end, u"Line 1: character 20 is not a hex digit."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost h;
+        BootLoaderAnswering(h);
+        IntelHexUpload upload(h);
+        EXPECT_EQ(upload.Run(WriteFile("fw.hex", c.file)), IntelHexUploadResult::Refused);
+        EXPECT_TRUE(h.commands.empty());
+        EXPECT_TRUE(h.records.empty());
+        EXPECT_TRUE(g_transmitList.IsEmpty());
+        const CString text =
+            CString(u"The firmware file is damaged; nothing was sent to the receiver.\n") + c.said;
+        EXPECT_THAT(h.boxes, ElementsAre(text));
+        EXPECT_TRUE(h.Echoed(text));
+    }
+}
+
+// A file larger than any firmware is refused without being read (it once took 37 s and half a gigabyte).
+TEST_F(FirmwareUploadTest, OversizedFilesAreRefusedUnread) {
+    const CString path = WriteFile("huge.hex", "");
+    std::filesystem::resize_file(Utf16ToUtf8(path.str()), 17u << 20);
     BootLoaderAnswering(host);
     IntelHexUpload upload(host);
-    EXPECT_EQ(upload.Run(WriteFile("fw.hex", ":0400000001020304F2\n")), IntelHexUploadResult::EndOfFile);
-    EXPECT_THAT(host.boxes, ElementsAre(CString(_T("End of File: Firmware upload failed.\n"))));
-    EXPECT_FALSE(host.Echoed(_T("Firmware Upload FAILED")));
+    EXPECT_EQ(upload.Run(path), IntelHexUploadResult::Refused);
+    EXPECT_TRUE(host.commands.empty());
+    EXPECT_THAT(host.boxes,
+                ElementsAre(CString(u"The firmware file is too large; nothing was sent to the receiver.\n"
+                                    u"It is 17825792 bytes long, more than any receiver firmware (8 MB).")));
+
+    ScriptedHost engineHost;
+    UbxEngineUpload engine(engineHost);
+    EXPECT_FALSE(engine.Run(path));
+    EXPECT_TRUE(engineHost.commands.empty());
+    EXPECT_THAT(
+        engineHost.boxes,
+        ElementsAre(CString(u"The GPS engine firmware file was not sent to the receiver.\nThe image file is "
+                            u"17825792 bytes long, more than the flash of any GPS engine (4 MB).")));
 }
 
 TEST_F(FirmwareUploadTest, NoFileSendsNothing) {
@@ -406,8 +469,6 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
     noFlash.romMarker = 0x31354255;
     noFlash.answerFlashDetect = false;
     const Case cases[] = {
-        {"too small", Image("UB51").substr(0, 47), {}, u"Error: The image file is too small.\n", 0},
-        {"bad marker", Image("ABCD"), {}, u"Image magic word invalid: 0x44434241 / 'ABCD'", 0},
         {"series mismatch", Image("UBX8"), ubx7,
          u"Error: The image file is for a UBX8 but the hardware is a UBX7.", 0},
         {"unknown rom", Image("UB51"), unknownRom, u"u-blox6.0 ROM version unknown (0x12345678)", 0},
@@ -425,6 +486,35 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
         EXPECT_EQ(CountFrames(h.commands, 0x09, 0x0E), 1);
         EXPECT_EQ(h.commands.back(), WbCommand(0, 0));
         g_receiveList.RemoveAll();
+    }
+}
+
+// An image that cannot be the engine's is refused before the receiver is switched to pass-through: nothing
+// is sent, so there is nothing to reboot or restore.
+TEST_F(FirmwareUploadTest, DamagedEngineImagesAreRefusedBeforeAnythingIsSent) {
+    std::string cut = Image("UB51");
+    cut.replace(20, 4, Le32(kBase + 0x200));
+    const struct {
+        const char* name;
+        std::string image;
+        const char16_t* fault;
+    } cases[] = {
+        {"too small", Image("UB51").substr(0, 47), u"The image file is too small."},
+        {"bad marker", Image("ABCD"), u"Image magic word invalid: 0x44434241 / 'ABCD'"},
+        {"CRC words beyond the end", cut, u"The image file is too small for the image its header describes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHost h;
+        h.onCommand = EngineScript{};
+        UbxEngineUpload upload(h);
+        EXPECT_FALSE(upload.Run(WriteFile("fw.bin", c.image)));
+        EXPECT_TRUE(h.commands.empty());
+        EXPECT_TRUE(h.rates.empty());
+        const CString text =
+            CString(u"The GPS engine firmware file was not sent to the receiver.\n") + c.fault;
+        EXPECT_THAT(h.boxes, ElementsAre(text));
+        EXPECT_TRUE(h.Echoed(text));
     }
 }
 

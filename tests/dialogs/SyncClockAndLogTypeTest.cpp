@@ -1,11 +1,14 @@
+#include "appframe/SettingReport.h"
 #include "dialogs/CLogType.h"
 #include "dialogs/CSyncClockDialog.h"
+#include "dialogs/CTimingDialog.h"
 
 #include "DialogTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -149,6 +152,43 @@ TEST_F(SyncClockDialog, HandEditedValuesAreClampedToWhatTheDialogAccepts) {
     dlg.m_maxUnits = CSyncClockDialog::kHours;
     dlg.UpdateMaxSeconds();
     EXPECT_EQ(dlg.m_maxSeconds, 4000000000LL * 3600);
+}
+
+// What the clamping changes is said once per setting and run, on standard error as the settings file's
+// other damage is; values in range and a second loading say nothing.
+TEST_F(SyncClockDialog, ClampedValuesAreReportedOnce) {
+    ResetSettingReports();
+    AppWriteProfileInt(kSyncSection, u"Time Sync Mode", 7);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max On", 1);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max Qty", 0x7fffffff);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max Units", CSyncClockDialog::kHours);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Delta Msec", -5);
+    AppWriteProfileString(u"Timing Adjustments", u"Rx Delay", u"-5");
+    testing::internal::CaptureStderr();
+    { CSyncClockDialog first; }
+    { CSyncClockDialog second; }
+    { CTimingDialog timing; }
+    { CTimingDialog again; }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        said,
+        "doliva: the setting Time Sync\\Time Sync Mode = 7 is out of range (0 to 5); 0 (off) is used "
+        "instead\n"
+        "doliva: the setting Time Sync\\Time Sync Delta Msec = -5 is out of range (10 to 60000); 10 is used "
+        "instead\n"
+        "doliva: the setting Time Sync\\Time Sync Max Qty = 2147483647 is out of range (1 to 999); 999 is "
+        "used instead\n"
+        "doliva: the setting Timing Adjustments\\Rx Delay = -5 is out of range (0 to 1000); 0 is used instead\n");
+
+    // 0xffffffff reads as -1.
+    ResetSettingReports();
+    AppWriteProfileInt(kSyncSection, u"Time Sync Mode", 2);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Delta Msec", 100);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max Qty", static_cast<int>(0xffffffffu));
+    testing::internal::CaptureStderr();
+    { CSyncClockDialog dlg; }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "doliva: the setting Time Sync\\Time Sync Max Qty = -1 "
+                                                      "is out of range (1 to 999); 1 is used instead\n");
 }
 
 TEST_F(SyncClockDialog, CountStopsAtItsLargestValue) {

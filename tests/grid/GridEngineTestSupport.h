@@ -256,6 +256,12 @@ public:
     BOOL CanChangeSelection(const CGXRange* range, BOOL byMouse, BOOL byKeys) override {
         return canChange ? canChange(range) : CGXGridWnd::CanChangeSelection(range, byMouse, byKeys);
     }
+    BOOL CanMoveRows(ROWCOL first, ROWCOL last, ROWCOL target) override {
+        return canMove ? canMove(first, last, target) : TRUE;
+    }
+    BOOL CanMoveCols(ROWCOL first, ROWCOL last, ROWCOL target) override {
+        return canMove ? canMove(first, last, target) : TRUE;
+    }
     // Makes the metrics take hold even without a standard font.
     void InitializeGrid() override {
         CGXGridWnd::InitializeGrid();
@@ -270,11 +276,42 @@ public:
         CGXGridWnd::OnGridDraw(dc);
     }
 
+    // While `windowCalls` is set, the grid's window calls are written to it as "invalidate l,t,r,b",
+    // "scroll dx,dy in l,t,r,b" and "update", and still made.
+    void InvalidateGridRect(const RECT* rect, BOOL erase = TRUE) override {
+        if (windowCalls) {
+            CRect r;
+            GetGridRect(r);
+            windowCalls->push_back("invalidate " + Describe(rect ? CRect(*rect) : r));
+        }
+        CGXGridWnd::InvalidateGridRect(rect, erase);
+    }
+    void ScrollGridWindow(int dx, int dy, const RECT& scrollRect, const RECT& clipRect, UINT flags) override {
+        if (windowCalls) {
+            windowCalls->push_back("scroll " + std::to_string(dx) + "," + std::to_string(dy) + " in " +
+                                   Describe(CRect(scrollRect)));
+        }
+        CGXGridWnd::ScrollGridWindow(dx, dy, scrollRect, clipRect, flags);
+    }
+    void UpdateGridWindow() override {
+        if (windowCalls) {
+            windowCalls->push_back("update");
+        }
+        CGXGridWnd::UpdateGridWindow();
+    }
+    static std::string Describe(const CRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    }
+
     using CGXGridCore::m_nTopRow;
+    std::vector<std::string>* windowCalls = nullptr;
     std::vector<CRect> paintedClips;
     std::vector<std::string> clicks;
     // Answers the selection's change requests when set.
     std::function<BOOL(const CGXRange*)> canChange;
+    // Answers whether rows or columns first..last may move to the target, when set.
+    std::function<BOOL(ROWCOL, ROWCOL, ROWCOL)> canMove;
 };
 
 inline void RegisterEngineClasses() {

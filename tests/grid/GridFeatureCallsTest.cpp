@@ -66,10 +66,10 @@ struct SpyResize : CGXAbstractGridUserResizeCellsImp {
         Event("resize dblclk", hit, row, col);
         return TRUE;
     }
-    void BeginTrackSize(CGXGridCore*, POINT, int) override {}
-    void TrackSize(CGXGridCore*, POINT) override {}
-    void EndTrackSize(CGXGridCore*, POINT) override {}
-    void CancelTrackSize(CGXGridCore*) override { Event("resize cancel", 0, 0, 0); }
+    BOOL OnStartTracking(CGXGridCore*, ROWCOL, ROWCOL, int) override { return FALSE; }
+    void OnMoveTracking(CGXGridCore*, ROWCOL, ROWCOL, int, SIZE&) override {}
+    void OnEndTracking(CGXGridCore*, ROWCOL, ROWCOL, int, SIZE&) override {}
+    void OnCancelTracking(CGXGridCore*) override { Event("resize cancel", 0, 0, 0); }
 };
 
 struct SpyDrag : CGXAbstractGridUserDragSelectRangeImp {
@@ -79,7 +79,10 @@ struct SpyDrag : CGXAbstractGridUserDragSelectRangeImp {
     }
     BOOL OnMouseMove(CGXGridCore*, POINT, UINT, int, ROWCOL, ROWCOL) override { return FALSE; }
     BOOL OnLButtonUp(CGXGridCore*, POINT, UINT, int, ROWCOL, ROWCOL) override { return FALSE; }
-    void CancelDragSelect(CGXGridCore*) override {}
+    BOOL StartSelDrag(CGXGridCore*, ROWCOL, ROWCOL) override { return FALSE; }
+    void DoSelDrag(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override {}
+    BOOL EndSelDrag(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override { return FALSE; }
+    void CancelSelDrag(CGXGridCore*) override {}
     BOOL takeDown = FALSE;
 };
 

@@ -122,6 +122,29 @@ TEST_F(PaintTest, EqualBackgroundsAreFilledAsOneRunAndALoneCellPaintsItsOwn) {
     EXPECT_EQ(host.Pixel(500, 45), RGB(0, 0, 255)); // painted by its control
 }
 
+// Dotted lines are drawn on their cell's interior: a coloured first cell must not lend its colour to the
+// lines of the cells after it, nor a coloured later cell lose its own.
+TEST_F(PaintTest, DottedLinesTakeEachCellsOwnInteriorAlongARow) {
+    grid.GetParam()->m_nGridLineStyle = PS_DOT;
+    constexpr COLORREF kGreen = RGB(0, 128, 0);
+    CGXStyle green;
+    green.SetInteriorColor(kGreen);
+    grid.SetStyleRange(CGXRange(2, 1, 2, 1), &green);
+    grid.SetStyleRange(CGXRange(2, 5, 2, 5), &green);
+    PaintAll();
+    int greenOutside = 0;
+    int greenLineInFive = 0;
+    // The lines above and below row 2 lie on y 39 and y 57.
+    for (int y : {39, 57}) {
+        for (int x = 161; x < 960; ++x) {
+            const bool inFive = x >= 460 && x <= 560; // with the corners its column lines share
+            (inFive ? greenLineInFive : greenOutside) += host.Pixel(x, y) == kGreen;
+        }
+    }
+    EXPECT_EQ(greenOutside, 0);
+    EXPECT_GT(greenLineInFive, 0);
+}
+
 TEST_F(PaintTest, TheAreaRightOfTheLastColumnIsFilledFivePixelsTaller) {
     const std::vector<std::string> records = Record();
     const COLORREF background = ::GetSysColor(COLOR_BTNFACE);

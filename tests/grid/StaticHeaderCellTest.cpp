@@ -13,6 +13,7 @@ namespace gridtest {
 namespace {
 
 struct MarkAll : CGXAbstractGridMarkEditHeaderImp {
+    void UpdateMarkedHeaders(CGXGridCore*, ROWCOL, ROWCOL, int, UINT) override {}
     BOOL IsHeaderMarked(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&) override { return TRUE; }
 };
 

@@ -14,6 +14,7 @@
 #include "grid_controls/CGXPasswordControl.h"
 #include "grid_controls/CGXRadioButton.h"
 #include "grid_controls/CGXRadioButtonEx.h"
+#include "grid_controls/CGXRichEditCtrl.h"
 #include "grid_controls/CGXSpinEdit.h"
 #include "grid_controls/CGXVScrollEdit.h"
 #include "grid_features/CGXCellTipStatic.h"
@@ -158,9 +159,16 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
         }
     }
     EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureUndoRedo,
-                                           kFeatureUpdateHint, kFeatureHideCells, kFeatureUserSelectRange,
-                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill, kFeatureClearCells}));
+                                           kFeatureCalcSize, kFeatureUpdateHint, kFeatureResizeToFit,
+                                           kFeatureHideCells, kFeatureFindReplace, kFeatureUserSelectRange,
+                                           kFeatureExcelLikeFrame, kFeatureExcelLikeFill,
+                                           kFeatureUserDragSelectRange, kFeatureMoveRowsCols, kFeatureUserResizeCells,
+                                           kFeatureOptimizedUpdate, kFeatureMarkEditHeader, kFeatureFreezeMenuHelper,
+                                           kFeatureDirectCopyMoveCells, kFeatureTextDataExchange,
+                                           kFeatureStyleDataExchange, kFeatureCutPaste, kFeatureClearCells}));
+    EXPECT_NE(grid.GetAutoScrollPlugin(), nullptr);
     EXPECT_NE(GridLibraryState::Instance().coveredCellPoolImp, nullptr);
+    EXPECT_NE(GridLibraryState::Instance().dataCopyMoveCellsImp, nullptr);
 }
 
 TEST(ControlFactory, MakesTheEditForItsIdAndForIdsItDoesNotKnow) {
@@ -207,7 +215,7 @@ TEST(ControlFactory, MakesTheExtendedEditsAndRadioButtonsWithTheirLooks) {
         {52521, &CGXVScrollEdit::kTypeRecord, false},      {52535, &CGXMaskControl::kTypeRecord, true},
         {52537, &CGXPasswordControl::kTypeRecord, false},  {52515, &CGXRadioButton::kTypeRecord, false},
         {52524, &CGXRadioButton::kTypeRecord, false},      {20136, &CGXRadioButtonEx::kTypeRecord, false},
-        {20137, &CGXRadioButtonEx::kTypeRecord, false},
+        {20137, &CGXRadioButtonEx::kTypeRecord, false},    {52534, &CGXRichEditCtrl::kTypeRecord, false},
     };
     for (const auto& [id, record, tip] : made) {
         std::unique_ptr<CGXControl> control(factory.CreateControl(id, &grid));
@@ -227,6 +235,12 @@ TEST(ControlFactory, MakesTheExtendedEditsAndRadioButtonsWithTheirLooks) {
     std::unique_ptr<CGXControl> mask(factory.CreateControl(52535, &grid));
     EXPECT_NE(mask->GetCellWindow()->GetSafeHwnd(), nullptr);
     EXPECT_EQ(mask->GetCellWindow()->GetDlgCtrlID(), 52535);
+    // So has the rich edit, a multi-line "RICHEDIT" window.
+    std::unique_ptr<CGXControl> rich(factory.CreateControl(52534, &grid));
+    ASSERT_NE(rich->GetCellWindow()->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(rich->GetCellWindow()->GetDlgCtrlID(), 52534);
+    EXPECT_TRUE(rich->GetCellWindow()->GetStyle() & ES_MULTILINE);
+    EXPECT_FALSE(rich->GetCellWindow()->IsWindowVisible());
     AfxDeleteTempMaps();
 }
 

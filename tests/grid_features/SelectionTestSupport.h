@@ -83,6 +83,29 @@ struct SelectionFixture : EngineFixture {
     void Key(UINT key) { grid.SendMessage(WM_KEYDOWN, key, 1); }
 
     std::string Selection() { return DescribeRanges(grid.GetParam()->m_selectedRanges); }
+
+    // Labels the lines for the moving tests: row r holds "r" in column 1 and column c holds "c" in row 12,
+    // for lines 1 to 10 (the grid gets ten columns); not undoable, so the history starts empty.
+    void LabelLines() {
+        grid.GetParam()->m_bUndoEnabled = FALSE;
+        grid.SetColCount(10);
+        for (ROWCOL n = 1; n <= 10; ++n) {
+            CString label;
+            label.Format(u"%u", n);
+            grid.SetValueRange(CGXRange(n, 1, n, 1), label);
+            grid.SetValueRange(CGXRange(12, n, 12, n), label);
+        }
+        grid.GetParam()->m_bUndoEnabled = TRUE;
+    }
+    // The labels of lines 1 to 10 in their order now, as "1 4 5 2 3 ...".
+    std::string Order(BOOL rows) {
+        std::string out;
+        for (ROWCOL n = 1; n <= 10; ++n) {
+            const CString& value = rows ? grid.GetValueRowCol(n, 1) : grid.GetValueRowCol(12, n);
+            out += (out.empty() ? "" : " ") + CommandSpy::Narrow(value);
+        }
+        return out;
+    }
     CGXRangeList& List() { return grid.GetParam()->m_selectedRanges; }
 
     // The grid's client pixels as they are on its surface.

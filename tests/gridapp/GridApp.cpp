@@ -71,7 +71,35 @@ ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
+ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCut)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+ON_COMMAND(kCmdFreezeRows, OnFreezeRows)
+ON_COMMAND(kCmdUnfreezeRows, OnUnfreezeRows)
+ON_COMMAND(kCmdFreezeCols, OnFreezeCols)
+ON_COMMAND(kCmdUnfreezeCols, OnUnfreezeCols)
+ON_UPDATE_COMMAND_UI(kCmdFreezeRows, OnUpdateFreezeRows)
+ON_UPDATE_COMMAND_UI(kCmdUnfreezeRows, OnUpdateUnfreezeRows)
+ON_UPDATE_COMMAND_UI(kCmdFreezeCols, OnUpdateFreezeCols)
+ON_UPDATE_COMMAND_UI(kCmdUnfreezeCols, OnUpdateUnfreezeCols)
 END_MESSAGE_MAP()
+
+void GridAppView::OnUpdateEditCut(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_grid.CanCut());
+}
+
+void GridAppView::OnUpdateEditCopy(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_grid.CanCopy());
+}
+
+void GridAppView::OnUpdateEditPaste(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_grid.CanPaste());
+}
 
 int GridAppView::OnCreate(LPCREATESTRUCT lpcs) {
     if (CView::OnCreate(lpcs) == -1) {
@@ -167,9 +195,23 @@ GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, co
     edit.CreatePopupMenu();
     edit.AppendMenu(MF_STRING, ID_EDIT_UNDO, u"&Undo %1\tCtrl+Z");
     edit.AppendMenu(MF_STRING, ID_EDIT_REDO, u"&Redo %1\tCtrl+R");
+    edit.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    edit.AppendMenu(MF_STRING, ID_EDIT_CUT, u"Cu&t\tCtrl+X");
+    edit.AppendMenu(MF_STRING, ID_EDIT_COPY, u"&Copy\tCtrl+C");
+    edit.AppendMenu(MF_STRING, ID_EDIT_PASTE, u"&Paste\tCtrl+V");
+    edit.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    edit.AppendMenu(MF_STRING, ID_EDIT_FIND, u"&Find...");
+    edit.AppendMenu(MF_STRING, ID_EDIT_REPLACE, u"R&eplace...");
+    CMenu view;
+    view.CreatePopupMenu();
+    view.AppendMenu(MF_STRING, kCmdFreezeRows, u"Freeze &Rows");
+    view.AppendMenu(MF_STRING, kCmdUnfreezeRows, u"&Unfreeze Rows");
+    view.AppendMenu(MF_STRING, kCmdFreezeCols, u"Freeze &Columns");
+    view.AppendMenu(MF_STRING, kCmdUnfreezeCols, u"U&nfreeze Columns");
     CMenu bar;
     bar.CreateMenu();
     bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(edit.Detach()), u"&Edit");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(view.Detach()), u"&View");
     frame->SetMenu(&bar); // the window destroys it
     bar.Detach();
     frame->InitialUpdateFrame(document, TRUE);

@@ -1,7 +1,9 @@
 // The grid test application: one document with an editable grid, shown in two frames: a plain view, and a
 // splitter window whose two panes (side by side) are views too. All views share the document's grid
-// parameter, so an edit in one shows in the others through the update hints. It runs as a program of its
-// own (doliva-grid-app) and inside the tests; the later grid features and cell controls join it here.
+// parameter, so an edit in one shows in the others through the update hints. Rows and columns are moved by
+// dragging their selected headers, resized and hidden by dragging their edges, and frozen from the View
+// menu. It runs as a program of its own (doliva-grid-app) and inside the tests; the later grid features and
+// cell controls join it here.
 #pragma once
 
 #include "grid/CGXGridParam.h"
@@ -18,6 +20,11 @@ namespace gridapp {
 constexpr ROWCOL kRows = 40;
 constexpr ROWCOL kCols = 12;
 constexpr UINT kGridId = 0x100;
+// The View menu's commands: freezing the selected rows or columns, and unfreezing them.
+constexpr UINT kCmdFreezeRows = 0x8101;
+constexpr UINT kCmdUnfreezeRows = 0x8102;
+constexpr UINT kCmdFreezeCols = 0x8103;
+constexpr UINT kCmdUnfreezeCols = 0x8104;
 // The date and time cells: rows 1 to 4 of columns E (dates, with the calendar) and F (times).
 constexpr ROWCOL kDateColumn = 5;
 constexpr ROWCOL kTimeColumn = 6;
@@ -73,6 +80,25 @@ protected:
     void OnEditRedo() { m_grid.Redo(); }
     void OnUpdateEditUndo(CCmdUI* cmdUI) { m_grid.OnUpdateEditUndo(cmdUI); }
     void OnUpdateEditRedo(CCmdUI* cmdUI) { m_grid.OnUpdateEditRedo(cmdUI); }
+    // Edit > Cut, Copy and Paste through the clipboard (text reaches other programs), Find and Replace
+    // through the modeless dialogs.
+    void OnEditCut() { m_grid.Cut(); }
+    void OnEditCopy() { m_grid.Copy(); }
+    void OnEditPaste() { m_grid.Paste(); }
+    void OnEditFind() { m_grid.ShowFindReplaceDialog(TRUE); }
+    void OnEditReplace() { m_grid.ShowFindReplaceDialog(FALSE); }
+    void OnUpdateEditCut(CCmdUI* cmdUI);
+    void OnUpdateEditCopy(CCmdUI* cmdUI);
+    void OnUpdateEditPaste(CCmdUI* cmdUI);
+
+    void OnFreezeRows() { m_grid.FreezeRows(); }
+    void OnUnfreezeRows() { m_grid.UnfreezeRows(); }
+    void OnFreezeCols() { m_grid.FreezeCols(); }
+    void OnUnfreezeCols() { m_grid.UnfreezeCols(); }
+    void OnUpdateFreezeRows(CCmdUI* cmdUI) { cmdUI->Enable(m_grid.CanFreezeRows()); }
+    void OnUpdateUnfreezeRows(CCmdUI* cmdUI) { cmdUI->Enable(m_grid.CanUnfreezeRows()); }
+    void OnUpdateFreezeCols(CCmdUI* cmdUI) { cmdUI->Enable(m_grid.CanFreezeCols()); }
+    void OnUpdateUnfreezeCols(CCmdUI* cmdUI) { cmdUI->Enable(m_grid.CanUnfreezeCols()); }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -96,7 +122,7 @@ private:
     int m_nCols;
 };
 
-// Opens a frame of rows x cols views of the document, with an Edit menu, shown.
+// Opens a frame of rows x cols views of the document, with the Edit and View menus, shown.
 GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title);
 
 struct GridApp {

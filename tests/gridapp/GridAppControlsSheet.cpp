@@ -28,6 +28,8 @@ const ControlsSheetLine kControlsSheetLines[] = {
     {kRadio3dRow, u"Radio buttons, 3-D", 52524, u"0"},
     {kRadioExRow, u"In a row, active", 20137, u"2"},
     {kRadioEx3dRow, u"3-D, active", 20136, u"1"},
+    {kRichRow, u"Rich text", 52534,
+     u"{\\rtf1{\\colortbl ;\\red0\\green0\\blue255;}{\\b Rich} {\\i text}, {\\cf1 coloured}}"},
 };
 
 void SetControlsSheetCell(CGXGridCore& grid, ROWCOL row, ROWCOL col, const CGXStyle& style) {
@@ -71,6 +73,10 @@ void ControlsSheetDocument::Fill(CGXGridCore& grid) {
     CGXStyle inRow;
     inRow.SetUserAttribute(CGXRadioButtonEx::kAlignmentAttribute, u"1");
     SetControlsSheetCell(grid, kRadioExRow, kControlCol, inRow);
+    // What is typed or pasted into the rich-text cell wraps, and its row grows with it.
+    CGXStyle growing;
+    growing.SetWrapText(TRUE).SetAutoSize(TRUE);
+    SetControlsSheetCell(grid, kRichRow, kControlCol, growing);
 }
 
 GridAppFrame* OpenControlsSheet(GridApp& app, const CRect& rect) {

@@ -1,5 +1,6 @@
 // The grid test application's sheet of cell controls: one cell of each extended kind (masked, spin,
-// hot-spot, scrolling and password edits, and the radio-button cells) in column 2, named in column 1.
+// hot-spot, scrolling and password edits, the radio-button cells and the rich-text cell) in column 2, named
+// in column 1.
 // It is a document of its own, shown in a frame of its own.
 #pragma once
 
@@ -18,7 +19,8 @@ enum ControlsSheetRow : ROWCOL {
     kRadio3dRow,
     kRadioExRow,
     kRadioEx3dRow,
-    kControlsSheetRows = kRadioEx3dRow
+    kRichRow,
+    kControlsSheetRows = kRichRow
 };
 constexpr ROWCOL kControlCol = 2;
 

@@ -25,7 +25,7 @@ TEST(GridAppControlsSheetTest, EachRowHoldsItsKindOfCell) {
         {kHotSpotRow, "CGXHotSpotEdit"},      {kScrollRow, "CGXVScrollEdit"},
         {kPasswordRow, "CGXPasswordControl"}, {kRadioRow, "CGXRadioButton"},
         {kRadio3dRow, "CGXRadioButton"},      {kRadioExRow, "CGXRadioButtonEx"},
-        {kRadioEx3dRow, "CGXRadioButtonEx"},
+        {kRadioEx3dRow, "CGXRadioButtonEx"},     {kRichRow, "CGXRichEditCtrl"},
     };
     for (const auto& cell : expected) {
         CGXControl* control = grid.GetControlRowCol(cell.row, kControlCol);

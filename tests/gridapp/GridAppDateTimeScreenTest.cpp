@@ -39,7 +39,7 @@ void Pump() {
 
 // Pumps until the condition holds (a loaded machine's X server and window manager may lag); its last answer.
 bool WaitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 60 && !condition(); ++i) {
+    for (int i = 0; i < 200 && !condition(); ++i) {
         testsupport::PumpMessagesFor(50);
     }
     return condition();

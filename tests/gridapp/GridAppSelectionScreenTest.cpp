@@ -4,6 +4,7 @@
 // step what the grids drew between paints must equal what a repaint of every window draws, and the split
 // window's panes, which share the document, show the same selection.
 #include "GridApp.h"
+#include "GridAppScreenSupport.h"
 
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
@@ -23,93 +24,7 @@ namespace gridappselection {
 
 constexpr const char* kChildVariable = "DOLIVA_GRID_APP_SELECTION_SCREEN_DIR";
 
-// Where a point of a grid's cell lies on the screen: its centre, or (corner) just inside its bottom-right.
-POINT OnScreen(CGXGridWnd& grid, ROWCOL row, ROWCOL col, bool corner = false) {
-    const CRect cell = grid.CalcCellRect(row, col);
-    POINT point = corner ? POINT{cell.right - 2, cell.bottom - 2} : cell.CenterPoint();
-    grid.ClientToScreen(&point);
-    return point;
-}
-
-void Mouse(UINT message, POINT point) {
-    DisplayInjectMouse(message, point);
-    testsupport::PumpMessagesFor(50);
-}
-
-// Presses at the first point and moves over the others, keeping the button down.
-void MousePressAndMove(std::initializer_list<POINT> points) {
-    Mouse(WM_MOUSEMOVE, *points.begin());
-    Mouse(WM_LBUTTONDOWN, *points.begin());
-    for (const POINT* p = points.begin() + 1; p != points.end(); ++p) {
-        Mouse(WM_MOUSEMOVE, *p);
-    }
-}
-
-void MouseDrag(std::initializer_list<POINT> points) {
-    MousePressAndMove(points);
-    Mouse(WM_LBUTTONUP, *(points.end() - 1));
-}
-
-void CtrlKey(UINT key) {
-    DisplayInjectKey(VK_CONTROL, 0, TRUE, FALSE);
-    DisplayInjectKey(key, 0, TRUE, FALSE);
-    DisplayInjectKey(key, 0, FALSE, FALSE);
-    DisplayInjectKey(VK_CONTROL, 0, FALSE, FALSE);
-    testsupport::PumpMessagesFor(50);
-}
-
-std::string Selection(CGXGridCore& grid) {
-    std::string out;
-    const CGXRangeList& list = grid.GetParam()->m_selectedRanges;
-    for (POSITION pos = list.GetHeadPosition(); pos;) {
-        const CGXRange& r = *list.GetNextRange(pos);
-        out += (out.empty() ? "" : "; ") + std::to_string(r.top) + "," + std::to_string(r.left) + "-" +
-               std::to_string(r.bottom) + "," + std::to_string(r.right);
-    }
-    return out;
-}
-
-struct Shooter {
-    SdlDisplayBackend* backend;
-    std::string dir;
-    gridapp::GridApp* app;
-
-    // The settled screen, written as `name`; then, unless a drag is under way, every grid is painted afresh
-    // and the screen must not change (the frame, the inverted cells and the fill outline all drawn and taken
-    // away cleanly).
-    testsupport::Picture Shoot(const char* name, bool dragging = false) {
-        testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
-        if (shot.Valid()) {
-            shot.WritePng(dir + "/" + name);
-        }
-        if (dragging) {
-            return shot;
-        }
-        for (int i = 0; i < 3; ++i) {
-            app->View(i)->Grid().Invalidate(FALSE);
-        }
-        testsupport::Picture repainted = testsupport::ShootSettledScreen(backend, dir);
-        EXPECT_TRUE(shot.SamePixels(repainted)) << name << " differs from a repaint";
-        if (!shot.SamePixels(repainted) && repainted.Valid()) {
-            repainted.WritePng(dir + "/repainted-" + name);
-        }
-        return shot;
-    }
-};
-
-// Dark pixels (frame, text) in a strip of the grid's client area.
-int DarkPixels(const testsupport::Picture& shot, CGXGridWnd& grid, const CRect& client) {
-    CRect screen = client;
-    grid.ClientToScreen(&screen);
-    int count = 0;
-    for (int y = screen.top; y < screen.bottom; ++y) {
-        for (int x = screen.left; x < screen.right; ++x) {
-            const COLORREF c = shot.At(x, y);
-            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 64 ? 1 : 0;
-        }
-    }
-    return count;
-}
+using namespace gridappscreen;
 
 TEST(GridAppSelectionScreenChild, Shoot) {
     const char* out = std::getenv(kChildVariable);

@@ -2,7 +2,10 @@
 // panes are panes of its splitter window, and a change made in one view reaches the others as a hint.
 #include "GridApp.h"
 
+#include "grid/CGXFindReplaceInfo.h"
 #include "grid/CGXGridParam.h"
+#include "platform/framework/AfxRes.h"
+#include "platform/framework/CFindReplaceDialog.h"
 #include "platform/framework/CWinApp.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +89,27 @@ TEST_F(GridAppTest, PanesSideBySideShareTheirRowsAndPanesAboveEachOtherTheirColu
     EXPECT_NE(top.GetLeftCol(), 1u);
     EXPECT_EQ(grids[1]->GetLeftCol(), 3u) << "another splitter's panes keep theirs";
     stacked->DestroyWindow();
+}
+
+TEST_F(GridAppTest, TheEditMenuCutsCopiesPastesAndOpensTheFindDialog) {
+    ASSERT_TRUE(grids[0]->SetCurrentCell(2, 3));
+    app.plain->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    ASSERT_TRUE(grids[2]->SetCurrentCell(12, 5));
+    app.View(2)->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_EQ(grids[0]->GetValueRowCol(12, 5), CString(u"C2"));
+
+    ASSERT_TRUE(grids[0]->SetCurrentCell(3, 3));
+    app.plain->SendMessage(WM_COMMAND, ID_EDIT_CUT);
+    EXPECT_EQ(grids[1]->GetValueRowCol(3, 3), CString(u""));
+    ASSERT_TRUE(grids[1]->Undo());
+    EXPECT_EQ(grids[0]->GetValueRowCol(3, 3), CString(u"C3"));
+
+    app.plain->SendMessage(WM_COMMAND, ID_EDIT_FIND);
+    CFindReplaceDialog* dialog = GXGetFindReplaceInfo().m_pFindReplaceDlg;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(GXGetFindReplaceInfo().m_bFindOnly);
+    dialog->DestroyWindow();
+    EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr) << "a dialog that goes is forgotten";
 }
 
 TEST_F(GridAppTest, ZoomStaysWithinItsSplitterWindowUnlessShared) {

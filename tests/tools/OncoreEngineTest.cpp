@@ -311,4 +311,20 @@ TEST(OncoreEngine, BytesAtOtherLineSettingsAreIgnoredAndSpoilTheCommandTheyInter
     EXPECT_EQ(1u, engine.OnReceived(cj).size());
 }
 
+// "--jump 2:-3600": from the edge that ends two seconds of running, the reported time is an hour back.
+TEST(OncoreEngine, ReportedTimeJumpsAfterTheGivenSeconds) {
+    EngineOptions common = Common();
+    common.timeJumps = {{2, -3600}, {3, 86400}};
+    OncoreEngine engine(common, Polled(8));
+    const UtcInstant noon = FromCalendar(2024, 2, 29, 12, 0, 0);
+    const int expectedHours[] = {12, 12, 11, 11};
+    const int expectedDays[] = {29, 29, 29, 1};
+    for (int s = 0; s < 4; ++s) {
+        engine.OnSecond(noon + std::chrono::seconds(s));
+        const Bytes m = Ask(engine, "Ea", {0}).at(0).whole;
+        EXPECT_EQ(expectedHours[s], m[8]) << s;
+        EXPECT_EQ(expectedDays[s], m[5]) << s;
+    }
+}
+
 } // namespace receiversim

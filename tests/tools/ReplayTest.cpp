@@ -164,4 +164,22 @@ TEST(Replay, TextCaptureOverAPtyArrivesWithCrLf) {
     close(fd);
 }
 
+// One recorded second a second: from one time message to the next whatever the line's rate (the bytes
+// before the first marker make a second of their own), and the capture again from its start once it ends.
+TEST(Replay, SecondsAtAMarkerSendOneRecordedSecondEachSecond) {
+    Capture capture;
+    capture.body = ToBytes("xx@@Ea111@@Ea22@@Ea3");
+    EngineOptions engine;
+    engine.line.baud = 9600;
+    ReplayEngine replay(engine, capture, true, "@@Ea");
+    UtcInstant edge = FromCalendar(2020, 4, 10, 4, 50, 0);
+    std::vector<std::string> seconds;
+    for (int i = 0; i < 5; ++i) {
+        const Bytes sent = Concat(replay.OnSecond(edge));
+        seconds.emplace_back(sent.begin(), sent.end());
+        edge = edge + std::chrono::seconds(1);
+    }
+    EXPECT_EQ(seconds, (std::vector<std::string>{"xx", "@@Ea111", "@@Ea22", "@@Ea3", "xx"}));
+}
+
 } // namespace receiversim

@@ -25,7 +25,11 @@ constexpr WORD kRegisteredAttributes[] = {51019, 51020, 51026, 51025, 51027};
 // Row heights (rows 0-3) and column widths (columns 0-2) the layout was drawn with; the program sets row
 // 0's height and column 0's width to 0 after loading.
 constexpr LONG kRowHeights[] = {1400, 1200, 1200, 1200};
-constexpr LONG kColWidths[] = {6000, 2500, 2500};
+// Every satellite column is as wide as the others: columns 1 and 2 keep their own widths and the rest take
+// the default, all one width, so that the sixteen fill the dialog's grid (320 dialog units, 480 pixels) but
+// for a margin: 29 pixels each with the grid's 7-pixel characters (stored in thousandths of a character).
+constexpr LONG kSatelliteColWidth = 4200;
+constexpr LONG kColWidths[] = {CGXGridParam::kHeaderColWidth, kSatelliteColWidth, kSatelliteColWidth};
 
 // The printer the layout was drawn for, as that platform kept it: single-byte DEVNAMES (driver "winspool",
 // device "Printer", port "LPT1:") and a single-byte DEVMODE (portrait A4, one copy). They name no printer
@@ -96,6 +100,7 @@ std::unique_ptr<CGXGridParam> BuildSatsEnableLayout() {
     for (DWORD col = 0; col < std::size(kColWidths); ++col) {
         param->m_colWidths.SetAt(col) = kColWidths[col];
     }
+    param->m_nDefaultColWidth = kSatelliteColWidth;
     param->m_abHiddenRows.SetSize(1);
     param->m_abHiddenCols.SetSize(1);
     param->m_bGridLinesAtRightBottom = TRUE; // line mode 1

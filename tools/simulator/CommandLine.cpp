@@ -40,6 +40,7 @@ Receiver:
   --data-bits 7|8, --parity none|odd|even|mark|space
   --offset SECONDS            reported GPS time minus the real clock, e.g. 0.250 or -2
   --delay MS                  the second's messages leave this long after the 1PPS edge (default 150)
+  --jump AFTER:STEP           after AFTER seconds the reported time jumps by STEP whole seconds (repeatable)
   --no-traim, --dgps          Oncore without T-RAIM, with DGPS
   --polled                    the Oncore sends its position message only when asked
   --model-number TEXT, --copyright TEXT, --version TEXT, --revision TEXT
@@ -49,6 +50,8 @@ Receiver:
   --replay FILE               replay a recorded capture instead ('#' lines dropped; text lines sent
                               with CR LF, binary bytes unchanged), paced at --rate
   --loop                      replay again from the start when the capture ends
+  --seconds-at TEXT           send one recorded second a second, from one TEXT (the capture's time
+                              message, e.g. @@Ea) to the next, so that its time keeps step with the 1PPS
   --format auto|text|binary   how to read the capture (default auto)
 
 Connection:
@@ -166,6 +169,18 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
                 return bad(v);
             }
             config.engine.messageDelay = std::chrono::milliseconds(n);
+        } else if (arg == "--jump") {
+            if (!value(v)) {
+                return false;
+            }
+            const std::size_t colon = v.find(':');
+            long after = 0;
+            long step = 0;
+            if (colon == std::string::npos || !ToInteger(v.substr(0, colon), 0, 1'000'000, after) ||
+                !ToInteger(v.substr(colon + 1), -1'000'000'000, 1'000'000'000, step)) {
+                return bad(v);
+            }
+            config.engine.timeJumps.push_back({static_cast<int>(after), step});
         } else if (arg == "--no-traim") {
             config.oncore.traim = false;
         } else if (arg == "--dgps") {
@@ -218,6 +233,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             }
         } else if (arg == "--loop") {
             config.replayLoop = true;
+        } else if (arg == "--seconds-at") {
+            if (!value(config.replaySecondMarker) || config.replaySecondMarker.empty()) {
+                return bad(config.replaySecondMarker);
+            }
         } else if (arg == "--format") {
             if (!value(v)) {
                 return false;
@@ -298,7 +317,8 @@ std::unique_ptr<ReceiverEngine> MakeEngine(const SimulatorConfig& config, std::s
         if (!LoadCapture(config.replayFile, config.replayFormat, capture, error)) {
             return nullptr;
         }
-        return std::make_unique<ReplayEngine>(config.engine, std::move(capture), config.replayLoop);
+        return std::make_unique<ReplayEngine>(config.engine, std::move(capture), config.replayLoop,
+                                              config.replaySecondMarker);
     }
     if (config.protocol == "nmea") {
         return std::make_unique<NmeaEngine>(config.engine);

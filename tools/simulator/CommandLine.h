@@ -21,6 +21,7 @@ struct SimulatorConfig {
     SessionOptions session;
     std::string replayFile;
     bool replayLoop = false;
+    std::string replaySecondMarker;
     CaptureFormat replayFormat = CaptureFormat::Auto;
     bool quiet = false;
     bool help = false;

@@ -45,6 +45,12 @@ std::vector<Emission> ReceiverEngine::OnReceived(ByteSpan bytes, const LineSetti
 }
 
 std::vector<Emission> ReceiverEngine::OnSecond(UtcInstant edge) {
+    for (const EngineOptions::TimeJump& jump : options_.timeJumps) {
+        if (jump.afterSeconds == secondsRun_) {
+            options_.timeOffset += std::chrono::seconds(jump.step);
+            Note("reported time jumps by " + std::to_string(jump.step) + " s");
+        }
+    }
     edge_ = edge;
     inSecond_ = true;
     HandleSecond();

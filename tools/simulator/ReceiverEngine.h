@@ -6,6 +6,7 @@
 #include "tools/simulator/SimTypes.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct EngineOptions {
     double heightMsl = 408.0;       // metres
     int satellites = 9;             // in view, at most 16
     int leapSeconds = 18;           // GPS - UTC
+    // The reported time jumps by `step` whole seconds at the edge that ends this many seconds of running,
+    // as a receiver's time may (a fault, a rollover, a spoofer): for trying the program's maximum correction.
+    struct TimeJump {
+        int afterSeconds = 0;
+        std::int64_t step = 0;
+    };
+    std::vector<TimeJump> timeJumps;
 };
 
 // The dilutions of precision every simulated fix reports.

@@ -70,8 +70,9 @@ bool LoadCapture(const std::string& path, CaptureFormat format, Capture& capture
     return true;
 }
 
-ReplayEngine::ReplayEngine(const EngineOptions& options, Capture capture, bool loop)
-    : ReceiverEngine(WithoutDelay(options)), capture_(std::move(capture)), loop_(loop) {}
+ReplayEngine::ReplayEngine(const EngineOptions& options, Capture capture, bool loop, std::string secondMarker)
+    : ReceiverEngine(WithoutDelay(options)), capture_(std::move(capture)), loop_(loop),
+      secondMarker_(std::move(secondMarker)) {}
 
 void ReplayEngine::HandleBytes(ByteSpan bytes) {
     Note("<- " + Printable(bytes) + " (replaying: ignored)");
@@ -88,7 +89,14 @@ void ReplayEngine::HandleSecond() {
             position_ = 0;
             Note("replay starts again");
         }
-        const std::size_t n = std::min(budget, size - position_);
+        std::size_t n = std::min(budget, size - position_);
+        if (!secondMarker_.empty()) {
+            // Up to the next marker: one recorded second, whatever the line's rate.
+            const auto next = std::search(capture_.body.begin() + static_cast<std::ptrdiff_t>(position_) + 1,
+                                          capture_.body.end(), secondMarker_.begin(), secondMarker_.end());
+            n = static_cast<std::size_t>(next - capture_.body.begin()) - position_;
+            budget = n;
+        }
         const auto from = capture_.body.begin() + static_cast<std::ptrdiff_t>(position_);
         Send(Bytes(from, from + static_cast<std::ptrdiff_t>(n)), "replay bytes " + std::to_string(position_) +
                                                                      "-" + std::to_string(position_ + n - 1) +

@@ -21,7 +21,9 @@ bool LoadCapture(const std::string& path, CaptureFormat format, Capture& capture
 
 class ReplayEngine : public ReceiverEngine {
 public:
-    ReplayEngine(const EngineOptions& options, Capture capture, bool loop);
+    // With a second marker (the bytes that begin the capture's time message, "@@Ea"), each second sends one
+    // recorded second, from one marker to the next, so that the replayed time keeps step with the 1PPS.
+    ReplayEngine(const EngineOptions& options, Capture capture, bool loop, std::string secondMarker = {});
     std::string ProtocolState() const override { return Finished() ? "replay finished" : "replay"; }
     std::string Name() const override { return capture_.text ? "text replay" : "binary replay"; }
     bool Finished() const { return !loop_ && position_ >= capture_.body.size(); }
@@ -29,12 +31,13 @@ public:
 
 protected:
     void HandleBytes(ByteSpan bytes) override;
-    // Each second sends one second's worth of characters at the line rate.
+    // Each second sends one second's worth of characters at the line rate, or one recorded second.
     void HandleSecond() override;
 
 private:
     Capture capture_;
     bool loop_;
+    std::string secondMarker_;
     std::size_t position_ = 0;
 };
 

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -88,13 +93,74 @@ TEST(ClockAccuracyEndToEnd, EverySetAfterTheFirstIsWithinAMillisecondOfTheReceiv
     EXPECT_LE(preempted, 1) << run.log;
 }
 
+// Threads that keep every processor busy for their lifetime, as other programs on a loaded machine do.
+class CpuHog {
+public:
+    explicit CpuHog(unsigned threads) {
+        for (unsigned i = 0; i < threads; ++i) {
+            m_threads.emplace_back([this] {
+                std::uint64_t spin = 0;
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                    spin = spin * 6364136223846793005ULL + 1;
+                }
+                m_sink.fetch_add(spin, std::memory_order_relaxed);
+            });
+        }
+    }
+    ~CpuHog() {
+        m_stop = true;
+        for (std::thread& t : m_threads) {
+            t.join();
+        }
+    }
+    CpuHog(const CpuHog&) = delete;
+    CpuHog& operator=(const CpuHog&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::uint64_t> m_sink{0};
+    std::vector<std::thread> m_threads;
+};
+
+// On a loaded machine the program starts slowly and reads its port late, so the first edges it sees may be
+// stamped when the read came rather than when the edge did. No set may come from such an edge: from the
+// first on, every set is within a millisecond of the simulator's pulse (a pulse the simulator itself sent
+// late, which it logs, counts from when it went out).
+TEST(ClockAccuracyEndToEnd, UnderACpuHogNoSetIsOffByMoreThanAMillisecondTheFirstIncluded) {
+    constexpr std::int64_t kPunctualUs = 200;
+    ProgramRun run;
+    {
+        const CpuHog hog(4 * std::max(1u, std::thread::hardware_concurrency()));
+        run = RunProgram(testsupport::ScratchDir() / "accuracy-hog", "Motorola Binary",
+                         {"--protocol", "oncore", "--channels", "12", "--rate", "9600", "--offset", "2.750",
+                          "--satellites", "8"},
+                         {}, 8, 90s);
+    }
+    ASSERT_TRUE(run.running) << run.log;
+    ASSERT_GE(run.steps.size(), 3u) << run.log;
+    const auto pulses = PulseTimings(run.simulatorLog);
+    int measured = 0;
+    for (std::size_t i = 0; i < run.steps.size(); ++i) {
+        const PulseTiming pulse = PulseBefore(pulses, run.steps[i].realMicrosOfDay);
+        if (pulse.sending > kPunctualUs) {
+            continue;
+        }
+        ++measured;
+        const std::int64_t errorUs = std::llabs(run.steps[i].offsetUs - 2'750'000 + pulse.late);
+        EXPECT_LE(errorUs, 1000) << "set " << i << "\n" << run.log;
+    }
+    EXPECT_GE(measured, 3) << "the simulator's pulse was seldom sent at once\n" << run.log;
+}
+
 // A receiver with a 10-bit week count: the shared Oncore capture was recorded in 2020 and dates its
-// messages 2000-08-25. Replayed with its 1PPS, it must set the clock to 2020, never twenty years back.
+// messages 2000-08-25. Replayed with its 1PPS, one recorded second a second (so that its time keeps step
+// with the pulses, as the clock setting requires), it must set the clock to 2020, never twenty years back.
 TEST(ClockAccuracyEndToEnd, AReplayedRolloverCaptureSetsTheClockTo2020) {
     REQUIRE_SHARED_FIXTURES();
     const fs::path capture = testsupport::SharedFixturesDir() / "receiver-captures" / "oncore-binary.log";
     const ProgramRun run = RunProgram(testsupport::ScratchDir() / "rollover", "Motorola Binary Rx Only",
-                                      {"--replay", capture.string(), "--loop", "--rate", "9600"}, {}, 3, 60s);
+                                      {"--replay", capture.string(), "--loop", "--rate", "9600", "--seconds-at", "@@Ea"}, {}, 3,
+                                      60s);
     ASSERT_TRUE(run.running) << run.log;
     ASSERT_GE(run.steps.size(), 3u) << run.log;
     for (const ClockStepLine& step : run.steps) {

@@ -289,6 +289,52 @@ TEST_F(EditTest, VerticalScrollBarScrollsByMessagesCaretAndUser) {
     EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
 }
 
+// A log window appends at its end and drops its first line: the horizontal range follows the widest line
+// through both (the lines measured before are not measured again, but they still count), and a new font
+// measures them all anew.
+TEST_F(EditTest, HorizontalRangeFollowsTheWidestLineAsALogGrowsAndShrinks) {
+    HWND edit = Multi(WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL | ES_READONLY, u"");
+    auto horizontalMax = [edit] {
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_ALL;
+        GetScrollInfo(edit, SB_HORZ, &si);
+        return si.nMax;
+    };
+    auto append = [edit](const std::u16string& line) {
+        const int end = GetWindowTextLengthW(edit);
+        SendMessageW(edit, EM_SETSEL, end, end);
+        SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+    };
+    append(u"short\r\n");
+    const int narrow = horizontalMax();
+    append(std::u16string(80, u'W') + u"\r\n");
+    const int wide = horizontalMax();
+    EXPECT_GT(wide, narrow);
+    for (int i = 0; i < 20; ++i) {
+        append(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u"\r\n");
+    }
+    EXPECT_EQ(horizontalMax(), wide);
+    // The first two lines go: the wide one with them.
+    for (int i = 0; i < 2; ++i) {
+        const int first = static_cast<int>(SendMessageW(edit, EM_LINELENGTH, 0, 0));
+        SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
+        SendMessageW(edit, EM_SETSEL, 0, first + 2);
+        SendMessageW(edit, WM_CLEAR, 0, 0);
+        SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+    }
+    EXPECT_LT(horizontalMax(), wide);
+    append(std::u16string(80, u'W') + u"\r\n");
+    EXPECT_EQ(horizontalMax(), wide);
+    // A larger font widens every line.
+    HFONT big = CreateFontW(-30, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+    append(u"x\r\n");
+    EXPECT_GT(horizontalMax(), wide);
+    DestroyWindow(edit);
+    DeleteObject(big);
+}
+
 TEST_F(EditTest, DialogCodesAndColourMessages) {
     HWND single = Single();
     HWND multi = Multi(ES_WANTRETURN);

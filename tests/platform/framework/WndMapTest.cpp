@@ -79,6 +79,28 @@ TEST_F(WndMapTest, FromHandleAnswersTemporariesUntilIdleCleanup) {
     ::DestroyWindow(raw);
 }
 
+// A modal loop runs no idle cleanup, and each paint in it wraps a new device context: the wrappers of those
+// released since go before they pile up, the ones of live handles stay.
+TEST_F(WndMapTest, TemporaryDCsOfReleasedHandlesGoWithoutAnIdle) {
+    HWND raw = ::CreateWindowExW(0, RawClass(), u"raw", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(raw, nullptr);
+    AfxDeleteTempMaps();
+    HDC live = ::GetDC(raw);
+    CDC* kept = CDC::FromHandle(live);
+    for (int i = 0; i < 1000; ++i) {
+        HDC dc = ::GetDC(raw);
+        ASSERT_NE(CDC::FromHandle(dc), nullptr);
+        ::ReleaseDC(raw, dc);
+    }
+    EXPECT_LT(CDC::TemporaryCount(), 130u);
+    EXPECT_EQ(CDC::FromHandle(live), kept);
+    EXPECT_EQ(kept->m_hDC, live);
+    ::ReleaseDC(raw, live);
+    AfxDeleteTempMaps();
+    ::DestroyWindow(raw);
+}
+
 TEST_F(WndMapTest, SubclassedWindowTriesTheMapFirstThenTheOldProcedure) {
     HWND raw = ::CreateWindowExW(0, RawClass(), u"raw", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
                                  nullptr, nullptr);

@@ -4,6 +4,9 @@
 #include "platform/base/CTime.h"
 
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 using namespace system_test;
@@ -105,6 +108,31 @@ TEST(SimulatedClock, OffsetFileLinesAreExactAndANewStartResumesTheLastOffset) {
     auto again = SimulatedOver(base, file);
     const UtcInstant now = again->Now();
     EXPECT_EQ(MicrosecondsBetween(now, base->Now()), -255400);
+}
+
+// Another process that appends a line to the offset file steps the clock, as an outside program may step a
+// real one; the clock's own sets after it go on from there.
+TEST(SimulatedClock, ALineAnotherProcessAppendsStepsTheClock) {
+    ScratchDir dir;
+    const std::string file = dir / "clock.log";
+    auto base = std::make_shared<ManualClock>(Utc(2026, 12, 10, 12, 0, 1, 250));
+    auto clock = SimulatedOver(base, file);
+    ScopedSystemClock installed(clock);
+    const SYSTEMTIME st = Fields(2026, 12, 10, 12, 0, 4, 0);
+    ASSERT_TRUE(SetSystemTime(&st));
+
+    {
+        std::ofstream outside(file, std::ios::app);
+        outside << "jumped offset=+602.750000\n";
+    }
+    // Read within a quarter of a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(MicrosecondsBetween(clock->Now(), base->Now()), 602'750'000);
+
+    ASSERT_TRUE(SetSystemTime(&st));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(MicrosecondsBetween(clock->Now(), base->Now()), 2'750'000)
+        << "its own line is not taken as new";
 }
 
 TEST(SimulatedClock, AFailedOffsetFileWriteFailsTheSetAndKeepsTheOffset) {

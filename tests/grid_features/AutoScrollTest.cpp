@@ -1,0 +1,127 @@
+// Auto-scroll on a clock and a cursor the test moves: one line per step at first, the delay between steps
+// shrinking with the cursor's distance beyond the cells and then the lines per step growing; what stops it
+// and what does not; the held key repeated in key mode.
+#include "grid_features/CGXAutoScrollPlugin.h"
+#include "tests/grid/GridEngineTestSupport.h"
+
+namespace gridtest {
+namespace {
+
+struct FakeAutoScroll : CGXAutoScrollPlugin {
+    using CGXAutoScrollPlugin::CGXAutoScrollPlugin;
+    DWORD Now() override { return now; }
+    POINT CursorPos() override { return cursor; }
+    DWORD now = 1000;
+    POINT cursor{200, 150};
+};
+
+struct AutoScrollTest : EngineFixture {
+    void SetUp() override {
+        Init(1000, 9);
+        plugin = new FakeAutoScroll(&grid);
+        grid.SetAutoScrollPlugin(plugin); // the grid owns it
+    }
+    void Tick() { grid.SendMessage(WM_TIMER, CGXGridCore::kAutoScrollTimerId); }
+    // Moves the clock just past the step delay and ticks.
+    void Step() {
+        plugin->now += static_cast<DWORD>(plugin->StepDelay()) + 1;
+        Tick();
+    }
+    BOOL Stopped() const { return grid.m_autoScroll.stop; }
+    FakeAutoScroll* plugin = nullptr;
+};
+
+TEST_F(AutoScrollTest, TheDelayShrinksWithTheCursorsDistanceThenTheSpeedGrows) {
+    plugin->cursor = POINT{200, 330}; // 30 pixels below the 300-pixel grid
+    grid.StartAutoScroll(FALSE, TRUE, FALSE);
+    Tick(); // takes the request and steps at once
+    EXPECT_EQ(grid.GetTopRow(), 2u);
+    EXPECT_EQ(plugin->StepDelay(), 77); // 80 - 30 / 5 / 2
+    EXPECT_EQ(plugin->Speed(), 1);
+
+    plugin->now += 50; // within the delay: no step
+    Tick();
+    EXPECT_EQ(grid.GetTopRow(), 2u);
+
+    std::vector<int> delays;
+    while (plugin->Speed() == 1) {
+        Step();
+        delays.push_back(plugin->StepDelay());
+    }
+    ASSERT_EQ(delays.size(), 26u);
+    EXPECT_EQ(delays.front(), 74);
+    EXPECT_EQ(delays[delays.size() - 2], 2);
+    EXPECT_EQ(delays.back(), 0); // would have gone below 0: the speed grows instead
+    EXPECT_EQ(plugin->Speed(), 3);
+    EXPECT_EQ(grid.GetTopRow(), 28u); // one row per step so far
+    Step();
+    EXPECT_EQ(plugin->Speed(), 5);
+    for (int i = 0; i < 40; ++i) {
+        Step();
+    }
+    EXPECT_EQ(plugin->Speed(), 80);
+    const ROWCOL top = grid.GetTopRow();
+    Step();
+    EXPECT_EQ(grid.GetTopRow(), top + 8); // speed / 10 rows a step
+
+    // The cursor coming closer slows it down again; level with the cells nothing scrolls.
+    plugin->cursor.y = 310;
+    Step();
+    EXPECT_EQ(plugin->StepDelay(), 80);
+    EXPECT_EQ(plugin->Speed(), 1);
+    plugin->cursor.y = 150;
+    const ROWCOL still = grid.GetTopRow();
+    Step();
+    EXPECT_EQ(grid.GetTopRow(), still);
+    EXPECT_FALSE(Stopped());
+}
+
+TEST_F(AutoScrollTest, ReleasesOtherKeysCancelModeAndLostFocusStopItTheHeldKeyDoesNot) {
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        BOOL focusChanging;
+        BOOL stops;
+    } cases[] = {
+        {"the held key", WM_KEYDOWN, VK_DOWN, FALSE, FALSE},
+        {"Esc", WM_KEYDOWN, VK_ESCAPE, FALSE, TRUE},
+        {"another key", WM_KEYDOWN, 'A', FALSE, TRUE},
+        {"the key released", WM_KEYUP, VK_DOWN, FALSE, TRUE},
+        {"the button released", WM_LBUTTONUP, 0, FALSE, TRUE},
+        {"cancel mode", WM_CANCELMODE, 0, FALSE, TRUE},
+        {"the focus lost", WM_KILLFOCUS, 0, FALSE, TRUE},
+        {"the grid moving the focus", WM_KILLFOCUS, 0, TRUE, FALSE},
+    };
+    for (const Case& c : cases) {
+        grid.StartAutoScroll(FALSE, TRUE, FALSE, -1, TRUE, VK_DOWN, 0x50);
+        Tick();
+        grid.SetFocusChangeInProgress(c.focusChanging);
+        grid.SendMessage(c.message, c.wParam, 0);
+        grid.SetFocusChangeInProgress(FALSE);
+        EXPECT_EQ(Stopped(), c.stops) << c.what;
+        grid.SendMessage(WM_CANCELMODE);
+    }
+}
+
+TEST_F(AutoScrollTest, KeyModeRepeatsTheHeldKeyOnceTheDelayFellBelowForty) {
+    grid.SetCurrentCell(5, 2);
+    grid.StartAutoScroll(FALSE, TRUE, FALSE, -1, TRUE, VK_DOWN, 0x50);
+    Tick();
+    for (int i = 0; i < 10; ++i) {
+        Step();
+    }
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    grid.GetCurrentCell(row, col);
+    EXPECT_EQ(row, 5u); // the delay went 80, 76, ... 40: no key yet
+    for (int i = 0; i < 4; ++i) {
+        Step();
+    }
+    grid.GetCurrentCell(row, col);
+    EXPECT_EQ(row, 9u);
+    EXPECT_FALSE(Stopped());
+}
+
+} // namespace
+} // namespace gridtest

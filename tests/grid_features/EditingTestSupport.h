@@ -1,0 +1,132 @@
+// The world of the editing features' tests (clipboard, data exchange, direct copy and move, find and replace,
+// resize to fit): the engine tests' grid at its fixed metrics, made by the library's complete factory (edit
+// cells, every feature), with helpers for values, the undo list, the clipboard and message boxes.
+#pragma once
+
+#include "grid/CGXGridParam.h"
+#include "grid/CGXRangeList.h"
+#include "grid/CGXStyle.h"
+#include "grid_features/CGXCommand.h"
+#include "grid_features/CGXControlFactory.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/display/MessageBox.h"
+#include "tests/grid/GridEngineTestSupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gridtest {
+
+// Records the searches that found nothing instead of beeping.
+class EditingGrid : public TestGrid {
+public:
+    void OnTextNotFound(LPCTSTR text) override { notFound.emplace_back(text); }
+    std::vector<std::u16string> notFound;
+};
+
+// The library started with its complete factory before the grid is made: a grid takes its features when it
+// is constructed.
+struct DefaultLibraryStarted {
+    DefaultLibraryStarted() { InitGridLibraryDefault(); }
+};
+
+struct EditingFixture : ::testing::Test {
+    EditingFixture() : host(&grid, 600, 400) {}
+    void SetUp() override {
+        grid.Initialize();
+        grid.SetRowCount(12);
+        grid.SetColCount(12);
+        ForgetHistory();
+        previous = DisplaySetMessageBoxResponder([this](HWND, const std::u16string&, const std::u16string& text, UINT) {
+            boxes.push_back(text);
+            return answer;
+        });
+        ClearClipboard();
+    }
+    void TearDown() override {
+        DisplaySetMessageBoxResponder(previous);
+        ClipboardSetMirror(nullptr);
+        ClearClipboard();
+        AfxDeleteTempMaps();
+    }
+
+    void Set(ROWCOL row, ROWCOL col, const char16_t* text) {
+        grid.SetValueRange(CGXRange(row, col, row, col), text);
+    }
+    std::u16string Value(ROWCOL row, ROWCOL col) { return grid.GetValueRowCol(row, col).GetString(); }
+    // The block's values row by row, cells joined by "|" and rows by "/".
+    std::u16string Block(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
+        std::u16string out;
+        for (ROWCOL row = top; row <= bottom; ++row) {
+            for (ROWCOL col = left; col <= right; ++col) {
+                out += Value(row, col) + (col < right ? u"|" : u"");
+            }
+            out += row < bottom ? u"/" : u"";
+        }
+        return out;
+    }
+    void Select(std::initializer_list<CGXRange> ranges) {
+        CGXRangeList& selected = grid.GetParam()->m_selectedRanges;
+        selected.DeleteAll();
+        for (const CGXRange& range : ranges) {
+            selected.AddRange(new CGXRange(range));
+        }
+    }
+    CObList& UndoList() { return grid.GetParam()->GetUndoList(); }
+    // The test's arrangement is no step the user could undo.
+    void ForgetHistory() {
+        for (CObList* list : {&UndoList(), &grid.GetParam()->GetRedoList()}) {
+            while (!list->IsEmpty()) {
+                delete static_cast<CObject*>(list->RemoveHead());
+            }
+        }
+    }
+    std::u16string LastUndoName() {
+        if (UndoList().IsEmpty()) {
+            return u"(none)";
+        }
+        return static_cast<CGXCommand*>(static_cast<CObject*>(UndoList().GetHead()))->GetName();
+    }
+
+    static void ClearClipboard() {
+        if (::OpenClipboard(nullptr)) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+    }
+    // The clipboard's Unicode text up to its NUL; "(none)" without it.
+    static std::u16string ClipboardText() {
+        std::u16string text = u"(none)";
+        if (::OpenClipboard(nullptr)) {
+            if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<LPCWSTR>(::GlobalLock(data));
+                ::GlobalUnlock(data);
+            }
+            ::CloseClipboard();
+        }
+        return text;
+    }
+    // Text on the clipboard as another program would leave it.
+    static void PutClipboardText(const std::u16string& text) {
+        ASSERT_TRUE(::OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+        auto* units = static_cast<WCHAR*>(::GlobalLock(block));
+        std::copy(text.begin(), text.end(), units);
+        units[text.size()] = 0;
+        ::GlobalUnlock(block);
+        ::SetClipboardData(CF_UNICODETEXT, block);
+        ::CloseClipboard();
+    }
+    static bool ClipboardHas(UINT format) { return ::IsClipboardFormatAvailable(format) != FALSE; }
+
+    DefaultLibraryStarted started;
+    EditingGrid grid;
+    GridHost host;
+    MessageBoxResponder previous;
+    std::vector<std::u16string> boxes;
+    int answer = IDOK;
+};
+
+} // namespace gridtest

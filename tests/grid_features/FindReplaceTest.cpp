@@ -1,0 +1,193 @@
+// Find and replace: Find Next searches the current cell and then the current column only (never wrapping,
+// never the headers, never a disabled cell), with or without the case; Replace All keeps the case of what it
+// leaves and is one undo step; the dialog: one at a time, its commands reach the grid, it goes with its grid.
+#include "grid/CGXFindReplaceInfo.h"
+#include "grid/GridResourceIds.h"
+#include "platform/commdlg/CommDlg.h"
+#include "platform/framework/CFindReplaceDialog.h"
+#include "tests/grid_features/EditingTestSupport.h"
+
+#include <string>
+
+namespace gridtest {
+namespace {
+
+struct FindReplaceTest : EditingFixture {
+    void SetUp() override {
+        EditingFixture::SetUp();
+        Set(2, 3, u"apple");
+        Set(5, 3, u"Pineapple");
+        Set(8, 3, u"APPLE pie");
+        ForgetHistory();
+    }
+    void TearDown() override {
+        if (CFindReplaceDialog* dialog = GXGetFindReplaceInfo().m_pFindReplaceDlg) {
+            dialog->DestroyWindow();
+        }
+        EditingFixture::TearDown();
+    }
+    std::string Current() {
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        return grid.GetCurrentCell(row, col) ? std::to_string(row) + "," + std::to_string(col) : "none";
+    }
+    // Finds down from the current cell; the cell it ends on.
+    std::string FindNext(const char16_t* text, BOOL matchCase = FALSE, BOOL down = TRUE) {
+        grid.SetFindText(text, down, matchCase);
+        return Current();
+    }
+    // Delivers what was posted (a dialog closes by a posted Cancel).
+    static void Pump() {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    // The open dialog's text field and command button, as the user would use them.
+    static void DialogCommand(CFindReplaceDialog* dialog, const char16_t* find, const char16_t* replace, int button) {
+        ::SetDlgItemTextW(dialog->GetSafeHwnd(), edt1, find);
+        if (replace) {
+            ::SetDlgItemTextW(dialog->GetSafeHwnd(), edt2, replace);
+        }
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    }
+};
+
+TEST_F(FindReplaceTest, FindNextGoesDownTheColumnWithoutWrappingRound) {
+    ASSERT_TRUE(grid.SetCurrentCell(2, 3));
+    EXPECT_EQ(FindNext(u"apple"), "2,3") << "the current cell's own text first";
+    EXPECT_EQ(FindNext(u"apple"), "5,3");
+    EXPECT_EQ(FindNext(u"apple"), "8,3") << "without the case, APPLE is apple";
+    EXPECT_TRUE(grid.notFound.empty());
+    EXPECT_EQ(FindNext(u"apple"), "8,3");
+    EXPECT_EQ(grid.notFound, std::vector<std::u16string>{u"apple"}) << "nothing below the last: a beep, no wrap";
+}
+
+TEST_F(FindReplaceTest, MatchCaseDisabledCellsAndTheOtherColumnsAreLeftOut) {
+    CGXStyle disabled;
+    disabled.SetEnabled(FALSE);
+    grid.SetStyleRange(CGXRange(5, 3, 5, 3), &disabled);
+    Set(3, 4, u"apple"); // another column
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+    EXPECT_EQ(FindNext(u"APPLE", TRUE), "8,3") << "only the upper-case one, past the disabled cell";
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+    EXPECT_EQ(FindNext(u"apple"), "2,3");
+    EXPECT_EQ(FindNext(u"apple"), "8,3");
+}
+
+TEST_F(FindReplaceTest, SearchingUpEndsAtRowOneAndNeverSearchesTheHeaders) {
+    ASSERT_TRUE(grid.SetCurrentCell(9, 3));
+    EXPECT_EQ(FindNext(u"apple", FALSE, FALSE), "8,3");
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+    EXPECT_EQ(FindNext(u"C", FALSE, FALSE), "1,3") << "the column header is C";
+    EXPECT_EQ(grid.notFound.size(), 1u);
+}
+
+TEST_F(FindReplaceTest, ReplaceAllKeepsTheCaseOfWhatItLeavesAndIsOneUndoStep) {
+    Set(4, 3, u"aBcD abc");
+    Set(6, 3, u"ABC");
+    ForgetHistory();
+    ASSERT_TRUE(grid.SetCurrentCell(4, 3));
+    grid.OnReplaceAll(u"bc", u"Xy", FALSE);
+    EXPECT_EQ(Value(4, 3), u"aXyD aXy");
+    EXPECT_EQ(Value(6, 3), u"AXy");
+    EXPECT_EQ(UndoList().GetCount(), 1);
+    EXPECT_EQ(LastUndoName(), u"Replace All");
+    ASSERT_TRUE(grid.Undo());
+    EXPECT_EQ(Value(4, 3), u"aBcD abc");
+    EXPECT_EQ(Value(6, 3), u"ABC");
+
+    grid.OnReplaceAll(u"BC", u"-", TRUE);
+    EXPECT_EQ(Value(4, 3), u"aBcD abc") << "match case: not this one";
+    EXPECT_EQ(Value(6, 3), u"A-");
+}
+
+TEST_F(FindReplaceTest, ReplaceAllStartsAtTheCurrentRowAndReplacingNothingLeavesNoStep) {
+    ASSERT_TRUE(grid.SetCurrentCell(3, 3));
+    grid.OnReplaceAll(u"apple", u"pear", FALSE);
+    EXPECT_EQ(Block(2, 3, 8, 3), u"apple///Pinepear///pear pie");
+    ForgetHistory();
+    grid.OnReplaceAll(u"plum", u"pear", FALSE);
+    EXPECT_EQ(UndoList().GetCount(), 0);
+    EXPECT_EQ(grid.notFound, std::vector<std::u16string>{u"plum"});
+}
+
+TEST_F(FindReplaceTest, ReplaceAllReplacesCellsOfAnyLength) {
+    // A static cell: replaced by the feature itself, not by an edit.
+    CGXStyle statics;
+    statics.SetControlId(IDS_GRID_CTRL_STATIC);
+    grid.SetStyleRange(CGXRange(10, 3, 10, 3), &statics);
+    const std::u16string longText(1500, u'a');
+    Set(10, 3, longText.c_str());
+    ASSERT_TRUE(grid.SetCurrentCell(10, 3));
+    grid.OnReplaceAll(u"a", u"bc", TRUE);
+    std::u16string expected;
+    for (int i = 0; i < 1500; ++i) {
+        expected += u"bc";
+    }
+    EXPECT_EQ(Value(10, 3), expected) << "3000 characters, past any fixed buffer";
+}
+
+TEST_F(FindReplaceTest, ReplaceReplacesTheHitAndGoesOnToTheNext) {
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+    grid.OnReplaceSel(u"apple", TRUE, FALSE, u"pear");
+    EXPECT_EQ(Current(), "2,3") << "the first press finds";
+    grid.OnReplaceSel(u"apple", TRUE, FALSE, u"pear");
+    EXPECT_EQ(Current(), "5,3") << "the next replaces and finds again";
+    ASSERT_TRUE(grid.TransferCurrentCell());
+    EXPECT_EQ(Value(2, 3), u"pear");
+}
+
+TEST_F(FindReplaceTest, TheDialogsCommandsDriveTheGridAndOneDialogIsOpenAtATime) {
+    ASSERT_TRUE(grid.SetCurrentCell(5, 3));
+    grid.ShowFindReplaceDialog(TRUE);
+    CGXFindReplaceInfo& info = GXGetFindReplaceInfo();
+    CFindReplaceDialog* find = info.m_pFindReplaceDlg;
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(info.m_bFindOnly);
+    EXPECT_EQ(find->GetFindString(), CString(u"Pineapple")) << "the current cell's text is proposed";
+    const HWND findWindow = find->GetSafeHwnd();
+
+    grid.ShowFindReplaceDialog(FALSE);
+    Pump();
+    EXPECT_FALSE(::IsWindow(findWindow)) << "the find dialog went";
+    CFindReplaceDialog* replace = info.m_pFindReplaceDlg;
+    ASSERT_NE(replace, nullptr);
+    EXPECT_FALSE(info.m_bFindOnly);
+
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+    DialogCommand(replace, u"apple", u"pear", psh2);
+    EXPECT_EQ(Block(2, 3, 8, 3), u"pear///Pinepear///pear pie");
+    EXPECT_EQ(LastUndoName(), u"Replace All");
+
+    DialogCommand(replace, u"pie", nullptr, IDOK);
+    EXPECT_EQ(Current(), "8,3") << "Find Next";
+
+    const HWND replaceWindow = replace->GetSafeHwnd();
+    replace->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_FALSE(::IsWindow(replaceWindow));
+    EXPECT_EQ(info.m_pFindReplaceDlg, nullptr);
+}
+
+TEST_F(FindReplaceTest, ADialogGoesWithTheGridItWasOpenedFor) {
+    {
+        EditingGrid other;
+        GridHost otherHost(&other);
+        other.Initialize();
+        other.SetRowCount(3);
+        other.SetColCount(3);
+        other.ShowFindReplaceDialog(TRUE);
+        ASSERT_NE(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr);
+        const HWND dialog = GXGetFindReplaceInfo().m_pFindReplaceDlg->GetSafeHwnd();
+        grid.DestroyWindow();
+        EXPECT_TRUE(::IsWindow(dialog)) << "another grid's window leaves it open";
+        other.DestroyWindow();
+        Pump();
+        EXPECT_FALSE(::IsWindow(dialog));
+        EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr);
+    }
+}
+
+} // namespace
+} // namespace gridtest
