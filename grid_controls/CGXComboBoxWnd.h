@@ -127,6 +127,12 @@ protected:
     void FillFromChoices(const CGXStyle& style);
     // Measures the text height of the style's font once.
     void CacheTextHeight(const CGXStyle& style);
+    // The text height of the window's font, measured in the DC.
+    void MeasureWindowFont(CDC* dc);
+    // The edited cell's inner rectangle cut to the selection field (one text line by the style's vertical
+    // alignment when the height follows the font) and grown by the frame margin unless the frame is inside;
+    // returns the selection field's height.
+    int FitSelectionField(CRect& r, const CGXStyle& style);
     void DrawActive(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
                     const CGXStyle* standardStyle);
     void DrawOwnerDrawnCell(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,

@@ -118,6 +118,35 @@ void CGXComboBoxWnd::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, con
     }
 }
 
+void CGXComboBoxWnd::MeasureWindowFont(CDC* dc) {
+    CFont* old = dc->SelectObject(&m_font);
+    TEXTMETRICW metrics{};
+    dc->GetTextMetrics(&metrics);
+    m_nTextHeight = metrics.tmHeight;
+    if (old) {
+        dc->SelectObject(old);
+    }
+}
+
+int CGXComboBoxWnd::FitSelectionField(CRect& r, const CGXStyle& style) {
+    int height = r.Height();
+    if (m_bFitHeightToFont) {
+        const int selection = std::min(m_nTextHeight + 2, height);
+        if (style.GetVerticalAlignment() == kTextVCenter) {
+            r.top += (height - selection) / 2;
+        } else if (style.GetVerticalAlignment() == kTextBottom) {
+            r.top = r.bottom - selection - 2;
+        }
+        height = selection;
+        r.bottom = r.top + height;
+    }
+    if (m_bInnerFrame) {
+        return height - 2 * m_nFrameMargin;
+    }
+    r.InflateRect(0, m_nFrameMargin);
+    return height;
+}
+
 void CGXComboBoxWnd::DrawActive(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
                                 const CGXStyle* standardStyle) {
     int selStart = 0;
@@ -138,35 +167,11 @@ void CGXComboBoxWnd::DrawActive(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL co
 
     DrawBackground(dc, rect, cached, TRUE);
     CRect r = CGXControl::GetInnerRect(row, col, &rect, &cached);
-    {
-        CFont* old = dc->SelectObject(&m_font);
-        TEXTMETRICW metrics{};
-        dc->GetTextMetrics(&metrics);
-        m_nTextHeight = metrics.tmHeight;
-        if (old) {
-            dc->SelectObject(old);
-        }
-    }
+    MeasureWindowFont(dc);
     m_rgbBackground = background;
     SetFont(&m_font, TRUE);
 
-    int height = r.Height();
-    if (m_bFitHeightToFont) {
-        const int selection = std::min(m_nTextHeight + 2, height);
-        if (cached.GetVerticalAlignment() == kTextVCenter) {
-            r.top += (height - selection) / 2;
-        } else if (cached.GetVerticalAlignment() == kTextBottom) {
-            r.top = r.bottom - selection - 2;
-        }
-        height = selection;
-        r.bottom = r.top + height;
-    }
-    int selectionHeight = height;
-    if (m_bInnerFrame) {
-        selectionHeight = height - 2 * m_nFrameMargin;
-    } else {
-        r.InflateRect(0, m_nFrameMargin);
-    }
+    const int selectionHeight = FitSelectionField(r, cached);
     ExcludeRectFromPaint(r);
     r.bottom += std::min(GetCount(), kDroppedLines) * (m_nTextHeight + 2 * m_nFrameMargin + 2);
 
@@ -190,21 +195,7 @@ void CGXComboBoxWnd::DrawActive(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL co
     SetEditSelection(selStart, selEnd);
     ShowWindow(SW_SHOW);
 
-    // Under the frozen rows or columns only the part the cell shows is painted.
-    const BOOL underRows = row > m_pGrid->GetFrozenRows() && row < m_pGrid->GetTopRow();
-    const BOOL underCols = col > m_pGrid->GetFrozenCols() && col < m_pGrid->GetLeftCol();
-    if (underRows || underCols) {
-        CRect gridArea;
-        m_pGrid->GetGridRect(gridArea);
-        CRect shown;
-        shown.IntersectRect(&rect, &gridArea);
-        shown.OffsetRect(-window.left, -window.top);
-        ValidateRect(&shown);
-        CRect clip;
-        dc->GetClipBox(&clip);
-        clip.OffsetRect(-window.left, -window.top);
-        InvalidateRect(&clip, TRUE);
-    }
+    PaintOnlyShownPartUnderFrozenLines(*this, m_pGrid, dc, rect, row, col, window.TopLeft());
     UpdateWindow();
     CGXControl::Draw(dc, rect, row, col, style, standardStyle);
 }

@@ -225,21 +225,7 @@ void CGXListBox::DrawActive(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, c
     MoveWindow(&r, FALSE);
     ShowWindow(SW_SHOW);
 
-    // Under the frozen rows or columns only the part the cell shows is painted.
-    const BOOL underRows = row > m_pGrid->GetFrozenRows() && row < m_pGrid->GetTopRow();
-    const BOOL underCols = col > m_pGrid->GetFrozenCols() && col < m_pGrid->GetLeftCol();
-    if (underRows || underCols) {
-        CRect grid;
-        m_pGrid->GetGridRect(grid);
-        CRect shown;
-        shown.IntersectRect(&rect, &grid);
-        shown.OffsetRect(-r.left, -r.top);
-        ValidateRect(&shown);
-        CRect clip;
-        dc->GetClipBox(&clip);
-        clip.OffsetRect(-r.left, -r.top);
-        InvalidateRect(&clip, TRUE);
-    }
+    PaintOnlyShownPartUnderFrozenLines(*this, m_pGrid, dc, rect, row, col, r.TopLeft());
     UpdateWindow();
     CWnd* grid = GetGridWnd();
     if (grid && ::GetFocus() == grid->GetSafeHwnd()) {

@@ -68,15 +68,7 @@ void CGXTabbedComboBoxWnd::DrawActiveTabbed(CDC* dc, const RECT& rect, ROWCOL ro
     m_rgbBackground = m_rgbCellBackground;
 
     CRect r = CGXControl::GetInnerRect(row, col, &rect, &cached);
-    {
-        CFont* old = dc->SelectObject(&m_font);
-        TEXTMETRICW metrics{};
-        dc->GetTextMetrics(&metrics);
-        m_nTextHeight = metrics.tmHeight;
-        if (old) {
-            dc->SelectObject(old);
-        }
-    }
+    MeasureWindowFont(dc);
     SetFont(&m_font, FALSE);
     // The window covers the grid lines above and left of the cell.
     if (m_pGrid->LinesOn(FALSE)) {
@@ -85,23 +77,7 @@ void CGXTabbedComboBoxWnd::DrawActiveTabbed(CDC* dc, const RECT& rect, ROWCOL ro
     if (m_pGrid->LinesOn(TRUE)) {
         r.left -= 1;
     }
-    int height = r.Height();
-    if (m_bFitHeightToFont) {
-        const int selection = std::min(m_nTextHeight + 2, height);
-        if (cached.GetVerticalAlignment() == kTextVCenter) {
-            r.top += (height - selection) / 2;
-        } else if (cached.GetVerticalAlignment() == kTextBottom) {
-            r.top = r.bottom - selection - 2;
-        }
-        height = selection;
-        r.bottom = r.top + height;
-    }
-    int selectionHeight = height;
-    if (m_bInnerFrame) {
-        selectionHeight = height - 2 * m_nFrameMargin;
-    } else {
-        r.InflateRect(0, m_nFrameMargin);
-    }
+    const int selectionHeight = FitSelectionField(r, cached);
     ExcludeRectFromPaint(r);
     r.bottom += std::min(GetCount(), kDroppedLines) * (m_nTextHeight + 2) + 3;
 

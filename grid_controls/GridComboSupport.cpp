@@ -69,6 +69,25 @@ int MeasureCellTextHeight(CGXGridCore* grid, const CGXStyle& style, int* externa
     return metrics.tmHeight;
 }
 
+void PaintOnlyShownPartUnderFrozenLines(CWnd& window, CGXGridCore* grid, CDC* dc, const RECT& cell, ROWCOL row,
+                                        ROWCOL col, POINT windowOrigin) {
+    const BOOL underRows = row > grid->GetFrozenRows() && row < grid->GetTopRow();
+    const BOOL underCols = col > grid->GetFrozenCols() && col < grid->GetLeftCol();
+    if (!underRows && !underCols) {
+        return;
+    }
+    CRect cellArea;
+    grid->GetGridRect(cellArea);
+    CRect shown;
+    shown.IntersectRect(&cell, &cellArea);
+    shown.OffsetRect(-windowOrigin.x, -windowOrigin.y);
+    window.ValidateRect(&shown);
+    CRect clip;
+    dc->GetClipBox(&clip);
+    clip.OffsetRect(-windowOrigin.x, -windowOrigin.y);
+    window.InvalidateRect(&clip, TRUE);
+}
+
 int CellValueNumber(const CString& text) {
     return _wtoi(text);
 }

@@ -2,6 +2,7 @@
 // the cell font at the grid's zoom, the colours a cell's list takes and text measures in the cell font.
 #pragma once
 
+#include "grid/GridDefs.h"
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 
@@ -35,5 +36,10 @@ void GetCellListColors(CGXGridCore* grid, const CGXStyle& style, COLORREF& text,
 // Text height (and external leading) of the style's font at the grid's zoom, measured in a DC of the grid
 // window.
 int MeasureCellTextHeight(CGXGridCore* grid, const CGXStyle& style, int* externalLeading = nullptr);
+// A window over a cell past the frozen rows but above the first scrolled row shown (or likewise for columns)
+// lies partly under the frozen lines: the cell's part inside the grid's cell area is validated and only the
+// DC's clip box painted. `windowOrigin` is the window's top-left in the grid's coordinates.
+void PaintOnlyShownPartUnderFrozenLines(CWnd& window, CGXGridCore* grid, CDC* dc, const RECT& cell, ROWCOL row,
+                                        ROWCOL col, POINT windowOrigin);
 // The number a cell value names, as the C runtime reads decimal text (0 when it is none).
 int CellValueNumber(const CString& text);
