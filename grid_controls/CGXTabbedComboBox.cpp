@@ -18,7 +18,6 @@
 #include "platform/base/WideRuntime.h"
 #include "platform/display/WindowMessages.h"
 
-#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CGXTabbedComboBox, CGXComboBox)
 
@@ -36,17 +35,6 @@ int TabbedAttribute(const CGXStyle& style, WORD id, int absent) {
     }
     const CString text = style.GetUserAttribute(id).GetValue();
     return text.IsEmpty() ? absent : _wtoi(text);
-}
-
-std::vector<CString> TabbedLines(const CString& choices) {
-    std::vector<CString> lines;
-    CString rest = choices;
-    CString line;
-    while (!rest.IsEmpty()) {
-        SplitFirstLine(rest, line);
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 } // namespace
@@ -137,7 +125,7 @@ CMapStringToString* CGXTabbedComboBox::ChoiceMap(const CGXStyle& style, const Ta
     if (keys) {
         map->InitHashTable(kTabbedKeyMapBuckets);
     }
-    const std::vector<CString> lines = TabbedLines(style.GetChoicesList());
+    const std::vector<CString> lines = TabListLines(style.GetChoicesList());
     for (size_t i = settings.titles ? 1 : 0; i < lines.size(); ++i) {
         map->SetAt(TabListColumn(lines[i], keys ? settings.keyColumn : settings.textColumn), lines[i]);
     }
@@ -279,7 +267,7 @@ BOOL CGXTabbedComboBox::CheckTypedText(const CString& text) {
     if (texts && texts->Lookup(text.Left(kTabListColumnChars), line)) {
         return TRUE;
     }
-    const std::vector<CString> lines = TabbedLines(style.GetChoicesList());
+    const std::vector<CString> lines = TabListLines(style.GetChoicesList());
     for (size_t i = m_settings.titles ? 1 : 0; i < lines.size(); ++i) {
         const CString column = TabListColumn(lines[i], m_settings.textColumn);
         if (_wcsnicmp(column, text, static_cast<size_t>(text.GetLength())) == 0) {
@@ -340,16 +328,8 @@ CSize CGXTabbedComboBox::CalcCellSize(CDC* dc, ROWCOL, ROWCOL, const CGXStyle& s
     CSize size(0, metrics.tmExternalLeading + metrics.tmHeight + 1);
     if (m_bChoiceListMode && style.GetIncludeChoicesList()) {
         const TabbedChoiceSettings settings = TabbedChoiceSettings::Read(style);
-        const std::vector<CString> lines = TabbedLines(style.GetChoicesList());
-        for (size_t i = settings.titles ? 1 : 0; i < lines.size(); ++i) {
-            const CString column = TabListColumn(lines[i], settings.textColumn);
-            int widths[1] = {-1};
-            MeasureTabColumns(dc, column, 1, widths);
-            int height = 0;
-            MeasureTabLineHeight(column, height, TRUE, FALSE, 0);
-            size.cx = std::max<LONG>(size.cx, widths[0]);
-            size.cy = std::max<LONG>(size.cy, height);
-        }
+        size = MeasureTabTextColumn(dc, TabListLines(style.GetChoicesList()), settings.titles, settings.textColumn,
+                                    size);
     }
     if (oldFont) {
         dc->SelectObject(oldFont);

@@ -42,17 +42,6 @@ constexpr WORD kTabbedWndCheckBoxEditor = 52523;
 // A line set into the edit field is cut at its first TAB within this many characters.
 constexpr int kTabbedWndSetTextScan = 255;
 
-std::vector<CString> TabbedWndLines(const CString& choices) {
-    std::vector<CString> lines;
-    CString rest = choices;
-    CString line;
-    while (!rest.IsEmpty()) {
-        SplitFirstLine(rest, line);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The choices in the list's order: sorted by the sort column when there is one.
 CString TabbedWndSortedChoices(const CGXStyle& style, const TabbedChoiceSettings& settings) {
     CString choices = style.GetChoicesList();
@@ -172,7 +161,7 @@ void CGXTabbedComboBoxWnd::FillList(const CGXStyle& style) {
     CClientDC dc(GetGridWnd());
     CFont* oldFont = m_pGrid->LoadFont(&dc, &style, nullptr);
     BOOL first = TRUE;
-    for (const CString& line : TabbedWndLines(TabbedWndSortedChoices(style, m_settings))) {
+    for (const CString& line : TabListLines(TabbedWndSortedChoices(style, m_settings))) {
         MeasureTabColumns(&dc, line, kTabListMaxColumns, measured);
         if (first && m_settings.titles) {
             m_pHeader->SetTitle(TabListLine(line, m_settings.textColumn));
@@ -365,16 +354,7 @@ CSize CGXTabbedComboBoxWnd::CalcCellSize(CDC* dc, ROWCOL, ROWCOL, const CGXStyle
     dc->GetTextMetrics(&metrics);
     CSize size(0, metrics.tmExternalLeading + metrics.tmHeight + 1);
     const TabbedChoiceSettings settings = TabbedChoiceSettings::Read(style);
-    const std::vector<CString> lines = TabbedWndLines(style.GetChoicesList());
-    for (size_t i = settings.titles ? 1 : 0; i < lines.size(); ++i) {
-        const CString column = TabListColumn(lines[i], settings.textColumn);
-        int widths[1] = {-1};
-        MeasureTabColumns(dc, column, 1, widths);
-        int height = 0;
-        MeasureTabLineHeight(column, height, TRUE, FALSE, 0);
-        size.cx = std::max<LONG>(size.cx, widths[0]);
-        size.cy = std::max<LONG>(size.cy, height);
-    }
+    size = MeasureTabTextColumn(dc, TabListLines(style.GetChoicesList()), settings.titles, settings.textColumn, size);
     if (oldFont) {
         dc->SelectObject(oldFont);
     }

@@ -1,10 +1,12 @@
 // What the list-like cells share: the private messages between a grid-drawn combobox and its dropped list,
-// the cell font at the grid's zoom, the colours a cell's list takes and text measures in the cell font.
+// the cell font at the grid's zoom, the colours a cell's list takes, text measures in the cell font and the paint
+// of a window partly under frozen lines.
 #pragma once
 
 #include "grid/GridDefs.h"
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
+#include "platform/base/WindowTypes.h"
 
 class CDC;
 class CFont;

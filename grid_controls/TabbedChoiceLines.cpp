@@ -38,6 +38,17 @@ std::vector<CString> TabListFields(LPCTSTR line) {
 
 } // namespace
 
+std::vector<CString> TabListLines(const CString& choices) {
+    std::vector<CString> lines;
+    CString rest = choices;
+    CString line;
+    while (!rest.IsEmpty()) {
+        SplitFirstLine(rest, line);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 CString TabListColumn(LPCTSTR line, int column) {
     WCHAR buffer[kTabListColumnChars + 1];
     return GetTabColumnText(line, column, buffer, kTabListColumnChars);
@@ -69,6 +80,19 @@ void MeasureTabLineHeight(LPCTSTR line, int& height, BOOL onlyFirstColumn, BOOL 
             height = std::max<int>(height, size.cy);
         }
     }
+}
+
+CSize MeasureTabTextColumn(CDC* dc, const std::vector<CString>& lines, BOOL skipTitle, int textColumn, CSize size) {
+    for (size_t i = skipTitle ? 1 : 0; i < lines.size(); ++i) {
+        const CString column = TabListColumn(lines[i], textColumn);
+        int widths[1] = {-1};
+        MeasureTabColumns(dc, column, 1, widths);
+        int height = 0;
+        MeasureTabLineHeight(column, height, TRUE, FALSE, 0);
+        size.cx = std::max<LONG>(size.cx, widths[0]);
+        size.cy = std::max<LONG>(size.cy, height);
+    }
+    return size;
 }
 
 void DrawTabLine(CDC* dc, const RECT& rect, LPCTSTR line, BOOL onlyFirstColumn, int textColumn, int columnCount,

@@ -4,6 +4,7 @@
 // positions from what was measured and from the "TabList: Column Widths" text.
 #pragma once
 
+#include "platform/base/CRect.h"
 #include "platform/base/CString.h"
 #include "platform/base/WindowTypes.h"
 
@@ -14,6 +15,8 @@ class CDC;
 constexpr int kTabListMaxColumns = 10;
 constexpr int kTabListColumnChars = 127;
 
+// The choice list's lines (split at CR, LF or CR LF).
+std::vector<CString> TabListLines(const CString& choices);
 // Column `column` of the line, cut to 127 characters; empty when the line has fewer columns.
 CString TabListColumn(LPCTSTR line, int column);
 // The line as a list holds it: the line itself when the text column is 0 or less, else the text column's text
@@ -25,6 +28,9 @@ void MeasureTabColumns(CDC* dc, LPCTSTR line, int maxColumns, int* widths);
 // Raises `height` to the height of every bitmap among the fields measured: the first field only, or fields 0
 // to `columnCount` (after the first field when it is to be skipped). Text does not raise it.
 void MeasureTabLineHeight(LPCTSTR line, int& height, BOOL onlyFirstColumn, BOOL skipFirstColumn, int columnCount);
+// `size` raised to every line's text column (from line 1 when the first is a title): a bitmap's size, else
+// the text's width in the dc.
+CSize MeasureTabTextColumn(CDC* dc, const std::vector<CString>& lines, BOOL skipTitle, int textColumn, CSize size);
 // The line in the rectangle: the background filled, a separator one pixel wide at each position (2 pixels
 // left of it), each column's text (or bitmap) vertically centred from the previous position to its own.
 void DrawTabLine(CDC* dc, const RECT& rect, LPCTSTR line, BOOL onlyFirstColumn, int textColumn, int columnCount,
