@@ -233,6 +233,21 @@ TEST_F(TabbedComboBoxTest, ASortColumnSortsTheListOnceAndTheChoiceTakenIsTheLine
     EXPECT_EQ(Value(2, 2), CString(u"3"));
 }
 
+TEST_F(TabbedComboBoxTest, TheWidestTextColumnSizesTheCellAndTheTitleLineDoesNot) {
+    SetCell(2, 2, Fruit(u"1")
+                      .SetChoicesList(u"Key\tA title far wider than any fruit\n1\tApple\n2\tBanana")
+                      .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1"));
+    const CGXStyle& style = grid.LookupStyleRowCol(2, 2);
+    CClientDC dc(&grid);
+    CFont* old = grid.LoadFont(&dc, &style, nullptr);
+    const int widest = dc.GetTextExtent(CString(u"Banana")).cx;
+    if (old) {
+        dc.SelectObject(old);
+    }
+    EXPECT_EQ(control->CalcCellSize(&dc, 2, 2, style, nullptr, FALSE, 0).cx,
+              control->AddBorderSize(widest, 0, style).cx);
+}
+
 TEST(TabbedChoiceLines, ALineIsDrawnInItsColumnsWithSeparators) {
     HDC hdc = GdiCreateRecordingDC(300, 40);
     {
