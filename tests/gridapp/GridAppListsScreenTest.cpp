@@ -1,11 +1,12 @@
 // The grid test application's sheet of list cells on a private X server with a window manager, used as a
 // person would, with the mouse and the keys. Each list is dropped, moved in and chosen from, and shot open
 // and closed (lists-NAME-open.png, lists-NAME-closed.png): the text-fit combobox from its button and a click
-// on an item; the month combobox with Alt+Down, End and Up; the combobox window from its button and a
-// click; the drop-down list window with Alt+Down and the arrow keys; the tabbed combobox typed into and
-// dropped with its title row; the tabbed drop-down list window by a click; the check list ticked by clicks
-// and closed with Esc; the list box by a click and a key. Every value is stored once the current cell moves
-// on (lists-stored.png); the sheet as it opens is lists-sheet.png.
+// on an item; the month combobox with Alt+Down, End and Up; the combobox window from its button, scrolled
+// by its scroll bar's arrow and a click; the drop-down list window with Alt+Down and the arrow keys; the
+// tabbed combobox typed into, dropped with its title row and scrolled by keys; the tabbed drop-down list
+// window by a click, scrolled by the mouse wheel; the check list ticked by clicks and closed with Esc; the
+// list box by a click and keys that scroll it. Every value is stored once the current cell moves on
+// (lists-stored.png); the sheet as it opens is lists-sheet.png.
 #include "GridAppListsSheet.h"
 
 #include "support/CStringPrinter.h"
@@ -24,6 +25,7 @@
 #include "grid_controls/CGXTabbedLBoxHeader.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/InputApi.h"
+#include "platform/display/SystemMetrics.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/framework/CCheckListBox.h"
 #include "platform/framework/CWinApp.h"
@@ -68,6 +70,15 @@ struct ListsSheetUser {
             Pump();
         }
         // Past the double-click time: two clicks at one place stay two clicks.
+        Pump(600);
+    }
+    // A click whose press starts a modal loop (a scroll bar's arrow tracks the mouse until the release): the
+    // release is given with the press, since this thread runs that loop.
+    static void ClickThroughModalLoop(POINT screen) {
+        ::SetCursorPos(screen.x, screen.y);
+        Pump();
+        DisplayInjectMouse(WM_LBUTTONDOWN, screen);
+        DisplayInjectMouse(WM_LBUTTONUP, screen);
         Pump(600);
     }
     void ClickInGrid(POINT client) const {
@@ -243,7 +254,8 @@ TEST(GridAppListsScreenChild, Shoot) {
     user.Key(VK_DOWN);
     EXPECT_EQ(grid.GetValueRowCol(gridapp::kComboChoiceRow, kListCol), CString(u"10"));
 
-    // The combobox window: its button clicked drops the window's list; Oak clicked.
+    // The combobox window: its button clicked drops the window's list at Birch; its scroll bar's down arrow
+    // clicked until the last tree shows; Spruce clicked.
     auto* trees = dynamic_cast<CGXComboBoxWnd*>(grid.GetControlRowCol(gridapp::kComboWindowRow, kListCol));
     ASSERT_NE(trees, nullptr);
     ASSERT_TRUE(grid.IsCurrentCell(gridapp::kComboWindowRow, kListCol));
@@ -253,18 +265,34 @@ TEST(GridAppListsScreenChild, Shoot) {
     ASSERT_TRUE(user.WaitFor([&] { return trees->GetDroppedState() != FALSE; })) << "the button dropped no list";
     HWND treeList = ListsDroppedList();
     ASSERT_NE(treeList, nullptr);
+    const auto treesTop = [&] { return static_cast<int>(::SendMessageW(treeList, LB_GETTOPINDEX, 0, 0)); };
+    const int treesOpenedTop = treesTop();
+    CRect treeRect;
+    ::GetWindowRect(treeList, &treeRect);
+    const CPoint downArrow(treeRect.right - 1 - ::GetSystemMetrics(SM_CXVSCROLL) / 2,
+                           treeRect.bottom - 1 - ::GetSystemMetrics(SM_CYVSCROLL) / 2);
+    const int lastTree = trees->GetCount() - 1;
+    CRect last;
+    for (int i = 0; i < 20; ++i) {
+        CRect client;
+        ::GetClientRect(treeList, &client);
+        ::SendMessageW(treeList, LB_GETITEMRECT, static_cast<WPARAM>(lastTree), reinterpret_cast<LPARAM>(&last));
+        if (last.bottom <= client.bottom) {
+            break;
+        }
+        ListsSheetUser::ClickThroughModalLoop(downArrow);
+    }
+    EXPECT_GT(treesTop(), treesOpenedTop) << "the arrow scrolled the list";
     user.Shoot("lists-window-open.png");
-    CRect oak;
-    const int oakIndex = trees->FindStringExact(-1, u"Oak");
-    ::SendMessageW(treeList, LB_SETTOPINDEX, static_cast<WPARAM>(oakIndex), 0);
-    user.Pump();
-    ::SendMessageW(treeList, LB_GETITEMRECT, static_cast<WPARAM>(oakIndex), reinterpret_cast<LPARAM>(&oak));
-    ListsSheetUser::ClickIn(*CWnd::FromHandle(treeList), oak.CenterPoint());
+    const int spruce = trees->FindStringExact(-1, u"Spruce");
+    CRect spruceRect;
+    ::SendMessageW(treeList, LB_GETITEMRECT, static_cast<WPARAM>(spruce), reinterpret_cast<LPARAM>(&spruceRect));
+    ListsSheetUser::ClickIn(*CWnd::FromHandle(treeList), spruceRect.CenterPoint());
     ASSERT_TRUE(user.WaitFor([&] { return !trees->GetDroppedState(); }));
-    EXPECT_EQ(user.FocusText(), CString(u"Oak"));
+    EXPECT_EQ(user.FocusText(), CString(u"Spruce"));
     user.Shoot("lists-window-closed.png");
     user.Key(VK_DOWN);
-    EXPECT_EQ(grid.GetValueRowCol(gridapp::kComboWindowRow, kListCol), CString(u"Oak"));
+    EXPECT_EQ(grid.GetValueRowCol(gridapp::kComboWindowRow, kListCol), CString(u"Spruce"));
 
     // The drop-down list window: Alt+Down, Down to High, Enter closes it; Down leaves the cell.
     auto* levels = dynamic_cast<CGXComboBoxWnd*>(grid.GetControlRowCol(gridapp::kDropDownListWindowRow, kListCol));
@@ -282,7 +310,7 @@ TEST(GridAppListsScreenChild, Shoot) {
     EXPECT_EQ(grid.GetValueRowCol(gridapp::kDropDownListWindowRow, kListCol), CString(u"High"));
 
     // The tabbed combobox: "sp" typed completes to Spain; Alt+Down shows the countries under their titles;
-    // Down moves to Portugal and Enter takes it.
+    // End scrolls to Sweden, Up moves to Poland and Enter takes it.
     auto* countries = dynamic_cast<CGXTabbedComboBox*>(grid.GetControlRowCol(gridapp::kTabbedComboRow, kListCol));
     ASSERT_NE(countries, nullptr);
     ASSERT_TRUE(grid.IsCurrentCell(gridapp::kTabbedComboRow, kListCol));
@@ -292,18 +320,23 @@ TEST(GridAppListsScreenChild, Shoot) {
     ASSERT_TRUE(user.WaitFor([&] { return countries->IsDroppedDown(); })) << "Alt+Down dropped no list";
     ASSERT_NE(countries->GetHeader()->GetSafeHwnd(), nullptr);
     EXPECT_TRUE(countries->GetHeader()->IsWindowVisible());
-    user.Key(VK_DOWN);
+    CListBox* countryList = countries->GetDropDownHost()->GetListBox();
+    const int countriesOpenedTop = countryList->GetTopIndex();
+    user.Key(VK_END);
+    user.Key(VK_UP);
+    EXPECT_GT(countryList->GetTopIndex(), countriesOpenedTop) << "scrolled";
     const testsupport::Picture tabbedOpen = user.Shoot("lists-tabbed-open.png");
     EXPECT_GT(ListsInk(tabbedOpen, WindowOnScreen(*countries->GetHeader())), 20) << "the titles";
     user.Key(VK_RETURN);
     ASSERT_TRUE(user.WaitFor([&] { return !countries->IsDroppedDown(); }));
     EXPECT_FALSE(countries->GetHeader()->IsWindowVisible());
-    EXPECT_EQ(user.FocusText(), CString(u"Portugal"));
+    EXPECT_EQ(user.FocusText(), CString(u"Poland"));
     user.Shoot("lists-tabbed-closed.png");
     user.Key(VK_DOWN);
-    EXPECT_EQ(grid.GetValueRowCol(gridapp::kTabbedComboRow, kListCol), CString(u"PT"));
+    EXPECT_EQ(grid.GetValueRowCol(gridapp::kTabbedComboRow, kListCol), CString(u"PL"));
 
-    // The tabbed drop-down list window: a click on the cell drops it, under its titles; Netherlands clicked.
+    // The tabbed drop-down list window: a click on the cell drops it, under its titles; the mouse wheel turned
+    // over the list scrolls it; Ireland clicked.
     auto* places = dynamic_cast<CGXTabbedComboBoxWnd*>(grid.GetControlRowCol(gridapp::kTabbedWindowRow, kListCol));
     ASSERT_NE(places, nullptr);
     ASSERT_TRUE(grid.IsCurrentCell(gridapp::kTabbedWindowRow, kListCol));
@@ -313,18 +346,30 @@ TEST(GridAppListsScreenChild, Shoot) {
     ASSERT_NE(placeList, nullptr);
     user.Pump(200);
     EXPECT_TRUE(places->GetHeader()->GetSafeHwnd() && places->GetHeader()->IsWindowVisible());
+    const auto placesTop = [&] { return static_cast<int>(::SendMessageW(placeList, LB_GETTOPINDEX, 0, 0)); };
+    const int placesOpenedTop = placesTop();
+    CRect placeRect;
+    ::GetWindowRect(placeList, &placeRect);
+    ::SetCursorPos(placeRect.CenterPoint().x, placeRect.CenterPoint().y);
+    user.Pump();
+    DisplayInjectMouse(WM_MOUSEWHEEL, placeRect.CenterPoint(), -WHEEL_DELTA);
+    ASSERT_TRUE(user.WaitFor([&] { return placesTop() > placesOpenedTop; })) << "the wheel scrolled nothing";
     user.Shoot("lists-tabbed-window-open.png");
-    CRect netherlands;
-    ::SendMessageW(placeList, LB_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&netherlands));
-    ListsSheetUser::ClickIn(*CWnd::FromHandle(placeList), netherlands.CenterPoint());
+    constexpr int kIreland = 11;
+    CRect ireland;
+    ::SendMessageW(placeList, LB_GETITEMRECT, kIreland, reinterpret_cast<LPARAM>(&ireland));
+    CRect placeClient;
+    ::GetClientRect(placeList, &placeClient);
+    ASSERT_LE(ireland.bottom, placeClient.bottom) << "Ireland shows after the scroll";
+    ListsSheetUser::ClickIn(*CWnd::FromHandle(placeList), ireland.CenterPoint());
     ASSERT_TRUE(user.WaitFor([&] { return !places->GetDroppedState(); }));
-    EXPECT_EQ(places->GetCurSel(), 5);
+    EXPECT_EQ(places->GetCurSel(), kIreland);
     user.Shoot("lists-tabbed-window-closed.png");
     user.Key(VK_DOWN);
-    EXPECT_EQ(grid.GetValueRowCol(gridapp::kTabbedWindowRow, kListCol), CString(u"NL"));
+    EXPECT_EQ(grid.GetValueRowCol(gridapp::kTabbedWindowRow, kListCol), CString(u"IE"));
 
     // The check list: its button drops the days, Monday, Wednesday and Friday ticked; Tuesday's box ticked
-    // and Monday's unticked by clicks; Esc closes it with the ticks.
+    // and Monday's unticked by clicks; End scrolls to Sunday and Space ticks it; Esc closes it with the ticks.
     auto* days = dynamic_cast<CGXCheckListComboBox*>(grid.GetControlRowCol(gridapp::kCheckListRow, kListCol));
     ASSERT_NE(days, nullptr);
     ASSERT_TRUE(grid.IsCurrentCell(gridapp::kCheckListRow, kListCol));
@@ -344,14 +389,20 @@ TEST(GridAppListsScreenChild, Shoot) {
     EXPECT_EQ(checks->GetCheck(0), 0);
     EXPECT_EQ(checks->GetCheck(1), 1);
     ASSERT_TRUE(days->IsDroppedDown()) << "a click on a box leaves the list open";
+    const int daysOpenedTop = checks->GetTopIndex();
+    user.Key(VK_END);
+    user.Key(VK_SPACE);
+    EXPECT_GT(checks->GetTopIndex(), daysOpenedTop) << "scrolled";
+    EXPECT_EQ(checks->GetCheck(6), 1) << "Sunday";
     user.Shoot("lists-checklist-open.png");
     user.Key(VK_ESCAPE);
     ASSERT_TRUE(user.WaitFor([&] { return !days->IsDroppedDown(); }));
-    EXPECT_EQ(grid.GetValueRowCol(gridapp::kCheckListRow, kListCol), CString(u"22"));
+    EXPECT_EQ(grid.GetValueRowCol(gridapp::kCheckListRow, kListCol), CString(u"86")) << "Tue, Wed, Fri, Sun";
     user.Shoot("lists-checklist-closed.png");
     user.Key(VK_DOWN);
 
-    // The list box: line 5 clicked in the cell, Down to line 6, Tab stores it.
+    // The list box: its top line (line 5) clicked in the cell, Down three times scrolls to line 8, Tab stores
+    // it.
     auto* lines = dynamic_cast<CGXListBox*>(grid.GetControlRowCol(gridapp::kListBoxRow, kListCol));
     ASSERT_NE(lines, nullptr);
     ASSERT_TRUE(grid.IsCurrentCell(gridapp::kListBoxRow, kListCol));
@@ -359,12 +410,16 @@ TEST(GridAppListsScreenChild, Shoot) {
     user.ClickInGrid(CPoint(boxCell.left + 30, boxCell.top + 4));
     ASSERT_TRUE(user.WaitFor([&] { return lines->IsActive() && lines->IsWindowVisible(); }));
     const int clicked = lines->GetCurSel();
-    EXPECT_GE(clicked, 0);
-    user.Key(VK_DOWN);
+    EXPECT_EQ(clicked, lines->GetTopIndex());
+    const int linesOpenedTop = lines->GetTopIndex();
+    for (int i = 0; i < 3; ++i) {
+        user.Key(VK_DOWN);
+    }
+    EXPECT_GT(lines->GetTopIndex(), linesOpenedTop) << "scrolled";
     user.Shoot("lists-listbox-open.png");
     CString chosen;
     lines->GetText(lines->GetCurSel(), chosen);
-    EXPECT_EQ(lines->GetCurSel(), clicked + 1);
+    EXPECT_EQ(lines->GetCurSel(), clicked + 3);
     user.Key(VK_TAB);
     EXPECT_EQ(grid.GetValueRowCol(gridapp::kListBoxRow, kListCol), chosen);
 

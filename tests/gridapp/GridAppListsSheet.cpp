@@ -19,7 +19,9 @@ struct ListsSheetLine {
 
 constexpr const char16_t* kListsSheetCountries =
     u"Code\tCountry\tCapital\nDE\tGermany\tBerlin\nFR\tFrance\tParis\nIT\tItaly\tRome\nES\tSpain\tMadrid\n"
-    u"PT\tPortugal\tLisbon\nNL\tNetherlands\tAmsterdam";
+    u"PT\tPortugal\tLisbon\nNL\tNetherlands\tAmsterdam\nAT\tAustria\tVienna\nBE\tBelgium\tBrussels\n"
+    u"DK\tDenmark\tCopenhagen\nFI\tFinland\tHelsinki\nGR\tGreece\tAthens\nIE\tIreland\tDublin\n"
+    u"PL\tPoland\tWarsaw\nSE\tSweden\tStockholm";
 
 const ListsSheetLine kListsSheetLines[] = {
     {kComboTextFitRow, u"Combo box, text-fit", 52527, u"Green", u"Red\nGreen\nBlue\nYellow"},
@@ -31,7 +33,7 @@ const ListsSheetLine kListsSheetLines[] = {
     {kDropDownListWindowRow, u"Drop-down list", 52529, u"Medium", u"Low\nMedium\nHigh"},
     {kTabbedComboRow, u"Tabbed combo box", 52541, u"FR", kListsSheetCountries},
     {kTabbedWindowRow, u"Tabbed drop-down list", 52540, u"IT", kListsSheetCountries},
-    {kCheckListRow, u"Check list", 52542, u"21", u"Week days\nMonday\nTuesday\nWednesday\nThursday\nFriday"},
+    {kCheckListRow, u"Check list", 52542, u"21", u"Week days\nMonday\nTuesday\nWednesday\nThursday\nFriday\nSaturday\nSunday"},
     {kListBoxRow, u"List box", 52522, u"line 7",
      u"line 0\nline 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\nline 9"},
 };
