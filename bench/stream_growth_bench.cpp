@@ -193,9 +193,13 @@ BENCHMARK(BM_StreamWithTheWindowShown)->Iterations(1)->Unit(benchmark::kSecond);
 HWND g_dialogCyclesFrame = nullptr;
 int g_dialogCyclesClosed = 0;
 
-// Runs inside each dialog's modal loop: whatever window is active other than the frame is cancelled.
+// Runs inside each dialog's modal loop: the frame's dialog is cancelled (the active window, or the frame's
+// last active pop-up should the activation have gone elsewhere).
 void DialogCyclesCancelActive(HWND, UINT, UINT_PTR, DWORD) {
     HWND active = ::GetActiveWindow();
+    if (!active || active == g_dialogCyclesFrame) {
+        active = ::GetLastActivePopup(g_dialogCyclesFrame);
+    }
     if (active && active != g_dialogCyclesFrame) {
         ::PostMessageW(active, WM_COMMAND, IDCANCEL, 0);
         ++g_dialogCyclesClosed;

@@ -60,6 +60,14 @@
 #define IDS_GRID_CMD_SET_RANGE_NAME 20188
 #define IDS_GRID_CMD_DELETE_RANGE_NAME 20189
 
+/* The OLE object cell's messages and its insert-object dialog's caption. */
+#define IDS_GRID_OLE_BAD_DATA 20134
+#define IDS_GRID_OLE_COPY_FAILED 20203
+#define IDS_GRID_OLE_CUT_FAILED 20204
+#define IDS_GRID_OLE_INSERT_CAPTION 20205
+#define IDS_GRID_OLE_VIEWER_OPEN 20206
+#define IDS_GRID_OLE_INSERT_FAILED 20207
+
 /* Control names: the control id is the id of its name. */
 #define IDS_GRID_CTRL_DAO_BITMAP 20128
 #define IDS_GRID_CTRL_CHECKBOX_EX 20130

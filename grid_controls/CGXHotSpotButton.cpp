@@ -19,3 +19,13 @@ void CGXHotSpotButton::Draw(CDC* dc, BOOL current) {
         FillGlyphBlock(dc, m_rect, x + 4 + row, y + 7 + row, 7 - 2 * row, 1);
     }
 }
+
+CRect CGXHotSpotButton::RectInCell(const RECT& rect) {
+    const CRect cell(rect);
+    CRect button(cell.right - 14, cell.top, cell.right - 1, cell.top + 13);
+    button &= cell;
+    if (button.Height() < cell.Height() - 1) {
+        button.OffsetRect(0, 1);
+    }
+    return button;
+}

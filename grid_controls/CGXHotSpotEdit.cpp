@@ -30,10 +30,5 @@ void CGXHotSpotEdit::PlaceChildren(ROWCOL, ROWCOL, const RECT& rect) {
     // The rectangle is the text's; the button takes the column kept free at its right.
     CRect cell = rect;
     cell.right += kButtonWidth;
-    CRect button(cell.right - 14, cell.top, cell.right - 1, cell.top + 13);
-    button &= cell;
-    if (button.Height() < cell.Height() - 1) {
-        button.OffsetRect(0, 1);
-    }
-    m_pButton->SetRect(button);
+    m_pButton->SetRect(CGXHotSpotButton::RectInCell(cell));
 }

@@ -27,61 +27,16 @@ BOOL CGXRadioButtonEx::IsHorizontal(const CGXStyle& style) {
     return style.GetUserAttribute(kAlignmentAttribute).GetValue() == CString(u"1");
 }
 
-void CGXRadioButtonEx::SetActive(BOOL active) {
-    if (active && !m_bActive) {
-        // The edit starts from the cell as it is now.
-        FreeStyle(TRUE);
-        m_bActive = TRUE;
-        GetCachedStyle();
-        return;
-    }
-    m_bActive = active;
-}
-
-void CGXRadioButtonEx::InitCell(ROWCOL row, ROWCOL col) {
-    CGXControl::InitCell(row, col);
-    GetCachedStyle();
-    SetModified(FALSE);
-}
-
-BOOL CGXRadioButtonEx::StoreValue() {
-    if (!m_pStyle || !m_bModified) {
-        return TRUE;
-    }
-    const CString value = m_pStyle->GetValue();
-    SetActive(FALSE);
-    SetModified(FALSE);
-    FreeStyle(TRUE);
-    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol, m_nRow, m_nCol), value);
-}
-
 void CGXRadioButtonEx::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
                             const CGXStyle* standardStyle) {
-    if (!IsBoundTo(row, col) || !m_bActive || !m_pStyle) {
-        DrawGroup(dc, rect, row, col, style, standardStyle, IsHorizontal(style));
-        return;
-    }
-    // The edited choice shows instead of the stored one.
-    CGXStyle edited(style);
-    if (m_pStyle->GetIncludeValue()) {
-        edited.SetValue(m_pStyle->GetValue());
-    } else {
-        edited.SetIncludeValue(FALSE);
-    }
-    DrawGroup(dc, rect, row, col, edited, standardStyle, IsHorizontal(edited));
+    CGXStyle scratch;
+    const CGXStyle& shown = StyleToDraw(row, col, style, scratch);
+    DrawGroup(dc, rect, row, col, shown, standardStyle, IsHorizontal(shown));
 }
 
 CSize CGXRadioButtonEx::CalcCellSize(CDC* dc, ROWCOL, ROWCOL, const CGXStyle& style,
                                      const CGXStyle* standardStyle, BOOL, int) {
     return CalcGroupSize(dc, style, standardStyle, TRUE);
-}
-
-void CGXRadioButtonEx::SetEditedValue(const CString& value) {
-    GetCachedStyle();
-    m_pStyle->SetValue(value);
-    m_pGrid->RedrawRowCol(m_nRow, m_nCol, m_nRow, m_nCol, 2, TRUE);
-    SetModified(TRUE);
-    ReportModified();
 }
 
 BOOL CGXRadioButtonEx::LButtonUp(UINT flags, POINT point, UINT hitState) {

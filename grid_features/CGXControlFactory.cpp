@@ -20,12 +20,16 @@
 #include "grid/CGXTabWnd.h"
 #include "grid/GridLibraryState.h"
 #include "grid/GridResourceIds.h"
+#include "grid_controls/CGXBrowserGrid.h"
+#include "grid_controls/CGXCheckBoxEx.h"
 #include "grid_controls/CGXCheckListComboBox.h"
 #include "grid_controls/CGXComboBox.h"
 #include "grid_controls/CGXComboBoxWnd.h"
+#include "grid_controls/CGXDaoBitmap.h"
 #include "grid_controls/CGXHotSpotEdit.h"
 #include "grid_controls/CGXListBox.h"
 #include "grid_controls/CGXMaskControl.h"
+#include "grid_controls/CGXOlePreview.h"
 #include "grid_controls/CGXPasswordControl.h"
 #include "grid_controls/CGXRadioButton.h"
 #include "grid_controls/CGXRadioButtonEx.h"
@@ -167,11 +171,22 @@ CGXControl* Make3dCheckBox(CGXGridCore* grid) {
     return new CGXCheckBox(grid, TRUE);
 }
 
+// The object preview belongs to browser grids.
+CGXControl* MakeOlePreview(CGXGridCore* grid) {
+    return dynamic_cast<CGXBrowserGrid*>(grid) ? new CGXOlePreview(grid) : nullptr;
+}
+
+// The check box with modify state: the default pictures of its look.
+template <BOOL threeD>
+CGXControl* MakeCheckBoxEx(CGXGridCore* grid) {
+    return new CGXCheckBoxEx(grid, threeD);
+}
+
 const ControlEntry kControls[] = {
-    {20128, nullptr, false}, // bitmap from a database field
-    {20130, nullptr, false}, // check box with modify state, flat
-    {20131, nullptr, false}, // check box with modify state, 3-D
-    {20132, nullptr, false}, // object preview: only in a browser grid, null in any other
+    {20128, MakeControl<CGXDaoBitmap>, false}, // bitmap from a database field
+    {20130, MakeCheckBoxEx<FALSE>, false}, // check box with modify state, flat
+    {20131, MakeCheckBoxEx<TRUE>, false}, // check box with modify state, 3-D
+    {20132, MakeOlePreview, false}, // object preview: only in a browser grid, null in any other
     {20136, MakeRadioButtons<CGXRadioButtonEx, TRUE>, false}, // radio buttons with active state, 3-D
     {20137, MakeRadioButtons<CGXRadioButtonEx, FALSE>, false}, // radio buttons with active state, flat
     {52512, MakeEditWithId<CGXEditControl, kEditControl>, true}, // edit

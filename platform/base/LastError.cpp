@@ -1,5 +1,7 @@
 #include "platform/base/LastError.h"
 
+#include "platform/base/HResults.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +114,52 @@ constexpr ErrorText kTexts[] = {
     {ERROR_NO_SUCH_PRIVILEGE, u"A specified privilege does not exist."},
     {ERROR_PRIVILEGE_NOT_HELD, u"A required privilege is not held by the client."},
     {ERROR_TIMEOUT, u"This operation returned because the timeout period expired."},
+    // COM and OLE results, as FormatMessage gives them for an HRESULT.
+    {static_cast<DWORD>(E_UNEXPECTED), u"Catastrophic failure"},
+    {static_cast<DWORD>(E_NOTIMPL), u"Not implemented"},
+    {static_cast<DWORD>(E_NOINTERFACE), u"No such interface supported"},
+    {static_cast<DWORD>(E_POINTER), u"Invalid pointer"},
+    {static_cast<DWORD>(E_ABORT), u"Operation aborted"},
+    {static_cast<DWORD>(E_FAIL), u"Unspecified error"},
+    {static_cast<DWORD>(E_ACCESSDENIED), u"Access is denied."},
+    {static_cast<DWORD>(E_HANDLE), u"The handle is invalid."},
+    {static_cast<DWORD>(E_OUTOFMEMORY), u"Not enough memory resources are available to complete this operation."},
+    {static_cast<DWORD>(E_INVALIDARG), u"The parameter is incorrect."},
+    {static_cast<DWORD>(OLE_E_NOTRUNNING), u"Object is not running"},
+    {static_cast<DWORD>(OLE_E_BLANK), u"Uninitialized object"},
+    {static_cast<DWORD>(DV_E_FORMATETC), u"Invalid FORMATETC structure"},
+    {static_cast<DWORD>(CLASS_E_NOAGGREGATION), u"Class does not support aggregation (or class object is remote)"},
+    {static_cast<DWORD>(REGDB_E_CLASSNOTREG), u"Class not registered"},
+    {static_cast<DWORD>(CLIPBRD_E_CANT_OPEN), u"OpenClipboard Failed"},
+    {static_cast<DWORD>(CO_E_CLASSSTRING), u"Invalid class string"},
+    {static_cast<DWORD>(CONVERT10_E_OLESTREAM_GET), u"OLESTREAM Get method failed"},
+    {static_cast<DWORD>(CONVERT10_E_OLESTREAM_PUT), u"OLESTREAM Put method failed"},
+    {static_cast<DWORD>(CONVERT10_E_OLESTREAM_FMT), u"Contents of the OLESTREAM not in correct format"},
+    {static_cast<DWORD>(CONVERT10_E_STG_FMT), u"Contents of the IStorage not in correct format"},
+    {static_cast<DWORD>(CONVERT10_E_STG_NO_STD_STREAM),
+     u"Contents of IStorage is missing one of the standard streams"},
+    {static_cast<DWORD>(STG_E_INVALIDFUNCTION), u"Unable to perform requested operation."},
+    {static_cast<DWORD>(STG_E_FILENOTFOUND), u"The element could not be found."},
+    {static_cast<DWORD>(STG_E_ACCESSDENIED), u"Access Denied."},
+    {static_cast<DWORD>(STG_E_INSUFFICIENTMEMORY),
+     u"There is insufficient memory available to complete operation."},
+    {static_cast<DWORD>(STG_E_INVALIDPOINTER), u"Invalid pointer error."},
+    {static_cast<DWORD>(STG_E_NOMOREFILES), u"There are no more entries to return."},
+    {static_cast<DWORD>(STG_E_SEEKERROR), u"An error occurred during a seek operation."},
+    {static_cast<DWORD>(STG_E_WRITEFAULT), u"A disk error occurred during a write operation."},
+    {static_cast<DWORD>(STG_E_READFAULT), u"A disk error occurred during a read operation."},
+    {static_cast<DWORD>(STG_E_FILEALREADYEXISTS), u"The element already exists."},
+    {static_cast<DWORD>(STG_E_INVALIDPARAMETER), u"Invalid parameter error."},
+    {static_cast<DWORD>(STG_E_MEDIUMFULL), u"There is insufficient disk space to complete operation."},
+    {static_cast<DWORD>(STG_E_INVALIDHEADER), u"The data is not a valid compound file."},
+    {static_cast<DWORD>(STG_E_INVALIDNAME), u"The name is not valid."},
+    {static_cast<DWORD>(STG_E_UNIMPLEMENTEDFUNCTION), u"Unimplemented function."},
+    {static_cast<DWORD>(STG_E_INVALIDFLAG), u"Invalid flag error."},
+    {static_cast<DWORD>(STG_E_REVERTED), u"The object has been invalidated by a subsequent revert operation."},
+    {static_cast<DWORD>(STG_E_DOCFILECORRUPT), u"The compound file is corrupt."},
+    {static_cast<DWORD>(DISP_E_BADVARTYPE), u"Bad variable type."},
+    {static_cast<DWORD>(DISP_E_BADINDEX), u"Invalid index."},
+    {static_cast<DWORD>(DISP_E_ARRAYISLOCKED), u"Memory is locked."},
 };
 } // namespace
 

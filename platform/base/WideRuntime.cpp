@@ -1153,6 +1153,18 @@ int iswdigit(char16_t c) {
 int iswxdigit(char16_t c) {
     return Classify(c, kXdigit, iswxdigit_l);
 }
+int HexDigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    if (c >= u'a' && c <= u'f') {
+        return c - u'a' + 10;
+    }
+    if (c >= u'A' && c <= u'F') {
+        return c - u'A' + 10;
+    }
+    return -1;
+}
 int iswspace(char16_t c) {
     return Classify(c, kSpace, iswspace_l);
 }

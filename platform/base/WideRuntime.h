@@ -109,3 +109,5 @@ int iswpunct(char16_t c);
 int iswcntrl(char16_t c);
 char16_t towupper(char16_t c);
 char16_t towlower(char16_t c);
+// The value of a hexadecimal digit (either case), -1 for any other unit.
+int HexDigitValue(char16_t c);

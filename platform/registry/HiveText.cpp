@@ -1,6 +1,7 @@
 #include "platform/registry/HiveText.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/WideRuntime.h"
 #include "platform/registry/Registry.h"
 
 #include <cstdio>
@@ -30,19 +31,6 @@ bool StartsWithNoCase(std::u16string_view s, std::u16string_view prefix) {
     return s.size() >= prefix.size() && NamesEqual(s.substr(0, prefix.size()), prefix);
 }
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
-
 // 1 to 8 hex digits, the whole of s.
 bool ParseHex32(std::u16string_view s, DWORD* out) {
     if (s.empty() || s.size() > 8) {
@@ -50,7 +38,7 @@ bool ParseHex32(std::u16string_view s, DWORD* out) {
     }
     DWORD v = 0;
     for (char16_t c : s) {
-        int d = HexDigit(c);
+        int d = HexDigitValue(c);
         if (d < 0) {
             return false;
         }
@@ -154,12 +142,12 @@ struct Parser {
                 }
                 return true; // a trailing comma
             }
-            if (item.size() > 2 || HexDigit(item[0]) < 0 || (item.size() == 2 && HexDigit(item[1]) < 0)) {
+            if (item.size() > 2 || HexDigitValue(item[0]) < 0 || (item.size() == 2 && HexDigitValue(item[1]) < 0)) {
                 return Fail(line, "bad hex data");
             }
-            int v = HexDigit(item[0]);
+            int v = HexDigitValue(item[0]);
             if (item.size() == 2) {
-                v = v * 16 + HexDigit(item[1]);
+                v = v * 16 + HexDigitValue(item[1]);
             }
             out.push_back(static_cast<BYTE>(v));
             if (last) {

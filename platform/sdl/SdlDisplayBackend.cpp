@@ -79,6 +79,10 @@ struct Action {
     HWND hwnd = nullptr;
     RECT rect{}; // Place: the layer window rectangle
     int cmd = 0; // Show: the ShowWindow command
+    // Deactivate: the program's activation count when the focus was seen to leave its windows; an
+    // activation made since (a dialog ending and its owner coming back, a new window shown) makes the loss
+    // stale by the time the window's thread reads it.
+    Uint64 activations = 0;
 };
 
 struct ThreadSlot {
@@ -226,6 +230,7 @@ struct SdlDisplayBackend::State {
     // or closing a pop-up at every pass.
     SDL_Window* focusAsked = nullptr;
     Uint64 focusAskedUntil = 0;
+    Uint64 activations = 0; // windows the program has activated (under the mutex)
 
     void AskFocus(SDL_Window* window);
     void ForgetFocusAsked(SDL_Window* window);
@@ -372,8 +377,13 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
         // The focus went to another program (not to another window of ours, which would hold it now): the
         // program's windows lose the activation.
         if (!focusLost.empty() && !SDL_GetKeyboardFocus() && !AwaitingFocus()) {
+            Action lost{Action::Deactivate, nullptr, {}, 0};
+            {
+                Locked lock(mutex);
+                lost.activations = activations;
+            }
             for (DWORD tid : focusLost) {
-                PostAction(tid, Action{Action::Deactivate, nullptr, {}, 0});
+                PostAction(tid, lost);
             }
         }
         focusLost.clear();
@@ -1086,6 +1096,7 @@ void SdlDisplayBackend::WindowActivated(HWND hwnd) {
     if (it != state_->windows.end()) {
         state_->PushLocked(Command(Command::Raise, it->second));
     }
+    ++state_->activations;
 }
 
 void SdlDisplayBackend::WindowFlashed(HWND hwnd, bool on) {
@@ -1196,7 +1207,12 @@ void SdlDisplayBackend::PumpEvents() {
     }
     for (const Action& a : work) {
         if (a.kind == Action::Deactivate) {
-            if (GetActiveWindow()) {
+            bool stale = false;
+            {
+                Locked lock(state_->mutex);
+                stale = state_->activations != a.activations;
+            }
+            if (!stale && GetActiveWindow()) {
                 SetActiveWindow(nullptr);
             }
             continue;

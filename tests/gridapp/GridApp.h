@@ -8,6 +8,7 @@
 
 #include "grid/CGXGridParam.h"
 #include "grid/CGXGridWnd.h"
+#include "grid_controls/CGXBrowserGrid.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CSplitterWnd.h"
@@ -51,9 +52,11 @@ private:
     BOOL m_filled = FALSE;
 };
 
-// The views' grid: notes the cells whose buttons were clicked (the last one, and how many clicks in all).
-class GridAppGrid : public CGXGridWnd {
+// The views' grid: notes the cells whose buttons were clicked (the last one, and how many clicks in all). It
+// is a browser grid too, so that the database sheet's cells keep their pictures and get an object cell.
+class GridAppGrid : public CGXGridWnd, public CGXBrowserGrid {
 public:
+    GridAppGrid() : CGXBrowserGrid(this) {}
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
     ROWCOL m_nButtonRow = 0;
     ROWCOL m_nButtonCol = 0;
@@ -130,6 +133,7 @@ struct GridApp {
     GridAppFrame* plain = nullptr;
     GridAppFrame* split = nullptr;
     GridAppFrame* controls = nullptr; // the cell controls' sheet, once opened
+    GridAppFrame* database = nullptr; // the database cells' sheet, once opened
     GridAppFrame* lists = nullptr;    // the list cells' sheet, once opened
     // The plain view first, then the split window's left and right panes.
     GridAppView* View(int index);

@@ -1,7 +1,8 @@
-// The grid test application as a program: both frames of one document, and the sheets of cell controls and of
-// list cells, on the display until the first is closed.
+// The grid test application as a program: both frames of one document, the cell controls' sheet, the
+// database cells' sheet and the list cells' sheet, on the display until the first is closed.
 #include "GridApp.h"
 #include "GridAppControlsSheet.h"
+#include "GridAppDatabaseSheet.h"
 #include "GridAppListsSheet.h"
 
 #include "platform/controls/StandardControls.h"
@@ -17,7 +18,8 @@ public:
     BOOL InitInstance() override {
         m_app = gridapp::OpenGridApp();
         gridapp::OpenControlsSheet(m_app, CRect(CPoint(20, 460), CSize(420, 420)));
-        gridapp::OpenListsSheet(m_app, CRect(CPoint(460, 460), CSize(400, 300)));
+        gridapp::OpenDatabaseSheet(m_app, CRect(CPoint(450, 460), CSize(340, 220)));
+        gridapp::OpenListsSheet(m_app, CRect(CPoint(800, 460), CSize(400, 300)));
         m_pMainWnd = m_app.plain;
         return m_pMainWnd != nullptr;
     }

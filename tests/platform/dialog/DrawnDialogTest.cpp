@@ -135,6 +135,8 @@ END_MESSAGE_MAP()
 
 // The child's whole run, on its private X server; its exit code says what went wrong.
 int RunChild() {
+    // A box that never comes up ends the child rather than the test run.
+    alarm(120);
     if (testsupport::UsePrivateXServer() < 0 || InitializeDisplay() != DisplayChoice::Sdl) {
         return kNoDisplay;
     }

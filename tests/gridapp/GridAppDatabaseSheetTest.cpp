@@ -1,0 +1,57 @@
+// The database cells' sheet on the headless display: each row's cell is the kind its caption names, the
+// picture field is drawn from its bytes (and kept by the browser grid), and the object cell's button tells
+// that no server can insert an object.
+#include "GridAppDatabaseSheet.h"
+
+#include "grid/CGXControl.h"
+#include "grid_controls/CGXHotSpotButton.h"
+#include "grid_controls/CGXOlePreview.h"
+#include "platform/framework/CWinApp.h"
+#include "support/RecordedBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace gridapp {
+namespace databasesheet {
+
+TEST(GridAppDatabaseSheetTest, EachRowHoldsItsKindOfCellAndTheObjectCellHasNoServer) {
+    CWinApp winApp(u"GridAppDatabaseSheetTest");
+    GridApp app;
+    ASSERT_NE(OpenDatabaseSheet(app, CRect(20, 20, 360, 240)), nullptr);
+    GridAppGrid& grid = app.database->View()->Grid();
+    const struct {
+        DatabaseSheetRow row;
+        const char* kind;
+    } expected[] = {
+        {kBitmapRow, "CGXDaoBitmap"},
+        {kCheckBoxExRow, "CGXCheckBoxEx"},
+        {kCheckBoxEx3dRow, "CGXCheckBoxEx"},
+        {kObjectRow, "CGXOlePreview"},
+    };
+    for (const auto& cell : expected) {
+        CGXControl* control = grid.GetControlRowCol(cell.row, kDatabaseCol);
+        ASSERT_NE(control, nullptr) << cell.row;
+        EXPECT_EQ(std::string(control->GetTypeRecord().name), cell.kind) << cell.row;
+    }
+    grid.UpdateWindow();
+    EXPECT_EQ(grid.GetCachedBitmapCount(), 1u) << "the picture decoded once and kept";
+
+    testsupport::RecordedBoxes boxes;
+    grid.SetCurrentCell(kObjectRow, kDatabaseCol);
+    auto* object = static_cast<CGXOlePreview*>(grid.GetControlRowCol(kObjectRow, kDatabaseCol));
+    object->PlaceChildren(kObjectRow, kDatabaseCol, object->GetInnerRect(kObjectRow, kDatabaseCol));
+    CRect button;
+    object->GetButton()->GetRect(button);
+    const POINT at = button.CenterPoint();
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(boxes.texts, (std::vector<std::u16string>{u"Failed to invoke insert object dialog."}));
+    EXPECT_EQ(grid.GetValueRowCol(kObjectRow, kDatabaseCol), CString(u"(none)"));
+    CloseGridApp(app);
+    AfxDeleteTempMaps();
+}
+
+} // namespace databasesheet
+} // namespace gridapp
