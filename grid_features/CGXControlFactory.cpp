@@ -1,4 +1,3 @@
-#include "grid_features/CGXControlFactory.h"
 
 #include "grid/CGXCheckBox.h"
 #include "grid/CGXCoveredCellPool.h"
@@ -35,19 +34,26 @@
 #include "grid_features/CGXAutoScrollPlugin.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
+#include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
-#include "grid_features/CGXGridExcelLikeFillImp.h"
+#include "grid_features/CGXDrawRotatedTextImp.h"
 #include "grid_features/CGXGridCutPasteImp.h"
 #include "grid_features/CGXGridDirectCopyMoveCellsImp.h"
+#include "grid_features/CGXGridExcelLikeFillImp.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "grid_features/CGXGridFindReplaceImp.h"
-#include "grid_features/CGXGridResizeToFitImp.h"
-#include "grid_features/CGXGridStyleDataExchangeImp.h"
-#include "grid_features/CGXGridTextDataExchangeImp.h"
+#include "grid_features/CGXGridFloatCellsImp.h"
 #include "grid_features/CGXGridFreezeMenuHelperImp.h"
 #include "grid_features/CGXGridMarkEditHeaderImp.h"
+#include "grid_features/CGXGridMergeCellsImp.h"
+#include "grid_features/CGXGridOldDrawingImp.h"
+#include "grid_features/CGXGridPrintImp.h"
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
+#include "grid_features/CGXGridResizeToFitImp.h"
+#include "grid_features/CGXGridSortImp.h"
+#include "grid_features/CGXGridStyleDataExchangeImp.h"
+#include "grid_features/CGXGridTextDataExchangeImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
 #include "grid_features/CGXGridUserDragSelectRangeImp.h"
 #include "grid_features/CGXGridUserResizeCellsImp.h"
@@ -233,13 +239,17 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; the features still to come (sort, merged and floating cells, printing) take
-    // their places here as they arrive.
+    // In the library's order.
     grid->InstallHideCells();
     InstallAutoScroll(grid);
     InstallUpdateHint(grid);
     InstallUndoRedo(grid);
     grid->InstallCoveredCells();
+    InstallFloatCells(grid);
+    InstallMergeCells(grid);
+    InstallOldDrawing(grid);
+    InstallSort(grid);
+    InstallPrint(grid);
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
     InstallUserDragSelectRange(grid);
@@ -258,8 +268,7 @@ void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
 }
 
 void CGXControlFactory::InstallAppFeatures() {
-    // In the library's order; the objects still to come (rotated text, sort reordering) take their places
-    // here as they arrive.
+    // In the library's order.
     InstallPrintDevice();
     InstallStyleCompareSubset();
     InstallStyleSerialize();
@@ -270,10 +279,12 @@ void CGXControlFactory::InstallAppFeatures() {
     // The grid archive reads the pools of floating and merged cells.
     InstallSpanCellPool();
     InstallDelayedRangePool();
+    InstallDrawRotatedText();
     InstallNumberFormatting();
     // The first date and time object installed stays: this one.
     InstallOleDateTime();
     InstallNoOleDateTime();
+    InstallGridSortMoveData();
     InstallDataCopyMoveCells();
     InstallLongOperation();
     InstallCoveredCellPool();
