@@ -142,6 +142,7 @@ struct GridApp {
     GridAppFrame* controls = nullptr; // the cell controls' sheet, once opened
     GridAppFrame* database = nullptr; // the database cells' sheet, once opened
     GridAppFrame* layout = nullptr;   // the layout sheet, once opened
+    GridAppFrame* lists = nullptr;    // the list cells' sheet, once opened
     // The plain view first, then the split window's left and right panes.
     GridAppView* View(int index);
 };

@@ -1,10 +1,11 @@
 // The grid test application as a program: both frames of one document, the cell controls' sheet, the
-// database cells' sheet and the layout sheet, on the display until the first is closed. Printing writes
-// grid-app.pdf in the working directory when no printer is configured.
+// database cells' sheet, the layout sheet and the list cells' sheet, on the display until the first is
+// closed. Printing writes grid-app.pdf in the working directory when no printer is configured.
 #include "GridApp.h"
 #include "GridAppControlsSheet.h"
 #include "GridAppDatabaseSheet.h"
 #include "GridAppLayoutSheet.h"
+#include "GridAppListsSheet.h"
 
 #include "platform/controls/StandardControls.h"
 #include "platform/framework/CWinApp.h"
@@ -25,6 +26,7 @@ public:
             GdiSetPrinters({{u"PDF", u"grid-app.pdf", DMPAPER_A4, DMORIENT_PORTRAIT}}, 0);
         }
         gridapp::OpenLayoutSheet(m_app, CRect(CPoint(800, 460), CSize(520, 420)));
+        gridapp::OpenListsSheet(m_app, CRect(CPoint(450, 690), CSize(400, 300)));
         m_pMainWnd = m_app.plain;
         return m_pMainWnd != nullptr;
     }
