@@ -1,4 +1,4 @@
-
+#include "grid_features/CGXControlFactory.h"
 #include "grid/CGXCheckBox.h"
 #include "grid/CGXCoveredCellPool.h"
 #include "grid/CGXEditControl.h"
@@ -40,7 +40,6 @@
 #include "grid_features/CGXAutoScrollPlugin.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
-#include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXDrawRotatedTextImp.h"
@@ -54,8 +53,8 @@
 #include "grid_features/CGXGridMarkEditHeaderImp.h"
 #include "grid_features/CGXGridMergeCellsImp.h"
 #include "grid_features/CGXGridOldDrawingImp.h"
-#include "grid_features/CGXGridPrintImp.h"
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
+#include "grid_features/CGXGridPrintImp.h"
 #include "grid_features/CGXGridResizeToFitImp.h"
 #include "grid_features/CGXGridSortImp.h"
 #include "grid_features/CGXGridStyleDataExchangeImp.h"
@@ -66,6 +65,7 @@
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"
+#include "grid_input/CGXCurrencyEdit.h"
 #include "grid_input/CGXDateTimeCtrl.h"
 #include "grid_input/CGXNoOleDateTimeImp.h"
 #include "grid_input/CGXNumberFormattingImp.h"
@@ -81,8 +81,7 @@ constexpr UINT kDropDownListControl = 52529;
 constexpr WORD kTooltipTextAttribute = 51022;
 constexpr WORD kEllipsisKindAttribute = 52792;
 
-// A cell control's maker; the controls' classes come with the grid engine, and until then each id's
-// maker is empty and the factory answers null.
+// A cell control's maker.
 using ControlMaker = CGXControl* (*)(CGXGridCore* grid);
 
 template <class Control>
@@ -188,44 +187,51 @@ CGXControl* MakeCheckBoxEx(CGXGridCore* grid) {
     return new CGXCheckBoxEx(grid, threeD);
 }
 
+// The currency cell has its editor windows from the start.
+CGXControl* MakeCurrency(CGXGridCore* grid) {
+    auto* control = new CGXCurrencyEdit(grid, CGXCurrencyEdit::kControlId);
+    control->CreateEditWindows(WS_CHILD);
+    return control;
+}
+
 const ControlEntry kControls[] = {
     {20128, MakeControl<CGXDaoBitmap>, false}, // bitmap from a database field
-    {20130, MakeCheckBoxEx<FALSE>, false}, // check box with modify state, flat
-    {20131, MakeCheckBoxEx<TRUE>, false}, // check box with modify state, 3-D
-    {20132, MakeOlePreview, false}, // object preview: only in a browser grid, null in any other
-    {20136, MakeRadioButtons<CGXRadioButtonEx, TRUE>, false}, // radio buttons with active state, 3-D
-    {20137, MakeRadioButtons<CGXRadioButtonEx, FALSE>, false}, // radio buttons with active state, flat
+    {20130, MakeCheckBoxEx<FALSE>, false},     // check box with modify state, flat
+    {20131, MakeCheckBoxEx<TRUE>, false},      // check box with modify state, 3-D
+    {20132, MakeOlePreview, false},            // object preview: only in a browser grid, null in any other
+    {20136, MakeRadioButtons<CGXRadioButtonEx, TRUE>, false},    // radio buttons with active state, 3-D
+    {20137, MakeRadioButtons<CGXRadioButtonEx, FALSE>, false},   // radio buttons with active state, flat
     {52512, MakeEditWithId<CGXEditControl, kEditControl>, true}, // edit
-    {52513, MakeControl<CGXStatic>, true},  // static text
-    {52514, MakeControl<CGXPushbutton>, false}, // push button
-    {52515, MakeRadioButtons<CGXRadioButton, FALSE>, false}, // radio buttons, flat
-    {52516, MakeFlatCheckBox, false}, // check box, flat
-    {52517, MakeComboBox<52517, 2>, true},  // combo box, no text-fit
-    {52518, MakeEditWithId<CGXHotSpotEdit, 52518>, true},  // hot-spot edit
-    {52519, MakeEditWithId<CGXSpinEdit, 52519>, true},  // spin edit
-    {52520, MakeControl<CGXHeader>, true},  // header
-    {52521, MakeEditWithId<CGXVScrollEdit, 52521>, false}, // edit with scroll bar
-    {52522, MakeEditWithId<CGXListBox, 52522>, true},  // list box
-    {52523, Make3dCheckBox, false}, // check box, 3-D
-    {52524, MakeRadioButtons<CGXRadioButton, TRUE>, false}, // radio buttons, 3-D
-    {52525, MakeComboBox<52525, 4>, true},  // combo box, zero-based
-    {52526, MakeComboBox<52526, 8>, true},  // combo box, one-based
-    {52527, MakeComboBox<52527, 1>, true},  // combo box, text-fit
+    {52513, MakeControl<CGXStatic>, true},                       // static text
+    {52514, MakeControl<CGXPushbutton>, false},                  // push button
+    {52515, MakeRadioButtons<CGXRadioButton, FALSE>, false},     // radio buttons, flat
+    {52516, MakeFlatCheckBox, false},                            // check box, flat
+    {52517, MakeComboBox<52517, 2>, true},                       // combo box, no text-fit
+    {52518, MakeEditWithId<CGXHotSpotEdit, 52518>, true},        // hot-spot edit
+    {52519, MakeEditWithId<CGXSpinEdit, 52519>, true},           // spin edit
+    {52520, MakeControl<CGXHeader>, true},                       // header
+    {52521, MakeEditWithId<CGXVScrollEdit, 52521>, false},       // edit with scroll bar
+    {52522, MakeEditWithId<CGXListBox, 52522>, true},            // list box
+    {52523, Make3dCheckBox, false},                              // check box, 3-D
+    {52524, MakeRadioButtons<CGXRadioButton, TRUE>, false},      // radio buttons, 3-D
+    {52525, MakeComboBox<52525, 4>, true},                       // combo box, zero-based
+    {52526, MakeComboBox<52526, 8>, true},                       // combo box, one-based
+    {52527, MakeComboBox<52527, 1>, true},                       // combo box, text-fit
     {52528, MakeComboBoxWnd<52528, WS_VSCROLL | CBS_AUTOHSCROLL | CBS_DROPDOWN>, false}, // combo-box window
     {52529, MakeComboBoxWnd<52529, WS_VSCROLL | CBS_DROPDOWNLIST>, false}, // drop-down list window
-    {52531, MakeComboBox<52531, 24>, true},  // combo box showing the choice, one-based
-    {52532, MakeComboBox<52532, 20>, true},  // combo box showing the choice, zero-based
-    {52534, MakeRichEdit, false}, // rich edit
-    {52535, MakeMaskEdit, true},  // masked edit
-    {52536, MakeControl<CGXProgressCtrl>, false}, // progress bar
+    {52531, MakeComboBox<52531, 24>, true},                    // combo box showing the choice, one-based
+    {52532, MakeComboBox<52532, 20>, true},                    // combo box showing the choice, zero-based
+    {52534, MakeRichEdit, false},                              // rich edit
+    {52535, MakeMaskEdit, true},                               // masked edit
+    {52536, MakeControl<CGXProgressCtrl>, false},              // progress bar
     {52537, MakeEditWithId<CGXPasswordControl, 52537>, false}, // password edit
-    {52539, MakeTabbedComboBoxWnd<52539, CBS_DROPDOWN, FALSE>, false}, // tabbed combo-box window
+    {52539, MakeTabbedComboBoxWnd<52539, CBS_DROPDOWN, FALSE>, false},    // tabbed combo-box window
     {52540, MakeTabbedComboBoxWnd<52540, CBS_DROPDOWNLIST, TRUE>, false}, // tabbed drop-down list window
-    {52541, MakeTabbedComboBox, true},  // tabbed combo box
-    {52542, MakeCheckListComboBox, true},  // check-list combo box
-    {52543, MakeDateTime<52543>, true}, // date-time with pop-up calendar
-    {52544, MakeDateTime<52544>, true}, // date-time without calendar
-    {52545, nullptr, true},  // currency
+    {52541, MakeTabbedComboBox, true},                                    // tabbed combo box
+    {52542, MakeCheckListComboBox, true},                                 // check-list combo box
+    {52543, MakeDateTime<52543>, true},                                   // date-time with pop-up calendar
+    {52544, MakeDateTime<52544>, true},                                   // date-time without calendar
+    {52545, MakeCurrency, true},                                          // currency
 };
 
 const ControlEntry* FindEntry(UINT controlId) {
@@ -262,9 +268,6 @@ void CGXControlFactory::RegisterControls(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
-    // Each control class registers its own attributes here, in the order edit base, spin edit, check box,
-    // radio buttons with active state, masked edit, progress bar, tabbed combo box and window, date-time,
-    // currency, as the classes arrive.
     CGXControl::RegisterUserAttributes(stylesMap);
     CGXSpinEdit::RegisterUserAttributes(stylesMap);
     CGXCheckBox::RegisterUserAttributes(stylesMap);
@@ -274,6 +277,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
     CGXTabbedComboBox::RegisterUserAttributes(stylesMap);
     CGXTabbedComboBoxWnd::RegisterUserAttributes(stylesMap);
     CGXDateTimeCtrl::RegisterUserAttributes(stylesMap);
+    CGXCurrencyEdit::RegisterUserAttributes(stylesMap);
     CGXStyle tooltip;
     tooltip.SetWrapText(TRUE).SetAutoSize(TRUE);
     stylesMap->RegisterUserAttribute(kTooltipTextAttribute, &tooltip);
@@ -285,56 +289,97 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
     stylesMap->RegisterUserAttribute(kEllipsisKindAttribute, &ellipsis);
 }
 
-void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order.
+namespace {
+
+void InstallGridHideCells(CGXGridCore* grid) {
     grid->InstallHideCells();
-    InstallAutoScroll(grid);
-    InstallUpdateHint(grid);
-    InstallUndoRedo(grid);
-    grid->InstallCoveredCells();
-    InstallFloatCells(grid);
-    InstallMergeCells(grid);
-    InstallOldDrawing(grid);
-    InstallSort(grid);
-    InstallPrint(grid);
-    InstallUserSelectRange(grid);
-    InstallExcelLikeFrame(grid);
-    InstallUserDragSelectRange(grid);
-    InstallUserResizeCells(grid);
-    InstallOptimizedUpdate(grid);
-    InstallMarkEditHeader(grid);
-    InstallFreezeMenuHelper(grid);
-    grid->InstallClearCells();
-    InstallExcelLikeFill(grid);
-    InstallFindReplace(grid);
-    InstallResizeToFit(grid);
-    InstallDirectCopyMoveCells(grid);
-    InstallTextDataExchange(grid);
-    InstallStyleDataExchange(grid);
-    InstallCutPaste(grid);
 }
 
-void CGXControlFactory::InstallAppFeatures() {
-    // In the library's order.
-    InstallPrintDevice();
-    InstallStyleCompareSubset();
-    InstallStyleSerialize();
-    InstallSerializeV5Compatible();
-    InstallGridProfile();
+void InstallGridCoveredCells(CGXGridCore* grid) {
+    grid->InstallCoveredCells();
+}
+
+void InstallGridClearCells(CGXGridCore* grid) {
+    grid->InstallClearCells();
+}
+
+} // namespace
+
+// The library's order.
+const CGXControlFactory::GridFeatureInstaller CGXControlFactory::kGridFeatureInstallers[] = {
+    {kFeatureFindReplace, InstallFindReplace},
+    {kFeatureHideCells, InstallGridHideCells},
+    {kGridFeatureAutoScroll, InstallAutoScroll},
+    {kFeatureResizeToFit, InstallResizeToFit},
+    {kFeatureUpdateHint, InstallUpdateHint},
+    {kFeatureUndoRedo, InstallUndoRedo},
+    {kFeatureSort, InstallSort},
+    {kFeatureOldDrawing, InstallOldDrawing},
+    {kFeatureCoveredCells, InstallGridCoveredCells},
+    {kFeatureMergeCells, InstallMergeCells},
+    {kFeatureFloatCells, InstallFloatCells},
+    {kFeaturePrint, InstallPrint},
+    {kFeatureUserSelectRange, InstallUserSelectRange},
+    {kFeatureExcelLikeFrame, InstallExcelLikeFrame},
+    {kFeatureUserDragSelectRange, InstallUserDragSelectRange},
+    {kFeatureUserResizeCells, InstallUserResizeCells},
+    {kFeatureOptimizedUpdate, InstallOptimizedUpdate},
+    {kFeatureMarkEditHeader, InstallMarkEditHeader},
+    {kFeatureFreezeMenuHelper, InstallFreezeMenuHelper},
+    {kFeatureDirectCopyMoveCells, InstallDirectCopyMoveCells},
+    {kFeatureTextDataExchange, InstallTextDataExchange},
+    {kFeatureStyleDataExchange, InstallStyleDataExchange},
+    {kFeatureCutPaste, InstallCutPaste},
+    {kFeatureClearCells, InstallGridClearCells},
+    {kFeatureExcelLikeFill, InstallExcelLikeFill},
+};
+const size_t CGXControlFactory::kGridFeatureInstallerCount =
+    std::size(CGXControlFactory::kGridFeatureInstallers);
+
+void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
+    for (const GridFeatureInstaller& installer : kGridFeatureInstallers) {
+        installer.install(grid);
+    }
+}
+
+namespace {
+
+// The pools of floating and merged cells are the grid archive's companions, installed in its place.
+void InstallGridDocSerializeWithPools() {
     InstallGridDocSerialize();
-    InstallGridParamCopyOperator();
-    // The grid archive reads the pools of floating and merged cells.
     InstallSpanCellPool();
     InstallDelayedRangePool();
-    InstallDrawRotatedText();
-    InstallNumberFormatting();
-    // The first date and time object installed stays: this one.
-    InstallOleDateTime();
-    InstallNoOleDateTime();
-    InstallGridSortMoveData();
-    InstallDataCopyMoveCells();
-    InstallLongOperation();
-    InstallCoveredCellPool();
+}
+
+} // namespace
+
+// The library's order. The two date and time objects share a slot: the first installed (with OLE) stays.
+const CGXControlFactory::AppFeatureInstaller CGXControlFactory::kAppFeatureInstallers[] = {
+    {"print device", InstallPrintDevice},
+    {"style subset", InstallStyleCompareSubset},
+    {"style archive", InstallStyleSerialize},
+    {"old archive", InstallSerializeV5Compatible},
+    {"profile", InstallGridProfile},
+    {"document archive", InstallGridDocSerializeWithPools},
+    {"parameter copy", InstallGridParamCopyOperator},
+    {"rotated text", InstallDrawRotatedText},
+    {"number formatting", InstallNumberFormatting},
+    {"date and time with OLE", InstallOleDateTime},
+    {"date and time without OLE", InstallNoOleDateTime},
+    {"sort reordering", InstallGridSortMoveData},
+    {"data copy and move", InstallDataCopyMoveCells},
+    {"long operation", InstallLongOperation},
+    {"covered-cell pool", InstallCoveredCellPool},
+    {"span-cell pool", InstallSpanCellPool},
+    {"delayed-range pool", InstallDelayedRangePool},
+};
+const size_t CGXControlFactory::kAppFeatureInstallerCount =
+    std::size(CGXControlFactory::kAppFeatureInstallers);
+
+void CGXControlFactory::InstallAppFeatures() {
+    for (const AppFeatureInstaller& installer : kAppFeatureInstallers) {
+        installer.install();
+    }
 }
 
 void CGXControlFactory::RegisterWindowClasses(HINSTANCE instance) {

@@ -9,8 +9,7 @@
 class CGXControlFactory : public CGXAbstractControlFactory {
 public:
     // The control for the id, which the caller owns; ids the factory does not know give the edit control.
-    // Null for a control whose class has not come yet, and for the object preview in a grid that is not a
-    // browser grid.
+    // Null for the object preview in a grid that is not a browser grid.
     CGXControl* CreateControl(UINT controlId, CGXGridCore* grid) override;
     void RegisterControls(CGXStylesMap* stylesMap) override;
     void RegisterUserAttributes(CGXStylesMap* stylesMap) override;
@@ -22,6 +21,23 @@ public:
     // The ids RegisterControls registers, in its order.
     static const WORD kRegisteredControls[];
     static const size_t kRegisteredControlCount;
+
+    // The per-grid installers in the order InstallGridFeatures runs them, each with the feature entry it
+    // fills (the auto-scroll plug-in has none of the grid's entries).
+    static constexpr int kGridFeatureAutoScroll = -1;
+    struct GridFeatureInstaller {
+        int feature;
+        void (*install)(CGXGridCore* grid);
+    };
+    static const GridFeatureInstaller kGridFeatureInstallers[];
+    static const size_t kGridFeatureInstallerCount;
+    // The application-wide installers in the order InstallAppFeatures runs them.
+    struct AppFeatureInstaller {
+        const char* name;
+        void (*install)();
+    };
+    static const AppFeatureInstaller kAppFeatureInstallers[];
+    static const size_t kAppFeatureInstallerCount;
 };
 
 // Starts the grid library with a CGXControlFactory.

@@ -256,7 +256,7 @@ GridApp OpenGridApp(CPoint origin, CSize frameSize) {
 }
 
 void CloseGridApp(GridApp& app) {
-    for (GridAppFrame* frame : {app.lists, app.layout, app.database, app.controls, app.split, app.plain}) {
+    for (GridAppFrame* frame : {app.gallery, app.lists, app.layout, app.database, app.controls, app.split, app.plain}) {
         if (frame && frame->GetSafeHwnd()) {
             frame->DestroyWindow();
         }

@@ -143,6 +143,7 @@ struct GridApp {
     GridAppFrame* database = nullptr; // the database cells' sheet, once opened
     GridAppFrame* layout = nullptr;   // the layout sheet, once opened
     GridAppFrame* lists = nullptr;    // the list cells' sheet, once opened
+    GridAppFrame* gallery = nullptr;  // the gallery of every cell control, once opened
     // The plain view first, then the split window's left and right panes.
     GridAppView* View(int index);
 };

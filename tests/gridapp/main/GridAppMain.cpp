@@ -1,9 +1,11 @@
 // The grid test application as a program: both frames of one document, the cell controls' sheet, the
-// database cells' sheet, the list cells' sheet and the layout sheet, on the display until the first is
-// closed. Printing writes grid-app.pdf in the working directory when no printer is configured.
+// database cells' sheet, the layout sheet, the list cells' sheet and the gallery of every cell control, on
+// the display until the first is closed. Printing writes grid-app.pdf in the working directory when no
+// printer is configured.
 #include "GridApp.h"
 #include "GridAppControlsSheet.h"
 #include "GridAppDatabaseSheet.h"
+#include "GridAppGallerySheet.h"
 #include "GridAppLayoutSheet.h"
 #include "GridAppListsSheet.h"
 
@@ -26,7 +28,8 @@ public:
             GdiSetPrinters({{u"PDF", u"grid-app.pdf", DMPAPER_A4, DMORIENT_PORTRAIT}}, 0);
         }
         gridapp::OpenLayoutSheet(m_app, CRect(CPoint(800, 460), CSize(520, 420)));
-        gridapp::OpenListsSheet(m_app, CRect(CPoint(450, 690), CSize(340, 300)));
+        gridapp::OpenListsSheet(m_app, CRect(CPoint(450, 690), CSize(400, 300)));
+        gridapp::OpenGallerySheet(m_app, CRect(CPoint(860, 20), CSize(520, 900)));
         m_pMainWnd = m_app.plain;
         return m_pMainWnd != nullptr;
     }
