@@ -45,6 +45,13 @@ CGXBrushValue& CGXBrushValue::SetPattern(unsigned index) {
     return *this;
 }
 
+CGXBrushValue& CGXBrushValue::MakeBlackAndWhite() {
+    if (GetStyle() == kSolid) {
+        return SetColor(RGB(255, 255, 255)).SetBkColor(RGB(0, 0, 0));
+    }
+    return SetBkColor(RGB(255, 255, 255)).SetColor(RGB(0, 0, 0));
+}
+
 void CGXBrushValue::GetLogBrushValues(LOGBRUSH& logBrush) const {
     logBrush.lbStyle = GetStyle();
     logBrush.lbHatch = GetHatch();

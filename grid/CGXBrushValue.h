@@ -26,6 +26,8 @@ public:
     CGXBrushValue& SetStyle(unsigned style);
     CGXBrushValue& SetHatch(unsigned hatch);
     CGXBrushValue& SetPattern(unsigned index);
+    // As printed without colours: a solid brush white, any other black on white.
+    CGXBrushValue& MakeBlackAndWhite();
 
     unsigned GetStyle() const { return m_word1 >> 30; }
     unsigned GetHatch() const { return m_word0 & 7; }

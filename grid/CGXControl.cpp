@@ -336,12 +336,7 @@ void CGXControl::DrawCellBackground(CGXGridCore* grid, CDC* dc, const RECT& rect
             FillRectColor(dc, rect, blackAndWhite ? RGB(255, 255, 255) : interior.GetBkColor());
         } else if (blackAndWhite) {
             CGXBrushValue mono(interior);
-            if (interior.GetStyle() == BS_SOLID) {
-                mono.SetColor(RGB(255, 255, 255)).SetBkColor(RGB(0, 0, 0));
-            } else {
-                mono.SetColor(RGB(0, 0, 0)).SetBkColor(RGB(255, 255, 255));
-            }
-            grid->FillRectWithBrush(dc, rect, mono);
+            grid->FillRectWithBrush(dc, rect, mono.MakeBlackAndWhite());
         } else {
             grid->FillRectWithBrush(dc, rect, interior);
         }
@@ -371,6 +366,10 @@ void CGXControl::DrawCellFrame3d(CGXGridCore* grid, CDC* dc, const RECT& rect, c
 void CGXControl::RedrawCell() {
     if (!m_bBound) {
         return;
+    }
+    // An edited value may float differently from the stored one.
+    if (IsActive() || IsModified()) {
+        m_pGrid->DelayFloatCells(CGXRange(m_nRow, m_nCol, m_nRow, m_nCol));
     }
     Hide();
     CRect rect;

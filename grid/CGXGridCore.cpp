@@ -18,6 +18,7 @@
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CSplitterWnd.h"
+#include "platform/framework/CPrintInfo.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWnd.h"
 #include "platform/framework/FrameworkResources.h"
@@ -58,6 +59,8 @@ CGXGridCore::~CGXGridCore() {
     m_controlMap.clear();
     m_nDrawingDepth = 0;
     FreeObjectCache();
+    RecycleSpanStyles(m_floatStyleCache);
+    RecycleSpanStyles(m_mergeStyleCache);
     for (CGXStyle* style : m_styleFreeList) {
         delete style;
     }
@@ -210,6 +213,41 @@ void CGXGridCore::SetPrintingMode(BOOL printing, BOOL takeMetrics) {
     }
     if (m_pParam && m_pParam->GetProperties()) {
         m_pParam->GetProperties()->printing = m_bPrinting;
+    }
+}
+
+void CGXGridCore::OnGridBeginPrinting(CDC* dc, CPrintInfo* info) {
+    if (auto* f = FeatureAs<CGXAbstractGridPrintImp>(m_features, kFeaturePrint)) {
+        f->OnBeginPrinting(this, dc, info);
+    }
+}
+
+void CGXGridCore::OnGridPrint(CDC* dc, CPrintInfo* info) {
+    if (auto* f = FeatureAs<CGXAbstractGridPrintImp>(m_features, kFeaturePrint)) {
+        f->OnPrint(this, dc, info);
+    }
+}
+
+void CGXGridCore::OnGridEndPrinting(CDC* dc, CPrintInfo* info) {
+    if (auto* f = FeatureAs<CGXAbstractGridPrintImp>(m_features, kFeaturePrint)) {
+        f->OnEndPrinting(this, dc, info);
+    }
+}
+
+void CGXGridCore::ApplyPrintMargins(CDC*, CPrintInfo* info) {
+    const CGXProperties* properties = m_pParam ? m_pParam->GetProperties() : nullptr;
+    if (!info || !properties) {
+        return;
+    }
+    info->m_rectDraw.top += properties->margins[0];
+    info->m_rectDraw.left += properties->margins[1];
+    info->m_rectDraw.bottom -= properties->margins[2];
+    info->m_rectDraw.right -= properties->margins[3];
+}
+
+void CGXGridCore::GetHeaderFooterText(CDC* dc, CPrintInfo* info) {
+    if (m_pParam && m_pParam->GetProperties()) {
+        m_pParam->GetProperties()->PrepareHeaderFooter(dc, info, m_pDocument, m_pParam);
     }
 }
 
@@ -428,28 +466,6 @@ void CGXGridCore::UpdateCoveredCellsRowCol(ROWCOL top, ROWCOL left, ROWCOL botto
     }
 }
 
-void CGXGridCore::RedrawFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags,
-                                     BOOL hint) {
-    if (!m_features[kFeatureFloatCells]) {
-        return;
-    }
-    RedrawRowCol(top, left, bottom, right, flags, FALSE);
-    if (auto* hints = HintSender(hint)) {
-        hints->HintFloatedCells(this, top, left, bottom, right, flags);
-    }
-}
-
-void CGXGridCore::RedrawMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags,
-                                    BOOL hint) {
-    if (!m_features[kFeatureMergeCells]) {
-        return;
-    }
-    RedrawRowCol(top, left, bottom, right, flags, FALSE);
-    if (auto* hints = HintSender(hint)) {
-        hints->HintMergedCells(this, top, left, bottom, right, flags);
-    }
-}
-
 BOOL CGXGridCore::MoveDataRows(const CGXRange& range, const CDWordArray& order, UINT flags, int ctCmd) {
     auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort);
     return f ? f->MoveDataRows(this, range, order, flags, ctCmd) : FALSE;
@@ -486,6 +502,50 @@ void CGXGridCore::UpdateMoveDataCols(const CGXRange& range, UINT flags, BOOL hin
             hints->HintMoveDataCols(this, range, flags);
         }
     }
+}
+
+void CGXGridCore::SortRows(CGXRange range, CGXSortInfoArray& keys, UINT flags) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->SortRows(this, range, keys, flags);
+    }
+}
+
+void CGXGridCore::SortCols(CGXRange range, CGXSortInfoArray& keys, UINT flags) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->SortCols(this, range, keys, flags);
+    }
+}
+
+void CGXGridCore::GetSortKeyValuesRow(ROWCOL row, CGXSortInfoArray& keys, CStringArray& texts) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->GetSortKeysRow(this, row, keys, texts);
+    }
+}
+
+void CGXGridCore::GetSortKeyValuesCol(ROWCOL col, CGXSortInfoArray& keys, CStringArray& texts) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->GetSortKeysCol(this, col, keys, texts);
+    }
+}
+
+void CGXGridCore::SortKeys(CGXSortInfoArray& keys, CPtrArray& items) {
+    if (auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort)) {
+        f->SortKeyArray(this, keys, items);
+    }
+}
+
+void CGXGridCore::GetSortKeyValues(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                                   CString& text) {
+    if (control) {
+        control->ValueFromStyle(row, col, 0, style, text);
+    } else {
+        text = style.GetValue();
+    }
+}
+
+BOOL CGXGridCore::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, POINT point) {
+    auto* f = FeatureAs<CGXAbstractGridSortImp>(m_features, kFeatureSort);
+    return f ? f->SortByHeader(this, row, col, flags, point) : FALSE;
 }
 
 BOOL CGXGridCore::CopyCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, UINT flags) {
@@ -542,37 +602,6 @@ CGXRange* CGXGridCore::GetSpannedRangeRowCol(ROWCOL row, ROWCOL col, CGXRange& r
     return nullptr;
 }
 
-BOOL CGXGridCore::GetMergedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range, int kind) {
-    auto* f = FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells);
-    return f ? f->GetMergedCellsRowCol(this, row, col, range, kind) : FALSE;
-}
-
-BOOL CGXGridCore::GetFloatedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) {
-    auto* f = FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells);
-    return f ? f->GetFloatedCellsRowCol(this, row, col, range) : FALSE;
-}
-
-void CGXGridCore::DelayMergeCells(const CGXRange& range) {
-    if (auto* f = FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells)) {
-        f->DelayMergeCells(this, range);
-    }
-}
-
-void CGXGridCore::DelayFloatCells(const CGXRange& range) {
-    if (auto* f = FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells)) {
-        f->DelayFloatCells(this, range);
-    }
-}
-
-BOOL CGXGridCore::EvalMergeCells(const CGXRange& range, BOOL update, CGXRange* grown, UINT flags) {
-    auto* f = m_bLockEvalMergeCells ? nullptr : FeatureAs<CGXAbstractGridMergeCellsImp>(m_features, kFeatureMergeCells);
-    return f ? f->EvalMergeCells(this, range, update, grown, flags) : FALSE;
-}
-
-BOOL CGXGridCore::EvalFloatCells(const CGXRange& range, BOOL update, CGXRange* grown, UINT flags) {
-    auto* f = m_bLockEvalFloatCells ? nullptr : FeatureAs<CGXAbstractGridFloatCellsImp>(m_features, kFeatureFloatCells);
-    return f ? f->EvalFloatCells(this, range, update, grown, flags) : FALSE;
-}
 
 BOOL CGXGridCore::HideRows(ROWCOL from, ROWCOL to, BOOL hide, BOOL* hideArray, UINT flags, int ctCmd) {
     auto* f = FeatureAs<CGXAbstractGridHideCellsImp>(m_features, kFeatureHideCells);

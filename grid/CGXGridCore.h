@@ -48,6 +48,7 @@ class CGXRangeList;
 class CGXStyle;
 class CObArray;
 class CDWordArray;
+struct CPrintInfo;
 class CScrollBar;
 class CSplitterWnd;
 class CWnd;
@@ -112,6 +113,37 @@ public:
     void SetGridRect(BOOL set, const RECT* rect = nullptr);
     virtual void SetPrintingMode(BOOL printing, BOOL takeMetrics = FALSE);
     BOOL IsPrinting() const { return m_bPrinting; }
+
+    // ---- Printing (the print feature's; nothing without it). A view that shows the grid calls these from
+    // its own printing steps, and OnGridPrepareDC from its OnPrepareDC.
+    virtual void OnGridBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnGridPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnGridEndPrinting(CDC* dc, CPrintInfo* info);
+    // A printed page is drawn in screen pixels scaled to the printer.
+    void OnGridPrepareDC(CDC* dc, CPrintInfo* info) { PrepareDC(dc, info != nullptr); }
+    // The print info's drawing rectangle less the properties' margins (top, left, bottom, right).
+    virtual void ApplyPrintMargins(CDC* dc, CPrintInfo* info);
+    // The properties draw the page's header and footer through the print feature.
+    virtual void GetHeaderFooterText(CDC* dc, CPrintInfo* info);
+    // The print job's pages: page column j prints the columns from column start j to the next start less
+    // one, page row i likewise; the last start is one past the last printed column (row). The page row and
+    // column that hold the grid's top row and left column, whether a selection is printed, and whether a
+    // redraw was asked for while printing (it runs afterwards).
+    CDWordArray m_printColStarts;
+    CDWordArray m_printRowStarts;
+    ROWCOL m_nPrintPageRow = 0;
+    ROWCOL m_nPrintPageCol = 0;
+    BOOL m_bPrintSelection = FALSE;
+    BOOL m_bRedrawAfterPrinting = FALSE;
+    // Whether printing first lets a grid of unknown size settle it: 0 never, 1 always, 2 not for a preview.
+    int m_nDimensionTest = 0;
+    // The printing rectangle (the drawing area while the grid prints).
+    CRect& PrintRect() { return m_rectPrint; }
+    // The printer's font metrics, taken by the print feature.
+    void SetPrintFontMetrics(int charWidth, int lineHeight) {
+        m_nPrintCharWidth = charWidth;
+        m_nPrintLineHeight = lineHeight;
+    }
     virtual void SetDocumentModified(BOOL modified = TRUE);
     // The document's other views, while the grid sends them hints.
     virtual void UpdateAllViews(CView* sender, LPARAM hintCode, CObject* hint);
@@ -179,16 +211,47 @@ public:
     virtual BOOL ExpandRangeByCoveredCells(CGXRange& range);
     // The covered, else merged (row-wise, then column-wise), else floated range holding the cell.
     virtual CGXRange* GetSpannedRangeRowCol(ROWCOL row, ROWCOL col, CGXRange& range);
-    // Kind 0 row-wise, 1 column-wise.
-    virtual BOOL GetMergedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range, int kind);
+    // Floating cells (the feature's; nothing, FALSE or 0 without it). Mode 0 off, 1 delayed, 2 immediate.
+    WORD GetFloatCellsMode() const;
+    virtual void SetFloatCellsMode(WORD mode, BOOL redraw = TRUE);
     virtual BOOL GetFloatedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range);
-    virtual void DelayMergeCells(const CGXRange& range);
-    virtual void DelayFloatCells(const CGXRange& range);
-    // TRUE when the spans changed; `grown` gets the range grown by them.
-    virtual BOOL EvalMergeCells(const CGXRange& range, BOOL update = TRUE, CGXRange* grown = nullptr,
-                                UINT flags = 0);
-    virtual BOOL EvalFloatCells(const CGXRange& range, BOOL update = TRUE, CGXRange* grown = nullptr,
-                                UINT flags = 0);
+    // The range's floated runs wait for evaluation; maxCol limits the delayed columns.
+    virtual void DelayFloatCells(const CGXRange& range, ROWCOL maxCol = kGridNoRowCol);
+    // TRUE when runs changed; `grown` grows by them. With lookup the grid's cached styles are used.
+    virtual BOOL EvalFloatCells(const CGXRange& range, BOOL redraw = TRUE, CGXRange* grown = nullptr,
+                                BOOL lookup = FALSE);
+    // A block of one cell clears the run starting there.
+    virtual BOOL SetFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = 1);
+    // With floatCell: may the cell's text float; without: may the cell be covered.
+    virtual BOOL CanFloatCell(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, BOOL floatCell);
+    // Merged cells (the feature's). Direction 0 row-wise, 1 column-wise, -1 either (one rectangle).
+    WORD GetMergeCellsMode() const;
+    virtual void SetMergeCellsMode(WORD mode, BOOL redraw = TRUE);
+    virtual BOOL GetMergedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range, int direction);
+    virtual void DelayMergeCells(const CGXRange& range, ROWCOL maxRow = kGridNoRowCol,
+                                 ROWCOL maxCol = kGridNoRowCol);
+    virtual BOOL EvalMergeCells(const CGXRange& range, BOOL redraw = TRUE, CGXRange* grown = nullptr,
+                                BOOL lookup = FALSE);
+    virtual BOOL SetMergedCells(int direction, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                UINT flags = 1);
+    virtual BOOL CanMergeCell(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, int direction);
+    virtual BOOL CanMergeStyles(const CGXStyle& style1, const CGXStyle& style2);
+    // The range's merged and floated cells are evaluated where they are in view; TRUE when any changed.
+    BOOL EvalVisibleSpannedCells(const CGXRange& range);
+    // The range's floated and merged cells wait for evaluation (a change of styles or sizes in it).
+    void DelaySpannedCells(const CGXRange& range);
+    // Row and column changes: the span pools follow (the stale parts cleared) and the table is delayed.
+    void ShiftSpanPools(BOOL rows, BOOL insert, ROWCOL first, ROWCOL last);
+    // The styles one evaluation of floated or merged cells composes, by column, given back after each row.
+    struct SpanStyleCache {
+        ROWCOL row = kGridNoRowCol;
+        std::map<ROWCOL, CGXStyle*> styles;
+    };
+    SpanStyleCache m_floatStyleCache;
+    SpanStyleCache m_mergeStyleCache;
+    void RecycleSpanStyles(SpanStyleCache& cache);
+    // The run SetMergedCells stored last (valid while set); the merge evaluation follows it.
+    CGXRange m_lastMergedRange;
     virtual BOOL HideRows(ROWCOL from, ROWCOL to, BOOL hide = TRUE, BOOL* hideArray = nullptr, UINT flags = 1,
                           int ctCmd = kCmdNormal);
     virtual BOOL HideCols(ROWCOL from, ROWCOL to, BOOL hide = TRUE, BOOL* hideArray = nullptr, UINT flags = 1,
@@ -294,6 +357,17 @@ public:
     virtual BOOL StoreMoveDataCols(const CGXRange& range, const CDWordArray& order);
     virtual void UpdateMoveDataRows(const CGXRange& range, UINT flags, BOOL hint = TRUE);
     virtual void UpdateMoveDataCols(const CGXRange& range, UINT flags, BOOL hint = TRUE);
+    // Sorting the rows of the range by the keys' columns (the columns by the keys' rows); a table range
+    // sorts every row (column) after the headers. Nothing without the sort feature.
+    virtual void SortRows(CGXRange range, CGXSortInfoArray& keys, UINT flags = 1);
+    virtual void SortCols(CGXRange range, CGXSortInfoArray& keys, UINT flags = 1);
+    // The texts a row (column) is sorted by, one per key.
+    virtual void GetSortKeyValuesRow(ROWCOL row, CGXSortInfoArray& keys, CStringArray& texts);
+    virtual void GetSortKeyValuesCol(ROWCOL col, CGXSortInfoArray& keys, CStringArray& texts);
+    // Orders the sort's records of the lines.
+    virtual void SortKeys(CGXSortInfoArray& keys, CPtrArray& items);
+    // The text a cell is sorted by: its control's value of the style.
+    virtual void GetSortKeyValues(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, CString& text);
     // Copying and moving blocks of cells (the direct copy and move feature's); FALSE without it.
     virtual BOOL CopyCellsTo(const CGXRange& range, ROWCOL destRow, ROWCOL destCol, UINT flags = 1);
     virtual BOOL StoreCopyCells(const CGXRange& range, ROWCOL destRow, ROWCOL destCol);
@@ -664,7 +738,8 @@ public:
     virtual BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, POINT point);
     virtual BOOL OnMButtonClickedRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual BOOL OnRButtonClickedRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
-    virtual BOOL OnLButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
+    // A double-clicked header sorts through the sort feature; FALSE without it.
+    virtual BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, POINT point);
     virtual BOOL OnMButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual BOOL OnRButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual void OnClickedButtonRowCol(ROWCOL, ROWCOL) {}
@@ -751,6 +826,8 @@ public:
     CDC* GetGridDC();
     // Not while drawing or while a long operation runs.
     void ReleaseGridDC();
+    // Releases it whatever runs (the GDI cache that its font comes from is going).
+    void DropGridDC();
     virtual void OnGridDraw(CDC* dc);
     BOOL SetPaintWithMemoryDC(BOOL on);
     // The next memory-DC paint leaves the rectangle untouched on the screen (a control's window lies there).
@@ -759,7 +836,24 @@ public:
     // user leaving the grid.
     BOOL IsFocusChangeInProgress() const { return m_bSettingFocus; }
     void SetFocusChangeInProgress(BOOL on) { m_bSettingFocus = on; }
+    // Builds the drawing table of the visible rows and columns and draws it: the cell-by-cell feature gets it
+    // first, and the grid draws it itself when that declines.
     virtual void DrawCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, CDC* dc);
+    // While a drawing runs, floated and merged runs that change are not redrawn (they are being drawn).
+    BOOL IsDrawing() const { return m_nDrawingDepth > 0; }
+    // One cell of the drawing table at its place (the spanned-cell drawing first, then its control), the
+    // borders along one column or row of it (equal neighbours joined, grid lines where no border is set),
+    // and the selected cells inverted.
+    void DrawTableCell(GridDrawTable& table, ROWCOL i, ROWCOL j);
+    void DrawTableColBorders(GridDrawTable& table, ROWCOL j);
+    void DrawTableRowBorders(GridDrawTable& table, ROWCOL i);
+    void DrawInvertedCells(GridDrawTable& table);
+    // What lies right of the grid's last column and below its last row, when the table reaches them.
+    void DrawOutsideCells(GridDrawTable& table);
+    // The cell-by-cell feature's backgrounds of the table; nothing without it.
+    void DrawOldStyleBorders(GridDrawTable& table);
+    // Set for the grid's life once it drew cell by cell.
+    BOOL m_bDrawnCellByCell = FALSE;
     virtual void DrawCellControl(CDC* dc, ROWCOL row, ROWCOL col, const RECT& rect, const CGXStyle& style);
     virtual void DrawInvertCell(CDC* dc, ROWCOL row, ROWCOL col, const RECT& rect);
     // Kind 1 vertical, 2 horizontal; flags 0x8/0x4 invert, 0x2 dragging line, 0x1 tracking line.
@@ -913,9 +1007,7 @@ protected:
     void PrepareTableCell(GridDrawTable& table, ROWCOL i, ROWCOL j);
     void DrawTable(GridDrawTable& table);
     void DrawTableRowBackground(GridDrawTable& table, ROWCOL i);
-    void DrawTableCell(GridDrawTable& table, ROWCOL i, ROWCOL j);
-    void DrawTableRowBorders(GridDrawTable& table, ROWCOL i);
-    void DrawTableColBorders(GridDrawTable& table, ROWCOL j);
+    void DrawTableCellContent(GridDrawTable& table, ROWCOL i, ROWCOL j);
     void DrawTableBorders(GridDrawTable& table, ROWCOL index, BOOL column);
     CGXPenValue SidePen(const GridDrawTable& table, ROWCOL i, ROWCOL j, int side, BOOL linesOn, BOOL boundary);
     void FreeGdiCache();
@@ -1011,7 +1103,7 @@ protected:
     std::map<ULONGLONG, std::unique_ptr<CBrush>> m_brushCache;
     std::map<ULONGLONG, std::unique_ptr<CPen>> m_penCache;
     std::unique_ptr<CClientDC> m_pClientDC;
-    CFont* m_pOldGridDCFont = nullptr;
+    HGDIOBJ m_hOldGridDCFont = nullptr;
     CString m_strWarningText;
     BOOL m_bValidatingCell = FALSE;
     BOOL m_bSizeLocked = FALSE;

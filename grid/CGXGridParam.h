@@ -150,6 +150,13 @@ public:
     LONG m_nDefaultRowHeight = kDefaultRowHeight;
     LONG m_nDefaultColWidth = kDefaultColWidth;
     BOOL m_bLockUpdate = FALSE;
+    // While set, floated and merged runs that an evaluation changes are not redrawn, and a reordering of
+    // rows or columns (a sort) does not repaint the grid.
+    BOOL m_bSuppressRedraw = FALSE;
+    // Cells are drawn one by one, each with its own background, through the cell-by-cell feature.
+    BOOL m_bDrawCellByCell = FALSE;
+    // The printed frame is drawn one unit inside the cells' width and height.
+    BOOL m_bPrintFrameWidth = FALSE;
     BOOL m_bGridLinesAtRightBottom = FALSE;
     WORD m_nGridLineStyle = 0;
     BOOL m_bSelectCurrentCell = FALSE;

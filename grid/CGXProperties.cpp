@@ -1,6 +1,7 @@
 #include "grid/CGXProperties.h"
 
 #include "grid/CGXFontFaceTable.h"
+#include "grid/CGXGridCore.h"
 #include "grid/GridArchive.h"
 #include "grid/GridLibraryState.h"
 #include "grid/GridResourceIds.h"
@@ -157,6 +158,13 @@ void CGXProperties::SetUserProperty(WORD id, const CGXStyle& style) {
 const CGXStyle& CGXProperties::GetUserProperty(WORD id) const {
     const auto found = userProperties.find(id);
     return found == userProperties.end() ? defaultUserProperty : *found->second.style;
+}
+
+void CGXProperties::PrepareHeaderFooter(CDC* dc, CPrintInfo* info, CDocument* document, CGXGridParam* param) {
+    CGXGridCore* grid = GridLibraryState::Instance().GetFirstGridOfProperties(this);
+    if (auto* print = grid ? static_cast<CGXAbstractGridPrintImp*>(grid->GetFeature(kFeaturePrint)) : nullptr) {
+        print->PrepareHeaderFooter(this, dc, info, document, param);
+    }
 }
 
 int CGXProperties::AddToken(LPCTSTR name) {

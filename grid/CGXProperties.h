@@ -13,7 +13,11 @@
 #include <memory>
 
 class CArchive;
+class CDC;
+class CDocument;
+class CGXGridParam;
 class GridLibraryState;
+struct CPrintInfo;
 
 struct GXUserPropertyEntry {
     WORD id = 0;
@@ -69,6 +73,9 @@ public:
     std::map<WORD, GXUserPropertyEntry>& GetUserProperties() { return userProperties; }
 
     int AddToken(LPCTSTR name);
+    // Fills the token values and draws the header and the footer of a printed page, through the print feature
+    // of the first grid that uses these properties; nothing when there is none.
+    void PrepareHeaderFooter(CDC* dc, CPrintInfo* info, CDocument* document, CGXGridParam* param);
 
     CGXData& GetHeaderCells() { return headerCells; }
     CGXData& GetFooterCells() { return footerCells; }

@@ -57,7 +57,7 @@ CPen* CGXGridCore::GetPen(const CGXPenValue& pen) {
 }
 
 void CGXGridCore::FreeGdiCache() {
-    ReleaseGridDC(); // its font comes from the cache
+    DropGridDC(); // its font comes from the cache
     m_fontCache.clear();
     m_brushCache.clear();
     m_penCache.clear();
@@ -88,9 +88,11 @@ CDC* CGXGridCore::GetGridDC() {
     if (!m_pClientDC && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
         m_pClientDC = std::make_unique<CClientDC>(m_pGridWnd);
         PrepareDC(m_pClientDC.get());
-        m_pOldGridDCFont = m_pStandardStyle && m_pStandardStyle->GetIncludeFont()
-                               ? SelectZoomedFont(m_pClientDC.get(), m_pStandardStyle->GetFont())
-                               : nullptr;
+        // The handle, not the framework's object for it: that is temporary and may be gone at the release.
+        CFont* old = m_pStandardStyle && m_pStandardStyle->GetIncludeFont()
+                         ? SelectZoomedFont(m_pClientDC.get(), m_pStandardStyle->GetFont())
+                         : nullptr;
+        m_hOldGridDCFont = old ? old->GetSafeHandle() : nullptr;
     }
     return m_pClientDC.get();
 }
@@ -100,9 +102,16 @@ void CGXGridCore::ReleaseGridDC() {
     if (!m_pClientDC || m_nDrawingDepth > 0 || GetLongOperationState().level > 0) {
         return;
     }
-    if (m_pOldGridDCFont) {
-        m_pClientDC->SelectObject(m_pOldGridDCFont);
-        m_pOldGridDCFont = nullptr;
+    DropGridDC();
+}
+
+void CGXGridCore::DropGridDC() {
+    if (!m_pClientDC) {
+        return;
+    }
+    if (m_hOldGridDCFont) {
+        m_pClientDC->SelectObject(m_hOldGridDCFont);
+        m_hOldGridDCFont = nullptr;
     }
     m_pClientDC.reset();
 }

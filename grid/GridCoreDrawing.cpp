@@ -309,6 +309,8 @@ void CGXGridCore::DrawCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right
     GridDrawTable table;
     GridDrawTable* outer = m_pDrawTable;
     m_pDrawTable = &table;
+    // The evaluation of the spans below measures texts on this DC.
+    table.dc = dc;
     ++m_nDrawingDepth;
     try {
         // Merged and floated ranges are worked out for what is about to be drawn.
@@ -319,7 +321,10 @@ void CGXGridCore::DrawCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right
                                            TRUE, nullptr, 0);
         }
         FillDrawTable(table, top, left, bottom, right, dc);
-        DrawTable(table);
+        auto* oneByOne = static_cast<CGXAbstractGridOldDrawingImp*>(m_features[kFeatureOldDrawing]);
+        if (!oneByOne || !oneByOne->DrawCellsOneByOne(this, dc, table)) {
+            DrawTable(table);
+        }
     } catch (...) {
         m_pDrawTable = outer;
         --m_nDrawingDepth;
@@ -338,6 +343,11 @@ void CGXGridCore::FillDrawTable(GridDrawTable& t, ROWCOL top, ROWCOL left, ROWCO
     t.cols = right >= left ? right - left + 1 : 0;
     CRect grid;
     GetGridRect(grid);
+    if (dc->GetClipBox(&t.clip) == ERROR) {
+        t.clip = grid;
+    } else {
+        t.clip.IntersectRect(&t.clip, &grid);
+    }
     const ROWCOL rowCount = GetRowCount();
     const ROWCOL colCount = GetColCount();
     int y = grid.top + (top == 0 ? 0 : CalcSumOfClientRowHeights(0, top - 1));
@@ -458,15 +468,10 @@ void CGXGridCore::PrepareTableCell(GridDrawTable& t, ROWCOL i, ROWCOL j) {
 
 void CGXGridCore::DrawTable(GridDrawTable& t) {
     CDC* dc = t.dc;
-    CRect grid;
-    GetGridRect(grid);
     for (ROWCOL i = 0; i < t.rows; ++i) {
         DrawTableRowBackground(t, i);
         for (ROWCOL j = 0; j < t.cols; ++j) {
             DrawTableCell(t, i, j);
-            if (!m_bRecalcDrawing) {
-                RecalcHook1(t.gridRows[i], t.gridCols[j], 0);
-            }
         }
         if (t.currentControl && !t.currentFrame.IsRectEmpty() && !t.frameDrawn) {
             t.currentControl->DrawCurrentCellFrame(dc, t.currentFrame);
@@ -474,37 +479,56 @@ void CGXGridCore::DrawTable(GridDrawTable& t) {
         }
         DrawTableRowBorders(t, i);
     }
-    if (!m_pParam->m_bTransparentBackground && t.rows && t.cols) {
-        const COLORREF outside = m_bPrinting ? RGB(255, 255, 255) : PropertyColor(kColorBackground);
-        const BOOL atRightBottom = m_pParam->m_bGridLinesAtRightBottom;
-        if (t.gridCols[t.cols - 1] == GetColCount()) {
-            CRect right = CalcRectRightOfCol(GetColCount());
-            right.bottom = std::min<LONG>(right.bottom, t.ys[t.rows - 1] + t.heights[t.rows - 1]) + 5;
-            right.bottom = std::min(right.bottom, grid.bottom);
-            FillRectSolid(dc, right, outside);
-            if (LinesOn(TRUE) && !atRightBottom) {
-                DrawTrackingLine(dc, 1, t.firstCol + t.cols, 0);
-            }
-        }
-        if (t.gridRows[t.rows - 1] == GetRowCount()) {
-            CRect below = CalcRectBelowRow(GetRowCount());
-            FillRectSolid(dc, below, outside);
-            if (LinesOn(FALSE) && !atRightBottom) {
-                DrawTrackingLine(dc, 2, t.firstRow + t.rows, 0);
-            }
-        }
-    }
+    DrawOutsideCells(t);
     for (ROWCOL j = 0; j < t.cols; ++j) {
         DrawTableColBorders(t, j);
     }
-    if (t.invertSelected) {
-        for (ROWCOL i = 0; i < t.rows; ++i) {
-            for (ROWCOL j = 0; j < t.cols; ++j) {
-                if (t.flags[t.Cell(i, j)] & kCellSelected) {
-                    DrawInvertCell(dc, t.gridRows[i], t.gridCols[j], t.CellRect(i, j));
-                }
+    DrawInvertedCells(t);
+}
+
+// What lies right of the grid's last column and below its last row, when the table reaches them.
+void CGXGridCore::DrawOutsideCells(GridDrawTable& t) {
+    if (m_pParam->m_bTransparentBackground || !t.rows || !t.cols) {
+        return;
+    }
+    CRect grid;
+    GetGridRect(grid);
+    const COLORREF outside = m_bPrinting ? RGB(255, 255, 255) : PropertyColor(kColorBackground);
+    const BOOL atRightBottom = m_pParam->m_bGridLinesAtRightBottom;
+    if (t.gridCols[t.cols - 1] == GetColCount()) {
+        CRect right = CalcRectRightOfCol(GetColCount());
+        right.bottom = std::min<LONG>(right.bottom, t.ys[t.rows - 1] + t.heights[t.rows - 1]) + 5;
+        right.bottom = std::min(right.bottom, grid.bottom);
+        FillRectSolid(t.dc, right, outside);
+        if (LinesOn(TRUE) && !atRightBottom) {
+            DrawTrackingLine(t.dc, 1, t.firstCol + t.cols, 0);
+        }
+    }
+    if (t.gridRows[t.rows - 1] == GetRowCount()) {
+        CRect below = CalcRectBelowRow(GetRowCount());
+        FillRectSolid(t.dc, below, outside);
+        if (LinesOn(FALSE) && !atRightBottom) {
+            DrawTrackingLine(t.dc, 2, t.firstRow + t.rows, 0);
+        }
+    }
+}
+
+void CGXGridCore::DrawInvertedCells(GridDrawTable& t) {
+    if (!t.invertSelected) {
+        return;
+    }
+    for (ROWCOL i = 0; i < t.rows; ++i) {
+        for (ROWCOL j = 0; j < t.cols; ++j) {
+            if (t.flags[t.Cell(i, j)] & kCellSelected) {
+                DrawInvertCell(t.dc, t.gridRows[i], t.gridCols[j], t.CellRect(i, j));
             }
         }
+    }
+}
+
+void CGXGridCore::DrawOldStyleBorders(GridDrawTable& t) {
+    if (auto* oneByOne = static_cast<CGXAbstractGridOldDrawingImp*>(m_features[kFeatureOldDrawing])) {
+        oneByOne->DrawTableBackground(this, t);
     }
 }
 
@@ -537,11 +561,7 @@ void CGXGridCore::DrawTableRowBackground(GridDrawTable& t, ROWCOL i) {
         if (end - j >= 2 && first) {
             CGXBrushValue brush = first->GetInterior();
             if (!t.keepColours) {
-                if (brush.GetStyle() == BS_SOLID) {
-                    brush.SetColor(RGB(255, 255, 255)).SetBkColor(RGB(0, 0, 0));
-                } else {
-                    brush.SetBkColor(RGB(255, 255, 255)).SetColor(RGB(0, 0, 0));
-                }
+                brush.MakeBlackAndWhite();
             }
             CRect run(t.xs[j], t.ys[i], t.xs[end - 1] + t.widths[end - 1], t.ys[i] + t.heights[i]);
             FillRectWithBrush(t.dc, run, brush);
@@ -554,6 +574,13 @@ void CGXGridCore::DrawTableRowBackground(GridDrawTable& t, ROWCOL i) {
 }
 
 void CGXGridCore::DrawTableCell(GridDrawTable& t, ROWCOL i, ROWCOL j) {
+    DrawTableCellContent(t, i, j);
+    if (!m_bRecalcDrawing) {
+        RecalcHook1(t.gridRows[i], t.gridCols[j], 0);
+    }
+}
+
+void CGXGridCore::DrawTableCellContent(GridDrawTable& t, ROWCOL i, ROWCOL j) {
     auto* spans = static_cast<CGXAbstractDrawSpannedCellsImp*>(m_features[kFeatureDrawSpannedCells]);
     if (spans && spans->DrawSpannedCell(this, t, i, j)) {
         return;
@@ -878,6 +905,11 @@ void CGXGridCore::RedrawRange(const CGXRange& range, UINT flags, BOOL hint) {
 
 void CGXGridCore::Redraw(UINT flags, BOOL hint) {
     m_nLastVisibleRow = m_nLastVisibleCol = kGridNoRowCol;
+    // While printing the window waits; the print feature redraws it when the page is done.
+    if (m_bPrinting && flags) {
+        m_bRedrawAfterPrinting = TRUE;
+        return;
+    }
     if (!flags || !m_pParam || m_pParam->m_bLockUpdate) {
         return;
     }

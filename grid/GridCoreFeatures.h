@@ -16,6 +16,12 @@
 class CArchive;
 class CCmdUI;
 class CDC;
+class CDocument;
+class CGXData;
+class CGXGridParam;
+class CGXProperties;
+class CGXStylesMap;
+struct CPrintInfo;
 class CFile;
 class CFindReplaceDialog;
 class CGXControl;
@@ -26,6 +32,7 @@ class CGXStyle;
 struct GridDrawTable;
 class CGXRange;
 class CGXRangeList;
+class CGXSortInfoArray;
 class CObArray;
 class CObject;
 
@@ -96,15 +103,36 @@ public:
                            const CGXStyle& style, const CGXStyle* standard, BOOL heightForWidth, int extra) = 0;
 };
 
-// Whether a control's text may float over empty neighbours.
+// Floating cells: the text of a cell too wide for its column spills over the empty cells to its right. The
+// runs are kept in the parameter's span pools (the printing ones while the grid prints); the mode is 0 off, 1
+// delayed (changed areas wait in a delayed-range pool until drawn), 2 immediate (the caller evaluates). The
+// lookup flag lets the evaluation take the grid's cached styles. Every operation has a harmless default, so
+// that a stand-in feature overrides only what it answers.
 class CGXAbstractGridFloatCellsImp : public CGXFeatureObject {
 public:
-    virtual BOOL CanControlFloatCell(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
-                                     const CGXStyle& style, BOOL floatCell) = 0;
-    virtual BOOL GetFloatedCellsRowCol(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXRange& range) = 0;
-    virtual void DelayFloatCells(CGXGridCore* grid, const CGXRange& range) = 0;
-    virtual BOOL EvalFloatCells(CGXGridCore* grid, const CGXRange& range, BOOL update, CGXRange* grown,
-                                UINT flags) = 0;
+    // Discards the pools when the mode changes; mode 1 delays the whole table.
+    virtual void SetFloatCellsMode(CGXGridCore*, WORD, BOOL) {}
+    // Records the range (past the headers) for evaluation; maxCol 0xFFFFFFFF: no limit.
+    virtual void DelayFloatCells(CGXGridCore*, const CGXRange&, ROWCOL) {}
+    // TRUE when a run changed; `grown` grows by the runs that changed.
+    virtual BOOL EvaluateFloatCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL GetFloatedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&) { return FALSE; }
+    // The static-text controls' answer: with floatCell whether the cell's text may float, without whether the
+    // cell may be covered.
+    virtual BOOL CanControlFloatCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, BOOL) {
+        return FALSE;
+    }
+    virtual BOOL CanFloatCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, BOOL) { return FALSE; }
+    // A block of one cell clears the run that starts there.
+    virtual BOOL SetFloatedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) { return FALSE; }
+    // The display part: the block and the run that held its first cell (the engine sends the hint).
+    virtual void UpdateFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) {}
+    virtual void ExpandRangeToFloatedCells(CGXGridCore*, CGXRange&) {}
+    virtual BOOL EvaluateFloatCellsRange(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL EvaluateDelayedFloatCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL EvaluateFloatCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL CalcFloatedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL StoreFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, BOOL) { return FALSE; }
 };
 
 class CGXAbstractGridHideCellsImp : public CGXFeatureObject {
@@ -147,14 +175,53 @@ public:
                                          ROWCOL lastCol, BOOL a, CGXRange* b, UINT c) = 0;
 };
 
-// Merged cells (kind 0 row-wise, 1 column-wise) and floated cells: only the calls the engine and the
-// spanned drawing make.
+// Printing: the pages of the grid (columns across, rows down, at the printable size and the user's page
+// breaks), each page's cells with the header and the footer; the header and footer cells' tokens ($F, $A,
+// $P, $N, $D{format}, $R) are replaced as they are drawn. The header and footer operations take the
+// properties whose cells they draw.
+class CGXAbstractGridPrintImp : public CGXFeatureObject {
+public:
+    virtual void OnBeginPrinting(CGXGridCore* grid, CDC* dc, CPrintInfo* info) = 0;
+    virtual void OnPrint(CGXGridCore* grid, CDC* dc, CPrintInfo* info) = 0;
+    virtual void OnEndPrinting(CGXGridCore* grid, CDC* dc, CPrintInfo* info) = 0;
+    virtual void PrepareHeaderFooter(CGXProperties* properties, CDC* dc, CPrintInfo* info, CDocument* document,
+                                     CGXGridParam* param) = 0;
+    virtual int CalcHeaderFooterHeight(CGXProperties* properties, CDC* dc, CGXData& cells,
+                                       const CGXStylesMap* stylesMap) = 0;
+    virtual void DrawHeaderFooter(CGXProperties* properties, CDC* dc, CPrintInfo* info, const CRect& rect,
+                                  CGXData& cells, const CGXStylesMap* stylesMap) = 0;
+    virtual CString SubstTokenText(CGXProperties* properties, const CString& text) = 0;
+    // The rest of the text after the token; a token with an argument takes it from there.
+    virtual CString GetTokenText(CGXProperties* properties, int token, CString& rest) = 0;
+    virtual CString GetTokenArgs(CGXProperties* properties, CString& rest) = 0;
+};
+
+// The cell-by-cell drawing path: draws a prepared drawing table row by row, each row clipped, after filling
+// the backgrounds of blocks of equal cells in one go. FALSE from the first: the grid draws the table itself.
+class CGXAbstractGridOldDrawingImp : public CGXFeatureObject {
+public:
+    virtual BOOL DrawCellsOneByOne(CGXGridCore* grid, CDC* dc, GridDrawTable& table) = 0;
+    virtual void DrawTableBackground(CGXGridCore* grid, GridDrawTable& table) = 0;
+};
+
+// Merged cells: neighbouring cells that show the same content drawn as one, along rows (direction 0, the
+// horizontal pool) and down columns (direction 1, the vertical pool); 0xFFFFFFFF asks for either. The mode
+// word's bits 0-1 are 1 delayed, 2 immediate; bit 2 forbids vertical, bit 3 horizontal merging. Defaults
+// as for floating cells.
 class CGXAbstractGridMergeCellsImp : public CGXFeatureObject {
 public:
-    virtual BOOL GetMergedCellsRowCol(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXRange& range, int kind) = 0;
-    virtual void DelayMergeCells(CGXGridCore* grid, const CGXRange& range) = 0;
-    virtual BOOL EvalMergeCells(CGXGridCore* grid, const CGXRange& range, BOOL update, CGXRange* grown,
-                                UINT flags) = 0;
+    virtual void SetMergeCellsMode(CGXGridCore*, WORD, BOOL) {}
+    // maxRow and maxCol 0xFFFFFFFF: no limit.
+    virtual void DelayMergeCells(CGXGridCore*, const CGXRange&, ROWCOL, ROWCOL) {}
+    virtual BOOL EvaluateMergeCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, BOOL) { return FALSE; }
+    virtual BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&, ROWCOL) { return FALSE; }
+    virtual BOOL CanMergeCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, ROWCOL) { return FALSE; }
+    // Whether two cells' styles make them one.
+    virtual BOOL CanMergeCells(CGXGridCore*, const CGXStyle&, const CGXStyle&) { return FALSE; }
+    virtual BOOL SetMergedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) { return FALSE; }
+    // The display part (the engine sends the hint).
+    virtual void UpdateMergedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) {}
+    virtual void ExpandRangeToMergedCells(CGXGridCore*, CGXRange&) {}
 };
 
 // The undo feature. The creation operations answer a new command that owns every array and object handed
@@ -307,11 +374,19 @@ public:
     virtual void HintMoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest, UINT flags) = 0;
 };
 
-// Reordering stored rows and columns (sorting): only the operations the engine forwards. Order entry i names
-// the position (from the range's first row or column) of the line that is to be at position i. The engine's
-// UpdateMoveData* sends the hint after the feature's update.
+// Sorting rows by key columns (columns by key rows), and reordering stored rows and columns. Order entry i
+// names the position (from the range's first row or column) of the line that is to be at position i. The
+// engine's UpdateMoveData* sends the hint after the feature's update. Items are the sort's own records of the
+// lines, one per line.
 class CGXAbstractGridSortImp : public CGXFeatureObject {
 public:
+    virtual void SortKeyArray(CGXGridCore*, CGXSortInfoArray&, CPtrArray&) {}
+    virtual void SortRows(CGXGridCore*, const CGXRange&, CGXSortInfoArray&, UINT) {}
+    virtual void GetSortKeysRow(CGXGridCore*, ROWCOL, CGXSortInfoArray&, CStringArray&) {}
+    virtual void SortCols(CGXGridCore*, const CGXRange&, CGXSortInfoArray&, UINT) {}
+    virtual void GetSortKeysCol(CGXGridCore*, ROWCOL, CGXSortInfoArray&, CStringArray&) {}
+    // A double click on a row or column header; TRUE when it sorted.
+    virtual BOOL SortByHeader(CGXGridCore*, ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual BOOL MoveDataRows(CGXGridCore* grid, const CGXRange& range, const CDWordArray& order, UINT flags,
                               int ctCmd) = 0;
     virtual BOOL MoveDataCols(CGXGridCore* grid, const CGXRange& range, const CDWordArray& order, UINT flags,

@@ -226,6 +226,8 @@ void CGXGridCore::UpdateChangedRowHeights(ROWCOL from, ROWCOL to, const int* old
     if (GetRowHeight(from) == 0 && m_bCurrentCellValid && m_nCurrentRow >= from && m_nCurrentRow <= to) {
         SyncCurrentCell(TRUE);
     }
+    const CGXRange lines = CGXRange().SetRows(from, to);
+    DelaySpannedCells(lines);
     if (m_pParam && !m_pParam->m_bLockUpdate) {
         if (auto* f = static_cast<CGXAbstractGridOptimizedUpdateImp*>(m_features[kFeatureOptimizedUpdate])) {
             ROWCOL first = from;
@@ -235,6 +237,7 @@ void CGXGridCore::UpdateChangedRowHeights(ROWCOL from, ROWCOL to, const int* old
         } else {
             Redraw(flags, FALSE);
         }
+        EvalVisibleSpannedCells(lines);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintChangedRowHeights(this, from, to, oldHeights, flags);
@@ -246,6 +249,9 @@ void CGXGridCore::UpdateChangedColWidths(ROWCOL from, ROWCOL to, const int* oldW
     if (GetColWidth(from) == 0 && m_bCurrentCellValid && m_nCurrentCol >= from && m_nCurrentCol <= to) {
         SyncCurrentCell(TRUE);
     }
+    // A column's width decides how far the text left of it floats.
+    const CGXRange lines = CGXRange().SetCols(from, to);
+    DelaySpannedCells(lines);
     if (m_pParam && !m_pParam->m_bLockUpdate) {
         if (auto* f = static_cast<CGXAbstractGridOptimizedUpdateImp*>(m_features[kFeatureOptimizedUpdate])) {
             ROWCOL first = from;
@@ -255,6 +261,7 @@ void CGXGridCore::UpdateChangedColWidths(ROWCOL from, ROWCOL to, const int* oldW
         } else {
             Redraw(flags, FALSE);
         }
+        EvalVisibleSpannedCells(lines);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintChangedColWidths(this, from, to, oldWidths, flags);
@@ -753,6 +760,7 @@ void CGXGridCore::SetZoom(int percent, UINT flags) {
 
 void CGXGridCore::UpdateZoom(int oldPercent, UINT flags, BOOL hint) {
     FreeObjectCache();
+    DelaySpannedCells(CGXRange().SetTable());
     UpdateFontMetrics();
     if (m_pParam && !m_pParam->m_bLockUpdate && oldPercent != GetZoom()) {
         Redraw(flags, FALSE);

@@ -201,6 +201,7 @@ BOOL CGXGridCore::SetFrozenCols(ROWCOL frozen, ROWCOL header, UINT flags, int ct
 
 void CGXGridCore::UpdateFrozenRows(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags, BOOL hint) {
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
+    DelayMergeCells(CGXRange().SetTable());
     m_nLastVisibleRow = kGridNoRowCol;
     HideCurrentCell();
     if (m_pParam && !m_pParam->m_bLockUpdate) {
@@ -213,6 +214,8 @@ void CGXGridCore::UpdateFrozenRows(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flag
 
 void CGXGridCore::UpdateFrozenCols(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags, BOOL hint) {
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
+    // The first scrolling column is never covered by a floated run.
+    DelaySpannedCells(CGXRange().SetTable());
     m_nLastVisibleCol = kGridNoRowCol;
     HideCurrentCell();
     if (m_pParam && !m_pParam->m_bLockUpdate) {
@@ -527,6 +530,7 @@ BOOL CGXGridCore::StoreInsertRows(ROWCOL row, ROWCOL count, BOOL force) {
     m_pParam->m_selectedRanges.InsertRows(row, count);
     m_pParam->m_coveredRanges.InsertRows(row, count);
     m_pParam->RebuildCoveredCellPool();
+    ShiftSpanPools(TRUE, TRUE, row, row + count - 1);
     return TRUE;
 }
 
@@ -546,6 +550,7 @@ BOOL CGXGridCore::StoreInsertCols(ROWCOL col, ROWCOL count, BOOL force) {
     m_pParam->m_selectedRanges.InsertCols(col, count);
     m_pParam->m_coveredRanges.InsertCols(col, count);
     m_pParam->RebuildCoveredCellPool();
+    ShiftSpanPools(FALSE, TRUE, col, col + count - 1);
     return TRUE;
 }
 
@@ -754,6 +759,7 @@ BOOL CGXGridCore::StoreRemoveRows(ROWCOL from, ROWCOL to, BOOL force) {
     m_pParam->m_selectedRanges.RemoveRows(from, to, GetRowCount());
     m_pParam->m_coveredRanges.RemoveRows(from, to, GetRowCount());
     m_pParam->RebuildCoveredCellPool();
+    ShiftSpanPools(TRUE, FALSE, from, to);
     return TRUE;
 }
 
@@ -773,6 +779,7 @@ BOOL CGXGridCore::StoreRemoveCols(ROWCOL from, ROWCOL to, BOOL force) {
     m_pParam->m_selectedRanges.RemoveCols(from, to, GetColCount());
     m_pParam->m_coveredRanges.RemoveCols(from, to, GetColCount());
     m_pParam->RebuildCoveredCellPool();
+    ShiftSpanPools(FALSE, FALSE, from, to);
     return TRUE;
 }
 

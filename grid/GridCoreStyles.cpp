@@ -372,7 +372,11 @@ BOOL CGXGridCore::SetControlTextRowCol(ROWCOL row, ROWCOL col, const CString& te
 
 void CGXGridCore::UpdateStyleRange(const CGXRange& range, const CGXStyle* style, int mode, int kind, UINT flags,
                                    BOOL hint) {
+    // New values and looks may float or merge differently; what is in view is found at once, so that a run
+    // that grows or shrinks is repainted over its whole old and new extent.
+    DelaySpannedCells(range);
     if (m_pParam && !m_pParam->m_bLockUpdate && m_bInitDone) {
+        EvalVisibleSpannedCells(range);
         CRect rect = CalcRangeRectSpanned(range.top, range.left, range.bottom, range.right);
         if (!rect.IsRectEmpty()) {
             InvalidateGridRect(&rect);
@@ -425,6 +429,7 @@ BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int
 
 void CGXGridCore::UpdateStylesMap(UINT flags, BOOL hint) {
     LookupBaseStylesAgain();
+    DelaySpannedCells(CGXRange().SetTable());
     Redraw(flags, FALSE);
     if (auto* hints = HintSender(hint)) {
         hints->HintStylesMap(this, flags);
@@ -470,6 +475,7 @@ BOOL CGXGridCore::ChangeBaseStyle(WORD id, const CGXStyle& style, int mode, UINT
 }
 
 void CGXGridCore::UpdateBaseStyle(WORD id, UINT flags, BOOL hint) {
+    DelaySpannedCells(CGXRange().SetTable());
     if (m_bInitDone) {
         LookupBaseStylesAgain();
         UpdateFontMetrics();

@@ -39,6 +39,7 @@ struct GridDrawTable {
     std::vector<const CGXStyle*> styles;
     std::vector<WORD> flags;
     CDC* dc = nullptr;
+    CRect clip; // what the drawing may touch: the DC's clip box within the grid rectangle
     BOOL invertSelected = FALSE;
     BOOL keepColours = TRUE;
     CRect currentFrame;

@@ -30,6 +30,8 @@ class CGXStylePtrArray;
 class CGXStylePtrArrayPtrArray;
 class CGXStylesMap;
 class CPrintDialog;
+class CView;
+struct CPrintInfo;
 class CTime;
 class CWnd;
 
@@ -79,6 +81,9 @@ class CGXAbstractPrintDeviceImp : public CGXFeatureObject {
 public:
     virtual void MakeAppPrinter(CObject* device) = 0;
     virtual INT_PTR DoPrintDialog(CObject* device, CPrintDialog* dialog) = 0;
+    // The view's preparation of a print job on the device's printer; the device then takes the printer the
+    // job chose. Without a device the view's own preparation.
+    virtual BOOL DoPreparePrinting(CView* view, CObject* device, CPrintInfo* info) = 0;
     virtual void CopyHandles(CObject* device, HGLOBAL devNames, HGLOBAL devMode) = 0;
     virtual void SetDeviceData(CObject* device, const BYTE* names, DWORD namesSize, const BYTE* mode,
                                DWORD modeSize) = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
+#include "platform/base/WindowTypes.h"
 
 #include <vector>
 

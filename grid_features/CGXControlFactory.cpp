@@ -1,4 +1,3 @@
-#include "grid_features/CGXControlFactory.h"
 
 #include "grid/CGXCheckBox.h"
 #include "grid/CGXCoveredCellPool.h"
@@ -22,8 +21,12 @@
 #include "grid/GridResourceIds.h"
 #include "grid_controls/CGXBrowserGrid.h"
 #include "grid_controls/CGXCheckBoxEx.h"
+#include "grid_controls/CGXCheckListComboBox.h"
+#include "grid_controls/CGXComboBox.h"
+#include "grid_controls/CGXComboBoxWnd.h"
 #include "grid_controls/CGXDaoBitmap.h"
 #include "grid_controls/CGXHotSpotEdit.h"
+#include "grid_controls/CGXListBox.h"
 #include "grid_controls/CGXMaskControl.h"
 #include "grid_controls/CGXOlePreview.h"
 #include "grid_controls/CGXPasswordControl.h"
@@ -31,23 +34,32 @@
 #include "grid_controls/CGXRadioButtonEx.h"
 #include "grid_controls/CGXRichEditCtrl.h"
 #include "grid_controls/CGXSpinEdit.h"
+#include "grid_controls/CGXTabbedComboBox.h"
+#include "grid_controls/CGXTabbedComboBoxWnd.h"
 #include "grid_controls/CGXVScrollEdit.h"
 #include "grid_features/CGXAutoScrollPlugin.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCommandFactory.h"
+#include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
-#include "grid_features/CGXGridExcelLikeFillImp.h"
+#include "grid_features/CGXDrawRotatedTextImp.h"
 #include "grid_features/CGXGridCutPasteImp.h"
 #include "grid_features/CGXGridDirectCopyMoveCellsImp.h"
+#include "grid_features/CGXGridExcelLikeFillImp.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "grid_features/CGXGridFindReplaceImp.h"
-#include "grid_features/CGXGridResizeToFitImp.h"
-#include "grid_features/CGXGridStyleDataExchangeImp.h"
-#include "grid_features/CGXGridTextDataExchangeImp.h"
+#include "grid_features/CGXGridFloatCellsImp.h"
 #include "grid_features/CGXGridFreezeMenuHelperImp.h"
 #include "grid_features/CGXGridMarkEditHeaderImp.h"
+#include "grid_features/CGXGridMergeCellsImp.h"
+#include "grid_features/CGXGridOldDrawingImp.h"
+#include "grid_features/CGXGridPrintImp.h"
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
+#include "grid_features/CGXGridResizeToFitImp.h"
+#include "grid_features/CGXGridSortImp.h"
+#include "grid_features/CGXGridStyleDataExchangeImp.h"
+#include "grid_features/CGXGridTextDataExchangeImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
 #include "grid_features/CGXGridUserDragSelectRangeImp.h"
 #include "grid_features/CGXGridUserResizeCellsImp.h"
@@ -110,6 +122,45 @@ CGXControl* MakeRadioButtons(CGXGridCore* grid) {
     return new Control(grid, threeD);
 }
 
+// The grid-drawn comboboxes: the list id is the control id.
+template <UINT id, UINT choiceFlags>
+CGXControl* MakeComboBox(CGXGridCore* grid) {
+    return new CGXComboBox(grid, id, id, choiceFlags);
+}
+
+// The combobox-window cells have their windows from the start.
+template <UINT id, DWORD style>
+CGXControl* MakeComboBoxWnd(CGXGridCore* grid) {
+    auto* control = new CGXComboBoxWnd(grid);
+    control->CreateControl(style, id);
+    control->SetListFill(TRUE);
+    control->SetKeepArrowKeys(FALSE);
+    return control;
+}
+
+// The check-list combobox has no id of its own for its window or its list.
+CGXControl* MakeCheckListComboBox(CGXGridCore* grid) {
+    return new CGXCheckListComboBox(grid, 0, 0);
+}
+
+CGXControl* MakeTabbedComboBox(CGXGridCore* grid) {
+    return new CGXTabbedComboBox(grid, 52541, 52541);
+}
+
+// The tabbed combobox windows, or the grid-drawn tabbed combobox on a 16-bit host.
+template <UINT id, DWORD style, BOOL dropOnClick>
+CGXControl* MakeTabbedComboBoxWnd(CGXGridCore* grid) {
+    if (GridLibraryState::Instance().isWin32s) {
+        return new CGXTabbedComboBox(grid, id, id);
+    }
+    auto* control = new CGXTabbedComboBoxWnd(grid);
+    if (dropOnClick) {
+        control->SetDropDownOnClick(TRUE);
+    }
+    control->CreateControl(style, id);
+    return control;
+}
+
 // The date-time cell has its windows from the start, with the buttons its id asks for.
 template <UINT id>
 CGXControl* MakeDateTime(CGXGridCore* grid) {
@@ -149,29 +200,29 @@ const ControlEntry kControls[] = {
     {52514, MakeControl<CGXPushbutton>, false}, // push button
     {52515, MakeRadioButtons<CGXRadioButton, FALSE>, false}, // radio buttons, flat
     {52516, MakeFlatCheckBox, false}, // check box, flat
-    {52517, nullptr, true},  // combo box, no text-fit
+    {52517, MakeComboBox<52517, 2>, true},  // combo box, no text-fit
     {52518, MakeEditWithId<CGXHotSpotEdit, 52518>, true},  // hot-spot edit
     {52519, MakeEditWithId<CGXSpinEdit, 52519>, true},  // spin edit
     {52520, MakeControl<CGXHeader>, true},  // header
     {52521, MakeEditWithId<CGXVScrollEdit, 52521>, false}, // edit with scroll bar
-    {52522, nullptr, true},  // list box
+    {52522, MakeEditWithId<CGXListBox, 52522>, true},  // list box
     {52523, Make3dCheckBox, false}, // check box, 3-D
     {52524, MakeRadioButtons<CGXRadioButton, TRUE>, false}, // radio buttons, 3-D
-    {52525, nullptr, true},  // combo box, zero-based
-    {52526, nullptr, true},  // combo box, one-based
-    {52527, nullptr, true},  // combo box, text-fit
-    {52528, nullptr, false}, // combo-box window
-    {52529, nullptr, false}, // drop-down list window
-    {52531, nullptr, true},  // combo box showing the choice, one-based
-    {52532, nullptr, true},  // combo box showing the choice, zero-based
+    {52525, MakeComboBox<52525, 4>, true},  // combo box, zero-based
+    {52526, MakeComboBox<52526, 8>, true},  // combo box, one-based
+    {52527, MakeComboBox<52527, 1>, true},  // combo box, text-fit
+    {52528, MakeComboBoxWnd<52528, WS_VSCROLL | CBS_AUTOHSCROLL | CBS_DROPDOWN>, false}, // combo-box window
+    {52529, MakeComboBoxWnd<52529, WS_VSCROLL | CBS_DROPDOWNLIST>, false}, // drop-down list window
+    {52531, MakeComboBox<52531, 24>, true},  // combo box showing the choice, one-based
+    {52532, MakeComboBox<52532, 20>, true},  // combo box showing the choice, zero-based
     {52534, MakeRichEdit, false}, // rich edit
     {52535, MakeMaskEdit, true},  // masked edit
     {52536, MakeControl<CGXProgressCtrl>, false}, // progress bar
     {52537, MakeEditWithId<CGXPasswordControl, 52537>, false}, // password edit
-    {52539, nullptr, false}, // tabbed combo-box window (the tabbed combo box on a 16-bit host)
-    {52540, nullptr, false}, // tabbed drop-down list window (likewise)
-    {52541, nullptr, true},  // tabbed combo box
-    {52542, nullptr, true},  // check-list combo box
+    {52539, MakeTabbedComboBoxWnd<52539, CBS_DROPDOWN, FALSE>, false}, // tabbed combo-box window
+    {52540, MakeTabbedComboBoxWnd<52540, CBS_DROPDOWNLIST, TRUE>, false}, // tabbed drop-down list window
+    {52541, MakeTabbedComboBox, true},  // tabbed combo box
+    {52542, MakeCheckListComboBox, true},  // check-list combo box
     {52543, MakeDateTime<52543>, true}, // date-time with pop-up calendar
     {52544, MakeDateTime<52544>, true}, // date-time without calendar
     {52545, nullptr, true},  // currency
@@ -220,6 +271,8 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
     CGXRadioButtonEx::RegisterUserAttributes(stylesMap);
     CGXMaskControl::RegisterUserAttributes(stylesMap);
     CGXProgressCtrl::RegisterUserAttributes(stylesMap);
+    CGXTabbedComboBox::RegisterUserAttributes(stylesMap);
+    CGXTabbedComboBoxWnd::RegisterUserAttributes(stylesMap);
     CGXDateTimeCtrl::RegisterUserAttributes(stylesMap);
     CGXStyle tooltip;
     tooltip.SetWrapText(TRUE).SetAutoSize(TRUE);
@@ -233,13 +286,17 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* stylesMap) {
 }
 
 void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
-    // In the library's order; the features still to come (sort, merged and floating cells, printing) take
-    // their places here as they arrive.
+    // In the library's order.
     grid->InstallHideCells();
     InstallAutoScroll(grid);
     InstallUpdateHint(grid);
     InstallUndoRedo(grid);
     grid->InstallCoveredCells();
+    InstallFloatCells(grid);
+    InstallMergeCells(grid);
+    InstallOldDrawing(grid);
+    InstallSort(grid);
+    InstallPrint(grid);
     InstallUserSelectRange(grid);
     InstallExcelLikeFrame(grid);
     InstallUserDragSelectRange(grid);
@@ -258,8 +315,7 @@ void CGXControlFactory::InstallGridFeatures(CGXGridCore* grid) {
 }
 
 void CGXControlFactory::InstallAppFeatures() {
-    // In the library's order; the objects still to come (rotated text, sort reordering) take their places
-    // here as they arrive.
+    // In the library's order.
     InstallPrintDevice();
     InstallStyleCompareSubset();
     InstallStyleSerialize();
@@ -270,10 +326,12 @@ void CGXControlFactory::InstallAppFeatures() {
     // The grid archive reads the pools of floating and merged cells.
     InstallSpanCellPool();
     InstallDelayedRangePool();
+    InstallDrawRotatedText();
     InstallNumberFormatting();
     // The first date and time object installed stays: this one.
     InstallOleDateTime();
     InstallNoOleDateTime();
+    InstallGridSortMoveData();
     InstallDataCopyMoveCells();
     InstallLongOperation();
     InstallCoveredCellPool();

@@ -5,8 +5,11 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CPrintDialog.h"
+#include "platform/framework/CPrintInfo.h"
+#include "platform/framework/CView.h"
 #include "platform/framework/CWinApp.h"
 
 #include <cstring>
@@ -211,6 +214,30 @@ INT_PTR CGXPrintDeviceImp::DoPrintDialog(CObject* device, CPrintDialog* dialog) 
         CopyHandles(device, dialog->m_pd.hDevNames, dialog->m_pd.hDevMode);
     }
     return result;
+}
+
+BOOL CGXPrintDeviceImp::DoPreparePrinting(CView* view, CObject* device, CPrintInfo* info) {
+    CWinApp* app = AfxGetApp();
+    if (!view || !info) {
+        return FALSE;
+    }
+    // The job's printer is the application's: without one there is nothing to lend the device's to.
+    if (!device || !app) {
+        return view->DoPreparePrinting(info);
+    }
+    {
+        CWaitCursor wait;
+        AsDevice(device)->EnsureDevice();
+        MakeAppPrinter(device);
+    }
+    if (!view->DoPreparePrinting(info)) {
+        return FALSE;
+    }
+    const PRINTDLG& job = info->m_pPD->m_pd;
+    if (!IsSameDevice(device, job.hDevNames, job.hDevMode)) {
+        CopyHandles(device, job.hDevNames, job.hDevMode);
+    }
+    return TRUE;
 }
 
 void CGXPrintDeviceImp::CopyHandles(CObject* device, HGLOBAL devNames, HGLOBAL devMode) {

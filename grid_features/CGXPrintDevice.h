@@ -48,6 +48,9 @@ public:
     // The print dialog on the device's printer (as the application's); on OK the device takes the chosen
     // one. 0 without a device or an application.
     INT_PTR DoPrintDialog(CObject* device, CPrintDialog* dialog) override;
+    // With the wait cursor: the device's printer becomes the application's, the view prepares the job (FALSE
+    // stops there), and the device takes the printer the job chose when it is another.
+    BOOL DoPreparePrinting(CView* view, CObject* device, CPrintInfo* info) override;
     void CopyHandles(CObject* device, HGLOBAL devNames, HGLOBAL devMode) override;
     // Replaces the blocks (releasing the DC); the memory exception when a block cannot be made.
     void SetDeviceData(CObject* device, const BYTE* names, DWORD namesSize, const BYTE* mode,

@@ -412,6 +412,15 @@ LRESULT OnSetItemHeight(ComboState* s, WPARAM wParam, LPARAM lParam) {
     return CB_OKAY;
 }
 
+// Its edit and its list ask the combo box for their colours; it asks its own parent, naming the window that
+// asked.
+LRESULT ForwardColorRequest(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (HWND parent = GetParent(hwnd)) {
+        return SendMessageW(parent, msg, wParam, lParam);
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
 // The combo box's own messages (those the list answers as they are go on to it).
 LRESULT ComboMessage(ComboState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -537,6 +546,14 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnMouseWheel(s, wParam, lParam);
     case WM_COMMAND:
         return OnCommand(s, wParam, lParam);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return ForwardColorRequest(hwnd, msg, wParam, lParam);
     default:
         return ComboMessage(s, msg, wParam, lParam);
     }

@@ -33,10 +33,13 @@ void NotifyParent(HWND hwnd, UINT code) {
 }
 
 HBRUSH ControlColor(HWND hwnd, HDC dc, UINT ctlColorMessage) {
-    HWND parent = GetParent(hwnd);
+    return ControlColorFrom(GetParent(hwnd), hwnd, dc, ctlColorMessage);
+}
+
+HBRUSH ControlColorFrom(HWND asked, HWND hwnd, HDC dc, UINT ctlColorMessage) {
     LRESULT brush = 0;
-    if (parent) {
-        brush = SendMessageW(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
+    if (asked) {
+        brush = SendMessageW(asked, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
                              reinterpret_cast<LPARAM>(hwnd));
     }
     if (!brush) {

@@ -69,6 +69,8 @@ void NotifyParent(HWND hwnd, UINT code);
 // The brush the parent answers for WM_CTLCOLOR*, after setting the DC's colours; the parent's default
 // (DefWindowProc) sets the classic ones.
 HBRUSH ControlColor(HWND hwnd, HDC dc, UINT ctlColorMessage);
+// The same, asked of `asked` rather than of the parent (a combo box's dropped list asks its combo box).
+HBRUSH ControlColorFrom(HWND asked, HWND hwnd, HDC dc, UINT ctlColorMessage);
 // A colour message: the colour goes into `slot` and the window is repainted; answers the old colour.
 LRESULT ReplaceColor(HWND hwnd, COLORREF& slot, COLORREF color);
 // The colour, or the system colour `sysColor` for CLR_DEFAULT.

@@ -83,6 +83,16 @@ int MaxTop(const ListState* s) {
 }
 
 void UpdateScrollBar(ListState* s) {
+    if (s->hscroll) {
+        RECT client;
+        GetClientRect(s->hwnd, &client);
+        SCROLLINFO h{sizeof(h), SIF_RANGE | SIF_PAGE, 0, std::max(0, s->hExtent - 1),
+                     static_cast<UINT>(std::max<LONG>(0, client.right - client.left)), 0, 0};
+        if (Style(s) & LBS_DISABLENOSCROLL) {
+            h.fMask |= SIF_DISABLENOSCROLL;
+        }
+        SetScrollInfo(s->hwnd, SB_HORZ, &h, TRUE);
+    }
     if (!s->vscroll) {
         return;
     }
@@ -109,6 +119,12 @@ int IntegralHeight(const ListState* s, int height) {
     GetWindowRect(s->hwnd, &window);
     GetClientRect(s->hwnd, &client);
     int frame = (window.bottom - window.top) - (client.bottom - client.top);
+    if (client.bottom <= client.top) {
+        // A window too small for its frame has no client area to tell the frame by.
+        RECT border{0, 0, 0, 0};
+        AdjustWindowRectEx(&border, Style(s), FALSE, static_cast<DWORD>(GetWindowLongW(s->hwnd, GWL_EXSTYLE)));
+        frame = (border.bottom - border.top) + ((Style(s) & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    }
     int inside = height - frame;
     if (inside <= s->itemHeight) {
         return height;
@@ -366,7 +382,7 @@ void DrawItem(ListState* s, HDC dc, int i, const RECT& rect) {
         dis.itemAction = ODA_DRAWENTIRE;
         dis.itemState =
             (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        dis.hwndItem = s->hwnd;
+        dis.hwndItem = ItemWindow(s);
         dis.hDC = dc;
         dis.rcItem = rect;
         dis.itemData = Valid(s, i) ? s->items[i].data : 0;
@@ -402,7 +418,8 @@ void Paint(ListState* s, HDC dc) {
     GetClientRect(s->hwnd, &client);
     int saved = SaveDC(dc);
     SelectObject(dc, ControlFont(s->font));
-    HBRUSH back = ControlColor(s->combo ? s->combo : s->hwnd, dc, WM_CTLCOLORLISTBOX);
+    // A combo box's list asks the combo box, which passes the request on to its own parent.
+    HBRUSH back = ControlColorFrom(s->combo ? s->combo : GetParent(s->hwnd), s->hwnd, dc, WM_CTLCOLORLISTBOX);
     FillRect(dc, &client, back);
     int y = 0;
     for (int i = s->top; i < Count(s) && y < client.bottom; ++i) {

@@ -38,6 +38,7 @@ LRESULT ListBoxOnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         s->combo = static_cast<HWND>(cs->lpCreateParams);
     }
     s->vscroll = (cs->style & WS_VSCROLL) != 0;
+    s->hscroll = (cs->style & WS_HSCROLL) != 0;
     SetState(hwnd, s);
     return DefWindowProcW(hwnd, WM_NCCREATE, wParam, lParam);
 }
@@ -543,6 +544,7 @@ LRESULT SelectionMessage(ListState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
         return s->hExtent;
     case LB_SETHORIZONTALEXTENT:
         s->hExtent = static_cast<int>(wParam);
+        UpdateScrollBar(s);
         return 0;
     default:
         return ItemMessage(s, msg, wParam, lParam);

@@ -31,6 +31,7 @@ struct ListState {
     std::vector<int> tabStops;
     int hExtent = 0;
     bool vscroll = false;     // created with WS_VSCROLL (the style bit goes while the bar is hidden)
+    bool hscroll = false;     // created with WS_HSCROLL: the bar shows only for an extent wider than the list
     int requestedHeight = -1; // the window height asked for, before rounding to whole items
 };
 

@@ -651,6 +651,11 @@ LRESULT QueryMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace
+
+void BreakAltAlone() {
+    t_altAlone = false;
+}
+
 } // namespace display_detail
 
 using namespace display_detail;

@@ -434,6 +434,9 @@ bool ProcessKeyInput(ThreadQueue& q, std::uint64_t seq, HWND filter, UINT minMsg
             return true;
         }
         TakeEventLocked(q, seq, nullptr, true);
+        if (ev.kind == WM_KEYDOWN && (ev.keys & 0xFF) != VK_MENU) {
+            BreakAltAlone();
+        }
         if (ev.kind != WM_CHAR) {
             UINT specific = static_cast<UINT>(ev.keys >> 8);
             ApplyKey(q.keyState, static_cast<UINT>(ev.keys & 0xFF), specific ? specific : (ev.keys & 0xFF),

@@ -113,6 +113,18 @@ void CCmdTarget::RestoreWaitCursor() {
     BeginWaitCursor();
 }
 
+CWaitCursor::CWaitCursor() {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+}
+
+CWaitCursor::~CWaitCursor() {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void CWaitCursor::Restore() {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+}
+
 // ---- CCmdUI
 
 void CCmdUI::Enable(BOOL bOn) {

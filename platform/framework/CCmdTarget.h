@@ -408,3 +408,13 @@ protected:                                                                      
      0,                                                                                                      \
      &(nMessageVariable),                                                                                    \
      &AfxThunkThreadMessage<ThisClass, &ThisClass::memberFxn>},
+
+// The wait cursor for as long as it lives; the arrow afterwards.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore();
+};

@@ -255,7 +255,7 @@ public:
     int StartPage() { return ::StartPage(m_hDC); }
     int EndPage() { return ::EndPage(m_hDC); }
 
-protected:
+    // Set by the print loop on the DC it prints with.
     BOOL m_bPrinting = FALSE;
 };
 

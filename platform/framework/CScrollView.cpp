@@ -139,10 +139,13 @@ void CScrollView::ResizeParentToFit(BOOL bShrinkOnly) {
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CScrollView::OnPrepareDC(CDC* pDC, void* pInfo) {
+void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
     CView::OnPrepareDC(pDC, pInfo);
-    CPoint pos = GetScrollPosition();
-    pDC->SetViewportOrg(-pos.x, -pos.y);
+    // A printed page starts at the document's beginning, not where the window is scrolled to.
+    if (!pDC->IsPrinting()) {
+        CPoint pos = GetScrollPosition();
+        pDC->SetViewportOrg(-pos.x, -pos.y);
+    }
 }
 
 BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {

@@ -26,7 +26,7 @@ public:
     // Sizes the parent frame so that the view shows the whole total size (only smaller with bShrinkOnly).
     void ResizeParentToFit(BOOL bShrinkOnly = TRUE);
 
-    void OnPrepareDC(CDC* pDC, void* pInfo = nullptr) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
     virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
 

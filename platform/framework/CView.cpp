@@ -1,6 +1,11 @@
 #include "platform/framework/CView.h"
 
+#include "platform/framework/AfxRes.h"
 #include "platform/framework/CDocument.h"
+#include "platform/framework/CPrintDialog.h"
+#include "platform/framework/CPrintInfo.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/gdi/Gdi.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -10,6 +15,8 @@ ON_WM_DESTROY()
 ON_WM_PAINT()
 ON_WM_MOUSEACTIVATE()
 ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
 END_MESSAGE_MAP()
 
 CView::CView() = default;
@@ -63,7 +70,101 @@ void CView::OnPaint() {
     OnDraw(&dc);
 }
 
-void CView::OnPrepareDC(CDC*, void*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo) {
+    // A view that set no page count prints its first page only.
+    if (pInfo) {
+        pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
+    }
+}
+
+// ---- Printing
+
+BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) {
+    return DoPreparePrinting(pInfo);
+}
+
+void CView::OnPrint(CDC* pDC, CPrintInfo*) {
+    OnDraw(pDC);
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+    CPrintDialog* dialog = pInfo->m_pPD;
+    PRINTDLG& pd = dialog->m_pd;
+    CWinApp* app = AfxGetApp();
+    BOOL ready = FALSE;
+    if (pInfo->m_bDirect || pInfo->m_bPreview) {
+        ready = app ? app->GetPrinterDeviceDefaults(&pd) : dialog->GetDefaults();
+        if (ready && !pd.hDC) {
+            dialog->CreatePrinterDC();
+        }
+    } else {
+        pd.nFromPage = static_cast<WORD>(pInfo->GetMinPage());
+        pd.nToPage = static_cast<WORD>(pInfo->GetMaxPage());
+        ready = (app ? app->DoPrintDialog(dialog) : dialog->DoModal()) == IDOK;
+    }
+    if (!app) {
+        // Without an application nobody keeps the blocks: the job needs only the DC made from them.
+        ::GlobalFree(pd.hDevNames);
+        ::GlobalFree(pd.hDevMode);
+        pd.hDevNames = pd.hDevMode = nullptr;
+    }
+    return ready && pd.hDC != nullptr;
+}
+
+BOOL CView::PrintDocument(CPrintInfo& info) {
+    if (!OnPreparePrinting(&info) || !info.m_pPD->m_pd.hDC) {
+        return FALSE;
+    }
+    CDC dc;
+    dc.Attach(info.m_pPD->m_pd.hDC);
+    dc.m_bPrinting = TRUE;
+    OnBeginPrinting(&dc, &info);
+    CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
+    if (title.IsEmpty()) {
+        GetWindowText(title);
+    }
+    DOCINFOW document{};
+    document.cbSize = sizeof document;
+    document.lpszDocName = title;
+    BOOL ok = dc.StartDocW(&document) > 0;
+    const BOOL started = ok;
+    // The last page is read each time: a view may count its pages as it prints them.
+    for (info.m_nCurPage = info.GetFromPage(); ok && info.m_nCurPage <= info.GetToPage(); ++info.m_nCurPage) {
+        OnPrepareDC(&dc, &info);
+        if (!info.m_bContinuePrinting) {
+            break;
+        }
+        ok = dc.StartPage() > 0;
+        if (!ok) {
+            break;
+        }
+        info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        dc.DPtoLP(&info.m_rectDraw);
+        OnPrint(&dc, &info);
+        ok = dc.EndPage() > 0;
+    }
+    if (started) {
+        if (ok) {
+            ok = dc.EndDoc() > 0;
+        } else {
+            dc.AbortDoc();
+        }
+    }
+    OnEndPrinting(&dc, &info);
+    dc.Detach(); // the print dialog deletes it
+    return ok;
+}
+
+void CView::OnFilePrint() {
+    CPrintInfo info;
+    PrintDocument(info);
+}
+
+void CView::OnFilePrintDirect() {
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    PrintDocument(info);
+}
 
 void CView::OnInitialUpdate() {
     OnUpdate(nullptr, 0, nullptr);

@@ -581,3 +581,24 @@ INT_PTR CWinApp::DoPrintDialog(CPrintDialog* pPD) {
     m_hDevNames = pPD->m_pd.hDevNames;
     return result;
 }
+
+BOOL CWinApp::GetPrinterDeviceDefaults(tagPDW* pd) {
+    if (!m_hDevNames) {
+        CPrintDialog defaults(TRUE);
+        if (defaults.GetDefaults()) {
+            m_hDevNames = defaults.m_pd.hDevNames;
+            m_hDevMode = defaults.m_pd.hDevMode;
+        }
+    }
+    if (!m_hDevNames) {
+        return FALSE;
+    }
+    pd->hDevNames = m_hDevNames;
+    pd->hDevMode = m_hDevMode;
+    return TRUE;
+}
+
+void CWinApp::OnFilePrintSetup() {
+    CPrintDialog setup(TRUE);
+    DoPrintDialog(&setup);
+}

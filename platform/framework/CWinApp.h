@@ -15,6 +15,7 @@
 class CDocTemplate;
 class CDocManager;
 class CPrintDialog;
+struct tagPDW;
 class CDocument;
 
 class CCommandLineInfo : public CObject {
@@ -144,6 +145,11 @@ public:
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
     // Runs the dialog starting from the application's printer, which then takes the dialog's blocks.
     virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+    // Puts the application's printer blocks (the system's default printer when it has none yet) into the
+    // structure; FALSE when there is no printer. The blocks stay the application's.
+    BOOL GetPrinterDeviceDefaults(tagPDW* pd);
+    // File > Print Setup: the print setup dialog on the application's printer.
+    void OnFilePrintSetup();
     void HideApplication();
     void EnableShellOpen() {}
     void RegisterShellFileTypes(BOOL = FALSE) {}

@@ -64,7 +64,7 @@ struct Command {
     DWORD exStyle = 0;
     RECT rect{};      // Create, Move: the native content on the screen
     RECT requested{}; // Move caused by the native window: the content it asked for
-    NativePtr owner;  // Create: the window a dialog belongs to
+    NativePtr owner;  // Create: the window a dialog belongs to; Show (hiding): the window the keyboard goes to
     bool fromNative = false;
     int value = 0;
     std::string text;
@@ -531,6 +531,12 @@ bool SdlDisplayBackend::State::RunCommands() {
             rec->shown = c.value;
             if (c.value == SW_HIDE) {
                 ForgetFocusAsked(rec->window);
+                if (c.owner && c.owner->window && c.owner->shown != SW_HIDE &&
+                    SDL_GetKeyboardFocus() == rec->window) {
+                    // The manager's answer is the program's own doing, not the user's choice.
+                    SDL_SetWindowInputFocus(c.owner->window);
+                    AskFocus(c.owner->window);
+                }
                 SDL_HideWindow(rec->window);
                 break;
             }
@@ -1059,11 +1065,17 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
 }
 
 void SdlDisplayBackend::WindowShown(HWND hwnd, int showState) {
+    // A pop-up going (a dropped list, say) that the window manager gave the keyboard to hands it straight
+    // to the active window: going through nobody, the program would be deactivated meanwhile.
+    HWND active = showState == SW_HIDE ? GetActiveWindow() : nullptr;
     Locked lock(state_->mutex);
     auto it = state_->windows.find(hwnd);
     if (it != state_->windows.end()) {
         Command c(Command::Show, it->second);
         c.value = showState;
+        if (auto a = state_->windows.find(active); active && active != hwnd && a != state_->windows.end()) {
+            c.owner = a->second;
+        }
         state_->PushLocked(std::move(c));
     }
 }

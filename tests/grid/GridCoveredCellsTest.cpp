@@ -178,15 +178,14 @@ TEST_F(CoveredTest, ABlockAcrossTheFrozenColumnsIsDrawnInEachPaneAsIfWhole) {
 
 // Row 5's columns 1-3 merged row-wise; records the pane parts it is asked to evaluate.
 struct MergeRowFive : CGXAbstractGridMergeCellsImp {
-    BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL row, ROWCOL col, CGXRange& range, int kind) override {
+    BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL row, ROWCOL col, CGXRange& range, ROWCOL kind) override {
         if (kind != 0 || row != 5 || col < 1 || col > 3) {
             return FALSE;
         }
         range = CGXRange(5, 1, 5, 3);
         return TRUE;
     }
-    void DelayMergeCells(CGXGridCore*, const CGXRange&) override {}
-    BOOL EvalMergeCells(CGXGridCore*, const CGXRange& range, BOOL, CGXRange*, UINT) override {
+    BOOL EvaluateMergeCells(CGXGridCore*, const CGXRange& range, BOOL, CGXRange*, BOOL) override {
         evaluated.push_back(range);
         return FALSE;
     }

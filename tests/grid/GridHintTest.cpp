@@ -97,13 +97,9 @@ struct QuietFloat : CGXAbstractGridFloatCellsImp {
         return FALSE;
     }
     BOOL GetFloatedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&) override { return FALSE; }
-    void DelayFloatCells(CGXGridCore*, const CGXRange&) override {}
-    BOOL EvalFloatCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, UINT) override { return FALSE; }
 };
 struct QuietMerge : CGXAbstractGridMergeCellsImp {
-    BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&, int) override { return FALSE; }
-    void DelayMergeCells(CGXGridCore*, const CGXRange&) override {}
-    BOOL EvalMergeCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, UINT) override { return FALSE; }
+    BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&, ROWCOL) override { return FALSE; }
 };
 struct QuietSort : CGXAbstractGridSortImp {
     BOOL MoveDataRows(CGXGridCore*, const CGXRange&, const CDWordArray&, UINT, int) override { return FALSE; }

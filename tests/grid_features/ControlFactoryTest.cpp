@@ -93,9 +93,10 @@ TEST(ControlFactory, InstalledFeaturesOutliveALaterFactory) {
                                        state.paramCopyOperatorImp, state.spanCellPoolImp,
                                        state.delayedRangePoolImp,  state.numberFormattingImp,
                                        state.dateTimeImp,          state.longOperationImp,
-                                       state.coveredCellPoolImp,   state.dataCopyMoveCellsImp};
+                                       state.coveredCellPoolImp,   state.dataCopyMoveCellsImp,
+                                       state.drawRotatedTextImp,   state.sortMoveDataImp};
     EXPECT_EQ(installed.count(nullptr), 0u);
-    EXPECT_EQ(installed.size(), 14u);
+    EXPECT_EQ(installed.size(), 16u);
     const size_t owned = state.ownedObjects.size();
     CGXAbstractDateTimeImp* dateTime = state.dateTimeImp;
     EXPECT_EQ(owned, installed.size());
@@ -158,12 +159,14 @@ TEST(ControlFactory, EveryGridGetsTheFeaturesBuiltSoFar) {
             installed.push_back(entry);
         }
     }
-    EXPECT_EQ(installed, (std::vector<int>{kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureUndoRedo,
+    EXPECT_EQ(installed, (std::vector<int>{kFeaturePrint, kFeatureSort, kFeatureOldDrawing, kFeatureCoveredCells, kFeatureDrawSpannedCells, kFeatureFloatCells,
+                                           kFeatureMergeCells, kFeatureUndoRedo,
                                            kFeatureCalcSize, kFeatureUpdateHint, kFeatureResizeToFit,
                                            kFeatureHideCells, kFeatureFindReplace, kFeatureUserSelectRange,
                                            kFeatureExcelLikeFrame, kFeatureExcelLikeFill,
-                                           kFeatureUserDragSelectRange, kFeatureMoveRowsCols, kFeatureUserResizeCells,
-                                           kFeatureOptimizedUpdate, kFeatureMarkEditHeader, kFeatureFreezeMenuHelper,
+                                           kFeatureUserDragSelectRange, kFeatureMoveRowsCols,
+                                           kFeatureUserResizeCells, kFeatureOptimizedUpdate,
+                                           kFeatureMarkEditHeader, kFeatureFreezeMenuHelper,
                                            kFeatureDirectCopyMoveCells, kFeatureTextDataExchange,
                                            kFeatureStyleDataExchange, kFeatureCutPaste, kFeatureClearCells}));
     EXPECT_NE(grid.GetAutoScrollPlugin(), nullptr);

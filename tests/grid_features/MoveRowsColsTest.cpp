@@ -15,8 +15,9 @@ struct DelayedFloats : CGXAbstractGridFloatCellsImp {
         return FALSE;
     }
     BOOL GetFloatedCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&) override { return FALSE; }
-    void DelayFloatCells(CGXGridCore*, const CGXRange& range) override { delayed.push_back(DescribeRange(range)); }
-    BOOL EvalFloatCells(CGXGridCore*, const CGXRange&, BOOL, CGXRange*, UINT) override { return FALSE; }
+    void DelayFloatCells(CGXGridCore*, const CGXRange& range, ROWCOL) override {
+        delayed.push_back(DescribeRange(range));
+    }
     std::vector<std::string> delayed;
 };
 

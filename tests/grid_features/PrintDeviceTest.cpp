@@ -1,7 +1,11 @@
 #include "grid_features/CGXPrintDevice.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"
+#include "grid/GridLibraryState.h"
 #include "platform/framework/CDC.h"
+#include "platform/framework/CPrintDialog.h"
+#include "platform/framework/CPrintInfo.h"
+#include "platform/framework/CView.h"
 #include "platform/gdi/Printers.h"
 #include "support/TestSupport.h"
 #include "tests/grid/GridTestSupport.h"
@@ -140,4 +144,34 @@ TEST_F(PrintDeviceTest, AssignCopiesTheBlocksAndDropsTheOwnDc) {
     EXPECT_EQ(BlockBytes(mode2), kForeignMode);
     GlobalFree(names2);
     GlobalFree(mode2);
+}
+
+namespace {
+
+class PlainView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+} // namespace
+
+TEST_F(PrintDeviceTest, WithoutADevicePreparingAJobIsTheViewsOwnPreparation) {
+    CWnd host;
+    host.CreateEx(0, AfxRegisterWndClass(0), u"host", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0);
+    auto* view = new PlainView;
+    view->Create(nullptr, u"view", WS_CHILD, CRect(0, 0, 100, 100), &host, 1, nullptr);
+    CGXAbstractPrintDeviceImp* imp = GridLibraryState::Instance().printDeviceImp;
+    ASSERT_NE(imp, nullptr);
+    CPrintInfo none;
+    none.m_bDirect = TRUE;
+    EXPECT_FALSE(imp->DoPreparePrinting(view, nullptr, &none)) << "no printer";
+    EXPECT_EQ(none.m_pPD->m_pd.hDC, nullptr);
+
+    ConfigurePrinter();
+    CPrintInfo job;
+    job.m_bDirect = TRUE;
+    EXPECT_TRUE(imp->DoPreparePrinting(view, nullptr, &job));
+    ASSERT_NE(job.m_pPD->m_pd.hDC, nullptr);
+    EXPECT_EQ(GetDeviceCaps(job.m_pPD->m_pd.hDC, LOGPIXELSX), kGdiPrinterDpi);
+    host.DestroyWindow();
 }

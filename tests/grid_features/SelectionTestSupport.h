@@ -49,6 +49,23 @@ inline std::string DescribeRange(const CGXRange& range) {
     return DescribeRanges(one);
 }
 
+// The window's client pixels as they are on its surface.
+inline std::vector<std::uint32_t> WindowPixels(CWnd& window) {
+    POINT origin{};
+    cairo_surface_t* surface = DisplayWindowSurface(window.GetSafeHwnd(), &origin);
+    cairo_surface_flush(surface);
+    CRect client;
+    window.GetClientRect(&client);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(client.Width() * client.Height()));
+    for (int y = 0; y < client.Height(); ++y) {
+        std::memcpy(&pixels[static_cast<size_t>(y * client.Width())], data + (origin.y + y) * stride + origin.x * 4,
+                    static_cast<size_t>(client.Width()) * 4);
+    }
+    return pixels;
+}
+
 struct SelectionFixture : EngineFixture {
     void SetUp() override {
         Init(30, 9);
@@ -108,22 +125,7 @@ struct SelectionFixture : EngineFixture {
     }
     CGXRangeList& List() { return grid.GetParam()->m_selectedRanges; }
 
-    // The grid's client pixels as they are on its surface.
-    std::vector<std::uint32_t> Pixels() {
-        POINT origin{};
-        cairo_surface_t* surface = DisplayWindowSurface(grid.GetSafeHwnd(), &origin);
-        cairo_surface_flush(surface);
-        CRect client;
-        grid.GetClientRect(&client);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        std::vector<std::uint32_t> pixels(static_cast<size_t>(client.Width() * client.Height()));
-        for (int y = 0; y < client.Height(); ++y) {
-            std::memcpy(&pixels[static_cast<size_t>(y * client.Width())],
-                        data + (origin.y + y) * stride + origin.x * 4, static_cast<size_t>(client.Width()) * 4);
-        }
-        return pixels;
-    }
+    std::vector<std::uint32_t> Pixels() { return WindowPixels(grid); }
     // Whether what the features drew between paints is what a paint of the whole grid draws now; the first
     // differing pixel goes to the message.
     ::testing::AssertionResult DrawnAsPainted() {

@@ -4,6 +4,7 @@
 #include "grid/GridLibraryState.h"
 #include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
+#include "grid/GridFeatureInterfaces.h"
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/AfxRes.h"
@@ -24,6 +25,7 @@ void GridAppDocument::FillOnce(CGXGridCore& grid) {
 }
 
 void GridAppDocument::Fill(CGXGridCore& grid) {
+    m_param->m_strTabName = u"Grid";
     grid.SetRowCount(kRows, 0);
     grid.SetColCount(kCols, 0);
     for (ROWCOL row = 1; row <= 8; ++row) {
@@ -133,6 +135,22 @@ void GridAppView::OnUpdate(CView* sender, LPARAM hintCode, CObject* hint) {
     m_grid.Invalidate(FALSE);
 }
 
+BOOL GridAppView::OnPreparePrinting(CPrintInfo* info) {
+    CGXAbstractPrintDeviceImp* devices = GridLibraryState::Instance().printDeviceImp;
+    CGXGridParam* param = m_grid.GetParam();
+    if (devices && param) {
+        return devices->DoPreparePrinting(this, param->GetPrintDevice(), info);
+    }
+    return DoPreparePrinting(info);
+}
+
+void GridAppView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+    CView::OnPrepareDC(dc, info);
+    if (info) {
+        m_grid.OnGridPrepareDC(dc, info);
+    }
+}
+
 void GridAppView::OnSize(UINT type, int cx, int cy) {
     CView::OnSize(type, cx, cy);
     if (m_grid.GetSafeHwnd()) {
@@ -191,6 +209,10 @@ GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, co
     if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, rect, nullptr, nullptr, 0, &context)) {
         return nullptr; // the frame deleted itself
     }
+    CMenu file;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, ID_FILE_PRINT, u"&Print...\tCtrl+P");
+    file.AppendMenu(MF_STRING, ID_FILE_PRINT_DIRECT, u"Print &Direct");
     CMenu edit;
     edit.CreatePopupMenu();
     edit.AppendMenu(MF_STRING, ID_EDIT_UNDO, u"&Undo %1\tCtrl+Z");
@@ -210,6 +232,7 @@ GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, co
     view.AppendMenu(MF_STRING, kCmdUnfreezeCols, u"U&nfreeze Columns");
     CMenu bar;
     bar.CreateMenu();
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), u"&File");
     bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(edit.Detach()), u"&Edit");
     bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(view.Detach()), u"&View");
     frame->SetMenu(&bar); // the window destroys it
@@ -233,7 +256,7 @@ GridApp OpenGridApp(CPoint origin, CSize frameSize) {
 }
 
 void CloseGridApp(GridApp& app) {
-    for (GridAppFrame* frame : {app.database, app.controls, app.split, app.plain}) {
+    for (GridAppFrame* frame : {app.lists, app.layout, app.database, app.controls, app.split, app.plain}) {
         if (frame && frame->GetSafeHwnd()) {
             frame->DestroyWindow();
         }

@@ -2,8 +2,9 @@
 // splitter window whose two panes (side by side) are views too. All views share the document's grid
 // parameter, so an edit in one shows in the others through the update hints. Rows and columns are moved by
 // dragging their selected headers, resized and hidden by dragging their edges, and frozen from the View
-// menu. It runs as a program of its own (doliva-grid-app) and inside the tests; the later grid features and
-// cell controls join it here.
+// menu. Every view prints its grid (File > Print, or Print Direct on the application's printer without the
+// dialog) on its document's own printer settings. It runs as a program of its own (doliva-grid-app) and
+// inside the tests; the later grid features and cell controls join it here.
 #pragma once
 
 #include "grid/CGXGridParam.h"
@@ -74,6 +75,13 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hintCode, CObject* hint) override;
 
+    // Printing is the grid's: its pages, its header and footer, on the grid parameter's printer.
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override { m_grid.OnGridBeginPrinting(dc, info); }
+    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override { m_grid.OnGridPrint(dc, info); }
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override { m_grid.OnGridEndPrinting(dc, info); }
+
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnSize(UINT type, int cx, int cy);
@@ -93,7 +101,6 @@ protected:
     void OnUpdateEditCut(CCmdUI* cmdUI);
     void OnUpdateEditCopy(CCmdUI* cmdUI);
     void OnUpdateEditPaste(CCmdUI* cmdUI);
-
     void OnFreezeRows() { m_grid.FreezeRows(); }
     void OnUnfreezeRows() { m_grid.UnfreezeRows(); }
     void OnFreezeCols() { m_grid.FreezeCols(); }
@@ -125,7 +132,7 @@ private:
     int m_nCols;
 };
 
-// Opens a frame of rows x cols views of the document, with the Edit and View menus, shown.
+// Opens a frame of rows x cols views of the document, with the File, Edit and View menus, shown.
 GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title);
 
 struct GridApp {
@@ -134,6 +141,8 @@ struct GridApp {
     GridAppFrame* split = nullptr;
     GridAppFrame* controls = nullptr; // the cell controls' sheet, once opened
     GridAppFrame* database = nullptr; // the database cells' sheet, once opened
+    GridAppFrame* layout = nullptr;   // the layout sheet, once opened
+    GridAppFrame* lists = nullptr;    // the list cells' sheet, once opened
     // The plain view first, then the split window's left and right panes.
     GridAppView* View(int index);
 };

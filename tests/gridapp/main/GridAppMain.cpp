@@ -1,11 +1,15 @@
-// The grid test application as a program: both frames of one document, the cell controls' sheet and the
-// database cells' sheet, on the display until the first is closed.
+// The grid test application as a program: both frames of one document, the cell controls' sheet, the
+// database cells' sheet, the list cells' sheet and the layout sheet, on the display until the first is
+// closed. Printing writes grid-app.pdf in the working directory when no printer is configured.
 #include "GridApp.h"
 #include "GridAppControlsSheet.h"
 #include "GridAppDatabaseSheet.h"
+#include "GridAppLayoutSheet.h"
+#include "GridAppListsSheet.h"
 
 #include "platform/controls/StandardControls.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/gdi/Printers.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdl/DisplaySelect.h"
 
@@ -18,6 +22,11 @@ public:
         m_app = gridapp::OpenGridApp();
         gridapp::OpenControlsSheet(m_app, CRect(CPoint(20, 460), CSize(420, 420)));
         gridapp::OpenDatabaseSheet(m_app, CRect(CPoint(450, 460), CSize(340, 220)));
+        if (GdiGetPrinters().empty()) {
+            GdiSetPrinters({{u"PDF", u"grid-app.pdf", DMPAPER_A4, DMORIENT_PORTRAIT}}, 0);
+        }
+        gridapp::OpenLayoutSheet(m_app, CRect(CPoint(800, 460), CSize(520, 420)));
+        gridapp::OpenListsSheet(m_app, CRect(CPoint(450, 690), CSize(340, 300)));
         m_pMainWnd = m_app.plain;
         return m_pMainWnd != nullptr;
     }

@@ -307,6 +307,69 @@ TEST_F(ComboBoxTest, OwnerDrawComboMeasuresFieldAndItemsAndDrawsTheField) {
     parentHook = nullptr;
 }
 
+// The colour requests that reach a combo box, and the procedure it had before they were watched.
+std::vector<std::pair<UINT, HWND>> g_comboColourRequests;
+WNDPROC g_comboWatchedProc = nullptr;
+
+LRESULT CALLBACK ComboColourWatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CTLCOLORLISTBOX || msg == WM_CTLCOLOREDIT) {
+        g_comboColourRequests.emplace_back(msg, reinterpret_cast<HWND>(lParam));
+    }
+    return CallWindowProcW(g_comboWatchedProc, hwnd, msg, wParam, lParam);
+}
+
+// As the system's combo box does: the dropped list and the edit ask the combo box, which asks its parent in
+// their names; the dropped list's owner-drawn items name the combo box.
+TEST_F(ComboBoxTest, ItsListAndEditAskTheParentForColoursThroughItAndItemsNameTheComboBox) {
+    std::vector<std::pair<UINT, HWND>> asked;
+    std::vector<HWND> itemWindows;
+    parentHook = [&](UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (msg == WM_CTLCOLORLISTBOX || msg == WM_CTLCOLOREDIT) {
+            asked.emplace_back(msg, reinterpret_cast<HWND>(lParam));
+        }
+        if (msg == WM_MEASUREITEM) {
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 14;
+            return TRUE;
+        }
+        if (msg == WM_DRAWITEM) {
+            itemWindows.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    HWND combo = Combo(CBS_DROPDOWN);
+    HWND edit = GetWindow(combo, GW_CHILD);
+    g_comboColourRequests.clear();
+    g_comboWatchedProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboColourWatch)));
+    asked.clear();
+    UpdateWindow(parent);
+    RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = DroppedList(combo);
+    ASSERT_NE(list, nullptr);
+    UpdateWindow(list);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), std::make_pair(UINT(WM_CTLCOLOREDIT), edit)), asked.end());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), std::make_pair(UINT(WM_CTLCOLORLISTBOX), list)), asked.end());
+    const auto& atCombo = g_comboColourRequests;
+    EXPECT_NE(std::find(atCombo.begin(), atCombo.end(), std::make_pair(UINT(WM_CTLCOLORLISTBOX), list)),
+              atCombo.end())
+        << "asked of the combo box, not of the top-level window that owns the list";
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    SetWindowLongPtrW(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_comboWatchedProc));
+
+    HWND drawn = Combo(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, {u"a", u"b"}, 4);
+    SendMessageW(drawn, CB_SHOWDROPDOWN, TRUE, 0);
+    list = DroppedList(drawn);
+    ASSERT_NE(list, nullptr);
+    itemWindows.clear();
+    UpdateWindow(list);
+    ASSERT_FALSE(itemWindows.empty());
+    EXPECT_EQ(itemWindows.front(), drawn);
+    SendMessageW(drawn, CB_SHOWDROPDOWN, FALSE, 0);
+    parentHook = nullptr;
+}
+
 TEST_F(ComboBoxTest, DeletingAndResetting) {
     HWND combo = Combo(CBS_DROPDOWN);
     SendMessageW(combo, CB_SETCURSEL, 2, 0);

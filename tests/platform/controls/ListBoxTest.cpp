@@ -186,6 +186,25 @@ TEST_F(ListBoxTest, HeightRoundsToWholeItemsUnlessNoIntegralHeight) {
     MoveWindow(integral, 10, 10, 100, 60, TRUE);
     GetClientRect(integral, &client);
     EXPECT_EQ(client.bottom, 49);
+    // Made too small for its border, then sized: rounded by the border it has, not by the sliver it had.
+    HWND tiny = Make(u"ListBox", u"", WS_BORDER, {230, 10, 231, 11}, 6);
+    SendMessageW(tiny, LB_SETITEMHEIGHT, 0, MAKELPARAM(12, 0));
+    MoveWindow(tiny, 230, 10, 100, 42, TRUE);
+    GetClientRect(tiny, &client);
+    EXPECT_EQ(client.bottom, 36);
+}
+
+TEST_F(ListBoxTest, AHorizontalBarShowsOnlyForAnExtentWiderThanTheList) {
+    HWND list = Make(u"ListBox", u"", WS_BORDER | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, {10, 10, 110, 110}, 4);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.bottom, 98) << "no bar without an extent";
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, 300, 0);
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.bottom, 98 - GetSystemMetrics(SM_CYHSCROLL));
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, 50, 0);
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.bottom, 98);
 }
 
 TEST_F(ListBoxTest, OwnerDrawVariableMeasuresDrawsAndCompares) {

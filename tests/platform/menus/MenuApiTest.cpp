@@ -28,8 +28,13 @@ HWND g_clickHwnd = nullptr;
 std::vector<std::pair<UINT, ULONG_PTR>> g_ownerItems; // WM_MEASUREITEM/WM_DRAWITEM: item id and data
 UINT g_drawState = 0;
 HMENU g_clickSub = nullptr;
+// The window handles Alt+Down itself (as a combo box opening its list does), without the default handling.
+bool g_ownAltDown = false;
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SYSKEYDOWN && wParam == VK_DOWN && g_ownAltDown) {
+        return 0;
+    }
     switch (msg) {
     case WM_COMMAND:
     case WM_SYSCOMMAND:
@@ -410,6 +415,26 @@ TEST_F(MenuApiTest, KeyboardDrivesTheMenuBar) {
     ASSERT_EQ(Of(WM_MENUCHAR).size(), 1u);
     EXPECT_EQ(LOWORD(Of(WM_MENUCHAR)[0].wParam), u'q');
     EXPECT_EQ(Commands(), std::vector<UINT>{ID_APP_CMD});
+}
+
+TEST_F(MenuApiTest, AltReleasedAfterAnotherKeyLeavesTheMenuBarAloneWhoeverTookThatKey) {
+    HMENU bar = LoadMenuW(nullptr, MAKEINTRESOURCEW(IDR_MENUFRAME));
+    MakeWindow(bar);
+    g_ownAltDown = true;
+    Key(VK_MENU, true);
+    Tap(VK_DOWN);
+    Key(VK_MENU, false);
+    Tap(VK_ESCAPE); // leaves a menu loop entered by mistake
+    Pump();
+    g_ownAltDown = false;
+    EXPECT_TRUE(Of(WM_ENTERMENULOOP).empty());
+    EXPECT_TRUE(Of(WM_SYSCOMMAND).empty());
+
+    // Alt alone still enters it.
+    Tap(VK_MENU);
+    Tap(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(Of(WM_ENTERMENULOOP).size(), 1u);
 }
 
 TEST_F(MenuApiTest, MouseDrivesTheMenuBar) {

@@ -1,0 +1,164 @@
+// The list box cell on the engine's test grid: the lines an inactive cell shows around its value, the
+// window over the edited cell, a click choosing a line, and what leaving the cell stores.
+#include "grid/CGXDrawingAndFormatting.h"
+#include "grid_controls/CGXListBox.h"
+#include "grid_controls/GridComboSupport.h"
+#include "platform/display/VirtualKeys.h"
+#include "platform/display/WindowMessages.h"
+#include "support/CStringPrinter.h"
+#include "tests/grid/CellControlTestSupport.h"
+
+namespace gridtest {
+namespace {
+
+constexpr WORD kListBoxId = 52522;
+
+class ListBoxCellTest : public CellControlFixture<CGXListBox> {
+protected:
+    void SetUp() override {
+        Init(new CGXListBox(&grid, kListBoxId), kListBoxId);
+        CString ten;
+        for (int i = 0; i < 10; ++i) {
+            ten.AppendFormat(u"line %d\r\n", i);
+        }
+        tenLines = ten;
+    }
+    // What the cell draws in a rectangle: its texts in order and the rectangles it inverts.
+    struct Drawn {
+        std::vector<std::u16string> texts;
+        std::vector<CRect> inverted;
+        size_t records = 0;
+    };
+    Drawn DrawIn(ROWCOL row, ROWCOL col, const RECT& rect) {
+        HDC hdc = GdiCreateRecordingDC(400, 300);
+        Drawn drawn;
+        {
+            CDC dc;
+            dc.Attach(hdc);
+            control->Draw(&dc, rect, row, col, grid.LookupStyleRowCol(row, col), nullptr);
+            const std::vector<GdiRecord> records = GdiGetRecords(hdc);
+            drawn.records = records.size();
+            for (const GdiRecord& record : records) {
+                if (record.op == "TextOut" || record.op == "ExtTextOut") {
+                    drawn.texts.push_back(record.text);
+                } else if (record.op == "InvertRect") {
+                    drawn.inverted.emplace_back(static_cast<int>(record.args[0]), static_cast<int>(record.args[1]),
+                                                static_cast<int>(record.args[2]), static_cast<int>(record.args[3]));
+                }
+            }
+            dc.Detach();
+        }
+        ::DeleteDC(hdc);
+        return drawn;
+    }
+    // A rectangle of the cell's width whose text area holds three lines and part of a fourth.
+    CRect ThreeLines(ROWCOL row, ROWCOL col) {
+        int leading = 0;
+        lineHeight = MeasureCellTextHeight(&grid, grid.LookupStyleRowCol(row, col), &leading) + leading;
+        const CRect probe(0, 0, 100, 100);
+        const CRect inner = control->GetInnerRect(row, col, &probe);
+        return CRect(0, 0, 100, inner.top + 3 * lineHeight + lineHeight / 2);
+    }
+    CString tenLines;
+    int lineHeight = 0;
+};
+
+TEST_F(ListBoxCellTest, AnInactiveCellShowsTheLinesThatFitScrolledToItsValueInverted) {
+    SetCell(2, 2, CGXStyle().SetChoicesList(tenLines).SetValue(u"line 7"));
+    const CRect cell = ThreeLines(2, 2);
+    Drawn drawn = DrawIn(2, 2, cell);
+    EXPECT_EQ(drawn.texts, (std::vector<std::u16string>{u"line 5", u"line 6", u"line 7"}));
+    ASSERT_EQ(drawn.inverted.size(), 1u);
+    const CRect inner = control->GetInnerRect(2, 2, &cell);
+    EXPECT_EQ(drawn.inverted[0], CRect(inner.left + 2, inner.top + 2 * lineHeight, inner.right,
+                                       inner.top + 3 * lineHeight));
+
+    // A value near the top scrolls nothing; one that no line equals (the case differs) inverts nothing.
+    SetCell(2, 2, CGXStyle().SetValue(u"line 1"));
+    drawn = DrawIn(2, 2, cell);
+    EXPECT_EQ(drawn.texts, (std::vector<std::u16string>{u"line 0", u"line 1", u"line 2"}));
+    EXPECT_EQ(drawn.inverted.size(), 1u);
+    SetCell(2, 2, CGXStyle().SetValue(u"LINE 7"));
+    drawn = DrawIn(2, 2, cell);
+    EXPECT_EQ(drawn.texts, (std::vector<std::u16string>{u"line 0", u"line 1", u"line 2"}));
+    EXPECT_TRUE(drawn.inverted.empty());
+
+    // A cell smaller than two pixels draws nothing at all.
+    EXPECT_EQ(DrawIn(2, 2, CRect(0, 0, 1, 40)).records, 0u);
+    EXPECT_EQ(DrawIn(2, 2, CRect(0, 0, 40, 1)).records, 0u);
+}
+
+TEST_F(ListBoxCellTest, AClickChoosesTheLineUnderItAndLeavingTheCellStoresIt) {
+    SetCell(2, 2, CGXStyle().SetChoicesList(tenLines).SetValue(u"line 1"));
+    grid.SetRowHeight(2, 2, 80);
+    grid.SetCurrentCell(2, 2);
+    host.Paint();
+    const CRect inner = control->GetInnerRect(2, 2);
+    const int itemHeight = MeasureCellTextHeight(&grid, grid.LookupStyleRowCol(2, 2));
+    const CPoint third(inner.left + 10, inner.top + 2 * itemHeight + 3);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, third);
+    Send(WM_LBUTTONUP, 0, third);
+    host.Paint();
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+    ASSERT_TRUE(control->IsActive());
+    EXPECT_TRUE(control->IsWindowVisible());
+    EXPECT_EQ(::GetFocus(), control->GetSafeHwnd());
+    EXPECT_EQ(control->GetItemHeight(0), itemHeight);
+    EXPECT_EQ(control->GetCurSel(), 2) << "the line under the click";
+    CString edit;
+    control->GetEditText(edit);
+    EXPECT_EQ(edit, CString(u"line 2"));
+
+    // Down in the window moves the choice; Tab goes to the grid, which stores it.
+    ::SendMessageW(control->GetSafeHwnd(), WM_KEYDOWN, VK_DOWN, 1);
+    ::SendMessageW(control->GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 1);
+    EXPECT_EQ(Value(2, 2), CString(u"line 3"));
+    EXPECT_TRUE(grid.IsCurrentCell(2, 3));
+    EXPECT_FALSE(control->IsWindowVisible());
+}
+
+TEST_F(ListBoxCellTest, AKeyStartsTheEditWithTheValuesLineAndNoChoiceStoresAnEmptyValue) {
+    SetCell(3, 1, CGXStyle().SetChoicesList(u"alpha\nbeta\ngamma").SetValue(u"beta"));
+    grid.SetCurrentCell(3, 1);
+    host.Paint();
+    ::SendMessageW(grid.GetSafeHwnd(), WM_KEYDOWN, VK_DOWN, 1);
+    host.Paint();
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_TRUE(grid.IsCurrentCell(3, 1)) << "the key went to the list, not to the grid";
+    EXPECT_EQ(control->GetCurSel(), 1);
+    EXPECT_TRUE(control->IsModified()) << "every drawing of the edited cell counts as a change";
+
+    control->SetCurSel(-1);
+    grid.SetCurrentCell(4, 1);
+    EXPECT_EQ(Value(3, 1), CString());
+}
+
+TEST_F(ListBoxCellTest, AReadOnlyCellKeepsItsValue) {
+    SetCell(3, 2, CGXStyle().SetChoicesList(u"alpha\nbeta").SetValue(u"alpha").SetReadOnly(TRUE));
+    grid.SetCurrentCell(3, 2);
+    host.Paint();
+    ::SendMessageW(grid.GetSafeHwnd(), WM_KEYDOWN, VK_DOWN, 1);
+    host.Paint();
+    control->SetCurSel(1);
+    EXPECT_TRUE(control->StoreValue());
+    EXPECT_EQ(Value(3, 2), CString(u"alpha"));
+}
+
+TEST_F(ListBoxCellTest, TheCellIsAsWideAsTheWidestLineAndAsHighAsAllOfThem) {
+    SetCell(2, 1, CGXStyle().SetChoicesList(u"a\na much longer line\nb"));
+    const CGXStyle& style = grid.LookupStyleRowCol(2, 1);
+    CClientDC dc(&grid);
+    CFont* old = grid.LoadFont(&dc, &style, nullptr);
+    const CSize widest = dc.GetTextExtent(CString(u"a much longer line"));
+    if (old) {
+        dc.SelectObject(old);
+    }
+    const CSize size = control->CalcCellSize(&dc, 2, 1, style, nullptr, FALSE, 0);
+    EXPECT_EQ(size, control->AddBorderSize(widest.cx + 4, 3 * widest.cy + 4, style));
+}
+
+} // namespace
+} // namespace gridtest

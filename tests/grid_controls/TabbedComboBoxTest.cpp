@@ -1,0 +1,282 @@
+// The tabbed combobox on the engine's test grid: keys stored and texts shown, completion of typed text, the
+// lookup maps shared by a unique id and dropped when the choices change, the list's columns and its title
+// header, and the line drawing both tabbed comboboxes share.
+#include "grid/CGXGridParam.h"
+#include "grid_controls/CGXComboBoxButton.h"
+#include "grid_controls/CGXGridCombo.h"
+#include "grid_controls/CGXTabbedComboBox.h"
+#include "grid_controls/CGXTabbedLBoxHeader.h"
+#include "grid_controls/TabbedChoiceLines.h"
+#include "platform/display/SystemMetrics.h"
+#include "platform/display/WindowMessages.h"
+#include "support/CStringPrinter.h"
+#include "tests/grid/CellControlTestSupport.h"
+#include "tests/grid_controls/GridControlsTestSupport.h"
+
+namespace gridtest {
+namespace {
+
+constexpr WORD kTabbedId = 52541;
+constexpr const char16_t* kFruit = u"1\tApple\n2\tBanana";
+
+class TabbedComboBoxTest : public CellControlFixture<CGXTabbedComboBox> {
+protected:
+    void SetUp() override { Init(new CGXTabbedComboBox(&grid, kTabbedId, kTabbedId), kTabbedId); }
+    // Key column 0, text column 1, and the unique id when one is given.
+    CGXStyle Fruit(const char16_t* value, const char16_t* id = nullptr) {
+        CGXStyle style;
+        style.SetChoicesList(kFruit).SetValue(value).SetUserAttribute(CGXTabbedComboBox::kTextColumnAttribute, u"1");
+        if (id) {
+            style.SetUserAttribute(CGXTabbedComboBox::kUniqueIdAttribute, id);
+        }
+        return style;
+    }
+    void Type(const char16_t* text) {
+        ::SendMessageW(grid.GetSafeHwnd(), WM_CHAR, text[0], 1);
+        host.Paint();
+        for (const char16_t* p = text + 1; *p; ++p) {
+            ::SendMessageW(control->GetSafeHwnd(), WM_CHAR, *p, 1);
+        }
+    }
+    CListBox* Open(ROWCOL row, ROWCOL col) {
+        grid.SetCurrentCell(row, col);
+        host.Paint();
+        control->ChildClicked(control->GetButton());
+        return control->GetDropDownHost() ? control->GetDropDownHost()->GetListBox() : nullptr;
+    }
+    CRect ScreenRect(CWnd* window) {
+        CRect rect;
+        window->GetWindowRect(&rect);
+        return rect;
+    }
+};
+
+TEST_F(TabbedComboBoxTest, TheCellShowsTheTextColumnCompletesTypingAndStoresTheKey) {
+    for (const char16_t* id : {static_cast<const char16_t*>(nullptr), u"7"}) {
+        SetCell(2, 2, Fruit(u"2", id));
+        CString shown;
+        EXPECT_TRUE(control->ValueToDisplayText(shown, 2, 2, nullptr, grid.LookupStyleRowCol(2, 2)));
+        EXPECT_EQ(shown, CString(u"Banana"));
+        EXPECT_FALSE(control->ValueToDisplayText(shown, 2, 2, u"3", grid.LookupStyleRowCol(2, 2)));
+
+        grid.SetCurrentCell(2, 2);
+        host.Paint();
+        EXPECT_EQ(WindowText(*control), CString(u"Banana"));
+        Type(u"ap");
+        EXPECT_EQ(WindowText(*control), CString(u"Apple"));
+        int start = 0;
+        int end = 0;
+        control->GetSel(start, end);
+        EXPECT_EQ(start, 2) << "the completed letters are selected";
+        EXPECT_EQ(end, 5);
+        grid.SetCurrentCell(3, 3);
+        EXPECT_EQ(Value(2, 2), CString(u"1"));
+    }
+}
+
+TEST_F(TabbedComboBoxTest, TextThatBeginsNoLineIsRefusedAndAnUnknownTextCannotBeStored) {
+    SetCell(2, 2, Fruit(u"1"));
+    grid.SetCurrentCell(2, 2);
+    EXPECT_TRUE(control->CheckTypedText(u"ban"));
+    EXPECT_FALSE(control->CheckTypedText(u"cherry"));
+    CString value(u"Banana");
+    EXPECT_TRUE(control->DisplayTextToValue(value, 2, 2, grid.LookupStyleRowCol(2, 2)));
+    EXPECT_EQ(value, CString(u"2"));
+    value = u"Cherry";
+    EXPECT_FALSE(control->DisplayTextToValue(value, 2, 2, grid.LookupStyleRowCol(2, 2)));
+    value.Empty();
+    EXPECT_TRUE(control->DisplayTextToValue(value, 2, 2, grid.LookupStyleRowCol(2, 2)));
+
+    // Text the user typed that names no line is not stored.
+    host.Paint();
+    control->SetActive(TRUE);
+    control->SetWindowText(u"Cherry");
+    control->SetModified(TRUE);
+    EXPECT_FALSE(control->ValidateValue());
+}
+
+TEST_F(TabbedComboBoxTest, WithTitlesTheFirstLineIsNoChoiceAndHeadsTheList) {
+    CGXStyle style = Fruit(u"Key");
+    style.SetChoicesList(u"Key\tFruit\n1\tApple\n2\tBanana")
+        .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1");
+    SetCell(2, 2, style);
+    CString shown;
+    EXPECT_FALSE(control->ValueToDisplayText(shown, 2, 2, nullptr, grid.LookupStyleRowCol(2, 2)));
+    CString value(u"Fruit");
+    EXPECT_FALSE(control->DisplayTextToValue(value, 2, 2, grid.LookupStyleRowCol(2, 2)));
+
+    CListBox* list = Open(2, 2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 2);
+    CGXTabbedLBoxHeader* header = control->GetHeader();
+    ASSERT_NE(header->GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(header->IsWindowVisible());
+    EXPECT_EQ(header->GetTitle(), CString(u"Fruit\tKey\tFruit")) << "as the list's lines: the text column in front";
+    const CRect headerRect = ScreenRect(header);
+    const CRect hostRect = ScreenRect(control->GetDropDownHost());
+    EXPECT_EQ(headerRect.bottom, hostRect.top) << "the titles right over the list";
+    CRect cell = control->CGXEditControl::GetInnerRect(2, 2);
+    grid.ClientToScreen(&cell);
+    EXPECT_EQ(headerRect.top, cell.bottom);
+
+    ::SendMessageW(list->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
+    ::SendMessageW(list->GetSafeHwnd(), WM_KEYUP, VK_ESCAPE, 1);
+    EXPECT_FALSE(control->IsDroppedDown());
+    EXPECT_FALSE(header->IsWindowVisible());
+}
+
+TEST_F(TabbedComboBoxTest, AListWithoutRoomBelowTheCellOpensAboveItUnderItsTitles) {
+    CString lines = u"Key\tName";
+    for (int i = 0; i < 30; ++i) {
+        lines.AppendFormat(u"\n%d\tname %d", i, i);
+    }
+    SetCell(4, 2, Fruit(u"3").SetChoicesList(lines).SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1"));
+    host.Host().SetWindowPos(nullptr, 0, 1024 - 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_NE(Open(4, 2), nullptr);
+    CRect cell = control->CGXEditControl::GetInnerRect(4, 2);
+    grid.ClientToScreen(&cell);
+    const CRect hostRect = ScreenRect(control->GetDropDownHost());
+    const CRect headerRect = ScreenRect(control->GetHeader());
+    EXPECT_EQ(hostRect.bottom, cell.top);
+    EXPECT_EQ(headerRect.bottom, hostRect.top);
+}
+
+TEST_F(TabbedComboBoxTest, TheColumnsWidthsComeFromTheWidthsTextElseFromTheirText) {
+    const int measured[kTabListMaxColumns] = {30, 50, 20, -1, -1, -1, -1, -1, -1, -1};
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+    TabListLayout layout = LayoutTabColumns(measured, u"40,,80", TRUE, 1);
+    EXPECT_EQ(layout.columnCount, 2);
+    EXPECT_EQ(layout.positions, (std::vector<int>{40, 120}));
+    EXPECT_EQ(layout.totalWidth, 40 + 80 + 24 + bar);
+    layout = LayoutTabColumns(measured, u"40,,80", FALSE, 1);
+    EXPECT_EQ(layout.totalWidth, 40 + 80 + 0 + bar) << "a third column not shown";
+    layout = LayoutTabColumns(measured, u"", FALSE, 1);
+    EXPECT_EQ(layout.positions, (std::vector<int>{0, 54}));
+    layout = LayoutTabColumns(measured, u"99999999999999999999", TRUE, 0);
+    EXPECT_LE(layout.positions[0], 0xFFFF) << "an absurd width is bounded";
+
+    // Eleven columns: ten are measured and shown.
+    CString wide;
+    for (int i = 0; i < 11; ++i) {
+        wide.AppendFormat(u"%sc%d", i ? u"\t" : u"", i);
+    }
+    SetCell(2, 2, Fruit(u"").SetChoicesList(wide));
+    ASSERT_NE(Open(2, 2), nullptr);
+    EXPECT_EQ(control->GetColumnCount(), 9);
+}
+
+TEST_F(TabbedComboBoxTest, AChangedChoiceListDropsTheMapsOfItsIdAndTheListIsFilledAgain) {
+    SetCell(2, 2, Fruit(u"1", u"5"));
+    CListBox* list = Open(2, 2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 2);
+    ::SendMessageW(list->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
+    ::SendMessageW(list->GetSafeHwnd(), WM_KEYUP, VK_ESCAPE, 1);
+    CGXGridParam* param = grid.GetParam();
+    ASSERT_GT(param->m_choiceKeyMaps.GetSize(), 5);
+    EXPECT_NE(param->m_choiceKeyMaps.GetAt(5), nullptr);
+    const LONG changes = param->m_nChoiceMapsChanges;
+
+    grid.SetCurrentCell(2, 2);
+    CGXStyle more;
+    more.SetChoicesList(u"1\tApple\n2\tBanana\n3\tCherry");
+    EXPECT_TRUE(control->StoreStyle(2, 2, &more, kMergeOverride, 0));
+    EXPECT_EQ(param->m_choiceKeyMaps.GetAt(5), nullptr);
+    EXPECT_EQ(param->m_choiceTextMaps.GetAt(5), nullptr);
+    EXPECT_EQ(param->m_nChoiceMapsChanges, changes + 1);
+    list = Open(2, 2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 3);
+
+    // A cell sharing the id and the counter keeps the list as it was filled.
+    SetCell(3, 2, Fruit(u"2", u"5").SetChoicesList(u"1\tApple\n2\tBanana\n3\tCherry"));
+    ::SendMessageW(list->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
+    ::SendMessageW(list->GetSafeHwnd(), WM_KEYUP, VK_ESCAPE, 1);
+    list = Open(3, 2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetCurSel(), 1);
+
+    CGXTabbedComboBox::InvalidateChoiceMaps(param, 0);
+    EXPECT_EQ(param->m_nChoiceMapsChanges, changes + 1) << "an id below 1 shares nothing";
+    CGXTabbedComboBox::InvalidateChoiceMaps(param, -1);
+    EXPECT_EQ(param->m_choiceKeyMaps.GetSize(), 0);
+    EXPECT_EQ(param->m_nChoiceMapsChanges, changes + 2);
+}
+
+TEST_F(TabbedComboBoxTest, AnIdTooLargeForTheMapsSharesNone) {
+    CGXStyle style;
+    style.SetUserAttribute(CGXTabbedComboBox::kUniqueIdAttribute, u"65535");
+    EXPECT_EQ(TabbedChoiceSettings::Read(style).uniqueId, 65535);
+    style.SetUserAttribute(CGXTabbedComboBox::kUniqueIdAttribute, u"2000000000");
+    EXPECT_EQ(TabbedChoiceSettings::Read(style).uniqueId, 0) << "no array of two billion maps";
+    SetCell(2, 2, Fruit(u"2", u"2000000000"));
+    CString shown;
+    EXPECT_TRUE(control->ValueToDisplayText(shown, 2, 2, nullptr, grid.LookupStyleRowCol(2, 2)));
+    EXPECT_EQ(shown, CString(u"Banana"));
+    EXPECT_EQ(grid.GetParam()->m_choiceKeyMaps.GetSize(), 0);
+}
+
+TEST_F(TabbedComboBoxTest, ASortColumnSortsTheListOnceAndTheChoiceTakenIsTheLinesFirstField) {
+    SetCell(2, 2, Fruit(u"").SetChoicesList(u"3\tCherry\n1\tApple\n2\tBanana")
+                      .SetUserAttribute(CGXTabbedComboBox::kSortAttribute, u"1"));
+    CListBox* list = Open(2, 2);
+    ASSERT_NE(list, nullptr);
+    CString line;
+    list->GetText(0, line);
+    EXPECT_EQ(line, CString(u"Apple\t1\tApple")) << "the text column in front, sorted by it";
+    list->SetCurSel(2);
+    ::SendMessageW(list->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 1);
+    ::SendMessageW(list->GetSafeHwnd(), WM_KEYUP, VK_RETURN, 1);
+    EXPECT_EQ(WindowText(*control), CString(u"Cherry"));
+    grid.SetCurrentCell(3, 3);
+    EXPECT_EQ(Value(2, 2), CString(u"3"));
+}
+
+TEST_F(TabbedComboBoxTest, TheWidestTextColumnSizesTheCellAndTheTitleLineDoesNot) {
+    SetCell(2, 2, Fruit(u"1")
+                      .SetChoicesList(u"Key\tA title far wider than any fruit\n1\tApple\n2\tBanana")
+                      .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1"));
+    const CGXStyle& style = grid.LookupStyleRowCol(2, 2);
+    CClientDC dc(&grid);
+    CFont* old = grid.LoadFont(&dc, &style, nullptr);
+    const int widest = dc.GetTextExtent(CString(u"Banana")).cx;
+    if (old) {
+        dc.SelectObject(old);
+    }
+    EXPECT_EQ(control->CalcCellSize(&dc, 2, 2, style, nullptr, FALSE, 0).cx,
+              control->AddBorderSize(widest, 0, style).cx);
+}
+
+TEST(TabbedChoiceLines, ALineIsDrawnInItsColumnsWithSeparators) {
+    HDC hdc = GdiCreateRecordingDC(300, 40);
+    {
+        CDC dc;
+        dc.Attach(hdc);
+        DrawTabLine(&dc, CRect(10, 0, 210, 20), u"Apple\t1\tApple\tred", FALSE, 1, 2, {40, 120}, RGB(0xC0, 0xC0, 0xC0),
+                    RGB(255, 255, 255), RGB(0, 0, 0));
+        std::vector<std::u16string> texts;
+        std::vector<long long> separators;
+        for (const GdiRecord& record : GdiGetRecords(hdc)) {
+            if (record.op == "DrawText") {
+                texts.push_back(record.text);
+            } else if (record.op == "ExtTextOut" && record.args.size() >= 7 && record.args[5] - record.args[3] == 1) {
+                separators.push_back(record.args[3]); // an opaque fill one pixel wide
+            }
+        }
+        EXPECT_EQ(texts, (std::vector<std::u16string>{u"1", u"Apple", u"red"})) << "the text column's copy skipped";
+        EXPECT_EQ(separators, (std::vector<long long>{48, 128}));
+        dc.Detach();
+    }
+    ::DeleteDC(hdc);
+
+    int height = 12;
+    MeasureTabLineHeight(u"a\tb\tc", height, FALSE, TRUE, 1);
+    EXPECT_EQ(height, 12) << "text never raises a line";
+    EXPECT_EQ(TabListLine(u"1\tApple", 1), CString(u"Apple\t1\tApple"));
+    EXPECT_EQ(TabListLine(u"1\tApple", 0), CString(u"1\tApple"));
+    EXPECT_EQ(TabListColumn(CString(u'x', 300), 0).GetLength(), 127);
+}
+
+} // namespace
+} // namespace gridtest

@@ -1,0 +1,208 @@
+// The tabbed combobox-window cell on the engine's test grid: its owner-drawn list of lines carrying the text
+// column in front, the key read back from them, typing kept to the lines, Esc giving back the stored value,
+// and the dropped list widened for its columns with its titles over it.
+#include "grid_controls/CGXComboBoxButton.h"
+#include "grid_controls/CGXTabbedComboBoxWnd.h"
+#include "grid_controls/CGXTabbedLBoxHeader.h"
+#include "grid_controls/TabbedChoiceLines.h"
+#include "platform/display/VirtualKeys.h"
+#include "platform/display/WindowMessages.h"
+#include "support/CStringPrinter.h"
+#include "tests/grid/CellControlTestSupport.h"
+#include "tests/grid_controls/GridControlsTestSupport.h"
+
+namespace gridtest {
+namespace {
+
+constexpr WORD kTabbedWndId = 52539;
+constexpr const char16_t* kPlanets = u"1\tMercury\tsmall\n2\tVenus\thot\n3\tEarth\thome";
+
+class TabbedComboBoxWndTest : public CellControlFixture<CGXTabbedComboBoxWnd> {
+protected:
+    void Make(DWORD style) {
+        Init(new CGXTabbedComboBoxWnd(&grid), kTabbedWndId);
+        ASSERT_TRUE(control->CreateControl(style, kTabbedWndId));
+    }
+    CGXStyle Planets(const char16_t* value, const char16_t* textColumn = u"1") {
+        CGXStyle style;
+        style.SetChoicesList(kPlanets).SetValue(value).SetUserAttribute(CGXTabbedComboBox::kTextColumnAttribute,
+                                                                         textColumn);
+        return style;
+    }
+    void Edit(ROWCOL row, ROWCOL col) {
+        grid.SetCurrentCell(row, col);
+        control->SetActive(TRUE);
+        control->RedrawCell();
+        host.Paint();
+    }
+    // The visible dropped list (a "ComboLBox" of the combobox).
+    static HWND DroppedList() {
+        HWND found = nullptr;
+        ::EnumWindows(
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                WCHAR name[32] = {};
+                ::GetClassNameW(hwnd, name, 32);
+                if (std::u16string(name) == u"ComboLBox" && ::IsWindowVisible(hwnd)) {
+                    *reinterpret_cast<HWND*>(param) = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+};
+
+TEST_F(TabbedComboBoxWndTest, TheListCarriesTheTextColumnInFrontAndTheKeyIsReadFromTheLine) {
+    Make(CBS_DROPDOWNLIST);
+    SetCell(2, 2, Planets(u"2", u"2"));
+    grid.SetCurrentCell(2, 2);
+    ASSERT_EQ(control->GetCount(), 3);
+    CString line;
+    control->GetLBText(1, line);
+    EXPECT_EQ(line, CString(u"hot\t2\tVenus\thot"));
+    EXPECT_EQ(control->GetCurSel(), 1);
+    CString value;
+    EXPECT_TRUE(control->GetCellValue(value));
+    EXPECT_EQ(value, CString(u"2")) << "column 1 of the list's line";
+    CString shown;
+    control->GetEditText(shown);
+    EXPECT_EQ(shown, CString(u"hot"));
+    EXPECT_TRUE(control->ValueToDisplayText(shown, 2, 2, u"3", grid.LookupStyleRowCol(2, 2)));
+    EXPECT_EQ(shown, CString(u"home"));
+    value = u"small";
+    EXPECT_TRUE(control->DisplayTextToValue(value, 2, 2, grid.LookupStyleRowCol(2, 2)));
+    EXPECT_EQ(value, CString(u"1"));
+    value = u"cold";
+    EXPECT_FALSE(control->DisplayTextToValue(value, 2, 2, grid.LookupStyleRowCol(2, 2)));
+}
+
+TEST_F(TabbedComboBoxWndTest, TheFieldShowsOnlyTheTextColumnWhateverTheListShows) {
+    Make(CBS_DROPDOWN);
+    SetCell(2, 2, Planets(u"3"));
+    Edit(2, 2);
+    EXPECT_EQ(WindowText(*control->GetEditPart()), CString(u"Earth"));
+
+    // Drawn in the selection field: the first field alone, though every column shows in the list.
+    HDC hdc = GdiCreateRecordingDC(200, 40);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_COMBOBOX;
+    draw.itemID = 2;
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.hDC = hdc;
+    draw.rcItem = CRect(0, 0, 200, 16);
+    std::vector<std::u16string> texts;
+    for (UINT state : {static_cast<UINT>(ODS_COMBOBOXEDIT), 0u}) {
+        draw.itemState = state;
+        GdiClearRecords(hdc);
+        control->DrawItem(&draw);
+        texts.clear();
+        for (const GdiRecord& record : GdiGetRecords(hdc)) {
+            if (record.op == "DrawText") {
+                texts.push_back(record.text);
+            }
+        }
+        if (state) {
+            EXPECT_EQ(texts, (std::vector<std::u16string>{u"Earth"}));
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"3", u"Earth", u"home"}));
+    ::DeleteDC(hdc);
+}
+
+TEST_F(TabbedComboBoxWndTest, TypingKeepsToTheLinesAndCompletesTheirFirstField) {
+    Make(CBS_DROPDOWN);
+    SetCell(2, 2, Planets(u""));
+    Edit(2, 2);
+    HWND edit = control->GetEditPart()->GetSafeHwnd();
+    ::SendMessageW(edit, WM_CHAR, u'v', 1);
+    EXPECT_EQ(WindowText(*control->GetEditPart()), CString(u"Venus"));
+    int start = 0;
+    int end = 0;
+    control->GetEditPart()->GetSel(start, end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 5);
+    ::SendMessageW(edit, WM_CHAR, u'x', 1);
+    EXPECT_EQ(WindowText(*control->GetEditPart()), CString(u"Venus")) << "no line begins with \"vx\"";
+    grid.SetCurrentCell(3, 3);
+    EXPECT_EQ(Value(2, 2), CString(u"2"));
+}
+
+TEST_F(TabbedComboBoxWndTest, EscInAnOpenListClosesItAndGivesBackTheStoredValue) {
+    Make(CBS_DROPDOWNLIST);
+    SetCell(2, 2, Planets(u"1"));
+    Edit(2, 2);
+    control->ShowDropDown(TRUE);
+    ASSERT_TRUE(control->GetDroppedState());
+    control->SetCurSel(2);
+    EXPECT_TRUE(control->ProcessKeyDown(VK_ESCAPE, 1, 0));
+    EXPECT_FALSE(control->GetDroppedState());
+    EXPECT_FALSE(control->IsActive());
+    EXPECT_EQ(control->GetCurSel(), 0);
+    EXPECT_EQ(::GetFocus(), grid.GetSafeHwnd());
+    EXPECT_EQ(Value(2, 2), CString(u"1"));
+}
+
+TEST_F(TabbedComboBoxWndTest, AReleaseWithTheRightButtonHeldOpensNothing) {
+    Make(CBS_DROPDOWNLIST);
+    control->SetDropDownOnClick(TRUE);
+    SetCell(2, 2, Planets(u"1"));
+    grid.SetCurrentCell(2, 2);
+    const CPoint inside = grid.CalcCellRect(2, 2).CenterPoint();
+    control->LButtonUp(MK_RBUTTON, inside, 0);
+    EXPECT_FALSE(control->IsDropPending());
+    control->LButtonUp(0, inside, 0);
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_TRUE(control->IsDropPending()) << "opened once the window has the focus";
+}
+
+TEST_F(TabbedComboBoxWndTest, TheButtonOfACellNotYetEditedShowsTheWindowBeforeTheListOpens) {
+    Make(CBS_DROPDOWN);
+    SetCell(2, 2, Planets(u"1"));
+    grid.SetCurrentCell(2, 2);
+    host.Paint();
+    ASSERT_FALSE(control->IsWindowVisible());
+    control->ChildClicked(control->GetButton());
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_TRUE(control->IsWindowVisible()) << "the paint that places it was not skipped";
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+    EXPECT_TRUE(control->GetDroppedState()) << "the click posted on its arrow";
+    control->ShowDropDown(FALSE);
+}
+
+TEST_F(TabbedComboBoxWndTest, TheDroppedListIsWidenedForItsColumnsUnderItsTitles) {
+    Make(CBS_DROPDOWNLIST);
+    CGXStyle style = Planets(u"2");
+    style.SetChoicesList(CString(u"Key\tName\tNote\n") + kPlanets)
+        .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1")
+        .SetUserAttribute(CGXTabbedComboBox::kWidthsAttribute, u"30 90 120");
+    SetCell(2, 2, style);
+    Edit(2, 2);
+    EXPECT_EQ(control->GetSeparatorPositions(), (std::vector<int>{30, 120}));
+    control->ShowDropDown(TRUE);
+    HWND list = DroppedList();
+    ASSERT_NE(list, nullptr);
+    ::UpdateWindow(list);
+    CRect listRect;
+    ::GetWindowRect(list, &listRect);
+    EXPECT_EQ(listRect.Width(), control->GetTotalListWidth());
+    CGXTabbedLBoxHeader* header = control->GetHeader();
+    ASSERT_NE(header->GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(header->IsWindowVisible());
+    EXPECT_EQ(header->GetTitle(), CString(u"Name\tKey\tName\tNote"));
+    CRect headerRect;
+    header->GetWindowRect(&headerRect);
+    CRect combo;
+    control->GetWindowRect(&combo);
+    EXPECT_EQ(headerRect.top, combo.bottom);
+    EXPECT_EQ(listRect.top, headerRect.bottom);
+
+    control->ShowDropDown(FALSE);
+    EXPECT_FALSE(header->IsWindowVisible()) << "the titles go with the list";
+}
+
+} // namespace
+} // namespace gridtest

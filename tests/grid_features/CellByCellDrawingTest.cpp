@@ -1,0 +1,177 @@
+// The cell-by-cell drawing path and turned text: the path draws what the grid's own path draws, fills a block
+// of equal interiors once and lets a lone cell fill its own; turned text lands where the placement table puts
+// it, within its clip.
+#include "grid/GridDrawTable.h"
+#include "grid_features/CGXDrawRotatedTextImp.h"
+#include "grid_features/CGXGridOldDrawingImp.h"
+#include "platform/gdi/RecordingDC.h"
+#include "tests/grid_features/EditingTestSupport.h"
+#include "tests/grid_features/SelectionTestSupport.h"
+
+#include <cmath>
+
+namespace gridtest {
+namespace {
+
+// A recording DC of the layer, as the framework's DC class.
+struct RecordedDC {
+    RecordedDC() { dc.Attach(GdiCreateRecordingDC(800, 400)); }
+    ~RecordedDC() { ::DeleteDC(dc.Detach()); }
+    RecordedDC(const RecordedDC&) = delete;
+    RecordedDC& operator=(const RecordedDC&) = delete;
+    std::vector<GdiRecord> Records(const std::string& op) {
+        std::vector<GdiRecord> out;
+        for (const GdiRecord& record : GdiGetRecords(dc.GetSafeHdc())) {
+            if (record.op == op) {
+                out.push_back(record);
+            }
+        }
+        return out;
+    }
+    CDC dc;
+};
+
+struct CellByCellTest : DefaultLibraryStarted, EditingFixture {
+    void SetUp() override {
+        EditingFixture::SetUp();
+        Set(1, 1, u"text");
+        Set(5, 3, u"a longer text in a cell");
+        CGXStyle red;
+        red.SetInterior(CGXBrushValue().SetColor(RGB(255, 0, 0)));
+        grid.SetStyleRange(CGXRange(2, 2, 3, 4), &red);
+        CGXStyle blue;
+        blue.SetInterior(CGXBrushValue().SetColor(RGB(0, 0, 255))).SetValue(u"blue");
+        grid.SetStyleRange(CGXRange(6, 5, 6, 5), &blue);
+        CGXStyle framed;
+        framed.SetBorders(kBorderAll, CGXPenValue(PS_SOLID, 2, RGB(0, 128, 0)));
+        grid.SetStyleRange(CGXRange(8, 2, 8, 3), &framed);
+        Select({CGXRange(10, 1, 10, 3)});
+        grid.SetCurrentCell(4, 4);
+        host.Paint();
+    }
+    std::vector<std::uint32_t> Painted() {
+        grid.Invalidate(FALSE);
+        host.Paint();
+        return WindowPixels(grid);
+    }
+};
+
+TEST_F(CellByCellTest, DrawsWhatTheGridsOwnPathDraws) {
+    const std::vector<std::uint32_t> own = Painted();
+    grid.GetParam()->m_bDrawCellByCell = TRUE;
+    EXPECT_TRUE(Painted() == own) << "each cell filling its own background";
+    EXPECT_TRUE(grid.m_bDrawnCellByCell);
+    grid.GetParam()->m_bDrawCellByCell = FALSE;
+    EXPECT_TRUE(Painted() == own) << "blocks of equal backgrounds filled first; the path stays on";
+}
+
+TEST_F(CellByCellTest, WithoutTheSettingOrAnEarlierUseItDeclinesAndDrawsNothing) {
+    auto* path = static_cast<CGXAbstractGridOldDrawingImp*>(grid.GetFeature(kFeatureOldDrawing));
+    ASSERT_NE(path, nullptr);
+    RecordedDC recorded;
+    GridDrawTable table;
+    EXPECT_FALSE(path->DrawCellsOneByOne(&grid, &recorded.dc, table));
+    EXPECT_TRUE(GdiGetRecords(recorded.dc.GetSafeHdc()).empty());
+}
+
+TEST_F(CellByCellTest, ABlockOfEqualInteriorsIsFilledOnceALoneCellFillsItsOwn) {
+    grid.m_bDrawnCellByCell = TRUE;
+    RecordedDC recorded;
+    grid.DrawCells(0, 0, 10, 6, &recorded.dc);
+    std::vector<std::string> red;
+    std::vector<std::string> blue;
+    for (const GdiRecord& fill : recorded.Records("FillRect")) {
+        if (fill.args[4] == RGB(255, 0, 0)) {
+            red.push_back(GdiFormatRecord(fill));
+        } else if (fill.args[4] == RGB(0, 0, 255)) {
+            blue.push_back(GdiFormatRecord(fill));
+        }
+    }
+    // Rows 2-3: y 39..75; columns 2-4: x 160..460. Cell 6,5: x 460..560, y 111..129.
+    ASSERT_EQ(red.size(), 1u) << "one fill for the two rows of three cells";
+    EXPECT_NE(red[0].find("160,39,460,75"), std::string::npos) << red[0];
+    ASSERT_EQ(blue.size(), 1u);
+    EXPECT_NE(blue[0].find("460,111,560,129"), std::string::npos) << blue[0];
+}
+
+// Where "Turned" (cx by cy) lands in the rectangle 10,20 - 110,220 (100 wide, 200 high).
+struct Placement {
+    LONG orientation;
+    UINT format;
+    double x; // in multiples: x = 10 + x0 + xcx * cx + xcy * cy
+    double xcx;
+    double xcy;
+    double y0;
+    double ycx;
+    double ycy;
+};
+
+TEST(RotatedText, LandsWhereThePlacementTablePutsIt) {
+    InitGridLibraryDefault();
+    CGXAbstractDrawRotatedTextImp* turned = GridLibraryState::Instance().drawRotatedTextImp;
+    ASSERT_NE(turned, nullptr);
+    const double s45 = std::sqrt(0.5);
+    const Placement table[] = {
+        {0, 0, 0, 0, 0, 0, 0, 0.5},                          // start: half a line down
+        {3600, 0, 0, 0, 0, 0, 0, 0.5},                       // 360 degrees is 0
+        {900, DT_RIGHT, 100, 0, -1, 0, 1, 0.5},               // up the right edge
+        {900, DT_BOTTOM, 0, 0, 0, 200, 0, -0.5},              // 90 degrees, at the bottom
+        {450, DT_CENTER | DT_VCENTER, 50, -s45 / 2, -0.5, 100, s45 / 2, 0},
+        {1800, 0, 0, 1, 1, 0, 0, 0},                          // upside down
+        {2700, 0, 0, 0, 1, 0, 0, 0},                          // down the left edge
+        {-900, 0, 0, 0, 1, 0, 0, 0},                          // -90 degrees is 270
+        {2700, DT_VCENTER, 0, 0, 1, 100, -0.5, 0},            // centred down, no half line
+        {1350, 0, 0, s45, 0, 0, s45, 1},
+        {3150, 0, 0, 0, s45, 0, 0, 0},
+    };
+    for (const Placement& p : table) {
+        RecordedDC recorded;
+        CFont font;
+        font.CreateFont(-16, 0, p.orientation, p.orientation, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, u"Arial");
+        CFont* old = recorded.dc.SelectObject(&font);
+        const CSize extent = recorded.dc.GetTextExtent(u"Turned", 6);
+        GdiClearRecords(recorded.dc.GetSafeHdc());
+        turned->DrawRotatedText(&recorded.dc, u"Turned", -1, 10, 20, 110, 220, p.format, p.orientation, nullptr);
+        recorded.dc.SelectObject(old);
+        const std::vector<GdiRecord> out = recorded.Records("TextOut");
+        ASSERT_EQ(out.size(), 1u) << p.orientation;
+        EXPECT_EQ(out[0].text, u"Turned") << "a length of -1 draws the whole text";
+        const double cx = extent.cx;
+        const double cy = extent.cy;
+        EXPECT_EQ(out[0].args[0], static_cast<int>(10 + p.x + p.xcx * cx + p.xcy * cy)) << p.orientation;
+        EXPECT_EQ(out[0].args[1], static_cast<int>(20 + p.y0 + p.ycx * cx + p.ycy * cy)) << p.orientation;
+        const std::vector<GdiRecord> clips = recorded.Records("IntersectClipRect");
+        ASSERT_EQ(clips.size(), 1u);
+        EXPECT_EQ(clips[0].args, (std::vector<long long>{10, 20, 110, 220})) << "clipped to the rectangle";
+    }
+
+    RecordedDC recorded;
+    const RECT clip{30, 40, 50, 60};
+    turned->DrawRotatedText(&recorded.dc, u"Turned and cut", 6, 10, 20, 110, 220, 0, 900, &clip);
+    const std::vector<GdiRecord> clips = recorded.Records("IntersectClipRect");
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].args, (std::vector<long long>{30, 40, 50, 60})) << "the clip rectangle limits the drawing";
+    ASSERT_EQ(recorded.Records("TextOut").size(), 1u);
+    EXPECT_EQ(recorded.Records("TextOut")[0].text, u"Turned");
+    EXPECT_EQ(recorded.Records("SaveDC").size(), recorded.Records("RestoreDC").size());
+}
+
+TEST_F(CellByCellTest, ACellWithATurnedFontDrawsItsTextTurned) {
+    CGXStyle turned;
+    turned.SetValue(u"up").SetFont(CGXFont().SetOrientation(900));
+    grid.SetStyleRange(CGXRange(7, 2, 7, 2), &turned);
+    RecordedDC recorded;
+    grid.DrawCells(7, 2, 7, 2, &recorded.dc);
+    BOOL found = FALSE;
+    for (const GdiRecord& text : recorded.Records("TextOut")) {
+        if (text.text == u"up") {
+            found = TRUE;
+            EXPECT_EQ(text.args[2], 900) << "drawn with the font's escapement";
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+} // namespace
+} // namespace gridtest
