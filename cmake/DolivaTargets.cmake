@@ -194,15 +194,19 @@ function(doliva_test name dir)
     target_compile_definitions(${name} PRIVATE DOLIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                DOLIVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${DOLIVA_LAUNCHER})
-    # The slow binaries wait on real time more than they compute: started first, they overlap the rest.
+    # The slow binaries wait on real time more than they compute: started first, they overlap the rest, and
+    # each counts for one of CTest's slots where a binary that computes counts for two (`./dev test` gives
+    # CTest two slots a job), so that waiting binaries share a processor and computing ones do not.
     if(T_LABEL STREQUAL "slow")
         set(cost 100)
+        set(slots 1)
     else()
         set(cost 10)
+        set(slots 2)
     endif()
     if(T_SHARDS EQUAL 1)
         add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
-        set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500 COST ${cost})
+        set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500 COST ${cost} PROCESSORS ${slots})
         return()
     endif()
     math(EXPR last "${T_SHARDS} - 1")
@@ -210,7 +214,7 @@ function(doliva_test name dir)
         math(EXPR shown "${index} + 1")
         set(test ${name}.${shown}of${T_SHARDS})
         add_test(NAME ${test} COMMAND ${name} --gtest_shuffle)
-        set_tests_properties(${test} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500 COST ${cost}
+        set_tests_properties(${test} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500 COST ${cost} PROCESSORS ${slots}
                              ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()
 endfunction()
@@ -223,35 +227,36 @@ function(doliva_benchmark name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${DOLIVA_LAUNCHER})
-    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300 PROCESSORS 2)
 endfunction()
 
-# A fuzz target: its LLVMFuzzerTestOneInput over the seed corpus fuzz/corpus/<name>.
-#
-# In the test tree it links a replay main (tools/fuzz-replay) and CTest (label fuzz) runs each seed through
-# it once, under the tree's sanitizers. In the fuzz tree (DOLIVA_FUZZ, clang) it links libFuzzer, and CTest
-# (label fuzzing, `./dev fuzz`) fuzzes from the seeds for DOLIVA_FUZZ_RUNS runs or DOLIVA_FUZZ_SECONDS; an input
-# that takes over 25 s is a finding (libFuzzer's own limit of 20 minutes would outlast the test's timeout).
+# A fuzz target: its LLVMFuzzerTestOneInput over the seed corpus fuzz/corpus/<name>, built in the fuzz tree
+# (DOLIVA_FUZZ, clang) with libFuzzer and the sanitizers. CTest (label fuzz, `./dev test`) runs each seed
+# through it once; CTest's <name>.fuzzing (label fuzzing, `./dev fuzz`) fuzzes from the seeds for
+# DOLIVA_FUZZ_RUNS runs or DOLIVA_FUZZ_SECONDS. An input that takes over 25 s is a finding (libFuzzer's own
+# limit of 20 minutes would outlast the test's timeout). The test tree does not build them: one tree of
+# sanitized fuzz targets is enough, and CI builds this one anyway.
 function(doliva_fuzzer name)
     cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT DOLIVA_FUZZ)
+        return()
+    endif()
     set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
     add_executable(${name} ${F_SOURCES})
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-    add_dependencies(fuzz_all ${name})
-    if(NOT DOLIVA_FUZZ)
-        target_link_libraries(${name} PRIVATE doliva_fuzz_replay)
-        add_test(NAME ${name} COMMAND ${DOLIVA_LAUNCHER} $<TARGET_FILE:${name}> ${corpus})
-        set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
-        return()
-    endif()
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+    add_dependencies(fuzz_all ${name})
+    # -runs=0: the empty input and every seed once, nothing mutated.
     add_test(NAME ${name}
+             COMMAND ${DOLIVA_LAUNCHER} $<TARGET_FILE:${name}> -runs=0 -timeout=25 -rss_limit_mb=4096 ${corpus})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+    set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+    add_test(NAME ${name}.fuzzing
              COMMAND ${DOLIVA_LAUNCHER} $<TARGET_FILE:${name}>
                      -runs=${DOLIVA_FUZZ_RUNS} -max_total_time=${DOLIVA_FUZZ_SECONDS} -timeout=25 -rss_limit_mb=4096
                      -print_final_stats=1 ${work} ${corpus})
     math(EXPR timeout "${DOLIVA_FUZZ_SECONDS} + 300")
-    set_tests_properties(${name} PROPERTIES LABELS fuzzing TIMEOUT ${timeout})
+    set_tests_properties(${name}.fuzzing PROPERTIES LABELS fuzzing TIMEOUT ${timeout})
     file(MAKE_DIRECTORY ${work})
 endfunction()

@@ -32,6 +32,10 @@ public:
         for (char** e = environ; *e; ++e) {
             env.emplace_back(*e);
         }
+        // A sharded test's shard is its own: a test binary run again as the child runs its tests whole.
+        std::erase_if(env, [](const std::string& e) {
+            return e.starts_with("GTEST_TOTAL_SHARDS=") || e.starts_with("GTEST_SHARD_INDEX=");
+        });
         // getenv takes the first entry of a name, so the test's own goes.
         for (const std::string& extra : extraEnv) {
             const std::string name = extra.substr(0, extra.find('=') + 1);

@@ -136,12 +136,14 @@ struct ChildRun {
 };
 
 // Runs this test binary again on the one test `childTest`, with variable=dir in its environment (the child
-// test skips without it), and waits for it; its output goes to dir/child.log.
+// test skips without it), and waits for it; its output goes to dir/child.log. A sharded parent's shard does not
+// pass to the child, whose one test may lie in another shard.
 inline ChildRun RunScreenshotChild(const char* variable, const std::filesystem::path& dir,
                                    const char* childTest) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path log = dir / "child.log";
-    const std::string command = std::string(variable) + "='" + dir.string() + "' /proc/" +
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(variable) + "='" +
+                                dir.string() + "' /proc/" +
                                 std::to_string(getpid()) + "/exe --gtest_filter=" + childTest + " > '" +
                                 log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
