@@ -6,6 +6,7 @@
 // cell changed by a click or the space bar (controls-used.png); and every value stored once the current cell
 // moves on (controls-stored.png).
 #include "GridAppControlsSheet.h"
+#include "GridAppScreenSupport.h"
 
 #include "support/CStringPrinter.h"
 #include "support/ScreenshotChild.h"
@@ -78,33 +79,10 @@ struct ControlsSheetUser {
     // The settled screen, written as `name`. `still` (no caret blinking): the grid is painted afresh and the
     // screen must not change, so every cell was drawn and taken away cleanly.
     testsupport::Picture Shoot(const char* name, bool still = false) {
-        testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
-        if (shot.Valid()) {
-            shot.WritePng(dir + "/" + name);
-        }
-        if (still) {
-            grid->Invalidate(FALSE);
-            testsupport::Picture repainted = testsupport::ShootSettledScreen(backend, dir);
-            EXPECT_TRUE(shot.SamePixels(repainted)) << name << " differs from a repaint";
-            if (!shot.SamePixels(repainted) && repainted.Valid()) {
-                repainted.WritePng(dir + "/repainted-" + name);
-            }
-        }
-        return shot;
+        return still ? gridappscreen::ShootAndRepaint(backend, dir, name, {grid})
+                     : gridappscreen::ShootAndRepaint(backend, dir, name);
     }
 };
-
-// Dark pixels (text, glyphs, the buttons' circles and edges) in an area of the screen.
-int ControlsInk(const testsupport::Picture& shot, const CRect& area) {
-    int count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            const COLORREF c = shot.At(x, y);
-            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96 ? 1 : 0;
-        }
-    }
-    return count;
-}
 
 TEST(GridAppControlsScreenChild, Shoot) {
     const char* out = std::getenv(kControlsChildVariable);
@@ -126,8 +104,8 @@ TEST(GridAppControlsScreenChild, Shoot) {
     const testsupport::Picture open = user.Shoot("controls-open.png", true);
     ASSERT_TRUE(open.Valid());
     for (ROWCOL row = gridapp::kMaskRow; row <= gridapp::kControlsSheetRows; ++row) {
-        EXPECT_GT(ControlsInk(open, user.Cell(row)), 8) << "row " << row << " shows nothing";
-        EXPECT_GT(ControlsInk(open, user.Cell(row, 1)), 20) << "row " << row << "'s caption";
+        EXPECT_GT(gridappscreen::DarkPixelsOnScreen(open, user.Cell(row)), 8) << "row " << row << " shows nothing";
+        EXPECT_GT(gridappscreen::DarkPixelsOnScreen(open, user.Cell(row, 1)), 20) << "row " << row << "'s caption";
     }
 
     // The masked edit: its caption clicked, the key to the right, then typing over it; the letter has no
@@ -151,7 +129,7 @@ TEST(GridAppControlsScreenChild, Shoot) {
     }
     EXPECT_EQ(user.Edited(), CString(u"9"));
     const testsupport::Picture spun = user.Shoot("controls-spin-clicked.png");
-    EXPECT_GE(ControlsInk(spun, user.OnScreen(up)), 12) << "the up arrow and the button's edge";
+    EXPECT_GE(gridappscreen::DarkPixelsOnScreen(spun, user.OnScreen(up)), 12) << "the up arrow and the button's edge";
     user.Key(VK_DOWN);
 
     // The hot spot's button: the grid hears of the click.
@@ -167,7 +145,7 @@ TEST(GridAppControlsScreenChild, Shoot) {
     const testsupport::Picture clicked = user.Shoot("controls-hotspot-clicked.png");
     CRect glyph = user.OnScreen(button);
     glyph.DeflateRect(2, 2);
-    EXPECT_GE(ControlsInk(clicked, glyph), 15) << "the hot spot's glyph";
+    EXPECT_GE(gridappscreen::DarkPixelsOnScreen(clicked, glyph), 15) << "the hot spot's glyph";
 
     // The scrolling edit: text added at its end, its bar shown at the cell's edge while edited.
     user.Key(VK_DOWN);
@@ -221,7 +199,7 @@ TEST(GridAppControlsScreenChild, Shoot) {
               CString(u"a text long enough to wrap over the lines of this cell and more"));
     const testsupport::Picture stored = user.Shoot("controls-stored.png", true);
     for (ROWCOL row = gridapp::kMaskRow; row <= gridapp::kControlsSheetRows; ++row) {
-        EXPECT_GT(ControlsInk(stored, user.Cell(row)), 8) << "row " << row << " shows nothing";
+        EXPECT_GT(gridappscreen::DarkPixelsOnScreen(stored, user.Cell(row)), 8) << "row " << row << " shows nothing";
     }
     gridapp::CloseGridApp(app);
 }

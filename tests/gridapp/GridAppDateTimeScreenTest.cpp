@@ -6,6 +6,7 @@
 // date edited by typing digits into its first field (-typing.png, -typed.png). A window manager runs, as on a
 // desktop: it hands the focus back to the grid's frame when the calendar goes.
 #include "GridApp.h"
+#include "GridAppScreenSupport.h"
 
 #include "support/CStringPrinter.h"
 #include "support/ScopedEnvironment.h"
@@ -74,19 +75,6 @@ std::string Stamp(const COleDateTime& value) {
            std::to_string(value.GetDay());
 }
 
-// Dark pixels (text) in a rectangle of the grid's client area.
-int DarkPixels(const testsupport::Picture& shot, CWnd& window, CRect client) {
-    window.ClientToScreen(&client);
-    int count = 0;
-    for (int y = client.top; y < client.bottom; ++y) {
-        for (int x = client.left; x < client.right; ++x) {
-            const COLORREF c = shot.At(x, y);
-            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96 ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 TEST(GridAppDateTimeScreenChild, Shoot) {
     const char* out = std::getenv(kChildVariable);
     const char* localeName = std::getenv(kLocaleVariable);
@@ -132,8 +120,8 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     CString shown;
     control->ValueToDisplayText(shown, 2, gridapp::kDateColumn, nullptr, grid.LookupStyleRowCol(2, 5));
     EXPECT_EQ(shown, CString(german ? u"31.12.1999" : u"12/31/1999"));
-    EXPECT_GE(DarkPixels(cells, grid, grid.CalcCellRect(2, gridapp::kDateColumn)), 20) << "the date's text";
-    EXPECT_GE(DarkPixels(cells, grid, grid.CalcCellRect(2, gridapp::kTimeColumn)), 20) << "the time's text";
+    EXPECT_GE(gridappscreen::DarkPixels(cells, grid, grid.CalcCellRect(2, gridapp::kDateColumn), 96), 20) << "the date's text";
+    EXPECT_GE(gridappscreen::DarkPixels(cells, grid, grid.CalcCellRect(2, gridapp::kTimeColumn), 96), 20) << "the time's text";
 
     // The current cell's drop-down button, clicked: the calendar drops down below the cell.
     const CRect text = control->CGXStatic::GetInnerRect(1, gridapp::kDateColumn);
@@ -150,7 +138,7 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     CRect cellOnScreen = grid.CalcCellRect(1, gridapp::kDateColumn);
     grid.ClientToScreen(&cellOnScreen);
     EXPECT_GE(popup.top, cellOnScreen.bottom - 2);
-    EXPECT_GE(DarkPixels(dropped, *calendar, CRect(0, 0, popup.Width() - 8, popup.Height() / 6)), 30)
+    EXPECT_GE(gridappscreen::DarkPixels(dropped, *calendar, CRect(0, 0, popup.Width() - 8, popup.Height() / 6), 96), 30)
         << "the month and year";
 
     // 20 March clicked.

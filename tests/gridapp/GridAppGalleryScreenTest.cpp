@@ -4,6 +4,7 @@
 // editing over their cell (gallery-<id>.png for a few); the currency cell typed into and its calculator
 // opened by Alt+Down (gallery-calculator.png), its result taken with Enter.
 #include "GridAppGallerySheet.h"
+#include "GridAppScreenSupport.h"
 
 #include "support/CStringPrinter.h"
 #include "support/ScreenshotChild.h"
@@ -64,32 +65,10 @@ struct GalleryUser {
         testsupport::PumpMessagesFor(80);
     }
     testsupport::Picture Shoot(const std::string& name, bool still = false) {
-        testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
-        if (shot.Valid()) {
-            shot.WritePng(dir + "/" + name);
-        }
-        if (still) {
-            grid->Invalidate(FALSE);
-            testsupport::Picture repainted = testsupport::ShootSettledScreen(backend, dir);
-            EXPECT_TRUE(shot.SamePixels(repainted)) << name << " differs from a repaint";
-            if (!shot.SamePixels(repainted) && repainted.Valid()) {
-                repainted.WritePng(dir + "/repainted-" + name);
-            }
-        }
-        return shot;
+        return still ? gridappscreen::ShootAndRepaint(backend, dir, name, {grid})
+                     : gridappscreen::ShootAndRepaint(backend, dir, name);
     }
 };
-
-int GalleryInk(const testsupport::Picture& shot, const CRect& area) {
-    int count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            const COLORREF c = shot.At(x, y);
-            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96 ? 1 : 0;
-        }
-    }
-    return count;
-}
 
 // Every row whole on the screen shows its caption, and its cell shows something (the bitmap field and the
 // object cell are empty).
@@ -100,9 +79,9 @@ void ExpectRowsDrawn(GalleryUser& user, const testsupport::Picture& shot, const 
         if (cell.IsRectEmpty() || cell.top < client.top || cell.bottom > client.bottom) {
             continue;
         }
-        EXPECT_GT(GalleryInk(shot, user.Cell(row, 1)), 20) << ids[row - 1] << "'s caption";
+        EXPECT_GT(gridappscreen::DarkPixelsOnScreen(shot, user.Cell(row, 1)), 20) << ids[row - 1] << "'s caption";
         if (ids[row - 1] != 20128 && ids[row - 1] != 20132) {
-            EXPECT_GT(GalleryInk(shot, cell), 5) << ids[row - 1] << " shows nothing";
+            EXPECT_GT(gridappscreen::DarkPixelsOnScreen(shot, cell), 5) << ids[row - 1] << " shows nothing";
         }
     }
 }
@@ -179,7 +158,7 @@ TEST(GridAppGalleryScreenChild, Shoot) {
     const testsupport::Picture calculating = user.Shoot("gallery-calculator.png");
     CRect face;
     calculator->GetWindowRect(&face);
-    EXPECT_GT(GalleryInk(calculating, face), 200) << "the calculator's buttons";
+    EXPECT_GT(gridappscreen::DarkPixelsOnScreen(calculating, face), 200) << "the calculator's buttons";
     user.Key(VK_RETURN);
     testsupport::PumpMessagesFor(300);
     EXPECT_EQ(edit->GetText(), CString(u"$100.00"));

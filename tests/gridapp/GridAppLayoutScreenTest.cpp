@@ -19,21 +19,6 @@ namespace gridapplayout {
 
 constexpr const char* kChildVariable = "DOLIVA_GRID_APP_LAYOUT_SCREEN_DIR";
 
-using namespace gridappscreen;
-
-// The settled screen written as `name`; a repaint of the grid must draw the same.
-testsupport::Picture ShootLayout(SdlDisplayBackend* backend, const std::string& dir, CGXGridWnd& grid,
-                                 const char* name) {
-    testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
-    if (shot.Valid()) {
-        shot.WritePng(dir + "/" + name);
-    }
-    grid.Invalidate(FALSE);
-    const testsupport::Picture repainted = testsupport::ShootSettledScreen(backend, dir);
-    EXPECT_TRUE(shot.SamePixels(repainted)) << name << " differs from a repaint";
-    return shot;
-}
-
 CRect LayoutCell(CGXGridWnd& grid, ROWCOL row, ROWCOL col) {
     return grid.CalcCellRect(row, col);
 }
@@ -53,13 +38,13 @@ TEST(GridAppLayoutScreenChild, Shoot) {
     CGXGridWnd& grid = app.layout->View()->Grid();
     testsupport::PumpMessagesFor(300);
 
-    const testsupport::Picture open = ShootLayout(backend, out, grid, "grid-app-layout.png");
+    const testsupport::Picture open = gridappscreen::ShootAndRepaint(backend, out, "grid-app-layout.png", {&grid});
     ASSERT_TRUE(open.Valid());
     // The turned headers: their text stands in the tall header cell's upper half, where a level one leaves
     // no ink.
     for (ROWCOL col : {gridapp::kLayoutCols - 1, gridapp::kLayoutCols}) {
         const CRect header = LayoutCell(grid, 0, col);
-        EXPECT_GE(DarkPixels(open, grid, CRect(header.left + 4, header.top + 4, header.right - 4,
+        EXPECT_GE(gridappscreen::DarkPixels(open, grid, CRect(header.left + 4, header.top + 4, header.right - 4,
                                                header.CenterPoint().y - 8)),
                   10)
             << "column " << col << "'s turned header";
@@ -67,28 +52,28 @@ TEST(GridAppLayoutScreenChild, Shoot) {
     // The first note floats over the two empty cells to its right.
     const ROWCOL noteRow = gridapp::kLayoutNoteEvery;
     const CRect beyond = LayoutCell(grid, noteRow, gridapp::kLayoutNoteCol + 1);
-    EXPECT_GE(DarkPixels(open, grid, CRect(beyond.left + 2, beyond.top + 2, beyond.right - 2, beyond.bottom - 2)), 20)
+    EXPECT_GE(gridappscreen::DarkPixels(open, grid, CRect(beyond.left + 2, beyond.top + 2, beyond.right - 2, beyond.bottom - 2)), 20)
         << "the note's text over column " << gridapp::kLayoutNoteCol + 1;
     // North covers rows 1 to 3 of the group column as one cell: no grid line between rows 1 and 2.
     const CRect north = LayoutCell(grid, 1, gridapp::kLayoutGroupCol);
     const CRect score = LayoutCell(grid, 1, gridapp::kLayoutScoreCol);
-    const int lineInScore = DarkPixels(open, grid, CRect(score.left + 2, score.bottom - 1, score.right - 2,
+    const int lineInScore = gridappscreen::DarkPixels(open, grid, CRect(score.left + 2, score.bottom - 1, score.right - 2,
                                                          score.bottom + 1));
-    const int lineInGroup = DarkPixels(open, grid, CRect(north.left + 2, score.bottom - 1, north.right - 2,
+    const int lineInGroup = gridappscreen::DarkPixels(open, grid, CRect(north.left + 2, score.bottom - 1, north.right - 2,
                                                          score.bottom + 1));
     EXPECT_EQ(lineInGroup, 0) << "the merged cell has no line where the score column has " << lineInScore;
 
     // The Score header double-clicked (two quick clicks): the rows in the order of their scores.
-    const POINT header = OnScreen(grid, 0, gridapp::kLayoutScoreCol);
-    Mouse(WM_MOUSEMOVE, header);
+    const POINT header = gridappscreen::OnScreen(grid, 0, gridapp::kLayoutScoreCol);
+    gridappscreen::Mouse(WM_MOUSEMOVE, header);
     for (int click = 0; click < 2; ++click) {
-        Mouse(WM_LBUTTONDOWN, header);
-        Mouse(WM_LBUTTONUP, header);
+        gridappscreen::Mouse(WM_LBUTTONDOWN, header);
+        gridappscreen::Mouse(WM_LBUTTONUP, header);
     }
-    EXPECT_TRUE(PumpUntil([&] { return grid.GetValueRowCol(1, gridapp::kLayoutScoreCol) == CString(u"1"); }))
+    EXPECT_TRUE(gridappscreen::PumpUntil([&] { return grid.GetValueRowCol(1, gridapp::kLayoutScoreCol) == CString(u"1"); }))
         << "sorted by score";
     EXPECT_EQ(grid.GetValueRowCol(2, gridapp::kLayoutScoreCol), CString(u"2"));
-    const testsupport::Picture sorted = ShootLayout(backend, out, grid, "grid-app-layout-sorted.png");
+    const testsupport::Picture sorted = gridappscreen::ShootAndRepaint(backend, out, "grid-app-layout-sorted.png", {&grid});
     ASSERT_TRUE(sorted.Valid());
     EXPECT_FALSE(sorted.SamePixels(open)) << "the sorted rows show";
 

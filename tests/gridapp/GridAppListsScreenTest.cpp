@@ -8,6 +8,7 @@
 // list box by a click and keys that scroll it. Every value is stored once the current cell moves on
 // (lists-stored.png); the sheet as it opens is lists-sheet.png.
 #include "GridAppListsSheet.h"
+#include "GridAppScreenSupport.h"
 
 #include "support/CStringPrinter.h"
 #include "support/ScreenshotChild.h"
@@ -121,33 +122,10 @@ struct ListsSheetUser {
     // The settled screen, written as `name`. `still`: the grid is painted afresh and the screen must not
     // change, so every cell was drawn and taken away cleanly.
     testsupport::Picture Shoot(const std::string& name, bool still = false) const {
-        testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
-        if (shot.Valid()) {
-            shot.WritePng(dir + "/" + name);
-        }
-        if (still) {
-            grid->Invalidate(FALSE);
-            testsupport::Picture repainted = testsupport::ShootSettledScreen(backend, dir);
-            EXPECT_TRUE(shot.SamePixels(repainted)) << name << " differs from a repaint";
-            if (!shot.SamePixels(repainted) && repainted.Valid()) {
-                repainted.WritePng(dir + "/repainted-" + name);
-            }
-        }
-        return shot;
+        return still ? gridappscreen::ShootAndRepaint(backend, dir, name, {grid})
+                     : gridappscreen::ShootAndRepaint(backend, dir, name);
     }
 };
-
-// Dark pixels (text, glyphs, edges) in an area of the screen.
-int ListsInk(const testsupport::Picture& shot, const CRect& area) {
-    int count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            const COLORREF c = shot.At(x, y);
-            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96 ? 1 : 0;
-        }
-    }
-    return count;
-}
 
 CRect WindowOnScreen(CWnd& window) {
     CRect rect;
@@ -202,7 +180,7 @@ TEST(GridAppListsScreenChild, Shoot) {
     const testsupport::Picture sheet = user.Shoot("lists-sheet.png", true);
     ASSERT_TRUE(sheet.Valid());
     for (ROWCOL row = gridapp::kComboTextFitRow; row <= gridapp::kListsSheetRows; ++row) {
-        EXPECT_GT(ListsInk(sheet, user.CellOnScreen(row)), 8) << "row " << row << " shows nothing";
+        EXPECT_GT(gridappscreen::DarkPixelsOnScreen(sheet, user.CellOnScreen(row)), 8) << "row " << row << " shows nothing";
     }
 
     // The text-fit combobox: its button clicked, the list dropped under the cell; Blue clicked.
@@ -221,7 +199,7 @@ TEST(GridAppListsScreenChild, Shoot) {
     grid.ClientToScreen(&text);
     EXPECT_EQ(dropped.top, text.bottom) << "right under the cell";
     EXPECT_EQ(dropped.left, text.left - 1);
-    EXPECT_GT(ListsInk(comboOpen, dropped), 40) << "the four colours";
+    EXPECT_GT(gridappscreen::DarkPixelsOnScreen(comboOpen, dropped), 40) << "the four colours";
     CRect blue;
     list->GetItemRect(2, &blue);
     ListsSheetUser::ClickIn(*list, blue.CenterPoint());
@@ -326,7 +304,7 @@ TEST(GridAppListsScreenChild, Shoot) {
     user.Key(VK_UP);
     EXPECT_GT(countryList->GetTopIndex(), countriesOpenedTop) << "scrolled";
     const testsupport::Picture tabbedOpen = user.Shoot("lists-tabbed-open.png");
-    EXPECT_GT(ListsInk(tabbedOpen, WindowOnScreen(*countries->GetHeader())), 20) << "the titles";
+    EXPECT_GT(gridappscreen::DarkPixelsOnScreen(tabbedOpen, WindowOnScreen(*countries->GetHeader())), 20) << "the titles";
     user.Key(VK_RETURN);
     ASSERT_TRUE(user.WaitFor([&] { return !countries->IsDroppedDown(); }));
     EXPECT_FALSE(countries->GetHeader()->IsWindowVisible());
@@ -427,7 +405,7 @@ TEST(GridAppListsScreenChild, Shoot) {
     user.ClickInGrid(grid.CalcCellRect(gridapp::kComboTextFitRow, 1).CenterPoint());
     const testsupport::Picture stored = user.Shoot("lists-stored.png", true);
     for (ROWCOL row = gridapp::kComboTextFitRow; row <= gridapp::kListsSheetRows; ++row) {
-        EXPECT_GT(ListsInk(stored, user.CellOnScreen(row)), 8) << "row " << row << " shows nothing";
+        EXPECT_GT(gridappscreen::DarkPixelsOnScreen(stored, user.CellOnScreen(row)), 8) << "row " << row << " shows nothing";
     }
     gridapp::CloseGridApp(app);
     ::DestroyWindow(probe);

@@ -80,46 +80,60 @@ inline std::string Selection(CGXGridCore& grid) {
     return out;
 }
 
+// The settled screen, written as `name`; then each window of `repaint` is painted afresh and the screen must
+// not change (every cell, frame and outline drawn and taken away cleanly). Without windows, the shot alone.
+inline testsupport::Picture ShootAndRepaint(SdlDisplayBackend* backend, const std::string& dir,
+                                            const std::string& name, std::initializer_list<CWnd*> repaint = {}) {
+    testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
+    if (shot.Valid()) {
+        shot.WritePng(dir + "/" + name);
+    }
+    if (repaint.size() == 0) {
+        return shot;
+    }
+    for (CWnd* window : repaint) {
+        window->Invalidate(FALSE);
+    }
+    testsupport::Picture repainted = testsupport::ShootSettledScreen(backend, dir);
+    EXPECT_TRUE(shot.SamePixels(repainted)) << name << " differs from a repaint";
+    if (!shot.SamePixels(repainted) && repainted.Valid()) {
+        repainted.WritePng(dir + "/repainted-" + name);
+    }
+    return shot;
+}
+
 struct Shooter {
     SdlDisplayBackend* backend;
     std::string dir;
     gridapp::GridApp* app;
 
-    // The settled screen, written as `name`; then, unless a drag is under way, every grid is painted afresh
-    // and the screen must not change (the frame, the inverted cells and the fill outline all drawn and taken
-    // away cleanly).
+    // The settled screen, written as `name`; unless a drag is under way, all three grids must repaint the same.
     testsupport::Picture Shoot(const char* name, bool dragging = false) {
-        testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
-        if (shot.Valid()) {
-            shot.WritePng(dir + "/" + name);
-        }
         if (dragging) {
-            return shot;
+            return ShootAndRepaint(backend, dir, name);
         }
-        for (int i = 0; i < 3; ++i) {
-            app->View(i)->Grid().Invalidate(FALSE);
-        }
-        testsupport::Picture repainted = testsupport::ShootSettledScreen(backend, dir);
-        EXPECT_TRUE(shot.SamePixels(repainted)) << name << " differs from a repaint";
-        if (!shot.SamePixels(repainted) && repainted.Valid()) {
-            repainted.WritePng(dir + "/repainted-" + name);
-        }
-        return shot;
+        return ShootAndRepaint(backend, dir, name,
+                               {&app->View(0)->Grid(), &app->View(1)->Grid(), &app->View(2)->Grid()});
     }
 };
 
-// Dark pixels (frame, text) in a strip of the grid's client area.
-inline int DarkPixels(const testsupport::Picture& shot, CGXGridWnd& grid, const CRect& client) {
-    CRect screen = client;
-    grid.ClientToScreen(&screen);
+// Dark pixels (text, glyphs, frames, edges) in an area of the screen: their channels sum below 3 * level.
+inline int DarkPixelsOnScreen(const testsupport::Picture& shot, const CRect& area, int level = 96) {
     int count = 0;
-    for (int y = screen.top; y < screen.bottom; ++y) {
-        for (int x = screen.left; x < screen.right; ++x) {
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
             const COLORREF c = shot.At(x, y);
-            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 64 ? 1 : 0;
+            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * level ? 1 : 0;
         }
     }
     return count;
+}
+
+// Dark pixels (frame, text) in a strip of a window's client area.
+inline int DarkPixels(const testsupport::Picture& shot, CWnd& window, const CRect& client, int level = 64) {
+    CRect screen = client;
+    window.ClientToScreen(&screen);
+    return DarkPixelsOnScreen(shot, screen, level);
 }
 
 } // namespace gridappscreen
