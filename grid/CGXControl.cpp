@@ -435,6 +435,21 @@ BOOL CGXControl::ValueToDisplayText(CString& out, ROWCOL, ROWCOL, LPCTSTR value,
     return TRUE;
 }
 
+CString CGXControl::StoredDisplayText(ROWCOL row, ROWCOL col, const CGXStyle* style) {
+    CGXStyle* scratch = nullptr;
+    if (!style) {
+        scratch = m_pGrid->CreateStyle();
+        m_pGrid->ComposeStyleRowCol(row, col, *scratch, TRUE);
+        style = scratch;
+    }
+    CString text;
+    ValueToDisplayText(text, row, col, nullptr, *style);
+    if (scratch) {
+        m_pGrid->RecycleStyle(scratch);
+    }
+    return text;
+}
+
 BOOL CGXControl::StoreDisplayText(ROWCOL row, ROWCOL col, const CString& text, UINT flags,
                                   const CGXStyle* style) {
     CGXStyle* scratch = nullptr;

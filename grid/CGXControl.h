@@ -129,6 +129,9 @@ public:
     virtual void SetCellValue(const CString& text);
     // The value (the style's own when null) as the user sees it; FALSE when there is none.
     virtual BOOL ValueToDisplayText(CString& out, ROWCOL row, ROWCOL col, LPCTSTR value, const CGXStyle& style);
+    // The cell's stored value as the user sees it (not the edited text), through `style` or, when null, the
+    // cell's composed style.
+    CString StoredDisplayText(ROWCOL row, ROWCOL col, const CGXStyle* style = nullptr);
     // Stores a text the user typed or pasted as the cell's value.
     virtual BOOL StoreDisplayText(ROWCOL row, ROWCOL col, const CString& text, UINT flags,
                                   const CGXStyle* style = nullptr);

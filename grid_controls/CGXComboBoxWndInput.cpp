@@ -408,19 +408,7 @@ CString CGXComboBoxWnd::SearchedText(const CGXFindReplaceInfo& info, ROWCOL row,
     if (IsBoundTo(row, col) && m_bActive) {
         return ComboText();
     }
-    CString text;
-    CGXStyle* scratch = nullptr;
-    const CGXStyle* style = info.m_pStyle;
-    if (!style) {
-        scratch = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, *scratch, TRUE);
-        style = scratch;
-    }
-    ValueToDisplayText(text, row, col, nullptr, *style);
-    if (scratch) {
-        m_pGrid->RecycleStyle(scratch);
-    }
-    return text;
+    return StoredDisplayText(row, col, info.m_pStyle);
 }
 
 BOOL CGXComboBoxWnd::FindText(const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col, BOOL fromStart,

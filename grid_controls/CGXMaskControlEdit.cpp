@@ -250,18 +250,7 @@ BOOL CGXMaskControl::FindText(const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL
         }
         return TRUE;
     }
-    CGXStyle* scratch = nullptr;
-    const CGXStyle* style = info.m_pStyle;
-    if (!style) {
-        scratch = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, *scratch, TRUE);
-        style = scratch;
-    }
-    CString text;
-    ValueToDisplayText(text, row, col, nullptr, *style);
-    if (scratch) {
-        m_pGrid->RecycleStyle(scratch);
-    }
+    CString text = StoredDisplayText(row, col, info.m_pStyle);
     if (!info.m_bCase) {
         text.MakeUpper();
     }
