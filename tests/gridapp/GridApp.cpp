@@ -8,6 +8,9 @@
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/AfxRes.h"
+#include "platform/display/SystemMetrics.h"
+
+#include <algorithm>
 
 namespace gridapp {
 
@@ -201,18 +204,32 @@ void InitGridApp() {
     }
 }
 
+CRect OnTheScreen(const CRect& rect) {
+    RECT work{};
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left || work.bottom <= work.top) {
+        return rect;
+    }
+    CRect placed(rect.TopLeft(), CSize(std::min<LONG>(rect.Width(), work.right - work.left),
+                                       std::min<LONG>(rect.Height(), work.bottom - work.top)));
+    placed.OffsetRect(std::min<LONG>(0, work.right - placed.right), std::min<LONG>(0, work.bottom - placed.bottom));
+    placed.OffsetRect(std::max<LONG>(0, work.left - placed.left), std::max<LONG>(0, work.top - placed.top));
+    return placed;
+}
+
 GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title) {
     auto* frame = new GridAppFrame(rows, cols);
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(GridAppView);
     context.m_pCurrentDoc = document;
-    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, rect, nullptr, nullptr, 0, &context)) {
+    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, OnTheScreen(rect), nullptr, nullptr, 0, &context)) {
         return nullptr; // the frame deleted itself
     }
     CMenu file;
     file.CreatePopupMenu();
     file.AppendMenu(MF_STRING, ID_FILE_PRINT, u"&Print...\tCtrl+P");
     file.AppendMenu(MF_STRING, ID_FILE_PRINT_DIRECT, u"Print &Direct");
+    file.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    file.AppendMenu(MF_STRING, ID_APP_EXIT, u"E&xit");
     CMenu edit;
     edit.CreatePopupMenu();
     edit.AppendMenu(MF_STRING, ID_EDIT_UNDO, u"&Undo %1\tCtrl+Z");

@@ -132,7 +132,11 @@ private:
     int m_nCols;
 };
 
-// Opens a frame of rows x cols views of the document, with the File, Edit and View menus, shown.
+// The rectangle moved (and cut down where it must be) into the screen's work area, so that a frame opens
+// whole on a small screen.
+CRect OnTheScreen(const CRect& rect);
+// Opens a frame of rows x cols views of the document, with the File, Edit and View menus, shown; whole on
+// the screen.
 GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title);
 
 struct GridApp {
