@@ -34,6 +34,8 @@ constexpr ROWCOL kDateTimeRows = 4;
 constexpr WORD kDateTimeControl = 52543;
 constexpr WORD kTimeControl = 52544;
 constexpr WORD kDateTimeFormatAttribute = 51038;
+// The resize flag that sizes the cells themselves while an edge is dragged.
+constexpr WORD kResizeLive = 0x100;
 
 // Holds the grid parameter that every view shows; fills it once, when the first view's grid is ready.
 class GridAppDocument : public CDocument {
