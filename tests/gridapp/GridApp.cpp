@@ -9,8 +9,10 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/display/SystemMetrics.h"
+#include "platform/display/WindowApi.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace gridapp {
 
@@ -276,6 +278,24 @@ GridApp OpenGridApp(CPoint origin, CSize frameSize) {
     CRect split(CPoint(plain.right + 10, plain.top), CSize(frameSize.cx * 3 / 2, frameSize.cy));
     app.split = OpenGridAppFrame(app.document, 1, 2, split, u"Grid - split view");
     return app;
+}
+
+void CloseRemainingWindows() {
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    // Owned windows first: destroying an owner takes its owned windows along, whose handles would then be gone.
+    std::stable_partition(windows.begin(), windows.end(), [](HWND hwnd) { return ::GetWindow(hwnd, GW_OWNER) != nullptr; });
+    for (HWND hwnd : windows) {
+        if (::IsWindow(hwnd)) {
+            ::DestroyWindow(hwnd);
+        }
+    }
 }
 
 void CloseGridApp(GridApp& app) {

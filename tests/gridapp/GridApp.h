@@ -160,5 +160,7 @@ void InitGridApp();
 GridApp OpenGridApp(CPoint origin = CPoint(20, 20), CSize frameSize = CSize(480, 420));
 // Closes the frames (and so the documents).
 void CloseGridApp(GridApp& app);
+// Destroys every top-level window this thread still has (frames, modeless dialogs), owners last.
+void CloseRemainingWindows();
 
 } // namespace gridapp

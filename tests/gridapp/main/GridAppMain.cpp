@@ -33,6 +33,13 @@ public:
         m_pMainWnd = m_app.plain;
         return m_pMainWnd != nullptr;
     }
+    // The sheets are documents of their own, beside the main one: the frames still open when the main frame
+    // has closed go with the program, their grids and cell controls with them.
+    int ExitInstance() override {
+        gridapp::CloseRemainingWindows();
+        m_app = gridapp::GridApp{};
+        return CWinApp::ExitInstance();
+    }
     gridapp::GridApp m_app;
 };
 
