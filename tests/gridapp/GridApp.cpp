@@ -61,9 +61,6 @@ void GridAppDocument::Fill(CGXGridCore& grid) {
     // the selected cells' values when dragged.
     m_param->m_bSelectCurrentCell = TRUE;
     m_param->m_bExcelLikeFrame = TRUE;
-    // The views share the selection, so they share the current cell it was made from: another view would
-    // show that cell selected but not current, inverted whole.
-    m_param->m_bHintCurrentCell = TRUE;
     // A row or column dragged by its header's edge takes its new size in the whole grid while it is dragged.
     m_param->m_wRowResizeFlags |= kResizeLive;
     m_param->m_wColResizeFlags |= kResizeLive;

@@ -9,15 +9,7 @@
 #include "platform/framework/CFindReplaceDialog.h"
 #include "platform/framework/CWinApp.h"
 
-#include "platform/display/DisplayBackend.h"
-#include "platform/display/VirtualKeys.h"
-#include "platform/display/WindowMessages.h"
-
-#include <cairo.h>
 #include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstring>
 
 namespace gridapp {
 namespace {
@@ -119,43 +111,6 @@ TEST_F(GridAppTest, TheEditMenuCutsCopiesPastesAndOpensTheFindDialog) {
     EXPECT_TRUE(GXGetFindReplaceInfo().m_bFindOnly);
     dialog->DestroyWindow();
     EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr) << "a dialog that goes is forgotten";
-}
-
-// The plain view's new current cell, selected as a spreadsheet selects it, reads the same in every view:
-// white with dark text inside its frame, never filled black.
-TEST_F(GridAppTest, TheCurrentCellReadsTheSameInEveryView) {
-    CGXGridWnd& plain = *grids[0];
-    ASSERT_TRUE(plain.SetCurrentCell(4, 2));
-    plain.SetFocus();
-    plain.SendMessage(WM_CHAR, u'x', 1);
-    plain.SendMessage(WM_KEYDOWN, VK_RETURN, 1);
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    ASSERT_TRUE(plain.GetCurrentCell(row, col));
-    for (int i = 0; i < 3; ++i) {
-        CGXGridWnd& grid = *grids[i];
-        grid.Invalidate(FALSE);
-        grid.UpdateWindow();
-        POINT origin{};
-        cairo_surface_t* surface = DisplayWindowSurface(grid.GetSafeHwnd(), &origin);
-        cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const CRect cell = grid.CalcCellRect(row, col);
-        int dark = 0;
-        int all = 0;
-        for (int y = cell.top + 4; y < cell.bottom - 4; ++y) {
-            for (int x = cell.left + 4; x < cell.right - 4; ++x) {
-                std::uint32_t p = 0;
-                std::memcpy(&p, data + (origin.y + y) * stride + (origin.x + x) * 4, sizeof p);
-                const int sum = (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF);
-                dark += sum < 3 * 96;
-                ++all;
-            }
-        }
-        EXPECT_LT(dark * 3, all) << "view " << i << ": the current cell is filled dark";
-        EXPECT_GT(dark, 0) << "view " << i << ": no text";
-    }
 }
 
 // A frame asked for past the screen's edge opens whole on it: moved in, and cut down only when larger.
