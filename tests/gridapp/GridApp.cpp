@@ -226,7 +226,7 @@ GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, co
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(GridAppView);
     context.m_pCurrentDoc = document;
-    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, OnTheScreen(rect), nullptr, nullptr, 0, &context)) {
+    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, rect, nullptr, nullptr, 0, &context)) {
         return nullptr; // the frame deleted itself
     }
     CMenu file;

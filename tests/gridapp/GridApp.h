@@ -137,8 +137,7 @@ private:
 // The rectangle moved (and cut down where it must be) into the screen's work area, so that a frame opens
 // whole on a small screen.
 CRect OnTheScreen(const CRect& rect);
-// Opens a frame of rows x cols views of the document, with the File, Edit and View menus, shown; whole on
-// the screen.
+// Opens a frame of rows x cols views of the document, with the File, Edit and View menus, shown.
 GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title);
 
 struct GridApp {
