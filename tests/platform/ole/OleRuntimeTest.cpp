@@ -147,7 +147,7 @@ TEST_F(Ole1Fixture, AnOle1ObjectsOwnDataStaysInItsStream) {
 TEST_F(Ole1Fixture, AnOle1StreamThatLiesAboutItsLengthIsKeptWhole) {
     IStorage* source = NewStorage();
     WriteClassStg(source, kSketchClass);
-    const std::string lying("\xF0\xFF\xFF\xFFbytes", 9);
+    const std::string lying("\xF0\xFF\xFF\xFF" "bytes", 9);
     PutStream(source, u"\x01Ole10Native", lying);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
