@@ -119,7 +119,8 @@ void SECDockContext::StartDrag(CPoint pt) {
     m_dwDockStyle = m_pBar->m_dwDockStyle;
     m_dwStyle = m_pBar->m_dwStyle;
     m_bFlip = FALSE;
-    m_bForceFrame = FALSE;
+    // Ctrl already held when the drag starts keeps the bar from docking as well as Ctrl pressed during it.
+    m_bForceFrame = ::GetKeyState(VK_CONTROL) < 0;
     m_rectLast.SetRectEmpty();
     m_rectLastFeedback.SetRectEmpty();
     m_ptLast = pt;
