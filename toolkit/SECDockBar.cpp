@@ -1201,28 +1201,20 @@ int SECDockBar::TrackSplitter(Splitter* s, CPoint point) {
     const bool alongX = s->m_nOrientation == 1;
     const int lead = alongX ? s->m_rect.left : s->m_rect.top;
     const int grab = (alongX ? point.x : point.y) - lead;
-    CFrameWnd* frame = GetParentFrame();
-    CRect origin;
-    if (frame) {
-        frame->GetWindowRect(&origin);
-    }
-    // The tracker: the splitter at `position`, in the frame's window coordinates, 1 pixel shorter each end.
+    // The tracker: the splitter at `position`, on the screen, 1 pixel shorter each end.
     auto tracker = [&](int position) {
         CRect r = s->m_rect;
         alongX ? r.OffsetRect(position - lead, 0) : r.OffsetRect(0, position - lead);
         ClientToScreen(&r);
-        r.OffsetRect(-origin.left, -origin.top);
         alongX ? r.DeflateRect(0, 1) : r.DeflateRect(1, 0);
         return r;
     };
-    // It is inverted on the frame's window: drawn once, moved, erased at the end.
+    // It is inverted on the screen (over the bars and views, which the frame's own DC leaves out): drawn
+    // once, moved, erased at the end.
     CRect last;
     bool shown = false;
     auto draw = [&](const CRect* r) {
-        if (!frame) {
-            return;
-        }
-        CWindowDC dc(frame);
+        CWindowDC dc(nullptr);
         dc.DrawDragRect(r ? r : &last, r ? CSize(3, 3) : CSize(0, 0), shown ? &last : nullptr, CSize(3, 3));
         shown = r != nullptr;
         if (r) {

@@ -235,11 +235,8 @@ void SECDockContext::DrawFocusRect(BOOL bRemoveRect) {
     if (bRemoveRect) {
         size = CSize(0, 0);
     }
-    // Inverted on the frame's window, in its window coordinates.
-    CRect origin;
-    m_pDockSite->GetWindowRect(&origin);
-    rect.OffsetRect(-origin.left, -origin.top);
-    CWindowDC dc(m_pDockSite);
+    // Inverted on the screen, over every window and beside them.
+    CWindowDC dc(nullptr);
     if (bRemoveRect) {
         if (!m_rectLast.IsRectEmpty()) {
             dc.DrawDragRect(&m_rectLast, size, &m_rectLast, m_sizeLast);

@@ -400,20 +400,33 @@ void MarkDirtyLocked(HWND topLevel, const RECT& surfaceRect) {
 
 void PresentDirty(DWORD tid) {
     std::vector<std::pair<HWND, std::pair<std::shared_ptr<Surface>, RECT>>> work;
+    std::shared_ptr<Surface> screen;
+    RECT screenDirty{};
     {
         Lock lock = LockState();
         Globals& g = G();
-        for (HWND top : FindQuietLocked(g.desktop)->children) {
+        Window* desktop = FindQuietLocked(g.desktop);
+        for (HWND top : desktop->children) {
             Window* t = FindQuietLocked(top);
             if (t && t->tid == tid && t->surface && !IsRectEmpty(&t->dirty)) {
                 work.push_back({top, {t->surface, t->dirty}});
                 t->dirty = RECT{};
             }
         }
+        // What any thread drew on the screen DC goes out with the next thread that shows its painting.
+        if (desktop->surface && !IsRectEmpty(&desktop->dirty)) {
+            screen = desktop->surface;
+            screenDirty = desktop->dirty;
+            desktop->dirty = RECT{};
+        }
     }
     for (auto& [hwnd, entry] : work) {
         cairo_surface_flush(entry.first->surface);
         Backend().Present(hwnd, entry.first->surface, entry.second);
+    }
+    if (screen) {
+        cairo_surface_flush(screen->surface);
+        Backend().PresentScreen(screen->surface, screenDirty);
     }
 }
 

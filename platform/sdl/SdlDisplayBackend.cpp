@@ -5,6 +5,7 @@
 #include "platform/kernel/Threads.h"
 #include "platform/sdl/SdlKeyMap.h"
 #include "platform/sdl/X11Connection.h"
+#include "platform/sdl/X11ScreenOverlay.h"
 
 #include <SDL.h>
 #include <cairo.h>
@@ -1153,6 +1154,18 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     }
     Unite(rec.pending, area);
     state_->WakeLocked();
+}
+
+void SdlDisplayBackend::PresentScreen(cairo_surface_t* surface, const RECT& dirty) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+        return;
+    }
+    if (!screenOverlay_) {
+        screenOverlay_ = std::make_unique<X11ScreenOverlay>();
+    }
+    screenOverlay_->Show(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                         cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+                         dirty.left, dirty.top, dirty.right, dirty.bottom);
 }
 
 void SdlDisplayBackend::CursorChanged(HCURSOR cursor) {

@@ -49,6 +49,8 @@ public:
     void WindowActivated(HWND hwnd) override;
     void WindowFlashed(HWND hwnd, bool on) override;
     void Present(HWND hwnd, cairo_surface_t* surface, const RECT& dirty) override;
+    // Shown above every window by an X window of its own (X11ScreenOverlay), at once.
+    void PresentScreen(cairo_surface_t* surface, const RECT& dirty) override;
 
     void CursorChanged(HCURSOR cursor) override;
     void CursorMoved(POINT screen) override;
@@ -77,4 +79,5 @@ public:
 private:
     SdlDisplayBackend();
     std::shared_ptr<State> state_;
+    std::unique_ptr<class X11ScreenOverlay> screenOverlay_;
 };
