@@ -44,7 +44,8 @@ bool X11ScreenOverlay::Open(int width, int height) {
     Display* dpy = XOpenDisplay(nullptr);
     int eventBase = 0;
     int errorBase = 0;
-    if (!dpy || DefaultDepth(dpy, DefaultScreen(dpy)) != 24 || !XShapeQueryExtension(dpy, &eventBase, &errorBase)) {
+    if (!dpy || DefaultDepth(dpy, DefaultScreen(dpy)) != 24 ||
+        !XShapeQueryExtension(dpy, &eventBase, &errorBase)) {
         if (dpy) {
             XCloseDisplay(dpy);
         }
@@ -96,7 +97,8 @@ void X11ScreenOverlay::Show(const unsigned char* pixels, int width, int height, 
     // The window's shape: every run of pixels that are not black, row by row.
     std::vector<XRectangle> runs;
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < width;) {
             if ((row[x] & 0xFFFFFFu) == 0) {
                 ++x;

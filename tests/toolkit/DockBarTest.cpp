@@ -106,7 +106,7 @@ TEST_F(DockBarTest, AFixedBarInARowOfSizingBarsStaysInsideAndTakesNoShare) {
     CRect client;
     m_frame->GetClientRect(&client);
     const int shared = client.Width() - 2 * SECDockBar::kSplitterSize - 90;
-    for (int column : {2, 1, 0}) { // after the last sizing bar, between them, first
+    for (int column : {2, 1, 0}) {  // after the last sizing bar, between them, first
         tool->m_fProportion = 0.5f; // a toolbar's share from an earlier row must not count here
         tool->m_szHorzDock = CSize(90, 30);
         top->DockControlBarAtRowCol(tool, column, 0);
