@@ -71,10 +71,10 @@ bool X11ScreenOverlay::Open(int width, int height) {
     return true;
 }
 
-void X11ScreenOverlay::Show(const unsigned char* pixels, int width, int height, int stride, int left, int top,
-                            int right, int bottom) {
+void X11ScreenOverlay::Show(const unsigned char* pixels, const unsigned char* beneath, int width, int height,
+                            int stride, int left, int top, int right, int bottom) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!pixels || width <= 0 || height <= 0 || !Open(width, height)) {
+    if (!pixels || !beneath || width <= 0 || height <= 0 || !Open(width, height)) {
         return;
     }
     Display* dpy = Dpy(display_);
@@ -94,18 +94,21 @@ void X11ScreenOverlay::Show(const unsigned char* pixels, int width, int height, 
             XDestroyImage(image);
         }
     }
-    // The window's shape: every run of pixels that are not black, row by row.
+    // The window's shape: every run of pixels drawn over what the screen showed, row by row.
     std::vector<XRectangle> runs;
     for (int y = 0; y < height; ++y) {
         const auto* row =
             reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* under =
+            reinterpret_cast<const std::uint32_t*>(beneath + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto drawn = [&](int x) { return ((row[x] ^ under[x]) & 0xFFFFFFu) != 0; };
         for (int x = 0; x < width;) {
-            if ((row[x] & 0xFFFFFFu) == 0) {
+            if (!drawn(x)) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < width && (row[x] & 0xFFFFFFu) != 0) {
+            while (x < width && drawn(x)) {
                 ++x;
             }
             runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),

@@ -14,10 +14,10 @@ public:
     X11ScreenOverlay& operator=(const X11ScreenOverlay&) = delete;
 
     // The screen's pixels (32 bits each, 0x00RRGGBB) changed inside the rectangle [left, right) x [top,
-    // bottom): the pixels that are not black show, the black ones let what lies beneath show. Does nothing
-    // where no X display can be opened.
-    void Show(const unsigned char* pixels, int width, int height, int stride, int left, int top, int right,
-              int bottom);
+    // bottom): those that differ from `beneath` (the same layout) show, the others let the windows show.
+    // Does nothing where no X display can be opened.
+    void Show(const unsigned char* pixels, const unsigned char* beneath, int width, int height, int stride,
+              int left, int top, int right, int bottom);
 
 private:
     bool Open(int width, int height);
