@@ -760,7 +760,11 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
         POINT o{};
         auto surface = SurfaceOfLocked(hwnd, &o);
         visible.Set(RECT{0, 0, surface->width, surface->height});
-        CaptureScreenLocked(*surface);
+        // The screen's window DC is the one drawn on the screen (drag outlines); GetDC(nullptr), which
+        // code takes to measure text and make compatible bitmaps, shows nothing and costs nothing.
+        if (windowArea) {
+            CaptureScreenLocked(*surface);
+        }
     } else {
         visible = VisibleRegionLocked(*w, windowArea, clipChildren, clipSiblings);
     }
@@ -827,7 +831,9 @@ int ReleaseDC(HWND, HDC dc) {
         }
         rec = std::move(it->second);
         g.dcs.erase(it);
-        MarkDirtyLocked(rec.topLevel, rec.dirty);
+        if (rec.topLevel != g.desktop || rec.windowArea) {
+            MarkDirtyLocked(rec.topLevel, rec.dirty);
+        }
     }
     GdiDeleteWindowDC(dc);
     return 1;

@@ -15,11 +15,17 @@ Display* Dpy(void* display) {
     return static_cast<Display*>(display);
 }
 
+// A server gone away ends nothing here (Xlib's default would end the process from the drawing thread): the
+// connection is marked broken and the drawing shows nowhere from then on.
+void KeepGoingAfterBrokenConnection(Display*, void* overlay) {
+    static_cast<bool*>(overlay)[0] = true;
+}
+
 } // namespace
 
 X11ScreenOverlay::~X11ScreenOverlay() {
-    if (!display_) {
-        return;
+    if (!display_ || broken_) {
+        return; // a broken connection is left as it is: Xlib would only report it again
     }
     Display* dpy = Dpy(display_);
     if (gc_) {
@@ -52,6 +58,7 @@ bool X11ScreenOverlay::Open(int width, int height) {
         failed_ = true;
         return false;
     }
+    XSetIOErrorExitHandler(dpy, KeepGoingAfterBrokenConnection, &broken_);
     display_ = dpy;
     width_ = width;
     height_ = height;
@@ -74,7 +81,7 @@ bool X11ScreenOverlay::Open(int width, int height) {
 void X11ScreenOverlay::Show(const unsigned char* pixels, const unsigned char* beneath, int width, int height,
                             int stride, int left, int top, int right, int bottom) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!pixels || !beneath || width <= 0 || height <= 0 || !Open(width, height)) {
+    if (broken_ || !pixels || !beneath || width <= 0 || height <= 0 || !Open(width, height)) {
         return;
     }
     Display* dpy = Dpy(display_);

@@ -25,6 +25,7 @@ private:
     std::mutex mutex_;
     void* display_ = nullptr;
     bool failed_ = false;
+    bool broken_ = false; // the server went away
     unsigned long window_ = 0;
     unsigned long pixmap_ = 0;
     void* gc_ = nullptr;
