@@ -126,6 +126,12 @@ void SRGDisplayBase::Draw() {
         } pop{m_pChart};
         const bool axes = !partial || mode == 0x4000;
         const bool data = !partial || mode == 0x6000;
+        // The marks of the points on the plot's edges are drawn whole while the data are.
+        struct WholeMarks {
+            SRGDisplayBase& display;
+            ~WholeMarks() { display.SetWholeMarkArea(CRect()); }
+        } wholeMarks{*this};
+        SetWholeMarkArea(m_rectDisplay);
         if (m_style.HasOption(SRGO_DATA_FIRST)) {
             if (data) {
                 DrawData();
@@ -140,6 +146,9 @@ void SRGDisplayBase::Draw() {
             if (data) {
                 DrawData();
             }
+        }
+        if (axes || data) {
+            DrawOverData();
         }
     }
     SetDrawnValueRange(m_valueAxisRange);

@@ -260,6 +260,9 @@ protected:
     // The web's spoke labels (texts made while the display is marked changed; with `trim` no more labels than
     // spokes) and its radial value scale.
     void DrawWebScales(int spokes, double step, bool trim, const std::function<CString(int)>& text);
+    // The radial scale's labels, laid out by DrawWebScales, drawn over the curves, fills, rings and spokes of
+    // the web they lie on, each on a box of the web's ground.
+    void DrawOverData() override;
     // The web: filled wedges, rings at the value ticks and the spokes.
     void DrawWebAxis(int spokes, double step);
     // The symbols and lines of a closed curve of n points, point n repeating point 0, by each item style's
@@ -272,4 +275,7 @@ protected:
     int LastStoredGroup() const;
     int StoredScopeItems(int group);
     int StoredItemSpan();
+
+    // The web's radial scale waits for DrawOverData.
+    bool m_bRadialLabelsWaiting = false;
 };

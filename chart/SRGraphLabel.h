@@ -71,6 +71,8 @@ public:
     virtual void ComputeOutline(POINT* out, int count);
     // The text's top-left corner, turned with the label.
     virtual POINT GetTextOrigin();
+    // The box about the text as it is drawn (turned with the label).
+    CRect GetTextBox();
     virtual POINT GetAnchorPoint();
     // 0 to 3: quarter turns, setting the rotation-mode flag; others clear it.
     virtual void SetRotationMode(int mode);
@@ -82,6 +84,10 @@ public:
     virtual void DrawCustomLabelBorder() {}
     virtual void DrawCustomLabelShadow() {}
 
+    // The text on a box of this colour (CLR_INVALID, the default: on what lies under it); a block's labels
+    // take the block's unless they have their own.
+    void SetTextBackground(COLORREF colour) { m_crTextBackground = colour; }
+    COLORREF GetTextBackground() const { return m_crTextBackground; }
     // Push direction (cos, sin of the angle); the move mode flag only for 0, 90, 180 and 270 degrees.
     void SetAngle(double degrees);
     void SetMoveFactors(double fx, double fy) {
@@ -140,4 +146,5 @@ protected:
     POINT m_anchorPixels{0, 0};
     SRGraphAnnotationList m_texts;
     CString m_strUnused;
+    COLORREF m_crTextBackground = CLR_INVALID;
 };

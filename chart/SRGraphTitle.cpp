@@ -160,6 +160,13 @@ void SRGraphTitle::Draw() {
     const int middle = r.top + (r.bottom - r.top) / 2;
     CRect box(r.left, middle - extent.cy / 2 - 1, r.right, middle + extent.cy / 2 + 1);
     m_pDC->DrawTextW(m_strText, &box, format | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (m_pChart && !m_strText.IsEmpty()) {
+        const int width = std::min<int>(extent.cx, box.Width());
+        const int left = format == DT_RIGHT    ? box.right - width
+                         : format == DT_CENTER ? box.left + (box.Width() - width) / 2
+                                               : box.left;
+        m_pChart->RecordDrawnText(CRect(left, box.top, left + width, box.top + extent.cy), m_strText);
+    }
     m_pDC->SetBkMode(oldMode);
     if (oldFont) {
         m_pDC->SelectObject(oldFont);

@@ -23,6 +23,25 @@ TEST(LineCharts, PointsRunFromTheLeftToTheRightEdge) {
     EXPECT_EQ(single.Point(0, 0).x, 10);
 }
 
+TEST(LineCharts, MarksOnThePlotsEdgesAreWholeAndLinesLeavingItAreCut) {
+    // The first point lies on the bottom-left corner; the last lies far above the fixed range.
+    ChartFixture<> f(1, 0, {{0, 10, 15}});
+    f.Plot(20, 20, 220, 120).Range(0, 10);
+    f.ItemStyle(0, 0).SetShapeKind(1);
+    f.Draw();
+    // The corner point's symbol reaches past the plot's left and bottom edges.
+    int outside = 0;
+    for (int y = 110; y < 130; ++y) {
+        outside += f.Inked(16, y);
+    }
+    for (int x = 10; x < 30; ++x) {
+        outside += f.Inked(x, 124);
+    }
+    EXPECT_GT(outside, 0);
+    // The line from the point on the top edge to the point above the range stops at the plot's top.
+    EXPECT_EQ(f.canvas.CountOther(RECT{130, 0, 240, 18}, charttest::kWhite), 0);
+}
+
 TEST(LineCharts, ANullItemBreaksTheLineOnlyWithTheOption) {
     // Items 2, null, 2: the straight line through the middle item's place is drawn unless the option breaks it.
     for (bool breaks : {false, true}) {
