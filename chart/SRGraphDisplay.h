@@ -5,6 +5,8 @@
 #pragma once
 
 #include "chart/SRGDisplayBase.h"
+#include "chart/SRGraph.h"
+#include "chart/SRGraphDataList.h"
 
 #include <functional>
 #include <vector>
@@ -90,6 +92,13 @@ public:
     void DrawColumns3D() override;
     void DrawRibbons3D() override;
 
+    // ---- Drawing at most what a pixel column shows
+    // On (the default), the line, step and area routines draw of the points that fall in one pixel column
+    // only those that show (the first, lowest, highest and last of a plain line's), and a mark that repeats
+    // the last one at the same pixel once: the picture is the same, its cost follows the plot's width.
+    void SetPointReduction(BOOL on) { m_bReducePoints = on; }
+    BOOL GetPointReduction() const { return m_bReducePoints; }
+
     // ---- Frames shared by families
     void DrawBarAxisFrame() override { DrawAxisFrame(); }
     // The frame, unless both data ranges are all zero.
@@ -165,6 +174,29 @@ protected:
     PointPlot GetPointPlot(bool depth);
     // The items of a group that the walk visits: its count from the scope's first item, at most the scope's.
     int VisitedItems(int group);
+    // Calls visit(j, item) for every `walk`-th of the group's first `count` items from the scope's first
+    // item, stepping along the group's list (finding each item by its index again would step through the
+    // chart's cursors for every one); a dynamic group, one buffer read at an index, item by item.
+    template <class Visit>
+    void WalkScopeItems(int group, int count, int walk, Visit&& visit) {
+        if (count <= 0 || !m_pChart) {
+            return;
+        }
+        SRGraphDataList* list = m_pChart->GetGroup(group, FALSE);
+        if (list->IsDynamic()) {
+            for (int j = 0; j < count; j += walk) {
+                visit(j, m_pChart->FindItem(m_nResolvedFirstItem + j, group));
+            }
+            return;
+        }
+        POSITION pos = list->FindIndex(m_nResolvedFirstItem);
+        for (int j = 0; pos && j < count; j += walk) {
+            visit(j, static_cast<SRGraphData*>(list->GetAt(pos)));
+            for (int k = 0; k < walk && pos; ++k) {
+                list->GetNext(pos);
+            }
+        }
+    }
     // The scope's groups, largest average first unless the option keeps their order.
     std::vector<int> GroupsByAverage();
     void DrawHighLowBands();
@@ -278,4 +310,5 @@ protected:
 
     // The web's radial scale waits for DrawOverData.
     bool m_bRadialLabelsWaiting = false;
+    BOOL m_bReducePoints = TRUE;
 };
