@@ -8,6 +8,7 @@
 #include "chart/SRGraph.h"
 #include "chart/SRGraphDataList.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -175,8 +176,8 @@ protected:
     // The items of a group that the walk visits: its count from the scope's first item, at most the scope's.
     int VisitedItems(int group);
     // Calls visit(j, item) for every `walk`-th of the group's first `count` items from the scope's first
-    // item, stepping along the group's list (finding each item by its index again would step through the
-    // chart's cursors for every one); a dynamic group, one buffer read at an index, item by item.
+    // item, from the group's item array (not item by item through the chart's group lookup); a dynamic group,
+    // one buffer read at an index, item by item.
     template <class Visit>
     void WalkScopeItems(int group, int count, int walk, Visit&& visit) {
         if (count <= 0 || !m_pChart) {
@@ -189,12 +190,15 @@ protected:
             }
             return;
         }
-        POSITION pos = list->FindIndex(m_nResolvedFirstItem);
-        for (int j = 0; pos && j < count; j += walk) {
-            visit(j, static_cast<SRGraphData*>(list->GetAt(pos)));
-            for (int k = 0; k < walk && pos; ++k) {
-                list->GetNext(pos);
-            }
+        const long long stored = static_cast<long long>(list->GetCount()) - m_nResolvedFirstItem;
+        const int n = static_cast<int>(std::min<long long>(count, stored));
+        if (n <= 0 || m_nResolvedFirstItem < 0) {
+            return;
+        }
+        // The visit adds no items to the group, which could move the array.
+        SRGraphData* const* items = list->GetItemArray() + m_nResolvedFirstItem;
+        for (int j = 0; j < n; j += walk) {
+            visit(j, items[j]);
         }
     }
     // The scope's groups, largest average first unless the option keeps their order.
