@@ -4,6 +4,7 @@
 // and context it then borrows unless it has its own style.
 #pragma once
 
+#include "chart/ChartMath.h"
 #include "chart/SRGraphAnnotation.h"
 #include "chart/SRGraphTitle.h"
 
@@ -36,9 +37,10 @@ public:
     void CreateTitleFont() override;
     int GetAutoFontSize() override { return GetFontSize(); }
     COLORREF GetColor() const override;
-    double GetDepthY() override { return m_dDepthY; }
-    double GetDepthX() override { return m_dDepthX; }
-    double GetDepth() override { return m_dDepth; }
+    // Unconverted (in a unit mode other than pixels the first holds the font size), held within reach.
+    double GetDepthY() override { return SRGHeldMeasure(m_dDepthY); }
+    double GetDepthX() override { return SRGHeldMeasure(m_dDepthX); }
+    double GetDepth() override { return SRGHeldMeasure(m_dDepth); }
     SRGraphStyle& GetStyle() override;
     CDC* GetDC() const override;
     CWnd* GetWindow() const override;

@@ -63,7 +63,8 @@ void SRGraphTitle::MakeLogFont(LOGFONTW& font, int size, int escapement, CDC* dc
         return;
     }
     const int pixelsPerInch = dc && dc->m_hAttribDC ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
-    font.lfHeight = size < 0 ? size : SRGTrunc(static_cast<double>(size) * pixelsPerInch * (-1.0 / 72.0));
+    // A size from a file is held within the placements' reach, as is any measure made from it.
+    font.lfHeight = SRGPixel(size < 0 ? size : static_cast<double>(size) * pixelsPerInch * (-1.0 / 72.0));
     font.lfEscapement = escapement;
     font.lfOrientation = escapement;
     font.lfWeight = (m_nFontStyle & SRGF_BOLD) ? FW_BOLD : FW_NORMAL;
