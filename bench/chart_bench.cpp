@@ -1,6 +1,7 @@
 // A lines chart of 100,000 points (a random walk) drawn into a 480 x 360 picture, with every point drawn and
-// with at most what a pixel column shows, side by side in one run; and the same for the step and area charts.
-// The goal: the lines chart within 10 ms.
+// with at most what a pixel column shows, side by side in one run; and the same for the step and area charts,
+// and for the lines with a symbol at every point (which shows every point's symbol: only those repeating the
+// last one at the same pixel are left out). The goal: the lines chart within 10 ms.
 #include "chart/SRGraph.h"
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDisplay.h"
@@ -10,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr int kWidth = 480;
@@ -17,7 +21,7 @@ constexpr int kHeight = 360;
 
 class BenchChart {
 public:
-    BenchChart(int graph, int points, bool reduce) {
+    BenchChart(int graph, int points, bool reduce, bool symbols) {
         m_chart.SetOffscreen(FALSE);
         unsigned seed = 12345;
         double walk = 0.0;
@@ -25,8 +29,8 @@ public:
             seed = seed * 1103515245u + 12345u;
             walk += static_cast<double>((seed >> 16) % 21) - 10.0;
             m_chart.SetItemValue(i, 0, walk, TRUE);
-            // Lines only: a symbol at each of 100,000 points would cover the plot.
-            m_chart.GetItem(i, 0)->GetStyle().SetShapeKind(4);
+            // Lines only, unless asked: a symbol at each of 100,000 points covers the plot.
+            m_chart.GetItem(i, 0)->GetStyle().SetShapeKind(symbols ? 1 : 4);
         }
         auto* display = new SRGraphDisplay;
         display->SetRect(0, 0, kWidth, kHeight);
@@ -58,22 +62,32 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-// Arguments: graph style, points, reduction (0 every point drawn, 1 at most what a pixel column shows).
+// The points a chart holds: as the arguments say, or DOLIVA_BENCH_POINTS for a smoke run.
+int Points(long long asked) {
+    const char* smoke = std::getenv("DOLIVA_BENCH_POINTS");
+    return smoke ? std::max(2, std::atoi(smoke)) : static_cast<int>(asked);
+}
+
+// Arguments: graph style, points, reduction (0 every point drawn, 1 at most what a pixel column shows),
+// symbols (1 a symbol at every point).
 void BM_ChartDraw(benchmark::State& state) {
-    BenchChart chart(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    const int points = Points(state.range(1));
+    BenchChart chart(static_cast<int>(state.range(0)), points, state.range(2) != 0, state.range(3) != 0);
     for (auto _ : state) {
         chart.Draw();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(1));
+    state.SetItemsProcessed(state.iterations() * points);
 }
 BENCHMARK(BM_ChartDraw)
-    ->ArgNames({"graph", "points", "reduced"})
-    ->Args({1, 100000, 0})
-    ->Args({1, 100000, 1})
-    ->Args({36, 100000, 0})
-    ->Args({36, 100000, 1})
-    ->Args({6, 100000, 0})
-    ->Args({6, 100000, 1})
+    ->ArgNames({"graph", "points", "reduced", "symbols"})
+    ->Args({1, 100000, 0, 0})
+    ->Args({1, 100000, 1, 0})
+    ->Args({36, 100000, 0, 0})
+    ->Args({36, 100000, 1, 0})
+    ->Args({6, 100000, 0, 0})
+    ->Args({6, 100000, 1, 0})
+    ->Args({1, 100000, 0, 1})
+    ->Args({1, 100000, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
