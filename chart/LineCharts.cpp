@@ -41,7 +41,6 @@ public:
 
     bool IsEmpty() const { return m_count == 0; }
     LONG X() const { return m_first.at.x; }
-    const SRGraphStyle* Style() const { return m_style; }
     void Add(const PlotPoint& point, const SRGraphStyle* style) {
         if (m_count++ == 0) {
             m_first = m_low = m_high = m_last = point;
@@ -59,7 +58,22 @@ public:
         }
         m_last = point;
     }
-    // The kept points in their order, each once; the column is empty again.
+    // Whether the point joins this column: an empty one takes any; else the same pixel column, and a style
+    // that draws the line alike (none given: the points have no style of their own).
+    bool Takes(const PlotPoint& point, const SRGraphStyle* style) const {
+        return IsEmpty() || (X() == point.at.x && (!style || !m_style || m_style->DrawsLineAlike(*style)));
+    }
+    // Hands the kept points to `emit` in their order, each once; the column is empty again.
+    template <class Emit>
+    void Flush(Emit&& emit) {
+        PlotPoint kept[kMostKept];
+        const int n = Take(kept);
+        for (int k = 0; k < n; ++k) {
+            emit(kept[k]);
+        }
+    }
+
+private:
     int Take(PlotPoint (&out)[kMostKept]) {
         if (m_count == 0) {
             return 0;
@@ -78,7 +92,6 @@ public:
         return n;
     }
 
-private:
     int m_count = 0;
     PlotPoint m_first{}, m_low{}, m_high{}, m_last{};
     PlotPoint m_away{}; // the latest point off the last one's pixel
@@ -164,13 +177,7 @@ void SRGraphDisplay::DrawLines() {
             start = false;
         };
         PixelColumn column;
-        auto flush = [&] {
-            PlotPoint kept[PixelColumn::kMostKept];
-            const int n = column.Take(kept);
-            for (int k = 0; k < n; ++k) {
-                draw(kept[k]);
-            }
-        };
+        auto flush = [&] { column.Flush(draw); };
         const bool breaks = m_style.HasOption(SRGO_NULL_BREAKS_LINE);
         WalkScopeItems(group, count, walk, [&](int j, SRGraphData* item) {
             if (item->IsNull()) {
@@ -185,8 +192,7 @@ void SRGraphDisplay::DrawLines() {
             const SRGraphStyle& style = item->GetStyle();
             if (reduce && style.GetShapeKind() == 4 && !DrawsTagText(style)) {
                 // A plain line: the column's points join its stroke.
-                if (!column.IsEmpty() &&
-                    (column.X() != point.at.x || !column.Style()->DrawsLineAlike(style))) {
+                if (!column.Takes(point, &style)) {
                     flush();
                 }
                 column.Add(point, &style);
@@ -240,13 +246,7 @@ void SRGraphDisplay::DrawSteps() {
             first = false;
         };
         PixelColumn column;
-        auto flush = [&] {
-            PlotPoint kept[PixelColumn::kMostKept];
-            const int n = column.Take(kept);
-            for (int k = 0; k < n; ++k) {
-                draw(kept[k]);
-            }
-        };
+        auto flush = [&] { column.Flush(draw); };
         WalkScopeItems(group, count, 1, [&](int j, SRGraphData* item) {
             if (item->IsNull()) {
                 return;
@@ -258,8 +258,7 @@ void SRGraphDisplay::DrawSteps() {
             // Steps without symbols: within a column they are the vertical stroke of its lowest and highest.
             const bool plain = kind == 4 || (!symbols && kind != 0 && kind != 2);
             if (m_bReducePoints && plain && !DrawsTagText(style)) {
-                if (!column.IsEmpty() &&
-                    (column.X() != point.at.x || !column.Style()->DrawsLineAlike(style))) {
+                if (!column.Takes(point, &style)) {
                     flush();
                 }
                 column.Add(point, &style);
@@ -310,13 +309,7 @@ void SRGraphDisplay::DrawAreas() {
             points.push_back(point.at);
             m_pChart->AddFeedbackPoint(point.at.x, point.at.y, group, point.index);
         };
-        auto flush = [&] {
-            PlotPoint kept[PixelColumn::kMostKept];
-            const int n = column.Take(kept);
-            for (int k = 0; k < n; ++k) {
-                add(kept[k]);
-            }
-        };
+        auto flush = [&] { column.Flush(add); };
         WalkScopeItems(group, count, 1, [&](int j, SRGraphData* item) {
             // A null item has no point: the area runs straight from its neighbours.
             if (item->IsNull()) {
@@ -330,7 +323,7 @@ void SRGraphDisplay::DrawAreas() {
             }
             // The edge's points of one column: their vertical strokes lie on a pixel boundary and cover no
             // pixel of the fill the column's first, lowest, highest and last do not.
-            if (!column.IsEmpty() && column.X() != point.at.x) {
+            if (!column.Takes(point, nullptr)) {
                 flush();
             }
             column.Add(point, nullptr);
