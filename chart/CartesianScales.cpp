@@ -83,6 +83,8 @@ void SRGraphDisplay::PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POI
     scale->SetEndPoint(end.x, end.y);
     scale->SetLabelSide(onRight ? 1 : 0);
     scale->SetDepths(scale->GetDepth(), scale->GetDepthY(), 1.25 * GetDepth());
+    // Its end labels meet the bottom scale's in the corner: one that would cover a label there gives way.
+    scale->SetAvoidDrawnTexts(TRUE);
     scale->BuildLabels();
     scale->SetDrawFlag(pass);
     scale->DrawComponent(m_pDC, m_pWindow);

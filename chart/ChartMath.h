@@ -30,6 +30,16 @@ inline int SRGPixel(double value) {
     return pixel > kSRGMaxCoordinate ? kSRGMaxCoordinate : pixel < -kSRGMaxCoordinate ? -kSRGMaxCoordinate : pixel;
 }
 
+// A measure in device units (a depth, an offset), as a file may make it, held within kSRGMaxCoordinate (NaN
+// as 0): coordinates made from it then stay inside the int range.
+inline double SRGHeldMeasure(double value) {
+    if (!(value == value)) {
+        return 0.0;
+    }
+    const double reach = kSRGMaxCoordinate;
+    return value > reach ? reach : value < -reach ? -reach : value;
+}
+
 // trunc(value + 0.5), the chart's rounding.
 inline int SRGRound(double value) {
     return SRGTrunc(value + 0.5);

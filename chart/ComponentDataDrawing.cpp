@@ -299,6 +299,7 @@ void SRGraphComponent::DrawDataSymbol(int x, int y, SRGraphStyle* style, SRGraph
     }
     SRGCompiledPolygon* shape = nullptr;
     if (!name.IsEmpty() && m_pChart && m_pChart->GetShape(name, u"WIGETS", shape, 0.0) && shape) {
+        const WholeMark whole(*this, x, y);
         const int savedCode = m_nPaletteCode;
         m_nPaletteCode >>= 3;
         if (style->HasOption(SRGO_FIXED_SIZES)) {
@@ -356,6 +357,7 @@ void SRGraphComponent::DrawMarker(int x, int y, SRGraphStyle* style, SRGraphData
     }
     CPen* oldPen = m_pDC->SelectObject(pen);
     CBrush* oldBrush = m_pDC->SelectObject(brush);
+    const WholeMark whole(*this, x, y);
     switch (style->GetShapeKind()) {
     case 13: {
         const POINT square[5] = {{x - f, y - f}, {x + f, y - f}, {x + f, y + f}, {x - f, y + f}, {x - f, y - f}};
@@ -402,6 +404,7 @@ void SRGraphComponent::DrawLineEnd(int x, int y, SRGraphStyle* style, int end, d
     shape->PlaceAt(x, y);
     POINT* points = shape->GetPoints();
     const int count = shape->GetPointCount();
+    const WholeMark whole(*this, x, y);
     FillPolygon(points, count, style, 0);
     DrawOutline(points, count, style, 0);
 }
@@ -433,6 +436,8 @@ void SRGraphComponent::DrawValueTag(int x, int y, SRGraphData* item) {
     label->BeginDraw(m_pDC, m_pWindow);
     label->SetText(text);
     label->ApplyItemStyle(itemStyle);
+    // A tag stands by its point, on grid lines and the data's lines: its text on a box of the plot's ground.
+    label->SetTextBackground(GetPlotGround());
     int ox = 10, oy = 10;
     if (IsPrinting()) {
         ox = SRGTrunc(10 * PrinterScaleX(m_pDC));
@@ -457,6 +462,8 @@ void SRGraphComponent::DrawValueTag(int x, int y, SRGraphData* item) {
             block->GetStyle().m_strShapeName = SRG_TAG_BLOCK;
             block->SetParentGraph(m_pChart);
             block->SetAvoidOverlap(TRUE);
+            // The tags keep clear of the scales' labels too.
+            block->SetAvoidDrawnTexts(TRUE);
             block->GetStyle().SetTagNibble(0xA);
             block->GetStyle().SetThird(SRGT_LEADER_LINES, m_style.HasThird(SRGT_LEADER_LINES));
             m_pChart->AddComponent(block);

@@ -52,6 +52,16 @@ void AlternatePolygon(CDC* dc, const POINT* points, int count) {
     dc->Polygon(points, count);
     dc->SetPolyFillMode(oldMode);
 }
+// The part of an area the context shows (its clip box, or its surface): a fill painted piece by piece paints
+// only the pieces there, so that its cost follows the picture, not an area a file may make vast.
+bool VisiblePart(CDC* dc, const RECT& area, RECT& visible) {
+    RECT box{};
+    if (::GetClipBox(dc->m_hDC, &box) == ERROR) {
+        visible = area;
+        return area.left < area.right && area.top < area.bottom;
+    }
+    return ::IntersectRect(&visible, &area, &box) != FALSE;
+}
 } // namespace
 
 HBITMAP SRGLoadBitmapResource(LPCTSTR name) {
@@ -369,19 +379,29 @@ void SRGraphComponent::DrawShadeFill(const SRGraphStyle& style, int direction, c
     const bool vertical = direction == 'v';
     const Colour c1(style.m_crSecond);
     const Colour c2(style.m_crThird);
-    const double extent = vertical ? area.bottom - area.top : area.right - area.left;
-    if (extent <= 0) {
+    const double extent =
+        vertical ? static_cast<double>(area.bottom) - area.top : static_cast<double>(area.right) - area.left;
+    RECT visible{};
+    if (extent <= 0 || !VisiblePart(m_pDC, area, visible)) {
         return;
     }
     const double dr = (c2.r - c1.r) / extent, dg = (c2.g - c1.g) / extent, db = (c2.b - c1.b) / extent;
     const double m = std::max({std::fabs(dr), std::fabs(dg), std::fabs(db)});
     int band = m >= 1.0 / extent ? 3 * std::max(1, SRGTrunc(std::floor(1.0 / m))) : SRGTrunc(3 * extent);
     band = std::max(band, 3);
+    // The bands from the area's start, drawn from the first one the context shows.
+    const long long start = vertical ? area.top : area.left;
+    const long long end = vertical ? visible.bottom : visible.right;
+    const long long first = ((vertical ? visible.top : visible.left) - start) / band;
     Colour current = c1;
-    const int end = vertical ? area.bottom : area.right;
-    for (int at = vertical ? area.top : area.left; at < end; at += band) {
-        const int next = std::min(end, at + band);
-        const RECT strip = vertical ? RECT{area.left, at, area.right, next} : RECT{at, area.top, next, area.bottom};
+    current.r += first * band * dr;
+    current.g += first * band * dg;
+    current.b += first * band * db;
+    for (long long at = start + first * band; at < end; at += band) {
+        const int from = static_cast<int>(at);
+        const int next = static_cast<int>(std::min(end, at + band));
+        const RECT strip =
+            vertical ? RECT{area.left, from, area.right, next} : RECT{from, area.top, next, area.bottom};
         CBrush brush;
         brush.CreateSolidBrush(current.Ref());
         m_pDC->FillRect(&strip, &brush);
@@ -404,8 +424,8 @@ void SRGraphComponent::DrawAngledShade(const SRGraphStyle& style, const RECT& ar
     }
     const Colour c1(style.m_crSecond);
     const Colour c2(style.m_crThird);
-    const double w = area.right - area.left;
-    const double h = area.bottom - area.top;
+    const double w = static_cast<double>(area.right) - area.left;
+    const double h = static_cast<double>(area.bottom) - area.top;
     const double d = std::hypot(w, h);
     const double length = std::cos(a - std::asin(h / d)) * d * 1.2;
     const double dr = (c2.r - c1.r) / length, dg = (c2.g - c1.g) / length, db = (c2.b - c1.b) / length;
@@ -416,24 +436,36 @@ void SRGraphComponent::DrawAngledShade(const SRGraphStyle& style, const RECT& ar
         m_pDC->FillRect(&area, &brush);
         return;
     }
+    RECT visible{};
+    if (!VisiblePart(m_pDC, area, visible)) {
+        return;
+    }
     const double t = 2.0 * std::max(1.0, 1.0 / m);
     const int sx = std::max(1, SRGRound(t / std::cos(a)));
     const int sy = std::max(1, SRGRound(t / std::sin(a)));
-    // The staircases may start below the area: the clip keeps the painting inside it.
+    // Staircases of cells sx by sy from the area's top-left corner, rising to the right: the cell in column i
+    // and row j belongs to staircase i + j, whose colour is t x (i + j) along the gradient. Only the cells
+    // the context shows are painted, and none of a staircase past the gradient's length.
+    const long long staircases = static_cast<long long>(std::ceil(length / t));
+    const long long firstColumn = std::max(0LL, (visible.left - static_cast<long long>(area.left)) / sx);
+    const long long firstRow = std::max(0LL, (visible.top - static_cast<long long>(area.top)) / sy);
+    // The last cells of a row or column reach past the area: the clip keeps the painting inside it.
     const int saved = m_pDC->SaveDC();
     m_pDC->IntersectClipRect(area.left, area.top, area.right, area.bottom);
-    Colour current = c1;
-    for (int k = 0; k * t < length; ++k) {
-        CBrush brush;
-        brush.CreateSolidBrush(current.Ref());
-        int x = area.left;
-        for (int y = area.top + sy * k; y + sy > area.top && x < area.right; y -= sy, x += sx) {
-            const RECT step{x, y, x + sx, y + sy};
-            m_pDC->FillRect(&step, &brush);
+    for (long long j = firstRow; area.top + j * sy < visible.bottom; ++j) {
+        for (long long i = firstColumn; area.left + i * sx < visible.right && i + j < staircases; ++i) {
+            const double k = static_cast<double>(i + j) * t;
+            Colour colour = c1;
+            colour.r += k * dr;
+            colour.g += k * dg;
+            colour.b += k * db;
+            CBrush brush;
+            brush.CreateSolidBrush(colour.Ref());
+            const int x = static_cast<int>(area.left + i * sx);
+            const int y = static_cast<int>(area.top + j * sy);
+            const RECT cell{x, y, x + sx, y + sy};
+            m_pDC->FillRect(&cell, &brush);
         }
-        current.r += t * dr;
-        current.g += t * dg;
-        current.b += t * db;
     }
     m_pDC->RestoreDC(saved);
 }
@@ -473,9 +505,18 @@ void SRGraphComponent::DrawBitmapFill(CBitmap* bitmap, const SRGraphStyle& style
     } else {
         const int tileWidth = std::max(1, SRGTrunc(info.bmWidth * PrinterScaleX(m_pDC)));
         const int tileHeight = std::max(1, SRGTrunc(info.bmHeight * PrinterScaleY(m_pDC)));
-        for (int y = area.top; y < area.bottom; y += tileHeight) {
-            for (int x = area.left; x < area.right; x += tileWidth) {
-                m_pDC->StretchBlt(x, y, tileWidth, tileHeight, &memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+        // The tiles from the area's corner, those the context shows.
+        RECT visible{};
+        if (VisiblePart(m_pDC, area, visible)) {
+            const long long left =
+                area.left + (visible.left - static_cast<long long>(area.left)) / tileWidth * tileWidth;
+            const long long top =
+                area.top + (visible.top - static_cast<long long>(area.top)) / tileHeight * tileHeight;
+            for (long long y = top; y < visible.bottom; y += tileHeight) {
+                for (long long x = left; x < visible.right; x += tileWidth) {
+                    m_pDC->StretchBlt(static_cast<int>(x), static_cast<int>(y), tileWidth, tileHeight,
+                                      &memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+                }
             }
         }
     }

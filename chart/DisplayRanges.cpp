@@ -203,11 +203,9 @@ void SRGraphDisplay::PrepareStandardRanges() {
         return;
     }
     for (int g = m_nResolvedFirstGroup; g <= LastStoredGroup(); ++g) {
-        const int visited = StoredScopeItems(g);
-        for (int j = 0; j < visited; ++j) {
-            SRGraphData* item = m_pChart->FindItem(m_nResolvedFirstItem + j, g);
+        WalkScopeItems(g, StoredScopeItems(g), 1, [&](int, SRGraphData* item) {
             if (item->IsNull()) {
-                continue;
+                return;
             }
             if (m_bItemRanges) {
                 const CScale range = item->GetValueRange();
@@ -215,7 +213,7 @@ void SRGraphDisplay::PrepareStandardRanges() {
                 m_valueRange.Include(range.m_dMax);
             }
             m_valueRange.Include(item->GetValue(FALSE));
-        }
+        });
     }
     rule.Combine(m_valueRange);
 }

@@ -174,6 +174,7 @@ void SRGraph::DrawGraph(CDC* dc, CWnd* window) {
         delete m_feedback.GetNext(pos);
     }
     m_feedback.RemoveAll();
+    m_drawnTexts.clear();
     m_bPaletteDevice = (dc->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0;
     if (m_bPaletteDevice) {
         m_pDrawingDC = dc;

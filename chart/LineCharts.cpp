@@ -21,6 +21,88 @@ constexpr COLORREF kStockDark[8] = {0x800000, 0x8000, 0xFF, 0x8080, 0xFF8000, 0x
 int LineOverride(const SRGraphStyle& style) {
     return style.GetLineKind() == 2 ? 1 : 0;
 }
+
+// A point of a group where the routine draws it.
+struct PlotPoint {
+    POINT at;
+    int index;
+    SRGraphData* item;
+};
+
+// The points of a run that fall in one pixel column. A line through them, or an area's edge, is a vertical
+// stroke from the lowest to the highest, entered from the first and left from the last: those four give the
+// same pixels as all of them, so a chart draws at most four points a column however many it holds. A line
+// stops short of its end pixel, so where the last point comes back to the pixel of the later extreme after
+// leaving it, the point it came back from is kept as a fifth (the extreme's pixel is drawn as the line leaves
+// it, also when no line leaves the column).
+class PixelColumn {
+public:
+    static constexpr int kMostKept = 5;
+
+    bool IsEmpty() const { return m_count == 0; }
+    LONG X() const { return m_first.at.x; }
+    void Add(const PlotPoint& point, const SRGraphStyle* style) {
+        if (m_count++ == 0) {
+            m_first = m_low = m_high = m_last = point;
+            m_away = PlotPoint{POINT{0, 0}, -1, nullptr};
+            m_style = style;
+            return;
+        }
+        if (point.at.y < m_high.at.y) {
+            m_high = point;
+        } else if (point.at.y > m_low.at.y) {
+            m_low = point;
+        }
+        if (point.at.y != m_last.at.y) {
+            m_away = m_last;
+        }
+        m_last = point;
+    }
+    // Whether the point joins this column: an empty one takes any; else the same pixel column, and a style
+    // that draws the line alike (none given: the points have no style of their own).
+    bool Takes(const PlotPoint& point, const SRGraphStyle* style) const {
+        return IsEmpty() || (X() == point.at.x && (!style || !m_style || m_style->DrawsLineAlike(*style)));
+    }
+    // Hands the kept points to `emit` in their order, each once; the column is empty again.
+    template <class Emit>
+    void Flush(Emit&& emit) {
+        PlotPoint kept[kMostKept];
+        const int n = Take(kept);
+        for (int k = 0; k < n; ++k) {
+            emit(kept[k]);
+        }
+    }
+
+private:
+    int Take(PlotPoint (&out)[kMostKept]) {
+        if (m_count == 0) {
+            return 0;
+        }
+        const bool lowFirst = m_low.index < m_high.index;
+        const PlotPoint& later = lowFirst ? m_high : m_low;
+        PlotPoint all[kMostKept] = {m_first, lowFirst ? m_low : m_high, later, m_away, m_last};
+        const bool returned = later.at.y == m_last.at.y && m_away.index > later.index;
+        int n = 0;
+        for (int k = 0; k < kMostKept; ++k) {
+            if ((k != 3 || returned) && (n == 0 || all[k].index != out[n - 1].index)) {
+                out[n++] = all[k];
+            }
+        }
+        m_count = 0;
+        return n;
+    }
+
+    int m_count = 0;
+    PlotPoint m_first{}, m_low{}, m_high{}, m_last{};
+    PlotPoint m_away{}; // the latest point off the last one's pixel
+    const SRGraphStyle* m_style = nullptr;
+};
+
+// A value tag with a text, which differs from point to point.
+bool DrawsTagText(const SRGraphStyle& style) {
+    const int nibble = style.GetTagNibble();
+    return nibble == 2 || nibble == 5 || nibble == 6;
+}
 } // namespace
 
 SRGraphDisplay::PointPlot SRGraphDisplay::GetPointPlot(bool depth) {
@@ -65,6 +147,7 @@ void SRGraphDisplay::DrawLines() {
     const PointPlot plot = GetPointPlot(axis == 11 || axis == 13 || axis == 20 || axis == 21);
     const bool logarithmic = m_style.HasOption(SRGO_LOG_VALUE_AXIS);
     const bool tagged = m_style.GetGraphStyle() == 31;
+    const bool reduce = m_bReducePoints && !tagged;
     const int fullWidth = m_rectDisplay.right - m_rectDisplay.left;
     for (int group = m_nResolvedFirstGroup; group <= LastStoredGroup(); ++group) {
         SetCurrentGroupIndex(group);
@@ -75,30 +158,57 @@ void SRGraphDisplay::DrawLines() {
         }
         bool start = true;
         POINT previous{0, 0};
-        for (int j = 0; j < count; j += walk) {
-            const int index = m_nResolvedFirstItem + j;
-            SRGraphData* item = m_pChart->FindItem(index, group);
-            if (item->IsNull()) {
-                if (m_style.HasOption(SRGO_NULL_BREAKS_LINE)) {
-                    start = true;
-                }
-                continue;
-            }
-            const POINT p{plot.X(j), plot.Y(item->GetValue(logarithmic))};
-            m_pChart->AddFeedbackPoint(p.x, p.y, group, index);
-            SRGraphStyle* style = &item->GetStyle();
+        const SRGraphStyle* previousStyle = nullptr;
+        auto draw = [&](const PlotPoint& point) {
+            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, group, point.index);
+            SRGraphStyle* style = &point.item->GetStyle();
             if (tagged) {
                 if (!start) {
-                    DrawDataLine(previous.x, previous.y, p.x, p.y, style, m_nCurrentGroupIndex, LineOverride(*style), item);
+                    DrawDataLine(previous.x, previous.y, point.at.x, point.at.y, style, m_nCurrentGroupIndex,
+                                 LineOverride(*style), point.item);
                 }
-                DrawValueTag(p.x, p.y, item);
+                DrawValueTag(point.at.x, point.at.y, point.item);
             } else if (style->GetShapeKind() != 0) {
-                const POINT& from = start ? p : previous;
-                DrawDataObject(from.x, from.y, p.x, p.y, style, 1, item);
+                const POINT& from = start ? point.at : previous;
+                DrawDataObject(from.x, from.y, point.at.x, point.at.y, style, 1, point.item);
             }
-            previous = p;
+            previous = point.at;
+            previousStyle = style;
             start = false;
-        }
+        };
+        PixelColumn column;
+        auto flush = [&] { column.Flush(draw); };
+        const bool breaks = m_style.HasOption(SRGO_NULL_BREAKS_LINE);
+        WalkScopeItems(group, count, walk, [&](int j, SRGraphData* item) {
+            if (item->IsNull()) {
+                if (breaks) {
+                    flush();
+                    start = true;
+                }
+                return;
+            }
+            const PlotPoint point{POINT{plot.X(j), plot.Y(item->GetValue(logarithmic))},
+                                  m_nResolvedFirstItem + j, item};
+            const SRGraphStyle& style = item->GetStyle();
+            if (reduce && style.GetShapeKind() == 4 && !DrawsTagText(style)) {
+                // A plain line: the column's points join its stroke.
+                if (!column.Takes(point, &style)) {
+                    flush();
+                }
+                column.Add(point, &style);
+                return;
+            }
+            flush();
+            // A point with a mark where the last one drew the same mark adds nothing: its segment has no
+            // length. A tag's text or a line end's turn may differ, so those are drawn again.
+            if (reduce && !start && point.at.x == previous.x && point.at.y == previous.y && previousStyle &&
+                !DrawsTagText(style) && style.m_strShapeName.Find(u'|') < 0 &&
+                previousStyle->DrawsAlike(style)) {
+                return;
+            }
+            draw(point);
+        });
+        flush();
     }
 }
 
@@ -114,31 +224,50 @@ void SRGraphDisplay::DrawSteps() {
         const int count = VisitedItems(group);
         bool first = true;
         POINT previous{0, 0};
-        for (int j = 0; j < count; ++j) {
-            const int index = m_nResolvedFirstItem + j;
-            SRGraphData* item = m_pChart->FindItem(index, group);
-            if (item->IsNull()) {
-                continue;
-            }
-            const POINT p{plot.X(j), plot.Y(item->GetValue(logarithmic))};
-            m_pChart->AddFeedbackPoint(p.x, p.y, group, index);
-            SRGraphStyle* style = &item->GetStyle();
+        auto draw = [&](const PlotPoint& point) {
+            const POINT& p = point.at;
+            m_pChart->AddFeedbackPoint(p.x, p.y, group, point.index);
+            SRGraphStyle* style = &point.item->GetStyle();
             const int kind = style->GetShapeKind();
             if (kind == 2) {
-                DrawDataSymbol(p.x, p.y, style, item);
+                DrawDataSymbol(p.x, p.y, style, point.item);
             } else if (kind != 0) {
                 if (kind != 4 && symbols) {
-                    DrawDataSymbol(p.x, p.y, style, item);
+                    DrawDataSymbol(p.x, p.y, style, point.item);
                 }
                 if (!first) {
                     DrawDataLine(previous.x, previous.y, p.x, previous.y, style, m_nCurrentGroupIndex,
-                                 LineOverride(*style), item);
-                    DrawDataLine(p.x, previous.y, p.x, p.y, style, m_nCurrentGroupIndex, LineOverride(*style), item);
+                                 LineOverride(*style), point.item);
+                    DrawDataLine(p.x, previous.y, p.x, p.y, style, m_nCurrentGroupIndex, LineOverride(*style),
+                                 point.item);
                 }
             }
             previous = p;
             first = false;
-        }
+        };
+        PixelColumn column;
+        auto flush = [&] { column.Flush(draw); };
+        WalkScopeItems(group, count, 1, [&](int j, SRGraphData* item) {
+            if (item->IsNull()) {
+                return;
+            }
+            const PlotPoint point{POINT{plot.X(j), plot.Y(item->GetValue(logarithmic))},
+                                  m_nResolvedFirstItem + j, item};
+            const SRGraphStyle& style = item->GetStyle();
+            const int kind = style.GetShapeKind();
+            // Steps without symbols: within a column they are the vertical stroke of its lowest and highest.
+            const bool plain = kind == 4 || (!symbols && kind != 0 && kind != 2);
+            if (m_bReducePoints && plain && !DrawsTagText(style)) {
+                if (!column.Takes(point, &style)) {
+                    flush();
+                }
+                column.Add(point, &style);
+                return;
+            }
+            flush();
+            draw(point);
+        });
+        flush();
     }
 }
 
@@ -175,16 +304,31 @@ void SRGraphDisplay::DrawAreas() {
         SetCurrentGroupIndex(group);
         points.clear();
         const int count = VisitedItems(group);
-        for (int j = 0; j < count; ++j) {
-            const int index = m_nResolvedFirstItem + j;
-            SRGraphData* item = m_pChart->FindItem(index, group);
+        PixelColumn column;
+        auto add = [&](const PlotPoint& point) {
+            points.push_back(point.at);
+            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, group, point.index);
+        };
+        auto flush = [&] { column.Flush(add); };
+        WalkScopeItems(group, count, 1, [&](int j, SRGraphData* item) {
             // A null item has no point: the area runs straight from its neighbours.
             if (item->IsNull()) {
-                continue;
+                return;
             }
-            points.push_back(POINT{plot.X(j), plot.Y(item->GetValue(logarithmic))});
-            m_pChart->AddFeedbackPoint(points.back().x, points.back().y, group, index);
-        }
+            const PlotPoint point{POINT{plot.X(j), plot.Y(item->GetValue(logarithmic))},
+                                  m_nResolvedFirstItem + j, item};
+            if (!m_bReducePoints) {
+                add(point);
+                return;
+            }
+            // The edge's points of one column: their vertical strokes lie on a pixel boundary and cover no
+            // pixel of the fill the column's first, lowest, highest and last do not.
+            if (!column.Takes(point, nullptr)) {
+                flush();
+            }
+            column.Add(point, nullptr);
+        });
+        flush();
         if (points.empty()) {
             continue;
         }

@@ -117,10 +117,25 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
         scale->SetFormat(u" %g ");
         const double depth = 1.25 * GetDepth();
         scale->SetDepths(scale->GetDepth(), scale->GetDepthY(), depth);
-        scale->SetDrawFlag(1);
+        // Laid out now (the rings follow its ticks), drawn over the data.
+        scale->SetDrawFlag(0);
         scale->BuildLabels();
         scale->DrawComponent(m_pDC, m_pWindow);
+        m_bRadialLabelsWaiting = true;
     }
+}
+
+void SRGraphDisplay::DrawOverData() {
+    if (!m_bRadialLabelsWaiting) {
+        return;
+    }
+    m_bRadialLabelsWaiting = false;
+    if (!m_pYScale || !m_pDC) {
+        return;
+    }
+    m_pYScale->SetTextBackground(GetPlotGround());
+    m_pYScale->SetDrawFlag(1);
+    m_pYScale->DrawComponent(m_pDC, m_pWindow);
 }
 
 void SRGraphDisplay::DrawPolarAxis() {

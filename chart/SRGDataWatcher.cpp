@@ -59,9 +59,10 @@ int SRGDataWatcher::ResolveScope() {
             }
         }
     }
-    m_nResolvedFirstGroup = firstGroup == -1 ? 0 : firstGroup;
+    // Nothing lies before group or item 0: a first index below it (from a file) starts there.
+    m_nResolvedFirstGroup = std::max(0, firstGroup);
     m_nResolvedLastGroup = lastGroup == -1 ? m_pChart->GetGroupCount() - 1 : lastGroup;
-    m_nResolvedFirstItem = firstItem == -1 ? 0 : firstItem;
+    m_nResolvedFirstItem = std::max(0, firstItem);
     m_nResolvedLastItem = lastItem == -1 ? m_pChart->GetMaxItemCount() - 1 : lastItem;
     m_nGroupCount = SRGCountBetween(m_nResolvedFirstGroup, m_nResolvedLastGroup);
     m_nItemCount = SRGCountBetween(m_nResolvedFirstItem, m_nResolvedLastItem);

@@ -13,6 +13,8 @@
 #include "platform/base/WideRuntime.h"
 #include "platform/framework/CDC.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(SRGDisplayBase, SRGraphTitle)
 
 HBITMAP SRGLoadBitmapResource(LPCTSTR name);
@@ -20,6 +22,14 @@ HBITMAP SRGLoadBitmapResource(LPCTSTR name);
 namespace {
 bool IsDateScale(const SRGraphLabelBlock* scale) {
     return scale && scale->GetComponentType() == IDS_SRG_TYPE_DATE_SCALE;
+}
+
+constexpr int kScopeBeyondStore = 1 << 16;
+
+// A display rectangle as a program or a file gives it, held within the placements' reach: the routines'
+// sums and differences of its edges then stay inside the int range.
+CRect HeldRect(int left, int top, int right, int bottom) {
+    return CRect(SRGPixel(left), SRGPixel(top), SRGPixel(right), SRGPixel(bottom));
 }
 } // namespace
 
@@ -62,7 +72,7 @@ int SRGDisplayBase::ResetValueAxisRange() {
 }
 
 void SRGDisplayBase::SetDisplayRect(int left, int top, int right, int bottom, BOOL explicitRect) {
-    m_rectDisplay = CRect(left, top, right, bottom);
+    m_rectDisplay = HeldRect(left, top, right, bottom);
     m_style.SetOption(SRGO_EXPLICIT_RECT, explicitRect != 0);
 }
 
@@ -126,6 +136,12 @@ void SRGDisplayBase::Draw() {
         } pop{m_pChart};
         const bool axes = !partial || mode == 0x4000;
         const bool data = !partial || mode == 0x6000;
+        // The marks of the points on the plot's edges are drawn whole while the data are.
+        struct WholeMarks {
+            SRGDisplayBase& display;
+            ~WholeMarks() { display.SetWholeMarkArea(CRect()); }
+        } wholeMarks{*this};
+        SetWholeMarkArea(m_rectDisplay);
         if (m_style.HasOption(SRGO_DATA_FIRST)) {
             if (data) {
                 DrawData();
@@ -140,6 +156,9 @@ void SRGDisplayBase::Draw() {
             if (data) {
                 DrawData();
             }
+        }
+        if (axes || data) {
+            DrawOverData();
         }
     }
     SetDrawnValueRange(m_valueAxisRange);
@@ -158,12 +177,20 @@ void SRGDisplayBase::ResolveScope() {
     }
     const int groups = m_pChart ? m_pChart->GetGroupCount() : 0;
     const int items = m_pChart ? m_pChart->GetMaxItemCount() : 0;
-    m_nResolvedFirstGroup = m_nFirstGroup == -1 ? 0 : m_nFirstGroup;
-    m_nResolvedLastGroup = m_nLastGroup == -1 ? groups - 1 : m_nLastGroup;
-    m_nResolvedFirstItem = m_nFirstItem == -1 ? 0 : m_nFirstItem;
-    m_nResolvedLastItem = m_nLastItem == -1 ? items - 1 : m_nLastItem;
-    m_nGroupCount = m_nResolvedLastGroup - m_nResolvedFirstGroup + 1;
-    m_nItemCount = m_nResolvedLastItem - m_nResolvedFirstItem + 1;
+    // Nothing lies before group or item 0: a first index below it (from a file) starts there. A scope reaches
+    // at most kScopeBeyondStore groups or items past what the store holds: the routines space their points
+    // by the scope, and a file's scope of millions of missing items would have them walk each one.
+    auto held = [](int first, int last, int stored) {
+        return static_cast<int>(std::min<long long>(
+            last, first + static_cast<long long>(std::max(stored, kScopeBeyondStore)) - 1));
+    };
+    m_nResolvedFirstGroup = std::max(0, m_nFirstGroup);
+    m_nResolvedLastGroup =
+        held(m_nResolvedFirstGroup, m_nLastGroup == -1 ? groups - 1 : m_nLastGroup, groups);
+    m_nResolvedFirstItem = std::max(0, m_nFirstItem);
+    m_nResolvedLastItem = held(m_nResolvedFirstItem, m_nLastItem == -1 ? items - 1 : m_nLastItem, items);
+    m_nGroupCount = SRGCountBetween(m_nResolvedFirstGroup, m_nResolvedLastGroup);
+    m_nItemCount = SRGCountBetween(m_nResolvedFirstItem, m_nResolvedLastItem);
     m_valueRange.Reset();
     m_xRange.Reset();
     PrepareDataRanges();
@@ -581,5 +608,5 @@ void SRGDisplayBase::Serialize(CArchive& ar) {
     LONG left = 0, top = 0, right = 0, bottom = 0;
     ar >> m_dFixedMax >> m_dFixedMin >> m_dFixedXMax >> m_dFixedXMin;
     ar >> left >> top >> right >> bottom;
-    m_rectDisplay = CRect(left, top, right, bottom);
+    m_rectDisplay = HeldRect(left, top, right, bottom);
 }

@@ -80,6 +80,8 @@ public:
     virtual void DrawOtherAxes() {}
     virtual void DrawOtherScales() {}
     virtual void DrawOtherData() {}
+    // What the scale routines left to draw over the data and the axes (labels that lie inside the plot).
+    virtual void DrawOverData() {}
 
     // The chart routines, by the table of the chart type word.
     virtual void PrepareDataRanges() = 0;

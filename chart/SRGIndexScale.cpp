@@ -9,6 +9,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/framework/CDC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -85,7 +86,8 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
     const double sy = count > 1 ? vy / (count - 1) * step : vy;
     const POINT offset = GetLabelOffset();
     for (int k = 0; k < labels; ++k) {
-        const int index = std::min(first + k * step, first + count - 1);
+        const int index = static_cast<int>(
+            std::min(first + static_cast<long long>(k) * step, first + static_cast<long long>(count) - 1));
         SRGraphLabel* label = LabelAt(k);
         label->SetText(EntryText(index, groups, itemGroup));
         label->SetAnchor(start.x + offset.x + k * sx, start.y + offset.y + k * sy);
@@ -97,10 +99,11 @@ void SRGIndexScale::BuildLabels() {
     if (!m_pDC || !m_pChart) {
         return;
     }
-    const int firstGroup = m_nFirstGroup == -1 ? 0 : m_nFirstGroup;
-    const int firstItem = m_nFirstItem == -1 ? 0 : m_nFirstItem;
+    // Nothing lies before group or item 0: a first index below it (from a file) starts there.
+    const int firstGroup = std::max(0, m_nFirstGroup);
+    const int firstItem = std::max(0, m_nFirstItem);
     const int lastItem = m_nLastItem == -1 ? m_pChart->GetMaxItemCount() - 1 : m_nLastItem;
-    BuildEntries(firstItem, lastItem - firstItem + 1, 0.0, false, firstGroup);
+    BuildEntries(firstItem, SRGCountBetween(firstItem, lastItem), 0.0, false, firstGroup);
 }
 
 void SRGIndexScale::Serialize(CArchive& ar) {
@@ -122,7 +125,7 @@ void SRGGroupScale::BuildLabels() {
     if (!m_pDC || !m_pChart) {
         return;
     }
-    const int firstGroup = m_nFirstGroup == -1 ? 0 : m_nFirstGroup;
+    const int firstGroup = std::max(0, m_nFirstGroup);
     const int lastGroup = m_nLastGroup == -1 ? m_pChart->GetGroupCount() - 1 : m_nLastGroup;
-    BuildEntries(firstGroup, lastGroup - firstGroup + 1, std::max(1.0, LineLength()), true, 0);
+    BuildEntries(firstGroup, SRGCountBetween(firstGroup, lastGroup), std::max(1.0, LineLength()), true, 0);
 }

@@ -24,7 +24,9 @@ void SRGTickMarks::DrawComponent(CDC* dc, CWnd* window) {
 }
 
 POINT SRGTickMarks::GetTickEnd(int x, int y, int length, double angle) {
-    return POINT{x + SRGRound(length * std::cos(angle)), y + SRGRound(-length * std::sin(angle))};
+    // Positions and lengths from a file may be anything: the end is held within the placements' reach.
+    return POINT{SRGPixel(x + SRGHeldMeasure(SRGRound(length * std::cos(angle)))),
+                 SRGPixel(y + SRGHeldMeasure(SRGRound(-length * std::sin(angle))))};
 }
 
 void SRGTickMarks::DrawTick(int x, int y, int length, double angle, int width, COLORREF colour) {
@@ -47,18 +49,24 @@ void SRGTickMarks::Draw() {
     int major = m_nMajorLength;
     int minor = SRGRound(major * m_dMinorRatio);
     if (IsPrinting()) {
-        const bool vertical = std::abs(last->y - first->y) > std::abs(last->x - first->x);
+        const bool vertical = std::llabs(static_cast<long long>(last->y) - first->y) >
+                              std::llabs(static_cast<long long>(last->x) - first->x);
         const double factor = vertical ? PrinterScaleX(m_pDC) : PrinterScaleY(m_pDC);
         major = SRGRound(m_nMajorLength * factor);
         minor = SRGRound(m_nMajorLength * factor * m_dMinorRatio);
     }
+    // No more minor ticks between two points than pixels between them, nor than the context shows across.
+    RECT box{};
+    ::GetClipBox(m_pDC->m_hDC, &box);
+    const long long shown = static_cast<long long>(box.right) - box.left + box.bottom - box.top;
     const POINT* previous = nullptr;
     for (POSITION pos = m_pPositions->GetHeadPosition(); pos;) {
         const auto* p = static_cast<const POINT*>(m_pPositions->GetNext(pos));
         DrawTick(p->x, p->y, major, t, m_nMajorWidth, m_crMajor);
         if (previous) {
-            // No more minor ticks than pixels between the two points.
-            const int n = std::min(m_nMinorCount, std::max(std::abs(previous->x - p->x), std::abs(previous->y - p->y)));
+            const long long dx = std::llabs(static_cast<long long>(previous->x) - p->x);
+            const long long dy = std::llabs(static_cast<long long>(previous->y) - p->y);
+            const int n = static_cast<int>(std::min<long long>({m_nMinorCount, std::max(dx, dy), shown}));
             for (int i = 1; i <= n; ++i) {
                 const int x = SRGRound(p->x + i * static_cast<double>(previous->x - p->x) / (n + 1));
                 const int y = SRGRound(p->y + i * static_cast<double>(previous->y - p->y) / (n + 1));
@@ -76,10 +84,8 @@ void SRGTickMarks::OffsetBeyondTicks(POINT& a, POINT& b) {
     }
     const int offset = std::max(m_nMajorLength, SRGRound(m_nMajorLength * m_dMinorRatio));
     const POINT move = GetTickEnd(0, 0, offset, angle);
-    a.x += move.x;
-    a.y += move.y;
-    b.x += move.x;
-    b.y += move.y;
+    a = POINT{SRGPixel(static_cast<double>(a.x) + move.x), SRGPixel(static_cast<double>(a.y) + move.y)};
+    b = POINT{SRGPixel(static_cast<double>(b.x) + move.x), SRGPixel(static_cast<double>(b.y) + move.y)};
 }
 
 void SRGTickMarks::Serialize(CArchive& ar) {
@@ -99,6 +105,6 @@ void SRGTickMarks::Serialize(CArchive& ar) {
     m_crMinor = minor;
     m_crMajor = major;
     m_nSide = side;
-    m_nMajorLength = length;
+    m_nMajorLength = SRGPixel(length);
     m_nMinorCount = count;
 }

@@ -302,8 +302,17 @@ SRGraphDataList* SRGraph::GetNextGroup(POSITION& position) {
 }
 
 SRGraphData* SRGraph::FindItem(int item, int group) {
+    // A missing group or item answers the dummy without the exception a routine walking past the store would
+    // otherwise raise and catch for every position.
+    if (group < 0 || group >= m_groups.GetCount()) {
+        return &m_dummy;
+    }
     try {
-        return GetGroup(group, FALSE)->GetItem(item, FALSE);
+        SRGraphDataList* list = GetGroup(group, FALSE);
+        if (!list->IsDynamic() && (item < 0 || item >= list->GetCount())) {
+            return &m_dummy;
+        }
+        return list->GetItem(item, FALSE);
     } catch (SRGraphException* e) {
         const int code = e->m_nCode;
         if (code == SRGE_GROUP_RANGE || code == SRGE_INDEX_RANGE) {

@@ -12,6 +12,8 @@
 #include "platform/base/CRect.h"
 #include "platform/framework/CGdiObject.h"
 
+#include <vector>
+
 class CDC;
 class CWnd;
 class SRGraphComponent;
@@ -25,6 +27,12 @@ class SRGTemplateWriter;
 #define SRG_TAG_BLOCK u"_OC_TAG_BLOCK_"
 // Names beginning so name stock shapes ("_OC_STOCK_SHAPE_CIRCLE").
 #define SRG_STOCK_SHAPE u"_OC_STOCK_SHAPE_"
+
+// A text a drawing put on the page: the box it covers (turned text: the box about it) and the text.
+struct SRGDrawnText {
+    CRect box;
+    CString text;
+};
 
 class SRGraph : public CObject {
     DECLARE_SERIAL(SRGraph)
@@ -165,6 +173,13 @@ public:
     void SetCurrentGroup(int group) { m_nCurrentGroup = group; }
     SRGraphData& GetDummyItem() { return m_dummy; }
 
+    // The texts of the last drawing (labels, scales, titles) where they were drawn, so that a reader can see
+    // that none covers another or runs off the page.
+    void RecordDrawnText(const RECT& box, const CString& text) {
+        m_drawnTexts.push_back(SRGDrawnText{box, text});
+    }
+    const std::vector<SRGDrawnText>& GetDrawnTexts() const { return m_drawnTexts; }
+
     // The program-wide flag that a chart is drawing: while it is set no chart draws.
     static BOOL IsAnyChartDrawing();
 
@@ -219,4 +234,5 @@ protected:
     CRect m_rectFixed;
     int m_nAlignment = 0;
     BOOL m_bFixedRect = FALSE;
+    std::vector<SRGDrawnText> m_drawnTexts;
 };

@@ -190,15 +190,16 @@ double SRGraphComponent::GetDepthY() {
     }
     switch (m_rect.GetUnitMode()) {
     case SRG_MILLIMETRES:
-        return m_dDepthY * ContextPixelsPerInch(false) * kSRGInchesPerMillimetre;
+        return SRGHeldMeasure(m_dDepthY * ContextPixelsPerInch(false) * kSRGInchesPerMillimetre);
     case SRG_INCHES:
-        return m_dDepthY * ContextPixelsPerInch(false);
+        return SRGHeldMeasure(m_dDepthY * ContextPixelsPerInch(false));
     case SRG_PERCENT: {
         SIZE size{};
-        return m_pChart ? m_dDepthY * m_pChart->GetDrawingSize(size).cy * 0.01 : m_dDepthY;
+        return SRGHeldMeasure(m_pChart ? m_dDepthY * m_pChart->GetDrawingSize(size).cy * 0.01 : m_dDepthY);
     }
     default:
-        return IsPrinting() ? m_dDepthY * std::min(PrinterScaleX(m_pDC), PrinterScaleY(m_pDC)) : m_dDepthY;
+        return SRGHeldMeasure(IsPrinting() ? m_dDepthY * std::min(PrinterScaleX(m_pDC), PrinterScaleY(m_pDC))
+                                           : m_dDepthY);
     }
 }
 
@@ -208,15 +209,16 @@ double SRGraphComponent::GetDepthX() {
     }
     switch (m_rect.GetUnitMode()) {
     case SRG_MILLIMETRES:
-        return m_dDepthX * ContextPixelsPerInch(true) * kSRGInchesPerMillimetre;
+        return SRGHeldMeasure(m_dDepthX * ContextPixelsPerInch(true) * kSRGInchesPerMillimetre);
     case SRG_INCHES:
-        return m_dDepthX * ContextPixelsPerInch(true);
+        return SRGHeldMeasure(m_dDepthX * ContextPixelsPerInch(true));
     case SRG_PERCENT: {
         SIZE size{};
-        return m_pChart ? m_dDepthX * m_pChart->GetDrawingSize(size).cx * 0.01 : m_dDepthX;
+        return SRGHeldMeasure(m_pChart ? m_dDepthX * m_pChart->GetDrawingSize(size).cx * 0.01 : m_dDepthX);
     }
     default:
-        return IsPrinting() ? m_dDepthX * std::min(PrinterScaleX(m_pDC), PrinterScaleY(m_pDC)) : m_dDepthX;
+        return SRGHeldMeasure(IsPrinting() ? m_dDepthX * std::min(PrinterScaleX(m_pDC), PrinterScaleY(m_pDC))
+                                           : m_dDepthX);
     }
 }
 
@@ -227,15 +229,16 @@ double SRGraphComponent::GetDepth() {
     const int resolution = (ContextPixelsPerInch(true) + ContextPixelsPerInch(false)) / 2;
     switch (m_rect.GetUnitMode()) {
     case SRG_MILLIMETRES:
-        return m_dDepth * resolution * kSRGInchesPerMillimetre;
+        return SRGHeldMeasure(m_dDepth * resolution * kSRGInchesPerMillimetre);
     case SRG_INCHES:
-        return m_dDepth * resolution;
+        return SRGHeldMeasure(m_dDepth * resolution);
     case SRG_PERCENT: {
         SIZE size{};
-        return m_pChart ? m_dDepth * m_pChart->GetDrawingSize(size).cx * 0.01 : m_dDepth;
+        return SRGHeldMeasure(m_pChart ? m_dDepth * m_pChart->GetDrawingSize(size).cx * 0.01 : m_dDepth);
     }
     default:
-        return IsPrinting() ? m_dDepth * std::min(PrinterScaleX(m_pDC), PrinterScaleY(m_pDC)) : m_dDepth;
+        return SRGHeldMeasure(IsPrinting() ? m_dDepth * std::min(PrinterScaleX(m_pDC), PrinterScaleY(m_pDC))
+                                           : m_dDepth);
     }
 }
 

@@ -156,6 +156,39 @@ protected:
     // Pushes the chart's clip state and removes clipping; PopClipState undoes it.
     void PushClipState();
     void PopClipState();
+    // A mark (symbol, marker, line end) about a point within this area is drawn whole, past the clip of the
+    // plot: the plot's edge cuts the lines that leave it, not the marks of the points that lie on it. Empty
+    // (the default) outside a display's data drawing.
+    void SetWholeMarkArea(const RECT& area) { m_rectWholeMarks = area; }
+    bool IsWholeMarkAt(int x, int y) const {
+        return !m_rectWholeMarks.IsRectEmpty() && x >= m_rectWholeMarks.left && x <= m_rectWholeMarks.right &&
+               y >= m_rectWholeMarks.top && y <= m_rectWholeMarks.bottom;
+    }
+    // What lies under the plot: the style's second colour when it fills the plot area, else the white page.
+    COLORREF GetPlotGround() {
+        return GetStyle().HasOption(SRGO_FILL_PLOT_AREA) ? GetStyle().m_crSecond : RGB(255, 255, 255);
+    }
+    // Lifts the plot's clip for one mark about a point within the whole-mark area.
+    class WholeMark {
+    public:
+        WholeMark(SRGraphComponent& component, int x, int y)
+            : m_component(component), m_lifted(component.m_pChart && component.IsWholeMarkAt(x, y)) {
+            if (m_lifted) {
+                m_component.PushClipState();
+            }
+        }
+        ~WholeMark() {
+            if (m_lifted) {
+                m_component.PopClipState();
+            }
+        }
+        WholeMark(const WholeMark&) = delete;
+        WholeMark& operator=(const WholeMark&) = delete;
+
+    private:
+        SRGraphComponent& m_component;
+        bool m_lifted;
+    };
     void DrawShadeFill(const SRGraphStyle& style, int kind, const RECT& area);
     void DrawAngledShade(const SRGraphStyle& style, const RECT& area);
     void DrawBitmapFill(CBitmap* bitmap, const SRGraphStyle& style, const RECT& area);
@@ -212,6 +245,7 @@ protected:
     int m_nScreenPixelsY = 0;
     CPen* m_pPalettePen = nullptr;
     SRGraphLabel* m_pTagLabel = nullptr;
+    CRect m_rectWholeMarks;
 };
 
 // Palette tables: colours by code & 15, pen styles by (code >> 3) & 7, hatch styles by (code >> 4) & 7.

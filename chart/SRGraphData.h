@@ -33,11 +33,12 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
-    CScale m_range;
+    // What a drawing reads of every item first: the value, whether it is null and the style's first words.
     double m_dValue = 0.0;
-    SRGraphAnnotationList m_annotations;
-    SRGraphStyle m_style;
     BOOL m_bNull = TRUE;
+    SRGraphStyle m_style;
+    CScale m_range;
+    SRGraphAnnotationList m_annotations;
 };
 
 // Stands where an item is missing: null, 0.0, and deaf to writes. One lives in every chart; the program-wide

@@ -36,7 +36,6 @@ void SRGraphDataList::DeleteItems() {
         delete GetNext(pos);
     }
     RemoveAll();
-    ForgetCursor();
 }
 
 SRGraphDynamicData* SRGraphDataList::GetBuffer() {
@@ -84,15 +83,37 @@ SRGraphData* SRGraphDataList::GetItem(int index, BOOL create) {
         while (GetCount() <= index) {
             AddTail(CreateItem());
         }
-        m_nCursor = index;
-        m_posCursor = GetTailPosition();
         return static_cast<SRGraphData*>(GetTail());
     }
-    return static_cast<SRGraphData*>(GetAt(SRGWalkTo(*this, index, m_nCursor, m_posCursor)));
+    return GetItemArray()[index];
+}
+
+SRGraphData* const* SRGraphDataList::GetItemArray() {
+    const size_t count = static_cast<size_t>(GetCount());
+    if (m_nItemsChanges == GetChangeCount() && m_items.size() == count) {
+        return m_items.data();
+    }
+    if (m_nItemsReshapes == GetReshapeCount() && m_items.size() <= count) {
+        // Only additions at the tail since: the new items, walking back from the tail.
+        const size_t kept = m_items.size();
+        m_items.resize(count);
+        POSITION pos = GetTailPosition();
+        for (size_t k = count; k > kept && pos;) {
+            m_items[--k] = static_cast<SRGraphData*>(GetPrev(pos));
+        }
+    } else {
+        m_items.clear();
+        m_items.reserve(count);
+        for (POSITION pos = GetHeadPosition(); pos;) {
+            m_items.push_back(static_cast<SRGraphData*>(GetNext(pos)));
+        }
+    }
+    m_nItemsChanges = GetChangeCount();
+    m_nItemsReshapes = GetReshapeCount();
+    return m_items.data();
 }
 
 POSITION SRGraphDataList::SetItem(SRGraphData* item, int index) {
-    ForgetCursor();
     if (index == -2) {
         return AddHead(item);
     }
@@ -104,7 +125,6 @@ POSITION SRGraphDataList::SetItem(SRGraphData* item, int index) {
     }
     if (index > 0) {
         GetItem(index - 1, TRUE);
-        ForgetCursor();
     }
     return AddTail(item);
 }
@@ -119,7 +139,6 @@ void SRGraphDataList::ShiftInValue(double value, BOOL atHead) {
     if (IsEmpty()) {
         return; // no item to move
     }
-    ForgetCursor();
     if (atHead) {
         auto* item = static_cast<SRGraphData*>(RemoveTail());
         item->SetValue(value);

@@ -5,6 +5,8 @@
 #include "chart/SRGraphAnnotation.h"
 #include "chart/SRGraphStyle.h"
 
+#include <vector>
+
 class SRGraphData;
 
 class SRGraphDataList : public CObList {
@@ -35,19 +37,21 @@ public:
     // Deletes every item.
     void DeleteItems();
     void Serialize(CArchive& ar) override;
+    // The items in their order, GetCount() of them, for reading by index at once (a chart of many items
+    // reads them all at every drawing, and a walk along the list waits on every step): kept while the list
+    // is unchanged, extended after additions at the tail, made again after any other change (an item
+    // replaced through the reference GetAt gives is not seen: replace items with SetItem or SetAt).
+    SRGraphData* const* GetItemArray();
 
 private:
     class SRGraphDynamicData* GetBuffer();
-    void ForgetCursor() {
-        m_nCursor = -1;
-        m_posCursor = nullptr;
-    }
 
     SRGraphStyle m_style;
     SRGraphAnnotationList m_annotations;
-    int m_nCursor = -1;
-    POSITION m_posCursor = nullptr;
     BOOL m_bDynamic = FALSE;
+    std::vector<SRGraphData*> m_items;
+    unsigned m_nItemsChanges = 0;
+    unsigned m_nItemsReshapes = 0;
 };
 
 // Walks an owned list from a cursor to an index (the cursor's neighbours one step, else from the cursor one

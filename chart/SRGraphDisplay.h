@@ -5,7 +5,10 @@
 #pragma once
 
 #include "chart/SRGDisplayBase.h"
+#include "chart/SRGraph.h"
+#include "chart/SRGraphDataList.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -90,6 +93,13 @@ public:
     void DrawColumns3D() override;
     void DrawRibbons3D() override;
 
+    // ---- Drawing at most what a pixel column shows
+    // On (the default), the line, step and area routines draw of the points that fall in one pixel column
+    // only those that show (the first, lowest, highest and last of a plain line's), and a mark that repeats
+    // the last one at the same pixel once: the picture is the same, its cost follows the plot's width.
+    void SetPointReduction(BOOL on) { m_bReducePoints = on; }
+    BOOL GetPointReduction() const { return m_bReducePoints; }
+
     // ---- Frames shared by families
     void DrawBarAxisFrame() override { DrawAxisFrame(); }
     // The frame, unless both data ranges are all zero.
@@ -165,6 +175,32 @@ protected:
     PointPlot GetPointPlot(bool depth);
     // The items of a group that the walk visits: its count from the scope's first item, at most the scope's.
     int VisitedItems(int group);
+    // Calls visit(j, item) for every `walk`-th of the group's first `count` items from the scope's first
+    // item, from the group's item array (not item by item through the chart's group lookup); a dynamic group,
+    // one buffer read at an index, item by item.
+    template <class Visit>
+    void WalkScopeItems(int group, int count, int walk, Visit&& visit) {
+        if (count <= 0 || !m_pChart) {
+            return;
+        }
+        SRGraphDataList* list = m_pChart->GetGroup(group, FALSE);
+        if (list->IsDynamic()) {
+            for (int j = 0; j < count; j += walk) {
+                visit(j, m_pChart->FindItem(m_nResolvedFirstItem + j, group));
+            }
+            return;
+        }
+        const long long stored = static_cast<long long>(list->GetCount()) - m_nResolvedFirstItem;
+        const int n = static_cast<int>(std::min<long long>(count, stored));
+        if (n <= 0 || m_nResolvedFirstItem < 0) {
+            return;
+        }
+        // The visit adds no items to the group, which could move the array.
+        SRGraphData* const* items = list->GetItemArray() + m_nResolvedFirstItem;
+        for (int j = 0; j < n; j += walk) {
+            visit(j, items[j]);
+        }
+    }
     // The scope's groups, largest average first unless the option keeps their order.
     std::vector<int> GroupsByAverage();
     void DrawHighLowBands();
@@ -260,6 +296,9 @@ protected:
     // The web's spoke labels (texts made while the display is marked changed; with `trim` no more labels than
     // spokes) and its radial value scale.
     void DrawWebScales(int spokes, double step, bool trim, const std::function<CString(int)>& text);
+    // The radial scale's labels, laid out by DrawWebScales, drawn over the curves, fills, rings and spokes of
+    // the web they lie on, each on a box of the web's ground.
+    void DrawOverData() override;
     // The web: filled wedges, rings at the value ticks and the spokes.
     void DrawWebAxis(int spokes, double step);
     // The symbols and lines of a closed curve of n points, point n repeating point 0, by each item style's
@@ -272,4 +311,8 @@ protected:
     int LastStoredGroup() const;
     int StoredScopeItems(int group);
     int StoredItemSpan();
+
+    // The web's radial scale waits for DrawOverData.
+    bool m_bRadialLabelsWaiting = false;
+    BOOL m_bReducePoints = TRUE;
 };

@@ -366,6 +366,21 @@ POINT SRGraphLabel::GetTextOrigin() {
     return POINT{anchor.x + p.x, anchor.y + p.y};
 }
 
+CRect SRGraphLabel::GetTextBox() {
+    const CSize t = MeasureText();
+    const POINT origin = GetTextOrigin();
+    const double a = m_style.m_dRotation * kSRGRadiansPerDegree;
+    CRect box(origin.x, origin.y, origin.x, origin.y);
+    for (const POINT corner : {POINT{t.cx, 0}, POINT{t.cx, t.cy}, POINT{0, t.cy}}) {
+        const POINT p = Turn(corner.x, corner.y, a);
+        box.left = std::min<LONG>(box.left, origin.x + p.x);
+        box.right = std::max<LONG>(box.right, origin.x + p.x);
+        box.top = std::min<LONG>(box.top, origin.y + p.y);
+        box.bottom = std::max<LONG>(box.bottom, origin.y + p.y);
+    }
+    return box;
+}
+
 CSize SRGraphLabel::GetOutlineSize() const {
     if (m_outline.empty()) {
         return CSize(0, 0);
@@ -434,9 +449,20 @@ void SRGraphLabel::DrawComponent(CDC* dc, CWnd* window) {
         CFont* font = GetFont();
         HGDIOBJ oldFont = font && font->m_hObject ? ::SelectObject(dc->m_hDC, font->m_hObject) : nullptr;
         const COLORREF oldColour = dc->SetTextColor(GetColor());
-        const int oldMode = dc->SetBkMode(TRANSPARENT);
+        const COLORREF background = m_crTextBackground == CLR_INVALID && inBlock
+                                        ? m_pOwnerBlock->GetTextBackground()
+                                        : m_crTextBackground;
+        const int oldMode = dc->SetBkMode(background == CLR_INVALID ? TRANSPARENT : OPAQUE);
+        const COLORREF oldBackground = dc->GetBkColor();
+        if (background != CLR_INVALID) {
+            dc->SetBkColor(background);
+        }
         const POINT origin = GetTextOrigin();
         dc->TextOutW(origin.x, origin.y, GetCurrentText());
+        if (SRGraph* chart = GetGraph()) {
+            chart->RecordDrawnText(GetTextBox(), GetCurrentText());
+        }
+        dc->SetBkColor(oldBackground);
         dc->SetBkMode(oldMode);
         dc->SetTextColor(oldColour);
         if (oldFont) {

@@ -4,6 +4,7 @@
 // and context it then borrows unless it has its own style.
 #pragma once
 
+#include "chart/ChartMath.h"
 #include "chart/SRGraphAnnotation.h"
 #include "chart/SRGraphTitle.h"
 
@@ -36,9 +37,10 @@ public:
     void CreateTitleFont() override;
     int GetAutoFontSize() override { return GetFontSize(); }
     COLORREF GetColor() const override;
-    double GetDepthY() override { return m_dDepthY; }
-    double GetDepthX() override { return m_dDepthX; }
-    double GetDepth() override { return m_dDepth; }
+    // Unconverted (in a unit mode other than pixels the first holds the font size), held within reach.
+    double GetDepthY() override { return SRGHeldMeasure(m_dDepthY); }
+    double GetDepthX() override { return SRGHeldMeasure(m_dDepthX); }
+    double GetDepth() override { return SRGHeldMeasure(m_dDepth); }
     SRGraphStyle& GetStyle() override;
     CDC* GetDC() const override;
     CWnd* GetWindow() const override;
@@ -71,6 +73,8 @@ public:
     virtual void ComputeOutline(POINT* out, int count);
     // The text's top-left corner, turned with the label.
     virtual POINT GetTextOrigin();
+    // The box about the text as it is drawn (turned with the label).
+    CRect GetTextBox();
     virtual POINT GetAnchorPoint();
     // 0 to 3: quarter turns, setting the rotation-mode flag; others clear it.
     virtual void SetRotationMode(int mode);
@@ -82,6 +86,10 @@ public:
     virtual void DrawCustomLabelBorder() {}
     virtual void DrawCustomLabelShadow() {}
 
+    // The text on a box of this colour (CLR_INVALID, the default: on what lies under it); a block's labels
+    // take the block's unless they have their own.
+    void SetTextBackground(COLORREF colour) { m_crTextBackground = colour; }
+    COLORREF GetTextBackground() const { return m_crTextBackground; }
     // Push direction (cos, sin of the angle); the move mode flag only for 0, 90, 180 and 270 degrees.
     void SetAngle(double degrees);
     void SetMoveFactors(double fx, double fy) {
@@ -140,4 +148,5 @@ protected:
     POINT m_anchorPixels{0, 0};
     SRGraphAnnotationList m_texts;
     CString m_strUnused;
+    COLORREF m_crTextBackground = CLR_INVALID;
 };

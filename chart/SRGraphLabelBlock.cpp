@@ -10,7 +10,9 @@
 #include "platform/base/CArchive.h"
 #include "platform/framework/CDC.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 IMPLEMENT_SERIAL(SRGraphLabelBlock, SRGraphLabel, VERSIONABLE_SCHEMA | 1)
 
@@ -202,13 +204,36 @@ void SRGraphLabelBlock::SavePositions(int dx, int dy) {
 
 // ---- Drawing
 
-bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn) {
-    HRGN outline = label->CreateOutlineRegion();
+// The region a label must keep clear of what was drawn: its outline, and for text along a side or across it
+// a gap at both ends of the line, as wide as a quarter of the text's height, so that neighbours never run
+// together into one word ("100" and "110" read as "100110").
+HRGN SRGraphLabelBlock::SpacedRegion(SRGraphLabel* label) const {
+    const std::vector<POINT>& outline = label->GetOutline();
+    const double turn = std::fmod(std::fabs(label->GetAngleDegrees()), 180.0);
+    if (outline.empty() || (turn != 0.0 && turn != 90.0)) {
+        return label->CreateOutlineRegion();
+    }
+    CRect box = GetPointsBounds(outline.data(), static_cast<int>(outline.size()));
+    box.NormalizeRect();
+    if (turn == 0.0) {
+        box.InflateRect((box.Height() + 3) / 4, 0);
+    } else {
+        box.InflateRect(0, (box.Width() + 3) / 4);
+    }
+    return ::CreateRectRgnIndirect(&box);
+}
+
+bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn) {
+    HRGN outline = SpacedRegion(label);
     HRGN overlap = ::CreateRectRgn(0, 0, 0, 0);
     bool placed = true;
     int steps = 0;
+    // A label pushed further than twice its size from its place would name something else: it is hidden.
+    const CSize size = label->GetOutlineSize();
+    const long reach = 2L * std::max(size.cx, size.cy);
+    long pushedX = 0, pushedY = 0;
     while (::CombineRgn(overlap, outline, drawn, RGN_AND) > NULLREGION) {
-        if (!IsPushMode()) {
+        if (!IsPushMode() || std::max(std::labs(pushedX), std::labs(pushedY)) > reach) {
             placed = false;
             break;
         }
@@ -227,9 +252,13 @@ bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn) {
         ::OffsetRgn(outline, dx, dy);
         label->OffsetOutline(dx, dy);
         label->MoveAnchorBy(dx, dy);
+        pushedX += dx;
+        pushedY += dy;
     }
-    if (placed) {
-        ::CombineRgn(drawn, drawn, outline, RGN_OR);
+    if (placed && addToDrawn) {
+        HRGN drawnOutline = label->CreateOutlineRegion();
+        ::CombineRgn(drawn, drawn, drawnOutline, RGN_OR);
+        ::DeleteObject(drawnOutline);
     }
     ::DeleteObject(overlap);
     ::DeleteObject(outline);
@@ -247,6 +276,16 @@ void SRGraphLabelBlock::Draw() {
         }
     }
     HRGN drawn = ::CreateRectRgn(0, 0, 0, 0);
+    const bool avoidTexts =
+        m_bAvoidDrawnTexts && m_pChart && m_nDrawnMark && !m_pChart->GetDrawnTexts().empty();
+    if (avoidTexts) {
+        // The texts other components drew before this block: its labels keep clear of them too.
+        for (const SRGDrawnText& text : m_pChart->GetDrawnTexts()) {
+            HRGN box = ::CreateRectRgnIndirect(&text.box);
+            ::CombineRgn(drawn, drawn, box, RGN_OR);
+            ::DeleteObject(box);
+        }
+    }
     PushClipState();
     struct Cleanup {
         SRGraphLabelBlock& block;
@@ -265,7 +304,7 @@ void SRGraphLabelBlock::Draw() {
         }
         const POINT before = label->GetAnchorPoint();
         label->ComputeOutline(nullptr, 0);
-        if (m_bAvoidOverlap && !Place(label, drawn)) {
+        if ((m_bAvoidOverlap || avoidTexts) && !Place(label, drawn, m_bAvoidOverlap)) {
             continue;
         }
         const std::vector<POINT>& outline = label->GetOutline();

@@ -64,13 +64,18 @@ public:
     virtual CPtrList* GetPositionList() const { return m_pPositions; }
     virtual void SetAvoidOverlap(BOOL avoid) { m_bAvoidOverlap = avoid; }
     virtual BOOL GetAvoidOverlap() const { return m_bAvoidOverlap; }
+    // Also keep clear of the texts the chart drew before this block in this drawing
+    // (another scale's labels): a label that would cover one is hidden or pushed as among the block's own.
+    void SetAvoidDrawnTexts(BOOL avoid) { m_bAvoidDrawnTexts = avoid; }
 
     // Push mode (label nibble 0xA) or hide mode (anything else).
     BOOL IsPushMode() { return m_style.GetTagNibble() == 0xA; }
 
 protected:
-    // Resolves overlaps of one label with what was drawn before; false when the label is hidden.
-    bool Place(SRGraphLabel* label, HRGN drawn);
+    // Resolves overlaps of one label with what was drawn before; false when the label is hidden. A placed
+    // label joins the drawn region when asked.
+    bool Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn);
+    HRGN SpacedRegion(SRGraphLabel* label) const;
     void DeleteOwnedPositions();
 
     int m_nReservedOne = 1;
@@ -83,4 +88,5 @@ protected:
     POSITION m_posCursor = nullptr;
     int m_nCursor = -1;
     int m_nSerialisedFirst = 0;
+    BOOL m_bAvoidDrawnTexts = FALSE;
 };

@@ -27,6 +27,19 @@ void SRGraphStyle::Assign(const SRGraphStyle& other) {
     m_dRotation = other.m_dRotation;
 }
 
+bool SRGraphStyle::DrawsAlike(const SRGraphStyle& other) const {
+    return m_dwStyle == other.m_dwStyle && m_crColour == other.m_crColour && m_dwThird == other.m_dwThird &&
+           m_dFirstLimit == other.m_dFirstLimit && m_dSecondLimit == other.m_dSecondLimit &&
+           m_dThirdLimit == other.m_dThirdLimit && m_dwChartType == other.m_dwChartType &&
+           m_dwOptions == other.m_dwOptions && m_dwSecondary == other.m_dwSecondary &&
+           m_crLine == other.m_crLine && m_nLineWidth == other.m_nLineWidth &&
+           m_crSecond == other.m_crSecond && m_crThird == other.m_crThird &&
+           m_dShadeAngle == other.m_dShadeAngle && m_dPieAngle == other.m_dPieAngle &&
+           m_dReserved == other.m_dReserved && m_dRotation == other.m_dRotation &&
+           m_strShapeName == other.m_strShapeName && m_strPatternName == other.m_strPatternName &&
+           m_strPictureName == other.m_strPictureName;
+}
+
 void SRGraphStyle::SetPictureName(const CString& name) {
     if (name != m_strPictureName) {
         SetThird(SRGT_PICTURE_LOADED, FALSE);

@@ -63,6 +63,14 @@ public:
 
     // Every member but the changed flag.
     void Assign(const SRGraphStyle& other);
+    // Every member but the changed flag is equal: the two draw the same.
+    bool DrawsAlike(const SRGraphStyle& other) const;
+    // The two draw a plain line (no symbol, marker, tag or line end) alike: the same kinds, tag setting,
+    // line width and line colour.
+    bool DrawsLineAlike(const SRGraphStyle& other) const {
+        return m_dwChartType == other.m_dwChartType && m_dwStyle == other.m_dwStyle &&
+               m_nLineWidth == other.m_nLineWidth && m_crLine == other.m_crLine;
+    }
     // A different name forgets the loaded picture.
     void SetPictureName(const CString& name);
     // Option bit 0x8000000; marks the style changed when the bit changes.

@@ -63,7 +63,8 @@ void SRGraphTitle::MakeLogFont(LOGFONTW& font, int size, int escapement, CDC* dc
         return;
     }
     const int pixelsPerInch = dc && dc->m_hAttribDC ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
-    font.lfHeight = size < 0 ? size : SRGTrunc(static_cast<double>(size) * pixelsPerInch * (-1.0 / 72.0));
+    // A size from a file is held within the placements' reach, as is any measure made from it.
+    font.lfHeight = SRGPixel(size < 0 ? size : static_cast<double>(size) * pixelsPerInch * (-1.0 / 72.0));
     font.lfEscapement = escapement;
     font.lfOrientation = escapement;
     font.lfWeight = (m_nFontStyle & SRGF_BOLD) ? FW_BOLD : FW_NORMAL;
@@ -160,6 +161,13 @@ void SRGraphTitle::Draw() {
     const int middle = r.top + (r.bottom - r.top) / 2;
     CRect box(r.left, middle - extent.cy / 2 - 1, r.right, middle + extent.cy / 2 + 1);
     m_pDC->DrawTextW(m_strText, &box, format | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (m_pChart && !m_strText.IsEmpty()) {
+        const int width = std::min<int>(extent.cx, box.Width());
+        const int left = format == DT_RIGHT    ? box.right - width
+                         : format == DT_CENTER ? box.left + (box.Width() - width) / 2
+                                               : box.left;
+        m_pChart->RecordDrawnText(CRect(left, box.top, left + width, box.top + extent.cy), m_strText);
+    }
     m_pDC->SetBkMode(oldMode);
     if (oldFont) {
         m_pDC->SelectObject(oldFont);

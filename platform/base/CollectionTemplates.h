@@ -596,6 +596,8 @@ public:
     void SetAt(POSITION position, ARG_TYPE newElement) {
         if (position) {
             ToNode(position)->data() = newElement;
+            ++m_nChanges;
+            ++m_nReshapes;
         }
     }
     void RemoveAt(POSITION position);
@@ -607,6 +609,12 @@ public:
     POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const;
     POSITION FindIndex(INT_PTR index) const;
 
+    // Counts of the list's changes (elements linked, unlinked or replaced by SetAt; not what is written
+    // through the references GetAt and GetNext give): one that keeps an index of the elements knows by them
+    // that it is stale, and by the second, which leaves out additions at the tail, that only such came.
+    unsigned GetChangeCount() const { return m_nChanges; }
+    unsigned GetReshapeCount() const { return m_nReshapes; }
+
     void Serialize(CArchive& ar) override;
 
 protected:
@@ -615,6 +623,9 @@ protected:
     INT_PTR m_nCount = 0;
 
 private:
+    unsigned m_nChanges = 0;
+    unsigned m_nReshapes = 0;
+
     static TYPE& Missing() { return collection_detail::OutOfRangeSlot<TYPE>(); }
     static POSITION ToPosition(CNode* node) { return reinterpret_cast<POSITION>(node); }
     static CNode* ToNode(POSITION position) { return reinterpret_cast<CNode*>(position); }
@@ -644,12 +655,18 @@ private:
         (prev ? prev->pNext : m_pNodeHead) = node;
         (next ? next->pPrev : m_pNodeTail) = node;
         ++m_nCount;
+        ++m_nChanges;
+        if (next) {
+            ++m_nReshapes;
+        }
         return ToPosition(node);
     }
     void Unlink(CNode* node) {
         (node->pPrev ? node->pPrev->pNext : m_pNodeHead) = node->pNext;
         (node->pNext ? node->pNext->pPrev : m_pNodeTail) = node->pPrev;
         --m_nCount;
+        ++m_nChanges;
+        ++m_nReshapes;
         DestructElements<TYPE>(node->slot.get(), 1);
         delete node;
     }
@@ -709,6 +726,8 @@ void CList<TYPE, ARG_TYPE>::RemoveAll() {
     }
     m_pNodeHead = m_pNodeTail = nullptr;
     m_nCount = 0;
+    ++m_nChanges;
+    ++m_nReshapes;
 }
 
 template <class TYPE, class ARG_TYPE>

@@ -642,7 +642,8 @@ std::unique_ptr<RealFont> Build(const LOGFONTW& lf, int deviceHeight, int device
     }
     int ppem;
     if (deviceHeight < 0) {
-        ppem = -deviceHeight;
+        // Any height beyond the largest size is the largest (and the lowest int has no negation).
+        ppem = deviceHeight < -4096 ? 4096 : -deviceHeight;
     } else {
         int cell = deviceHeight == 0 ? 16 : deviceHeight;
         ppem = static_cast<int>(std::lround(cell * upem / (winA + winD)));
@@ -725,7 +726,7 @@ RealFont* RealizeFont(Dc& dc) {
     if (lf.lfHeight != 0 && h == 0) {
         h = lf.lfHeight < 0 ? -1 : 1;
     }
-    int w = static_cast<int>(std::lround(std::abs(lf.lfWidth) * sx));
+    int w = static_cast<int>(std::lround(std::fabs(static_cast<double>(lf.lfWidth)) * sx));
     FontKey key{h,
                 w,
                 lf.lfWeight >= FW_SEMIBOLD ? FW_BOLD : (lf.lfWeight ? lf.lfWeight : FW_NORMAL),

@@ -324,8 +324,54 @@ std::vector<Span> RasterizeStroke(const std::vector<PathFigure>& figures, const 
     });
 }
 
+namespace {
+// A single figure that is a rectangle with whole-number corners, in either turning: the rectangle.
+bool RectangleFigure(const std::vector<PathFigure>& figures, RECT* out) {
+    if (figures.size() != 1) {
+        return false;
+    }
+    std::vector<std::pair<double, double>> p = figures[0].pts;
+    if (p.size() == 5 && p[4] == p[0]) {
+        p.pop_back();
+    }
+    if (p.size() != 4) {
+        return false;
+    }
+    for (auto [x, y] : p) {
+        if (x != std::floor(x) || y != std::floor(y) || std::fabs(x) > 1e9 || std::fabs(y) > 1e9) {
+            return false;
+        }
+    }
+    const bool across = p[0].second == p[1].second && p[1].first == p[2].first &&
+                        p[2].second == p[3].second && p[3].first == p[0].first;
+    const bool down = p[0].first == p[1].first && p[1].second == p[2].second && p[2].first == p[3].first &&
+                      p[3].second == p[0].second;
+    if (!across && !down) {
+        return false;
+    }
+    *out = RECT{static_cast<LONG>(std::min(p[0].first, p[2].first)),
+                static_cast<LONG>(std::min(p[0].second, p[2].second)),
+                static_cast<LONG>(std::max(p[0].first, p[2].first)),
+                static_cast<LONG>(std::max(p[0].second, p[2].second))};
+    return true;
+}
+} // namespace
+
 Region PolygonRegion(const std::vector<PathFigure>& figures, bool winding) {
     RECT all{-(1 << 22), -(1 << 22), 1 << 22, 1 << 22};
+    // A rectangle (a clip to a rectangle made as a path) covers the pixels whose centres it holds: from its
+    // left and top to before its right and bottom. Made at once, as rasterizing it would need a mask of its
+    // whole size, which a rectangle much larger than any surface cannot have.
+    RECT rectangle{};
+    if (RectangleFigure(figures, &rectangle)) {
+        const RECT inside{std::max(rectangle.left, all.left), std::max(rectangle.top, all.top),
+                          std::min(rectangle.right, all.right), std::min(rectangle.bottom, all.bottom)};
+        Region region;
+        if (inside.left < inside.right && inside.top < inside.bottom) {
+            region.Set(inside);
+        }
+        return region;
+    }
     return RegionFromSpans(RasterizeFill(figures, winding, all));
 }
 

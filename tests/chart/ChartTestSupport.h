@@ -66,6 +66,19 @@ public:
         std::fclose(f);
     }
     int Count(COLORREF colour) { return Count(RECT{0, 0, m_width, m_height}, colour); }
+    // Every pixel, row by row, as the bitmap holds them.
+    std::vector<DWORD> Pixels() {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = m_width;
+        info.bmiHeader.biHeight = -m_height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        std::vector<DWORD> pixels(static_cast<size_t>(m_width) * m_height);
+        ::GetDIBits(m_dc.m_hDC, m_bitmap, 0, m_height, pixels.data(), &info, DIB_RGB_COLORS);
+        return pixels;
+    }
     // Pixels that are not the colour.
     int CountOther(const RECT& area, COLORREF colour) {
         return (area.right - area.left) * (area.bottom - area.top) - Count(area, colour);

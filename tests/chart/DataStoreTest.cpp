@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using charttest::CodeOf;
 
 TEST(ChartDataStore, ItemsAreMadeOnWriteAndMissingOnesAnswerTheDummy) {
@@ -64,4 +66,41 @@ TEST(ChartDataStore, ShiftingInKeepsTheGroupLengthAndClearAllEmpties) {
     EXPECT_EQ(chart.GetItemValue(2, 0), 3.0);
     chart.ClearAll();
     EXPECT_EQ(chart.GetGroupCount(), 0);
+}
+
+// Items read by index follow every change of the group's list, whichever way it was made: additions at the
+// tail, items put first or replaced, shifts, and the list's own removals.
+TEST(ChartDataStore, ItemsByIndexFollowEveryChangeOfTheList) {
+    SRGraph chart;
+    SRGraphDataList* group = chart.GetGroup(0, TRUE);
+    auto values = [&] {
+        std::vector<double> out;
+        for (int i = 0; i < group->GetItemCount(); ++i) {
+            out.push_back(group->GetItem(i, FALSE)->GetValue());
+        }
+        return out;
+    };
+    for (int i = 0; i < 3; ++i) {
+        chart.SetItemValue(i, 0, i + 1.0, FALSE);
+    }
+    EXPECT_EQ(values(), (std::vector<double>{1, 2, 3}));
+    chart.SetItemValue(4, 0, 5.0, FALSE); // pads item 3
+    EXPECT_EQ(values(), (std::vector<double>{1, 2, 3, 0, 5}));
+    auto* first = new SRGraphData;
+    first->SetValue(9.0);
+    group->SetItem(first, -2);
+    EXPECT_EQ(values(), (std::vector<double>{9, 1, 2, 3, 0, 5}));
+    auto* replacement = new SRGraphData;
+    replacement->SetValue(8.0);
+    group->SetItem(replacement, 2);
+    EXPECT_EQ(values(), (std::vector<double>{9, 1, 8, 3, 0, 5}));
+    group->ShiftInValue(7.0, FALSE);
+    EXPECT_EQ(values(), (std::vector<double>{1, 8, 3, 0, 5, 7}));
+    delete static_cast<SRGraphData*>(group->RemoveHead());
+    delete static_cast<SRGraphData*>(group->RemoveTail());
+    EXPECT_EQ(values(), (std::vector<double>{8, 3, 0, 5}));
+    group->DeleteItems();
+    EXPECT_EQ(values(), std::vector<double>{});
+    chart.SetItemValue(1, 0, 4.0, FALSE);
+    EXPECT_EQ(values(), (std::vector<double>{0, 4}));
 }

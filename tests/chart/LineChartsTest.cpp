@@ -23,6 +23,25 @@ TEST(LineCharts, PointsRunFromTheLeftToTheRightEdge) {
     EXPECT_EQ(single.Point(0, 0).x, 10);
 }
 
+TEST(LineCharts, MarksOnThePlotsEdgesAreWholeAndLinesLeavingItAreCut) {
+    // The first point lies on the bottom-left corner; the last lies far above the fixed range.
+    ChartFixture<> f(1, 0, {{0, 10, 15}});
+    f.Plot(20, 20, 220, 120).Range(0, 10);
+    f.ItemStyle(0, 0).SetShapeKind(1);
+    f.Draw();
+    // The corner point's symbol reaches past the plot's left and bottom edges.
+    int outside = 0;
+    for (int y = 110; y < 130; ++y) {
+        outside += f.Inked(16, y);
+    }
+    for (int x = 10; x < 30; ++x) {
+        outside += f.Inked(x, 124);
+    }
+    EXPECT_GT(outside, 0);
+    // The line from the point on the top edge to the point above the range stops at the plot's top.
+    EXPECT_EQ(f.canvas.CountOther(RECT{130, 0, 240, 18}, charttest::kWhite), 0);
+}
+
 TEST(LineCharts, ANullItemBreaksTheLineOnlyWithTheOption) {
     // Items 2, null, 2: the straight line through the middle item's place is drawn unless the option breaks it.
     for (bool breaks : {false, true}) {
@@ -51,6 +70,60 @@ TEST(LineCharts, ThinningDrawsAboutOnePointPerPixel) {
         ASSERT_EQ(points.size(), thin ? 200u : 1000u);
         if (thin) {
             EXPECT_EQ(points[1].item, 5);
+        }
+    }
+}
+
+// Drawing at most five points a pixel column gives the picture drawing every point gives, for lines with and
+// without symbols, steps and areas, over data that wander, swing, alternate between extremes and break.
+TEST(LineCharts, APixelColumnsFourPointsDrawTheWholeColumnsPicture) {
+    const int n = 1200;
+    std::vector<std::vector<double>> shapes(4, std::vector<double>(n));
+    unsigned seed = 12345;
+    double walk = 50.0;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        walk += static_cast<double>((seed >> 16) % 21) - 10.0;
+        shapes[0][i] = walk;
+        shapes[1][i] = 50.0 + 40.0 * std::sin(i * 0.04);
+        shapes[2][i] = i % 2 ? 0.0 : 100.0 - i * 0.04;
+        shapes[3][i] = i % 280 < 16 ? kNull : (i / 90) % 2 * 60.0 + (i % 17);
+    }
+    struct Case {
+        int graph;
+        int shapeKind;    // of every item's style; 0 leaves the default
+        size_t allShapes; // the data shapes drawn: the first this many (symbols are slow to draw one by one)
+    };
+    for (const Case& c : {Case{1, 4, 4}, Case{1, 1, 2}, Case{36, 0, 4}, Case{6, 0, 4}}) {
+        for (size_t shape = 0; shape < c.allShapes; ++shape) {
+            std::vector<DWORD> pictures[2];
+            size_t points[2] = {};
+            for (int reduce = 0; reduce < 2; ++reduce) {
+                ChartFixture<> f(c.graph, 0, {shapes[shape], shapes[(shape + 1) % shapes.size()]}, 240, 140);
+                f.Plot(10, 10, 230, 130).Range(-300, 300);
+                f.display->SetPointReduction(reduce);
+                if (c.shapeKind != 0) {
+                    for (int g = 0; g < 2; ++g) {
+                        for (int i = 0; i < n; ++i) {
+                            f.ItemStyle(i, g).SetShapeKind(c.shapeKind);
+                        }
+                    }
+                }
+                f.Draw();
+                pictures[reduce] = f.canvas.Pixels();
+                points[reduce] = f.Records(SRGraphFeedback::point).size();
+            }
+            size_t differ = 0;
+            for (size_t k = 0; k < pictures[0].size(); ++k) {
+                differ += pictures[0][k] != pictures[1][k];
+            }
+            EXPECT_EQ(differ, 0u) << "graph " << c.graph << ", shape kind " << c.shapeKind << ", data "
+                                  << shape;
+            if (c.shapeKind != 1) {
+                // Two groups over 221 columns, five points a column at most.
+                EXPECT_LE(points[1], 2u * 5u * 221u) << "graph " << c.graph << ", data " << shape;
+            }
+            EXPECT_GT(points[0], points[1]) << "graph " << c.graph << ", data " << shape;
         }
     }
 }

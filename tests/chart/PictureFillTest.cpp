@@ -32,8 +32,19 @@ HBITMAP SolidBitmap(COLORREF colour) {
 }
 
 // An image class of the shape the toolkit's raster images have.
+// Reads any ".jpg" name as a picture of the side its name begins with after the last slash (64 without one).
 struct FakeImage {
-    bool LoadImageFile(LPCTSTR path) { return std::u16string(path).ends_with(u".jpg"); }
+    bool LoadImageFile(LPCTSTR path) {
+        const std::u16string name(path);
+        const size_t slash = name.rfind(u'/');
+        m_side = slash != std::u16string::npos && name[slash + 1] >= u'0' && name[slash + 1] <= u'9'
+                     ? std::stoi(Utf16ToUtf8(name.substr(slash + 1)))
+                     : 64;
+        return name.ends_with(u".jpg");
+    }
+    int GetWidth() const { return m_side; }
+    int GetHeight() const { return m_side; }
+    int m_side = 64;
     CBitmap* CreateBitmap(CDC*) {
         auto* bitmap = new CBitmap;
         bitmap->Attach(SolidBitmap(kBlue));
@@ -66,12 +77,18 @@ TEST(PictureFill, FilesGoThroughTheDecodersAndFallBackToTheStandIn) {
     EXPECT_EQ(canvas.Count(RECT{1, 1, 39, 39}, kBlue), 38 * 38);
     EXPECT_EQ(canvas.At(50, 50), RGB(255, 255, 255));
 
-    // No decoder reads it: the stand-in picture (grey with a red cross) is stretched over the area.
+    // No decoder reads it, or it is larger than a fill takes (2048 x 2048): the stand-in picture (grey with a
+    // red cross) is stretched over the area.
+    for (const char16_t* unread : {u"/nowhere/sky.png", u"/nowhere/2049-sky.jpg"}) {
+        canvas.Clear(RGB(255, 255, 255));
+        DrawPicture(canvas, unread);
+        EXPECT_EQ(canvas.Count(RECT{0, 0, 40, 40}, kBlue), 0);
+        EXPECT_GT(canvas.Count(RECT{0, 0, 40, 40}, RGB(192, 192, 192)), 400);
+        EXPECT_GT(canvas.Count(RECT{0, 0, 40, 40}, RGB(255, 0, 0)), 20);
+    }
     canvas.Clear(RGB(255, 255, 255));
-    DrawPicture(canvas, u"/nowhere/sky.png");
-    EXPECT_EQ(canvas.Count(RECT{0, 0, 40, 40}, kBlue), 0);
-    EXPECT_GT(canvas.Count(RECT{0, 0, 40, 40}, RGB(192, 192, 192)), 400);
-    EXPECT_GT(canvas.Count(RECT{0, 0, 40, 40}, RGB(255, 0, 0)), 20);
+    DrawPicture(canvas, u"/nowhere/2048-sky.jpg");
+    EXPECT_EQ(canvas.Count(RECT{1, 1, 39, 39}, kBlue), 38 * 38);
 }
 
 // Without a decoder installed, the toolkit's images read what the bitmap file loader cannot: a JPEG file.

@@ -11,6 +11,8 @@
 namespace chartgallery {
 namespace {
 
+constexpr int kMargin = 8;
+
 const double kValues[3][5] = {{3, 5, 2, 6, 4}, {4, 2, 5, 3, 6}, {2, 4, 3, 5, 1}};
 
 void Fill(SRGraph& chart, const std::vector<std::vector<double>>& groups) {
@@ -31,6 +33,14 @@ std::vector<std::vector<double>> Standard() {
 
 void FillData(SRGraph& chart, int graph) {
     switch (graph) {
+    case 4:
+    case 13:
+        // One series, each slice named with its share.
+        Fill(chart, {{3, 5, 2, 6, 4}});
+        for (int i = 0; i < 5; ++i) {
+            chart.GetItem(i, 0)->GetStyle().SetTagNibble(8);
+        }
+        return;
     case 7:
     case 24:
         // Every item's own range: a value above and one below before the value itself.
@@ -52,21 +62,37 @@ void FillData(SRGraph& chart, int graph) {
         Fill(chart, {{8, 9, 7, 10, 9}, {3, 4, 2, 5, 4}, {4, 8, 6, 5, 8}, {7, 5, 3, 9, 6}});
         return;
     case 30:
-        Fill(chart, {{1, 3, 2, 4, 1}, {5, 6, 4, 8, 3}, {2, 1, 3, 2, 5}, {7, 4, 6, 9, 8}});
+        // Two rows of bars from a start (even group) to an end (odd group), apart from each other in a row.
+        Fill(chart, {{1, 4, 7}, {3, 6, 9.5}, {0.5, 3.5, 6.5}, {2.5, 5.5, 8}});
         return;
     case 19:
     case 20:
     case 21:
-    case 32:
-    case 33:
-    case 34:
         // Pairs of items (x, y) in each group, and the groups in pairs.
         Fill(chart, {{1, 3, 2, 5, 4, 8}, {2, 6, 3, 4, 6, 7}, {2, 1, 5, 2, 7, 3}, {1, 2, 4, 3, 5, 6}});
         return;
+    case 32:
+    case 33:
+    case 34:
+        // The same layouts over decades, as logarithmic axes are chosen for.
+        Fill(chart, {{1, 3, 10, 30, 100, 300},
+                     {2, 5, 20, 8, 60, 90},
+                     {2, 6, 15, 50, 200, 700},
+                     {1, 3, 4, 10, 30, 80}});
+        return;
+    case 35:
+    case 36:
+        // Levels between the grid lines, so that the steps do not lie on them.
+        Fill(chart, {{3.2, 5.4, 2.3, 6.1, 4.2}, {4.3, 2.2, 5.3, 3.4, 5.7}, {1.8, 3.7, 2.8, 4.6, 1.4}});
+        return;
     case 43:
     case 44:
-    case 45:
+        // Points (x, y), each with a direction in degrees clockwise from up and a length.
         Fill(chart, {{1, 2, 3, 4, 5}, {3, 5, 2, 6, 4}, {0, 45, 90, 135, 200}, {1, 2, 1.5, 1, 2}});
+        return;
+    case 45:
+        // Points (x, y), each with an offset (dx, dy) of the axes' size.
+        Fill(chart, {{1, 2, 3, 4, 5}, {3, 5, 2, 6, 4}, {0.8, -0.6, 1, 0.5, -0.9}, {1, -1.2, 0.8, 1.5, -0.7}});
         return;
     case 41:
         // Bubbles at (x, y) of radius (41) or area (42) the third group's size in the axes' units: sizes a
@@ -85,13 +111,93 @@ void FillData(SRGraph& chart, int graph) {
             }
         }
         return;
+    case 31:
+        // Every point tagged with its value above it; the chart gathers the tags in one block that keeps them
+        // apart.
+        Fill(chart, Standard());
+        for (int g = 0; g < 3; ++g) {
+            for (int i = 0; i < 5; ++i) {
+                chart.GetItem(i, g)->GetStyle().SetTagNibble(2);
+                chart.GetItem(i, g)->GetStyle().SetTagPosition(2);
+            }
+        }
+        chart.GetStyle().SetTagMode(3);
+        return;
     default:
         Fill(chart, Standard());
         return;
     }
 }
 
+// What a user sets on the display for the style: the chart's extent for marks that have one, logarithmic
+// axes for the logarithmic styles, no vertical grid lines where the steps would rise on them.
+void SetUpDisplay(SRGraphStyle& style, int graph) {
+    style.SetGraphStyle(graph);
+    style.SetAxisStyle(1);
+    // Bubbles and vectors widen the axes by their extent, so that those at the edges are drawn whole.
+    style.SetThird(SRGT_EXTENT, graph == 41 || graph == 42 || graph == 43 || graph == 44);
+    if (graph >= 32 && graph <= 34) {
+        style.SetOption(SRGO_LOG_VALUE_AXIS, TRUE);
+        style.SetThird(SRGT_LOG_X_AXIS, TRUE);
+    }
+    if (graph == 35 || graph == 36) {
+        style.SetOption(SRGO_NO_X_GRID, TRUE);
+    }
+}
+
 } // namespace
+
+const std::vector<GalleryStyle>& GalleryStyles() {
+    static const std::vector<GalleryStyle> styles = {
+        {1, "lines"},
+        {2, "bars"},
+        {3, "columns"},
+        {4, "pie"},
+        {5, "axes-only"},
+        {6, "areas"},
+        {7, "high-low-bars"},
+        {8, "axes-only-second-form"},
+        {9, "perspective-columns"},
+        {10, "perspective-ribbons"},
+        {11, "layered-columns"},
+        {12, "layered-bars"},
+        {13, "tilted-pie"},
+        {14, "stacked-areas"},
+        {15, "columns-with-depth"},
+        {16, "bars-with-depth"},
+        {17, "ribbon-tops"},
+        {18, "radar"},
+        {19, "xy-pairs-per-group"},
+        {20, "xy-pairs-across-groups"},
+        {21, "xy-group-pairs"},
+        {22, "bar-axes-only"},
+        {23, "filled-radar"},
+        {24, "high-low-bands"},
+        {25, "combination"},
+        {26, "polar"},
+        {27, "filled-polar"},
+        {28, "stock-boxes"},
+        {29, "stock-ticks"},
+        {30, "floating-bars"},
+        {31, "tagged-lines"},
+        {32, "xy-log-pairs-per-group"},
+        {33, "xy-log-pairs-across-groups"},
+        {34, "xy-log-group-pairs"},
+        {35, "steps"},
+        {36, "steps-without-symbols"},
+        {37, "stacked-columns"},
+        {38, "stacked-bars"},
+        {39, "group-stacked-columns"},
+        {40, "group-stacked-bars"},
+        {41, "bubbles"},
+        {42, "bubbles-by-area"},
+        {43, "vectors"},
+        {44, "centred-vectors"},
+        {45, "offset-vectors"},
+        {46, "candles"},
+    };
+    return styles;
+}
 
 void BuildGalleryChart(SRGraph& chart, int graph, const char* name) {
     chart.SetOffscreen(FALSE);
@@ -109,12 +215,16 @@ void BuildGalleryChart(SRGraph& chart, int graph, const char* name) {
     auto* title = new SRGraphTitle;
     title->SetRect(0, 0, kWidth, 40);
     chart.AddComponent(title);
+    if (graph >= 43 && graph <= 45) {
+        // Vectors as arrows.
+        for (int i = 0; i < chart.GetGroupItemCount(0, FALSE); ++i) {
+            chart.GetItem(i, 0)->GetStyle().m_strShapeName = u"|ARROWA";
+        }
+    }
     auto* display = new SRGraphDisplay;
-    display->SetRect(0, 40, kWidth, kHeight);
-    display->GetStyle().SetGraphStyle(graph);
-    display->GetStyle().SetAxisStyle(1);
-    // Bubbles widen the axes by their extent, so that those at the edges are drawn whole.
-    display->GetStyle().SetThird(SRGT_EXTENT, graph == 41 || graph == 42);
+    // A margin round the display, so that nothing it draws meets the picture's edge.
+    display->SetRect(kMargin, 40, kWidth - kMargin, kHeight - kMargin);
+    SetUpDisplay(display->GetStyle(), graph);
     chart.AddComponent(display);
 }
 

@@ -1,7 +1,10 @@
 // The chart gallery's charts: each graph style drawn from a small fixed data set (three groups of five items;
-// the styles that read their groups in pairs, triples or quadruples get as many as they need), with a title
-// and one display over the rest of the gallery's picture.
+// the styles that read their groups in pairs, triples or quadruples get as many as they need, and a style
+// gets the data and settings a user would choose for it), with a title and one display over the rest of the
+// gallery's picture.
 #pragma once
+
+#include <vector>
 
 class SRGraph;
 
@@ -9,6 +12,14 @@ namespace chartgallery {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 360;
+
+struct GalleryStyle {
+    int graph;
+    const char* name;
+};
+
+// Every graph style of the renderer's routine table, in order, with the name of its picture.
+const std::vector<GalleryStyle>& GalleryStyles();
 
 void BuildGalleryChart(SRGraph& chart, int graph, const char* name);
 

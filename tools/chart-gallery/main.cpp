@@ -20,59 +20,10 @@
 
 namespace {
 using chartgallery::BuildGalleryChart;
+using chartgallery::GalleryStyle;
+using chartgallery::GalleryStyles;
 using chartgallery::kHeight;
 using chartgallery::kWidth;
-
-struct Style {
-    int graph;
-    const char* name;
-};
-
-const Style kStyles[] = {
-    {1, "lines"},
-    {2, "bars"},
-    {3, "columns"},
-    {4, "pie"},
-    {6, "areas"},
-    {7, "high-low-bars"},
-    {9, "perspective-columns"},
-    {10, "perspective-ribbons"},
-    {11, "layered-columns"},
-    {12, "layered-bars"},
-    {13, "tilted-pie"},
-    {14, "stacked-areas"},
-    {15, "columns-with-depth"},
-    {16, "bars-with-depth"},
-    {17, "ribbon-tops"},
-    {18, "radar"},
-    {19, "xy-pairs-per-group"},
-    {20, "xy-pairs-across-groups"},
-    {21, "xy-group-pairs"},
-    {23, "filled-radar"},
-    {24, "high-low-bands"},
-    {25, "combination"},
-    {26, "polar"},
-    {27, "filled-polar"},
-    {28, "stock-boxes"},
-    {29, "stock-ticks"},
-    {30, "floating-bars"},
-    {31, "tagged-lines"},
-    {32, "xy-log-pairs-per-group"},
-    {33, "xy-log-pairs-across-groups"},
-    {34, "xy-log-group-pairs"},
-    {35, "steps"},
-    {36, "steps-without-symbols"},
-    {37, "stacked-columns"},
-    {38, "stacked-bars"},
-    {39, "group-stacked-columns"},
-    {40, "group-stacked-bars"},
-    {41, "bubbles"},
-    {42, "bubbles-by-area"},
-    {43, "vectors"},
-    {44, "centred-vectors"},
-    {45, "offset-vectors"},
-    {46, "candles"},
-};
 
 bool WritePng(HDC dc, HBITMAP bitmap, const std::string& path) {
     BITMAPINFO info{};
@@ -93,7 +44,7 @@ bool WritePng(HDC dc, HBITMAP bitmap, const std::string& path) {
     return written;
 }
 
-bool DrawStyle(const Style& style, const std::filesystem::path& folder) {
+bool DrawStyle(const GalleryStyle& style, const std::filesystem::path& folder) {
     SRGraph chart;
     BuildGalleryChart(chart, style.graph, style.name);
 
@@ -136,10 +87,10 @@ int main(int argc, char** argv) {
         return DisplayDefaultMessageBoxAnswer(type);
     });
     int failures = 0;
-    for (const Style& style : kStyles) {
+    for (const GalleryStyle& style : GalleryStyles()) {
         current = style.graph;
         failures += DrawStyle(style, folder) ? 0 : 1;
     }
-    std::printf("%d pictures in %s\n", static_cast<int>(std::size(kStyles)) - failures, argv[1]);
+    std::printf("%d pictures in %s\n", static_cast<int>(GalleryStyles().size()) - failures, argv[1]);
     return failures ? 1 : 0;
 }

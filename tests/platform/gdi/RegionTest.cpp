@@ -200,3 +200,31 @@ TEST(GdiPaths, FillStrokeAndClipPaths) {
     DeleteObject(r);
     EXPECT_TRUE(AbortPath(c.dc()));
 }
+
+// A rectangle given as a polygon or as a clip path covers its left and top up to before its right and bottom,
+// as a rectangle region does, in either turning and however large (a clip of a rectangle vastly larger than
+// the surface is made at once, not row by row).
+TEST(GdiPaths, RectanglePathsAreRectangleRegions) {
+    for (bool clockwise : {true, false}) {
+        POINT corners[] = {{2, 3}, {12, 3}, {12, 8}, {2, 8}, {2, 3}};
+        if (!clockwise) {
+            std::swap(corners[1], corners[3]);
+        }
+        HRGN polygon = CreatePolygonRgn(corners, 5, ALTERNATE);
+        EXPECT_EQ(Box(polygon), (RECT{2, 3, 12, 8})) << clockwise;
+        EXPECT_TRUE(PtInRegion(polygon, 11, 7));
+        EXPECT_FALSE(PtInRegion(polygon, 12, 7));
+        EXPECT_FALSE(PtInRegion(polygon, 11, 8));
+        DeleteObject(polygon);
+    }
+    Canvas c(20, 20);
+    BeginPath(c.dc());
+    const int far = 1 << 24;
+    POINT huge[] = {{-far, -far}, {far, -far}, {far, far}, {-far, far}, {-far, -far}};
+    Polyline(c.dc(), huge, 5);
+    EndPath(c.dc());
+    ASSERT_TRUE(SelectClipPath(c.dc(), RGN_COPY));
+    RECT box{};
+    GetClipBox(c.dc(), &box);
+    EXPECT_EQ(box, (RECT{0, 0, 20, 20}));
+}

@@ -1,0 +1,67 @@
+// The gallery's charts as a user reads them, in every graph style of the routine table.
+#include "ChartTestSupport.h"
+
+#include "tools/chart-gallery/GalleryChart.h"
+
+#include "platform/base/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using charttest::Canvas;
+using charttest::RecordedBoxes;
+
+std::string Describe(const SRGDrawnText& text) {
+    const CRect& b = text.box;
+    return "\"" + Utf16ToUtf8(static_cast<LPCTSTR>(text.text)) + "\" (" + std::to_string(b.left) + "," +
+           std::to_string(b.top) + ")-(" + std::to_string(b.right) + "," + std::to_string(b.bottom) + ")";
+}
+
+// Texts side by side need this much room between them, or "100" and "110" read as "100110"; texts above one
+// another may touch, as lines of a page do.
+constexpr int kGapBeside = 3;
+
+// Every text the chart drew (the title, scale labels, slice labels) lies within the picture, covers no other
+// and keeps its distance from the one beside it, and no chart error is reported.
+TEST(ChartGallery, EveryStylesTextsLieApartWithinThePicture) {
+    const CRect picture(0, 0, chartgallery::kWidth, chartgallery::kHeight);
+    for (const chartgallery::GalleryStyle& style : chartgallery::GalleryStyles()) {
+        SCOPED_TRACE(std::to_string(style.graph) + " " + style.name);
+        RecordedBoxes boxes;
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, style.graph, style.name);
+        Canvas canvas(chartgallery::kWidth, chartgallery::kHeight);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_TRUE(boxes.texts.empty()) << Utf16ToUtf8(boxes.texts.empty() ? u"" : boxes.texts.front());
+        const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
+        EXPECT_GE(texts.size(), 4u) << "the title and the labels";
+        for (size_t i = 0; i < texts.size(); ++i) {
+            CRect inside;
+            inside.IntersectRect(&texts[i].box, &picture);
+            EXPECT_EQ(inside, texts[i].box) << Describe(texts[i]) << " runs off the picture";
+            // Nothing in colour under or over a text: no line runs through it and no fill covers it.
+            int coloured = 0;
+            for (int y = inside.top; y < inside.bottom; ++y) {
+                for (int x = inside.left; x < inside.right; ++x) {
+                    const COLORREF c = canvas.At(x, y);
+                    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+                    coloured += std::max({r, g, b}) - std::min({r, g, b}) > 64;
+                }
+            }
+            EXPECT_EQ(coloured, 0) << Describe(texts[i]) << " has colour drawn under or over it";
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                CRect spaced = texts[i].box;
+                spaced.InflateRect(kGapBeside, 0);
+                CRect common;
+                EXPECT_FALSE(common.IntersectRect(&spaced, &texts[j].box))
+                    << Describe(texts[i]) << " and " << Describe(texts[j]) << " overlap or run together";
+            }
+        }
+    }
+}
+
+} // namespace
