@@ -194,15 +194,16 @@ function(doliva_test name dir)
     target_compile_definitions(${name} PRIVATE DOLIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                DOLIVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${DOLIVA_LAUNCHER})
-    # The slow binaries wait on real time more than they compute: started first, they overlap the rest, and
-    # each counts for one of CTest's slots where a binary that computes counts for two (`./dev test` gives
-    # CTest two slots a job), so that waiting binaries share a processor and computing ones do not.
+    # The slow binaries wait on real time more than they compute (a quarter of a processor at most, measured
+    # with DOLIVA_TEST_TIMES): started first, they overlap the rest, and each counts for one of CTest's slots
+    # where a binary that computes counts for four (`./dev test` gives CTest four slots a job), so that four
+    # waiting binaries share a processor, or run beside a computing one, and computing ones do not share.
     if(T_LABEL STREQUAL "slow")
         set(cost 100)
         set(slots 1)
     else()
         set(cost 10)
-        set(slots 2)
+        set(slots 4)
     endif()
     # The launcher takes a binary still running three minutes before CTest's time-out as hung: it prints the
     # stacks of its threads (and its children's) and kills it, where CTest would kill it without a word.
@@ -233,7 +234,7 @@ function(doliva_benchmark name)
     target_compile_definitions(${name} PRIVATE DOLIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${DOLIVA_LAUNCHER})
-    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300 PROCESSORS 2 ENVIRONMENT DOLIVA_TEST_LIMIT=200)
+    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300 PROCESSORS 4 ENVIRONMENT DOLIVA_TEST_LIMIT=200)
 endfunction()
 
 # A fuzz target: its LLVMFuzzerTestOneInput over the seed corpus fuzz/corpus/<name>, built in the fuzz tree
