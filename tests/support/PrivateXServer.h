@@ -90,6 +90,25 @@ inline XvfbProcess LaunchXvfb(const char* screen = "800x600x24") {
     return xvfb;
 }
 
+// Ends an Xvfb and waits for it. Xvfb can miss a SIGTERM that comes just before it waits for its clients (it
+// then sleeps until the next request, which a quiet display never sends): killed when it has not ended within
+// ten seconds.
+inline void StopXvfb(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(pid, SIGTERM);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         std::chrono::steady_clock::now() < end;) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            return;
+        }
+        poll(nullptr, 0, 20);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
 // The display number of a new 800x600x24 Xvfb, or -1 when it did not start.
 inline int StartXvfb() {
     return LaunchXvfb().display;
@@ -114,10 +133,7 @@ class PrivateXServer {
 public:
     explicit PrivateXServer(const char* screen = "800x600x24") : m_xvfb(LaunchXvfb(screen)) {}
     ~PrivateXServer() {
-        if (m_xvfb.pid > 0) {
-            kill(m_xvfb.pid, SIGTERM);
-            waitpid(m_xvfb.pid, nullptr, 0);
-        }
+        StopXvfb(m_xvfb.pid);
     }
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;

@@ -195,8 +195,7 @@ TEST(SdlFaultChild, LostServer) {
     PumpPending();
     ASSERT_TRUE(backend->RunOnDisplayThread([] {}));
 
-    kill(xvfb.pid, SIGTERM);
-    waitpid(xvfb.pid, nullptr, 0);
+    testsupport::StopXvfb(xvfb.pid);
     ASSERT_TRUE(PumpUntil([&] { return reports.load() > 0; }, 60s)) << "the loss was not reported within 60 s";
     EXPECT_EQ(reports.load(), 1);
 
