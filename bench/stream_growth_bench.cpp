@@ -172,10 +172,7 @@ void StreamRun(benchmark::State& state, bool windowed) {
         state.counters["load_average"] = testsupport::LoadAverage();
     }
     fs::remove_all(dir);
-    if (xvfb.pid > 0) {
-        kill(xvfb.pid, SIGTERM);
-        waitpid(xvfb.pid, nullptr, 0);
-    }
+    testsupport::StopXvfb(xvfb.pid);
 }
 
 void BM_StreamHeadless(benchmark::State& state) {

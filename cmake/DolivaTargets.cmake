@@ -194,19 +194,24 @@ function(doliva_test name dir)
     target_compile_definitions(${name} PRIVATE DOLIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                DOLIVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${DOLIVA_LAUNCHER})
-    # The slow binaries wait on real time more than they compute: started first, they overlap the rest, and
-    # each counts for one of CTest's slots where a binary that computes counts for two (`./dev test` gives
-    # CTest two slots a job), so that waiting binaries share a processor and computing ones do not.
+    # The slow binaries wait on real time more than they compute (a quarter of a processor at most, measured
+    # with DOLIVA_TEST_TIMES): started first, they overlap the rest, and each counts for one of CTest's slots
+    # where a binary that computes counts for four (`./dev test` gives CTest four slots a job), so that four
+    # waiting binaries share a processor, or run beside a computing one, and computing ones do not share.
     if(T_LABEL STREQUAL "slow")
         set(cost 100)
         set(slots 1)
     else()
         set(cost 10)
-        set(slots 2)
+        set(slots 4)
     endif()
+    # The launcher takes a binary still running three minutes before CTest's time-out as hung: it prints the
+    # stacks of its threads (and its children's) and kills it, where CTest would kill it without a word.
+    set(limit DOLIVA_TEST_LIMIT=1320)
     if(T_SHARDS EQUAL 1)
         add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
-        set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500 COST ${cost} PROCESSORS ${slots})
+        set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500 COST ${cost} PROCESSORS ${slots}
+                             ENVIRONMENT ${limit})
         return()
     endif()
     math(EXPR last "${T_SHARDS} - 1")
@@ -215,7 +220,7 @@ function(doliva_test name dir)
         set(test ${name}.${shown}of${T_SHARDS})
         add_test(NAME ${test} COMMAND ${name} --gtest_shuffle)
         set_tests_properties(${test} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500 COST ${cost} PROCESSORS ${slots}
-                             ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+                             ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index};${limit}")
     endforeach()
 endfunction()
 
@@ -225,9 +230,11 @@ function(doliva_benchmark name)
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    # The tests' support that benchmarks share finds its tools in the source tree.
+    target_compile_definitions(${name} PRIVATE DOLIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${DOLIVA_LAUNCHER})
-    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300 PROCESSORS 2)
+    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300 PROCESSORS 4 ENVIRONMENT DOLIVA_TEST_LIMIT=200)
 endfunction()
 
 # A fuzz target: its LLVMFuzzerTestOneInput over the seed corpus fuzz/corpus/<name>, built in the fuzz tree
@@ -250,13 +257,14 @@ function(doliva_fuzzer name)
     # -runs=0: the empty input and every seed once, nothing mutated.
     add_test(NAME ${name}
              COMMAND ${DOLIVA_LAUNCHER} $<TARGET_FILE:${name}> -runs=0 -timeout=25 -rss_limit_mb=4096 ${corpus})
-    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300 ENVIRONMENT DOLIVA_TEST_LIMIT=200)
     set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
     add_test(NAME ${name}.fuzzing
              COMMAND ${DOLIVA_LAUNCHER} $<TARGET_FILE:${name}>
                      -runs=${DOLIVA_FUZZ_RUNS} -max_total_time=${DOLIVA_FUZZ_SECONDS} -timeout=25 -rss_limit_mb=4096
                      -print_final_stats=1 ${work} ${corpus})
     math(EXPR timeout "${DOLIVA_FUZZ_SECONDS} + 300")
-    set_tests_properties(${name}.fuzzing PROPERTIES LABELS fuzzing TIMEOUT ${timeout})
+    math(EXPR limit "${timeout} - 100")
+    set_tests_properties(${name}.fuzzing PROPERTIES LABELS fuzzing TIMEOUT ${timeout} ENVIRONMENT DOLIVA_TEST_LIMIT=${limit})
     file(MAKE_DIRECTORY ${work})
 endfunction()

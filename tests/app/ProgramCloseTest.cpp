@@ -42,12 +42,12 @@ TEST_F(ShellTest, ACloseRequestedWhileADialogIsOpenCancelsItAndClosesAsTheCloseC
     g_dialogsShown = 0;
     g_fallbackFired = false;
     HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, CountDialogs, nullptr, ::GetCurrentThreadId());
-    const UINT_PTR fallback = ::SetTimer(nullptr, 0, 20000, Fallback);
+    const UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, Fallback);
 
     // The About box comes up; another thread asks for the close while it is up.
     m_frame->PostMessageW(WM_COMMAND, ID_APP_ABOUT);
     std::thread requester([] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!g_dialogsShown && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -51,7 +51,7 @@ inline void MouseDrag(std::initializer_list<POINT> points) {
 
 // Pumps messages until the condition holds (a loaded machine delivers the injected input late); FALSE when
 // it still does not after the timeout.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
     for (int waited = 0; !done(); waited += 20) {
         if (waited >= timeoutMs) {
             return false;

@@ -196,6 +196,8 @@ TEST_F(LinkThreads, FullListDropsFurtherMessages) {
     }
     wire->Send(lines, 7);
     ASSERT_TRUE(Eventually([&] { return wire->PendingChunks() == 0; }));
+    // The list full, then a moment for the lines after it to be dropped.
+    ASSERT_TRUE(Eventually([] { return g_receiveList.GetCount() == 10; }));
     Sleep(50);
     const std::vector<std::u16string> queued = DrainReceiveList();
     ASSERT_EQ(queued.size(), 10u);

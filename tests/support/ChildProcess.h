@@ -2,13 +2,17 @@
 // standard input /dev/null and its standard output and error in files, the interrupt and terminate signals
 // at their default effect; asked to end (then killed) when it goes out of scope. With ownProcessGroup it
 // leads a process group of its own, as a command started from a terminal does (Ctrl-C signals the group).
+// A child still running when a wait for its end runs out, or that must be killed, is taken as hung: where its
+// threads stand is printed on standard error first (tools/show-stacks), so that the hang can be read.
 #pragma once
 
 #include "WholeFile.h"
 
 #include <chrono>
 #include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -21,13 +25,25 @@ extern char** environ;
 
 namespace testsupport {
 
+// Prints on standard error why a process is taken as hung, then the stacks of its threads and of its own
+// children's threads.
+inline void ShowStacks(pid_t pid, const std::string& why) {
+    std::cerr << why << "; where its threads stand:\n" << std::flush;
+    const std::string command =
+        std::string("'") + DOLIVA_SOURCE_DIR + "/tools/show-stacks' " + std::to_string(pid) + " >&2";
+    if (std::system(command.c_str()) != 0) {
+        std::cerr << "(tools/show-stacks failed)\n";
+    }
+}
+
 class ChildProcess {
 public:
     // argv[0] is the program's path; each extraEnv entry "NAME=value" replaces the test's own NAME. The
     // output files are logStem plus ".stdout" and ".stderr".
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
                  const std::filesystem::path& logStem, bool ownProcessGroup = false)
-        : m_stdout(logStem.string() + ".stdout"), m_stderr(logStem.string() + ".stderr") {
+        : m_name(argv.empty() ? std::string() : argv[0]), m_stdout(logStem.string() + ".stdout"),
+          m_stderr(logStem.string() + ".stderr") {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             env.emplace_back(*e);
@@ -96,21 +112,25 @@ public:
         return !m_exited;
     }
     // The exit code (128 + the signal when a signal ended it), or -1 when it is still running after the
-    // time-out or never started.
+    // time-out (its stacks then printed: the caller waited for its end) or never started.
     int Wait(std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (Running() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int status = WaitQuietly(timeout);
+        if (status == -1 && timeout.count() > 0 && Running()) {
+            ShowStacks(m_pid, m_name + " (pid " + std::to_string(m_pid) + ") still runs after " +
+                                  std::to_string(timeout.count()) + " ms");
         }
-        return m_exited ? m_status : -1;
+        return status;
     }
-    // Asks it to end, and ends it when it does not within a few seconds.
+    // Asks it to end, and kills it when it has not within the time a loaded machine may take to close it
+    // (its stacks printed first).
     void Stop() {
         if (!Running()) {
             return;
         }
         kill(m_pid, SIGTERM);
-        if (Wait(std::chrono::seconds(5)) == -1) {
+        if (WaitQuietly(kStopLimit) == -1) {
+            ShowStacks(m_pid, m_name + " (pid " + std::to_string(m_pid) + ") did not end within " +
+                                  std::to_string(kStopLimit.count()) + " s of SIGTERM and is killed");
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
             m_exited = true;
@@ -120,6 +140,17 @@ public:
     std::string Stderr() const { return ReadWholeFile(m_stderr); }
 
 private:
+    static constexpr std::chrono::seconds kStopLimit{30};
+
+    int WaitQuietly(std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (Running() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return m_exited ? m_status : -1;
+    }
+
+    std::string m_name;
     pid_t m_pid = -1;
     bool m_exited = false;
     int m_status = -1;

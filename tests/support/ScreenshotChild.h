@@ -8,6 +8,7 @@
 #include "platform/display/MessageApi.h"
 #include "platform/sdl/DisplaySelect.h"
 #include "platform/sdl/SdlDisplayBackend.h"
+#include "support/ChildProcess.h"
 #include "support/Picture.h"
 #include "support/PrivateXServer.h"
 
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -111,8 +113,14 @@ inline Picture ShootSettledScreen(SdlDisplayBackend* backend, const std::filesys
 }
 
 // In the child: a private X server and the SDL backend on it; null when either did not start.
+// (The reason is on standard error.)
 inline SdlDisplayBackend* OpenPrivateSdlDisplay() {
-    if (UsePrivateXServer() < 0 || InitializeDisplay() != DisplayChoice::Sdl) {
+    const int display = UsePrivateXServer();
+    if (display < 0) {
+        return nullptr;
+    }
+    if (InitializeDisplay() != DisplayChoice::Sdl) {
+        std::cerr << "the SDL backend did not open the private X server :" << display << "\n";
         return nullptr;
     }
     return dynamic_cast<SdlDisplayBackend*>(&DisplayGetBackend());
@@ -135,23 +143,30 @@ struct ChildRun {
     std::string log;     // what it printed
 };
 
+// How long a screenshot child may take: its windows shown, driven and shot on a machine at four times its
+// cores' load.
+inline constexpr std::chrono::seconds kScreenshotChildLimit{600};
+
 // Runs this test binary again on the one test `childTest`, with variable=dir in its environment (the child
-// test skips without it), and waits for it; its output goes to dir/child.log. A sharded parent's shard does not
-// pass to the child, whose one test may lie in another shard.
+// test skips without it), and waits for it (a child still running after the limit is taken as hung: its
+// stacks are printed and it is killed); its output goes to dir/child.stdout and dir/child.stderr. A sharded
+// parent's shard does not pass to the child, whose one test may lie in another shard.
 inline ChildRun RunScreenshotChild(const char* variable, const std::filesystem::path& dir,
                                    const char* childTest) {
     std::filesystem::create_directories(dir);
-    const std::filesystem::path log = dir / "child.log";
-    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(variable) + "='" +
-                                dir.string() + "' /proc/" +
-                                std::to_string(getpid()) + "/exe --gtest_filter=" + childTest + " > '" +
-                                log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
+    ChildProcess child({"/proc/" + std::to_string(getpid()) + "/exe", std::string("--gtest_filter=") + childTest},
+                       {std::string(variable) + "=" + dir.string()}, dir / "child");
+    const int status = child.Wait(kScreenshotChildLimit);
+    child.Stop();
     ChildRun run;
-    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    run.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                 run.log.find("[  PASSED  ] 1 test") != std::string::npos;
+    run.log = child.Stdout();
+    if (const std::string errors = child.Stderr(); !errors.empty()) {
+        run.log += "\n[its standard error]\n" + errors;
+    }
+    if (status == -1) {
+        run.log += "\n[still running after " + std::to_string(kScreenshotChildLimit.count()) + " s: killed]";
+    }
+    run.passed = status == 0 && run.log.find("[  PASSED  ] 1 test") != std::string::npos;
     return run;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,13 +36,20 @@ public:
         argv.insert(argv.end(), {"--rfc2217", listen, "--pps", "dcd"});
         m_process.emplace(argv, std::vector<std::string>{},
                           dir / ("simulator-" + std::to_string(++m_starts)));
-        for (int i = 0; i < 100 && m_address.empty() && m_process->Running(); ++i) {
+        // It says its address once listening: within a minute on a machine at four times its cores' load.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (m_address.empty() && m_process->Running() && std::chrono::steady_clock::now() < until) {
             const std::string out = m_process->Stdout();
             if (const auto end = out.find('\n'); end != std::string::npos) {
                 m_address = out.substr(0, end);
             } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
+        }
+        if (m_address.empty()) {
+            std::cerr << "the simulator " << (m_process->Running() ? "said no address within 60 s" : "ended")
+                      << "; it wrote:\n"
+                      << m_process->Stderr() << "\n";
         }
     }
     const std::string& Address() const { return m_address; }

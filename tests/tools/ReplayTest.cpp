@@ -132,7 +132,7 @@ TEST(Replay, BinaryCaptureOverRfc2217ArrivesUnchangedAtTheLineRate) {
     ASSERT_TRUE(client.SetBaud(115200));
     const auto start = std::chrono::steady_clock::now();
     session->TriggerSecond(FromCalendar(2026, 1, 21, 7, 33, 0));
-    ASSERT_TRUE(client.PumpUntil([&] { return client.data.size() >= capture.body.size(); }, 3s));
+    ASSERT_TRUE(client.PumpUntil([&] { return client.data.size() >= capture.body.size(); }, 60s));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(capture.body, client.data);
     // 11520 characters a second: never faster than the line.
@@ -159,7 +159,7 @@ TEST(Replay, TextCaptureOverAPtyArrivesWithCrLf) {
     tcsetattr(fd, TCSANOW, &t);
     std::this_thread::sleep_for(50ms); // the simulator notices the open
     session->TriggerSecond(FromCalendar(2010, 8, 23, 8, 55, 0));
-    const Bytes got = ReadFor(fd, 3s, capture.body.size());
+    const Bytes got = ReadFor(fd, 60s, capture.body.size());
     EXPECT_EQ(ExpectedText(ReadFile(CapturePath("ublox-lea-5h.log"))), got);
     close(fd);
 }

@@ -58,8 +58,10 @@ std::vector<int> LiveMembers(pid_t group) {
     return live;
 }
 
+// Within a minute: what a machine at four times its cores' load may take to start the stand-ins.
 bool WaitForFile(const fs::path& path) {
-    for (int i = 0; i < 250 && !fs::exists(path); ++i) {
+    for (const auto end = std::chrono::steady_clock::now() + 60s;
+         !fs::exists(path) && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(20ms);
     }
     return fs::exists(path);
@@ -92,9 +94,10 @@ TEST(RunProgram, EndsEverythingItStartedWithTheStatusOfTheEnd) {
         } else if (c.signal) {
             kill(run.Pid(), c.signal);
         }
-        EXPECT_EQ(run.Wait(10s), c.status) << run.Stdout() << run.Stderr();
+        EXPECT_EQ(run.Wait(60s), c.status) << run.Stdout() << run.Stderr();
         std::vector<int> left = LiveMembers(run.Pid());
-        for (int i = 0; i < 50 && !left.empty(); ++i) {
+        for (const auto end = std::chrono::steady_clock::now() + 60s;
+             !left.empty() && std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(20ms);
             left = LiveMembers(run.Pid());
         }

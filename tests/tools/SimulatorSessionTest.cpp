@@ -74,20 +74,20 @@ TEST(SimulatorSession, OverAPtyTheReceiverHearsOnlyAtTheRateSetOnTheSlave) {
 
     SetLine(fd, B9600);
     Write(fd, OncoreCommand("Cj"));
-    const auto identity = DecodeOncore(ReadFor(fd, 2s, 294));
+    const auto identity = DecodeOncore(ReadFor(fd, 60s, 294));
     ASSERT_EQ(1u, identity.size());
     EXPECT_EQ("Cj", identity[0].id);
 
     // "@@Wb": the answer still arrives at 9600, then the receiver listens at 19200 only.
     Write(fd, OncoreCommand("Wb", {0x41, 0x92}));
-    EXPECT_EQ(1u, DecodeOncore(ReadFor(fd, 2s, 9)).size());
+    EXPECT_EQ(1u, DecodeOncore(ReadFor(fd, 60s, 9)).size());
     Write(fd, OncoreCommand("Ea", {1}));
     EXPECT_TRUE(ReadFor(fd, 200ms).empty()); // heard by nobody: the receiver is at 19200 now
     SetLine(fd, B19200);
     Write(fd, OncoreCommand("Ea", {1}));
     EXPECT_TRUE(ReadFor(fd, 200ms).empty());
     session->TriggerSecond(kSessionEdge);
-    const auto position = DecodeOncore(ReadFor(fd, 2s, 76));
+    const auto position = DecodeOncore(ReadFor(fd, 60s, 76));
     ASSERT_EQ(1u, position.size());
     EXPECT_EQ("Ea", position[0].id);
     EXPECT_EQ(59, position[0].whole[10]);
@@ -115,7 +115,7 @@ TEST(SimulatorSession, OverRfc2217TheClientSetsTheRateAndSeesEachPpsEdge) {
     EXPECT_TRUE(client.data.empty());
     ASSERT_TRUE(client.SetBaud(9600));
     client.SendData(OncoreCommand("Cj"));
-    ASSERT_TRUE(client.PumpUntil([&] { return client.data.size() >= 294; }, 2s));
+    ASSERT_TRUE(client.PumpUntil([&] { return client.data.size() >= 294; }, 60s));
     EXPECT_EQ(1u, DecodeOncore(client.data).size());
 
     // The lines' levels came once with the agreement: DSR and CTS on, DCD (the pulse) off, nothing changed.
@@ -125,7 +125,7 @@ TEST(SimulatorSession, OverRfc2217TheClientSetsTheRateAndSeesEachPpsEdge) {
     for (int s = 0; s < 2; ++s) {
         client.notifications.clear();
         session->TriggerSecond(kSessionEdge + std::chrono::seconds(s));
-        ASSERT_TRUE(client.PumpUntil([&] { return Deltas(client.notifications).size() >= 2; }, 2s));
+        ASSERT_TRUE(client.PumpUntil([&] { return Deltas(client.notifications).size() >= 2; }, 60s));
         client.Pump(50ms);
         EXPECT_EQ((std::vector<std::uint8_t>{0xB8, 0x38}), Deltas(client.notifications));
         const auto high = client.notifications[1].at - client.notifications[0].at;
@@ -137,7 +137,7 @@ TEST(SimulatorSession, OverRfc2217TheClientSetsTheRateAndSeesEachPpsEdge) {
     client.Pump(100ms);
     client.notifications.clear();
     session->TriggerSecond(kSessionEdge + 2s);
-    ASSERT_TRUE(client.PumpUntil([&] { return client.notifications.size() >= 2; }, 2s));
+    ASSERT_TRUE(client.PumpUntil([&] { return client.notifications.size() >= 2; }, 60s));
     EXPECT_EQ(0x88, client.notifications[0].state);
     EXPECT_EQ(0x08, client.notifications[1].state);
 }
@@ -157,7 +157,7 @@ TEST(SimulatorSession, Rfc2217ServesOneClientAtATimeAndTakesAReturningOne) {
     ASSERT_TRUE(again.Negotiate());
     ASSERT_TRUE(again.SetBaud(9600));
     again.SendData(OncoreCommand("Cj"));
-    ASSERT_TRUE(again.PumpUntil([&] { return again.data.size() >= 294; }, 2s));
+    ASSERT_TRUE(again.PumpUntil([&] { return again.data.size() >= 294; }, 60s));
     EXPECT_EQ(1u, DecodeOncore(again.data).size());
 }
 
@@ -169,7 +169,7 @@ TEST(SimulatorSession, AShortPulseOnCtsStillGivesBothEdges) {
     client.Pump(100ms);
     client.notifications.clear();
     session->TriggerSecond(kSessionEdge);
-    ASSERT_TRUE(client.PumpUntil([&] { return Deltas(client.notifications).size() >= 2; }, 2s));
+    ASSERT_TRUE(client.PumpUntil([&] { return Deltas(client.notifications).size() >= 2; }, 60s));
     EXPECT_EQ((std::vector<std::uint8_t>{0x31, 0x21}),
               Deltas(client.notifications)); // CTS up, CTS down; DSR on
     EXPECT_LT(client.notifications[1].at - client.notifications[0].at, 50ms);

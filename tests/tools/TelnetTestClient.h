@@ -66,13 +66,13 @@ public:
     // WILL COM-PORT-OPTION, then waits for the server's DO.
     bool Negotiate() {
         Send(Bytes{255, 251, 44});
-        return PumpUntil([&] { return agreed_; }, std::chrono::seconds(2));
+        return PumpUntil([&] { return agreed_; }, std::chrono::seconds(60));
     }
     bool SetBaud(std::uint32_t baud) {
         ComPort(1, Bytes{static_cast<std::uint8_t>(baud >> 24), static_cast<std::uint8_t>(baud >> 16),
                          static_cast<std::uint8_t>(baud >> 8), static_cast<std::uint8_t>(baud)});
         const std::size_t before = answers_.size();
-        return PumpUntil([&] { return answers_.size() > before; }, std::chrono::seconds(2)) &&
+        return PumpUntil([&] { return answers_.size() > before; }, std::chrono::seconds(60)) &&
                answers_.back() ==
                    Bytes{101, static_cast<std::uint8_t>(baud >> 24), static_cast<std::uint8_t>(baud >> 16),
                          static_cast<std::uint8_t>(baud >> 8), static_cast<std::uint8_t>(baud)};

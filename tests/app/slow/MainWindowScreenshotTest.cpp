@@ -73,7 +73,7 @@ TEST(MainWindowScreenshot, ClockPanesAndToolbarOnAPrivateXServer) {
     WriteSettings(config, "Motorola Binary", 4);
 
     const testsupport::PrivateXServer xvfb("1024x768x24");
-    ASSERT_GE(xvfb.Display(), 0) << "Xvfb did not start";
+    ASSERT_GE(xvfb.Display(), 0) << xvfb.Failure();
     const std::string display = xvfb.Name();
 
     Simulator sim({"--protocol", "oncore", "--channels", "12", "--rate", "9600", "--offset", "2.75"}, dir);
@@ -85,47 +85,64 @@ TEST(MainWindowScreenshot, ClockPanesAndToolbarOnAPrivateXServer) {
     ASSERT_TRUE(program.Started());
 
     // The clock set twice: the receiver is running and the panes have had a second to show it.
-    const auto end = std::chrono::steady_clock::now() + 45s;
+    const auto end = std::chrono::steady_clock::now() + 90s;
     while (ReadClockSteps(clockFile).size() < 3 && program.Running() &&
            std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(200ms);
     }
     ASSERT_GE(ReadClockSteps(clockFile).size(), 3u) << program.Stderr();
-    std::this_thread::sleep_for(500ms);
 
-    const testsupport::Picture screen = testsupport::ShootScreen(dir, display);
+    // The window, found as the part of the screen that is not the root's black: a frame of a sensible size
+    // whose view is mostly white with the clock's large black digits on it, and the toolbar's and the
+    // panes' colours besides. Shot again until it shows all that (a loaded machine paints late), for a
+    // minute at most.
+    const auto missingFrom = [](const testsupport::Picture& screen) -> std::string {
+        if (!screen.Valid()) {
+            return "no screenshot";
+        }
+        const RECT window = WindowOnScreen(screen);
+        if (window.right - window.left <= 400 || window.bottom - window.top <= 300) {
+            return "no window on the screen";
+        }
+        std::set<COLORREF> colours;
+        for (int y = window.top; y < window.bottom; ++y) {
+            for (int x = window.left; x < window.right; ++x) {
+                colours.insert(screen.At(x, y));
+            }
+        }
+        const long area = static_cast<long>(window.right - window.left) * (window.bottom - window.top);
+        std::string missing;
+        if (screen.Count(window, kFormFace) <= area / 3) {
+            missing += "the form's face; ";
+        }
+        if (screen.Count(window, kRootBlack) <= area / 50) {
+            missing += "the clock's digits; ";
+        }
+        if (colours.size() < 6u) {
+            missing += "the toolbar's bitmaps and the status panes; ";
+        }
+        return missing;
+    };
+    testsupport::Picture screen = testsupport::ShootScreen(dir, display);
+    for (const auto shotsEnd = std::chrono::steady_clock::now() + 60s;
+         !missingFrom(screen).empty() && std::chrono::steady_clock::now() < shotsEnd;) {
+        std::this_thread::sleep_for(200ms);
+        screen = testsupport::ShootScreen(dir, display);
+    }
     ASSERT_TRUE(screen.Valid());
     const fs::path png = dir / "main-window.png";
     ASSERT_TRUE(screen.WritePng(png));
     if (const char* keep = std::getenv("DOLIVA_MAIN_KEEP_SCREENSHOT")) {
         fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
     }
-
-    // The window, found as the part of the screen that is not the root's black: a frame of a sensible size
-    // whose view is mostly white with the clock's large black digits on it, and the toolbar's and the
-    // panes' colours besides.
-    const RECT window = WindowOnScreen(screen);
-    ASSERT_GT(window.right - window.left, 400) << "no window on the screen";
-    ASSERT_GT(window.bottom - window.top, 300);
-    std::set<COLORREF> colours;
-    for (int y = window.top; y < window.bottom; ++y) {
-        for (int x = window.left; x < window.right; ++x) {
-            colours.insert(screen.At(x, y));
-        }
-    }
-    const long face = screen.Count(window, kFormFace);
-    const long black = screen.Count(window, kRootBlack);
-    const long area = static_cast<long>(window.right - window.left) * (window.bottom - window.top);
-    EXPECT_GT(face, area / 3) << "the form's face";
-    EXPECT_GT(black, area / 50) << "the clock's digits";
-    EXPECT_GE(colours.size(), 6u) << "the toolbar's bitmaps and the status panes";
+    EXPECT_EQ(missingFrom(screen), "") << "see " << png.string();
     program.Stop();
 }
 
 // Against a port where no receiver answers, the program searches for one for well over ten seconds. The
-// window is drawn within the search's first seconds (about one on an idle machine; the test allows eight,
-// for a loaded one, which is still well inside the search) and a second later still: the frame and the form
-// with its captions and the empty grid.
+// window is drawn (about a second after the start on an idle machine; how soon is a benchmark's figure, so
+// the test waits up to a minute for a loaded one) and a second later still: the frame and the form with its
+// captions and the empty grid.
 TEST(MainWindowScreenshot, DrawnWhileTheReceiverIsSearchedOnASilentPort) {
     if (!testsupport::ToolInstalled("Xvfb") || !testsupport::ToolInstalled("xwd")) {
         GTEST_SKIP() << "Xvfb or xwd is not installed";
@@ -138,7 +155,7 @@ TEST(MainWindowScreenshot, DrawnWhileTheReceiverIsSearchedOnASilentPort) {
     ASSERT_FALSE(port.Device().empty()) << "no pseudo-terminal";
 
     const testsupport::PrivateXServer xvfb("1024x768x24");
-    ASSERT_GE(xvfb.Display(), 0) << "Xvfb did not start";
+    ASSERT_GE(xvfb.Display(), 0) << xvfb.Failure();
     std::vector<std::string> env = ProgramEnvironment(config, port.Device(), dir / "clock.log");
     env.insert(env.end(),
                {"DISPLAY=" + xvfb.Name(), "SDL_VIDEODRIVER=x11", "DOLIVA_DISPLAY=", "WAYLAND_DISPLAY="});
@@ -153,9 +170,16 @@ TEST(MainWindowScreenshot, DrawnWhileTheReceiverIsSearchedOnASilentPort) {
         EXPECT_TRUE(screen.Valid() && screen.WritePng(shotDir / "screen.png")) << name;
         return screen;
     };
+    // Drawn: a window of a sensible size, its form painted.
+    const auto drawn = [](const testsupport::Picture& screen) {
+        const RECT window = WindowOnScreen(screen);
+        const long area = static_cast<long>(window.right - window.left) * (window.bottom - window.top);
+        return window.right - window.left > 400 && window.bottom - window.top > 300 &&
+               screen.Count(window, kFormFace) > area / 2 && screen.Count(window, kRootBlack) > area / 200;
+    };
     testsupport::Picture first = shoot("first");
-    while (WindowOnScreen(first).right - WindowOnScreen(first).left <= 400 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(8) && program.Running()) {
+    while (!drawn(first) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60) &&
+           program.Running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         first = shoot("first");
     }

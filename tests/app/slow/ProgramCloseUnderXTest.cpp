@@ -35,7 +35,7 @@ TEST_P(ProgramCloseUnderX, ClosesAsTheCloseCommand) {
     }
     const CloseCase& c = GetParam();
     std::optional<testsupport::PrivateXServer> xvfb(std::in_place);
-    ASSERT_GE(xvfb->Display(), 0) << "Xvfb did not start";
+    ASSERT_GE(xvfb->Display(), 0) << xvfb->Failure();
     const fs::path config = testsupport::UseFreshProfile();
     std::vector<std::string> env{"DISPLAY=" + xvfb->Name(), "SDL_VIDEODRIVER=x11",
                                  "DOLIVA_DISPLAY=", "WAYLAND_DISPLAY="};

@@ -140,8 +140,10 @@ std::size_t CountSets(const std::vector<OffsetLine>& lines) {
     return sets;
 }
 
+// Within a tenth of a second: the jumps are of minutes, hours and days; how precisely a set lands is
+// ClockAccuracyEndToEnd's to hold, and a loaded machine stamps an edge late by tens of milliseconds.
 bool Near(std::int64_t us, std::int64_t wantedUs) {
-    return std::llabs(us - wantedUs) <= 20'000;
+    return std::llabs(us - wantedUs) <= 100'000;
 }
 
 } // namespace
@@ -185,7 +187,7 @@ TEST(TimeJumpEndToEnd, APcClockThatJumpsIsSetBack) {
         outside << line;
     }
     const std::size_t before = lines.size() + 1;
-    lines = run.WaitFor([before](const std::vector<OffsetLine>& l) { return l.size() >= before + 3; }, 30s);
+    lines = run.WaitFor([before](const std::vector<OffsetLine>& l) { return l.size() >= before + 3; }, 60s);
     ASSERT_TRUE(run.Running()) << run.Log();
     ASSERT_GE(lines.size(), before + 3) << run.Log();
     const std::vector<std::int64_t> steps = ProgramSteps(lines);

@@ -40,7 +40,10 @@ std::string RunChild(const std::string& name, std::chrono::seconds timeout) {
                                     testsupport::ScratchDir() / ("sdl-fault-" + name));
     EXPECT_TRUE(child.Started());
     const int status = child.Wait(timeout);
-    EXPECT_EQ(status, 0) << (status == -1 ? "hangs\n" : "ended early\n") << child.Stdout() << child.Stderr();
+    EXPECT_EQ(status, 0) << (status == -1 ? "still runs after " + std::to_string(timeout.count()) +
+                                                " s (where its threads stood is printed above)\n"
+                                          : std::string("ended early\n"))
+                         << child.Stdout() << child.Stderr();
     EXPECT_NE(child.Stdout().find("[  PASSED  ] 1 test"), std::string::npos) << child.Stdout();
     return child.Stderr();
 }
@@ -99,7 +102,9 @@ void FlashPopup(int x, int y) {
 
 TEST(SdlFault, PopupsAndMenusComeAndGoWhileAnotherThreadPresents) {
     FAULT_PARENT();
-    const std::string errors = RunChild("Rounds", 120s);
+    // About 20 s on a quiet machine, a minute at four times its cores' load: the limit is for a hang (whose
+    // stacks are then printed), not for speed.
+    const std::string errors = RunChild("Rounds", 300s);
     EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
 }
 
@@ -108,8 +113,10 @@ TEST(SdlFaultChild, Rounds) {
     SdlDisplayBackend* backend = testsupport::OpenPrivateSdlDisplay();
     ASSERT_NE(backend, nullptr);
 
-    // The presenting thread: a window over the whole screen, repainted and presented as fast as it goes, so
-    // that the X server is busy with its pictures while the others come and go.
+    // The presenting thread: a window over the whole screen, repainted and presented a hundred times a second,
+    // so that the X server is busy with its pictures while the others come and go. (As fast as it could go, its
+    // fills held the process's GDI lock nearly all the time, and on a loaded machine the threads under test
+    // waited for it so long that the round outlasted any limit.)
     std::atomic<bool> stop{false};
     std::atomic<int> presents{0};
     std::thread presenter([&] {
@@ -119,6 +126,7 @@ TEST(SdlFaultChild, Rounds) {
             Paint(w, RGB(i & 0xFF, 0x80, 0x40), RECT{0, 0, 800, 600});
             PumpPending();
             ++presents;
+            std::this_thread::sleep_for(10ms);
         }
         DestroyWindow(w);
     });
@@ -160,7 +168,7 @@ TEST(SdlFaultChild, Rounds) {
 
 TEST(SdlFault, TheXServerGoingAwayIsReportedAndNothingWaitsForIt) {
     FAULT_PARENT();
-    const std::string errors = RunChild("LostServer", 60s);
+    const std::string errors = RunChild("LostServer", 300s);
     EXPECT_NE(errors.find("connection to the X server"), std::string::npos) << errors;
 }
 
@@ -187,9 +195,8 @@ TEST(SdlFaultChild, LostServer) {
     PumpPending();
     ASSERT_TRUE(backend->RunOnDisplayThread([] {}));
 
-    kill(xvfb.pid, SIGTERM);
-    waitpid(xvfb.pid, nullptr, 0);
-    ASSERT_TRUE(PumpUntil([&] { return reports.load() > 0; }, 20s)) << "the loss was never reported";
+    testsupport::StopXvfb(xvfb.pid);
+    ASSERT_TRUE(PumpUntil([&] { return reports.load() > 0; }, 60s)) << "the loss was not reported within 60 s";
     EXPECT_EQ(reports.load(), 1);
 
     // The display thread takes no more work, and nothing waits for it: asking, drawing, destroying.

@@ -53,7 +53,7 @@ TEST(SdlFramedWindowChild, Place) {
     const testsupport::WindowManager wm;
     // The window manager is up once it frames a window.
     HWND probe = CreatePlainWindow(10, 10, 100, 80);
-    ASSERT_TRUE(PumpUntil([&] { return testsupport::ManagedFrameOffset(*backend, probe).y > 0; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(PumpUntil([&] { return testsupport::ManagedFrameOffset(*backend, probe).y > 0; }, std::chrono::seconds(60)))
         << "openbox framed nothing";
     // The windows stay until the child ends: one destroyed while the manager still handles it gives an X error
     // that ends the process.

@@ -93,7 +93,7 @@ TEST(SdlOwnFrameChild, MoveSizeAndButtons) {
                                  nullptr, nullptr);
     ShowWindow(probe, SW_SHOWNOACTIVATE);
     ASSERT_TRUE(PumpUntil([&] { return testsupport::ManagedFrameOffset(*backend, probe).y > 0; },
-                          std::chrono::seconds(10)))
+                          std::chrono::seconds(60)))
         << "openbox framed nothing";
 
     HWND hwnd = CreateWindowExW(0, cls, u"Own frame", WS_OVERLAPPEDWINDOW, 100, 80, 320, 240, nullptr,

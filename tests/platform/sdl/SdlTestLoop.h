@@ -18,7 +18,7 @@ inline void PumpPending() {
 
 // Runs the loop until `done` holds; false when it still does not after `limit`.
 inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::seconds limit = std::chrono::seconds(5)) {
+                      std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {

@@ -341,7 +341,7 @@ TEST_F(SdlWindowTest, NativeMovesAndSizesBecomeWindowPositions) {
     Push(e);
     // The work falls to the window's thread: its own descriptor, the one the loop polls, says so.
     pollfd ready{backend_->EventFd(), POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 5000), 1);
+    ASSERT_EQ(poll(&ready, 1, 60000), 1) << "the window's thread was not told of the move within 60 s";
 
     RECT after{};
     ASSERT_TRUE(PumpUntil([&] {

@@ -171,12 +171,27 @@ protected:
         SerialTest::TearDown();
     }
 
-    // The simulator's log lines of what it received ("<- ..."), once the transmit thread sent everything.
+    // The simulator's log lines of what it received ("<- ..."), once the transmit thread sent everything and
+    // the simulator has read it all: its log has not grown for a second (a loaded machine may hold it back
+    // longer than any fixed wait), for a minute at most.
     std::vector<std::string> Received() {
-        for (int i = 0; i < 200 && !g_transmitList.IsEmpty(); ++i) {
+        for (int i = 0; i < 6000 && !g_transmitList.IsEmpty(); ++i) {
             Sleep(10);
         }
-        Sleep(300);
+        const auto logSize = [this] {
+            std::lock_guard lock(m_logMutex);
+            return m_log.size();
+        };
+        std::size_t size = logSize();
+        for (auto quietSince = std::chrono::steady_clock::now(), end = quietSince + std::chrono::seconds(60);
+             std::chrono::steady_clock::now() - quietSince < std::chrono::seconds(1) &&
+             std::chrono::steady_clock::now() < end;) {
+            Sleep(50);
+            if (const std::size_t now = logSize(); now != size) {
+                size = now;
+                quietSince = std::chrono::steady_clock::now();
+            }
+        }
         std::vector<std::string> out;
         std::lock_guard lock(m_logMutex);
         for (const std::string& stamped : m_log) {
