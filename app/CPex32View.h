@@ -180,7 +180,8 @@ public:
     BOOL UbxUploadRunning() override;
     // The set-up's pauses handle the window's messages (and show what they painted) while they last.
     void SleepMs(DWORD milliseconds) override;
-    BOOL StopWaiting() override { return m_closing; }
+    // The program closes: the waits end at once and nothing more is started.
+    BOOL StopWaiting() override { return ProgramClosing(); }
     void SetChannelCounts(int channels) override;
     void SetHasDgps(BOOL hasDgps) override;
     void SetHasTraim(BOOL hasTraim) override;
@@ -298,7 +299,6 @@ public:
     void FlashTickIcon() override;
     void ResetReceiverDerivedState() override;
     int ShowMessageBox(const CString& text, UINT type) override;
-    void InitialisationEnded() override;
     // An initialisation of the receiver runs (this call comes from inside one of its waits).
     BOOL IsInitialising() const { return m_initialisation.IsRunning(); }
 
@@ -351,6 +351,9 @@ public:
     const CGpsTime& GetGpsTime() const { return m_gpsTime; }
     int GetClockDisplayMode() const { return m_clockDisplayMode; }
     void SetClosing(BOOL closing) { m_closing = closing; }
+    // The frame was asked to close, or a close was requested from outside (a signal, the service's stop),
+    // which the application's loop carries out as soon as every wait has ended.
+    BOOL ProgramClosing() const;
     BOOL IsLinkLost() const { return m_linkLost; }
     LONGLONG GetPcOffsetMs() const { return m_clockSync.GetPcOffsetMs(); }
     int GetTimeSyncMode() const { return m_clockSync.GetTimeSyncMode(); }

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/ClockDisplay.h"
+#include "app/ProgramClose.h"
 #include "app/ViewCommands.h"
 #include "dialogs/CSatsDataGrid.h"
 #include "platform/display/WindowApi.h"
@@ -449,19 +450,19 @@ TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
         ::PostMessageW(frame, WM_CLOSE, 0, 0);
         return true;
     };
-    ::PostMessageW(view->m_hWnd, kMsgStartGpsInit, 0, 0);
     ::SetTimer(probe, 1, 20, nullptr);
     // The search alone lasts well over ten seconds (its four probes wait 3, 1, 2 and 4 s, after pauses);
-    // the program is gone long before that.
-    for (int i = 0; i < 1600 && ::IsWindow(frame); ++i) {
-        MSG msg{};
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT) {
-                ::DispatchMessageW(&msg);
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // the program is gone long before that. The application's loop starts the search at its first idle
+    // pass and carries out the close once the search has given up.
+    const auto started = std::chrono::steady_clock::now();
+    const UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        RequestProgramClose(); // so that a failing test ends
+    });
+    m_app->Run();
+    ::KillTimer(nullptr, fallback);
+    m_closed = true;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
     g_probe = nullptr;
     ::DestroyWindow(probe);
 
