@@ -82,6 +82,19 @@ public:
     }
 };
 
+// Asks a command's handlers whether it can be carried out, without touching a menu.
+class CEnableProbeCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override {
+        enabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCTSTR) override {}
+    BOOL enabled = TRUE;
+};
+
 } // namespace
 
 CFrameWnd::CFrameWnd() = default;
@@ -516,16 +529,14 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu) {
             continue; // a separator
         }
         if (state.m_nID == static_cast<UINT>(-1)) {
-            // A submenu follows its first command.
+            // A submenu's title can be opened while any of its commands can be carried out: otherwise a
+            // title greyed once (its commands all waiting for something) would stay grey for good.
             state.m_pSubMenu = pMenu->GetSubMenu(static_cast<int>(state.m_nIndex));
             if (!state.m_pSubMenu) {
                 continue;
             }
-            state.m_nID = state.m_pSubMenu->GetMenuItemID(0);
-            if (state.m_nID == 0 || state.m_nID == static_cast<UINT>(-1)) {
-                continue;
-            }
-            state.DoUpdate(this, FALSE);
+            state.m_nID = static_cast<UINT>(-1);
+            state.Enable(AnyCommandEnabled(state.m_pSubMenu));
         } else {
             state.m_pSubMenu = nullptr;
             state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
@@ -541,6 +552,35 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu) {
         }
         state.m_nIndexMax = count;
     }
+}
+
+BOOL CFrameWnd::AnyCommandEnabled(CMenu* pMenu) {
+    const int count = pMenu->GetMenuItemCount();
+    for (int i = 0; i < count; ++i) {
+        const UINT id = pMenu->GetMenuItemID(i);
+        if (id == 0) {
+            continue; // a separator
+        }
+        if (id == static_cast<UINT>(-1)) {
+            CMenu* sub = pMenu->GetSubMenu(i);
+            if (sub && AnyCommandEnabled(sub)) {
+                return TRUE;
+            }
+            continue;
+        }
+        CEnableProbeCmdUI probe;
+        probe.m_nID = id;
+        probe.m_nIndexMax = static_cast<UINT>(count);
+        probe.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
+        // A command no handler speaks for keeps the state the menu gives it.
+        const BOOL enabled = probe.m_bEnableChanged ? probe.enabled
+                                                    : !(pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) &
+                                                        (MF_GRAYED | MF_DISABLED));
+        if (enabled) {
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {

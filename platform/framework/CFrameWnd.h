@@ -150,6 +150,8 @@ protected:
     // Menus: command-UI updates of a popup before it shows, the prompt of the selected item in the status
     // bar, owner-drawn items through their CMenu.
     void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
+    // Whether a command of the menu (or of a submenu in it) can be carried out, as its handlers say.
+    BOOL AnyCommandEnabled(CMenu* pMenu);
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
