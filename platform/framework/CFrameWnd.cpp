@@ -1,5 +1,6 @@
 #include "platform/framework/CFrameWnd.h"
 
+#include "platform/controls/CommonControls.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CView.h"
@@ -502,7 +503,20 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
         } else if (wParam) {
             GetMessageString(static_cast<UINT>(wParam), text);
         }
-        pBar->SetWindowTextW(text);
+        // A command's prompt (a menu item's, a tool button's) goes over the whole status bar: the message
+        // pane alone may be far too narrow for it. The idle message (or any other text) brings the panes back.
+        const bool prompt = !lParam && wParam && wParam != AFX_IDS_IDLEMESSAGE && !text.IsEmpty();
+        TCHAR className[32] = {};
+        ::GetClassNameW(pBar->m_hWnd, className, 32);
+        const bool statusBar = CString(className).CompareNoCase(STATUSCLASSNAMEW) == 0;
+        if (statusBar && prompt) {
+            pBar->SendMessageW(SB_SETTEXTW, SB_SIMPLEID | SBT_NOBORDERS, reinterpret_cast<LPARAM>(text.GetString()));
+        } else {
+            pBar->SetWindowTextW(text);
+        }
+        if (statusBar) {
+            pBar->SendMessageW(SB_SIMPLE, prompt ? TRUE : FALSE);
+        }
     }
     m_nIDLastMessage = static_cast<UINT>(wParam);
     return nIDLast;

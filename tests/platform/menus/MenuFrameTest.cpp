@@ -295,6 +295,27 @@ TEST_F(MenuFrameTest, SelectedItemsShowTheirPromptInTheStatusBar) {
     bar.DestroyWindow();
 }
 
+// A status bar shows a prompt over its whole width (its message pane alone may be too narrow for it), and
+// its panes again when the menu closes.
+TEST_F(MenuFrameTest, APromptTakesTheWholeStatusBarWhileTheMenuIsOpen) {
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(m_frame));
+    static const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR};
+    ASSERT_TRUE(bar.SetIndicators(panes, 2));
+    bar.SetPaneInfo(0, ID_SEPARATOR, SBPS_NOBORDERS, 20);
+    bar.SetPaneInfo(1, ID_SEPARATOR, SBPS_STRETCH, 300);
+    bar.SetPaneText(0, u"Ready");
+    m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(ID_APP_CMD, MF_HILITE),
+                          reinterpret_cast<LPARAM>(m_frame->GetMenu()->GetSafeHmenu()));
+    EXPECT_TRUE(bar.SendMessageW(SB_ISSIMPLE));
+    TCHAR text[64] = {};
+    bar.SendMessageW(SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(CString(text), CString(u"Runs the application's command"));
+    m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_FALSE(bar.SendMessageW(SB_ISSIMPLE));
+    bar.DestroyWindow();
+}
+
 TEST_F(MenuFrameTest, ContextMenuFromResourcesThroughCMenu) {
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(IDR_CONTEXT));
