@@ -112,6 +112,8 @@ public:
     void OnTimer(UINT_PTR nIDEvent);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnContextMenu(CWnd*, CPoint) {}
+    // A view larger than the form (a maximised or enlarged window) spreads the form over it.
+    void OnSize(UINT nType, int cx, int cy);
 
     // ---- Menu commands (ViewMenuCommands.cpp)
     void OnViewRawData();
@@ -380,8 +382,14 @@ private:
     void ReferenceFollowUp();
     // The satellites grid on the template's placeholder control.
     void CreateSatsGrid();
-    // Bold Arial as tall as the clock control's client area, given to that control.
+    // Bold Arial as tall as the clock control's client area, given to that control (again when the control's
+    // height changed).
     void CreateClockFont();
+    // Notes where the template put the form's controls (once, after the first update).
+    void NoteFormLayout();
+    // The form's controls scaled from their places in the template by how much wider and taller the view is
+    // than the form (never smaller: a smaller view scrolls), the clock's font and the grid's cells with them.
+    void LayOutForm(int cx, int cy);
     // The grid's channel and summary rows emptied, with the bars' captions.
     void ClearSatsGridCells();
     int PcMillis() const;
@@ -456,6 +464,17 @@ private:
     // Display and sound.
     int m_clockDisplayMode = 0;
     CFont m_clockFont;
+    int m_clockFontHeight = 0;
+    // The form's controls where the template put them (client coordinates, not scrolled), and the scale last
+    // applied to them.
+    struct FormItem {
+        HWND hwnd;
+        CRect place;
+    };
+    std::vector<FormItem> m_formItems;
+    CSize m_formSize;
+    double m_formScaleX = 1.0;
+    double m_formScaleY = 1.0;
     BOOL m_soundOn = FALSE;
     BOOL m_soundOutOfLock = FALSE;
 
