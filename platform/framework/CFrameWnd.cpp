@@ -23,6 +23,7 @@ ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_SETFOCUS()
 ON_WM_ACTIVATE()
+ON_WM_ENABLE()
 ON_WM_NCACTIVATE()
 ON_WM_QUERYENDSESSION()
 ON_WM_ENDSESSION()
@@ -434,6 +435,28 @@ void CFrameWnd::OnClose() {
         pDocument->PreCloseFrame(this);
     }
     DestroyWindow();
+}
+
+void CFrameWnd::OnEnable(BOOL bEnable) {
+    CWnd::OnEnable(bEnable);
+    if (GetStyle() & WS_CHILD) {
+        return;
+    }
+    if (bEnable) {
+        for (HWND owned : m_disabledWithFrame) {
+            if (::IsWindow(owned)) {
+                ::EnableWindow(owned, TRUE);
+            }
+        }
+        m_disabledWithFrame.clear();
+        return;
+    }
+    for (HWND w = ::GetWindow(::GetDesktopWindow(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (::GetWindow(w, GW_OWNER) == m_hWnd && ::IsWindowEnabled(w)) {
+            m_disabledWithFrame.push_back(w);
+            ::EnableWindow(w, FALSE);
+        }
+    }
 }
 
 BOOL CFrameWnd::OnQueryEndSession() {

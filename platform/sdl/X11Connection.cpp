@@ -103,6 +103,72 @@ void X11Connection::MarkAsDialog(SDL_Window* window) const {
                     reinterpret_cast<unsigned char*>(&dialog), 1);
 }
 
+void X11Connection::SetFrameOffers(SDL_Window* window, const FrameOffers& offers) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return;
+    }
+    // The Motif window manager hints, as every window manager reads them.
+    enum : unsigned long { kFunctions = 1, kDecorations = 2 };
+    enum : unsigned long { kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32 };
+    enum : unsigned long {
+        kDecorBorder = 2,
+        kDecorResizeHandle = 4,
+        kDecorTitle = 8,
+        kDecorMenu = 16,
+        kDecorMinimize = 32,
+        kDecorMaximize = 64
+    };
+    unsigned long functions = kFuncMove;
+    unsigned long decorations = kDecorBorder | kDecorTitle;
+    if (offers.resize) {
+        functions |= kFuncResize;
+        decorations |= kDecorResizeHandle;
+    }
+    if (offers.minimize) {
+        functions |= kFuncMinimize;
+        decorations |= kDecorMinimize;
+    }
+    if (offers.maximize) {
+        functions |= kFuncMaximize;
+        decorations |= kDecorMaximize;
+    }
+    if (offers.close) {
+        functions |= kFuncClose;
+    }
+    if (offers.windowMenu) {
+        decorations |= kDecorMenu;
+    }
+    long hints[5] = {static_cast<long>(kFunctions | kDecorations), static_cast<long>(functions),
+                     static_cast<long>(decorations), 0, 0};
+    auto* display = static_cast<Display*>(display_);
+    const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, xwindow, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+void X11Connection::MarkAsModal(SDL_Window* window) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return;
+    }
+    auto* display = static_cast<Display*>(display_);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal),
+                    1);
+}
+
+void X11Connection::ShowWithoutFocus(SDL_Window* window) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return;
+    }
+    auto* display = static_cast<Display*>(display_);
+    long never = 0; // a user time of 0: not to be focused when mapped
+    XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&never), 1);
+}
+
 bool X11Connection::ScreenOrigin(SDL_Window* window, int* x, int* y) const {
     const ::Window xwindow = XWindowOf(window);
     if (!display_ || !xwindow) {
