@@ -97,8 +97,10 @@ struct ThreadSlot {
 };
 
 // Whether the desktop's window manager frames the window (it has a caption the layer does not draw itself).
-bool FramedByDesktop(HWND hwnd, DWORD style) {
-    return (style & WS_CAPTION) == WS_CAPTION && !DisplayHasOwnFrame(hwnd);
+// A tool window (a floating toolbar) always draws its own small caption with its close button: a desktop's
+// frame would give it a full caption with every button, where its title has no room.
+bool FramedByDesktop(HWND hwnd, DWORD style, DWORD exStyle) {
+    return (style & WS_CAPTION) == WS_CAPTION && !(exStyle & WS_EX_TOOLWINDOW) && !DisplayHasOwnFrame(hwnd);
 }
 
 // A pop-up (a dropped list, a calendar, a menu, a tip): a top-level window without a caption, which the window
@@ -123,7 +125,7 @@ X11Connection::FrameOffers OffersOf(DWORD style, DWORD exStyle) {
 }
 
 RECT DecorationOf(HWND hwnd, DWORD style, DWORD exStyle) {
-    if (!FramedByDesktop(hwnd, style)) {
+    if (!FramedByDesktop(hwnd, style, exStyle)) {
         return RECT{};
     }
     RECT r{0, 0, 0, 0};
@@ -479,7 +481,9 @@ bool SdlDisplayBackend::State::RunCommands() {
         switch (c.kind) {
         case Command::Create: {
             Uint32 flags = SDL_WINDOW_HIDDEN;
-            if ((c.style & WS_CAPTION) != WS_CAPTION) {
+            if ((c.style & WS_CAPTION) == WS_CAPTION && (c.exStyle & WS_EX_TOOLWINDOW)) {
+                flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_UTILITY; // its caption is the layer's own
+            } else if ((c.style & WS_CAPTION) != WS_CAPTION) {
                 flags |= SDL_WINDOW_BORDERLESS;
                 if (!(c.exStyle & WS_EX_APPWINDOW)) {
                     flags |= SDL_WINDOW_SKIP_TASKBAR;
@@ -518,9 +522,9 @@ bool SdlDisplayBackend::State::RunCommands() {
             if (!(flags & SDL_WINDOW_BORDERLESS)) {
                 rec->offers = OffersOf(c.style, c.exStyle);
                 x11->SetFrameOffers(rec->window, *rec->offers);
-                if (c.exStyle & WS_EX_TOOLWINDOW) {
-                    x11->ShowWithoutFocus(rec->window); // a floating toolbar leaves its frame active
-                }
+            }
+            if ((flags & SDL_WINDOW_UTILITY)) {
+                x11->ShowWithoutFocus(rec->window); // a floating toolbar leaves its frame active
             }
             break;
         }
@@ -1127,9 +1131,9 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
     rec.decoration = deco;
     Command c(Command::Move, it->second);
     c.rect = ContentOf(windowRect, deco);
-    c.value = FramedByDesktop(hwnd, style);
     c.style = style;
     c.exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+    c.value = FramedByDesktop(hwnd, style, c.exStyle);
     if (tlsPlacing) {
         c.fromNative = true;
         c.requested = ContentOf(*tlsPlacing, deco);

@@ -1,7 +1,7 @@
 // Windows as a window manager (openbox on a private Xvfb) sees them: a dialog is a dialog of its owner that
 // moves and closes only, and a modal one keeps the keyboard even when the manager minimises it; a tool window
-// is a utility window that moves and closes; a pop-up (no caption) is left alone by the manager: it is in no
-// list of windows and the window in front stays active while it shows. Runs in a child process: the display
+// is a utility window with its own small caption and close button; a pop-up (no caption) is left alone by the
+// manager: it is in no list of windows and the window in front stays active while it shows. Runs in a child process: the display
 // backend and the window manager stay out of the other tests.
 #include "platform/display/User.h"
 #include "platform/sdl/DisplaySelect.h"
@@ -113,13 +113,30 @@ TEST(SdlWindowKindsChild, UnderAWindowManager) {
     EXPECT_EQ(GetActiveWindow(), main);
     ShowWindow(popup, SW_HIDE);
 
-    // A floating tool window: a utility window that moves and closes.
+    // A floating tool window: a utility window with the layer's own small caption and its close button only
+    // (a desktop frame would give it every button and no room for its title), shown beside the active window.
     HWND tool = Create(WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"Tools", {480, 40, 640, 120}, main);
     ShowWindow(tool, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(PumpUntil([&] { return probe.Framed(tool); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        bool viewable = false;
+        probe.On(tool, [&](SDL_Window* w) { viewable = x11probe::Viewable(w); });
+        return viewable;
+    }));
     probe.On(tool, [](SDL_Window* w) { EXPECT_EQ(x11probe::WindowType(w), "_NET_WM_WINDOW_TYPE_UTILITY"); });
-    EXPECT_EQ(probe.Functions(tool), kMove | kClose);
     PumpUntil([] { return false; }, std::chrono::seconds(1));
+    EXPECT_EQ(testsupport::ManagedFrameOffset(*backend, tool).y, 0) << "the desktop framed it";
+    RECT window{}, native{};
+    GetWindowRect(tool, &window);
+    ASSERT_TRUE(backend->NativeContentRect(tool, &native));
+    EXPECT_EQ(native.top, window.top) << "its own caption is on the screen";
+    POINT client{0, 0};
+    ClientToScreen(tool, &client);
+    EXPECT_EQ(client.y - window.top, GetSystemMetrics(SM_CYSMCAPTION) + GetSystemMetrics(SM_CYDLGFRAME));
+    const int captionY = (window.top + client.y) / 2;
+    const int button = GetSystemMetrics(SM_CXSMSIZE);
+    EXPECT_EQ(SendMessageW(tool, WM_NCHITTEST, 0, MAKELPARAM(window.right - 4 - button / 2, captionY)), HTCLOSE);
+    EXPECT_EQ(SendMessageW(tool, WM_NCHITTEST, 0, MAKELPARAM(window.right - 4 - button * 3 / 2, captionY)),
+              HTCAPTION);
     EXPECT_EQ(probe.Active(main), probe.XWindow(main)) << "the tool window took the keyboard";
 
     // A modal dialog: the main window disabled under it, with its tool window (as a frame's modal state does).
