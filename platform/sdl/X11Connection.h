@@ -50,5 +50,10 @@ public:
     bool PointerOnScreen(int* x, int* y) const;
 
 private:
+    // A property of 32-bit items (`typeName` null: typed as its own name), replaced or appended to.
+    void SetProperty(SDL_Window* window, const char* name, const char* typeName, const long* values, int count,
+                     bool append) const;
+    long AtomOf(const char* name) const;
+
     void* display_ = nullptr;
 };

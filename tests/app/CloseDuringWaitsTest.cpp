@@ -14,6 +14,7 @@
 #include "platform/serial/FakeSerialPort.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/ReceiverState.h"
+#include "support/RecordedBoxes.h"
 #include "support/ScopedEnvironment.h"
 
 #include <atomic>
@@ -132,12 +133,7 @@ TEST_P(CloseDuringWaits, EndsTheWaitAndClosesWithoutAWord) {
     const auto wire = doliva::serial::FakeSerialWire::Create(std::string("close-wait-") + c.name);
     ASSERT_NE(wire, nullptr);
     const testsupport::ScopedEnv port("DOLIVA_COM1", wire->Device());
-    std::vector<std::u16string> boxes;
-    const MessageBoxResponder previous =
-        DisplaySetMessageBoxResponder([&](HWND, const std::u16string&, const std::u16string& text, UINT) {
-            boxes.push_back(text);
-            return IDOK;
-        });
+    const testsupport::RecordedBoxes boxes;
     AppWriteProfileString(u"GPS Interface", u"Port", u"COM1");
     AppWriteProfileString(u"GPS Interface", u"PEX Mode", c.wait == Wait::Search ? u"Search" : u"Motorola Binary");
 
@@ -182,12 +178,11 @@ TEST_P(CloseDuringWaits, EndsTheWaitAndClosesWithoutAWord) {
         scene.requester.join();
     }
     g_scene = nullptr;
-    DisplaySetMessageBoxResponder(previous);
 
     ASSERT_TRUE(scene.closed) << "the wait was never seen";
     EXPECT_FALSE(::IsWindow(scene.frame));
     EXPECT_LT(ended - scene.closedAt, std::chrono::seconds(4)) << "the wait went on after the close";
-    EXPECT_TRUE(boxes.empty()) << Utf16ToUtf8(boxes.front());
+    EXPECT_TRUE(boxes.texts.empty()) << Utf16ToUtf8(boxes.texts.front());
     EXPECT_TRUE(std::filesystem::exists(document)) << "closed as the Close command does: " << document;
 }
 
