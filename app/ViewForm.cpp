@@ -122,7 +122,7 @@ void CPex32View::LayOutForm(int cx, int cy) {
     if (m_satsGrid && m_satsGrid->GetSafeHwnd()) {
         m_satsGrid->FitToWindow(sy);
     }
-    Invalidate(TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 HBRUSH CPex32View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -171,8 +171,6 @@ public:
 private:
     std::vector<HWND> m_disabledWithFrame; // the owned windows OnEnable(FALSE) disabled
 
-public:
-
 protected:
     DECLARE_MESSAGE_MAP()
 };

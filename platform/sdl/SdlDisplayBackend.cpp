@@ -111,15 +111,14 @@ bool IsPopup(DWORD style) {
 }
 
 // What the desktop's frame offers for the window's style: a dialog (a caption and a system menu, no boxes)
-// moves and closes, a tool window moves and closes, a main window does all its boxes say.
+// moves and closes, a main window does all its boxes say.
 X11Connection::FrameOffers OffersOf(DWORD style, DWORD exStyle) {
     X11Connection::FrameOffers offers;
     offers.resize = (style & WS_THICKFRAME) != 0;
     offers.close = (style & WS_SYSMENU) != 0;
-    const bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
-    offers.minimize = !tool && (style & WS_MINIMIZEBOX);
-    offers.maximize = !tool && (style & WS_MAXIMIZEBOX);
-    offers.windowMenu = !tool && (style & WS_SYSMENU) && !(exStyle & WS_EX_DLGMODALFRAME) &&
+    offers.minimize = (style & WS_MINIMIZEBOX) != 0;
+    offers.maximize = (style & WS_MAXIMIZEBOX) != 0;
+    offers.windowMenu = (style & WS_SYSMENU) && !(exStyle & WS_EX_DLGMODALFRAME) &&
                         (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
     return offers;
 }

@@ -32,7 +32,7 @@ public:
     // (a floating tool window beside the window in front).
     void ShowWithoutFocus(SDL_Window* window) const;
     // What the window manager's frame of a window offers beyond its caption, border and moving
-    // (_MOTIF_WM_HINTS): a dialog closes but is neither minimised nor maximised, a tool window only closes.
+    // (_MOTIF_WM_HINTS): a dialog closes but is neither minimised nor maximised.
     struct FrameOffers {
         bool resize = false;
         bool minimize = false;
