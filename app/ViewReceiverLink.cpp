@@ -564,6 +564,10 @@ DWORD& CPex32View::PortBaudRate() {
 }
 
 BOOL CPex32View::SetPortBaudRate(DWORD rate) {
+    // A closing program sets nothing up any more: each change of rate waits a quarter of a second.
+    if (ProgramClosing()) {
+        return FALSE;
+    }
     return m_portControl->SetCommBaudRate(g_hGpsPort, rate);
 }
 
