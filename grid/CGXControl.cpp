@@ -630,7 +630,8 @@ BOOL CGXControl::Cut() {
     }
     CGXRangeList cell;
     cell.AddRange(new CGXRange(m_nRow, m_nCol, m_nRow, m_nCol));
-    return m_pGrid->CutCells(cell);
+    // The grid's clipboard flags say whether a cut takes the cell's style with its value, as Edit > Cut does.
+    return m_pGrid->CutCells(cell, (m_pGrid->m_nClipboardFlags & kClipboardStyles) != 0);
 }
 
 BOOL CGXControl::MayPaste() {

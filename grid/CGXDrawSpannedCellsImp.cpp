@@ -12,8 +12,6 @@
 
 namespace {
 
-enum SpannedSide : int { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
-
 // The range holding the cell and whether it is a covered one. While the cell is the active current cell,
 // a merged or floated range counts only from its first column (row-wise, floated) or first row.
 BOOL FindSpan(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXRange& range, BOOL& covered) {
@@ -61,10 +59,10 @@ BOOL CGXDrawSpannedCellsImp::PrepareSpannedCell(CGXGridCore* grid, GridDrawTable
     const ROWCOL lastJ = LastInside(t.gridCols, t.cols, j, range.left, range.right);
 
     const BOOL atRightBottom = grid->GetParam()->m_bGridLinesAtRightBottom;
-    const BOOL bordersRight = style->HasBorder(kRight);
-    const BOOL bordersBottom = style->HasBorder(kBottom);
-    const BOOL bordersLeft = style->HasBorder(kLeft);
-    const BOOL bordersTop = style->HasBorder(kTop);
+    const BOOL bordersRight = style->HasBorder(kBorderRight);
+    const BOOL bordersBottom = style->HasBorder(kBorderBottom);
+    const BOOL bordersLeft = style->HasBorder(kBorderLeft);
+    const BOOL bordersTop = style->HasBorder(kBorderTop);
     const BOOL frozenColsEdge = range.right > grid->GetHeaderCols() && range.right == grid->GetFrozenCols();
     const BOOL frozenRowsEdge = range.bottom > grid->GetHeaderRows() && range.bottom == grid->GetFrozenRows();
     for (ROWCOL ii = i; ii <= lastI; ++ii) {
@@ -100,6 +98,10 @@ BOOL CGXDrawSpannedCellsImp::PrepareSpannedCell(CGXGridCore* grid, GridDrawTable
             }
             if (frozenRowsEdge && row == range.bottom && !bordersBottom) {
                 flags |= kCellFrozenRowsEdge;
+            }
+            // Selected cells are inverted one by one, as a change of the selection inverts them.
+            if (t.invertSelected && grid->GetParam()->m_selectedRanges.ContainsCell(row, col)) {
+                flags |= kCellSelected;
             }
             t.flags[cell] = flags;
         }
@@ -196,8 +198,8 @@ BOOL CGXDrawSpannedCellsImp::DrawSpannedCell(CGXGridCore* grid, GridDrawTable& t
                 grid->SetDrawCellBackground(TRUE);
                 grid->DrawCellControl(dc, range.top, range.left, drawing, style);
                 grid->SetDrawCellBackground(FALSE);
-                if (style.HasBorder(kTop) || style.HasBorder(kBottom) || style.HasBorder(kLeft) ||
-                    style.HasBorder(kRight)) {
+                if (style.HasBorder(kBorderTop) || style.HasBorder(kBorderBottom) || style.HasBorder(kBorderLeft) ||
+                    style.HasBorder(kBorderRight)) {
                     grid->DrawCellBorders(dc, drawing, style);
                 }
                 if (control && !control->IsActive() && (!frameDrawn || covered)) {

@@ -86,6 +86,8 @@ protected:
     void OnSetFocus(CWnd* oldWnd);
     void OnKillFocus(CWnd* newWnd);
     void OnLButtonDown(UINT flags, CPoint point);
+    // The wheel scrolls the cell's own lines while there are more than it shows, else the grid.
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     void OnContextMenu(CWnd* wnd, CPoint point);
     LRESULT OnImeStartComposition(WPARAM wParam, LPARAM lParam);
     LRESULT OnImeEndComposition(WPARAM wParam, LPARAM lParam);

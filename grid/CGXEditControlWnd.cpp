@@ -36,6 +36,7 @@ ON_WM_SHOWWINDOW()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
 ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEWHEEL()
 ON_WM_CONTEXTMENU()
 ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
 ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
@@ -43,6 +44,17 @@ END_MESSAGE_MAP()
 
 BOOL CGXEditControl::IsKeyHeld(int key) {
     return (::GetKeyState(key) & 0x8000) != 0;
+}
+
+BOOL CGXEditControl::OnMouseWheel(UINT flags, short delta, CPoint point) {
+    const int first = static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE));
+    CEdit::OnMouseWheel(flags, delta, point);
+    const BOOL scrolled = static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE)) != first;
+    CWnd* grid = GetGridWnd();
+    if (!scrolled && grid && grid->GetSafeHwnd()) {
+        grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<WORD>(delta)), MAKELPARAM(point.x, point.y));
+    }
+    return TRUE;
 }
 
 BOOL CGXEditControl::CreateEditWindow(DWORD style, const RECT* rect) {

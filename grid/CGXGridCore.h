@@ -200,6 +200,8 @@ public:
     virtual void UpdateReadOnly(BOOL oldReadOnly, BOOL hint);
     // Store steps refuse while the grid is read-only and its parameter protects the data.
     BOOL IsStoreRefused();
+    // Stores one cell's style through its control's StoreStyle (the control of the style's id, else the cell's).
+    BOOL StoreCellThroughControl(ROWCOL row, ROWCOL col, const CGXStyle* style, int mode, int kind);
 
     // ---- Feature forwarders
     virtual BOOL SetCoveredCellsRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = 1,
@@ -915,6 +917,9 @@ public:
     virtual void OnGridTimer(UINT_PTR timerId);
     virtual BOOL OnGridVScroll(UINT code, UINT position, CWnd* scrollBar);
     virtual BOOL OnGridHScroll(UINT code, UINT position, CWnd* scrollBar);
+    // The mouse wheel scrolls the system's lines per notch (Shift: columns); a delta short of a notch is kept
+    // for the next turn.
+    virtual BOOL OnGridMouseWheel(UINT flags, short delta, POINT point);
     // Child windows of the current cell get the cell's colours and background brush.
     virtual HBRUSH OnGridCtlColor(CDC* dc, CWnd* wnd, UINT kind);
     // Closes the find dialog opened for this window; FALSE, so the window's own destruction goes on.
@@ -1091,6 +1096,7 @@ protected:
     BOOL m_bInSetStyleRange = FALSE;
     BOOL m_bRecalcDrawing = FALSE;
     int m_nDrawingDepth = 0;
+    int m_nWheelDelta = 0; // the part of a wheel notch not yet scrolled
     GridDrawTable* m_pDrawTable = nullptr;
     BOOL m_bPaintWithMemDC = FALSE;
     std::vector<CRect> m_excludedFromPaint;

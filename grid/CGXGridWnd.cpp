@@ -31,6 +31,7 @@ ON_WM_DESTROY()
 ON_WM_ERASEBKGND()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
 ON_WM_KEYDOWN()
 ON_WM_KEYUP()
 ON_WM_CHAR()
@@ -159,6 +160,13 @@ void CGXGridWnd::OnVScroll(UINT code, UINT position, CScrollBar* scrollBar) {
     if (!OnGridVScroll(code, position, reinterpret_cast<CWnd*>(scrollBar))) {
         CWnd::OnVScroll(code, position, scrollBar);
     }
+}
+
+BOOL CGXGridWnd::OnMouseWheel(UINT flags, short delta, CPoint point) {
+    if (!OnGridMouseWheel(flags, delta, point)) {
+        return CWnd::OnMouseWheel(flags, delta, point);
+    }
+    return TRUE;
 }
 
 void CGXGridWnd::KeyToEngine(UINT message, UINT key, UINT repeat, UINT flags) {

@@ -48,6 +48,7 @@ protected:
     BOOL OnEraseBkgnd(CDC* dc);
     void OnHScroll(UINT code, UINT position, CScrollBar* scrollBar);
     void OnVScroll(UINT code, UINT position, CScrollBar* scrollBar);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     void OnKeyUp(UINT key, UINT repeat, UINT flags);
     void OnChar(UINT key, UINT repeat, UINT flags);

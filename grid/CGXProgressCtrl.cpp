@@ -16,6 +16,8 @@ const ControlTypeRecord CGXProgressCtrl::kTypeRecord = {"CGXProgressCtrl", &CGXC
 
 namespace {
 
+constexpr long kDefaultUpperBound = 100;
+
 long LongAttribute(const CGXStyle& style, WORD id) {
     return _wtol(style.GetUserAttribute(id).GetValue());
 }
@@ -141,7 +143,9 @@ COLORREF CGXProgressCtrl::GetCaptionColor(BOOL onBar, const CGXStyle& style) {
 void CGXProgressCtrl::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
                            const CGXStyle* standardStyle) {
     const BOOL blackAndWhite = IsBlackAndWhitePrinting();
-    const long upper = LongAttribute(style, kUpperBoundAttribute);
+    // A cell that sets neither bound shows its value as a percentage.
+    const BOOL bounded = style.HasUserAttribute(kUpperBoundAttribute) || style.HasUserAttribute(kLowerBoundAttribute);
+    const long upper = bounded ? LongAttribute(style, kUpperBoundAttribute) : kDefaultUpperBound;
     const long lower = LongAttribute(style, kLowerBoundAttribute);
     const int width = rect.right - rect.left;
     m_scale = width != 0 ? (static_cast<double>(upper) - lower) / width : 1.0;

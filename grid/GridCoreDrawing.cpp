@@ -30,7 +30,14 @@ constexpr int kColorTrackingLine = 2;
 constexpr int kColorDraggingLine = 3;
 constexpr int kColorBackground = 4;
 
+// The drawing sides (the order DrawBorderLine takes) and the style's border array (top, left, bottom, right)
+// number the sides differently: a style's border is always read through BorderOf.
 enum DrawSide : int { kDrawLeft = 0, kDrawRight = 1, kDrawTop = 2, kDrawBottom = 3 };
+
+int BorderOf(int drawSide) {
+    static constexpr int kBorder[] = {kBorderLeft, kBorderRight, kBorderTop, kBorderBottom};
+    return kBorder[drawSide];
+}
 
 constexpr unsigned kPenNull = 5;
 
@@ -236,8 +243,9 @@ CRect CGXGridCore::SubtractBorders(const RECT& cell, const CGXStyle& style, BOOL
     }
     const BOOL atRightBottom = m_pParam && m_pParam->m_bGridLinesAtRightBottom;
     const auto width = [&](int side, BOOL gridLineSide, BOOL linesOn) {
-        if (style.HasBorder(side) && style.GetBorders(side).GetStyle() != kPenNull) {
-            return std::max(1, static_cast<int>(style.GetBorders(side).GetWidth()));
+        const CGXPenValue& pen = style.GetBorders(BorderOf(side));
+        if (pen.IsIncluded() && pen.GetStyle() != kPenNull) {
+            return std::max(1, static_cast<int>(pen.GetWidth()));
         }
         return inner && gridLineSide && linesOn ? 1 : 0;
     };
@@ -257,9 +265,8 @@ CSize CGXGridCore::AddBorders(int width, int height, const CGXStyle& style) {
         size.cy += 2;
     }
     const auto border = [&](int side) {
-        return style.HasBorder(side) && style.GetBorders(side).GetStyle() != kPenNull
-                   ? std::max(1, static_cast<int>(style.GetBorders(side).GetWidth()))
-                   : 0;
+        const CGXPenValue& pen = style.GetBorders(BorderOf(side));
+        return pen.IsIncluded() && pen.GetStyle() != kPenNull ? std::max(1, static_cast<int>(pen.GetWidth())) : 0;
     };
     const BOOL atRightBottom = m_pParam && m_pParam->m_bGridLinesAtRightBottom;
     const int lineLeft = atRightBottom ? kDrawRight : kDrawLeft;
@@ -440,10 +447,10 @@ void CGXGridCore::PrepareTableCell(GridDrawTable& t, ROWCOL i, ROWCOL j) {
         flags |= kCellOwnBackground;
     }
     if (style.GetInclude(kStyleBorders)) {
-        flags |= style.HasBorder(kDrawLeft) ? kCellBorderLeft : 0;
-        flags |= style.HasBorder(kDrawRight) ? kCellBorderRight : 0;
-        flags |= style.HasBorder(kDrawTop) ? kCellBorderTop : 0;
-        flags |= style.HasBorder(kDrawBottom) ? kCellBorderBottom : 0;
+        flags |= style.HasBorder(kBorderLeft) ? kCellBorderLeft : 0;
+        flags |= style.HasBorder(kBorderRight) ? kCellBorderRight : 0;
+        flags |= style.HasBorder(kBorderTop) ? kCellBorderTop : 0;
+        flags |= style.HasBorder(kBorderBottom) ? kCellBorderBottom : 0;
     }
     const BOOL atRightBottom = m_pParam->m_bGridLinesAtRightBottom;
     const WORD colMask = atRightBottom ? kCellBorderRight : kCellBorderLeft;
@@ -625,7 +632,7 @@ CGXPenValue CGXGridCore::SidePen(const GridDrawTable& t, ROWCOL i, ROWCOL j, int
     const WORD flags = t.flags[cell];
     static constexpr WORD kBorderBit[] = {kCellBorderLeft, kCellBorderRight, kCellBorderTop, kCellBorderBottom};
     if ((flags & kBorderBit[side]) && t.styles[cell]) {
-        return t.styles[cell]->GetBorders(side);
+        return t.styles[cell]->GetBorders(BorderOf(side));
     }
     if (!linesOn) {
         return CGXPenValue();
@@ -724,8 +731,8 @@ void CGXGridCore::DrawTableBorders(GridDrawTable& t, ROWCOL index, BOOL column) 
 void CGXGridCore::DrawCellBorders(CDC* dc, const RECT& rect, const CGXStyle& style) {
     const CGXBrushValue interior = style.GetInterior();
     for (int side : {kDrawTop, kDrawBottom, kDrawLeft, kDrawRight}) {
-        if (style.HasBorder(side)) {
-            DrawBorderLine(style.GetBorders(side), rect, side, dc, &interior);
+        if (style.HasBorder(BorderOf(side))) {
+            DrawBorderLine(style.GetBorders(BorderOf(side)), rect, side, dc, &interior);
         }
     }
 }

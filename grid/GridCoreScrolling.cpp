@@ -18,6 +18,8 @@ constexpr int kModeAlways = 0x1;
 constexpr int kModeWhenNeeded = 0x2;
 constexpr int kModeShared = 0x4;
 constexpr int kModeProportional = 0x8;
+// The wheel's lines per notch that mean a page per notch.
+constexpr UINT kWheelPageScroll = 0xFFFFFFFF;
 
 } // namespace
 
@@ -508,6 +510,33 @@ BOOL CGXGridCore::OnGridVScroll(UINT code, UINT position, CWnd*) {
 
 BOOL CGXGridCore::OnGridHScroll(UINT code, UINT position, CWnd*) {
     return OnGridScroll(FALSE, code, position);
+}
+
+BOOL CGXGridCore::OnGridMouseWheel(UINT flags, short delta, POINT) {
+    if (!m_bInitDone || m_nDrawingDepth > 0) {
+        return FALSE;
+    }
+    UINT lines = 3;
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    m_nWheelDelta += delta;
+    const int notches = m_nWheelDelta / WHEEL_DELTA;
+    m_nWheelDelta -= notches * WHEEL_DELTA;
+    if (notches == 0 || lines == 0) {
+        return TRUE;
+    }
+    const BOOL vertical = !(flags & MK_SHIFT);
+    // Turned away from the user (a positive delta) the wheel brings the rows above into view.
+    const BOOL back = notches > 0;
+    const ROWCOL count = static_cast<ROWCOL>(notches > 0 ? notches : -notches);
+    if (lines == kWheelPageScroll) {
+        for (ROWCOL i = 0; i < count; ++i) {
+            OnGridScroll(vertical, back ? SB_PAGEUP : SB_PAGEDOWN, 0);
+        }
+        return TRUE;
+    }
+    TellControlOfScroll(vertical);
+    ScrollCells(vertical ? (back ? 1 : 3) : (back ? 2 : 4), count * lines);
+    return TRUE;
 }
 
 // Without the auto-scroll plug-in nothing would ever stop the timer: it is not started then.

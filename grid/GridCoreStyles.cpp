@@ -183,6 +183,23 @@ BOOL CGXGridCore::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style
     return stored;
 }
 
+// A cell's control stores what is set on the cell: the control the style brings, else the cell's own. Controls
+// that keep a value of their own form (a rich-text cell's formats in its text, a progress bar's bounds) see
+// every change, whoever makes it.
+BOOL CGXGridCore::StoreCellThroughControl(ROWCOL row, ROWCOL col, const CGXStyle* style, int mode, int kind) {
+    CGXStyle* composed = CreateStyle();
+    ComposeStyleRowCol(row, col, *composed);
+    const WORD id = style && style->GetIncludeControlId() ? style->GetControlId() : composed->GetControlId();
+    CGXControl* control = GetRegisteredControl(id);
+    const BOOL stored = control ? control->StoreStyle(row, col, style, mode, kind, composed)
+                                : StoreStyleRowCol(row, col, style, mode, kind);
+    RecycleStyle(composed);
+    if (IsCurrentCell(row, col)) {
+        ResetCurrentCellCache();
+    }
+    return stored;
+}
+
 BOOL CGXGridCore::LoadStoredStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, int mode, int kind) {
     CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
     return data ? data->GetStyle(row, col, style, mode, kind) : FALSE;
@@ -305,9 +322,11 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, in
                     break;
                 }
                 const auto* old = static_cast<const CGXStyle*>(undoArray->GetAt(static_cast<INT_PTR>(done)));
-                changed |= StoreStyleRowCol(row, col, old, old ? mode : kMergeRemove, kind);
+                changed |= kind == -1 ? StoreStyleRowCol(row, col, old, old ? mode : kMergeRemove, kind)
+                                      : StoreCellThroughControl(row, col, old, old ? mode : kMergeRemove, kind);
             } else {
-                changed |= StoreStyleRowCol(row, col, style, mode, kind);
+                changed |= kind == -1 ? StoreStyleRowCol(row, col, style, mode, kind)
+                                      : StoreCellThroughControl(row, col, style, mode, kind);
             }
             if (kind == -1 && m_bCurrentCellValid &&
                 ((row == 0 && col == 0) || row == m_nCurrentRow || col == m_nCurrentCol)) {

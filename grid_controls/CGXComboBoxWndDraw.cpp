@@ -149,6 +149,15 @@ int CGXComboBoxWnd::FitSelectionField(CRect& r, const CGXStyle& style) {
 
 void CGXComboBoxWnd::DrawActive(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
                                 const CGXStyle* standardStyle) {
+    if (GetSafeHwnd() && IsWindowVisible() && GetDroppedState()) {
+        // A repaint while the list is open (the arrow that opened it drawn up again) leaves the window and its
+        // list as they are: placing the window anew would close the list.
+        const CGXStyle& cached = GetCachedStyle();
+        DrawBackground(dc, rect, cached, TRUE);
+        ExcludeRectFromPaint(CGXControl::GetInnerRect(row, col, &rect, &cached));
+        CGXControl::Draw(dc, rect, row, col, style, standardStyle);
+        return;
+    }
     int selStart = 0;
     int selEnd = 0;
     GetEditSelection(selStart, selEnd);

@@ -162,6 +162,8 @@ BOOL CGXComboBoxWnd::ProcessKeyDown(UINT key, UINT repeat, UINT flags) {
         SetModified(FALSE);
         m_pGrid->SetControlTextRowCol(m_nRow, m_nCol, CString(), 2);
         return TRUE;
+    case VK_F4:
+        return FALSE; // the combobox's own key: it opens or closes the list
     default:
         if (key >= VK_F1 && key <= VK_F24) {
             return toGrid();
@@ -185,7 +187,10 @@ void CGXComboBoxWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     }
 }
 
-BOOL CGXComboBoxWnd::KeyDown(UINT key, UINT, UINT) {
+BOOL CGXComboBoxWnd::KeyDown(UINT key, UINT repeat, UINT flags) {
+    if (key == VK_F4 && !ComboWndKeyHeld(VK_CONTROL) && !ComboWndKeyHeld(VK_MENU)) {
+        return SysKeyDown(VK_DOWN, repeat, flags); // F4 opens the list as Alt+Down does
+    }
     if (!GetSafeHwnd() || (key != VK_END && key != VK_HOME) || ComboWndKeyHeld(VK_CONTROL)) {
         return FALSE;
     }

@@ -115,11 +115,21 @@ BOOL CGXRichEditCtrl::StoreStyle(ROWCOL row, ROWCOL col, const CGXStyle* style, 
     PARAFORMAT paraFormat{};
     CHARFORMAT charFormat{};
     StyleToFormats(paraFormat, charFormat, *style);
-    if (!paraFormat.dwMask && !charFormat.dwMask && !style->GetIncludeValue() && !style->GetIncludeControlId()) {
+    // A value alone is kept as it is given (plain text or RTF): there is nothing to apply to it.
+    if (!paraFormat.dwMask && !charFormat.dwMask && !style->GetIncludeControlId()) {
         return CGXControl::StoreStyle(row, col, style, mode, kind, cellStyle);
     }
     CGXStyle* scratch = cellStyle ? nullptr : ComposedStyle(row, col);
     const CGXStyle& cell = cellStyle ? *cellStyle : *scratch;
+    // Formats for a cell without text stay in its style: they are the defaults of what is typed there later.
+    const BOOL editedHere =
+        IsBoundTo(row, col) && m_bActive && !style->GetIncludeValue() && !style->GetIncludeControlId();
+    if (!editedHere && (style->GetIncludeValue() ? style->GetValue() : cell.GetValue()).IsEmpty()) {
+        if (scratch) {
+            m_pGrid->RecycleStyle(scratch);
+        }
+        return CGXControl::StoreStyle(row, col, style, mode, kind, cellStyle);
+    }
     CGXStyle* copy = m_pGrid->CreateStyle();
     *copy = *style;
     BOOL applied = FALSE;

@@ -278,9 +278,18 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* grid) {
         return FALSE;
     }
     CObject* command = list.RemoveHead();
+    CObList& redoList = param->GetRedoList();
+    const INT_PTR redoCount = redoList.GetCount();
     const BOOL result = grid->ExecuteCommand(command, kCmdUndo);
     if (result) {
         delete command;
+        // The command that redoes this step was recorded before the undo moved the current cell to what it
+        // changed; redoing shows that cell, not the one the user stood on when undoing.
+        if (redoList.GetCount() > redoCount) {
+            if (auto* redo = dynamic_cast<CGXCommand*>(redoList.GetHead())) {
+                StoreCurrentCell(grid, *redo);
+            }
+        }
     } else {
         list.AddHead(command);
     }

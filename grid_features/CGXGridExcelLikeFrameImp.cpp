@@ -198,6 +198,8 @@ void CGXGridExcelLikeFrameImp::DrawSelectionFrame(CGXGridCore* grid, CDC* dc, BO
         shown.corner = cells.IsCols() ? 7 : cells.IsRows() ? 2 : 0;
         cells.ExpandToCells(grid->GetHeaderRows() + 1, grid->GetHeaderCols() + 1, grid->GetRowCount(),
                             grid->GetColCount());
+        // A covered cell is one cell on the screen: the frame goes around all of it.
+        grid->ExpandRangeByCoveredCells(cells);
         shown.range = cells;
         if (dc) {
             grid->DrawExcelLikeFrame(dc, shown.range, shown.corner, FALSE);

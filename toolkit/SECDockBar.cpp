@@ -127,7 +127,9 @@ void SECDockBar::UpdateMinProportion() {
 void SECDockBar::NormalizeRowProportions(int nRowStart, CControlBar* pPriority, int* pnSizing, int* pnFixed) {
     UpdateMinProportion();
     const float r = m_fMinProportion;
-    SECControlBar* priority = AsSec(pPriority);
+    // Only sizing bars share the row by proportion: a fixed-size bar (a toolbar dropped into a row of
+    // panels) keeps its own length, and counting its share would shrink the panels around it.
+    SECControlBar* priority = IsFixedSize(pPriority) ? nullptr : AsSec(pPriority);
     if (priority && (!priority->IsVisible() || priority->m_fProportion > 0.95f)) {
         priority = nullptr;
     }
@@ -141,11 +143,12 @@ void SECDockBar::NormalizeRowProportions(int nRowStart, CControlBar* pPriority, 
         if (!pBar || !pBar->IsVisible()) {
             continue;
         }
-        IsFixedSize(pBar) ? ++fixed : ++sizing;
-        SECControlBar* sec = AsSec(pBar);
-        if (!sec) {
+        if (IsFixedSize(pBar)) {
+            ++fixed;
             continue;
         }
+        ++sizing;
+        SECControlBar* sec = AsSec(pBar);
         if (sec == priority) {
             sec->m_fProportion = std::clamp(sec->m_fProportion, r, 0.95f);
             sumPriority = sec->m_fProportion;
@@ -164,7 +167,8 @@ void SECDockBar::NormalizeRowProportions(int nRowStart, CControlBar* pPriority, 
     }
     if (sumOthers > 0.0f) {
         for (int i = nRowStart; i < end; ++i) {
-            SECControlBar* sec = AsSec(GetDockedControlBar(i));
+            CControlBar* pBar = GetDockedControlBar(i);
+            SECControlBar* sec = IsFixedSize(pBar) ? nullptr : AsSec(pBar);
             if (sec && sec->IsVisible()) {
                 sec->m_fProportion = std::max(sec->m_fProportion / sumOthers, r);
             }
@@ -716,9 +720,16 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
         AddSplitter(FALSE, horz ? 0 : 1, RowRect(horz, 0, nCross, nLength, kSplitterSize), nStart);
         nCross += kSplitterSize;
     }
-    // First pass: every bar takes its share of the row (less the splitters); the row is as thick as its
-    // thickest bar.
-    const int available = nLength - kSplitterSize * (count - 1);
+    // First pass: the fixed-size bars keep their own lengths; every sizing bar takes its share of the
+    // rest of the row (less the splitters). The row is as thick as its thickest bar.
+    int fixedLength = 0;
+    for (int i = nStart; i < nEnd; ++i) {
+        CControlBar* pBar = GetDockedControlBar(i);
+        if (pBar && pBar->IsVisible() && IsFixedSize(pBar)) {
+            fixedLength += Along(pBar->CalcDynamicLayout(-1, BarMode(pBar)), horz);
+        }
+    }
+    const int available = std::max(nLength - kSplitterSize * (count - 1) - fixedLength, 0);
     int thickness = 0;
     int lastStretch = -1;
     for (int i = nStart; i < nEnd; ++i) {
@@ -731,14 +742,23 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
             sec->m_dwExStyle &= ~static_cast<DWORD>(CBRS_EX_COOLBORDERS);
         }
         DWORD mode = BarMode(pBar) | (horz ? 0 : LM_LENGTHY);
-        CSize size = pBar->CalcDynamicLayout(available, mode | LM_COMMIT | LM_STRETCH);
+        CSize size = IsFixedSize(pBar) ? pBar->CalcDynamicLayout(-1, BarMode(pBar))
+                                       : pBar->CalcDynamicLayout(available, mode | LM_COMMIT | LM_STRETCH);
         thickness = std::max(thickness, Across(size, horz));
         if (!IsFixedSize(pBar) && !(pBar->m_dwStyle & CBRS_FLOATING)) {
             lastStretch = i;
         }
     }
-    // Second pass: the row's thickness to all, the last sizing bar to the end of the row, a splitter
-    // between two bars.
+    // What the bars after the stretched one need: their lengths and the splitters before them.
+    int trailing = 0;
+    for (int i = lastStretch + 1; lastStretch >= 0 && i < nEnd; ++i) {
+        CControlBar* pBar = GetDockedControlBar(i);
+        if (pBar && pBar->IsVisible()) {
+            trailing += kSplitterSize + Along(pBar->CalcDynamicLayout(-1, BarMode(pBar)), horz);
+        }
+    }
+    // Second pass: the row's thickness to all, the last sizing bar to what the bars after it leave of the
+    // row, a splitter between two bars.
     int along = 0;
     for (int i = nStart; i < nEnd; ++i) {
         CControlBar* pBar = GetDockedControlBar(i);
@@ -752,7 +772,7 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
         CSize size = pBar->CalcDynamicLayout(-1, mode);
         int length = Along(size, horz);
         if (i == lastStretch) {
-            length = std::max(nLength - along, 0);
+            length = std::max(nLength - along - trailing, 0);
             if (!m_bLayoutQuery) {
                 pBar->CalcDynamicLayout(length, mode | (horz ? 0 : LM_LENGTHY) | LM_COMMIT);
             }
@@ -888,7 +908,7 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
         }
         ++others;
         if (SECControlBar* sec = AsSec(p)) {
-            sum += sec->m_fProportion;
+            sum += IsFixedSize(p) ? 0.0f : sec->m_fProportion;
             thickness = std::max(
                 thickness,
                 Across(p->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz));
@@ -1122,24 +1142,26 @@ void SECDockBar::ApplySplitterMove(Splitter* s, int nDelta) {
         }
         return;
     }
+    // Only the sizing bars give and take: a fixed-size bar keeps its length, which the shares leave out.
     std::vector<SECControlBar*> before;
     std::vector<SECControlBar*> after;
     int visible = 0;
+    int fixedLength = 0;
     for (int i = start; i < end; ++i) {
         CControlBar* p = GetDockedControlBar(i);
         if (!p || !p->IsVisible()) {
             continue;
         }
         ++visible;
-        if (SECControlBar* sec = AsSec(p)) {
-            if (i <= s->m_nIndex) {
-                before.insert(before.begin(), sec); // nearest the splitter first
-            } else {
-                after.push_back(sec);
-            }
+        if (IsFixedSize(p)) {
+            fixedLength += Along(p->CalcDynamicLayout(-1, BarMode(p)), horz);
+        } else if (i <= s->m_nIndex) {
+            before.insert(before.begin(), AsSec(p)); // nearest the splitter first
+        } else {
+            after.push_back(AsSec(p));
         }
     }
-    const int rowLength = RowLength() - kSplitterSize * (visible - 1);
+    const int rowLength = RowLength() - kSplitterSize * (visible - 1) - fixedLength;
     if (rowLength <= 0 || nDelta == 0 || before.empty() || after.empty()) {
         return;
     }
@@ -1179,28 +1201,20 @@ int SECDockBar::TrackSplitter(Splitter* s, CPoint point) {
     const bool alongX = s->m_nOrientation == 1;
     const int lead = alongX ? s->m_rect.left : s->m_rect.top;
     const int grab = (alongX ? point.x : point.y) - lead;
-    CFrameWnd* frame = GetParentFrame();
-    CRect origin;
-    if (frame) {
-        frame->GetWindowRect(&origin);
-    }
-    // The tracker: the splitter at `position`, in the frame's window coordinates, 1 pixel shorter each end.
+    // The tracker: the splitter at `position`, on the screen, 1 pixel shorter each end.
     auto tracker = [&](int position) {
         CRect r = s->m_rect;
         alongX ? r.OffsetRect(position - lead, 0) : r.OffsetRect(0, position - lead);
         ClientToScreen(&r);
-        r.OffsetRect(-origin.left, -origin.top);
         alongX ? r.DeflateRect(0, 1) : r.DeflateRect(1, 0);
         return r;
     };
-    // It is inverted on the frame's window: drawn once, moved, erased at the end.
+    // It is inverted on the screen (over the bars and views, which the frame's own DC leaves out): drawn
+    // once, moved, erased at the end.
     CRect last;
     bool shown = false;
     auto draw = [&](const CRect* r) {
-        if (!frame) {
-            return;
-        }
-        CWindowDC dc(frame);
+        CWindowDC dc(nullptr);
         dc.DrawDragRect(r ? r : &last, r ? CSize(3, 3) : CSize(0, 0), shown ? &last : nullptr, CSize(3, 3));
         shown = r != nullptr;
         if (r) {

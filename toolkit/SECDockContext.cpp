@@ -119,7 +119,8 @@ void SECDockContext::StartDrag(CPoint pt) {
     m_dwDockStyle = m_pBar->m_dwDockStyle;
     m_dwStyle = m_pBar->m_dwStyle;
     m_bFlip = FALSE;
-    m_bForceFrame = FALSE;
+    // Ctrl already held when the drag starts keeps the bar from docking as well as Ctrl pressed during it.
+    m_bForceFrame = ::GetKeyState(VK_CONTROL) < 0;
     m_rectLast.SetRectEmpty();
     m_rectLastFeedback.SetRectEmpty();
     m_ptLast = pt;
@@ -234,11 +235,8 @@ void SECDockContext::DrawFocusRect(BOOL bRemoveRect) {
     if (bRemoveRect) {
         size = CSize(0, 0);
     }
-    // Inverted on the frame's window, in its window coordinates.
-    CRect origin;
-    m_pDockSite->GetWindowRect(&origin);
-    rect.OffsetRect(-origin.left, -origin.top);
-    CWindowDC dc(m_pDockSite);
+    // Inverted on the screen, over every window and beside them.
+    CWindowDC dc(nullptr);
     if (bRemoveRect) {
         if (!m_rectLast.IsRectEmpty()) {
             dc.DrawDragRect(&m_rectLast, size, &m_rectLast, m_sizeLast);

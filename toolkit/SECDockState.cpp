@@ -381,7 +381,22 @@ void SECDockState::Apply(CFrameWnd* pFrame) {
         }
     }
     pFrame->SetDockState(*this);
+    DockUnplacedBars(pFrame);
     RestoreMDIPlacements(pFrame);
+}
+
+void SECDockState::DockUnplacedBars(CFrameWnd* pFrame) {
+    for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
+        SECControlBarInfo* info = GetBarInfo(i);
+        CControlBar* bar = info && !info->m_bDockBar ? pFrame->GetControlBar(info->m_nBarID) : nullptr;
+        if (!bar || !bar->m_hWnd || bar->m_pDockBar || bar->IsDockBar()) {
+            continue;
+        }
+        auto* last = dynamic_cast<CDockBar*>(pFrame->GetControlBar(info->m_uMRUDockID));
+        const bool lastFits =
+            last && !last->m_bFloating && (last->m_dwStyle & bar->m_dwDockStyle & CBRS_ALIGN_ANY);
+        pFrame->DockControlBar(bar, lastFits ? last : nullptr);
+    }
 }
 
 void SECDockState::RestoreMDIPlacements(CFrameWnd* pFrame) {

@@ -56,6 +56,9 @@ public:
     // In an MDI frame, bars saved floating inside the main window go back into hosts there, at their
     // saved placement.
     virtual void RestoreMDIPlacements(CFrameWnd* pFrame);
+    // A bar the layout names but could not place (no dock bar lists it, or its floating frame could not be
+    // made) goes back docked: where it last docked, else on the first side it may dock on.
+    void DockUnplacedBars(CFrameWnd* pFrame);
     // Tidies the dock bars' lists before saving: a bar's placeholder stays only in the dock bar it last
     // docked in (and at a list's end), a bar is listed once, and a list ends in exactly one row end.
     void Normalize();

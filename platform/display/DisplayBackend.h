@@ -40,6 +40,10 @@ public:
     // Pixels of a top-level window changed inside `dirty` (window coordinates); called before the thread
     // waits for messages and by DisplayFlush.
     virtual void Present(HWND hwnd, cairo_surface_t* surface, const RECT& dirty);
+    // What was drawn on the screen DC (GetDC(nullptr) and the like: drag outlines) changed inside `dirty`
+    // (screen coordinates). `beneath` is what the screen showed when the drawing began; a backend shows every
+    // pixel of `drawn` that differs from it above all windows, and nothing where they agree again.
+    virtual void PresentScreen(cairo_surface_t* drawn, cairo_surface_t* beneath, const RECT& dirty);
     // A caption or border drag began (hit code HTCAPTION or HTLEFT..HTBOTTOMRIGHT). Answer true when the
     // native window manager carries it out (the core then leaves the mouse alone); false runs the core's
     // own move/size loop.

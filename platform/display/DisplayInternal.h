@@ -290,6 +290,9 @@ struct Globals {
     std::vector<std::pair<std::u16string, void (*)()>> lazyClasses;
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> threads;
     HWND desktop = nullptr;
+    // What the screen showed when drawing on the screen DC began (the windows' pictures at their places):
+    // the screen surface's pixels that differ from it are what was drawn there.
+    std::shared_ptr<Surface> screenBeneath;
 
     HWND capture = nullptr;
     HWND foreground = nullptr;

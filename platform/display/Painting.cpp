@@ -398,22 +398,72 @@ void MarkDirtyLocked(HWND topLevel, const RECT& surfaceRect) {
     top->dirty = merged;
 }
 
+// Before drawing on the screen DC while nothing drawn there shows: the screen surface takes the windows'
+// pictures at their places (the topmost last), so that inverting it inverts what the screen shows.
+static void CaptureScreenLocked(Surface& screen) {
+    Globals& g = G();
+    const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(screen.surface)) *
+                              static_cast<std::size_t>(cairo_image_surface_get_height(screen.surface));
+    cairo_surface_flush(screen.surface);
+    if (g.screenBeneath && g.screenBeneath->width == screen.width &&
+        g.screenBeneath->height == screen.height) {
+        cairo_surface_flush(g.screenBeneath->surface);
+        if (std::memcmp(cairo_image_surface_get_data(screen.surface),
+                        cairo_image_surface_get_data(g.screenBeneath->surface), bytes) != 0) {
+            return; // a drawing shows: it goes on over the same picture
+        }
+    } else {
+        g.screenBeneath = std::make_shared<Surface>(screen.width, screen.height);
+    }
+    cairo_t* cr = cairo_create(screen.surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    const std::vector<HWND>& tops = FindQuietLocked(g.desktop)->children;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* t = FindQuietLocked(*it);
+        if (t && (t->style & WS_VISIBLE) && t->surface && !(t->style & WS_MINIMIZE)) {
+            cairo_set_source_surface(cr, t->surface->surface, t->rcWindow.left, t->rcWindow.top);
+            cairo_paint(cr);
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(screen.surface);
+    std::memcpy(cairo_image_surface_get_data(g.screenBeneath->surface),
+                cairo_image_surface_get_data(screen.surface), bytes);
+    cairo_surface_mark_dirty(g.screenBeneath->surface);
+}
+
 void PresentDirty(DWORD tid) {
     std::vector<std::pair<HWND, std::pair<std::shared_ptr<Surface>, RECT>>> work;
+    std::shared_ptr<Surface> screen;
+    std::shared_ptr<Surface> beneath;
+    RECT screenDirty{};
     {
         Lock lock = LockState();
         Globals& g = G();
-        for (HWND top : FindQuietLocked(g.desktop)->children) {
+        Window* desktop = FindQuietLocked(g.desktop);
+        for (HWND top : desktop->children) {
             Window* t = FindQuietLocked(top);
             if (t && t->tid == tid && t->surface && !IsRectEmpty(&t->dirty)) {
                 work.push_back({top, {t->surface, t->dirty}});
                 t->dirty = RECT{};
             }
         }
+        // What any thread drew on the screen DC goes out with the next thread that shows its painting.
+        if (desktop->surface && g.screenBeneath && !IsRectEmpty(&desktop->dirty)) {
+            screen = desktop->surface;
+            beneath = g.screenBeneath;
+            screenDirty = desktop->dirty;
+            desktop->dirty = RECT{};
+        }
     }
     for (auto& [hwnd, entry] : work) {
         cairo_surface_flush(entry.first->surface);
         Backend().Present(hwnd, entry.first->surface, entry.second);
+    }
+    if (screen) {
+        cairo_surface_flush(screen->surface);
+        Backend().PresentScreen(screen->surface, beneath->surface, screenDirty);
     }
 }
 
@@ -710,6 +760,11 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
         POINT o{};
         auto surface = SurfaceOfLocked(hwnd, &o);
         visible.Set(RECT{0, 0, surface->width, surface->height});
+        // The screen's window DC is the one drawn on the screen (drag outlines); GetDC(nullptr), which
+        // code takes to measure text and make compatible bitmaps, shows nothing and costs nothing.
+        if (windowArea) {
+            CaptureScreenLocked(*surface);
+        }
     } else {
         visible = VisibleRegionLocked(*w, windowArea, clipChildren, clipSiblings);
     }
@@ -776,7 +831,9 @@ int ReleaseDC(HWND, HDC dc) {
         }
         rec = std::move(it->second);
         g.dcs.erase(it);
-        MarkDirtyLocked(rec.topLevel, rec.dirty);
+        if (rec.topLevel != g.desktop || rec.windowArea) {
+            MarkDirtyLocked(rec.topLevel, rec.dirty);
+        }
     }
     GdiDeleteWindowDC(dc);
     return 1;

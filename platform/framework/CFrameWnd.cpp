@@ -414,6 +414,18 @@ void CFrameWnd::NotifyFloatingWindows(DWORD dwFlags) {
 }
 
 void CFrameWnd::OnClose() {
+    // A close asked for while another frame's close waits on the user (its "save changes" prompt is up) is
+    // dropped: the prompts would otherwise stack, one per click.
+    static thread_local int closing = 0;
+    if (closing > 0) {
+        ::MessageBeep(MB_OK);
+        return;
+    }
+    ++closing;
+    struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done{closing};
     CDocument* pDocument = GetActiveDocument();
     if (pDocument && !pDocument->CanCloseFrame(this)) {
         return;

@@ -325,10 +325,14 @@ BOOL CWinApp::OnIdle(LONG lCount) {
 void CWinApp::WinHelp(DWORD_PTR, UINT) {}
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
-    CWnd* pMainWnd = AfxGetMainWnd();
-    HWND owner = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
+    // The box belongs to the window the user works in (a program may have several frames), else the main one.
+    HWND owner = ::GetActiveWindow();
+    if (!owner) {
+        CWnd* pMainWnd = AfxGetMainWnd();
+        owner = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
+    }
     if (owner) {
-        owner = ::GetLastActivePopup(owner);
+        owner = ::GetLastActivePopup(::GetAncestor(owner, GA_ROOT));
     }
     return ::MessageBoxW(owner, lpszPrompt, m_pszAppName ? m_pszAppName : u"", nType);
 }

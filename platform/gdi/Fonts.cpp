@@ -1,6 +1,7 @@
 // Fonts: the classic faces mapped to metric-compatible free fonts through fontconfig, FreeType metrics in
 // the original's terms (cell and character heights, leading, average width, the inverted pitch bit), glyphs
-// drawn by cairo with antialiasing off and full hinting, and the Symbol face's 8-bit encoding.
+// drawn by cairo with antialiasing off and full hinting (turned text smoothed instead), and the Symbol face's
+// 8-bit encoding.
 #include "platform/gdi/GdiPrivate.h"
 
 #include <cairo-ft.h>
@@ -465,6 +466,19 @@ cairo_font_options_t* Options() {
     return o;
 }
 
+// Slanted text: hinting snaps outlines to a grid the glyphs no longer lie on, and without antialiasing their
+// slanted strokes come out as stairs; so they are smoothed.
+cairo_font_options_t* TurnedOptions() {
+    static cairo_font_options_t* o = [] {
+        cairo_font_options_t* opt = cairo_font_options_create();
+        cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
+        return opt;
+    }();
+    return o;
+}
+
 long WeightedAverageUnits(FT_Face face) {
     // The classic weighted mean of the lower-case letters and the space (per mille weights).
     static const int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
@@ -871,7 +885,9 @@ void DrawGlyphs(Dc& dc, const Surface& s, cairo_surface_t* cs, const Region& cli
     if (esc != 0) {
         cairo_rotate(cr, -esc);
     }
-    cairo_set_font_options(cr, Options());
+    // Text turned by a right angle keeps its crisp hinted glyphs; only slanted text is smoothed.
+    const bool slanted = std::fabs(std::remainder(esc, M_PI / 2)) > 1e-9;
+    cairo_set_font_options(cr, slanted ? TurnedOptions() : Options());
     for (int f = 0; f < 2; ++f) {
         if (runs[f].empty() || !rf->faces[f].cairo) {
             continue;

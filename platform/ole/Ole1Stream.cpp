@@ -171,8 +171,11 @@ bool Ole1NativeStream(IStorage* storage, std::vector<BYTE>& out) {
         DWORD length = 0;
         ULONG read = 0;
         stream->Read(&length, 4, &read);
+        // The length is the file's word: it is held against the stream before anything is made that long.
         found = read == 4 && length <= stat.cbSize.QuadPart - 4;
-        out.resize(length);
+        if (found) {
+            out.resize(length);
+        }
         if (found && length) {
             stream->Read(out.data(), length, &read);
             found = read == length;

@@ -5,6 +5,7 @@
 #include "platform/kernel/Threads.h"
 #include "platform/sdl/SdlKeyMap.h"
 #include "platform/sdl/X11Connection.h"
+#include "platform/sdl/X11ScreenOverlay.h"
 
 #include <SDL.h>
 #include <cairo.h>
@@ -69,7 +70,7 @@ struct Command {
     DWORD exStyle = 0;
     RECT rect{};      // Create, Move: the native content on the screen
     RECT requested{}; // Move caused by the native window: the content it asked for
-    NativePtr owner;  // Create: the window a dialog belongs to; Show (hiding): the window the keyboard goes to
+    NativePtr owner; // Create: the window a dialog belongs to; Show (hiding): the window the keyboard goes to
     bool fromNative = false;
     bool modal = false; // Show: a dialog whose owner is disabled
     int value = 0;
@@ -1233,6 +1234,22 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     }
     Unite(rec.pending, area);
     state_->WakeLocked();
+}
+
+void SdlDisplayBackend::PresentScreen(cairo_surface_t* drawn, cairo_surface_t* beneath, const RECT& dirty) {
+    if (!drawn || !beneath || cairo_surface_get_type(drawn) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_surface_get_type(beneath) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_stride(drawn) != cairo_image_surface_get_stride(beneath) ||
+        cairo_image_surface_get_height(drawn) != cairo_image_surface_get_height(beneath)) {
+        return;
+    }
+    if (!screenOverlay_) {
+        screenOverlay_ = std::make_unique<X11ScreenOverlay>();
+    }
+    screenOverlay_->Show(cairo_image_surface_get_data(drawn), cairo_image_surface_get_data(beneath),
+                         cairo_image_surface_get_width(drawn), cairo_image_surface_get_height(drawn),
+                         cairo_image_surface_get_stride(drawn), dirty.left, dirty.top, dirty.right,
+                         dirty.bottom);
 }
 
 void SdlDisplayBackend::CursorChanged(HCURSOR cursor) {

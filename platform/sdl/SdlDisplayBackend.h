@@ -31,8 +31,8 @@ class SdlDisplayBackend final : public DisplayBackend {
 public:
     // Starts the SDL thread and the video subsystem; null (with the reason in `error`) when no display can be
     // opened or a backend already runs (SDL's event queue is the process's: one backend per process).
-    // `whileOpening` runs on the calling thread while the SDL thread opens the display (a round trip or more to
-    // the X server each step): work that needs no display is done by then.
+    // `whileOpening` runs on the calling thread while the SDL thread opens the display (a round trip or more
+    // to the X server each step): work that needs no display is done by then.
     static std::unique_ptr<SdlDisplayBackend> Start(std::string* error = nullptr,
                                                     const std::function<void()>& whileOpening = {});
     ~SdlDisplayBackend() override;
@@ -49,6 +49,8 @@ public:
     void WindowActivated(HWND hwnd) override;
     void WindowFlashed(HWND hwnd, bool on) override;
     void Present(HWND hwnd, cairo_surface_t* surface, const RECT& dirty) override;
+    // Shown above every window by an X window of its own (X11ScreenOverlay), at once.
+    void PresentScreen(cairo_surface_t* drawn, cairo_surface_t* beneath, const RECT& dirty) override;
 
     void CursorChanged(HCURSOR cursor) override;
     void CursorMoved(POINT screen) override;
@@ -77,4 +79,5 @@ public:
 private:
     SdlDisplayBackend();
     std::shared_ptr<State> state_;
+    std::unique_ptr<class X11ScreenOverlay> screenOverlay_;
 };

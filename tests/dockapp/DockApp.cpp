@@ -52,8 +52,8 @@ HMENU MakeMainMenu() {
     ::AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(file, MF_STRING, ID_APP_EXIT, u"E&xit");
     HMENU view = ::CreatePopupMenu();
-    ::AppendMenuW(view, MF_STRING, ID_DOCK_SKY, u"&Sky");
-    ::AppendMenuW(view, MF_STRING, ID_DOCK_LOG, u"&Log");
+    ::AppendMenuW(view, MF_STRING, ID_BAR_SATELLITES, u"&Satellites");
+    ::AppendMenuW(view, MF_STRING, ID_BAR_LOG, u"&Log");
     ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(view, MF_STRING, ID_DOCK_CUSTOMIZE, u"&Toolbars...");
     ::AppendMenuW(view, MF_STRING, ID_DOCK_CUSTOMIZE_SHEET, u"&Customize...");
@@ -148,6 +148,8 @@ ON_COMMAND(ID_DOCK_CUSTOMIZE, OnCustomizeToolBars)
 ON_COMMAND(ID_DOCK_CUSTOMIZE_SHEET, OnCustomizeSheet)
 ON_WM_CONTEXTMENU()
 ON_COMMAND_RANGE(ID_DOCK_NEW, ID_DOCK_LOG, OnToolCommand)
+ON_COMMAND_EX_RANGE(ID_BAR_SATELLITES, ID_BAR_LOG, OnViewPanel)
+ON_UPDATE_COMMAND_UI_RANGE(ID_BAR_SATELLITES, ID_BAR_LOG, OnUpdateViewPanel)
 ON_COMMAND(ID_APP_EXIT, OnExit)
 END_MESSAGE_MAP()
 

@@ -105,6 +105,9 @@ protected:
     void OnContextMenu(CWnd* pWnd, CPoint pos);
     // The toolbars' commands do nothing here, but have a handler so that their buttons stay enabled.
     void OnToolCommand(UINT) {}
+    // View > Satellites and View > Log show and hide the panels, checked while they show.
+    BOOL OnViewPanel(UINT nID) { return OnBarCheck(nID); }
+    void OnUpdateViewPanel(CCmdUI* pCmdUI) { OnUpdateControlBarMenu(pCmdUI); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     DECLARE_MESSAGE_MAP()

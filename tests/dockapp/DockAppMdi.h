@@ -68,6 +68,9 @@ protected:
     void OnContextMenu(CWnd* pWnd, CPoint pos);
     // As in the SDI frame: no effect, but enabled buttons.
     void OnToolCommand(UINT) {}
+    // View > Satellites and View > Log show and hide the panels, checked while they show.
+    BOOL OnViewPanel(UINT nID) { return OnBarCheck(nID); }
+    void OnUpdateViewPanel(CCmdUI* pCmdUI) { OnUpdateControlBarMenu(pCmdUI); }
     DECLARE_MESSAGE_MAP()
 };
 

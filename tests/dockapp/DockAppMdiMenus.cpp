@@ -1,5 +1,6 @@
 #include "DockAppMdiMenus.h"
 
+#include "DockApp.h"
 #include "DockAppIds.h"
 
 #include "platform/framework/AfxRes.h"
@@ -34,7 +35,12 @@ HMENU HelpPopup() {
 HMENU MakeMdiFrameMenu() {
     HMENU menu = ::CreateMenu();
     Append(menu, Popup({{ID_DOCK_CONNECT, u"&Connect"}, {0, nullptr}, {ID_APP_EXIT, u"E&xit"}}), u"&File");
-    Append(menu, Popup({{ID_DOCK_CUSTOMIZE_SHEET, u"&Customize..."}}), u"&View");
+    Append(menu,
+           Popup({{ID_BAR_SATELLITES, u"&Satellites"},
+                  {ID_BAR_LOG, u"&Log"},
+                  {0, nullptr},
+                  {ID_DOCK_CUSTOMIZE_SHEET, u"&Customize..."}}),
+           u"&View");
     Append(menu, WindowPopup(), u"&Window");
     Append(menu, HelpPopup(), u"&Help");
     return menu;
@@ -47,8 +53,8 @@ HMENU MakeMdiDocumentMenu() {
            u"&File");
     Append(menu, Popup({{ID_DOCK_SURVEY, u"S&urvey"}}), u"&Edit");
     Append(menu,
-           Popup({{ID_DOCK_SKY, u"&Sky"},
-                  {ID_DOCK_LOG, u"&Log"},
+           Popup({{ID_BAR_SATELLITES, u"&Satellites"},
+                  {ID_BAR_LOG, u"&Log"},
                   {0, nullptr},
                   {ID_DOCK_CUSTOMIZE_SHEET, u"&Customize..."}}),
            u"&View");

@@ -7,6 +7,8 @@
 
 #include "platform/framework/FrameworkTestSupport.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace dockapp {
@@ -48,6 +50,32 @@ TEST_F(DockAppTest, TopRowIsSharedFourToSixAndSplitterDragsStopAtTheLimits) {
     EXPECT_NE(m_frame->m_controls.GetDlgItem(IDC_DOCK_CONNECT), nullptr);
 
     ExpectInRowSplitterDragsStopAtTheLimits(m_frame, m_frame->m_satellites, m_frame->m_log);
+}
+
+// View names the panels as their captions do and checks each while it shows; choosing one hides or shows it.
+TEST_F(DockAppTest, TheViewMenuShowsAndHidesThePanelsWithCheckMarks) {
+    HMENU view = ::GetSubMenu(m_frame->m_hMenu, 1);
+    ASSERT_NE(view, nullptr);
+    // The names as made (the menu's bitmap feature takes the items over once the menu opens).
+    for (auto [id, name] : {std::pair{ID_BAR_SATELLITES, u"&Satellites"}, std::pair{ID_BAR_LOG, u"&Log"}}) {
+        char16_t text[32] = {};
+        ::GetMenuStringW(view, id, text, 32, MF_BYCOMMAND);
+        EXPECT_EQ(std::u16string(text), std::u16string(name));
+    }
+    auto checked = [&](UINT id) {
+        m_frame->SendMessageW(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), 1);
+        return (::GetMenuState(view, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    for (auto [id, panel] :
+         {std::pair{ID_BAR_SATELLITES, &m_frame->m_satellites}, std::pair{ID_BAR_LOG, &m_frame->m_log}}) {
+        EXPECT_TRUE(checked(id)) << id;
+        m_frame->SendMessageW(WM_COMMAND, id);
+        EXPECT_FALSE(panel->IsWindowVisible()) << id;
+        EXPECT_FALSE(checked(id)) << id;
+        m_frame->SendMessageW(WM_COMMAND, id);
+        EXPECT_TRUE(panel->IsWindowVisible()) << id;
+        EXPECT_TRUE(checked(id)) << id;
+    }
 }
 
 TEST_F(DockAppTest, DoubleClicksFloatABarAndDockItBackWhereItWas) {

@@ -134,6 +134,18 @@ TEST_F(ProgressTest, DrawsBarAndRestInTheirColours) {
     EXPECT_DOUBLE_EQ(control->GetScale(), 0.5);
 }
 
+// Without bounds the value is a percentage: 30 fills 30 of 100 pixels, not the whole cell.
+TEST_F(ProgressTest, ACellWithoutBoundsShowsItsValueAsAPercentage) {
+    CGXStyle look;
+    look.SetTextColor(RGB(0, 0, 255)).SetInteriorColor(RGB(255, 255, 0)).SetValue(u"30");
+    SetCell(5, 2, look);
+    const auto records = Record(5, 2, CRect(0, 0, 100, 18));
+    const auto blueFill =
+        std::find(records.begin(), records.end(), "SetBkColor(" + std::to_string(RGB(0, 0, 255)) + ")");
+    ASSERT_NE(blueFill, records.end());
+    EXPECT_EQ(*(blueFill + 1), "ExtTextOut(0,0,2,0,0,30,18,0)");
+}
+
 TEST_F(ProgressTest, CaptionStraddlingTheBarEndIsWrittenTwice) {
     SetBounds(2, 2, u"0", u"100");
     CGXStyle look;

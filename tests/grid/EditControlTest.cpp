@@ -296,10 +296,12 @@ TEST_F(EditControlTest, MaximumLengthAndReadOnlyHold) {
     Key(EditWnd(), VK_RETURN);
     EXPECT_EQ(Stored(3, 3), CString(u"abcde"));
 
+    // A read-only cell refuses values from anywhere while the parameter protects the data: set it first.
+    grid.SetValueRange(CGXRange(2, 2, 2, 2), u"fixed");
     CGXStyle readOnly;
     readOnly.SetReadOnly(TRUE);
     SetCellStyle(2, 2, readOnly);
-    grid.SetValueRange(CGXRange(2, 2, 2, 2), u"fixed");
+    EXPECT_FALSE(grid.SetValueRange(CGXRange(2, 2, 2, 2), u"changed"));
     grid.SetCurrentCell(2, 2);
     host.Paint();
     Char(grid.GetSafeHwnd(), u'x');

@@ -240,11 +240,75 @@ TEST_F(PaintTest, BordersAddAndSubtractTheirWidthsAndTheGridLines) {
     frame.SetDraw3dFrame(1);
     EXPECT_EQ(grid.AddBorders(10, 10, frame), CSize(13, 13));
     CGXStyle thick;
-    thick.SetBorders(0, CGXPenValue(PS_SOLID, 2, kBlack));
-    EXPECT_EQ(grid.SubtractBorders(CRect(0, 0, 50, 20), thick, TRUE), CRect(2, 1, 50, 20));
-    EXPECT_EQ(grid.SubtractBorders(CRect(0, 0, 50, 20), thick, FALSE), CRect(2, 0, 50, 20));
+    thick.SetBorders(kBorderTop, CGXPenValue(PS_SOLID, 2, kBlack));
+    EXPECT_EQ(grid.SubtractBorders(CRect(0, 0, 50, 20), thick, TRUE), CRect(1, 2, 50, 20));
+    EXPECT_EQ(grid.SubtractBorders(CRect(0, 0, 50, 20), thick, FALSE), CRect(0, 2, 50, 20));
+    EXPECT_EQ(grid.AddBorders(10, 10, thick), CSize(11, 12));
     thick.SetDraw3dFrame(2);
-    EXPECT_EQ(grid.SubtractBorders(CRect(0, 0, 50, 20), thick, TRUE), CRect(3, 2, 49, 19));
+    EXPECT_EQ(grid.SubtractBorders(CRect(0, 0, 50, 20), thick, TRUE), CRect(2, 3, 49, 19));
+    CGXStyle right;
+    right.SetBorders(kBorderRight, CGXPenValue(PS_SOLID, 3, kBlack));
+    EXPECT_EQ(grid.SubtractBorders(CRect(0, 0, 50, 20), right, TRUE), CRect(1, 1, 47, 20));
+}
+
+// Each side of a style's borders is drawn along that side of its cell, in the grid and in a covered cell.
+TEST_F(PaintTest, EachBorderIsDrawnOnItsOwnSide) {
+    struct Case {
+        int side;
+        const char* name;
+    };
+    const auto band = [&](int side, const CRect& r) {
+        switch (side) {
+        case kBorderTop:
+            return CRect(r.left, r.top, r.right, r.top + 3);
+        case kBorderLeft:
+            return CRect(r.left, r.top, r.left + 3, r.bottom);
+        case kBorderBottom:
+            return CRect(r.left, r.bottom - 3, r.right, r.bottom);
+        default:
+            return CRect(r.right - 3, r.top, r.right, r.bottom);
+        }
+    };
+    const auto fills = [](const std::vector<std::string>& records, const CRect& r) {
+        const std::string rect = std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                                 std::to_string(r.right) + "," + std::to_string(r.bottom);
+        return CountStarting(records, "ExtTextOut(0,0,2," + rect + ",") > 0 ||
+               CountStarting(records, "FillRect(" + rect + ",") > 0;
+    };
+    for (const Case& c : {Case{kBorderTop, "top"}, Case{kBorderLeft, "left"}, Case{kBorderBottom, "bottom"},
+                          Case{kBorderRight, "right"}}) {
+        for (const bool covered : {false, true}) {
+            TestGrid g;
+            GridHost h(&g, 1000, 420);
+            g.Initialize();
+            g.SetRowCount(21);
+            g.SetColCount(9);
+            CGXStyle style;
+            style.SetBorders(c.side, CGXPenValue(PS_SOLID, 3, RGB(255, 0, 0)));
+            g.SetStyleRange(CGXRange(5, 5, 5, 5), &style);
+            CRect r = g.CalcCellRect(5, 5);
+            if (covered) {
+                g.SetCoveredCellsRowCol(5, 5, 6, 6);
+                r = g.CalcCellRectSpanned(5, 5);
+            }
+            HDC hdc = GdiCreateRecordingDC(1000, 420);
+            CDC dc;
+            dc.Attach(hdc);
+            g.OnGridDraw(&dc);
+            std::vector<std::string> records;
+            for (const GdiRecord& record : GdiGetRecords(hdc)) {
+                records.push_back(GdiFormatRecord(record));
+            }
+            dc.Detach();
+            ::DeleteDC(hdc);
+            for (const Case& other : {Case{kBorderTop, "top"}, Case{kBorderLeft, "left"},
+                                      Case{kBorderBottom, "bottom"}, Case{kBorderRight, "right"}}) {
+                EXPECT_EQ(fills(records, band(other.side, r)), other.side == c.side)
+                    << c.name << " border" << (covered ? " of a covered cell" : "") << ", band of the " << other.name
+                    << " side";
+            }
+        }
+    }
 }
 
 TEST_F(PaintTest, NothingIsDrawnWhileUpdatesAreLockedAndRedrawWithFlagsZeroDoesNothing) {

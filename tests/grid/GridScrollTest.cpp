@@ -93,6 +93,31 @@ TEST_F(ScrollTest, ScrollMessagesMoveTheTopRowAndThumbTrackingFollowsTheParamete
     EXPECT_EQ(grid.GetTopRow(), 3u); // seven rows to scroll: factor 1
 }
 
+// A notch scrolls the system's three lines (Shift: columns); half notches add up; frozen rows stay.
+TEST_F(ScrollTest, AWheelNotchScrollsThreeLines) {
+    const auto wheel = [&](int delta, UINT keys = 0) {
+        grid.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))),
+                         MAKELPARAM(100, 100));
+    };
+    wheel(-WHEEL_DELTA);
+    EXPECT_EQ(grid.GetTopRow(), 4u);
+    wheel(-WHEEL_DELTA / 2);
+    EXPECT_EQ(grid.GetTopRow(), 4u);
+    wheel(-WHEEL_DELTA / 2);
+    EXPECT_EQ(grid.GetTopRow(), 7u); // and no further: the last useful top row
+    wheel(WHEEL_DELTA);
+    EXPECT_EQ(grid.GetTopRow(), 4u);
+    wheel(2 * WHEEL_DELTA);
+    EXPECT_EQ(grid.GetTopRow(), 1u);
+    grid.SetColCount(20);
+    wheel(-WHEEL_DELTA, MK_SHIFT);
+    EXPECT_EQ(grid.GetLeftCol(), 4u);
+    EXPECT_EQ(grid.GetTopRow(), 1u);
+    grid.SetFrozenRows(2);
+    wheel(-WHEEL_DELTA);
+    EXPECT_EQ(grid.GetTopRow(), 6u); // the three rows after the frozen ones
+}
+
 TEST_F(ScrollTest, AutoScrollIsNotStartedWithoutItsPlugin) {
     grid.StartAutoScroll(TRUE, TRUE, FALSE);
     EXPECT_EQ(::GetCapture(), nullptr);

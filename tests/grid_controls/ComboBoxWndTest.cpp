@@ -1,6 +1,7 @@
 // The combobox-window cell on the engine's test grid: its value in text and index modes, the window over
 // the edited cell with room for eight lines of its list, and which keys stay in the combobox.
 #include "grid/CGXFindReplaceInfo.h"
+#include "grid/GridLibraryState.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXComboBoxWnd.h"
 #include "grid_controls/GridComboSupport.h"
@@ -259,6 +260,56 @@ TEST_F(ComboBoxWndTest, AClickOnTheButtonOpensADropDownListWhenItGetsTheFocus) {
     EXPECT_TRUE(control->ProcessKeyDown(VK_RETURN, 1, 0));
     EXPECT_FALSE(control->GetDroppedState());
     EXPECT_TRUE(control->IsActive());
+}
+
+// A click on the arrow of a drop-down list's current cell opens the list, once, however the drop is made.
+TEST_F(ComboBoxWndTest, AClickOnTheArrowOfTheCurrentCellOpensADropDownList) {
+    Make(kDropDownList);
+    for (const BOOL posted : {TRUE, FALSE}) {
+        GridLibraryState::Instance().isWindows4OrLater = posted;
+        grid.SetCurrentCell(3, 3);
+        grid.SetCurrentCell(2, 2);
+        host.Paint();
+        CRect arrow;
+        control->GetButton()->GetRect(arrow);
+        ASSERT_FALSE(arrow.IsRectEmpty());
+        const LPARAM at = MAKELPARAM(arrow.CenterPoint().x, arrow.CenterPoint().y);
+        grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        grid.SendMessage(WM_LBUTTONUP, 0, at);
+        host.Paint();
+        MSG msg{};
+        for (int i = 0; i < 100 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            ::DispatchMessageW(&msg); // the posted click, the focus and the paints that follow
+        }
+        EXPECT_TRUE(control->IsActive()) << (posted ? "posted click" : "drop on focus");
+        EXPECT_TRUE(control->GetDroppedState()) << (posted ? "posted click" : "drop on focus");
+        control->ShowDropDown(FALSE);
+    }
+}
+
+// The keys that open a combobox open an edited drop-down list too, typed into its own window.
+TEST_F(ComboBoxWndTest, AltDownAndF4OpenTheListOfAnEditedDropDownList) {
+    Make(kDropDownList);
+    for (const bool alt : {true, false}) {
+        Edit(2, 2);
+        control->SetFocus();
+        ASSERT_EQ(::GetFocus(), control->GetSafeHwnd());
+        if (alt) {
+            DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
+        }
+        DisplayInjectKey(alt ? VK_DOWN : VK_F4, 0, TRUE, FALSE);
+        DisplayInjectKey(alt ? VK_DOWN : VK_F4, 0, FALSE, FALSE);
+        if (alt) {
+            DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
+        }
+        MSG msg{};
+        for (int i = 0; i < 100 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        EXPECT_TRUE(control->GetDroppedState()) << (alt ? "Alt+Down" : "F4");
+        control->ShowDropDown(FALSE);
+    }
 }
 
 TEST_F(ComboBoxWndTest, AltDownOpensTheListAndHomeOrEndStartTheEditAtTheTextsEnds) {

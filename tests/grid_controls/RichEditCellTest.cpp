@@ -246,6 +246,20 @@ TEST_F(RichEditCellTest, FormatsAppliedToACellGoIntoItsRtfNotItsStyle) {
     EXPECT_EQ(stored.GetValue(), CString(u"{c}"));
 }
 
+// The grid's own SetStyleRange stores through the cell's control: a format set on the grid reaches the RTF.
+TEST_F(RichEditCellTest, FormatsSetThroughTheGridGoIntoTheRtf) {
+    grid.SetValueRange(CGXRange(5, 1, 5, 1), u"{Hi}");
+    CGXStyle bold;
+    bold.SetFont(CGXFont().SetWeight(700));
+    ASSERT_TRUE(grid.SetStyleRange(CGXRange(5, 1, 5, 1), &bold));
+    CGXStyle stored;
+    grid.GetParam()->GetData()->GetStyle(5, 1, stored, kMergeOverride, 0);
+    EXPECT_FALSE(stored.GetIncludeFont());
+    EXPECT_NE(stored.GetValue().Find(u"\\b"), -1) << Utf16ToUtf8(std::u16string(stored.GetValue().GetString()));
+    EXPECT_EQ(Shown(5, 1), CString(u"Hi"));
+    EXPECT_TRUE(FormatsOf(5, 1).GetFont().GetBold());
+}
+
 TEST_F(RichEditCellTest, RtfWithEscapesGoesInAndOutOfTheCell) {
     const CString written = u"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red0\\green128\\blue0;}"
                             u"\\f0\\fs20 na\\'efve {\\cf1 caf\\u233?} \\u8364? \\u-10179?\\u-8704?\\par}";

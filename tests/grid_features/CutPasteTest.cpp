@@ -112,6 +112,21 @@ TEST_F(CutPasteTest, CutCopiesAndClearsAsOneUndoStep) {
     EXPECT_EQ(Block(2, 2, 2, 3), u"a|b");
 }
 
+// Without a selection the current cell's control cuts: the flags say whether its style goes with the value.
+TEST_F(CutPasteTest, CuttingTheCurrentCellAloneFollowsTheClipboardFlags) {
+    for (const bool styles : {true, false}) {
+        const CGXStyle red = Coloured(u"red", RGB(255, 0, 0));
+        grid.SetStyleRange(CGXRange(3, 3, 3, 3), &red);
+        ASSERT_TRUE(grid.SetCurrentCell(3, 3));
+        Select({});
+        grid.m_nClipboardFlags = styles ? kClipboardDefault : kClipboardText;
+        ASSERT_TRUE(grid.Cut());
+        EXPECT_EQ(ClipboardText(), u"red");
+        EXPECT_EQ(Value(3, 3), u"");
+        EXPECT_EQ(Interior(3, 3) == RGB(255, 0, 0), !styles) << (styles ? "styles" : "text only");
+    }
+}
+
 TEST_F(CutPasteTest, AClipboardHeldOpenElsewhereRefusesCopyAndCut) {
     Set(2, 2, u"a");
     Select({CGXRange(2, 2, 2, 2)});

@@ -189,6 +189,19 @@ TEST_F(FrameFillTest, TheFrameStaysCleanThroughSelectionScrollsAndRowChanges) {
     EXPECT_FALSE(grid.m_excelLikeFrame.range.IsValid());
 }
 
+TEST_F(FrameFillTest, TheFrameGoesAroundTheWholeOfACoveredCell) {
+    grid.InstallCoveredCells();
+    grid.SetCoveredCellsRowCol(2, 2, 3, 4);
+    grid.GetParam()->m_bSelectCurrentCell = TRUE; // a click selects the cell, as a spreadsheet does
+    Click(2, 2);
+    EXPECT_EQ(grid.m_excelLikeFrame.range, CGXRange(2, 2, 3, 4));
+    EXPECT_TRUE(DrawnAsPainted());
+    // A block that reaches into the covered cell takes all of it.
+    Drag({Centre(1, 1), Centre(2, 2)});
+    EXPECT_EQ(grid.m_excelLikeFrame.range, CGXRange(1, 1, 3, 4));
+    EXPECT_TRUE(DrawnAsPainted());
+}
+
 TEST_F(FrameFillTest, ALockedFrameIsNeitherDrawnNorErased) {
     Drag({Centre(2, 2), Centre(3, 3)});
     host.Paint();

@@ -135,16 +135,19 @@ TEST_F(UndoTest, EveryKindOfChangeUndoesAndRedoesExactly) {
 TEST_F(UndoTest, ANewChangeDropsWhatCouldBeRedoneAndRedoGoesBackToTheCell) {
     const CGXStyle text = Value(u"x");
     grid.SetStyleRange(CGXRange(2, 2, 2, 2), &text);
-    // The step to redo is recorded while undoing, with the current cell of that moment.
-    grid.SetCurrentCell(7, 4);
+    // Undo shows the cell it changed, and redo goes back to that cell, wherever the user stood meanwhile.
+    grid.SetCurrentCell(7, 3);
     EXPECT_TRUE(grid.Undo());
-    grid.SetCurrentCell(1, 1);
-    EXPECT_TRUE(grid.Redo());
     ROWCOL row = 0;
     ROWCOL col = 0;
     ASSERT_TRUE(grid.GetCurrentCell(row, col));
-    EXPECT_EQ(row, 7u);
-    EXPECT_EQ(col, 4u);
+    EXPECT_EQ(row, 2u);
+    EXPECT_EQ(col, 2u);
+    grid.SetCurrentCell(1, 1);
+    EXPECT_TRUE(grid.Redo());
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 2u);
+    EXPECT_EQ(col, 2u);
 
     EXPECT_TRUE(grid.Undo());
     EXPECT_EQ(RedoList().GetCount(), 1);

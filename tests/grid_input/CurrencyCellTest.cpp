@@ -161,10 +161,10 @@ TEST_F(CurrencyCellTest, SpaceFlipsTheSignOfTheStoredValueUnlessReadOnly) {
     grid.SetCurrentCell(2, 1);
     EXPECT_EQ(Value(1, 1), CString(u"-12.50"));
 
+    SetValue(3, 1, u"4"); // before the cell is read-only: then it refuses values from anywhere
     CGXStyle readOnly;
     readOnly.SetReadOnly(TRUE);
     SetCell(3, 1, readOnly);
-    SetValue(3, 1, u"4");
     Current(3, 1);
     grid.SendMessage(WM_KEYDOWN, VK_SPACE, 1);
     GridChar(u'5');

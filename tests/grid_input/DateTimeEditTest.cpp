@@ -9,6 +9,7 @@
 #include "platform/base/Locale.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/VirtualKeys.h"
+#include "platform/gdi/RecordingDC.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid_input/GridInputTestSupport.h"
 
@@ -123,6 +124,26 @@ TEST_F(DateTimeEditTest, NamesAreFoundByTheirFirstLetters) {
     // The arrow keys step the name.
     Key(VK_UP);
     EXPECT_EQ(months->GetDisplayText(), CString(u"August"));
+}
+
+// Each half of a spin button shows a triangle, even as small as in a cell of one text line.
+TEST(DateTimeSpinLookTest, EachHalfOfASpinButtonShowsATriangle) {
+    for (const CRect rect : {CRect(0, 0, 13, 17), CRect(0, 0, 15, 30), CRect(0, 0, 11, 13)}) {
+        HDC hdc = GdiCreateRecordingDC(40, 40);
+        CDC dc;
+        dc.Attach(hdc);
+        CGXBDTSpinGadget::DrawSpin(&dc, rect, FALSE, FALSE);
+        int triangles = 0;
+        int dots = 0;
+        for (const GdiRecord& record : GdiGetRecords(hdc)) {
+            triangles += record.op == "Polygon" && record.args.size() >= 6;
+            dots += record.op == "SetPixel";
+        }
+        dc.Detach();
+        ::DeleteDC(hdc);
+        EXPECT_EQ(triangles, 2) << rect.Width() << " x " << rect.Height();
+        EXPECT_EQ(dots, 0) << rect.Width() << " x " << rect.Height();
+    }
 }
 
 TEST_F(DateTimeEditTest, TheSpinButtonHeldDownRepeatsFasterAndFaster) {

@@ -8,6 +8,11 @@
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/AfxRes.h"
+#include "platform/display/SystemMetrics.h"
+#include "platform/display/WindowApi.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace gridapp {
 
@@ -56,6 +61,9 @@ void GridAppDocument::Fill(CGXGridCore& grid) {
     // the selected cells' values when dragged.
     m_param->m_bSelectCurrentCell = TRUE;
     m_param->m_bExcelLikeFrame = TRUE;
+    // A row or column dragged by its header's edge takes its new size in the whole grid while it is dragged.
+    m_param->m_wRowResizeFlags |= kResizeLive;
+    m_param->m_wColResizeFlags |= kResizeLive;
     m_param->m_wExcelLikeFillFlags = 1;
 }
 
@@ -201,6 +209,18 @@ void InitGridApp() {
     }
 }
 
+CRect OnTheScreen(const CRect& rect) {
+    RECT work{};
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left || work.bottom <= work.top) {
+        return rect;
+    }
+    CRect placed(rect.TopLeft(), CSize(std::min<LONG>(rect.Width(), work.right - work.left),
+                                       std::min<LONG>(rect.Height(), work.bottom - work.top)));
+    placed.OffsetRect(std::min<LONG>(0, work.right - placed.right), std::min<LONG>(0, work.bottom - placed.bottom));
+    placed.OffsetRect(std::max<LONG>(0, work.left - placed.left), std::max<LONG>(0, work.top - placed.top));
+    return placed;
+}
+
 GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title) {
     auto* frame = new GridAppFrame(rows, cols);
     CCreateContext context;
@@ -213,6 +233,8 @@ GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, co
     file.CreatePopupMenu();
     file.AppendMenu(MF_STRING, ID_FILE_PRINT, u"&Print...\tCtrl+P");
     file.AppendMenu(MF_STRING, ID_FILE_PRINT_DIRECT, u"Print &Direct");
+    file.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    file.AppendMenu(MF_STRING, ID_APP_EXIT, u"E&xit");
     CMenu edit;
     edit.CreatePopupMenu();
     edit.AppendMenu(MF_STRING, ID_EDIT_UNDO, u"&Undo %1\tCtrl+Z");
@@ -253,6 +275,24 @@ GridApp OpenGridApp(CPoint origin, CSize frameSize) {
     CRect split(CPoint(plain.right + 10, plain.top), CSize(frameSize.cx * 3 / 2, frameSize.cy));
     app.split = OpenGridAppFrame(app.document, 1, 2, split, u"Grid - split view");
     return app;
+}
+
+void CloseRemainingWindows() {
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    // Owned windows first: destroying an owner takes its owned windows along, whose handles would then be gone.
+    std::stable_partition(windows.begin(), windows.end(), [](HWND hwnd) { return ::GetWindow(hwnd, GW_OWNER) != nullptr; });
+    for (HWND hwnd : windows) {
+        if (::IsWindow(hwnd)) {
+            ::DestroyWindow(hwnd);
+        }
+    }
 }
 
 void CloseGridApp(GridApp& app) {

@@ -34,6 +34,8 @@ constexpr ROWCOL kDateTimeRows = 4;
 constexpr WORD kDateTimeControl = 52543;
 constexpr WORD kTimeControl = 52544;
 constexpr WORD kDateTimeFormatAttribute = 51038;
+// The resize flag that sizes the cells themselves while an edge is dragged.
+constexpr WORD kResizeLive = 0x100;
 
 // Holds the grid parameter that every view shows; fills it once, when the first view's grid is ready.
 class GridAppDocument : public CDocument {
@@ -132,6 +134,9 @@ private:
     int m_nCols;
 };
 
+// The rectangle moved (and cut down where it must be) into the screen's work area, so that a frame opens
+// whole on a small screen.
+CRect OnTheScreen(const CRect& rect);
 // Opens a frame of rows x cols views of the document, with the File, Edit and View menus, shown.
 GridAppFrame* OpenGridAppFrame(GridAppDocument* document, int rows, int cols, const CRect& rect, LPCTSTR title);
 
@@ -154,5 +159,7 @@ void InitGridApp();
 GridApp OpenGridApp(CPoint origin = CPoint(20, 20), CSize frameSize = CSize(480, 420));
 // Closes the frames (and so the documents).
 void CloseGridApp(GridApp& app);
+// Destroys every top-level window this thread still has (frames, modeless dialogs), owners last.
+void CloseRemainingWindows();
 
 } // namespace gridapp

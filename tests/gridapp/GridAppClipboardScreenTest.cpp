@@ -4,6 +4,7 @@
 // replaces through the column with Replace All (grid-app-replace.png); the Find dialog finds down the column
 // with Enter (grid-app-found.png).
 #include "GridApp.h"
+#include "GridAppScreenSupport.h"
 
 #include "support/CStringPrinter.h"
 #include "support/ScreenshotChild.h"
@@ -198,7 +199,11 @@ TEST(GridAppClipboardScreenChild, Shoot) {
     TypeInto(find, edt1, u"b3");
     Key(VK_RETURN);
     EXPECT_EQ(CurrentCell(grid), "3,2");
-    Shoot(backend, dir, "grid-app-found.png");
+    // The found cell shows its text, selected in its editor, never an empty cell.
+    const testsupport::Picture found = Shoot(backend, dir, "grid-app-found.png");
+    CRect foundCell = grid.CalcCellRect(3, 2);
+    foundCell.DeflateRect(4, 4);
+    EXPECT_GT(gridappscreen::DarkPixels(found, grid, foundCell), 10) << "the found cell's text";
     ClickButton(find, IDCANCEL);
 
     app.plain->SendMessage(WM_COMMAND, ID_EDIT_UNDO);

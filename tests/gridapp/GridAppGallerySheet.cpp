@@ -139,9 +139,10 @@ void GallerySheetDocument::Fill(CGXGridCore& grid) {
     CGXStyle progress;
     progress.SetUserAttribute(51025, u"0").SetUserAttribute(51026, u"100").SetUserAttribute(51027, u"%d %%");
     SetGalleryCell(grid, GalleryRowOf(52536), kGalleryCol, progress);
-    // The currency cell with its calculator button.
+    // The currency cell with its calculator button, and its decimal point shown while it is edited as when it
+    // is not (no decimal line drawn in its place).
     CGXStyle currency;
-    currency.SetUserAttribute(CGXCurrencyEdit::kAttrAttributes, u"11 1");
+    currency.SetUserAttribute(CGXCurrencyEdit::kAttrAttributes, u"10 1");
     SetGalleryCell(grid, GalleryRowOf(52545), kGalleryCol, currency);
 }
 

@@ -2,7 +2,7 @@
 // person would, with the mouse and the keys. Each list is dropped, moved in and chosen from, and shot open
 // and closed (lists-NAME-open.png, lists-NAME-closed.png): the text-fit combobox from its button and a click
 // on an item; the month combobox with Alt+Down, End and Up; the combobox window from its button, scrolled
-// by its scroll bar's arrow and a click; the drop-down list window with Alt+Down and the arrow keys; the
+// by its scroll bar's arrow and a click; the drop-down list window from its arrow, then with Alt+Down and the arrow keys; the
 // tabbed combobox typed into, dropped with its title row and scrolled by keys; the tabbed drop-down list
 // window by a click, scrolled by the mouse wheel; the check list ticked by clicks and closed with Esc; the
 // list box by a click and keys that scroll it. Every value is stored once the current cell moves on
@@ -276,6 +276,15 @@ TEST(GridAppListsScreenChild, Shoot) {
     auto* levels = dynamic_cast<CGXComboBoxWnd*>(grid.GetControlRowCol(gridapp::kDropDownListWindowRow, kListCol));
     ASSERT_NE(levels, nullptr);
     ASSERT_TRUE(grid.IsCurrentCell(gridapp::kDropDownListWindowRow, kListCol));
+    // Its arrow clicked drops the list; Esc closes it again.
+    CRect levelsArrow;
+    levels->GetButton()->GetRect(levelsArrow);
+    ASSERT_FALSE(levelsArrow.IsRectEmpty()) << "the current cell shows its arrow";
+    user.ClickInGrid(levelsArrow.CenterPoint());
+    ASSERT_TRUE(user.WaitFor([&] { return levels->GetDroppedState() != FALSE; })) << "the arrow dropped no list";
+    user.Shoot("lists-droplist-arrow.png");
+    user.Key(VK_ESCAPE);
+    ASSERT_TRUE(user.WaitFor([&] { return !levels->GetDroppedState(); }));
     user.AltDown();
     ASSERT_TRUE(user.WaitFor([&] { return levels->GetDroppedState() != FALSE; })) << "Alt+Down dropped no list";
     user.Key(VK_DOWN);

@@ -66,6 +66,7 @@ std::string Value(CGXGridWnd& grid, ROWCOL row, ROWCOL col) {
 TEST(GridAppMoveResizeScreenChild, Shoot) {
     using gridappscreen::Mouse;
     using gridappscreen::MouseDrag;
+    using gridappscreen::MousePressAndMove;
     using gridappscreen::OnScreen;
     using gridappscreen::PumpUntil;
     const char* out = std::getenv(kChildVariable);
@@ -110,10 +111,19 @@ TEST(GridAppMoveResizeScreenChild, Shoot) {
     EXPECT_EQ(Value(grid, 6, 1), "A6");
     shooter.Shoot("grid-app-rows-move-undone.png");
 
-    // Column B widened by its header's edge, dragged 60 pixels.
+    // Column B widened by its header's edge, dragged 60 pixels; the cells follow the edge while it moves.
     const int widthB = grid.GetColWidth(2);
     NewGesture();
-    MouseDrag({HeaderEdge(grid, 2), HeaderEdge(grid, 2, 30), HeaderEdge(grid, 2, 60)});
+    const POINT edge[] = {HeaderEdge(grid, 2), HeaderEdge(grid, 2, 30), HeaderEdge(grid, 2, 60)};
+    MousePressAndMove({edge[0], edge[1]});
+    ASSERT_TRUE(PumpUntil([&] { return grid.GetColWidth(2) == widthB + 28; })) << "the column follows the drag";
+    const testsupport::Picture resizing = shooter.Shoot("grid-app-column-resizing.png", true);
+    // The body's line between B and C lies at the new edge, in the rows under the header too.
+    CRect edgeLine = grid.CalcCellRect(5, 3);
+    edgeLine.right = edgeLine.left + 1;
+    EXPECT_GT(gridappscreen::DarkPixels(resizing, grid, edgeLine, 160), edgeLine.Height() / 2) << "B's new edge in the body";
+    Mouse(WM_MOUSEMOVE, edge[2]);
+    Mouse(WM_LBUTTONUP, edge[2]);
     ASSERT_TRUE(PumpUntil([&] { return !grid.m_bSizeTracking && grid.GetColWidth(2) != widthB; }));
     EXPECT_EQ(grid.GetColWidth(2), widthB + 58); // the pointer went from 2 pixels inside the edge
     EXPECT_EQ(pane.GetColWidth(2), widthB + 58);

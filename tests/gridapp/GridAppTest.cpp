@@ -4,6 +4,7 @@
 
 #include "grid/CGXFindReplaceInfo.h"
 #include "grid/CGXGridParam.h"
+#include "platform/display/SystemMetrics.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CFindReplaceDialog.h"
 #include "platform/framework/CWinApp.h"
@@ -110,6 +111,30 @@ TEST_F(GridAppTest, TheEditMenuCutsCopiesPastesAndOpensTheFindDialog) {
     EXPECT_TRUE(GXGetFindReplaceInfo().m_bFindOnly);
     dialog->DestroyWindow();
     EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr) << "a dialog that goes is forgotten";
+}
+
+// A frame asked for past the screen's edge opens whole on it: moved in, and cut down only when larger.
+TEST(GridAppPlacementTest, FramesOpenWholeOnTheScreen) {
+    RECT work{};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    const CRect screen(work);
+    struct Case {
+        CRect asked;
+        CRect placed;
+    };
+    const Case cases[] = {
+        {CRect(CPoint(20, 20), CSize(300, 200)), CRect(CPoint(20, 20), CSize(300, 200))},
+        {CRect(CPoint(screen.right - 100, 20), CSize(300, 200)),
+         CRect(CPoint(screen.right - 300, 20), CSize(300, 200))},
+        {CRect(CPoint(20, screen.bottom - 50), CSize(300, 200)),
+         CRect(CPoint(20, screen.bottom - 200), CSize(300, 200))},
+        {CRect(CPoint(-40, -10), CSize(300, 200)), CRect(CPoint(screen.left, screen.top), CSize(300, 200))},
+        {CRect(CPoint(100, screen.top), CSize(screen.Width() + 50, 100)),
+         CRect(CPoint(screen.left, screen.top), CSize(screen.Width(), 100))},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OnTheScreen(c.asked), c.placed) << c.asked.left << "," << c.asked.top;
+    }
 }
 
 TEST_F(GridAppTest, ZoomStaysWithinItsSplitterWindowUnlessShared) {

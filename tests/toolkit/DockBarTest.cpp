@@ -91,6 +91,53 @@ TEST_F(DockBarTest, NormalizingKeepsThePriorityBarsShareAndTheOthersRatio) {
     EXPECT_NEAR(top->m_fMinProportion, 18.0f / static_cast<float>(top->RowLength()), 1e-6);
 }
 
+// A fixed-size bar (a toolbar) dropped into a row of sizing bars keeps its own length inside the row,
+// wherever it goes in it, and the sizing bars share the rest in their old ratio; splitter drags move only
+// the sizing bars.
+TEST_F(DockBarTest, AFixedBarInARowOfSizingBarsStaysInsideAndTakesNoShare) {
+    SECControlBar* a = AddBar(u"A");
+    SECControlBar* b = AddBar(u"B");
+    SECControlBar* tool = AddBar(u"Tool");
+    ASSERT_TRUE(a && b && tool);
+    tool->m_dwExStyle |= CBRS_EX_FIXEDSIZE;
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.4f, 100);
+    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.6f, 100);
+    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    CRect client;
+    m_frame->GetClientRect(&client);
+    const int shared = client.Width() - 2 * SECDockBar::kSplitterSize - 90;
+    for (int column : {2, 1, 0}) {  // after the last sizing bar, between them, first
+        tool->m_fProportion = 0.5f; // a toolbar's share from an earlier row must not count here
+        tool->m_szHorzDock = CSize(90, 30);
+        top->DockControlBarAtRowCol(tool, column, 0);
+        m_frame->RecalcLayout();
+        const CRect ra = InDockBar(a);
+        const CRect rb = InDockBar(b);
+        const CRect rt = InDockBar(tool);
+        EXPECT_EQ(rt.Width(), 90) << column;
+        EXPECT_GE(rt.left, 0) << column;
+        EXPECT_LE(rt.right, client.Width()) << column;
+        EXPECT_EQ(ra.Width(), static_cast<int>(shared * 0.4f)) << column;
+        EXPECT_EQ(ra.Width() + rb.Width(), shared) << column;
+        EXPECT_EQ(std::max({ra.right, rb.right, rt.right}), client.Width()) << column;
+    }
+    // The splitter between A and B (the tool is first now) moves by the drag.
+    const int before = InDockBar(a).right;
+    SECDockBar::Splitter* between = nullptr;
+    for (const auto& s : top->Splitters()) {
+        if (s->m_bInRow && s->m_rect.left == before) {
+            between = s.get();
+        }
+    }
+    ASSERT_NE(between, nullptr);
+    top->GetSplitterLimits(between);
+    top->ApplySplitterMove(between, 40);
+    m_frame->RecalcLayout();
+    EXPECT_EQ(InDockBar(a).right, before + 40);
+    EXPECT_EQ(InDockBar(tool).Width(), 90);
+    EXPECT_EQ(InDockBar(b).right, client.Width());
+}
+
 TEST_F(DockBarTest, SplitterDragsStopAtTheirLimits) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");

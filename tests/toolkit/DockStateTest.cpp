@@ -395,5 +395,41 @@ TEST_F(LayoutFormTest, ABarTheFrameLacksIsMadeFromItsSavedClassOrLeftOut) {
     }
 }
 
+// A bar the layout makes but places nowhere (the floating frame that held it is not in the layout) comes
+// back docked and shown, never nowhere.
+TEST_F(LayoutFormTest, ABarTheLayoutCannotPlaceGoesBackDocked) {
+    Arrange();
+    const Placement saved = Where();
+    SECPersistentTreeNode root;
+    ASSERT_EQ(root.Create(u"Layouts"), 0);
+    ASSERT_TRUE(SECSaveFrameBarLayout(m_frame, &root));
+    SECPersistentTreeNode* state = root.FindChild(u"DockState");
+    SECPersistentTreeNode* floating = nullptr;
+    for (SECPersistentTreeNode* node : state->GetChildren()) {
+        UINT id = 0;
+        node->GetUInt(u"BarID", id);
+        floating = id == AFX_IDW_DOCKBAR_FLOAT ? node : floating;
+    }
+    ASSERT_NE(floating, nullptr);
+    state->GetFactory().DestroyChild(floating);
+
+    Restart(2); // bar C is made by the layout
+    ASSERT_TRUE(SECLoadFrameBarLayout(m_frame, &root));
+    m_frame->RecalcLayout();
+    auto* made = dynamic_cast<SECControlBar*>(m_frame->GetControlBar(kFirstBarID + 2));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->m_pDockBar, nullptr);
+    EXPECT_FALSE(made->IsFloating());
+    EXPECT_TRUE(made->IsWindowVisible());
+    CRect client;
+    m_frame->GetClientRect(&client);
+    CRect inFrame;
+    made->GetWindowRect(&inFrame);
+    m_frame->ScreenToClient(&inFrame);
+    CRect shown;
+    EXPECT_TRUE(shown.IntersectRect(&inFrame, &client)) << "inside the frame";
+    EXPECT_EQ(InDockBar(m_bars[0].get()), saved.docked[0]) << "the rest of the layout applies";
+}
+
 } // namespace
 } // namespace docktest

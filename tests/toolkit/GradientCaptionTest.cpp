@@ -72,7 +72,8 @@ TEST_F(GradientCaptionTest, TextSplitsAtTheFirstHyphen) {
 }
 
 // The part after the hyphen is drawn only where the first part and "W..." both fit; the first part always
-// is. Inactive, the rest shows in the inactive caption text colour, the first part in white.
+// is. Active, the text is white; inactive, all of it shows in the inactive caption text colour (a white
+// first part beside a grey rest read as two captions).
 TEST_F(GradientCaptionTest, ANarrowCaptionDrawsOnlyTheFirstPart) {
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, u"Receiver - Log", WS_OVERLAPPED | WS_CAPTION, CRect(0, 0, 400, 100)));
@@ -86,28 +87,39 @@ TEST_F(GradientCaptionTest, ANarrowCaptionDrawsOnlyTheFirstPart) {
     CFont* oldFont = dc.SelectObject(&italic);
     const int room = 3 + dc.GetTextExtent(CString(u"Receiver ")).cx + dc.GetTextExtent(CString(u"W...")).cx;
     dc.SelectObject(oldFont);
-    const COLORREF restColour = ::GetSysColor(COLOR_INACTIVECAPTIONTEXT);
-    ASSERT_NE(restColour, ::GetSysColor(COLOR_INACTIVECAPTION));
-    ASSERT_NE(restColour, RGB(255, 255, 255));
+    const COLORREF inactiveText = ::GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    ASSERT_NE(inactiveText, ::GetSysColor(COLOR_INACTIVECAPTION));
+    ASSERT_NE(inactiveText, RGB(255, 255, 255));
     const int height = ::GetSystemMetrics(SM_CYSIZE);
-    for (int width : {room - 1, room}) {
+    // Pixels of each text colour in a caption `width` wide.
+    auto draw = [&](int width, BOOL active, int& white, int& grey) {
         CBitmap bitmap;
         ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, width, height));
         CBitmap* old = dc.SelectObject(&bitmap);
-        SECGradientCaption::Draw(&dc, CRect(0, 0, width, height), frame, FALSE, 0, italic, normal);
-        int white = 0;
-        int rest = 0;
+        SECGradientCaption::Draw(&dc, CRect(0, 0, width, height), frame, active, 0, italic, normal);
+        white = 0;
+        grey = 0;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const COLORREF c = dc.GetPixel(x, y);
                 white += c == RGB(255, 255, 255);
-                rest += c == restColour;
+                grey += c == inactiveText;
             }
         }
-        EXPECT_GT(white, 0) << width << ": the first part";
-        EXPECT_EQ(rest > 0, width == room) << width << ": the rest only where it fits";
         dc.SelectObject(old);
-    }
+    };
+    int white = 0;
+    int narrow = 0;
+    int fits = 0;
+    draw(room - 1, FALSE, white, narrow);
+    EXPECT_EQ(white, 0);
+    EXPECT_GT(narrow, 0) << "the first part";
+    draw(room, FALSE, white, fits);
+    EXPECT_EQ(white, 0);
+    EXPECT_GT(fits, narrow) << "the rest where it fits";
+    int grey = 0;
+    draw(room, TRUE, white, grey);
+    EXPECT_GT(white, fits / 2) << "active: white";
     frame->DestroyWindow();
 }
 

@@ -21,17 +21,26 @@ class GridApplication : public CWinApp {
 public:
     GridApplication() : CWinApp(u"GridApp") {}
     BOOL InitInstance() override {
+        using gridapp::OnTheScreen;
         m_app = gridapp::OpenGridApp();
-        gridapp::OpenControlsSheet(m_app, CRect(CPoint(20, 460), CSize(420, 420)));
-        gridapp::OpenDatabaseSheet(m_app, CRect(CPoint(450, 460), CSize(340, 220)));
+        gridapp::OpenControlsSheet(m_app, OnTheScreen(CRect(CPoint(20, 460), CSize(420, 420))));
+        gridapp::OpenDatabaseSheet(m_app, OnTheScreen(CRect(CPoint(450, 460), CSize(340, 220))));
         if (GdiGetPrinters().empty()) {
             GdiSetPrinters({{u"PDF", u"grid-app.pdf", DMPAPER_A4, DMORIENT_PORTRAIT}}, 0);
         }
-        gridapp::OpenLayoutSheet(m_app, CRect(CPoint(800, 460), CSize(520, 420)));
-        gridapp::OpenListsSheet(m_app, CRect(CPoint(450, 690), CSize(400, 300)));
-        gridapp::OpenGallerySheet(m_app, CRect(CPoint(860, 20), CSize(520, 900)));
+        // The sheets whole on the screen, however small it is: they overlap rather than run off its edge.
+        gridapp::OpenLayoutSheet(m_app, OnTheScreen(CRect(CPoint(800, 460), CSize(520, 420))));
+        gridapp::OpenListsSheet(m_app, OnTheScreen(CRect(CPoint(450, 690), CSize(400, 300))));
+        gridapp::OpenGallerySheet(m_app, OnTheScreen(CRect(CPoint(860, 20), CSize(520, 900))));
         m_pMainWnd = m_app.plain;
         return m_pMainWnd != nullptr;
+    }
+    // The sheets are documents of their own, beside the main one: the frames still open when the main frame
+    // has closed go with the program, their grids and cell controls with them.
+    int ExitInstance() override {
+        gridapp::CloseRemainingWindows();
+        m_app = gridapp::GridApp{};
+        return CWinApp::ExitInstance();
     }
     gridapp::GridApp m_app;
 };

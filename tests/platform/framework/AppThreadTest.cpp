@@ -1,5 +1,6 @@
 #include "FrameworkTestSupport.h"
 
+#include "platform/display/MessageBox.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/registry/Registry.h"
@@ -141,6 +142,34 @@ TEST_F(AppTest, ModuleFileNameTruncatesIntoSmallBuffers) {
     EXPECT_EQ(std::u16string(small), std::u16string(full, 4));
     EXPECT_EQ(GetModuleHandleW(nullptr), AfxGetInstanceHandle());
     EXPECT_EQ(GetModuleHandleW(u"other.dll"), nullptr);
+}
+
+// A program with several frames: its message boxes belong to the frame the user works in, else the main one.
+TEST_F(AppTest, AMessageBoxBelongsToTheActiveFrame) {
+    CWinApp app(u"Doliva");
+    CWnd main;
+    CWnd other;
+    for (CWnd* frame : {&main, &other}) {
+        ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), u"frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                    CRect(0, 0, 200, 100), nullptr, 0));
+    }
+    app.m_pMainWnd = &main;
+    HWND owner = nullptr;
+    const MessageBoxResponder previous =
+        DisplaySetMessageBoxResponder([&](HWND hwnd, const std::u16string&, const std::u16string&, UINT) {
+            owner = hwnd;
+            return IDOK;
+        });
+    ::SetActiveWindow(other.GetSafeHwnd());
+    AfxMessageBox(u"over the other frame");
+    EXPECT_EQ(owner, other.GetSafeHwnd());
+    ::SetActiveWindow(main.GetSafeHwnd());
+    AfxMessageBox(u"over the main frame");
+    EXPECT_EQ(owner, main.GetSafeHwnd());
+    DisplaySetMessageBoxResponder(previous);
+    app.m_pMainWnd = nullptr;
+    other.DestroyWindow();
+    main.DestroyWindow();
 }
 
 class ExitingApp : public CWinApp {

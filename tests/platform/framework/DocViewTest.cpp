@@ -2,6 +2,7 @@
 
 #include "platform/display/MessageBox.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,10 @@ protected:
         m_previousResponder = DisplaySetMessageBoxResponder(
             [this](HWND, const std::u16string&, const std::u16string& text, UINT) {
                 m_boxes.push_back(text);
+                if (m_whileAsking) {
+                    std::function<void()> step = std::move(m_whileAsking);
+                    step();
+                }
                 return m_boxAnswer;
             });
         m_app.m_nCmdShow = SW_SHOWNORMAL;
@@ -226,6 +231,7 @@ protected:
     MessageBoxResponder m_previousResponder;
     std::vector<std::u16string> m_boxes;
     int m_boxAnswer = IDNO;
+    std::function<void()> m_whileAsking; // done once while the next box is up, as a user's click would be
 };
 
 TEST_F(DocViewTest, SingleDocumentTemplateCreatesDocumentThenFrameThenView) {
@@ -400,6 +406,12 @@ TEST_F(DocViewTest, ClosingTheMainFrameAsksAboutChangesAndEndsTheLoop) {
     m_boxAnswer = IDCANCEL;
     ::SendMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(::IsWindow(frame));
+
+    // Closing again while the prompt is up asks nothing more: the prompts do not stack.
+    m_whileAsking = [frame] { ::SendMessageW(frame, WM_CLOSE, 0, 0); };
+    ::SendMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_boxes.size(), 2u);
     EXPECT_TRUE(::IsWindow(frame));
 
     m_boxAnswer = IDNO;

@@ -215,6 +215,25 @@ TEST(GdiText, GlyphsUseTheTextColourWithoutSmoothing) {
     EXPECT_EQ(blue + c.Count(kWhite), 60 * 30); // two colours only: no antialiasing
 }
 
+// Slanted text is smoothed, or its strokes would be stairs; text turned by a right angle stays crisp.
+TEST(GdiText, SlantedTextIsSmoothedAndUprightTextStaysCrisp) {
+    for (const int escapement : {450, 900}) {
+        Canvas c(80, 80);
+        UseFont use(c.dc(), Font(-20, u"Arial", FW_NORMAL, escapement));
+        SetBkMode(c.dc(), TRANSPARENT);
+        SetTextColor(c.dc(), kBlue);
+        TextOutW(c.dc(), 20, 60, u"WA", 2);
+        const int blue = c.Count(kBlue);
+        const int between = 80 * 80 - blue - c.Count(kWhite);
+        EXPECT_GT(blue, 20) << escapement;
+        if (escapement == 450) {
+            EXPECT_GT(between, 20) << "the edges of slanted glyphs are blended";
+        } else {
+            EXPECT_EQ(between, 0) << "upright glyphs keep two colours";
+        }
+    }
+}
+
 TEST(GdiText, ExtTextOutOpaqueFillsTheRectangleEvenWithoutText) {
     Canvas c(20, 20);
     SetBkColor(c.dc(), kGreen);

@@ -1,4 +1,4 @@
-// The object runtime: without servers every call fails as the original does without them, with the texts
+// The object runtime: without servers every call fails as on a system that has none, with the texts
 // FormatMessage gives; GUID texts; an object's storage through its OLE 1 form and back; OleSave.
 #include "platform/base/LastError.h"
 #include "platform/ole/CompoundStorage.h"
@@ -7,6 +7,8 @@
 #include "tests/platform/ole/OleTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 // Named, not anonymous: the test binary is built in unity batches.
 namespace oleruntimetest {
@@ -138,6 +140,26 @@ TEST_F(Ole1Fixture, AnOle1ObjectsOwnDataStaysInItsStream) {
     ASSERT_EQ(OleConvertOLESTREAMToIStorage(&wholeReader, whole, nullptr), S_OK);
     EXPECT_EQ(StreamText(whole, u"Contents"), "more");
     EXPECT_EQ(StreamText(whole, u"\x01Ole10Native"), std::string("\x05\0\0\0bytes", 9));
+}
+
+// A stream whose length word claims more than it holds is no OLE 1 object's data: the storage is kept whole,
+// and nothing near the claimed 4 GiB is ever made.
+TEST_F(Ole1Fixture, AnOle1StreamThatLiesAboutItsLengthIsKeptWhole) {
+    IStorage* source = NewStorage();
+    WriteClassStg(source, kSketchClass);
+    const std::string lying("\xF0\xFF\xFF\xFF" "bytes", 9);
+    PutStream(source, u"\x01Ole10Native", lying);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    oletest::MemoryOleStream ole1;
+    ASSERT_EQ(OleConvertIStorageToOLESTREAM(source, &ole1), S_OK);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 512 * 1024) << "peak memory grew, in KiB";
+    IStorage* target = NewStorage();
+    oletest::MemoryOleStream reader(ole1.bytes);
+    ASSERT_EQ(OleConvertOLESTREAMToIStorage(&reader, target, nullptr), S_OK);
+    EXPECT_EQ(StreamText(target, u"\x01Ole10Native"), lying);
 }
 
 TEST_F(Ole1Fixture, StreamsThatEndEarlyOrHoldSomethingElseAreRefused) {
