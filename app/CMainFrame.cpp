@@ -2,6 +2,8 @@
 
 #include "app/CPex32App.h"
 #include "app/CPex32View.h"
+#include "app/ProgramClose.h"
+#include "platform/display/MessageApi.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/FrameworkResources.h"
 #include "platform/gdi/SystemColors.h"
@@ -306,11 +308,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CMainFrame::OnClose() {
     if (auto* view = dynamic_cast<CPex32View*>(GetActiveView())) {
         view->SetClosing(TRUE);
-        // The initialisation runs inside a handler of the view: it gives up at once now, and the view asks
-        // again for the close when it has ended.
-        if (view->IsInitialising()) {
-            return;
-        }
+    }
+    // A close handled while a handler further up lets messages through (a wait for the receiver, a firmware
+    // upload, a modal loop) would destroy the windows that handler returns into. The waits end at once now
+    // that the view is closing, and the application's loop carries the close out when they have.
+    if (::DisplayMessageNesting() > 1) {
+        RequestProgramClose();
+        return;
     }
     CPersistentFrame::OnClose();
 }

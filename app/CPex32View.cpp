@@ -55,6 +55,7 @@ ON_MESSAGE(kMsgShowLogFailure, OnShowLogFailure)
 ON_MESSAGE(kMsgGpsLinkLost, OnGpsLinkLost)
 ON_WM_TIMER()
 ON_WM_CTLCOLOR()
+ON_WM_SIZE()
 ON_WM_CONTEXTMENU()
 ON_COMMAND(kCmdRawData, OnViewRawData)
 ON_COMMAND(kCmdReceiverIdMessage, OnViewReceiverId)
@@ -226,6 +227,7 @@ void CPex32View::OnInitialUpdate() {
     }
     ResizeParentToFit(FALSE);
     CreateClockFont();
+    NoteFormLayout();
 
     if (!m_portDialog) {
         m_portDialog = std::make_unique<CPortDialog>();

@@ -112,6 +112,8 @@ public:
     void OnTimer(UINT_PTR nIDEvent);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnContextMenu(CWnd*, CPoint) {}
+    // A view larger than the form (a maximised or enlarged window) spreads the form over it.
+    void OnSize(UINT nType, int cx, int cy);
 
     // ---- Menu commands (ViewMenuCommands.cpp)
     void OnViewRawData();
@@ -180,7 +182,8 @@ public:
     BOOL UbxUploadRunning() override;
     // The set-up's pauses handle the window's messages (and show what they painted) while they last.
     void SleepMs(DWORD milliseconds) override;
-    BOOL StopWaiting() override { return m_closing; }
+    // The program closes: the waits end at once and nothing more is started.
+    BOOL StopWaiting() override { return ProgramClosing(); }
     void SetChannelCounts(int channels) override;
     void SetHasDgps(BOOL hasDgps) override;
     void SetHasTraim(BOOL hasTraim) override;
@@ -298,7 +301,6 @@ public:
     void FlashTickIcon() override;
     void ResetReceiverDerivedState() override;
     int ShowMessageBox(const CString& text, UINT type) override;
-    void InitialisationEnded() override;
     // An initialisation of the receiver runs (this call comes from inside one of its waits).
     BOOL IsInitialising() const { return m_initialisation.IsRunning(); }
 
@@ -351,6 +353,9 @@ public:
     const CGpsTime& GetGpsTime() const { return m_gpsTime; }
     int GetClockDisplayMode() const { return m_clockDisplayMode; }
     void SetClosing(BOOL closing) { m_closing = closing; }
+    // The frame was asked to close, or a close was requested from outside (a signal, the service's stop),
+    // which the application's loop carries out as soon as every wait has ended.
+    BOOL ProgramClosing() const;
     BOOL IsLinkLost() const { return m_linkLost; }
     LONGLONG GetPcOffsetMs() const { return m_clockSync.GetPcOffsetMs(); }
     int GetTimeSyncMode() const { return m_clockSync.GetTimeSyncMode(); }
@@ -377,8 +382,14 @@ private:
     void ReferenceFollowUp();
     // The satellites grid on the template's placeholder control.
     void CreateSatsGrid();
-    // Bold Arial as tall as the clock control's client area, given to that control.
+    // Bold Arial as tall as the clock control's client area, given to that control (again when the control's
+    // height changed).
     void CreateClockFont();
+    // Notes where the template put the form's controls (once, after the first update).
+    void NoteFormLayout();
+    // The form's controls scaled from their places in the template by how much wider and taller the view is
+    // than the form (never smaller: a smaller view scrolls), the clock's font and the grid's cells with them.
+    void LayOutForm(int cx, int cy);
     // The grid's channel and summary rows emptied, with the bars' captions.
     void ClearSatsGridCells();
     int PcMillis() const;
@@ -453,6 +464,17 @@ private:
     // Display and sound.
     int m_clockDisplayMode = 0;
     CFont m_clockFont;
+    int m_clockFontHeight = 0;
+    // The form's controls where the template put them (client coordinates, not scrolled), and the scale last
+    // applied to them.
+    struct FormItem {
+        HWND hwnd;
+        CRect place;
+    };
+    std::vector<FormItem> m_formItems;
+    CSize m_formSize;
+    double m_formScaleX = 1.0;
+    double m_formScaleY = 1.0;
     BOOL m_soundOn = FALSE;
     BOOL m_soundOutOfLock = FALSE;
 

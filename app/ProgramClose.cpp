@@ -83,8 +83,14 @@ LRESULT CALLBACK WatchHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// One line for the close, however many signals ask for it (Ctrl-C reaches the program and the script that
+// started it, which then asks again with SIGTERM).
+std::atomic<bool> g_closingTold{false};
+
 void OnTerminationSignal(int signo) {
-    std::fprintf(stderr, "%s: closing\n", strsignal(signo));
+    if (!g_closingTold.exchange(true)) {
+        std::fprintf(stderr, "%s: closing\n", strsignal(signo));
+    }
     RequestProgramClose();
 }
 
@@ -135,6 +141,7 @@ BOOL CarryOutProgramClose(CWnd* mainWnd) {
 
 void ResetProgramCloseRequest() {
     g_closeRequested = false;
+    g_closingTold = false;
     g_lastCancelled = nullptr;
 }
 

@@ -54,6 +54,7 @@ std::vector<CString> SplitRawDataText(const CString& text, bool keepPrefix) {
 
 BEGIN_MESSAGE_MAP(CRawDataEdit, CWnd)
 ON_WM_ERASEBKGND()
+ON_WM_GETDLGCODE()
 ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
@@ -132,6 +133,10 @@ HBRUSH CRawDataEdit::CtlColor(CDC* pDC, UINT nCtlColor) {
 
 BOOL CRawDataEdit::OnEraseBkgnd(CDC*) {
     return TRUE;
+}
+
+UINT CRawDataEdit::OnGetDlgCode() {
+    return CWnd::OnGetDlgCode() & ~static_cast<UINT>(DLGC_HASSETSEL);
 }
 
 // ---- CRawTextWindow

@@ -41,6 +41,8 @@ public:
 
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     BOOL OnEraseBkgnd(CDC* pDC);
+    // Text to read, not to replace: taking the focus (the window opening or coming back) selects none of it.
+    UINT OnGetDlgCode();
 
 private:
     CBrush m_backBrush;

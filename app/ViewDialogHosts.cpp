@@ -42,3 +42,15 @@ void ViewFirmwareUploadHost::SetUbxUploadRunning(BOOL running) {
 void ViewFirmwareUploadHost::SetUploadRunning(BOOL running) {
     m_view.SetFirmwareUploadRunning(running);
 }
+
+void ViewFirmwareUploadHost::SleepMs(DWORD milliseconds) {
+    m_view.SleepMs(milliseconds);
+}
+
+void ViewFirmwareUploadHost::PollIdle() {
+    m_view.SleepMs(1);
+}
+
+BOOL ViewFirmwareUploadHost::StopWaiting() {
+    return m_view.ProgramClosing();
+}

@@ -29,6 +29,11 @@ public:
     void SetProgress(int) override {}
     void SetUbxUploadRunning(BOOL running) override;
     void SetUploadRunning(BOOL running) override;
+    // The uploads' pauses and polls let the window's messages through, so that the program answers (and
+    // can be closed) while a boot loader is awaited for most of a minute; they end when it closes.
+    void SleepMs(DWORD milliseconds) override;
+    void PollIdle() override;
+    BOOL StopWaiting() override;
 
 private:
     CPex32View& m_view;

@@ -9,6 +9,9 @@
 #include "grid/GridResourceIds.h"
 #include "receiver/ReceiverState.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The form's own font (its template's) and the clock's face.
@@ -52,17 +55,74 @@ void CPex32View::CreateSatsGrid() {
 }
 
 void CPex32View::CreateClockFont() {
-    if (m_clockFont.GetSafeHandle()) {
-        return;
-    }
     CWnd* clock = GetDlgItem(IDC_CLOCK);
     if (!clock) {
         return;
     }
     CRect client;
     clock->GetClientRect(&client);
-    CreateClockFontOfHeight(m_clockFont, client.Height());
-    clock->SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(m_clockFont.GetSafeHandle()), TRUE);
+    if (m_clockFont.GetSafeHandle() && client.Height() == m_clockFontHeight) {
+        return;
+    }
+    CFont font;
+    CreateClockFontOfHeight(font, client.Height());
+    clock->SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+    m_clockFont.DeleteObject();
+    m_clockFont.Attach(font.Detach());
+    m_clockFontHeight = client.Height();
+}
+
+void CPex32View::NoteFormLayout() {
+    if (!m_formItems.empty() || !m_hWnd) {
+        return;
+    }
+    m_formSize = GetTotalSize();
+    const CPoint scrolled = GetScrollPosition();
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        CRect place;
+        child->GetWindowRect(&place);
+        ScreenToClient(&place);
+        place.OffsetRect(scrolled);
+        m_formItems.push_back(FormItem{child->m_hWnd, place});
+    }
+    CRect client;
+    GetClientRect(&client);
+    LayOutForm(client.Width(), client.Height());
+}
+
+void CPex32View::OnSize(UINT nType, int cx, int cy) {
+    CFormView::OnSize(nType, cx, cy);
+    if (nType != SIZE_MINIMIZED) {
+        LayOutForm(cx, cy);
+    }
+}
+
+void CPex32View::LayOutForm(int cx, int cy) {
+    if (m_formItems.empty() || m_formSize.cx <= 0 || m_formSize.cy <= 0) {
+        return;
+    }
+    const double sx = std::max(1.0, static_cast<double>(cx) / m_formSize.cx);
+    const double sy = std::max(1.0, static_cast<double>(cy) / m_formSize.cy);
+    if (sx == m_formScaleX && sy == m_formScaleY) {
+        return;
+    }
+    m_formScaleX = sx;
+    m_formScaleY = sy;
+    const CPoint scrolled = GetScrollPosition();
+    const auto scale = [](LONG v, double s) { return static_cast<int>(std::lround(v * s)); };
+    for (const FormItem& item : m_formItems) {
+        if (!::IsWindow(item.hwnd)) {
+            continue;
+        }
+        const CRect& p = item.place;
+        ::MoveWindow(item.hwnd, scale(p.left, sx) - scrolled.x, scale(p.top, sy) - scrolled.y,
+                     scale(p.right, sx) - scale(p.left, sx), scale(p.bottom, sy) - scale(p.top, sy), FALSE);
+    }
+    CreateClockFont();
+    if (m_satsGrid && m_satsGrid->GetSafeHwnd()) {
+        m_satsGrid->FitToWindow(sy);
+    }
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 HBRUSH CPex32View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

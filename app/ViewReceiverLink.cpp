@@ -4,6 +4,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/ClockDisplay.h"
+#include "app/ProgramClose.h"
 #include "app/RawDataWindow.h"
 #include "app/SatsGridRefresh.h"
 #include "app/ViewCommands.h"
@@ -56,7 +57,8 @@ void CPex32View::PostLinkLost(DWORD error) {
 }
 
 LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
-    if (m_closing || m_linkLost) {
+    // A closing program says nothing more (the receiver's end may be going at the same time).
+    if (ProgramClosing() || m_linkLost) {
         return 0;
     }
     m_linkLost = TRUE;
@@ -165,12 +167,16 @@ void CPex32View::PumpPendingMessages() {
     }
 }
 
+BOOL CPex32View::ProgramClosing() const {
+    return m_closing || ProgramCloseRequested();
+}
+
 void CPex32View::SleepMs(DWORD milliseconds) {
     const ULONGLONG end = ::GetTickCount64() + milliseconds;
     for (;;) {
         PumpPendingMessages();
         const ULONGLONG now = ::GetTickCount64();
-        if (m_closing || now >= end) {
+        if (ProgramClosing() || now >= end) {
             return;
         }
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
@@ -558,6 +564,10 @@ DWORD& CPex32View::PortBaudRate() {
 }
 
 BOOL CPex32View::SetPortBaudRate(DWORD rate) {
+    // A closing program sets nothing up any more: each change of rate waits a quarter of a second.
+    if (ProgramClosing()) {
+        return FALSE;
+    }
     return m_portControl->SetCommBaudRate(g_hGpsPort, rate);
 }
 
@@ -646,16 +656,6 @@ void CPex32View::ResetReceiverDerivedState() {
 
 int CPex32View::ShowMessageBox(const CString& text, UINT type) {
     return AfxMessageBox(text, type);
-}
-
-// A close asked for during the initialisation waited for it to end (the frame cannot go while the view's
-// handler runs); it goes ahead now.
-void CPex32View::InitialisationEnded() {
-    if (m_closing && m_hWnd) {
-        if (CFrameWnd* frame = GetParentFrame()) {
-            frame->PostMessageW(WM_CLOSE);
-        }
-    }
 }
 
 // ---- What the tick, the clock setting and the logs read

@@ -54,6 +54,7 @@ private:
         ULONGLONG MonotonicMs() override { return m_host.MonotonicMs(); }
         void SleepMs(DWORD milliseconds) override { m_host.SleepMs(milliseconds); }
         void PollIdle() override { m_host.PollIdle(); }
+        BOOL StopWaiting() override { return m_host.StopWaiting(); }
 
     private:
         FirmwareUploadHost& m_host;

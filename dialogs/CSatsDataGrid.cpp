@@ -10,6 +10,9 @@
 #include "grid/GridResourceIds.h"
 #include "platform/gdi/SystemColors.h"
 
+#include <algorithm>
+#include <cmath>
+
 int g_satelliteSortMode = kSatSortNone;
 
 namespace {
@@ -183,6 +186,25 @@ void CSatsDataGrid::ApplyLayout() {
     for (ROWCOL row = kFirstSummaryRow + 1; row <= kRows; ++row) {
         SetCoveredCellsRowCol(row, 1, row, kCols);
     }
+}
+
+void CSatsDataGrid::FitToWindow(double rowScale) {
+    RECT rect{};
+    GetGridRect(rect);
+    int widths[kCols];
+    ColumnWidths(rect.right - rect.left, widths);
+    CGXGridParam* param = GetParam();
+    const BOOL locked = param->m_bLockUpdate;
+    param->m_bLockUpdate = TRUE;
+    for (ROWCOL col = 1; col <= kCols; ++col) {
+        SetColWidth(col, col, widths[col - 1]);
+    }
+    if (m_designRowHeight == 0) {
+        m_designRowHeight = GetRowHeight(1);
+    }
+    SetRowHeight(1, kRows, static_cast<int>(std::lround(m_designRowHeight * std::max(1.0, rowScale))));
+    param->m_bLockUpdate = locked;
+    Redraw();
 }
 
 CSatSortPushbutton* CSatsDataGrid::SortButton(ROWCOL col) {

@@ -39,6 +39,9 @@ public:
     CSatSortPushbutton* SortButton(ROWCOL col);
     // The column widths for a drawing rectangle `width` pixels wide, columns 1 to 9.
     static void ColumnWidths(int width, int (&widths)[kCols]);
+    // The columns across the window's width again, and the rows `rowScale` times as tall as they were made
+    // (a form spread over a larger view).
+    void FitToWindow(double rowScale);
 
 protected:
     // The sort buttons of the header row.
@@ -49,4 +52,5 @@ private:
     void ApplyLayout();
 
     CWnd* m_owner;
+    int m_designRowHeight = 0; // the rows' height before any fitting
 };

@@ -71,6 +71,11 @@ void CustomGraphDisplay::DrawPolarAxis() {
     m_pDC->SelectObject(oldPen);
 }
 
+double CustomGraphDisplay::TextSizePixels() const {
+    const int size = GetFontSizeField();
+    return size < 0 ? -size : size * 96.0 / 72.0;
+}
+
 void CustomGraphDisplay::DrawPolarGrid() {
     if ((m_valueRange.m_dMax == 0.0 && m_valueRange.m_dMin == 0.0) || m_style.GetTagNibble() == 0 || !m_pDC) {
         return;
@@ -114,7 +119,9 @@ void CustomGraphDisplay::DrawPolarGrid() {
         scale->SetStep(30.0);
         scale->SetDescending();
         scale->SetFormat(u" %g ");
-        scale->SetDepths(scale->GetDepth(), scale->GetDepthY(), 1.25 * GetDepth());
+        // The labels stand beside the line, 1.25 times the text's size off it (in screen pixels, which the
+        // scale turns into a printer's).
+        scale->SetDepths(scale->GetDepth(), scale->GetDepthY(), 1.25 * TextSizePixels());
         scale->SetDrawFlag(1);
         scale->BuildLabels();
         scale->DrawComponent(m_pDC, m_pWindow);

@@ -28,4 +28,6 @@ private:
         double radius = 0.0;
     };
     SkyFrame GetSkyFrame() const;
+    // The display's text size (points, or pixels when negative) in screen pixels.
+    double TextSizePixels() const;
 };

@@ -15,3 +15,7 @@ void FirmwareUploadHost::SleepMs(DWORD milliseconds) {
 void FirmwareUploadHost::PollIdle() {
     Sleep(1);
 }
+
+BOOL FirmwareUploadHost::StopWaiting() {
+    return FALSE;
+}

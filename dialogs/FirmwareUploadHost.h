@@ -27,4 +27,6 @@ public:
     virtual ULONGLONG MonotonicMs();
     virtual void SleepMs(DWORD milliseconds);
     virtual void PollIdle();
+    // The program closes: an upload gives up at its next wait and tells nothing more by message box.
+    virtual BOOL StopWaiting();
 };

@@ -72,6 +72,9 @@ bool IntelHexUpload::AwaitBootLoader(ULONGLONG giveUpMs, bool firstWait) {
         if (found) {
             return true;
         }
+        if (m_host.StopWaiting()) {
+            return false;
+        }
         if (m_host.MonotonicMs() - start >= giveUpMs) {
             if (firstWait) {
                 m_host.SetCommBaudRate(kBootLoaderRate);
@@ -87,7 +90,7 @@ bool IntelHexUpload::AwaitBootLoader(ULONGLONG giveUpMs, bool firstWait) {
 void IntelHexUpload::QueueRecord(const CString& record) {
     m_stats.characterCount += record.GetLength();
     m_host.AddRawDataLine(record);
-    while (!g_transmitList.IsEmpty()) {
+    while (!g_transmitList.IsEmpty() && !m_host.StopWaiting()) {
         m_host.PollIdle();
     }
     g_transmitList.AddTail(record);
@@ -133,13 +136,13 @@ IntelHexUploadResult IntelHexUpload::Run(const CString& path) {
 
     IntelHexUploadResult result = IntelHexUploadResult::Failed;
     bool failed = false;
-    if (!found) {
+    if (!found && !m_host.StopWaiting()) {
         found = AwaitBootLoader(43000, false);
-        if (!found) {
-            m_host.SetCommBaudRate(9600);
-            m_host.SleepMs(300);
-            failed = true;
-        }
+    }
+    if (!found) {
+        m_host.SetCommBaudRate(9600);
+        m_host.SleepMs(300);
+        failed = true;
     }
 
     if (!failed) {
@@ -174,6 +177,10 @@ IntelHexUploadResult IntelHexUpload::Run(const CString& path) {
                 }
                 int invalidThisSend = 0;
                 for (;;) {
+                    if (m_host.StopWaiting()) {
+                        failed = done = true;
+                        break;
+                    }
                     if (!g_receiveList.IsEmpty()) {
                         const CString reply = g_receiveList.RemoveHead();
                         const TCHAR first = reply.IsEmpty() ? TCHAR(0) : reply[0];

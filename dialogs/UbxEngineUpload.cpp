@@ -172,7 +172,7 @@ bool UbxEngineUpload::Await(BYTE messageClass, BYTE messageId, Length rule, int 
             }
             continue;
         }
-        if (m_host.MonotonicMs() - start >= static_cast<ULONGLONG>(timeoutSec) * 1000) {
+        if (m_host.StopWaiting() || m_host.MonotonicMs() - start >= static_cast<ULONGLONG>(timeoutSec) * 1000) {
             return false;
         }
         m_host.PollIdle();

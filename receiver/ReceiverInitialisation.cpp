@@ -127,10 +127,7 @@ void ReceiverInitialisation::DrainToOncoreDecoder(DWORD pauseMs) {
 class ReceiverInitialisation::RunScope {
 public:
     explicit RunScope(ReceiverInitialisation& owner) : m_owner(owner) { m_owner.m_running = TRUE; }
-    ~RunScope() {
-        m_owner.m_running = FALSE;
-        m_owner.m_host.InitialisationEnded();
-    }
+    ~RunScope() { m_owner.m_running = FALSE; }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 

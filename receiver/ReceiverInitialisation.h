@@ -64,8 +64,6 @@ public:
     virtual int ShowMessageBox(const CString& text, UINT type) = 0;
     // The common end's release of g_receiveGate and g_ppsGate; the default releases both once.
     virtual void ReleaseLinkGates();
-    // The outermost initialisation run has ended (a close asked for meanwhile can go ahead now).
-    virtual void InitialisationEnded() {}
 };
 
 // The text of the not-found box.
@@ -106,7 +104,7 @@ public:
     BOOL ProbeGpsReceiver(int kind);
 
 private:
-    // Marks a run for its length; the end of the outermost one is told to the host.
+    // Marks a run for its length.
     class RunScope;
     BOOL Initialise();
     // The program closes: the run ends here, storing nothing.

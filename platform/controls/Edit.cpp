@@ -7,6 +7,82 @@
 
 namespace controls::edit {
 
+Measure::Measure(const EditState* s) : dc_(CreateCompatibleDC(nullptr)) {
+    SelectObject(dc_, ControlFont(s->font));
+    if (Multi(s) && !s->tabStops.empty()) {
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc_, &tm);
+        const int average = std::max<int>(1, tm.tmAveCharWidth);
+        for (int units : s->tabStops) {
+            stops_.push_back(std::max(1, units * average / 4));
+        }
+    }
+}
+
+int Measure::NextTabStop(int x) const {
+    for (int stop : stops_) {
+        if (stop > x) {
+            return stop;
+        }
+    }
+    // Past the last stop (or with one interval), the last interval repeats.
+    const int last = stops_.back();
+    const int interval = stops_.size() > 1 ? std::max(1, last - stops_[stops_.size() - 2]) : last;
+    return last + ((x - last) / interval + 1) * interval;
+}
+
+int Measure::Width(const char16_t* text, int count) const {
+    if (count <= 0) {
+        return 0;
+    }
+    if (!stops_.empty() && std::char_traits<char16_t>::find(text, static_cast<size_t>(count), u'\t')) {
+        return Prefixes(text, count)[static_cast<size_t>(count)];
+    }
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, text, count, &size);
+    return size.cx;
+}
+
+std::vector<int> Measure::Prefixes(const char16_t* text, int count) const {
+    std::vector<int> out(static_cast<size_t>(count) + 1, 0);
+    int at = 0;
+    while (at < count) {
+        const int x = out[static_cast<size_t>(at)];
+        if (text[at] == u'\t' && !stops_.empty()) {
+            out[static_cast<size_t>(at) + 1] = NextTabStop(x);
+            ++at;
+            continue;
+        }
+        int end = at;
+        while (end < count && !(text[end] == u'\t' && !stops_.empty())) {
+            ++end;
+        }
+        SIZE size{};
+        GetTextExtentExPointW(dc_, text + at, end - at, -1, nullptr, out.data() + at + 1, &size);
+        for (int i = at + 1; i <= end; ++i) {
+            out[static_cast<size_t>(i)] += x;
+        }
+        at = end;
+    }
+    return out;
+}
+
+void Measure::Draw(HDC dc, int x, int y, const char16_t* text, int count, const std::vector<int>& ext) const {
+    int at = 0;
+    while (at < count) {
+        if (text[at] == u'\t' && !stops_.empty()) {
+            ++at;
+            continue;
+        }
+        int end = at;
+        while (end < count && !(text[end] == u'\t' && !stops_.empty())) {
+            ++end;
+        }
+        TextOutW(dc, x + ext[static_cast<size_t>(at)], y, text + at, end - at);
+        at = end;
+    }
+}
+
 namespace {
 
 // The text as drawn and measured: the text itself, or a row of password characters. Not a copy of the text:
@@ -707,7 +783,7 @@ void Paint(EditState* s, HDC dc) {
         POINT origin = PosToPoint(s, m, l.start);
         std::vector<int> ext = m.Prefixes(shown.data() + l.start, l.length);
         SetTextColor(dc, textColor);
-        TextOutW(dc, origin.x, origin.y, shown.data() + l.start, l.length);
+        m.Draw(dc, origin.x, origin.y, shown.data() + l.start, l.length, ext);
         if (showSel) {
             int a = std::clamp(SelMin(s) - l.start, 0, l.length);
             int b = std::clamp(SelMax(s) - l.start, 0, l.length);
@@ -715,7 +791,12 @@ void Paint(EditState* s, HDC dc) {
                 RECT hl{origin.x + ext[a], origin.y, origin.x + ext[b], origin.y + s->lineHeight};
                 FillRect(dc, &hl, GetSysColorBrush(COLOR_HIGHLIGHT));
                 SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-                TextOutW(dc, hl.left, origin.y, shown.data() + l.start + a, b - a);
+                // The selected characters drawn again where the whole line put them.
+                std::vector<int> selected(ext.begin() + a, ext.begin() + b + 1);
+                for (int& x : selected) {
+                    x -= ext[a];
+                }
+                m.Draw(dc, hl.left, origin.y, shown.data() + l.start + a, b - a, selected);
             }
         }
     }

@@ -139,6 +139,22 @@ LRESULT OnSetFont(EditState* s, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// No stops: every 32 dialog units; one: that interval; several: the stops themselves. Only a multi-line edit
+// takes them.
+LRESULT OnSetTabStops(EditState* s, WPARAM count, LPARAM lParam) {
+    if (!Multi(s) || (count > 0 && !lParam)) {
+        return FALSE;
+    }
+    const int* stops = reinterpret_cast<const int*>(lParam);
+    s->tabStops = count == 0 ? std::vector<int>{32} : std::vector<int>(stops, stops + count);
+    s->lineWidths.clear();
+    Layout(s);
+    UpdateScrollBars(s);
+    Redraw(s);
+    PlaceCaret(s);
+    return TRUE;
+}
+
 // A click places the caret (Shift extends the selection) and starts selecting with the mouse; a double
 // click selects the word.
 LRESULT OnLButtonDown(EditState* s, UINT msg, WPARAM keys, LPARAM lParam) {
@@ -447,7 +463,7 @@ LRESULT LineMessage(EditState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_CHARFROMPOS:
         return OnCharFromPos(s, lParam);
     case EM_SETTABSTOPS:
-        return TRUE;
+        return OnSetTabStops(s, wParam, lParam);
     default:
         return DefWindowProcW(s->hwnd, msg, wParam, lParam);
     }

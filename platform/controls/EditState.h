@@ -53,6 +53,9 @@ struct EditState {
     // outnumber the lines twice over.
     std::unordered_map<std::uint64_t, int> lineWidths;
     HFONT widthsFont = nullptr;
+    // A multi-line edit's tab stops in dialog units (a quarter of the font's average character width each),
+    // as EM_SETTABSTOPS gave them: one value is an interval, several are the stops themselves.
+    std::vector<int> tabStops{32};
 };
 
 inline DWORD Style(const EditState* s) {
@@ -81,37 +84,27 @@ inline void Redraw(EditState* s) {
     InvalidateRect(s->hwnd, nullptr, TRUE);
 }
 
-// A memory DC with the control's font, for measuring.
+// A memory DC with the control's font, for measuring. Text is measured from the start of its line, where a
+// multi-line edit's tabs reach to the next tab stop.
 class Measure {
 public:
-    explicit Measure(const EditState* s) {
-        dc_ = CreateCompatibleDC(nullptr);
-        SelectObject(dc_, ControlFont(s->font));
-    }
+    explicit Measure(const EditState* s);
     ~Measure() { DeleteDC(dc_); }
     Measure(const Measure&) = delete;
     Measure& operator=(const Measure&) = delete;
     HDC dc() const { return dc_; }
-    int Width(const char16_t* text, int count) const {
-        SIZE size{};
-        if (count <= 0) {
-            return 0;
-        }
-        GetTextExtentPoint32W(dc_, text, count, &size);
-        return size.cx;
-    }
+    int Width(const char16_t* text, int count) const;
     // Extents of each prefix of the text: out[i] is the width of the first i characters.
-    std::vector<int> Prefixes(const char16_t* text, int count) const {
-        std::vector<int> out(static_cast<size_t>(count) + 1, 0);
-        if (count > 0) {
-            SIZE size{};
-            GetTextExtentExPointW(dc_, text, count, -1, nullptr, out.data() + 1, &size);
-        }
-        return out;
-    }
+    std::vector<int> Prefixes(const char16_t* text, int count) const;
+    // Draws a line's text at (x, y) with its tabs expanded; `ext` are its Prefixes.
+    void Draw(HDC dc, int x, int y, const char16_t* text, int count, const std::vector<int>& ext) const;
 
 private:
+    // Where a tab that starts at `x` ends.
+    int NextTabStop(int x) const;
+
     HDC dc_;
+    std::vector<int> stops_; // pixels; empty: tabs are measured as characters
 };
 
 // Lays the text out in lines for the format rectangle.

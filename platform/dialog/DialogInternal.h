@@ -34,6 +34,9 @@ UINT DlgCode(HWND control, const MSG* msg = nullptr);
 inline bool IsPushButton(UINT code) {
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
+// Where the keyboard goes when it comes to a control: a radio button that is not checked gives way to the
+// checked button of its group, so that the focus starts on the choice that is made.
+HWND KeyboardTarget(HWND dialog, HWND control);
 // Puts the focus on a control, selecting an edit's text, and moves the default push button with it.
 void DlgSetFocus(HWND dialog, HWND control);
 // Makes the focused push button the default one, or gives the default back to the dialog's default id.

@@ -96,7 +96,7 @@ void RestoreFocus(HWND dialog, const std::shared_ptr<DialogState>& state) {
     HWND target = state ? state->savedFocus : nullptr;
     DWORD style = target && IsWindow(target) ? static_cast<DWORD>(GetWindowLongW(target, GWL_STYLE)) : 0;
     if (!target || !IsChild(dialog, target) || !(style & WS_VISIBLE) || (style & WS_DISABLED)) {
-        target = GetNextDlgTabItem(dialog, nullptr, FALSE);
+        target = KeyboardTarget(dialog, GetNextDlgTabItem(dialog, nullptr, FALSE));
     }
     if (target) {
         DlgSetFocus(dialog, target);
@@ -178,7 +178,7 @@ LRESULT DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
             if (focus && !IsChild(hwnd, focus)) {
                 focus = nullptr;
             }
-            target = GetNextDlgTabItem(hwnd, focus, wParam ? TRUE : FALSE);
+            target = KeyboardTarget(hwnd, GetNextDlgTabItem(hwnd, focus, wParam ? TRUE : FALSE));
         }
         if (target && IsChild(hwnd, target)) {
             DlgSetFocus(hwnd, target);
@@ -417,7 +417,8 @@ HWND CreateFromInfo(HINSTANCE instance, const DialogTemplateInfo& info, HWND par
             first = GetNextDlgTabItem(dialog, nullptr, FALSE);
         }
         if (first) {
-            DlgSetFocus(dialog, first);
+            // The dialog's data is in its controls by now: the focus starts on the choice made.
+            DlgSetFocus(dialog, KeyboardTarget(dialog, first));
         }
     }
     HWND focus = GetFocus();

@@ -203,6 +203,28 @@ void CheckDefPushButton(HWND dialog, HWND focus) {
     }
 }
 
+HWND KeyboardTarget(HWND dialog, HWND control) {
+    if (!control || !(DlgCode(control) & DLGC_RADIOBUTTON) ||
+        SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+        return control;
+    }
+    std::vector<HWND> controls = Controls(dialog);
+    auto it = std::find(controls.begin(), controls.end(), control);
+    if (it == controls.end()) {
+        return control;
+    }
+    auto begin = it;
+    while (begin != controls.begin() && !(StyleOf(*begin) & WS_GROUP)) {
+        --begin;
+    }
+    for (auto at = begin; at != controls.end() && (at == begin || !(StyleOf(*at) & WS_GROUP)); ++at) {
+        if (Usable(*at) && (DlgCode(*at) & DLGC_RADIOBUTTON) && SendMessageW(*at, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+            return *at;
+        }
+    }
+    return control;
+}
+
 void DlgSetFocus(HWND dialog, HWND control) {
     if (!control) {
         return;
@@ -322,7 +344,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
             HWND from = ControlOf(dialog, focus, controls);
             HWND next = GetNextDlgTabItem(dialog, from, back);
             if (next) {
-                DlgSetFocus(dialog, next);
+                DlgSetFocus(dialog, KeyboardTarget(dialog, next));
             }
             return TRUE;
         }

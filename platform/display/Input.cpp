@@ -408,7 +408,9 @@ bool ProcessKeyInput(ThreadQueue& q, std::uint64_t seq, HWND filter, UINT minMsg
             hwnd = q.active;
             sys = true;
         }
-        if (!hwnd) {
+        // A disabled window (the owner of a modal dialog) takes no keys, whatever the activation says.
+        const Window* top = hwnd ? FindQuietLocked(TopLevelOfLocked(hwnd)) : nullptr;
+        if (!hwnd || (top && (top->style & WS_DISABLED))) {
             TakeEventLocked(q, seq, nullptr, true);
             consumed = true;
             return false;

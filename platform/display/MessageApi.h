@@ -36,6 +36,10 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT msgFilterMin, UINT msgFilterMax, UI
 BOOL TranslateMessage(const MSG* msg);
 // Calls the window procedure (or the TIMERPROC of a WM_TIMER); a WM_PAINT left unvalidated is validated.
 LRESULT DispatchMessageW(const MSG* msg);
+// How many messages taken from the calling thread's queue (dispatched, or sent by another thread) are being
+// handled now: 1 inside a handler called from the message loop, more while a handler pumps messages (a modal
+// loop, a wait that lets messages through), 0 outside every handler.
+UINT DisplayMessageNesting();
 // Returns when something new arrives in the queue.
 BOOL WaitMessage();
 // WAIT_OBJECT_0 + count when the queue has input of the kinds in wakeMask (new since the last look, or any

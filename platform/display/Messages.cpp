@@ -353,6 +353,22 @@ LRESULT SendSameThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
+namespace {
+
+// How many messages taken from this thread's queue (dispatched, or sent by another thread) are being
+// handled: more than one while a handler pumps messages.
+thread_local UINT t_messageNesting = 0;
+
+class MessageNesting {
+public:
+    MessageNesting() { ++t_messageNesting; }
+    ~MessageNesting() { --t_messageNesting; }
+    MessageNesting(const MessageNesting&) = delete;
+    MessageNesting& operator=(const MessageNesting&) = delete;
+};
+
+} // namespace
+
 bool ProcessIncomingSends() {
     bool any = false;
     for (;;) {
@@ -368,6 +384,7 @@ bool ProcessIncomingSends() {
             q.receiving.push_back(sm);
         }
         LRESULT result = 0;
+        const MessageNesting nesting;
         if (sm->task) {
             result = sm->task();
         } else if (IsWindow(sm->hwnd)) {
@@ -413,6 +430,10 @@ LRESULT RunOnWindowThread(HWND hwnd, const std::function<LRESULT()>& task) {
 } // namespace display_detail
 
 using namespace display_detail;
+
+UINT DisplayMessageNesting() {
+    return t_messageNesting;
+}
 
 namespace {
 
@@ -619,6 +640,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) {
         return 0;
     }
+    const MessageNesting nesting;
     if ((msg->message == WM_TIMER || msg->message == WM_SYSTIMER) && msg->lParam) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         bool known = false;

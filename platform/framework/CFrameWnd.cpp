@@ -1,5 +1,6 @@
 #include "platform/framework/CFrameWnd.h"
 
+#include "platform/controls/CommonControls.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CView.h"
@@ -22,6 +23,7 @@ ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_SETFOCUS()
 ON_WM_ACTIVATE()
+ON_WM_ENABLE()
 ON_WM_NCACTIVATE()
 ON_WM_QUERYENDSESSION()
 ON_WM_ENDSESSION()
@@ -80,6 +82,19 @@ public:
             m_pMenu->SetMenuItemInfo(m_nIndex, &info, TRUE);
         }
     }
+};
+
+// Asks a command's handlers whether it can be carried out, without touching a menu.
+class CEnableProbeCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override {
+        enabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCTSTR) override {}
+    BOOL enabled = TRUE;
 };
 
 } // namespace
@@ -434,6 +449,28 @@ void CFrameWnd::OnClose() {
     DestroyWindow();
 }
 
+void CFrameWnd::OnEnable(BOOL bEnable) {
+    CWnd::OnEnable(bEnable);
+    if (GetStyle() & WS_CHILD) {
+        return;
+    }
+    if (bEnable) {
+        for (HWND owned : m_disabledWithFrame) {
+            if (::IsWindow(owned)) {
+                ::EnableWindow(owned, TRUE);
+            }
+        }
+        m_disabledWithFrame.clear();
+        return;
+    }
+    for (HWND w = ::GetWindow(::GetDesktopWindow(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (::GetWindow(w, GW_OWNER) == m_hWnd && ::IsWindowEnabled(w)) {
+            m_disabledWithFrame.push_back(w);
+            ::EnableWindow(w, FALSE);
+        }
+    }
+}
+
 BOOL CFrameWnd::OnQueryEndSession() {
     CWinApp* pApp = AfxGetApp();
     if (pApp && pApp->m_pMainWnd == this) {
@@ -501,7 +538,20 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
         } else if (wParam) {
             GetMessageString(static_cast<UINT>(wParam), text);
         }
-        pBar->SetWindowTextW(text);
+        // A command's prompt (a menu item's, a tool button's) goes over the whole status bar: the message
+        // pane alone may be far too narrow for it. The idle message (or any other text) brings the panes back.
+        const bool prompt = !lParam && wParam && wParam != AFX_IDS_IDLEMESSAGE && !text.IsEmpty();
+        TCHAR className[32] = {};
+        ::GetClassNameW(pBar->m_hWnd, className, 32);
+        const bool statusBar = CString(className).CompareNoCase(STATUSCLASSNAMEW) == 0;
+        if (statusBar && prompt) {
+            pBar->SendMessageW(SB_SETTEXTW, SB_SIMPLEID | SBT_NOBORDERS, reinterpret_cast<LPARAM>(text.GetString()));
+        } else {
+            pBar->SetWindowTextW(text);
+        }
+        if (statusBar) {
+            pBar->SendMessageW(SB_SIMPLE, prompt ? TRUE : FALSE);
+        }
     }
     m_nIDLastMessage = static_cast<UINT>(wParam);
     return nIDLast;
@@ -528,16 +578,14 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu) {
             continue; // a separator
         }
         if (state.m_nID == static_cast<UINT>(-1)) {
-            // A submenu follows its first command.
+            // A submenu's title can be opened while any of its commands can be carried out: otherwise a
+            // title greyed once (its commands all waiting for something) would stay grey for good.
             state.m_pSubMenu = pMenu->GetSubMenu(static_cast<int>(state.m_nIndex));
             if (!state.m_pSubMenu) {
                 continue;
             }
-            state.m_nID = state.m_pSubMenu->GetMenuItemID(0);
-            if (state.m_nID == 0 || state.m_nID == static_cast<UINT>(-1)) {
-                continue;
-            }
-            state.DoUpdate(this, FALSE);
+            state.m_nID = static_cast<UINT>(-1);
+            state.Enable(AnyCommandEnabled(state.m_pSubMenu));
         } else {
             state.m_pSubMenu = nullptr;
             state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
@@ -553,6 +601,35 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu) {
         }
         state.m_nIndexMax = count;
     }
+}
+
+BOOL CFrameWnd::AnyCommandEnabled(CMenu* pMenu) {
+    const int count = pMenu->GetMenuItemCount();
+    for (int i = 0; i < count; ++i) {
+        const UINT id = pMenu->GetMenuItemID(i);
+        if (id == 0) {
+            continue; // a separator
+        }
+        if (id == static_cast<UINT>(-1)) {
+            CMenu* sub = pMenu->GetSubMenu(i);
+            if (sub && AnyCommandEnabled(sub)) {
+                return TRUE;
+            }
+            continue;
+        }
+        CEnableProbeCmdUI probe;
+        probe.m_nID = id;
+        probe.m_nIndexMax = static_cast<UINT>(count);
+        probe.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
+        // A command no handler speaks for keeps the state the menu gives it.
+        const BOOL enabled = probe.m_bEnableChanged ? probe.enabled
+                                                    : !(pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) &
+                                                        (MF_GRAYED | MF_DISABLED));
+        if (enabled) {
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {

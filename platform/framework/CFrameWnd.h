@@ -7,6 +7,8 @@
 #include "platform/base/CLists.h"  // control bars and docking
 #include "platform/framework/CWnd.h"
 
+#include <vector>
+
 class CView;
 class CDocument;
 class CDocTemplate;
@@ -140,6 +142,9 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnSetFocus(CWnd* pOldWnd);
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    // A top-level frame disabled under a modal dialog takes the windows it owns (floating toolbars, modeless
+    // windows) with it, so that none of them takes the keyboard from the dialog; they come back with it.
+    void OnEnable(BOOL bEnable);
     // The top-level frame's stay-active flag and its floating windows' captions after an activation change.
     void SyncFloatingActivation(UINT nState, CWnd* pWndOther);
     BOOL OnNcActivate(BOOL bActive);
@@ -150,6 +155,8 @@ protected:
     // Menus: command-UI updates of a popup before it shows, the prompt of the selected item in the status
     // bar, owner-drawn items through their CMenu.
     void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
+    // Whether a command of the menu (or of a submenu in it) can be carried out, as its handlers say.
+    BOOL AnyCommandEnabled(CMenu* pMenu);
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
@@ -160,6 +167,9 @@ public:
     virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
     UINT m_nIDTracking = 0;    // the menu item whose prompt shows
     UINT m_nIDLastMessage = 0; // the last prompt shown
+
+private:
+    std::vector<HWND> m_disabledWithFrame; // the owned windows OnEnable(FALSE) disabled
 
 protected:
     DECLARE_MESSAGE_MAP()

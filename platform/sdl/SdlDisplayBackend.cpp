@@ -53,6 +53,11 @@ struct NativeWindow {
     // of one of them is the echo of the layer's own move (of an earlier step of a move or size loop, say),
     // which the layer window has left behind and must not be sent back to.
     std::deque<RECT> asked;
+    // What the window manager's frame was last told to offer (while the window has that frame).
+    std::optional<X11Connection::FrameOffers> offers;
+    // A modal dialog (its owner was disabled when it was first shown): it cannot be minimised on its own.
+    bool modal = false;
+    bool everShown = false;
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
 
@@ -67,6 +72,7 @@ struct Command {
     RECT requested{}; // Move caused by the native window: the content it asked for
     NativePtr owner; // Create: the window a dialog belongs to; Show (hiding): the window the keyboard goes to
     bool fromNative = false;
+    bool modal = false; // Show: a dialog whose owner is disabled
     int value = 0;
     std::string text;
     POINT pt{};
@@ -75,7 +81,7 @@ struct Command {
 
 // Work for a window's own thread.
 struct Action {
-    enum Kind { Place, Activate, Deactivate, Show };
+    enum Kind { Place, Activate, Deactivate, Show, Close };
     Kind kind = Place;
     HWND hwnd = nullptr;
     RECT rect{}; // Place: the layer window rectangle
@@ -92,12 +98,34 @@ struct ThreadSlot {
 };
 
 // Whether the desktop's window manager frames the window (it has a caption the layer does not draw itself).
-bool FramedByDesktop(HWND hwnd, DWORD style) {
-    return (style & WS_CAPTION) == WS_CAPTION && !DisplayHasOwnFrame(hwnd);
+// A tool window (a floating toolbar) always draws its own small caption with its close button: a desktop's
+// frame would give it a full caption with every button, where its title has no room.
+bool FramedByDesktop(HWND hwnd, DWORD style, DWORD exStyle) {
+    return (style & WS_CAPTION) == WS_CAPTION && !(exStyle & WS_EX_TOOLWINDOW) && !DisplayHasOwnFrame(hwnd);
+}
+
+// A pop-up (a dropped list, a calendar, a menu, a tip): a top-level window without a caption, which the window
+// manager must leave alone: it never takes the keyboard nor the frame's activation, nor shows in the list of
+// windows.
+bool IsPopup(DWORD style) {
+    return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+}
+
+// What the desktop's frame offers for the window's style: a dialog (a caption and a system menu, no boxes)
+// moves and closes, a main window does all its boxes say.
+X11Connection::FrameOffers OffersOf(DWORD style, DWORD exStyle) {
+    X11Connection::FrameOffers offers;
+    offers.resize = (style & WS_THICKFRAME) != 0;
+    offers.close = (style & WS_SYSMENU) != 0;
+    offers.minimize = (style & WS_MINIMIZEBOX) != 0;
+    offers.maximize = (style & WS_MAXIMIZEBOX) != 0;
+    offers.windowMenu = (style & WS_SYSMENU) && !(exStyle & WS_EX_DLGMODALFRAME) &&
+                        (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    return offers;
 }
 
 RECT DecorationOf(HWND hwnd, DWORD style, DWORD exStyle) {
-    if (!FramedByDesktop(hwnd, style)) {
+    if (!FramedByDesktop(hwnd, style, exStyle)) {
         return RECT{};
     }
     RECT r{0, 0, 0, 0};
@@ -453,10 +481,15 @@ bool SdlDisplayBackend::State::RunCommands() {
         switch (c.kind) {
         case Command::Create: {
             Uint32 flags = SDL_WINDOW_HIDDEN;
-            if ((c.style & WS_CAPTION) != WS_CAPTION) {
+            if ((c.style & WS_CAPTION) == WS_CAPTION && (c.exStyle & WS_EX_TOOLWINDOW)) {
+                flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_UTILITY; // its caption is the layer's own
+            } else if ((c.style & WS_CAPTION) != WS_CAPTION) {
                 flags |= SDL_WINDOW_BORDERLESS;
                 if (!(c.exStyle & WS_EX_APPWINDOW)) {
                     flags |= SDL_WINDOW_SKIP_TASKBAR;
+                }
+                if (IsPopup(c.style)) {
+                    flags |= SDL_WINDOW_POPUP_MENU; // left alone by the window manager
                 }
             } else {
                 if (c.style & WS_THICKFRAME) {
@@ -483,6 +516,15 @@ bool SdlDisplayBackend::State::RunCommands() {
                 if (!(c.exStyle & WS_EX_TOOLWINDOW)) {
                     x11->MarkAsDialog(rec->window);
                 }
+            } else if ((c.exStyle & WS_EX_DLGMODALFRAME) && !(flags & SDL_WINDOW_BORDERLESS)) {
+                x11->MarkAsDialog(rec->window); // a dialog of nobody's is a dialog all the same
+            }
+            if (!(flags & SDL_WINDOW_BORDERLESS)) {
+                rec->offers = OffersOf(c.style, c.exStyle);
+                x11->SetFrameOffers(rec->window, *rec->offers);
+            }
+            if ((flags & SDL_WINDOW_UTILITY)) {
+                x11->ShowWithoutFocus(rec->window); // a floating toolbar leaves its frame active
             }
             break;
         }
@@ -521,7 +563,16 @@ bool SdlDisplayBackend::State::RunCommands() {
             if (move) {
                 SDL_SetWindowPosition(rec->window, c.rect.left, c.rect.top);
             }
+            const bool wasFramed = !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS);
             SDL_SetWindowBordered(rec->window, c.value ? SDL_TRUE : SDL_FALSE);
+            // SDL asks for every function of a frame it gives back; the style says which.
+            if (c.value) {
+                const X11Connection::FrameOffers offers = OffersOf(c.style, c.exStyle);
+                if (!wasFramed || rec->offers != offers) {
+                    rec->offers = offers;
+                    x11->SetFrameOffers(rec->window, offers);
+                }
+            }
             break;
         }
         case Command::Show: {
@@ -545,6 +596,13 @@ bool SdlDisplayBackend::State::RunCommands() {
                 POINT asked{};
                 SDL_GetWindowPosition(rec->window, &asked.x, &asked.y);
                 rec->firstPlacement = asked;
+            }
+            if (!rec->everShown) {
+                rec->everShown = true;
+                rec->modal = c.modal;
+                if (c.modal) {
+                    x11->MarkAsModal(rec->window);
+                }
             }
             SDL_ShowWindow(rec->window);
             // A window without the desktop's frame (one that draws its own) is maximised by the size and
@@ -576,7 +634,10 @@ bool SdlDisplayBackend::State::RunCommands() {
         case Command::Raise:
             if (rec->window && rec->shown != SW_HIDE && SDL_GetKeyboardFocus() != rec->window) {
                 SDL_RaiseWindow(rec->window);
-                AskFocus(rec->window);
+                // The window manager never focuses a pop-up: no answer will come.
+                if (!(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_POPUP_MENU)) {
+                    AskFocus(rec->window);
+                }
             }
             break;
         case Command::Flash:
@@ -791,10 +852,14 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         break;
     }
     case SDL_WINDOWEVENT_CLOSE:
-        PostMessageW(rec->hwnd, WM_CLOSE, 0, 0);
+        PostAction(rec->tid, Action{Action::Close, rec->hwnd, {}, 0});
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (FocusAnswersRequest(rec->window)) {
+            // A modal dialog that lost the focus on the way (minimised and brought back) is active again.
+            if (rec->modal && focusAsked == nullptr) {
+                PostAction(rec->tid, Action{Action::Activate, rec->hwnd, {}, 0});
+            }
             break;
         }
         PostAction(rec->tid, Action{Action::Activate, rec->hwnd, {}, 0});
@@ -803,6 +868,15 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         focusLost.push_back(rec->tid);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        if (rec->modal) {
+            // A modal dialog keeps the keyboard: minimised alone, it would leave its disabled owner in front
+            // (or nothing at all); it comes back at once, active.
+            SDL_RestoreWindow(rec->window);
+            SDL_RaiseWindow(rec->window);
+            AskFocus(rec->window);
+            PostAction(rec->tid, Action{Action::Activate, rec->hwnd, {}, 0});
+            break;
+        }
         if (rec->shown != SW_SHOWMINIMIZED) {
             rec->shown = SW_SHOWMINIMIZED;
             PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_MINIMIZE});
@@ -1057,7 +1131,9 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
     rec.decoration = deco;
     Command c(Command::Move, it->second);
     c.rect = ContentOf(windowRect, deco);
-    c.value = FramedByDesktop(hwnd, style);
+    c.style = style;
+    c.exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+    c.value = FramedByDesktop(hwnd, style, c.exStyle);
     if (tlsPlacing) {
         c.fromNative = true;
         c.requested = ContentOf(*tlsPlacing, deco);
@@ -1069,11 +1145,15 @@ void SdlDisplayBackend::WindowShown(HWND hwnd, int showState) {
     // A pop-up going (a dropped list, say) that the window manager gave the keyboard to hands it straight
     // to the active window: going through nobody, the program would be deactivated meanwhile.
     HWND active = showState == SW_HIDE ? GetActiveWindow() : nullptr;
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    HWND owner = (style & WS_CAPTION) == WS_CAPTION ? GetWindow(hwnd, GW_OWNER) : nullptr;
+    const bool modal = showState != SW_HIDE && owner && !IsWindowEnabled(owner);
     Locked lock(state_->mutex);
     auto it = state_->windows.find(hwnd);
     if (it != state_->windows.end()) {
         Command c(Command::Show, it->second);
         c.value = showState;
+        c.modal = modal;
         if (auto a = state_->windows.find(active); active && active != hwnd && a != state_->windows.end()) {
             c.owner = a->second;
         }
@@ -1204,6 +1284,29 @@ int SdlDisplayBackend::EventFd() {
     return slot.fd;
 }
 
+namespace {
+
+// Activates a window, or the enabled modal dialog over it when a modal dialog disabled it (the dialog of the
+// window that owns them all: a floating tool window is disabled with its frame).
+void ActivateOrItsModal(HWND target) {
+    if (!IsWindowEnabled(target)) {
+        HWND root = target;
+        while (HWND owner = GetWindow(root, GW_OWNER)) {
+            root = owner;
+        }
+        HWND popup = GetLastActivePopup(root);
+        if (!popup || popup == target || !IsWindowEnabled(popup)) {
+            return;
+        }
+        target = popup;
+    }
+    if (IsWindowVisible(target) && GetForegroundWindow() != target) {
+        SetForegroundWindow(target);
+    }
+}
+
+} // namespace
+
 void SdlDisplayBackend::PumpEvents() {
     DWORD tid = GetCurrentThreadId();
     std::deque<Action> work;
@@ -1247,27 +1350,25 @@ void SdlDisplayBackend::PumpEvents() {
             }
             break;
         case Action::Activate: {
-            HWND target = a.hwnd;
-            LONG ex = GetWindowLongW(target, GWL_EXSTYLE);
-            LONG style = GetWindowLongW(target, GWL_STYLE);
-            if ((ex & WS_EX_NOACTIVATE) || ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION)) {
+            LONG ex = GetWindowLongW(a.hwnd, GWL_EXSTYLE);
+            if ((ex & WS_EX_NOACTIVATE) || IsPopup(static_cast<DWORD>(GetWindowLongW(a.hwnd, GWL_STYLE)))) {
                 break; // menus, tool tips and other popups never take the activation
             }
-            if (!IsWindowEnabled(target)) {
-                // A modal dialog disables its owner: the dialog comes forward instead.
-                HWND popup = GetLastActivePopup(target);
-                if (!popup || popup == target || !IsWindowEnabled(popup)) {
-                    break;
-                }
-                target = popup;
-            }
-            if (IsWindowVisible(target) && GetForegroundWindow() != target) {
-                SetForegroundWindow(target);
-            }
+            ActivateOrItsModal(a.hwnd);
             break;
         }
+        case Action::Close:
+            // A window that a modal dialog disabled cannot be closed: its dialog comes forward instead.
+            if (IsWindowEnabled(a.hwnd)) {
+                PostMessageW(a.hwnd, WM_CLOSE, 0, 0);
+            } else {
+                ActivateOrItsModal(a.hwnd);
+            }
+            break;
         case Action::Show:
-            ShowWindow(a.hwnd, a.cmd);
+            // The window manager restores a modal dialog's disabled owner with the dialog: the activation
+            // stays with the dialog.
+            ShowWindow(a.hwnd, a.cmd == SW_RESTORE && !IsWindowEnabled(a.hwnd) ? SW_SHOWNOACTIVATE : a.cmd);
             break;
         case Action::Deactivate:
             break;

@@ -91,16 +91,73 @@ void X11Connection::InstallErrorHandlers(std::function<void()> lost) {
     XSetIOErrorExitHandler(static_cast<Display*>(display_), ParkAfterBrokenConnection, nullptr);
 }
 
-void X11Connection::MarkAsDialog(SDL_Window* window) const {
+void X11Connection::SetProperty(SDL_Window* window, const char* name, const char* typeName, const long* values,
+                                int count, bool append) const {
     const ::Window xwindow = XWindowOf(window);
     if (!display_ || !xwindow) {
         return;
     }
     auto* display = static_cast<Display*>(display_);
-    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(display, xwindow, type, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&dialog), 1);
+    const Atom type = typeName ? XInternAtom(display, typeName, False) : XInternAtom(display, name, False);
+    XChangeProperty(display, xwindow, XInternAtom(display, name, False), type, 32,
+                    append ? PropModeAppend : PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values), count);
+}
+
+long X11Connection::AtomOf(const char* name) const {
+    return display_ ? static_cast<long>(XInternAtom(static_cast<Display*>(display_), name, False)) : 0;
+}
+
+void X11Connection::MarkAsDialog(SDL_Window* window) const {
+    const long dialog = AtomOf("_NET_WM_WINDOW_TYPE_DIALOG");
+    SetProperty(window, "_NET_WM_WINDOW_TYPE", "ATOM", &dialog, 1, false);
+}
+
+void X11Connection::SetFrameOffers(SDL_Window* window, const FrameOffers& offers) const {
+    // The Motif window manager hints, as every window manager reads them.
+    enum : unsigned long { kFunctions = 1, kDecorations = 2 };
+    enum : unsigned long { kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32 };
+    enum : unsigned long {
+        kDecorBorder = 2,
+        kDecorResizeHandle = 4,
+        kDecorTitle = 8,
+        kDecorMenu = 16,
+        kDecorMinimize = 32,
+        kDecorMaximize = 64
+    };
+    unsigned long functions = kFuncMove;
+    unsigned long decorations = kDecorBorder | kDecorTitle;
+    if (offers.resize) {
+        functions |= kFuncResize;
+        decorations |= kDecorResizeHandle;
+    }
+    if (offers.minimize) {
+        functions |= kFuncMinimize;
+        decorations |= kDecorMinimize;
+    }
+    if (offers.maximize) {
+        functions |= kFuncMaximize;
+        decorations |= kDecorMaximize;
+    }
+    if (offers.close) {
+        functions |= kFuncClose;
+    }
+    if (offers.windowMenu) {
+        decorations |= kDecorMenu;
+    }
+    const long hints[5] = {static_cast<long>(kFunctions | kDecorations), static_cast<long>(functions),
+                           static_cast<long>(decorations), 0, 0};
+    SetProperty(window, "_MOTIF_WM_HINTS", nullptr, hints, 5, false);
+}
+
+void X11Connection::MarkAsModal(SDL_Window* window) const {
+    const long modal = AtomOf("_NET_WM_STATE_MODAL");
+    SetProperty(window, "_NET_WM_STATE", "ATOM", &modal, 1, true);
+}
+
+void X11Connection::ShowWithoutFocus(SDL_Window* window) const {
+    const long never = 0; // a user time of 0: not to be focused when mapped
+    SetProperty(window, "_NET_WM_USER_TIME", "CARDINAL", &never, 1, false);
 }
 
 bool X11Connection::ScreenOrigin(SDL_Window* window, int* x, int* y) const {

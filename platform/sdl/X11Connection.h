@@ -25,6 +25,23 @@ public:
 
     // Marks a window, before it is first shown, as a dialog (of the window it is transient for).
     void MarkAsDialog(SDL_Window* window) const;
+    // Marks a dialog, before it is first shown, as modal: the window manager keeps it over its owner and
+    // gives it the keyboard when the owner is chosen.
+    void MarkAsModal(SDL_Window* window) const;
+    // Asks the window manager, before the window is first shown, not to give it the keyboard when it comes
+    // (a floating tool window beside the window in front).
+    void ShowWithoutFocus(SDL_Window* window) const;
+    // What the window manager's frame of a window offers beyond its caption, border and moving
+    // (_MOTIF_WM_HINTS): a dialog closes but is neither minimised nor maximised.
+    struct FrameOffers {
+        bool resize = false;
+        bool minimize = false;
+        bool maximize = false;
+        bool close = false;
+        bool windowMenu = false; // the window menu's button (the icon)
+        bool operator==(const FrameOffers&) const = default;
+    };
+    void SetFrameOffers(SDL_Window* window, const FrameOffers& offers) const;
     // Where the window's origin lies on the screen, as the X server has it now: SDL's own record goes wrong
     // for a window without a frame that the window manager took in (it counts the manager's offset twice).
     // False when it cannot tell.
@@ -33,5 +50,10 @@ public:
     bool PointerOnScreen(int* x, int* y) const;
 
 private:
+    // A property of 32-bit items (`typeName` null: typed as its own name), replaced or appended to.
+    void SetProperty(SDL_Window* window, const char* name, const char* typeName, const long* values, int count,
+                     bool append) const;
+    long AtomOf(const char* name) const;
+
     void* display_ = nullptr;
 };

@@ -218,6 +218,25 @@ TEST_F(AveragingDialogTest, TheProgramsTemplateHoldsEveryControl) {
                     1046u, 1051u, 1064u, 1056u, 1054u, 1052u, 1049u, 1132u, 1130u, 1u, 2u}) {
         EXPECT_NE(::GetDlgItem(dialog.m_hWnd, static_cast<int>(id)), nullptr) << id;
     }
+
+    // The error-term report stands in columns: its headings over its numbers, at the report's tab stops.
+    HWND report = ::GetDlgItem(dialog.m_hWnd, static_cast<int>(kIdcReport));
+    CString text;
+    dialog.GetDlgItemTextW(static_cast<int>(kIdcReport), text);
+    const auto columnOf = [&](int index) {
+        return GET_X_LPARAM(::SendMessageW(report, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0));
+    };
+    const int secondLine = text.Find(u"\r\n") + 2;
+    EXPECT_EQ(columnOf(text.Find(u"Latitude")), columnOf(text.Find(u"\t", secondLine) + 1));
+    EXPECT_EQ(columnOf(text.Find(u"Longitude")), columnOf(text.Find(u"\t", text.Find(u"\t", secondLine) + 1) + 1));
+    // The headings at the stops 40 and 85 dialog units (a quarter of the report font's average width each).
+    TEXTMETRICW tm{};
+    HDC dc = ::GetDC(report);
+    ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(report, WM_GETFONT, 0, 0)));
+    ::GetTextMetricsW(dc, &tm);
+    ::ReleaseDC(report, dc);
+    EXPECT_EQ(columnOf(text.Find(u"Latitude")) - columnOf(0), 40 * tm.tmAveCharWidth / 4);
+    EXPECT_EQ(columnOf(text.Find(u"Longitude")) - columnOf(0), 85 * tm.tmAveCharWidth / 4);
     dialog.DestroyWindow();
 }
 

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/ClockDisplay.h"
+#include "app/ProgramClose.h"
 #include "app/ViewCommands.h"
 #include "dialogs/CSatsDataGrid.h"
 #include "platform/display/WindowApi.h"
@@ -14,6 +15,7 @@
 #include "support/ScopedEnvironment.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -391,6 +393,51 @@ TEST_F(ShellTest, AStoredFrameSizeWinsOverTheFormsSize) {
     EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
 }
 
+// A maximised window spreads the form over the whole view: the controls keep their places relative to the
+// view's size, the clock's font grows with its box and the grid's columns with the grid; restored, the form
+// is as its template made it.
+TEST_F(ShellTest, AMaximisedWindowSpreadsTheFormOverTheView) {
+    ASSERT_TRUE(StartProgram());
+    m_frame->ShowWindow(SW_SHOWNORMAL);
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const auto placeOf = [&](int id) {
+        CRect r;
+        view->GetDlgItem(id)->GetWindowRect(&r);
+        view->ScreenToClient(&r);
+        return r;
+    };
+    const auto clockFontHeight = [&] {
+        LOGFONTW font{};
+        ::GetObjectW(reinterpret_cast<HFONT>(view->GetDlgItem(IDC_CLOCK)->SendMessageW(WM_GETFONT)), sizeof font, &font);
+        return std::abs(font.lfHeight);
+    };
+    const CRect clock = placeOf(IDC_CLOCK);
+    const CRect grid = placeOf(IDC_SATS_GRID);
+    const LONG font = clockFontHeight();
+    const int column = dynamic_cast<CGXGridCore*>(view->GetDlgItem(IDC_SATS_GRID))->GetColWidth(9);
+
+    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    CRect client;
+    view->GetClientRect(&client);
+    ASSERT_GT(client.Width(), grid.right * 3 / 2) << "the maximised view is not much larger";
+    const CRect wideGrid = placeOf(IDC_SATS_GRID);
+    const CRect wideClock = placeOf(IDC_CLOCK);
+    // The margins right of and below the grid keep their share of the view.
+    EXPECT_NEAR(static_cast<double>(client.Width() - wideGrid.right) / client.Width(),
+                static_cast<double>(view->GetTotalSize().cx - grid.right) / view->GetTotalSize().cx, 0.01);
+    EXPECT_GT(wideGrid.Height(), grid.Height());
+    EXPECT_GT(wideClock.Height(), clock.Height());
+    EXPECT_GT(clockFontHeight(), font);
+    EXPECT_GT(dynamic_cast<CGXGridCore*>(view->GetDlgItem(IDC_SATS_GRID))->GetColWidth(9), column);
+
+    m_frame->ShowWindow(SW_RESTORE);
+    EXPECT_EQ(placeOf(IDC_SATS_GRID), grid);
+    EXPECT_EQ(placeOf(IDC_CLOCK), clock);
+    EXPECT_EQ(clockFontHeight(), font);
+    EXPECT_EQ(dynamic_cast<CGXGridCore*>(view->GetDlgItem(IDC_SATS_GRID))->GetColWidth(9), column);
+}
+
 // A window of the test's own whose timer runs `g_probe` until it answers that it is done: code that runs
 // inside the program's waits, as the user's clicks would.
 std::function<bool()> g_probe;
@@ -449,19 +496,19 @@ TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
         ::PostMessageW(frame, WM_CLOSE, 0, 0);
         return true;
     };
-    ::PostMessageW(view->m_hWnd, kMsgStartGpsInit, 0, 0);
     ::SetTimer(probe, 1, 20, nullptr);
     // The search alone lasts well over ten seconds (its four probes wait 3, 1, 2 and 4 s, after pauses);
-    // the program is gone long before that.
-    for (int i = 0; i < 1600 && ::IsWindow(frame); ++i) {
-        MSG msg{};
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT) {
-                ::DispatchMessageW(&msg);
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // the program is gone long before that. The application's loop starts the search at its first idle
+    // pass and carries out the close once the search has given up.
+    const auto started = std::chrono::steady_clock::now();
+    const UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        RequestProgramClose(); // so that a failing test ends
+    });
+    m_app->Run();
+    ::KillTimer(nullptr, fallback);
+    m_closed = true;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
     g_probe = nullptr;
     ::DestroyWindow(probe);
 

@@ -9,6 +9,7 @@
 #include "tests/app/ProgramCloseSupport.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -269,6 +270,59 @@ TEST(ProgramProcess, TerminationSignalsCloseAsTheCloseCommand) {
         ASSERT_TRUE(closetest::WaitForFrame(program)) << program.Stderr();
         kill(program.Pid(), signo);
         EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
+        EXPECT_EQ(closetest::MissingAfterClose(config), "");
+    }
+}
+
+// A receiver that never answers: the far end of a pseudo-terminal nobody writes to.
+class SilentReceiver {
+public:
+    SilentReceiver() {
+        m_fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_fd >= 0 && (grantpt(m_fd) != 0 || unlockpt(m_fd) != 0)) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~SilentReceiver() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    SilentReceiver(const SilentReceiver&) = delete;
+    SilentReceiver& operator=(const SilentReceiver&) = delete;
+    std::string Device() const { return m_fd >= 0 ? ptsname(m_fd) : ""; }
+
+private:
+    int m_fd = -1;
+};
+
+// Closing while the receiver is searched (which would take well over ten seconds against a silent port)
+// ends the search at once: the program ends within moments of the signal, says "closing" once however many
+// signals ask for it (Ctrl-C reaches the program and then the script that started it asks with SIGTERM),
+// and says nothing after it: no "not found", no port lost.
+TEST(ProgramProcess, ClosingDuringTheSearchIsQuickAndSaysOneLine) {
+    for (const std::vector<int>& signals : std::vector<std::vector<int>>{{SIGTERM}, {SIGINT, SIGTERM}}) {
+        SCOPED_TRACE(strsignal(signals.front()));
+        SilentReceiver receiver;
+        ASSERT_FALSE(receiver.Device().empty());
+        const fs::path config = testsupport::UseFreshProfile();
+        ProgramRun program({"-noservice"}, "search-signal-" + std::to_string(signals.front()),
+                           {"DOLIVA_COM1=" + receiver.Device()});
+        ASSERT_TRUE(closetest::WaitForFrame(program)) << program.Stderr();
+        std::this_thread::sleep_for(1s); // into the search
+        const auto signalled = std::chrono::steady_clock::now();
+        for (const int signo : signals) {
+            kill(program.Pid(), signo);
+        }
+        EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 5s) << "the search went on after the signal";
+        const std::string errors = program.Stderr();
+        const std::string line = std::string(strsignal(signals.front())) + ": closing\n";
+        const size_t at = errors.find(line);
+        ASSERT_NE(at, std::string::npos) << errors;
+        EXPECT_EQ(errors.find("closing"), errors.rfind("closing")) << "told once: " << errors;
+        EXPECT_EQ(errors.substr(at + line.size()), "") << "nothing after the closing line";
         EXPECT_EQ(closetest::MissingAfterClose(config), "");
     }
 }

@@ -191,6 +191,16 @@ TEST_F(RawDataWindowTest, ReceiverIdTextSitsAboveTheSeparatorAndSetTextDropsAdde
     rxId.SetText(u"Model B");
     EXPECT_EQ(apptest::Narrow(rxId.GetEditText()), "Model B\r\n" + separator);
 
+    // Opening it (and opening it again) puts the keyboard in its text without selecting any of it.
+    for (int opening = 0; opening < 2; ++opening) {
+        rxId.ShowWindowRestoring(SW_RESTORE);
+        DWORD start = 1, end = 0;
+        ::SendMessageW(::GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_TRUE(::IsChild(rxId.m_hWnd, ::GetFocus()));
+        EXPECT_EQ(start, end) << "selected from " << start << " to " << end;
+        rxId.ShowWindow(SW_HIDE);
+    }
+
     // Closing only hides the receiver-ID window.
     rxId.ShowWindow(SW_SHOW);
     CloseBox(rxId);

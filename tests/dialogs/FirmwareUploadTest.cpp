@@ -63,6 +63,9 @@ public:
     void SetUploadRunning(BOOL) override {}
     ULONGLONG MonotonicMs() override { return static_cast<ULONGLONG>(nowMs); }
     void SleepMs(DWORD ms) override { nowMs += ms; }
+    // The program closes from this moment on.
+    std::int64_t closesAtMs = INT64_MAX;
+    BOOL StopWaiting() override { return nowMs >= closesAtMs; }
     // The transmit thread's part: takes a queued record to the receiver.
     void PollIdle() override {
         nowMs += 10;
@@ -526,6 +529,45 @@ TEST_F(FirmwareUploadTest, CancelledEngineUploadStillRebootsAndRestores) {
     ASSERT_EQ(host.commands.size(), 2u);
     EXPECT_EQ(host.commands[0], UbxFrame(0x09, 0x0E, {}));
     EXPECT_EQ(host.commands[1], WbCommand(0, 0));
+}
+
+// A program that closes ends an upload at its next wait, whatever it waits for: the boot loader (which would
+// take 46 s), a record's answer (5 s each, five times), or the engine's replies. It tells nothing by message
+// box; the engine is still rebooted and the receiver's mode restored.
+TEST_F(FirmwareUploadTest, ClosingTheProgramEndsTheUploadAtItsNextWait) {
+    struct Case {
+        const char* name;
+        bool engine;
+        bool bootLoader;    // the boot loader answers "@@Wc"
+        bool acknowledges;  // and ACKs each record
+    };
+    for (const Case& c : {Case{"boot loader awaited", false, false, false},
+                          Case{"record's answer awaited", false, true, false},
+                          Case{"engine's reply awaited", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedHost closing;
+        if (c.bootLoader) {
+            BootLoaderAnswering(closing);
+            closing.onRecord = [](const CString&) {};
+        }
+        closing.closesAtMs = closing.nowMs + 2'000;
+        const std::int64_t start = closing.nowMs;
+        g_interfaceMode = kModeMotorolaBinary;
+        if (c.engine) {
+            UbxEngineUpload upload(closing);
+            EXPECT_FALSE(upload.Run(WriteFile("fw.bin", Image("UB51"))));
+            EXPECT_EQ(closing.commands.back(), WbCommand(0, 0));
+            EXPECT_EQ(g_interfaceMode.load(), kModeMotorolaBinary);
+        } else {
+            IntelHexUpload upload(closing);
+            EXPECT_EQ(upload.Run(WriteFile("fw.hex", kHexFile)), IntelHexUploadResult::Failed);
+        }
+        EXPECT_LT(closing.nowMs - start, 3'000);
+        EXPECT_TRUE(closing.boxes.empty());
+        EXPECT_TRUE(closing.Echoed(_T("Firmware Upload FAILED")));
+        g_receiveList.RemoveAll();
+        g_transmitList.RemoveAll();
+    }
 }
 
 } // namespace

@@ -214,6 +214,17 @@ TEST_F(ReceiverDialogWindows, PortDialogKeepsTheStoredReceiverType) {
     EXPECT_EQ(id.activeChannels, 12);
 }
 
+// The keyboard starts on the choice made: "Every Second" when the clock is set every second.
+TEST_F(ReceiverDialogWindows, ClockSettingsOpenWithTheFocusOnTheCheckedChoice) {
+    AppWriteProfileInt(u"Time Sync", u"Time Sync Mode", CSyncClockDialog::kEverySecond);
+    CSyncClockDialog dlg;
+    ASSERT_TRUE(dlg.Create(CSyncClockDialog::IDD));
+    ASSERT_NE(::GetFocus(), nullptr);
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), static_cast<int>(CSyncClockDialog::kFirstModeId + 2));
+    EXPECT_EQ(dlg.IsDlgButtonChecked(CSyncClockDialog::kFirstModeId + 2), BST_CHECKED);
+    dlg.DestroyWindow();
+}
+
 TEST_F(ReceiverDialogWindows, ClockSettingsCheckTheirRangesBeforeAnythingIsStored) {
     AppWriteProfileInt(u"Time Sync", u"Time Sync Max Qty", 5);
     AppWriteProfileInt(u"Time Sync", u"Time Sync Max Units", 1);

@@ -11,6 +11,7 @@
 #include "chart/SRGraphLabelBlock.h"
 
 #include "platform/base/CArchive.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/CMemFile.h"
 #include "platform/display/MessageBox.h"
 #include "platform/framework/CWinApp.h"
@@ -134,6 +135,29 @@ TEST(SkyPlot, RenderPlacesSatellitesOnTheElevationCirclesAndDrawsTheFrame) {
         CString expected;
         expected.Format(u"%d", i * 30);
         EXPECT_EQ(labels->GetLabel(i)->GetText(1), expected);
+    }
+}
+
+// The elevation labels 90, 60, 30 and 0 stand beside the north spoke, 1.25 times the display's text size
+// (10 points: 13.3 pixels) off it, each at the height of its ring, so that neither the spoke nor a ring runs
+// through them.
+TEST(SkyPlot, ElevationLabelsStandBesideTheNorthSpoke) {
+    CSatelliteViewChart plot;
+    plot.ResetHorizon(TRUE);
+    plot.PlotSatellite(1, 0, 90, 40, 1, TRUE);
+    Canvas canvas(320, 320);
+    Render(plot, canvas);
+    const POINT centre = MarkerPoints(plot).at(1);
+    SRGraphLabelBlock* scale = Display(plot)->GetYScale();
+    ASSERT_NE(scale, nullptr);
+    ASSERT_EQ(scale->GetCount(), 4);
+    const double off = 1.25 * Display(plot)->GetFontSizeField() * 96.0 / 72.0;
+    const double radius = 0.4 * std::min(Display(plot)->GetDisplayRect().Width(), Display(plot)->GetDisplayRect().Height());
+    for (int i = 0; i < scale->GetCount(); ++i) {
+        SRGraphLabel* label = scale->GetLabel(i);
+        SCOPED_TRACE(Utf16ToUtf8(label->GetText(1).str()));
+        EXPECT_NEAR(std::fabs(label->GetAnchorX() - centre.x), off, 2.0); // whole pixels from the frame's centre
+        EXPECT_NEAR(centre.y - label->GetAnchorY(), radius * i / 3.0, 1.5);
     }
 }
 

@@ -64,7 +64,14 @@ int main(int argc, char** argv) {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    // A simulator started in the background by a script inherits SIGINT ignored, and keeps it so: Ctrl-C is
+    // for the program in front, which must not lose its receiver before it has closed; the script ends the
+    // simulator after it.
+    struct sigaction inherited {};
+    sigaction(SIGINT, nullptr, &inherited);
+    if (inherited.sa_handler != SIG_IGN) {
+        sigaction(SIGINT, &action, nullptr);
+    }
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     loop.Run();

@@ -165,8 +165,13 @@ TEST_F(BarsTest, PromptOfTheButtonUnderTheMouseShowsInTheStatusBar) {
     EXPECT_EQ(status.GetPaneText(0), CString(u"Ready"));
     CPoint save = ButtonCentre(ToolBar(), ID_FILE_SAVE);
     ToolBar().SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(save.x, save.y));
-    EXPECT_EQ(status.GetPaneText(0), CString(u"Save the document"));
+    // The prompt goes over the whole bar.
+    EXPECT_TRUE(status.SendMessageW(SB_ISSIMPLE));
+    TCHAR prompt[64] = {};
+    status.SendMessageW(SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(prompt));
+    EXPECT_EQ(CString(prompt), CString(u"Save the document"));
     ToolBar().SendMessageW(WM_MOUSELEAVE);
+    EXPECT_FALSE(status.SendMessageW(SB_ISSIMPLE));
     EXPECT_EQ(status.GetPaneText(0), CString(u"Ready"));
 }
 

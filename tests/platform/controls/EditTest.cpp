@@ -367,6 +367,38 @@ TEST_F(EditTest, MouseSelectsAndPositionsRoundTrip) {
     EXPECT_EQ(SendMessageW(edit, EM_POSFROMCHAR, 9, 0), -1);
 }
 
+// A multi-line edit's tabs reach the next tab stop: every 32 dialog units, or where EM_SETTABSTOPS says (a
+// quarter of the font's average character width each); beyond the last stop the last interval repeats.
+TEST_F(EditTest, TabsReachTheTabStops) {
+    HWND edit = Multi(ES_AUTOHSCROLL | ES_AUTOVSCROLL, u"\tb\tc\td\te");
+    TEXTMETRICW tm{};
+    HDC dc = GetDC(edit);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(edit, dc);
+    const int unit = tm.tmAveCharWidth;
+    const int left = GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0));
+    const auto x = [&](int index) { return GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, index, 0)) - left; };
+    EXPECT_EQ(x(1), 32 * unit / 4);
+    EXPECT_EQ(x(3), 64 * unit / 4);
+
+    const int stops[] = {5, 40, 85};
+    ASSERT_TRUE(SendMessageW(edit, EM_SETTABSTOPS, 3, reinterpret_cast<LPARAM>(stops)));
+    EXPECT_EQ(x(1), 5 * unit / 4);
+    EXPECT_EQ(x(3), 40 * unit / 4);
+    EXPECT_EQ(x(5), 85 * unit / 4);
+    EXPECT_EQ(x(7), 85 * unit / 4 + (85 * unit / 4 - 40 * unit / 4));
+    // Clicking on a character after a tab finds it.
+    const LRESULT d = SendMessageW(edit, EM_POSFROMCHAR, 5, 0);
+    EXPECT_EQ(LOWORD(SendMessageW(edit, EM_CHARFROMPOS, 0, MAKELPARAM(GET_X_LPARAM(d) + 1, GET_Y_LPARAM(d) + 2))), 5);
+
+    const int every = 20;
+    ASSERT_TRUE(SendMessageW(edit, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&every)));
+    EXPECT_EQ(x(3), 40 * unit / 4);
+    // A single-line edit keeps its tabs as characters.
+    EXPECT_FALSE(SendMessageW(Single(), EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&every)));
+}
+
 TEST_F(EditTest, CaretFollowsTheTextAndSelectionIsHighlightedWhileFocused) {
     HWND edit = Single(ES_AUTOHSCROLL, u"abcdef");
     SetFocus(edit);

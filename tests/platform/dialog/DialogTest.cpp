@@ -364,6 +364,22 @@ TEST_F(DialogTest, TabFollowsTheTemplateOrderAndArrowsStayInTheGroup) {
     EXPECT_EQ(GetNextDlgTabItem(dialog, Item(kAlpha), FALSE), Item(IDCANCEL));
 }
 
+// The keyboard comes to a radio group on the choice made: the dialog's first focus, and Tab into the group,
+// land on the checked button, also when the dialog checked it only while it started.
+TEST_F(DialogTest, TheKeyboardComesToARadioGroupOnItsCheckedButton) {
+    std::vector<ItemSpec> items = StandardItems();
+    std::swap(items[0], items[2]); // the radio group first: it has the first tab stop
+    std::swap(items[1], items[3]);
+    items[2].style |= WS_GROUP; // the group ends at the label
+    record.onInit = [](HWND dlg) { CheckRadioButton(dlg, kAlpha, kBeta, kBeta); };
+    Create(DialogEx(WS_POPUP | WS_CAPTION | WS_VISIBLE, items));
+    EXPECT_EQ(GetFocus(), Item(kBeta));
+    Key(VK_TAB);
+    EXPECT_NE(GetFocus(), Item(kBeta));
+    Key(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), Item(kBeta));
+}
+
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     Create(DialogEx(WS_POPUP | WS_CAPTION | WS_VISIBLE, StandardItems()));
     EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));

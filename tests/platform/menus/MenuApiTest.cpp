@@ -276,7 +276,7 @@ TEST_F(MenuApiTest, MenusAndAcceleratorsLoadFromTheEmbeddedResources) {
     ASSERT_EQ(GetMenuItemCount(menu), 2);
     HMENU edit = GetSubMenu(menu, 1);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(GetMenuItemCount(edit), 6);
+    EXPECT_EQ(GetMenuItemCount(edit), 7);
     EXPECT_EQ(GetMenuItemID(edit, 1), static_cast<UINT>(ID_VIEW_CMD));
     HMENU more = GetSubMenu(edit, 5);
     ASSERT_NE(more, nullptr);

@@ -79,10 +79,17 @@ ON_UPDATE_COMMAND_UI(ID_DISABLED_UI, OnUpdateDisabled)
 ON_COMMAND(ID_CHECKED_UI, OnChecked)
 END_MESSAGE_MAP()
 
+// Whether the two commands of the "Waiting" submenu can run now.
+bool g_firstReady = true;
+bool g_secondReady = true;
+
 class MenuFrame : public CFrameWnd {
     DECLARE_DYNCREATE(MenuFrame)
 
 public:
+    void OnWaitCommand() {}
+    void OnUpdateWaitFirst(CCmdUI* ui) { ui->Enable(g_firstReady); }
+    void OnUpdateWaitSecond(CCmdUI* ui) { ui->Enable(g_secondReady); }
     void OnFrame() { g_events.push_back("frame"); }
     BOOL OnShared(UINT) {
         g_events.push_back("frame shared");
@@ -98,6 +105,10 @@ BEGIN_MESSAGE_MAP(MenuFrame, CFrameWnd)
 ON_COMMAND(ID_FRAME_CMD, OnFrame)
 ON_COMMAND_EX(ID_SHARED_CMD, OnShared)
 ON_COMMAND(ID_DEEP_CMD, OnDeep)
+ON_COMMAND(ID_WAIT_FIRST, OnWaitCommand)
+ON_COMMAND(ID_WAIT_SECOND, OnWaitCommand)
+ON_UPDATE_COMMAND_UI(ID_WAIT_FIRST, OnUpdateWaitFirst)
+ON_UPDATE_COMMAND_UI(ID_WAIT_SECOND, OnUpdateWaitSecond)
 END_MESSAGE_MAP()
 
 // A status-bar stand-in: the frame finds it by its id and sets its text to the prompt.
@@ -232,6 +243,28 @@ TEST_F(MenuFrameTest, CommandUiUpdatesItemsBeforeThePopupShows) {
     EXPECT_FALSE(StateOf(ID_NO_HANDLER) & MF_GRAYED);
 }
 
+// A submenu's title opens while any of its commands can run, and comes back when one can run again.
+TEST_F(MenuFrameTest, ASubmenuTitleIsEnabledWhileAnyOfItsCommandsIs) {
+    CMenu* edit = m_frame->GetMenu()->GetSubMenu(1);
+    ASSERT_NE(edit, nullptr);
+    const UINT waiting = static_cast<UINT>(edit->GetMenuItemCount() - 1);
+    struct Case {
+        bool first;
+        bool second;
+        bool titleEnabled;
+    };
+    // In this order: the title greyed by the third case must come back in the fourth.
+    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{false, false, false},
+                         Case{true, true, true}}) {
+        g_firstReady = c.first;
+        g_secondReady = c.second;
+        m_frame->SendMessageW(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit->GetSafeHmenu()), MAKELPARAM(1, 0));
+        EXPECT_EQ(!(edit->GetMenuState(waiting, MF_BYPOSITION) & MF_GRAYED), c.titleEnabled)
+            << c.first << " " << c.second;
+    }
+    g_firstReady = g_secondReady = true;
+}
+
 TEST_F(MenuFrameTest, AcceleratorsAndMenuChoicesReachTheHandlers) {
     DisplayInjectKey(VK_CONTROL, 0, TRUE, FALSE);
     TapFrame('A');
@@ -259,6 +292,27 @@ TEST_F(MenuFrameTest, SelectedItemsShowTheirPromptInTheStatusBar) {
     EXPECT_EQ(m_frame->m_nIDTracking, static_cast<UINT>(ID_APP_CMD));
     m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_EQ(m_frame->m_nIDTracking, static_cast<UINT>(AFX_IDS_IDLEMESSAGE));
+    bar.DestroyWindow();
+}
+
+// A status bar shows a prompt over its whole width (its message pane alone may be too narrow for it), and
+// its panes again when the menu closes.
+TEST_F(MenuFrameTest, APromptTakesTheWholeStatusBarWhileTheMenuIsOpen) {
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(m_frame));
+    static const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR};
+    ASSERT_TRUE(bar.SetIndicators(panes, 2));
+    bar.SetPaneInfo(0, ID_SEPARATOR, SBPS_NOBORDERS, 20);
+    bar.SetPaneInfo(1, ID_SEPARATOR, SBPS_STRETCH, 300);
+    bar.SetPaneText(0, u"Ready");
+    m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(ID_APP_CMD, MF_HILITE),
+                          reinterpret_cast<LPARAM>(m_frame->GetMenu()->GetSafeHmenu()));
+    EXPECT_TRUE(bar.SendMessageW(SB_ISSIMPLE));
+    TCHAR text[64] = {};
+    bar.SendMessageW(SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(CString(text), CString(u"Runs the application's command"));
+    m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_FALSE(bar.SendMessageW(SB_ISSIMPLE));
     bar.DestroyWindow();
 }
 

@@ -77,6 +77,129 @@ unsigned long XWindowOf(SDL_Window* window) {
 
 namespace {
 
+// A property of 32-bit items, as longs.
+std::vector<long> Property(Display* display, ::Window window, const char* name, Atom type) {
+    std::vector<long> items;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actual,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const long*>(data);
+            items.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
+} // namespace
+
+std::vector<long> MotifHints(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    return Info(window, info) ? Property(info.info.x11.display, info.info.x11.window, "_MOTIF_WM_HINTS",
+                                         AnyPropertyType)
+                              : std::vector<long>{};
+}
+
+std::string WindowState(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!Info(window, info)) {
+        return {};
+    }
+    std::string names;
+    for (long atom : Property(info.info.x11.display, info.info.x11.window, "_NET_WM_STATE", XA_ATOM)) {
+        char* name = XGetAtomName(info.info.x11.display, static_cast<Atom>(atom));
+        names += (names.empty() ? "" : " ") + std::string(name ? name : "?");
+        XFree(name);
+    }
+    return names;
+}
+
+bool OverrideRedirect(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    XWindowAttributes attributes{};
+    return Info(window, info) && XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) &&
+           attributes.override_redirect;
+}
+
+bool Viewable(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    XWindowAttributes attributes{};
+    return Info(window, info) && XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+std::vector<unsigned long> ClientList(SDL_Window* anyWindow) {
+    SDL_SysWMinfo info;
+    std::vector<unsigned long> windows;
+    if (Info(anyWindow, info)) {
+        Display* display = info.info.x11.display;
+        for (long w : Property(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+            windows.push_back(static_cast<unsigned long>(w));
+        }
+    }
+    return windows;
+}
+
+unsigned long ActiveWindow(SDL_Window* anyWindow) {
+    SDL_SysWMinfo info;
+    if (!Info(anyWindow, info)) {
+        return 0;
+    }
+    Display* display = info.info.x11.display;
+    const std::vector<long> active = Property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : static_cast<unsigned long>(active.front());
+}
+
+void AskToClose(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!Info(window, info)) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = info.info.x11.window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, info.info.x11.window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+bool WaitForWindowManager(int seconds) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    bool running = false;
+    for (int tenth = 0; tenth < seconds * 10 && !running; ++tenth) {
+        running = !Property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+        if (!running) {
+            usleep(100000);
+        }
+    }
+    XCloseDisplay(display);
+    return running;
+}
+
+void Iconify(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (Info(window, info)) {
+        Display* display = info.info.x11.display;
+        XIconifyWindow(display, info.info.x11.window, DefaultScreen(display));
+        XFlush(display);
+    }
+}
+
+namespace {
+
 void SendProbeButton(Display* display, ::Window window, int type, int x, int y) {
     ::Window child = 0;
     int wx = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -19,6 +20,24 @@ std::string WindowType(SDL_Window* window);
 
 // The X window beneath an SDL window (on the display thread).
 unsigned long XWindowOf(SDL_Window* window);
+// The window's _MOTIF_WM_HINTS (flags, functions, decorations, ...); empty without them.
+std::vector<long> MotifHints(SDL_Window* window);
+// The names of the window's _NET_WM_STATE atoms, blank-separated.
+std::string WindowState(SDL_Window* window);
+// Whether the window manager leaves the window alone (override-redirect).
+bool OverrideRedirect(SDL_Window* window);
+// Whether the window is on the screen (mapped and viewable).
+bool Viewable(SDL_Window* window);
+// The root window's _NET_CLIENT_LIST (the window manager's list of windows) and _NET_ACTIVE_WINDOW.
+std::vector<unsigned long> ClientList(SDL_Window* anyWindow);
+unsigned long ActiveWindow(SDL_Window* anyWindow);
+// Asks the window manager to minimise the window, as its minimise button does.
+void Iconify(SDL_Window* window);
+// Asks the window to close, as the window manager's close button does (WM_DELETE_WINDOW).
+void AskToClose(SDL_Window* window);
+// Waits (on a connection of its own, any thread) until a window manager runs on $DISPLAY; false when none
+// came within the seconds.
+bool WaitForWindowManager(int seconds);
 // A hand on the pointer, on a connection of its own (any thread): the left button pressed on `xwindow` at
 // `from` (screen), the pointer moved to `to` in `steps` quick steps, the button released. The press and the
 // release are sent to the window, not made by the server, so they take no pointer grab with them.
