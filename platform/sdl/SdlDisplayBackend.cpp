@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <cairo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -173,6 +174,10 @@ void Drain(int fd) {
     }
 }
 
+// How long after the X server last spoke SDL may still settle what it said (a change of focus waits a
+// moment in SDL before it is told).
+constexpr Uint64 kSdlSettleMs = 500;
+
 // How deep the calling thread holds the backend's mutex. A thread-local guard that runs while its own thread
 // holds it (the thread ends the process from inside) must not wait for it.
 thread_local int tlsHolding = 0;
@@ -260,6 +265,8 @@ struct SdlDisplayBackend::State {
     SDL_Window* focusAsked = nullptr;
     Uint64 focusAskedUntil = 0;
     Uint64 activations = 0; // windows the program has activated (under the mutex)
+    // Until when the thread keeps looking at SDL now and then: for a while after the X server last spoke.
+    Uint64 settleUntil = 0;
 
     void AskFocus(SDL_Window* window);
     void ForgetFocusAsked(SDL_Window* window);
@@ -355,6 +362,7 @@ SlotGuard::~SlotGuard() {
 // ---- The SDL thread
 
 void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
+    pthread_setname_np(pthread_self(), "sdl display");
     // The program handles its own signals; SDL would turn them into SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Plain X images: no GPU here, and the window surface is all a present needs.
@@ -402,6 +410,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             Handle(e);
+            settleUntil = SDL_GetTicks64() + kSdlSettleMs;
         }
         // The focus went to another program (not to another window of ours, which would hold it now): the
         // program's windows lose the activation.
@@ -452,10 +461,15 @@ void SdlDisplayBackend::State::Wait() {
     }
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {x11->Fd(), POLLIN, 0}};
     const nfds_t n = fds[1].fd >= 0 ? 2 : 1;
-    // SDL settles some things a moment after the event that started them (a change of focus); without the
-    // X connection to wait on, only the wake-up would end the wait.
-    const int timeout = n == 1 ? 10 : idle ? -1 : 100;
+    // SDL settles some things a moment after the X events that started them (a change of focus), so the
+    // thread looks again now and then while the server has spoken lately; otherwise it sleeps until the
+    // server or the program wakes it. Without the X connection to wait on, only the wake-up would end the
+    // wait.
+    const int timeout = n == 1 ? 10 : idle || SDL_GetTicks64() >= settleUntil ? -1 : 100;
     poll(fds, n, timeout);
+    if (n == 2 && (fds[1].revents & POLLIN)) {
+        settleUntil = SDL_GetTicks64() + kSdlSettleMs;
+    }
     Drain(wakeFd);
 }
 
