@@ -375,7 +375,9 @@ void InvalidateFrameLocked(Window& w);
 void UpdateNow(HWND hwnd, UINT flags);
 bool NeedsPaintLocked(const Window& w);
 void EraseNow(HWND hwnd);
-void ResizeSurfaceLocked(Window& w);
+// A top-level window's surface made the window's size; the pixels it showed are kept only when asked (a
+// hidden window shows none: it is painted whole when it is shown).
+void ResizeSurfaceLocked(Window& w, bool keepPixels);
 void MarkDirtyLocked(HWND topLevel, const RECT& surfaceRect);
 void PresentDirty(DWORD tid);
 // Recomputes the visible regions of the DCs kept across calls (not paint DCs) after windows changed.

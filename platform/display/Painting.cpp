@@ -365,7 +365,7 @@ std::shared_ptr<Surface> SurfaceOfLocked(HWND hwnd, POINT* topLevelOrigin) {
     return top->surface;
 }
 
-void ResizeSurfaceLocked(Window& w) {
+void ResizeSurfaceLocked(Window& w, bool keepPixels) {
     if (!w.surface) {
         return;
     }
@@ -375,11 +375,13 @@ void ResizeSurfaceLocked(Window& w) {
         return;
     }
     auto next = std::make_shared<Surface>(width, height);
-    cairo_t* cr = cairo_create(next->surface);
-    cairo_set_source_surface(cr, w.surface->surface, 0, 0);
-    cairo_rectangle(cr, 0, 0, std::min(width, w.surface->width), std::min(height, w.surface->height));
-    cairo_fill(cr);
-    cairo_destroy(cr);
+    if (keepPixels) {
+        cairo_t* cr = cairo_create(next->surface);
+        cairo_set_source_surface(cr, w.surface->surface, 0, 0);
+        cairo_rectangle(cr, 0, 0, std::min(width, w.surface->width), std::min(height, w.surface->height));
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
     w.surface = next;
     w.dirty = RECT{0, 0, width, height};
 }

@@ -39,7 +39,8 @@ struct NativeWindow {
     RECT layerRect{}; // the layer window on the screen, frame included
     RECT
         decoration{}; // widths of the caption and frame the window manager replaces: left, top, right, bottom
-    std::vector<std::uint32_t> pixels; // the native content, BGRX as on the window's surface
+    // The native content, BGRX as on the window's surface, width x height.
+    std::unique_ptr<std::uint32_t[]> pixels;
     int width = 0;
     int height = 0;
     RECT pending{}; // content pixels not yet shown
@@ -705,54 +706,68 @@ bool SdlDisplayBackend::State::RunCommands() {
 }
 
 void SdlDisplayBackend::State::Flush() {
-    // The changed pixels are copied out under the mutex and blitted without it.
-    struct Blit {
-        NativePtr rec;
-        SDL_Rect area{};
-        std::vector<std::uint32_t> pixels;
-    };
-    std::vector<Blit> blits;
+    std::vector<NativePtr> due;
     {
         Locked lock(mutex);
         for (auto& [hwnd, rec] : windows) {
-            RECT area = rec->pending;
-            area.right = std::min(area.right, static_cast<LONG>(rec->width));
-            area.bottom = std::min(area.bottom, static_cast<LONG>(rec->height));
-            if (!rec->window || rec->shown == SW_HIDE || area.right <= area.left || area.bottom <= area.top) {
-                continue;
+            if (rec->window && rec->shown != SW_HIDE && rec->pending.right > rec->pending.left &&
+                rec->pending.bottom > rec->pending.top) {
+                due.push_back(rec);
             }
-            Blit b{rec, SDL_Rect{area.left, area.top, area.right - area.left, area.bottom - area.top}, {}};
-            b.pixels.resize(static_cast<std::size_t>(b.area.w) * static_cast<std::size_t>(b.area.h));
-            for (int y = 0; y < b.area.h; ++y) {
-                std::memcpy(&b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.area.w)],
-                            &rec->pixels[static_cast<std::size_t>(area.top + y) *
-                                             static_cast<std::size_t>(rec->width) +
-                                         static_cast<std::size_t>(area.left)],
-                            static_cast<std::size_t>(b.area.w) * 4);
-            }
-            rec->pending = RECT{};
-            blits.push_back(std::move(b));
         }
     }
-    for (Blit& b : blits) {
-        SDL_Surface* target = SDL_GetWindowSurface(b.rec->window);
+    for (const NativePtr& rec : due) {
+        // The window's surface is had without the mutex: the first call sets up the shared image with the X
+        // server.
+        SDL_Surface* target = SDL_GetWindowSurface(rec->window);
         if (!target) {
             continue;
         }
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(b.pixels.data(), b.area.w, b.area.h, 32,
-                                                                 b.area.w * 4, SDL_PIXELFORMAT_RGB888);
-        if (!source) {
-            continue;
+        // The changed pixels go straight into the window's surface when it keeps them as the layer does
+        // (32-bit XRGB, the X server's usual kind); otherwise they are copied out and converted by a blit.
+        const bool direct = target->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(target);
+        std::vector<std::uint32_t> copy;
+        SDL_Rect area{};
+        {
+            Locked lock(mutex);
+            const RECT& p = rec->pending;
+            const LONG right = std::min<LONG>({p.right, rec->width, direct ? target->w : rec->width});
+            const LONG bottom = std::min<LONG>({p.bottom, rec->height, direct ? target->h : rec->height});
+            area = SDL_Rect{p.left, p.top, right - p.left, bottom - p.top};
+            rec->pending = RECT{};
+            if (area.w <= 0 || area.h <= 0 || !rec->pixels) {
+                continue;
+            }
+            const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
+            if (!direct) {
+                copy.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+            }
+            for (int y = 0; y < area.h; ++y) {
+                const std::uint32_t* from = &rec->pixels[static_cast<std::size_t>(area.y + y) *
+                                                             static_cast<std::size_t>(rec->width) +
+                                                         static_cast<std::size_t>(area.x)];
+                void* to = direct ? static_cast<unsigned char*>(target->pixels) +
+                                        static_cast<std::ptrdiff_t>(area.y + y) * target->pitch + area.x * 4
+                                  : static_cast<void*>(&copy[static_cast<std::size_t>(y) *
+                                                             static_cast<std::size_t>(area.w)]);
+                std::memcpy(to, from, rowBytes);
+            }
         }
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_Rect to = b.area;
-        SDL_BlitSurface(source, nullptr, target, &to);
-        SDL_FreeSurface(source);
-        SDL_Rect shown = b.area;
-        shown.w = std::min(shown.w, target->w - shown.x);
-        shown.h = std::min(shown.h, target->h - shown.y);
-        if (shown.w > 0 && shown.h > 0) {
-            SDL_UpdateWindowSurfaceRects(b.rec->window, &shown, 1);
+        if (!direct) {
+            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), area.w, area.h, 32,
+                                                                     area.w * 4, SDL_PIXELFORMAT_RGB888);
+            if (!source) {
+                continue;
+            }
+            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+            SDL_Rect to = area;
+            SDL_BlitSurface(source, nullptr, target, &to);
+            SDL_FreeSurface(source);
+            area.w = std::min(area.w, target->w - area.x);
+            area.h = std::min(area.h, target->h - area.y);
+        }
+        if (area.w > 0 && area.h > 0) {
+            SDL_UpdateWindowSurfaceRects(rec->window, &area, 1);
         }
     }
 }
@@ -1227,7 +1242,9 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     RECT area{};
     if (cw != rec.width || ch != rec.height) {
         // A new size: the surface kept the old pixels, so take all of it.
-        rec.pixels.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), 0);
+        // Every pixel is written below: nothing to clear first.
+        rec.pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(cw) *
+                                                                    static_cast<std::size_t>(ch));
         rec.width = cw;
         rec.height = ch;
         area = RECT{0, 0, cw, ch};
