@@ -221,7 +221,7 @@ void CPex32View::UpdateSatsGrid() {
     SatsGridRefresh refresh(m_satTables, m_satsGrid.get(), g_interfaceMode.load());
     const SatsGridRefreshResult result = refresh.Run();
     if (result.skyPlotChanged) {
-        RefreshSkyPlot();
+        PlotSatellites();
     }
     if (m_rxModeSelect) {
         m_rxModeSelect->SetTrackedSatellites(result.shownMask);
@@ -298,7 +298,7 @@ void CPex32View::RxIdSetText(const CString& text) {
 }
 
 void CPex32View::RxIdAddText(const CString& text) {
-    if (m_rxIdDialog && m_rxIdDialog->m_hWnd) {
+    if (m_rxIdDialog) {
         m_rxIdDialog->AddText(text);
     }
 }
@@ -641,7 +641,7 @@ void CPex32View::RepaintView() {
 }
 
 void CPex32View::ClearRxIdWindow() {
-    if (m_rxIdDialog && m_rxIdDialog->m_hWnd) {
+    if (m_rxIdDialog) {
         m_rxIdDialog->SetText(u"");
     }
 }
