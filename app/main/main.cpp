@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     sigaddset(&watcherStop, doliva::serial::WatcherStopSignal());
     pthread_sigmask(SIG_BLOCK, &watcherStop, nullptr);
 
-    InitializeDisplay(&CPex32View::WarmTextCaches);
+    // The windows are made while SDL opens the display, and shown once it is open.
+    InitializeDisplay(&CPex32View::WarmTextCaches, DisplayOpening::InBackground);
     RegisterStandardControls();
     DolivaInstallResourceHooks();
     DisplaySetMessageBeepHandler(SoundMessageBeep);

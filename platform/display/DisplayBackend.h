@@ -64,6 +64,10 @@ public:
 void DisplaySetBackend(std::unique_ptr<DisplayBackend> backend);
 DisplayBackend& DisplayGetBackend();
 bool DisplayHeadlessRequested();
+// A backend whose screen changed size (one that answered before its display was open, with the X server's
+// whole screen where the display is one monitor of several) calls this, from any thread: the desktop window
+// and the screen DC take the size the backend now answers.
+void DisplayScreenSizeChanged();
 
 // A backend calls DisplayReportConnectionLost (from any thread) when its display is gone for good: it shows
 // nothing from then on, message boxes go to standard error again (a drawn one could never be answered), and

@@ -469,6 +469,19 @@ DisplayBackend& DisplayGetBackend() {
     return Backend();
 }
 
+void DisplayScreenSizeChanged() {
+    // Asked before the core's lock is taken: a backend answers under a lock of its own.
+    const SIZE s = Backend().ScreenSize();
+    {
+        Lock lock = LockState();
+        if (Window* desktop = FindQuietLocked(G().desktop)) {
+            desktop->rcWindow = desktop->rcClient = RECT{0, 0, s.cx, s.cy};
+            desktop->surface.reset(); // made again, of the new size, when the screen is next drawn on
+        }
+    }
+    GdiSetScreenSize(s.cx, s.cy);
+}
+
 bool DisplayHeadlessRequested() {
     const char* value = std::getenv("DOLIVA_DISPLAY");
     return value && std::strcmp(value, "headless") == 0;

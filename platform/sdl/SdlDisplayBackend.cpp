@@ -242,8 +242,12 @@ struct SdlDisplayBackend::State {
     std::deque<Command> commands;
     std::unordered_map<DWORD, ThreadSlot> threads;
     bool running = false; // the SDL thread takes commands
-    bool lost = false;    // the display connection broke: the SDL thread is parked for good
+    // SDL opens the display on the thread, which takes commands once it is open (StartOpening).
+    bool opening = false;
+    bool lost = false; // the display connection broke: the SDL thread is parked for good
     int wakeFd = -1;
+    // StartOpening: told on the SDL thread, with the reason, when SDL cannot open the display after all.
+    std::function<void(const std::string&)> failedLater;
     SIZE screen{1280, 1024};
     RECT work{0, 0, 1280, 1024};
     std::thread thread;
@@ -283,7 +287,11 @@ struct SdlDisplayBackend::State {
     void PostAction(DWORD tid, const Action& a);
     bool Run(const std::function<void()>& task);
 
-    void Main(std::promise<std::string> ready);
+    // Whether commands are taken (now, or once the display is open).
+    bool TakesCommandsLocked() const { return running || opening; }
+    void Main(std::promise<std::string> ready, bool inBackground);
+    // SDL's video and what the thread keeps of it; the reason when the display cannot be opened.
+    std::string Open();
     void Wait();
     bool RunCommands();
     void Flush();
@@ -322,13 +330,13 @@ thread_local SlotGuard tlsSlot;
 } // namespace
 
 void SdlDisplayBackend::State::WakeLocked() {
-    if (running) {
+    if (TakesCommandsLocked()) {
         Signal(wakeFd);
     }
 }
 
 void SdlDisplayBackend::State::PushLocked(Command c) {
-    if (!running) {
+    if (!TakesCommandsLocked()) {
         return; // nobody would ever carry it out
     }
     commands.push_back(std::move(c));
@@ -362,8 +370,7 @@ SlotGuard::~SlotGuard() {
 
 // ---- The SDL thread
 
-void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
-    pthread_setname_np(pthread_self(), "sdl display");
+std::string SdlDisplayBackend::State::Open() {
     // The program handles its own signals; SDL would turn them into SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Plain X images: no GPU here, and the window surface is all a present needs.
@@ -373,16 +380,14 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        ready.set_value(SDL_GetError()[0] ? SDL_GetError() : "SDL video failed");
-        return;
+        return SDL_GetError()[0] ? SDL_GetError() : "SDL video failed";
     }
     // Without a display SDL falls back to drivers that show nothing; headless does that better.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
         std::strcmp(driver, "evdev") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ready.set_value("no display to open");
-        return;
+        return "no display to open";
     }
     // SDL's way to the X connection beneath it is a window; this one is never shown.
     anchor =
@@ -393,19 +398,63 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
     SDL_Rect usable{};
     bool haveBounds = SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
     bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
-    {
-        Locked lock(mutex);
-        wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (haveBounds) {
-            screen = SIZE{bounds.x + bounds.w, bounds.y + bounds.h};
-            work = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
-        }
-        if (haveUsable) {
-            work = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
-        }
-        running = true;
+    Locked lock(mutex);
+    if (haveBounds) {
+        screen = SIZE{bounds.x + bounds.w, bounds.y + bounds.h};
+        work = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
     }
-    ready.set_value(std::string());
+    if (haveUsable) {
+        work = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    }
+    running = true;
+    opening = false;
+    return std::string();
+}
+
+void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBackground) {
+    pthread_setname_np(pthread_self(), "sdl display");
+    if (inBackground) {
+        // The caller goes on as soon as the X server has answered, with the screen's size it gave; SDL's
+        // own opening (its input methods, key maps and extensions) takes as long again.
+        int width = 0, height = 0, area[4] = {};
+        if (!X11Connection::ReadScreen(&width, &height, area)) {
+            ready.set_value("the X display cannot be opened");
+            return;
+        }
+        {
+            Locked lock(mutex);
+            screen = SIZE{width, height};
+            work = RECT{area[0], area[1], area[0] + area[2], area[1] + area[3]};
+            opening = true;
+        }
+        ready.set_value(std::string());
+    }
+    const SIZE estimated = screen;
+    const RECT estimatedWork = work;
+    const std::string failure = Open();
+    if (!failure.empty()) {
+        if (!inBackground) {
+            ready.set_value(failure);
+            return;
+        }
+        {
+            Locked lock(mutex);
+            opening = false;
+            commands.clear();
+        }
+        ran.notify_all();
+        if (failedLater) {
+            failedLater(failure);
+        }
+        return;
+    }
+    if (inBackground && (estimated.cx != screen.cx || estimated.cy != screen.cy ||
+                         !SameRect(estimatedWork, work))) {
+        DisplayScreenSizeChanged(); // another screen than the X server's whole one (several monitors)
+    }
+    if (!inBackground) {
+        ready.set_value(std::string());
+    }
 
     for (;;) {
         SDL_Event e;
@@ -1032,6 +1081,17 @@ std::weak_ptr<SdlDisplayBackend::State> gRunning;
 
 std::unique_ptr<SdlDisplayBackend> SdlDisplayBackend::Start(std::string* error,
                                                             const std::function<void()>& whileOpening) {
+    return Launch(error, whileOpening, false, {});
+}
+
+std::unique_ptr<SdlDisplayBackend>
+SdlDisplayBackend::StartOpening(std::string* error, std::function<void(const std::string&)> failedLater) {
+    return Launch(error, {}, true, std::move(failedLater));
+}
+
+std::unique_ptr<SdlDisplayBackend>
+SdlDisplayBackend::Launch(std::string* error, const std::function<void()>& whileOpening, bool inBackground,
+                          std::function<void(const std::string&)> failedLater) {
     if (gStarted.exchange(true)) {
         if (error) {
             *error = "the SDL display is already running";
@@ -1040,9 +1100,11 @@ std::unique_ptr<SdlDisplayBackend> SdlDisplayBackend::Start(std::string* error,
     }
     std::unique_ptr<SdlDisplayBackend> backend(new SdlDisplayBackend);
     std::shared_ptr<State> s = backend->state_;
+    s->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    s->failedLater = std::move(failedLater);
     std::promise<std::string> ready;
     std::future<std::string> result = ready.get_future();
-    s->thread = std::thread([s, p = std::move(ready)]() mutable { s->Main(std::move(p)); });
+    s->thread = std::thread([s, inBackground, p = std::move(ready)]() mutable { s->Main(std::move(p), inBackground); });
     s->threadId = s->thread.get_id();
     if (whileOpening) {
         whileOpening();
@@ -1050,6 +1112,8 @@ std::unique_ptr<SdlDisplayBackend> SdlDisplayBackend::Start(std::string* error,
     std::string failure = result.get();
     if (!failure.empty()) {
         s->thread.join();
+        close(s->wakeFd);
+        s->wakeFd = -1;
         gStarted = false;
         if (error) {
             *error = failure;
@@ -1232,7 +1296,7 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     }
     Locked lock(state_->mutex);
     auto it = state_->windows.find(hwnd);
-    if (it == state_->windows.end() || !state_->running) {
+    if (it == state_->windows.end() || !state_->TakesCommandsLocked()) {
         return;
     }
     NativeWindow& rec = *it->second;
@@ -1423,12 +1487,13 @@ bool SdlDisplayBackend::State::Run(const std::function<void()>& task) {
         ran.notify_all();
     };
     Locked lock(mutex);
-    if (!running) {
+    if (!TakesCommandsLocked()) {
         return false; // the thread has stopped: nothing would ever run it
     }
     PushLocked(std::move(c));
-    // A thread that stops (the display is gone) leaves the task undone; the wait ends all the same.
-    ran.wait(lock.Lock(), [&] { return done || !running; });
+    // A thread that stops (the display is gone, or could not be opened) leaves the task undone; the wait
+    // ends all the same.
+    ran.wait(lock.Lock(), [&] { return done || !TakesCommandsLocked(); });
     return done;
 }
 
