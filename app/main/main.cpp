@@ -4,6 +4,7 @@
 #include "app/CPex32View.h"
 #include "app/ServiceModule.h"
 #include "platform/controls/StandardControls.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageBox.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdl/DisplaySelect.h"
@@ -28,8 +29,11 @@ int main(int argc, char** argv) {
     sigaddset(&watcherStop, doliva::serial::WatcherStopSignal());
     pthread_sigmask(SIG_BLOCK, &watcherStop, nullptr);
 
-    // The windows are made while SDL opens the display, and shown once it is open.
-    InitializeDisplay(&CPex32View::WarmTextCaches, DisplayOpening::InBackground);
+    // The windows are made while SDL opens the display, and shown once it is open. Without a display nobody
+    // sees them: they are painted only when something asks for their pixels.
+    if (InitializeDisplay(&CPex32View::WarmTextCaches, DisplayOpening::InBackground) == DisplayChoice::Headless) {
+        DisplayPaintOnlyOnDemand(true);
+    }
     RegisterStandardControls();
     DolivaInstallResourceHooks();
     DisplaySetMessageBeepHandler(SoundMessageBeep);

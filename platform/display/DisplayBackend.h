@@ -114,6 +114,13 @@ BOOL DisplayActivateFromBackend(HWND hwnd, BOOL active);
 BOOL DisplaySetOwnFrame(HWND hwnd, BOOL own);
 BOOL DisplayHasOwnFrame(HWND hwnd);
 
+// ---- Painting with nobody looking
+// For a program that runs without a display: windows are not painted as they change (the message loop
+// sends no WM_PAINT, UpdateWindow and RedrawWindow's flags to update or erase now do nothing); what they need
+// is kept in their update regions and painted when their pixels are asked for (DisplayWindowSurface,
+// DisplayGetPixel, DisplayRenderWindowToPng). Drawing through a DC of the window's own still draws.
+void DisplayPaintOnlyOnDemand(bool on);
+
 // ---- Surfaces
 // The surface of the window's top-level window, and where the window's client origin lies on it.
 cairo_surface_t* DisplayWindowSurface(HWND hwnd, POINT* clientOrigin);

@@ -318,6 +318,8 @@ struct Globals {
     UINT doubleClickTime = 500;
     UINT caretBlinkTime = 530;
     DisplayMenuBarHooks menuHooks;
+    // DisplayPaintOnlyOnDemand: windows are painted only when their pixels are asked for.
+    std::atomic<bool> paintOnDemand{false};
 };
 
 Globals& G();
