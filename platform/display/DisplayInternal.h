@@ -75,7 +75,7 @@ struct Surface {
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
-    cairo_surface_t* surface = nullptr;
+    cairo_surface_t* surface = nullptr; // its pixels are freed with it (a DC may hold it longer)
     int width = 0;
     int height = 0;
 };

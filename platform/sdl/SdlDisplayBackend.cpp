@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlDisplayBackend.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/PixelMemory.h"
 #include "platform/display/User.h"
 #include "platform/kernel/Threads.h"
 #include "platform/sdl/SdlKeyMap.h"
@@ -40,7 +41,7 @@ struct NativeWindow {
     RECT
         decoration{}; // widths of the caption and frame the window manager replaces: left, top, right, bottom
     // The native content, BGRX as on the window's surface, width x height.
-    std::unique_ptr<std::uint32_t[]> pixels;
+    PixelMemory pixels;
     int width = 0;
     int height = 0;
     RECT pending{}; // content pixels not yet shown
@@ -62,6 +63,10 @@ struct NativeWindow {
     bool everShown = false;
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
+
+std::uint32_t* Pixels(NativeWindow& rec) {
+    return static_cast<std::uint32_t*>(rec.pixels.Data());
+}
 
 struct Command {
     enum Kind { Create, Destroy, Move, Show, Title, Raise, Flash, Cursor, Warp, Capture, Run, Quit };
@@ -784,7 +789,7 @@ void SdlDisplayBackend::State::Flush() {
             const LONG bottom = std::min<LONG>({p.bottom, rec->height, direct ? target->h : rec->height});
             area = SDL_Rect{p.left, p.top, right - p.left, bottom - p.top};
             rec->pending = RECT{};
-            if (area.w <= 0 || area.h <= 0 || !rec->pixels) {
+            if (area.w <= 0 || area.h <= 0 || !rec->pixels.Data()) {
                 continue;
             }
             const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
@@ -792,7 +797,7 @@ void SdlDisplayBackend::State::Flush() {
                 copy.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
             }
             for (int y = 0; y < area.h; ++y) {
-                const std::uint32_t* from = &rec->pixels[static_cast<std::size_t>(area.y + y) *
+                const std::uint32_t* from = &Pixels(*rec)[static_cast<std::size_t>(area.y + y) *
                                                              static_cast<std::size_t>(rec->width) +
                                                          static_cast<std::size_t>(area.x)];
                 void* to = direct ? static_cast<unsigned char*>(target->pixels) +
@@ -1306,9 +1311,11 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     RECT area{};
     if (cw != rec.width || ch != rec.height) {
         // A new size: the surface kept the old pixels, so take all of it.
-        // Every pixel is written below: nothing to clear first.
-        rec.pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(cw) *
-                                                                    static_cast<std::size_t>(ch));
+        rec.pixels = PixelMemory(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4);
+        if (!rec.pixels.Data()) {
+            rec.width = rec.height = 0;
+            return;
+        }
         rec.width = cw;
         rec.height = ch;
         area = RECT{0, 0, cw, ch};
@@ -1323,7 +1330,7 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     for (LONG y = area.top; y < area.bottom; ++y) {
         const unsigned char* from =
             data + static_cast<std::ptrdiff_t>(y + d.top) * stride + (area.left + d.left) * 4;
-        std::memcpy(&rec.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cw) +
+        std::memcpy(&Pixels(rec)[static_cast<std::size_t>(y) * static_cast<std::size_t>(cw) +
                                 static_cast<std::size_t>(area.left)],
                     from, bytes);
     }
