@@ -71,7 +71,8 @@ void DisplayScreenSizeChanged();
 
 // A backend calls DisplayReportConnectionLost (from any thread) when its display is gone for good: it shows
 // nothing from then on, message boxes go to standard error again (a drawn one could never be answered), and
-// the handler runs, on the reporting thread (none is installed by default; the program's saves and ends).
+// the handler runs, on the reporting thread (none is installed by default; the program's saves and ends). A
+// loss reported while no handler is installed is told to the next handler installed, as it is installed.
 void DisplaySetConnectionLostHandler(std::function<void()> handler);
 void DisplayReportConnectionLost();
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <cwctype>
 #include <memory>
+#include <utility>
 
 namespace display_detail {
 
@@ -528,11 +529,19 @@ std::function<void()>& LostHandler() {
     return *handler;
 }
 
+// A loss reported before any handler was installed (the display can go while the program still starts).
+bool g_lostUnhandled = false;
+
 } // namespace
 
 void DisplaySetConnectionLostHandler(std::function<void()> handler) {
-    std::lock_guard lock(LostHandlerMutex());
-    LostHandler() = std::move(handler);
+    std::unique_lock lock(LostHandlerMutex());
+    LostHandler() = handler;
+    const bool tellNow = handler && std::exchange(g_lostUnhandled, false);
+    lock.unlock();
+    if (tellNow) {
+        handler();
+    }
 }
 
 void DisplayReportConnectionLost() {
@@ -541,6 +550,7 @@ void DisplayReportConnectionLost() {
     {
         std::lock_guard lock(LostHandlerMutex());
         handler = LostHandler();
+        g_lostUnhandled = !handler;
     }
     if (handler) {
         handler();

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -296,7 +297,7 @@ struct SdlDisplayBackend::State {
     bool TakesCommandsLocked() const { return running || opening; }
     void Main(std::promise<std::string> ready, bool inBackground);
     // SDL's video and what the thread keeps of it; the reason when the display cannot be opened.
-    std::string Open();
+    std::string Open(bool inBackground);
     void Wait();
     bool RunCommands();
     void Flush();
@@ -375,7 +376,7 @@ SlotGuard::~SlotGuard() {
 
 // ---- The SDL thread
 
-std::string SdlDisplayBackend::State::Open() {
+std::string SdlDisplayBackend::State::Open(bool inBackground) {
     // The program handles its own signals; SDL would turn them into SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Plain X images: no GPU here, and the window surface is all a present needs.
@@ -384,6 +385,10 @@ std::string SdlDisplayBackend::State::Open() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (inBackground) {
+        // The program runs beside the opening: an X server that goes away meanwhile is a display lost.
+        X11Connection::ParkWhenLostWhileOpening([this] { ConnectionLost(); });
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return SDL_GetError()[0] ? SDL_GetError() : "SDL video failed";
     }
@@ -436,10 +441,18 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
     }
     const SIZE estimated = screen;
     const RECT estimatedWork = work;
-    const std::string failure = Open();
+    const std::string failure = Open(inBackground);
     if (!failure.empty()) {
         if (!inBackground) {
             ready.set_value(failure);
+            return;
+        }
+        int width = 0, height = 0, area[4] = {};
+        if (!X11Connection::ReadScreen(&width, &height, area)) {
+            // The X server went away while SDL opened it.
+            const char* name = std::getenv("DISPLAY");
+            std::fprintf(stderr, "The connection to the X server %s was lost\n", name ? name : "");
+            ConnectionLost();
             return;
         }
         {
@@ -532,6 +545,7 @@ void SdlDisplayBackend::State::ConnectionLost() {
     {
         Locked lock(mutex);
         running = false;
+        opening = false;
         lost = true;
         commands.clear();
     }

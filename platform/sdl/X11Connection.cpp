@@ -53,6 +53,14 @@ int ReportBrokenConnection(Display* display) {
     return 0;
 }
 
+[[noreturn]] void ParkAfterBrokenConnection(Display*, void*);
+
+// While SDL opens the display, before the connection's own exit handler can be set.
+int ReportAndParkWhileOpening(Display* display) {
+    ReportBrokenConnection(display);
+    ParkAfterBrokenConnection(display, nullptr);
+}
+
 [[noreturn]] void ParkAfterBrokenConnection(Display*, void*) {
     if (const std::function<void()>& lost = LostCallback()) {
         lost();
@@ -116,6 +124,11 @@ int X11Connection::Fd() const {
 
 bool X11Connection::EventsWaiting() const {
     return display_ && XEventsQueued(static_cast<Display*>(display_), QueuedAfterFlush) > 0;
+}
+
+void X11Connection::ParkWhenLostWhileOpening(std::function<void()> lost) {
+    LostCallback() = std::move(lost);
+    XSetIOErrorHandler(ReportAndParkWhileOpening);
 }
 
 void X11Connection::InstallErrorHandlers(std::function<void()> lost) {

@@ -26,6 +26,9 @@ public:
     // gone) is reported on standard error and survived; when the connection breaks, `lost` runs on the
     // thread that found it, which then stays parked for good and never returns into Xlib.
     void InstallErrorHandlers(std::function<void()> lost);
+    // The same for a connection that breaks while SDL is still opening it (before there is an X11Connection
+    // to install the above): Xlib would end the process from inside SDL.
+    static void ParkWhenLostWhileOpening(std::function<void()> lost);
 
     // Marks a window, before it is first shown, as a dialog (of the window it is transient for).
     void MarkAsDialog(SDL_Window* window) const;

@@ -254,4 +254,45 @@ TEST(SdlFaultChild, OpeningBeside) {
     DestroyWindow(hwnd);
 }
 
+// The X server going away while SDL still opens the display (the program already starting beside it) is a
+// display lost like any other: told to the handler, even one installed after it went, and nothing waits.
+TEST(SdlFault, TheXServerGoingAwayWhileTheDisplayOpensIsALostDisplay) {
+    FAULT_PARENT();
+    const std::string errors = RunChild("LostWhileOpening", 300s);
+    EXPECT_NE(errors.find("connection to the X server"), std::string::npos) << errors;
+}
+
+TEST(SdlFaultChild, LostWhileOpening) {
+    FAULT_CHILD("LostWhileOpening");
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
+    ASSERT_GE(xvfb.display, 0);
+    setenv("DISPLAY", (":" + std::to_string(xvfb.display)).c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DOLIVA_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(InitializeDisplay({}, DisplayOpening::InBackground), DisplayChoice::Sdl);
+    auto* backend = dynamic_cast<SdlDisplayBackend*>(&DisplayGetBackend());
+    ASSERT_NE(backend, nullptr);
+    testsupport::StopXvfb(xvfb.pid);
+    HWND hwnd = CreateWindowExW(0, PlainClass(), u"Lost", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    Paint(hwnd, RGB(0, 0, 255), RECT{0, 0, 100, 100});
+    // Asking the display thread ends, done or not, once it knows.
+    backend->RunOnDisplayThread([] {});
+    std::atomic<int> reports{0};
+    const DWORD tid = GetCurrentThreadId();
+    DisplaySetConnectionLostHandler([&] {
+        ++reports;
+        PostThreadMessageW(tid, WM_NULL, 0, 0);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return reports.load() > 0; }, 60s)) << "the loss was not told within 60 s";
+    EXPECT_EQ(reports.load(), 1);
+    EXPECT_FALSE(backend->RunOnDisplayThread([] {}));
+    EXPECT_EQ(MessageBoxW(nullptr, u"Still there?", u"Lost", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    DestroyWindow(hwnd);
+    PumpPending();
+    DisplaySetConnectionLostHandler({});
+}
+
 } // namespace
