@@ -7,6 +7,8 @@
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 
+// The text names the menu item by an older name: "Edit/Set Serial Port" is the item the Edit menu shows as
+// "Set GPS Receiver Interface ...". The wording is kept as it stands.
 const char16_t kReceiverNotFoundText[] =
     u"GPS Receiver not found.  Go to the menu and select\nEdit/Set Serial Port. There you can probe for "
     u"serial "
