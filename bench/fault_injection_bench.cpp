@@ -3,8 +3,9 @@
 // a timing program meets: a stalled or loaded machine, lost and late pulses, a noisy or late server, a
 // receiver that goes and comes back, garbled answers while it is set up, a clock years off, damaged or
 // unusable settings. Each case runs for a bounded time; the table gives per case the sets made, the largest
-// error of a set against the receiver's time at that moment, the longest time without a set once setting,
-// and whether the program said what it had to on standard error. A case fails when a set is more than 1 ms
+// error of a set against the receiver's time at that moment, the longest time without a set once setting (a
+// gap after a pulse that the simulator or the proxy sent late is left out, and counted), and whether the
+// program said what it had to on standard error. A case fails when a set is more than 1 ms
 // off, or when the program stops setting the clock (or never starts) without saying so.
 //
 //   bench_fault_injection [--list] [--smoke] [--tree DIR] [--keep DIR] [CASE...]
@@ -19,12 +20,12 @@
 // it, which the program can only follow. A replayed capture's time is its own: there only the part of a
 // second is measured. The shared capture for the replayed rollover is read from ../shared/fixtures; without
 // it that case is skipped.
+#include "tests/support/CpuHogs.h"
 #include "tests/support/SimulatorRun.h"
 #include "tools/fault-proxy/Rfc2217FaultProxy.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -53,12 +54,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
+using testsupport::AllowedCpus;
 using testsupport::ChildProcess;
 using testsupport::ClockStepLine;
+using testsupport::CpuHogs;
 using testsupport::PulseTiming;
 
 constexpr std::int64_t kReceiverOffsetUs = 2'750'000;
 constexpr std::int64_t kToleranceUs = 1000;
+// A pulse that reached the program this much late through no fault of its own.
+constexpr std::int64_t kLateUs = 500;
 // Twelve years of 365.25 days.
 constexpr std::int64_t kTwelveYearsS = 12 * 36525 * 864;
 
@@ -75,52 +80,6 @@ fs::path OwnTree() {
     std::error_code ec;
     return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
 }
-
-std::vector<int> AllowedCpus() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::vector<int> cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) {
-            cpus.push_back(cpu);
-        }
-    }
-    return cpus;
-}
-
-// A busy thread pinned to each of the cores, until the end.
-class CpuHogs {
-public:
-    explicit CpuHogs(const std::vector<int>& cpus) {
-        for (int cpu : cpus) {
-            m_threads.emplace_back([this, cpu] {
-                cpu_set_t one;
-                CPU_ZERO(&one);
-                CPU_SET(cpu, &one);
-                sched_setaffinity(0, sizeof one, &one);
-                std::uint64_t spin = 0;
-                while (!m_stop.load(std::memory_order_relaxed)) {
-                    spin = spin * 6364136223846793005ULL + 1;
-                }
-                m_sink.fetch_add(spin, std::memory_order_relaxed);
-            });
-        }
-    }
-    ~CpuHogs() {
-        m_stop = true;
-        for (std::thread& t : m_threads) {
-            t.join();
-        }
-    }
-    CpuHogs(const CpuHogs&) = delete;
-    CpuHogs& operator=(const CpuHogs&) = delete;
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<std::uint64_t> m_sink{0};
-    std::vector<std::thread> m_threads;
-};
 
 // Real time for the simulator where it may be had (run by root), so that it stands in for a receiver that
 // no load on the PC delays; not in a test run, whose launcher keeps every thread ordinary.
@@ -232,7 +191,10 @@ struct Outcome {
     std::vector<std::int64_t> errorsUs; // per set, the receiver's time as the measure
     std::int64_t largestErrorUs = 0;
     int beyondTolerance = 0;
-    double largestGapS = 0; // between sets, from the first on
+    // The longest time between two sets, from the first on, but for gaps in which the simulator or the proxy
+    // sent a pulse late (which the program does right to set nothing from): those are counted.
+    double largestGapS = 0;
+    int gapsExcused = 0;
     std::string programErr;
     std::string notes;
 };
@@ -266,6 +228,16 @@ public:
         m_setsBefore = testsupport::ReadClockSteps(ClockFile()).size();
     }
 
+    // The settings written and the simulator started; its address, or empty with `skip` saying why.
+    std::string StartReceiver(const Settings& settings, const std::vector<std::string>& args,
+                              std::string& skip) {
+        WriteSettings(settings);
+        const std::string address = StartSimulator(args);
+        if (address.empty()) {
+            skip = "the simulator did not start";
+        }
+        return address;
+    }
     // A simulator on `port` (0: any free one); its address, empty when it did not start.
     std::string StartSimulator(std::vector<std::string> args, std::uint16_t port = 0) {
         m_simulators.push_back(std::make_unique<Simulator>(
@@ -299,6 +271,12 @@ public:
         ++m_programRuns;
         m_program =
             std::make_unique<ChildProcess>(argv, env, m_dir / ("program-" + std::to_string(m_programRuns)));
+    }
+    // The program started, given a minute for its first set, then watched for `watch`.
+    void WatchProgram(const std::string& address, std::chrono::seconds watch) {
+        StartProgram(address);
+        WaitForSets(1, 60s);
+        std::this_thread::sleep_for(watch);
     }
     void StopProgram() {
         if (m_program) {
@@ -379,9 +357,28 @@ public:
             out.largestErrorUs = std::max<std::int64_t>(out.largestErrorUs, std::llabs(error));
             out.beyondTolerance += std::llabs(error) > kToleranceUs ? 1 : 0;
             if (previousUs >= 0) {
-                out.largestGapS = std::max(out.largestGapS, (set.realMicrosOfDay - previousUs) / 1e6);
+                const auto within = [&](std::int64_t at) {
+                    return at > previousUs && at <= set.realMicrosOfDay;
+                };
+                const bool delayed =
+                    std::any_of(
+                        pulses.begin(), pulses.end(),
+                        [&](const PulseTiming& p) { return within(p.at) && p.late + p.sending > kLateUs; }) ||
+                    std::any_of(rises.begin(), rises.end(), [&](const faultproxy::ProxiedRise& r) {
+                        return within(r.microsOfDay) && r.delayUs > kLateUs;
+                    });
+                const double gapS = static_cast<double>(set.realMicrosOfDay - previousUs) / 1e6;
+                if (delayed && gapS > 1.5) {
+                    ++out.gapsExcused;
+                } else {
+                    out.largestGapS = std::max(out.largestGapS, gapS);
+                }
             }
             previousUs = set.realMicrosOfDay;
+        }
+        if (out.gapsExcused > 0) {
+            out.notes +=
+                std::to_string(out.gapsExcused) + " gaps after a pulse the simulator or proxy sent late; ";
         }
         if (m_proxy) {
             const faultproxy::ProxyCounts counts = m_proxy->Counts();
@@ -469,24 +466,18 @@ void WaitForPartOfSecond(std::chrono::microseconds part) {
 }
 
 Expectation SteadyCase(Rig& rig, Outcome&, std::string& skip) {
-    rig.WriteSettings({});
-    const std::string address = rig.StartSimulator(OncoreReceiver());
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
-    rig.StartProgram(address);
-    rig.WaitForSets(1, 60s);
-    std::this_thread::sleep_for(g_smoke ? 5s : 20s);
+    rig.WatchProgram(address, g_smoke ? 5s : 20s);
     return {.minSets = g_smoke ? 3u : 15u, .maxGapS = 2.5};
 }
 
 // The program's two cores loaded by two hogs at the start and when its receiver's server comes back.
 Expectation StartReopenCase(Rig& rig, Outcome& extra, std::string& skip) {
-    rig.WriteSettings({});
-    const std::string address = rig.StartSimulator(OncoreReceiver());
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
     std::vector<int> cpus = AllowedCpus();
@@ -509,10 +500,8 @@ Expectation StartReopenCase(Rig& rig, Outcome& extra, std::string& skip) {
 // The program stopped from x.200 to x.520 of every second: across the pulse (x.250, the receiver being 2.75 s
 // ahead) and the time message after it.
 Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip) {
-    rig.WriteSettings({});
-    const std::string address = rig.StartSimulator(OncoreReceiver());
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
     rig.StartProgram(address);
@@ -538,10 +527,8 @@ Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip) {
 
 // The time message right behind its pulse, with every core the program may use kept busy.
 Expectation DataBehindPulseUnderLoadCase(Rig& rig, Outcome&, std::string& skip) {
-    rig.WriteSettings({});
-    const std::string address = rig.StartSimulator(OncoreReceiver({"--delay", "0"}));
+    const std::string address = rig.StartReceiver({}, OncoreReceiver({"--delay", "0"}), skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
     const CpuHogs hogs(AllowedCpus());
@@ -560,19 +547,15 @@ Expectation ProxiedCase(Rig& rig, Outcome&, std::string& skip, const faultproxy:
         skip = "the simulator or the proxy did not start";
         return {};
     }
-    rig.StartProgram(proxied);
-    rig.WaitForSets(1, 60s);
-    std::this_thread::sleep_for(watch);
+    rig.WatchProgram(proxied, watch);
     return expectation;
 }
 
 // The receiver's server killed and started again on its port: once between its messages, once while it
 // sends one.
 Expectation ReceiverRestartCase(Rig& rig, Outcome& extra, std::string& skip) {
-    rig.WriteSettings({});
-    const std::string address = rig.StartSimulator(OncoreReceiver());
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
     rig.StartProgram(address);
@@ -597,16 +580,13 @@ Expectation RolloverReplayCase(Rig& rig, Outcome& extra, std::string& skip) {
         skip = "the shared capture " + capture.string() + " is not there";
         return {};
     }
-    rig.WriteSettings({.mode = "Motorola Binary Rx Only"});
-    const std::string address = rig.StartSimulator(
-        {"--replay", capture.string(), "--loop", "--rate", "9600", "--seconds-at", "@@Ea"});
+    const std::string address = rig.StartReceiver(
+        {.mode = "Motorola Binary Rx Only"},
+        {"--replay", capture.string(), "--loop", "--rate", "9600", "--seconds-at", "@@Ea"}, skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
-    rig.StartProgram(address);
-    rig.WaitForSets(1, 60s);
-    std::this_thread::sleep_for(40s);
+    rig.WatchProgram(address, 40s);
     std::map<std::string, int> years;
     for (const ClockStepLine& set : rig.Sets()) {
         ++years[set.setDate.substr(0, 4)];
@@ -618,16 +598,12 @@ Expectation RolloverReplayCase(Rig& rig, Outcome& extra, std::string& skip) {
 }
 
 Expectation ClockYearsFastCase(Rig& rig, Outcome&, std::string& skip) {
-    rig.WriteSettings({});
     rig.StartClockOffBy(kTwelveYearsS);
-    const std::string address = rig.StartSimulator(OncoreReceiver());
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
-    rig.StartProgram(address);
-    rig.WaitForSets(1, 60s);
-    std::this_thread::sleep_for(15s);
+    rig.WatchProgram(address, 15s);
     return {.minSets = 10};
 }
 
@@ -656,10 +632,8 @@ Expectation ServerLateCase(Rig& rig, Outcome& extra, std::string& skip, bool aut
 // The port dialog's choice stored with the 4800 it offers first, the receiver talking at 9600; then the
 // program started again with what it stored.
 Expectation RateCase(Rig& rig, Outcome& extra, std::string& skip, const std::string& mode) {
-    rig.WriteSettings({.mode = mode, .rateIndex = 3});
-    const std::string address = rig.StartSimulator(OncoreReceiver());
+    const std::string address = rig.StartReceiver({.mode = mode, .rateIndex = 3}, OncoreReceiver(), skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
     rig.StartProgram(address);
@@ -674,10 +648,8 @@ Expectation RateCase(Rig& rig, Outcome& extra, std::string& skip, const std::str
 }
 
 Expectation DamagedSettingsCase(Rig& rig, Outcome& extra, std::string& skip) {
-    rig.WriteSettings({});
-    const std::string address = rig.StartSimulator(OncoreReceiver());
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
     // A run that saves its settings, then the file damaged.
@@ -708,10 +680,8 @@ Expectation DamagedSettingsWithoutCopyCase(Rig& rig, Outcome&, std::string& skip
 
 Expectation NoSetCase(Rig& rig, Outcome&, std::string& skip, const Settings& settings,
                       std::vector<std::string> simulatorArgs, std::vector<std::string> mustSay) {
-    rig.WriteSettings(settings);
-    const std::string address = rig.StartSimulator(OncoreReceiver(simulatorArgs));
+    const std::string address = rig.StartReceiver(settings, OncoreReceiver(simulatorArgs), skip);
     if (address.empty()) {
-        skip = "the simulator did not start";
         return {};
     }
     rig.StartProgram(address);
@@ -779,20 +749,16 @@ std::vector<Case> AllCases() {
                          return NoSetCase(rig, extra, skip, {.ppsInterface = 4}, {},
                                           {"1PPS Interface = 4", "clock is not set"});
                      }});
-    cases.push_back(
-        {"late-pulse", "every tenth pulse 4 ms late (a busy machine)",
-         [](Rig& rig, Outcome&, std::string& skip) {
-             rig.WriteSettings({});
-             const std::string address = rig.StartSimulator(OncoreReceiver({"--late-pulse", "10:4"}));
-             if (address.empty()) {
-                 skip = "the simulator did not start";
-                 return Expectation{};
-             }
-             rig.StartProgram(address);
-             rig.WaitForSets(1, 60s);
-             std::this_thread::sleep_for(40s);
-             return Expectation{.minSets = 25, .maxGapS = 2.5};
-         }});
+    cases.push_back({"late-pulse", "every tenth pulse 4 ms late (a busy machine)",
+                     [](Rig& rig, Outcome&, std::string& skip) {
+                         const std::string address =
+                             rig.StartReceiver({}, OncoreReceiver({"--late-pulse", "10:4"}), skip);
+                         if (address.empty()) {
+                             return Expectation{};
+                         }
+                         rig.WatchProgram(address, 40s);
+                         return Expectation{.minSets = 25, .maxGapS = 2.5};
+                     }});
     return cases;
 }
 
