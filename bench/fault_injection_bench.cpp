@@ -62,8 +62,9 @@ using testsupport::PulseTiming;
 
 constexpr std::int64_t kReceiverOffsetUs = 2'750'000;
 constexpr std::int64_t kToleranceUs = 1000;
-// A pulse that reached the program this much late through no fault of its own.
-constexpr std::int64_t kLateUs = 500;
+// A pulse that reached the program this much late through no fault of its own: more than the tolerance, so
+// that setting nothing from it is right.
+constexpr std::int64_t kLateUs = kToleranceUs;
 // Twelve years of 365.25 days.
 constexpr std::int64_t kTwelveYearsS = 12 * 36525 * 864;
 
@@ -365,7 +366,7 @@ public:
                         pulses.begin(), pulses.end(),
                         [&](const PulseTiming& p) { return within(p.at) && p.late + p.sending > kLateUs; }) ||
                     std::any_of(rises.begin(), rises.end(), [&](const faultproxy::ProxiedRise& r) {
-                        return within(r.microsOfDay) && r.delayUs > kLateUs;
+                        return !r.dropped && within(r.microsOfDay) && r.delayUs > kLateUs;
                     });
                 const double gapS = static_cast<double>(set.realMicrosOfDay - previousUs) / 1e6;
                 if (delayed && gapS > 1.5) {
