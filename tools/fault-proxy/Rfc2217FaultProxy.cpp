@@ -299,7 +299,7 @@ void Rfc2217FaultProxy::Session::ScheduleNoise(SteadyClock::time_point from) {
         m_nextNoise = SteadyClock::time_point::max();
         return;
     }
-    // Twice the rate, half of them notifications and half negotiations, at random moments.
+    // Gaps of half a period on average: twice the rate, half of them notifications and half negotiations.
     std::uniform_int_distribution<int> gap(0, 1'000'000 / perSecond);
     m_nextNoise = from + std::chrono::microseconds(gap(m_random));
 }
