@@ -126,6 +126,10 @@ std::string MachineHivePath();
 // well.
 std::string CheckUserHiveWritable();
 
+// The current-user hive's file was found damaged with no good copy beside it ("<hive>.last-good", written
+// with every change), so its settings started empty; standard error has said so.
+bool UserSettingsStartedEmpty();
+
 // Claims the current-user hive for this process alone while `lock` holds: an exclusive lock on
 // "<hive>.instance" beside it, its folder made when missing. kHeld when another process holds it;
 // kUnavailable when the folder or the file cannot be made (such a hive cannot be written either, which
