@@ -239,15 +239,16 @@ public:
     virtual CObject* CreateSetColWidthCmd(ROWCOL, ROWCOL, std::vector<int>) { return nullptr; }
     virtual CObject* CreateSetDefaultColWidthCmd(int) { return nullptr; }
     // The records of hiding and covering; the hide records take over the array of old states (new[]).
-    virtual CObject* CreateHideRowsCommand(ROWCOL, ROWCOL, BOOL* oldStates, int) {
+    virtual CObject* CreateHideRowsCmd(ROWCOL, ROWCOL, BOOL* oldStates) {
         delete[] oldStates;
         return nullptr;
     }
-    virtual CObject* CreateHideColsCommand(ROWCOL, ROWCOL, BOOL* oldStates, int) {
+    virtual CObject* CreateHideColsCmd(ROWCOL, ROWCOL, BOOL* oldStates) {
         delete[] oldStates;
         return nullptr;
     }
-    virtual CObject* CreateCoveredCellsCommand(ROWCOL, ROWCOL, ROWCOL, ROWCOL, int) { return nullptr; }
+    // The block as it was before (oldBottom, oldRight the covered range's far corner).
+    virtual CObject* CreateSetCoveredCellsCmd(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return nullptr; }
     virtual CObject* CreateMoveRowsCmd(ROWCOL, ROWCOL, ROWCOL) { return nullptr; }
     virtual CObject* CreateMoveColsCmd(ROWCOL, ROWCOL, ROWCOL) { return nullptr; }
     // The rows or columns an insertion made (undoing removes them).

@@ -674,6 +674,15 @@ BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
     if (removed) {
         UpdateRemoveRows(from, to, heights.empty() ? nullptr : heights.data(), flags, TRUE);
         if (factory) {
+            // What the data object recorded of the removal goes with the saved cells (the inserting
+            // command hands it back), or is thrown away when no cells were saved.
+            if (CObject* info = GetDataUndoInfo()) {
+                if (cells) {
+                    cells->Add(info);
+                } else {
+                    delete info;
+                }
+            }
             RecordCommand(factory->CreateInsertRowsCmd(from, count, std::move(heights), cells, rowStyles, colCount),
                           ctCmd);
             cells = rowStyles = nullptr;
@@ -682,6 +691,10 @@ BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
             }
         }
         m_pParam->m_selectedRanges.DeleteAll();
+        // A data source that computes cells follows the removal.
+        Recalc(TRUE, nullptr, TRUE);
+    } else if (factory) {
+        DiscardDataUndoInfo();
     }
     DeleteStyleArray(cells);
     DeleteStyleArray(rowStyles);
@@ -726,6 +739,15 @@ BOOL CGXGridCore::RemoveCols(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
     if (removed) {
         UpdateRemoveCols(from, to, widths.empty() ? nullptr : widths.data(), flags, TRUE);
         if (factory) {
+            // What the data object recorded of the removal goes with the saved cells (the inserting
+            // command hands it back), or is thrown away when no cells were saved.
+            if (CObject* info = GetDataUndoInfo()) {
+                if (cells) {
+                    cells->Add(info);
+                } else {
+                    delete info;
+                }
+            }
             RecordCommand(factory->CreateInsertColsCmd(from, count, std::move(widths), cells, colStyles, rowCount),
                           ctCmd);
             cells = colStyles = nullptr;
@@ -734,6 +756,10 @@ BOOL CGXGridCore::RemoveCols(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
             }
         }
         m_pParam->m_selectedRanges.DeleteAll();
+        // A data source that computes cells follows the removal.
+        Recalc(TRUE, nullptr, TRUE);
+    } else if (factory) {
+        DiscardDataUndoInfo();
     }
     DeleteStyleArray(cells);
     DeleteStyleArray(colStyles);

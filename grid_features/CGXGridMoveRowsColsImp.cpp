@@ -106,12 +106,12 @@ BOOL CGXGridMoveRowsColsImp::Move(CGXGridCore* grid, const GridLineAxis& axis, R
             continue;
         }
         if (factory) {
-            if (CObject* whole =
-                    factory->CreateCoveredCellsCommand(covered.top, covered.left, covered.bottom, covered.right, ctCmd)) {
+            if (CObject* whole = factory->CreateSetCoveredCellsCmd(covered.top, covered.left, covered.bottom,
+                                                                   covered.right)) {
                 grid->AddCommand(whole, ctCmd);
             }
             if (CObject* cell =
-                    factory->CreateCoveredCellsCommand(covered.top, covered.left, covered.top, covered.left, ctCmd)) {
+                    factory->CreateSetCoveredCellsCmd(covered.top, covered.left, covered.top, covered.left)) {
                 grid->AddCommand(cell, ctCmd);
             }
         }
