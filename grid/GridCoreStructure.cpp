@@ -579,14 +579,24 @@ void CGXGridCore::ShiftCurrentCell(ROWCOL& index, ROWCOL from, ROWCOL to, BOOL i
 }
 
 // The optimised update repaints only what moved; without it the whole grid is redrawn. The scroll bars wait.
+// The selection frame, drawn by inverting, would move with the scrolled pixels: it leaves first and comes
+// back around the selection's last range, which moved with the lines.
 template <class Repaint>
 void CGXGridCore::RedrawWithScrollbarsLocked(UINT flags, Repaint optimised) {
     const BOOL locked = m_bLockScrollbars;
     m_bLockScrollbars = TRUE;
+    // (A removal or insertion through the grid holds the frame locked already.)
+    const BOOL frameUnlocked = !m_excelLikeFrame.locked;
+    if (frameUnlocked) {
+        LockExcelLikeFrame(TRUE, FALSE);
+    }
     if (auto* f = static_cast<CGXAbstractGridOptimizedUpdateImp*>(m_features[kFeatureOptimizedUpdate])) {
         optimised(f);
     } else {
         Redraw(flags, FALSE);
+    }
+    if (frameUnlocked) {
+        LockExcelLikeFrame(FALSE, FALSE);
     }
     m_bLockScrollbars = locked;
 }
