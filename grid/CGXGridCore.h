@@ -838,6 +838,13 @@ public:
     // user leaving the grid.
     BOOL IsFocusChangeInProgress() const { return m_bSettingFocus; }
     void SetFocusChangeInProgress(BOOL on) { m_bSettingFocus = on; }
+    // Set while the current cell moves or the grid scrolls or repaints in steps (the grid's own paint in
+    // progress); answers the setting before.
+    BOOL SetMovingCurrentCell(BOOL moving) {
+        const BOOL old = m_bMovingCurrentCell;
+        m_bMovingCurrentCell = moving;
+        return old;
+    }
     // Builds the drawing table of the visible rows and columns and draws it: the cell-by-cell feature gets it
     // first, and the grid draws it itself when that declines.
     virtual void DrawCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, CDC* dc);
