@@ -610,7 +610,8 @@ public:
     // Answers the lock state before (0 without the feature).
     BOOL LockExcelLikeFrame(BOOL lock, BOOL redraw);
     virtual BOOL CanStartExcelLikeFill(const CGXRange&, UINT, POINT) { return TRUE; }
-    virtual BOOL CanApplyExcelLikeFill(const CGXRange&, const CGXRange&) { return TRUE; }
+    // Asked (target, source) before each outline of a fill is shown: FALSE shows none, and nothing is filled.
+    virtual BOOL CanExcelLikeFill(const CGXRange&, const CGXRange&) { return TRUE; }
     // Fills `filled` from `source`.
     virtual BOOL ApplyExcelLikeFill(const CGXRange& filled, const CGXRange& source);
     virtual void AddExcelLikeFillRange(const CGXRange& range);

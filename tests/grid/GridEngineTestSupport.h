@@ -261,6 +261,9 @@ public:
     BOOL CanMoveCols(ROWCOL first, ROWCOL last, ROWCOL target) override {
         return canMove ? canMove(first, last, target) : TRUE;
     }
+    BOOL CanExcelLikeFill(const CGXRange& target, const CGXRange& source) override {
+        return canFill ? canFill(target, source) : TRUE;
+    }
     // With stylesUntilOutOfMemory at 0 the next style cannot be had: the memory exception (-1: never).
     CGXStyle* CreateStyle() override {
         if (stylesUntilOutOfMemory == 0) {
@@ -322,6 +325,8 @@ public:
     std::function<BOOL(const CGXRange*)> canChange;
     // Answers whether rows or columns first..last may move to the target, when set.
     std::function<BOOL(ROWCOL, ROWCOL, ROWCOL)> canMove;
+    // Answers whether a fill of the target from the source may be offered, when set.
+    std::function<BOOL(const CGXRange&, const CGXRange&)> canFill;
 };
 
 inline void RegisterEngineClasses() {
