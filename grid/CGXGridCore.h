@@ -226,6 +226,10 @@ public:
     virtual BOOL SetFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = 1);
     // With floatCell: may the cell's text float; without: may the cell be covered.
     virtual BOOL CanFloatCell(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, BOOL floatCell);
+    // Works out the floated run that starts at or holds the cell (TRUE when it changed; `grown` grows by it).
+    virtual BOOL CalcFloatedRange(ROWCOL row, ROWCOL col, CGXRange* grown = nullptr, BOOL lookup = FALSE);
+    // The range grown by every floated run it meets.
+    void ExpandRangeToFloatedCells(CGXRange& range);
     // Merged cells (the feature's). Direction 0 row-wise, 1 column-wise, -1 either (one rectangle).
     WORD GetMergeCellsMode() const;
     virtual void SetMergeCellsMode(WORD mode, BOOL redraw = TRUE);
@@ -238,6 +242,13 @@ public:
                                 UINT flags = 1);
     virtual BOOL CanMergeCell(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, int direction);
     virtual BOOL CanMergeStyles(const CGXStyle& style1, const CGXStyle& style2);
+    // The range grown by every merged run it meets.
+    void ExpandRangeToMergedCells(CGXRange& range);
+    // Evaluates the range's merged and floated cells in each of the four panes it meets (the frozen lines,
+    // and the scrolled ones from the top row and left column to the last ones); TRUE when any changed.
+    virtual BOOL EvalSpannedCellsInPanes(const CGXRange& range, ROWCOL lastFrozenRow, ROWCOL lastFrozenCol,
+                                         ROWCOL topRow, ROWCOL leftCol, ROWCOL lastRow, ROWCOL lastCol,
+                                         BOOL redraw, CGXRange* grown, UINT lookup);
     // The range's merged and floated cells are evaluated where they are in view; TRUE when any changed.
     BOOL EvalVisibleSpannedCells(const CGXRange& range);
     // The range's floated and merged cells wait for evaluation (a change of styles or sizes in it).
@@ -296,8 +307,9 @@ public:
     virtual BOOL ConfirmPaste();
     virtual BOOL CopyTextToClipboard(const CGXRangeList& ranges);
     virtual BOOL CopyStylesToClipboard(const CGXRangeList& ranges, BOOL compose = FALSE);
-    // One range of cells, as Copy puts cells.
+    // One range of cells, as Copy and Cut put the selected ones.
     BOOL CopyRangeToClipboard(const CGXRange& range);
+    BOOL CutRangeToClipboard(const CGXRange& range, BOOL styles = FALSE);
     // Text and style exchange (the data-exchange features'; FALSE or empty without them).
     virtual BOOL CopyTextToFile(CFile& file, const CGXRangeList& ranges);
     virtual BOOL PasteTextFromBuffer(LPCTSTR text, size_t length, CGXRange& target);
@@ -734,6 +746,8 @@ public:
     // The pointer moved over a cell that is not pressed.
     virtual BOOL OnControlMouseRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual BOOL OnLeftCell(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
+    // Tells the library's state observers (its first two observers' first operation) of the grid's state.
+    virtual void NotifyStateObservers();
     virtual void OnInitCurrentCell(ROWCOL row, ROWCOL col);
     virtual void OnMovedCurrentCell(ROWCOL, ROWCOL) {}
     virtual void OnModifyCell(ROWCOL, ROWCOL) { SetDocumentModified(TRUE); }
@@ -762,6 +776,13 @@ public:
     BOOL IsActiveCurrentCell();
     // Whether the grid window or one of its children has the focus.
     BOOL IsGridActive() const { return m_bGridActive; }
+    void SetGridActive(BOOL active) { m_bGridActive = active; }
+    // While set, losing the activation changes nothing: a control that opens a server over its cell takes
+    // the focus away for that moment only.
+    BOOL m_bLockActivateGrid = FALSE;
+    // Set by a control whose click took the focus elsewhere (a server opened over the cell): the rest of
+    // the click (moving the current cell, scrolling it into view) is dropped.
+    BOOL m_bClickInterrupted = FALSE;
     CGXControl* GetCurrentCellControl();
     virtual BOOL CheckEnabledOrValidate(BOOL testNew, ROWCOL row, ROWCOL col, ROWCOL curRow, ROWCOL curCol);
     virtual BOOL ScrollCellInView(ROWCOL row, ROWCOL col, UINT flags = 1, BOOL floatCell = FALSE);
@@ -941,6 +962,9 @@ public:
     virtual BOOL ProcessPluginMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The grid owns the plug-in; it borrows the grid window's handle.
     void AddPlugin(CGXPluginComponent* plugin);
+    // The grid takes the filter (null: none) and deletes the one before.
+    void SetMessageFilter(CGXAbstractGridMessageFilter* filter) { m_pMessageFilter.reset(filter); }
+    CGXAbstractGridMessageFilter* GetMessageFilter() const { return m_pMessageFilter.get(); }
     // Cell tips: the grid owns the handler; it sees the pointer only while cell tips are enabled.
     void SetCellTipHandler(CGXAbstractCellTipHandler* handler);
     CGXAbstractCellTipHandler* GetCellTipHandler() const { return m_pCellTip.get(); }
@@ -1064,6 +1088,7 @@ protected:
     CGXFeatureObject* m_features[kGridFeatureCount] = {};
     std::list<std::unique_ptr<CGXFeatureObject>> m_autoDeleteList;
     std::unique_ptr<CGXAbstractCellTipHandler> m_pCellTip;
+    std::unique_ptr<CGXAbstractGridMessageFilter> m_pMessageFilter;
     std::vector<CGXPluginComponent*> m_pluginList;
     BOOL m_bCellTips = FALSE;
 

@@ -339,7 +339,16 @@ void CGXGridCore::HideCurrentCell() {
     }
 }
 
+void CGXGridCore::NotifyStateObservers() {
+    for (auto* observer : {m_pAppState->stateObserver1.get(), m_pAppState->stateObserver2.get()}) {
+        if (observer) {
+            observer->OnGridStateChanged(this);
+        }
+    }
+}
+
 void CGXGridCore::OnInitCurrentCell(ROWCOL row, ROWCOL col) {
+    NotifyStateObservers();
     if (row != m_nLastInitRow || col != m_nLastInitCol) {
         OnMovedCurrentCell(row, col);
     }

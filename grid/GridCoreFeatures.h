@@ -317,6 +317,17 @@ public:
     }
 };
 
+// A grid's optional message filter (nothing in the program sets one; the grid owns and deletes it): it sees
+// the grid window's messages before the current cell's control, is started by the grid's initial update and
+// hears of every change of the rows or columns.
+class CGXAbstractGridMessageFilter : public CGXFeatureObject {
+public:
+    // TRUE when it took the message.
+    virtual BOOL PreTranslateMessage(CGXGridCore*, MSG*) { return FALSE; }
+    virtual void OnStructureChanged(CGXGridCore*) {}
+    virtual void Start(CGXGridCore*) {}
+};
+
 // Update hints: a change made in one view of a document is sent to its other views, which replay its display
 // part (every replay passes hint FALSE, so a hint never travels on). The grid sends them only while it is
 // connected to a document. The first operation receives; the others each send one kind of change.

@@ -91,6 +91,9 @@ void CGXGridCore::UpdateChangedRowCount(ROWCOL oldCount, UINT flags, BOOL hint) 
             UpdateGridWindow();
         }
     }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
+    }
     if (auto* hints = HintSender(hint)) {
         hints->HintChangedRowCount(this, oldCount, flags);
     }
@@ -115,6 +118,9 @@ void CGXGridCore::UpdateChangedColCount(ROWCOL oldCount, UINT flags, BOOL hint) 
         if (flags & kFlagUpdateNow) {
             UpdateGridWindow();
         }
+    }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintChangedColCount(this, oldCount, flags);
@@ -619,6 +625,9 @@ void CGXGridCore::UpdateInsertRows(ROWCOL row, ROWCOL count, UINT flags, BOOL hi
             UpdateScrollbars(FALSE);
         }
     }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
+    }
     if (auto* hints = HintSender(hint)) {
         hints->HintInsertRows(this, row, count, flags);
     }
@@ -641,6 +650,9 @@ void CGXGridCore::UpdateInsertCols(ROWCOL col, ROWCOL count, UINT flags, BOOL hi
         if (flags & (kFlagUpdateNow | kFlagScroll)) {
             UpdateScrollbars(FALSE);
         }
+    }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintInsertCols(this, col, count, flags);
@@ -833,6 +845,9 @@ void CGXGridCore::UpdateRemoveRows(ROWCOL from, ROWCOL to, const int* oldHeights
             UpdateScrollbars(!(flags & kFlagUpdateNow));
         }
     }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
+    }
     if (auto* hints = HintSender(hint)) {
         hints->HintRemoveRows(this, from, to, oldHeights, flags);
     }
@@ -851,6 +866,9 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL from, ROWCOL to, const int* oldWidths,
         if (flags) {
             UpdateScrollbars(!(flags & kFlagUpdateNow));
         }
+    }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintRemoveCols(this, from, to, oldWidths, flags);

@@ -114,8 +114,8 @@ public:
 
     std::unique_ptr<CGXAbstractControlFactory> factory;
     std::unique_ptr<CGXAbstractTabWndInterface> tabWndInterface;
-    std::unique_ptr<CGXFeatureObject> stateObserver1;
-    std::unique_ptr<CGXFeatureObject> stateObserver2;
+    std::unique_ptr<CGXGridStateObserver> stateObserver1;
+    std::unique_ptr<CGXGridStateObserver> stateObserver2;
     std::vector<CRuntimeClass*> runtimeClasses;
     std::map<const void*, std::vector<CGXGridCore*>> usersOfObject;
     std::unique_ptr<CGXDrawingAndFormatting> drawingAndFormatting;
