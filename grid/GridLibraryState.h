@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class CGXCellTipBase;
+class CGXControl;
 class CGXDrawingAndFormatting;
 class CGXGridCore;
 class CGXProperties;
@@ -137,6 +139,8 @@ public:
     CGXAbstractLongOperationImp* longOperationImp = nullptr;
     CGXAbstractSerializeV5CompatibleImp* serializeV5CompatibleImp = nullptr;
     CGXAbstractNumberFormattingImp* numberFormattingImp = nullptr;
+    // Makes the cell tip of the controls that show static text (CGXControl::InstallStaticCellTip).
+    CGXCellTipBase* (*staticCellTipMaker)(CGXControl* control) = nullptr;
 
     std::list<std::unique_ptr<CGXFeatureObject>> ownedObjects;
 
