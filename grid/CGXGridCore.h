@@ -560,6 +560,8 @@ public:
                                   BOOL hint);
     // The text as the value of every cell of the range.
     virtual BOOL SetValueRange(const CGXRange& range, LPCTSTR text, int mode = kMergeOverride, UINT flags = 1);
+    // The same with a number value (stored with the number value type).
+    BOOL SetValueRangeNumber(const CGXRange& range, DWORD value, int mode = kMergeOverride, UINT flags = 1);
     // The text as the user would type it, turned into the cell's value by the cell's control.
     virtual BOOL SetControlTextRowCol(ROWCOL row, ROWCOL col, const CString& text, UINT flags = 1,
                                       const CGXStyle* style = nullptr);

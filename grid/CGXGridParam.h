@@ -114,7 +114,8 @@ public:
     ROWCOL m_nFrozenRowsStart = 0;
     ROWCOL m_nFrozenRowsCount = 0;
     ROWCOL m_nFrozenRowsOrigin = 0;
-    BOOL m_bHintCurrentCell = FALSE;
+    // A new current cell is sent to the other views of the document (as an update hint).
+    BOOL m_bSyncCurrentCell = FALSE;
     ROWCOL m_nSavedCurrentRow = 1;
     ROWCOL m_nSavedCurrentCol = 1;
     LONG m_nMaxUndoCount = 512;

@@ -273,7 +273,7 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
         }
     }
     // The other views follow, whether or not the move failed here.
-    auto* hints = m_pParam && m_pParam->m_bHintCurrentCell && !(flags & 0x40) ? HintSender(TRUE) : nullptr;
+    auto* hints = m_pParam && m_pParam->m_bSyncCurrentCell && !(flags & 0x40) ? HintSender(TRUE) : nullptr;
     if (hints) {
         hints->HintSetCurrentCell(this, row, col, (flags & ~0x08u) | 0xE0);
     }

@@ -168,7 +168,7 @@ TEST_F(HintTest, EachStepSendsItsHintWhileTheDocumentAsks) {
     hints->log.clear();
     grid.SetCurrentCell(8, 2, 0x0A);
     EXPECT_TRUE(hints->log.empty());
-    grid.GetParam()->m_bHintCurrentCell = TRUE;
+    grid.GetParam()->m_bSyncCurrentCell = TRUE;
     grid.SetCurrentCell(9, 2, 0x0A);
     ASSERT_FALSE(hints->log.empty());
     EXPECT_EQ(hints->log.back(), "SetCurrentCell 9,2 226");
