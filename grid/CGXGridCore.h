@@ -739,6 +739,9 @@ public:
     BOOL m_bDragging = FALSE;
 
     // ---- Hooks a derived grid overrides
+    // A click fell inside the selected text of the cell's editor: a grid that drags text out of its cells
+    // starts the drag here. Nothing in the base.
+    virtual void StartTextDrag(ROWCOL, ROWCOL) {}
     virtual BOOL OnStartEditing(ROWCOL, ROWCOL) { return TRUE; }
     virtual BOOL OnValidateCell(ROWCOL, ROWCOL) { return TRUE; }
     virtual BOOL OnEndEditing(ROWCOL, ROWCOL) { return TRUE; }

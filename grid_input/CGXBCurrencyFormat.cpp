@@ -15,9 +15,10 @@ struct CurrencyPatternRow {
     const char16_t* suffix;
 };
 
-// Numbered as the locale numbers its currency patterns.
+// Numbered as the locale numbers its currency patterns. 4 is the cell's attribute list's "(1$)": the symbol
+// after the number, without the parentheses, which mark a negative amount and would read back as one.
 const CurrencyPatternRow kCurrencyPositiveRows[CGXBCurrencyFormat::kPositivePatterns] = {
-    {u"%s", u""}, {u"", u"%s"}, {u"%s ", u""}, {u"", u" %s"},
+    {u"%s", u""}, {u"", u"%s"}, {u"%s ", u""}, {u"", u" %s"}, {u"", u"%s"},
 };
 
 const CurrencyPatternRow kCurrencyNegativeRows[CGXBCurrencyFormat::kNegativePatterns] = {

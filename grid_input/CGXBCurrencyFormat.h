@@ -15,7 +15,7 @@ public:
     static constexpr DWORD kNegativeSet = 0x2;
     static constexpr DWORD kPositiveSet = 0x4;
     // The pattern tables' sizes.
-    static constexpr int kPositivePatterns = 4;
+    static constexpr int kPositivePatterns = 5;
     static constexpr int kNegativePatterns = 16;
 
     // With readLocale the user's locale gives the symbol, separators, grouping, fraction digits, leading
