@@ -4,7 +4,6 @@
 #include "platform/base/WideRuntime.h"
 #include "platform/gdi/SystemColors.h"
 
-#include <clocale>
 #include <cmath>
 #include <vector>
 
@@ -58,10 +57,13 @@ CString CurrencyPatternText(const char16_t* text, const CString& symbol) {
 } // namespace
 
 WCHAR CurrencyRuntimeDecimalPoint() {
-    const lconv* conventions = std::localeconv();
-    return conventions && conventions->decimal_point && conventions->decimal_point[0]
-               ? static_cast<WCHAR>(static_cast<unsigned char>(conventions->decimal_point[0]))
-               : u'.';
+    // The point the wide runtime's "%f" writes (and wcstod and swscanf read), whatever the process locale.
+    static const WCHAR point = [] {
+        CString half;
+        half.Format(u"%.1f", 0.5);
+        return half.GetLength() == 3 ? half[1] : u'.';
+    }();
+    return point;
 }
 
 CGXBCurrencyFormat::CGXBCurrencyFormat(BOOL readLocale) : m_decimalLineColor(::GetSysColor(COLOR_BTNSHADOW)) {

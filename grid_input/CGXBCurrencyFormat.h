@@ -82,5 +82,6 @@ private:
     }
 };
 
-// The C runtime's decimal point, which printing and reading numbers use.
+// The decimal point of the wide C runtime's number texts (printing and reading them): the stored values of
+// currency cells and the calculator's numbers use it.
 WCHAR CurrencyRuntimeDecimalPoint();
