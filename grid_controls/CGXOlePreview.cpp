@@ -101,8 +101,8 @@ void CGXOlePreview::ChildClicked(CGXChild* child) {
         // The ignore-focus flag stays set while the object is open; the viewer's Close lets it go.
         SetCurrentViewer(viewer);
     } else {
-        // Nothing is open: the original left the flag set and the failed viewer current, refusing the
-        // cell's clipboard and Delete until it was left.
+        // Nothing is open: the flag goes and no viewer stays current, so that the cell's clipboard and
+        // Delete are not refused until it is left.
         EndIgnoreFocus();
         SetActive(FALSE);
     }
