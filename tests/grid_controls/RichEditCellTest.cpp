@@ -13,9 +13,9 @@
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/GridControlsTestSupport.h"
+#include "tests/platform/gdi/GdiTestSupport.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -463,63 +463,24 @@ TEST_F(RichEditCellTest, FindsAndReplacesInOtherCellsKeepingTheirFormats) {
     EXPECT_TRUE(FormatsOf(7, 1).GetFont().GetBold()) << "the bold run stays bold";
 }
 
-// A white 32-bit bitmap in a memory DC, and the box its non-white pixels fill.
-struct Canvas {
-    Canvas(int w, int h) : width(w), height(h) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* data = nullptr;
-        bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &data, nullptr, 0);
-        bits = static_cast<std::uint32_t*>(data);
-        std::fill(bits, bits + static_cast<size_t>(w) * static_cast<size_t>(h), 0xFFFFFFFFu);
-        dc.Attach(::CreateCompatibleDC(nullptr));
-        old = ::SelectObject(dc.m_hDC, bitmap);
-    }
-    ~Canvas() {
-        ::SelectObject(dc.m_hDC, old);
-        ::DeleteDC(dc.Detach());
-        ::DeleteObject(bitmap);
-    }
-    CRect Ink() const {
-        CRect box(width, height, 0, 0);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                if ((bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] &
-                     0xFFFFFFu) != 0xFFFFFFu) {
-                    box.left = std::min<LONG>(box.left, x);
-                    box.top = std::min<LONG>(box.top, y);
-                    box.right = std::max<LONG>(box.right, x + 1);
-                    box.bottom = std::max<LONG>(box.bottom, y + 1);
-                }
-            }
-        }
-        return box;
-    }
-    int width;
-    int height;
-    HBITMAP bitmap = nullptr;
-    std::uint32_t* bits = nullptr;
-    HGDIOBJ old = nullptr;
-    CDC dc;
-};
-
 // A printout's DC maps its own units: the rich text is laid out in pixels all the same, at its own size, in
 // the cell's place on the device.
 TEST_F(RichEditCellTest, AMappedDcShowsTheTextAtItsSizeInTheCellsPixels) {
     grid.SetValueRange(CGXRange(4, 2, 4, 2), u"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 Wide text}");
     const CGXStyle& style = grid.LookupStyleRowCol(4, 2);
-    Canvas plain(300, 100);
-    control->Draw(&plain.dc, CRect(20, 20, 220, 50), 4, 2, style, nullptr);
-    Canvas mapped(300, 100);
-    mapped.dc.SetMapMode(MM_ANISOTROPIC);
-    mapped.dc.SetWindowExt(1, 1);
-    mapped.dc.SetViewportExt(2, 2);
-    control->Draw(&mapped.dc, CRect(10, 10, 110, 25), 4, 2, style, nullptr);
+    const auto draw = [&](gditest::Canvas& canvas, const CRect& rect) {
+        CDC dc;
+        dc.Attach(canvas.dc());
+        control->Draw(&dc, rect, 4, 2, style, nullptr);
+        dc.Detach();
+    };
+    gditest::Canvas plain(300, 100);
+    draw(plain, CRect(20, 20, 220, 50));
+    gditest::Canvas mapped(300, 100);
+    ::SetMapMode(mapped.dc(), MM_ANISOTROPIC);
+    ::SetWindowExtEx(mapped.dc(), 1, 1, nullptr);
+    ::SetViewportExtEx(mapped.dc(), 2, 2, nullptr);
+    draw(mapped, CRect(10, 10, 110, 25));
     const CRect ink = plain.Ink();
     const CRect mappedInk = mapped.Ink();
     ASSERT_FALSE(ink.IsRectEmpty());

@@ -55,6 +55,11 @@ protected:
         DrainMessages();
         host.Paint();
     }
+    void GridKey(UINT key) {
+        grid.SendMessage(WM_KEYDOWN, key, 1);
+        DrainMessages();
+        host.Paint();
+    }
     void Type(const char* text) {
         for (; *text; ++text) {
             control->SendMessage(WM_CHAR, static_cast<WPARAM>(*text), 1);
@@ -153,9 +158,7 @@ TEST_F(CurrencyCellTest, TypingIntoTheCurrentCellEditsAndLeavingStoresTheValue) 
 TEST_F(CurrencyCellTest, SpaceFlipsTheSignOfTheStoredValueUnlessReadOnly) {
     SetValue(1, 1, u"12.5");
     Current(1, 1);
-    grid.SendMessage(WM_KEYDOWN, VK_SPACE, 1);
-    DrainMessages();
-    host.Paint();
+    GridKey(VK_SPACE);
     EXPECT_TRUE(control->IsModified());
     EXPECT_EQ(control->GetText(), CString(u"($12.50)"));
     grid.SetCurrentCell(2, 1);
@@ -177,9 +180,7 @@ TEST_F(CurrencyCellTest, SpaceFlipsTheSignOfTheStoredValueUnlessReadOnly) {
 TEST_F(CurrencyCellTest, AClickInsideTheSelectionOffersTheGridATextDrag) {
     SetValue(1, 1, u"1234.5");
     Current(1, 1);
-    grid.SendMessage(WM_KEYDOWN, VK_END, 1);
-    DrainMessages();
-    host.Paint();
+    GridKey(VK_END);
     ASSERT_TRUE(control->IsActive());
     CRect client;
     control->GetClientRect(&client);
