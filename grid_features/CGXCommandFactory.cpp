@@ -493,7 +493,14 @@ BOOL CGXCommandFactory::StoreRemovedUndoInfo(CGXGridCore* grid, BOOL rows, ROWCO
     // Loads one stored style, or nothing; answers FALSE when the user aborted.
     auto save = [&](CObArray& array, INT_PTR index, ROWCOL row, ROWCOL col, int kind, ULONGLONG done) {
         CGXStyle* style = grid->CreateStyle();
-        if (grid->LoadStoredStyleRowCol(row, col, *style, kMergeCopy, kind)) {
+        BOOL loaded = FALSE;
+        try {
+            loaded = grid->LoadStoredStyleRowCol(row, col, *style, kMergeCopy, kind);
+        } catch (...) {
+            grid->RecycleStyle(style); // not in the array yet: nothing else frees it
+            throw;
+        }
+        if (loaded) {
             array.SetAt(index, style);
         } else {
             grid->RecycleStyle(style);
