@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kMaxNumberPrecision = 512;
-// The original converted doubles to this many significant digits and padded the rest with zeros.
+// Doubles are converted to this many significant digits and the rest padded with zeros.
 constexpr int kSignificantDigits = 17;
 
 enum class Length { None, HH, H, L, LL, BigL, I64, I32, I, W, Z, J, T };
@@ -333,13 +333,13 @@ void FormatPointer(std::u16string& out, Conversion& s, ArgList& a) {
         buffer[i] = "0123456789ABCDEF"[number & 15];
         number >>= 4;
     }
-    // The original formats a pointer as "%X" with a forced precision, which also drops the '0' flag.
+    // A pointer prints as "%X" with a forced precision, which also drops the '0' flag.
     s.zero = false;
     std::string_view prefix = s.alt ? "0X" : "";
     Emit(out, s, prefix, buffer, sizeof buffer);
 }
 
-// A double's sign and its first 17 significant digits (or the original's text for infinity and NaN, which
+// A double's sign and its first 17 significant digits (or the runtime's text for infinity and NaN, which
 // the layout code treats as digits), with the decimal point after decpt digits.
 struct Digits {
     char text[kSignificantDigits + 1];
@@ -411,7 +411,7 @@ struct FloatText {
     }
 };
 
-// The first n digits rounded half up on the digit text, as the original did; a carry out of the first
+// The first n digits rounded half up on the digit text; a carry out of the first
 // digit moves the decimal point. Non-digit characters (the infinity and NaN texts) just step to the next
 // character when rounded up.
 struct Rounded {

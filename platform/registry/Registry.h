@@ -2,7 +2,7 @@
 // ($XDG_CONFIG_HOME/doliva/user.reg), HKEY_LOCAL_MACHINE in /etc/doliva/system.reg; DOLIVA_CONFIG_DIR moves
 // both into one directory. Every change is in the file when the call returns, unless the current-user hive's
 // file cannot be written (see CheckUserHiveWritable). The functions answer a LONG
-// error code (they do not set the last error), as the original's do.
+// error code (they do not set the last error), as the registry functions are defined.
 #pragma once
 
 #include "platform/base/LastError.h"

@@ -633,8 +633,8 @@ std::unique_ptr<SerialDevice> OpenTtyDevice(const std::string& path, DWORD* erro
         *error = ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
-    // One open at a time, as on the original: flock keeps out this layer's other opens (root included),
-    // TIOCEXCL the opens of other programs.
+    // One open at a time (a COM port is opened exclusively): flock keeps out this layer's other opens (root
+    // included), TIOCEXCL the opens of other programs.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         close(fd);
