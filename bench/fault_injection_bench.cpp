@@ -613,7 +613,11 @@ Expectation ServerLateCase(Rig& rig, Outcome& extra, std::string& skip, bool aut
     rig.WriteSettings({.autoRestart = autoRestart});
     const std::uint16_t port = FreePort();
     rig.StartProgram("rfc2217://127.0.0.1:" + std::to_string(port));
-    std::this_thread::sleep_for(5s);
+    // The server comes up once the program has found it missing (a loaded machine may take longer than the
+    // 5 s to get the program that far), and at least 5 s after the start.
+    const auto started = SteadyClock::now();
+    rig.WaitForSaying("cannot be opened", g_smoke ? 120s : 60s);
+    std::this_thread::sleep_until(started + 5s);
     if (rig.StartSimulator(OncoreReceiver(), port).empty()) {
         skip = "the simulator did not start";
         return {};
