@@ -1,6 +1,6 @@
 // Numbers written into texts the way the decoders' formats print them, without the format engine: the
-// position and satellite messages print dozens of small numbers each, and the satellites grid's count cells
-// are filled with every position message.
+// position, satellite and T-RAIM messages print dozens of numbers each, and the satellites grid's count cells
+// are filled with every position message. Each writes exactly the units its format would.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -11,7 +11,14 @@
 // count followed by `word` (at most 16 units), in its own buffer; answers `text`.
 const CString& CountText(CString& text, unsigned count, std::u16string_view word);
 
-// Appends the value as "%u" and "%d" print it.
-void AppendDecimal(CString& text, long long value);
-// Appends the value as "%0Nx" prints it for N = `digits` (lower case, at least that many digits).
-void AppendHex(CString& text, unsigned value, int digits);
+// Appends the value as "%.Nd" prints it for N = `minDigits`: at least that many digits, after any sign. For
+// a value without sign that is also "%0Nd", "%0Nu" and "%0.Nu"; with N = 1, "%d" and "%u".
+void AppendDecimal(CString& text, long long value, int minDigits = 1);
+// Appends the value as "%.Nx" and "%0Nx" print it for N = `digits` (at least that many digits; with
+// `upperCase` "%.NX").
+void AppendHex(CString& text, unsigned value, int digits, bool upperCase = false);
+// Appends the value as "%W.Pf" prints it for W = `width`, P = `decimals` ("%0W.Pf" with `zeroPad`).
+void AppendFixed(CString& text, double value, int decimals, int width = 0, bool zeroPad = false);
+// Appends the value as "%W.Pe" prints it for W = `width`, P = `decimals` (also "%#W.Pe" with decimals),
+// three exponent digits and all.
+void AppendScientific(CString& text, double value, int decimals, int width = 0);
