@@ -45,29 +45,96 @@ struct CommonFields {
     double Longitude() const { return longitudeMas / kMasPerDegree; }
 };
 
-// Date and time at the head of every PVT record but "@@Hr"'s.
-CString RecordHead(const CommonFields& f) {
-    CString head;
-    head.Format(u"%0.2u/%0.2u/%0.4u, %0.2u:%0.2u:%012.9f, ", f.month, f.day, f.year, f.hours, f.minutes,
-                f.seconds);
-    return head;
+// Date and time at the head of every PVT record but "@@Hr"'s:
+// "%0.2u/%0.2u/%0.4u, %0.2u:%0.2u:%012.9f, ".
+void AppendRecordHead(CString& r, const CommonFields& f) {
+    AppendDecimal(r, f.month, 2);
+    r += u'/';
+    AppendDecimal(r, f.day, 2);
+    r += u'/';
+    AppendDecimal(r, f.year, 4);
+    r.Append(u", ");
+    AppendDecimal(r, f.hours, 2);
+    r += u':';
+    AppendDecimal(r, f.minutes, 2);
+    r += u':';
+    AppendFixed(r, f.seconds, 9, 12, true);
+    r.Append(u", ");
+}
+
+// The position fields every position record has, each after `separator` but the first:
+// "%#10.8e, %#10.8e, %4.2f, %4.2f" (with ", ").
+void AppendPositionFields(CString& r, std::u16string_view separator, const CommonFields& f) {
+    AppendScientific(r, static_cast<double>(f.latitudeMas), 8, 10);
+    r.Append(separator);
+    AppendScientific(r, static_cast<double>(f.longitudeMas), 8, 10);
+    r.Append(separator);
+    AppendFixed(r, f.heightWgs84, 2, 4);
+    r.Append(separator);
+    AppendFixed(r, f.heightMsl, 2, 4);
+}
+
+// `separator` and a field, for the fields a record lists.
+void AppendFixedField(CString& r, std::u16string_view separator, double value, int decimals, int width) {
+    r.Append(separator);
+    AppendFixed(r, value, decimals, width);
+}
+
+void AppendDecimalField(CString& r, std::u16string_view separator, long long value) {
+    r.Append(separator);
+    AppendDecimal(r, value);
+}
+
+void AppendTextField(CString& r, std::u16string_view separator, std::u16string_view text) {
+    r.Append(separator);
+    r.Append(text);
+}
+
+void AppendHexField(CString& r, std::u16string_view separator, unsigned value, int digits) {
+    r.Append(separator);
+    r.Append(u"0x");
+    AppendHex(r, value, digits);
 }
 
 // One channel of a PVT record: each number as "%u" prints it, then the flags as "0x%02x" or "0x%04x", each
 // after the separator.
-void AppendChannelFields(CString& record, const char16_t* separator, std::initializer_list<unsigned> numbers,
-                         unsigned flags, int flagDigits) {
+void AppendChannelFields(CString& record, std::u16string_view separator,
+                         std::initializer_list<unsigned> numbers, unsigned flags, int flagDigits) {
     for (const unsigned number : numbers) {
-        record += separator;
-        AppendDecimal(record, number);
+        AppendDecimalField(record, separator, number);
     }
-    record += separator;
-    record += u"0x";
-    AppendHex(record, flags, flagDigits);
+    AppendHexField(record, separator, flags, flagDigits);
 }
 
-CString Tag(const OncoreMessage& m, int at) {
-    return m.Chars(at, 6);
+// "%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x," of "@@Ha" and "@@Hb": the position,
+// the 3-D and 2-D speeds and the heading from `speedAt` on, the DOP, the satellites visible and tracked two
+// bytes after it, and the status.
+void AppendShortPositionFields(CString& r, const CommonFields& f, const OncoreMessage& m, int speedAt,
+                               bool pdop, double dop, unsigned status) {
+    AppendPositionFields(r, u",", f);
+    AppendFixedField(r, u",", m.U16(speedAt) * 0.01, 2, 4);
+    AppendFixedField(r, u",", m.U16(speedAt + 2) * 0.01, 2, 4);
+    AppendFixedField(r, u",", m.U16(speedAt + 4) * 0.1, 1, 3);
+    AppendTextField(r, u",", pdop ? u"PDOP" : u"HDOP");
+    AppendFixedField(r, u",", dop, 1, 3);
+    AppendDecimalField(r, u",", m.U8(speedAt + 8));
+    AppendDecimalField(r, u",", m.U8(speedAt + 9));
+    AppendHexField(r, u",", status, 4);
+    r += u',';
+}
+
+// The satellites grid's DOP: "PDOP = %4.1f" or "HDOP = %4.1f".
+void AppendDopText(CString& text, bool pdop, double dop) {
+    text.Append(pdop ? u"PDOP = " : u"HDOP = ");
+    AppendFixed(text, dop, 1, 4);
+}
+
+// The receiver's six-character tag as "\"%s\"" prints it: up to a zero byte.
+void AppendTag(CString& r, const OncoreMessage& m, int at) {
+    const CString tag = m.Chars(at, 6);
+    r += u'"';
+    r.Append(std::u16string_view(tag.GetString()));
+    r += u'"';
 }
 
 } // namespace
@@ -186,12 +253,8 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
             const double dop = m.U16(35) * 0.1;
             CString& dopPart = m_dopPart;
             dopPart.Empty();
-            if (dop > 0.0) {
-                if (dopByte == 0) {
-                    dopPart.Format(u"PDOP = %4.1f", dop);
-                } else if (dopByte == 1) {
-                    dopPart.Format(u"HDOP = %4.1f", dop);
-                }
+            if (dop > 0.0 && dopByte <= 1) {
+                AppendDopText(dopPart, dopByte == 0, dop);
             }
             if (!statusText.IsEmpty() && !dopPart.IsEmpty()) {
                 statusText += u": ";
@@ -205,31 +268,31 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
     }
 
     if (WantsRecord()) {
+        // "@@Ea, " and the record of "%#10.8e, %#10.8e, %4.2f, %4.2f, %4.2f, %3.1f, %s, %3.1f, %u, %u", the
+        // channels and ", 0x%02x" of the status; "@@Ba," and the same with "," before the status and the
+        // channels.
         CString& r = t.record;
-        r = RecordHead(f);
-        const char16_t* dopType = dopByte != 0 ? u"HDOP" : u"PDOP";
-        if (eightChannel) {
-            r.AppendFormat(u"%#10.8e, %#10.8e, %4.2f, %4.2f, %4.2f, %3.1f, %s, %3.1f, %u, %u",
-                           static_cast<double>(f.latitudeMas), static_cast<double>(f.longitudeMas),
-                           f.heightWgs84, f.heightMsl, m.U16(31) * 0.01, m.U16(33) * 0.1, dopType,
-                           m.U16(35) * 0.1, m.U8(38), m.U8(39));
-            for (int k = 0; k < channels; ++k) {
-                const int at = 40 + 4 * k;
-                AppendChannelFields(r, u", ", {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
-            }
-            r.AppendFormat(u", 0x%02x", status);
-            t.text = u"@@Ea, " + r;
-        } else {
-            r.AppendFormat(u"%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%02x",
-                           static_cast<double>(f.latitudeMas), static_cast<double>(f.longitudeMas),
-                           f.heightWgs84, f.heightMsl, m.U16(31) * 0.01, m.U16(33) * 0.1, dopType,
-                           m.U16(35) * 0.1, m.U8(38), m.U8(39), status);
-            for (int k = 0; k < channels; ++k) {
-                const int at = 40 + 4 * k;
-                AppendChannelFields(r, u",", {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
-            }
-            t.text = u"@@Ba," + r;
+        const std::u16string_view separator = eightChannel ? u", " : u",";
+        AppendRecordHead(r, f);
+        AppendPositionFields(r, separator, f);
+        AppendFixedField(r, separator, m.U16(31) * 0.01, 2, 4);
+        AppendFixedField(r, separator, m.U16(33) * 0.1, 1, 3);
+        AppendTextField(r, separator, dopByte != 0 ? u"HDOP" : u"PDOP");
+        AppendFixedField(r, separator, m.U16(35) * 0.1, 1, 3);
+        AppendDecimalField(r, separator, m.U8(38));
+        AppendDecimalField(r, separator, m.U8(39));
+        if (!eightChannel) {
+            AppendHexField(r, separator, status, 2);
         }
+        for (int k = 0; k < channels; ++k) {
+            const int at = 40 + 4 * k;
+            AppendChannelFields(r, separator, {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
+        }
+        if (eightChannel) {
+            AppendHexField(r, separator, status, 2);
+        }
+        t.text.Assign(eightChannel ? u"@@Ea, " : u"@@Ba,");
+        t.text.Append(r.str());
     }
 
     m_view.UpdateSatsGrid();
@@ -342,32 +405,34 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
     dopText.Empty();
     if (dop > 0.0) {
         const int fixType = m_view.GpsNavGetFixType();
-        if (fixType == 3) {
-            dopText.Format(u"PDOP = %4.1f", dop);
-        } else if (fixType == 2) {
-            dopText.Format(u"HDOP = %4.1f", dop);
+        if (fixType == 3 || fixType == 2) {
+            AppendDopText(dopText, fixType == 3, dop);
         }
     }
     m_view.SetSatsGridCellText(19, 1, statusText);
     m_view.SetSatsGridCellText(20, 1, dopText);
 
     if (WantsRecord()) {
+        // "@@Ha, " and the record of "%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x,
+        // \"%s\"", the channels and ",%u,%u,%i,%u,%3.1f,0x%02x,0x%06x".
         CString& r = t.record;
-        r = RecordHead(f);
-        const CString tag = Tag(m, 145);
-        r.AppendFormat(u"%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x,\"%s\"",
-                       static_cast<double>(f.latitudeMas), static_cast<double>(f.longitudeMas), f.heightWgs84,
-                       f.heightMsl, m.U16(47) * 0.01, m.U16(49) * 0.01, m.U16(51) * 0.1,
-                       fixMode == 7 ? u"PDOP" : u"HDOP", dop, m.U8(55), m.U8(56), m.U16(129),
-                       static_cast<LPCTSTR>(tag));
+        AppendRecordHead(r, f);
+        AppendShortPositionFields(r, f, m, 47, fixMode == 7, dop, m.U16(129));
+        AppendTag(r, m, 145);
         for (int k = 0; k < 12; ++k) {
             const int at = 57 + 6 * k;
             AppendChannelFields(r, u",", {m.U8(at), m.U8(at + 1), m.U8(at + 2), m.U8(at + 3)}, m.U16(at + 4),
                                 4);
         }
-        r.AppendFormat(u",%u,%u,%i,%u,%3.1f,0x%02x,0x%06x", m.U8(131), m.U8(132), m.S16(133), m.U32(135),
-                       m.S16(139) * 0.5, m.U8(141), m.U24(142));
-        t.text = u"@@Ha, " + r;
+        AppendDecimalField(r, u",", m.U8(131));
+        AppendDecimalField(r, u",", m.U8(132));
+        AppendDecimalField(r, u",", m.S16(133));
+        AppendDecimalField(r, u",", m.U32(135));
+        AppendFixedField(r, u",", m.S16(139) * 0.5, 1, 3);
+        AppendHexField(r, u",", m.U8(141), 2);
+        AppendHexField(r, u",", m.U24(142), 6);
+        t.text.Assign(u"@@Ha, ");
+        t.text.Append(r.str());
     }
 
     m_view.UpdateSatsGrid();
@@ -385,16 +450,14 @@ void OncoreDecoder::DecodeHb(const OncoreMessage& m, Texts& t) {
     m_view.AntennaStatus() = static_cast<int>((m.U8(42) >> 1) & 3);
 
     if (WantsRecord()) {
+        // "@@Hb, " and the record, as "@@Ha"'s up to its tag.
         const CommonFields f(m);
         CString& r = t.record;
-        r = RecordHead(f);
-        const CString tag = Tag(m, 45);
-        r.AppendFormat(u"%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x,\"%s\"",
-                       static_cast<double>(f.latitudeMas), static_cast<double>(f.longitudeMas), f.heightWgs84,
-                       f.heightMsl, m.U16(31) * 0.01, m.U16(33) * 0.01, m.U16(35) * 0.1,
-                       (m.U8(41) >> 5) == 7 ? u"PDOP" : u"HDOP", m.U16(37) * 0.1, m.U8(39), m.U8(40),
-                       m.U16(41), static_cast<LPCTSTR>(tag));
-        t.text = u"@@Hb, " + r;
+        AppendRecordHead(r, f);
+        AppendShortPositionFields(r, f, m, 31, (m.U8(41) >> 5) == 7, m.U16(37) * 0.1, m.U16(41));
+        AppendTag(r, m, 45);
+        t.text.Assign(u"@@Hb, ");
+        t.text.Append(r.str());
     }
     m_view.UpdateSatsGrid();
 }
@@ -402,7 +465,7 @@ void OncoreDecoder::DecodeHb(const OncoreMessage& m, Texts& t) {
 void OncoreDecoder::DecodeHr(const OncoreMessage& m, Texts& t) {
     if (WantsRecord()) {
         CString& r = t.record;
-        const CString tag = Tag(m, 161);
+        const CString tag = m.Chars(161, 6);
         r.Format(u"%0.2u/%0.2u/%0.4u, %0.2u:%0.2u:%0.2u, %u,%u,%#10.8e,%#10.8e,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,"
                  u"0x%04x,0x%04x,\"%s\" ",
                  m.U8(4), m.U8(5), m.U16(6), m.U8(8), m.U8(9), m.U8(10), m.U16(11), m.U32(13),

@@ -11,7 +11,9 @@ void OncoreDecoder::DecodeBb(const OncoreMessage& m, Texts& t) {
         return;
     }
     if (t.wanted) {
-        t.text.Format(u"@@Bb %u ", m.U8(4));
+        t.text.Assign(u"@@Bb ");
+        AppendDecimal(t.text, m.U8(4));
+        t.text += u' ';
     }
     const int count = std::min(static_cast<int>(m.U8(4)), 12);
     if (m.Length() <= 7 * count + 4) {

@@ -6,11 +6,21 @@
 namespace {
 
 const char16_t* TimeWord(unsigned value, std::initializer_list<const char16_t*> words,
-                     const char16_t* otherwise) {
+                         const char16_t* otherwise) {
     if (value < words.size()) {
         return words.begin()[value];
     }
     return otherwise;
+}
+
+// Each satellite's id and fractional GPS time from `at` on: ", %u, %11.9f" of the id and the nanoseconds.
+void AppendTraimSatellites(CString& text, const OncoreMessage& m, int at, int satellites) {
+    for (int k = 0; k < satellites; ++k, at += 5) {
+        text.Append(u", ");
+        AppendDecimal(text, m.U8(at));
+        text.Append(u", ");
+        AppendFixed(text, m.U32(at + 1) * 1E-9, 9, 11);
+    }
 }
 
 } // namespace
@@ -20,7 +30,9 @@ void OncoreDecoder::DecodeBo(const OncoreMessage& m, Texts& t) {
     if (!t.wanted) {
         return;
     }
-    t.text.Format(u"@@Bo - UTC offset = %i seconds", static_cast<int>(m.U8(4)));
+    t.text.Assign(u"@@Bo - UTC offset = ");
+    AppendDecimal(t.text, m.U8(4));
+    t.text.Append(u" seconds");
 }
 
 void OncoreDecoder::DecodeBj(const OncoreMessage& m, Texts& t) {
@@ -28,9 +40,9 @@ void OncoreDecoder::DecodeBj(const OncoreMessage& m, Texts& t) {
     m_view.LeapSecondPending() = static_cast<int>(pending);
     if (pending <= 2) {
         t.text = TimeWord(pending,
-                      {u"@@Bj No leap second pending", u"@@Bj Addition of one leap second is pending",
-                       u"@@Bj Subtraction of one leap second is pending"},
-                      u"");
+                          {u"@@Bj No leap second pending", u"@@Bj Addition of one leap second is pending",
+                           u"@@Bj Subtraction of one leap second is pending"},
+                          u"");
     }
 }
 
@@ -60,11 +72,13 @@ void OncoreDecoder::DecodeBnEn(const OncoreMessage& m, Texts& t) {
     CString& text = t.text;
     text = eightChannel ? u"@@En, TRAIM (8-ch) " : u"@@Bn, TRAIM (6-ch) ";
     text += TimeWord(m.U8(5), {u"DISBLED", u"ENABLED"}, u"ERROR");
-    text.AppendFormat(u", limit = %03u nsec, ", m.U16(6) * 100);
+    text.Append(u", limit = ");
+    AppendDecimal(text, m.U16(6) * 100, 3);
+    text.Append(u" nsec, ");
     text += TimeWord(m.U8(8),
-                 {u"1PPS is OFF always", u"1PPS is ON always", u"1PPS is ON if tracking 1+ satellites",
-                  u"1PPS is ON if T-RAIM is OK"},
-                 u"1PPS state ERROR");
+                     {u"1PPS is OFF always", u"1PPS is ON always", u"1PPS is ON if tracking 1+ satellites",
+                      u"1PPS is ON if T-RAIM is OK"},
+                     u"1PPS state ERROR");
     text += u", ";
     for (int at = 9; at <= 18; ++at) {
         AppendDecimal(text, m.U8(at));
@@ -77,16 +91,14 @@ void OncoreDecoder::DecodeBnEn(const OncoreMessage& m, Texts& t) {
     text += TimeWord(m.U8(21), {u"OK", u"ALARM", u"UNKNOWN"}, u"ERROR");
     text += u", Time RAIM status is ";
     text += TimeWord(m.U8(22),
-                 {u"detection and isolation possible", u"detection only possible",
-                  u"neither detection or isolation possible"},
-                 u"ERROR");
-    text.AppendFormat(u", Sawtooth = %05.2f, One-Sigma Accuracy = %i", static_cast<double>(m.S8(25)),
-                      static_cast<int>(m.U16(23)));
-    const int satellites = eightChannel ? 8 : 6;
-    for (int k = 0; k < satellites; ++k) {
-        const int at = 26 + 5 * k;
-        text.AppendFormat(u", %u, %11.9f", m.U8(at), m.U32(at + 1) * 1E-9);
-    }
+                     {u"detection and isolation possible", u"detection only possible",
+                      u"neither detection or isolation possible"},
+                     u"ERROR");
+    text.Append(u", Sawtooth = ");
+    AppendFixed(text, static_cast<double>(m.S8(25)), 2, 5, true);
+    text.Append(u", One-Sigma Accuracy = ");
+    AppendDecimal(text, static_cast<int>(m.U16(23)));
+    AppendTraimSatellites(text, m, 26, eightChannel ? 8 : 6);
 }
 
 void OncoreDecoder::DecodeHn(const OncoreMessage& m, Texts& t) {
@@ -101,15 +113,15 @@ void OncoreDecoder::DecodeHn(const OncoreMessage& m, Texts& t) {
     text += u", T-RAIM Solution Status ";
     text += TimeWord(m.U8(6), {u"OK", u"ALARM"}, u"UNKNOWN");
     text += u", T-RAIM Status ";
-    text +=
-        TimeWord(m.U8(7), {u"Can Detect and Isolate", u"Can Detect But Not Isolate"}, u"Can't Detect or Isolate");
-    text.AppendFormat(u", SVIDs Removed= 0x%08X", m.U32(8));
-    text.AppendFormat(u", Sawtooth %05.2f, One-Sigma Accuracy %i", static_cast<double>(m.S8(14)),
-                      static_cast<int>(m.U16(12)));
-    for (int k = 0; k < 12; ++k) {
-        const int at = 15 + 5 * k;
-        text.AppendFormat(u", %u, %11.9f", m.U8(at), m.U32(at + 1) * 1E-9);
-    }
+    text += TimeWord(m.U8(7), {u"Can Detect and Isolate", u"Can Detect But Not Isolate"},
+                     u"Can't Detect or Isolate");
+    text.Append(u", SVIDs Removed= 0x");
+    AppendHex(text, m.U32(8), 8, true);
+    text.Append(u", Sawtooth ");
+    AppendFixed(text, static_cast<double>(m.S8(14)), 2, 5, true);
+    text.Append(u", One-Sigma Accuracy ");
+    AppendDecimal(text, static_cast<int>(m.U16(12)));
+    AppendTraimSatellites(text, m, 15, 12);
 }
 
 void OncoreDecoder::DecodeBkEk(const OncoreMessage& m, Texts& t) {
@@ -118,10 +130,19 @@ void OncoreDecoder::DecodeBkEk(const OncoreMessage& m, Texts& t) {
                  tdop = m.U16(12) * 0.1;
     m_view.GpsNavSetDops(gdop, pdop, hdop, vdop, tdop);
     if (t.wanted) {
-        t.text.Format(eightChannel
-                          ? u"@@Ek, GDOP = %.1f, PDOP =  %.1f, HDOP =  %.1f, VDOP =  %.1f TDOP = %.1f ... "
-                          : u"@@Bk GDOP = %.1f, PDOP =  %.1f, HDOP =  %.1f, VDOP =  %.1f TDOP = %.1f ... ",
-                      gdop, pdop, hdop, vdop, tdop);
+        // "@@Ek, GDOP = %.1f, PDOP =  %.1f, HDOP =  %.1f, VDOP =  %.1f TDOP = %.1f ... " ("@@Bk GDOP = ...").
+        CString& text = t.text;
+        text.Assign(eightChannel ? u"@@Ek, GDOP = " : u"@@Bk GDOP = ");
+        AppendFixed(text, gdop, 1);
+        text.Append(u", PDOP =  ");
+        AppendFixed(text, pdop, 1);
+        text.Append(u", HDOP =  ");
+        AppendFixed(text, hdop, 1);
+        text.Append(u", VDOP =  ");
+        AppendFixed(text, vdop, 1);
+        text.Append(u" TDOP = ");
+        AppendFixed(text, tdop, 1);
+        text.Append(u" ... ");
     }
     if (m_view.DgpsStatus() == 1) {
         const double age = m.U16(22) * 0.1;
