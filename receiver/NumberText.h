@@ -5,6 +5,8 @@
 
 #include "platform/base/CString.h"
 
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 // The satellites grid's count cells ("8 Visible", "11 Tracked": a "%1.1u" and a word): `text` becomes the
@@ -22,3 +24,79 @@ void AppendFixed(CString& text, double value, int decimals, int width = 0, bool 
 // Appends the value as "%W.Pe" prints it for W = `width`, P = `decimals` (also "%#W.Pe" with decimals),
 // three exponent digits and all.
 void AppendScientific(CString& text, double value, int decimals, int width = 0);
+
+// Units gathered on the stack and appended to a text at once, the numbers as the functions above write
+// them: a record of dozens of fields costs a few appends instead of two a field. The text has them when
+// the appender ends, or after Flush.
+class TextAppender {
+public:
+    explicit TextAppender(CString& text) : m_text(text) {}
+    ~TextAppender() { Flush(); }
+    TextAppender(const TextAppender&) = delete;
+    TextAppender& operator=(const TextAppender&) = delete;
+
+    TextAppender& operator<<(std::u16string_view units) {
+        if (units.size() > kCapacity - m_size) {
+            Flush();
+            if (units.size() > kCapacity) {
+                m_text.Append(units);
+                return *this;
+            }
+        }
+        char16_t* out = m_units + m_size;
+        const char16_t* in = units.data();
+        // Separators are a unit or two: put down without a call (a loop would be made one).
+        switch (units.size()) {
+        case 2:
+            out[1] = in[1];
+            [[fallthrough]];
+        case 1:
+            out[0] = in[0];
+            [[fallthrough]];
+        case 0:
+            break;
+        default:
+            std::memcpy(out, in, units.size() * sizeof(char16_t));
+            break;
+        }
+        m_size += units.size();
+        return *this;
+    }
+    TextAppender& operator<<(char16_t unit) { return *this << std::u16string_view(&unit, 1); }
+    // As AppendDecimal, AppendHex, AppendFixed and AppendScientific.
+    TextAppender& Decimal(long long value, int minDigits = 1) {
+        // Most fields are small numbers: written here, without a call.
+        if (value >= 0 && value < 1000 && minDigits == 1 && kCapacity - m_size >= 3) {
+            const auto small = static_cast<unsigned>(value);
+            char16_t* out = m_units + m_size;
+            if (small >= 100) {
+                *out++ = static_cast<char16_t>(u'0' + small / 100);
+            }
+            if (small >= 10) {
+                *out++ = static_cast<char16_t>(u'0' + small / 10 % 10);
+            }
+            *out++ = static_cast<char16_t>(u'0' + small % 10);
+            m_size = static_cast<std::size_t>(out - m_units);
+            return *this;
+        }
+        return AnyDecimal(value, minDigits);
+    }
+    TextAppender& Hex(unsigned value, int digits, bool upperCase = false);
+    TextAppender& Fixed(double value, int decimals, int width = 0, bool zeroPad = false);
+    TextAppender& Scientific(double value, int decimals, int width = 0);
+    void Flush() {
+        if (m_size != 0) {
+            m_text.Append(std::u16string_view(m_units, m_size));
+            m_size = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 512;
+
+    TextAppender& AnyDecimal(long long value, int minDigits);
+
+    CString& m_text;
+    std::size_t m_size = 0;
+    char16_t m_units[kCapacity];
+};

@@ -1,6 +1,7 @@
 #include "receiver/OncoreDecoder.h"
 
 #include "platform/base/TimeConversions.h"
+#include "receiver/CallDepth.h"
 
 #include <string_view>
 #include <utility>
@@ -85,12 +86,8 @@ void OncoreDecoder::DecodeOncoreMessage(const CString& message, CString& text) {
 
     // A call made while another runs gets a record of its own.
     CString nestedRecord;
-    struct Depth {
-        int& depth;
-        explicit Depth(int& d) : depth(++d) {}
-        ~Depth() { --depth; }
-    } depth(m_depth);
-    CString& record = m_depth == 1 ? m_record : nestedRecord;
+    const CallDepth call(m_depth);
+    CString& record = call.Outermost() ? m_record : nestedRecord;
     record.Empty();
 
     Texts texts{text, record};

@@ -47,80 +47,48 @@ struct CommonFields {
 
 // Date and time at the head of every PVT record but "@@Hr"'s:
 // "%0.2u/%0.2u/%0.4u, %0.2u:%0.2u:%012.9f, ".
-void AppendRecordHead(CString& r, const CommonFields& f) {
-    AppendDecimal(r, f.month, 2);
-    r += u'/';
-    AppendDecimal(r, f.day, 2);
-    r += u'/';
-    AppendDecimal(r, f.year, 4);
-    r.Append(u", ");
-    AppendDecimal(r, f.hours, 2);
-    r += u':';
-    AppendDecimal(r, f.minutes, 2);
-    r += u':';
-    AppendFixed(r, f.seconds, 9, 12, true);
-    r.Append(u", ");
+void AppendRecordHead(TextAppender& r, const CommonFields& f) {
+    r.Decimal(f.month, 2) << u'/';
+    r.Decimal(f.day, 2) << u'/';
+    r.Decimal(f.year, 4) << u", ";
+    r.Decimal(f.hours, 2) << u':';
+    r.Decimal(f.minutes, 2) << u':';
+    r.Fixed(f.seconds, 9, 12, true) << u", ";
 }
 
 // The position fields every position record has, each after `separator` but the first:
 // "%#10.8e, %#10.8e, %4.2f, %4.2f" (with ", ").
-void AppendPositionFields(CString& r, std::u16string_view separator, const CommonFields& f) {
-    AppendScientific(r, static_cast<double>(f.latitudeMas), 8, 10);
-    r.Append(separator);
-    AppendScientific(r, static_cast<double>(f.longitudeMas), 8, 10);
-    r.Append(separator);
-    AppendFixed(r, f.heightWgs84, 2, 4);
-    r.Append(separator);
-    AppendFixed(r, f.heightMsl, 2, 4);
-}
-
-// `separator` and a field, for the fields a record lists.
-void AppendFixedField(CString& r, std::u16string_view separator, double value, int decimals, int width) {
-    r.Append(separator);
-    AppendFixed(r, value, decimals, width);
-}
-
-void AppendDecimalField(CString& r, std::u16string_view separator, long long value) {
-    r.Append(separator);
-    AppendDecimal(r, value);
-}
-
-void AppendTextField(CString& r, std::u16string_view separator, std::u16string_view text) {
-    r.Append(separator);
-    r.Append(text);
-}
-
-void AppendHexField(CString& r, std::u16string_view separator, unsigned value, int digits) {
-    r.Append(separator);
-    r.Append(u"0x");
-    AppendHex(r, value, digits);
+void AppendPositionFields(TextAppender& r, std::u16string_view separator, const CommonFields& f) {
+    r.Scientific(static_cast<double>(f.latitudeMas), 8, 10) << separator;
+    r.Scientific(static_cast<double>(f.longitudeMas), 8, 10) << separator;
+    r.Fixed(f.heightWgs84, 2, 4) << separator;
+    r.Fixed(f.heightMsl, 2, 4);
 }
 
 // One channel of a PVT record: each number as "%u" prints it, then the flags as "0x%02x" or "0x%04x", each
 // after the separator.
-void AppendChannelFields(CString& record, std::u16string_view separator,
+void AppendChannelFields(TextAppender& r, std::u16string_view separator,
                          std::initializer_list<unsigned> numbers, unsigned flags, int flagDigits) {
     for (const unsigned number : numbers) {
-        AppendDecimalField(record, separator, number);
+        (r << separator).Decimal(number);
     }
-    AppendHexField(record, separator, flags, flagDigits);
+    (r << separator << u"0x").Hex(flags, flagDigits);
 }
 
 // "%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x," of "@@Ha" and "@@Hb": the position,
 // the 3-D and 2-D speeds and the heading from `speedAt` on, the DOP, the satellites visible and tracked two
 // bytes after it, and the status.
-void AppendShortPositionFields(CString& r, const CommonFields& f, const OncoreMessage& m, int speedAt,
+void AppendShortPositionFields(TextAppender& r, const CommonFields& f, const OncoreMessage& m, int speedAt,
                                bool pdop, double dop, unsigned status) {
     AppendPositionFields(r, u",", f);
-    AppendFixedField(r, u",", m.U16(speedAt) * 0.01, 2, 4);
-    AppendFixedField(r, u",", m.U16(speedAt + 2) * 0.01, 2, 4);
-    AppendFixedField(r, u",", m.U16(speedAt + 4) * 0.1, 1, 3);
-    AppendTextField(r, u",", pdop ? u"PDOP" : u"HDOP");
-    AppendFixedField(r, u",", dop, 1, 3);
-    AppendDecimalField(r, u",", m.U8(speedAt + 8));
-    AppendDecimalField(r, u",", m.U8(speedAt + 9));
-    AppendHexField(r, u",", status, 4);
-    r += u',';
+    (r << u',').Fixed(m.U16(speedAt) * 0.01, 2, 4);
+    (r << u',').Fixed(m.U16(speedAt + 2) * 0.01, 2, 4);
+    (r << u',').Fixed(m.U16(speedAt + 4) * 0.1, 1, 3);
+    r << u',' << (pdop ? u"PDOP" : u"HDOP");
+    (r << u',').Fixed(dop, 1, 3);
+    (r << u',').Decimal(m.U8(speedAt + 8));
+    (r << u',').Decimal(m.U8(speedAt + 9));
+    (r << u",0x").Hex(status, 4) << u',';
 }
 
 // The satellites grid's DOP: "PDOP = %4.1f" or "HDOP = %4.1f".
@@ -130,11 +98,9 @@ void AppendDopText(CString& text, bool pdop, double dop) {
 }
 
 // The receiver's six-character tag as "\"%s\"" prints it: up to a zero byte.
-void AppendTag(CString& r, const OncoreMessage& m, int at) {
+void AppendTag(TextAppender& r, const OncoreMessage& m, int at) {
     const CString tag = m.Chars(at, 6);
-    r += u'"';
-    r.Append(std::u16string_view(tag.GetString()));
-    r += u'"';
+    r << u'"' << std::u16string_view(tag.GetString()) << u'"';
 }
 
 } // namespace
@@ -271,28 +237,29 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
         // "@@Ea, " and the record of "%#10.8e, %#10.8e, %4.2f, %4.2f, %4.2f, %3.1f, %s, %3.1f, %u, %u", the
         // channels and ", 0x%02x" of the status; "@@Ba," and the same with "," before the status and the
         // channels.
-        CString& r = t.record;
+        TextAppender r(t.record);
         const std::u16string_view separator = eightChannel ? u", " : u",";
         AppendRecordHead(r, f);
         AppendPositionFields(r, separator, f);
-        AppendFixedField(r, separator, m.U16(31) * 0.01, 2, 4);
-        AppendFixedField(r, separator, m.U16(33) * 0.1, 1, 3);
-        AppendTextField(r, separator, dopByte != 0 ? u"HDOP" : u"PDOP");
-        AppendFixedField(r, separator, m.U16(35) * 0.1, 1, 3);
-        AppendDecimalField(r, separator, m.U8(38));
-        AppendDecimalField(r, separator, m.U8(39));
+        (r << separator).Fixed(m.U16(31) * 0.01, 2, 4);
+        (r << separator).Fixed(m.U16(33) * 0.1, 1, 3);
+        r << separator << (dopByte != 0 ? u"HDOP" : u"PDOP");
+        (r << separator).Fixed(m.U16(35) * 0.1, 1, 3);
+        (r << separator).Decimal(m.U8(38));
+        (r << separator).Decimal(m.U8(39));
         if (!eightChannel) {
-            AppendHexField(r, separator, status, 2);
+            (r << separator << u"0x").Hex(status, 2);
         }
         for (int k = 0; k < channels; ++k) {
             const int at = 40 + 4 * k;
             AppendChannelFields(r, separator, {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
         }
         if (eightChannel) {
-            AppendHexField(r, separator, status, 2);
+            (r << separator << u"0x").Hex(status, 2);
         }
+        r.Flush();
         t.text.Assign(eightChannel ? u"@@Ea, " : u"@@Ba,");
-        t.text.Append(r.str());
+        t.text.Append(t.record.str());
     }
 
     m_view.UpdateSatsGrid();
@@ -415,7 +382,7 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
     if (WantsRecord()) {
         // "@@Ha, " and the record of "%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x,
         // \"%s\"", the channels and ",%u,%u,%i,%u,%3.1f,0x%02x,0x%06x".
-        CString& r = t.record;
+        TextAppender r(t.record);
         AppendRecordHead(r, f);
         AppendShortPositionFields(r, f, m, 47, fixMode == 7, dop, m.U16(129));
         AppendTag(r, m, 145);
@@ -424,15 +391,16 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
             AppendChannelFields(r, u",", {m.U8(at), m.U8(at + 1), m.U8(at + 2), m.U8(at + 3)}, m.U16(at + 4),
                                 4);
         }
-        AppendDecimalField(r, u",", m.U8(131));
-        AppendDecimalField(r, u",", m.U8(132));
-        AppendDecimalField(r, u",", m.S16(133));
-        AppendDecimalField(r, u",", m.U32(135));
-        AppendFixedField(r, u",", m.S16(139) * 0.5, 1, 3);
-        AppendHexField(r, u",", m.U8(141), 2);
-        AppendHexField(r, u",", m.U24(142), 6);
+        (r << u',').Decimal(m.U8(131));
+        (r << u',').Decimal(m.U8(132));
+        (r << u',').Decimal(m.S16(133));
+        (r << u',').Decimal(m.U32(135));
+        (r << u',').Fixed(m.S16(139) * 0.5, 1, 3);
+        (r << u",0x").Hex(m.U8(141), 2);
+        (r << u",0x").Hex(m.U24(142), 6);
+        r.Flush();
         t.text.Assign(u"@@Ha, ");
-        t.text.Append(r.str());
+        t.text.Append(t.record.str());
     }
 
     m_view.UpdateSatsGrid();
@@ -452,12 +420,13 @@ void OncoreDecoder::DecodeHb(const OncoreMessage& m, Texts& t) {
     if (WantsRecord()) {
         // "@@Hb, " and the record, as "@@Ha"'s up to its tag.
         const CommonFields f(m);
-        CString& r = t.record;
+        TextAppender r(t.record);
         AppendRecordHead(r, f);
         AppendShortPositionFields(r, f, m, 31, (m.U8(41) >> 5) == 7, m.U16(37) * 0.1, m.U16(41));
         AppendTag(r, m, 45);
+        r.Flush();
         t.text.Assign(u"@@Hb, ");
-        t.text.Append(r.str());
+        t.text.Append(t.record.str());
     }
     m_view.UpdateSatsGrid();
 }

@@ -14,12 +14,10 @@ const char16_t* TimeWord(unsigned value, std::initializer_list<const char16_t*> 
 }
 
 // Each satellite's id and fractional GPS time from `at` on: ", %u, %11.9f" of the id and the nanoseconds.
-void AppendTraimSatellites(CString& text, const OncoreMessage& m, int at, int satellites) {
+void AppendTraimSatellites(TextAppender& text, const OncoreMessage& m, int at, int satellites) {
     for (int k = 0; k < satellites; ++k, at += 5) {
-        text.Append(u", ");
-        AppendDecimal(text, m.U8(at));
-        text.Append(u", ");
-        AppendFixed(text, m.U32(at + 1) * 1E-9, 9, 11);
+        (text << u", ").Decimal(m.U8(at)) << u", ";
+        text.Fixed(m.U32(at + 1) * 1E-9, 9, 11);
     }
 }
 
@@ -30,9 +28,8 @@ void OncoreDecoder::DecodeBo(const OncoreMessage& m, Texts& t) {
     if (!t.wanted) {
         return;
     }
-    t.text.Assign(u"@@Bo - UTC offset = ");
-    AppendDecimal(t.text, m.U8(4));
-    t.text.Append(u" seconds");
+    t.text.Empty();
+    (TextAppender(t.text) << u"@@Bo - UTC offset = ").Decimal(m.U8(4)) << u" seconds";
 }
 
 void OncoreDecoder::DecodeBj(const OncoreMessage& m, Texts& t) {
@@ -69,35 +66,30 @@ void OncoreDecoder::DecodeBnEn(const OncoreMessage& m, Texts& t) {
         return;
     }
     const bool eightChannel = m.Text()[2] == u'E';
-    CString& text = t.text;
-    text = eightChannel ? u"@@En, TRAIM (8-ch) " : u"@@Bn, TRAIM (6-ch) ";
-    text += TimeWord(m.U8(5), {u"DISBLED", u"ENABLED"}, u"ERROR");
-    text.Append(u", limit = ");
-    AppendDecimal(text, m.U16(6) * 100, 3);
-    text.Append(u" nsec, ");
-    text += TimeWord(m.U8(8),
+    t.text.Empty();
+    TextAppender text(t.text);
+    text << (eightChannel ? u"@@En, TRAIM (8-ch) " : u"@@Bn, TRAIM (6-ch) ");
+    text << TimeWord(m.U8(5), {u"DISBLED", u"ENABLED"}, u"ERROR") << u", limit = ";
+    text.Decimal(m.U16(6) * 100, 3) << u" nsec, ";
+    text << TimeWord(m.U8(8),
                      {u"1PPS is OFF always", u"1PPS is ON always", u"1PPS is ON if tracking 1+ satellites",
                       u"1PPS is ON if T-RAIM is OK"},
                      u"1PPS state ERROR");
-    text += u", ";
+    text << u", ";
     for (int at = 9; at <= 18; ++at) {
-        AppendDecimal(text, m.U8(at));
+        text.Decimal(m.U8(at));
     }
-    text += u", pulse status is ";
-    text += TimeWord(m.U8(19), {u"OFF", u"ON"}, u"ERROR");
-    text += u", 1PPS pulse sync is ";
-    text += TimeWord(m.U8(20), {u"referenced to UTC", u"referenced to GPS"}, u"ERROR");
-    text += u", Time RAIM solution status is ";
-    text += TimeWord(m.U8(21), {u"OK", u"ALARM", u"UNKNOWN"}, u"ERROR");
-    text += u", Time RAIM status is ";
-    text += TimeWord(m.U8(22),
+    text << u", pulse status is " << TimeWord(m.U8(19), {u"OFF", u"ON"}, u"ERROR");
+    text << u", 1PPS pulse sync is "
+         << TimeWord(m.U8(20), {u"referenced to UTC", u"referenced to GPS"}, u"ERROR");
+    text << u", Time RAIM solution status is " << TimeWord(m.U8(21), {u"OK", u"ALARM", u"UNKNOWN"}, u"ERROR");
+    text << u", Time RAIM status is "
+         << TimeWord(m.U8(22),
                      {u"detection and isolation possible", u"detection only possible",
                       u"neither detection or isolation possible"},
                      u"ERROR");
-    text.Append(u", Sawtooth = ");
-    AppendFixed(text, static_cast<double>(m.S8(25)), 2, 5, true);
-    text.Append(u", One-Sigma Accuracy = ");
-    AppendDecimal(text, static_cast<int>(m.U16(23)));
+    (text << u", Sawtooth = ").Fixed(static_cast<double>(m.S8(25)), 2, 5, true);
+    (text << u", One-Sigma Accuracy = ").Decimal(static_cast<int>(m.U16(23)));
     AppendTraimSatellites(text, m, 26, eightChannel ? 8 : 6);
 }
 
@@ -105,22 +97,16 @@ void OncoreDecoder::DecodeHn(const OncoreMessage& m, Texts& t) {
     if (!t.wanted) {
         return;
     }
-    CString& text = t.text;
-    text += u", Pulse ";
-    text += m.U8(4) == 0 ? u"off" : u"on";
-    text += u", 1PPS Ref to ";
-    text += m.U8(5) == 0 ? u"UTC" : u"GPS";
-    text += u", T-RAIM Solution Status ";
-    text += TimeWord(m.U8(6), {u"OK", u"ALARM"}, u"UNKNOWN");
-    text += u", T-RAIM Status ";
-    text += TimeWord(m.U8(7), {u"Can Detect and Isolate", u"Can Detect But Not Isolate"},
+    TextAppender text(t.text);
+    text << u", Pulse " << (m.U8(4) == 0 ? u"off" : u"on");
+    text << u", 1PPS Ref to " << (m.U8(5) == 0 ? u"UTC" : u"GPS");
+    text << u", T-RAIM Solution Status " << TimeWord(m.U8(6), {u"OK", u"ALARM"}, u"UNKNOWN");
+    text << u", T-RAIM Status "
+         << TimeWord(m.U8(7), {u"Can Detect and Isolate", u"Can Detect But Not Isolate"},
                      u"Can't Detect or Isolate");
-    text.Append(u", SVIDs Removed= 0x");
-    AppendHex(text, m.U32(8), 8, true);
-    text.Append(u", Sawtooth ");
-    AppendFixed(text, static_cast<double>(m.S8(14)), 2, 5, true);
-    text.Append(u", One-Sigma Accuracy ");
-    AppendDecimal(text, static_cast<int>(m.U16(12)));
+    (text << u", SVIDs Removed= 0x").Hex(m.U32(8), 8, true);
+    (text << u", Sawtooth ").Fixed(static_cast<double>(m.S8(14)), 2, 5, true);
+    (text << u", One-Sigma Accuracy ").Decimal(static_cast<int>(m.U16(12)));
     AppendTraimSatellites(text, m, 15, 12);
 }
 
@@ -131,18 +117,13 @@ void OncoreDecoder::DecodeBkEk(const OncoreMessage& m, Texts& t) {
     m_view.GpsNavSetDops(gdop, pdop, hdop, vdop, tdop);
     if (t.wanted) {
         // "@@Ek, GDOP = %.1f, PDOP =  %.1f, HDOP =  %.1f, VDOP =  %.1f TDOP = %.1f ... " ("@@Bk GDOP = ...").
-        CString& text = t.text;
-        text.Assign(eightChannel ? u"@@Ek, GDOP = " : u"@@Bk GDOP = ");
-        AppendFixed(text, gdop, 1);
-        text.Append(u", PDOP =  ");
-        AppendFixed(text, pdop, 1);
-        text.Append(u", HDOP =  ");
-        AppendFixed(text, hdop, 1);
-        text.Append(u", VDOP =  ");
-        AppendFixed(text, vdop, 1);
-        text.Append(u" TDOP = ");
-        AppendFixed(text, tdop, 1);
-        text.Append(u" ... ");
+        t.text.Empty();
+        TextAppender text(t.text);
+        (text << (eightChannel ? u"@@Ek, GDOP = " : u"@@Bk GDOP = ")).Fixed(gdop, 1);
+        (text << u", PDOP =  ").Fixed(pdop, 1);
+        (text << u", HDOP =  ").Fixed(hdop, 1);
+        (text << u", VDOP =  ").Fixed(vdop, 1);
+        (text << u" TDOP = ").Fixed(tdop, 1) << u" ... ";
     }
     if (m_view.DgpsStatus() == 1) {
         const double age = m.U16(22) * 0.1;
