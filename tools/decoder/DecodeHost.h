@@ -36,6 +36,9 @@ public:
     }
     BOOL DecodeNmeaSentence(const CString& sentence) override { return m_nmea.DecodeNmeaSentence(sentence); }
     CString DecodeUbxMessage(const CString& frame) override { return m_ubx.DecodeUbxMessage(frame); }
+    void DecodeOncoreMessageInto(const CString& message, CString& text) override {
+        m_oncore.DecodeOncoreMessage(message, text);
+    }
     void AddRawDataLine(const CString& line) override {
         if (m_rawLine) {
             m_rawLine(line);
