@@ -124,6 +124,12 @@ int main(int argc, char** argv) {
     CreateLinkSemaphores();
     ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
 
+    if (rawWindow) {
+        // The lines are several times the bytes read: written out in large blocks, not a system call every
+        // few kilobytes.
+        static char output[1 << 20];
+        std::setvbuf(stdout, output, _IOFBF, sizeof output);
+    }
     DecodePipeline decoder(mode, rawWindow ? std::function<void(const CString&)>(RawLineSink()) : nullptr);
     long long bytes = 0;
     for (std::size_t at = 0; at < headSize; at += kReadSize) {
