@@ -39,6 +39,9 @@ public:
     void DecodeOncoreMessageInto(const CString& message, CString& text) override {
         m_oncore.DecodeOncoreMessage(message, text);
     }
+    void DecodeUbxMessageInto(const CString& frame, CString& text) override {
+        m_ubx.DecodeUbxMessage(frame, text);
+    }
     void AddRawDataLine(const CString& line) override {
         if (m_rawLine) {
             m_rawLine(line);
