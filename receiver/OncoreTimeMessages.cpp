@@ -3,10 +3,14 @@
 #include "receiver/NumberText.h"
 #include "receiver/OncoreDecoder.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace {
 
-const char16_t* TimeWord(unsigned value, std::initializer_list<const char16_t*> words,
-                         const char16_t* otherwise) {
+// Views, not pointers: their lengths are known where the words are written, not counted each time.
+std::u16string_view TimeWord(unsigned value, std::initializer_list<std::u16string_view> words,
+                             std::u16string_view otherwise) {
     if (value < words.size()) {
         return words.begin()[value];
     }
@@ -36,10 +40,11 @@ void OncoreDecoder::DecodeBj(const OncoreMessage& m, Texts& t) {
     const unsigned pending = m.U8(4);
     m_view.LeapSecondPending() = static_cast<int>(pending);
     if (pending <= 2) {
-        t.text = TimeWord(pending,
-                          {u"@@Bj No leap second pending", u"@@Bj Addition of one leap second is pending",
-                           u"@@Bj Subtraction of one leap second is pending"},
-                          u"");
+        t.text.Assign(
+            TimeWord(pending,
+                     {u"@@Bj No leap second pending", u"@@Bj Addition of one leap second is pending",
+                      u"@@Bj Subtraction of one leap second is pending"},
+                     u""));
     }
 }
 
