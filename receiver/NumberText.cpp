@@ -247,7 +247,7 @@ TextAppender& TextAppender::AnyDecimal(long long value, int minDigits) {
     return *this << std::u16string_view(DecimalField(end, value, minDigits), end);
 }
 
-TextAppender& TextAppender::Hex(unsigned value, int digits, bool upperCase) {
+TextAppender& TextAppender::AnyHex(unsigned value, int digits, bool upperCase) {
     char16_t room[kFieldRoom];
     char16_t* end = room + kFieldRoom;
     return *this << std::u16string_view(HexField(end, value, digits, upperCase), end);

@@ -5,6 +5,8 @@
 
 #include "platform/base/CString.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -62,26 +64,49 @@ public:
         m_size += units.size();
         return *this;
     }
+    // A literal's length is its array's: not counted unit by unit as a pointer's would be.
+    template <std::size_t N>
+    TextAppender& operator<<(const char16_t (&literal)[N]) {
+        return *this << std::u16string_view(literal, N - 1);
+    }
     TextAppender& operator<<(char16_t unit) { return *this << std::u16string_view(&unit, 1); }
     // As AppendDecimal, AppendHex, AppendFixed and AppendScientific.
     TextAppender& Decimal(long long value, int minDigits = 1) {
-        // Most fields are small numbers: written here, without a call.
-        if (value >= 0 && value < 1000 && minDigits == 1 && kCapacity - m_size >= 3) {
+        // Most fields are numbers below 1000, some with a leading zero: written here, without a call.
+        if (value >= 0 && value < 1000 && minDigits >= 1 && minDigits <= 3 && kCapacity - m_size >= 3) {
             const auto small = static_cast<unsigned>(value);
+            const unsigned count = std::max(small >= 100  ? 3u
+                                            : small >= 10 ? 2u
+                                                          : 1u,
+                                            static_cast<unsigned>(minDigits));
             char16_t* out = m_units + m_size;
-            if (small >= 100) {
-                *out++ = static_cast<char16_t>(u'0' + small / 100);
+            out[count - 1] = static_cast<char16_t>(u'0' + small % 10);
+            if (count >= 2) {
+                out[count - 2] = static_cast<char16_t>(u'0' + small / 10 % 10);
             }
-            if (small >= 10) {
-                *out++ = static_cast<char16_t>(u'0' + small / 10 % 10);
+            if (count == 3) {
+                out[0] = static_cast<char16_t>(u'0' + small / 100);
             }
-            *out++ = static_cast<char16_t>(u'0' + small % 10);
-            m_size = static_cast<std::size_t>(out - m_units);
+            m_size += count;
             return *this;
         }
         return AnyDecimal(value, minDigits);
     }
-    TextAppender& Hex(unsigned value, int digits, bool upperCase = false);
+    TextAppender& Hex(unsigned value, int digits, bool upperCase = false) {
+        // Flags and status bytes: written here, without a call.
+        if (digits >= 1 && digits <= 8 && kCapacity - m_size >= 8) {
+            const char16_t* digitSet = upperCase ? u"0123456789ABCDEF" : u"0123456789abcdef";
+            const unsigned count = std::max((static_cast<unsigned>(std::bit_width(value)) + 3) / 4,
+                                            static_cast<unsigned>(digits));
+            char16_t* out = m_units + m_size + count;
+            for (unsigned i = 0; i < count; ++i, value >>= 4) {
+                *--out = digitSet[value & 15];
+            }
+            m_size += count;
+            return *this;
+        }
+        return AnyHex(value, digits, upperCase);
+    }
     TextAppender& Fixed(double value, int decimals, int width = 0, bool zeroPad = false);
     TextAppender& Scientific(double value, int decimals, int width = 0);
     void Flush() {
@@ -95,6 +120,7 @@ private:
     static constexpr std::size_t kCapacity = 512;
 
     TextAppender& AnyDecimal(long long value, int minDigits);
+    TextAppender& AnyHex(unsigned value, int digits, bool upperCase);
 
     CString& m_text;
     std::size_t m_size = 0;

@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -20,28 +21,56 @@ std::string Narrow(const CString& text) {
     return std::string(text.str().begin(), text.str().end());
 }
 
+std::u16string DecimalUnits(int value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// Each number through the function and through an appender (whose small numbers take another way).
+template <class Write>
+void ExpectBothWays(const CString& expected, Write write) {
+    CString text(u"x");
+    write(text);
+    EXPECT_EQ(Narrow(text), Narrow(expected));
+    CString appended(u"x");
+    write(TextAppender(appended));
+    EXPECT_EQ(Narrow(appended), Narrow(expected));
+}
+
 TEST(NumberText, IntegersAsTheFormatsPrintThem) {
-    const long long decimals[] = {0, 7, 10, 255, -1, -32768, 4294967295LL, LLONG_MIN, LLONG_MAX};
+    const long long decimals[] = {0,    7,  10,     99,           100,       255,      999,
+                                  1000, -1, -32768, 4294967295LL, LLONG_MIN, LLONG_MAX};
     for (const long long value : decimals) {
-        for (const int minDigits : {0, 1, 2, 4, 9, 25}) {
-            CString text(u"x");
-            AppendDecimal(text, value, minDigits);
+        for (const int minDigits : {0, 1, 2, 3, 4, 9, 25}) {
+            SCOPED_TRACE(testing::Message() << value << ", at least " << minDigits << " digits");
             CString expected;
             expected.Format(u"x%.*lld", minDigits, value);
-            EXPECT_EQ(text, expected) << value << " " << minDigits;
+            ExpectBothWays(expected, [&](auto&& text) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(text)>, CString>) {
+                    AppendDecimal(text, value, minDigits);
+                } else {
+                    text.Decimal(value, minDigits);
+                }
+            });
         }
     }
     struct Hex {
         unsigned value;
         int digits;
-    } hexes[] = {{0, 2}, {0xA2, 2}, {0x5, 4}, {0x1234, 2}, {0xFFFFFFFF, 8}, {0xABC, 0}, {0x3F, 8}};
+    } hexes[] = {{0, 2},          {0xA2, 2},  {0x5, 4},  {0x1234, 2},
+                 {0xFFFFFFFF, 8}, {0xABC, 0}, {0x3F, 8}, {0x10000, 4}};
     for (const Hex& h : hexes) {
         for (const bool upper : {false, true}) {
-            CString text;
-            AppendHex(text, h.value, h.digits, upper);
+            SCOPED_TRACE(testing::Message() << h.value << ", " << h.digits << " digits");
             CString expected;
-            expected.Format(upper ? u"%0*X" : u"%0*x", h.digits, h.value);
-            EXPECT_EQ(text, expected) << h.value;
+            expected.Format(upper ? u"x%0*X" : u"x%0*x", h.digits, h.value);
+            ExpectBothWays(expected, [&](auto&& text) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(text)>, CString>) {
+                    AppendHex(text, h.value, h.digits, upper);
+                } else {
+                    text.Hex(h.value, h.digits, upper);
+                }
+            });
         }
     }
     CString cell(u"a longer text the buffer held before");
@@ -61,11 +90,14 @@ void ExpectFixedAsFormatted(double value) {
     for (const auto& field : kFields) {
         CString text(u"x");
         AppendFixed(text, value, field.decimals, field.width, field.zero);
+        CString appended(u"x");
+        TextAppender(appended).Fixed(value, field.decimals, field.width, field.zero);
         CString expected;
         expected.Format(field.zero ? u"x%0*.*f" : u"x%*.*f", field.width, field.decimals, value);
         ASSERT_EQ(Narrow(text), Narrow(expected))
             << "value " << value << " (bits " << std::hexfloat << value << std::defaultfloat << "), %"
             << (field.zero ? "0" : "") << field.width << "." << field.decimals << "f";
+        ASSERT_EQ(appended, text);
     }
 }
 
@@ -74,6 +106,9 @@ void ExpectScientificAsFormatted(double value) {
         for (const int width : {0, 10, 24}) {
             CString text(u"x");
             AppendScientific(text, value, decimals, width);
+            CString appended(u"x");
+            TextAppender(appended).Scientific(value, decimals, width);
+            ASSERT_EQ(appended, text);
             CString expected;
             expected.Format(u"x%*.*e", width, decimals, value);
             ASSERT_EQ(Narrow(text), Narrow(expected))
@@ -180,6 +215,30 @@ TEST(NumberText, FixedAndScientificOnRandomValues) {
             ExpectScientificAsFormatted(static_cast<double>(static_cast<std::int64_t>(bits) >> (bits % 40)));
         }
     }
+}
+
+// An appender hands its units on when its room runs out and when it ends: a long record and a text longer
+// than its room come out whole and in order.
+TEST(NumberText, AppenderKeepsOrderPastItsRoom) {
+    CString text(u"head ");
+    std::u16string expected = u"head ";
+    const std::u16string longText(3000, u'z');
+    {
+        TextAppender appender(text);
+        for (int i = 0; i < 400; ++i) {
+            (appender << u", ").Decimal(i * 37);
+            expected += u", " + std::u16string(DecimalUnits(i * 37));
+            if (i == 200) {
+                appender << longText;
+                expected += longText;
+            }
+        }
+        appender.Flush();
+        EXPECT_EQ(text.str(), expected);
+        (appender << u'!').Fixed(2.5, 1);
+        expected += u"!2.5";
+    }
+    EXPECT_EQ(text.str(), expected);
 }
 
 } // namespace
