@@ -7,6 +7,7 @@
 #include "receiver/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -589,13 +590,26 @@ const UbxClass* FindClass(unsigned cls) {
     return nullptr;
 }
 
-const UbxMessageKind* FindMessage(unsigned cls, unsigned id) {
-    for (const UbxMessageKind& kind : kUbxMessages) {
-        if (kind.cls == cls && kind.id == id) {
-            return &kind;
-        }
+// Row numbers by class and id, 0 for none (the row's index plus one): every frame looks its message up.
+constexpr unsigned kIndexedClasses = 16, kIndexedIds = 64;
+using MessageIndex = std::array<std::array<unsigned char, kIndexedIds>, kIndexedClasses>;
+
+constexpr MessageIndex kMessageIndex = [] {
+    MessageIndex index{};
+    for (std::size_t row = 0; row < std::size(kUbxMessages); ++row) {
+        const UbxMessageKind& kind = kUbxMessages[row];
+        index[kind.cls][kind.id] = static_cast<unsigned char>(row + 1);
     }
-    return nullptr;
+    return index;
+}();
+static_assert(std::size(kUbxMessages) < 255);
+
+const UbxMessageKind* FindMessage(unsigned cls, unsigned id) {
+    if (cls >= kIndexedClasses || id >= kIndexedIds) {
+        return nullptr;
+    }
+    const unsigned row = kMessageIndex[cls][id];
+    return row != 0 ? &kUbxMessages[row - 1] : nullptr;
 }
 
 } // namespace

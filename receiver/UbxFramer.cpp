@@ -4,19 +4,40 @@
 #include "receiver/NmeaLineFramer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
 // Whether the units (their low bytes) have the check bytes of the UBX Fletcher sums: the first sum adds
 // the bytes, the second the first's running values. Both are needed modulo 256 only, so 32-bit sums that
-// wrap give them; four bytes a step add to the second sum four times the first sum before them and the
-// bytes weighted 4, 3, 2 and 1.
+// wrap give them; n bytes a step add to the second sum n times the first sum before them and the bytes
+// weighted n down to 1.
 template <class Unit>
 bool HasUbxCheck(const Unit* units, std::size_t count, unsigned checkA, unsigned checkB) {
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     std::size_t i = 0;
+    if constexpr (sizeof(Unit) == 1) {
+        // Bytes eight a step, in the 16-bit lanes of a 64-bit word (even bytes in one word, odd in another):
+        // a multiplication gathers the lanes, weighted by its factor's lanes, into the top lane, and no lane
+        // overflows into the next (at most 255 times 20).
+        constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, units + i, sizeof word);
+            if constexpr (std::endian::native == std::endian::big) {
+                word = __builtin_bswap64(word);
+            }
+            const std::uint64_t even = word & kLowBytes, odd = (word >> 8) & kLowBytes;
+            const auto sum = static_cast<std::uint32_t>(((even + odd) * 0x0001000100010001ull) >> 48);
+            const auto weighted = static_cast<std::uint32_t>(((even * 0x0008000600040002ull) >> 48) +
+                                                             ((odd * 0x0007000500030001ull) >> 48));
+            b += 8 * a + weighted;
+            a += sum;
+        }
+    }
     for (; i + 4 <= count; i += 4) {
         const std::uint32_t d0 = units[i] & 0xFFu, d1 = units[i + 1] & 0xFFu, d2 = units[i + 2] & 0xFFu,
                             d3 = units[i + 3] & 0xFFu;
