@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,33 @@ char16_t* LowDigitsBefore(char16_t* end, Unsigned& value, int count) {
         value /= 10;
     }
     return first;
+}
+
+// How many decimal digits the value has (1 for 0).
+int DigitCount(std::uint64_t value) {
+    static constexpr std::uint64_t kPowers[] = {1ull,
+                                                10ull,
+                                                100ull,
+                                                1000ull,
+                                                10000ull,
+                                                100000ull,
+                                                1000000ull,
+                                                10000000ull,
+                                                100000000ull,
+                                                1000000000ull,
+                                                10000000000ull,
+                                                100000000000ull,
+                                                1000000000000ull,
+                                                10000000000000ull,
+                                                100000000000000ull,
+                                                1000000000000000ull,
+                                                10000000000000000ull,
+                                                100000000000000000ull,
+                                                1000000000000000000ull,
+                                                10000000000000000000ull};
+    // From the bits (log10 2 is about 1233/4096) to the digits, one below at most.
+    const int estimate = static_cast<int>(std::bit_width(value | 1) * 1233 >> 12);
+    return value == 0 ? 1 : estimate + (value >= kPowers[estimate] ? 1 : 0);
 }
 
 // The decimal digits of a magnitude, at least `minDigits` of them (none for 0 with none asked, as "%.0d"
@@ -254,13 +282,39 @@ TextAppender& TextAppender::AnyHex(unsigned value, int digits, bool upperCase) {
 }
 
 TextAppender& TextAppender::Fixed(double value, int decimals, int width, bool zeroPad) {
-    char16_t room[kFieldRoom];
-    char16_t* end = room + kFieldRoom;
-    if (const char16_t* first = FixedField(end, value, decimals, width, zeroPad)) {
-        return *this << std::u16string_view(first, end);
+    std::uint64_t digits = 0;
+    if (width > kMaxWidth || !FixedNotationDigits(value, decimals, digits)) {
+        Flush();
+        AppendFormatted(m_text, value, zeroPad, width, decimals, u'f');
+        return *this;
     }
-    Flush();
-    AppendFormatted(m_text, value, zeroPad, width, decimals, u'f');
+    // The field's length is known before its units, which are then written where they belong, from the
+    // last: the digits (at least one before the point), the point, the sign and the padding.
+    const bool negative = std::signbit(value);
+    const int count = std::max(DigitCount(digits), decimals + 1);
+    const int length = count + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
+    const int field = std::max(width, length);
+    if (kCapacity - m_size < static_cast<std::size_t>(field)) {
+        Flush();
+    }
+    char16_t* const start = m_units + m_size;
+    char16_t* first = start + field;
+    if (digits <= UINT32_MAX) {
+        auto small = static_cast<std::uint32_t>(digits);
+        first = LowDigitsBefore(first, small, decimals);
+        if (decimals > 0) {
+            *--first = u'.';
+        }
+        first = LowDigitsBefore(first, small, count - decimals);
+    } else {
+        first = LowDigitsBefore(first, digits, decimals);
+        if (decimals > 0) {
+            *--first = u'.';
+        }
+        first = LowDigitsBefore(first, digits, count - decimals);
+    }
+    Field(first, start + field, negative, width, zeroPad);
+    m_size += static_cast<std::size_t>(field);
     return *this;
 }
 
