@@ -116,7 +116,8 @@ private:
         }
     }
 
-    std::unique_ptr<char[]> m_block = std::make_unique<char[]>(kBlock);
+    // Not cleared: a block cleared at the start cost every run 256 page faults, the closed window's too.
+    std::unique_ptr<char[]> m_block = std::make_unique_for_overwrite<char[]>(kBlock);
     std::size_t m_used = 0;
 };
 
