@@ -176,6 +176,8 @@ public:
     CString DecodeOncoreMessage(const CString& message) override;
     BOOL DecodeNmeaSentence(const CString& sentence) override;
     CString DecodeUbxMessage(const CString& frame) override;
+    void DecodeOncoreMessageInto(const CString& message, CString& text) override;
+    void DecodeUbxMessageInto(const CString& frame, CString& text) override;
     BOOL WantsRawDataLines() override;
     void AddIdText(const CString& text) override;
     void UpdateViewWindow() override;

@@ -164,6 +164,14 @@ CString CPex32View::DecodeUbxMessage(const CString& frame) {
     return m_ubxDecoder.DecodeUbxMessage(frame);
 }
 
+void CPex32View::DecodeOncoreMessageInto(const CString& message, CString& text) {
+    m_oncoreDecoder.DecodeOncoreMessage(message, text);
+}
+
+void CPex32View::DecodeUbxMessageInto(const CString& frame, CString& text) {
+    m_ubxDecoder.DecodeUbxMessage(frame, text);
+}
+
 BOOL CPex32View::WantsRawDataLines() {
     if (!HasRawDataWindow()) {
         // As AddRawDataLine finds: the decoders' detail texts are no longer asked for by a window.

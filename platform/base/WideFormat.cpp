@@ -563,26 +563,12 @@ void LayoutHex(FloatText& text, double value, const Digits& d, int precision, bo
     text.Append(digits, static_cast<size_t>(res.ptr - digits));
 }
 
-// "%f" of a value whose digits all lie within its first 15 significant ones: scaled by 10^precision and
-// rounded to a whole number, which gives the same digits as rounding the 17 significant digits half up,
-// unless the scaled value lies so close to a half that the two could differ (then this answers false).
+// "%f" of a value whose digits all lie within its first 15 significant ones (FixedNotationDigits).
 bool LayoutFixedFast(FloatText& text, double value, int precision, bool forcePoint) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-    if (precision >= static_cast<int>(std::size(kPowersOfTen)) || !std::isfinite(value)) {
+    std::uint64_t number = 0;
+    if (!FixedNotationDigits(value, precision, number)) {
         return false;
     }
-    const double scaled = std::fabs(value) * kPowersOfTen[precision];
-    if (!(scaled < 1e15)) {
-        return false;
-    }
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole; // exact below 2^52
-    // The product is off by at most half an ulp, the 17-digit rounding by half a unit of its last digit.
-    if (std::fabs(fraction - 0.5) <= scaled * 4e-16) {
-        return false;
-    }
-    std::uint64_t number = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
@@ -813,6 +799,26 @@ bool Format(std::u16string& out, const char16_t* format, const Plan& plan, ArgLi
 }
 
 } // namespace
+
+bool FixedNotationDigits(double value, int precision, std::uint64_t& digits) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    if (precision < 0 || precision >= static_cast<int>(std::size(kPowersOfTen)) || !std::isfinite(value)) {
+        return false;
+    }
+    const double scaled = std::fabs(value) * kPowersOfTen[precision];
+    if (!(scaled < 1e15)) {
+        return false;
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact below 2^52
+    // The product is off by at most half an ulp, the 17-digit rounding by half a unit of its last digit.
+    if (std::fabs(fraction - 0.5) <= scaled * 4e-16) {
+        return false;
+    }
+    digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
 
 bool AppendFormatV(std::u16string& out, const char16_t* format, va_list args) {
     // Checking the whole format first means an invalid one consumes no argument and appends nothing.

@@ -22,6 +22,7 @@
 #include "platform/base/Win32Types.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 // The largest width or precision a format may ask for.
@@ -30,3 +31,10 @@ constexpr int kMaxFormatField = 100000;
 // Appends the formatted text to out. Answers false (and appends nothing) for an invalid format.
 bool AppendFormatV(std::u16string& out, const char16_t* format, va_list args);
 bool AppendFormat(std::u16string& out, const char16_t* format, ...);
+
+// The digits "%.<precision>f" prints for the value, without sign and point, as one whole number: the value
+// times 10^precision rounded to a whole number, which gives the same digits as rounding the 17 significant
+// digits half up. False when that does not hold and only the full conversion gives them: the value not
+// finite, 10^15 or more once scaled, or so close to a half that the two roundings could differ. Lets a hot
+// path write a number's digits itself, exactly as the formatter would.
+bool FixedNotationDigits(double value, int precision, std::uint64_t& digits);
