@@ -125,6 +125,39 @@ std::string MachineHive() {
     return testsupport::ReadWholeFile(fs::path(std::getenv("DOLIVA_CONFIG_DIR")) / "system.reg");
 }
 
+// --help and --version answer on standard output and end with 0, and a switch the program does not know
+// ends it with 2, the switch named and the usage on standard error: before anything starts, so no settings
+// are read or written.
+TEST(ProgramProcess, HelpVersionAndUnknownSwitchesAnswerBeforeAnythingStarts) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: doliva", ""},
+        {{"-h"}, 0, "-noservice", ""},
+        {{"--version"}, 0, "doliva 2.", ""},
+        {{"-noservice", "--bogus"}, 2, "", "doliva: unknown option --bogus\nUsage: doliva"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const fs::path config = FreshDir("answered") / "settings";
+        ProgramRun program(c.args, "answered", {"DOLIVA_CONFIG_DIR=" + config.string()});
+        EXPECT_EQ(program.Wait(60s), c.status) << program.Stderr();
+        if (c.out.empty()) {
+            EXPECT_EQ(program.Stdout(), "");
+        } else {
+            EXPECT_NE(program.Stdout().find(c.out), std::string::npos) << program.Stdout();
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(program.Stderr(), "");
+        } else {
+            EXPECT_EQ(program.Stderr().find(c.err), 0u) << program.Stderr();
+        }
+        EXPECT_FALSE(fs::exists(config)) << "the settings were touched";
+    }
+}
+
 // The switches end the program at once with their message box; the unit is written and deleted.
 TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
     ProgramRun install({"-INSTALL", "-remove"}, "install");
