@@ -4,6 +4,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/ClockDisplay.h"
+#include "app/HeadlessNotice.h"
 #include "app/ProgramClose.h"
 #include "app/RawDataWindow.h"
 #include "app/SatsGridRefresh.h"
@@ -481,6 +482,7 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
     // The window is painted and shown before the port is opened and the receiver searched for.
     PumpPendingMessages();
     if (!m_closing) {
+        TellHeadlessStart(m_portControl->m_portDevicePath);
         m_portControl->OpenGpsPort();
         InitGpsReceiver(TRUE);
     }

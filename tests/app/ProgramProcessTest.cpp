@@ -158,6 +158,25 @@ TEST(ProgramProcess, HelpVersionAndUnknownSwitchesAnswerBeforeAnythingStarts) {
     }
 }
 
+// Headless, the program says so once at the start, with its port, the device behind it and how to stop it;
+// a port that cannot be opened is told with the device it led to and why.
+TEST(ProgramProcess, HeadlessItSaysSoOnceAndAPortThatCannotOpenNamesItsDevice) {
+    const fs::path config = testsupport::UseFreshProfile();
+    std::ofstream(config / "user.reg") << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\GPS Interface]\n"
+                                          "\"Port\"=\"COM1\"\n\"COM Ports\"=\"COM1\"\n";
+    ProgramRun program({"-noservice"}, "headless-notice");
+    ASSERT_TRUE(program.WaitForStderr("ERROR: while opening GPS port")) << program.Stderr();
+    const std::string errors = program.Stderr();
+    const std::string notice = "doliva: running headless (DOLIVA_DISPLAY=headless); the receiver's port is COM1 "
+                               "(fake://absent); Ctrl-C or SIGTERM closes it\n";
+    EXPECT_NE(errors.find(notice), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("running headless"), errors.rfind("running headless")) << "told once: " << errors;
+    EXPECT_NE(errors.find("ERROR: while opening GPS port \\\\.\\COM1 - The system cannot find the file "
+                          "specified. (fake://absent: no such test wire)"),
+              std::string::npos)
+        << errors;
+}
+
 // The switches end the program at once with their message box; the unit is written and deleted.
 TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
     ProgramRun install({"-INSTALL", "-remove"}, "install");
