@@ -60,6 +60,9 @@ Connection:
   --pps dcd|cts|dsr|none      the 1PPS line (default dcd)
   --pulse normal|short|100hz  100 ms high, 30 microseconds high, or 100 pulses a second
   --no-pace                   write each message at once instead of at the line rate
+  --capture SECONDS           no connection: write that many seconds of the receiver's output to standard
+                              output at once, as a capture file ('#' lines, then the bytes; an Oncore is
+                              first asked for its position, satellite and T-RAIM messages each second)
   --quiet                     no log
   --help                      this text
 
@@ -67,6 +70,7 @@ Examples:
   doliva-receiver-sim --protocol oncore --channels 12 --rfc2217 127.0.0.1:0 --pps dcd
   doliva-receiver-sim --protocol ubx --offset 0.250 --pty
   doliva-receiver-sim --replay oncore-m12.log --rate 9600 --loop --rfc2217 127.0.0.1:2217
+  doliva-receiver-sim --protocol oncore --channels 12 --capture 600 > oncore-12.log
 )";
 }
 
@@ -293,6 +297,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             }
         } else if (arg == "--no-pace") {
             config.session.loop.pace = false;
+        } else if (arg == "--capture") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ToInteger(v, 1, 1'000'000, n)) {
+                return bad(v);
+            }
+            config.captureSeconds = static_cast<int>(n);
         } else {
             error = "unknown option: " + arg;
             return false;
