@@ -1,5 +1,6 @@
 #include "app/HeadlessNotice.h"
 
+#include "app/ProgramClose.h"
 #include "app/ServiceModule.h"
 #include "platform/base/CodePage.h"
 #include "platform/display/DisplayBackend.h"
@@ -7,7 +8,6 @@
 #include "platform/system/Services.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 
 std::string HeadlessNoticeText(const CString& portDevicePath) {
@@ -36,5 +36,5 @@ void TellHeadlessStart(const CString& portDevicePath) {
     if (std::strcmp(DisplayGetBackend().Name(), "headless") != 0 || told.exchange(true)) {
         return;
     }
-    std::fprintf(stderr, "%s\n", HeadlessNoticeText(portDevicePath).c_str());
+    TellUnlessClosing(HeadlessNoticeText(portDevicePath));
 }

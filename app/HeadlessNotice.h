@@ -9,5 +9,6 @@
 // The line, for a port given as "\\.\COMn" (empty when none was chosen).
 std::string HeadlessNoticeText(const CString& portDevicePath);
 
-// Prints the line the first time it is called in a process that runs headless; nothing otherwise.
+// Prints the line the first time it is called in a process that runs headless, unless the program is closing
+// already; nothing otherwise.
 void TellHeadlessStart(const CString& portDevicePath);
