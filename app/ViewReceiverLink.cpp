@@ -4,6 +4,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/ClockDisplay.h"
+#include "app/HeadlessNotice.h"
 #include "app/ProgramClose.h"
 #include "app/RawDataWindow.h"
 #include "app/SatsGridRefresh.h"
@@ -515,6 +516,7 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
     // The window is painted and shown before the port is opened and the receiver searched for.
     PumpPendingMessages();
     if (!m_closing) {
+        TellHeadlessStart(m_portControl->m_portDevicePath);
         // Without a port the receiver cannot be looked for: the port is tried again as a lost one is, and
         // the receiver is set up once it opens.
         if (m_portControl->OpenGpsPort()) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
@@ -621,14 +622,19 @@ int WatcherStopSignal() {
     return SIGRTMIN + 1;
 }
 
-std::unique_ptr<SerialDevice> OpenTtyDevice(const std::string& path, DWORD* error) {
+std::unique_ptr<SerialDevice> OpenTtyDevice(const std::string& path, DWORD* error, std::string* why) {
+    std::string ignored;
+    std::string& reason = why ? *why : ignored;
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = OpenError(errno);
+        const int err = errno;
+        *error = OpenError(err);
+        reason = std::strerror(err);
         return nullptr;
     }
     termios2 original{};
     if (Ioctl(fd, TCGETS2, &original) != 0) {
+        reason = std::string("not a serial device (") + std::strerror(errno) + ")";
         close(fd);
         *error = ERROR_FILE_NOT_FOUND;
         return nullptr;
@@ -639,6 +645,7 @@ std::unique_ptr<SerialDevice> OpenTtyDevice(const std::string& path, DWORD* erro
         const int err = errno;
         close(fd);
         *error = err == EWOULDBLOCK ? ERROR_ACCESS_DENIED : OpenError(err);
+        reason = err == EWOULDBLOCK ? "open already (in this program or another)" : std::strerror(err);
         return nullptr;
     }
     Ioctl(fd, TIOCEXCL, nullptr);

@@ -63,6 +63,9 @@ Connection:
   --late-pulse EVERY:MS       every EVERY-th pulse rises MS milliseconds after its second (its messages
                               keep their time), as on a busy machine; the log says so
   --no-pace                   write each message at once instead of at the line rate
+  --capture SECONDS           no connection: write that many seconds of the receiver's output to standard
+                              output at once, as a capture file ('#' lines, then the bytes; an Oncore is
+                              first asked for its position, satellite and T-RAIM messages each second)
   --quiet                     no log
   --help                      this text
 
@@ -70,6 +73,7 @@ Examples:
   doliva-receiver-sim --protocol oncore --channels 12 --rfc2217 127.0.0.1:0 --pps dcd
   doliva-receiver-sim --protocol ubx --offset 0.250 --pty
   doliva-receiver-sim --replay oncore-m12.log --rate 9600 --loop --rfc2217 127.0.0.1:2217
+  doliva-receiver-sim --protocol oncore --channels 12 --capture 600 > oncore-12.log
 )";
 }
 
@@ -311,6 +315,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             config.session.loop.latePulseBy = std::chrono::milliseconds(ms);
         } else if (arg == "--no-pace") {
             config.session.loop.pace = false;
+        } else if (arg == "--capture") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ToInteger(v, 1, 1'000'000, n)) {
+                return bad(v);
+            }
+            config.captureSeconds = static_cast<int>(n);
         } else {
             error = "unknown option: " + arg;
             return false;
