@@ -3,6 +3,7 @@
 #include "app/GpsTime.h"
 #include "app/PositionText.h"
 #include "platform/base/WideRuntime.h"
+#include "platform/registry/Registry.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
@@ -387,6 +388,7 @@ void CGpsNav::SetReferencePosition(double latitude, double longitude, double alt
     m_refAltitudeMsl = altitudeMsl;
     m_metresPerDegLat = kMetresPerDegree;
     m_metresPerDegLon = std::cos(latitude * kRadiansPerDegree) * kMetresPerDegree;
+    const doliva::registry::HeldUserHiveWrites oneWrite;
     AppWriteProfileString(kReferenceSection, u"Latitude", Fixed16(latitude));
     AppWriteProfileString(kReferenceSection, u"Longitude", Fixed16(longitude));
     AppWriteProfileString(kReferenceSection, u"GPS Altitude", Fixed16(altitudeGps));
@@ -444,6 +446,7 @@ constexpr StoredAxis kStoredAxes[] = {
 } // namespace
 
 void CGpsNav::SaveAverages() const {
+    const doliva::registry::HeldUserHiveWrites oneWrite;
     CString text;
     text.Format(u"%018.16f %018.16f %018.16f %018.16f", m_avgLatitude, m_avgLongitude, m_avgAltitudeGps,
                 m_avgAltitudeMsl);
@@ -554,6 +557,7 @@ UINT CGpsNav::FirstInvalidSetting(const AveragingSettings& s) {
 }
 
 void CGpsNav::SaveSettings() const {
+    const doliva::registry::HeldUserHiveWrites oneWrite;
     const AveragingSettings& s = m_settings;
     CString text;
     text.Format(u"%08.1f", s.positionWeightLimit);

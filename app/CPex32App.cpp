@@ -48,6 +48,8 @@ CPex32App::CPex32App() : CWinApp(u"Doliva") {
     m_osVersion.dwPlatformId = VER_PLATFORM_WIN32_NT_FAMILY;
 }
 
+CPex32App::~CPex32App() = default;
+
 BOOL CPex32App::CheckSingleInstance() {
     std::string problem;
     const InstanceClaim claim = DisplayClaimInstance(m_frameClassName.str(), m_instanceLock, &problem);
@@ -125,6 +127,7 @@ BOOL CPex32App::InitInstance() {
     if (const std::string problem = doliva::registry::CheckUserHiveWritable(); !problem.empty()) {
         ShowStartProblem(problem, MB_ICONEXCLAMATION);
     }
+    m_startWrites = std::make_unique<doliva::registry::HeldUserHiveWrites>();
     LoadStdProfileSettings(4);
 
     auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPex32Doc),
@@ -135,6 +138,7 @@ BOOL CPex32App::InitInstance() {
 }
 
 int CPex32App::ExitInstance() {
+    m_startWrites.reset();
     StopWatchingForProgramClose();
     return CWinApp::ExitInstance();
 }
@@ -145,6 +149,8 @@ BOOL CPex32App::OnIdle(LONG lCount) {
     if (CarryOutProgramClose(m_pMainWnd)) {
         return FALSE;
     }
+    // The window is drawn and handed to the display by now.
+    m_startWrites.reset();
     BOOL more = CWinApp::OnIdle(lCount);
     if (g_firstIdle && m_pMainWnd) {
         auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);

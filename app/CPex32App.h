@@ -6,6 +6,11 @@
 #include "platform/kernel/FileLock.h"
 
 #include <chrono>
+#include <memory>
+
+namespace doliva::registry {
+class HeldUserHiveWrites;
+}
 
 // The system version the clock-setting step asks about (platform 2: the NT family, which this system is).
 struct AppOsVersionInfo {
@@ -24,7 +29,7 @@ struct AppOsVersionInfo {
 class CPex32App : public CWinApp {
 public:
     CPex32App();
-    ~CPex32App() override = default;
+    ~CPex32App() override;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -49,6 +54,10 @@ protected:
 
     ExclusiveFileLock m_instanceLock; // in the runtime directory
     ExclusiveFileLock m_settingsLock; // beside the settings
+    // The settings the start writes (the probed ports, the window's placement, the bars) wait, and go to the
+    // file in one write at the first idle pass, when the window has been drawn: every write rewrites and
+    // syncs the whole file.
+    std::unique_ptr<doliva::registry::HeldUserHiveWrites> m_startWrites;
 
     DECLARE_MESSAGE_MAP()
 };

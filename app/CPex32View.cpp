@@ -245,14 +245,12 @@ void CPex32View::OnInitialUpdate() {
         if (!document->m_chartDialog) {
             document->m_chartDialog = new CSatelliteViewChartDialog;
         }
-        if (!document->m_chartDialog->m_hWnd) {
-            document->m_chartDialog->Create(GetTopLevelParent());
-        }
+        // Its window is made when it is first shown; the traces learn from the start all the same.
+        document->m_chartDialog->GetChart().EnsureHorizonGroups();
     }
     if (!m_rxIdDialog) {
+        // Its window is made when it is first shown; until then its text is kept by the object.
         m_rxIdDialog = std::make_unique<CRxIdStringDialog>(this);
-        m_rxIdDialog->SetText(u"");
-        m_rxIdDialog->Create(GetTopLevelParent());
         m_rxIdDialog->SetText(u"");
     }
     if (!m_timingDialog) {

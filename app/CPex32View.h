@@ -213,10 +213,9 @@ public:
     int GetGpsTimeYear() const override { return m_gpsTime.GetYear(); }
     int GetGpsTimeMonth() const override { return m_gpsTime.GetMonth(); }
     void UpdateSatsGrid() override;
-    // Re-plots the sky plot's satellites from the sorted channel table, when the dialog exists.
+    // Re-plots the sky plot's satellites from the sorted channel table, when the dialog exists (its window,
+    // made when it is first shown, need not: the horizon traces learn from every plot).
     void PlotSatellites();
-    // PlotSatellites, only while the sky-plot window exists.
-    void RefreshSkyPlot();
     // A channel row plots as tracked by bit 0 of its flags in the u-blox modes and bit 7 in the others.
     static BOOL IsTrackedOnSkyPlot(const SatelliteChannelRow& row, int interfaceMode);
     // Loads the faces and glyphs the first paint of the form and the bars needs, so that the first frame does

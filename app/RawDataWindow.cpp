@@ -197,16 +197,85 @@ void CRawDataDialog::AddText(const CString& text) {
 
 // ---- CRxIdStringDialog
 
+BEGIN_MESSAGE_MAP(CRxIdStringDialog, CRawTextWindow)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
 CRxIdStringDialog::CRxIdStringDialog(CWnd* parent) : CRawTextWindow(IDD, nullptr, IDC_RXID_EDIT, parent) {}
 
+BOOL CRxIdStringDialog::OnInitDialog() {
+    CRawTextWindow::OnInitDialog();
+    // A window made after its text was set starts with it.
+    m_edit.SetWindowTextW(m_buffer);
+    return TRUE;
+}
+
+BOOL CRxIdStringDialog::IsShown() const {
+    return m_hWnd && m_edit.m_hWnd && IsWindowVisible();
+}
+
 void CRxIdStringDialog::AddText(const CString& text) {
-    for (const CString& line : SplitRawDataText(text, false)) {
-        m_edit.AppendLine(line);
+    if (IsShown()) {
+        for (const CString& line : SplitRawDataText(text, false)) {
+            m_edit.AppendLine(line);
+        }
+        return;
     }
+    for (CString& line : SplitRawDataText(text, false)) {
+        m_keptLength += line.GetLength();
+        m_keptLines.push_back(std::move(line));
+        // As the edit does: the oldest lines go first, never the newest.
+        while (m_keptLines.size() > 1 && m_keptLength > kRawDataMaxCharacters) {
+            m_keptLength -= m_keptLines.front().GetLength();
+            m_keptLines.pop_front();
+        }
+    }
+}
+
+void CRxIdStringDialog::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CRawTextWindow::OnShowWindow(bShow, nStatus);
+    if (bShow) {
+        ShowKeptLines();
+    }
+}
+
+void CRxIdStringDialog::ShowKeptLines() {
+    if (m_keptLines.empty() || !m_edit.m_hWnd) {
+        return;
+    }
+    std::deque<CString> lines;
+    lines.swap(m_keptLines);
+    m_keptLength = 0;
+    // A window the user left scrolled back takes no new lines, as it would not have taken them one by one.
+    if (!m_edit.IsAtEnd()) {
+        return;
+    }
+    CString text;
+    m_edit.GetWindowTextW(text);
+    int length = text.GetLength();
+    for (const CString& line : lines) {
+        length += line.GetLength();
+    }
+    // Whole lines go from the top until the rest fits.
+    int cut = 0;
+    while (length - cut > kRawDataMaxCharacters && cut < text.GetLength()) {
+        const int lf = text.Find(u'\n', cut);
+        cut = lf < 0 ? text.GetLength() : lf + 1;
+    }
+    text = text.Mid(cut);
+    for (const CString& line : lines) {
+        text += line;
+    }
+    m_edit.SetWindowTextW(text);
+    const int end = text.GetLength();
+    m_edit.SendMessageW(EM_SETSEL, end, end);
+    m_edit.SendMessageW(EM_SCROLLCARET);
 }
 
 void CRxIdStringDialog::SetText(const CString& text) {
     m_buffer = kRxIdSeparator;
+    m_keptLines.clear();
+    m_keptLength = 0;
     if (m_edit.m_hWnd) {
         m_edit.SetWindowTextW(m_buffer);
         m_edit.Invalidate(TRUE);

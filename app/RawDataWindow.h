@@ -6,6 +6,10 @@
 // of the text while the user leaves it there, and freezes (drops new lines and turns grey) while the user
 // has scrolled back. Each edit keeps its own shown-live state, so one window scrolled back does not grey
 // the other.
+//
+// The receiver-ID window is there from the start but mostly unseen: while it is not shown (or has no window
+// yet) the lines it is given wait in a list of their own, as many as the edit would keep, and go into the edit
+// at once when it is shown, so that nothing is laid out for a window nobody sees.
 #pragma once
 
 #include "appframe/CPersistentDialog.h"
@@ -13,6 +17,7 @@
 #include "platform/framework/CWnd.h"
 #include "resources/Resource.h"
 
+#include <deque>
 #include <vector>
 
 constexpr int kRawDataMaxCharacters = 30000;
@@ -111,16 +116,29 @@ public:
 
     // Starts afresh: the identity text above the separator, and nothing below it.
     void SetText(const CString& text);
-    // Appends lines below the separator.
+    // Appends lines below the separator (kept aside while the window is not shown).
     void AddText(const CString& text);
     // The identity text and the separator.
     const CString& GetBuffer() const { return m_buffer; }
+
+    BOOL OnInitDialog() override;
+    // Shown: the lines that came meanwhile go into the edit.
+    void OnShowWindow(BOOL bShow, UINT nStatus);
 
 protected:
     void CloseWindow() override { ShowWindow(SW_HIDE); }
 
 private:
     void InsertAboveSeparator(const CString& text);
+    // Whether lines go straight into the edit: the window is shown.
+    BOOL IsShown() const;
+    // The lines kept aside, appended to the edit's text in one go (oldest lines dropped past the limit).
+    void ShowKeptLines();
 
     CString m_buffer;
+    // Lines given while the window was not shown, oldest first, at most kRawDataMaxCharacters in all.
+    std::deque<CString> m_keptLines;
+    int m_keptLength = 0;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -157,7 +157,6 @@ void CPex32View::OnViewReceiverId() {
     }
     if (!m_rxIdDialog->m_hWnd) {
         m_rxIdDialog->Create(GetTopLevelParent());
-        m_rxIdDialog->SetText(g_receiverIdentity.versionText);
     }
     m_rxIdDialog->ShowWindowRestoring(SW_RESTORE);
 }

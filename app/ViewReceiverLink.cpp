@@ -256,7 +256,7 @@ void CPex32View::UpdateSatsGrid() {
     SatsGridRefresh refresh(m_satTables, m_satsGrid.get(), g_interfaceMode.load());
     const SatsGridRefreshResult result = refresh.Run();
     if (result.skyPlotChanged) {
-        RefreshSkyPlot();
+        PlotSatellites();
     }
     if (m_rxModeSelect) {
         m_rxModeSelect->SetTrackedSatellites(result.shownMask);
@@ -333,7 +333,7 @@ void CPex32View::RxIdSetText(const CString& text) {
 }
 
 void CPex32View::RxIdAddText(const CString& text) {
-    if (m_rxIdDialog && m_rxIdDialog->m_hWnd) {
+    if (m_rxIdDialog) {
         m_rxIdDialog->AddText(text);
     }
 }
@@ -694,7 +694,7 @@ void CPex32View::RepaintView() {
 }
 
 void CPex32View::ClearRxIdWindow() {
-    if (m_rxIdDialog && m_rxIdDialog->m_hWnd) {
+    if (m_rxIdDialog) {
         m_rxIdDialog->SetText(u"");
     }
 }

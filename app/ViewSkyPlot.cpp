@@ -32,13 +32,6 @@ void CPex32View::PlotSatellites() {
     }
 }
 
-void CPex32View::RefreshSkyPlot() {
-    CSatelliteViewChartDialog* dialog = SkyPlotDialog();
-    if (dialog && dialog->m_hWnd) {
-        PlotSatellites();
-    }
-}
-
 void CPex32View::OnSkyPlot() {
     PlotSatellites();
     if (CSatelliteViewChartDialog* dialog = SkyPlotDialog()) {

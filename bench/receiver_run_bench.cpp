@@ -9,9 +9,13 @@
 // CAP_SYS_NICE, as it has run by root) and once with that capability taken away (setpriv), and reports
 // whether the receive thread ran in real time.
 //
+// The idle cost is also taken with the program's window shown on a private X server.
+//
 // DOLIVA_BENCH_SECONDS shortens the minute (the smoke run under CTest uses a few seconds); DOLIVA_BENCH_TREE
-// runs the program and simulator of another tree (a build before a change).
+// runs the program and simulator of another tree (a build before a change), and DOLIVA_BENCH_BESIDE the
+// program of another tree at the same time, each against its own simulator, for figures taken side by side.
 #include "tests/support/CpuHogs.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/SimulatorRun.h"
 
 #include <benchmark/benchmark.h>
@@ -126,6 +130,8 @@ struct RunOptions {
     bool load = false;
     // Runs the program without CAP_SYS_NICE, as a user would who did not grant it.
     bool withoutRealTime = false;
+    // With its window shown on a private X server.
+    bool windowed = false;
 };
 
 // Real time for the simulator: run by root, chrt there, and not in a test run (whose launcher keeps every
@@ -148,7 +154,8 @@ void PrintFigures(const RunOptions& options, benchmark::UserCounters& c, std::si
                     ? (" and " + std::to_string(static_cast<int>(c["hogs"].value)) + " cores hogged").c_str()
                     : "");
     if (!options.load && options.tickDelayMs == 0) {
-        std::printf("  idle cost: %.2f%% of a core (goal under 0.5%%: %s)\n", c["cpu_percent"].value,
+        std::printf("  idle cost%s: %.2f%% of a core (goal under 0.5%%: %s)\n",
+                    options.windowed ? " with the window shown" : "", c["cpu_percent"].value,
                     Verdict(c["cpu_percent"].value < 0.5));
         std::printf("  memory: %.1f MB resident (goal under 40 MB: %s)\n", c["rss"].value / 1048576.0,
                     Verdict(c["rss"].value < 40.0 * 1048576.0));
@@ -167,55 +174,159 @@ void PrintFigures(const RunOptions& options, benchmark::UserCounters& c, std::si
     std::fflush(stdout);
 }
 
-void Run(benchmark::State& state, const RunOptions& options) {
-    const fs::path tree = Tree();
-    const fs::path program = tree / "app" / "doliva";
-    const fs::path simulatorPath = tree / "tools" / "simulator" / "doliva-receiver-sim";
+// One program against a simulator of its own (and, with the window shown, an X server of its own), from
+// settings that make it take the receiver as it is.
+struct Subject {
+    fs::path tree;
+    fs::path dir;
+    std::unique_ptr<testsupport::PrivateXServer> x;
+    std::unique_ptr<testsupport::ReceiverSimulator> simulator;
+    std::unique_ptr<testsupport::ChildProcess> program;
+    fs::path clockFile;
+    std::map<std::string, ThreadSample> before;
+    std::size_t setsBefore = 0;
+};
+
+// Starts it; the reason on failure.
+std::string Start(Subject& s, const RunOptions& options) {
+    const fs::path program = s.tree / "app" / "doliva";
+    const fs::path simulatorPath = s.tree / "tools" / "simulator" / "doliva-receiver-sim";
     if (!fs::exists(program) || !fs::exists(simulatorPath)) {
-        state.SkipWithError("the program and the simulator are not built beside the benchmark");
-        return;
+        return "the program and the simulator are not built in " + s.tree.string();
     }
+    testsupport::WriteSettings(s.dir / "settings", "Motorola Binary", 4);
+    // The simulator stands in for a receiver, which no load on the PC delays: it runs in real time where
+    // that may be had (run by root), so that what is measured is the program.
+    std::vector<std::string> simulatorArgs{"--protocol", "oncore", "--channels",   "12", "--rate", "9600",
+                                           "--offset",   "2.750",  "--satellites", "8"};
+    std::string simulatorCommand = simulatorPath.string();
+    if (SimulatorInRealTime()) {
+        simulatorArgs.insert(simulatorArgs.begin(), {"-f", "20", simulatorCommand});
+        simulatorCommand = "/usr/bin/chrt";
+    }
+    s.simulator = std::make_unique<testsupport::ReceiverSimulator>(simulatorCommand, simulatorArgs, s.dir);
+    if (s.simulator->Address().empty()) {
+        return "the simulator did not start";
+    }
+    s.clockFile = s.dir / "clock.log";
+    std::vector<std::string> env = testsupport::ProgramEnvironment(s.dir / "settings", s.simulator->Address(),
+                                                                   s.clockFile);
+    if (options.windowed) {
+        s.x = std::make_unique<testsupport::PrivateXServer>("1024x768x24");
+        if (s.x->Display() < 0) {
+            return "no private X server (Xvfb)";
+        }
+        env.push_back("DISPLAY=" + s.x->Name());
+        env.push_back("DOLIVA_DISPLAY=x11");
+    } else {
+        env.push_back("DOLIVA_DISPLAY=headless");
+    }
+    env.push_back("DOLIVA_TICK_DELAY_MS=" + std::to_string(options.tickDelayMs));
+    std::vector<std::string> argv{program.string(), "-noservice"};
+    if (options.withoutRealTime) {
+        argv.insert(argv.begin(), {"/usr/bin/setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"});
+    }
+    s.program = std::make_unique<testsupport::ChildProcess>(argv, env, s.dir / "program");
+    return {};
+}
+
+bool Settled(Subject& s) {
+    return s.program->Running() && testsupport::ReadClockSteps(s.clockFile).size() >= 3;
+}
+
+// The figures of one watched program into the benchmark's counters, printed.
+void Report(benchmark::State& state, const RunOptions& options, Subject& s, double seconds,
+            const std::map<std::string, ThreadSample>& after, const std::string& loadAverage) {
+    const long rss = StatusKib(s.program->Pid(), "VmRSS");
+    const long peak = StatusKib(s.program->Pid(), "VmHWM");
+    const auto steps = testsupport::ReadClockSteps(s.clockFile);
+    const auto pulses = testsupport::PulseTimings(s.simulator->Log());
+
+    long long cpuNs = 0;
+    std::map<std::string, double> wakeupsByName;
+    std::map<std::string, double> cpuByName;
+    for (const auto& [tid, sample] : after) {
+        if (sample.name == "gps_receive") {
+            state.counters["receive_thread_realtime"] = sample.policy == SCHED_FIFO ? 1 : 0;
+        }
+        const auto was = s.before.find(tid);
+        const long long cpu = sample.cpuNs - (was != s.before.end() ? was->second.cpuNs : 0);
+        const long long wakeups = sample.wakeups - (was != s.before.end() ? was->second.wakeups : 0);
+        cpuNs += cpu;
+        wakeupsByName[sample.name] += static_cast<double>(wakeups) / seconds;
+        cpuByName[sample.name] += static_cast<double>(cpu) / 1e9 / seconds * 100.0;
+    }
+    using benchmark::Counter;
+    state.counters["cpu_percent"] = static_cast<double>(cpuNs) / 1e9 / seconds * 100.0;
+    for (const auto& [name, perSecond] : wakeupsByName) {
+        state.counters["wakeups_per_s_" + name] = perSecond;
+        state.counters["cpu_percent_" + name] = cpuByName[name];
+    }
+    state.counters["rss"] = Counter(static_cast<double>(rss) * 1024.0, Counter::kDefaults, Counter::kIs1024);
+    state.counters["peak_rss"] =
+        Counter(static_cast<double>(peak) * 1024.0, Counter::kDefaults, Counter::kIs1024);
+
+    // Each set against the simulator's time; a set whose pulse the simulator could not send on time (a busy
+    // machine held it back) is measured against the pulse as it went.
+    std::vector<double> errors;
+    int within = 0;
+    for (std::size_t i = std::max<std::size_t>(s.setsBefore, 1); i < steps.size(); ++i) {
+        const testsupport::PulseTiming pulse = testsupport::PulseBefore(pulses, steps[i].realMicrosOfDay);
+        const double error = static_cast<double>(steps[i].offsetUs - 2'750'000 + pulse.late);
+        errors.push_back(std::fabs(error));
+        within += std::fabs(error) <= 1000 ? 1 : 0;
+    }
+    state.counters["sets"] = static_cast<double>(errors.size());
+    state.counters["set_error_us_median"] = Percentile(errors, 0.5);
+    state.counters["set_error_us_p95"] = Percentile(errors, 0.95);
+    state.counters["set_error_us_max"] = Percentile(errors, 1.0);
+    state.counters["sets_within_1ms_percent"] =
+        errors.empty() ? 0.0 : 100.0 * within / static_cast<double>(errors.size());
+    std::printf("  %s\n", s.tree.string().c_str());
+    if (options.windowed) {
+        std::printf("  by thread:");
+        for (const auto& [name, share] : cpuByName) {
+            std::printf(" %s %.3f%% (%.1f wake-ups/s)", name.c_str(), share, wakeupsByName[name]);
+        }
+        std::printf("\n");
+    }
+    PrintFigures(options, state.counters, errors.size(), within, loadAverage);
+}
+
+// The program of the benchmark's own tree (or DOLIVA_BENCH_TREE's) and, with DOLIVA_BENCH_BESIDE naming
+// another tree, that tree's program at the same time, each against its own simulator: watched over the same
+// minute, they see the same load.
+void Run(benchmark::State& state, const RunOptions& options) {
     std::string scratch = (fs::temp_directory_path() / "doliva-bench-run.XXXXXX").string();
     if (!mkdtemp(scratch.data())) {
         state.SkipWithError("no scratch directory");
         return;
     }
-    const fs::path dir = scratch;
+    std::vector<fs::path> trees;
+    if (const char* beside = std::getenv("DOLIVA_BENCH_BESIDE"); beside && *beside) {
+        trees.emplace_back(beside);
+    }
+    trees.push_back(Tree());
     for (auto _ : state) {
-        testsupport::WriteSettings(dir / "settings", "Motorola Binary", 4);
-        // The simulator stands in for a receiver, which no load on the PC delays: it runs in real time
-        // where that may be had (run by root), so that what is measured is the program.
-        std::vector<std::string> simulatorArgs{"--protocol", "oncore", "--channels",   "12", "--rate", "9600",
-                                               "--offset",   "2.750",  "--satellites", "8"};
-        std::string simulatorCommand = simulatorPath.string();
-        if (SimulatorInRealTime()) {
-            simulatorArgs.insert(simulatorArgs.begin(), {"-f", "20", simulatorCommand});
-            simulatorCommand = "/usr/bin/chrt";
+        std::vector<Subject> subjects(trees.size());
+        std::string failure;
+        for (std::size_t i = 0; i < trees.size() && failure.empty(); ++i) {
+            subjects[i].tree = trees[i];
+            subjects[i].dir = fs::path(scratch) / std::to_string(i);
+            fs::create_directories(subjects[i].dir);
+            failure = Start(subjects[i], options);
         }
-        testsupport::ReceiverSimulator simulator(simulatorCommand, simulatorArgs, dir);
-        if (simulator.Address().empty()) {
-            state.SkipWithError("the simulator did not start");
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
             break;
         }
-        const fs::path clockFile = dir / "clock.log";
-        std::vector<std::string> env =
-            testsupport::ProgramEnvironment(dir / "settings", simulator.Address(), clockFile);
-        env.push_back("DOLIVA_DISPLAY=headless");
-        env.push_back("DOLIVA_TICK_DELAY_MS=" + std::to_string(options.tickDelayMs));
-        std::vector<std::string> argv{program.string(), "-noservice"};
-        if (options.withoutRealTime) {
-            argv.insert(argv.begin(),
-                        {"/usr/bin/setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"});
-        }
-        testsupport::ChildProcess doliva(argv, env, dir / "program");
-
         // Settled: the receiver is set up and the clock has been set a few times.
         const auto settleEnd = std::chrono::steady_clock::now() + 60s;
-        while (testsupport::ReadClockSteps(clockFile).size() < 3 && doliva.Running() &&
+        while (!std::all_of(subjects.begin(), subjects.end(), Settled) &&
                std::chrono::steady_clock::now() < settleEnd) {
             std::this_thread::sleep_for(200ms);
         }
-        if (!doliva.Running() || testsupport::ReadClockSteps(clockFile).size() < 3) {
+        if (!std::all_of(subjects.begin(), subjects.end(), Settled)) {
             state.SkipWithError("the program did not settle");
             break;
         }
@@ -228,64 +339,24 @@ void Run(benchmark::State& state, const RunOptions& options) {
         std::string one, five, fifteen;
         loadFields >> one >> five >> fifteen;
         const std::string loadAverage = one + " " + five + " " + fifteen;
-        const std::size_t setsBefore = testsupport::ReadClockSteps(clockFile).size();
-        const auto before = SampleThreads(doliva.Pid());
+        for (Subject& s : subjects) {
+            s.setsBefore = testsupport::ReadClockSteps(s.clockFile).size();
+            s.before = SampleThreads(s.program->Pid());
+        }
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(WatchTime());
-        const auto after = SampleThreads(doliva.Pid());
+        std::vector<std::map<std::string, ThreadSample>> after;
+        for (Subject& s : subjects) {
+            after.push_back(SampleThreads(s.program->Pid()));
+        }
         hogs.reset();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const long rss = StatusKib(doliva.Pid(), "VmRSS");
-        const long peak = StatusKib(doliva.Pid(), "VmHWM");
-        const auto steps = testsupport::ReadClockSteps(clockFile);
-        const auto pulses = testsupport::PulseTimings(simulator.Log());
-        doliva.Stop();
-
-        long long cpuNs = 0;
-        std::map<std::string, double> wakeupsByName;
-        std::map<std::string, double> cpuByName;
-        for (const auto& [tid, sample] : after) {
-            if (sample.name == "gps_receive") {
-                state.counters["receive_thread_realtime"] = sample.policy == SCHED_FIFO ? 1 : 0;
-            }
-            const auto was = before.find(tid);
-            const long long cpu = sample.cpuNs - (was != before.end() ? was->second.cpuNs : 0);
-            const long long wakeups = sample.wakeups - (was != before.end() ? was->second.wakeups : 0);
-            cpuNs += cpu;
-            wakeupsByName[sample.name] += static_cast<double>(wakeups) / seconds;
-            cpuByName[sample.name] += static_cast<double>(cpu) / 1e9 / seconds * 100.0;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            Report(state, options, subjects[i], seconds, after[i], loadAverage);
+            subjects[i].program->Stop();
         }
-        using benchmark::Counter;
-        state.counters["cpu_percent"] = static_cast<double>(cpuNs) / 1e9 / seconds * 100.0;
-        for (const auto& [name, perSecond] : wakeupsByName) {
-            state.counters["wakeups_per_s_" + name] = perSecond;
-            state.counters["cpu_percent_" + name] = cpuByName[name];
-        }
-        state.counters["rss"] =
-            Counter(static_cast<double>(rss) * 1024.0, Counter::kDefaults, Counter::kIs1024);
-        state.counters["peak_rss"] =
-            Counter(static_cast<double>(peak) * 1024.0, Counter::kDefaults, Counter::kIs1024);
-
-        // Each set against the simulator's time; a set whose pulse the simulator could not send on time (a
-        // busy machine held it back) is measured against the pulse as it went.
-        std::vector<double> errors;
-        int within = 0;
-        for (std::size_t i = std::max<std::size_t>(setsBefore, 1); i < steps.size(); ++i) {
-            const testsupport::PulseTiming pulse = testsupport::PulseBefore(pulses, steps[i].realMicrosOfDay);
-            const double error = static_cast<double>(steps[i].offsetUs - 2'750'000 + pulse.late);
-            errors.push_back(std::fabs(error));
-            within += std::fabs(error) <= 1000 ? 1 : 0;
-        }
-        state.counters["sets"] = static_cast<double>(errors.size());
-        state.counters["set_error_us_median"] = Percentile(errors, 0.5);
-        state.counters["set_error_us_p95"] = Percentile(errors, 0.95);
-        state.counters["set_error_us_max"] = Percentile(errors, 1.0);
-        state.counters["sets_within_1ms_percent"] =
-            errors.empty() ? 0.0 : 100.0 * within / static_cast<double>(errors.size());
-        PrintFigures(options, state.counters, errors.size(), within, loadAverage);
     }
-    fs::remove_all(dir);
+    fs::remove_all(scratch);
 }
 
 void Register(const char* name, RunOptions options) {
@@ -311,6 +382,7 @@ int main(int argc, char** argv) {
         Register("BM_ClockSetsUnderFullLoadWithoutRealTime", {.load = true, .withoutRealTime = true});
     } else {
         Register("BM_IdleAgainstTheSimulator", {});
+        Register("BM_IdleWithTheWindowShown", {.windowed = true});
         // The program acting on each edge 25 ms late, as a busy machine would.
         Register("BM_ClockSetsWithALateTick", {.tickDelayMs = 25});
     }

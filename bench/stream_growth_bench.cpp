@@ -10,7 +10,8 @@
 // memory before and after.
 //
 // DOLIVA_BENCH_SECONDS shortens the ten minutes (the smoke run under CTest uses a few seconds); the samples
-// are then tenths of that time.
+// are then tenths of that time. DOLIVA_BENCH_TREE runs the program of another tree (a build before a change;
+// the dialog cycles run in this process, of this tree).
 #include "app/CMainFrame.h"
 #include "app/CPex32App.h"
 #include "app/CPex32View.h"
@@ -42,8 +43,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The tree this benchmark was built in: <tree>/bench/bench_stream_growth.
+// The tree whose program runs: DOLIVA_BENCH_TREE (another build, to compare with), else the one this
+// benchmark was built in (<tree>/bench/bench_stream_growth).
 fs::path StreamBenchTree() {
+    if (const char* tree = std::getenv("DOLIVA_BENCH_TREE"); tree && *tree) {
+        return tree;
+    }
     std::error_code ec;
     return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
 }

@@ -6,6 +6,7 @@
 #include "app/ServiceModule.h"
 #include "platform/base/CodePage.h"
 #include "platform/controls/StandardControls.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageBox.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdl/DisplaySelect.h"
@@ -20,6 +21,8 @@
 
 #include <pthread.h>
 #include <signal.h>
+
+#include <thread>
 
 CPex32App theApp;
 
@@ -51,10 +54,22 @@ int main(int argc, char** argv) {
     sigaddset(&watcherStop, doliva::serial::WatcherStopSignal());
     pthread_sigmask(SIG_BLOCK, &watcherStop, nullptr);
 
-    InitializeDisplay(&CPex32View::WarmTextCaches);
+    // The windows are made while SDL opens the display, and shown once it is open; the fonts and glyphs of
+    // their first paint are loaded beside them. Without a display nobody sees them: they are painted only when
+    // something asks for their pixels.
+    std::thread warming;
+    if (InitializeDisplay({}, DisplayOpening::InBackground) == DisplayChoice::Sdl) {
+        warming = std::thread(&CPex32View::WarmTextCaches);
+    } else {
+        DisplayPaintOnlyOnDemand(true);
+    }
     RegisterStandardControls();
     DolivaInstallResourceHooks();
     DisplaySetMessageBeepHandler(SoundMessageBeep);
 
-    return AfxWinMainWithService(argc, argv);
+    const int status = AfxWinMainWithService(argc, argv);
+    if (warming.joinable()) {
+        warming.join();
+    }
+    return status;
 }

@@ -298,11 +298,12 @@ LRESULT OnNcCalcSize(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnNcActivate(HWND hwnd, bool active) {
-    WithWindow(hwnd, 0, [active](Window& w) {
+    // A frame that waits to be painted whole anyway (a window just shown) is drawn once, by that paint.
+    const bool framePending = WithWindow(hwnd, false, [active](Window& w) {
         w.ncActive = active;
-        return 0;
+        return w.ncDirty;
     });
-    if (IsWindowVisible(hwnd)) {
+    if (IsWindowVisible(hwnd) && !framePending) {
         DrawNonClient(hwnd, 0);
     }
     return TRUE;

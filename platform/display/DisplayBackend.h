@@ -64,10 +64,15 @@ public:
 void DisplaySetBackend(std::unique_ptr<DisplayBackend> backend);
 DisplayBackend& DisplayGetBackend();
 bool DisplayHeadlessRequested();
+// A backend whose screen changed size (one that answered before its display was open, with the X server's
+// whole screen where the display is one monitor of several) calls this, from any thread: the desktop window
+// and the screen DC take the size the backend now answers.
+void DisplayScreenSizeChanged();
 
 // A backend calls DisplayReportConnectionLost (from any thread) when its display is gone for good: it shows
 // nothing from then on, message boxes go to standard error again (a drawn one could never be answered), and
-// the handler runs, on the reporting thread (none is installed by default; the program's saves and ends).
+// the handler runs, on the reporting thread (none is installed by default; the program's saves and ends). A
+// loss reported while no handler is installed is told to the next handler installed, as it is installed.
 void DisplaySetConnectionLostHandler(std::function<void()> handler);
 void DisplayReportConnectionLost();
 
@@ -109,6 +114,13 @@ BOOL DisplayActivateFromBackend(HWND hwnd, BOOL active);
 // that is not top-level.
 BOOL DisplaySetOwnFrame(HWND hwnd, BOOL own);
 BOOL DisplayHasOwnFrame(HWND hwnd);
+
+// ---- Painting with nobody looking
+// For a program that runs without a display: windows are not painted as they change (the message loop
+// sends no WM_PAINT, UpdateWindow and RedrawWindow's flags to update or erase now do nothing); what they need
+// is kept in their update regions and painted when their pixels are asked for (DisplayWindowSurface,
+// DisplayGetPixel, DisplayRenderWindowToPng). Drawing through a DC of the window's own still draws.
+void DisplayPaintOnlyOnDemand(bool on);
 
 // ---- Surfaces
 // The surface of the window's top-level window, and where the window's client origin lies on it.

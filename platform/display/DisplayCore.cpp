@@ -3,6 +3,8 @@
 #include "platform/display/DisplayInternal.h"
 #include "platform/display/MessageBox.h"
 
+#include "platform/base/PixelMemory.h"
+
 #include "platform/gdi/GdiInternal.h"
 #include "platform/kernel/Threads.h"
 #include "platform/kernel/Ticks.h"
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <memory>
+#include <utility>
 
 namespace display_detail {
 
@@ -101,8 +105,34 @@ std::vector<RECT> Region::Rects() const {
 
 // ---- Surface, Window, ThreadQueue
 
+namespace {
+
+const cairo_user_data_key_t kSurfacePixels{};
+
+// A surface over PixelMemory (a window-sized one on a huge page), which goes when the last reference to the
+// surface does.
+cairo_surface_t* CreatePixelSurface(int width, int height) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    auto pixels = std::make_unique<PixelMemory>(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    if (!pixels->Data()) {
+        return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->Data()),
+                                                                   CAIRO_FORMAT_RGB24, width, height, stride);
+    if (cairo_surface_set_user_data(surface, &kSurfacePixels, pixels.get(),
+                                    [](void* p) { delete static_cast<PixelMemory*>(p); }) == CAIRO_STATUS_SUCCESS) {
+        pixels.release();
+    } else {
+        cairo_surface_destroy(surface);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+    return surface;
+}
+
+} // namespace
+
 Surface::Surface(int w, int h) : width(std::max(w, 0)), height(std::max(h, 0)) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+    surface = CreatePixelSurface(std::max(width, 1), std::max(height, 1));
 }
 
 Surface::~Surface() {
@@ -469,6 +499,19 @@ DisplayBackend& DisplayGetBackend() {
     return Backend();
 }
 
+void DisplayScreenSizeChanged() {
+    // Asked before the core's lock is taken: a backend answers under a lock of its own.
+    const SIZE s = Backend().ScreenSize();
+    {
+        Lock lock = LockState();
+        if (Window* desktop = FindQuietLocked(G().desktop)) {
+            desktop->rcWindow = desktop->rcClient = RECT{0, 0, s.cx, s.cy};
+            desktop->surface.reset(); // made again, of the new size, when the screen is next drawn on
+        }
+    }
+    GdiSetScreenSize(s.cx, s.cy);
+}
+
 bool DisplayHeadlessRequested() {
     const char* value = std::getenv("DOLIVA_DISPLAY");
     return value && std::strcmp(value, "headless") == 0;
@@ -486,11 +529,19 @@ std::function<void()>& LostHandler() {
     return *handler;
 }
 
+// A loss reported before any handler was installed (the display can go while the program still starts).
+bool g_lostUnhandled = false;
+
 } // namespace
 
 void DisplaySetConnectionLostHandler(std::function<void()> handler) {
-    std::lock_guard lock(LostHandlerMutex());
-    LostHandler() = std::move(handler);
+    std::unique_lock lock(LostHandlerMutex());
+    LostHandler() = handler;
+    const bool tellNow = handler && std::exchange(g_lostUnhandled, false);
+    lock.unlock();
+    if (tellNow) {
+        handler();
+    }
 }
 
 void DisplayReportConnectionLost() {
@@ -499,6 +550,7 @@ void DisplayReportConnectionLost() {
     {
         std::lock_guard lock(LostHandlerMutex());
         handler = LostHandler();
+        g_lostUnhandled = !handler;
     }
     if (handler) {
         handler();

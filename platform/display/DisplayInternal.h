@@ -75,7 +75,7 @@ struct Surface {
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
-    cairo_surface_t* surface = nullptr;
+    cairo_surface_t* surface = nullptr; // its pixels are freed with it (a DC may hold it longer)
     int width = 0;
     int height = 0;
 };
@@ -318,6 +318,8 @@ struct Globals {
     UINT doubleClickTime = 500;
     UINT caretBlinkTime = 530;
     DisplayMenuBarHooks menuHooks;
+    // DisplayPaintOnlyOnDemand: windows are painted only when their pixels are asked for.
+    std::atomic<bool> paintOnDemand{false};
 };
 
 Globals& G();
@@ -375,7 +377,9 @@ void InvalidateFrameLocked(Window& w);
 void UpdateNow(HWND hwnd, UINT flags);
 bool NeedsPaintLocked(const Window& w);
 void EraseNow(HWND hwnd);
-void ResizeSurfaceLocked(Window& w);
+// A top-level window's surface made the window's size; the pixels it showed are kept only when asked (a
+// hidden window shows none: it is painted whole when it is shown).
+void ResizeSurfaceLocked(Window& w, bool keepPixels);
 void MarkDirtyLocked(HWND topLevel, const RECT& surfaceRect);
 void PresentDirty(DWORD tid);
 // Recomputes the visible regions of the DCs kept across calls (not paint DCs) after windows changed.

@@ -182,7 +182,40 @@ void CopyToHandle(const Region& region, HRGN rgn) {
 
 // ---- Regions and painting state
 
+namespace {
+
+// Set while this thread paints windows whose pixels were asked for (DisplayPaintOnlyOnDemand).
+thread_local int tlsPaintingOnDemand = 0;
+
+bool PaintsNow() {
+    return tlsPaintingOnDemand > 0 || !G().paintOnDemand.load(std::memory_order_relaxed);
+}
+
+// The windows of `hwnd`'s top-level window painted as far as they need it, when windows are painted only on
+// demand.
+void PaintForPixels(HWND hwnd) {
+    if (!G().paintOnDemand.load(std::memory_order_relaxed)) {
+        return;
+    }
+    HWND top = nullptr;
+    {
+        Lock lock = LockState();
+        if (!FindQuietLocked(hwnd)) {
+            return;
+        }
+        top = TopLevelOfLocked(hwnd);
+    }
+    ++tlsPaintingOnDemand;
+    UpdateTree(top, RDW_ALLCHILDREN, true);
+    --tlsPaintingOnDemand;
+}
+
+} // namespace
+
 bool NeedsPaintLocked(const Window& w) {
+    if (!PaintsNow()) {
+        return false;
+    }
     if (!w.update.Empty() || w.ncDirty || w.internalPaint) {
         return IsVisibleLocked(w.hwnd) || w.internalPaint;
     }
@@ -192,7 +225,7 @@ bool NeedsPaintLocked(const Window& w) {
 void InvalidateFrameLocked(Window& w) {
     if (HasNonClient(w) && IsVisibleLocked(w.hwnd)) {
         w.ncDirty = true;
-        if (auto q = QueueOfLocked(w.tid)) {
+        if (auto q = QueueOfLocked(w.tid); q && PaintsNow()) {
             WakeLocked(*q, QS_PAINT);
         }
     }
@@ -255,7 +288,7 @@ void InvalidateLocked(Window& w, const Region* rgn, UINT flags) {
     } else if (flags & RDW_NOINTERNALPAINT) {
         w.internalPaint = false;
     }
-    if (changed) {
+    if (changed && PaintsNow()) {
         if (auto q = QueueOfLocked(w.tid)) {
             WakeLocked(*q, QS_PAINT);
         }
@@ -365,7 +398,7 @@ std::shared_ptr<Surface> SurfaceOfLocked(HWND hwnd, POINT* topLevelOrigin) {
     return top->surface;
 }
 
-void ResizeSurfaceLocked(Window& w) {
+void ResizeSurfaceLocked(Window& w, bool keepPixels) {
     if (!w.surface) {
         return;
     }
@@ -375,11 +408,13 @@ void ResizeSurfaceLocked(Window& w) {
         return;
     }
     auto next = std::make_shared<Surface>(width, height);
-    cairo_t* cr = cairo_create(next->surface);
-    cairo_set_source_surface(cr, w.surface->surface, 0, 0);
-    cairo_rectangle(cr, 0, 0, std::min(width, w.surface->width), std::min(height, w.surface->height));
-    cairo_fill(cr);
-    cairo_destroy(cr);
+    if (keepPixels) {
+        cairo_t* cr = cairo_create(next->surface);
+        cairo_set_source_surface(cr, w.surface->surface, 0, 0);
+        cairo_rectangle(cr, 0, 0, std::min(width, w.surface->width), std::min(height, w.surface->height));
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
     w.surface = next;
     w.dirty = RECT{0, 0, width, height};
 }
@@ -517,6 +552,9 @@ void UpdateNow(HWND hwnd, UINT flags) {
 }
 
 void EraseNow(HWND hwnd) {
+    if (!PaintsNow()) {
+        return;
+    }
     bool nc = false;
     bool erase = false;
     {
@@ -1062,7 +1100,19 @@ BOOL LockWindowUpdate(HWND hwnd) {
 
 // ---- Surfaces for tests, developers and backends
 
+void DisplayPaintOnlyOnDemand(bool on) {
+    G().paintOnDemand = on;
+    if (!on) {
+        // What waited is painted by the loops as usual now.
+        Lock lock = LockState();
+        for (auto& [tid, q] : G().threads) {
+            WakeLocked(*q, QS_PAINT);
+        }
+    }
+}
+
 cairo_surface_t* DisplayWindowSurface(HWND hwnd, POINT* clientOrigin) {
+    PaintForPixels(hwnd);
     Lock lock = LockState();
     Window* w = FindLocked(hwnd);
     if (!w) {
@@ -1104,6 +1154,7 @@ BOOL DisplayRenderWindowToPng(HWND hwnd, const char* path) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    PaintForPixels(hwnd);
     std::shared_ptr<Surface> surface;
     {
         Lock lock = LockState();

@@ -361,7 +361,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if (w->rcClient.bottom < w->rcClient.top) {
             w->rcClient.bottom = w->rcClient.top;
         }
-        ResizeSurfaceLocked(*w);
+        ResizeSurfaceLocked(*w, false);
     }
     if (SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         if (IsWindow(hwnd)) {

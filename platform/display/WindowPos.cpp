@@ -304,7 +304,7 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
             w->normalRect = newWindow;
         }
         if (topLevel && sizeChanged) {
-            ResizeSurfaceLocked(*w);
+            ResizeSurfaceLocked(*w, wasVisible);
         }
         // Keep the update region inside the client area.
         RECT clientArea{0, 0, Width(newClient), Height(newClient)};

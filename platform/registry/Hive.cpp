@@ -149,6 +149,12 @@ LONG Hive::Write(const std::function<LONG(bool& changed)>& op) {
     if (m_inMemory) {
         return op(changed);
     }
+    if (m_heldLockFd >= 0) {
+        // Nobody else can have written since the hold read the file: the lock is still ours.
+        const LONG rc = op(changed);
+        m_heldChanges = m_heldChanges || (rc == ERROR_SUCCESS && changed);
+        return rc;
+    }
     std::string why;
     int lockFd = -1;
     LONG rc = MakeDirectories(m_dir, &why);
@@ -187,6 +193,46 @@ LONG Hive::Write(const std::function<LONG(bool& changed)>& op) {
     }
     close(lockFd); // releases the lock
     return rc;
+}
+
+void Hive::HoldWrites() {
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (m_holds++ > 0 || m_inMemory) {
+        return;
+    }
+    std::string why;
+    int lockFd = -1;
+    if (MakeDirectories(m_dir, &why) != ERROR_SUCCESS || LockFile(&lockFd, &why) != ERROR_SUCCESS) {
+        return; // each change then finds (and reports) what stops it, as without the hold
+    }
+    if (Load(true, &why) != ERROR_SUCCESS || m_stuck) {
+        close(lockFd);
+        return;
+    }
+    m_heldLockFd = lockFd;
+    m_heldChanges = false;
+}
+
+void Hive::ReleaseWrites() {
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (m_holds == 0 || --m_holds > 0 || m_heldLockFd < 0) {
+        return;
+    }
+    if (m_heldChanges) {
+        std::string why;
+        if (WriteFile(FormatHiveText(*m_forest), &why) != ERROR_SUCCESS) {
+            if (m_keepInMemory) {
+                KeepInMemory(why, true); // the tree keeps the changes
+            } else {
+                m_seenText.reset();
+                std::string ignored;
+                Load(true, &ignored);
+            }
+        }
+    }
+    close(m_heldLockFd); // releases the lock
+    m_heldLockFd = -1;
+    m_heldChanges = false;
 }
 
 bool Hive::InMemory() const {

@@ -52,6 +52,11 @@ public:
     // Runs op under the file lock on the freshly read tree; when op succeeds and sets `changed`, the file is
     // rewritten. When the write fails, the tree goes back to what the file holds and the error is answered.
     LONG Write(const std::function<LONG(bool& changed)>& op);
+    // Between HoldWrites and the last ReleaseWrites (they nest) the file lock stays taken and changes are
+    // made in the tree alone; the last release writes the file once, when anything changed. A hold that
+    // cannot take the lock (or a hive in memory) holds nothing: changes are written as they come.
+    void HoldWrites();
+    void ReleaseWrites();
 
     // Whether changes are taken: the process may create or replace the hive file, or the hive keeps its
     // settings in memory.
@@ -108,6 +113,9 @@ private:
     bool m_inMemory = false;
     bool m_reported = false;     // the file's problem was reported (or handed to the caller)
     bool m_startedEmpty = false; // a damaged file, no good copy
+    int m_holds = 0;
+    int m_heldLockFd = -1;      // the file lock while writes are held
+    bool m_heldChanges = false; // the tree changed while writes were held
 };
 
 } // namespace doliva::registry

@@ -92,6 +92,14 @@ ExclusiveFileLock::Result ClaimUserHive(ExclusiveFileLock& lock) {
     return UserHive()->Claim(lock);
 }
 
+HeldUserHiveWrites::HeldUserHiveWrites() : m_hive(UserHive()) {
+    m_hive->HoldWrites();
+}
+
+HeldUserHiveWrites::~HeldUserHiveWrites() {
+    m_hive->ReleaseWrites();
+}
+
 namespace {
 
 std::shared_ptr<Hive> UserHive() {

@@ -9,6 +9,7 @@
 #include "platform/base/Win32Types.h"
 #include "platform/kernel/FileLock.h"
 
+#include <memory>
 #include <string>
 
 struct HKEY__;
@@ -139,5 +140,22 @@ ExclusiveFileLock::Result ClaimUserHive(ExclusiveFileLock& lock);
 // Forgets the hives read so far, so that the next use reads the environment and the files again. Handles
 // opened before keep working on the hive they were opened in. For tests.
 void DropCachedHives();
+
+class Hive;
+
+// While one lives, the current-user hive's changes are made in memory at once (and read back as made) and
+// its file is written once, when the last of them ends: for a moment of many changes, such as the program's
+// start. Meanwhile the hive's file lock stays taken, so no other process writes in between; a person must
+// never be waited for while one lives.
+class HeldUserHiveWrites {
+public:
+    HeldUserHiveWrites();
+    ~HeldUserHiveWrites();
+    HeldUserHiveWrites(const HeldUserHiveWrites&) = delete;
+    HeldUserHiveWrites& operator=(const HeldUserHiveWrites&) = delete;
+
+private:
+    std::shared_ptr<Hive> m_hive;
+};
 
 } // namespace doliva::registry

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlDisplayBackend.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/PixelMemory.h"
 #include "platform/display/User.h"
 #include "platform/kernel/Threads.h"
 #include "platform/sdl/SdlKeyMap.h"
@@ -10,6 +11,7 @@
 #include <SDL.h>
 #include <cairo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -38,7 +41,8 @@ struct NativeWindow {
     RECT layerRect{}; // the layer window on the screen, frame included
     RECT
         decoration{}; // widths of the caption and frame the window manager replaces: left, top, right, bottom
-    std::vector<std::uint32_t> pixels; // the native content, BGRX as on the window's surface
+    // The native content, BGRX as on the window's surface, width x height.
+    PixelMemory pixels;
     int width = 0;
     int height = 0;
     RECT pending{}; // content pixels not yet shown
@@ -60,6 +64,10 @@ struct NativeWindow {
     bool everShown = false;
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
+
+std::uint32_t* Pixels(NativeWindow& rec) {
+    return static_cast<std::uint32_t*>(rec.pixels.Data());
+}
 
 struct Command {
     enum Kind { Create, Destroy, Move, Show, Title, Raise, Flash, Cursor, Warp, Capture, Run, Quit };
@@ -173,6 +181,10 @@ void Drain(int fd) {
     }
 }
 
+// How long after the X server last spoke SDL may still settle what it said (a change of focus waits a
+// moment in SDL before it is told).
+constexpr Uint64 kSdlSettleMs = 500;
+
 // How deep the calling thread holds the backend's mutex. A thread-local guard that runs while its own thread
 // holds it (the thread ends the process from inside) must not wait for it.
 thread_local int tlsHolding = 0;
@@ -236,8 +248,12 @@ struct SdlDisplayBackend::State {
     std::deque<Command> commands;
     std::unordered_map<DWORD, ThreadSlot> threads;
     bool running = false; // the SDL thread takes commands
-    bool lost = false;    // the display connection broke: the SDL thread is parked for good
+    // SDL opens the display on the thread, which takes commands once it is open (StartOpening).
+    bool opening = false;
+    bool lost = false; // the display connection broke: the SDL thread is parked for good
     int wakeFd = -1;
+    // StartOpening: told on the SDL thread, with the reason, when SDL cannot open the display after all.
+    std::function<void(const std::string&)> failedLater;
     SIZE screen{1280, 1024};
     RECT work{0, 0, 1280, 1024};
     std::thread thread;
@@ -260,6 +276,8 @@ struct SdlDisplayBackend::State {
     SDL_Window* focusAsked = nullptr;
     Uint64 focusAskedUntil = 0;
     Uint64 activations = 0; // windows the program has activated (under the mutex)
+    // Until when the thread keeps looking at SDL now and then: for a while after the X server last spoke.
+    Uint64 settleUntil = 0;
 
     void AskFocus(SDL_Window* window);
     void ForgetFocusAsked(SDL_Window* window);
@@ -275,7 +293,11 @@ struct SdlDisplayBackend::State {
     void PostAction(DWORD tid, const Action& a);
     bool Run(const std::function<void()>& task);
 
-    void Main(std::promise<std::string> ready);
+    // Whether commands are taken (now, or once the display is open).
+    bool TakesCommandsLocked() const { return running || opening; }
+    void Main(std::promise<std::string> ready, bool inBackground);
+    // SDL's video and what the thread keeps of it; the reason when the display cannot be opened.
+    std::string Open(bool inBackground);
     void Wait();
     bool RunCommands();
     void Flush();
@@ -314,13 +336,13 @@ thread_local SlotGuard tlsSlot;
 } // namespace
 
 void SdlDisplayBackend::State::WakeLocked() {
-    if (running) {
+    if (TakesCommandsLocked()) {
         Signal(wakeFd);
     }
 }
 
 void SdlDisplayBackend::State::PushLocked(Command c) {
-    if (!running) {
+    if (!TakesCommandsLocked()) {
         return; // nobody would ever carry it out
     }
     commands.push_back(std::move(c));
@@ -354,7 +376,7 @@ SlotGuard::~SlotGuard() {
 
 // ---- The SDL thread
 
-void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
+std::string SdlDisplayBackend::State::Open(bool inBackground) {
     // The program handles its own signals; SDL would turn them into SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Plain X images: no GPU here, and the window surface is all a present needs.
@@ -363,17 +385,19 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (inBackground) {
+        // The program runs beside the opening: an X server that goes away meanwhile is a display lost.
+        X11Connection::ParkWhenLostWhileOpening([this] { ConnectionLost(); });
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        ready.set_value(SDL_GetError()[0] ? SDL_GetError() : "SDL video failed");
-        return;
+        return SDL_GetError()[0] ? SDL_GetError() : "SDL video failed";
     }
     // Without a display SDL falls back to drivers that show nothing; headless does that better.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
         std::strcmp(driver, "evdev") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ready.set_value("no display to open");
-        return;
+        return "no display to open";
     }
     // SDL's way to the X connection beneath it is a window; this one is never shown.
     anchor =
@@ -384,24 +408,77 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready) {
     SDL_Rect usable{};
     bool haveBounds = SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
     bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
-    {
-        Locked lock(mutex);
-        wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (haveBounds) {
-            screen = SIZE{bounds.x + bounds.w, bounds.y + bounds.h};
-            work = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
-        }
-        if (haveUsable) {
-            work = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
-        }
-        running = true;
+    Locked lock(mutex);
+    if (haveBounds) {
+        screen = SIZE{bounds.x + bounds.w, bounds.y + bounds.h};
+        work = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
     }
-    ready.set_value(std::string());
+    if (haveUsable) {
+        work = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    }
+    running = true;
+    opening = false;
+    return std::string();
+}
+
+void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBackground) {
+    pthread_setname_np(pthread_self(), "sdl display");
+    if (inBackground) {
+        // The caller goes on as soon as the X server has answered, with the screen's size it gave; SDL's
+        // own opening (its input methods, key maps and extensions) takes as long again.
+        int width = 0, height = 0, area[4] = {};
+        if (!X11Connection::ReadScreen(&width, &height, area)) {
+            ready.set_value("the X display cannot be opened");
+            return;
+        }
+        {
+            Locked lock(mutex);
+            screen = SIZE{width, height};
+            work = RECT{area[0], area[1], area[0] + area[2], area[1] + area[3]};
+            opening = true;
+        }
+        ready.set_value(std::string());
+    }
+    const SIZE estimated = screen;
+    const RECT estimatedWork = work;
+    const std::string failure = Open(inBackground);
+    if (!failure.empty()) {
+        if (!inBackground) {
+            ready.set_value(failure);
+            return;
+        }
+        int width = 0, height = 0, area[4] = {};
+        if (!X11Connection::ReadScreen(&width, &height, area)) {
+            // The X server went away while SDL opened it.
+            const char* name = std::getenv("DISPLAY");
+            std::fprintf(stderr, "The connection to the X server %s was lost\n", name ? name : "");
+            ConnectionLost();
+            return;
+        }
+        {
+            Locked lock(mutex);
+            opening = false;
+            commands.clear();
+        }
+        ran.notify_all();
+        if (failedLater) {
+            failedLater(failure);
+        }
+        return;
+    }
+    if (inBackground && (estimated.cx != screen.cx || estimated.cy != screen.cy ||
+                         !SameRect(estimatedWork, work))) {
+        DisplayScreenSizeChanged(); // another screen than the X server's whole one (several monitors)
+    }
+    if (!inBackground) {
+        ready.set_value(std::string());
+    }
 
     for (;;) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             Handle(e);
+            settleUntil = SDL_GetTicks64() + kSdlSettleMs;
         }
         // The focus went to another program (not to another window of ours, which would hold it now): the
         // program's windows lose the activation.
@@ -452,10 +529,15 @@ void SdlDisplayBackend::State::Wait() {
     }
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {x11->Fd(), POLLIN, 0}};
     const nfds_t n = fds[1].fd >= 0 ? 2 : 1;
-    // SDL settles some things a moment after the event that started them (a change of focus); without the
-    // X connection to wait on, only the wake-up would end the wait.
-    const int timeout = n == 1 ? 10 : idle ? -1 : 100;
+    // SDL settles some things a moment after the X events that started them (a change of focus), so the
+    // thread looks again now and then while the server has spoken lately; otherwise it sleeps until the
+    // server or the program wakes it. Without the X connection to wait on, only the wake-up would end the
+    // wait.
+    const int timeout = n == 1 ? 10 : idle || SDL_GetTicks64() >= settleUntil ? -1 : 100;
     poll(fds, n, timeout);
+    if (n == 2 && (fds[1].revents & POLLIN)) {
+        settleUntil = SDL_GetTicks64() + kSdlSettleMs;
+    }
     Drain(wakeFd);
 }
 
@@ -463,6 +545,7 @@ void SdlDisplayBackend::State::ConnectionLost() {
     {
         Locked lock(mutex);
         running = false;
+        opening = false;
         lost = true;
         commands.clear();
     }
@@ -691,54 +774,68 @@ bool SdlDisplayBackend::State::RunCommands() {
 }
 
 void SdlDisplayBackend::State::Flush() {
-    // The changed pixels are copied out under the mutex and blitted without it.
-    struct Blit {
-        NativePtr rec;
-        SDL_Rect area{};
-        std::vector<std::uint32_t> pixels;
-    };
-    std::vector<Blit> blits;
+    std::vector<NativePtr> due;
     {
         Locked lock(mutex);
         for (auto& [hwnd, rec] : windows) {
-            RECT area = rec->pending;
-            area.right = std::min(area.right, static_cast<LONG>(rec->width));
-            area.bottom = std::min(area.bottom, static_cast<LONG>(rec->height));
-            if (!rec->window || rec->shown == SW_HIDE || area.right <= area.left || area.bottom <= area.top) {
-                continue;
+            if (rec->window && rec->shown != SW_HIDE && rec->pending.right > rec->pending.left &&
+                rec->pending.bottom > rec->pending.top) {
+                due.push_back(rec);
             }
-            Blit b{rec, SDL_Rect{area.left, area.top, area.right - area.left, area.bottom - area.top}, {}};
-            b.pixels.resize(static_cast<std::size_t>(b.area.w) * static_cast<std::size_t>(b.area.h));
-            for (int y = 0; y < b.area.h; ++y) {
-                std::memcpy(&b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.area.w)],
-                            &rec->pixels[static_cast<std::size_t>(area.top + y) *
-                                             static_cast<std::size_t>(rec->width) +
-                                         static_cast<std::size_t>(area.left)],
-                            static_cast<std::size_t>(b.area.w) * 4);
-            }
-            rec->pending = RECT{};
-            blits.push_back(std::move(b));
         }
     }
-    for (Blit& b : blits) {
-        SDL_Surface* target = SDL_GetWindowSurface(b.rec->window);
+    for (const NativePtr& rec : due) {
+        // The window's surface is had without the mutex: the first call sets up the shared image with the X
+        // server.
+        SDL_Surface* target = SDL_GetWindowSurface(rec->window);
         if (!target) {
             continue;
         }
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(b.pixels.data(), b.area.w, b.area.h, 32,
-                                                                 b.area.w * 4, SDL_PIXELFORMAT_RGB888);
-        if (!source) {
-            continue;
+        // The changed pixels go straight into the window's surface when it keeps them as the layer does
+        // (32-bit XRGB, the X server's usual kind); otherwise they are copied out and converted by a blit.
+        const bool direct = target->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(target);
+        std::vector<std::uint32_t> copy;
+        SDL_Rect area{};
+        {
+            Locked lock(mutex);
+            const RECT& p = rec->pending;
+            const LONG right = std::min<LONG>({p.right, rec->width, direct ? target->w : rec->width});
+            const LONG bottom = std::min<LONG>({p.bottom, rec->height, direct ? target->h : rec->height});
+            area = SDL_Rect{p.left, p.top, right - p.left, bottom - p.top};
+            rec->pending = RECT{};
+            if (area.w <= 0 || area.h <= 0 || !rec->pixels.Data()) {
+                continue;
+            }
+            const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
+            if (!direct) {
+                copy.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+            }
+            for (int y = 0; y < area.h; ++y) {
+                const std::uint32_t* from = &Pixels(*rec)[static_cast<std::size_t>(area.y + y) *
+                                                             static_cast<std::size_t>(rec->width) +
+                                                         static_cast<std::size_t>(area.x)];
+                void* to = direct ? static_cast<unsigned char*>(target->pixels) +
+                                        static_cast<std::ptrdiff_t>(area.y + y) * target->pitch + area.x * 4
+                                  : static_cast<void*>(&copy[static_cast<std::size_t>(y) *
+                                                             static_cast<std::size_t>(area.w)]);
+                std::memcpy(to, from, rowBytes);
+            }
         }
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_Rect to = b.area;
-        SDL_BlitSurface(source, nullptr, target, &to);
-        SDL_FreeSurface(source);
-        SDL_Rect shown = b.area;
-        shown.w = std::min(shown.w, target->w - shown.x);
-        shown.h = std::min(shown.h, target->h - shown.y);
-        if (shown.w > 0 && shown.h > 0) {
-            SDL_UpdateWindowSurfaceRects(b.rec->window, &shown, 1);
+        if (!direct) {
+            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), area.w, area.h, 32,
+                                                                     area.w * 4, SDL_PIXELFORMAT_RGB888);
+            if (!source) {
+                continue;
+            }
+            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+            SDL_Rect to = area;
+            SDL_BlitSurface(source, nullptr, target, &to);
+            SDL_FreeSurface(source);
+            area.w = std::min(area.w, target->w - area.x);
+            area.h = std::min(area.h, target->h - area.y);
+        }
+        if (area.w > 0 && area.h > 0) {
+            SDL_UpdateWindowSurfaceRects(rec->window, &area, 1);
         }
     }
 }
@@ -1003,6 +1100,17 @@ std::weak_ptr<SdlDisplayBackend::State> gRunning;
 
 std::unique_ptr<SdlDisplayBackend> SdlDisplayBackend::Start(std::string* error,
                                                             const std::function<void()>& whileOpening) {
+    return Launch(error, whileOpening, false, {});
+}
+
+std::unique_ptr<SdlDisplayBackend>
+SdlDisplayBackend::StartOpening(std::string* error, std::function<void(const std::string&)> failedLater) {
+    return Launch(error, {}, true, std::move(failedLater));
+}
+
+std::unique_ptr<SdlDisplayBackend>
+SdlDisplayBackend::Launch(std::string* error, const std::function<void()>& whileOpening, bool inBackground,
+                          std::function<void(const std::string&)> failedLater) {
     if (gStarted.exchange(true)) {
         if (error) {
             *error = "the SDL display is already running";
@@ -1011,9 +1119,11 @@ std::unique_ptr<SdlDisplayBackend> SdlDisplayBackend::Start(std::string* error,
     }
     std::unique_ptr<SdlDisplayBackend> backend(new SdlDisplayBackend);
     std::shared_ptr<State> s = backend->state_;
+    s->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    s->failedLater = std::move(failedLater);
     std::promise<std::string> ready;
     std::future<std::string> result = ready.get_future();
-    s->thread = std::thread([s, p = std::move(ready)]() mutable { s->Main(std::move(p)); });
+    s->thread = std::thread([s, inBackground, p = std::move(ready)]() mutable { s->Main(std::move(p), inBackground); });
     s->threadId = s->thread.get_id();
     if (whileOpening) {
         whileOpening();
@@ -1021,6 +1131,8 @@ std::unique_ptr<SdlDisplayBackend> SdlDisplayBackend::Start(std::string* error,
     std::string failure = result.get();
     if (!failure.empty()) {
         s->thread.join();
+        close(s->wakeFd);
+        s->wakeFd = -1;
         gStarted = false;
         if (error) {
             *error = failure;
@@ -1203,7 +1315,7 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     }
     Locked lock(state_->mutex);
     auto it = state_->windows.find(hwnd);
-    if (it == state_->windows.end() || !state_->running) {
+    if (it == state_->windows.end() || !state_->TakesCommandsLocked()) {
         return;
     }
     NativeWindow& rec = *it->second;
@@ -1213,7 +1325,11 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     RECT area{};
     if (cw != rec.width || ch != rec.height) {
         // A new size: the surface kept the old pixels, so take all of it.
-        rec.pixels.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), 0);
+        rec.pixels = PixelMemory(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4);
+        if (!rec.pixels.Data()) {
+            rec.width = rec.height = 0;
+            return;
+        }
         rec.width = cw;
         rec.height = ch;
         area = RECT{0, 0, cw, ch};
@@ -1228,7 +1344,7 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     for (LONG y = area.top; y < area.bottom; ++y) {
         const unsigned char* from =
             data + static_cast<std::ptrdiff_t>(y + d.top) * stride + (area.left + d.left) * 4;
-        std::memcpy(&rec.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cw) +
+        std::memcpy(&Pixels(rec)[static_cast<std::size_t>(y) * static_cast<std::size_t>(cw) +
                                 static_cast<std::size_t>(area.left)],
                     from, bytes);
     }
@@ -1392,12 +1508,13 @@ bool SdlDisplayBackend::State::Run(const std::function<void()>& task) {
         ran.notify_all();
     };
     Locked lock(mutex);
-    if (!running) {
+    if (!TakesCommandsLocked()) {
         return false; // the thread has stopped: nothing would ever run it
     }
     PushLocked(std::move(c));
-    // A thread that stops (the display is gone) leaves the task undone; the wait ends all the same.
-    ran.wait(lock.Lock(), [&] { return done || !running; });
+    // A thread that stops (the display is gone, or could not be opened) leaves the task undone; the wait
+    // ends all the same.
+    ran.wait(lock.Lock(), [&] { return done || !TakesCommandsLocked(); });
     return done;
 }
 

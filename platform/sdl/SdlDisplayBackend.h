@@ -35,6 +35,13 @@ public:
     // to the X server each step): work that needs no display is done by then.
     static std::unique_ptr<SdlDisplayBackend> Start(std::string* error = nullptr,
                                                     const std::function<void()>& whileOpening = {});
+    // Answers as soon as the X server has answered (its screen's size read on a connection of the moment),
+    // while SDL goes on opening the display on the SDL thread: windows made meanwhile are shown once it is
+    // open, and the calling thread starts the program beside it. Null (with the reason in `error`) when the
+    // X server cannot be reached; should SDL fail after that, `failedLater` is told the reason on the SDL
+    // thread, and the windows stay unseen.
+    static std::unique_ptr<SdlDisplayBackend> StartOpening(std::string* error,
+                                                           std::function<void(const std::string&)> failedLater);
     ~SdlDisplayBackend() override;
 
     const char* Name() const override { return "sdl"; }
@@ -78,6 +85,9 @@ public:
 
 private:
     SdlDisplayBackend();
+    static std::unique_ptr<SdlDisplayBackend> Launch(std::string* error, const std::function<void()>& whileOpening,
+                                                     bool inBackground,
+                                                     std::function<void(const std::string&)> failedLater);
     std::shared_ptr<State> state_;
     std::unique_ptr<class X11ScreenOverlay> screenOverlay_;
 };

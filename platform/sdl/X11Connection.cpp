@@ -53,6 +53,14 @@ int ReportBrokenConnection(Display* display) {
     return 0;
 }
 
+[[noreturn]] void ParkAfterBrokenConnection(Display*, void*);
+
+// While SDL opens the display, before the connection's own exit handler can be set.
+int ReportAndParkWhileOpening(Display* display) {
+    ReportBrokenConnection(display);
+    ParkAfterBrokenConnection(display, nullptr);
+}
+
 [[noreturn]] void ParkAfterBrokenConnection(Display*, void*) {
     if (const std::function<void()>& lost = LostCallback()) {
         lost();
@@ -73,12 +81,54 @@ X11Connection::X11Connection(SDL_Window* window) : display_(DisplayOf(window)) {
     }
 }
 
+bool X11Connection::ReadScreen(int* width, int* height, int work[4]) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    const int screen = DefaultScreen(display);
+    *width = DisplayWidth(display, screen);
+    *height = DisplayHeight(display, screen);
+    work[0] = 0;
+    work[1] = 0;
+    work[2] = *width;
+    work[3] = *height;
+    // The window manager's work area of the first desktop, when there is one.
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (workArea != 0 &&
+        XGetWindowProperty(display, RootWindow(display, screen), workArea, 0, 4, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) == Success &&
+        data && format == 32 && items == 4) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        if (values[2] > 0 && values[3] > 0) {
+            for (int i = 0; i < 4; ++i) {
+                work[i] = static_cast<int>(values[i]);
+            }
+        }
+    }
+    if (data) {
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
 int X11Connection::Fd() const {
     return display_ ? ConnectionNumber(static_cast<Display*>(display_)) : -1;
 }
 
 bool X11Connection::EventsWaiting() const {
     return display_ && XEventsQueued(static_cast<Display*>(display_), QueuedAfterFlush) > 0;
+}
+
+void X11Connection::ParkWhenLostWhileOpening(std::function<void()> lost) {
+    LostCallback() = std::move(lost);
+    XSetIOErrorHandler(ReportAndParkWhileOpening);
 }
 
 void X11Connection::InstallErrorHandlers(std::function<void()> lost) {

@@ -12,6 +12,10 @@ class X11Connection {
 public:
     // The connection of an SDL window; not Valid when SDL does not run on X11.
     explicit X11Connection(SDL_Window* window);
+    // The screen of the display DISPLAY names, read on a connection of its own that ends at once (before
+    // SDL has the display open): its size, and the work area the window manager leaves (x, y, width,
+    // height; the whole screen without one). False when the display cannot be opened.
+    static bool ReadScreen(int* width, int* height, int work[4]);
     bool Valid() const { return display_ != nullptr; }
     int Fd() const;
     // Sends what was asked, reads what has arrived, and answers whether events wait in Xlib's own queue,
@@ -22,6 +26,9 @@ public:
     // gone) is reported on standard error and survived; when the connection breaks, `lost` runs on the
     // thread that found it, which then stays parked for good and never returns into Xlib.
     void InstallErrorHandlers(std::function<void()> lost);
+    // The same for a connection that breaks while SDL is still opening it (before there is an X11Connection
+    // to install the above): Xlib would end the process from inside SDL.
+    static void ParkWhenLostWhileOpening(std::function<void()> lost);
 
     // Marks a window, before it is first shown, as a dialog (of the window it is transient for).
     void MarkAsDialog(SDL_Window* window) const;

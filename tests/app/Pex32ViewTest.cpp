@@ -608,8 +608,8 @@ TEST_F(Pex32ViewSkyPlotTest, ChannelRowsReachTheSkyPlotAndItsTracesOutliveThePro
         ASSERT_NE(view, nullptr);
         CSatelliteViewChartDialog* dialog = SkyPlot(view);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(dialog->m_hWnd);
-        EXPECT_FALSE(dialog->IsWindowVisible());
+        // Its window is made when it is first shown; the traces learn before that.
+        EXPECT_FALSE(dialog->m_hWnd);
 
         SatelliteChannelTable& table = view->SatTable();
         table.fill(SatelliteChannelTables::m_emptySatRow);

@@ -182,6 +182,7 @@ TEST_F(RawDataWindowTest, ReceiverIdTextSitsAboveTheSeparatorAndSetTextDropsAdde
     rxId.SetText(u"");
     EXPECT_EQ(apptest::Narrow(rxId.GetBuffer()), apptest::Narrow(kRxIdSeparator));
     ASSERT_TRUE(rxId.Create());
+    rxId.ShowWindow(SW_SHOW);
     rxId.SetText(u"Model A\r\nVersion 1\n");
     rxId.AddText(u"-> status\nmore");
     const std::string separator = apptest::Narrow(kRxIdSeparator);
@@ -192,6 +193,7 @@ TEST_F(RawDataWindowTest, ReceiverIdTextSitsAboveTheSeparatorAndSetTextDropsAdde
     EXPECT_EQ(apptest::Narrow(rxId.GetEditText()), "Model B\r\n" + separator);
 
     // Opening it (and opening it again) puts the keyboard in its text without selecting any of it.
+    rxId.ShowWindow(SW_HIDE);
     for (int opening = 0; opening < 2; ++opening) {
         rxId.ShowWindowRestoring(SW_RESTORE);
         DWORD start = 1, end = 0;
@@ -206,6 +208,50 @@ TEST_F(RawDataWindowTest, ReceiverIdTextSitsAboveTheSeparatorAndSetTextDropsAdde
     CloseBox(rxId);
     ASSERT_NE(rxId.m_hWnd, nullptr);
     EXPECT_FALSE(rxId.IsWindowVisible());
+    rxId.DestroyWindow();
+}
+
+// Unseen, the receiver-ID window lays out nothing: its lines wait, as many as the edit keeps, and show when it
+// is opened (its window made then, when it had none); a new identity drops them as it drops shown ones.
+TEST_F(RawDataWindowTest, ReceiverIdLinesGivenWhileUnseenShowWhenItIsOpened) {
+    const std::string separator = apptest::Narrow(kRxIdSeparator);
+    CRxIdStringDialog rxId;
+    rxId.SetText(u"Model A");
+    rxId.AddText(u"before the window");
+    ASSERT_TRUE(rxId.Create());
+    EXPECT_EQ(apptest::Narrow(rxId.GetEditText()), "Model A\r\n" + separator);
+    rxId.ShowWindowRestoring(SW_RESTORE);
+    EXPECT_EQ(apptest::Narrow(rxId.GetEditText()), "Model A\r\n" + separator + "before the window\r\n");
+
+    // Hidden again: the edit stays as it was until the next opening.
+    rxId.ShowWindow(SW_HIDE);
+    rxId.AddText(u"hidden 1\nhidden 2");
+    EXPECT_EQ(apptest::Narrow(rxId.GetEditText()), "Model A\r\n" + separator + "before the window\r\n");
+    rxId.ShowWindow(SW_SHOW);
+    EXPECT_EQ(apptest::Narrow(rxId.GetEditText()),
+              "Model A\r\n" + separator + "before the window\r\nhidden 1\r\nhidden 2\r\n");
+    EXPECT_TRUE(rxId.Edit().IsAtEnd());
+
+    // More than the edit keeps: the oldest lines go, from the shown text first.
+    rxId.ShowWindow(SW_HIDE);
+    const CString filler(u'x', 995); // 1000 characters with the number and CR LF
+    for (int i = 0; i < 40; ++i) {
+        CString line;
+        line.Format(u"%03d", i);
+        rxId.AddText(line + filler);
+    }
+    rxId.ShowWindow(SW_SHOW);
+    CString text = rxId.GetEditText();
+    EXPECT_EQ(text.GetLength(), kRawDataMaxCharacters);
+    EXPECT_EQ(apptest::Narrow(text.Left(3)), "010");
+    EXPECT_EQ(apptest::Narrow(text.Right(1000).Left(3)), "039");
+
+    // A new identity while unseen drops the lines kept as it drops those shown.
+    rxId.ShowWindow(SW_HIDE);
+    rxId.AddText(u"dropped");
+    rxId.SetText(u"Model B");
+    rxId.ShowWindow(SW_SHOW);
+    EXPECT_EQ(apptest::Narrow(rxId.GetEditText()), "Model B\r\n" + separator);
     rxId.DestroyWindow();
 }
 

@@ -1,11 +1,13 @@
 // Starts a program on the X display of DISPLAY and watches the screen until the program's window shows drawn:
 // a window of at least 400 x 300 pixels on the root's black, most of it the form's face colour. Prints the
-// milliseconds from the start to that first drawn frame and the window's size, then ends the program.
+// milliseconds from the start to that first drawn frame, the processor time the program's threads had used by
+// then (on a busy machine the time follows it), and the window's size, then ends the program.
 //   doliva-first-frame [--runs N] [--timeout SECONDS] [--silent-port VARIABLE] -- program [arguments]
 // --silent-port gives the program, in VARIABLE, a pseudo-terminal that nobody answers on. With several runs
 // it prints each and then their median; exit status 1 when a run saw no drawn window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -99,6 +102,30 @@ bool WindowDrawn(Display* display, Window root, int screenWidth, int screenHeigh
     return drawn;
 }
 
+// The processor time a process's threads (those still running) have used, in milliseconds.
+double ProcessorMs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) {
+        return 0;
+    }
+    long long ns = 0;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        if (FILE* f = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+            long long onCpu = 0;
+            if (std::fscanf(f, "%lld", &onCpu) == 1) {
+                ns += onCpu;
+            }
+            std::fclose(f);
+        }
+    }
+    closedir(dir);
+    return static_cast<double>(ns) / 1e6;
+}
+
 // A window may go between listing it and asking for its attributes; Xlib's own handler would end the tool.
 int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
@@ -118,7 +145,8 @@ void Stop(pid_t pid) {
 
 // One start: the milliseconds to the first drawn frame (and the window's size), or nothing within the
 // time-out.
-std::optional<double> MeasureOnce(Display* display, char** command, int timeoutSeconds, XRectangle* size) {
+std::optional<double> MeasureOnce(Display* display, char** command, int timeoutSeconds, XRectangle* size,
+                                  double* processorMs) {
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, root, &attributes);
@@ -135,6 +163,7 @@ std::optional<double> MeasureOnce(Display* display, char** command, int timeoutS
     while (Clock::now() - start < std::chrono::seconds(timeoutSeconds)) {
         if (WindowDrawn(display, root, attributes.width, attributes.height, size)) {
             result = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            *processorMs = ProcessorMs(pid);
             break;
         }
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
@@ -188,13 +217,15 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         XRectangle size{};
-        const std::optional<double> ms = MeasureOnce(display, argv + at + 1, timeout, &size);
+        double processorMs = 0;
+        const std::optional<double> ms = MeasureOnce(display, argv + at + 1, timeout, &size, &processorMs);
         if (!ms) {
             std::printf("run %d: no drawn window within %d s\n", run + 1, timeout);
             XCloseDisplay(display);
             return 1;
         }
         std::printf("run %d: first drawn frame after %.0f ms\n", run + 1, *ms);
+        std::printf("run %d: %.0f ms of processor time to it\n", run + 1, processorMs);
         std::printf("run %d: window of %u x %u\n", run + 1, size.width, size.height);
         std::fflush(stdout);
         times.push_back(*ms);

@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+#include <optional>
+
 using namespace displaytest;
 using ::testing::ElementsAre;
 
@@ -143,6 +145,50 @@ TEST_F(DisplayPainting, UpdateWindowPaintsNowParentsFirst) {
     EXPECT_EQ(log.Count(WM_ERASEBKGND), 1);
     EXPECT_EQ(log.Count(WM_PAINT), 0);
     EXPECT_TRUE(GetUpdateRect(top, nullptr, FALSE)) << "erasing does not validate";
+}
+
+// With nobody looking (a program without a display), nothing is painted as it changes: what the windows need
+// waits in their update regions and is painted, parents first, when their pixels are asked for.
+TEST_F(DisplayPainting, WithNobodyLookingWindowsArePaintedOnlyWhenTheirPixelsAreAskedFor) {
+    struct OnDemand {
+        OnDemand() { DisplayPaintOnlyOnDemand(true); }
+        ~OnDemand() { DisplayPaintOnlyOnDemand(false); }
+    };
+    std::optional<OnDemand> onDemand(std::in_place);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HWND top = TopLevel({0, 0, 120, 80}, WS_POPUP | WS_VISIBLE, 0, Class(0, red, u"DisplayTestOnDemand"));
+    HWND child = Child(top, {10, 10, 50, 50}, 1);
+    log.Name(top, "top");
+    log.Name(child, "child");
+    Pump();
+    UpdateWindow(top);
+    RedrawWindow(top, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ERASENOW | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(log.Count(WM_PAINT), 0);
+    EXPECT_EQ(log.Count(WM_ERASEBKGND), 0);
+    EXPECT_TRUE(GetUpdateRect(top, nullptr, FALSE)) << "what it needs is kept";
+
+    EXPECT_EQ(DisplayGetPixel(top, 100, 70), RGB(255, 0, 0));
+    EXPECT_THAT(log.Sequence({WM_PAINT}), ElementsAre("top:WM_PAINT", "child:WM_PAINT"));
+    EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+
+    // Only what changed since is painted for the next look.
+    log.Clear();
+    RECT corner{0, 0, 5, 5};
+    InvalidateRect(top, &corner, TRUE);
+    Pump();
+    EXPECT_EQ(log.Count(WM_PAINT), 0);
+    const std::string png = (testsupport::ScratchDir() / "on-demand.png").string();
+    EXPECT_TRUE(DisplayRenderWindowToPng(top, png.c_str()));
+    EXPECT_THAT(log.Sequence({WM_PAINT}), ElementsAre("top:WM_PAINT"));
+
+    // Looked at again: the loop paints what waits, as it did before.
+    log.Clear();
+    InvalidateRect(child, nullptr, TRUE);
+    onDemand.reset();
+    Pump();
+    EXPECT_THAT(log.Sequence({WM_PAINT}), ElementsAre("child:WM_PAINT"));
+    DeleteObject(red);
 }
 
 TEST_F(DisplayPainting, GrowingKeepsOldPixelsUnlessTheClassRedrawsEverything) {

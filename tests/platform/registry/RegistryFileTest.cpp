@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <regex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -451,4 +452,46 @@ TEST_F(RegistryTest, AHiveLargerThanTheLimitIsMovedAsideAsDamaged) {
     ASSERT_EQ(Create(u"Software\\Big", key.Out()), ERROR_SUCCESS);
     EXPECT_EQ(SetDword(key, u"Small", 1), ERROR_SUCCESS);
     EXPECT_LT(ReadBytes(m_userHive).size(), 200u);
+}
+
+// Changes made while writes are held are read back at once but reach the file only when the last hold ends,
+// in one write; meanwhile the hive's lock keeps other processes from writing in between.
+TEST_F(RegistryTest, HeldWritesReachTheFileOnceWhenTheLastHoldEnds) {
+    Key key;
+    ASSERT_EQ(Create(u"Software\\Held", key.Out()), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, u"before", 1), ERROR_SUCCESS);
+    const std::string before = ReadBytes(m_userHive);
+    const auto othersMayWrite = [this] {
+        return InChild([this] {
+            const int fd = open((m_userHive + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+            CHILD_CHECK(fd >= 0);
+            const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+            close(fd);
+            return free ? 0 : 99;
+        });
+    };
+    {
+        doliva::registry::HeldUserHiveWrites hold;
+        EXPECT_EQ(othersMayWrite(), 99);
+        for (DWORD i = 0; i < 5; ++i) {
+            const std::u16string name = {u'v', static_cast<char16_t>(u'0' + i)};
+            ASSERT_EQ(SetDword(key, name.c_str(), i), ERROR_SUCCESS);
+        }
+        {
+            doliva::registry::HeldUserHiveWrites nested;
+            Key sub;
+            ASSERT_EQ(Create(u"Software\\Held\\Sub", sub.Out()), ERROR_SUCCESS);
+            ASSERT_EQ(SetString(sub, u"name", u"text"), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(ValueNames(key).size(), 6u);
+        EXPECT_EQ(ReadBytes(m_userHive), before) << "written before the last hold ended";
+    }
+    EXPECT_EQ(othersMayWrite(), 0);
+    const std::string after = ReadBytes(m_userHive);
+    for (const char* line : {"\"v4\"=dword:00000004", "[HKEY_CURRENT_USER\\Software\\Held\\Sub]", "\"name\"=\"text\""}) {
+        EXPECT_NE(after.find(line), std::string::npos) << line << " in\n" << after;
+    }
+    // Without a hold, each change is in the file when the call returns again.
+    ASSERT_EQ(SetDword(key, u"after", 2), ERROR_SUCCESS);
+    EXPECT_NE(ReadBytes(m_userHive).find("\"after\"=dword:00000002"), std::string::npos);
 }

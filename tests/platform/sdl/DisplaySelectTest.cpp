@@ -67,6 +67,11 @@ TEST(DisplaySelect, StaysHeadlessWhenAskedOrWithoutADisplay) {
         EXPECT_EQ(InitializeDisplay([&ran] { ++ran; }), DisplayChoice::Headless);
         EXPECT_EQ(DisplayGetBackend().Name(), before);
         EXPECT_EQ(ran, c.triesToOpen && !sdlRunning ? 1 : 0);
+        // Opening beside the caller asks the X server first: without one nothing is started or run.
+        ran = 0;
+        EXPECT_EQ(InitializeDisplay([&ran] { ++ran; }, DisplayOpening::InBackground), DisplayChoice::Headless);
+        EXPECT_EQ(DisplayGetBackend().Name(), before);
+        EXPECT_EQ(ran, 0);
     }
 }
 
@@ -77,6 +82,11 @@ TEST(DisplaySelect, StartFailsCleanlyAndSaysWhy) {
     std::string error;
     EXPECT_EQ(SdlDisplayBackend::Start(&error), nullptr);
     EXPECT_FALSE(error.empty());
+    error.clear();
+    bool toldLater = false;
+    EXPECT_EQ(SdlDisplayBackend::StartOpening(&error, [&](const std::string&) { toldLater = true; }), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(toldLater);
 }
 
 } // namespace

@@ -209,4 +209,90 @@ TEST(SdlFaultChild, LostServer) {
     DisplaySetConnectionLostHandler({});
 }
 
+// The program makes its windows while SDL opens the display: the backend answers at once with the X
+// server's screen, takes what is asked meanwhile, and shows it all once the display is open.
+TEST(SdlFault, WindowsMadeWhileTheDisplayOpensShowOnceItIsOpen) {
+    FAULT_PARENT();
+    RunChild("OpeningBeside", 300s);
+}
+
+TEST(SdlFaultChild, OpeningBeside) {
+    FAULT_CHILD("OpeningBeside");
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb("640x480x24");
+    ASSERT_GE(xvfb.display, 0);
+    setenv("DISPLAY", (":" + std::to_string(xvfb.display)).c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DOLIVA_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::thread::id ranOn;
+    ASSERT_EQ(InitializeDisplay([&ranOn] { ranOn = std::this_thread::get_id(); }, DisplayOpening::InBackground),
+              DisplayChoice::Sdl);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    auto* backend = dynamic_cast<SdlDisplayBackend*>(&DisplayGetBackend());
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+
+    // Made, moved, drawn and presented at once, most likely before SDL has the display open.
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, PlainClass(), u"", WS_POPUP | WS_VISIBLE, 30, 40, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    SetWindowPos(hwnd, nullptr, 50, 60, 220, 120, SWP_NOZORDER | SWP_NOACTIVATE);
+    Paint(hwnd, RGB(0, 0, 255), RECT{0, 0, 220, 120});
+    // Waits for the display to open and for everything asked before.
+    ASSERT_TRUE(backend->RunOnDisplayThread([] {}));
+    RECT native{};
+    ASSERT_TRUE(backend->NativeContentRect(hwnd, &native));
+    EXPECT_EQ(native.left, 50);
+    EXPECT_EQ(native.top, 60);
+    EXPECT_EQ(native.right - native.left, 220);
+    EXPECT_EQ(native.bottom - native.top, 120);
+    const testsupport::Picture shot = testsupport::ShootScreen(testsupport::ScratchDir());
+    ASSERT_TRUE(shot.Valid());
+    EXPECT_EQ(shot.At(60, 70), RGB(0, 0, 255));
+    EXPECT_EQ(shot.At(260, 170), RGB(0, 0, 255));
+    DestroyWindow(hwnd);
+}
+
+// The X server going away while SDL still opens the display (the program already starting beside it) is a
+// display lost like any other: told to the handler, even one installed after it went, and nothing waits.
+TEST(SdlFault, TheXServerGoingAwayWhileTheDisplayOpensIsALostDisplay) {
+    FAULT_PARENT();
+    const std::string errors = RunChild("LostWhileOpening", 300s);
+    EXPECT_NE(errors.find("connection to the X server"), std::string::npos) << errors;
+}
+
+TEST(SdlFaultChild, LostWhileOpening) {
+    FAULT_CHILD("LostWhileOpening");
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
+    ASSERT_GE(xvfb.display, 0);
+    setenv("DISPLAY", (":" + std::to_string(xvfb.display)).c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DOLIVA_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(InitializeDisplay({}, DisplayOpening::InBackground), DisplayChoice::Sdl);
+    auto* backend = dynamic_cast<SdlDisplayBackend*>(&DisplayGetBackend());
+    ASSERT_NE(backend, nullptr);
+    testsupport::StopXvfb(xvfb.pid);
+    HWND hwnd = CreateWindowExW(0, PlainClass(), u"Lost", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    Paint(hwnd, RGB(0, 0, 255), RECT{0, 0, 100, 100});
+    // Asking the display thread ends, done or not, once it knows.
+    backend->RunOnDisplayThread([] {});
+    std::atomic<int> reports{0};
+    const DWORD tid = GetCurrentThreadId();
+    DisplaySetConnectionLostHandler([&] {
+        ++reports;
+        PostThreadMessageW(tid, WM_NULL, 0, 0);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return reports.load() > 0; }, 60s)) << "the loss was not told within 60 s";
+    EXPECT_EQ(reports.load(), 1);
+    EXPECT_FALSE(backend->RunOnDisplayThread([] {}));
+    EXPECT_EQ(MessageBoxW(nullptr, u"Still there?", u"Lost", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    DestroyWindow(hwnd);
+    PumpPending();
+    DisplaySetConnectionLostHandler({});
+}
+
 } // namespace
