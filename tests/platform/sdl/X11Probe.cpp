@@ -198,6 +198,15 @@ void Iconify(SDL_Window* window) {
     }
 }
 
+void DropFocus(SDL_Window* anyWindow) {
+    SDL_SysWMinfo info;
+    if (Info(anyWindow, info)) {
+        Display* display = info.info.x11.display;
+        XSetInputFocus(display, None, RevertToNone, CurrentTime);
+        XSync(display, False);
+    }
+}
+
 namespace {
 
 void SendProbeButton(Display* display, ::Window window, int type, int x, int y) {

@@ -33,6 +33,9 @@ std::vector<unsigned long> ClientList(SDL_Window* anyWindow);
 unsigned long ActiveWindow(SDL_Window* anyWindow);
 // Asks the window manager to minimise the window, as its minimise button does.
 void Iconify(SDL_Window* window);
+// Takes the X server's keyboard focus away from every window (to none), as another program taking it does,
+// and waits for the server to have done it.
+void DropFocus(SDL_Window* anyWindow);
 // Asks the window to close, as the window manager's close button does (WM_DELETE_WINDOW).
 void AskToClose(SDL_Window* window);
 // Waits (on a connection of its own, any thread) until a window manager runs on $DISPLAY; false when none
