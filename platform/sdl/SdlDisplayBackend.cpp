@@ -80,6 +80,10 @@ struct Command {
     std::function<void()> task;
 };
 
+// How long a window manager may take to map a window the display shows before the display stops waiting
+// for it (a manager starting up may never answer); seconds on a loaded machine.
+constexpr int kSdlMapAnswerSeconds = 5;
+
 // Work for a window's own thread.
 struct Action {
     enum Kind { Place, Activate, Deactivate, Show, Close };
@@ -605,7 +609,9 @@ bool SdlDisplayBackend::State::RunCommands() {
                     x11->MarkAsModal(rec->window);
                 }
             }
+            x11->ArmMapWatch(rec->window, kSdlMapAnswerSeconds);
             SDL_ShowWindow(rec->window);
+            x11->DisarmMapWatch(rec->window);
             // A window without the desktop's frame (one that draws its own) is maximised by the size and
             // place the layer gives it: the window manager would put its own over them.
             const Uint32 flags = SDL_GetWindowFlags(rec->window);

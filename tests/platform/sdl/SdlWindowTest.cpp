@@ -485,6 +485,26 @@ TEST_F(SdlWindowTest, AFocusLossOlderThanAnActivationDeactivatesNothing) {
     DestroyWindow(first);
 }
 
+// A window manager that never answers a request to map a window (one starting up when it came) holds the
+// display only a moment; the window is shown once a manager maps it.
+TEST_F(SdlWindowTest, AWindowTheManagerNeverMapsHoldsTheDisplayOnlyAMoment) {
+    void* manager = x11probe::IgnoreMapRequests();
+    ASSERT_NE(manager, nullptr) << "another client manages the windows";
+    HWND hwnd = CreateScene();
+    ASSERT_NE(hwnd, nullptr);
+    auto answered = std::async(std::launch::async, [&] { backend_->RunOnDisplayThread([] {}); });
+    EXPECT_EQ(answered.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the display still waits for the window to be mapped";
+    x11probe::MapRequestedAndLetGo(manager);
+    answered.wait();
+    bool viewable = false;
+    EXPECT_TRUE(PumpUntil([&] {
+        OnNative(hwnd, [&](SDL_Window* w) { viewable = x11probe::Viewable(w); });
+        return viewable;
+    }));
+    DestroyWindow(hwnd);
+}
+
 TEST_F(SdlWindowTest, OwnedWindowsWithACaptionAreDialogsOfTheirOwner) {
     HWND owner = CreateScene();
     HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, SceneClass(), u"Dialog",
