@@ -97,8 +97,12 @@ void CPex32ReceiveThread::FrameAndQueue(const BYTE* data, DWORD size, int interf
     }
 }
 
-bool CPex32ReceiveThread::NoteRises(int line, ModemEdgeStamp* stamp) {
-    if (!GetCommEventStamp(m_port, stamp)) {
+bool CPex32ReceiveThread::NoteRises(int line, ModemEdgeStamp* stamp, bool* read) {
+    const bool stamped = GetCommEventStamp(m_port, stamp) != FALSE;
+    if (read) {
+        *read = stamped;
+    }
+    if (!stamped) {
         *stamp = ModemEdgeStamp{};
         return false;
     }
@@ -135,14 +139,19 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     ModemEdgeStamp stamp;
     const DWORD risesBefore = m_lastRises[line];
     const bool hadRises = m_haveRises[line];
-    const bool newRise = NoteRises(line, &stamp);
+    bool stamped = false;
+    const bool newRise = NoteRises(line, &stamp, &stamped);
     const ModemLineStamp& lineStamp = StampOf(stamp, line);
+    // The level that goes with the count of rises, from the same reading: the device's own level may run
+    // ahead of the port's change reports (or behind them), and a rise taken in on one look and its level
+    // on another would post two ticks for one edge.
+    const bool high = stamped ? lineStamp.level != FALSE : (status & kPpsLines[line].onBit) != 0;
 
     // Armed when seen low, accepted when seen high; a rise the port counted since the last look is an edge
     // even when the low level was never seen apart from it (changes reported together), or when the line
     // is already low again (a whole pulse came and went).
     bool accepted = false;
-    if (!(status & kPpsLines[line].onBit)) {
+    if (!high) {
         accepted = newRise;
         g_ppsArmed[line] = true;
     } else {

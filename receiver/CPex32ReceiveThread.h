@@ -38,8 +38,9 @@ private:
     void Queue(CString& message);
     // Tells the view that the port went away, unless the wait failed for want of a port or for a stop.
     void ReportLoss(DWORD error);
-    // Reads the port's edge stamps; TRUE when the line rose since the last look.
-    bool NoteRises(int line, struct ModemEdgeStamp* stamp);
+    // Reads the port's edge stamps; TRUE when the line rose since the last look. `read`: whether the port
+    // gave its stamps.
+    bool NoteRises(int line, struct ModemEdgeStamp* stamp, bool* read = nullptr);
     // Takes the rises so far as seen, the last of them as the rise before the next edge.
     void NoteEarlierRise(int line);
 

@@ -81,11 +81,16 @@ struct Command {
     NativePtr owner; // Create: the window a dialog belongs to; Show (hiding): the window the keyboard goes to
     bool fromNative = false;
     bool modal = false; // Show: a dialog whose owner is disabled
+    Uint64 activation = 0; // Raise: the program's activation count with this activation
     int value = 0;
     std::string text;
     POINT pt{};
     std::function<void()> task;
 };
+
+// How long a window manager may take to map a window the display shows before the display stops waiting
+// for it (a manager starting up may never answer); seconds on a loaded machine.
+constexpr int kSdlMapAnswerSeconds = 5;
 
 // Work for a window's own thread.
 struct Action {
@@ -94,9 +99,9 @@ struct Action {
     HWND hwnd = nullptr;
     RECT rect{}; // Place: the layer window rectangle
     int cmd = 0; // Show: the ShowWindow command
-    // Deactivate: the program's activation count when the focus was seen to leave its windows; an
-    // activation made since (a dialog ending and its owner coming back, a new window shown) makes the loss
-    // stale by the time the window's thread reads it.
+    // Deactivate: the count of the last activation the display thread had carried out when it saw the
+    // focus leave the program's windows; any activation asked for after that one (a dialog ending and its
+    // owner coming back, a new window shown), carried out yet or not, makes the loss stale.
     Uint64 activations = 0;
 };
 
@@ -278,6 +283,9 @@ struct SdlDisplayBackend::State {
     Uint64 activations = 0; // windows the program has activated (under the mutex)
     // Until when the thread keeps looking at SDL now and then: for a while after the X server last spoke.
     Uint64 settleUntil = 0;
+    // The activation count of the last activation this thread has carried out (its Raise run). A loss of
+    // the focus seen before an activation was carried out predates it: that activation decides the focus.
+    Uint64 activationsCarried = 0;
 
     void AskFocus(SDL_Window* window);
     void ForgetFocusAsked(SDL_Window* window);
@@ -484,10 +492,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
         // program's windows lose the activation.
         if (!focusLost.empty() && !SDL_GetKeyboardFocus() && !AwaitingFocus()) {
             Action lost{Action::Deactivate, nullptr, {}, 0};
-            {
-                Locked lock(mutex);
-                lost.activations = activations;
-            }
+            lost.activations = activationsCarried;
             for (DWORD tid : focusLost) {
                 PostAction(tid, lost);
             }
@@ -687,7 +692,9 @@ bool SdlDisplayBackend::State::RunCommands() {
                     x11->MarkAsModal(rec->window);
                 }
             }
+            x11->ArmMapWatch(rec->window, kSdlMapAnswerSeconds);
             SDL_ShowWindow(rec->window);
+            x11->DisarmMapWatch(rec->window);
             // A window without the desktop's frame (one that draws its own) is maximised by the size and
             // place the layer gives it: the window manager would put its own over them.
             const Uint32 flags = SDL_GetWindowFlags(rec->window);
@@ -715,6 +722,10 @@ bool SdlDisplayBackend::State::RunCommands() {
             }
             break;
         case Command::Raise:
+            activationsCarried = c.activation;
+            if (!rec) {
+                break; // a window the display does not show
+            }
             if (rec->window && rec->shown != SW_HIDE && SDL_GetKeyboardFocus() != rec->window) {
                 SDL_RaiseWindow(rec->window);
                 // The window manager never focuses a pop-up: no answer will come.
@@ -1286,10 +1297,9 @@ void SdlDisplayBackend::WindowTextChanged(HWND hwnd, const std::u16string& text)
 void SdlDisplayBackend::WindowActivated(HWND hwnd) {
     Locked lock(state_->mutex);
     auto it = state_->windows.find(hwnd);
-    if (it != state_->windows.end()) {
-        state_->PushLocked(Command(Command::Raise, it->second));
-    }
-    ++state_->activations;
+    Command c(Command::Raise, it != state_->windows.end() ? it->second : nullptr);
+    c.activation = ++state_->activations;
+    state_->PushLocked(std::move(c));
 }
 
 void SdlDisplayBackend::WindowFlashed(HWND hwnd, bool on) {

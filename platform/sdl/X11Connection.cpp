@@ -6,8 +6,13 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -232,4 +237,81 @@ bool X11Connection::PointerOnScreen(int* x, int* y) const {
     unsigned int mask = 0;
     return XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &windowX, &windowY,
                          &mask) != 0;
+}
+
+struct X11Connection::MapWatch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string displayName;
+    ::Window window = 0;      // armed: the window SDL waits for
+    std::uint64_t armed = 0;  // counts the arms, so that one arm's deadline never ends another's wait
+    std::chrono::steady_clock::time_point deadline;
+    bool told = false;        // the watcher told SDL in this arm
+
+    // The watcher's loop; it has a connection of its own, made the first time it is needed.
+    void Run() {
+        Display* own = nullptr;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return window != 0; });
+            const std::uint64_t arm = armed;
+            if (changed.wait_until(lock, deadline, [&] { return armed != arm || window == 0; })) {
+                continue;
+            }
+            const ::Window late = window;
+            told = true;
+            lock.unlock();
+            if (!own) {
+                own = XOpenDisplay(displayName.c_str());
+            }
+            if (own) {
+                XEvent event{};
+                event.xmap.type = MapNotify;
+                event.xmap.event = late;
+                event.xmap.window = late;
+                XSendEvent(own, late, False, StructureNotifyMask, &event);
+                XFlush(own);
+            }
+            lock.lock();
+            changed.wait(lock, [&] { return armed != arm || window == 0; });
+        }
+    }
+};
+
+void X11Connection::ArmMapWatch(SDL_Window* window, int seconds) {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return;
+    }
+    if (!mapWatch_) {
+        mapWatch_ = std::make_shared<MapWatch>();
+        mapWatch_->displayName = DisplayString(static_cast<Display*>(display_));
+        std::thread([watch = mapWatch_] { watch->Run(); }).detach();
+    }
+    std::lock_guard lock(mapWatch_->mutex);
+    mapWatch_->window = xwindow;
+    ++mapWatch_->armed;
+    mapWatch_->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    mapWatch_->told = false;
+    mapWatch_->changed.notify_all();
+}
+
+bool X11Connection::DisarmMapWatch(SDL_Window* window) {
+    if (!mapWatch_) {
+        return false;
+    }
+    bool told = false;
+    {
+        std::lock_guard lock(mapWatch_->mutex);
+        told = mapWatch_->told;
+        mapWatch_->window = 0;
+        mapWatch_->changed.notify_all();
+    }
+    const ::Window xwindow = XWindowOf(window);
+    if (told && xwindow) {
+        std::fprintf(stderr, "The window manager did not map window 0x%lx; asked again\n", xwindow);
+        XMapRaised(static_cast<Display*>(display_), xwindow);
+        XFlush(static_cast<Display*>(display_));
+    }
+    return told;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 struct SDL_Window;
 
@@ -56,6 +57,14 @@ public:
     // Where the pointer is on the screen now. False when it cannot tell.
     bool PointerOnScreen(int* x, int* y) const;
 
+    // SDL, showing a window, waits until the server says it is mapped. A window manager that never maps it
+    // (one that was starting up when the request came) would hold that wait, and the thread, for good. While
+    // armed, a watcher tells SDL the window is mapped once `seconds` have passed without it; Disarm answers
+    // whether it had to, and then asks for the window to be mapped again (without waiting), now that a
+    // manager that was starting runs.
+    void ArmMapWatch(SDL_Window* window, int seconds);
+    bool DisarmMapWatch(SDL_Window* window);
+
 private:
     // A property of 32-bit items (`typeName` null: typed as its own name), replaced or appended to.
     void SetProperty(SDL_Window* window, const char* name, const char* typeName, const long* values, int count,
@@ -63,4 +72,6 @@ private:
     long AtomOf(const char* name) const;
 
     void* display_ = nullptr;
+    struct MapWatch;
+    std::shared_ptr<MapWatch> mapWatch_; // shared with its thread, which outlives the connection
 };

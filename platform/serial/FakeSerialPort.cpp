@@ -337,10 +337,35 @@ void FakeSerialWire::ChangeLine(Line line, int transitions, bool level) {
         levels_[i] = level;
         sample = SampleLocked();
         StampModemSample(sample);
+        if (holdReports_) {
+            heldReports_.push_back(sample);
+            return;
+        }
         port = port_.lock();
     }
     if (port) {
         port->OnModemSample(sample);
+    }
+}
+
+void FakeSerialWire::HoldModemReports() {
+    std::lock_guard lock(mutex_);
+    holdReports_ = true;
+}
+
+void FakeSerialWire::ReleaseModemReports() {
+    std::vector<ModemSample> held;
+    std::shared_ptr<PortEvents> port;
+    {
+        std::lock_guard lock(mutex_);
+        holdReports_ = false;
+        held.swap(heldReports_);
+        port = port_.lock();
+    }
+    for (const ModemSample& sample : held) {
+        if (port) {
+            port->OnModemSample(sample);
+        }
     }
 }
 

@@ -83,6 +83,11 @@ public:
     // stays as it was (which should be low).
     void Pulse(Line line);
     bool LineLevel(Line line) const;
+    // While held, line changes show at once in the levels the port reads from the device, but reach the
+    // port's change reports (its stamps and events) only at the release, in order: a real port's watcher
+    // reports a change some time after the line moved.
+    void HoldModemReports();
+    void ReleaseModemReports();
 
     // The program's writes are taken up to `bytes` more bytes, then stall until UnlimitWrites (its write
     // time-out then ends them short).
@@ -116,6 +121,8 @@ private:
     std::deque<DWORD> toProgramErrors_;
     std::string fromProgram_;
     std::array<bool, 4> levels_{};
+    bool holdReports_ = false;
+    std::vector<ModemSample> heldReports_;
     std::array<std::uint32_t, 4> counts_{};
     bool writeLimited_ = false;
     std::size_t writeAllowance_ = 0;

@@ -4,6 +4,8 @@
 #include "platform/base/TimeConversions.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/serial/FakeSerialPort.h"
+#include "platform/serial/Serial.h"
+#include "receiver/CPex32ReceiveThread.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
@@ -113,6 +115,20 @@ std::vector<std::u16string> DrainReceiveList() {
     return out;
 }
 
+// Performance-counter readings (100 ns units) around something the test does.
+struct CounterSpan {
+    LONGLONG before = 0;
+    LONGLONG after = 0;
+};
+
+LONGLONG Counter() {
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart;
+}
+
+constexpr std::int64_t kNsPerCount = 100;
+
 class LinkThreads : public testing::Test {
 protected:
     void SetUp() override {
@@ -154,11 +170,18 @@ protected:
         ReleaseCrossProcessSemaphore(g_transmitReady, 1, nullptr);
     }
 
-    // A DSR rising edge after a low level, then the view handling the tick (which re-opens the gate).
-    void PulseDsr(bool handleTick = true) {
+    // A DSR rising edge after a low level, then the view handling the tick (which re-opens the gate). `rise`
+    // gets the performance counter just before and just after the rise: the port stamps it in between.
+    void PulseDsr(bool handleTick = true, CounterSpan* rise = nullptr) {
         const int before = events.Ticks();
         wire->SetLine(Line::Dsr, false);
+        CounterSpan span;
+        span.before = Counter();
         wire->SetLine(Line::Dsr, true);
+        span.after = Counter();
+        if (rise) {
+            *rise = span;
+        }
         if (handleTick) {
             ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() > before; }));
             ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
@@ -212,15 +235,20 @@ TEST_F(LinkThreads, EachRisingEdgeOfTheSelectedLinePostsOneTick) {
     Open();
     PulseDsr();
     EXPECT_EQ(g_ppsEdgeGapNs.load(), -1) << "no rise of the line before";
-    PulseDsr();
-    PulseDsr();
+    CounterSpan second, third;
+    PulseDsr(true, &second);
+    PulseDsr(true, &third);
     EXPECT_EQ(events.Ticks(), 3);
-    // Each tick tells how long after the line's rise before it came.
-    EXPECT_GE(g_ppsEdgeGapNs.load(), 0);
-    EXPECT_LT(g_ppsEdgeGapNs.load(), 750'000'000);
+    // Each tick tells how long after the line's rise before it came: the time between the two stamps, however
+    // slowly this thread ran between them.
+    EXPECT_GE(g_ppsEdgeGapNs.load(), (third.before - second.after) * kNsPerCount);
+    EXPECT_LE(g_ppsEdgeGapNs.load(), (third.after - second.before) * kNsPerCount);
     Sleep(800);
-    PulseDsr();
+    CounterSpan fourth;
+    PulseDsr(true, &fourth);
     EXPECT_GE(g_ppsEdgeGapNs.load(), 800'000'000);
+    EXPECT_GE(g_ppsEdgeGapNs.load(), (fourth.before - third.after) * kNsPerCount);
+    EXPECT_LE(g_ppsEdgeGapNs.load(), (fourth.after - third.before) * kNsPerCount);
     // Other lines post nothing, nor does a line that only falls.
     wire->SetLine(Line::Dcd, false);
     wire->SetLine(Line::Dcd, true);
@@ -231,6 +259,40 @@ TEST_F(LinkThreads, EachRisingEdgeOfTheSelectedLinePostsOneTick) {
     ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() == 5; }));
     Sleep(100);
     EXPECT_EQ(events.Ticks(), 5);
+}
+
+// A real port's device shows a line's new level before the port's watcher reports the change: an edge looked
+// at in between, then again once reported, is one tick, stamped when the line rose.
+TEST_F(LinkThreads, LevelAheadOfTheChangeReportStillPostsOneTickPerRise) {
+    HANDLE port = CreateFileW(control->m_portDevicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    {
+        CPex32ReceiveThread receive(port, events); // never started: it looks when the test says
+        // A look at the line, with the view handling any tick at once.
+        const auto look = [&] {
+            const int before = events.Ticks();
+            receive.CaptureEdge(EV_DSR);
+            if (events.Ticks() > before) {
+                ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
+            }
+        };
+        wire->SetLine(Line::Dsr, false);
+        look();
+        wire->HoldModemReports();
+        CounterSpan rise;
+        rise.before = Counter();
+        wire->SetLine(Line::Dsr, true);
+        rise.after = Counter();
+        look();
+        wire->ReleaseModemReports();
+        look();
+        look();
+        EXPECT_EQ(events.Ticks(), 1);
+        EXPECT_GE(g_ppsEdgeCounter.load(), rise.before);
+        EXPECT_LE(g_ppsEdgeCounter.load(), rise.after);
+    }
+    CloseHandle(port);
 }
 
 TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDroppedButStamped) {

@@ -36,6 +36,38 @@ inline void ShowStacks(pid_t pid, const std::string& why) {
     }
 }
 
+// Waits for a forked child's end and answers its waitpid status. One still running after `limit` is taken as
+// hung: the stacks of its threads and of its own children's are printed, then they are killed, and the answer
+// is -1.
+inline int WaitForForkedChild(pid_t pid, std::chrono::seconds limit, const std::string& what) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            return status;
+        }
+        if (ended < 0) {
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::cerr << what << " (pid " << pid << ") still runs after " << limit.count()
+              << " s: taken as hung; where its threads stand:\n"
+              << std::flush;
+    const std::string command =
+        std::string("'") + DOLIVA_SOURCE_DIR + "/tools/show-stacks' --kill " + std::to_string(pid) + " >&2";
+    if (std::system(command.c_str()) != 0) {
+        std::cerr << "(tools/show-stacks failed)\n";
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
 class ChildProcess {
 public:
     // argv[0] is the program's path; each extraEnv entry "NAME=value" replaces the test's own NAME. The

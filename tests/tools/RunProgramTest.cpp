@@ -103,6 +103,7 @@ TEST(RunProgram, EndsEverythingItStartedWithTheStatusOfTheEnd) {
         }
         EXPECT_TRUE(left.empty()) << "still running: " << left.size() << " processes";
         for (int pid : left) {
+            testsupport::ShowStacks(pid, "process " + std::to_string(pid) + " still runs after the script ended");
             kill(pid, SIGKILL);
         }
     }

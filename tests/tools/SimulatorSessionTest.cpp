@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <termios.h>
 
 namespace receiversim {
@@ -16,8 +19,38 @@ namespace {
 
 const UtcInstant kSessionEdge = FromCalendar(2024, 2, 29, 23, 59, 59);
 
+// The simulator's log lines, as its thread writes them.
+class SessionLog {
+public:
+    void Add(const std::string& line) {
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back(line);
+        m_added.notify_all();
+    }
+    // Waits until the receiver has dropped `bytes` bytes as heard at other settings; false after a minute.
+    bool WaitForIgnored(std::size_t bytes) {
+        std::unique_lock lock(m_mutex);
+        return m_added.wait_for(lock, std::chrono::seconds(60), [&] {
+            std::size_t ignored = 0;
+            for (const std::string& line : m_lines) {
+                const std::size_t at = line.find("ignored ");
+                if (at != std::string::npos) {
+                    ignored += std::stoul(line.substr(at + 8));
+                }
+            }
+            return ignored >= bytes;
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_added;
+    std::vector<std::string> m_lines;
+};
+
 std::unique_ptr<SimulatorSession> StartOncore(TransportKind kind, PpsLine pps = PpsLine::Dcd,
-                                              PulseMode pulse = PulseMode::Normal) {
+                                              PulseMode pulse = PulseMode::Normal,
+                                              std::shared_ptr<SessionLog> log = nullptr) {
     OncoreOptions oncore;
     oncore.channels = 8;
     oncore.continuousAtStart = false;
@@ -27,6 +60,9 @@ std::unique_ptr<SimulatorSession> StartOncore(TransportKind kind, PpsLine pps = 
     options.loop.manualSeconds = true;
     options.loop.pace = false;
     options.loop.pulse = pulse;
+    if (log) {
+        options.loop.log = [log](const std::string& line) { log->Add(line); };
+    }
     std::string error;
     auto session =
         SimulatorSession::Start(std::make_unique<OncoreEngine>(EngineOptions{}, oncore), options, error);
@@ -61,7 +97,8 @@ std::vector<std::uint8_t> Deltas(const std::vector<TelnetTestClient::Notificatio
 } // namespace
 
 TEST(SimulatorSession, OverAPtyTheReceiverHearsOnlyAtTheRateSetOnTheSlave) {
-    auto session = StartOncore(TransportKind::Pty);
+    const auto log = std::make_shared<SessionLog>();
+    auto session = StartOncore(TransportKind::Pty, PpsLine::Dcd, PulseMode::Normal, log);
     ASSERT_TRUE(session);
     EXPECT_EQ(0u, session->Port());
     const int fd = open(session->Target().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -70,6 +107,8 @@ TEST(SimulatorSession, OverAPtyTheReceiverHearsOnlyAtTheRateSetOnTheSlave) {
     // (The pty driver forces 8 data bits without parity, so only the rate can differ here.)
     SetLine(fd, B4800);
     Write(fd, OncoreCommand("Cj"));
+    // The receiver takes the rate from the slave when it reads: the rate changes once it has read them.
+    ASSERT_TRUE(log->WaitForIgnored(OncoreCommand("Cj").size()));
     EXPECT_TRUE(ReadFor(fd, 300ms).empty());
 
     SetLine(fd, B9600);
@@ -82,7 +121,9 @@ TEST(SimulatorSession, OverAPtyTheReceiverHearsOnlyAtTheRateSetOnTheSlave) {
     Write(fd, OncoreCommand("Wb", {0x41, 0x92}));
     EXPECT_EQ(1u, DecodeOncore(ReadFor(fd, 60s, 9)).size());
     Write(fd, OncoreCommand("Ea", {1}));
-    EXPECT_TRUE(ReadFor(fd, 200ms).empty()); // heard by nobody: the receiver is at 19200 now
+    ASSERT_TRUE(log->WaitForIgnored(OncoreCommand("Cj").size() + OncoreCommand("Ea", {1}).size()))
+        << "heard by nobody: the receiver is at 19200 now";
+    EXPECT_TRUE(ReadFor(fd, 200ms).empty());
     SetLine(fd, B19200);
     Write(fd, OncoreCommand("Ea", {1}));
     EXPECT_TRUE(ReadFor(fd, 200ms).empty());

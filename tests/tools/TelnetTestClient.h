@@ -1,11 +1,13 @@
 // A tiny RFC 2217 client for the tests: connects on loopback, negotiates the COM-PORT option, and sorts what
-// the server sends into data, port-command answers and modem-state notifications (with their arrival times).
+// the server sends into data, port-command answers and modem-state notifications (with the times they reached
+// the socket: the kernel's receive stamps, not when the test got round to reading them).
 #pragma once
 
 #include "tests/tools/SimTestSupport.h"
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,11 +19,13 @@ public:
     using Clock = std::chrono::steady_clock;
     struct Notification {
         std::uint8_t state;
-        Clock::time_point at;
+        std::chrono::system_clock::time_point at; // when it reached the socket
     };
 
     explicit TelnetTestClient(std::uint16_t port) {
         fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
@@ -91,15 +95,30 @@ public:
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
                 continue;
             }
-            std::uint8_t buffer[4096];
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0) {
+            // A byte at a time: a read takes the receive stamp of the last segment it reaches.
+            std::uint8_t b = 0;
+            iovec io{&b, 1};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+            msghdr m{};
+            m.msg_iov = &io;
+            m.msg_iovlen = 1;
+            m.msg_control = control;
+            m.msg_controllen = sizeof control;
+            if (recvmsg(fd_, &m, 0) <= 0) {
                 closed_ = true;
                 return done();
             }
-            for (ssize_t i = 0; i < n; ++i) {
-                Parse(buffer[i]);
+            arrived_ = std::chrono::system_clock::now();
+            for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                    timespec t{};
+                    std::memcpy(&t, CMSG_DATA(c), sizeof t);
+                    arrived_ = std::chrono::system_clock::time_point(std::chrono::duration_cast<
+                        std::chrono::system_clock::duration>(std::chrono::seconds(t.tv_sec) +
+                                                             std::chrono::nanoseconds(t.tv_nsec)));
+                }
             }
+            Parse(b);
         }
         return true;
     }
@@ -151,7 +170,7 @@ private:
         case 4:
             if (b == 240) {
                 if (sub_.size() >= 3 && sub_[0] == 44 && sub_[1] == 107) {
-                    notifications.push_back({sub_[2], Clock::now()});
+                    notifications.push_back({sub_[2], arrived_});
                 } else if (sub_.size() >= 2 && sub_[0] == 44) {
                     answers_.push_back(Bytes(sub_.begin() + 1, sub_.end()));
                 }
@@ -165,6 +184,7 @@ private:
     }
 
     int fd_ = -1;
+    std::chrono::system_clock::time_point arrived_; // the stamp of the byte last read
     bool connected_ = false;
     bool closed_ = false;
     bool agreed_ = false;

@@ -3,6 +3,7 @@
 // writes pictures of the box and of a dialog with a control of each kind (to DOLIVA_SCREENSHOT_DIR when it
 // is set, else to a scratch directory) for a person to look at.
 #include "DialogTestIds.h"
+#include "support/ChildProcess.h"
 #include "support/PrivateXServer.h"
 
 #include "platform/controls/StandardControls.h"
@@ -135,8 +136,6 @@ END_MESSAGE_MAP()
 
 // The child's whole run, on its private X server; its exit code says what went wrong.
 int RunChild() {
-    // A box that never comes up ends the child rather than the test run.
-    alarm(120);
     if (testsupport::UsePrivateXServer() < 0 || InitializeDisplay() != DisplayChoice::Sdl) {
         return kNoDisplay;
     }
@@ -177,8 +176,9 @@ TEST(DrawnDialog, MessageBoxIsADialogThatAnswersEnterWithItsDefaultButton) {
         _exit(RunChild());
     }
     ASSERT_GT(child, 0);
-    int status = 0;
-    waitpid(child, &status, 0);
+    // A box that never comes up ends the child (its stacks printed) rather than the test run.
+    const int status = testsupport::WaitForForkedChild(child, std::chrono::seconds(120), "the drawing child");
+    ASSERT_NE(status, -1) << "the child hung";
     ASSERT_TRUE(WIFEXITED(status)) << "the child died with signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "pictures in " << g_pictures;
 }

@@ -20,7 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -428,6 +430,79 @@ TEST_F(SdlWindowTest, NativeFocusMovesTheActivation) {
 
     DestroyWindow(second);
     DestroyWindow(first);
+}
+
+// The display can see the native focus leave the program's windows (a dialog hidden) after the program has
+// activated another of them (the dialog's owner) but before it has carried that out: the loss is older than
+// the activation and deactivates nothing.
+TEST_F(SdlWindowTest, AFocusLossOlderThanAnActivationDeactivatesNothing) {
+    // Each window shown, active and holding the native focus before the next: no request for the focus
+    // left unanswered.
+    const auto settle = [&](HWND hwnd) {
+        const unsigned id = backend_->NativeWindowId(hwnd);
+        ASSERT_TRUE(PumpUntil([&] { return NativeFocus() == id && GetActiveWindow() == hwnd; }));
+        backend_->RunOnDisplayThread([] {}); // what the native focus changes so far posted, handled
+        PumpPending();
+        ASSERT_EQ(GetActiveWindow(), hwnd);
+    };
+    HWND first = CreateScene();
+    ASSERT_NE(first, nullptr);
+    settle(first);
+    HWND second = CreateWindowExW(0, SceneClass(), u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 100, 200,
+                                  150, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(second, nullptr);
+    settle(second);
+    const unsigned secondId = backend_->NativeWindowId(second);
+
+    // The display thread held until the first window is activated, then seeing the focus go before it takes
+    // up the activation waiting behind.
+    std::promise<void> holding;
+    std::promise<void> activated;
+    std::future<void> go = activated.get_future();
+    std::thread hold([&] {
+        backend_->RunOnDisplayThread([&] {
+            holding.set_value();
+            go.wait_for(std::chrono::seconds(60));
+            x11probe::DropFocus(SDL_GetWindowFromID(secondId));
+            // SDL reports a change of focus a moment after the server's.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (SDL_GetKeyboardFocus() && std::chrono::steady_clock::now() < end) {
+                SDL_PumpEvents();
+                SDL_Delay(10);
+            }
+        });
+    });
+    holding.get_future().wait();
+    SetActiveWindow(first);
+    activated.set_value();
+    hold.join();
+    EXPECT_EQ(NativeFocus(), 0u);
+    backend_->RunOnDisplayThread([] {}); // behind the activation, and so behind any loss it posted
+    PumpPending();
+    EXPECT_EQ(GetActiveWindow(), first);
+
+    DestroyWindow(second);
+    DestroyWindow(first);
+}
+
+// A window manager that never answers a request to map a window (one starting up when it came) holds the
+// display only a moment; the window is shown once a manager maps it.
+TEST_F(SdlWindowTest, AWindowTheManagerNeverMapsHoldsTheDisplayOnlyAMoment) {
+    void* manager = x11probe::IgnoreMapRequests();
+    ASSERT_NE(manager, nullptr) << "another client manages the windows";
+    HWND hwnd = CreateScene();
+    ASSERT_NE(hwnd, nullptr);
+    auto answered = std::async(std::launch::async, [&] { backend_->RunOnDisplayThread([] {}); });
+    EXPECT_EQ(answered.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the display still waits for the window to be mapped";
+    x11probe::MapRequestedAndLetGo(manager);
+    answered.wait();
+    bool viewable = false;
+    EXPECT_TRUE(PumpUntil([&] {
+        OnNative(hwnd, [&](SDL_Window* w) { viewable = x11probe::Viewable(w); });
+        return viewable;
+    }));
+    DestroyWindow(hwnd);
 }
 
 TEST_F(SdlWindowTest, OwnedWindowsWithACaptionAreDialogsOfTheirOwner) {

@@ -198,6 +198,44 @@ void Iconify(SDL_Window* window) {
     }
 }
 
+void* IgnoreMapRequests() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return nullptr;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    if (!(root.your_event_mask & SubstructureRedirectMask)) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return display;
+}
+
+void MapRequestedAndLetGo(void* manager) {
+    auto* display = static_cast<Display*>(manager);
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event{};
+        XNextEvent(display, &event);
+        if (event.type == MapRequest) {
+            XMapWindow(display, event.xmaprequest.window);
+        }
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+void DropFocus(SDL_Window* anyWindow) {
+    SDL_SysWMinfo info;
+    if (Info(anyWindow, info)) {
+        Display* display = info.info.x11.display;
+        XSetInputFocus(display, None, RevertToNone, CurrentTime);
+        XSync(display, False);
+    }
+}
+
 namespace {
 
 void SendProbeButton(Display* display, ::Window window, int type, int x, int y) {

@@ -33,6 +33,14 @@ std::vector<unsigned long> ClientList(SDL_Window* anyWindow);
 unsigned long ActiveWindow(SDL_Window* anyWindow);
 // Asks the window manager to minimise the window, as its minimise button does.
 void Iconify(SDL_Window* window);
+// Takes the X server's keyboard focus away from every window (to none), as another program taking it does,
+// and waits for the server to have done it.
+void DropFocus(SDL_Window* anyWindow);
+// A window manager that takes in the requests to map windows and never answers them, as one starting up
+// may: null when another client manages the windows already.
+void* IgnoreMapRequests();
+// Maps the windows it was asked to map, then ends (its connection closed).
+void MapRequestedAndLetGo(void* manager);
 // Asks the window to close, as the window manager's close button does (WM_DELETE_WINDOW).
 void AskToClose(SDL_Window* window);
 // Waits (on a connection of its own, any thread) until a window manager runs on $DISPLAY; false when none

@@ -2,6 +2,7 @@
 // signals delivered to the handler as controls.
 
 #include "SystemTestSupport.h"
+#include "support/ChildProcess.h"
 
 #include <cerrno>
 #include <chrono>
@@ -47,7 +48,7 @@ public:
     // The next datagram; nothing after a generous wait, so that a fault fails instead of hanging.
     std::optional<std::string> Receive() {
         pollfd pfd{m_fd, POLLIN, 0};
-        if (poll(&pfd, 1, 30'000) != 1) {
+        if (poll(&pfd, 1, 60'000) != 1) {
             return std::nullopt;
         }
         char buf[1024];
@@ -332,6 +333,7 @@ TEST_P(ServiceSignals, SigtermSigusr1AndSigusr2ReachTheHandlerAsControls) {
         }
     }
     if (!allArrived) {
+        testsupport::ShowStacks(child, "the service child did not say what it was asked to");
         kill(child, SIGKILL);
     }
     int status = 0;

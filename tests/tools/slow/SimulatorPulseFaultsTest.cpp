@@ -47,8 +47,9 @@ struct RunningReceiver {
     std::unique_ptr<SimulatorSession> session;
 };
 
-std::vector<TelnetTestClient::Clock::time_point> Rises(const TelnetTestClient& client) {
-    std::vector<TelnetTestClient::Clock::time_point> rises;
+// When each rise reached the client's socket, on the real clock (the kernel's receive stamps).
+std::vector<std::chrono::system_clock::time_point> Rises(const TelnetTestClient& client) {
+    std::vector<std::chrono::system_clock::time_point> rises;
     for (const auto& n : client.notifications) {
         if (n.state == 0xB8) {
             rises.push_back(n.at);
@@ -79,12 +80,10 @@ TEST(SimulatorPulseFaults, AHeldBackPulseRisesLateAndTheLogSaysSo) {
         EXPECT_EQ(i % 2 == 1, lines[i].find(", held back 40000 us on purpose") != std::string::npos)
             << lines[i];
     }
-    const auto realMinusSteady = std::chrono::system_clock::now().time_since_epoch() -
-                                 TelnetTestClient::Clock::now().time_since_epoch();
     int late = 0;
     for (const auto& rise : Rises(client)) {
         const auto intoSecond = std::chrono::duration_cast<std::chrono::milliseconds>(
-            (rise.time_since_epoch() + realMinusSteady) % 1s);
+            rise.time_since_epoch() % 1s);
         late += intoSecond >= 40ms && intoSecond < 900ms ? 1 : 0;
     }
     EXPECT_GE(late, 2);
