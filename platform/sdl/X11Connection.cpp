@@ -183,3 +183,11 @@ bool X11Connection::PointerOnScreen(int* x, int* y) const {
     return XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &windowX, &windowY,
                          &mask) != 0;
 }
+
+bool X11Connection::KeyboardTakenElsewhere(const SDL_SysWMmsg* message) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    const XEvent& event = message->msg.x11.event;
+    return event.type == FocusOut && event.xfocus.mode == NotifyGrab;
+}

@@ -7,6 +7,7 @@
 #include <functional>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 class X11Connection {
 public:
@@ -48,6 +49,10 @@ public:
     bool ScreenOrigin(SDL_Window* window, int* x, int* y) const;
     // Where the pointer is on the screen now. False when it cannot tell.
     bool PointerOnScreen(int* x, int* y) const;
+    // Whether an X event (SDL's window-system message) tells that another client grabbed the keyboard from
+    // the program's focused window: the window manager took a key of its own bindings (Alt+F4, Alt+Tab),
+    // which the program never sees go down.
+    static bool KeyboardTakenElsewhere(const SDL_SysWMmsg* message);
 
 private:
     // A property of 32-bit items (`typeName` null: typed as its own name), replaced or appended to.
