@@ -5,6 +5,7 @@
 #include "grid/CGXFindReplaceInfo.h"
 #include "grid/CGXGridParam.h"
 #include "platform/display/SystemMetrics.h"
+#include "platform/display/VirtualKeys.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CFindReplaceDialog.h"
 #include "platform/framework/CWinApp.h"
@@ -94,12 +95,18 @@ TEST_F(GridAppTest, PanesSideBySideShareTheirRowsAndPanesAboveEachOtherTheirColu
     stacked->DestroyWindow();
 }
 
-// What the user does to one pane: its scroll bars and the wheel move the pane beside it too, in the rows.
-TEST_F(GridAppTest, ScrollBarsAndTheWheelMoveTheNeighbourPane) {
+// What the user does to one pane: its scroll bars, the wheel and the page keys move the pane beside it too, in
+// the rows.
+TEST_F(GridAppTest, ScrollBarsTheWheelAndPageKeysMoveTheNeighbourPane) {
     CGXGridWnd& left = *grids[1];
     CGXGridWnd& right = *grids[2];
     const auto vscroll = [](CGXGridWnd& grid, UINT code, int position = 0) {
         grid.SendMessage(WM_VSCROLL, MAKEWPARAM(code, position), 0);
+    };
+    const auto key = [](CGXGridWnd& grid, UINT key) {
+        grid.SetFocus();
+        grid.SendMessage(WM_KEYDOWN, key, 1);
+        grid.SendMessage(WM_KEYUP, key, 1);
     };
     struct Step {
         const char* what;
@@ -115,6 +122,8 @@ TEST_F(GridAppTest, ScrollBarsAndTheWheelMoveTheNeighbourPane) {
         {"the wheel turned away in the other pane",
          [&] { right.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(900, 200)); }},
         {"to the top", [&] { vscroll(left, SB_TOP); }},
+        {"Page Down", [&] { key(left, VK_NEXT); }},
+        {"Page Up in the other pane", [&] { key(right, VK_PRIOR); }},
     };
     ROWCOL before = left.GetTopRow();
     for (const Step& step : steps) {
