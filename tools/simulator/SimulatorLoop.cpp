@@ -27,6 +27,8 @@ std::chrono::nanoseconds PulseWidth(PulseMode mode) {
         return 30us;
     case PulseMode::Hz100:
         return 2ms;
+    case PulseMode::Hz1000:
+        return 400us;
     case PulseMode::Normal:
         break;
     }
@@ -167,17 +169,19 @@ void SimulatorLoop::Rise(Clock::time_point at) {
     fallAt_ = at + PulseWidth(options_.pulse);
 }
 
-void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at) {
+void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at,
+                               std::optional<Clock::time_point> second) {
     if (fallAt_) {
         transport_->SetPpsLevel(false);
         fallAt_.reset();
     }
     Rise(at);
     subEdges_.clear();
-    if (options_.pulse == PulseMode::Hz100) {
-        for (int i = 1; i < 100; ++i) {
-            subEdges_.push_back(at + i * 10ms);
-        }
+    const int perSecond = options_.pulse == PulseMode::Hz100    ? 100
+                          : options_.pulse == PulseMode::Hz1000 ? 1000
+                                                                : 1;
+    for (int i = 1; i < perSecond; ++i) {
+        subEdges_.push_back(at + i * (1000ms / perSecond));
     }
     std::vector<Emission> emissions;
     {
@@ -185,7 +189,7 @@ void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at) {
         emissions = engine_->OnSecond(label);
         TakeEngineLog();
     }
-    Schedule(std::move(emissions), at);
+    Schedule(std::move(emissions), second.value_or(at));
 }
 
 void SimulatorLoop::Schedule(std::vector<Emission> emissions, Clock::time_point base) {
@@ -222,19 +226,31 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
         Rise(subEdges_.front());
         subEdges_.pop_front();
     }
-    if (nextSecond_ && now >= *nextSecond_ - kEdgeSpin) {
-        while (Clock::now() < *nextSecond_) {
+    // A pulse held back on purpose rises late; the receiver's second and its messages keep their time.
+    const std::chrono::nanoseconds hold = HoldBack();
+    const bool heldBack = hold > 0ns;
+    if (nextSecond_ && now >= *nextSecond_ + hold - kEdgeSpin) {
+        const Clock::time_point due = *nextSecond_ + hold;
+        while (Clock::now() < due) {
         }
         const Clock::time_point edge = Clock::now();
-        FireSecond(FloorSecond(ReceiverNow() + 500ms) - engine_->Options().timeOffset, edge);
+        ++pulses_;
+        // The receiver's second is the one whose edge was due, however late it rises.
+        FireSecond(FloorSecond(ReceiverNow() - hold + 500ms) - engine_->Options().timeOffset, edge,
+                   *nextSecond_ + (edge - due));
         // How late the pulse went out (a busy machine may hold this thread back), between the hand-over to
         // the transport and its return: what a test of the program's timing must allow for, as the program
-        // follows the pulse.
+        // follows the pulse. A pulse held back on purpose is measured from its delayed time: the hold is no
+        // lateness of the simulator's, and a set that follows such a pulse is off by the hold.
         using std::chrono::microseconds;
-        const auto late = std::chrono::duration_cast<microseconds>(riseStarted_ - *nextSecond_);
+        const auto late = std::chrono::duration_cast<microseconds>(riseStarted_ - due);
         const auto sending = std::chrono::duration_cast<microseconds>(riseSent_ - riseStarted_);
         Log("1PPS " + std::to_string(late.count()) + " us late, sent in " + std::to_string(sending.count()) +
-            " us");
+            " us" +
+            (heldBack
+                 ? ", held back " + std::to_string(std::chrono::duration_cast<microseconds>(hold).count()) +
+                       " us on purpose"
+                 : std::string()));
         ScheduleNextSecond();
     }
     while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
@@ -291,11 +307,17 @@ void SimulatorLoop::WriteOutput(Clock::time_point now) {
     }
 }
 
+std::chrono::nanoseconds SimulatorLoop::HoldBack() const {
+    const bool held = options_.latePulseEvery > 0 &&
+                      pulses_ % options_.latePulseEvery == static_cast<unsigned>(options_.latePulseEvery - 1);
+    return held ? options_.latePulseBy : 0ns;
+}
+
 std::chrono::nanoseconds SimulatorLoop::Timeout(Clock::time_point now) {
     Clock::time_point wake = now + 1s;
     auto earlier = [&](Clock::time_point t) { wake = std::min(wake, t); };
     if (nextSecond_) {
-        earlier(*nextSecond_ - kEdgeSpin);
+        earlier(*nextSecond_ + HoldBack() - kEdgeSpin);
     }
     if (fallAt_) {
         earlier(*fallAt_);

@@ -21,6 +21,7 @@ enum class PulseMode {
     Normal, // one pulse a second, 100 ms high
     Short,  // one pulse a second, 30 microseconds high
     Hz100,  // a hundred pulses a second, 2 ms high; the second's messages still come once a second
+    Hz1000, // a thousand pulses a second, 400 microseconds high: a line flooded by noise
 };
 
 struct LoopOptions {
@@ -29,6 +30,10 @@ struct LoopOptions {
     bool pace = true;
     // The seconds come only from TriggerSecond, not from the clock.
     bool manualSeconds = false;
+    // Every latePulseEvery-th pulse (0: none) rises latePulseBy after its second, as a pulse that a busy
+    // machine or a slow adapter delays: the second and its messages keep their time.
+    int latePulseEvery = 0;
+    std::chrono::nanoseconds latePulseBy{0};
     // The clock whose seconds the receiver reports (before its offset); empty: the system's real time.
     std::function<UtcInstant()> clock;
     // One line per event: what came in, what went out; empty: silent.
@@ -74,11 +79,15 @@ private:
     void TakeEngineLog();
     void Schedule(std::vector<Emission> emissions, Clock::time_point base);
     void ScheduleNextSecond();
-    void FireSecond(UtcInstant label, Clock::time_point at);
+    // The edge rises at `at`; the second's messages are timed from `second` (the edge's own time when
+    // not given).
+    void FireSecond(UtcInstant label, Clock::time_point at, std::optional<Clock::time_point> second = {});
     void Rise(Clock::time_point at);
     void ProcessDue(Clock::time_point now);
     void WriteOutput(Clock::time_point now);
     std::chrono::nanoseconds Timeout(Clock::time_point now);
+    // How long the next second's pulse is held back on purpose.
+    std::chrono::nanoseconds HoldBack() const;
 
     std::unique_ptr<ReceiverEngine> engine_;
     std::unique_ptr<Transport> transport_;
@@ -90,6 +99,7 @@ private:
     std::vector<UtcInstant> triggers_;
 
     std::optional<Clock::time_point> nextSecond_;
+    unsigned pulses_ = 0; // the seconds' pulses so far
     std::optional<Clock::time_point> fallAt_;
     // When the last rising edge was handed to the transport, and when the transport had sent it.
     Clock::time_point riseStarted_{};

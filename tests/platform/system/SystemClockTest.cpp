@@ -195,7 +195,7 @@ TEST(RealClock, RefusalWithoutThePrivilegeGives1314AndItsText) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-TEST(SetSystemTime, ChecksTheFieldsAsTheOriginalDoes) {
+TEST(SetSystemTime, ChecksTheFieldsAndRefusesOnesOutOfRange) {
     auto clock = std::make_shared<ManualClock>(Utc(2024, 1, 1, 0, 0, 0));
     ScopedSystemClock installed(clock);
     struct Case {
