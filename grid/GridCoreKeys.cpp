@@ -231,8 +231,9 @@ BOOL CGXGridCore::ProcessMoveKey(int direction, int count) {
     return MoveCurrentCell(direction, count, TRUE);
 }
 
+// Page Up and Page Down scroll with a hint, so that the splitter pane beside follows.
 void CGXGridCore::ScrollRequest(int direction, ROWCOL count) {
-    ScrollCells(direction, count, 1);
+    ScrollCellsWithHint(direction, count);
 }
 
 // Whether the cell may be landed on; a covered cell is judged by its range's top-left.

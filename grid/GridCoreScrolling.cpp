@@ -421,6 +421,8 @@ void CGXGridCore::UpdateScrollbars(BOOL noRepaint, BOOL onlyIfCountsChanged) {
 
 // ---- Scroll messages
 
+// The scroll bars and the wheel scroll with a hint: the splitter panes beside (rows) or above and below
+// (columns) keep in step.
 BOOL CGXGridCore::OnGridScroll(BOOL vertical, UINT code, UINT position) {
     if (!m_bInitDone || m_nDrawingDepth > 0) {
         return FALSE;
@@ -440,10 +442,10 @@ BOOL CGXGridCore::OnGridScroll(BOOL vertical, UINT code, UINT position) {
     GetGridRect(grid);
     switch (code) {
     case SB_LINEUP:
-        ScrollCells(back, 1);
+        ScrollCellsWithHint(back, 1);
         break;
     case SB_LINEDOWN:
-        ScrollCells(forward, 1);
+        ScrollCellsWithHint(forward, 1);
         break;
     case SB_PAGEUP:
         if (top > 1) {
@@ -459,13 +461,13 @@ BOOL CGXGridCore::OnGridScroll(BOOL vertical, UINT code, UINT position) {
                 sum += size;
                 ++n;
             }
-            ScrollCells(back, std::max<ROWCOL>(n, 1));
+            ScrollCellsWithHint(back, std::max<ROWCOL>(n, 1));
         }
         break;
     case SB_PAGEDOWN:
         if (top < count) {
             const ROWCOL last = vertical ? CalcBottomRowFromRect(grid) : CalcRightColFromRect(grid);
-            ScrollCells(forward, std::max<ROWCOL>(last > top ? last - top : 0, 1));
+            ScrollCellsWithHint(forward, std::max<ROWCOL>(last > top ? last - top : 0, 1));
         }
         break;
     case SB_THUMBTRACK:
@@ -475,16 +477,16 @@ BOOL CGXGridCore::OnGridScroll(BOOL vertical, UINT code, UINT position) {
         [[fallthrough]];
     case SB_THUMBPOSITION:
         if (target < top) {
-            ScrollCells(back, top - target);
+            ScrollCellsWithHint(back, top - target);
         } else if (target > top) {
-            ScrollCells(forward, target - top);
+            ScrollCellsWithHint(forward, target - top);
         }
         break;
     case SB_TOP:
-        ScrollCells(back, top);
+        ScrollCellsWithHint(back, top);
         break;
     case SB_BOTTOM:
-        ScrollCells(forward, count);
+        ScrollCellsWithHint(forward, count);
         break;
     case SB_ENDSCROLL:
         m_autoScroll.stop = TRUE;
@@ -535,7 +537,7 @@ BOOL CGXGridCore::OnGridMouseWheel(UINT flags, short delta, POINT) {
         return TRUE;
     }
     TellControlOfScroll(vertical);
-    ScrollCells(vertical ? (back ? 1 : 3) : (back ? 2 : 4), count * lines);
+    ScrollCellsWithHint(vertical ? (back ? 1 : 3) : (back ? 2 : 4), count * lines);
     return TRUE;
 }
 

@@ -103,6 +103,10 @@ BOOL DisplayInjectKey(UINT virtualKey, UINT scanCode, BOOL down, BOOL extended,
 // Text typed without keys (input methods, the backend's text events): WM_CHAR messages to the focus window,
 // a surrogate pair as two messages.
 BOOL DisplayInjectText(const std::u16string& text);
+// A key went to another program while the keyboard was the program's (the window manager took Alt+F4 or
+// Alt+Tab): no message, but an Alt released after it is no longer Alt alone and opens no menu. In order with
+// the keys.
+BOOL DisplayInjectKeyTakenElsewhere();
 
 // The native window of `hwnd` gained (TRUE) or lost (FALSE) the input focus of the desktop: activates it, or
 // deactivates the application when its active window lost it to another application. Any thread.

@@ -425,8 +425,8 @@ void DrawWindowScrollBars(HWND hwnd, HDC windowDc);
 // Focus, activation and capture.
 void ActivateOtherWindow(HWND hwnd);
 bool SetActiveInternal(HWND hwnd, bool mouse);
-// A key other than Alt went down: Alt released afterwards is no longer Alt alone (no menu), whoever handled
-// that key.
+// A key other than Alt went down, or another window became active: Alt released afterwards is no longer Alt
+// alone (no menu), whoever handled that key.
 void BreakAltAlone();
 void OnWindowGone(HWND hwnd); // forget focus, capture, active for a destroyed window (lock held)
 void HideCaretForPaint(HWND hwnd);

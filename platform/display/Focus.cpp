@@ -89,6 +89,9 @@ bool SetActiveInternal(HWND hwnd, bool mouse) {
             hwnd = nullptr;
         }
         q.active = hwnd;
+        // An Alt pressed in the window that was active is not this one's: its release opens no menu (the
+        // window manager took Alt+F4 or Alt+Tab and the release reaches the next window).
+        BreakAltAlone();
         if (hwnd) {
             G().foreground = hwnd;
             // Every owner up the chain remembers its most recently active popup.

@@ -11,6 +11,9 @@
 namespace display_detail {
 namespace {
 
+// The key of a key event that stands for a key another program took: no real key is 0.
+constexpr WPARAM kKeyTakenElsewhere = 0;
+
 bool IsButtonDown(UINT kind) {
     return kind == WM_LBUTTONDOWN || kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN ||
            kind == WM_XBUTTONDOWN;
@@ -402,6 +405,12 @@ bool ProcessKeyInput(ThreadQueue& q, std::uint64_t seq, HWND filter, UINT minMsg
         if (!TakeEventLocked(q, seq, &ev, false)) {
             return false;
         }
+        if (ev.kind == WM_KEYDOWN && ev.keys == kKeyTakenElsewhere) {
+            TakeEventLocked(q, seq, nullptr, true);
+            BreakAltAlone();
+            consumed = true;
+            return false;
+        }
         HWND hwnd = q.focus;
         bool sys = ev.sys;
         if (!hwnd) {
@@ -591,6 +600,21 @@ BOOL DisplayInjectKey(UINT virtualKey, UINT scanCode, BOOL down, BOOL extended, 
             : (textMode == DisplayKeyText::ControlOnly ? KeyTextMode::ControlOnly : KeyTextMode::Derive);
     in.text = text;
     in.dead = dead != FALSE;
+    q->input.push_back(in);
+    WakeLocked(*q, QS_KEY);
+    return TRUE;
+}
+
+BOOL DisplayInjectKeyTakenElsewhere() {
+    Lock lock = LockState();
+    Globals& g = G();
+    ThreadQueue* q = KeyboardQueueLocked();
+    QueuedInput in;
+    in.seq = ++g.inputSeq;
+    in.kind = WM_KEYDOWN;
+    in.keys = kKeyTakenElsewhere;
+    in.pt = g.cursorPos;
+    in.time = static_cast<DWORD>(Now());
     q->input.push_back(in);
     WakeLocked(*q, QS_KEY);
     return TRUE;

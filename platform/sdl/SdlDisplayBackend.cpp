@@ -412,6 +412,8 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
         SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
     x11 = std::make_unique<X11Connection>(anchor);
     x11->InstallErrorHandlers([this] { ConnectionLost(); });
+    // The X events themselves too, in order with the rest: SDL drops the focus changes of a keyboard grab.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_Rect bounds{};
     SDL_Rect usable{};
     bool haveBounds = SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
@@ -1090,6 +1092,13 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
     case SDL_TEXTINPUT:
         if (!((keyMods & KMOD_LALT) && !(keyMods & KMOD_CTRL))) {
             DisplayInjectText(Utf8ToUtf16(e.text.text));
+        }
+        break;
+    case SDL_SYSWMEVENT:
+        // The window manager grabbed the keyboard for a key of its own: the keys the program saw go down
+        // before it (Alt) are no longer pressed alone.
+        if (X11Connection::KeyboardTakenElsewhere(e.syswm.msg)) {
+            DisplayInjectKeyTakenElsewhere();
         }
         break;
     default:

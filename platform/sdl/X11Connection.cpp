@@ -315,3 +315,11 @@ bool X11Connection::DisarmMapWatch(SDL_Window* window) {
     }
     return told;
 }
+
+bool X11Connection::KeyboardTakenElsewhere(const SDL_SysWMmsg* message) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    const XEvent& event = message->msg.x11.event;
+    return event.type == FocusOut && event.xfocus.mode == NotifyGrab;
+}

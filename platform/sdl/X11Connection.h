@@ -8,6 +8,7 @@
 #include <memory>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 class X11Connection {
 public:
@@ -56,6 +57,10 @@ public:
     bool ScreenOrigin(SDL_Window* window, int* x, int* y) const;
     // Where the pointer is on the screen now. False when it cannot tell.
     bool PointerOnScreen(int* x, int* y) const;
+    // Whether an X event (SDL's window-system message) tells that another client grabbed the keyboard from
+    // the program's focused window: the window manager took a key of its own bindings (Alt+F4, Alt+Tab),
+    // which the program never sees go down.
+    static bool KeyboardTakenElsewhere(const SDL_SysWMmsg* message);
 
     // SDL, showing a window, waits until the server says it is mapped. A window manager that never maps it
     // (one that was starting up when the request came) would hold that wait, and the thread, for good. While

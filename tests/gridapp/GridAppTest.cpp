@@ -5,11 +5,14 @@
 #include "grid/CGXFindReplaceInfo.h"
 #include "grid/CGXGridParam.h"
 #include "platform/display/SystemMetrics.h"
+#include "platform/display/VirtualKeys.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CFindReplaceDialog.h"
 #include "platform/framework/CWinApp.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace gridapp {
 namespace {
@@ -90,6 +93,52 @@ TEST_F(GridAppTest, PanesSideBySideShareTheirRowsAndPanesAboveEachOtherTheirColu
     EXPECT_NE(top.GetLeftCol(), 1u);
     EXPECT_EQ(grids[1]->GetLeftCol(), 3u) << "another splitter's panes keep theirs";
     stacked->DestroyWindow();
+}
+
+// What the user does to one pane: its scroll bars, the wheel and the page keys move the pane beside it too, in
+// the rows.
+TEST_F(GridAppTest, ScrollBarsTheWheelAndPageKeysMoveTheNeighbourPane) {
+    CGXGridWnd& left = *grids[1];
+    CGXGridWnd& right = *grids[2];
+    const auto vscroll = [](CGXGridWnd& grid, UINT code, int position = 0) {
+        grid.SendMessage(WM_VSCROLL, MAKEWPARAM(code, position), 0);
+    };
+    const auto key = [](CGXGridWnd& grid, UINT key) {
+        grid.SetFocus();
+        grid.SendMessage(WM_KEYDOWN, key, 1);
+        grid.SendMessage(WM_KEYUP, key, 1);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"a line down", [&] { vscroll(left, SB_LINEDOWN); }},
+        {"a page down", [&] { vscroll(left, SB_PAGEDOWN); }},
+        {"the thumb dropped", [&] { vscroll(left, SB_THUMBPOSITION, 9); }},
+        {"a line up in the other pane", [&] { vscroll(right, SB_LINEUP); }},
+        {"the wheel turned towards the user",
+         [&] { left.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(700, 200)); }},
+        {"the wheel turned away in the other pane",
+         [&] { right.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(900, 200)); }},
+        {"to the top", [&] { vscroll(left, SB_TOP); }},
+        {"Page Down", [&] { key(left, VK_NEXT); }},
+        {"Page Up in the other pane", [&] { key(right, VK_PRIOR); }},
+    };
+    ROWCOL before = left.GetTopRow();
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_NE(left.GetTopRow(), before) << step.what << ": the pane did not scroll";
+        EXPECT_EQ(right.GetTopRow(), left.GetTopRow()) << step.what;
+        before = left.GetTopRow();
+    }
+    EXPECT_EQ(grids[0]->GetTopRow(), 1u) << "the other window keeps its place";
+
+    // The columns are each pane's own.
+    left.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    left.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, -WHEEL_DELTA), MAKELPARAM(700, 200));
+    EXPECT_GT(left.GetLeftCol(), 1u);
+    EXPECT_EQ(right.GetLeftCol(), 1u);
 }
 
 TEST_F(GridAppTest, TheEditMenuCutsCopiesPastesAndOpensTheFindDialog) {

@@ -430,7 +430,58 @@ TEST_F(MenuApiTest, AltReleasedAfterAnotherKeyLeavesTheMenuBarAloneWhoeverTookTh
     EXPECT_TRUE(Of(WM_ENTERMENULOOP).empty());
     EXPECT_TRUE(Of(WM_SYSCOMMAND).empty());
 
+    // Nor when another program took the key (the window manager's Alt+F4): the program saw Alt alone.
+    Key(VK_MENU, true);
+    DisplayInjectKeyTakenElsewhere();
+    Key(VK_MENU, false);
+    Tap(VK_ESCAPE);
+    Pump();
+    EXPECT_TRUE(Of(WM_ENTERMENULOOP).empty());
+    EXPECT_TRUE(Of(WM_SYSCOMMAND).empty());
+
     // Alt alone still enters it.
+    Tap(VK_MENU);
+    Tap(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(Of(WM_ENTERMENULOOP).size(), 1u);
+}
+
+// The window manager takes Alt+F4 (closing the window) or Alt+Tab (activating another) for itself: only Alt's
+// release reaches the window active next, which must not enter its menu bar.
+TEST_F(MenuApiTest, AltPressedInAnotherWindowLeavesTheMenuBarOfTheNextAlone) {
+    const HWND next = MakeWindow(LoadMenuW(nullptr, MAKEINTRESOURCEW(IDR_MENUFRAME)));
+    struct Case {
+        const char* what;
+        void (*away)(HWND pressed, HWND next);
+    };
+    const Case cases[] = {
+        {"the window closed", [](HWND pressed, HWND) { DestroyWindow(pressed); }},
+        {"another window activated",
+         [](HWND pressed, HWND next) {
+             SetActiveWindow(next);
+             DestroyWindow(pressed);
+         }},
+    };
+    for (const Case& c : cases) {
+        HWND pressed = CreateWindowExW(0, u"MenuApiTestWindow", u"Pressed", WS_OVERLAPPEDWINDOW, 80, 80, 300, 200,
+                                       nullptr, LoadMenuW(nullptr, MAKEINTRESOURCEW(IDR_MENUFRAME)), nullptr,
+                                       nullptr);
+        ShowWindow(pressed, SW_SHOWNORMAL);
+        SetFocus(pressed);
+        Pump();
+        ASSERT_EQ(GetActiveWindow(), pressed) << c.what;
+        Key(VK_MENU, true);
+        Pump();
+        g_seen.clear();
+        c.away(pressed, next);
+        ASSERT_EQ(GetActiveWindow(), next) << c.what;
+        Key(VK_MENU, false);
+        Tap(VK_ESCAPE); // leaves a menu loop entered by mistake
+        Pump();
+        EXPECT_TRUE(Of(WM_ENTERMENULOOP).empty()) << c.what;
+        EXPECT_TRUE(Of(WM_SYSCOMMAND).empty()) << c.what;
+    }
+    // Alt alone in the window still enters its bar.
     Tap(VK_MENU);
     Tap(VK_ESCAPE);
     Pump();

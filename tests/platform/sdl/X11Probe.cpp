@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <unistd.h>
 
 namespace x11probe {
@@ -282,6 +283,34 @@ void DragPointer(unsigned long xwindow, int fromX, int fromY, int toX, int toY, 
     usleep(100000);
     SendProbeButton(display, xwindow, ButtonRelease, toX, toY);
     XCloseDisplay(display);
+}
+
+bool TypeChord(const std::vector<std::string>& keys) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    std::vector<KeyCode> codes;
+    for (const std::string& key : keys) {
+        const KeySym symbol = XStringToKeysym(key.c_str());
+        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+        if (code) {
+            codes.push_back(code);
+        }
+    }
+    const bool typed = codes.size() == keys.size() && XTestQueryExtension(display, &event, &error, &major, &minor);
+    if (typed) {
+        for (KeyCode code : codes) {
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+        }
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+            XTestFakeKeyEvent(display, *it, False, CurrentTime);
+        }
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return typed;
 }
 
 } // namespace x11probe

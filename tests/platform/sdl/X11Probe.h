@@ -50,5 +50,9 @@ bool WaitForWindowManager(int seconds);
 // `from` (screen), the pointer moved to `to` in `steps` quick steps, the button released. The press and the
 // release are sent to the window, not made by the server, so they take no pointer grab with them.
 void DragPointer(unsigned long xwindow, int fromX, int fromY, int toX, int toY, int steps);
+// A hand on the keyboard, through XTEST on a connection of its own (any thread): the keys named (X key
+// symbol names such as "Alt_L" or "F4") pressed in order, then released in the opposite order, as a person
+// types a chord. False when the server has no XTEST or a name is unknown.
+bool TypeChord(const std::vector<std::string>& keys);
 
 } // namespace x11probe
