@@ -251,6 +251,7 @@ public:
     DWORD SetBreak(bool on) override { return Control(on ? r::kControlBreakOn : r::kControlBreakOff); }
 
     bool SupportsModemLines() const override { return true; }
+    bool ModemChangesInInput() const override { return true; }
 
     bool SampleModem(ModemSample* sample) override {
         sample->levels = levels_;
@@ -302,7 +303,7 @@ private:
                 const bool wasAccepted = client_.ComPortAccepted();
                 r::ServerInput got;
                 client_.Parse(buffer, static_cast<std::size_t>(n), got);
-                Absorb(got, stamp, in);
+                Absorb(got, stamp, static_cast<std::size_t>(n), in);
                 if (!wasAccepted && client_.ComPortAccepted()) {
                     // A late yes: bring the server up to date.
                     SendMasks();
@@ -326,11 +327,16 @@ private:
         return true;
     }
 
-    void Absorb(const r::ServerInput& got, const ModemSample& stamp, DeviceInput& in) {
+    // `read`: how many bytes the read that brought `got` took from the connection.
+    void Absorb(const r::ServerInput& got, const ModemSample& stamp, std::size_t read, DeviceInput& in) {
         in.data.insert(in.data.end(), got.data.begin(), got.data.end());
         out_.insert(out_.end(), got.reply.begin(), got.reply.end());
-        for (std::uint8_t state : got.modemStates) {
-            in.modem.push_back(SampleFromState(state, stamp));
+        for (std::size_t i = 0; i < got.modemStates.size(); ++i) {
+            ModemSample sample = SampleFromState(got.modemStates[i], stamp);
+            // The connection stamps a read with the arrival of its last bytes; a notification followed by
+            // more bytes in the same read may have come well before them.
+            sample.stampShared = i >= got.modemStateEnds.size() || got.modemStateEnds[i] < read;
+            in.modem.push_back(sample);
         }
         for (std::uint8_t state : got.lineStates) {
             if (state & r::kLineBreak) {

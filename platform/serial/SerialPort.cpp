@@ -590,7 +590,12 @@ void SerialPort::NoteArrivalLocked(bool eventChar) {
         arrival_.unreported = true;
         arrival_.reportBy = now + kArrivalHoldNs;
     }
-    gatherUntil_ = now + GatherNs();
+    if (gatherUntil_ != 0) {
+        // Read while gathering: the gather keeps its end, which then goes on as it would have.
+        gatheredMeanwhile_ = true;
+    } else {
+        gatherUntil_ = now + GatherNs();
+    }
     if (eventChar) {
         arrival_.eventChar = true;
         if (arrival_.eventLookAt == 0) {
@@ -605,8 +610,13 @@ void SerialPort::GatherLocked(Completions& done) {
     DeviceInput in;
     device_->ReadInput(in, POLLIN, input_.empty());
     gatherUntil_ = 0;
-    const bool quiet = in.data.empty();
+    const bool cameMeanwhile = gatheredMeanwhile_;
+    gatheredMeanwhile_ = false;
+    const bool quiet = in.data.empty() && !cameMeanwhile;
     TakeInputLocked(in, done);
+    if (cameMeanwhile && gatherUntil_ == 0) {
+        gatherUntil_ = now + GatherNs();
+    }
     if (arrival_.unreported && (quiet || (arrival_.eventLookAt != 0 && now >= arrival_.eventLookAt))) {
         arrival_.reportBy = now;
     }
@@ -701,7 +711,9 @@ void SerialPort::EngineLoop() {
         if (!gone_ && device_->PollFd() >= 0) {
             short events = device_->PollEvents(writeBlocked_);
             if (gatherUntil_ != 0) {
-                events = static_cast<short>(events & ~POLLIN);
+                if (!device_->ModemChangesInInput()) {
+                    events = static_cast<short>(events & ~POLLIN);
+                }
                 Earliest(&next, gatherUntil_);
             }
             fds[1] = pollfd{device_->PollFd(), events, 0};

@@ -125,6 +125,8 @@ private:
     Arrival arrival_;
     // Input is being gathered: the engine looks at the device again then (monotonic ns; 0 when not).
     std::int64_t gatherUntil_ = 0;
+    // Input came while gathering (a device whose modem-line changes come within the input is read then).
+    bool gatheredMeanwhile_ = false;
     bool modemLines_ = false;
     bool writeBlocked_ = false;
     bool gone_ = false;
