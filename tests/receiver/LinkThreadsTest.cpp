@@ -154,10 +154,10 @@ protected:
     }
 
     // A DSR rising edge after a low level, then the view handling the tick (which re-opens the gate).
-    void PulseDsr(bool handleTick = true) {
+    void PulseDsr(bool handleTick = true, bool stampShared = false) {
         const int before = events.Ticks();
         wire->SetLine(Line::Dsr, false);
-        wire->SetLine(Line::Dsr, true);
+        wire->SetLine(Line::Dsr, true, stampShared);
         if (handleTick) {
             ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() > before; }));
             ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
@@ -230,6 +230,19 @@ TEST_F(LinkThreads, EachRisingEdgeOfTheSelectedLinePostsOneTick) {
     ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() == 5; }));
     Sleep(100);
     EXPECT_EQ(events.Ticks(), 5);
+}
+
+// A rise stamped with bytes read after it came no later than its stamp, perhaps well before: the tick says
+// so, and the next rise is not measured from it (it would look too soon after a stalled program's read).
+TEST_F(LinkThreads, ARiseStampedByLaterBytesIsMarkedAndNotMeasuredFrom) {
+    Open();
+    PulseDsr(true, true);
+    EXPECT_EQ(g_ppsEdgeStampShared.load(), 1);
+    PulseDsr();
+    EXPECT_EQ(g_ppsEdgeStampShared.load(), 0);
+    EXPECT_EQ(g_ppsEdgeGapNs.load(), -1) << "measured from a rise stamped late";
+    PulseDsr();
+    EXPECT_GE(g_ppsEdgeGapNs.load(), 0);
 }
 
 TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDroppedButStamped) {
