@@ -2,6 +2,9 @@
 // the receiver simulator over RFC 2217, on the simulated clock, whose log gives every set to the microsecond.
 #include "tests/app/slow/EndToEndSupport.h"
 
+#include "platform/base/TimeConversions.h"
+#include "receiver/WeekRollover.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,8 +157,9 @@ TEST(ClockAccuracyEndToEnd, UnderACpuHogNoSetIsOffByMoreThanAMillisecondTheFirst
 
 // A receiver with a 10-bit week count: the shared Oncore capture was recorded in 2020 and dates its
 // messages 2000-08-25. Replayed with its 1PPS, one recorded second a second (so that its time keeps step
-// with the pulses, as the clock setting requires), it must set the clock to 2020, never twenty years back.
-TEST(ClockAccuracyEndToEnd, AReplayedRolloverCaptureSetsTheClockTo2020) {
+// with the pulses, as the clock setting requires), it must set the clock to that date resolved into the
+// 1024 weeks from the program's build date on, never twenty years back.
+TEST(ClockAccuracyEndToEnd, AReplayedRolloverCaptureSetsTheClockFromTheBuildDateOn) {
     REQUIRE_SHARED_FIXTURES();
     const fs::path capture = testsupport::SharedFixturesDir() / "receiver-captures" / "oncore-binary.log";
     const ProgramRun run = RunProgram(testsupport::ScratchDir() / "rollover", "Motorola Binary Rx Only",
@@ -163,8 +167,11 @@ TEST(ClockAccuracyEndToEnd, AReplayedRolloverCaptureSetsTheClockTo2020) {
                                       60s);
     ASSERT_TRUE(run.running) << run.log;
     ASSERT_GE(run.steps.size(), 3u) << run.log;
+    struct tm resolved {};
+    ASSERT_TRUE(UtcTmFromSeconds(CorrectWeekRollover(DaysFromCivil(2000, 8, 25) * 86400, BuildDate()), &resolved));
+    const std::string year = std::to_string(resolved.tm_year + 1900);
     for (const ClockStepLine& step : run.steps) {
-        EXPECT_EQ(step.setDate.substr(0, 4), "2020") << run.log;
+        EXPECT_EQ(step.setDate.substr(0, 4), year) << run.log;
     }
 }
 
