@@ -122,25 +122,42 @@ inline std::int64_t MicrosOfDay(const std::string& text) {
 
 // How late one of the simulator's 1PPS pulses went out: at least `late` microseconds after its second, and
 // at most `sending` microseconds more (the time its transport took to send it). `at` is the moment it was
-// logged, in microseconds of the day.
+// logged and `due` the real time its second fell on, in microseconds of the day (-1 when not logged);
+// `dropped`: the pulse was left out.
 struct PulseTiming {
     std::int64_t at = -1;
     std::int64_t late = 0;
     std::int64_t sending = 0;
+    std::int64_t due = -1;
+    bool dropped = false;
 };
 
-// "hh:mm:ss.mmm 1PPS 12 us late, sent in 34 us" lines of the simulator's log.
+// "hh:mm:ss.mmm 1PPS 12 us late, sent in 34 us, due hh:mm:ss.uuuuuu" and "hh:mm:ss.mmm 1PPS dropped, due
+// hh:mm:ss.uuuuuu" lines of the simulator's log.
 inline std::vector<PulseTiming> PulseTimings(const std::string& simulatorLog) {
     std::vector<PulseTiming> pulses;
     std::istringstream in(simulatorLog);
     std::string line;
     while (std::getline(in, line)) {
         const auto at = line.find(" 1PPS ");
-        const auto sent = line.find(" us late, sent in ", at);
-        if (at != std::string::npos && sent != std::string::npos) {
-            pulses.push_back({MicrosOfDay(line.substr(0, at)), std::atoll(line.c_str() + at + 6),
-                              std::atoll(line.c_str() + sent + 18)});
+        if (at == std::string::npos) {
+            continue;
         }
+        PulseTiming pulse;
+        pulse.at = MicrosOfDay(line.substr(0, at));
+        if (const auto due = line.find(", due ", at); due != std::string::npos) {
+            pulse.due = MicrosOfDay(line.substr(due + 6));
+        }
+        const auto sent = line.find(" us late, sent in ", at);
+        if (sent != std::string::npos) {
+            pulse.late = std::atoll(line.c_str() + at + 6);
+            pulse.sending = std::atoll(line.c_str() + sent + 18);
+        } else if (line.compare(at + 6, 7, "dropped") == 0) {
+            pulse.dropped = true;
+        } else {
+            continue;
+        }
+        pulses.push_back(pulse);
     }
     return pulses;
 }
@@ -150,6 +167,20 @@ inline PulseTiming PulseBefore(const std::vector<PulseTiming>& pulses, std::int6
     PulseTiming last;
     for (const PulseTiming& pulse : pulses) {
         if (pulse.at >= 0 && pulse.at <= microsOfDay) {
+            last = pulse;
+        }
+    }
+    return last;
+}
+
+// The pulse of the second a set was made in: the last one due at or before it (by the time it was logged,
+// for a log without due times); none when no pulse came before.
+inline std::optional<PulseTiming> PulseOfSecond(const std::vector<PulseTiming>& pulses,
+                                                std::int64_t microsOfDay) {
+    std::optional<PulseTiming> last;
+    for (const PulseTiming& pulse : pulses) {
+        const std::int64_t when = pulse.due >= 0 ? pulse.due : pulse.at;
+        if (when >= 0 && when <= microsOfDay) {
             last = pulse;
         }
     }

@@ -59,6 +59,8 @@ Connection:
   --rfc2217 HOST:PORT         an RFC 2217 server (port 0: any free port), with the 1PPS on a modem line
   --pps dcd|cts|dsr|none      the 1PPS line (default dcd)
   --pulse normal|short|100hz  100 ms high, 30 microseconds high, or 100 pulses a second
+  --drop-pulses N             every N-th second's pulse is left out (its messages still go)
+  --late-pulses N:US          every N-th second's pulse goes out US microseconds late
   --no-pace                   write each message at once instead of at the line rate
   --quiet                     no log
   --help                      this text
@@ -291,6 +293,27 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             } else {
                 return bad(v);
             }
+        } else if (arg == "--drop-pulses") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ToInteger(v, 1, 1'000'000, n)) {
+                return bad(v);
+            }
+            config.session.loop.dropPulseEvery = static_cast<int>(n);
+        } else if (arg == "--late-pulses") {
+            if (!value(v)) {
+                return false;
+            }
+            const std::size_t colon = v.find(':');
+            long every = 0;
+            long lateUs = 0;
+            if (colon == std::string::npos || !ToInteger(v.substr(0, colon), 1, 1'000'000, every) ||
+                !ToInteger(v.substr(colon + 1), 1, 900'000, lateUs)) {
+                return bad(v);
+            }
+            config.session.loop.latePulseEvery = static_cast<int>(every);
+            config.session.loop.latePulseBy = std::chrono::microseconds(lateUs);
         } else if (arg == "--no-pace") {
             config.session.loop.pace = false;
         } else {

@@ -167,14 +167,16 @@ void SimulatorLoop::Rise(Clock::time_point at) {
     fallAt_ = at + PulseWidth(options_.pulse);
 }
 
-void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at) {
+void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at, bool pulse) {
     if (fallAt_) {
         transport_->SetPpsLevel(false);
         fallAt_.reset();
     }
-    Rise(at);
+    if (pulse) {
+        Rise(at);
+    }
     subEdges_.clear();
-    if (options_.pulse == PulseMode::Hz100) {
+    if (pulse && options_.pulse == PulseMode::Hz100) {
         for (int i = 1; i < 100; ++i) {
             subEdges_.push_back(at + i * 10ms);
         }
@@ -225,16 +227,33 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
     if (nextSecond_ && now >= *nextSecond_ - kEdgeSpin) {
         while (Clock::now() < *nextSecond_) {
         }
-        const Clock::time_point edge = Clock::now();
-        FireSecond(FloorSecond(ReceiverNow() + 500ms) - engine_->Options().timeOffset, edge);
-        // How late the pulse went out (a busy machine may hold this thread back), between the hand-over to
-        // the transport and its return: what a test of the program's timing must allow for, as the program
-        // follows the pulse.
-        using std::chrono::microseconds;
-        const auto late = std::chrono::duration_cast<microseconds>(riseStarted_ - *nextSecond_);
-        const auto sending = std::chrono::duration_cast<microseconds>(riseSent_ - riseStarted_);
-        Log("1PPS " + std::to_string(late.count()) + " us late, sent in " + std::to_string(sending.count()) +
-            " us");
+        // The real time the receiver's whole second falls on.
+        const UtcInstant due = FloorSecond(ReceiverNow() + 500ms) - engine_->Options().timeOffset;
+        ++clockSeconds_;
+        const auto every = [this](int n) { return n > 0 && clockSeconds_ % n == 0; };
+        const CalendarTime d = ToCalendar(due);
+        char dueText[32];
+        std::snprintf(dueText, sizeof dueText, "%02d:%02d:%02d.%06d", d.hour, d.minute, d.second,
+                      static_cast<int>(d.nanos / 1000));
+        if (every(options_.dropPulseEvery)) {
+            FireSecond(due, Clock::now(), false);
+            Log(std::string("1PPS dropped, due ") + dueText);
+        } else {
+            if (every(options_.latePulseEvery)) {
+                const Clock::time_point until = *nextSecond_ + options_.latePulseBy;
+                while (Clock::now() < until) {
+                }
+            }
+            FireSecond(due, Clock::now());
+            // How late the pulse went out (a busy machine may hold this thread back), between the hand-over
+            // to the transport and its return, and when it was due: what a test of the program's timing must
+            // allow for, and which second a set of the clock follows, as the program follows the pulse.
+            using std::chrono::microseconds;
+            const auto late = std::chrono::duration_cast<microseconds>(riseStarted_ - *nextSecond_);
+            const auto sending = std::chrono::duration_cast<microseconds>(riseSent_ - riseStarted_);
+            Log("1PPS " + std::to_string(late.count()) + " us late, sent in " +
+                std::to_string(sending.count()) + " us, due " + dueText);
+        }
         ScheduleNextSecond();
     }
     while (!scheduled_.empty() && scheduled_.begin()->first <= now) {

@@ -29,6 +29,11 @@ struct LoopOptions {
     bool pace = true;
     // The seconds come only from TriggerSecond, not from the clock.
     bool manualSeconds = false;
+    // Faults of the line: every n-th second's pulse is left out (its messages still go), or goes out
+    // `latePulseBy` late (0: none).
+    int dropPulseEvery = 0;
+    int latePulseEvery = 0;
+    std::chrono::microseconds latePulseBy{0};
     // The clock whose seconds the receiver reports (before its offset); empty: the system's real time.
     std::function<UtcInstant()> clock;
     // One line per event: what came in, what went out; empty: silent.
@@ -74,7 +79,7 @@ private:
     void TakeEngineLog();
     void Schedule(std::vector<Emission> emissions, Clock::time_point base);
     void ScheduleNextSecond();
-    void FireSecond(UtcInstant label, Clock::time_point at);
+    void FireSecond(UtcInstant label, Clock::time_point at, bool pulse = true);
     void Rise(Clock::time_point at);
     void ProcessDue(Clock::time_point now);
     void WriteOutput(Clock::time_point now);
@@ -90,6 +95,8 @@ private:
     std::vector<UtcInstant> triggers_;
 
     std::optional<Clock::time_point> nextSecond_;
+    // Seconds made from the clock, for the pulse faults.
+    long clockSeconds_ = 0;
     std::optional<Clock::time_point> fallAt_;
     // When the last rising edge was handed to the transport, and when the transport had sent it.
     Clock::time_point riseStarted_{};
