@@ -39,7 +39,8 @@ Receiver:
   --rate BAUD                 line rate (default 9600; 4800 for NMEA, 1200 for LORAN)
   --data-bits 7|8, --parity none|odd|even|mark|space
   --offset SECONDS            reported GPS time minus the real clock, e.g. 0.250 or -2
-  --delay MS                  the second's messages leave this long after the 1PPS edge (default 150)
+  --delay MS                  the second's messages leave this long after the 1PPS edge (default 150; a
+                              replay's right behind it unless given)
   --jump AFTER:STEP           after AFTER seconds the reported time jumps by STEP whole seconds (repeatable)
   --no-traim, --dgps          Oncore without T-RAIM, with DGPS
   --polled                    the Oncore sends its position message only when asked
@@ -171,6 +172,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
                 return bad(v);
             }
             config.engine.messageDelay = std::chrono::milliseconds(n);
+            config.delayGiven = true;
         } else if (arg == "--jump") {
             if (!value(v)) {
                 return false;
@@ -341,7 +343,7 @@ std::unique_ptr<ReceiverEngine> MakeEngine(const SimulatorConfig& config, std::s
             return nullptr;
         }
         return std::make_unique<ReplayEngine>(config.engine, std::move(capture), config.replayLoop,
-                                              config.replaySecondMarker);
+                                              config.replaySecondMarker, config.delayGiven);
     }
     if (config.protocol == "nmea") {
         return std::make_unique<NmeaEngine>(config.engine);
