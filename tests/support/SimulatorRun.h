@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "WholeFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -185,6 +186,60 @@ inline std::optional<PulseTiming> PulseOfSecond(const std::vector<PulseTiming>& 
         }
     }
     return last;
+}
+
+// Each clock set against the simulator's pulse of the second it was made in. The program follows the pulse
+// as it came, so the set's offset must be the receiver's (`receiverOffsetUs`; with `anyWholeSeconds`, as
+// for a replayed capture whose time is its own, only the fraction of a second) less how late that pulse went
+// out, within `toleranceUs`, and the set must come before the next second's pulse. A set whose pulse the
+// simulator itself sent later than `punctualUs` (a busy machine held it back, and it knows the time only
+// roughly) is left out and counted; a set in a second whose pulse was left out, or before any pulse, is a
+// fault: it came from no edge.
+struct PulseCheck {
+    int compared = 0;
+    int leftOut = 0;
+    int faults = 0;
+    std::int64_t largestErrorUs = 0;
+    std::string faultLines;
+};
+
+inline PulseCheck CheckSetsAgainstPulses(const std::vector<ClockStepLine>& steps,
+                                         const std::vector<PulseTiming>& pulses,
+                                         std::int64_t receiverOffsetUs, bool anyWholeSeconds = false,
+                                         std::int64_t punctualUs = 200, std::int64_t toleranceUs = 1000) {
+    PulseCheck check;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const ClockStepLine& step = steps[i];
+        const std::optional<PulseTiming> pulse = PulseOfSecond(pulses, step.realMicrosOfDay);
+        char line[160];
+        if (!pulse || pulse->dropped ||
+            step.realMicrosOfDay - (pulse->due >= 0 ? pulse->due : pulse->at) >= 1'000'000) {
+            ++check.faults;
+            std::snprintf(line, sizeof line, "set %zu (offset %+lld us) came in a second without a pulse\n",
+                          i, static_cast<long long>(step.offsetUs));
+            check.faultLines += line;
+            continue;
+        }
+        if (pulse->late > punctualUs || pulse->sending > punctualUs) {
+            ++check.leftOut;
+            continue;
+        }
+        ++check.compared;
+        std::int64_t errorUs = step.offsetUs - receiverOffsetUs + pulse->late;
+        if (anyWholeSeconds) {
+            errorUs = ((errorUs % 1'000'000) + 1'500'000) % 1'000'000 - 500'000;
+        }
+        check.largestErrorUs = std::max(check.largestErrorUs, errorUs < 0 ? -errorUs : errorUs);
+        if (errorUs > toleranceUs || errorUs < -toleranceUs) {
+            ++check.faults;
+            std::snprintf(line, sizeof line,
+                          "set %zu is %+lld us off its pulse (offset %+lld us, pulse %lld us late)\n", i,
+                          static_cast<long long>(errorUs), static_cast<long long>(step.offsetUs),
+                          static_cast<long long>(pulse->late));
+            check.faultLines += line;
+        }
+    }
+    return check;
 }
 
 inline std::optional<int> MillisOfIso(const std::string& line, const std::string& key) {
