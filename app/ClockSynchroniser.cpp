@@ -32,8 +32,8 @@ constexpr std::int64_t kNsPerSecond = 1000000000;
 constexpr std::int64_t kMaxEdgeAgeNs = 1500 * kNsPerMs;
 // The PC's time and the monotonic clock count as read together when the thread took no longer than this
 // between them; it tries a few times.
-constexpr std::int64_t kReadingSpanNs = 100'000;
-constexpr int kReadingTries = 5;
+constexpr std::int64_t kReadingSpanNs = 50'000;
+constexpr int kReadingTries = 8;
 // With a 1PPS line configured, edges are expected until this long after the last one (or the last reset):
 // a line whose edges stopped (switched off, or never wired) leaves the time messages to drive the clock.
 constexpr std::int64_t kEdgeSilenceNs = 10 * kNsPerSecond;

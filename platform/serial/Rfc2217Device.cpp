@@ -28,6 +28,10 @@ constexpr int kConnectTimeoutMs = 3000;
 // reach it before any data.
 constexpr int kNegotiationWaitMs = 1000;
 constexpr std::size_t kMaxPendingOutput = 64 * 1024;
+// A reading of the machine's clock counts as taken at the counter's reading when the two counter readings
+// around it lie no further apart than this (in the counter's 100 ns ticks); so many tries at most.
+constexpr LONGLONG kClockPairSpanTicks = 200;
+constexpr int kClockPairTries = 8;
 
 std::mutex g_openMutex;
 std::set<std::string>& OpenAddresses() {
@@ -98,8 +102,21 @@ ModemSample ArrivalStamp(const msghdr& message) {
         }
         timespec arrived{};
         std::memcpy(&arrived, CMSG_DATA(c), sizeof arrived);
+        // The machine's clock and the counter read together: the counter read after the clock, so that a
+        // thread held up between the two makes the stamp late, never early, and the reading taken again
+        // then; one that stays apart leaves the stamp an upper bound only.
         timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
+        LARGE_INTEGER before{};
+        LARGE_INTEGER after{};
+        bool together = false;
+        for (int attempt = 0; attempt < kClockPairTries && !together; ++attempt) {
+            QueryPerformanceCounter(&before);
+            clock_gettime(CLOCK_REALTIME, &now);
+            QueryPerformanceCounter(&after);
+            together = after.QuadPart - before.QuadPart <= kClockPairSpanTicks;
+        }
+        stamp.counter = after.QuadPart;
+        stamp.stampShared = !together;
         const std::int64_t ageNs = (static_cast<std::int64_t>(now.tv_sec) - arrived.tv_sec) * 1'000'000'000 +
                                    (now.tv_nsec - arrived.tv_nsec);
         if (ageNs < 0 || ageNs > 1'000'000'000) {
@@ -335,7 +352,8 @@ private:
             ModemSample sample = SampleFromState(got.modemStates[i], stamp);
             // The connection stamps a read with the arrival of its last bytes; a notification followed by
             // more bytes in the same read may have come well before them.
-            sample.stampShared = i >= got.modemStateEnds.size() || got.modemStateEnds[i] < read;
+            sample.stampShared =
+                stamp.stampShared || i >= got.modemStateEnds.size() || got.modemStateEnds[i] < read;
             in.modem.push_back(sample);
         }
         for (std::uint8_t state : got.lineStates) {
