@@ -187,21 +187,30 @@ TEST_F(Rfc2217Test, ANotificationReadWithLaterBytesIsMarkedAsStampedByThem) {
 }
 
 // While data keeps coming the port gathers it before telling the receive thread, but a notification among
-// it is read as it arrives, not with the data after it: it keeps its own stamp. The data comes on a slow
-// line (300 baud, whose gathering lasts longest): a byte that starts the gathering, the rise 5 ms later and
-// a byte 25 ms after that, still within the gathering. A machine too busy to read the rise before that
-// second byte spoils a round; most must show it.
+// it, due a whole second after the line's last rise, is read as it arrives, not with the data after it: it
+// keeps its own stamp. The data comes on a slow line (300 baud, whose gathering lasts longest): a byte that
+// starts the gathering, the rise 5 ms later and a byte 25 ms after that, still within the gathering. A
+// machine too busy to send or read the rise in time spoils a round; most must show it.
 TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt) {
     DCB dcb{};
     ASSERT_TRUE(GetCommState(port_, &dcb));
     dcb.BaudRate = 300;
     ASSERT_TRUE(SetCommState(port_, &dcb));
     ASSERT_TRUE(SetCommMask(port_, EV_RLSD));
+    // A first rise alone gives the second's phase.
+    ASSERT_TRUE(WaitCommand({11, {0xFF}}));
+    server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    auto rise = std::chrono::steady_clock::now();
+    server_->SendNotification(kNotifyModemstate, kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
     int apart = 0;
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
+        rise += std::chrono::seconds(1);
+        std::this_thread::sleep_until(rise - std::chrono::milliseconds(5));
         server_->SendData("a");
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_until(rise);
         server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         server_->SendData("b");
