@@ -1,6 +1,7 @@
 #include "app/CPex32Doc.h"
 
 #include "app/DocumentFileStore.h"
+#include "app/ProgramDataFolder.h"
 
 #include "dialogs/CSatelliteViewChartDialog.h"
 
@@ -31,16 +32,6 @@ CString FromPath(const fs::path& path) {
     return CString(Utf8ToUtf16(path.string()).c_str());
 }
 
-fs::path UserDataDirectory() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-        return fs::path(data) / "doliva";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return fs::path(home) / ".local" / "share" / "doliva";
-    }
-    return fs::path("/tmp") / "doliva";
-}
-
 } // namespace
 
 CPex32Doc::CPex32Doc() = default;
@@ -52,29 +43,7 @@ CString CPex32Doc::DocumentFilePath() {
     if (!extension.LoadString(IDS_DOC_EXTENSION)) {
         extension = u"pex";
     }
-    std::string name = "Doliva." + Utf16ToUtf8(extension.str());
-    std::error_code ec;
-    if (const char* config = std::getenv("DOLIVA_CONFIG_DIR"); config && *config) {
-        return FromPath(fs::path(config) / name);
-    }
-    fs::path programDir;
-    TCHAR module[4096];
-    if (::GetModuleFileNameW(nullptr, module, 4096)) {
-        programDir = fs::path(Utf16ToUtf8(module)).parent_path();
-    }
-    fs::path beside = programDir / name;
-    fs::path dataFile = UserDataDirectory() / name;
-    if (!programDir.empty() && fs::exists(beside, ec)) {
-        return FromPath(beside);
-    }
-    if (fs::exists(dataFile, ec)) {
-        return FromPath(dataFile);
-    }
-    if (!programDir.empty() && ::access(programDir.c_str(), W_OK) == 0) {
-        return FromPath(beside);
-    }
-    fs::create_directories(dataFile.parent_path(), ec);
-    return FromPath(dataFile);
+    return FromPath(DocumentFileIn(CurrentProgramPlaces(), "Doliva." + Utf16ToUtf8(extension.str())));
 }
 
 BOOL CPex32Doc::OnNewDocument() {

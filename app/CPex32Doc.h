@@ -20,8 +20,8 @@ public:
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
     void OnCloseDocument() override;
 
-    // "Doliva.pex": in DOLIVA_CONFIG_DIR when that is set; otherwise beside the program, or in the user's
-    // data directory when the program's folder cannot be written; an existing file is used where it lies.
+    // "Doliva.pex": in DOLIVA_CONFIG_DIR when that is set; otherwise beside the program run from a build
+    // tree, or in the user's data directory (DocumentFileIn).
     static CString DocumentFilePath();
 
     // The sky-plot dialog; null until read from the file or created by the view, which also destroys it and

@@ -16,6 +16,7 @@
 #include "dialogs/CTimingDialog.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/kernel/Ticks.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/Priority.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CThBufferList.h"
@@ -268,6 +269,11 @@ void CPex32View::OnInitialUpdate() {
     }
     SyncClockDialog();
     ApplySyncSettings();
+    if (doliva::registry::UserSettingsStartedEmpty() && m_clockSync.GetTimeSyncMode() == kSyncOff) {
+        // Damaged settings with no good copy: clock setting is off, as in settings never made.
+        SayClockOutage(u"the settings started empty: the PC clock is not set until clock setting is chosen "
+                       u"again (Edit > Set PC Clock ...)");
+    }
     LogType();
 
     ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
@@ -374,6 +380,8 @@ void CPex32View::ApplySyncSettings() {
 
 void CPex32View::SyncPcClock() {
     m_clockSync.SyncPcClock();
+    // After the set: what this may say must not hold the set back.
+    m_outageWatch.ReceiverSecond(m_tickHandled != FALSE);
 }
 
 LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {

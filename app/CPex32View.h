@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/CGpsNav.h"
+#include "app/ClockOutageWatch.h"
 #include "app/ClockStep.h"
 #include "app/ClockSynchroniser.h"
 #include "app/GpsDataLogger.h"
@@ -175,6 +176,8 @@ public:
     CString DecodeOncoreMessage(const CString& message) override;
     BOOL DecodeNmeaSentence(const CString& sentence) override;
     CString DecodeUbxMessage(const CString& frame) override;
+    void DecodeOncoreMessageInto(const CString& message, CString& text) override;
+    void DecodeUbxMessageInto(const CString& frame, CString& text) override;
     BOOL WantsRawDataLines() override;
     void AddIdText(const CString& text) override;
     void UpdateViewWindow() override;
@@ -284,9 +287,11 @@ public:
     void TakePortSettings() override { GetPortSettings(); }
     // Reopens the receive gate so that what arrived while it was held is handled at once.
     void ReleaseLinkGates() override;
+    void InitialisationEnded(BOOL setUp) override;
     BOOL UseChosenPort(const CString& devicePath) override;
     BOOL NoGpsInit() override { return m_noGpsInit; }
     void StoreFoundInterfaceMode(int mode) override;
+    void StoreFoundPortRate(DWORD rate) override;
     BOOL GetRxOnlyIdentity(ReceiverIdentity& identity) override;
     void LoadReceiverParameters() override;
     void ClearPvt6AndLocalTimeFlags() override;
@@ -395,6 +400,12 @@ private:
     int PcMillis() const;
     // A lost port opened again: the receiver initialised as after a restart. FALSE while it is still away.
     BOOL ReopenLostLink();
+    // The lost port's retries: by the watchdog with auto-restart, by the link-retry timer without.
+    void ArmLinkRetry();
+    // The port could not be opened at start: said once, and tried again as a lost port is.
+    void RetryPortFromStart();
+    // A state that sets no clock began or ended: the raw data and the console hear of it.
+    void SayClockOutage(const CString& text);
     // What the watchdog does with auto-restart: the receiver parameters reloaded, the receiver set up anew.
     void RestartReceiver();
 
@@ -430,6 +441,8 @@ private:
     GpsTickHandler m_tickHandler{*this};
     ReceiverConfiguration m_configuration{*this};
     ReceiverInitialisation m_initialisation{*this, m_configuration};
+    // The states that set no clock, said on the console and in the raw data as they begin and end.
+    ClockOutageWatch m_outageWatch{[this](const CString& text) { SayClockOutage(text); }};
 
     // Time.
     CGpsTime m_gpsTime;

@@ -2,7 +2,9 @@
 
 #include "app/CGpsNav.h"
 #include "app/GpsTime.h"
+#include "app/ProgramDataFolder.h"
 #include "dialogs/CLogType.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/LastError.h"
 #include "receiver/AppProfileAccess.h"
@@ -139,7 +141,11 @@ BOOL GpsDataLogger::BeginCommand(LPCTSTR caption, bool forNew, CString& path, in
         return FALSE;
     }
     kind = logType.m_logKind;
-    const CString directory = AppGetProfileString(kProfileSection, kLogDirectoryEntry, u"");
+    CString directory = AppGetProfileString(kProfileSection, kLogDirectoryEntry, u"");
+    if (directory.IsEmpty()) {
+        // Not the folder the program was started in: the one that holds its other files.
+        directory = Utf8ToUtf16(ProgramDataFolder(CurrentProgramPlaces()).string()).c_str();
+    }
     if (!m_host.ShowLogFileDialog(DialogRequest(kind, forNew, directory), path)) {
         return FALSE;
     }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -86,10 +87,15 @@ LRESULT CALLBACK WatchHookProc(int code, WPARAM wParam, LPARAM lParam) {
 // One line for the close, however many signals ask for it (Ctrl-C reaches the program and the script that
 // started it, which then asks again with SIGTERM).
 std::atomic<bool> g_closingTold{false};
+// Orders the closing line and the lines of a start still under way (TellUnlessClosing).
+std::mutex g_tellMutex;
 
 void OnTerminationSignal(int signo) {
-    if (!g_closingTold.exchange(true)) {
-        std::fprintf(stderr, "%s: closing\n", strsignal(signo));
+    {
+        std::lock_guard lock(g_tellMutex);
+        if (!g_closingTold.exchange(true)) {
+            std::fprintf(stderr, "%s: closing\n", strsignal(signo));
+        }
     }
     RequestProgramClose();
 }
@@ -137,6 +143,15 @@ BOOL CarryOutProgramClose(CWnd* mainWnd) {
     g_lastCancelled = nullptr;
     mainWnd->SendMessageW(WM_CLOSE);
     return TRUE;
+}
+
+bool TellUnlessClosing(const std::string& line) {
+    std::lock_guard lock(g_tellMutex);
+    if (g_closingTold || g_closeRequested) {
+        return false;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return true;
 }
 
 void ResetProgramCloseRequest() {

@@ -7,6 +7,8 @@
 
 #include "platform/base/Win32Types.h"
 
+#include <string>
+
 class CWnd;
 
 // Any thread: asks for the close and wakes the GUI thread.
@@ -20,6 +22,9 @@ void StopWatchingForProgramClose();
 bool ProgramCloseWatched();
 // The application's idle pass: sends the Close to the main window when one was requested; TRUE when it did.
 BOOL CarryOutProgramClose(CWnd* mainWnd);
+// Any thread: prints the line on standard error unless a close has been asked for or told already, so that
+// a start still under way says nothing after the closing line. False when it printed nothing.
+bool TellUnlessClosing(const std::string& line);
 // Forgets a request (a fresh process has none).
 void ResetProgramCloseRequest();
 

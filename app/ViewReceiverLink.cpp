@@ -4,6 +4,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/ClockDisplay.h"
+#include "app/HeadlessNotice.h"
 #include "app/ProgramClose.h"
 #include "app/RawDataWindow.h"
 #include "app/SatsGridRefresh.h"
@@ -64,13 +65,16 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     m_linkLost = TRUE;
     // A port whose device was unplugged or whose server closed answers "access denied", which would only
     // puzzle the user; other errors keep the system's text.
-    const CString reason = error == ERROR_ACCESS_DENIED ? CString(u"the device went away or its connection closed")
-                                                        : CString(SystemErrorText(static_cast<DWORD>(error)));
-    const CString text = CString(u"ERROR: GPS port ") + m_portControl->m_portDevicePath + u" lost - " + reason;
+    const CString reason = error == ERROR_ACCESS_DENIED
+                               ? CString(u"the device went away or its connection closed")
+                               : CString(SystemErrorText(static_cast<DWORD>(error)));
+    const CString text =
+        CString(u"ERROR: GPS port ") + m_portControl->m_portDevicePath + u" lost - " + reason;
     SetStatusText(text);
     AddRawDataLine(text);
     TellConsole(text);
     m_portControl->StopLink();
+    m_outageWatch.LinkLost();
 
     // Nothing the receiver said before may set the clock or claim a fix now.
     m_rxTime = CTime(kNoReceiverTime);
@@ -84,9 +88,32 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     m_clockText = u"no receiver";
     ClearReceiverDisplays();
 
+    ArmLinkRetry();
+    return 0;
+}
+
+void CPex32View::ArmLinkRetry() {
     const BOOL autoRestart = m_portDialog && m_portDialog->GetAutoRestart();
     SetViewTimer(autoRestart ? kTimerWatchdog : kTimerLinkRetry, kLinkRetryPeriodMs);
-    return 0;
+}
+
+void CPex32View::SayClockOutage(const CString& text) {
+    AddRawDataLine(text);
+    TellConsole(text);
+}
+
+void CPex32View::RetryPortFromStart() {
+    // The port's error was shown once: the retries are quiet, and its opening is told as a lost port's is.
+    m_linkLost = TRUE;
+    CString text;
+    text.Format(
+        u"GPS port %s cannot be opened - it is tried again every %u s; no clock is set until it opens",
+        m_portControl->m_portDevicePath.GetString(), kLinkRetryPeriodMs / 1000);
+    AddRawDataLine(text);
+    TellConsole(text);
+    SetReceiverModeStatus(CMainFrame::kReceiverLost);
+    ClearTickIcon();
+    ArmLinkRetry();
 }
 
 BOOL CPex32View::ReopenLostLink() {
@@ -136,6 +163,14 @@ BOOL CPex32View::DecodeNmeaSentence(const CString& sentence) {
 
 CString CPex32View::DecodeUbxMessage(const CString& frame) {
     return m_ubxDecoder.DecodeUbxMessage(frame);
+}
+
+void CPex32View::DecodeOncoreMessageInto(const CString& message, CString& text) {
+    m_oncoreDecoder.DecodeOncoreMessage(message, text);
+}
+
+void CPex32View::DecodeUbxMessageInto(const CString& frame, CString& text) {
+    m_ubxDecoder.DecodeUbxMessage(frame, text);
 }
 
 BOOL CPex32View::WantsRawDataLines() {
@@ -481,16 +516,28 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
     // The window is painted and shown before the port is opened and the receiver searched for.
     PumpPendingMessages();
     if (!m_closing) {
-        m_portControl->OpenGpsPort();
-        InitGpsReceiver(TRUE);
+        TellHeadlessStart(m_portControl->m_portDevicePath);
+        // Without a port the receiver cannot be looked for: the port is tried again as a lost one is, and
+        // the receiver is set up once it opens.
+        if (m_portControl->OpenGpsPort()) {
+            InitGpsReceiver(TRUE);
+        } else if (!m_closing) {
+            RetryPortFromStart();
+        }
     }
     _timeb now{};
     _ftime(&now);
     g_ppsTimestamp = now.time * 1000 + now.millitm;
     m_pcTime = CTime(now.time);
-    m_clockText = u"waiting...";
+    m_clockText = m_linkLost ? u"no receiver" : u"waiting...";
     RepaintView();
     return 0;
+}
+
+void CPex32View::InitialisationEnded(BOOL setUp) {
+    const bool modemLines = g_hGpsPort != nullptr && PortSupportsModemLines(g_hGpsPort);
+    m_outageWatch.ReceiverSetUp(setUp, m_portControl->m_portDevicePath, g_ppsInterface.load(), modemLines,
+                                SyncClockDialog().m_overrideIntegrity != FALSE);
 }
 
 void CPex32View::ReleaseLinkGates() {
@@ -589,6 +636,12 @@ void CPex32View::StoreFoundInterfaceMode(int mode) {
     }
 }
 
+void CPex32View::StoreFoundPortRate(DWORD rate) {
+    if (m_portDialog) {
+        m_portDialog->SetPortRate(rate);
+    }
+}
+
 BOOL CPex32View::GetRxOnlyIdentity(ReceiverIdentity& identity) {
     return m_portDialog ? m_portDialog->GetReceiverIdentity(identity) : FALSE;
 }
@@ -676,7 +729,7 @@ void CPex32View::ReleasePpsGate() {
 
 void CPex32View::ReportPpsLineFault(const CString& text) {
     SetStatusText(text);
-    AddRawDataLine(text);
+    m_outageWatch.PpsLineFault(text);
 }
 
 CSyncClockDialog& CPex32View::SyncClockDialog() {

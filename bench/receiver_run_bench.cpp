@@ -11,12 +11,12 @@
 //
 // DOLIVA_BENCH_SECONDS shortens the minute (the smoke run under CTest uses a few seconds); DOLIVA_BENCH_TREE
 // runs the program and simulator of another tree (a build before a change).
+#include "tests/support/CpuHogs.h"
 #include "tests/support/SimulatorRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -78,44 +78,6 @@ int PolicyOf(const std::string& stat) {
     }
     return 0;
 }
-
-// A thread per core this process may run on, each pinned to its core and busy until the end: a machine
-// loaded to the last core.
-class CpuHogs {
-public:
-    CpuHogs() {
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        sched_getaffinity(0, sizeof allowed, &allowed);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &allowed)) {
-                m_threads.emplace_back([this, cpu] {
-                    cpu_set_t one;
-                    CPU_ZERO(&one);
-                    CPU_SET(cpu, &one);
-                    sched_setaffinity(0, sizeof one, &one);
-                    unsigned long spins = 0;
-                    while (!m_stop.load(std::memory_order_relaxed)) {
-                        benchmark::DoNotOptimize(++spins);
-                    }
-                });
-            }
-        }
-    }
-    ~CpuHogs() {
-        m_stop = true;
-        for (std::thread& t : m_threads) {
-            t.join();
-        }
-    }
-    CpuHogs(const CpuHogs&) = delete;
-    CpuHogs& operator=(const CpuHogs&) = delete;
-    int Count() const { return static_cast<int>(m_threads.size()); }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
-};
 
 std::map<std::string, ThreadSample> SampleThreads(pid_t pid) {
     std::map<std::string, ThreadSample> threads;
@@ -257,9 +219,9 @@ void Run(benchmark::State& state, const RunOptions& options) {
             state.SkipWithError("the program did not settle");
             break;
         }
-        std::unique_ptr<CpuHogs> hogs;
+        std::unique_ptr<testsupport::CpuHogs> hogs;
         if (options.load) {
-            hogs = std::make_unique<CpuHogs>();
+            hogs = std::make_unique<testsupport::CpuHogs>();
             state.counters["hogs"] = hogs->Count();
         }
         std::istringstream loadFields(testsupport::ReadWholeFile("/proc/loadavg"));

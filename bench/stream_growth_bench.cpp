@@ -1,8 +1,10 @@
-// Work that must not grow with the running time. The built program is fed a shared receiver capture
-// (oncore-binary.log, looped by the simulator) without a pause at the line's full rate, 9600 baud, as a
-// receiver set to several messages at 10 Hz would send, for ten minutes: the CPU its GUI thread and the
-// whole process take and the memory it holds, minute by minute, the first minute beside the last. Once
-// headless and once with its window shown on a private X server (the window's memory after 30 s too).
+// Work that must not grow with the running time. The built program is fed a receiver capture (looped by the
+// simulator) without a pause at the line's full rate, 9600 baud, as a receiver set to several messages at
+// 10 Hz would send, for ten minutes: the CPU its GUI thread and the whole process take and the memory it
+// holds, minute by minute, the first minute beside the last. Once headless and once with its window shown on
+// a private X server (the window's memory after 30 s too). The capture is DOLIVA_BENCH_CAPTURE when set, the
+// shared oncore-binary.log beside the checkout when it is there, and otherwise one the simulator records of
+// its 8-channel Oncore (position, satellites and T-RAIM each second).
 // Then, in this process with the program's window on a private X server and the receiver simulator behind
 // it, a hundred cycles of the program's dialogs, opened from their menu commands and cancelled, and the
 // memory before and after.
@@ -46,9 +48,23 @@ fs::path StreamBenchTree() {
     return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
 }
 
-fs::path StreamBenchCapture() {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "fixtures" /
-           "receiver-captures" / "oncore-binary.log";
+// The capture to stream, or empty with the reason in `why`; one recorded is written into `dir`.
+fs::path StreamBenchCapture(const fs::path& simulator, const fs::path& dir, std::string& why) {
+    if (const char* given = std::getenv("DOLIVA_BENCH_CAPTURE"); given && *given) {
+        return given;
+    }
+    const fs::path shared = fs::path(__FILE__).parent_path().parent_path().parent_path() / "shared" /
+                            "fixtures" / "receiver-captures" / "oncore-binary.log";
+    if (fs::exists(shared)) {
+        return shared;
+    }
+    testsupport::ChildProcess record(
+        {simulator.string(), "--protocol", "oncore", "--channels", "8", "--capture", "600"}, {}, dir / "capture");
+    if (record.Wait(std::chrono::minutes(2)) != 0) {
+        why = "the simulator recorded no capture: " + record.Stderr();
+        return {};
+    }
+    return dir / "capture.stdout";
 }
 
 std::chrono::milliseconds StreamBenchDuration() {
@@ -83,10 +99,6 @@ void StreamRun(benchmark::State& state, bool windowed) {
         state.SkipWithError("the program and the simulator are not built beside the benchmark");
         return;
     }
-    if (!fs::exists(StreamBenchCapture())) {
-        state.SkipWithError("the shared receiver captures are absent");
-        return;
-    }
     testsupport::XvfbProcess xvfb;
     if (windowed) {
         xvfb = testsupport::LaunchXvfb("1024x768x24");
@@ -101,11 +113,19 @@ void StreamRun(benchmark::State& state, bool windowed) {
         return;
     }
     const fs::path dir = scratch;
+    std::string why;
+    const fs::path capture = StreamBenchCapture(simulatorPath, dir, why);
+    if (capture.empty()) {
+        state.SkipWithError(why.c_str());
+        fs::remove_all(dir);
+        testsupport::StopXvfb(xvfb.pid);
+        return;
+    }
+    std::fprintf(stderr, "%s: streaming %s\n", windowed ? "window shown" : "headless", capture.c_str());
     for (auto _ : state) {
         testsupport::WriteSettings(dir / "settings", "Motorola Binary", 4);
         testsupport::ReceiverSimulator simulator(
-            simulatorPath.string(),
-            {"--replay", StreamBenchCapture().string(), "--loop", "--rate", "9600", "--quiet"}, dir);
+            simulatorPath.string(), {"--replay", capture.string(), "--loop", "--rate", "9600", "--quiet"}, dir);
         if (simulator.Address().empty()) {
             state.SkipWithError("the simulator did not start");
             break;

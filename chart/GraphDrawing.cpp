@@ -14,6 +14,7 @@
 #include "platform/framework/CWnd.h"
 #include "platform/resources/Resources.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,52 @@ bool IsPrinter(CDC* dc) {
 }
 
 const char16_t* const kStockShapes[] = {u"BOX", u"CIRCLE", u"TRIANGLE", u"FLASH", u"HEXAGON", u"PENTAGON", u"DIAMOND"};
+
+// The polygon cut to the box, one side at a time (Sutherland-Hodgman); inside the box its edges are the
+// polygon's own. Empty when nothing of it lies inside.
+std::vector<POINT> CutPolygonToBox(const POINT* points, int count, const RECT& box) {
+    struct Side {
+        bool vertical;    // a limit on x, or on y
+        double limit;
+        bool keepsBelow;  // the inside lies at or below the limit
+    };
+    const Side sides[] = {{true, static_cast<double>(box.left), false},
+                          {true, static_cast<double>(box.right), true},
+                          {false, static_cast<double>(box.top), false},
+                          {false, static_cast<double>(box.bottom), true}};
+    struct Vertex {
+        double x, y;
+    };
+    std::vector<Vertex> polygon;
+    for (int i = 0; i < count; ++i) {
+        polygon.push_back({static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
+    }
+    for (const Side& side : sides) {
+        const auto coordinate = [&](const Vertex& v) { return side.vertical ? v.x : v.y; };
+        const auto inside = [&](const Vertex& v) {
+            return side.keepsBelow ? coordinate(v) <= side.limit : coordinate(v) >= side.limit;
+        };
+        std::vector<Vertex> kept;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Vertex& from = polygon[(i + polygon.size() - 1) % polygon.size()];
+            const Vertex& to = polygon[i];
+            if (inside(to) != inside(from)) {
+                const double t = (side.limit - coordinate(from)) / (coordinate(to) - coordinate(from));
+                kept.push_back(side.vertical ? Vertex{side.limit, from.y + t * (to.y - from.y)}
+                                             : Vertex{from.x + t * (to.x - from.x), side.limit});
+            }
+            if (inside(to)) {
+                kept.push_back(to);
+            }
+        }
+        polygon = std::move(kept);
+    }
+    std::vector<POINT> out;
+    for (const Vertex& v : polygon) {
+        out.push_back(POINT{SRGTrunc(std::round(v.x)), SRGTrunc(std::round(v.y))});
+    }
+    return out;
+}
 } // namespace
 
 BOOL SRGraph::IsAnyChartDrawing() {
@@ -376,9 +423,28 @@ void SRGraph::AddFeedbackRect(const RECT& rect, int group, int item) {
 }
 
 void SRGraph::AddFeedbackPolygon(const POINT* points, int count, int group, int item) {
-    if (m_bFeedbackLogging) {
-        m_feedback.AddTail(new SRGraphFeedback(points, count, group, item, this));
+    if (!m_bFeedbackLogging || count <= 0) {
+        return;
     }
+    // A record's region is made pixel row by pixel row: a shape far larger than the surface (a bubble of a
+    // vast size) is cut to what the surface shows, with a margin, as no point outside it is ever tested.
+    RECT box{};
+    if (m_pDrawingDC && ::GetClipBox(m_pDrawingDC->m_hDC, &box) != ERROR) {
+        constexpr int kMargin = 16;
+        box = RECT{box.left - kMargin, box.top - kMargin, box.right + kMargin, box.bottom + kMargin};
+        bool beyond = false;
+        for (int i = 0; i < count && !beyond; ++i) {
+            beyond = points[i].x < box.left || points[i].x > box.right || points[i].y < box.top ||
+                     points[i].y > box.bottom;
+        }
+        if (beyond) {
+            // One wholly outside keeps its record, which no point hits.
+            const std::vector<POINT> cut = CutPolygonToBox(points, count, box);
+            m_feedback.AddTail(new SRGraphFeedback(cut.data(), static_cast<int>(cut.size()), group, item, this));
+            return;
+        }
+    }
+    m_feedback.AddTail(new SRGraphFeedback(points, count, group, item, this));
 }
 
 SRGraphFeedback* SRGraph::HitTestFeedback(int x, int y) {

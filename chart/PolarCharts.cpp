@@ -171,7 +171,9 @@ void SRGraphDisplay::DrawWebAxis(int spokes, double step) {
     if (!m_style.HasOption(SRGO_NO_VALUE_GRID)) {
         for (POSITION pos = m_valueTicks.GetHeadPosition(); pos;) {
             const auto* tick = static_cast<const POINT*>(m_valueTicks.GetNext(pos));
-            const int d = tick->y - frame.cy;
+            // A tick of a degenerate scale lies anywhere in the int range: its ring is held within the
+            // placements' reach, so that the circle's corners stay inside it too.
+            const int d = SRGPixel(static_cast<double>(tick->y) - frame.cy);
             m_pDC->Ellipse(frame.cx - d, frame.cy - d, frame.cx + d, frame.cy + d);
         }
     }

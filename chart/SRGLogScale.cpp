@@ -4,6 +4,7 @@
 #include "chart/SRGraphException.h"
 
 #include <cmath>
+#include <limits>
 
 IMPLEMENT_SERIAL(SRGLogScale, SRGDecimalScale, VERSIONABLE_SCHEMA | 1)
 
@@ -30,10 +31,18 @@ void SRGLogScale::BuildLabels() {
     const bool labelAll = decades <= 1.01;
     const double lo = std::pow(10.0, a), hi = std::pow(10.0, b);
     double q = std::pow(10.0, std::floor(a));
+    if (!(q > 0.0)) {
+        // The decade below the smallest doubles is 0, which would step nowhere and place its labels at no
+        // finite position: the steps start at the smallest double instead.
+        q = std::numeric_limits<double>::denorm_min();
+    }
     if ((hi - lo) / q < 3.0) {
         q *= 0.1;
     }
     const bool fixedStep = (hi - lo) / q < 16.0;
+    // Steps within a decade closer than a pixel on average show nothing but cost a label each (hundreds of
+    // decades made thousands): only the decades are marked then.
+    const bool decadesOnly = !labelAll && decades * 9.0 > LineLength();
     const POINT offset = GetLabelOffset();
     int used = 0;
     double v = lo;
@@ -61,6 +70,10 @@ void SRGLogScale::BuildLabels() {
         }
         if (v > 0.95 && q >= 1.0) {
             v = std::floor(v + 0.5);
+        }
+        if (decadesOnly && !major) {
+            v += q;
+            continue;
         }
         label(major || labelAll ? FormatNumber(v) : CString(), std::log10(v) - a);
         v += q;

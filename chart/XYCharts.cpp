@@ -217,7 +217,8 @@ void SRGraphDisplay::DrawBubbles() {
             DrawSmallCross(centre.x, centre.y, b.group, b.item);
             continue;
         }
-        const int h = SRGTrunc(rx + 0.5), v = SRGTrunc(ry + 0.5);
+        // Held within the placements' reach: a vast size's box, and the sums made of it, stay in the int range.
+        const int h = SRGPixel(rx + 0.5), v = SRGPixel(ry + 0.5);
         const CRect box(centre.x - h, centre.y - v, centre.x + h, centre.y + v);
         CRect overlap;
         if (!overlap.IntersectRect(&box, &m_rectDisplay)) {

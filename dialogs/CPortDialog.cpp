@@ -8,7 +8,9 @@
 #include "receiver/AppProfileAccess.h"
 #include "receiver/ReceiverState.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -112,6 +114,15 @@ void CPortDialog::SetInterfaceMode(int code) {
     }
     m_modeText = name;
     AppWriteProfileString(kPortSection, u"PEX Mode", m_modeText);
+}
+
+void CPortDialog::SetPortRate(DWORD rate) {
+    const auto at = std::find(std::begin(kRates), std::end(kRates), rate);
+    if (at == std::end(kRates)) {
+        return;
+    }
+    m_rateIndex = static_cast<int>(at - std::begin(kRates));
+    AppWriteProfileInt(kPortSection, u"Port Rate", m_rateIndex);
 }
 
 CString CPortDialog::ProbeComPorts() {

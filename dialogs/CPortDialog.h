@@ -56,6 +56,8 @@ public:
     void SetReceiverIdentity(const ReceiverIdentity& identity) { m_receiverIdentity = identity; }
     // The mode a search found; codes without a name change nothing.
     void SetInterfaceMode(int code);
+    // The rate a search found the receiver at; a rate the dialog does not list changes nothing.
+    void SetPortRate(DWORD rate);
 
     // "COM%i" of every port from 1 to 128 the system knows, joined with ",".
     static CString ProbeComPorts();

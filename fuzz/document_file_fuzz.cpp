@@ -1,12 +1,12 @@
 // The document file through CPex32Doc::Serialize, as the view's start reads it: any bytes, read through an
 // archive of the document's buffer size. Loading raises nothing and reads out of nothing; an object it
 // took writes back and reads again to as many bytes (a map's entries that share a hash bucket come back in
-// the other order, as on the original framework).
+// the other order: the map stores a bucket's entries newest first).
 //
 // The sky-plot dialog belongs to the document, which deletes one that fails to load; what else the archive
 // creates (framework containers a forged file may name) belongs to its readers, and a read that fails
-// leaves it, as the original's archives do. So the target counts every such object and deletes them all
-// after each input (none of these classes deletes another). A serialisable class added to the program
+// leaves it (the archive frees nothing it made). So the target counts every such object and deletes them
+// all after each input (none of these classes deletes another). A serialisable class added to the program
 // needs its line in LLVMFuzzerInitialize.
 #include "app/CPex32Doc.h"
 #include "dialogs/CSatelliteViewChartDialog.h"

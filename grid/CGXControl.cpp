@@ -119,6 +119,12 @@ void CGXControl::SetCellTip(CGXCellTipBase* tip) {
     m_pCellTip.reset(tip);
 }
 
+void CGXControl::InstallStaticCellTip() {
+    if (auto maker = GridLibraryState::Instance().staticCellTipMaker; maker && !m_pCellTip) {
+        m_pCellTip.reset(maker(this));
+    }
+}
+
 // ---- The edit cycle
 
 void CGXControl::InitCell(ROWCOL row, ROWCOL col) {

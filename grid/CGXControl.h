@@ -74,6 +74,9 @@ public:
     static void RegisterUserAttributes(CGXStylesMap* stylesMap);
     // The owner of the controls that show static text gives them their cell tip.
     void SetCellTip(CGXCellTipBase* tip);
+    // Gives the control the static-text cell tip (made by the library's maker; nothing without one) unless
+    // it has a tip already.
+    void InstallStaticCellTip();
     CGXCellTipBase* GetCellTip() const { return m_pCellTip.get(); }
 
     virtual const ControlTypeRecord& GetTypeRecord() const { return kTypeRecord; }

@@ -65,6 +65,15 @@ public:
     // data source computes (a recalculation cell).
     virtual BOOL ResetValue(ROWCOL row, ROWCOL col);
 
+    // Undo information of the data object's own, for a data source that keeps some beside the cells (its
+    // computed cells, say): while the mode is on it records what a change does, the grid takes the pending
+    // record into the change's undo command and hands it back when the change is undone or redone. This
+    // class keeps none: each answers 0.
+    virtual CObject* GetDataUndoInfo() { return nullptr; }
+    virtual BOOL ApplyDataUndoInfo(CObject*, BOOL, int) { return FALSE; }
+    // Answers the mode before.
+    virtual BOOL SetDataUndoMode(BOOL) { return FALSE; }
+
     // A block of cells is about to change, and the change was made (moved: rows or columns reordered); a data
     // source that keeps its own copy follows. Nothing here.
     virtual void OnDataRangeChanging(const CGXRange&) {}

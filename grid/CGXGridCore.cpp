@@ -86,6 +86,9 @@ void CGXGridCore::InitializeGrid() {
     for (CGXPluginComponent* plugin : m_pluginList) {
         plugin->PlugIn(m_pGridWnd);
     }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->Start(this);
+    }
     if (!m_pStyleClass) {
         m_pStyleClass = RUNTIME_CLASS(CGXStyle);
     }
@@ -141,12 +144,19 @@ void CGXGridCore::InitializeGrid() {
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
 
+    // A grid that is a sheet of a tab window: a name kept in the parameter names the tab, otherwise the
+    // parameter takes the tab's name.
+    if (CGXAbstractTabWndInterface* tabs = m_pAppState->tabWndInterface.get(); tabs && m_pGridWnd) {
+        tabs->TabNameOfWindow(m_pGridWnd, m_pParam->m_strTabName, !m_pParam->m_strTabName.IsEmpty());
+    }
+
     const ROWCOL savedRow = m_pParam->m_nSavedCurrentRow;
     const ROWCOL savedCol = m_pParam->m_nSavedCurrentCol;
     if (savedRow <= GetRowCount() && savedCol <= GetColCount() && savedRow > 0 && savedCol > 0) {
         m_nCurrentRow = savedRow;
         m_nCurrentCol = savedCol;
         m_bCurrentCellValid = TRUE;
+        NotifyStateObservers();
     }
     m_nScrollWord = 0;
     // Nothing is drawn yet: the first paint puts the frame around the last selected range.

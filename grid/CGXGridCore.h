@@ -226,6 +226,10 @@ public:
     virtual BOOL SetFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = 1);
     // With floatCell: may the cell's text float; without: may the cell be covered.
     virtual BOOL CanFloatCell(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, BOOL floatCell);
+    // Works out the floated run that starts at or holds the cell (TRUE when it changed; `grown` grows by it).
+    virtual BOOL CalcFloatedRange(ROWCOL row, ROWCOL col, CGXRange* grown = nullptr, BOOL lookup = FALSE);
+    // The range grown by every floated run it meets.
+    void ExpandRangeToFloatedCells(CGXRange& range);
     // Merged cells (the feature's). Direction 0 row-wise, 1 column-wise, -1 either (one rectangle).
     WORD GetMergeCellsMode() const;
     virtual void SetMergeCellsMode(WORD mode, BOOL redraw = TRUE);
@@ -238,6 +242,13 @@ public:
                                 UINT flags = 1);
     virtual BOOL CanMergeCell(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style, int direction);
     virtual BOOL CanMergeStyles(const CGXStyle& style1, const CGXStyle& style2);
+    // The range grown by every merged run it meets.
+    void ExpandRangeToMergedCells(CGXRange& range);
+    // Evaluates the range's merged and floated cells in each of the four panes it meets (the frozen lines,
+    // and the scrolled ones from the top row and left column to the last ones); TRUE when any changed.
+    virtual BOOL EvalSpannedCellsInPanes(const CGXRange& range, ROWCOL lastFrozenRow, ROWCOL lastFrozenCol,
+                                         ROWCOL topRow, ROWCOL leftCol, ROWCOL lastRow, ROWCOL lastCol,
+                                         BOOL redraw, CGXRange* grown, UINT lookup);
     // The range's merged and floated cells are evaluated where they are in view; TRUE when any changed.
     BOOL EvalVisibleSpannedCells(const CGXRange& range);
     // The range's floated and merged cells wait for evaluation (a change of styles or sizes in it).
@@ -296,8 +307,9 @@ public:
     virtual BOOL ConfirmPaste();
     virtual BOOL CopyTextToClipboard(const CGXRangeList& ranges);
     virtual BOOL CopyStylesToClipboard(const CGXRangeList& ranges, BOOL compose = FALSE);
-    // One range of cells, as Copy puts cells.
+    // One range of cells, as Copy and Cut put the selected ones.
     BOOL CopyRangeToClipboard(const CGXRange& range);
+    BOOL CutRangeToClipboard(const CGXRange& range, BOOL styles = FALSE);
     // Text and style exchange (the data-exchange features'; FALSE or empty without them).
     virtual BOOL CopyTextToFile(CFile& file, const CGXRangeList& ranges);
     virtual BOOL PasteTextFromBuffer(LPCTSTR text, size_t length, CGXRange& target);
@@ -548,6 +560,8 @@ public:
                                   BOOL hint);
     // The text as the value of every cell of the range.
     virtual BOOL SetValueRange(const CGXRange& range, LPCTSTR text, int mode = kMergeOverride, UINT flags = 1);
+    // The same with a number value (stored with the number value type).
+    BOOL SetValueRangeNumber(const CGXRange& range, DWORD value, int mode = kMergeOverride, UINT flags = 1);
     // The text as the user would type it, turned into the cell's value by the cell's control.
     virtual BOOL SetControlTextRowCol(ROWCOL row, ROWCOL col, const CString& text, UINT flags = 1,
                                       const CGXStyle* style = nullptr);
@@ -610,7 +624,8 @@ public:
     // Answers the lock state before (0 without the feature).
     BOOL LockExcelLikeFrame(BOOL lock, BOOL redraw);
     virtual BOOL CanStartExcelLikeFill(const CGXRange&, UINT, POINT) { return TRUE; }
-    virtual BOOL CanApplyExcelLikeFill(const CGXRange&, const CGXRange&) { return TRUE; }
+    // Asked (target, source) before each outline of a fill is shown: FALSE shows none, and nothing is filled.
+    virtual BOOL CanExcelLikeFill(const CGXRange&, const CGXRange&) { return TRUE; }
     // Fills `filled` from `source`.
     virtual BOOL ApplyExcelLikeFill(const CGXRange& filled, const CGXRange& source);
     virtual void AddExcelLikeFillRange(const CGXRange& range);
@@ -724,6 +739,9 @@ public:
     BOOL m_bDragging = FALSE;
 
     // ---- Hooks a derived grid overrides
+    // A click fell inside the selected text of the cell's editor: a grid that drags text out of its cells
+    // starts the drag here. Nothing in the base.
+    virtual void StartTextDrag(ROWCOL, ROWCOL) {}
     virtual BOOL OnStartEditing(ROWCOL, ROWCOL) { return TRUE; }
     virtual BOOL OnValidateCell(ROWCOL, ROWCOL) { return TRUE; }
     virtual BOOL OnEndEditing(ROWCOL, ROWCOL) { return TRUE; }
@@ -733,6 +751,8 @@ public:
     // The pointer moved over a cell that is not pressed.
     virtual BOOL OnControlMouseRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
     virtual BOOL OnLeftCell(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
+    // Tells the library's state observers (its first two observers' first operation) of the grid's state.
+    virtual void NotifyStateObservers();
     virtual void OnInitCurrentCell(ROWCOL row, ROWCOL col);
     virtual void OnMovedCurrentCell(ROWCOL, ROWCOL) {}
     virtual void OnModifyCell(ROWCOL, ROWCOL) { SetDocumentModified(TRUE); }
@@ -761,6 +781,13 @@ public:
     BOOL IsActiveCurrentCell();
     // Whether the grid window or one of its children has the focus.
     BOOL IsGridActive() const { return m_bGridActive; }
+    void SetGridActive(BOOL active) { m_bGridActive = active; }
+    // While set, losing the activation changes nothing: a control that opens a server over its cell takes
+    // the focus away for that moment only.
+    BOOL m_bLockActivateGrid = FALSE;
+    // Set by a control whose click took the focus elsewhere (a server opened over the cell): the rest of
+    // the click (moving the current cell, scrolling it into view) is dropped.
+    BOOL m_bClickInterrupted = FALSE;
     CGXControl* GetCurrentCellControl();
     virtual BOOL CheckEnabledOrValidate(BOOL testNew, ROWCOL row, ROWCOL col, ROWCOL curRow, ROWCOL curCol);
     virtual BOOL ScrollCellInView(ROWCOL row, ROWCOL col, UINT flags = 1, BOOL floatCell = FALSE);
@@ -838,6 +865,13 @@ public:
     // user leaving the grid.
     BOOL IsFocusChangeInProgress() const { return m_bSettingFocus; }
     void SetFocusChangeInProgress(BOOL on) { m_bSettingFocus = on; }
+    // Set while the current cell moves or the grid scrolls or repaints in steps (the grid's own paint in
+    // progress); answers the setting before.
+    BOOL SetMovingCurrentCell(BOOL moving) {
+        const BOOL old = m_bMovingCurrentCell;
+        m_bMovingCurrentCell = moving;
+        return old;
+    }
     // Builds the drawing table of the visible rows and columns and draws it: the cell-by-cell feature gets it
     // first, and the grid draws it itself when that declines.
     virtual void DrawCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, CDC* dc);
@@ -933,6 +967,9 @@ public:
     virtual BOOL ProcessPluginMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The grid owns the plug-in; it borrows the grid window's handle.
     void AddPlugin(CGXPluginComponent* plugin);
+    // The grid takes the filter (null: none) and deletes the one before.
+    void SetMessageFilter(CGXAbstractGridMessageFilter* filter) { m_pMessageFilter.reset(filter); }
+    CGXAbstractGridMessageFilter* GetMessageFilter() const { return m_pMessageFilter.get(); }
     // Cell tips: the grid owns the handler; it sees the pointer only while cell tips are enabled.
     void SetCellTipHandler(CGXAbstractCellTipHandler* handler);
     CGXAbstractCellTipHandler* GetCellTipHandler() const { return m_pCellTip.get(); }
@@ -1056,6 +1093,7 @@ protected:
     CGXFeatureObject* m_features[kGridFeatureCount] = {};
     std::list<std::unique_ptr<CGXFeatureObject>> m_autoDeleteList;
     std::unique_ptr<CGXAbstractCellTipHandler> m_pCellTip;
+    std::unique_ptr<CGXAbstractGridMessageFilter> m_pMessageFilter;
     std::vector<CGXPluginComponent*> m_pluginList;
     BOOL m_bCellTips = FALSE;
 

@@ -67,7 +67,7 @@ BOOL CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* grid, ROWCOL top
     CGXGridParam* param = grid->GetParam();
     auto* commands = static_cast<CGXAbstractCommandFactory*>(grid->GetFeature(kFeatureUndoRedo));
     if (commands && ctCmd != kCmdRollback && param && param->m_bUndoEnabled) {
-        if (CObject* command = commands->CreateCoveredCellsCommand(top, left, oldBottom, oldRight, ctCmd)) {
+        if (CObject* command = commands->CreateSetCoveredCellsCmd(top, left, oldBottom, oldRight)) {
             grid->AddCommand(command, ctCmd);
         }
     }

@@ -412,7 +412,7 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& properties, CArc
 //   the owned styles map, data and properties (with the styles map as the document), print device;
 //   m_selectedRanges, m_coveredRanges; m_rowHeights, m_colWidths; m_abHiddenRows, m_abHiddenCols;
 //   version 2: m_bMoveScrollsAtTop;
-//   version 3: m_bHintCurrentCell, m_bTransparentBackground, DWORDs m_nFrozenColsStart, m_nFrozenColsCount,
+//   version 3: m_bSyncCurrentCell, m_bTransparentBackground, DWORDs m_nFrozenColsStart, m_nFrozenColsCount,
 //     m_nFrozenColsOrigin;
 //   version 4: WORD m_wCurrentCellSelectFlags;
 //   version 5: m_bDisableZoom, WORD m_nEnterKeyDirection, DWORD m_nMaxUndoCount;
@@ -472,7 +472,7 @@ void CGXGridDocSerializeImp::StoreGridParam(CGXGridParam& param, CArchive& ar) {
     param.m_abHiddenCols.Serialize(ar);
 
     WriteFlag(ar, param.m_bMoveScrollsAtTop);
-    WriteFlag(ar, param.m_bHintCurrentCell);
+    WriteFlag(ar, param.m_bSyncCurrentCell);
     WriteFlag(ar, param.m_bTransparentBackground);
     ar << param.m_nFrozenColsStart << param.m_nFrozenColsCount << param.m_nFrozenColsOrigin;
     ar << param.m_wCurrentCellSelectFlags;
@@ -581,7 +581,7 @@ void CGXGridDocSerializeImp::LoadGridParam(CGXGridParam& param, CArchive& ar) {
         param.m_bMoveScrollsAtTop = ReadFlag(ar);
     }
     if (version >= 3) {
-        param.m_bHintCurrentCell = ReadFlag(ar);
+        param.m_bSyncCurrentCell = ReadFlag(ar);
         param.m_bTransparentBackground = ReadFlag(ar);
         param.m_nFrozenColsStart = Read<DWORD>(ar);
         param.m_nFrozenColsCount = Read<DWORD>(ar);

@@ -189,8 +189,8 @@ BOOL CGXGridHideCellsImp::Hide(CGXGridCore* grid, BOOL rows, ROWCOL from, ROWCOL
     if (commands && ctCmd != kCmdRollback && param->m_bUndoEnabled) {
         BOOL* states = new BOOL[oldStates.size()];
         std::copy(oldStates.begin(), oldStates.end(), states);
-        CObject* command = rows ? commands->CreateHideRowsCommand(from, to, states, ctCmd)
-                                : commands->CreateHideColsCommand(from, to, states, ctCmd);
+        CObject* command = rows ? commands->CreateHideRowsCmd(from, to, states)
+                                : commands->CreateHideColsCmd(from, to, states);
         if (command) {
             grid->AddCommand(command, ctCmd);
         }

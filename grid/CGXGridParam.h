@@ -89,6 +89,9 @@ public:
     BOOL m_bDragRows = TRUE;
     WORD m_wRowResizeFlags = 178;
     WORD m_wColResizeFlags = 178;
+    // A hidden column the user drags open is shown again: 0 quietly (undoing the width leaves it shown),
+    // otherwise through the undoable HideCols, one undo step with the width.
+    WORD m_wUnhideColWithUndo = 0;
     WORD m_wCurrentCellSelectFlags = 0;
     BOOL m_bThumbTrack = TRUE;
     BOOL m_bReadOnlyProtectsData = TRUE;
@@ -111,7 +114,8 @@ public:
     ROWCOL m_nFrozenRowsStart = 0;
     ROWCOL m_nFrozenRowsCount = 0;
     ROWCOL m_nFrozenRowsOrigin = 0;
-    BOOL m_bHintCurrentCell = FALSE;
+    // A new current cell is sent to the other views of the document (as an update hint).
+    BOOL m_bSyncCurrentCell = FALSE;
     ROWCOL m_nSavedCurrentRow = 1;
     ROWCOL m_nSavedCurrentCol = 1;
     LONG m_nMaxUndoCount = 512;

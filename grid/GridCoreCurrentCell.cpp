@@ -273,7 +273,7 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
         }
     }
     // The other views follow, whether or not the move failed here.
-    auto* hints = m_pParam && m_pParam->m_bHintCurrentCell && !(flags & 0x40) ? HintSender(TRUE) : nullptr;
+    auto* hints = m_pParam && m_pParam->m_bSyncCurrentCell && !(flags & 0x40) ? HintSender(TRUE) : nullptr;
     if (hints) {
         hints->HintSetCurrentCell(this, row, col, (flags & ~0x08u) | 0xE0);
     }
@@ -339,7 +339,16 @@ void CGXGridCore::HideCurrentCell() {
     }
 }
 
+void CGXGridCore::NotifyStateObservers() {
+    for (auto* observer : {m_pAppState->stateObserver1.get(), m_pAppState->stateObserver2.get()}) {
+        if (observer) {
+            observer->OnGridStateChanged(this);
+        }
+    }
+}
+
 void CGXGridCore::OnInitCurrentCell(ROWCOL row, ROWCOL col) {
+    NotifyStateObservers();
     if (row != m_nLastInitRow || col != m_nLastInitCol) {
         OnMovedCurrentCell(row, col);
     }

@@ -321,11 +321,9 @@ void CGXGridCore::DrawCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right
     ++m_nDrawingDepth;
     try {
         // Merged and floated ranges are worked out for what is about to be drawn.
-        auto* spans = static_cast<CGXAbstractDrawSpannedCellsImp*>(m_features[kFeatureDrawSpannedCells]);
-        if (spans && (m_features[kFeatureMergeCells] || m_features[kFeatureFloatCells])) {
-            spans->EvaluateSpansForDrawing(this, CGXRange().SetTable(), GetFrozenRows(), GetFrozenCols(),
-                                           GetTopRow(), GetLeftCol(), GetLastVisibleRow(), GetLastVisibleCol(),
-                                           TRUE, nullptr, 0);
+        if (m_features[kFeatureMergeCells] || m_features[kFeatureFloatCells]) {
+            EvalSpannedCellsInPanes(CGXRange().SetTable(), GetFrozenRows(), GetFrozenCols(), GetTopRow(),
+                                    GetLeftCol(), GetLastVisibleRow(), GetLastVisibleCol(), TRUE, nullptr, 0);
         }
         FillDrawTable(table, top, left, bottom, right, dc);
         auto* oneByOne = static_cast<CGXAbstractGridOldDrawingImp*>(m_features[kFeatureOldDrawing]);

@@ -72,6 +72,12 @@ BOOL CGXGridCore::CopyRangeToClipboard(const CGXRange& range) {
     return CopyCells(list);
 }
 
+BOOL CGXGridCore::CutRangeToClipboard(const CGXRange& range, BOOL styles) {
+    CGXRangeList list;
+    list.AddRange(new CGXRange(range));
+    return CutCells(list, styles);
+}
+
 // ---- Text and style exchange
 
 BOOL CGXGridCore::CopyTextToFile(CFile& file, const CGXRangeList& ranges) {

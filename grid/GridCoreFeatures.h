@@ -239,15 +239,16 @@ public:
     virtual CObject* CreateSetColWidthCmd(ROWCOL, ROWCOL, std::vector<int>) { return nullptr; }
     virtual CObject* CreateSetDefaultColWidthCmd(int) { return nullptr; }
     // The records of hiding and covering; the hide records take over the array of old states (new[]).
-    virtual CObject* CreateHideRowsCommand(ROWCOL, ROWCOL, BOOL* oldStates, int) {
+    virtual CObject* CreateHideRowsCmd(ROWCOL, ROWCOL, BOOL* oldStates) {
         delete[] oldStates;
         return nullptr;
     }
-    virtual CObject* CreateHideColsCommand(ROWCOL, ROWCOL, BOOL* oldStates, int) {
+    virtual CObject* CreateHideColsCmd(ROWCOL, ROWCOL, BOOL* oldStates) {
         delete[] oldStates;
         return nullptr;
     }
-    virtual CObject* CreateCoveredCellsCommand(ROWCOL, ROWCOL, ROWCOL, ROWCOL, int) { return nullptr; }
+    // The block as it was before (oldBottom, oldRight the covered range's far corner).
+    virtual CObject* CreateSetCoveredCellsCmd(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return nullptr; }
     virtual CObject* CreateMoveRowsCmd(ROWCOL, ROWCOL, ROWCOL) { return nullptr; }
     virtual CObject* CreateMoveColsCmd(ROWCOL, ROWCOL, ROWCOL) { return nullptr; }
     // The rows or columns an insertion made (undoing removes them).
@@ -314,6 +315,17 @@ public:
                                          CGXLongOperation&) {
         return TRUE;
     }
+};
+
+// A grid's optional message filter (nothing in the program sets one; the grid owns and deletes it): it sees
+// the grid window's messages before the current cell's control, is started by the grid's initial update and
+// hears of every change of the rows or columns.
+class CGXAbstractGridMessageFilter : public CGXFeatureObject {
+public:
+    // TRUE when it took the message.
+    virtual BOOL PreTranslateMessage(CGXGridCore*, MSG*) { return FALSE; }
+    virtual void OnStructureChanged(CGXGridCore*) {}
+    virtual void Start(CGXGridCore*) {}
 };
 
 // Update hints: a change made in one view of a document is sent to its other views, which replay its display

@@ -311,6 +311,7 @@ BOOL CGXGridCore::ButtonDblClk(GridButton button, UINT flags, POINT point) {
         control = GetControlRowCol(row, col);
     }
     BOOL taken = FALSE;
+    m_bClickInterrupted = FALSE;
     if (IsCurrentCell(row, col) && control && control->IsBoundTo(row, col)) {
         taken = button == GridButton::Left     ? control->LButtonDblClk(flags, point)
                 : button == GridButton::Middle ? control->MButtonDblClk(flags, point)
@@ -320,7 +321,7 @@ BOOL CGXGridCore::ButtonDblClk(GridButton button, UINT flags, POINT point) {
                 : button == GridButton::Middle ? OnMButtonDblClkRowCol(row, col, flags, point)
                                                : OnRButtonDblClkRowCol(row, col, flags, point);
     }
-    return taken ? TRUE : ButtonDown(button, flags, point);
+    return taken || m_bClickInterrupted ? TRUE : ButtonDown(button, flags, point);
 }
 
 BOOL CGXGridCore::OnGridLButtonDblClk(UINT flags, POINT point) {
@@ -358,6 +359,7 @@ BOOL CGXGridCore::ProcessClick(GridButton button, ROWCOL pressRow, ROWCOL pressC
                 return FALSE;
             }
         }
+        m_bClickInterrupted = FALSE;
         if (CGXControl* control = boundControl()) {
             switch (button) {
             case GridButton::Left:
@@ -375,6 +377,7 @@ BOOL CGXGridCore::ProcessClick(GridButton button, ROWCOL pressRow, ROWCOL pressC
         return TRUE;
     }
     if (phase & kPhaseUp) {
+        m_bClickInterrupted = FALSE;
         if (CGXControl* control = boundControl()) {
             switch (button) {
             case GridButton::Left:
@@ -399,6 +402,9 @@ BOOL CGXGridCore::ProcessClick(GridButton button, ROWCOL pressRow, ROWCOL pressC
                 OnRButtonClickedRowCol(pressRow, pressCol, flags, point);
                 break;
             }
+        }
+        if (m_bClickInterrupted) {
+            return TRUE;
         }
         if (!m_bMovedOffPressCell && IsCurrentCell(pressRow, pressCol)) {
             if (ScrollCellInView(pressRow, pressCol, 2, FALSE)) {
@@ -644,7 +650,7 @@ BOOL CGXGridCore::OnActivateGrid(BOOL activate) {
     cancelMode();
     if (activate) {
         m_pAppState->lastActivatedGrid = this;
-    } else if (m_bValidatingCell) {
+    } else if (m_bValidatingCell || m_bLockActivateGrid) {
         return FALSE;
     }
     m_bGridActive = activate;
@@ -694,6 +700,13 @@ BOOL CGXGridCore::OnActivateGrid(BOOL activate) {
         UpdateScrollbars(TRUE, FALSE);
     }
     ResetSizeState();
+    if (result && activate) {
+        for (auto* observer : {m_pAppState->stateObserver1.get(), m_pAppState->stateObserver2.get()}) {
+            if (observer) {
+                observer->OnGridActivated(this);
+            }
+        }
+    }
     return result;
 }
 
@@ -755,6 +768,9 @@ BOOL CGXGridCore::PreTranslateGridMessage(MSG* msg) {
     }
     if (m_bCellTips && m_pCellTip) {
         m_pCellTip->RelayMessage(this, msg);
+    }
+    if (m_pMessageFilter && m_pMessageFilter->PreTranslateMessage(this, msg)) {
+        return TRUE;
     }
     CGXControl* control = GetCurrentCellControl();
     return control ? control->ReservedQuery(msg) : FALSE;

@@ -62,6 +62,17 @@ BOOL CGXGridCore::CanFloatCell(CGXControl* control, ROWCOL row, ROWCOL col, cons
     return f ? f->CanFloatCell(this, control, row, col, style, floatCell) : FALSE;
 }
 
+BOOL CGXGridCore::CalcFloatedRange(ROWCOL row, ROWCOL col, CGXRange* grown, BOOL lookup) {
+    auto* f = SpansFloatFeature(m_features);
+    return f ? f->CalcFloatedCellsRowCol(this, row, col, grown, lookup) : FALSE;
+}
+
+void CGXGridCore::ExpandRangeToFloatedCells(CGXRange& range) {
+    if (auto* f = SpansFloatFeature(m_features)) {
+        f->ExpandRangeToFloatedCells(this, range);
+    }
+}
+
 void CGXGridCore::RedrawFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags,
                                      BOOL hint) {
     auto* f = SpansFloatFeature(m_features);
@@ -119,6 +130,12 @@ BOOL CGXGridCore::CanMergeStyles(const CGXStyle& style1, const CGXStyle& style2)
     return f ? f->CanMergeCells(this, style1, style2) : FALSE;
 }
 
+void CGXGridCore::ExpandRangeToMergedCells(CGXRange& range) {
+    if (auto* f = SpansMergeFeature(m_features)) {
+        f->ExpandRangeToMergedCells(this, range);
+    }
+}
+
 void CGXGridCore::RedrawMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags,
                                     BOOL hint) {
     auto* f = SpansMergeFeature(m_features);
@@ -149,16 +166,24 @@ void CGXGridCore::DelaySpannedCells(const CGXRange& range) {
     DelayMergeCells(range);
 }
 
-BOOL CGXGridCore::EvalVisibleSpannedCells(const CGXRange& range) {
+BOOL CGXGridCore::EvalSpannedCellsInPanes(const CGXRange& range, ROWCOL lastFrozenRow, ROWCOL lastFrozenCol,
+                                          ROWCOL topRow, ROWCOL leftCol, ROWCOL lastRow, ROWCOL lastCol,
+                                          BOOL redraw, CGXRange* grown, UINT lookup) {
     auto* spans = static_cast<CGXAbstractDrawSpannedCellsImp*>(m_features[kFeatureDrawSpannedCells]);
-    if (!spans || !m_bInitDone || !m_pParam || m_pParam->m_bLockUpdate || m_bPrinting ||
-        (!m_features[kFeatureFloatCells] && !m_features[kFeatureMergeCells])) {
+    return spans ? spans->EvaluateSpansForDrawing(this, range, lastFrozenRow, lastFrozenCol, topRow, leftCol,
+                                                  lastRow, lastCol, redraw, grown, lookup)
+                 : FALSE;
+}
+
+BOOL CGXGridCore::EvalVisibleSpannedCells(const CGXRange& range) {
+    if (!m_features[kFeatureDrawSpannedCells] || !m_bInitDone || !m_pParam || m_pParam->m_bLockUpdate ||
+        m_bPrinting || (!m_features[kFeatureFloatCells] && !m_features[kFeatureMergeCells])) {
         return FALSE;
     }
     // The runs that change are redrawn with the old and the new extent, so that text that floated out of
     // a cell or into it is painted where it now is.
-    return spans->EvaluateSpansForDrawing(this, range, GetFrozenRows(), GetFrozenCols(), GetTopRow(), GetLeftCol(),
-                                          GetLastVisibleRow(), GetLastVisibleCol(), TRUE, nullptr, FALSE);
+    return EvalSpannedCellsInPanes(range, GetFrozenRows(), GetFrozenCols(), GetTopRow(), GetLeftCol(),
+                                   GetLastVisibleRow(), GetLastVisibleCol(), TRUE, nullptr, FALSE);
 }
 
 void CGXGridCore::ShiftSpanPools(BOOL rows, BOOL insert, ROWCOL first, ROWCOL last) {

@@ -91,6 +91,9 @@ void CGXGridCore::UpdateChangedRowCount(ROWCOL oldCount, UINT flags, BOOL hint) 
             UpdateGridWindow();
         }
     }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
+    }
     if (auto* hints = HintSender(hint)) {
         hints->HintChangedRowCount(this, oldCount, flags);
     }
@@ -115,6 +118,9 @@ void CGXGridCore::UpdateChangedColCount(ROWCOL oldCount, UINT flags, BOOL hint) 
         if (flags & kFlagUpdateNow) {
             UpdateGridWindow();
         }
+    }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintChangedColCount(this, oldCount, flags);
@@ -579,14 +585,24 @@ void CGXGridCore::ShiftCurrentCell(ROWCOL& index, ROWCOL from, ROWCOL to, BOOL i
 }
 
 // The optimised update repaints only what moved; without it the whole grid is redrawn. The scroll bars wait.
+// The selection frame, drawn by inverting, would move with the scrolled pixels: it leaves first and comes
+// back around the selection's last range, which moved with the lines.
 template <class Repaint>
 void CGXGridCore::RedrawWithScrollbarsLocked(UINT flags, Repaint optimised) {
     const BOOL locked = m_bLockScrollbars;
     m_bLockScrollbars = TRUE;
+    // (A removal or insertion through the grid holds the frame locked already.)
+    const BOOL frameUnlocked = !m_excelLikeFrame.locked;
+    if (frameUnlocked) {
+        LockExcelLikeFrame(TRUE, FALSE);
+    }
     if (auto* f = static_cast<CGXAbstractGridOptimizedUpdateImp*>(m_features[kFeatureOptimizedUpdate])) {
         optimised(f);
     } else {
         Redraw(flags, FALSE);
+    }
+    if (frameUnlocked) {
+        LockExcelLikeFrame(FALSE, FALSE);
     }
     m_bLockScrollbars = locked;
 }
@@ -608,6 +624,9 @@ void CGXGridCore::UpdateInsertRows(ROWCOL row, ROWCOL count, UINT flags, BOOL hi
         if (flags & (kFlagUpdateNow | kFlagScroll)) {
             UpdateScrollbars(FALSE);
         }
+    }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintInsertRows(this, row, count, flags);
@@ -631,6 +650,9 @@ void CGXGridCore::UpdateInsertCols(ROWCOL col, ROWCOL count, UINT flags, BOOL hi
         if (flags & (kFlagUpdateNow | kFlagScroll)) {
             UpdateScrollbars(FALSE);
         }
+    }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintInsertCols(this, col, count, flags);
@@ -674,6 +696,15 @@ BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
     if (removed) {
         UpdateRemoveRows(from, to, heights.empty() ? nullptr : heights.data(), flags, TRUE);
         if (factory) {
+            // What the data object recorded of the removal goes with the saved cells (the inserting
+            // command hands it back), or is thrown away when no cells were saved.
+            if (CObject* info = GetDataUndoInfo()) {
+                if (cells) {
+                    cells->Add(info);
+                } else {
+                    delete info;
+                }
+            }
             RecordCommand(factory->CreateInsertRowsCmd(from, count, std::move(heights), cells, rowStyles, colCount),
                           ctCmd);
             cells = rowStyles = nullptr;
@@ -682,6 +713,10 @@ BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
             }
         }
         m_pParam->m_selectedRanges.DeleteAll();
+        // A data source that computes cells follows the removal.
+        Recalc(TRUE, nullptr, TRUE);
+    } else if (factory) {
+        DiscardDataUndoInfo();
     }
     DeleteStyleArray(cells);
     DeleteStyleArray(rowStyles);
@@ -726,6 +761,15 @@ BOOL CGXGridCore::RemoveCols(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
     if (removed) {
         UpdateRemoveCols(from, to, widths.empty() ? nullptr : widths.data(), flags, TRUE);
         if (factory) {
+            // What the data object recorded of the removal goes with the saved cells (the inserting
+            // command hands it back), or is thrown away when no cells were saved.
+            if (CObject* info = GetDataUndoInfo()) {
+                if (cells) {
+                    cells->Add(info);
+                } else {
+                    delete info;
+                }
+            }
             RecordCommand(factory->CreateInsertColsCmd(from, count, std::move(widths), cells, colStyles, rowCount),
                           ctCmd);
             cells = colStyles = nullptr;
@@ -734,6 +778,10 @@ BOOL CGXGridCore::RemoveCols(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
             }
         }
         m_pParam->m_selectedRanges.DeleteAll();
+        // A data source that computes cells follows the removal.
+        Recalc(TRUE, nullptr, TRUE);
+    } else if (factory) {
+        DiscardDataUndoInfo();
     }
     DeleteStyleArray(cells);
     DeleteStyleArray(colStyles);
@@ -797,6 +845,9 @@ void CGXGridCore::UpdateRemoveRows(ROWCOL from, ROWCOL to, const int* oldHeights
             UpdateScrollbars(!(flags & kFlagUpdateNow));
         }
     }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
+    }
     if (auto* hints = HintSender(hint)) {
         hints->HintRemoveRows(this, from, to, oldHeights, flags);
     }
@@ -815,6 +866,9 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL from, ROWCOL to, const int* oldWidths,
         if (flags) {
             UpdateScrollbars(!(flags & kFlagUpdateNow));
         }
+    }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintRemoveCols(this, from, to, oldWidths, flags);

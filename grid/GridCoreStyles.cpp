@@ -373,6 +373,12 @@ BOOL CGXGridCore::SetValueRange(const CGXRange& range, LPCTSTR text, int mode, U
     return SetStyleRange(range, &value, mode, 0, nullptr, flags);
 }
 
+BOOL CGXGridCore::SetValueRangeNumber(const CGXRange& range, DWORD value, int mode, UINT flags) {
+    CGXStyle number;
+    number.SetValueUnsigned(value);
+    return SetStyleRange(range, &number, mode, 0, nullptr, flags);
+}
+
 BOOL CGXGridCore::SetControlTextRowCol(ROWCOL row, ROWCOL col, const CString& text, UINT flags,
                                        const CGXStyle* style) {
     CGXStyle* scratch = nullptr;

@@ -20,6 +20,7 @@ class CDWordArray;
 class CGXBrushValue;
 class CGXData;
 class CGXFont;
+class CGXGridCore;
 class CGXGridParam;
 class CGXPenValue;
 class CGXProperties;
@@ -209,6 +210,15 @@ public:
 
 // Interfaces of features built elsewhere; the library state only holds and frees them.
 class CGXAbstractLongOperationImp;
+
+// An observer of every grid's state (a status display, say), held by the library state; nothing in the
+// program installs one. It hears of a grid's new current cell and other changes of its state, and of a grid
+// that became active.
+class CGXGridStateObserver : public CGXFeatureObject {
+public:
+    virtual void OnGridStateChanged(CGXGridCore*) {}
+    virtual void OnGridActivated(CGXGridCore*) {}
+};
 
 // How a grid reads and sets the name of its tab when it is a sheet of a tab window; a tab window installs
 // it.

@@ -222,6 +222,7 @@ void GridLibraryState::Reset() {
     longOperationImp = nullptr;
     serializeV5CompatibleImp = nullptr;
     numberFormattingImp = nullptr;
+    staticCellTipMaker = nullptr;
 }
 
 void InitGridLibrary(WORD, CGXAbstractControlFactory* factory, int, int) {

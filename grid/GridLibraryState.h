@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class CGXCellTipBase;
+class CGXControl;
 class CGXDrawingAndFormatting;
 class CGXGridCore;
 class CGXProperties;
@@ -114,8 +116,8 @@ public:
 
     std::unique_ptr<CGXAbstractControlFactory> factory;
     std::unique_ptr<CGXAbstractTabWndInterface> tabWndInterface;
-    std::unique_ptr<CGXFeatureObject> stateObserver1;
-    std::unique_ptr<CGXFeatureObject> stateObserver2;
+    std::unique_ptr<CGXGridStateObserver> stateObserver1;
+    std::unique_ptr<CGXGridStateObserver> stateObserver2;
     std::vector<CRuntimeClass*> runtimeClasses;
     std::map<const void*, std::vector<CGXGridCore*>> usersOfObject;
     std::unique_ptr<CGXDrawingAndFormatting> drawingAndFormatting;
@@ -137,6 +139,8 @@ public:
     CGXAbstractLongOperationImp* longOperationImp = nullptr;
     CGXAbstractSerializeV5CompatibleImp* serializeV5CompatibleImp = nullptr;
     CGXAbstractNumberFormattingImp* numberFormattingImp = nullptr;
+    // Makes the cell tip of the controls that show static text (CGXControl::InstallStaticCellTip).
+    CGXCellTipBase* (*staticCellTipMaker)(CGXControl* control) = nullptr;
 
     std::list<std::unique_ptr<CGXFeatureObject>> ownedObjects;
 

@@ -11,7 +11,10 @@ constexpr WORD kBrowseParamVersion = 2;
 
 } // namespace
 
-CGXBrowseParam::CGXBrowseParam() = default;
+// The views of a browsed record set stand on the same record: the current cell goes to the other views.
+CGXBrowseParam::CGXBrowseParam() {
+    m_bSyncCurrentCell = TRUE;
+}
 
 CGXBrowseParam::~CGXBrowseParam() = default;
 

@@ -208,11 +208,13 @@ void CGXCheckListComboBox::ApplyListSelection(CListBox* list) {
         return;
     }
     SetModified(TRUE);
-    CString value;
+    // The ticks are a number; none is an empty value.
+    const CGXRange cell(m_nRow, m_nCol, m_nRow, m_nCol);
     if (ticks != 0) {
-        value.Format(u"%lu", static_cast<unsigned long>(ticks));
+        m_pGrid->SetValueRangeNumber(cell, ticks, kMergeOverride, 2);
+    } else {
+        m_pGrid->SetValueRange(cell, u"", kMergeOverride, 2);
     }
-    m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol, m_nRow, m_nCol), value, kMergeOverride, 2);
 }
 
 // ---- Closing

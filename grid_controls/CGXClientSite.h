@@ -13,7 +13,7 @@ public:
     // IUnknown and IOleClientSite; any other id leaves the out pointer as it was.
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return ++m_nRefs; }
-    // The new count (the original answered 1 even for the release that deleted the site).
+    // The new count: a site may be released while its viewer still holds it.
     ULONG Release() override;
     // The object saved into the viewer's storage when it changed, the value made from it, the owner told.
     HRESULT SaveObject() override;

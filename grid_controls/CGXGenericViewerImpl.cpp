@@ -310,7 +310,7 @@ void CGXGenericViewerImpl::Close() {
         if (FAILED(hr)) {
             ShowOleSystemMessage(hr);
         }
-        // The viewer's reference goes with the entry (the original kept it, and the object with it).
+        // The viewer's reference goes with the entry: nothing else would release the object.
         m_interfaces.Remove(&IID_IOleObject, TRUE);
         object->Release();
     }

@@ -105,7 +105,7 @@ BOOL CGXGenericViewerImpl::SaveStorageToValue() {
     }
     CGXOleStream::Free(adapter);
     if (!complete) {
-        // The value stays as it was: the original emptied it and marked the cell modified, losing the object.
+        // The value stays as it was: emptying it and marking the cell modified would lose the object.
         SafeArrayDestroy(array);
         return FALSE;
     }
@@ -184,7 +184,7 @@ IDataObject* CGXGenericViewerImpl::GetClipboardDataObject(const CGXStyle* style,
 IDataObject* CGXGenericViewerImpl::CutToDataObject(const CGXStyle* style, CGXGridCore* grid,
                                                    CGXControl* owner) {
     IDataObject* clipboard = GetClipboardDataObject(style, grid, owner);
-    // Emptied only when the object went to the clipboard (the original emptied it in any case).
+    // Emptied only when the object went to the clipboard: a failed cut must not lose it.
     if (clipboard) {
         m_value.Clear();
         if (owner) {

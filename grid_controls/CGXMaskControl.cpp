@@ -17,6 +17,14 @@ IMPLEMENT_DYNAMIC(CGXMaskControl, CEdit)
 
 const ControlTypeRecord CGXMaskControl::kTypeRecord = {"CGXMaskControl", &CGXStatic::kTypeRecord};
 
+namespace {
+
+// Registered by a static initialiser, as the program starts: the format has its number before any cell
+// copies a value.
+const UINT kMaskDataFormatAtStart = CGXMaskControl::MaskDataClipboardFormat();
+
+} // namespace
+
 CGXMaskControl::CGXMaskControl(CGXGridCore* grid, UINT id, CRuntimeClass* engineClass)
     : CGXStatic(grid), m_nID(id) {
     CreateMaskEngines(engineClass);

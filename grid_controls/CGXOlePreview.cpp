@@ -101,14 +101,16 @@ void CGXOlePreview::ChildClicked(CGXChild* child) {
         // The ignore-focus flag stays set while the object is open; the viewer's Close lets it go.
         SetCurrentViewer(viewer);
     } else {
-        // Nothing is open: the original left the flag set and the failed viewer current, refusing the
-        // cell's clipboard and Delete until it was left.
+        // Nothing is open: the flag goes and no viewer stays current, so that the cell's clipboard and
+        // Delete are not refused until it is left.
         EndIgnoreFocus();
         SetActive(FALSE);
     }
 }
 
 HWND CGXOlePreview::BeginServerActivation() {
+    // The server takes the focus for a moment: the grid stays active meanwhile.
+    m_pGrid->m_bLockActivateGrid = TRUE;
     HWND focus = ::GetFocus();
     if (focus) {
         MSG msg;
@@ -124,9 +126,16 @@ HWND CGXOlePreview::BeginServerActivation() {
 }
 
 void CGXOlePreview::EndServerActivation(HWND focus) {
+    // The click that opened the server is over: the grid does not go on with it.
+    m_pGrid->m_bClickInterrupted = TRUE;
     if (focus && ::IsWindow(focus)) {
         ::SetFocus(focus);
+        HWND grid = m_pGrid->GridWnd() ? m_pGrid->GridWnd()->GetSafeHwnd() : nullptr;
+        if (grid && (focus == grid || ::IsChild(grid, focus))) {
+            m_pGrid->SetGridActive(TRUE);
+        }
     }
+    m_pGrid->m_bLockActivateGrid = FALSE;
 }
 
 void CGXOlePreview::BeginIgnoreFocus() {

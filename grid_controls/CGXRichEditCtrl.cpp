@@ -7,6 +7,7 @@
 #include "grid/CGXGridParam.h"
 #include "grid/CGXRangeList.h"
 #include "grid/CGXStyle.h"
+#include "grid_controls/GridComboSupport.h"
 #include "platform/base/CodePage.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"
@@ -329,6 +330,13 @@ void CGXRichEditCtrl::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, co
         SendMessage(EM_SCROLLCARET);
         LimitText(cached.GetIncludeMaxLength() ? cached.GetMaxLength() : 0);
         ShowWindow(SW_SHOW);
+        // A cell scrolled in part under the frozen rows or columns: the window paints only what shows, and
+        // its caret, which could stand in the covered part, is hidden.
+        if ((row > m_pGrid->GetFrozenRows() && row < m_pGrid->GetTopRow()) ||
+            (col > m_pGrid->GetFrozenCols() && col < m_pGrid->GetLeftCol())) {
+            PaintOnlyShownPartUnderFrozenLines(*this, m_pGrid, dc, rect, row, col, inner.TopLeft());
+            ::HideCaret(m_hWnd);
+        }
         UpdateWindow();
         CGXControl::Draw(dc, rect, row, col, style, standardStyle);
         ExcludeRectFromPaint(inner);
@@ -346,16 +354,32 @@ void CGXRichEditCtrl::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, co
             HDC measure = dc->m_hAttribDC && dc->m_hAttribDC != dc->m_hDC ? dc->m_hAttribDC : dc->m_hDC;
             const int dpiX = std::max(1, ::GetDeviceCaps(measure, LOGPIXELSX));
             const int dpiY = std::max(1, ::GetDeviceCaps(measure, LOGPIXELSY));
+            // The rich text lays itself out in device pixels: a mapped DC (a printout's) is switched to
+            // pixel units for the call, the cell taken there with it.
+            CRect area = inner;
+            const BOOL mapped = dc->GetMapMode() != MM_TEXT;
+            int saved = 0;
+            if (mapped) {
+                dc->LPtoDP(&area);
+                area.NormalizeRect();
+                saved = dc->SaveDC();
+                dc->SetMapMode(MM_TEXT);
+                dc->SetWindowOrg(0, 0);
+                dc->SetViewportOrg(0, 0);
+            }
             FORMATRANGE range{};
             range.hdc = dc->m_hDC;
             range.hdcTarget = measure;
-            range.rc = RECT{inner.left * 1440 / dpiX, inner.top * 1440 / dpiY, inner.right * 1440 / dpiX,
-                            inner.bottom * 1440 / dpiY};
+            range.rc = RECT{area.left * 1440 / dpiX, area.top * 1440 / dpiY, area.right * 1440 / dpiX,
+                            area.bottom * 1440 / dpiY};
             range.rcPage = range.rc;
             range.chrg = CHARRANGE{0, -1};
             m_draw.wnd.FormatRange(nullptr, FALSE);
             m_draw.wnd.FormatRange(&range, TRUE);
             m_draw.wnd.FormatRange(nullptr, FALSE);
+            if (mapped) {
+                dc->RestoreDC(saved);
+            }
         }
         dc->SetTextColor(oldColor);
         dc->SetBkMode(oldMode);

@@ -2,8 +2,8 @@
 // form, and four zero bytes. The header: WORD 0x1C15, WORD 20 (its fixed part), DWORD 2, WORD name length,
 // WORD class length, WORD name offset (20), WORD class offset (20 + name length), two WORDs 0xFFFF, then the
 // name and the class's ProgID. Lengths and offsets count bytes; the texts are UTF-16 with their terminator,
-// which the lengths include. (The original wrote the texts at character positions but read them back as
-// bytes, so what it wrote did not read back.)
+// which the lengths include. (Offsets and lengths count bytes both ways: written at character positions
+// and read as bytes, a block would not read back.)
 #pragma once
 
 #include "platform/base/Win32Types.h"

@@ -29,7 +29,7 @@ HGLOBAL VariantToDIB(const VARIANT& variant, BOOL keepFileHeader) {
         ++signature;
     }
     const size_t skip = keepFileHeader ? 0 : kVariantDibFileHeader;
-    // A signature too near the end leaves nothing to copy (the original allocated a negative size).
+    // A signature too near the end leaves nothing to copy (the size would be negative).
     if (signature + 1 >= bytes.size() || bytes.size() - signature <= skip) {
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "grid/CGXFont.h"
 #include "grid/CGXGridCore.h"
 #include "grid/CGXStyle.h"
+#include "grid/GridLibraryState.h"
 #include "grid_features/CGXCellTipWnd.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/display/SystemMetrics.h"
@@ -13,6 +14,13 @@
 #include "platform/framework/CWnd.h"
 
 #include <algorithm>
+
+void InstallStaticCellTipMaker() {
+    CGXCellTipBase* (*&maker)(CGXControl*) = GridLibraryState::Instance().staticCellTipMaker;
+    if (!maker) {
+        maker = [](CGXControl* control) -> CGXCellTipBase* { return new CGXCellTipStatic(control); };
+    }
+}
 
 CString CGXCellTipStatic::TipText(ROWCOL row, ROWCOL col, const CGXStyle& style) {
     CString text;

@@ -48,3 +48,6 @@ private:
 
     CGXControl* m_pControl;
 };
+
+// Lets CGXControl::InstallStaticCellTip make this tip.
+void InstallStaticCellTipMaker();

@@ -1,15 +1,18 @@
 #include "grid_features/CGXCommandFactory.h"
 
 #include "grid/CGXControl.h"
+#include "grid/CGXData.h"
 #include "grid/CGXGridCore.h"
 #include "grid/CGXGridParam.h"
 #include "grid/CGXLongOperation.h"
 #include "grid/GridLibraryState.h"
 #include "grid_features/CGXCommand.h"
+#include "platform/base/Exceptions.h"
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CMenu.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -53,7 +56,7 @@ std::vector<BOOL> TakeStates(BOOL* states, ROWCOL first, ROWCOL last) {
 
 } // namespace
 
-CObject* CGXCommandFactory::CreateHideRowsCommand(ROWCOL first, ROWCOL last, BOOL* oldStates, int) {
+CObject* CGXCommandFactory::CreateHideRowsCmd(ROWCOL first, ROWCOL last, BOOL* oldStates) {
     return new CGXHideRowsCmd(first, last, TakeStates(oldStates, first, last));
 }
 
@@ -65,7 +68,7 @@ CObject* CGXCommandFactory::CreateSetColWidthCmd(ROWCOL first, ROWCOL last, std:
     return new CGXSetColWidthCmd(first, last, std::move(widths));
 }
 
-CObject* CGXCommandFactory::CreateHideColsCommand(ROWCOL first, ROWCOL last, BOOL* oldStates, int) {
+CObject* CGXCommandFactory::CreateHideColsCmd(ROWCOL first, ROWCOL last, BOOL* oldStates) {
     return new CGXHideColsCmd(first, last, TakeStates(oldStates, first, last));
 }
 
@@ -99,8 +102,8 @@ CObject* CGXCommandFactory::CreateInsertColsCmd(ROWCOL first, ROWCOL count, std:
     return new CGXInsertColsCmd(first, count, std::move(widths), cells, colStyles, rowCount);
 }
 
-CObject* CGXCommandFactory::CreateCoveredCellsCommand(ROWCOL top, ROWCOL left, ROWCOL oldBottom, ROWCOL oldRight,
-                                                      int) {
+CObject* CGXCommandFactory::CreateSetCoveredCellsCmd(ROWCOL top, ROWCOL left, ROWCOL oldBottom,
+                                                     ROWCOL oldRight) {
     return new CGXSetCoveredCellsCmd(top, left, oldBottom, oldRight);
 }
 
@@ -151,16 +154,28 @@ CObject* CGXCommandFactory::CreateDeleteRangeNameCmd(LPCTSTR name, const CGXRang
 
 // ---- The data object's undo information
 
-BOOL CGXCommandFactory::SetDataUndoMode(CGXGridCore*, BOOL) {
-    return FALSE;
+namespace {
+
+CGXData* UndoData(CGXGridCore* grid) {
+    CGXGridParam* param = grid->GetParam();
+    return param ? param->GetData() : nullptr;
 }
 
-CObject* CGXCommandFactory::GetDataUndoInfo(CGXGridCore*) {
-    return nullptr;
+} // namespace
+
+BOOL CGXCommandFactory::SetDataUndoMode(CGXGridCore* grid, BOOL on) {
+    CGXData* data = UndoData(grid);
+    return data ? data->SetDataUndoMode(on) : FALSE;
 }
 
-BOOL CGXCommandFactory::ApplyDataUndoInfo(CGXGridCore*, CObject*, BOOL, int) {
-    return FALSE;
+CObject* CGXCommandFactory::GetDataUndoInfo(CGXGridCore* grid) {
+    CGXData* data = UndoData(grid);
+    return data ? data->GetDataUndoInfo() : nullptr;
+}
+
+BOOL CGXCommandFactory::ApplyDataUndoInfo(CGXGridCore* grid, CObject* info, BOOL flag, int extra) {
+    CGXData* data = UndoData(grid);
+    return data && info ? data->ApplyDataUndoInfo(info, flag, extra) : FALSE;
 }
 
 void CGXCommandFactory::DiscardDataUndoInfo(CGXGridCore* grid) {
@@ -478,7 +493,14 @@ BOOL CGXCommandFactory::StoreRemovedUndoInfo(CGXGridCore* grid, BOOL rows, ROWCO
     // Loads one stored style, or nothing; answers FALSE when the user aborted.
     auto save = [&](CObArray& array, INT_PTR index, ROWCOL row, ROWCOL col, int kind, ULONGLONG done) {
         CGXStyle* style = grid->CreateStyle();
-        if (grid->LoadStoredStyleRowCol(row, col, *style, kMergeCopy, kind)) {
+        BOOL loaded = FALSE;
+        try {
+            loaded = grid->LoadStoredStyleRowCol(row, col, *style, kMergeCopy, kind);
+        } catch (...) {
+            grid->RecycleStyle(style); // not in the array yet: nothing else frees it
+            throw;
+        }
+        if (loaded) {
             array.SetAt(index, style);
         } else {
             grid->RecycleStyle(style);
@@ -487,48 +509,63 @@ BOOL CGXCommandFactory::StoreRemovedUndoInfo(CGXGridCore* grid, BOOL rows, ROWCO
         BOOL aborted = FALSE;
         return !(operation.CheckAbort(aborted) && aborted);
     };
-    auto abort = [&] {
-        FreeStyles(cells);
-        FreeStyles(baseStyles);
-        return FALSE;
-    };
-    if (flags & 2) {
-        if (cellTotal > kMaxUndoCells || across > kMaxUndoSpan || count > kMaxUndoSpan) {
-            return grid->ConfirmTooLargeForUndo();
-        }
-        cells = new CObArray;
-        cells->SetSize(static_cast<INT_PTR>(cellTotal));
-        // Rows: each removed row across every column; columns: each row across the removed columns.
-        const ROWCOL outer = rows ? count : across;
-        const ROWCOL inner = rows ? across : count;
-        for (ROWCOL i = 0; i < outer; ++i) {
-            for (ROWCOL j = 0; j < inner; ++j) {
-                const ULONGLONG index = static_cast<ULONGLONG>(i) * inner + j;
-                const ROWCOL row = rows ? first + i : i;
-                const ROWCOL col = rows ? j : first + j;
-                if (!save(*cells, static_cast<INT_PTR>(index), row, col, 0, index)) {
-                    return abort();
+    // Cells first, then the base styles. Both arrays are the caller's as soon as they exist, so that
+    // whatever ends the work finds them to free.
+    enum class Saved { All, Nothing, Declined };
+    auto store = [&]() -> Saved {
+        if (flags & 2) {
+            if (cellTotal > kMaxUndoCells || across > kMaxUndoSpan || count > kMaxUndoSpan) {
+                return grid->ConfirmTooLargeForUndo() ? Saved::Nothing : Saved::Declined;
+            }
+            cells = new CObArray;
+            cells->SetSize(static_cast<INT_PTR>(cellTotal));
+            // Rows: each removed row across every column; columns: each row across the removed columns.
+            const ROWCOL outer = rows ? count : across;
+            const ROWCOL inner = rows ? across : count;
+            for (ROWCOL i = 0; i < outer; ++i) {
+                for (ROWCOL j = 0; j < inner; ++j) {
+                    const ULONGLONG index = static_cast<ULONGLONG>(i) * inner + j;
+                    const ROWCOL row = rows ? first + i : i;
+                    const ROWCOL col = rows ? j : first + j;
+                    if (!save(*cells, static_cast<INT_PTR>(index), row, col, 0, index)) {
+                        return Saved::Declined;
+                    }
                 }
             }
         }
-    }
-    if (flags & 1) {
-        if (count > kMaxUndoSpan) {
-            if (!grid->ConfirmTooLargeForUndo()) {
-                FreeStyles(cells);
-                return FALSE;
+        if (flags & 1) {
+            if (count > kMaxUndoSpan) {
+                // No cells were saved (the same count stopped them): the removal goes on without the base
+                // styles when the user agrees.
+                return grid->ConfirmTooLargeForUndo() ? Saved::Nothing : Saved::Declined;
             }
-            return TRUE;
-        }
-        baseStyles = new CObArray;
-        baseStyles->SetSize(count);
-        for (ROWCOL i = 0; i < count; ++i) {
-            if (!save(*baseStyles, i, rows ? first + i : 0, rows ? 0 : first + i, -1, cellTotal + i)) {
-                return abort();
+            baseStyles = new CObArray;
+            baseStyles->SetSize(count);
+            for (ROWCOL i = 0; i < count; ++i) {
+                if (!save(*baseStyles, i, rows ? first + i : 0, rows ? 0 : first + i, -1, cellTotal + i)) {
+                    return Saved::Declined;
+                }
             }
         }
+        return Saved::All;
+    };
+    Saved saved = Saved::Declined;
+    BOOL outOfMemory = FALSE;
+    try {
+        saved = store();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        outOfMemory = TRUE;
+    } catch (const std::bad_alloc&) {
+        outOfMemory = TRUE;
     }
-    return TRUE;
+    if (saved == Saved::All && !outOfMemory) {
+        return TRUE;
+    }
+    FreeStyles(cells);
+    FreeStyles(baseStyles);
+    // Out of memory asks as a removal too large for the buffer does: go on without undo data, or not at all.
+    return outOfMemory ? grid->ConfirmTooLargeForUndo() : saved == Saved::Nothing;
 }
 
 BOOL CGXCommandFactory::StoreRemoveRowsUndoInfo(CGXGridCore* grid, ROWCOL first, ROWCOL count, ROWCOL colCount,

@@ -15,8 +15,8 @@ public:
     CObject* CreateSetRowHeightCmd(ROWCOL first, ROWCOL last, std::vector<int> heights) override;
     CObject* CreateSetDefaultRowHeightCmd(int height) override;
     CObject* CreateSetColWidthCmd(ROWCOL first, ROWCOL last, std::vector<int> widths) override;
-    CObject* CreateHideRowsCommand(ROWCOL first, ROWCOL last, BOOL* oldStates, int ctCmd) override;
-    CObject* CreateHideColsCommand(ROWCOL first, ROWCOL last, BOOL* oldStates, int ctCmd) override;
+    CObject* CreateHideRowsCmd(ROWCOL first, ROWCOL last, BOOL* oldStates) override;
+    CObject* CreateHideColsCmd(ROWCOL first, ROWCOL last, BOOL* oldStates) override;
     CObject* CreateSetDefaultColWidthCmd(int width) override;
     CObject* CreateMoveRowsCmd(ROWCOL first, ROWCOL last, ROWCOL dest) override;
     CObject* CreateMoveColsCmd(ROWCOL first, ROWCOL last, ROWCOL dest) override;
@@ -26,8 +26,7 @@ public:
                                  CObArray* rowStyles, ROWCOL colCount) override;
     CObject* CreateInsertColsCmd(ROWCOL first, ROWCOL count, std::vector<int> widths, CObArray* cells,
                                  CObArray* colStyles, ROWCOL rowCount) override;
-    CObject* CreateCoveredCellsCommand(ROWCOL top, ROWCOL left, ROWCOL oldBottom, ROWCOL oldRight,
-                                       int ctCmd) override;
+    CObject* CreateSetCoveredCellsCmd(ROWCOL top, ROWCOL left, ROWCOL oldBottom, ROWCOL oldRight) override;
     CObject* CreateSetStyleRangeCmd(const CGXRange& range, int kind, CObArray* styles) override;
     CObject* CreateSetFrozenRowsCmd(ROWCOL frozen, ROWCOL header) override;
     CObject* CreateSetFrozenColsCmd(ROWCOL frozen, ROWCOL header) override;
@@ -40,7 +39,8 @@ public:
     CObject* CreateSetRangeNameCmd(LPCTSTR name, BOOL hadRange, const CGXRange& range) override;
     CObject* CreateDeleteRangeNameCmd(LPCTSTR name, const CGXRange& range, CObject* object) override;
 
-    // The grid's data object keeps no undo information of its own: these answer 0.
+    // Reach the data object's undo hooks; 0 without a data object (and with the grid's own, which keeps no
+    // undo information).
     BOOL SetDataUndoMode(CGXGridCore* grid, BOOL on) override;
     CObject* GetDataUndoInfo(CGXGridCore* grid) override;
     BOOL ApplyDataUndoInfo(CGXGridCore* grid, CObject* info, BOOL flag, int extra) override;
@@ -73,7 +73,9 @@ private:
     // a parameter.
     CObList* SelectList(CGXGridCore* grid, int ctCmd, BOOL* intoBlock = nullptr);
     void StoreCurrentCell(CGXGridCore* grid, CGXCommand& command);
-    // Saves the stored styles of removed rows (or columns): cells first, then their base styles.
+    // Saves the stored styles of removed rows (or columns): cells first, then their base styles. Too many of
+    // them, or too little memory for them, asks whether to go on without undo data; FALSE when the user
+    // declines or aborts, with nothing left saved.
     BOOL StoreRemovedUndoInfo(CGXGridCore* grid, BOOL rows, ROWCOL first, ROWCOL count, ROWCOL across,
                               CObArray*& cells, CObArray*& baseStyles, CGXLongOperation& operation);
     void UpdateEditItem(CGXGridCore* grid, CCmdUI* cmdUI, CString& format, LPCTSTR defaultFormat,

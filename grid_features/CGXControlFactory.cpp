@@ -256,7 +256,8 @@ CGXControl* CGXControlFactory::CreateControl(UINT controlId, CGXGridCore* grid) 
     }
     CGXControl* control = entry->make ? entry->make(grid) : nullptr;
     if (control && entry->tip) {
-        control->SetCellTip(new CGXCellTipStatic(control));
+        InstallStaticCellTipMaker();
+        control->InstallStaticCellTip();
     }
     return control;
 }

@@ -181,7 +181,7 @@ void CGXGridExcelLikeFillImp::EraseFillFrame(CGXGridCore* grid) {
 }
 
 void CGXGridExcelLikeFillImp::DrawFillFrame(CGXGridCore* grid, const CGXRange& range, BOOL erase, BOOL draw) {
-    if (draw && !grid->CanApplyExcelLikeFill(range, m_source)) {
+    if (draw && !grid->CanExcelLikeFill(range, m_source)) {
         draw = FALSE;
     }
     if (erase && draw && range == m_target && !m_outline.IsRectEmpty()) {

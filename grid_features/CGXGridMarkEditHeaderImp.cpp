@@ -48,12 +48,16 @@ void CGXGridMarkEditHeaderImp::UpdateMarkedHeaders(CGXGridCore* grid, ROWCOL row
     if (!rowShown && !colShown) {
         return;
     }
+    // The headers are repainted as part of the grid's own paint in progress (as a scroll is); a caller that
+    // set the flag keeps it.
+    const BOOL moving = grid->SetMovingCurrentCell(TRUE);
     if ((which == 0 || which == 2) && properties->markRowHeader && rowShown) {
         MarkRedrawHeaders(grid, rows, row);
     }
     if ((which == 0 || which == 1) && properties->markColumnHeader && colShown) {
         MarkRedrawHeaders(grid, cols, col);
     }
+    grid->SetMovingCurrentCell(moving);
     if (flags & 0x06) {
         grid->UpdateGridWindow();
     }

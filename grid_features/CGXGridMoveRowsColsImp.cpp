@@ -6,6 +6,7 @@
 #include "grid/CGXGridParam.h"
 #include "grid/CGXRangeList.h"
 #include "grid/GridLibraryState.h"
+#include "grid_features/GridDrawingClientDC.h"
 #include "grid_features/GridLineAxis.h"
 
 #include <algorithm>
@@ -32,6 +33,19 @@ int MovePartOf(ROWCOL line, ROWCOL first, ROWCOL last, ROWCOL dest) {
         return 3;
     }
     return line >= first && line <= last ? 2 : 1;
+}
+
+// Ends the frame's lock taken for the repaint and draws the frame around the selection's first range.
+void ShowFrameAroundFirstRange(CGXGridCore* grid) {
+    if (!grid->GetParam()->m_bExcelLikeFrame) {
+        return;
+    }
+    grid->m_excelLikeFrame.locked = FALSE;
+    const CGXRangeList& list = grid->GetParam()->m_selectedRanges;
+    if (!list.IsEmpty()) {
+        GridDrawingClientDC dc(grid);
+        grid->UpdateExcelLikeFrame(dc.Get(), FALSE, list.GetRangeAt(list.GetHeadPosition()));
+    }
 }
 
 // Whether the move breaks up a covered range over lines low..high: its first line is renumbered (the block
@@ -106,12 +120,12 @@ BOOL CGXGridMoveRowsColsImp::Move(CGXGridCore* grid, const GridLineAxis& axis, R
             continue;
         }
         if (factory) {
-            if (CObject* whole =
-                    factory->CreateCoveredCellsCommand(covered.top, covered.left, covered.bottom, covered.right, ctCmd)) {
+            if (CObject* whole = factory->CreateSetCoveredCellsCmd(covered.top, covered.left, covered.bottom,
+                                                                   covered.right)) {
                 grid->AddCommand(whole, ctCmd);
             }
             if (CObject* cell =
-                    factory->CreateCoveredCellsCommand(covered.top, covered.left, covered.top, covered.left, ctCmd)) {
+                    factory->CreateSetCoveredCellsCmd(covered.top, covered.left, covered.top, covered.left)) {
                 grid->AddCommand(cell, ctCmd);
             }
         }
@@ -240,7 +254,8 @@ void CGXGridMoveRowsColsImp::Update(CGXGridCore* grid, const GridLineAxis& axis,
             }
         }
     }
-    // The selection frame is taken away meanwhile and drawn again around the selection afterwards.
+    // The selection frame is taken away meanwhile (drawn by inverting, it would move with scrolled pixels)
+    // and comes back around the selection's first range: the block the user dragged.
     const BOOL frameLocked = grid->LockExcelLikeFrame(TRUE, FALSE);
     if (!param->m_bLockUpdate) {
         const ROWCOL count = last - first + 1;
@@ -253,7 +268,9 @@ void CGXGridMoveRowsColsImp::Update(CGXGridCore* grid, const GridLineAxis& axis,
             RepaintMoved(grid, axis, first, last, dest, flags);
         }
     }
-    grid->LockExcelLikeFrame(frameLocked, FALSE);
+    if (!frameLocked) {
+        ShowFrameAroundFirstRange(grid);
+    }
     if (auto* hints = grid->HintSender(hint)) {
         if (axis.IsRows()) {
             hints->HintMoveRows(grid, first, last, dest, flags);

@@ -21,6 +21,38 @@ BOOL OptimisedSpansOn(CGXGridCore* grid) {
     return param && (param->m_wFloatCellsMode || param->m_wMergeCellsMode);
 }
 
+// Whether a floated or merged cell shows in the lines: its text and frame reach across them, so scrolling the
+// pixels beyond the lines would tear it apart.
+BOOL OptimisedSpansShownIn(CGXGridCore* grid, const GridLineAxis& axis, ROWCOL first, ROWCOL last) {
+    if (!OptimisedSpansOn(grid)) {
+        return FALSE;
+    }
+    CRect gridRect;
+    grid->GetGridRect(gridRect);
+    const GridLineAxis across(!axis.IsRows());
+    const ROWCOL lastLine = std::min(last, axis.LastShown(grid, gridRect));
+    const ROWCOL lastAcross = across.LastShown(grid, gridRect);
+    for (ROWCOL line = first; line <= lastLine && line != kGridNoRowCol; ++line) {
+        if (!axis.IsFrozen(grid, line) && line < axis.First(grid)) {
+            continue;
+        }
+        for (ROWCOL other = 1; other <= lastAcross && other != kGridNoRowCol; ++other) {
+            if (!across.IsFrozen(grid, other) && other < across.First(grid)) {
+                other = across.First(grid) - 1;
+                continue;
+            }
+            const ROWCOL row = axis.RowOf(line, other);
+            const ROWCOL col = axis.ColOf(line, other);
+            CGXRange span;
+            if (grid->GetFloatedCellsRowCol(row, col, span) ||
+                grid->GetMergedCellsRowCol(row, col, span, -1)) {
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
 // The lines' labels changed from `from` on: their header cells are drawn again.
 void OptimisedRenumber(CGXGridCore* grid, const GridLineAxis& axis, ROWCOL from, UINT flags) {
     const ROWCOL count = axis.Count(grid);
@@ -210,7 +242,10 @@ void CGXGridOptimizedUpdateImp::Removed(CGXGridCore* grid, const GridLineAxis& a
 
 void CGXGridOptimizedUpdateImp::Resized(CGXGridCore* grid, const GridLineAxis& axis, ROWCOL first, ROWCOL last,
                                         const int* oldSizes, UINT flags) {
-    if (OptimisedSpansOn(grid)) {
+    // Floated or merged cells in view in the lines (evaluated for the new sizes first) reach across them:
+    // everything again. Other lines keep their pixels, spans or not.
+    const BOOL spansChanged = grid->EvalVisibleSpannedCells(axis.Lines(first, last));
+    if (spansChanged || OptimisedSpansShownIn(grid, axis, first, last)) {
         grid->Redraw(flags, FALSE);
         return;
     }

@@ -22,7 +22,8 @@ IMPLEMENT_DYNAMIC(CGXSortInfoArray, CObject)
 
 namespace {
 
-// Directions of the engine's current-cell moves.
+// Directions of the engine's current-cell moves: a sort of rows goes to the first row and one of columns to
+// the first column (its direction is 9; 2 would only step one column left).
 constexpr int kSortFirstRow = 7;
 constexpr int kSortFirstCol = 9;
 constexpr UINT kSortHeaderRedraw = 2;

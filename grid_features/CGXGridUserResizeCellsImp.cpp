@@ -434,6 +434,15 @@ void CGXGridUserResizeCellsImp::ApplySize(CGXGridCore* grid, const GridLineAxis&
         axis.Hide(grid, line, line, TRUE, flags, kCmdNormal);
         return;
     }
+    if (axis.IsHidden(grid, line) && !axis.IsRows() && param->m_wUnhideColWithUndo) {
+        // Shown again as a step of its own, so that undoing the new width hides the column again too.
+        grid->BeginTrans(GridLibraryState::Instance().GetText(kTextResizingColumns));
+        ResizeStoreSize(grid, axis, line, 0);
+        axis.Hide(grid, line, line, FALSE, flags, kCmdNormal);
+        axis.SetSizes(grid, line, line, size, flags, kCmdNormal);
+        grid->CommitTrans();
+        return;
+    }
     if (axis.IsHidden(grid, line)) {
         ResizeStoreHidden(grid, axis, line, FALSE);
         ResizeStoreSize(grid, axis, line, 0);

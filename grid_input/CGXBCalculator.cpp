@@ -3,6 +3,7 @@
 
 #include "grid/GridResourceIds.h"
 #include "grid/GridSysColorCache.h"
+#include "grid_input/CGXBCurrencyFormat.h"
 #include "platform/base/Locale.h"
 #include "platform/base/MulDiv.h"
 #include "platform/base/WideRuntime.h"
@@ -201,7 +202,7 @@ BOOL CGXBCalculator::Calculate(int code) {
     double operand = 0.0;
     if (!m_strEntry.IsEmpty()) {
         CString text = m_strEntry;
-        const WCHAR runtimePoint = u'.';
+        const WCHAR runtimePoint = CurrencyRuntimeDecimalPoint();
         if (m_strDecimalPoint[0] != runtimePoint) {
             text.Replace(m_strDecimalPoint[0], runtimePoint);
         }
@@ -257,7 +258,7 @@ void CGXBCalculator::UpdateDisplayFromValue() {
         format.Format(u"%%.%dlf", std::max(digits, 0));
         CString text;
         text.Format(format, m_value);
-        text.Replace(u'.', point);
+        text.Replace(CurrencyRuntimeDecimalPoint(), point);
         CalcCutTrailingZeros(text, point);
         return text;
     };

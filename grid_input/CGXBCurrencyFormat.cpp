@@ -4,7 +4,6 @@
 #include "platform/base/WideRuntime.h"
 #include "platform/gdi/SystemColors.h"
 
-#include <clocale>
 #include <cmath>
 #include <vector>
 
@@ -15,9 +14,10 @@ struct CurrencyPatternRow {
     const char16_t* suffix;
 };
 
-// Numbered as the locale numbers its currency patterns.
+// Numbered as the locale numbers its currency patterns. 4 is the cell's attribute list's "(1$)": the symbol
+// after the number, without the parentheses, which mark a negative amount and would read back as one.
 const CurrencyPatternRow kCurrencyPositiveRows[CGXBCurrencyFormat::kPositivePatterns] = {
-    {u"%s", u""}, {u"", u"%s"}, {u"%s ", u""}, {u"", u" %s"},
+    {u"%s", u""}, {u"", u"%s"}, {u"%s ", u""}, {u"", u" %s"}, {u"", u"%s"},
 };
 
 const CurrencyPatternRow kCurrencyNegativeRows[CGXBCurrencyFormat::kNegativePatterns] = {
@@ -57,10 +57,13 @@ CString CurrencyPatternText(const char16_t* text, const CString& symbol) {
 } // namespace
 
 WCHAR CurrencyRuntimeDecimalPoint() {
-    const lconv* conventions = std::localeconv();
-    return conventions && conventions->decimal_point && conventions->decimal_point[0]
-               ? static_cast<WCHAR>(static_cast<unsigned char>(conventions->decimal_point[0]))
-               : u'.';
+    // The point the wide runtime's "%f" writes (and wcstod and swscanf read), whatever the process locale.
+    static const WCHAR point = [] {
+        CString half;
+        half.Format(u"%.1f", 0.5);
+        return half.GetLength() == 3 ? half[1] : u'.';
+    }();
+    return point;
 }
 
 CGXBCurrencyFormat::CGXBCurrencyFormat(BOOL readLocale) : m_decimalLineColor(::GetSysColor(COLOR_BTNSHADOW)) {

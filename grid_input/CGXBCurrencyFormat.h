@@ -15,7 +15,7 @@ public:
     static constexpr DWORD kNegativeSet = 0x2;
     static constexpr DWORD kPositiveSet = 0x4;
     // The pattern tables' sizes.
-    static constexpr int kPositivePatterns = 4;
+    static constexpr int kPositivePatterns = 5;
     static constexpr int kNegativePatterns = 16;
 
     // With readLocale the user's locale gives the symbol, separators, grouping, fraction digits, leading
@@ -82,5 +82,6 @@ private:
     }
 };
 
-// The C runtime's decimal point, which printing and reading numbers use.
+// The decimal point of the wide C runtime's number texts (printing and reading them): the stored values of
+// currency cells and the calculator's numbers use it.
 WCHAR CurrencyRuntimeDecimalPoint();

@@ -94,6 +94,8 @@ protected:
     void OnSysChar(UINT character, UINT repeat, UINT flags);
     void OnSysKeyUp(UINT key, UINT repeat, UINT flags);
     void OnKillFocus(CWnd* newWnd);
+    // A click inside the selection keeps the selection for the grid's text drag.
+    void OnLButtonDown(UINT flags, CPoint point);
     LRESULT OnCellSetText(WPARAM wParam, LPARAM lParam);
     LRESULT OnCellCalculatorResult(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

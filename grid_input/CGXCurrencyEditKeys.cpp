@@ -33,6 +33,7 @@ ON_WM_SYSKEYDOWN()
 ON_WM_SYSCHAR()
 ON_WM_SYSKEYUP()
 ON_WM_KILLFOCUS()
+ON_WM_LBUTTONDOWN()
 ON_MESSAGE(WM_SETTEXT, OnCellSetText)
 ON_MESSAGE(GXBCALC_RESULT, OnCellCalculatorResult)
 END_MESSAGE_MAP()
@@ -308,6 +309,27 @@ void CGXCurrencyEdit::OnSysKeyUp(UINT key, UINT repeat, UINT flags) {
 void CGXCurrencyEdit::OnKillFocus(CWnd* newWnd) {
     CGXBCurrencyEdit::OnKillFocus(newWnd);
     ForwardKillFocus(newWnd);
+}
+
+void CGXCurrencyEdit::OnLButtonDown(UINT flags, CPoint point) {
+    const int anchor = GetSelAnchor();
+    const int end = GetSelEnd();
+    int low = 0;
+    int high = 0;
+    const BOOL selected = GetSelBounds(low, high);
+    CGXBCurrencyEdit::OnLButtonDown(flags, point);
+    const int caret = GetCaret();
+    if (!selected || caret < low || caret > high) {
+        return;
+    }
+    // The click may start a drag of the selected text: the grid gets the selection as it was.
+    SetSel(anchor, end);
+    m_pGrid->StartTextDrag(m_nRow, m_nCol);
+    if (m_bBound && IsActive() && m_pGrid->IsCurrentCell(m_nRow, m_nCol)) {
+        // Nothing was dragged away: the click places the caret as any other.
+        SetSel(-1, 0);
+        PlaceCaret(caret, FALSE);
+    }
 }
 
 LRESULT CGXCurrencyEdit::OnCellSetText(WPARAM wParam, LPARAM lParam) {

@@ -147,7 +147,10 @@ bool ParseTime(std::u16string part, WCHAR separator, int& hour, int& minute, int
     hour = ValueOf(part.substr(0, at));
     bool ok = true;
     if (EndsWithNoCase(part, u"PM") || EndsWithNoCase(part, u"P")) {
-        hour += 12;
+        // An hour past 24 is refused below anyway; shifted it could overflow.
+        if (hour <= 24) {
+            hour += 12;
+        }
         if (hour == 24) {
             hour = 12;
         }

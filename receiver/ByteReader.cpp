@@ -3,24 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-unsigned ByteReader::Unsigned(int at, int width) const {
-    if (!Holds(at, width)) {
-        return 0;
-    }
-    unsigned value = 0;
-    for (int i = 0; i < width; ++i) {
-        const int index = m_order == ByteOrder::kBigEndian ? at + i : at + width - 1 - i;
-        value = (value << 8) | (static_cast<unsigned>(m_units[index]) & 0xFF);
-    }
-    return value;
-}
-
-int ByteReader::Signed(int at, int width) const {
-    // The field's top bit moved to the int's, then back with the sign spread over the bits above the field.
-    const int above = 32 - 8 * width;
-    return static_cast<int>(Unsigned(at, width) << above) >> above;
-}
-
 CString ByteReader::Chars(int first, int count) const {
     if (first < 0 || first >= m_size || count <= 0) {
         return CString();

@@ -15,6 +15,12 @@ public:
     virtual CString DecodeOncoreMessage(const CString& message) = 0;
     virtual BOOL DecodeNmeaSentence(const CString& sentence) = 0;
     virtual CString DecodeUbxMessage(const CString& frame) = 0;
+    // The same into the caller's text, whose buffer can serve message after message (the received-data
+    // dispatch decodes through these); by default through the calls above.
+    virtual void DecodeOncoreMessageInto(const CString& message, CString& text) {
+        text = DecodeOncoreMessage(message);
+    }
+    virtual void DecodeUbxMessageInto(const CString& frame, CString& text) { text = DecodeUbxMessage(frame); }
     virtual void AddRawDataLine(const CString& line) = 0;
     // Whether a raw-data line reaches anyone now (the raw-data window, the raw data log, an upload's
     // dialog): the received-data dispatch builds its echoes only then.

@@ -1,11 +1,14 @@
 #include "receiver/GpsDataDispatch.h"
 
+#include "receiver/CallDepth.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsWeekToDate.h"
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
+
+#include <string_view>
 
 namespace {
 
@@ -14,37 +17,49 @@ bool IsSentence(const CString& message) {
 }
 
 // The echo line is built only when someone reads it: most of the time nobody does.
-void Echo(GpsSendHost& host, const char16_t* mark, const CString& text) {
+void Echo(GpsSendHost& host, std::u16string_view mark, const CString& text, CString& line) {
     if (host.WantsRawDataLines()) {
-        host.AddRawDataLine(CString(mark) + text);
+        line.Assign(mark);
+        line.Append(text.str());
+        host.AddRawDataLine(line);
     }
 }
 
 void DispatchOne(GpsSendHost& host, int mode, const CString& message) {
+    // The decoded text and the echo line keep their buffers from message to message. A dispatch made while
+    // another runs (a decoder's command decodes what is queued, an echo lets the GUI thread catch up) uses
+    // buffers of its own.
+    thread_local int depth = 0;
+    thread_local CString outerText, outerLine;
+    CString nestedText, nestedLine;
+    const CallDepth call(depth);
+    CString& text = call.Outermost() ? outerText : nestedText;
+    CString& line = call.Outermost() ? outerLine : nestedLine;
+
     switch (mode) {
     case kModeMotorolaLoran:
-        Echo(host, IsLoranLine(message) ? u"-> " : u"?  ", message);
+        Echo(host, IsLoranLine(message) ? u"-> " : u"?  ", message, line);
         return;
     case kModeMotorolaBinary:
     case kModeMotorolaRxOnly: {
-        const CString text = host.DecodeOncoreMessage(message);
+        host.DecodeOncoreMessageInto(message, text);
         if (!text.IsEmpty()) {
-            Echo(host, u"-> ", text);
+            Echo(host, u"-> ", text, line);
         }
         return;
     }
     case kModeUbloxUbx:
     case kModeUbloxNmea: {
         if (IsSentence(message) && host.DecodeNmeaSentence(message)) {
-            Echo(host, u"-> ", message);
+            Echo(host, u"-> ", message, line);
             return;
         }
-        const CString text = host.DecodeUbxMessage(message);
-        Echo(host, text.IsEmpty() ? u"?  " : u"-> ", text);
+        host.DecodeUbxMessageInto(message, text);
+        Echo(host, text.IsEmpty() ? u"?  " : u"-> ", text, line);
         return;
     }
     default: // the NMEA modes
-        Echo(host, IsSentence(message) && host.DecodeNmeaSentence(message) ? u"-> " : u"?  ", message);
+        Echo(host, IsSentence(message) && host.DecodeNmeaSentence(message) ? u"-> " : u"?  ", message, line);
         return;
     }
 }

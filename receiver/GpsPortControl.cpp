@@ -1,5 +1,7 @@
 #include "receiver/GpsPortControl.h"
 
+#include "platform/base/CodePage.h"
+#include "platform/base/LastErrorDetail.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/serial/Serial.h"
 #include "receiver/CPex32ReceiveThread.h"
@@ -86,8 +88,14 @@ BOOL GpsPortControl::OpenGpsPort(BOOL quiet) {
             if (quiet) {
                 return FALSE;
             }
-            m_events.ShowLinkError(CString(u"ERROR: while opening GPS port ") + m_portDevicePath + u" - " +
-                                   CString(SystemErrorText(error)));
+            // The port's name and the code's text say little on Linux: the platform's words name the
+            // device that was really opened and why it failed.
+            CString text = CString(u"ERROR: while opening GPS port ") + m_portDevicePath + u" - " +
+                           CString(SystemErrorText(error));
+            if (const std::string detail = GetLastErrorDetail(); !detail.empty()) {
+                text += CString(u" (") + CString(Utf8ToUtf16(detail).c_str()) + u")";
+            }
+            m_events.ShowLinkError(text);
             return FALSE;
         }
         g_hGpsPort = port;

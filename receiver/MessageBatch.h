@@ -29,8 +29,12 @@ public:
 
     // Appends a message (one unit per received byte).
     void Add(std::u16string_view message);
+    // Appends a message of received bytes, each widened to its unit.
+    void AddBytes(const unsigned char* bytes, std::size_t size);
 
 private:
+    CString& NextSlot(std::size_t size);
+
     std::vector<CString> m_messages;
     std::size_t m_count = 0;
 };

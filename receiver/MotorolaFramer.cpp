@@ -2,6 +2,9 @@
 
 #include "receiver/OncoreMessageTable.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // The check of the `length` units of a candidate message at `start`.
@@ -43,22 +46,41 @@ void MotorolaFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& mess
         // Room for the longest line at once: the line is never grown a few units at a time.
         m_line.reserve(kMaxLine);
     }
-    for (std::size_t i = 0; i < size; ++i) {
-        const BYTE byte = data[i];
-        m_line.push_back(byte);
-        if (firmwareUpload) {
+    if (firmwareUpload) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const BYTE byte = data[i];
+            m_line.push_back(byte);
             if (byte == 0x0A || m_line[0] <= 27) {
                 messages.Add(m_line);
                 m_line.clear();
             } else if (m_line.size() >= kMaxLine) {
                 m_line.clear();
             }
-            continue;
         }
-        if (byte == 0x0A) {
+        return;
+    }
+    // The bytes up to each LF are taken as one run; a line that reaches kMaxLine units before its LF is
+    // started again there.
+    for (std::size_t i = 0; i < size;) {
+        const void* lf = std::memchr(data + i, 0x0A, size - i);
+        const std::size_t runEnd =
+            lf != nullptr ? static_cast<std::size_t>(static_cast<const BYTE*>(lf) - data) : size;
+        while (i < runEnd) {
+            const std::size_t held = m_line.size();
+            // A line held at the limit (none is: what waits after an LF is shorter than the longest
+            // message) would take one more unit and start again.
+            const std::size_t take = held < kMaxLine ? std::min(runEnd - i, kMaxLine - held) : 1;
+            m_line.resize(held + take);
+            std::copy(data + i, data + i + take, m_line.begin() + static_cast<std::ptrdiff_t>(held));
+            i += take;
+            if (m_line.size() >= kMaxLine) {
+                m_line.clear();
+            }
+        }
+        if (lf != nullptr) {
+            m_line.push_back(0x0A);
+            ++i;
             TakeMessages(messages);
-        } else if (m_line.size() >= kMaxLine) {
-            m_line.clear();
         }
     }
 }

@@ -8,7 +8,10 @@
 #include "receiver/ReceiverState.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,10 +27,10 @@ struct FieldTime {
 using NmeaField = std::u16string_view;
 
 NmeaField TrimmedNmeaField(NmeaField field) {
-    while (!field.empty() && iswspace(field.front())) {
+    while (!field.empty() && IsNmeaSpace(field.front())) {
         field.remove_prefix(1);
     }
-    while (!field.empty() && iswspace(field.back())) {
+    while (!field.empty() && IsNmeaSpace(field.back())) {
         field.remove_suffix(1);
     }
     return field;
@@ -56,6 +59,11 @@ public:
 private:
     NmeaField m_rest;
 };
+
+// A field as "%s" prints it: up to a zero unit.
+NmeaField UpToZero(NmeaField field) {
+    return field.substr(0, field.find(u'\0'));
+}
 
 bool ScanTime(NmeaField field, FieldTime& time) {
     return NmeaScan(field)
@@ -307,8 +315,13 @@ BOOL NmeaDecoder::DecodeGga(std::u16string_view text) {
     if (wantsRecord) {
         m_pvtRecord.Empty();
     }
+    // "%02u,%02u,%05.2f," of the time, then "%02u,%06.6f,%s," of the latitude and "%02u,%06.6f,%s,%s" of the
+    // longitude and the rest of the sentence.
+    TextAppender record(m_pvtRecord);
     if (buildsRecord) {
-        m_pvtRecord.Format(u"%02u,%02u,%05.2f,", time.hours, time.minutes, static_cast<double>(time.seconds));
+        record.Decimal(time.hours, 2) << u',';
+        record.Decimal(time.minutes, 2) << u',';
+        record.Fixed(static_cast<double>(time.seconds), 2, 5, true) << u',';
     }
 
     FieldAngle latitude;
@@ -318,8 +331,9 @@ BOOL NmeaDecoder::DecodeGga(std::u16string_view text) {
     if (!latValid) {
         result = FALSE;
     } else if (buildsRecord) {
-        m_pvtRecord.AppendFormat(u"%02u,%06.6f,%s,", latitude.degrees, static_cast<double>(latitude.minutes),
-                                 CString(latHemisphere).GetString());
+        record.Decimal(latitude.degrees, 2) << u',';
+        record.Fixed(static_cast<double>(latitude.minutes), 6, 6, true)
+            << u',' << UpToZero(latHemisphere) << u',';
     }
 
     FieldAngle longitude;
@@ -328,10 +342,11 @@ BOOL NmeaDecoder::DecodeGga(std::u16string_view text) {
     if (!ScanAngle(lonField, lonHemisphere, 3, 180.0, longitude)) {
         result = FALSE;
     } else if (buildsRecord && latValid) {
-        m_pvtRecord.AppendFormat(u"%02u,%06.6f,%s,%s", longitude.degrees,
-                                 static_cast<double>(longitude.minutes), CString(lonHemisphere).GetString(),
-                                 CString(fields.Rest()).GetString());
+        record.Decimal(longitude.degrees, 2) << u',';
+        record.Fixed(static_cast<double>(longitude.minutes), 6, 6, true)
+            << u',' << UpToZero(lonHemisphere) << u',' << UpToZero(fields.Rest());
     }
+    record.Flush();
 
     int quality = 0;
     if (!ScanInt(fields.Next(u"0"), quality)) {
@@ -457,8 +472,19 @@ BOOL NmeaDecoder::DecodeGsa(std::u16string_view text) {
     m_view.SetSatsGridCellText(19, 1, m_fixText);
     if (m_view.GpsNavGetFixType() == 3) {
         m_view.GpsNavSetDops(-1.0, pdop, hdop, vdop, -1.0);
-        m_dopText.Format(u"PDOP = %3.1f, HDOP = %3.1f, VDOP = %3.1f", static_cast<double>(pdop),
-                         static_cast<double>(hdop), static_cast<double>(vdop));
+        // The text is made again only when the DOPs changed (to the bit: -0 prints otherwise than 0).
+        const std::array<std::uint32_t, 3> shown{std::bit_cast<std::uint32_t>(pdop),
+                                                 std::bit_cast<std::uint32_t>(hdop),
+                                                 std::bit_cast<std::uint32_t>(vdop)};
+        if (!m_dopMade || shown != m_dopShown) {
+            m_dopMade = true;
+            m_dopShown = shown;
+            m_dopText.Empty();
+            TextAppender dopText(m_dopText);
+            (dopText << u"PDOP = ").Fixed(static_cast<double>(pdop), 1, 3);
+            (dopText << u", HDOP = ").Fixed(static_cast<double>(hdop), 1, 3);
+            (dopText << u", VDOP = ").Fixed(static_cast<double>(vdop), 1, 3);
+        }
         m_view.SetSatsGridCellText(20, 1, m_dopText);
     }
     m_view.UpdateControls();

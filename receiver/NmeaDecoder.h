@@ -7,6 +7,8 @@
 #include "platform/base/Win32Types.h"
 #include "receiver/DecoderView.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,9 @@ private:
     CString m_pvtRecord;
     CString m_fixText;
     CString m_dopText;
+    // The DOPs m_dopText shows, as bits.
+    bool m_dopMade = false;
+    std::array<std::uint32_t, 3> m_dopShown{};
     // Buffers kept from sentence to sentence, so that decoding allocates nothing once they have grown.
     CString m_cellText;
     CString m_dgpsText;

@@ -5,34 +5,29 @@
 
 #include <array>
 
-bool IsPrintableByte(BYTE byte) {
-    static const std::array<bool, 256> table = [] {
-        std::array<bool, 256> printable{};
-        for (int i = 0; i < 256; ++i) {
-            printable[i] = iswprint(static_cast<char16_t>(i)) != 0;
-        }
-        return printable;
-    }();
-    return table[byte];
-}
+// Made at start-up from the wide runtime's classes, which do not depend on the locale below U+0100.
+const std::array<bool, 256> kPrintableBytes = [] {
+    std::array<bool, 256> printable{};
+    for (int i = 0; i < 256; ++i) {
+        printable[static_cast<std::size_t>(i)] = iswprint(static_cast<char16_t>(i)) != 0;
+    }
+    return printable;
+}();
 
 void NmeaLineFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& messages) {
-    if (m_line.capacity() < kMaxLine) {
-        // The longest line there can be: the line is never grown a few units at a time.
-        m_line.reserve(kMaxLine);
-    }
     for (std::size_t i = 0; i < size; ++i) {
         const BYTE byte = data[i];
         if (byte == 0x0D) {
-            if (!m_line.empty() && m_line[0] == u'$' && !CheckNmeaLine(m_line)) {
-                m_line.clear();
+            std::size_t length = m_held;
+            if (length != 0 && m_line[0] == u'$' && !CheckNmeaLine(m_line, length)) {
+                length = 0;
             }
-            messages.Add(m_line);
-            m_line.clear();
-        } else if (IsPrintableByte(byte)) {
-            m_line.push_back(byte);
-            if (m_line.size() >= kMaxLine) {
-                m_line.clear();
+            messages.Add(std::u16string_view(m_line, length));
+            m_held = 0;
+        } else if (kPrintableBytes[byte]) {
+            m_line[m_held++] = byte;
+            if (m_held >= kMaxLine) {
+                m_held = 0;
             }
         }
     }

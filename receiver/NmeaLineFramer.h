@@ -5,8 +5,8 @@
 #include "platform/base/Win32Types.h"
 #include "receiver/MessageBatch.h"
 
+#include <array>
 #include <cstddef>
-#include <string>
 
 class NmeaLineFramer {
 public:
@@ -15,11 +15,17 @@ public:
 
     // Appends every line completed by these bytes to `messages`; a partial line waits for the next call.
     void Feed(const BYTE* data, std::size_t size, MessageBatch& messages);
-    void Reset() { m_line.clear(); }
+    void Reset() { m_held = 0; }
 
 private:
-    std::u16string m_line;
+    // The line so far, in a buffer of its own: its bytes are put down one after another without a check of
+    // room.
+    std::size_t m_held = 0;
+    char16_t m_line[kMaxLine];
 };
 
 // The printable test the framers apply to one received byte (fixed, whatever the process locale).
-bool IsPrintableByte(BYTE byte);
+extern const std::array<bool, 256> kPrintableBytes;
+inline bool IsPrintableByte(BYTE byte) {
+    return kPrintableBytes[byte];
+}

@@ -37,7 +37,7 @@ bool NmeaScan::BeginConversion() {
     if (m_state != State::Running) {
         return false;
     }
-    while (iswspace(At(0))) {
+    while (IsNmeaSpace(At(0))) {
         ++m_in;
     }
     if (At(0) == 0) {

@@ -11,9 +11,17 @@
 // before the first of them.
 #pragma once
 
+#include "platform/base/WideRuntime.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+// White space as swscanf and the field trimming see it (iswspace); the printable ASCII that makes up nearly
+// every sentence is answered here, without a call into the wide runtime.
+inline bool IsNmeaSpace(char16_t unit) {
+    return (unit <= u' ' || unit >= 0x7F) && iswspace(unit) != 0;
+}
 
 class NmeaScan {
 public:

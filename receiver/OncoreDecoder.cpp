@@ -1,6 +1,7 @@
 #include "receiver/OncoreDecoder.h"
 
 #include "platform/base/TimeConversions.h"
+#include "receiver/CallDepth.h"
 
 #include <string_view>
 #include <utility>
@@ -71,12 +72,25 @@ OncoreDecoder::Handler OncoreDecoder::HandlerOf(OncoreHandler handler) {
 }
 
 CString OncoreDecoder::DecodeOncoreMessage(const CString& message) {
+    CString text;
+    DecodeOncoreMessage(message, text);
+    return text;
+}
+
+void OncoreDecoder::DecodeOncoreMessage(const CString& message, CString& text) {
+    text.Empty();
     if (message.GetLength() < 4 || message[0] != u'@' || message[1] != u'@') {
-        return CString();
+        return;
     }
     m_view.WriteBinaryLogMessage(message);
 
-    Texts texts;
+    // A call made while another runs gets a record of its own.
+    CString nestedRecord;
+    const CallDepth call(m_depth);
+    CString& record = call.Outermost() ? m_record : nestedRecord;
+    record.Empty();
+
+    Texts texts{text, record};
     texts.wanted = WantsRecord();
     texts.text.Assign(std::u16string_view(message.str()).substr(0, 4));
     texts.text += u' ';
@@ -86,7 +100,8 @@ CString OncoreDecoder::DecodeOncoreMessage(const CString& message) {
         if (kind->TakesLength(message.GetLength())) {
             Decode(*kind, OncoreMessage(message), texts);
         } else if (kind->lengthError != nullptr) {
-            return kind->lengthError;
+            text.Assign(kind->lengthError);
+            return;
         }
     }
 
@@ -95,11 +110,10 @@ CString OncoreDecoder::DecodeOncoreMessage(const CString& message) {
         // ask (and it is short enough to need no allocation).
         texts.text.Delete(4, texts.text.GetLength() - 4);
     } else if (texts.text.GetLength() == 5) {
-        texts.text += u"...";
+        texts.text.Append(u"...");
     }
     texts.text += u'\n';
     m_view.WritePvtLogLine(texts.record);
-    return std::move(texts.text);
 }
 
 void OncoreDecoder::Decode(const OncoreMessageKind& kind, const OncoreMessage& m, Texts& t) {

@@ -3,7 +3,8 @@
 // satellite channel table, the receiver identity, configuration echoes and self-test reports. Each call
 // answers the one-line text for the raw-data window. The decoder keeps nothing between calls (it may be
 // entered again while a call runs: a self-test report sends a command, and the send decodes what is queued)
-// but the buffers of the satellites grid's texts, each filled and handed to the grid at once.
+// but buffers: the satellites grid's texts, each filled and handed to the grid at once, and the PVT record,
+// which only the outermost call uses.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -20,12 +21,14 @@ public:
     // While nobody reads the text (the raw-data window closed, not a logging second, the receiver-ID window
     // not taking it) it is the message's id and a line feed.
     CString DecodeOncoreMessage(const CString& message);
+    // The same, the text written into `text`, whose buffer can serve message after message.
+    void DecodeOncoreMessage(const CString& message, CString& text);
 
 private:
     // The texts of one call.
     struct Texts {
-        CString text;   // returned to the caller
-        CString record; // the PVT record
+        CString& text;   // the caller's
+        CString& record; // the PVT record
         // Someone reads the text: the raw-data window or log, or the receiver-ID window. While nobody
         // does, the handlers build none, and the call answers the id alone.
         bool wanted = true;
@@ -85,6 +88,9 @@ private:
     void DecodeNothing(const OncoreMessage& m, Texts& t);
 
     OncoreView& m_view;
+    // Calls running: the outermost writes its PVT record into m_record.
+    int m_depth = 0;
+    CString m_record;
     // The grid's texts of the position messages: kept so that their buffers serve message after message.
     CString m_cellText;
     CString m_statusText;

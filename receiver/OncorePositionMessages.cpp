@@ -45,29 +45,62 @@ struct CommonFields {
     double Longitude() const { return longitudeMas / kMasPerDegree; }
 };
 
-// Date and time at the head of every PVT record but "@@Hr"'s.
-CString RecordHead(const CommonFields& f) {
-    CString head;
-    head.Format(u"%0.2u/%0.2u/%0.4u, %0.2u:%0.2u:%012.9f, ", f.month, f.day, f.year, f.hours, f.minutes,
-                f.seconds);
-    return head;
+// Date and time at the head of every PVT record but "@@Hr"'s:
+// "%0.2u/%0.2u/%0.4u, %0.2u:%0.2u:%012.9f, ".
+void AppendRecordHead(TextAppender& r, const CommonFields& f) {
+    r.Decimal(f.month, 2) << u'/';
+    r.Decimal(f.day, 2) << u'/';
+    r.Decimal(f.year, 4) << u", ";
+    r.Decimal(f.hours, 2) << u':';
+    r.Decimal(f.minutes, 2) << u':';
+    r.Fixed(f.seconds, 9, 12, true) << u", ";
+}
+
+// The position fields every position record has, each after `separator` but the first:
+// "%#10.8e, %#10.8e, %4.2f, %4.2f" (with ", ").
+void AppendPositionFields(TextAppender& r, std::u16string_view separator, const CommonFields& f) {
+    r.Scientific(static_cast<double>(f.latitudeMas), 8, 10) << separator;
+    r.Scientific(static_cast<double>(f.longitudeMas), 8, 10) << separator;
+    r.Fixed(f.heightWgs84, 2, 4) << separator;
+    r.Fixed(f.heightMsl, 2, 4);
 }
 
 // One channel of a PVT record: each number as "%u" prints it, then the flags as "0x%02x" or "0x%04x", each
 // after the separator.
-void AppendChannelFields(CString& record, const char16_t* separator, std::initializer_list<unsigned> numbers,
-                         unsigned flags, int flagDigits) {
+void AppendChannelFields(TextAppender& r, std::u16string_view separator,
+                         std::initializer_list<unsigned> numbers, unsigned flags, int flagDigits) {
     for (const unsigned number : numbers) {
-        record += separator;
-        AppendDecimal(record, number);
+        (r << separator).Decimal(number);
     }
-    record += separator;
-    record += u"0x";
-    AppendHex(record, flags, flagDigits);
+    (r << separator << u"0x").Hex(flags, flagDigits);
 }
 
-CString Tag(const OncoreMessage& m, int at) {
-    return m.Chars(at, 6);
+// "%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x," of "@@Ha" and "@@Hb": the position,
+// the 3-D and 2-D speeds and the heading from `speedAt` on, the DOP, the satellites visible and tracked two
+// bytes after it, and the status.
+void AppendShortPositionFields(TextAppender& r, const CommonFields& f, const OncoreMessage& m, int speedAt,
+                               bool pdop, double dop, unsigned status) {
+    AppendPositionFields(r, u",", f);
+    (r << u',').Fixed(m.U16(speedAt) * 0.01, 2, 4);
+    (r << u',').Fixed(m.U16(speedAt + 2) * 0.01, 2, 4);
+    (r << u',').Fixed(m.U16(speedAt + 4) * 0.1, 1, 3);
+    r << u',' << (pdop ? u"PDOP" : u"HDOP");
+    (r << u',').Fixed(dop, 1, 3);
+    (r << u',').Decimal(m.U8(speedAt + 8));
+    (r << u',').Decimal(m.U8(speedAt + 9));
+    (r << u",0x").Hex(status, 4) << u',';
+}
+
+// The satellites grid's DOP: "PDOP = %4.1f" or "HDOP = %4.1f".
+void AppendDopText(CString& text, bool pdop, double dop) {
+    text.Append(pdop ? u"PDOP = " : u"HDOP = ");
+    AppendFixed(text, dop, 1, 4);
+}
+
+// The receiver's six-character tag as "\"%s\"" prints it: up to a zero byte.
+void AppendTag(TextAppender& r, const OncoreMessage& m, int at) {
+    const CString tag = m.Chars(at, 6);
+    r << u'"' << std::u16string_view(tag.GetString()) << u'"';
 }
 
 } // namespace
@@ -186,12 +219,8 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
             const double dop = m.U16(35) * 0.1;
             CString& dopPart = m_dopPart;
             dopPart.Empty();
-            if (dop > 0.0) {
-                if (dopByte == 0) {
-                    dopPart.Format(u"PDOP = %4.1f", dop);
-                } else if (dopByte == 1) {
-                    dopPart.Format(u"HDOP = %4.1f", dop);
-                }
+            if (dop > 0.0 && dopByte <= 1) {
+                AppendDopText(dopPart, dopByte == 0, dop);
             }
             if (!statusText.IsEmpty() && !dopPart.IsEmpty()) {
                 statusText += u": ";
@@ -205,31 +234,32 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
     }
 
     if (WantsRecord()) {
-        CString& r = t.record;
-        r = RecordHead(f);
-        const char16_t* dopType = dopByte != 0 ? u"HDOP" : u"PDOP";
-        if (eightChannel) {
-            r.AppendFormat(u"%#10.8e, %#10.8e, %4.2f, %4.2f, %4.2f, %3.1f, %s, %3.1f, %u, %u",
-                           static_cast<double>(f.latitudeMas), static_cast<double>(f.longitudeMas),
-                           f.heightWgs84, f.heightMsl, m.U16(31) * 0.01, m.U16(33) * 0.1, dopType,
-                           m.U16(35) * 0.1, m.U8(38), m.U8(39));
-            for (int k = 0; k < channels; ++k) {
-                const int at = 40 + 4 * k;
-                AppendChannelFields(r, u", ", {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
-            }
-            r.AppendFormat(u", 0x%02x", status);
-            t.text = u"@@Ea, " + r;
-        } else {
-            r.AppendFormat(u"%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%02x",
-                           static_cast<double>(f.latitudeMas), static_cast<double>(f.longitudeMas),
-                           f.heightWgs84, f.heightMsl, m.U16(31) * 0.01, m.U16(33) * 0.1, dopType,
-                           m.U16(35) * 0.1, m.U8(38), m.U8(39), status);
-            for (int k = 0; k < channels; ++k) {
-                const int at = 40 + 4 * k;
-                AppendChannelFields(r, u",", {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
-            }
-            t.text = u"@@Ba," + r;
+        // "@@Ea, " and the record of "%#10.8e, %#10.8e, %4.2f, %4.2f, %4.2f, %3.1f, %s, %3.1f, %u, %u", the
+        // channels and ", 0x%02x" of the status; "@@Ba," and the same with "," before the status and the
+        // channels.
+        TextAppender r(t.record);
+        const std::u16string_view separator = eightChannel ? u", " : u",";
+        AppendRecordHead(r, f);
+        AppendPositionFields(r, separator, f);
+        (r << separator).Fixed(m.U16(31) * 0.01, 2, 4);
+        (r << separator).Fixed(m.U16(33) * 0.1, 1, 3);
+        r << separator << (dopByte != 0 ? u"HDOP" : u"PDOP");
+        (r << separator).Fixed(m.U16(35) * 0.1, 1, 3);
+        (r << separator).Decimal(m.U8(38));
+        (r << separator).Decimal(m.U8(39));
+        if (!eightChannel) {
+            (r << separator << u"0x").Hex(status, 2);
         }
+        for (int k = 0; k < channels; ++k) {
+            const int at = 40 + 4 * k;
+            AppendChannelFields(r, separator, {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
+        }
+        if (eightChannel) {
+            (r << separator << u"0x").Hex(status, 2);
+        }
+        r.Flush();
+        t.text.Assign(eightChannel ? u"@@Ea, " : u"@@Ba,");
+        t.text.Append(t.record.str());
     }
 
     m_view.UpdateSatsGrid();
@@ -342,32 +372,35 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
     dopText.Empty();
     if (dop > 0.0) {
         const int fixType = m_view.GpsNavGetFixType();
-        if (fixType == 3) {
-            dopText.Format(u"PDOP = %4.1f", dop);
-        } else if (fixType == 2) {
-            dopText.Format(u"HDOP = %4.1f", dop);
+        if (fixType == 3 || fixType == 2) {
+            AppendDopText(dopText, fixType == 3, dop);
         }
     }
     m_view.SetSatsGridCellText(19, 1, statusText);
     m_view.SetSatsGridCellText(20, 1, dopText);
 
     if (WantsRecord()) {
-        CString& r = t.record;
-        r = RecordHead(f);
-        const CString tag = Tag(m, 145);
-        r.AppendFormat(u"%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x,\"%s\"",
-                       static_cast<double>(f.latitudeMas), static_cast<double>(f.longitudeMas), f.heightWgs84,
-                       f.heightMsl, m.U16(47) * 0.01, m.U16(49) * 0.01, m.U16(51) * 0.1,
-                       fixMode == 7 ? u"PDOP" : u"HDOP", dop, m.U8(55), m.U8(56), m.U16(129),
-                       static_cast<LPCTSTR>(tag));
+        // "@@Ha, " and the record of "%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x,
+        // \"%s\"", the channels and ",%u,%u,%i,%u,%3.1f,0x%02x,0x%06x".
+        TextAppender r(t.record);
+        AppendRecordHead(r, f);
+        AppendShortPositionFields(r, f, m, 47, fixMode == 7, dop, m.U16(129));
+        AppendTag(r, m, 145);
         for (int k = 0; k < 12; ++k) {
             const int at = 57 + 6 * k;
             AppendChannelFields(r, u",", {m.U8(at), m.U8(at + 1), m.U8(at + 2), m.U8(at + 3)}, m.U16(at + 4),
                                 4);
         }
-        r.AppendFormat(u",%u,%u,%i,%u,%3.1f,0x%02x,0x%06x", m.U8(131), m.U8(132), m.S16(133), m.U32(135),
-                       m.S16(139) * 0.5, m.U8(141), m.U24(142));
-        t.text = u"@@Ha, " + r;
+        (r << u',').Decimal(m.U8(131));
+        (r << u',').Decimal(m.U8(132));
+        (r << u',').Decimal(m.S16(133));
+        (r << u',').Decimal(m.U32(135));
+        (r << u',').Fixed(m.S16(139) * 0.5, 1, 3);
+        (r << u",0x").Hex(m.U8(141), 2);
+        (r << u",0x").Hex(m.U24(142), 6);
+        r.Flush();
+        t.text.Assign(u"@@Ha, ");
+        t.text.Append(t.record.str());
     }
 
     m_view.UpdateSatsGrid();
@@ -385,16 +418,15 @@ void OncoreDecoder::DecodeHb(const OncoreMessage& m, Texts& t) {
     m_view.AntennaStatus() = static_cast<int>((m.U8(42) >> 1) & 3);
 
     if (WantsRecord()) {
+        // "@@Hb, " and the record, as "@@Ha"'s up to its tag.
         const CommonFields f(m);
-        CString& r = t.record;
-        r = RecordHead(f);
-        const CString tag = Tag(m, 45);
-        r.AppendFormat(u"%#10.8e,%#10.8e,%4.2f,%4.2f,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,%u,0x%04x,\"%s\"",
-                       static_cast<double>(f.latitudeMas), static_cast<double>(f.longitudeMas), f.heightWgs84,
-                       f.heightMsl, m.U16(31) * 0.01, m.U16(33) * 0.01, m.U16(35) * 0.1,
-                       (m.U8(41) >> 5) == 7 ? u"PDOP" : u"HDOP", m.U16(37) * 0.1, m.U8(39), m.U8(40),
-                       m.U16(41), static_cast<LPCTSTR>(tag));
-        t.text = u"@@Hb, " + r;
+        TextAppender r(t.record);
+        AppendRecordHead(r, f);
+        AppendShortPositionFields(r, f, m, 31, (m.U8(41) >> 5) == 7, m.U16(37) * 0.1, m.U16(41));
+        AppendTag(r, m, 45);
+        r.Flush();
+        t.text.Assign(u"@@Hb, ");
+        t.text.Append(t.record.str());
     }
     m_view.UpdateSatsGrid();
 }
@@ -402,7 +434,7 @@ void OncoreDecoder::DecodeHb(const OncoreMessage& m, Texts& t) {
 void OncoreDecoder::DecodeHr(const OncoreMessage& m, Texts& t) {
     if (WantsRecord()) {
         CString& r = t.record;
-        const CString tag = Tag(m, 161);
+        const CString tag = m.Chars(161, 6);
         r.Format(u"%0.2u/%0.2u/%0.4u, %0.2u:%0.2u:%0.2u, %u,%u,%#10.8e,%#10.8e,%4.2f,%4.2f,%3.1f,%s,%3.1f,%u,"
                  u"0x%04x,0x%04x,\"%s\" ",
                  m.U8(4), m.U8(5), m.U16(6), m.U8(8), m.U8(9), m.U8(10), m.U16(11), m.U32(13),

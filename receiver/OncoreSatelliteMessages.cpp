@@ -10,8 +10,11 @@ void OncoreDecoder::DecodeBb(const OncoreMessage& m, Texts& t) {
     if (m.Length() <= 4) {
         return;
     }
+    TextAppender text(t.text);
     if (t.wanted) {
-        t.text.Format(u"@@Bb %u ", m.U8(4));
+        // "@@Bb %u " of the count, then "%u %d %u %u %u " of each satellite's five fields.
+        t.text.Empty();
+        (text << u"@@Bb ").Decimal(m.U8(4)) << u' ';
     }
     const int count = std::min(static_cast<int>(m.U8(4)), 12);
     if (m.Length() <= 7 * count + 4) {
@@ -34,12 +37,10 @@ void OncoreDecoder::DecodeBb(const OncoreMessage& m, Texts& t) {
         const int doppler = m.S16(at + 1);
         const unsigned elevation = m.U8(at + 3), azimuth = m.U16(at + 4);
         if (t.wanted) {
-            // "%u %d %u %u %u " of the five fields.
             for (const long long field : {static_cast<long long>(id), static_cast<long long>(doppler),
                                           static_cast<long long>(elevation), static_cast<long long>(azimuth),
                                           static_cast<long long>(m.U8(at + 6))}) {
-                AppendDecimal(t.text, field);
-                t.text += u' ';
+                text.Decimal(field) << u' ';
             }
         }
         for (SatelliteChannelRow& row : table) {

@@ -7,6 +7,8 @@
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 
+// The text names the menu item by an older name: "Edit/Set Serial Port" is the item the Edit menu shows as
+// "Set GPS Receiver Interface ...". The wording is kept as it stands.
 const char16_t kReceiverNotFoundText[] =
     u"GPS Receiver not found.  Go to the menu and select\nEdit/Set Serial Port. There you can probe for "
     u"serial "
@@ -185,7 +187,15 @@ BOOL ReceiverInitialisation::InitGpsReceiver() {
 }
 
 BOOL ReceiverInitialisation::Initialise() {
-    const DWORD configuredRate = m_host.PortBaudRate();
+    const BOOL setUp = InitialiseSteps();
+    if (!m_host.StopWaiting()) {
+        m_host.InitialisationEnded(setUp);
+    }
+    return setUp;
+}
+
+BOOL ReceiverInitialisation::InitialiseSteps() {
+    DWORD configuredRate = m_host.PortBaudRate();
     m_host.ShowBusyCursor(TRUE);
     m_host.GpsNavSaveAverages();
     m_host.ResetReceiverDerivedState();
@@ -207,9 +217,12 @@ BOOL ReceiverInitialisation::Initialise() {
 
     const int mode = g_interfaceMode;
     int found = mode;
+    // A search found the receiver: at the rate it answered, which the set-up keeps.
+    bool searchFound = false;
     if (mode == kModeSearch) {
         m_host.SetStatusText(u"Initialization: Searching for GPS Receiver...");
-        if (!SearchReceiver(found)) {
+        searchFound = SearchReceiver(found) != FALSE;
+        if (!searchFound) {
             if (m_host.StopWaiting()) {
                 return Abandon(); // the user's Search setting stays
             }
@@ -220,13 +233,21 @@ BOOL ReceiverInitialisation::Initialise() {
     } else if (mode == kModeMotorolaBinary || mode == kModeMotorolaNmea || mode == kModeMotorolaLoran) {
         if (ProbeGpsReceiver(mode)) {
             m_host.SetStatusText(CString());
-        } else if (!SearchMotorolaReceiver(found)) {
+        } else if (SearchMotorolaReceiver(found)) {
+            searchFound = true;
+        } else {
             found = mode;
         }
     }
     m_host.SetAntennaStatus(-1);
     m_host.SetReceiverModeStatus(-1);
     const DWORD setupRate = m_host.PortBaudRate();
+    if (searchFound && setupRate != configuredRate) {
+        // A receiver that answered at another rate than the one stored is set up at its own, and the port
+        // settings keep it: set up at the stored rate it would not hear, now or after a restart.
+        configuredRate = setupRate;
+        m_host.StoreFoundPortRate(setupRate);
+    }
 
     switch (found) {
     case kModeGenericNmea:
@@ -306,9 +327,8 @@ BOOL ReceiverInitialisation::SetUpMotorola(int found, DWORD configuredRate, DWOR
         if (ReceiverModel(id.model).IsWqt()) {
             m_host.SetChannelCounts(12);
             Send(OncoreCommand("Ha", {0}));
-        } else if (!SendAndWait(OncoreCommand("Ha", {0})) && !SendAndWait(OncoreCommand("Ea", {0})) &&
-                   !SendAndWait(OncoreCommand("Ba", {0}))) {
-            m_host.SetChannelCounts(6);
+        } else {
+            ProbeChannelCount();
         }
     } else if (const ReceiverModelInfo* model = FindReceiverModel(id.model)) {
         m_host.SetChannelCounts(model->channels);
@@ -376,6 +396,33 @@ BOOL ReceiverInitialisation::SetUpMotorola(int found, DWORD configuredRate, DWOR
         }
         return CommonEnd(found, TRUE, TRUE);
     }
+}
+
+void ReceiverInitialisation::ProbeChannelCount() {
+    // Each answer sets the counts (the send routine's doing).
+    static constexpr struct {
+        const char* id;
+        int channels;
+    } kProbes[] = {{"Ha", 12}, {"Ea", 8}, {"Ba", 6}};
+    for (const auto& probe : kProbes) {
+        if (SendAndWait(OncoreCommand(probe.id, {0}))) {
+            return;
+        }
+    }
+    // Nothing answered. One answer lost to noise on the line must not make a receiver that named itself
+    // (say an M12) a 6-channel one, whose messages it would never send: its own probe is asked once more,
+    // and without an answer its model's count stands. Only a receiver of no known model is taken for 6.
+    const ReceiverModelInfo* model = FindReceiverModel(g_receiverIdentity.model);
+    if (model == nullptr) {
+        m_host.SetChannelCounts(6);
+        return;
+    }
+    for (const auto& probe : kProbes) {
+        if (probe.channels == model->channels && SendAndWait(OncoreCommand(probe.id, {0}))) {
+            return;
+        }
+    }
+    m_host.SetChannelCounts(model->channels);
 }
 
 BOOL ReceiverInitialisation::SetUpUblox(int found, DWORD configuredRate) {
@@ -500,9 +547,11 @@ BOOL ReceiverInitialisation::SearchMotorolaReceiver(int& mode) {
             }
         }
     }
-    // The rate that answered is not kept: the set-up runs at the configured one.
+    // The rate that answered stays for the set-up; without an answer the port goes back to its rate.
     g_interfaceMode = savedMode;
-    SetRate(savedRate);
+    if (mode == kModeSearch) {
+        SetRate(savedRate);
+    }
     return mode != kModeSearch;
 }
 

@@ -37,7 +37,9 @@ public:
     virtual BOOL NoGpsInit() = 0;                              // m_noGpsInit
 
     // --- Settings.
-    virtual void StoreFoundInterfaceMode(int mode) = 0;             // CPortDialog::SetInterfaceMode
+    virtual void StoreFoundInterfaceMode(int mode) = 0; // CPortDialog::SetInterfaceMode
+    // The rate a search found the receiver at, when it is not the stored one (CPortDialog::SetPortRate).
+    virtual void StoreFoundPortRate(DWORD /*rate*/) {}
     virtual BOOL GetRxOnlyIdentity(ReceiverIdentity& identity) = 0; // CPortDialog::GetReceiverIdentity
     virtual void LoadReceiverParameters() = 0;                      // CGpsRxModeSelect::LoadSettings
     virtual void ClearPvt6AndLocalTimeFlags() = 0;
@@ -64,6 +66,8 @@ public:
     virtual int ShowMessageBox(const CString& text, UINT type) = 0;
     // The common end's release of g_receiveGate and g_ppsGate; the default releases both once.
     virtual void ReleaseLinkGates();
+    // An initialisation ended, the receiver set up or not (not when the program is closing).
+    virtual void InitialisationEnded(BOOL /*setUp*/) {}
 };
 
 // The text of the not-found box.
@@ -106,11 +110,15 @@ public:
 private:
     // Marks a run for its length.
     class RunScope;
+    // The steps, and the host told how they ended.
     BOOL Initialise();
+    BOOL InitialiseSteps();
     // The program closes: the run ends here, storing nothing.
     BOOL Abandon();
     BOOL SetUpMotorola(int found, DWORD configuredRate, DWORD setupRate);
     BOOL SetUpUblox(int found, DWORD configuredRate);
+    // The channel counts of a Motorola receiver from the position message it answers (12, 8 or 6 channels).
+    void ProbeChannelCount();
     // Sets the rate member and the port's rate.
     BOOL SetRate(DWORD rate);
     // A set-up step that could not set the port's rate.

@@ -2,10 +2,12 @@
 
 #include "platform/base/TimeConversions.h"
 #include "receiver/ByteReader.h"
+#include "receiver/CallDepth.h"
 #include "receiver/GpsWeekToDate.h"
 #include "receiver/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -30,12 +32,13 @@ struct Call {
     bool detailWanted;
     CString& fixText; // the decoder's satellites-grid texts
     CString& dopText;
+    UbxDopShown& dopShown;
     CString& cellText;
-    CString text{};
-    CString detail = u"...";
+    CString& text; // the caller's
+    CString& detail;
     CString rxIdText{}; // for the receiver-ID window
 
-    void AppendDetail() { text += detail; }
+    void AppendDetail() { text.Append(detail.str()); }
     // A part of the message's name, when someone reads the text.
     void Name(const char16_t* part) {
         if (detailWanted) {
@@ -54,8 +57,16 @@ struct Call {
 void DecodePosEcef(Call& c) {
     const ByteReader& p = c.p;
     if (c.detailWanted) {
-        c.detail.Format(u"iTOW = %u, ecefX = %i, ecefY = %i, ecefZ = %i, pAcc = %u", p.U32(0), p.S32(4),
-                        p.S32(8), p.S32(12), p.U32(16));
+        // "iTOW = %u, ecefX = %i, ecefY = %i, ecefZ = %i, pAcc = %u"
+        c.detail.Empty();
+        {
+            TextAppender d(c.detail);
+            (d << u"iTOW = ").Decimal(p.U32(0));
+            (d << u", ecefX = ").Decimal(p.S32(4));
+            (d << u", ecefY = ").Decimal(p.S32(8));
+            (d << u", ecefZ = ").Decimal(p.S32(12));
+            (d << u", pAcc = ").Decimal(p.U32(16));
+        }
         c.AppendDetail();
     }
 }
@@ -68,9 +79,18 @@ void DecodePosLlh(Call& c) {
     const double msl = p.S32(16) * 0.001;
     c.view.UpdatePositionText(lat, lon, height, msl);
     if (c.detailWanted) {
-        c.detail.Format(
-            u"iTOW = %u, lon = %1.8f, lat = %1.8f, height = %1.3f, MSL = %1.3f, hAcc = %u, vAcc = %u",
-            p.U32(0), lon, lat, height, msl, p.U32(20), p.U32(24));
+        // "iTOW = %u, lon = %1.8f, lat = %1.8f, height = %1.3f, MSL = %1.3f, hAcc = %u, vAcc = %u"
+        c.detail.Empty();
+        {
+            TextAppender d(c.detail);
+            (d << u"iTOW = ").Decimal(p.U32(0));
+            (d << u", lon = ").Fixed(lon, 8, 1);
+            (d << u", lat = ").Fixed(lat, 8, 1);
+            (d << u", height = ").Fixed(height, 3, 1);
+            (d << u", MSL = ").Fixed(msl, 3, 1);
+            (d << u", hAcc = ").Decimal(p.U32(20));
+            (d << u", vAcc = ").Decimal(p.U32(24));
+        }
         c.AppendDetail();
     }
 }
@@ -104,9 +124,18 @@ void DecodeStatus(Call& c) {
     c.view.SetReceiverModeStatus(pane);
     c.view.SetSatsGridCellText(19, 1, fixText);
     if (c.detailWanted) {
-        c.detail.Format(
-            u"iTOW = %u, gpsFix = %u, flags = 0x%2.2X, diffStat = 0x%2.2X, res = %u, ttff = %u, msss = %u",
-            p.U32(0), gpsFix, p.U8(5), p.U8(6), p.U8(7), p.U32(8), p.U32(12));
+        // "iTOW = %u, gpsFix = %u, flags = 0x%2.2X, diffStat = 0x%2.2X, res = %u, ttff = %u, msss = %u"
+        c.detail.Empty();
+        {
+            TextAppender d(c.detail);
+            (d << u"iTOW = ").Decimal(p.U32(0));
+            (d << u", gpsFix = ").Decimal(gpsFix);
+            (d << u", flags = 0x").Hex(p.U8(5), 2, true);
+            (d << u", diffStat = 0x").Hex(p.U8(6), 2, true);
+            (d << u", res = ").Decimal(p.U8(7));
+            (d << u", ttff = ").Decimal(p.U32(8));
+            (d << u", msss = ").Decimal(p.U32(12));
+        }
         c.AppendDetail();
     }
 }
@@ -120,16 +149,38 @@ void DecodeDop(Call& c) {
     }
     const double g = dops[0], pd = dops[1], t = dops[2], v = dops[3], h = dops[4];
     c.view.GpsNavSetDops(g, pd, h, v, t);
-    if (c.view.GpsNavGetFixType() == 1) {
-        dopText.Format(u"DOPs: T = %3.1f", t);
-    } else {
-        dopText.Format(u"DOPs: T = %3.1f, P = %3.1f, H = %3.1f, V = %3.1f", t, pd, h, v);
+    // The text is made again only when what it shows changed: most frames repeat the DOPs before them.
+    const UbxDopShown shown{true,
+                            c.view.GpsNavGetFixType() == 1,
+                            p.U16(4 + 2 * 2),
+                            p.U16(4 + 2 * 1),
+                            p.U16(4 + 2 * 4),
+                            p.U16(4 + 2 * 3)};
+    if (shown != c.dopShown) {
+        c.dopShown = shown;
+        dopText.Empty();
+        TextAppender text(dopText);
+        (text << u"DOPs: T = ").Fixed(t, 1, 3);
+        if (!shown.timeOnly) {
+            (text << u", P = ").Fixed(pd, 1, 3);
+            (text << u", H = ").Fixed(h, 1, 3);
+            (text << u", V = ").Fixed(v, 1, 3);
+        }
     }
     c.view.SetSatsGridCellText(20, 1, dopText);
     if (c.detailWanted) {
-        c.detail.Format(u"iTOW = %u, gDOP = %4.2f, pDOP = %4.2f, tDOP = %4.2f, vDOP = %4.2f, hDOP = %4.2f, "
-                        u"nDOP = %4.2f, eDOP = %4.2f",
-                        p.U32(0), dops[0], dops[1], dops[2], dops[3], dops[4], dops[5], dops[6]);
+        // "iTOW = %u, gDOP = %4.2f, pDOP = %4.2f, tDOP = %4.2f, vDOP = %4.2f, hDOP = %4.2f, nDOP = %4.2f,
+        // eDOP = %4.2f"
+        static constexpr const char16_t* kNames[] = {u", gDOP = ", u", pDOP = ", u", tDOP = ", u", vDOP = ",
+                                                     u", hDOP = ", u", nDOP = ", u", eDOP = "};
+        c.detail.Empty();
+        {
+            TextAppender d(c.detail);
+            (d << u"iTOW = ").Decimal(p.U32(0));
+            for (int i = 0; i < 7; ++i) {
+                (d << kNames[i]).Fixed(dops[i], 2, 4);
+            }
+        }
         c.AppendDetail();
     }
 }
@@ -137,8 +188,15 @@ void DecodeDop(Call& c) {
 void DecodeTimeGps(Call& c) {
     const ByteReader& p = c.p;
     if (c.detailWanted) {
-        c.detail.Format(u"iTOW = %u ... week = %u, leap seconds = %i, valid = %2.2x", p.U32(0), p.U16(8),
-                        p.U8(10), p.U8(11));
+        // "iTOW = %u ... week = %u, leap seconds = %i, valid = %2.2x"
+        c.detail.Empty();
+        {
+            TextAppender d(c.detail);
+            (d << u"iTOW = ").Decimal(p.U32(0));
+            (d << u" ... week = ").Decimal(p.U16(8));
+            (d << u", leap seconds = ").Decimal(p.U8(10));
+            (d << u", valid = ").Hex(p.U8(11), 2);
+        }
         c.AppendDetail();
     }
 }
@@ -164,9 +222,21 @@ void DecodeTimeUtc(Call& c) {
         AdvanceReceiverTime(rxTime, 1);
     }
     if (c.detailWanted) {
-        c.detail.Format(u"iTOW = %u, tAcc = %u, nano = %i, date (YMD) %u, %u, %u, Time = %2.2u:%2.2u:%2.2u, "
-                        u"valid = %2.2x",
-                        p.U32(0), p.U32(4), p.S32(8), year, month, day, hour, minute, second, valid);
+        // "iTOW = %u, tAcc = %u, nano = %i, date (YMD) %u, %u, %u, Time = %2.2u:%2.2u:%2.2u, valid = %2.2x"
+        c.detail.Empty();
+        {
+            TextAppender d(c.detail);
+            (d << u"iTOW = ").Decimal(p.U32(0));
+            (d << u", tAcc = ").Decimal(p.U32(4));
+            (d << u", nano = ").Decimal(p.S32(8));
+            (d << u", date (YMD) ").Decimal(year);
+            (d << u", ").Decimal(month);
+            (d << u", ").Decimal(day);
+            (d << u", Time = ").Decimal(hour, 2);
+            (d << u':').Decimal(minute, 2);
+            (d << u':').Decimal(second, 2);
+            (d << u", valid = ").Hex(valid, 2);
+        }
         c.AppendDetail();
     }
 }
@@ -183,8 +253,13 @@ void DecodeSvInfo(Call& c) {
     unsigned used = 0;
     const bool wanted = c.detailWanted;
     if (wanted) {
-        c.detail.Format(u"iTOW = %u, numCh = %u, globalFlags = %2.2x, res = %u, ", p.U32(0), numCh, p.U8(5),
-                        p.U16(6));
+        // "iTOW = %u, numCh = %u, globalFlags = %2.2x, res = %u, "
+        c.detail.Empty();
+        TextAppender d(c.detail);
+        (d << u"iTOW = ").Decimal(p.U32(0));
+        (d << u", numCh = ").Decimal(numCh);
+        (d << u", globalFlags = ").Hex(p.U8(5), 2);
+        (d << u", res = ").Decimal(p.U16(6)) << u", ";
     }
     for (int k = 0; k < channels; ++k) {
         const int at = 8 + 12 * k;
@@ -214,24 +289,19 @@ void DecodeSvInfo(Call& c) {
             // "chn=%u, svid=%u, flags=%2.2x, quality=%2.2x, cno=%u, elev=%i, azim=%i, prRes=%i, ", without
             // the format engine: a frame holds up to 16 channels.
             const int start = c.detail.GetLength();
-            const struct {
-                const char16_t* name;
-                long long value;
-                int hexDigits; // 0: decimal
-            } fields[] = {{u"chn=", chn, 0},         {u"svid=", svid, 0},  {u"flags=", flags, 2},
-                          {u"quality=", quality, 2}, {u"cno=", cno, 0},    {u"elev=", elev, 0},
-                          {u"azim=", azim, 0},       {u"prRes=", prRes, 0}};
-            for (const auto& field : fields) {
-                c.detail += field.name;
-                if (field.hexDigits > 0) {
-                    AppendHex(c.detail, static_cast<unsigned>(field.value), field.hexDigits);
-                } else {
-                    AppendDecimal(c.detail, field.value);
+            {
+                TextAppender d(c.detail);
+                (d << u"chn=").Decimal(chn);
+                (d << u", svid=").Decimal(svid);
+                (d << u", flags=").Hex(flags, 2);
+                (d << u", quality=").Hex(quality, 2);
+                (d << u", cno=").Decimal(cno);
+                (d << u", elev=").Decimal(elev);
+                (d << u", azim=").Decimal(azim);
+                (d << u", prRes=").Decimal(prRes) << u", ";
+                if (k > 0) {
+                    d << u", ";
                 }
-                c.detail += u", ";
-            }
-            if (k > 0) {
-                c.detail += u", ";
             }
             if (k == 8) {
                 c.text += u'\n';
@@ -414,8 +484,17 @@ void DecodeAidHui(Call& c) {
 void DecodeTimTp(Call& c) {
     const ByteReader& p = c.p;
     if (c.detailWanted) {
-        c.detail.Format(u"towMS = %u, towSubMS = %u, qErr = %i, week = %u, flags = %u, res = %u", p.U32(0),
-                        p.U32(4), p.S32(8), p.U16(12), p.U8(14), p.U8(15));
+        // "towMS = %u, towSubMS = %u, qErr = %i, week = %u, flags = %u, res = %u"
+        c.detail.Empty();
+        {
+            TextAppender d(c.detail);
+            (d << u"towMS = ").Decimal(p.U32(0));
+            (d << u", towSubMS = ").Decimal(p.U32(4));
+            (d << u", qErr = ").Decimal(p.S32(8));
+            (d << u", week = ").Decimal(p.U16(12));
+            (d << u", flags = ").Decimal(p.U8(14));
+            (d << u", res = ").Decimal(p.U8(15));
+        }
         c.AppendDetail();
     }
 }
@@ -511,20 +590,40 @@ const UbxClass* FindClass(unsigned cls) {
     return nullptr;
 }
 
-const UbxMessageKind* FindMessage(unsigned cls, unsigned id) {
-    for (const UbxMessageKind& kind : kUbxMessages) {
-        if (kind.cls == cls && kind.id == id) {
-            return &kind;
-        }
+// Row numbers by class and id, 0 for none (the row's index plus one): every frame looks its message up.
+constexpr unsigned kIndexedClasses = 16, kIndexedIds = 64;
+using MessageIndex = std::array<std::array<unsigned char, kIndexedIds>, kIndexedClasses>;
+
+constexpr MessageIndex kMessageIndex = [] {
+    MessageIndex index{};
+    for (std::size_t row = 0; row < std::size(kUbxMessages); ++row) {
+        const UbxMessageKind& kind = kUbxMessages[row];
+        index[kind.cls][kind.id] = static_cast<unsigned char>(row + 1);
     }
-    return nullptr;
+    return index;
+}();
+static_assert(std::size(kUbxMessages) < 255);
+
+const UbxMessageKind* FindMessage(unsigned cls, unsigned id) {
+    if (cls >= kIndexedClasses || id >= kIndexedIds) {
+        return nullptr;
+    }
+    const unsigned row = kMessageIndex[cls][id];
+    return row != 0 ? &kUbxMessages[row - 1] : nullptr;
 }
 
 } // namespace
 
 CString UbxDecoder::DecodeUbxMessage(const CString& frame) {
+    CString text;
+    DecodeUbxMessage(frame, text);
+    return text;
+}
+
+void UbxDecoder::DecodeUbxMessage(const CString& frame, CString& text) {
+    text.Empty();
     if (frame.GetLength() < 8 || frame[0] != 0xB5) {
-        return CString();
+        return;
     }
     m_view.WriteBinaryLogMessage(frame);
 
@@ -534,8 +633,16 @@ CString UbxDecoder::DecodeUbxMessage(const CString& frame) {
     // A frame that does not hold its declared payload counts as one of the wrong length.
     const int length = std::min(declared, frame.GetLength() - 6);
     const ByteReader payload(frame.GetString() + 6, length, ByteOrder::kLittleEndian);
-    Call c{m_view,    payload,   m_view.IsRawWindowShown() || m_view.IsLogSecond(),
-           m_fixText, m_dopText, m_cellText};
+    // A call made while another runs gets a detail of its own.
+    CString nestedDetail;
+    const CallDepth call(m_depth);
+    CString& detail = call.Outermost() ? m_detail : nestedDetail;
+    if (detail.str() != u"...") {
+        detail.Assign(u"...");
+    }
+    Call c{m_view,     payload,   m_view.IsRawWindowShown() || m_view.IsLogSecond(),
+           m_fixText,  m_dopText, m_dopShown,
+           m_cellText, text,      detail};
 
     // Whether the message has a text at all (an unknown firmware-update id has none), known even when
     // nobody reads the text and it is not built.
@@ -569,10 +676,13 @@ CString UbxDecoder::DecodeUbxMessage(const CString& frame) {
     m_view.WritePvtLogLine(c.detail);
     if (!c.detailWanted) {
         // Nobody reads it: a short mark says the message was taken (short enough to need no allocation).
-        return hasText ? CString(u"UBX\n") : CString();
+        text.Empty();
+        if (hasText) {
+            text.Append(u"UBX\n");
+        }
+        return;
     }
-    if (!c.text.IsEmpty()) {
-        c.text += u"\n";
+    if (!text.IsEmpty()) {
+        text += u'\n';
     }
-    return std::move(c.text);
 }

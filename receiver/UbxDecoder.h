@@ -7,6 +7,16 @@
 #include "platform/base/Win32Types.h"
 #include "receiver/DecoderView.h"
 
+// What the satellites grid's DOP text shows: whether it was made, for a time-only fix, and the time,
+// position, horizontal and vertical DOPs in hundredths.
+struct UbxDopShown {
+    bool made = false;
+    bool timeOnly = false;
+    unsigned t = 0, p = 0, h = 0, v = 0;
+
+    bool operator==(const UbxDopShown&) const = default;
+};
+
 class UbxDecoder {
 public:
     explicit UbxDecoder(DecoderView& view) : m_view(view) {}
@@ -16,6 +26,8 @@ public:
     // Nobody reading the text (the raw-data window closed, not a logging second), it is not built: a
     // decoded frame answers "UBX\n".
     CString DecodeUbxMessage(const CString& frame);
+    // The same, the text written into `text`, whose buffer can serve frame after frame.
+    void DecodeUbxMessage(const CString& frame, CString& text);
 
     const CString& GetFixText() const { return m_fixText; }
     const CString& GetDopText() const { return m_dopText; }
@@ -25,6 +37,10 @@ private:
     // Shown in the satellites grid; these may be shared between calls.
     CString m_fixText;
     CString m_dopText;
+    UbxDopShown m_dopShown;
     // The count cells' text, kept so that its buffer serves frame after frame.
     CString m_cellText;
+    // Calls running: the outermost writes its detail (the PVT record) into m_detail.
+    int m_depth = 0;
+    CString m_detail;
 };

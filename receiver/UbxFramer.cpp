@@ -4,18 +4,58 @@
 #include "receiver/NmeaLineFramer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Whether the units (their low bytes) have the check bytes of the UBX Fletcher sums: the first sum adds
+// the bytes, the second the first's running values. Both are needed modulo 256 only, so 32-bit sums that
+// wrap give them; n bytes a step add to the second sum n times the first sum before them and the bytes
+// weighted n down to 1.
+template <class Unit>
+bool HasUbxCheck(const Unit* units, std::size_t count, unsigned checkA, unsigned checkB) {
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    std::size_t i = 0;
+    if constexpr (sizeof(Unit) == 1) {
+        // Bytes eight a step, in the 16-bit lanes of a 64-bit word (even bytes in one word, odd in another):
+        // a multiplication gathers the lanes, weighted by its factor's lanes, into the top lane, and no lane
+        // overflows into the next (at most 255 times 20).
+        constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, units + i, sizeof word);
+            if constexpr (std::endian::native == std::endian::big) {
+                word = __builtin_bswap64(word);
+            }
+            const std::uint64_t even = word & kLowBytes, odd = (word >> 8) & kLowBytes;
+            const auto sum = static_cast<std::uint32_t>(((even + odd) * 0x0001000100010001ull) >> 48);
+            const auto weighted = static_cast<std::uint32_t>(((even * 0x0008000600040002ull) >> 48) +
+                                                             ((odd * 0x0007000500030001ull) >> 48));
+            b += 8 * a + weighted;
+            a += sum;
+        }
+    }
+    for (; i + 4 <= count; i += 4) {
+        const std::uint32_t d0 = units[i] & 0xFFu, d1 = units[i + 1] & 0xFFu, d2 = units[i + 2] & 0xFFu,
+                            d3 = units[i + 3] & 0xFFu;
+        b += 4 * a + 4 * d0 + 3 * d1 + 2 * d2 + d3;
+        a += d0 + d1 + d2 + d3;
+    }
+    for (; i < count; ++i) {
+        a += units[i] & 0xFFu;
+        b += a;
+    }
+    return (a & 0xFF) == checkA && (b & 0xFF) == checkB;
+}
+
+} // namespace
 
 bool IsValidUbxFrame(const std::u16string& frame) {
-    if (frame.size() < 8) {
-        return false;
-    }
-    unsigned a = 0;
-    unsigned b = 0;
-    for (std::size_t i = 2; i < frame.size() - 2; ++i) {
-        a = (a + (frame[i] & 0xFF)) & 0xFF;
-        b = (b + a) & 0xFF;
-    }
-    return a == frame[frame.size() - 2] && b == frame[frame.size() - 1];
+    const std::size_t size = frame.size();
+    return size >= 8 && HasUbxCheck(frame.data() + 2, size - 4, frame[size - 2], frame[size - 1]);
 }
 
 void UbxFramer::Reset() {
@@ -50,6 +90,12 @@ void UbxFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& messages)
             while (i < size && data[i] != 0xB5 && data[i] != '$') {
                 ++i;
             }
+            // A frame whose bytes all came in this read is checked and taken at once; one cut off by the
+            // read's end, or with a length no frame has, goes through the states byte by byte.
+            if (const std::size_t taken = TakeWholeFrame(data + i, size - i, messages)) {
+                i += taken;
+                continue;
+            }
         } else if (m_state == 9) {
             // A text line's bytes up to its end, or up to where it grows too long, as one run.
             for (; i < size && data[i] != 0x0D && data[i] != 0x0A && m_line.size() + 1 < kMaxLine; ++i) {
@@ -62,6 +108,20 @@ void UbxFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& messages)
             FeedByte(data[i++], messages);
         }
     }
+}
+
+std::size_t UbxFramer::TakeWholeFrame(const BYTE* data, std::size_t size, MessageBatch& messages) {
+    if (size < 8 || data[0] != 0xB5 || data[1] != 0x62) {
+        return 0;
+    }
+    const std::size_t payload = data[4] | static_cast<std::size_t>(data[5]) << 8;
+    if (payload > kMaxPayload || size < payload + 8) {
+        return 0;
+    }
+    if (HasUbxCheck(data + 2, payload + 4, data[payload + 6], data[payload + 7])) {
+        messages.AddBytes(data, payload + 8);
+    }
+    return payload + 8;
 }
 
 void UbxFramer::FeedByte(BYTE byte, MessageBatch& messages) {

@@ -21,6 +21,9 @@ public:
     int State() const { return m_state; }
 
 private:
+    // The length of the whole frame at the start of `data`, delivered when its check holds; 0 when `data`
+    // holds no whole frame there.
+    std::size_t TakeWholeFrame(const BYTE* data, std::size_t size, MessageBatch& messages);
     void FeedByte(BYTE byte, MessageBatch& messages);
 
     int m_state = 0;

@@ -5,6 +5,7 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CMiniDockFrameWnd.h"
 #include "platform/gdi/SystemColors.h"
+#include "toolkit/SECControlBarInfo.h"
 #include "toolkit/SECDockBar.h"
 #include "toolkit/SECDockContext.h"
 
@@ -711,5 +712,49 @@ void SECControlBar::OnDestroy() {
     CControlBar::OnDestroy();
     if (CFrameWnd* frame = GetDockingFrame()) {
         frame->DelayRecalcLayout(TRUE);
+    }
+}
+
+// ---- The saved record
+
+void SECControlBar::GetBarInfo(SECControlBarInfo* pInfo) {
+    pInfo->m_bToolkitBar = true;
+    pInfo->m_dwStyle = m_dwStyle;
+    pInfo->m_dwExStyle = m_dwExStyle;
+    // A floating bar's docked share is the one it keeps for its return.
+    pInfo->m_fProportion = IsFloating() ? m_fSavedProportion : m_fProportion;
+    pInfo->m_szFloat = m_szFloat;
+    pInfo->m_szHorzDock = m_szHorzDock;
+    pInfo->m_szVertDock = m_szVertDock;
+    pInfo->m_dwSavedDockStyle = m_dwSavedDockStyle;
+    pInfo->m_dwDockStyle = m_dwDockStyle;
+    auto* dockBar = dynamic_cast<SECDockBar*>(m_pDockBar);
+    pInfo->m_bMDIChild = dockBar && dockBar->m_bMDIHost;
+    // Where a bar floating inside the main window goes back to: its floating frame or its dock bar.
+    auto* context = dynamic_cast<SECDockContext*>(m_pDockContext);
+    pInfo->m_bPrevFloating = pInfo->m_bMDIChild && context && context->m_bWasFloating;
+    if (pInfo->m_bMDIChild) {
+        pInfo->m_wpMDIChild.length = sizeof(WINDOWPLACEMENT);
+        ::GetWindowPlacement(dockBar->GetParent()->m_hWnd, &pInfo->m_wpMDIChild);
+    }
+    pInfo->m_strClassName = CString(GetRuntimeClass()->m_lpszClassName);
+    GetWindowText(pInfo->m_strWindowName);
+    // Only a kind the bar manager names gets an extension: a reader needs the kind to read it back.
+    if (pInfo->m_nTypeID != 0) {
+        GetBarInfoEx(pInfo);
+    }
+}
+
+void SECControlBar::SetBarInfo(SECControlBarInfo* pInfo, CFrameWnd* pFrame) {
+    m_fProportion = m_fSavedProportion = pInfo->m_fProportion;
+    if (auto* context = dynamic_cast<SECDockContext*>(m_pDockContext)) {
+        context->m_bWasFloating = pInfo->m_bPrevFloating;
+    }
+    m_szFloat = pInfo->m_szFloat;
+    m_szHorzDock = pInfo->m_szHorzDock;
+    m_szVertDock = pInfo->m_szVertDock;
+    SetExStyle(pInfo->m_dwExStyle, FALSE);
+    if (pInfo->m_pBarInfoEx) {
+        SetBarInfoEx(pInfo, pFrame);
     }
 }

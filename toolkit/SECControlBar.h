@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class SECControlBarInfo;
+
 // Extended styles of SECControlBar.
 #define CBRS_EX_STDCONTEXTMENU 0x0001L
 #define CBRS_EX_STRETCH_ON_SIZE 0x0002L
@@ -115,9 +117,13 @@ public:
     virtual void OnMDIFloating() {}
     virtual void OnAfterMDIFloat() {}
     virtual void OnExtendContextMenu(CMenu* pMenu) { (void)pMenu; }
+    // The bar's own part of its saved record (the framework's part comes from its frame), and restoring from
+    // it; a bar whose record has a kind (its type id) adds an extension through GetBarInfoEx.
+    virtual void GetBarInfo(SECControlBarInfo* pInfo);
+    void SetBarInfo(SECControlBarInfo* pInfo, CFrameWnd* pFrame);
     // What the bar's kind adds to its saved record (an extension attached to it), and restoring from it.
-    virtual void GetBarInfoEx(class SECControlBarInfo* pInfo) { (void)pInfo; }
-    virtual void SetBarInfoEx(class SECControlBarInfo* pInfo, CFrameWnd* pFrame) {
+    virtual void GetBarInfoEx(SECControlBarInfo* pInfo) { (void)pInfo; }
+    virtual void SetBarInfoEx(SECControlBarInfo* pInfo, CFrameWnd* pFrame) {
         (void)pInfo;
         (void)pFrame;
     }

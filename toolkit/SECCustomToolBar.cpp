@@ -20,7 +20,7 @@ BOOL SECCustomToolBar::s_bPostingCommand = FALSE;
 
 namespace {
 
-// The common controls' ANSI message number for adding buttons, which callers of the original send.
+// The common controls' ANSI message number for adding buttons, which callers built for ANSI send.
 constexpr UINT TB_ADDBUTTONS_ANSI = WM_USER + 20;
 
 bool IsSeparator(const SECStdBtn* b) {

@@ -2,6 +2,7 @@
 
 #include "platform/framework/CDialog.h"
 #include "platform/framework/CFrameWnd.h"
+#include "toolkit/SECControlBarInfo.h"
 
 IMPLEMENT_DYNAMIC(SECDialogBar, SECControlBar)
 
@@ -51,4 +52,11 @@ BOOL SECDialogBar::Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, DWORD dwSt
 
 void SECDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
     UpdateDialogControls(pTarget, bDisableIfNoHndler);
+}
+
+void SECDialogBar::GetBarInfo(SECControlBarInfo* pInfo) {
+    if (m_lpszTemplateName && IS_INTRESOURCE(m_lpszTemplateName)) {
+        pInfo->m_nResourceID = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(m_lpszTemplateName));
+    }
+    SECControlBar::GetBarInfo(pInfo);
 }

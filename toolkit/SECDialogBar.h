@@ -22,6 +22,8 @@ public:
         return Create(pParentWnd, MAKEINTRESOURCEW(nIDTemplate), dwStyle, dwExStyle, nID);
     }
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // The record also keeps a numbered template, so that a layout can make the bar again.
+    void GetBarInfo(SECControlBarInfo* pInfo) override;
 
     CSize m_sizeDefault;
     LPCTSTR m_lpszTemplateName = nullptr;

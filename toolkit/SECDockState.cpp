@@ -148,32 +148,9 @@ void SECDockState::Collect(CFrameWnd* pFrame) {
         if (!info) {
             continue;
         }
-        info->m_bToolkitBar = true;
-        info->m_dwStyle = sec->m_dwStyle;
-        info->m_dwExStyle = sec->m_dwExStyle;
-        // A floating bar's docked share is the one it keeps for its return.
-        info->m_fProportion = sec->IsFloating() ? sec->m_fSavedProportion : sec->m_fProportion;
-        info->m_szFloat = sec->m_szFloat;
-        info->m_szHorzDock = sec->m_szHorzDock;
-        info->m_szVertDock = sec->m_szVertDock;
-        info->m_dwSavedDockStyle = sec->m_dwSavedDockStyle;
-        info->m_dwDockStyle = sec->m_dwDockStyle;
-        auto* dockBar = dynamic_cast<SECDockBar*>(sec->m_pDockBar);
-        info->m_bMDIChild = dockBar && dockBar->m_bMDIHost;
-        // Where a bar floating inside the main window goes back to: its floating frame or its dock bar.
-        auto* context = dynamic_cast<SECDockContext*>(sec->m_pDockContext);
-        info->m_bPrevFloating = info->m_bMDIChild && context && context->m_bWasFloating;
-        if (info->m_bMDIChild) {
-            info->m_wpMDIChild.length = sizeof(WINDOWPLACEMENT);
-            ::GetWindowPlacement(dockBar->GetParent()->m_hWnd, &info->m_wpMDIChild);
-        }
-        info->m_strClassName = CString(sec->GetRuntimeClass()->m_lpszClassName);
-        sec->GetWindowText(info->m_strWindowName);
-        // Only a kind the factory names gets an extension: a reader needs the kind to read it back.
+        // The kind first: the bar adds its extension only for a kind the factory names.
         info->m_nTypeID = m_pBarInfoFactory ? m_pBarInfoFactory->GetBarTypeID(sec) : 0;
-        if (info->m_nTypeID != 0) {
-            sec->GetBarInfoEx(info);
-        }
+        sec->GetBarInfo(info);
     }
 }
 
@@ -365,19 +342,8 @@ void SECDockState::Apply(CFrameWnd* pFrame) {
         auto* sec = info && !info->m_bDockBar && info->m_bToolkitBar
                         ? dynamic_cast<SECControlBar*>(pFrame->GetControlBar(info->m_nBarID))
                         : nullptr;
-        if (!sec) {
-            continue;
-        }
-        sec->m_fProportion = sec->m_fSavedProportion = info->m_fProportion;
-        if (auto* context = dynamic_cast<SECDockContext*>(sec->m_pDockContext)) {
-            context->m_bWasFloating = info->m_bPrevFloating;
-        }
-        sec->m_szFloat = info->m_szFloat;
-        sec->m_szHorzDock = info->m_szHorzDock;
-        sec->m_szVertDock = info->m_szVertDock;
-        sec->SetExStyle(info->m_dwExStyle, FALSE);
-        if (info->m_pBarInfoEx) {
-            sec->SetBarInfoEx(info, pFrame);
+        if (sec) {
+            sec->SetBarInfo(info, pFrame);
         }
     }
     pFrame->SetDockState(*this);

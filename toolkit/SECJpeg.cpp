@@ -47,11 +47,9 @@ BOOL SECJpeg::RunDecode(jpeg_decompress_struct* cinfo, JpegErrorManager* errors,
         return FALSE;
     }
     jpeg_start_decompress(cinfo);
-    const bool greyToColour = cinfo->out_color_components == 1 && m_nBitsPerPixel == 24;
     const size_t rowBytes = GetRowBytes(m_nBitsPerPixel, m_nWidth);
     const size_t sampleBytes = static_cast<size_t>(cinfo->output_width) * cinfo->output_components;
-    if (cinfo->output_width != static_cast<JDIMENSION>(m_nWidth) ||
-        (!greyToColour && sampleBytes != rowBytes)) {
+    if (cinfo->output_width != static_cast<JDIMENSION>(m_nWidth) || sampleBytes != rowBytes) {
         jpeg_destroy_decompress(cinfo);
         return FALSE;
     }
@@ -60,13 +58,7 @@ BOOL SECJpeg::RunDecode(jpeg_decompress_struct* cinfo, JpegErrorManager* errors,
     while (cinfo->output_scanline < cinfo->output_height) {
         BYTE* row = m_lpBits + static_cast<size_t>(cinfo->output_scanline) * rowBytes;
         jpeg_read_scanlines(cinfo, samples, 1);
-        if (greyToColour) {
-            for (size_t x = 0; x < sampleBytes; ++x) {
-                std::memset(row + 3 * x, samples[0][x], 3);
-            }
-        } else {
-            std::memcpy(row, samples[0], rowBytes);
-        }
+        std::memcpy(row, samples[0], rowBytes);
     }
     if (cinfo->quantize_colors) {
         const int colours = std::min(cinfo->actual_number_of_colors, static_cast<int>(m_wColors));
@@ -89,8 +81,10 @@ BOOL SECJpeg::PrepareDecodeTarget(jpeg_decompress_struct* cinfo) {
     // 8-bit pictures only when quantising: unquantised samples do not fit them.
     const bool quantise = m_wDisplayColors != 0 && m_bQuantize;
     // Colour files come out blue, green, red. Four-component files are asked for the same way, which the
-    // library refuses: the load fails.
-    if (cinfo->jpeg_color_space != JCS_GRAYSCALE) {
+    // library refuses: the load fails. Grey files unquantised come out so too, each sample three times: the
+    // library's conversion, where one of ours pixel by pixel cost seconds on a large picture (the rows a
+    // cut-off file's end fills).
+    if (cinfo->jpeg_color_space != JCS_GRAYSCALE || !quantise) {
         cinfo->out_color_space = JCS_EXT_BGR;
     }
     if (quantise) {

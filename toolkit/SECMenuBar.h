@@ -27,7 +27,7 @@ public:
     void AddMenu(UINT nID, HMENU hMenu) { m_menus[nID] = hMenu; }
     HMENU FindMenu(UINT nID) const;
     virtual BOOL SetMenuById(UINT nID);
-    // One button per top-level item of the menu (nFlags is kept for callers of the original; unused).
+    // One button per top-level item of the menu (nFlags is kept for callers that pass it; unused).
     virtual BOOL SetMenu(HMENU hMenu, UINT nFlags = 0);
     HMENU GetMenu() const { return m_hMenuShown; }
     // The pop-up a button's menu id and position stand for, from the bar's own table.

@@ -2,7 +2,9 @@
 // anything else runs, then the application object is run through the service-aware entry.
 #include "app/CPex32App.h"
 #include "app/CPex32View.h"
+#include "app/ProgramCommandLine.h"
 #include "app/ServiceModule.h"
+#include "platform/base/CodePage.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/MessageBox.h"
 #include "platform/resources/Resources.h"
@@ -11,13 +13,34 @@
 #include "platform/sound/Sound.h"
 #include "platform/system/Services.h"
 #include "platform/system/TerminationSignals.h"
+#include "resources/Resource.h"
+
+#include <algorithm>
+#include <string>
 
 #include <pthread.h>
 #include <signal.h>
 
 CPex32App theApp;
 
+namespace {
+
+// "2.7.29" from the About box's "Version 2.7.29".
+std::string ProgramVersion() {
+    char16_t text[64] = {};
+    const int length = ::LoadStringW(nullptr, IDS_VERSION, text, 64);
+    std::string version = Utf16ToUtf8(std::u16string(text, static_cast<size_t>(std::max(length, 0))));
+    const std::string lead = "Version ";
+    return version.rfind(lead, 0) == 0 ? version.substr(lead.size()) : version;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // --help, --version and a mistyped switch are answered before anything starts.
+    if (const int answered = AnswerProgramCommandLine(argc, argv, ProgramVersion()); answered >= 0) {
+        return answered;
+    }
     // Before any thread exists, so that every thread inherits the masks: the service controls reach the
     // dispatcher, the termination signals become a close, and only the modem-line watchers take their stop
     // signal.

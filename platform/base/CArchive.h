@@ -1,6 +1,6 @@
 // The framework's archive: binary serialisation of values, strings and object graphs through a CFile, in
-// the original framework's byte format, so that document files and grid layouts are interchangeable with
-// the original program's.
+// the framework's archive byte format (below), in which the document file and grid layouts are kept, byte
+// for byte.
 //
 // Format (little-endian):
 //   object reference  WORD 0 for null; WORD index (< 0x7FFF) or WORD 0x7FFF + DWORD index for an object

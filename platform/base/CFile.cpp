@@ -365,7 +365,7 @@ void CFile::SetLength(ULONGLONG newLength) {
     if (newLength > static_cast<ULONGLONG>(LLONG_MAX)) {
         AfxThrowFileException(CFileException::badSeek, ERROR_INVALID_PARAMETER, m_strFileName);
     }
-    // As the original, the position ends up at the new end.
+    // The position ends up at the new end.
     Seek(static_cast<LONGLONG>(newLength), begin);
     if (::ftruncate(Descriptor(), static_cast<off_t>(newLength)) < 0) {
         ThrowLastErrno();

@@ -108,7 +108,7 @@ public:
 
     BOOL GetStatus(CFileStatus& status) const;
     static BOOL GetStatus(LPCTSTR fileName, CFileStatus& status);
-    // Fails (accessDenied) when newName exists, as the original does.
+    // Fails (accessDenied) when newName exists: a rename never replaces a file.
     static void Rename(LPCTSTR oldName, LPCTSTR newName);
     static void Remove(LPCTSTR fileName);
 

@@ -1,8 +1,8 @@
-// A buffered file over a C stream, with the original platform's text mode: unless opened with typeBinary,
-// writing turns each LF into CR LF and reading turns CR LF back into LF. WriteString narrows each UTF-16 unit
-// to its low byte and ReadString widens each byte to one unit, so log files match the original's byte for
-// byte. In binary mode strings are read and written as UTF-16LE units without any translation. (Unlike the
-// original runtime, text mode does not treat Ctrl-Z as the end of the file.)
+// A buffered file over a C stream, with the framework's text mode: unless opened with typeBinary, writing
+// turns each LF into CR LF and reading turns CR LF back into LF. WriteString narrows each UTF-16 unit to its
+// low byte and ReadString widens each byte to one unit, so log files are one byte a character with CR LF
+// line ends. In binary mode strings are read and written as UTF-16LE units without any translation. (Text
+// mode does not treat Ctrl-Z as the end of the file.)
 #pragma once
 
 #include "platform/base/CFile.h"

@@ -88,8 +88,8 @@ public:
     int ReverseFind(TCHAR ch) const;
     int FindOneOf(LPCTSTR charSet) const;
 
-    // printf-style formatting with the original runtime's conventions ("%s" wide, "%S" narrow, three
-    // exponent digits). An invalid format leaves the string empty.
+    // printf-style formatting by the wide runtime's conventions of WideFormat.h ("%s" wide, "%S" narrow,
+    // three exponent digits). An invalid format leaves the string empty.
     void Format(LPCTSTR format, ...);
     void Format(UINT formatId, ...);
     void FormatV(LPCTSTR format, va_list args);

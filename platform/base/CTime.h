@@ -1,7 +1,7 @@
 // The framework's calendar time: 64-bit seconds since 1970-01-01T00:00:00Z. The calendar accessors and
-// Format break it down in local time (the process time zone); GetGmtTm and FormatGmt in UTC. As with the
-// original runtime, times before 1970 or after 3000 do not break down: the accessors answer 0 and Format an
-// empty string.
+// Format break it down in local time (the process time zone); GetGmtTm and FormatGmt in UTC. Times before
+// 1970 or after 3000 do not break down (the runtime's broken-down times cover those years only): the
+// accessors answer 0 and Format an empty string.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -51,7 +51,7 @@ public:
     // 1 = Sunday.
     int GetDayOfWeek() const;
 
-    // strftime with the original runtime's conventions (see FormatTm); an invalid format or a time that
+    // strftime with the wide runtime's conventions (see FormatTm); an invalid format or a time that
     // does not break down gives an empty string.
     CString Format(LPCTSTR format) const;
     CString Format(UINT formatId) const;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 namespace {
-// Windows-1252 0x80-0x9F; 0 marks the five undefined bytes, which map to the same C1 code points as the
-// original's conversion does.
+// Windows-1252 0x80-0x9F; 0 marks the five undefined bytes, which map to the C1 code points of the same
+// number, so that every byte converts and converts back.
 constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,

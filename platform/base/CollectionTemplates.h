@@ -230,7 +230,7 @@ inline UINT HashKey<LPCTSTR>(LPCTSTR key) {
     return hash;
 }
 
-// Narrow units count as signed, as they did for the original compiler's char.
+// Narrow units count as signed chars: the framework's hash of narrow keys is defined so.
 template <>
 inline UINT HashKey<LPCSTR>(LPCSTR key) {
     UINT hash = 0;

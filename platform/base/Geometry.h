@@ -11,7 +11,7 @@ BOOL EqualRect(const RECT* a, const RECT* b);
 BOOL PtInRect(const RECT* rect, POINT pt);
 BOOL OffsetRect(LPRECT rect, int dx, int dy);
 BOOL InflateRect(LPRECT rect, int dx, int dy);
-// Empty results are set to all zeros and answer FALSE, as the original does.
+// Empty results are set to all zeros and answer FALSE.
 BOOL IntersectRect(LPRECT dest, const RECT* a, const RECT* b);
 BOOL UnionRect(LPRECT dest, const RECT* a, const RECT* b);
 BOOL SubtractRect(LPRECT dest, const RECT* a, const RECT* b);

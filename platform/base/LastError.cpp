@@ -1,14 +1,19 @@
 #include "platform/base/LastError.h"
 
 #include "platform/base/HResults.h"
+#include "platform/base/LastErrorDetail.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
+// The words that came with the last error, if any; a thread's own as the code is.
+thread_local std::string t_lastErrorDetail;
 
 struct ErrorText {
     DWORD code;
@@ -169,6 +174,16 @@ DWORD GetLastError() {
 
 void SetLastError(DWORD code) {
     t_lastError = code;
+    t_lastErrorDetail.clear();
+}
+
+void SetLastErrorDetail(DWORD code, std::string detail) {
+    t_lastError = code;
+    t_lastErrorDetail = std::move(detail);
+}
+
+std::string GetLastErrorDetail() {
+    return t_lastErrorDetail;
 }
 
 DWORD Win32ErrorFromErrno(int err) {

@@ -159,7 +159,7 @@ std::u16string SystemErrorText(DWORD code);
 
 // Only FORMAT_MESSAGE_FROM_SYSTEM is supported (with or without ALLOCATE_BUFFER and IGNORE_INSERTS). With
 // ALLOCATE_BUFFER, lpBuffer receives a LocalAlloc'd pointer that the caller frees with LocalFree. The text
-// ends in CR LF, as the original's does. Answers the number of units written, 0 on failure.
+// ends in CR LF, as the system's message texts do. Answers the number of units written, 0 on failure.
 DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
                      DWORD size, void* arguments);
 #define FormatMessage FormatMessageW

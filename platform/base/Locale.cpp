@@ -14,7 +14,7 @@ struct LocaleItem {
     const char16_t* text;
 };
 
-// Each table holds the original's values; day names run Monday to Sunday.
+// Each table holds the locale's national-language settings; day names run Monday to Sunday.
 #define LOCALE_NAMES(d1, d2, d3, d4, d5, d6, d7, a1, a2, a3, a4, a5, a6, a7, m1, m2, m3, m4, m5, m6, m7, m8, \
                      m9, m10, m11, m12, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12)                    \
     {LOCALE_SDAYNAME1, d1}, {LOCALE_SDAYNAME1 + 1, d2}, {LOCALE_SDAYNAME1 + 2, d3},                          \

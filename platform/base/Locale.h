@@ -1,7 +1,7 @@
-// The user's locale as the original's national-language calls report it: number, currency, date and time
+// The user's locale as the national-language calls report it: number, currency, date and time
 // conventions and the day and month names, by locale id.
 //
-// The values come from a table of the original's settings for a few locales, not from the C runtime: the
+// The values come from a table of those calls' settings for a few locales, not from the C runtime: the
 // process's numeric locale stays "C" whatever the user's, so that numbers written and read by the program
 // never change with the desktop's language. The user locale is taken once from the environment (LC_ALL,
 // then LC_TIME, then LANG: "de_DE.UTF-8" is German (Germany)); a language outside the table, or none, is

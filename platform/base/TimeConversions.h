@@ -75,7 +75,7 @@ BOOL LocalFileTimeToFileTime(const FILETIME* localFileTime, LPFILETIME fileTime)
 // -1, 0 or +1.
 LONG CompareFileTime(const FILETIME* fileTime1, const FILETIME* fileTime2);
 
-// strftime with the original runtime's conventions in the "C" locale, shared by the time classes:
+// strftime with the wide runtime's conventions in the "C" locale, shared by the time classes:
 // %a %A %b %B %c %d %H %I %j %m %M %p %S %U %w %W %x %X %y %Y %z %Z %%, the "#" flag ("%#c" and "%#x" the
 // long forms, "%#d" and the other numbers without leading zeros). %z and %Z give the zone name. Answers
 // false (and leaves out empty) for an unknown conversion or fields out of range.

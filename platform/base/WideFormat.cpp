@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kMaxNumberPrecision = 512;
-// The original converted doubles to this many significant digits and padded the rest with zeros.
+// Doubles are converted to this many significant digits and the rest padded with zeros.
 constexpr int kSignificantDigits = 17;
 
 enum class Length { None, HH, H, L, LL, BigL, I64, I32, I, W, Z, J, T };
@@ -333,13 +333,13 @@ void FormatPointer(std::u16string& out, Conversion& s, ArgList& a) {
         buffer[i] = "0123456789ABCDEF"[number & 15];
         number >>= 4;
     }
-    // The original formats a pointer as "%X" with a forced precision, which also drops the '0' flag.
+    // A pointer prints as "%X" with a forced precision, which also drops the '0' flag.
     s.zero = false;
     std::string_view prefix = s.alt ? "0X" : "";
     Emit(out, s, prefix, buffer, sizeof buffer);
 }
 
-// A double's sign and its first 17 significant digits (or the original's text for infinity and NaN, which
+// A double's sign and its first 17 significant digits (or the runtime's text for infinity and NaN, which
 // the layout code treats as digits), with the decimal point after decpt digits.
 struct Digits {
     char text[kSignificantDigits + 1];
@@ -411,7 +411,7 @@ struct FloatText {
     }
 };
 
-// The first n digits rounded half up on the digit text, as the original did; a carry out of the first
+// The first n digits rounded half up on the digit text; a carry out of the first
 // digit moves the decimal point. Non-digit characters (the infinity and NaN texts) just step to the next
 // character when rounded up.
 struct Rounded {
@@ -563,26 +563,12 @@ void LayoutHex(FloatText& text, double value, const Digits& d, int precision, bo
     text.Append(digits, static_cast<size_t>(res.ptr - digits));
 }
 
-// "%f" of a value whose digits all lie within its first 15 significant ones: scaled by 10^precision and
-// rounded to a whole number, which gives the same digits as rounding the 17 significant digits half up,
-// unless the scaled value lies so close to a half that the two could differ (then this answers false).
+// "%f" of a value whose digits all lie within its first 15 significant ones (FixedNotationDigits).
 bool LayoutFixedFast(FloatText& text, double value, int precision, bool forcePoint) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-    if (precision >= static_cast<int>(std::size(kPowersOfTen)) || !std::isfinite(value)) {
+    std::uint64_t number = 0;
+    if (!FixedNotationDigits(value, precision, number)) {
         return false;
     }
-    const double scaled = std::fabs(value) * kPowersOfTen[precision];
-    if (!(scaled < 1e15)) {
-        return false;
-    }
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole; // exact below 2^52
-    // The product is off by at most half an ulp, the 17-digit rounding by half a unit of its last digit.
-    if (std::fabs(fraction - 0.5) <= scaled * 4e-16) {
-        return false;
-    }
-    std::uint64_t number = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
@@ -813,6 +799,26 @@ bool Format(std::u16string& out, const char16_t* format, const Plan& plan, ArgLi
 }
 
 } // namespace
+
+bool FixedNotationDigits(double value, int precision, std::uint64_t& digits) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    if (precision < 0 || precision >= static_cast<int>(std::size(kPowersOfTen)) || !std::isfinite(value)) {
+        return false;
+    }
+    const double scaled = std::fabs(value) * kPowersOfTen[precision];
+    if (!(scaled < 1e15)) {
+        return false;
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact below 2^52
+    // The product is off by at most half an ulp, the 17-digit rounding by half a unit of its last digit.
+    if (std::fabs(fraction - 0.5) <= scaled * 4e-16) {
+        return false;
+    }
+    digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
 
 bool AppendFormatV(std::u16string& out, const char16_t* format, va_list args) {
     // Checking the whole format first means an invalid one consumes no argument and appends nothing.

@@ -1,11 +1,11 @@
-// printf-style formatting over char16_t with the original platform's conventions, which the program's texts
-// and log files depend on byte for byte:
+// printf-style formatting over char16_t by the wide runtime's conventions, which the program's texts and
+// log files depend on byte for byte:
 // - "%s", "%ls", "%ws" take wide text (const char16_t*); "%S", "%hs" narrow bytes, widened through the ANSI
 //   code page (Windows-1252). "%c", "%lc", "%wc" take a wide unit, "%C", "%hc" a narrow char (both passed as
 //   int). A null string prints "(null)"; a string's precision limits its units.
 // - "%ld" and "%lu" are 32-bit (LONG, DWORD); "%lld", "%I64d" 64-bit (read as long long); "%I", "%z" and "%t"
-//   size_t/ptrdiff_t; "%j" intmax_t. "%L" on floating conversions still reads a double (the original's long
-//   double was a double).
+//   size_t/ptrdiff_t; "%j" intmax_t. "%L" on floating conversions still reads a double (long double is a
+//   double in these conventions).
 // - Floating conversions are built from the value's first 17 significant digits (later digits print as 0),
 //   rounded half up on those digits; exponents have at least three digits ("1.500000e+003"); infinity and
 //   NaN print as "1.#INF", "1.#QNAN", "1.#SNAN" and "-1.#IND" laid out like digits, so "%f" gives
@@ -22,6 +22,7 @@
 #include "platform/base/Win32Types.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 // The largest width or precision a format may ask for.
@@ -30,3 +31,10 @@ constexpr int kMaxFormatField = 100000;
 // Appends the formatted text to out. Answers false (and appends nothing) for an invalid format.
 bool AppendFormatV(std::u16string& out, const char16_t* format, va_list args);
 bool AppendFormat(std::u16string& out, const char16_t* format, ...);
+
+// The digits "%.<precision>f" prints for the value, without sign and point, as one whole number: the value
+// times 10^precision rounded to a whole number, which gives the same digits as rounding the 17 significant
+// digits half up. False when that does not hold and only the full conversion gives them: the value not
+// finite, 10^15 or more once scaled, or so close to a half that the two roundings could differ. Lets a hot
+// path write a number's digits itself, exactly as the formatter would.
+bool FixedNotationDigits(double value, int precision, std::uint64_t& digits);

@@ -499,7 +499,7 @@ void StoreInteger(ScanArgs& a, ScanLength len, unsigned long long v) {
         *va_arg(a.ap, std::intmax_t*) = static_cast<std::intmax_t>(v);
         break;
     default:
-        // Also "%ld": a LONG, as long was 32 bits on the original.
+        // Also "%ld": a LONG, as long is 32 bits in these conventions.
         *va_arg(a.ap, int*) = static_cast<int>(static_cast<unsigned int>(v));
         break;
     }

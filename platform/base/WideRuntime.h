@@ -1,8 +1,8 @@
-// The wide C runtime functions the program calls, over char16_t, with the original platform's conventions.
+// The wide C runtime functions the program calls, over char16_t, by the conventions the program expects:
 // They overload the C library's wchar_t functions (different parameter types), so both may be visible.
 // - Formatting follows WideFormat.h.
 // - Numbers are read in the "C" locale whatever the process locale. wcstol/wcstoul clamp to the 32-bit LONG
-//   and DWORD ranges and "%ld" in swscanf stores a LONG, as long was 32 bits on the original.
+//   and DWORD ranges and "%ld" in swscanf stores a LONG, as long is 32 bits in these conventions.
 // - Character classes and case mappings are Unicode's, never the process locale's: a fixed table below
 //   U+0100 (0xA0-0xFF printable, 0x80-0x9F control; U+0085 and U+00A0 are spaces), glibc's "C.UTF-8"
 //   classification above.

@@ -41,7 +41,7 @@ private:
 
 using controls::WindowText;
 std::u16string DlgItemText(HWND dialog, int id);
-// Case-insensitive, as the original's file system compares names.
+// Case-insensitive: file names the dialogs offer and take compare without regard to case.
 bool EqualNoCase(const std::u16string& a, const std::u16string& b);
 
 } // namespace commdlg

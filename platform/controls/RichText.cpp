@@ -62,7 +62,7 @@ void ApplyMaskedFormat(CharFormat& to, DWORD mask, const CharFormat& from) {
         to.color = from.color;
     }
     if (mask & CFM_SIZE) {
-        // Heights below one point or above 1638 points are refused as the original does.
+        // Heights below one point or above 1638 points (32760 twips) are refused.
         if (from.height > 0 && from.height <= 32760) {
             to.height = from.height;
         }

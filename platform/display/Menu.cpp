@@ -203,7 +203,7 @@ BOOL InsertItem(HMENU menu, UINT position, bool byPosition, const MenuItemData& 
     HMENU holder = nullptr;
     int index = 0;
     if (!FindItemLocked(menu, position, false, &holder, &index)) {
-        // Inserting before a command that is not there appends, as the original does.
+        // Inserting before a command that is not there appends.
         m->items.push_back(item);
         return TRUE;
     }

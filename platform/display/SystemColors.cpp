@@ -10,7 +10,7 @@ BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors) {
     for (int i = 0; i < count; ++i) {
         StoreSysColor(indexes[i], colors[i]);
     }
-    // As on the original, every top-level window hears of it and everything is drawn again.
+    // Every top-level window hears of it and everything is drawn again in the new colours.
     SendMessageW(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
     RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     return TRUE;

@@ -1,4 +1,4 @@
-// Creating and destroying windows, in the original's message order.
+// Creating and destroying windows, their messages in the order the window procedures expect.
 #include "platform/display/DisplayInternal.h"
 
 #include "platform/kernel/Threads.h"

@@ -364,7 +364,7 @@ int DoDrawText(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, LPDRAW
 } // namespace
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
-    // Only DT_MODIFYSTRING writes to the text, as in the original.
+    // Only DT_MODIFYSTRING writes to the text.
     return DoDrawText(hdc, const_cast<LPWSTR>(text), count, rect, format, nullptr);
 }
 

@@ -1,5 +1,5 @@
 // Fonts: the classic faces mapped to metric-compatible free fonts through fontconfig, FreeType metrics in
-// the original's terms (cell and character heights, leading, average width, the inverted pitch bit), glyphs
+// the GDI's terms (cell and character heights, leading, average width, the inverted pitch bit), glyphs
 // drawn by cairo with antialiasing off and full hinting (turned text smoothed instead), and the Symbol face's
 // 8-bit encoding.
 #include "platform/gdi/GdiPrivate.h"

@@ -1,7 +1,7 @@
 // The drawing interface: device contexts, drawing objects, coordinates, clipping, lines and shapes, raster
 // operations, bitmaps, regions, paths, palettes and text, over cairo image surfaces with antialiasing off.
-// Drawing answers the pixels of the original: right and bottom edges excluded, LineTo without its end pixel,
-// cosmetic pens through the original's line algorithm, raster operations evaluated per pixel.
+// Drawing lands on the pixels the GDI's rules give: right and bottom edges excluded, LineTo without its end
+// pixel, cosmetic pens through Bresenham's line algorithm, raster operations evaluated per pixel.
 //
 // Failures answer the Win32 way (FALSE, null, CLR_INVALID, GDI_ERROR); a stale or foreign handle is never
 // dereferenced and answers ERROR_INVALID_HANDLE.

@@ -20,7 +20,7 @@
 
 namespace gdi {
 
-// One lock for the whole layer: objects are shared between threads the way the original allows.
+// One lock for the whole layer: any thread may use any object (handles are process-wide).
 std::recursive_mutex& Mutex();
 #define GDI_LOCK() std::lock_guard<std::recursive_mutex> gdiLock_(::gdi::Mutex())
 
@@ -412,7 +412,8 @@ struct StrokeStyle {
 std::vector<Span> RasterizeStroke(const std::vector<PathFigure>& figures, const StrokeStyle& st,
                                   const RECT& clipBox);
 
-// Cosmetic lines: the pixels of a line from a to b, end pixel excluded, in the original's order.
+// Cosmetic lines: the pixels of a line from a to b, end pixel excluded, in Bresenham's order (so dashes
+// start where they should).
 template <class F>
 void BresenhamLine(int x0, int y0, int x1, int y1, F&& plot);
 // The pixels of the same line that lie in a box ([left, right) x [top, bottom)), each with its step from the
@@ -472,8 +473,8 @@ struct DibInfo {
     size_t headerBytes = 0;        // header, masks and colour table
     size_t stride = 0;             // bytes per stored row (uncompressed)
 };
-// Reads a BITMAPINFO (or core header) of at most `avail` bytes (SIZE_MAX: trust the header, as the callers of
-// the original's functions without a size must). DIB_PAL_COLORS tables resolve through the DC's palette.
+// Reads a BITMAPINFO (or core header) of at most `avail` bytes (SIZE_MAX: trust the header, as the functions
+// that take no size must). DIB_PAL_COLORS tables resolve through the DC's palette.
 bool ParseDibInfo(const void* info, size_t avail, UINT usage, Dc* dc, DibInfo* out);
 // Decodes the bits (`size` bytes, SIZE_MAX unknown) to top-down pixels, width*height of them. RLE bits are
 // expanded; runs outside the image are dropped.

@@ -376,7 +376,7 @@ using PINT = int*;
 #define FF_MODERN (3 << 4)
 #define FF_SCRIPT (4 << 4)
 #define FF_DECORATIVE (5 << 4)
-// Set for VARIABLE pitch fonts: the name is the opposite of its meaning, as in the original.
+// Set for VARIABLE pitch fonts: the name is the opposite of its meaning (the flag is defined so).
 #define TMPF_FIXED_PITCH 0x01
 #define TMPF_VECTOR 0x02
 #define TMPF_TRUETYPE 0x04

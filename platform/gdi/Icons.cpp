@@ -1,4 +1,4 @@
-// Icons as a colour bitmap and an AND mask, drawn the original's way: destination AND mask, then XOR colour.
+// Icons as a colour bitmap and an AND mask, drawn as icons are: destination AND mask, then XOR colour.
 #include "platform/gdi/GdiPrivate.h"
 
 #include <algorithm>
@@ -164,7 +164,7 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int width, int height, UINT, HBR
     RECT sr = dr;
     OffsetRect(&sr, dc->origin.x, dc->origin.y);
     if (flickerFreeBrush) {
-        // Drawn over the brush first, as the original does through its off-screen bitmap.
+        // Drawn over the brush first, as on an off-screen bitmap: the old pixels never show through.
         Paint bg = BrushPaint(*dc, flickerFreeBrush, ds.mono);
         Painter p(ds, clip, bg, R2_COPYPEN);
         for (int yy = sr.top; yy < sr.bottom; ++yy) {

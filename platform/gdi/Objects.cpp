@@ -804,7 +804,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    // The caller's block has no stated size: trust its header, as the original must.
+    // The caller's block has no stated size: its header is all there is to go by.
     const auto* bih = static_cast<const BITMAPINFOHEADER*>(packedDib);
     if (bih->biSize < sizeof(BITMAPINFOHEADER) || bih->biSize > 1024 || bih->biWidth <= 0 ||
         bih->biWidth > 4096 || bih->biHeight == 0 || bih->biHeight > 4096 || bih->biHeight < -4096) {

@@ -41,7 +41,7 @@
 #define COLOR_MENUHILIGHT 29
 #define COLOR_MENUBAR 30
 
-// 0 for indexes without a colour, as the original answers.
+// 0 for indexes without a colour.
 COLORREF GetSysColor(int index);
 // Changes one colour of the table (an index without a colour is ignored). Only the table changes:
 // SetSysColors (platform/display/SystemColors.h) calls this and then tells the windows.

@@ -577,7 +577,7 @@ BOOL DrawCaption(Canvas& c, RECT r, UINT state) {
 }
 
 BOOL DrawMenuMark(Canvas& c, RECT r, UINT state) {
-    // Black marks on white, for use as masks, as the original draws them.
+    // Black marks on white: callers use them as masks.
     c.Fill(r, RGB(255, 255, 255));
     COLORREF black = RGB(0, 0, 0);
     switch (state & 0x1F) {

@@ -6,7 +6,7 @@
 #include "platform/base/Geometry.h" // the rectangle helpers belong with these
 #include "platform/gdi/GdiTypes.h"
 
-// A brush handle at most COLOR_MENUBAR + 1 stands for the system colour (handle - 1), as the original allows.
+// A brush handle at most COLOR_MENUBAR + 1 stands for the system colour (handle - 1): COLOR_xxx + 1.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);

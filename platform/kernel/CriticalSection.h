@@ -1,5 +1,5 @@
-// Critical sections: in-process locks, recursive by thread as on the original. The structure embeds its
-// POSIX mutex, so nothing is allocated and one that is never deleted leaks nothing.
+// Critical sections: in-process locks, recursive by thread (the owner may enter again). The structure
+// embeds its POSIX mutex, so nothing is allocated and one that is never deleted leaks nothing.
 #pragma once
 
 #include "platform/base/Win32Types.h"

@@ -1,4 +1,4 @@
-// Interlocked operations: atomic, each a full memory barrier. Results as on the original: Increment and
+// Interlocked operations: atomic, each a full memory barrier. Results: Increment and
 // Decrement answer the new value, the others the value before.
 #pragma once
 

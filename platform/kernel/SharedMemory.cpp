@@ -17,7 +17,7 @@ using namespace kernel_detail;
 
 namespace {
 
-// The original's allocation granularity; view offsets must be multiples of it.
+// The allocation granularity the API reports (64 KiB); view offsets must be multiples of it.
 constexpr std::uint64_t kGranularity = 64 * 1024;
 
 class FileMappingObject : public KernelObject {

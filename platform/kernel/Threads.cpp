@@ -16,7 +16,7 @@ using namespace kernel_detail;
 
 namespace {
 
-// Requests below this are raised to it: sanitizer builds need far larger frames than the original's.
+// Requests below this are raised to it: sanitizer builds need far larger frames than the callers reckon.
 constexpr std::size_t kStackFloor = 1024 * 1024;
 
 class ThreadObject : public KernelObject {

@@ -2,8 +2,8 @@
 //
 // CreateThread starts a detached POSIX thread: nothing needs to join it, its resources go back to the
 // system as soon as it ends, and its handle (a waitable object, signalled once the thread has ended and its
-// exit code is set) stays valid until closed. Threads still running when the process exits end with it, as
-// the original's do. A thread ending while it owns mutexes abandons them.
+// exit code is set) stays valid until closed. Threads still running when the process exits end with it. A
+// thread ending while it owns mutexes abandons them.
 #pragma once
 
 #include "platform/base/LastError.h"

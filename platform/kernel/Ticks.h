@@ -8,7 +8,7 @@
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 
-// Counts of 100 ns (a frequency of 10 MHz, as the original commonly reports).
+// Counts of 100 ns (a frequency of 10 MHz, the one programs commonly see).
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 

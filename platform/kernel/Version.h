@@ -1,4 +1,4 @@
-// The platform version as the original reports it to programs that ask which Windows family they run on:
+// The platform version as it is reported to programs that ask which Windows family they run on:
 // an NT-family system of version 10.0, so that code choosing between old and new behaviour takes the new.
 #pragma once
 

@@ -1,7 +1,8 @@
 // The object runtime: the class registry (ProgIDs and class ids), the servers that make embedded objects,
 // the OLE clipboard and the insert-object dialog. Linux has none of them: the production runtime finds no
-// class, starts no server, holds no objects on a clipboard and shows no dialog, answering each call as the
-// original platform does when what it needs is missing. Tests install a runtime of their own.
+// class, starts no server, holds no objects on a clipboard and shows no dialog, answering each call with the
+// error the API gives when what it needs is missing ("Class not registered"). Tests install a runtime of
+// their own.
 #pragma once
 
 #include "platform/ole/OleInterfaces.h"

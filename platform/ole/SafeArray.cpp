@@ -8,7 +8,7 @@
 
 namespace {
 
-// The element type rides in front of the array, where the original keeps it too.
+// The element type rides in the block in front of the structure, outside the SAFEARRAY callers see.
 constexpr size_t kSafeArrayPrefix = 16;
 constexpr UINT kSafeArrayMaxDims = 64;
 constexpr size_t kSafeArrayMaxBytes = 0x7FFFFFFF;

@@ -12,7 +12,7 @@ typedef struct tagSAFEARRAYBOUND {
     LONG lLbound;
 } SAFEARRAYBOUND, *LPSAFEARRAYBOUND;
 
-// The bounds run from the last dimension to the first, as the original keeps them.
+// The bounds run from the last dimension to the first, as the structure stores them.
 typedef struct tagSAFEARRAY {
     USHORT cDims;
     USHORT fFeatures;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -387,12 +388,16 @@ LONG Hive::Load(bool locked, std::string* why) {
         // Already reported; try the move again now that we hold the lock.
         std::string aside = m_path + ".damaged-" + UtcStamp();
         if (access(aside.c_str(), F_OK) != 0 && rename(m_path.c_str(), aside.c_str()) == 0) {
-            std::fprintf(stderr, "doliva: the damaged settings file %s was moved to %s\n", m_path.c_str(),
-                         aside.c_str());
             SyncDirectory(m_dir);
             m_seen = HiveFileId{};
             m_seenText = std::string();
             m_stuck = false;
+            std::string savedAt;
+            const bool restored = RestoreLastGoodCopy(&savedAt);
+            std::fprintf(stderr, "doliva: the damaged settings file %s was moved to %s%s%s\n", m_path.c_str(),
+                         aside.c_str(),
+                         restored ? " and the settings start from the last good copy, saved " : "",
+                         restored ? savedAt.c_str() : "");
         }
     }
     return ERROR_SUCCESS;
@@ -407,13 +412,24 @@ void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::st
     ResetTo(std::make_shared<KeyNode>(u""));
     if (rename(m_path.c_str(), aside.c_str()) == 0) {
         SyncDirectory(m_dir);
-        std::fprintf(stderr,
-                     "doliva: the settings file %s is damaged %s; it was moved to %s and the settings start "
-                     "empty\n",
-                     m_path.c_str(), what.c_str(), aside.c_str());
         m_seen = HiveFileId{};
         m_seenText = std::string();
         m_stuck = false;
+        std::string savedAt;
+        if (RestoreLastGoodCopy(&savedAt)) {
+            std::fprintf(
+                stderr,
+                "doliva: the settings file %s is damaged %s; it was moved to %s and the settings start "
+                "from the last good copy %s (saved %s)\n",
+                m_path.c_str(), what.c_str(), aside.c_str(), LastGoodPath().c_str(), savedAt.c_str());
+        } else {
+            m_startedEmpty = true;
+            std::fprintf(
+                stderr,
+                "doliva: the settings file %s is damaged %s; it was moved to %s and, with no good copy "
+                "of it, the settings start empty\n",
+                m_path.c_str(), what.c_str(), aside.c_str());
+        }
     } else {
         std::fprintf(stderr,
                      "doliva: the settings file %s is damaged %s; it could not be moved aside (%s), so it is "
@@ -423,6 +439,59 @@ void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::st
         m_seenText = bytes;
         m_stuck = true;
     }
+}
+
+bool Hive::RestoreLastGoodCopy(std::string* savedAt) {
+    const std::string copy = LastGoodPath();
+    std::ifstream in(copy, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::string text(kMaxHiveBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.empty() || text.size() > kMaxHiveBytes) {
+        return false;
+    }
+    HiveParseResult parsed = ParseHiveText(text);
+    if (!parsed.Ok()) {
+        return false;
+    }
+    struct stat st;
+    char when[32] = "at an unknown time";
+    if (stat(copy.c_str(), &st) == 0) {
+        std::tm tm{};
+        gmtime_r(&st.st_mtim.tv_sec, &tm);
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &tm);
+    }
+    *savedAt = when;
+    ResetTo(parsed.forest);
+    // The good copy is the file again, so that the next start reads it whether or not anything is saved.
+    std::string ignored;
+    WriteFile(text, &ignored);
+    return true;
+}
+
+void Hive::WriteLastGoodCopy(const std::string& text) const {
+    // A copy, not a link: damage done to the file in place must not reach it. It is not synced: it serves
+    // only once the file is found damaged, and the file itself is synced at every write; a copy lost to a
+    // crash is only an older one, or none.
+    const std::string copy = LastGoodPath();
+    const std::string tmp = copy + ".tmp";
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return;
+    }
+    const bool written = WriteAll(fd, text);
+    close(fd);
+    if (!written || rename(tmp.c_str(), copy.c_str()) != 0) {
+        unlink(tmp.c_str());
+    }
+}
+
+bool Hive::StartedEmptyAfterDamage() const {
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    return m_startedEmpty;
 }
 
 void Hive::ResetTo(std::shared_ptr<KeyNode> forest) {
@@ -477,6 +546,7 @@ LONG Hive::WriteFile(const std::string& text, std::string* why) {
         id = IdOf(st);
     }
     close(fd);
+    WriteLastGoodCopy(text);
     SyncDirectory(m_dir);
     m_seen = id;
     m_seenText = text;

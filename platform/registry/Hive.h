@@ -2,7 +2,9 @@
 // inode, size or time stamp makes it re-read the file); a change is written at once under an exclusive lock
 // on "<hive>.lock": the file is read again, the change applied, a temporary file written and synced, renamed
 // over the hive, and the directory synced. A damaged file is reported on standard error and moved aside to
-// "<hive>.damaged-<UTC time>"; the hive then starts empty. A file larger than kMaxHiveBytes counts as damaged
+// "<hive>.damaged-<UTC time>"; the hive then starts from the last good copy, "<hive>.last-good" (the text of
+// every write, kept beside the file), which becomes the file again, or, with no good copy, empty. A file
+// larger than kMaxHiveBytes counts as damaged
 // (no settings file grows that large; reading one would take the program's start and its memory). When a
 // damaged file cannot be moved, the hive reads as empty and refuses changes, so the file is never
 // overwritten.
@@ -66,6 +68,10 @@ public:
     ExclusiveFileLock::Result Claim(ExclusiveFileLock& lock);
     // The hive file's modification time (zero when there is none).
     FILETIME LastWriteTime() const;
+    // The file was found damaged with no good copy beside it, and the settings started empty.
+    bool StartedEmptyAfterDamage() const;
+    // "<hive>.last-good".
+    std::string LastGoodPath() const { return m_path + ".last-good"; }
 
 private:
     // Re-reads the file when its identity changed since it was read. A failure sets *why to what cannot be
@@ -77,6 +83,10 @@ private:
     void Damaged(const std::string& bytes, const HiveFileId& id, const std::string& what);
     void ResetTo(std::shared_ptr<KeyNode> forest);
     LONG WriteFile(const std::string& text, std::string* why);
+    // Keeps the text of a write beside the file, for a damaged file to be replaced by.
+    void WriteLastGoodCopy(const std::string& text) const;
+    // The good copy's tree and text, when there is one that parses; the damaged file was moved aside.
+    bool RestoreLastGoodCopy(std::string* savedAt);
     LONG LockFile(int* fd, std::string* why) const;
     // What stops the hive from being read and replaced; empty when nothing does.
     std::string WriteProblem();
@@ -96,7 +106,8 @@ private:
     bool m_stuck = false;                  // a damaged file could not be moved aside
     const bool m_keepInMemory;
     bool m_inMemory = false;
-    bool m_reported = false; // the file's problem was reported (or handed to the caller)
+    bool m_reported = false;     // the file's problem was reported (or handed to the caller)
+    bool m_startedEmpty = false; // a damaged file, no good copy
 };
 
 } // namespace doliva::registry

@@ -25,7 +25,7 @@ struct RegValue {
     bool operator==(const RegValue&) const = default;
 };
 
-// How deep keys may nest, counting the root key (the original's limit).
+// How deep keys may nest, counting the root key (the registry's limit).
 constexpr size_t kMaxKeyDepth = 512;
 
 class KeyNode {

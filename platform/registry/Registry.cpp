@@ -84,6 +84,10 @@ std::string CheckUserHiveWritable() {
     return UserHive()->CheckWritable();
 }
 
+bool UserSettingsStartedEmpty() {
+    return UserHive()->StartedEmptyAfterDamage();
+}
+
 ExclusiveFileLock::Result ClaimUserHive(ExclusiveFileLock& lock) {
     return UserHive()->Claim(lock);
 }

@@ -2,7 +2,7 @@
 // ($XDG_CONFIG_HOME/doliva/user.reg), HKEY_LOCAL_MACHINE in /etc/doliva/system.reg; DOLIVA_CONFIG_DIR moves
 // both into one directory. Every change is in the file when the call returns, unless the current-user hive's
 // file cannot be written (see CheckUserHiveWritable). The functions answer a LONG
-// error code (they do not set the last error), as the original's do.
+// error code (they do not set the last error), as the registry functions are defined.
 #pragma once
 
 #include "platform/base/LastError.h"
@@ -125,6 +125,10 @@ std::string MachineHivePath();
 // the program to show), and the hive goes on in memory at once without a further report. Empty when all is
 // well.
 std::string CheckUserHiveWritable();
+
+// The current-user hive's file was found damaged with no good copy beside it ("<hive>.last-good", written
+// with every change), so its settings started empty; standard error has said so.
+bool UserSettingsStartedEmpty();
 
 // Claims the current-user hive for this process alone while `lock` holds: an exclusive lock on
 // "<hive>.instance" beside it, its folder made when missing. kHeld when another process holds it;

@@ -61,7 +61,7 @@ Registry& TheRegistry() {
     return registry;
 }
 
-// Type then name, as the original searches; the error says which of the two was missing.
+// Type then name; the error says which of the two was missing.
 const ResEntry* Find(Module* module, LPCWSTR type, LPCWSTR name, const WORD* language) {
     if (!module) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);

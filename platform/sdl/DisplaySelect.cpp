@@ -20,6 +20,22 @@ bool HasVariable(const char* name) {
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DOLIVA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOLIVA_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef DOLIVA_LEAK_CHECKED
+// A sanitized program that shows windows, started by hand rather than through tools/run-isolated, ended with
+// 1 and a leak report of what SDL and the session bus keep for good from the start of SDL's video: the
+// suppressions of tools/lsan.supp are built into it. Weak, so that a test binary's own list stands.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libSDL2-2.0.so\nleak:libdbus-1.so\n";
+}
+#endif
+
 DisplayChoice InitializeDisplay(const std::function<void()>& whileOpening) {
     if (DisplayHeadlessRequested() || (!HasVariable("DISPLAY") && !HasVariable("WAYLAND_DISPLAY"))) {
         return DisplayChoice::Headless;

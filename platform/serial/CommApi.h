@@ -7,11 +7,11 @@
 // - DTR/DSR output flow control (fOutxDsrFlow) is done by the layer: output waits for DSR within the write
 //   time-out. DTR_CONTROL_HANDSHAKE asserts DTR (there is no input flow control by DTR);
 //   RTS_CONTROL_HANDSHAKE and fOutxCtsFlow select CRTSCTS; RTS_CONTROL_TOGGLE asserts RTS.
-// - Incoming bytes are moved into the port's own input queue as they arrive (as the original's driver
-//   does), so EV_RXCHAR means "bytes arrived since the last report". The queue holds at least 16 KiB (more
+// - Incoming bytes are moved into the port's own input queue as they arrive (as a serial driver does), so
+//   EV_RXCHAR means "bytes arrived since the last report". The queue holds at least 16 KiB (more
 //   after SetupComm); bytes beyond it are lost with CE_RXOVER.
 // - A write ends when its bytes have left the device's output queue, or at its time-out: then the bytes
-//   still queued are discarded and the count reports what went out (a success, as on the original).
+//   still queued are discarded and the count reports what went out (a success: the time-out ended it).
 // - A port whose device went away (adapter pulled, pty master closed, RFC 2217 connection dropped) ends its
 //   pending requests with ERROR_ACCESS_DENIED, and every later call on the handle but CloseHandle fails with
 //   ERROR_ACCESS_DENIED.
@@ -165,7 +165,7 @@ typedef struct _COMMCONFIG {
     WCHAR wcProviderData[1];
 } COMMCONFIG, *LPCOMMCONFIG;
 
-// Read and write time-outs as on the original:
+// Read and write time-outs, by COMMTIMEOUTS:
 // - ReadIntervalTimeout MAXDWORD with both read totals 0: a read answers at once with what is there.
 // - ReadIntervalTimeout MAXDWORD with any read total: a read answers at once with what is there; when
 //   nothing is there it answers with the first bytes that arrive, or with none at the total time-out

@@ -436,8 +436,12 @@ std::unique_ptr<SerialDevice> FakeDevice::Open(const std::string& device, DWORD*
     return std::make_unique<FakeDevice>(wire, fd);
 }
 
-std::unique_ptr<SerialDevice> OpenFakeDevice(const std::string& device, DWORD* error) {
-    return FakeDevice::Open(device, error);
+std::unique_ptr<SerialDevice> OpenFakeDevice(const std::string& device, DWORD* error, std::string* why) {
+    std::unique_ptr<SerialDevice> opened = FakeDevice::Open(device, error);
+    if (!opened && why && *error == ERROR_FILE_NOT_FOUND) {
+        *why = "no such test wire";
+    }
+    return opened;
 }
 
 } // namespace doliva::serial

@@ -129,6 +129,6 @@ private:
 
 // Opens the wire named by "fake://<name>" as a port device: ERROR_FILE_NOT_FOUND when no such wire exists,
 // ERROR_ACCESS_DENIED while it is open, or the error a test asked for.
-std::unique_ptr<SerialDevice> OpenFakeDevice(const std::string& device, DWORD* error);
+std::unique_ptr<SerialDevice> OpenFakeDevice(const std::string& device, DWORD* error, std::string* why = nullptr);
 
 } // namespace doliva::serial

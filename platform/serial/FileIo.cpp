@@ -1,5 +1,7 @@
 #include "platform/serial/FileIo.h"
 
+#include "platform/base/CodePage.h"
+#include "platform/base/LastErrorDetail.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Threads.h"
 #include "platform/kernel/Ticks.h"
@@ -8,6 +10,7 @@
 #include "platform/serial/SerialPort.h"
 
 #include <atomic>
+#include <string>
 
 namespace io_detail {
 
@@ -73,7 +76,12 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTR
     const int port = doliva::serial::ComPortNumber(fileName, true);
     if (port == 0) {
         // Only serial ports are opened through handles so far.
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        std::u16string name(fileName);
+        if (name.starts_with(u"\\\\.\\")) {
+            name.erase(0, 4);
+        }
+        SetLastErrorDetail(ERROR_FILE_NOT_FOUND, name.empty() ? std::string("no serial port named")
+                                                              : Utf16ToUtf8(name) + ": not a serial port name");
         return INVALID_HANDLE_VALUE;
     }
     if (creationDisposition != OPEN_EXISTING) {

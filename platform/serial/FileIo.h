@@ -4,7 +4,7 @@
 // reading and writing. Today the only kind is the serial port: CreateFileW opens "COMn" and "\\.\COMn" (see
 // PortMap.h) and answers ERROR_FILE_NOT_FOUND for every other name. Plain files go through CFile.
 //
-// Overlapped requests follow the original's contract: the call resets hEvent and either completes at once
+// Overlapped requests follow the OVERLAPPED contract: the call resets hEvent and either completes at once
 // (TRUE, the event set) or answers FALSE with ERROR_IO_PENDING and sets the event when the request ends.
 // While a request is pending, OVERLAPPED::Internal holds STATUS_PENDING; when it has ended, Internal is 0 for
 // success or 0xC0000000 | the Win32 error code, and InternalHigh holds the byte count. A request without

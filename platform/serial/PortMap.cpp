@@ -1,6 +1,7 @@
 #include "platform/serial/PortMap.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/LastErrorDetail.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "platform/serial/Rfc2217Device.h"
@@ -185,26 +186,34 @@ bool DevicePresent(const std::string& device) {
 HANDLE OpenComPort(int number, DWORD, DWORD flagsAndAttributes) {
     const std::optional<PortTarget> target = ResolveComPort(number);
     if (!target) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        // The error's words name the port and what was looked for, as no device was found to name.
+        const std::string name = "COM" + std::to_string(number);
+        SetLastErrorDetail(ERROR_FILE_NOT_FOUND,
+                           name + ": no device (no DOLIVA_" + name + ", no entry in the SERIALCOMM key" +
+                               (number > 4 ? ", no entry " + std::to_string(number - 4) + " in " + DeviceRoot() +
+                                                 "/serial/by-id)"
+                                           : ")"));
         return nullptr;
     }
     DWORD error = ERROR_FILE_NOT_FOUND;
+    std::string why;
     std::unique_ptr<SerialDevice> device;
     if (StartsWith(target->device, "rfc2217://")) {
-        device = OpenRfc2217Device(target->device, &error);
+        device = OpenRfc2217Device(target->device, &error, &why);
     } else if (StartsWith(target->device, "fake://")) {
-        device = OpenFakeDevice(target->device, &error);
+        device = OpenFakeDevice(target->device, &error, &why);
     } else {
-        device = OpenTtyDevice(target->device, &error);
+        device = OpenTtyDevice(target->device, &error, &why);
     }
+    // The words name the device that was really opened, which the port's name alone does not tell.
     if (!device) {
-        SetLastError(error);
+        SetLastErrorDetail(error, target->device + (why.empty() ? "" : ": " + why));
         return nullptr;
     }
     auto port =
         std::make_shared<SerialPort>(std::move(device), (flagsAndAttributes & FILE_FLAG_OVERLAPPED) != 0);
     if (const DWORD startError = port->Start(); startError != 0) {
-        SetLastError(startError);
+        SetLastErrorDetail(startError, target->device);
         return nullptr;
     }
     return RegisterKernelObject(std::move(port));

@@ -14,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <set>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,22 +46,26 @@ std::int64_t MonotonicMs() {
         .count();
 }
 
-int ConnectTo(const Rfc2217Address& address) {
+// A connected socket, or -1 with the reason of the last attempt in `why`.
+int ConnectTo(const Rfc2217Address& address, std::string& why) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
-    if (getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &list) != 0) {
+    if (const int lookup = getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &list); lookup != 0) {
+        why = gai_strerror(lookup);
         return -1;
     }
     int result = -1;
     for (addrinfo* ai = list; ai != nullptr && result < 0; ai = ai->ai_next) {
         const int s = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (s < 0) {
+            why = std::strerror(errno);
             continue;
         }
         if (connect(s, ai->ai_addr, ai->ai_addrlen) != 0) {
             if (errno != EINPROGRESS) {
+                why = std::strerror(errno);
                 close(s);
                 continue;
             }
@@ -72,6 +77,8 @@ int ConnectTo(const Rfc2217Address& address) {
             int soError = 0;
             socklen_t len = sizeof soError;
             if (n <= 0 || getsockopt(s, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
+                why = n == 0 ? "no answer within " + std::to_string(kConnectTimeoutMs / 1000) + " s"
+                             : std::strerror(soError != 0 ? soError : errno);
                 close(s);
                 continue;
             }
@@ -511,10 +518,13 @@ bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address) {
     return true;
 }
 
-std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD* error) {
+std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD* error, std::string* why) {
+    std::string ignored;
+    std::string& reason = why ? *why : ignored;
     Rfc2217Address address;
     if (!ParseRfc2217Address(device, &address)) {
         *error = ERROR_FILE_NOT_FOUND;
+        reason = "not an address of the form rfc2217://host:port";
         return nullptr;
     }
     const std::string key = address.host + "|" + address.port;
@@ -522,10 +532,11 @@ std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD
         std::lock_guard lock(g_openMutex);
         if (!OpenAddresses().insert(key).second) {
             *error = ERROR_ACCESS_DENIED;
+            reason = "open already in this program";
             return nullptr;
         }
     }
-    const int s = ConnectTo(address);
+    const int s = ConnectTo(address, reason);
     if (s < 0) {
         std::lock_guard lock(g_openMutex);
         OpenAddresses().erase(key);
@@ -535,6 +546,7 @@ std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD
     auto result = std::make_unique<Rfc2217Device>(s, key);
     if (!result->Negotiate()) {
         *error = ERROR_FILE_NOT_FOUND;
+        reason = "the server did not agree to the serial port options";
         return nullptr; // closes and releases the address
     }
     return result;

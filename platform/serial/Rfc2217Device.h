@@ -23,7 +23,8 @@ struct Rfc2217Address {
 bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address);
 
 // Null with `error` set: ERROR_FILE_NOT_FOUND when the address is malformed or nothing answers there,
-// ERROR_ACCESS_DENIED when this process has the same address open already.
-std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD* error);
+// ERROR_ACCESS_DENIED when this process has the same address open already; `why` (when given) says which.
+std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD* error,
+                                                std::string* why = nullptr);
 
 } // namespace doliva::serial

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
@@ -621,24 +622,30 @@ int WatcherStopSignal() {
     return SIGRTMIN + 1;
 }
 
-std::unique_ptr<SerialDevice> OpenTtyDevice(const std::string& path, DWORD* error) {
+std::unique_ptr<SerialDevice> OpenTtyDevice(const std::string& path, DWORD* error, std::string* why) {
+    std::string ignored;
+    std::string& reason = why ? *why : ignored;
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = OpenError(errno);
+        const int err = errno;
+        *error = OpenError(err);
+        reason = std::strerror(err);
         return nullptr;
     }
     termios2 original{};
     if (Ioctl(fd, TCGETS2, &original) != 0) {
+        reason = std::string("not a serial device (") + std::strerror(errno) + ")";
         close(fd);
         *error = ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
-    // One open at a time, as on the original: flock keeps out this layer's other opens (root included),
-    // TIOCEXCL the opens of other programs.
+    // One open at a time (a COM port is opened exclusively): flock keeps out this layer's other opens (root
+    // included), TIOCEXCL the opens of other programs.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         close(fd);
         *error = err == EWOULDBLOCK ? ERROR_ACCESS_DENIED : OpenError(err);
+        reason = err == EWOULDBLOCK ? "open already (in this program or another)" : std::strerror(err);
         return nullptr;
     }
     Ioctl(fd, TIOCEXCL, nullptr);

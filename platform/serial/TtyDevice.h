@@ -18,8 +18,8 @@
 namespace doliva::serial {
 
 // Null with `error` set: ERROR_FILE_NOT_FOUND for a device that is missing or not a tty,
-// ERROR_ACCESS_DENIED for one in use or not permitted.
-std::unique_ptr<SerialDevice> OpenTtyDevice(const std::string& path, DWORD* error);
+// ERROR_ACCESS_DENIED for one in use or not permitted; `why` (when given) says it in the system's words.
+std::unique_ptr<SerialDevice> OpenTtyDevice(const std::string& path, DWORD* error, std::string* why = nullptr);
 
 // The termios2 settings a DCB asks for, over the control flags the device has now: the control flags (rate
 // code, size, parity, stop bits, CRTSCTS; always CLOCAL and CREAD, never HUPCL), the input flags (IXON,

@@ -15,7 +15,7 @@ namespace {
 
 struct PrivilegeEntry {
     std::u16string_view name;
-    DWORD luid;     // the original's well-known values
+    DWORD luid;     // the privileges' well-known LUID values
     int capability; // -1: always held
 };
 

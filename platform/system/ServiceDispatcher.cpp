@@ -403,7 +403,7 @@ BOOL StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* serviceTable) {
         d->wakeFd = res.wakeFd;
     }
 
-    // ServiceMain gets the service name as its only argument, as the original passes it. The thread starts
+    // ServiceMain gets the service name as its only argument (argv[0]). The thread starts
     // with the control signals blocked (it inherits this thread's mask).
     std::u16string argument = d->serviceName;
     LPWSTR argv[2] = {argument.data(), nullptr};

@@ -141,7 +141,7 @@ void RunSystemctl(std::vector<std::string> argv) {
     }
 }
 
-// ---- ExecStart from the original's binary path command line
+// ---- ExecStart from the service's binary path command line
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     std::string text = commandLine;

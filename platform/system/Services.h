@@ -2,7 +2,7 @@
 //
 // Installing a service writes a unit file "<service name>.service" into the unit directory
 // (DOLIVA_UNIT_DIR, else /etc/systemd/system); deleting it removes the file. Service names are matched
-// without regard to case, as the original does. DeleteService only removes units that CreateServiceW wrote
+// without regard to case, as service names are. DeleteService only removes units that CreateServiceW wrote
 // (they carry its marker line): the unit directory also holds the machine's own units.
 //
 // After a change the manager asks systemd to reload (and enables or disables auto-start services) through
@@ -25,7 +25,7 @@
 // SERVICE_CONTROL_STOP, SIGUSR1 SERVICE_CONTROL_PAUSE, SIGUSR2 SERVICE_CONTROL_CONTINUE
 // ("systemctl kill -s SIGUSR1 <unit>" pauses). A stop that arrives before the service accepts stops is
 // held until it does (systemd's stop must not be lost); a pause or continue that is not accepted is
-// dropped, as the original refuses it. The dispatcher returns once the service reports SERVICE_STOPPED and
+// dropped (the control is refused). The dispatcher returns once the service reports SERVICE_STOPPED and
 // its ServiceMain has returned.
 //
 // The program must call BlockServiceSignalsInThisThread() early in main, before it creates any thread, so
@@ -141,7 +141,7 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
 //   CAP_SYS_NICE (setting the clock, and real-time scheduling for the receive path and the clock set),
 //   Restart=no, and User=<account> for an account other than LocalSystem;
 //   [Install] WantedBy=multi-user.target for SERVICE_AUTO_START.
-// The binary path is a command line as the original takes it (a quoted or space-free program path, or an
+// The binary path is a service's command line (a quoted or space-free program path, or an
 // existing file's path with spaces, then the arguments). Names other than letters, digits and ":_.-" give
 // ERROR_INVALID_NAME; an existing unit ERROR_SERVICE_EXISTS; driver types and boot or system start
 // ERROR_INVALID_PARAMETER. The password is not used.

@@ -23,7 +23,7 @@
 
 // The verbs "open" (or none) and "explore". An address with a scheme ("https://...", "mailto:...") and a
 // file that is not a program are handed to xdg-open; a program file is started with the parameters (split
-// as the original splits a command line), in `directory` when given. Relative paths are taken from
+// by the command-line quoting rules), in `directory` when given. Relative paths are taken from
 // `directory`. Answers a value above 32 when the launch started; otherwise SE_ERR_FNF for a missing file,
 // SE_ERR_NOASSOC for another verb or when nothing could be started, SE_ERR_ACCESSDENIED or SE_ERR_OOM, with
 // the last error set. The launched program runs detached; nothing waits for it. The window and show

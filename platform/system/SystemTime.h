@@ -1,4 +1,4 @@
-// The system-time calls of the original, over the installed SystemClock (SystemClock.h). The readers take
+// The system-time calls, over the installed SystemClock (SystemClock.h). The readers take
 // the layer's UTC source (CurrentUtc), so that they agree with CTime and the rest of the layer; the setters
 // go through the installed clock. The first call starts the clock lazily when the program has not called
 // InitializeSystemClock().
@@ -15,7 +15,7 @@ void GetSystemTime(LPSYSTEMTIME systemTime);
 void GetLocalTime(LPSYSTEMTIME localTime);
 void GetSystemTimeAsFileTime(LPFILETIME fileTime);
 
-// Sets the clock to a UTC time. The fields are checked as the original checks them (year 1601-30827,
+// Sets the clock to a UTC time. The fields are checked (year 1601-30827,
 // month 1-12, day within the month, hour < 24, minute < 60, second < 60, milliseconds < 1000; the day of
 // the week is ignored): otherwise FALSE with ERROR_INVALID_PARAMETER. On the machine's clock the call needs
 // CAP_SYS_TIME in the effective set (see AdjustTokenPrivileges), else ERROR_PRIVILEGE_NOT_HELD; on the

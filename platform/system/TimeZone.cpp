@@ -40,7 +40,7 @@ struct Transition {
     LocalState after;
 };
 
-// The zone's year as the original describes it.
+// The zone's year as TIME_ZONE_INFORMATION describes it.
 struct ZoneYear {
     bool hasDaylight = false;
     LocalState standard;

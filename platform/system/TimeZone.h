@@ -1,7 +1,7 @@
-// The time zone as the original reports it, from the process time zone (TZ, else /etc/localtime) and the
-// system's zone data.
+// The time zone as GetTimeZoneInformation reports it, from the process time zone (TZ, else /etc/localtime)
+// and the system's zone data.
 //
-// The zone database describes transitions as instants; the original describes them as yearly rules. This
+// The zone database describes transitions as instants; TIME_ZONE_INFORMATION as yearly rules. This
 // year's transitions are found by searching the year (day by day, then to the second), and each is written
 // in the rule form: wYear 0, wMonth, wDayOfWeek, wDay 1-4 for the nth such weekday of the month or 5 for
 // the last one, and the local clock time at which it happens (in the time in force before it). The names

@@ -244,6 +244,15 @@ TEST_F(GpsDataLog, PositionRecordWritesUnknownValuesAsLoneCommas) {
               u"$PQVRA,20240310,235959.50,0000.0000,N,00000.0000,E,003.2,N,,,");
 }
 
+TEST_F(GpsDataLog, WithoutAFolderChosenTheDialogOpensWhereTheProgramKeepsItsFiles) {
+    view.logType.m_logKind = CLogType::kPvtData;
+    view.chosenPath = CString(Utf8ToUtf16(dir + "/DolivaLog.csv"));
+    view.logger.OnNewGpsLog();
+    ASSERT_EQ(view.fileRequests.size(), 1u);
+    // The fresh profile's folder is the settings directory, which holds the program's files in a test.
+    EXPECT_EQ(apptest::Narrow(view.fileRequests[0].initialDirectory), dir);
+}
+
 TEST_F(GpsDataLog, NewAndOpenCommandsAskForTheFileAndRememberItsFolder) {
     AppWriteProfileString(u"PexView", u"GPS Log File Directory", CString(Utf8ToUtf16(dir)));
     view.logType.m_logKind = CLogType::kPvtData;

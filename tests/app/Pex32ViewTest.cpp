@@ -698,4 +698,37 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// A port that cannot be opened at start (a serial server not up yet): its error shown once, then tried again
+// as a lost port is, quietly, and the receiver set up once it opens; no search runs without a port, so no
+// "not found" follows. Once set up, a 1PPS that cannot set the clock (none chosen here) is told.
+TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Command(kCmdRawData);
+    m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
+    view->SendMessageW(kMsgStartGpsInit);
+    EXPECT_FALSE(m_wire->IsOpen());
+    EXPECT_TRUE(view->IsLinkLost());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(u"while opening GPS port"), std::u16string::npos);
+    EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(
+                  u"GPS port \\\\.\\COM1 cannot be opened - it is tried again every 3 s"),
+              -1)
+        << apptest::Narrow(view->GetRawDataDialog()->GetEditText());
+    EXPECT_EQ(view->m_clockText, CString(u"no receiver"));
+
+    m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
+    view->SendMessageW(WM_TIMER, kTimerLinkRetry);
+    EXPECT_TRUE(view->IsLinkLost());
+    EXPECT_EQ(m_boxes.size(), 1u) << "a retry that fails says nothing";
+    view->SendMessageW(WM_TIMER, kTimerLinkRetry);
+    EXPECT_FALSE(view->IsLinkLost());
+    EXPECT_TRUE(m_wire->IsOpen());
+    EXPECT_EQ(g_initializing.load(), 0) << "set up";
+    EXPECT_EQ(m_boxes.size(), 1u);
+    const CString raw = view->GetRawDataDialog()->GetEditText();
+    EXPECT_NE(raw.Find(u"GPS port \\\\.\\COM1 open again"), -1) << apptest::Narrow(raw);
+    EXPECT_NE(raw.Find(u"no 1PPS line is chosen"), -1) << apptest::Narrow(raw);
+}
+
 } // namespace

@@ -125,6 +125,58 @@ std::string MachineHive() {
     return testsupport::ReadWholeFile(fs::path(std::getenv("DOLIVA_CONFIG_DIR")) / "system.reg");
 }
 
+// --help and --version answer on standard output and end with 0, and a switch the program does not know
+// ends it with 2, the switch named and the usage on standard error: before anything starts, so no settings
+// are read or written.
+TEST(ProgramProcess, HelpVersionAndUnknownSwitchesAnswerBeforeAnythingStarts) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: doliva", ""},
+        {{"-h"}, 0, "-noservice", ""},
+        {{"--version"}, 0, "doliva 2.", ""},
+        {{"-noservice", "--bogus"}, 2, "", "doliva: unknown option --bogus\nUsage: doliva"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const fs::path config = FreshDir("answered") / "settings";
+        ProgramRun program(c.args, "answered", {"DOLIVA_CONFIG_DIR=" + config.string()});
+        EXPECT_EQ(program.Wait(60s), c.status) << program.Stderr();
+        if (c.out.empty()) {
+            EXPECT_EQ(program.Stdout(), "");
+        } else {
+            EXPECT_NE(program.Stdout().find(c.out), std::string::npos) << program.Stdout();
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(program.Stderr(), "");
+        } else {
+            EXPECT_EQ(program.Stderr().find(c.err), 0u) << program.Stderr();
+        }
+        EXPECT_FALSE(fs::exists(config)) << "the settings were touched";
+    }
+}
+
+// Headless, the program says so once at the start, with its port, the device behind it and how to stop it;
+// a port that cannot be opened is told with the device it led to and why.
+TEST(ProgramProcess, HeadlessItSaysSoOnceAndAPortThatCannotOpenNamesItsDevice) {
+    const fs::path config = testsupport::UseFreshProfile();
+    std::ofstream(config / "user.reg") << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\GPS Interface]\n"
+                                          "\"Port\"=\"COM1\"\n\"COM Ports\"=\"COM1\"\n";
+    ProgramRun program({"-noservice"}, "headless-notice");
+    ASSERT_TRUE(program.WaitForStderr("ERROR: while opening GPS port")) << program.Stderr();
+    const std::string errors = program.Stderr();
+    const std::string notice = "doliva: running headless (DOLIVA_DISPLAY=headless); the receiver's port is COM1 "
+                               "(fake://absent); Ctrl-C or SIGTERM closes it\n";
+    EXPECT_NE(errors.find(notice), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("running headless"), errors.rfind("running headless")) << "told once: " << errors;
+    EXPECT_NE(errors.find("ERROR: while opening GPS port \\\\.\\COM1 - The system cannot find the file "
+                          "specified. (fake://absent: no such test wire)"),
+              std::string::npos)
+        << errors;
+}
+
 // The switches end the program at once with their message box; the unit is written and deleted.
 TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
     ProgramRun install({"-INSTALL", "-remove"}, "install");

@@ -140,3 +140,29 @@ TEST(ChartRender, PolarChartPlacesPointsByDirectionAndLogsThemForHitTests) {
     // Spokes and rings: the web crosses the area between the centre and the points.
     EXPECT_GT(canvas.CountOther(RECT{cx - 60, cy - 2, cx - 10, cy + 2}, kRenderWhite), 10);
 }
+
+// A logarithmic value axis from the smallest double puts its first decade's tick (1e-324, which is 0) at no
+// finite radius: its ring is held within reach instead of overflowing the circle's corners (found by fuzzing
+// chart archives).
+TEST(ChartRender, PolarRingsOfALogarithmicAxisFromTheSmallestDoubleStayInReach) {
+    SRGraph chart;
+    chart.SetOffscreen(FALSE);
+    for (int i = 0; i < 4; ++i) {
+        chart.SetItemValue(i, 0, 90.0 * i, FALSE);
+        chart.SetItemValue(i, 1, 0.01 + 0.01 * i, FALSE);
+    }
+    auto* display = new SRGraphDisplay;
+    display->SetRect(0, 0, 200, 200);
+    display->GetStyle().SetGraphStyle(26);
+    display->GetStyle().SetAxisStyle(17);
+    display->GetStyle().SetOption(SRGO_LOG_VALUE_AXIS, TRUE);
+    display->GetStyle().SetOption(SRGO_FIXED_RANGES, TRUE);
+    display->SetFixedMinimum(1e-323);
+    display->SetFixedMaximum(0.1);
+    chart.AddComponent(display);
+    Canvas canvas(200, 200);
+    RecordedBoxes boxes;
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_GT(canvas.CountOther(RECT{0, 0, 200, 200}, kRenderWhite), 0);
+}

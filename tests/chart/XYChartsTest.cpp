@@ -74,6 +74,25 @@ TEST(BubbleCharts, SizesBecomeRadiiOrAreas) {
     }
 }
 
+// A bubble far larger than the surface is recorded for hit tests only as far as the surface shows it (its
+// region was made row by row over millions of rows: a fuzzed chart took a minute to draw), and it is still hit.
+TEST(BubbleCharts, AVastBubbleIsRecordedAsFarAsTheSurfaceShowsIt) {
+    ChartFixture<> f(41, 0, {{25, 75}, {50, 50}, {4, 1e9}});
+    Square(f);
+    f.Draw();
+    const RECT vast = f.Box(0, 1);
+    EXPECT_GE(vast.left, -16);
+    EXPECT_GE(vast.top, -16);
+    EXPECT_LE(vast.right, 300 + 16);
+    EXPECT_LE(vast.bottom, 260 + 16);
+    const SRGraphFeedback* hit = f.chart.HitTestFeedback(150, 130);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->m_nItem, 1);
+    // The small one keeps its shape whole.
+    const RECT small = f.Box(0, 0);
+    EXPECT_LT(small.right - small.left, 40);
+}
+
 TEST(VectorCharts, DirectionsAreClockwiseFromUp) {
     // From (50, 50): direction 90 of length 20 points right; direction 0 points up.
     ChartFixture<> f(43, 0, {{50, 20}, {50, 20}, {90, 0}, {20, 20}});

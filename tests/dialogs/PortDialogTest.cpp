@@ -169,6 +169,20 @@ TEST_F(PortDialog, SetInterfaceModeStoresNamedModesOnly) {
     EXPECT_EQ(Stored(kPortSection, u"PEX Mode"), u"Motorola LORAN");
 }
 
+// The rate a search found the receiver at is kept, so that the next start looks for it there.
+TEST_F(PortDialog, SetPortRateStoresListedRatesOnly) {
+    Store(u"COM Ports", u"COM1");
+    CPortDialog dlg;
+    dlg.SetPortRate(9600);
+    EXPECT_EQ(dlg.GetBaudRate(), 9600u);
+    EXPECT_EQ(StoredInt(kPortSection, u"Port Rate"), 4);
+    dlg.SetPortRate(1200);
+    EXPECT_EQ(StoredInt(kPortSection, u"Port Rate"), 1);
+    dlg.SetPortRate(600);
+    EXPECT_EQ(dlg.GetBaudRate(), 1200u) << "not a rate of the dialog's";
+    EXPECT_EQ(StoredInt(kPortSection, u"Port Rate"), 1);
+}
+
 TEST_F(PortDialog, RateOfEachIndex) {
     const DWORD rates[] = {300, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
     for (int i = 0; i < 10; ++i) {

@@ -46,9 +46,9 @@ TEST_F(CoveredTest, CoveringThroughTheGridRecordsTheOldExtentAndRedrawsIt) {
         EXPECT_EQ(At(2, 2), c.after) << c.what;
     }
     EXPECT_EQ(grid.GetCoveredCellsRowCol(0x7FFFFFFF, 2, *std::make_unique<CGXRange>()), nullptr);
-    EXPECT_EQ(commands->log, (std::vector<std::string>{"Covered 2,2 was to 2,2 0", "AddCommand 0",
-                                                       "Covered 2,2 was to 4,3 0", "AddCommand 0",
-                                                       "Covered 2,2 was to 5,4 0", "AddCommand 0"}));
+    EXPECT_EQ(commands->log,
+              (std::vector<std::string>{"Covered 2,2 was to 2,2", "AddCommand 0", "Covered 2,2 was to 4,3",
+                                        "AddCommand 0", "Covered 2,2 was to 5,4", "AddCommand 0"}));
     // Uncovering redraws where the block was, not only its first cell: rows 2-5, columns 2-4 (to the
     // window's right edge).
     const RECT update = host.UpdateRect();

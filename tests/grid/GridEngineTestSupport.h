@@ -8,6 +8,7 @@
 #include "grid/CGXGridWnd.h"
 #include "grid/CGXStyle.h"
 #include "grid/GridLibraryState.h"
+#include "platform/base/Exceptions.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/MessageApi.h"
@@ -186,20 +187,18 @@ struct CommandSpy : CGXAbstractCommandFactory {
     }
     BOOL OnUpdateEditUndo(CGXGridCore*, CCmdUI*) override { return FALSE; }
     BOOL OnUpdateEditRedo(CGXGridCore*, CCmdUI*) override { return FALSE; }
-    CObject* CreateHideRowsCommand(ROWCOL from, ROWCOL to, BOOL* oldStates, int ctCmd) override {
+    CObject* CreateHideRowsCmd(ROWCOL from, ROWCOL to, BOOL* oldStates) override {
         std::string states;
         for (ROWCOL i = 0; i <= to - from; ++i) {
             states += oldStates[i] ? '1' : '0';
         }
         delete[] oldStates;
-        log.push_back("HideRows " + std::to_string(from) + "-" + std::to_string(to) + " was " + states + " " +
-                      std::to_string(ctCmd));
+        log.push_back("HideRows " + std::to_string(from) + "-" + std::to_string(to) + " was " + states);
         return new SpyRecord;
     }
-    CObject* CreateCoveredCellsCommand(ROWCOL top, ROWCOL left, ROWCOL oldBottom, ROWCOL oldRight,
-                                       int ctCmd) override {
-        log.push_back("Covered " + SpyControl::Cell(top, left) + " was to " + SpyControl::Cell(oldBottom, oldRight) +
-                      " " + std::to_string(ctCmd));
+    CObject* CreateSetCoveredCellsCmd(ROWCOL top, ROWCOL left, ROWCOL oldBottom, ROWCOL oldRight) override {
+        log.push_back("Covered " + SpyControl::Cell(top, left) + " was to " +
+                      SpyControl::Cell(oldBottom, oldRight));
         return new SpyRecord;
     }
     static std::string Narrow(LPCTSTR text) {
@@ -262,6 +261,19 @@ public:
     BOOL CanMoveCols(ROWCOL first, ROWCOL last, ROWCOL target) override {
         return canMove ? canMove(first, last, target) : TRUE;
     }
+    BOOL CanExcelLikeFill(const CGXRange& target, const CGXRange& source) override {
+        return canFill ? canFill(target, source) : TRUE;
+    }
+    // With stylesUntilOutOfMemory at 0 the next style cannot be had: the memory exception (-1: never).
+    CGXStyle* CreateStyle() override {
+        if (stylesUntilOutOfMemory == 0) {
+            AfxThrowMemoryException();
+        }
+        if (stylesUntilOutOfMemory > 0) {
+            --stylesUntilOutOfMemory;
+        }
+        return CGXGridWnd::CreateStyle();
+    }
     // Makes the metrics take hold even without a standard font.
     void InitializeGrid() override {
         CGXGridWnd::InitializeGrid();
@@ -305,6 +317,7 @@ public:
     }
 
     using CGXGridCore::m_nTopRow;
+    int stylesUntilOutOfMemory = -1;
     std::vector<std::string>* windowCalls = nullptr;
     std::vector<CRect> paintedClips;
     std::vector<std::string> clicks;
@@ -312,6 +325,8 @@ public:
     std::function<BOOL(const CGXRange*)> canChange;
     // Answers whether rows or columns first..last may move to the target, when set.
     std::function<BOOL(ROWCOL, ROWCOL, ROWCOL)> canMove;
+    // Answers whether a fill of the target from the source may be offered, when set.
+    std::function<BOOL(const CGXRange&, const CGXRange&)> canFill;
 };
 
 inline void RegisterEngineClasses() {

@@ -110,10 +110,10 @@ struct SpyFrame : CGXAbstractGridExcelLikeFrameImp {
     void DrawRangeFrame(CGXGridCore*, CDC*, const CGXRange&, int, BOOL) override {}
     void DrawSelectionFrame(CGXGridCore*, CDC*, BOOL, const CGXRange*) override {}
     void RefreshSelectionFrame(CGXGridCore*) override {}
-    BOOL LockSelectionFrame(CGXGridCore*, BOOL lock, BOOL) override {
+    BOOL LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL) override {
         Event("frame lock", lock, 0, 0);
         const BOOL old = locked;
-        locked = lock;
+        locked = grid->m_excelLikeFrame.locked = lock;
         return old;
     }
     BOOL locked = FALSE;

@@ -100,9 +100,8 @@ TEST_F(HiddenTest, OnlyAChangeCountsAndRecordsTheOldStates) {
     EXPECT_EQ(HiddenRows(6), "000110") << "the array, not the flag, says which";
     EXPECT_FALSE(grid.HideRows(5, 4)) << "reversed";
     EXPECT_TRUE(grid.HideRows(4, 0, FALSE, nullptr, 1, kCmdRollback));
-    EXPECT_EQ(commands->log,
-              (std::vector<std::string>{"HideRows 3-4 was 00 0", "AddCommand 0", "HideRows 3-5 was 110 0",
-                                        "AddCommand 0"}));
+    EXPECT_EQ(commands->log, (std::vector<std::string>{"HideRows 3-4 was 00", "AddCommand 0",
+                                                       "HideRows 3-5 was 110", "AddCommand 0"}));
 }
 
 TEST_F(HiddenTest, MovedRowsTakeTheirMarksAlong) {

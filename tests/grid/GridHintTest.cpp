@@ -139,7 +139,8 @@ TEST_F(HintTest, EachStepSendsItsHintWhileTheDocumentAsks) {
         {"row heights", [&] { grid.SetRowHeight(2, 4, 30); }, {"RowHeights 2,4"}},
         {"column widths", [&] { grid.SetColWidth(3, 3, 50); }, {"ColWidths 3,3"}},
         {"inserting rows", [&] { grid.InsertRows(5, 2); }, {"InsertRows 5,2"}},
-        {"removing columns", [&] { grid.RemoveCols(8, 9); }, {"RemoveCols 8,9"}},
+        // A data source that computes cells follows in every view.
+        {"removing columns", [&] { grid.RemoveCols(8, 9); }, {"RemoveCols 8,9", "Recalc"}},
         {"frozen rows", [&] { grid.SetFrozenRows(2, 1); }, {"FrozenRows 0,0"}},
         {"top row", [&] { grid.SetTopRow(6); }, {"TopRow 6"}},
         {"scrolling", [&] { grid.ScrollCellsWithHint(3, 2); }, {"Scroll 3,2"}},
@@ -167,7 +168,7 @@ TEST_F(HintTest, EachStepSendsItsHintWhileTheDocumentAsks) {
     hints->log.clear();
     grid.SetCurrentCell(8, 2, 0x0A);
     EXPECT_TRUE(hints->log.empty());
-    grid.GetParam()->m_bHintCurrentCell = TRUE;
+    grid.GetParam()->m_bSyncCurrentCell = TRUE;
     grid.SetCurrentCell(9, 2, 0x0A);
     ASSERT_FALSE(hints->log.empty());
     EXPECT_EQ(hints->log.back(), "SetCurrentCell 9,2 226");

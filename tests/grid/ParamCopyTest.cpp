@@ -123,7 +123,7 @@ TEST_F(ParamCopyTest, ParameterCopyGivesObjectsOfItsOwnWithTheSourcesFlags) {
     source.m_nFrozenRows = 2;
     source.m_coveredRanges.AddRange(new CGXRange(1, 1, 2, 2));
     source.m_abHiddenRows.Add(0x5);
-    source.m_bHintCurrentCell = TRUE;
+    source.m_bSyncCurrentCell = TRUE;
     source.m_wDisplayFlags = 2;
 
     for (int round = 0; round < 2; ++round) { // a second copy replaces what the first made
@@ -141,7 +141,7 @@ TEST_F(ParamCopyTest, ParameterCopyGivesObjectsOfItsOwnWithTheSourcesFlags) {
         EXPECT_EQ(copy.m_nFrozenRows, 2u);
         EXPECT_EQ(copy.m_coveredRanges.GetCount(), 1);
         EXPECT_EQ(copy.m_abHiddenRows.GetSize(), 1);
-        EXPECT_FALSE(copy.m_bHintCurrentCell) << "the version-3 flags are not copied";
+        EXPECT_FALSE(copy.m_bSyncCurrentCell) << "the version-3 flags are not copied";
         EXPECT_EQ(copy.m_wDisplayFlags, 0) << "nor the display flags";
     }
 }

@@ -72,6 +72,7 @@ TEST_F(CheckListComboBoxTest, TheTicksAreTakenHoweverTheListCloses) {
     Press(list, VK_ESCAPE);
     EXPECT_EQ(control->GetDropDownHost(), nullptr);
     EXPECT_EQ(Value(2, 2), CString(u"2"));
+    EXPECT_EQ(grid.LookupStyleRowCol(2, 2).GetValueType(), kValueNumber) << "stored as a number";
     EXPECT_FALSE(control->IsModified());
     EXPECT_EQ(::GetFocus(), grid.GetSafeHwnd());
 

@@ -8,6 +8,7 @@
 #include "platform/ole/OleRuntime.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ inline const char16_t kSketchProgId[] = u"Doliva.Sketch";
 struct ServerLog {
     std::vector<std::string> calls;
     int objectsAlive = 0;
+    // Runs while an object shows itself (the server taking the focus, say).
+    std::function<void()> onDoVerb;
     void Add(const std::string& call) { calls.push_back(call); }
     int Count(const std::string& call) const {
         int n = 0;
@@ -99,6 +102,9 @@ public:
     HRESULT GetClipboardData(DWORD, IDataObject** data) override;
     HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT) override {
         m_log->Add("DoVerb " + std::to_string(verb));
+        if (m_log->onDoVerb) {
+            m_log->onDoVerb();
+        }
         return doVerbResult;
     }
     HRESULT GetUserClassID(CLSID* clsid) override {

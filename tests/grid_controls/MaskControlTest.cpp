@@ -3,6 +3,8 @@
 // cell without a mask, and how values and display texts convert.
 #include "grid/CGXFindReplaceInfo.h"
 #include "grid_controls/CGXMaskControl.h"
+#include "grid_controls/CGXRichEditCtrl.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "support/CStringPrinter.h"
@@ -279,6 +281,14 @@ TEST_F(MaskControlTest, APromptAndTheDeleteKeyOnTheGridClearTheCell) {
     EXPECT_EQ(Shown(), CString(u"**:**"));
     grid.SetCurrentCell(4, 1);
     EXPECT_EQ(Value(3, 1), CString(u""));
+}
+
+// The cells' clipboard formats have their numbers from the start, before any cell copies: a format named
+// in a test now comes after them.
+TEST(GridClipboardFormats, AreRegisteredAtProgramStart) {
+    const UINT later = ::RegisterClipboardFormatW(u"Doliva test format named late");
+    EXPECT_LT(CGXMaskControl::MaskDataClipboardFormat(), later);
+    EXPECT_LT(CGXRichEditCtrl::RtfClipboardFormat(), later);
 }
 
 } // namespace

@@ -138,6 +138,29 @@ TEST_F(OlePreviewFixture, ANewObjectIsSavedIntoTheCellAndOpensFromItAgain) {
     EXPECT_EQ(runtime.log.objectsAlive, 0) << "every object released";
 }
 
+// The server showing itself takes the focus: the grid stays active meanwhile and has it back afterwards.
+TEST_F(OlePreviewFixture, WhileTheServerOpensTheGridStaysActive) {
+    CWnd server;
+    server.CreateEx(0, AfxRegisterWndClass(0), u"server", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr,
+                    0);
+    std::vector<BOOL> activeWhileOpen;
+    runtime.log.onDoVerb = [&] {
+        server.SetFocus();
+        activeWhileOpen.push_back(grid.IsGridActive());
+    };
+    grid.SetFocus();
+    ASSERT_TRUE(grid.IsGridActive());
+    runtime.insertAnswer = OLEUI_OK;
+    ClickButton(1, 1);
+    EXPECT_EQ(activeWhileOpen, std::vector<BOOL>{TRUE});
+    EXPECT_EQ(::GetFocus(), grid.GetSafeHwnd());
+    EXPECT_TRUE(grid.IsGridActive());
+    EXPECT_FALSE(grid.m_bLockActivateGrid);
+    runtime.log.onDoVerb = nullptr;
+    Leave();
+    server.DestroyWindow();
+}
+
 TEST_F(OlePreviewFixture, TheDialogCancelledShowsNothingAndFailingItSays) {
     ClickButton(1, 1);
     EXPECT_EQ(runtime.log.Count("OleUIInsertObject"), 1);

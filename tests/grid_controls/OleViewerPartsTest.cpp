@@ -144,6 +144,7 @@ TEST(CGXBrowseParam, KeepsItsArchivedFieldsAndRefusesALaterVersion) {
     CGXBrowseParam param;
     EXPECT_EQ(param.m_nField3, 255);
     EXPECT_EQ(param.m_nField18, 0x7FFFFFFF);
+    EXPECT_TRUE(param.m_bSyncCurrentCell) << "its views follow one current cell";
     param.m_nField7 = 300;
     auto* attribute = new CGXUserAttribute(u"kept");
     param.m_pField19.reset(attribute);

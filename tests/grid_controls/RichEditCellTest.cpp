@@ -13,6 +13,7 @@
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/GridControlsTestSupport.h"
+#include "tests/platform/gdi/GdiTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -460,6 +461,33 @@ TEST_F(RichEditCellTest, FindsAndReplacesInOtherCellsKeepingTheirFormats) {
     host.Paint();
     control->SetSel(8, 12);
     EXPECT_TRUE(FormatsOf(7, 1).GetFont().GetBold()) << "the bold run stays bold";
+}
+
+// A printout's DC maps its own units: the rich text is laid out in pixels all the same, at its own size, in
+// the cell's place on the device.
+TEST_F(RichEditCellTest, AMappedDcShowsTheTextAtItsSizeInTheCellsPixels) {
+    grid.SetValueRange(CGXRange(4, 2, 4, 2), u"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 Wide text}");
+    const CGXStyle& style = grid.LookupStyleRowCol(4, 2);
+    const auto draw = [&](gditest::Canvas& canvas, const CRect& rect) {
+        CDC dc;
+        dc.Attach(canvas.dc());
+        control->Draw(&dc, rect, 4, 2, style, nullptr);
+        dc.Detach();
+    };
+    gditest::Canvas plain(300, 100);
+    draw(plain, CRect(20, 20, 220, 50));
+    gditest::Canvas mapped(300, 100);
+    ::SetMapMode(mapped.dc(), MM_ANISOTROPIC);
+    ::SetWindowExtEx(mapped.dc(), 1, 1, nullptr);
+    ::SetViewportExtEx(mapped.dc(), 2, 2, nullptr);
+    draw(mapped, CRect(10, 10, 110, 25));
+    const CRect ink = plain.Ink();
+    const CRect mappedInk = mapped.Ink();
+    ASSERT_FALSE(ink.IsRectEmpty());
+    EXPECT_EQ(mappedInk.Size(), ink.Size()) << "the glyphs at their own size";
+    EXPECT_TRUE(CRect(20, 20, 220, 50).PtInRect(mappedInk.TopLeft()) && mappedInk.right <= 220 &&
+                mappedInk.bottom <= 50)
+        << "inside the cell's pixels";
 }
 
 TEST_F(RichEditCellTest, AnInactiveCellRendersItsRtfInItsColours) {

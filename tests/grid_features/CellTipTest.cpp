@@ -56,6 +56,18 @@ TEST_F(CellTipTest, AControlWithoutATipNeverAsksForOne) {
     EXPECT_EQ(bare.GetCellTipKind(2, 2, style), 0x7FFFFFFF);
 }
 
+TEST_F(CellTipTest, InstallingTheStaticTipGivesOneOnceAndKeepsAControlsOwn) {
+    InstallStaticCellTipMaker();
+    CGXStatic bare(&grid);
+    bare.InstallStaticCellTip();
+    CGXCellTipBase* installed = bare.GetCellTip();
+    EXPECT_NE(dynamic_cast<CGXCellTipStatic*>(installed), nullptr);
+    bare.InstallStaticCellTip();
+    EXPECT_EQ(bare.GetCellTip(), installed) << "a second install keeps the first tip";
+    control->InstallStaticCellTip();
+    EXPECT_EQ(control->GetCellTip(), tip) << "a control's own tip stays";
+}
+
 // The grid's mouse path: the pointer driven by messages to the grid window, the tip's delay by its timer.
 class CellTipMouseTest : public CellTipTest {
 protected:

@@ -262,6 +262,21 @@ TEST_F(FrameFillTest, AFillDraggedDownRepeatsTheSourceRowsAsOneUndoStep) {
     }
 }
 
+TEST_F(FrameFillTest, AFillTheGridRefusesShowsNoOutlineAndFillsNothing) {
+    std::vector<std::string> asked;
+    grid.canFill = [&](const CGXRange& target, const CGXRange& source) {
+        asked.push_back(DescribeRange(target) + " from " + DescribeRange(source));
+        return FALSE;
+    };
+    SetValue(1, 1, u"a");
+    SetValue(2, 1, u"b");
+    FillDrag(1, 1, 2, 1, Low(4, 1));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "cells 1,1-4,1 from cells 1,1-2,1");
+    EXPECT_EQ(Value(4, 1), u"");
+    EXPECT_TRUE(DrawnAsPainted());
+}
+
 TEST_F(FrameFillTest, FillsRunUpwardsAndSidewaysAndBackOverTheSourceClears) {
     struct Case {
         const char* name;

@@ -2,6 +2,7 @@
 // current cell, covered ranges, floated runs), undo and redo, refusals, and the repaint that scrolls what
 // only shifted (held against a paint of the whole grid).
 #include "grid/CGXData.h"
+#include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "grid_features/CGXGridMoveRowsColsImp.h"
 #include "grid_features/CGXSpanCellPool.h"
 #include "tests/grid_features/SelectionTestSupport.h"
@@ -96,6 +97,22 @@ TEST_F(MoveTest, SizesHiddenLinesAndTheSelectionGoWithTheirLines) {
     EXPECT_EQ(grid.GetRowHeight(2), 30);
     EXPECT_TRUE(grid.IsRowHidden(3));
     EXPECT_EQ(Selection(), "rows 2-3");
+}
+
+// Another view of the document moved rows: this grid replays the move's stores and display without the
+// frame lock of the grid that moved them, and the frame comes back around the selection's first range.
+TEST_F(MoveTest, AReplayedMoveDrawsTheSelectionFrameAroundTheFirstRange) {
+    InstallExcelLikeFrame(&grid);
+    List().AddRange(new CGXRange(2, 2, 3, 2));
+    List().AddRange(new CGXRange(6, 4, 7, 4));
+    grid.UpdateExcelLikeFrame(nullptr, FALSE, List().GetRangeAt(List().GetTailPosition()));
+    grid.Invalidate(FALSE);
+    host.Paint();
+    ASSERT_TRUE(grid.StoreMoveRows(8, 9, 1));
+    grid.UpdateMoveRows(8, 9, 1, 2, FALSE);
+    EXPECT_EQ(Selection(), "cells 4,2-5,2; cells 8,4-9,4");
+    EXPECT_EQ(DescribeRange(grid.m_excelLikeFrame.range), "cells 4,2-5,2");
+    EXPECT_TRUE(DrawnAsPainted());
 }
 
 TEST_F(MoveTest, AMoveOntoItselfOrOutOfTheGridChangesNothing) {

@@ -135,6 +135,21 @@ TEST_F(OptimizedUpdateTest, TheSelectionFrameFollowsTheCellsItSurrounds) {
     EXPECT_TRUE(DrawnAsPainted());
 }
 
+// Another view of the document inserted rows: this grid replays the stores and the display without the frame
+// lock of the grid that inserted them, and the frame goes with its cells.
+TEST_F(OptimizedUpdateTest, AReplayedInsertionTakesTheSelectionFrameAlong) {
+    InstallExcelLikeFrame(&grid);
+    grid.GetParam()->m_bExcelLikeFrame = TRUE;
+    Drag({Centre(3, 2), Centre(4, 2)});
+    ASSERT_EQ(Selection(), "cells 3,2-4,2");
+    host.Paint();
+    ASSERT_TRUE(grid.StoreInsertRows(2, 2, FALSE));
+    grid.UpdateInsertRows(2, 2, 2, FALSE);
+    EXPECT_EQ(Selection(), "cells 5,2-6,2");
+    EXPECT_EQ(DescribeRange(grid.m_excelLikeFrame.range), "cells 5,2-6,2");
+    EXPECT_TRUE(DrawnAsPainted());
+}
+
 TEST_F(OptimizedUpdateTest, FloatingCellsFrozenRowsAndFlagOneRedrawEverything) {
     grid.GetParam()->m_wFloatCellsMode = 1;
     ASSERT_TRUE(grid.InsertRows(5, 1, nullptr, nullptr, nullptr, 0, 2));

@@ -5,6 +5,8 @@
 #include "grid_features/CGXGridSortImp.h"
 #include "tests/grid_features/EditingTestSupport.h"
 
+#include <functional>
+
 namespace gridtest {
 namespace {
 
@@ -85,6 +87,30 @@ TEST_F(SortTest, ADoubleClickedHeaderSortsAscendingThenDescending) {
     grid.SetColCount(3);
     EXPECT_TRUE(grid.OnLButtonDblClkRowCol(1, 0, 0, POINT{}));
     EXPECT_EQ(Block(1, 1, 1, 3), u"1|y|z");
+}
+
+TEST_F(SortTest, ASortTakesTheCurrentCellToTheFirstRowOrColumn) {
+    grid.SetRowCount(3);
+    grid.SetColCount(4);
+    Column(2, {u"b", u"c", u"a"});
+    struct Case {
+        const char* what;
+        std::function<void()> sort;
+        ROWCOL row;
+        ROWCOL col;
+    } cases[] = {
+        {"rows", [&] { grid.SortRows(CGXRange().SetTable(), Key(2)); }, 1, 3},
+        {"columns", [&] { grid.SortCols(CGXRange().SetTable(), Key(1)); }, 2, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(grid.SetCurrentCell(2, 3));
+        c.sort();
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        ASSERT_TRUE(grid.GetCurrentCell(row, col)) << c.what;
+        EXPECT_EQ(row, c.row) << c.what;
+        EXPECT_EQ(col, c.col) << c.what;
+    }
 }
 
 TEST_F(SortTest, AGridOfOneDataRowIsNotSortedAndItsCurrentCellStays) {

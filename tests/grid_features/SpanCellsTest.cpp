@@ -7,6 +7,7 @@
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXGridFloatCellsImp.h"
 #include "grid_features/CGXGridMergeCellsImp.h"
+#include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXSpanCellPool.h"
 #include "tests/grid_features/SelectionTestSupport.h"
 
@@ -182,6 +183,29 @@ TEST_F(SpanCellsTest, OnlyARunThatChangedIsRedrawnOverItsOldAndNewExtent) {
     EXPECT_TRUE(grid.EvalFloatCells(CGXRange(2, 2, 2, 2), FALSE));
     EXPECT_EQ(Floated(2, 2), "cells 2,2-2,4");
     EXPECT_TRUE(calls.empty()) << "an evaluation without redraw leaves the window alone";
+    grid.windowCalls = nullptr;
+}
+
+// The optimised update scrolls the pixels beyond a resized line; a floated run shown across the line would
+// be torn apart by that, so the grid is drawn again whole, but only then.
+TEST_F(SpanCellsTest, ASizeChangeRepaintsWholeOnlyWhereARunShowsAcrossIt) {
+    InstallOptimizedUpdate(&grid);
+    grid.SetFloatCellsMode(2);
+    SetText(2, 2, 25);
+    grid.EvalFloatCells(CGXRange(2, 2, 2, 2));
+    ASSERT_EQ(Floated(2, 2), "cells 2,2-2,4");
+    host.Paint();
+    std::vector<std::string> calls;
+    grid.windowCalls = &calls;
+    ASSERT_TRUE(grid.SetRowHeight(5, 5, 30, nullptr, 2));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().rfind("scroll", 0), 0u) << "no run in row 5: " << ::testing::PrintToString(calls);
+
+    calls.clear();
+    ASSERT_TRUE(grid.SetColWidth(3, 3, 120, nullptr, 2));
+    EXPECT_EQ(Floated(2, 2), "cells 2,2-2,4") << "the run keeps its extent";
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "invalidate 0,0,1000,300") << "the run crosses column 3";
     grid.windowCalls = nullptr;
 }
 

@@ -254,6 +254,83 @@ TEST_F(UndoTest, RemovingTooManyRowsAsksAndCancelLeavesTheGrid) {
     EXPECT_TRUE(grid.GetValueRowCol(4, 2).IsEmpty());
 }
 
+TEST_F(UndoTest, NoMemoryForWhatRemovedRowsHeldAsksAsATooLargeRemovalDoes) {
+    // The memory runs out half-way through the cells of the rows: nothing saved is kept, and Cancel leaves
+    // the grid as it was.
+    grid.stylesUntilOutOfMemory = 10;
+    answer = IDCANCEL;
+    EXPECT_FALSE(grid.RemoveRows(4, 6));
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].find(u"too large for the undo buffer"), std::u16string::npos);
+    EXPECT_EQ(grid.GetRowCount(), 12u);
+    EXPECT_EQ(grid.GetValueRowCol(4, 2), CString(u"cell"));
+    EXPECT_EQ(UndoList().GetCount(), 0);
+
+    // OK removes them without undo data: undo gives the rows back empty.
+    grid.stylesUntilOutOfMemory = 10;
+    answer = IDOK;
+    EXPECT_TRUE(grid.RemoveRows(4, 6));
+    grid.stylesUntilOutOfMemory = -1;
+    EXPECT_EQ(grid.GetRowCount(), 9u);
+    EXPECT_TRUE(grid.Undo());
+    EXPECT_EQ(grid.GetRowCount(), 12u);
+    EXPECT_TRUE(grid.GetValueRowCol(4, 2).IsEmpty());
+}
+
+// A data source that keeps undo information of its own: what it recorded while the mode was on goes with
+// the removal's undo command and comes back to it when the removal is undone.
+struct RecordingData : CGXData {
+    BOOL SetDataUndoMode(BOOL on) override {
+        const BOOL old = recording;
+        recording = on;
+        return old;
+    }
+    BOOL RemoveRows(ROWCOL from, ROWCOL to) override {
+        if (recording) {
+            delete pending;
+            pending = new SpyRecord;
+        }
+        return CGXData::RemoveRows(from, to);
+    }
+    CObject* GetDataUndoInfo() override {
+        CObject* info = pending;
+        pending = nullptr;
+        return info;
+    }
+    BOOL ApplyDataUndoInfo(CObject* info, BOOL flag, int) override {
+        applied.push_back(info);
+        recorded.push_back(dynamic_cast<SpyRecord*>(info) != nullptr);
+        flags.push_back(flag);
+        return FALSE;
+    }
+    ~RecordingData() override { delete pending; }
+
+    BOOL recording = FALSE;
+    CObject* pending = nullptr;
+    std::vector<CObject*> applied; // compared only: the command that held them is gone
+    std::vector<bool> recorded;
+    std::vector<BOOL> flags;
+};
+
+TEST_F(UndoTest, TheDataSourcesOwnUndoInformationTravelsWithTheRemoval) {
+    auto* data = new RecordingData;
+    data->SetRowCount(12);
+    data->SetColCount(6);
+    grid.GetParam()->SetData(data, TRUE);
+    ASSERT_TRUE(grid.RemoveRows(4, 6));
+    EXPECT_FALSE(data->recording) << "the mode is back as it was";
+    EXPECT_EQ(data->pending, nullptr) << "the command took it";
+    EXPECT_TRUE(data->applied.empty());
+
+    ASSERT_TRUE(grid.Undo());
+    EXPECT_EQ(grid.GetRowCount(), 12u);
+    // The inserting command hands it back before and after storing the rows.
+    ASSERT_EQ(data->applied.size(), 2u);
+    EXPECT_EQ(data->recorded, (std::vector<bool>{true, true})) << "what it recorded of the removal";
+    EXPECT_EQ(data->applied[1], data->applied[0]);
+    EXPECT_EQ(data->flags, (std::vector<BOOL>{TRUE, FALSE}));
+}
+
 TEST_F(UndoTest, UndoFirstThrowsAwayAPendingEditAndTheMenuSaysSo) {
     const CGXStyle text = Value(u"x");
     grid.SetStyleRange(CGXRange(2, 2, 2, 2), &text);

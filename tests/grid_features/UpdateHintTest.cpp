@@ -43,7 +43,7 @@ struct UpdateHintTest : EngineFixture {
         Hints(grid).receivers = {&second, &third};
         Hints(second).receivers = {&grid, &third};
         Hints(third).receivers = {&grid, &second};
-        grid.GetParam()->m_bHintCurrentCell = TRUE;
+        grid.GetParam()->m_bSyncCurrentCell = TRUE;
     }
     static DirectHints& Hints(CGXGridCore& g) { return *static_cast<DirectHints*>(g.GetFeature(kFeatureUpdateHint)); }
     static std::pair<ROWCOL, ROWCOL> Current(CGXGridCore& g) {

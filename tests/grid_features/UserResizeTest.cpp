@@ -144,6 +144,30 @@ TEST_F(UserResizeTest, LiveResizingShowsEveryMoveAndItsUndoRecordsTheTrueOldWidt
     EXPECT_TRUE(DrawnAsPainted());
 }
 
+// A hidden column given a width: by default it is shown quietly, and undoing the width leaves it shown;
+// with the parameter's switch it is shown through the undoable HideCols, and one undo hides it again.
+TEST_F(UserResizeTest, AHiddenColumnGivenAWidthIsShownAsTheParameterSays) {
+    for (WORD undoable : {WORD(0), WORD(1)}) {
+        grid.GetParam()->m_wUnhideColWithUndo = undoable;
+        grid.GetParam()->m_bUndoEnabled = FALSE;
+        grid.HideCols(2, 2);
+        grid.GetParam()->m_bUndoEnabled = TRUE;
+        ASSERT_TRUE(grid.BeginTrackSize(0, 2, 2));
+        SIZE size{150, 0};
+        grid.TrackSize(0, 2, 2, size);
+        grid.EndTrackSize(0, 2, 2, size);
+        EXPECT_FALSE(grid.IsColHidden(2)) << undoable;
+        EXPECT_EQ(grid.GetColWidth(2), 150) << undoable;
+        ASSERT_TRUE(grid.Undo()) << undoable;
+        EXPECT_EQ(grid.IsColHidden(2), undoable ? TRUE : FALSE) << undoable;
+        EXPECT_FALSE(grid.Undo()) << undoable << ": one step";
+        grid.GetParam()->m_bUndoEnabled = FALSE;
+        grid.HideCols(2, 2, FALSE);
+        grid.SetColWidth(2, 2, 100);
+        grid.GetParam()->m_bUndoEnabled = TRUE;
+    }
+}
+
 TEST_F(UserResizeTest, TrackingRunsWithoutTheMouseAndHooksAndHeaderFlagsRefuse) {
     ASSERT_TRUE(grid.BeginTrackSize(0, 2, 2));
     SIZE size{150, 0};

@@ -55,6 +55,11 @@ protected:
         DrainMessages();
         host.Paint();
     }
+    void GridKey(UINT key) {
+        grid.SendMessage(WM_KEYDOWN, key, 1);
+        DrainMessages();
+        host.Paint();
+    }
     void Type(const char* text) {
         for (; *text; ++text) {
             control->SendMessage(WM_CHAR, static_cast<WPARAM>(*text), 1);
@@ -153,9 +158,7 @@ TEST_F(CurrencyCellTest, TypingIntoTheCurrentCellEditsAndLeavingStoresTheValue) 
 TEST_F(CurrencyCellTest, SpaceFlipsTheSignOfTheStoredValueUnlessReadOnly) {
     SetValue(1, 1, u"12.5");
     Current(1, 1);
-    grid.SendMessage(WM_KEYDOWN, VK_SPACE, 1);
-    DrainMessages();
-    host.Paint();
+    GridKey(VK_SPACE);
     EXPECT_TRUE(control->IsModified());
     EXPECT_EQ(control->GetText(), CString(u"($12.50)"));
     grid.SetCurrentCell(2, 1);
@@ -172,6 +175,38 @@ TEST_F(CurrencyCellTest, SpaceFlipsTheSignOfTheStoredValueUnlessReadOnly) {
     EXPECT_FALSE(control->IsActive());
     grid.SetCurrentCell(2, 1);
     EXPECT_EQ(Value(3, 1), CString(u"4"));
+}
+
+TEST_F(CurrencyCellTest, AClickInsideTheSelectionOffersTheGridATextDrag) {
+    SetValue(1, 1, u"1234.5");
+    Current(1, 1);
+    GridKey(VK_END);
+    ASSERT_TRUE(control->IsActive());
+    CRect client;
+    control->GetClientRect(&client);
+    const LPARAM pastText = MAKELPARAM(client.right - 2, client.CenterPoint().y);
+    const int length = control->GetText().GetLength();
+    struct Case {
+        const char* what;
+        int anchor;
+        int end;
+        bool dragged;
+    } cases[] = {
+        {"the whole text selected", 0, -1, true},
+        {"a selection of two characters before the click", 0, 2, false},
+        {"no selection", -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        grid.textDrags.clear();
+        control->SetSel(c.anchor, c.end);
+        control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, pastText);
+        control->SendMessage(WM_LBUTTONUP, 0, pastText);
+        EXPECT_EQ(grid.textDrags, c.dragged ? std::vector<std::string>{"1,1"} : std::vector<std::string>{})
+            << c.what;
+        // Nothing dragged the text away: the click placed the caret as any click does.
+        EXPECT_FALSE(control->HasSelection()) << c.what;
+        EXPECT_EQ(control->GetCaret(), length) << c.what;
+    }
 }
 
 TEST_F(CurrencyCellTest, TheCalculatorButtonComesWithTheFourthAttribute) {
@@ -225,6 +260,16 @@ TEST_F(CurrencyCellTest, RegistersItsSevenAttributes) {
         EXPECT_EQ(registered.count(id), 1u) << id;
     }
     EXPECT_EQ(registered.size(), 7u);
+
+    // The positive formats' fifth choice, "(1$)" (stored as 4), shows the symbol after the amount and reads
+    // back the same amount, not a negative one.
+    EXPECT_EQ(registered.at(51047).style->GetChoicesList(), CString(u"$1\n1$\n$ 1\n1 $\n(1$)"));
+    SetCell(1, 1, Attribute(CGXCurrencyEdit::kAttrPositiveFormat, u"4"));
+    SetValue(1, 1, u"7");
+    EXPECT_EQ(Shown(1, 1), CString(u"7.00$"));
+    CString text(u"7.00$");
+    EXPECT_TRUE(control->DisplayTextToValue(text, 1, 1, grid.LookupStyleRowCol(1, 1)));
+    EXPECT_EQ(text, CString(u"7.00"));
 }
 
 TEST_F(CurrencyCellTest, FindAndReplaceWorkOnTheShownTexts) {

@@ -101,8 +101,10 @@ TEST_F(CurrencyFormatTest, FormatsByTheRulesOfTheFormat) {
         {"negative pattern 8", [](auto& f) { f.m_nNegativePattern = 8; }, 1.1, TRUE, u"-1.10 $"},
         {"negative pattern 15", [](auto& f) { f.m_nNegativePattern = 15; }, 1.1, TRUE, u"(1.10 $)"},
         {"positive pattern 3", [](auto& f) { f.m_nPositivePattern = 3; }, 1.1, FALSE, u"1.10 $"},
-        // Patterns the tables lack (the attribute editor can store them) are the first row.
-        {"positive pattern 4", [](auto& f) { f.m_nPositivePattern = 4; }, 1.1, FALSE, u"$1.10"},
+        // The attribute list's "(1$)": no parentheses, which would read back as a negative amount.
+        {"positive pattern 4", [](auto& f) { f.m_nPositivePattern = 4; }, 1.1, FALSE, u"1.10$"},
+        // Patterns the tables lack are the first row.
+        {"positive pattern 5", [](auto& f) { f.m_nPositivePattern = 5; }, 1.1, FALSE, u"$1.10"},
         {"negative pattern 16", [](auto& f) { f.m_nNegativePattern = 16; }, 1.1, TRUE, u"($1.10)"},
         {"negative pattern -1", [](auto& f) { f.m_nNegativePattern = -1; }, 1.1, TRUE, u"($1.10)"},
         {"symbol of several characters", [](auto& f) { f.m_strCurrencySymbol = u"EUR"; }, 2, FALSE, u"EUR2.00"},

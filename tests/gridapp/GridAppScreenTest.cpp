@@ -1,6 +1,6 @@
 // The grid test application on a private X server, as a person sees it: both frames open, then a text typed
-// into a cell of the plain view, which the split view's panes show too. The shots stay in the scratch
-// directory (grid-app-open.png, grid-app-edited.png).
+// into a cell of the plain view, which the split view's panes show too, with the new current cell readable
+// in every view. The shots stay in the scratch directory (grid-app-open.png, grid-app-edited.png).
 #include "GridApp.h"
 
 #include "support/ScreenshotChild.h"
@@ -9,6 +9,7 @@
 #include "platform/controls/StandardControls.h"
 #include "platform/framework/CWinApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -74,6 +75,27 @@ TEST(GridAppScreenChild, Shoot) {
         const CRect cell = GridAppCellOnScreen(*view, 3, 2);
         EXPECT_GT(edited.Count(cell, RGB(0, 0, 0)), open.Count(cell, RGB(0, 0, 0)) + 20)
             << "the longer text shows in the other window's pane at " << cell.left << "," << cell.top;
+    }
+    // The plain view's new current cell is selected, so the other views show it inverted: its text stands
+    // out from the fill there as it does in the plain view (never dark on dark).
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    ASSERT_TRUE(typed.GetCurrentCell(row, col));
+    for (CGXGridWnd* view : {&typed, &left, &right}) {
+        CRect inside = GridAppCellOnScreen(*view, row, col);
+        inside.DeflateRect(4, 4);
+        int dark = 0;
+        int light = 0;
+        for (int y = inside.top; y < inside.bottom; ++y) {
+            for (int x = inside.left; x < inside.right; ++x) {
+                const COLORREF c = edited.At(x, y);
+                const int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+                dark += sum < 3 * 96;
+                light += sum > 3 * 160;
+            }
+        }
+        EXPECT_GE(std::min(dark, light), 10) << "the current cell's text against its fill at " << inside.left << ","
+                                             << inside.top << ": " << dark << " dark, " << light << " light pixels";
     }
     gridapp::CloseGridApp(grid);
 }

@@ -204,7 +204,8 @@ Bytes Wire(const SteadyStateCase& c) {
 
 // Once the framer's batch, the receive ring and the decoders' buffers have grown to the traffic (a first
 // pass), the same traffic is framed, queued and decoded again without a single allocation, with the raw-data
-// window closed and no log open.
+// window closed and no log open, and with the window open (its lines copied into a buffer that is kept, as a
+// window that keeps its text would).
 TEST(SteadyState, FramingQueueingAndDecodingAllocateNothing) {
     REQUIRE_SHARED_FIXTURES();
     if (!CanCountAllocations()) {
@@ -219,25 +220,33 @@ TEST(SteadyState, FramingQueueingAndDecodingAllocateNothing) {
     CreateLinkSemaphores();
     ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
     g_initializing = 0;
+    std::u16string shown;
+    shown.reserve(4096);
+    const std::function<void(const CString&)> windowOpen = [&](const CString& line) {
+        shown.assign(line.str());
+    };
     for (const SteadyStateCase& c : cases) {
-        SCOPED_TRACE(c.file);
-        g_interfaceMode = c.mode;
-        const Bytes wire = Wire(c);
-        DecodePipeline pipeline(c.mode == kModeUbloxNmea ? kModeUbloxUbx : c.mode, nullptr);
-        const auto feed = [&] {
-            for (std::size_t at = 0; at < wire.size(); at += 2048) {
-                pipeline.Feed(reinterpret_cast<const BYTE*>(wire.data()) + at,
-                              std::min<std::size_t>(2048, wire.size() - at));
-            }
-        };
-        feed();
-        const long messages = static_cast<long>(pipeline.Count());
-        g_steadyStateAllocations = 0;
-        t_steadyStateCounting = true;
-        feed();
-        t_steadyStateCounting = false;
-        EXPECT_EQ(pipeline.Count(), 2 * messages);
-        EXPECT_EQ(g_steadyStateAllocations.load(), 0) << "over " << messages << " messages";
+        for (const bool open : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.file << (open ? ", the raw-data window open" : ""));
+            g_interfaceMode = c.mode;
+            const Bytes wire = Wire(c);
+            DecodePipeline pipeline(c.mode == kModeUbloxNmea ? kModeUbloxUbx : c.mode,
+                                    open ? windowOpen : nullptr);
+            const auto feed = [&] {
+                for (std::size_t at = 0; at < wire.size(); at += 2048) {
+                    pipeline.Feed(reinterpret_cast<const BYTE*>(wire.data()) + at,
+                                  std::min<std::size_t>(2048, wire.size() - at));
+                }
+            };
+            feed();
+            const long messages = static_cast<long>(pipeline.Count());
+            g_steadyStateAllocations = 0;
+            t_steadyStateCounting = true;
+            feed();
+            t_steadyStateCounting = false;
+            EXPECT_EQ(pipeline.Count(), 2 * messages);
+            EXPECT_EQ(g_steadyStateAllocations.load(), 0) << "over " << messages << " messages";
+        }
     }
 }
 

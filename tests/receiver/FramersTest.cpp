@@ -134,6 +134,26 @@ TEST(UbxFramer, FramesAndTextLines) {
                             u"$GPTXT,2", u"$GPTXT,3", Units(poll), Units(poll)}));
 }
 
+// The check covers the class, the id and every payload byte, whatever the payload's length: a frame with one
+// of them changed is dropped (and the next taken), the same frame unchanged is taken.
+TEST(UbxFramer, CheckCoversEveryByte) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+        Bytes payload;
+        for (std::size_t i = 0; i < length; ++i) {
+            payload.push_back(static_cast<char>(0x35 * i + 0xF1));
+        }
+        const Bytes frame = UbxFrame(0x02, 0x10, payload);
+        ASSERT_EQ(FeedWhole<UbxFramer>(frame), (Lines{Units(frame)})) << length;
+        for (std::size_t at = 2; at < frame.size() - 2; at += at == 3 ? 3 : 1) {
+            Bytes changed = frame;
+            changed[at] = static_cast<char>(changed[at] ^ 0x01);
+            EXPECT_EQ(FeedWhole<UbxFramer>(changed + UbxFrame(0x0A, 0x04, "")),
+                      (Lines{Units(UbxFrame(0x0A, 0x04, ""))}))
+                << "payload of " << length << ", byte " << at;
+        }
+    }
+}
+
 TEST(UbxFramer, ImpossibleLengthAndEndlessTextStayBounded) {
     const Bytes poll = UbxFrame(0x0A, 0x04, "");
     struct Case {

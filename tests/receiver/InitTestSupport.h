@@ -87,6 +87,8 @@ public:
     Texts status, raw, idTexts, boxes;
     std::u16string statusText;
     std::vector<int> storedModes, antenna, receiverMode;
+    std::vector<DWORD> storedRates;
+    std::vector<BOOL> ended;
     std::vector<std::pair<double, double>> errorTerms;
     int displaysCleared = 0, flashes = 0, gateReleases = 0, saves = 0, loads = 0, reconfigures = 0,
         settingsTaken = 0, parameterLoads = 0, flagClears = 0;
@@ -196,6 +198,8 @@ public:
     }
     BOOL NoGpsInit() override { return noGpsInit; }
     void StoreFoundInterfaceMode(int mode) override { storedModes.push_back(mode); }
+    void StoreFoundPortRate(DWORD rate) override { storedRates.push_back(rate); }
+    void InitialisationEnded(BOOL setUp) override { ended.push_back(setUp); }
     BOOL GetRxOnlyIdentity(ReceiverIdentity& identity) override {
         identity = rxOnlyIdentity;
         return TRUE;

@@ -1,5 +1,6 @@
 // The port control and the two worker threads over an in-process fake serial line: what reaches the receive
 // list and the view, the 1PPS ticks, what goes out on the wire, and that stopping leaves no thread behind.
+#include "platform/base/CodePage.h"
 #include "platform/base/TimeConversions.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/serial/FakeSerialPort.h"
@@ -353,8 +354,10 @@ TEST_F(LinkThreads, PortThatCannotBeOpenedStartsNothing) {
     EXPECT_FALSE(control->OpenGpsPort());
     EXPECT_FALSE(control->ThreadsRunning());
     EXPECT_EQ(g_hGpsPort, nullptr);
+    // The text names the device the port led to, which the port's name alone does not tell.
     EXPECT_EQ(events.Errors(), (std::vector<std::u16string>{u"ERROR: while opening GPS port \\\\.\\COM7 - " +
-                                                            SystemErrorText(ERROR_ACCESS_DENIED)}));
+                                                            SystemErrorText(ERROR_ACCESS_DENIED) + u" (" +
+                                                            Utf8ToUtf16(wire->Device()) + u")"}));
     // Confirming the same port again opens it now that it can be.
     EXPECT_TRUE(control->UsePort(GpsPortControl::DevicePathFor(u"COM7")));
     EXPECT_TRUE(wire->IsOpen());

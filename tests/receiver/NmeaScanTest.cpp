@@ -77,4 +77,12 @@ TEST(NmeaScan, AFieldViewEndsWhereTheFieldEnds) {
     EXPECT_EQ(NmeaScan(text.substr(0, 4)).Unsigned(&value).Literal(u',').Result(), 1);
 }
 
+// The scans' and the field trimming's white space is the wide runtime's, unit for unit.
+TEST(NmeaScan, SpacesAreTheWideRuntimes) {
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+        ASSERT_EQ(IsNmeaSpace(static_cast<char16_t>(unit)), iswspace(static_cast<char16_t>(unit)) != 0)
+            << unit;
+    }
+}
+
 } // namespace

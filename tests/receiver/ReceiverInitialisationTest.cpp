@@ -377,6 +377,103 @@ TEST_F(Initialisation, IdentityLines) {
     EXPECT_EQ(NmeaIdentityLine(id).str(), u"i-Lotus TX Oncore, NMEA Mode, 8 ch, V1.0, has DGPS");
 }
 
+// The port dialog stores 4800 with Search and offers it first for Motorola NMEA; a receiver found at another
+// rate by the search is set up at the rate it answered at, and the port settings keep that rate for the next
+// start, which would otherwise look for it where it is not.
+TEST_F(Initialisation, AReceiverFoundAtAnotherRateIsSetUpThereAndTheRateKept) {
+    struct Case {
+        int mode;
+        std::vector<int> storedModes;
+        int endMode;
+        const char16_t* status;
+    } cases[] = {
+        {kModeSearch, {kModeMotorolaBinary}, kModeMotorolaBinary, u"Motorola M12, Bin, 12 ch, V10.2, TRAIM"},
+        {kModeMotorolaNmea, {}, kModeMotorolaNmea, u"Motorola M12, NMEA Mode, 12 ch, V10.2, TRAIM"},
+        {kModeMotorolaBinary, {}, kModeMotorolaBinary, u"Motorola M12, Bin, 12 ch, V10.2, TRAIM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ScriptedInitHost h;
+        h.baudRate = 4800;
+        h.receiver = OncoreScript{9600, 12, true};
+        ReceiverConfiguration conf(h);
+        ReceiverInitialisation in(h, conf);
+        g_interfaceMode = c.mode;
+        EXPECT_TRUE(in.RunGpsInitialisation());
+        h.Flush();
+        const auto setup = std::find_if(h.sent.begin(), h.sent.end(),
+                                        [](const auto& s) { return s.command == Oncore("Cg", {1}); });
+        ASSERT_NE(setup, h.sent.end());
+        for (auto s = setup; s != h.sent.end(); ++s) {
+            EXPECT_EQ(s->rate, 9600u);
+        }
+        EXPECT_EQ(h.storedModes, c.storedModes);
+        EXPECT_EQ(h.storedRates, (std::vector<DWORD>{9600}));
+        EXPECT_EQ(h.baudRate, 9600u);
+        EXPECT_EQ(g_interfaceMode, c.endMode);
+        EXPECT_EQ(h.statusText, c.status);
+        EXPECT_EQ(h.ended, (std::vector<BOOL>{TRUE}));
+        EXPECT_TRUE(h.boxes.empty());
+        g_receiveList.RemoveAll();
+    }
+    // Found at the stored rate: nothing to keep. Found nowhere: the stored rate stays stored.
+    host.receiver = OncoreScript{9600, 12, true};
+    g_interfaceMode = kModeSearch;
+    EXPECT_TRUE(init.InitGpsReceiver());
+    host.receiver = [](const std::u16string&, DWORD) { return Texts{}; };
+    g_interfaceMode = kModeMotorolaBinary;
+    host.baudRate = 4800;
+    EXPECT_FALSE(init.InitGpsReceiver());
+    EXPECT_TRUE(host.storedRates.empty());
+    EXPECT_EQ(host.ended, (std::vector<BOOL>{TRUE, FALSE}));
+}
+
+// One answer lost to noise must not decide the channel count: the probe of the count the receiver's identity
+// names is asked again, and with no answer at all that count stands; a receiver of no known model is taken
+// for 6 channels.
+TEST_F(Initialisation, AChannelProbeWithoutAnswerIsAskedAgainAndTheIdentityStands) {
+    struct Case {
+        const char* what;
+        int model;
+        int channels;
+        const char* probe;
+        int lost;
+        int asked;
+        int counted;
+    } cases[] = {
+        {"an M12's first answer lost", 3, 12, "Ha", 1, 2, 12},
+        {"an M12 that never answers", 3, 12, "Ha", 99, 2, 12},
+        {"a UT+'s first answer lost", 9, 8, "Ea", 1, 2, 8},
+        {"a receiver of no known model", 0, 12, "Ha", 99, 1, 6},
+        {"nothing lost", 3, 12, "Ha", 0, 1, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInitHost h;
+        h.cjModel = c.model;
+        int lost = c.lost;
+        const std::u16string probe = Oncore(c.probe, {0});
+        h.receiver = [&, script = OncoreScript{9600, c.channels, true}](const std::u16string& command,
+                                                                        DWORD at) {
+            if (command == probe && lost > 0) {
+                --lost;
+                return Texts{};
+            }
+            return script(command, at);
+        };
+        ReceiverConfiguration conf(h);
+        ReceiverInitialisation in(h, conf);
+        g_interfaceMode = kModeMotorolaBinary;
+        EXPECT_TRUE(in.InitGpsReceiver());
+        h.Flush();
+        const auto commands = h.Commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), probe), c.asked);
+        EXPECT_EQ(g_receiverIdentity.activeChannels, c.counted);
+        EXPECT_EQ(g_receiverIdentity.nativeChannels, c.counted);
+        g_receiveList.RemoveAll();
+    }
+}
+
 TEST_F(Initialisation, ConfirmedPortDialogTellsTheReceiverItsNewRateFirst) {
     g_interfaceMode = kModeMotorolaBinary;
     host.receiver = OncoreScript{};
@@ -387,9 +484,13 @@ TEST_F(Initialisation, ConfirmedPortDialogTellsTheReceiverItsNewRateFirst) {
     EXPECT_EQ(host.settingsTaken, 1);
     EXPECT_EQ(host.usedPorts, (std::vector<CString>{u"\\\\.\\COM3"}));
     EXPECT_EQ(host.reconfigures, 1);
-    EXPECT_EQ(host.baudRate, 19200u);
+    EXPECT_EQ(host.rateSets.front(), 19200u) << "the dialog's rate taken";
     EXPECT_EQ(host.parameterLoads, 1);
+    // This receiver kept its old rate: the search finds it there, and it is set up at it.
+    EXPECT_EQ(host.baudRate, 9600u);
+    EXPECT_EQ(host.storedRates, std::vector<DWORD>{9600});
 
+    host.Flush();
     host.sent.clear();
     init.ApplyConfirmedPortDialog(kModeUbloxUbx, 57600, u"\\\\.\\COM3", TRUE);
     EXPECT_EQ(host.sent[0].command, Oncore("Wb", {0x01, 0x34}));

@@ -4,9 +4,11 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
+#include "toolkit/SECDialogBar.h"
 #include "toolkit/SECDockState.h"
 #include "toolkit/SECFrameDocking.h"
 #include "toolkit/SECPersistentTreeNode.h"
+#include "toolkit/ToolkitResourceIds.h"
 
 #include <cstring>
 
@@ -102,6 +104,43 @@ TEST_F(DockStateTest, LayoutComesBackAsSavedAndADamagedOneIsRefused) {
              : m_app.WriteProfileInt(d.section, d.key, static_cast<int>(oldValue));
     }
     EXPECT_FALSE(m_frame->LoadBarLayout(u"Never saved"));
+}
+
+// A bar of a kind of its own keeps its part of the record by overriding GetBarInfo; SetBarInfo gives the bar
+// back what the record holds. A dialog bar's record keeps its template.
+struct SizeNotingBar : SECControlBar {
+    void GetBarInfo(SECControlBarInfo* pInfo) override {
+        SECControlBar::GetBarInfo(pInfo);
+        pInfo->m_szFloat = CSize(123, 45);
+        ++collected;
+    }
+    int collected = 0;
+};
+
+TEST_F(DockStateTest, ABarsOwnGetBarInfoFillsItsRecordAndSetBarInfoTakesItBack) {
+    auto noting = std::make_unique<SizeNotingBar>();
+    ASSERT_TRUE(noting->Create(m_frame, u"N", WS_CHILD | WS_VISIBLE | CBRS_TOP, 0, kFirstBarID));
+    noting->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBarEx(noting.get(), AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 90);
+    m_frame->RecalcLayout();
+
+    SECDockState state;
+    state.Collect(m_frame);
+    EXPECT_EQ(noting->collected, 1);
+    SECControlBarInfo* info = state.FindBarInfo(kFirstBarID);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_szFloat, CSize(123, 45));
+    noting->m_szFloat = CSize(10, 10);
+    noting->SetBarInfo(info, m_frame);
+    EXPECT_EQ(noting->m_szFloat, CSize(123, 45));
+    noting->DestroyWindow();
+
+    SECDialogBar dialogBar;
+    ASSERT_TRUE(dialogBar.Create(m_frame, IDD_SEC_NEWTOOLBAR, WS_CHILD | CBRS_LEFT, 0, kFirstBarID + 1));
+    SECControlBarInfo dialogInfo;
+    dialogBar.GetBarInfo(&dialogInfo);
+    EXPECT_EQ(dialogInfo.m_nResourceID, static_cast<UINT>(IDD_SEC_NEWTOOLBAR)) << "what makes the bar again";
+    dialogBar.DestroyWindow();
 }
 
 TEST(DockStateNormalizeTest, PlaceholdersStayWhereTheBarLastDockedAndListsEndInOneRowEnd) {

@@ -85,10 +85,12 @@ TEST_F(IncludeTreeTest, FilesOutsideEveryRuleFolderAreReported) {
     EXPECT_EQ(Check(), std::vector<std::string>{At("stray/Stray.cpp", 1) + "no rule names the folder stray"});
 }
 
-TEST_F(IncludeTreeTest, BuildTreesAndHiddenFoldersAreNotScanned) {
+TEST_F(IncludeTreeTest, BuildTreesHiddenFoldersAndOtherCheckoutsAreNotScanned) {
     Write("build/CMakeCache.txt", "");
     Write("build/include/low/base/Generated.h", "#include \"high/High.h\"\n");
     Write(".cache/low/base/Cached.h", "#include \"high/High.h\"\n");
+    Write("scratch/clone/.git/HEAD", "ref: refs/heads/main\n");
+    Write("scratch/clone/low/base/Cloned.h", "#include \"high/High.h\"\n");
     EXPECT_TRUE(Check().empty());
 }
 

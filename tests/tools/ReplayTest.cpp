@@ -1,12 +1,18 @@
 #include "tests/support/TestSupport.h"
 #include "tests/tools/SimTestSupport.h"
 #include "tests/tools/TelnetTestClient.h"
+#include "tools/simulator/CaptureRecorder.h"
+#include "tools/simulator/NmeaEngine.h"
+#include "tools/simulator/OncoreEngine.h"
 #include "tools/simulator/ReplayEngine.h"
 #include "tools/simulator/SimulatorSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <map>
+#include <sstream>
 #include <fstream>
 #include <iterator>
 #include <termios.h>
@@ -115,6 +121,44 @@ TEST(Replay, SharedCapturesAreReadAsTheirKindAndKeepTheirBytes) {
         EXPECT_EQ(c.text, capture.text) << c.name;
         EXPECT_EQ(c.text ? ExpectedText(file) : ExpectedBinary(file, c.headerLines), capture.body) << c.name;
     }
+}
+
+// A recorded capture reads back as the kind of capture it is, every frame whole: the Oncore's set-up answers,
+// then its position, satellites and T-RAIM messages each second; NMEA as text with CR LF.
+TEST(Replay, RecordedCapturesReadBackWithEverySecondsMessages) {
+    const UtcInstant start = FromCalendar(2026, 3, 1, 12, 0, 0);
+    struct Case {
+        int channels;
+        std::vector<std::string> eachSecond;
+    } cases[] = {{8, {"Ea", "Bb", "En"}}, {12, {"Ha", "Bb", "Hn"}}};
+    for (const Case& c : cases) {
+        OncoreOptions oncore;
+        oncore.channels = c.channels;
+        OncoreEngine engine(EngineOptions{}, oncore);
+        std::ostringstream out;
+        RecordCapture(engine, OncoreEverySecondCommands(c.channels), 3, start, out);
+        EXPECT_EQ(out.str().rfind("# Name: Oncore " + std::to_string(c.channels) + "-channel", 0), 0u);
+        const Capture capture = ParseCapture(ToBytes(out.str()));
+        EXPECT_FALSE(capture.text);
+        std::map<std::string, int> counts;
+        for (const OncoreMessage& m : DecodeOncore(capture.body)) {
+            ++counts[m.id];
+        }
+        for (const std::string& id : c.eachSecond) {
+            // Those asked for at a rate answer once at once, T-RAIM with its status; then once a second.
+            EXPECT_GE(counts[id], 3) << c.channels << " channels, @@" << id;
+            EXPECT_LE(counts[id], 4) << c.channels << " channels, @@" << id;
+        }
+    }
+    NmeaEngine nmea{EngineOptions{}};
+    std::ostringstream text;
+    RecordCapture(nmea, {}, 2, start, text);
+    const Capture capture = ParseCapture(ToBytes(text.str()));
+    EXPECT_TRUE(capture.text);
+    const std::vector<std::string> sentences = DecodeNmea(capture.body);
+    EXPECT_EQ(std::count_if(sentences.begin(), sentences.end(),
+                            [](const std::string& s) { return s.find("ZDA,") != std::string::npos; }),
+              2);
 }
 
 TEST(Replay, BinaryCaptureOverRfc2217ArrivesUnchangedAtTheLineRate) {

@@ -36,6 +36,12 @@ public:
     }
     BOOL DecodeNmeaSentence(const CString& sentence) override { return m_nmea.DecodeNmeaSentence(sentence); }
     CString DecodeUbxMessage(const CString& frame) override { return m_ubx.DecodeUbxMessage(frame); }
+    void DecodeOncoreMessageInto(const CString& message, CString& text) override {
+        m_oncore.DecodeOncoreMessage(message, text);
+    }
+    void DecodeUbxMessageInto(const CString& frame, CString& text) override {
+        m_ubx.DecodeUbxMessage(frame, text);
+    }
     void AddRawDataLine(const CString& line) override {
         if (m_rawLine) {
             m_rawLine(line);
@@ -149,10 +155,12 @@ private:
 // What the program does with the bytes of each read, in one thread: the receive thread's framer of the
 // interface mode and its queueing into g_receiveList (ten messages at most), and the view's handler of the
 // data message, which hands them to the decoders. The link's semaphores must exist, the receive gate open.
-class DecodePipeline {
+// `Host`: DecodeHost, or one derived from it that looks at more of what the decoders hand the view.
+template <class Host>
+class DecodePipelineOf {
 public:
     // `rawLine`: as DecodeHost's.
-    DecodePipeline(int mode, std::function<void(const CString&)> rawLine)
+    DecodePipelineOf(int mode, std::function<void(const CString&)> rawLine)
         : m_mode(mode), m_host(std::move(rawLine)) {}
 
     void Feed(const BYTE* data, std::size_t size) {
@@ -184,10 +192,12 @@ private:
     }
 
     int m_mode;
-    DecodeHost m_host;
+    Host m_host;
     MotorolaFramer m_motorola;
     UbxFramer m_ubx;
     NmeaLineFramer m_nmea;
     MessageBatch m_messages;
     long long m_count = 0;
 };
+
+using DecodePipeline = DecodePipelineOf<DecodeHost>;

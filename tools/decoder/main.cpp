@@ -15,10 +15,12 @@
 #include "tools/simulator/ReplayEngine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -66,20 +68,57 @@ int ModeNamed(const std::string& name) {
                             : -1;
 }
 
-// Each raw-data line to standard output, one byte per unit.
-class RawLineSink {
+// Each raw-data line to standard output, one byte per unit, gathered into large blocks: the lines are
+// several times the bytes read, and each block goes out with one system call and no copy on the way.
+class RawLineOutput {
 public:
-    void operator()(const CString& line) {
+    RawLineOutput() = default;
+    RawLineOutput(const RawLineOutput&) = delete;
+    RawLineOutput& operator=(const RawLineOutput&) = delete;
+    ~RawLineOutput() { Flush(); }
+
+    void Add(const CString& line) {
         const std::u16string& units = line.str();
-        m_line.resize(units.size() + 1);
-        std::transform(units.begin(), units.end(), m_line.begin(),
-                       [](char16_t unit) { return static_cast<char>(unit); });
-        m_line.back() = '\n';
-        std::fwrite(m_line.data(), 1, m_line.size(), stdout);
+        if (units.size() + 1 > kBlock - m_used) {
+            Flush();
+            if (units.size() + 1 > kBlock) {
+                std::string narrow(units.begin(), units.end());
+                narrow += '\n';
+                Write(narrow.data(), narrow.size());
+                return;
+            }
+        }
+        char* out = std::transform(units.begin(), units.end(), m_block.get() + m_used,
+                                   [](char16_t unit) { return static_cast<char>(unit); });
+        *out++ = '\n';
+        m_used = static_cast<std::size_t>(out - m_block.get());
+    }
+
+    void Flush() {
+        Write(m_block.get(), m_used);
+        m_used = 0;
     }
 
 private:
-    std::string m_line;
+    static constexpr std::size_t kBlock = 1 << 20;
+
+    static void Write(const char* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = write(1, data, size);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+
+    // Not cleared: a block cleared at the start cost every run 256 page faults, the closed window's too.
+    std::unique_ptr<char[]> m_block = std::make_unique_for_overwrite<char[]>(kBlock);
+    std::size_t m_used = 0;
 };
 
 } // namespace
@@ -124,7 +163,10 @@ int main(int argc, char** argv) {
     CreateLinkSemaphores();
     ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
 
-    DecodePipeline decoder(mode, rawWindow ? std::function<void(const CString&)>(RawLineSink()) : nullptr);
+    RawLineOutput output;
+    DecodePipeline decoder(mode, rawWindow ? std::function<void(const CString&)>(
+                                                 [&output](const CString& line) { output.Add(line); })
+                                           : nullptr);
     long long bytes = 0;
     for (std::size_t at = 0; at < headSize; at += kReadSize) {
         const std::size_t n = std::min(kReadSize, headSize - at);
@@ -136,7 +178,7 @@ int main(int argc, char** argv) {
         decoder.Feed(buffer, static_cast<std::size_t>(n));
         bytes += n;
     }
-    std::fflush(stdout);
+    output.Flush();
     std::fprintf(stderr, "%lld messages, %lld bytes\n", decoder.Count(), bytes);
     DestroyLinkSemaphores();
     return 0;

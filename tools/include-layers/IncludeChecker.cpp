@@ -14,9 +14,11 @@ bool IsSource(const std::filesystem::path& file) {
     return extension == ".h" || extension == ".cpp";
 }
 
+// Hidden folders, build trees and other checkouts (a clone made inside the build folder) are not the tree's.
 bool IsSkippedFolder(const std::filesystem::path& dir) {
     std::error_code ec;
-    return dir.filename().string().starts_with(".") || std::filesystem::exists(dir / "CMakeCache.txt", ec);
+    return dir.filename().string().starts_with(".") || std::filesystem::exists(dir / "CMakeCache.txt", ec) ||
+           std::filesystem::exists(dir / ".git", ec);
 }
 
 // The name in a line `#include "name"` (spaces allowed around the #), if the line is one.

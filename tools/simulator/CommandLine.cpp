@@ -59,10 +59,15 @@ Connection:
   --pty                       a pseudo-terminal, data only (default): DOLIVA_COM1=/dev/pts/N
   --rfc2217 HOST:PORT         an RFC 2217 server (port 0: any free port), with the 1PPS on a modem line
   --pps dcd|cts|dsr|none      the 1PPS line (default dcd)
-  --pulse normal|short|100hz  100 ms high, 30 microseconds high, or 100 pulses a second
-  --drop-pulses N             every N-th second's pulse is left out (its messages still go)
-  --late-pulses N:US          every N-th second's pulse goes out US microseconds late
+  --pulse normal|short|100hz|1000hz
+                              100 ms high, 30 microseconds high, 100 or 1000 pulses a second
+  --drop-pulses N             every N-th second's pulse is left out (its messages still go); the log says so
+  --late-pulse EVERY:MS       every EVERY-th pulse rises MS milliseconds after its second (its messages
+                              keep their time), as on a busy machine; the log says so
   --no-pace                   write each message at once instead of at the line rate
+  --capture SECONDS           no connection: write that many seconds of the receiver's output to standard
+                              output at once, as a capture file ('#' lines, then the bytes; an Oncore is
+                              first asked for its position, satellite and T-RAIM messages each second)
   --quiet                     no log
   --help                      this text
 
@@ -70,6 +75,7 @@ Examples:
   doliva-receiver-sim --protocol oncore --channels 12 --rfc2217 127.0.0.1:0 --pps dcd
   doliva-receiver-sim --protocol ubx --offset 0.250 --pty
   doliva-receiver-sim --replay oncore-m12.log --rate 9600 --loop --rfc2217 127.0.0.1:2217
+  doliva-receiver-sim --protocol oncore --channels 12 --capture 600 > oncore-12.log
 )";
 }
 
@@ -292,6 +298,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
                 config.session.loop.pulse = PulseMode::Short;
             } else if (v == "100hz") {
                 config.session.loop.pulse = PulseMode::Hz100;
+            } else if (v == "1000hz") {
+                config.session.loop.pulse = PulseMode::Hz1000;
             } else {
                 return bad(v);
             }
@@ -303,21 +311,29 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
                 return bad(v);
             }
             config.session.loop.dropPulseEvery = static_cast<int>(n);
-        } else if (arg == "--late-pulses") {
+        } else if (arg == "--late-pulse") {
             if (!value(v)) {
                 return false;
             }
             const std::size_t colon = v.find(':');
             long every = 0;
-            long lateUs = 0;
+            long ms = 0;
             if (colon == std::string::npos || !ToInteger(v.substr(0, colon), 1, 1'000'000, every) ||
-                !ToInteger(v.substr(colon + 1), 1, 900'000, lateUs)) {
+                !ToInteger(v.substr(colon + 1), 0, 900, ms)) {
                 return bad(v);
             }
             config.session.loop.latePulseEvery = static_cast<int>(every);
-            config.session.loop.latePulseBy = std::chrono::microseconds(lateUs);
+            config.session.loop.latePulseBy = std::chrono::milliseconds(ms);
         } else if (arg == "--no-pace") {
             config.session.loop.pace = false;
+        } else if (arg == "--capture") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ToInteger(v, 1, 1'000'000, n)) {
+                return bad(v);
+            }
+            config.captureSeconds = static_cast<int>(n);
         } else {
             error = "unknown option: " + arg;
             return false;

@@ -26,6 +26,7 @@ struct SimulatorConfig {
     CaptureFormat replayFormat = CaptureFormat::Auto;
     bool quiet = false;
     bool help = false;
+    int captureSeconds = 0; // --capture: write this many seconds as a capture instead of serving a port
 };
 
 bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& config, std::string& error);

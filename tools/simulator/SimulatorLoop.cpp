@@ -27,6 +27,8 @@ std::chrono::nanoseconds PulseWidth(PulseMode mode) {
         return 30us;
     case PulseMode::Hz100:
         return 2ms;
+    case PulseMode::Hz1000:
+        return 400us;
     case PulseMode::Normal:
         break;
     }
@@ -167,7 +169,8 @@ void SimulatorLoop::Rise(Clock::time_point at) {
     fallAt_ = at + PulseWidth(options_.pulse);
 }
 
-void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at, bool pulse) {
+void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at,
+                               std::optional<Clock::time_point> second, bool pulse) {
     if (fallAt_) {
         transport_->SetPpsLevel(false);
         fallAt_.reset();
@@ -176,10 +179,12 @@ void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at, bool puls
         Rise(at);
     }
     subEdges_.clear();
-    if (pulse && options_.pulse == PulseMode::Hz100) {
-        for (int i = 1; i < 100; ++i) {
-            subEdges_.push_back(at + i * 10ms);
-        }
+    const int perSecond = !pulse                                ? 0
+                          : options_.pulse == PulseMode::Hz100  ? 100
+                          : options_.pulse == PulseMode::Hz1000 ? 1000
+                                                                : 1;
+    for (int i = 1; i < perSecond; ++i) {
+        subEdges_.push_back(at + i * (1000ms / perSecond));
     }
     std::vector<Emission> emissions;
     {
@@ -187,7 +192,7 @@ void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at, bool puls
         emissions = engine_->OnSecond(label);
         TakeEngineLog();
     }
-    Schedule(std::move(emissions), at);
+    Schedule(std::move(emissions), second.value_or(at));
 }
 
 void SimulatorLoop::Schedule(std::vector<Emission> emissions, Clock::time_point base) {
@@ -224,35 +229,41 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
         Rise(subEdges_.front());
         subEdges_.pop_front();
     }
-    if (nextSecond_ && now >= *nextSecond_ - kEdgeSpin) {
-        while (Clock::now() < *nextSecond_) {
+    // A pulse held back on purpose rises late; the receiver's second and its messages keep their time.
+    const std::chrono::nanoseconds hold = HoldBack();
+    const bool heldBack = hold > 0ns;
+    if (nextSecond_ && now >= *nextSecond_ + hold - kEdgeSpin) {
+        const Clock::time_point due = *nextSecond_ + hold;
+        while (Clock::now() < due) {
         }
-        // The real time the receiver's whole second falls on.
-        const UtcInstant due = FloorSecond(ReceiverNow() + 500ms) - engine_->Options().timeOffset;
-        ++clockSeconds_;
-        const auto every = [this](int n) { return n > 0 && clockSeconds_ % n == 0; };
-        const CalendarTime d = ToCalendar(due);
+        const Clock::time_point edge = Clock::now();
+        const bool dropped = Every(options_.dropPulseEvery);
+        ++pulses_;
+        // The receiver's second is the one whose edge was due, however late it rises: the real time its
+        // whole second falls on, which a test finds the pulse a clock set follows by.
+        const UtcInstant label = FloorSecond(ReceiverNow() - hold + 500ms) - engine_->Options().timeOffset;
+        const CalendarTime d = ToCalendar(label);
         char dueText[32];
         std::snprintf(dueText, sizeof dueText, "%02d:%02d:%02d.%06d", d.hour, d.minute, d.second,
                       static_cast<int>(d.nanos / 1000));
-        if (every(options_.dropPulseEvery)) {
-            FireSecond(due, Clock::now(), false);
+        FireSecond(label, edge, *nextSecond_ + (edge - due), !dropped);
+        using std::chrono::microseconds;
+        if (dropped) {
             Log(std::string("1PPS dropped, due ") + dueText);
         } else {
-            if (every(options_.latePulseEvery)) {
-                const Clock::time_point until = *nextSecond_ + options_.latePulseBy;
-                while (Clock::now() < until) {
-                }
-            }
-            FireSecond(due, Clock::now());
             // How late the pulse went out (a busy machine may hold this thread back), between the hand-over
-            // to the transport and its return, and when it was due: what a test of the program's timing must
-            // allow for, and which second a set of the clock follows, as the program follows the pulse.
-            using std::chrono::microseconds;
-            const auto late = std::chrono::duration_cast<microseconds>(riseStarted_ - *nextSecond_);
+            // to the transport and its return: what a test of the program's timing must allow for, as the
+            // program follows the pulse. A pulse held back on purpose is measured from its delayed time: the
+            // hold is no lateness of the simulator's, and a set that follows such a pulse is off by the hold.
+            const auto late = std::chrono::duration_cast<microseconds>(riseStarted_ - due);
             const auto sending = std::chrono::duration_cast<microseconds>(riseSent_ - riseStarted_);
             Log("1PPS " + std::to_string(late.count()) + " us late, sent in " +
-                std::to_string(sending.count()) + " us, due " + dueText);
+                std::to_string(sending.count()) + " us" +
+                (heldBack ? ", held back " +
+                                std::to_string(std::chrono::duration_cast<microseconds>(hold).count()) +
+                                " us on purpose"
+                          : std::string()) +
+                ", due " + dueText);
         }
         ScheduleNextSecond();
     }
@@ -310,11 +321,20 @@ void SimulatorLoop::WriteOutput(Clock::time_point now) {
     }
 }
 
+bool SimulatorLoop::Every(int n) const {
+    return n > 0 && pulses_ % static_cast<unsigned>(n) == static_cast<unsigned>(n - 1);
+}
+
+std::chrono::nanoseconds SimulatorLoop::HoldBack() const {
+    // A pulse left out is not held back as well.
+    return Every(options_.latePulseEvery) && !Every(options_.dropPulseEvery) ? options_.latePulseBy : 0ns;
+}
+
 std::chrono::nanoseconds SimulatorLoop::Timeout(Clock::time_point now) {
     Clock::time_point wake = now + 1s;
     auto earlier = [&](Clock::time_point t) { wake = std::min(wake, t); };
     if (nextSecond_) {
-        earlier(*nextSecond_ - kEdgeSpin);
+        earlier(*nextSecond_ + HoldBack() - kEdgeSpin);
     }
     if (fallAt_) {
         earlier(*fallAt_);

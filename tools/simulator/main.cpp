@@ -1,4 +1,5 @@
 // doliva-receiver-sim: a simulated GPS timing receiver on a pseudo-terminal or an RFC 2217 port.
+#include "tools/simulator/CaptureRecorder.h"
 #include "tools/simulator/CommandLine.h"
 #include "tools/simulator/PtyTransport.h"
 #include "tools/simulator/Rfc2217Transport.h"
@@ -35,6 +36,13 @@ int main(int argc, char** argv) {
     if (!engine) {
         std::cerr << "doliva-receiver-sim: " << error << "\n";
         return 1;
+    }
+    if (config.captureSeconds > 0) {
+        const bool oncoreBinary = config.replayFile.empty() && config.protocol == "oncore" &&
+                                  config.oncore.protocol == OncoreProtocol::Binary;
+        RecordCapture(*engine, oncoreBinary ? OncoreEverySecondCommands(config.oncore.channels) : std::vector<Bytes>{},
+                      config.captureSeconds, FloorSecond(std::chrono::system_clock::now()), std::cout);
+        return std::cout ? 0 : 1;
     }
     std::unique_ptr<Transport> transport;
     if (config.session.transport == TransportKind::Pty) {

@@ -258,7 +258,7 @@ TEST(ClockAccuracyEndToEnd, AProgramStalledAcrossTheEdgeSetsOnlyFromTheSecondsBe
 // nothing; a late pulse costs its own second only.
 TEST(ClockAccuracyEndToEnd, LostAndLatePulsesCostOnlyTheirOwnSeconds) {
     const ProgramRun run = RunProgram(testsupport::ScratchDir() / "accuracy-pulse-faults", "Motorola Binary",
-                                      Oncore({"--drop-pulses", "10", "--late-pulses", "7:4000"}), 20, 60s);
+                                      Oncore({"--drop-pulses", "10", "--late-pulse", "7:4"}), 20, 60s);
     ASSERT_TRUE(run.running) << run.log;
     const auto dropped = std::count_if(run.pulses.begin(), run.pulses.end(),
                                        [](const PulseTiming& pulse) { return pulse.dropped; });

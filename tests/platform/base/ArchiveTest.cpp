@@ -359,7 +359,7 @@ TEST_F(ArchiveTest, NestingIsLimitedSoHostileFilesCannotExhaustTheStack) {
     EXPECT_EQ(LoadCause(nested(2049), read), CArchiveException::genericException);
 }
 
-TEST_F(ArchiveTest, ValuesAreLittleEndianWithTheirOriginalWidths) {
+TEST_F(ArchiveTest, ValuesAreLittleEndianWithTheirTypesWidths) {
     Bytes bytes = Store([](CArchive& ar) {
         ar << static_cast<BYTE>(0x01) << static_cast<WORD>(0x0203) << static_cast<LONG>(-2)
            << static_cast<DWORD>(0x04050607) << 1.5f << -2.0 << static_cast<short>(-3) << 'c' << true

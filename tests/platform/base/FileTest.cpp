@@ -136,7 +136,7 @@ TEST(File, ReadWriteSeekAndLengthUse64BitOffsets) {
     EXPECT_EQ(file.SeekToEnd(), far + 1);
     file.SetLength(4);
     EXPECT_EQ(file.GetLength(), 4u);
-    EXPECT_EQ(file.GetPosition(), 4u) << "as the original, SetLength leaves the position at the new end";
+    EXPECT_EQ(file.GetPosition(), 4u) << "SetLength leaves the position at the new end";
 
     EXPECT_EQ(FileCause([&] { file.Seek(-1, CFile::begin); }), CFileException::badSeek);
     file.Flush();
@@ -271,7 +271,7 @@ TEST(File, RenameAndRemove) {
     EXPECT_FALSE(fs::exists(dir / "a.txt"));
     EXPECT_EQ(ReadBytes(dir / "c.txt"), "a");
 
-    // As the original, an existing target is not replaced.
+    // An existing target is not replaced.
     try {
         CFile::Rename(Name(dir / "c.txt"), Name(dir / "b.txt"));
         ADD_FAILURE() << "replaced an existing file";

@@ -25,7 +25,7 @@ struct FormatCase {
 
 } // namespace
 
-TEST(Time, FormatFollowsTheOriginalRuntimeInTheCLocale) {
+TEST(Time, FormatFollowsTheWideRuntimeInTheCLocale) {
     ScopedTimeZone zone("UTC0");
     const FormatCase cases[] = {
         {kPiDay1995, u"%#c", u"Tuesday, March 14, 1995, 12:41:29"},

@@ -67,7 +67,7 @@ TEST(WideFormat, StringsAndCharactersFollowTheWideConventions) {
     EXPECT_EQ(F(u"a%cb", 0), std::u16string(u"a\0b", 3));
 }
 
-TEST(WideFormat, IntegersFollowTheOriginalWidthsAndFlags) {
+TEST(WideFormat, IntegersFollowTheRuntimeWidthsAndFlags) {
     Check({
         ROW(u"-2147483648|+5| 5|-5", u"%d|%+d|% d|%+d", INT_MIN, 5, 5, -5),
         // "%ld" and "%lu" are 32-bit, as LONG and DWORD.
@@ -201,7 +201,7 @@ TEST(WideFormat, FixedNotationFollowsTheSeventeenDigitRuleOnEveryValue) {
     EXPECT_GT(compared, 500000);
 }
 
-TEST(WideFormat, InfinityAndNanPrintAsTheOriginalsDigitsDid) {
+TEST(WideFormat, InfinityAndNanPrintAsTheRuntimesDigitTexts) {
     const double inf = std::numeric_limits<double>::infinity();
     const double qnan = std::numeric_limits<double>::quiet_NaN();
     const double ind = FromBits(0xFFF8000000000000ull);

@@ -37,7 +37,7 @@ int Vsw(char16_t* buffer, size_t count, const char16_t* format, ...) {
     return n;
 }
 
-TEST(WideRuntime, SwprintfFormsCountAndTruncateAsTheOriginal) {
+TEST(WideRuntime, SwprintfFormsCountAndTruncateByTheirConventions) {
     char16_t buffer[8];
     Fill(buffer);
     EXPECT_EQ(swprintf(buffer, u"%d-%s", 5, u"x"), 3);
@@ -220,7 +220,7 @@ TEST(WideRuntime, WcstodReadsTheCSyntaxAndSetsTheEnd) {
     EXPECT_EQ(_wtof(u"2.5e1"), 25.0);
 }
 
-TEST(WideRuntime, IntegerConversionsClampToTheOriginalRanges) {
+TEST(WideRuntime, IntegerConversionsClampToThe32BitRanges) {
     struct Row {
         const char16_t* text;
         int base;

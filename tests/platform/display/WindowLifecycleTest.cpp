@@ -8,7 +8,7 @@ namespace {
 
 class DisplayWindows : public DisplayTest {};
 
-TEST_F(DisplayWindows, CreationSendsTheOriginalSequence) {
+TEST_F(DisplayWindows, CreationSendsItsMessagesInTheirOrder) {
     HWND parent = TopLevel({10, 10, 310, 210}, WS_OVERLAPPEDWINDOW);
     log.Name(parent, "parent");
     std::vector<std::string> cbt;

@@ -174,7 +174,7 @@ TEST(GdiBlit, ShrinkingCombinesRowsByTheStretchMode) {
     EXPECT_EQ(dst.At(0, 0), RGB(0xFF, 0xFF, 0xFF));
 }
 
-TEST(GdiBlit, BlitWithinOneBitmapReadsTheOriginalPixels) {
+TEST(GdiBlit, BlitWithinOneBitmapReadsThePixelsBeforeTheCopy) {
     Canvas c(6, 1);
     for (int x = 0; x < 3; ++x) {
         SetPixel(c.dc(), x, 0, RGB(x * 50, 0, 0));

@@ -1,4 +1,4 @@
-// Lines and shapes land on the original's pixels: end pixels and right/bottom edges excluded, dash patterns,
+// Lines and shapes land on the GDI's pixels: end pixels and right/bottom edges excluded, dash patterns,
 // mixes.
 #include "tests/platform/gdi/GdiTestSupport.h"
 
@@ -57,7 +57,7 @@ TEST(GdiLines, HalfwayStepsGoUpOnShallowLines) {
     EXPECT_EQ(px, want);
 }
 
-TEST(GdiLines, CosmeticStylesHaveTheOriginalsDashLengths) {
+TEST(GdiLines, CosmeticStylesHaveTheirDashLengths) {
     Canvas c(60, 3);
     struct Case {
         int style;

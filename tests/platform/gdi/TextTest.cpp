@@ -1,4 +1,4 @@
-// Fonts and text: the classic faces, metrics in the original's terms, rotated output, formatted text.
+// Fonts and text: the classic faces, metrics in the GDI's terms, rotated output, formatted text.
 #include "tests/platform/gdi/GdiTestSupport.h"
 
 #include <cstring>

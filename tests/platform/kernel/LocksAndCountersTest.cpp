@@ -52,7 +52,7 @@ TEST(CriticalSection, IsRecursiveForItsOwnerAndExclusiveForOthers) {
     }
 }
 
-TEST(Interlocked, AnswersAsTheOriginal) {
+TEST(Interlocked, IncrementAndDecrementAnswerTheNewValueTheOthersTheOld) {
     LONG volatile value = 5;
     EXPECT_EQ(InterlockedIncrement(&value), 6);
     EXPECT_EQ(InterlockedDecrement(&value), 5);

@@ -141,7 +141,7 @@ TEST_F(RegistryTest, ValuesKeepCreationOrderAndSubkeysSortWithoutCase) {
         ASSERT_EQ(RegCreateKeyW(key, name, sub.Out()), ERROR_SUCCESS);
     }
     const std::vector<std::u16string> values = {u"zeta", u"Alpha", u"beta", u"mid"};
-    // Compared upper-cased, as the original does: "_" sorts after the letters.
+    // Compared upper-cased, as the registry orders keys: "_" sorts after the letters.
     const std::vector<std::u16string> subkeys = {u"a", u"b", u"C", u"D", u"_x", u"\u00E9t\u00E9"};
     EXPECT_EQ(ValueNames(key), values);
     EXPECT_EQ(SubkeyNames(key), subkeys);

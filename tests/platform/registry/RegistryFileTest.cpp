@@ -109,16 +109,76 @@ TEST_F(RegistryTest, DamageFoundWhenWritingIsMovedAsideToo) {
     WriteBytes(m_userHive, edited);
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(SetDword(key, u"After", 2), ERROR_KEY_DELETED); // the hive started again, empty
+    EXPECT_EQ(SetDword(key, u"After", 2), ERROR_KEY_DELETED); // the hive started again, from the good copy
     std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("line"), std::string::npos) << report;
+    EXPECT_NE(report.find("last good copy"), std::string::npos) << report;
     std::vector<std::string> damaged = DamagedFiles(m_dir);
     ASSERT_EQ(damaged.size(), 1u);
     EXPECT_EQ(ReadBytes(m_dir + "/" + damaged[0]), edited);
 
     ASSERT_EQ(Create(u"Software\\Edit", key.Out()), ERROR_SUCCESS);
     EXPECT_EQ(SetDword(key, u"After", 2), ERROR_SUCCESS);
-    EXPECT_EQ(ValueNames(key), std::vector<std::u16string>{u"After"});
+    EXPECT_EQ(ValueNames(key), (std::vector<std::u16string>{u"Before", u"After"}));
+}
+
+// Every write keeps its text beside the file as well; a file found damaged at the next start is replaced by
+// that copy, and the report says so. Only without a copy that parses do the settings start empty, which the
+// program can ask about (to say what that means for it).
+TEST_F(RegistryTest, ADamagedFileIsReplacedByTheLastGoodCopy) {
+    const std::string damage = std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\Soft") + std::string(512, '\0');
+    struct Case {
+        const char* what;
+        bool keepCopy;
+        const char* copy; // written over the copy when not null
+        bool restored;
+    } cases[] = {
+        {"a good copy", true, nullptr, true},
+        {"a damaged copy", true, "REGEDIT4\n\n[HKEY_CURRENT_USER\n\"x\"=dword:zz\n", false},
+        {"no copy", false, nullptr, false},
+    };
+    const std::string copyPath = m_userHive + ".last-good";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& n : DirEntries(m_dir)) {
+            unlink((m_dir + "/" + n).c_str());
+        }
+        DropCachedHives();
+        {
+            Key key;
+            ASSERT_EQ(Create(u"Software\\Halvorn\\Doliva\\Time Sync", key.Out()), ERROR_SUCCESS);
+            ASSERT_EQ(SetDword(key, u"Time Sync Mode", 2), ERROR_SUCCESS);
+        }
+        const std::string good = ReadBytes(m_userHive);
+        EXPECT_EQ(ReadBytes(copyPath), good) << "written with the file";
+        if (!c.keepCopy) {
+            unlink(copyPath.c_str());
+        } else if (c.copy) {
+            WriteBytes(copyPath, c.copy);
+        }
+        WriteBytes(m_userHive, damage);
+        DropCachedHives(); // as the next start
+
+        testing::internal::CaptureStderr();
+        Key key;
+        const LONG opened =
+            RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Halvorn\\Doliva\\Time Sync", 0, KEY_READ, key.Out());
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find(m_userHive + " is damaged"), std::string::npos) << report;
+        ASSERT_EQ(DamagedFiles(m_dir).size(), 1u);
+        EXPECT_EQ(ReadBytes(m_dir + "/" + DamagedFiles(m_dir)[0]), damage);
+        EXPECT_EQ(doliva::registry::UserSettingsStartedEmpty(), !c.restored);
+        if (c.restored) {
+            EXPECT_EQ(opened, ERROR_SUCCESS);
+            EXPECT_EQ(ValueNames(key), std::vector<std::u16string>{u"Time Sync Mode"});
+            EXPECT_NE(report.find("start from the last good copy " + copyPath), std::string::npos) << report;
+            EXPECT_EQ(ReadBytes(m_userHive), good) << "the copy is the file again";
+        } else {
+            EXPECT_EQ(opened, ERROR_FILE_NOT_FOUND);
+            EXPECT_NE(report.find("with no good copy of it, the settings start empty"), std::string::npos)
+                << report;
+        }
+    }
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingTogetherBothSurvive) {

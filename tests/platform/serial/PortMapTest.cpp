@@ -1,6 +1,7 @@
 #include "SerialTestSupport.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/LastErrorDetail.h"
 #include "platform/serial/FakeSerialPort.h"
 
 #include <filesystem>
@@ -153,21 +154,31 @@ TEST_F(PortMapTest, ListShowsEveryMappedPortWithItsSource) {
     EXPECT_TRUE(ports.back().present);
 }
 
+// Each failure's code, and the words that name what was really opened and why.
 TEST_F(PortMapTest, OpenErrors) {
     EXPECT_EQ(OpenPort(u"C:\\file.txt"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetLastErrorDetail(), "C:\\file.txt: not a serial port name");
+    EXPECT_EQ(OpenPort(u"\\\\.\\"), INVALID_HANDLE_VALUE); // a first start that found no port
+    EXPECT_EQ(GetLastErrorDetail(), "no serial port named");
     EXPECT_EQ(OpenPort(u"\\\\.\\COM1"), INVALID_HANDLE_VALUE); // the default device is missing
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetLastErrorDetail(), root_ + "/ttyS0: No such file or directory");
     EXPECT_EQ(OpenPort(u"\\\\.\\COM77"), INVALID_HANDLE_VALUE); // nothing maps it
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetLastErrorDetail(), "COM77: no device (no DOLIVA_COM77, no entry in the SERIALCOMM key, no entry "
+                                    "73 in " + root_ + "/serial/by-id)");
     // A file that is no tty is no port.
     std::ofstream(dir_ + "/plain") << "x";
     ScopedEnv env("DOLIVA_COM2", dir_ + "/plain");
     EXPECT_EQ(OpenPort(u"COM2"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetLastErrorDetail().rfind(dir_ + "/plain: not a serial device (", 0), 0u) << GetLastErrorDetail();
+    // Any later error forgets the words.
     EXPECT_EQ(CreateFileW(u"COM2", GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastErrorDetail(), "");
 }
 
 TEST_F(PortMapTest, CommCallsRefuseOtherHandles) {

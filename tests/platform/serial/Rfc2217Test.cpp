@@ -1,6 +1,7 @@
 #include "SerialTestSupport.h"
 
 #include "Rfc2217Server.h"
+#include "platform/base/LastErrorDetail.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -271,12 +272,15 @@ TEST_F(Rfc2217Test, TheAddressOpensOnceAndANonListeningOneIsMissing) {
     socklen_t length = sizeof address;
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     close(s);
-    ScopedEnv env("DOLIVA_COM10", "rfc2217://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    ScopedEnv env("DOLIVA_COM10", refused);
     EXPECT_EQ(OpenPort(u"COM10"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetLastErrorDetail(), refused + ": Connection refused");
     ScopedEnv bad("DOLIVA_COM11", "rfc2217://127.0.0.1");
     EXPECT_EQ(OpenPort(u"COM11"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetLastErrorDetail(), "rfc2217://127.0.0.1: not an address of the form rfc2217://host:port");
 }
 
 } // namespace

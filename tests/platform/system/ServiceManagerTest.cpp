@@ -95,7 +95,7 @@ TEST_F(ServiceManagerTest, InstallWritesTheUnitAndAnExistingOneIsRefused) {
 }
 
 TEST_F(ServiceManagerTest, ExecStartQuotingStartTypeAccountAndDependencies) {
-    // An existing program whose path has a space, given unquoted as the original allows.
+    // An existing program whose path has a space, given unquoted (a service command line may).
     mkdir((m_scratch / "my apps").c_str(), 0755);
     const std::string program = m_scratch / "my apps/doliva";
     WriteWholeFile(program, "");

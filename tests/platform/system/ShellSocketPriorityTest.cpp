@@ -55,7 +55,7 @@ TEST_F(ShellExecuteTest, AddressesAndDocumentsGoToXdgOpenAndProgramsRunWithTheir
     EXPECT_EQ(launches[3].directory, scratch.Path());
 }
 
-TEST_F(ShellExecuteTest, FailuresAnswerTheOriginalsSmallCodes) {
+TEST_F(ShellExecuteTest, FailuresAnswerTheSmallErrorCodes) {
     EXPECT_EQ(Result(ShellExecuteW(nullptr, u"open", u"/no/such/file.txt", nullptr, nullptr, 1)), SE_ERR_FNF);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(Result(ShellExecuteW(nullptr, u"open", u"", nullptr, nullptr, 1)), SE_ERR_FNF);

@@ -260,7 +260,7 @@ TEST(RealClock, AStepIsOneOffsetCallRefusedWithoutThePrivilege) {
     EXPECT_GE(after.wYear, 2024) << "the machine's clock read after the (faked) step";
 }
 
-TEST(SetSystemTime, ChecksTheFieldsAsTheOriginalDoes) {
+TEST(SetSystemTime, ChecksTheFieldsAndRefusesOnesOutOfRange) {
     auto clock = std::make_shared<ManualClock>(Utc(2024, 1, 1, 0, 0, 0));
     ScopedSystemClock installed(clock);
     struct Case {

@@ -1,0 +1,109 @@
+#include "app/ClockOutageWatch.h"
+
+#include "platform/kernel/Ticks.h"
+
+namespace {
+
+const char16_t* LineName(int line) {
+    switch (line) {
+    case 1:
+        return u"DCD";
+    case 2:
+        return u"CTS";
+    case 3:
+        return u"DSR";
+    default:
+        return u"?";
+    }
+}
+
+} // namespace
+
+ClockOutageWatch::ClockOutageWatch(Sink say, Clock now) : m_say(std::move(say)), m_now(std::move(now)) {
+    if (!m_now) {
+        m_now = [] { return ::GetTickCount64(); };
+    }
+}
+
+void ClockOutageWatch::BeginPps(Pps reason, const CString& text) {
+    if (m_pps == reason) {
+        return;
+    }
+    m_pps = reason;
+    m_say(text);
+}
+
+void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLine, bool portHasModemLines,
+                                     bool setsWithoutEdge) {
+    m_port = port;
+    m_receiverUp = setUp != FALSE;
+    m_edgesExpected = false;
+    if (!setUp) {
+        if (!m_receiverMissing) {
+            m_receiverMissing = true;
+            m_say(u"ERROR: no GPS receiver was set up on " + port + u" - the clock is not set until one is");
+        }
+        return;
+    }
+    if (m_receiverMissing) {
+        m_receiverMissing = false;
+        m_say(u"GPS receiver set up on " + port);
+    }
+    m_line = ppsLine;
+    if (setsWithoutEdge) {
+        // The clock settings take the receiver's time messages alone.
+        if (m_pps != Pps::Fine) {
+            m_pps = Pps::Fine;
+            m_say(u"the clock is set without 1PPS edges (as the clock settings allow)");
+        }
+        return;
+    }
+    CString text;
+    if (ppsLine == 0) {
+        BeginPps(Pps::NoLine,
+                 u"WARNING: no 1PPS line is chosen (GPS Interface\\1PPS Interface = 0) - the clock is "
+                 u"not set");
+    } else if (ppsLine < 0 || ppsLine > 3) {
+        text.Format(
+            u"ERROR: the setting GPS Interface\\1PPS Interface = %d names no 1PPS line (0 none, 1 DCD, 2 "
+            u"CTS, 3 DSR) - the clock is not set",
+            ppsLine);
+        BeginPps(Pps::NoSuchLine, text);
+    } else if (!portHasModemLines) {
+        BeginPps(Pps::NoModemLines, u"ERROR: GPS port " + port + u" reports no modem lines, so no 1PPS on " +
+                                        LineName(ppsLine) + u" - the clock is not set");
+    } else {
+        // A reason that no longer holds ends with the first edge. A line that pulsed too fast has its edges
+        // switched on again and stays told until it brings a second.
+        m_edgesExpected = m_pps != Pps::Flooded;
+        m_lastEdgeMs = m_now();
+    }
+}
+
+void ClockOutageWatch::ReceiverSecond(bool withEdge) {
+    if (withEdge) {
+        m_lastEdgeMs = m_now();
+        if (m_pps != Pps::Fine) {
+            m_pps = Pps::Fine;
+            m_say(CString(u"1PPS edges on ") + LineName(m_line) + u" again");
+        }
+        return;
+    }
+    if (m_receiverUp && m_edgesExpected && m_pps == Pps::Fine && m_now() - m_lastEdgeMs >= kSilentLineMs) {
+        CString text;
+        text.Format(
+            u"ERROR: no 1PPS edge on %s for %u s while the receiver sends its time - the clock is not set "
+            u"until the edges come back",
+            LineName(m_line), static_cast<unsigned>(kSilentLineMs / 1000));
+        BeginPps(Pps::Silent, text);
+    }
+}
+
+void ClockOutageWatch::PpsLineFault(const CString& text) {
+    BeginPps(Pps::Flooded, text);
+}
+
+void ClockOutageWatch::LinkLost() {
+    m_receiverUp = false;
+    m_edgesExpected = false;
+}

@@ -1,0 +1,54 @@
+// The states in which the program runs but sets no clock: no receiver set up on the port, and a 1PPS that
+// cannot set it (no line chosen, a setting that names no line, a port without modem lines, a line that stays
+// silent while the receiver sends its time, a line that pulses too fast). Each is said once when it begins
+// and once when it ends, so that a headless or service run (whose only witness is standard error, or the
+// journal) never stops setting the clock without a word. The view feeds it what it learns; the texts go to
+// the sink it is given.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Win32Types.h"
+
+#include <functional>
+
+class ClockOutageWatch {
+public:
+    using Sink = std::function<void(const CString& text)>;
+    // The monotonic clock in milliseconds.
+    using Clock = std::function<ULONGLONG()>;
+
+    // How long a chosen 1PPS line may stay silent while the receiver's seconds come before it is said.
+    static constexpr ULONGLONG kSilentLineMs = 5000;
+
+    explicit ClockOutageWatch(Sink say, Clock now = {});
+
+    // A set-up of the receiver on `port` ended, `setUp` or not. With the receiver there, what its 1PPS
+    // allows: the chosen line ("1PPS Interface": 0 none, 1 DCD, 2 CTS, 3 DSR), whether the port reports modem
+    // lines, and whether the clock may be set without an edge (the clock settings' override).
+    void ReceiverSetUp(BOOL setUp, const CString& port, int ppsLine, bool portHasModemLines,
+                       bool setsWithoutEdge);
+    // A second of the receiver's: with a 1PPS edge that started it, or from its time message alone.
+    void ReceiverSecond(bool withEdge);
+    // The 1PPS line pulses faster than once a second and its edges were switched off (the text says so).
+    void PpsLineFault(const CString& text);
+    // The port went away (that loss is told on its own): nothing is expected of the receiver until it is
+    // set up again.
+    void LinkLost();
+
+private:
+    // The 1PPS reasons; the first that holds is the one told.
+    enum class Pps { Fine, NoLine, NoSuchLine, NoModemLines, Silent, Flooded };
+    void BeginPps(Pps reason, const CString& text);
+
+    Sink m_say;
+    Clock m_now;
+    CString m_port;
+    bool m_receiverMissing = false;
+    bool m_receiverUp = false;
+    Pps m_pps = Pps::Fine;
+    int m_line = 0;
+    // Edges are expected: a line is chosen on a port with modem lines, and nothing else keeps them away.
+    bool m_edgesExpected = false;
+    // Since when no second came with an edge (the set-up's end, or the last edge).
+    ULONGLONG m_lastEdgeMs = 0;
+};

@@ -1,0 +1,79 @@
+#include "app/ProgramDataFolder.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/framework/ModulePath.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? fs::path(value) : fs::path();
+}
+
+bool WritableFolder(const fs::path& folder) {
+    return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
+}
+
+} // namespace
+
+ProgramPlaces CurrentProgramPlaces() {
+    ProgramPlaces places;
+    places.configDir = FromEnvironment("DOLIVA_CONFIG_DIR");
+    places.dataHome = FromEnvironment("XDG_DATA_HOME");
+    places.home = FromEnvironment("HOME");
+    TCHAR module[4096];
+    if (::GetModuleFileNameW(nullptr, module, 4096)) {
+        places.programDir = fs::path(Utf16ToUtf8(module)).parent_path();
+    }
+    return places;
+}
+
+bool IsBuildTreeFolder(const fs::path& programDir) {
+    std::error_code ec;
+    return !programDir.empty() && (fs::exists(programDir / "CMakeCache.txt", ec) ||
+                                   fs::exists(programDir.parent_path() / "CMakeCache.txt", ec));
+}
+
+fs::path UserDataFolder(const ProgramPlaces& places) {
+    if (!places.dataHome.empty()) {
+        return places.dataHome / "doliva";
+    }
+    if (!places.home.empty()) {
+        return places.home / ".local" / "share" / "doliva";
+    }
+    return fs::path("/tmp") / "doliva";
+}
+
+fs::path ProgramDataFolder(const ProgramPlaces& places) {
+    if (!places.configDir.empty()) {
+        return places.configDir;
+    }
+    if (IsBuildTreeFolder(places.programDir) && WritableFolder(places.programDir)) {
+        return places.programDir;
+    }
+    return UserDataFolder(places);
+}
+
+fs::path DocumentFileIn(const ProgramPlaces& places, const std::string& name) {
+    if (!places.configDir.empty()) {
+        return places.configDir / name;
+    }
+    std::error_code ec;
+    const fs::path beside = places.programDir / name;
+    if (!places.programDir.empty() && fs::exists(beside, ec)) {
+        return beside;
+    }
+    const fs::path data = UserDataFolder(places) / name;
+    if (fs::exists(data, ec)) {
+        return data;
+    }
+    const fs::path folder = ProgramDataFolder(places);
+    fs::create_directories(folder, ec);
+    return folder / name;
+}

@@ -1,0 +1,33 @@
+// Where the program keeps its own files: the document file, and the GPS logs until the user picks a folder.
+// An installed program writes nothing beside itself (its folder is the system's, /usr/local/bin as root): its
+// files go to the user's data directory. Run from a build tree, it keeps them beside itself, out of the
+// user's way, as a developer expects.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct ProgramPlaces {
+    std::filesystem::path configDir;  // DOLIVA_CONFIG_DIR: settings and files together (portable use, tests)
+    std::filesystem::path programDir; // the folder of the running executable
+    std::filesystem::path dataHome;   // XDG_DATA_HOME
+    std::filesystem::path home;       // HOME
+};
+
+// The places of this process: its environment and its executable.
+ProgramPlaces CurrentProgramPlaces();
+
+// A folder of a build tree: the tree's CMakeCache.txt lies in it or in the folder above (<tree>/app/doliva).
+bool IsBuildTreeFolder(const std::filesystem::path& programDir);
+
+// $XDG_DATA_HOME/doliva, by default ~/.local/share/doliva.
+std::filesystem::path UserDataFolder(const ProgramPlaces& places);
+
+// The folder for the program's files: the settings directory when one is given; beside the program when it
+// runs from a build tree whose folder it may write; otherwise the user's data folder.
+std::filesystem::path ProgramDataFolder(const ProgramPlaces& places);
+
+// The document file `name`: an existing file beside the program is used where it lies (one that an earlier
+// version wrote beside an installed program too), then one in the user's data folder; a new one goes to
+// ProgramDataFolder, whose folder is made when missing.
+std::filesystem::path DocumentFileIn(const ProgramPlaces& places, const std::string& name);

@@ -1,0 +1,951 @@
+// The fault-injection suite: the built program against the receiver simulator (Oncore, 12 channels, 9600
+// baud, 1PPS on DCD over RFC 2217, GPS time 2.75 s ahead), headless on the simulated clock, under the faults
+// a timing program meets: a stalled or loaded machine, lost and late pulses, a noisy or late server, a
+// receiver that goes and comes back, garbled answers while it is set up, a clock years off, damaged or
+// unusable settings. Each case runs for a bounded time; the table gives per case the sets made, the largest
+// error of a set against the receiver's time at that moment, the longest time without a set once setting (a
+// gap after a pulse that the simulator or the proxy sent late is left out, and counted), and whether the
+// program said what it had to on standard error. A case fails when a set is more than 1 ms
+// off, or when the program stops setting the clock (or never starts) without saying so.
+//
+//   bench_fault_injection [--list] [--smoke] [--tree DIR] [--keep DIR] [CASE...]
+// CASE: case names (--list shows them); none: every case. --smoke runs two short cases and fails only on
+// what the program leaves unsaid (the test tree's sanitized program is no measure of timing). --tree runs
+// the program and the simulator of another tree (DOLIVA_BENCH_TREE does the same); --keep keeps every
+// case's files (settings, the clock's log, the program's and the simulator's output) under DIR, which a
+// failed case's files are kept in anyway (under the temporary folder otherwise).
+//
+// Each set's error: its offset (the simulated clock over the real one, from the clock's log) less the
+// receiver's (2.75 s), plus how late the simulator sent the pulse before the set and how long the proxy held
+// it, which the program can only follow. A replayed capture's time is its own: there only the part of a
+// second is measured. The shared capture for the replayed rollover is read from ../shared/fixtures; without
+// it that case is skipped.
+#include "tests/support/CpuHogs.h"
+#include "tests/support/SimulatorRun.h"
+#include "tools/fault-proxy/Rfc2217FaultProxy.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <netinet/in.h>
+#include <optional>
+#include <pthread.h>
+#include <random>
+#include <sched.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+using testsupport::AllowedCpus;
+using testsupport::ChildProcess;
+using testsupport::ClockStepLine;
+using testsupport::CpuHogs;
+using testsupport::PulseTiming;
+
+constexpr std::int64_t kReceiverOffsetUs = 2'750'000;
+constexpr std::int64_t kToleranceUs = 1000;
+// A pulse that reached the program this much late through no fault of its own: more than the tolerance, so
+// that setting nothing from it is right.
+constexpr std::int64_t kLateUs = kToleranceUs;
+// Twelve years of 365.25 days.
+constexpr std::int64_t kTwelveYearsS = 12 * 36525 * 864;
+
+fs::path g_tree;
+bool g_smoke = false;
+
+// ---- Processes and load
+
+// The tree whose program and simulator run: --tree, DOLIVA_BENCH_TREE, else this benchmark's own.
+fs::path OwnTree() {
+    if (const char* tree = std::getenv("DOLIVA_BENCH_TREE"); tree && *tree) {
+        return tree;
+    }
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+}
+
+// Real time for the simulator where it may be had (run by root), so that it stands in for a receiver that
+// no load on the PC delays; not in a test run, whose launcher keeps every thread ordinary.
+bool RealTimeAllowed() {
+    const char* scheduling = std::getenv("DOLIVA_SCHEDULING");
+    return geteuid() == 0 && access("/usr/bin/chrt", X_OK) == 0 &&
+           !(scheduling && std::strcmp(scheduling, "ordinary") == 0);
+}
+
+void RealTimeThread() {
+    if (RealTimeAllowed()) {
+        sched_param realtime{};
+        realtime.sched_priority = 20;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime);
+    }
+}
+
+// A free loopback port, for a server that is to come later.
+std::uint16_t FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::uint16_t PortOf(const std::string& address) {
+    return static_cast<std::uint16_t>(std::atoi(address.substr(address.rfind(':') + 1).c_str()));
+}
+
+// The simulator as a process of its own, which a case may kill.
+class Simulator {
+public:
+    Simulator(const std::vector<std::string>& args, const fs::path& logStem, std::uint16_t port) {
+        std::vector<std::string> argv;
+        if (RealTimeAllowed()) {
+            argv = {"/usr/bin/chrt", "-f", "20"};
+        }
+        argv.push_back((g_tree / "tools" / "simulator" / "doliva-receiver-sim").string());
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"--rfc2217", "127.0.0.1:" + std::to_string(port), "--pps", "dcd"});
+        m_process = std::make_unique<ChildProcess>(argv, std::vector<std::string>{}, logStem);
+        // It says its address once listening.
+        const auto until = SteadyClock::now() + 60s;
+        while (m_address.empty() && m_process->Running() && SteadyClock::now() < until) {
+            const std::string out = m_process->Stdout();
+            if (const auto end = out.find('\n'); end != std::string::npos) {
+                m_address = out.substr(0, end);
+            } else {
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+    }
+    const std::string& Address() const { return m_address; }
+    std::string Log() const { return m_process->Stderr(); }
+    // As a receiver's server that dies: no goodbye.
+    void Kill() {
+        if (m_process->Running()) {
+            kill(m_process->Pid(), SIGKILL);
+            m_process->Wait(10s);
+        }
+    }
+
+private:
+    std::unique_ptr<ChildProcess> m_process;
+    std::string m_address;
+};
+
+// ---- Settings
+
+struct Settings {
+    std::string mode = "Motorola Binary";
+    int rateIndex = 4; // 9600
+    int ppsInterface = 1;
+    bool autoRestart = false;
+};
+
+std::string SettingsText(const Settings& s) {
+    char text[600];
+    std::snprintf(text, sizeof text,
+                  "REGEDIT4\n\n"
+                  "[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\GPS Interface]\n"
+                  "\"Port\"=\"COM1\"\n"
+                  "\"PEX Mode\"=\"%s\"\n"
+                  "\"Port Rate\"=dword:%08x\n"
+                  "\"1PPS Interface\"=dword:%08x\n"
+                  "\"gps_auto_restart\"=dword:%08x\n\n"
+                  "[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Time Sync]\n"
+                  "\"Time Sync Mode\"=dword:00000002\n",
+                  s.mode.c_str(), s.rateIndex, s.ppsInterface, s.autoRestart ? 1 : 0);
+    return text;
+}
+
+// A settings file cut short by a crash: its first lines, then the zeros a half-written block leaves.
+void DamageSettings(const fs::path& file) {
+    std::string text = testsupport::ReadWholeFile(file);
+    text = text.substr(0, std::min<std::size_t>(text.size(), 90)) + std::string(512, '\0');
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// ---- One case's run
+
+struct Outcome {
+    std::vector<ClockStepLine> sets;
+    std::vector<std::int64_t> errorsUs; // per set, the receiver's time as the measure
+    std::int64_t largestErrorUs = 0;
+    int beyondTolerance = 0;
+    // The longest time between two sets, from the first on, but for gaps in which the simulator or the proxy
+    // sent a pulse late (which the program does right to set nothing from): those are counted.
+    double largestGapS = 0;
+    int gapsExcused = 0;
+    std::string programErr;
+    std::string notes;
+};
+
+// The program, the simulators and the proxy of one case, and their files.
+class Rig {
+public:
+    explicit Rig(fs::path dir) : m_dir(std::move(dir)) {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "settings");
+    }
+    ~Rig() {
+        Resume();
+        StopProgram();
+    }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    const fs::path& Dir() const { return m_dir; }
+    fs::path SettingsFile() const { return m_dir / "settings" / "user.reg"; }
+    fs::path ClockFile() const { return m_dir / "clock.log"; }
+
+    void WriteSettings(const Settings& settings) {
+        std::ofstream(SettingsFile(), std::ios::trunc) << SettingsText(settings);
+    }
+    // The simulated clock starts this far off the real one.
+    void StartClockOffBy(std::int64_t seconds) {
+        std::ofstream(ClockFile(), std::ios::trunc)
+            << "real=2026-01-01T00:00:00.000000Z set=2038-01-01T00:00:00.000000Z offset=+" << seconds
+            << ".000000\n";
+        m_setsBefore = testsupport::ReadClockSteps(ClockFile()).size();
+    }
+
+    // The settings written and the simulator started; its address, or empty with `skip` saying why.
+    std::string StartReceiver(const Settings& settings, const std::vector<std::string>& args,
+                              std::string& skip) {
+        WriteSettings(settings);
+        const std::string address = StartSimulator(args);
+        if (address.empty()) {
+            skip = "the simulator did not start";
+        }
+        return address;
+    }
+    // A simulator on `port` (0: any free one); its address, empty when it did not start.
+    std::string StartSimulator(std::vector<std::string> args, std::uint16_t port = 0) {
+        m_simulators.push_back(std::make_unique<Simulator>(
+            args, m_dir / ("simulator-" + std::to_string(m_simulators.size() + 1)), port));
+        return m_simulators.back()->Address();
+    }
+    Simulator& LastSimulator() { return *m_simulators.back(); }
+    std::string StartProxy(const std::string& simulatorAddress, const faultproxy::FaultOptions& options) {
+        std::string error;
+        m_proxy = faultproxy::Rfc2217FaultProxy::Start("127.0.0.1", PortOf(simulatorAddress), options, error);
+        return m_proxy ? m_proxy->Target() : std::string();
+    }
+    const faultproxy::Rfc2217FaultProxy* Proxy() const { return m_proxy.get(); }
+
+    // The program on COM1 = address, pinned to `cpus` when given.
+    void StartProgram(const std::string& address, const std::vector<int>& cpus = {},
+                      std::vector<std::string> extraEnv = {}) {
+        std::vector<std::string> env =
+            testsupport::ProgramEnvironment(m_dir / "settings", address, ClockFile());
+        env.push_back("DOLIVA_DISPLAY=headless");
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<std::string> argv;
+        if (!cpus.empty()) {
+            std::string list;
+            for (int cpu : cpus) {
+                list += (list.empty() ? "" : ",") + std::to_string(cpu);
+            }
+            argv = {"/usr/bin/taskset", "-c", list};
+        }
+        argv.insert(argv.end(), {(g_tree / "app" / "doliva").string(), "-noservice"});
+        ++m_programRuns;
+        m_program =
+            std::make_unique<ChildProcess>(argv, env, m_dir / ("program-" + std::to_string(m_programRuns)));
+    }
+    // The program started, given a minute for its first set, then watched for `watch`.
+    void WatchProgram(const std::string& address, std::chrono::seconds watch) {
+        StartProgram(address);
+        WaitForSets(1, 60s);
+        std::this_thread::sleep_for(watch);
+    }
+    void StopProgram() {
+        if (m_program) {
+            Resume();
+            m_program->Stop();
+            m_programErr += m_program->Stderr();
+            m_program.reset();
+        }
+    }
+    bool ProgramRunning() { return m_program && m_program->Running(); }
+    pid_t ProgramPid() const { return m_program ? m_program->Pid() : -1; }
+    void Resume() {
+        if (m_program && m_stopped) {
+            kill(m_program->Pid(), SIGCONT);
+            m_stopped = false;
+        }
+    }
+    void Pause() {
+        if (m_program) {
+            kill(m_program->Pid(), SIGSTOP);
+            m_stopped = true;
+        }
+    }
+
+    std::vector<ClockStepLine> Sets() const {
+        auto steps = testsupport::ReadClockSteps(ClockFile());
+        steps.erase(steps.begin(),
+                    steps.begin() + static_cast<std::ptrdiff_t>(std::min(m_setsBefore, steps.size())));
+        return steps;
+    }
+    // Waits until the clock log holds `count` sets or the time is up; false when it was.
+    bool WaitForSets(std::size_t count, std::chrono::seconds limit) {
+        const auto end = SteadyClock::now() + limit;
+        while (Sets().size() < count && SteadyClock::now() < end) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return Sets().size() >= count;
+    }
+    // Waits until the program's standard error says `text`.
+    bool WaitForSaying(const std::string& text, std::chrono::seconds limit) {
+        const auto end = SteadyClock::now() + limit;
+        while (ProgramErr().find(text) == std::string::npos && SteadyClock::now() < end) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return ProgramErr().find(text) != std::string::npos;
+    }
+    std::string ProgramErr() const {
+        return m_programErr + (m_program ? m_program->Stderr() : std::string());
+    }
+
+    // Every set against the receiver's time. `replay`: only the part of a second is known.
+    Outcome Measure(bool replay) {
+        Outcome out;
+        out.sets = Sets();
+        out.programErr = ProgramErr();
+        std::vector<PulseTiming> pulses;
+        for (const auto& simulator : m_simulators) {
+            const auto more = testsupport::PulseTimings(simulator->Log());
+            pulses.insert(pulses.end(), more.begin(), more.end());
+        }
+        std::sort(pulses.begin(), pulses.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+        const auto rises = m_proxy ? m_proxy->Rises() : std::vector<faultproxy::ProxiedRise>{};
+        std::int64_t previousUs = -1;
+        for (const ClockStepLine& set : out.sets) {
+            const PulseTiming pulse = testsupport::PulseBefore(pulses, set.realMicrosOfDay);
+            std::int64_t proxyDelayUs = 0;
+            for (const auto& rise : rises) {
+                if (!rise.dropped && rise.microsOfDay <= set.realMicrosOfDay &&
+                    set.realMicrosOfDay - rise.microsOfDay < 1'500'000) {
+                    proxyDelayUs = rise.delayUs;
+                }
+            }
+            std::int64_t error = set.offsetUs - (replay ? 0 : kReceiverOffsetUs) + pulse.late + proxyDelayUs;
+            if (replay) {
+                error = ((error % 1'000'000) + 1'500'000) % 1'000'000 - 500'000;
+            }
+            out.errorsUs.push_back(error);
+            out.largestErrorUs = std::max<std::int64_t>(out.largestErrorUs, std::llabs(error));
+            out.beyondTolerance += std::llabs(error) > kToleranceUs ? 1 : 0;
+            if (previousUs >= 0) {
+                const auto within = [&](std::int64_t at) {
+                    return at > previousUs && at <= set.realMicrosOfDay;
+                };
+                const bool delayed =
+                    std::any_of(
+                        pulses.begin(), pulses.end(),
+                        [&](const PulseTiming& p) { return within(p.at) && p.late + p.sending > kLateUs; }) ||
+                    std::any_of(rises.begin(), rises.end(), [&](const faultproxy::ProxiedRise& r) {
+                        return !r.dropped && within(r.microsOfDay) && r.delayUs > kLateUs;
+                    });
+                const double gapS = static_cast<double>(set.realMicrosOfDay - previousUs) / 1e6;
+                if (delayed && gapS > 1.5) {
+                    ++out.gapsExcused;
+                } else {
+                    out.largestGapS = std::max(out.largestGapS, gapS);
+                }
+            }
+            previousUs = set.realMicrosOfDay;
+        }
+        if (out.gapsExcused > 0) {
+            out.notes +=
+                std::to_string(out.gapsExcused) + " gaps after a pulse the simulator or proxy sent late; ";
+        }
+        if (m_proxy) {
+            const faultproxy::ProxyCounts counts = m_proxy->Counts();
+            std::vector<std::int64_t> delays;
+            for (const auto& rise : rises) {
+                if (!rise.dropped) {
+                    delays.push_back(rise.delayUs);
+                }
+            }
+            std::sort(delays.begin(), delays.end());
+            out.notes += "proxy: " + std::to_string(counts.pulsesDropped) + " pulses dropped, " +
+                         std::to_string(counts.noiseNotifications) + " noise notifications, " +
+                         std::to_string(counts.noiseNegotiations) + " negotiations, " +
+                         std::to_string(counts.garbledBytes) + " bytes garbled, " +
+                         std::to_string(counts.clients) + " connections, passed the pulses in " +
+                         (delays.empty() ? std::string("-")
+                                         : std::to_string(delays[delays.size() / 2]) + " us (median), " +
+                                               std::to_string(delays.back()) + " us (largest)") +
+                         "; ";
+        }
+        return out;
+    }
+
+private:
+    fs::path m_dir;
+    std::vector<std::unique_ptr<Simulator>> m_simulators;
+    std::unique_ptr<faultproxy::Rfc2217FaultProxy> m_proxy;
+    std::unique_ptr<ChildProcess> m_program;
+    std::string m_programErr;
+    int m_programRuns = 0;
+    bool m_stopped = false;
+    std::size_t m_setsBefore = 0;
+};
+
+// The receiver every case starts from, unless it says otherwise.
+std::vector<std::string> OncoreReceiver(std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"--protocol", "oncore",   "--channels", "12",           "--rate",
+                                  "9600",       "--offset", "2.750",      "--satellites", "8"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// ---- The cases
+
+struct Expectation {
+    // Sets the program must make (at least); 0: none are due.
+    std::size_t minSets = 1;
+    // Longest time between two sets once it sets, in seconds (0: not judged).
+    double maxGapS = 0;
+    // What standard error must say, every piece of it.
+    std::vector<std::string> mustSay = {};
+};
+
+struct CaseResult {
+    std::string name;
+    std::string fault;
+    bool skipped = false;
+    std::string skipReason;
+    Outcome outcome;
+    Expectation expectation;
+    bool said = true;
+    std::vector<std::string> failures;
+};
+
+struct Case {
+    std::string name;
+    std::string fault;
+    // Runs the case in the rig; answers what to expect, and may skip (a reason in `skip`).
+    std::function<Expectation(Rig&, Outcome& extra, std::string& skip)> run;
+    bool replay = false;
+};
+
+// Waits until real time reaches the given part of a second, to the millisecond or better.
+void WaitForPartOfSecond(std::chrono::microseconds part) {
+    using std::chrono::system_clock;
+    const auto now = system_clock::now();
+    const auto second = std::chrono::floor<std::chrono::seconds>(now);
+    auto target = second + part;
+    if (target <= now) {
+        target += 1s;
+    }
+    std::this_thread::sleep_until(target - 2ms);
+    while (system_clock::now() < target) {
+    }
+}
+
+Expectation SteadyCase(Rig& rig, Outcome&, std::string& skip) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.WatchProgram(address, g_smoke ? 5s : 20s);
+    return {.minSets = g_smoke ? 3u : 15u, .maxGapS = 2.5};
+}
+
+// The program's two cores loaded by two hogs at the start and when its receiver's server comes back.
+Expectation StartReopenCase(Rig& rig, Outcome& extra, std::string& skip) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    std::vector<int> cpus = AllowedCpus();
+    if (cpus.size() > 2) {
+        cpus.erase(cpus.begin(), cpus.end() - 2);
+    }
+    const CpuHogs hogs(cpus);
+    rig.StartProgram(address, cpus);
+    rig.WaitForSets(4, 90s);
+    const std::size_t beforeReopen = rig.Sets().size();
+    rig.LastSimulator().Kill();
+    std::this_thread::sleep_for(1s);
+    rig.StartSimulator(OncoreReceiver(), PortOf(address));
+    rig.WaitForSets(beforeReopen + 4, 90s);
+    extra.notes += std::to_string(beforeReopen) + " sets before the reopen, " +
+                   std::to_string(rig.Sets().size() - beforeReopen) + " after; ";
+    return {.minSets = beforeReopen + 3};
+}
+
+// The program stopped from x.200 to x.520 of every second: across the pulse (x.250, the receiver being 2.75 s
+// ahead) and the time message after it.
+Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    if (!rig.WaitForSets(2, 60s)) {
+        return {.minSets = 2};
+    }
+    const std::size_t before = rig.Sets().size();
+    std::thread stalls([&] {
+        RealTimeThread();
+        for (int second = 0; second < 30; ++second) {
+            WaitForPartOfSecond(200ms);
+            rig.Pause();
+            WaitForPartOfSecond(520ms);
+            rig.Resume();
+        }
+    });
+    stalls.join();
+    const std::size_t during = rig.Sets().size() - before;
+    extra.notes += std::to_string(during) + " sets in 30 stalled seconds; ";
+    std::this_thread::sleep_for(3s);
+    return {.minSets = before + 10, .maxGapS = 2.5};
+}
+
+// The time message right behind its pulse, with every core the program may use kept busy.
+Expectation DataBehindPulseUnderLoadCase(Rig& rig, Outcome&, std::string& skip) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver({"--delay", "0"}), skip);
+    if (address.empty()) {
+        return {};
+    }
+    const CpuHogs hogs(AllowedCpus());
+    rig.StartProgram(address);
+    rig.WaitForSets(1, 90s);
+    std::this_thread::sleep_for(40s);
+    return {.minSets = 15};
+}
+
+Expectation ProxiedCase(Rig& rig, Outcome&, std::string& skip, const faultproxy::FaultOptions& faults,
+                        std::chrono::seconds watch, Expectation expectation) {
+    rig.WriteSettings({});
+    const std::string address = rig.StartSimulator(OncoreReceiver());
+    const std::string proxied = address.empty() ? std::string() : rig.StartProxy(address, faults);
+    if (proxied.empty()) {
+        skip = "the simulator or the proxy did not start";
+        return {};
+    }
+    rig.WatchProgram(proxied, watch);
+    return expectation;
+}
+
+// The receiver's server killed and started again on its port: once between its messages, once while it
+// sends one.
+Expectation ReceiverRestartCase(Rig& rig, Outcome& extra, std::string& skip) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    rig.WaitForSets(3, 60s);
+    for (const auto killAt : {700ms, 460ms}) {
+        const std::size_t before = rig.Sets().size();
+        // x.460: the position message that leaves at x.400 takes 160 ms at 9600 baud.
+        WaitForPartOfSecond(killAt);
+        rig.LastSimulator().Kill();
+        rig.StartSimulator(OncoreReceiver(), PortOf(address));
+        const bool back = rig.WaitForSets(before + 3, 60s);
+        extra.notes += back ? "back " : "not back ";
+    }
+    extra.notes += "after the kills; ";
+    return {.minSets = 9};
+}
+
+Expectation RolloverReplayCase(Rig& rig, Outcome& extra, std::string& skip) {
+    const fs::path capture = fs::path(DOLIVA_SOURCE_DIR) / ".." / "shared" / "fixtures" /
+                             "receiver-captures" / "oncore-binary.log";
+    if (!fs::exists(capture)) {
+        skip = "the shared capture " + capture.string() + " is not there";
+        return {};
+    }
+    const std::string address = rig.StartReceiver(
+        {.mode = "Motorola Binary Rx Only"},
+        {"--replay", capture.string(), "--loop", "--rate", "9600", "--seconds-at", "@@Ea"}, skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.WatchProgram(address, 40s);
+    std::map<std::string, int> years;
+    for (const ClockStepLine& set : rig.Sets()) {
+        ++years[set.setDate.substr(0, 4)];
+    }
+    for (const auto& [year, count] : years) {
+        extra.notes += std::to_string(count) + " sets in " + year + ", ";
+    }
+    return {.minSets = 20, .maxGapS = 2.5};
+}
+
+Expectation ClockYearsFastCase(Rig& rig, Outcome&, std::string& skip) {
+    rig.StartClockOffBy(kTwelveYearsS);
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.WatchProgram(address, 15s);
+    return {.minSets = 10};
+}
+
+// The receiver's server comes up 5 s after the program.
+Expectation ServerLateCase(Rig& rig, Outcome& extra, std::string& skip, bool autoRestart) {
+    rig.WriteSettings({.autoRestart = autoRestart});
+    const std::uint16_t port = FreePort();
+    rig.StartProgram("rfc2217://127.0.0.1:" + std::to_string(port));
+    // The server comes up once the program has found it missing (a loaded machine may take longer than the
+    // 5 s to get the program that far), and at least 5 s after the start.
+    const auto started = SteadyClock::now();
+    rig.WaitForSaying("cannot be opened", g_smoke ? 120s : 60s);
+    std::this_thread::sleep_until(started + 5s);
+    if (rig.StartSimulator(OncoreReceiver(), port).empty()) {
+        skip = "the simulator did not start";
+        return {};
+    }
+    const auto start = SteadyClock::now();
+    const bool set = rig.WaitForSets(3, g_smoke ? 120s : 60s);
+    if (set) {
+        extra.notes +=
+            "3 sets within " +
+            std::to_string(
+                std::chrono::duration_cast<std::chrono::seconds>(SteadyClock::now() - start).count()) +
+            " s of the server; ";
+    }
+    return {.minSets = 3, .mustSay = {"cannot be opened"}};
+}
+
+// The port dialog's choice stored with the 4800 it offers first, the receiver talking at 9600; then the
+// program started again with what it stored.
+Expectation RateCase(Rig& rig, Outcome& extra, std::string& skip, const std::string& mode) {
+    const std::string address = rig.StartReceiver({.mode = mode, .rateIndex = 3}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    rig.WaitForSets(3, 60s);
+    const std::size_t first = rig.Sets().size();
+    rig.StopProgram();
+    rig.StartProgram(address);
+    rig.WaitForSets(first + 3, 60s);
+    extra.notes += std::to_string(first) + " sets in the first run, " +
+                   std::to_string(rig.Sets().size() - first) + " after the restart; ";
+    return {.minSets = std::max<std::size_t>(first, 3) + 3};
+}
+
+Expectation DamagedSettingsCase(Rig& rig, Outcome& extra, std::string& skip) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    // A run that saves its settings, then the file damaged.
+    rig.StartProgram(address);
+    rig.WaitForSets(2, 60s);
+    rig.StopProgram();
+    const std::size_t first = rig.Sets().size();
+    DamageSettings(rig.SettingsFile());
+    rig.StartProgram(address);
+    rig.WaitForSets(first + 3, 60s);
+    extra.notes += std::to_string(rig.Sets().size() - first) + " sets after the damage; ";
+    return {.minSets = first + 3, .mustSay = {"is damaged", "last good copy"}};
+}
+
+Expectation DamagedSettingsWithoutCopyCase(Rig& rig, Outcome&, std::string& skip) {
+    rig.WriteSettings({});
+    DamageSettings(rig.SettingsFile());
+    const std::string address = rig.StartSimulator(OncoreReceiver());
+    if (address.empty()) {
+        skip = "the simulator did not start";
+        return {};
+    }
+    rig.StartProgram(address);
+    rig.WaitForSaying("clock is not set", 20s);
+    std::this_thread::sleep_for(10s);
+    return {.minSets = 0, .mustSay = {"is damaged", "clock is not set until clock setting is chosen"}};
+}
+
+Expectation NoSetCase(Rig& rig, Outcome&, std::string& skip, const Settings& settings,
+                      std::vector<std::string> simulatorArgs, std::vector<std::string> mustSay) {
+    const std::string address = rig.StartReceiver(settings, OncoreReceiver(simulatorArgs), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    rig.WaitForSaying(mustSay.front(), g_smoke ? 60s : 30s);
+    std::this_thread::sleep_for(5s);
+    return {.minSets = 0, .mustSay = std::move(mustSay)};
+}
+
+std::vector<Case> AllCases() {
+    using faultproxy::FaultOptions;
+    std::vector<Case> cases;
+    cases.push_back({"steady", "none: the receiver on time, an idle machine", SteadyCase});
+    cases.push_back({"start-reopen-hog", "start and reopen with two CPU hogs on the program's two cores",
+                     StartReopenCase});
+    cases.push_back({"stall", "the program stopped from x.200 to x.520 of every second, 30 s", StallCase});
+    cases.push_back({"data-behind-pulse-hog",
+                     "the time message right behind its pulse, a CPU hog on every core",
+                     DataBehindPulseUnderLoadCase});
+    cases.push_back(
+        {"lost-pulses", "one 1PPS pulse in ten lost", [](Rig& rig, Outcome& extra, std::string& skip) {
+             return ProxiedCase(rig, extra, skip, FaultOptions{.dropPulseEvery = 10}, 40s,
+                                {.minSets = 25, .maxGapS = 2.5});
+         }});
+    cases.push_back({"receiver-restart", "the receiver's server killed and started again (once mid-message)",
+                     ReceiverRestartCase});
+    cases.push_back({"noisy-server", "modem-state notifications and telnet options nobody asked for",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return ProxiedCase(rig, extra, skip, FaultOptions{.noisePerSecond = 20}, 40s,
+                                            {.minSets = 25, .maxGapS = 2.5});
+                     }});
+    cases.push_back({"rollover-replay", "the rollover capture replayed, its data right behind the pulse",
+                     RolloverReplayCase, true});
+    cases.push_back({"clock-12-years-fast", "the PC clock 12 years fast at the start", ClockYearsFastCase});
+    cases.push_back({"server-late", "the receiver's server up 5 s after the program",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return ServerLateCase(rig, extra, skip, false);
+                     }});
+    cases.push_back(
+        {"server-late-auto-restart", "the same, with auto-restart on",
+         [](Rig& rig, Outcome& extra, std::string& skip) { return ServerLateCase(rig, extra, skip, true); }});
+    cases.push_back(
+        {"search-4800", "Search chosen (4800 stored), the receiver at 9600; then a restart",
+         [](Rig& rig, Outcome& extra, std::string& skip) { return RateCase(rig, extra, skip, "Search"); }});
+    cases.push_back({"nmea-4800",
+                     "Motorola NMEA chosen (4800 stored), the receiver binary at 9600; then a restart",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return RateCase(rig, extra, skip, "Motorola NMEA");
+                     }});
+    cases.push_back({"channel-probe-garbled", "random bytes for the answer to the 12-channel probe",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return ProxiedCase(rig, extra, skip, FaultOptions{.garbleAnswerTo = "Ha"}, 20s,
+                                            {.minSets = 10});
+                     }});
+    cases.push_back(
+        {"settings-damaged", "the settings file damaged after a run that saved it", DamagedSettingsCase});
+    cases.push_back({"settings-damaged-no-copy", "the settings file damaged, no good copy beside it",
+                     DamagedSettingsWithoutCopyCase});
+    cases.push_back({"pps-flood", "the 1PPS line flooded (1000 edges a second)",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return NoSetCase(rig, extra, skip, {}, {"--pulse", "1000hz"},
+                                          {"pulses more than once a second"});
+                     }});
+    cases.push_back({"pps-setting-4", "\"1PPS Interface\" = 4 in the settings",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return NoSetCase(rig, extra, skip, {.ppsInterface = 4}, {},
+                                          {"1PPS Interface = 4", "clock is not set"});
+                     }});
+    cases.push_back({"late-pulse", "every tenth pulse 4 ms late (a busy machine)",
+                     [](Rig& rig, Outcome&, std::string& skip) {
+                         const std::string address =
+                             rig.StartReceiver({}, OncoreReceiver({"--late-pulse", "10:4"}), skip);
+                         if (address.empty()) {
+                             return Expectation{};
+                         }
+                         rig.WatchProgram(address, 40s);
+                         return Expectation{.minSets = 25, .maxGapS = 2.5};
+                     }});
+    return cases;
+}
+
+// ---- The table
+
+std::string Micros(std::int64_t us) {
+    char text[32];
+    if (us >= 1'000'000) {
+        std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(us) / 1e6);
+    } else if (us >= 1000) {
+        std::snprintf(text, sizeof text, "%.2f ms", static_cast<double>(us) / 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%lld us", static_cast<long long>(us));
+    }
+    return text;
+}
+
+CaseResult RunCase(const Case& c, const fs::path& dir) {
+    CaseResult result;
+    result.name = c.name;
+    result.fault = c.fault;
+    Outcome extra;
+    {
+        Rig rig(dir);
+        std::string skip;
+        result.expectation = c.run(rig, extra, skip);
+        if (!skip.empty()) {
+            result.skipped = true;
+            result.skipReason = skip;
+            return result;
+        }
+        rig.StopProgram();
+        result.outcome = rig.Measure(c.replay);
+    }
+    Outcome& out = result.outcome;
+    out.notes = extra.notes + out.notes;
+    const Expectation& e = result.expectation;
+    for (const std::string& text : e.mustSay) {
+        if (out.programErr.find(text) == std::string::npos) {
+            result.said = false;
+        }
+    }
+    if (out.beyondTolerance > 0) {
+        result.failures.push_back(std::to_string(out.beyondTolerance) + " sets more than 1 ms off");
+    }
+    if (out.sets.size() < e.minSets) {
+        result.failures.push_back(std::to_string(out.sets.size()) + " sets where at least " +
+                                  std::to_string(e.minSets) + " were due");
+    }
+    if (e.maxGapS > 0 && out.largestGapS > e.maxGapS) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%.1f s without a set", out.largestGapS);
+        result.failures.push_back(text);
+    }
+    if (!result.said) {
+        result.failures.push_back("not said on standard error");
+    }
+    if (g_smoke) {
+        // A sanitized program on a test machine is no measure of timing: only what it leaves unsaid fails.
+        std::erase_if(result.failures,
+                      [](const std::string& f) { return f.find("off") != std::string::npos; });
+    }
+    return result;
+}
+
+void PrintRow(const CaseResult& r) {
+    if (r.skipped) {
+        std::printf("| %s | %s | - | - | - | - | skipped: %s |\n", r.name.c_str(), r.fault.c_str(),
+                    r.skipReason.c_str());
+        return;
+    }
+    const Outcome& o = r.outcome;
+    char gap[32] = "-";
+    if (o.sets.size() > 1) {
+        std::snprintf(gap, sizeof gap, "%.1f s", o.largestGapS);
+    }
+    std::printf("| %s | %s | %zu | %s | %s | %s | %s |\n", r.name.c_str(), r.fault.c_str(), o.sets.size(),
+                o.sets.empty() ? "-" : Micros(o.largestErrorUs).c_str(), gap,
+                r.expectation.mustSay.empty() ? "-" : (r.said ? "yes" : "NO"),
+                r.failures.empty() ? "PASS" : "FAIL");
+}
+
+std::string LoadAverage() {
+    std::istringstream fields(testsupport::ReadWholeFile("/proc/loadavg"));
+    std::string one, five, fifteen;
+    fields >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> chosen;
+    fs::path keep;
+    bool list = false;
+    g_tree = OwnTree();
+    // CTest's smoke run asks through the environment: it passes every benchmark the same arguments.
+    g_smoke = std::getenv("DOLIVA_FAULT_SMOKE") != nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--list") {
+            list = true;
+        } else if (arg == "--smoke") {
+            g_smoke = true;
+        } else if (arg == "--tree" && i + 1 < argc) {
+            g_tree = argv[++i];
+        } else if (arg == "--keep" && i + 1 < argc) {
+            keep = argv[++i];
+        } else if (arg.starts_with("--benchmark")) {
+            // CTest's smoke run passes Google Benchmark's options to every benchmark.
+        } else if (arg.starts_with("--")) {
+            std::fprintf(stderr, "bench_fault_injection: unknown option %s\n", arg.c_str());
+            return 2;
+        } else {
+            chosen.push_back(arg);
+        }
+    }
+    std::vector<Case> cases = AllCases();
+    if (list) {
+        for (const Case& c : cases) {
+            std::printf("%-26s %s\n", c.name.c_str(), c.fault.c_str());
+        }
+        return 0;
+    }
+    if (g_smoke && chosen.empty()) {
+        chosen = {"server-late", "pps-setting-4"};
+    }
+    if (!chosen.empty()) {
+        for (const std::string& name : chosen) {
+            if (std::none_of(cases.begin(), cases.end(), [&](const Case& c) { return c.name == name; })) {
+                std::fprintf(stderr, "bench_fault_injection: no case %s (--list shows them)\n", name.c_str());
+                return 2;
+            }
+        }
+        std::erase_if(cases, [&](const Case& c) {
+            return std::find(chosen.begin(), chosen.end(), c.name) == chosen.end();
+        });
+    }
+    const fs::path program = g_tree / "app" / "doliva";
+    if (!fs::exists(program) || !fs::exists(g_tree / "tools" / "simulator" / "doliva-receiver-sim")) {
+        std::fprintf(stderr, "bench_fault_injection: no program and simulator in %s\n", g_tree.c_str());
+        return 2;
+    }
+    std::string scratch = (fs::temp_directory_path() / "doliva-faults.XXXXXX").string();
+    const fs::path base = keep.empty() ? fs::path(mkdtemp(scratch.data())) : keep;
+    std::printf("fault injection: %s, %zu cases, load average %s on %u cores\n", program.c_str(),
+                cases.size(), LoadAverage().c_str(), std::thread::hardware_concurrency());
+    std::fflush(stdout);
+    std::vector<CaseResult> results;
+    const auto start = SteadyClock::now();
+    for (const Case& c : cases) {
+        const auto caseStart = SteadyClock::now();
+        results.push_back(RunCase(c, base / c.name));
+        const CaseResult& r = results.back();
+        std::printf(
+            "  %-26s %s in %llds%s%s\n", c.name.c_str(),
+            r.skipped ? "skipped" : (r.failures.empty() ? "PASS" : "FAIL"),
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::seconds>(SteadyClock::now() - caseStart).count()),
+            r.outcome.notes.empty() ? "" : ": ", r.outcome.notes.c_str());
+        for (const std::string& failure : r.failures) {
+            std::printf("      %s\n", failure.c_str());
+        }
+        std::fflush(stdout);
+    }
+    std::printf("\n| case | fault | sets | largest error | longest without a set | said | result |\n"
+                "|---|---|---|---|---|---|---|\n");
+    bool failed = false;
+    for (const CaseResult& r : results) {
+        PrintRow(r);
+        failed = failed || !r.failures.empty();
+    }
+    std::printf("\n%lld s in all, load average %s\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::seconds>(SteadyClock::now() - start).count()),
+                LoadAverage().c_str());
+    if (keep.empty()) {
+        if (failed) {
+            std::printf("the cases' files are kept in %s\n", base.c_str());
+        } else {
+            fs::remove_all(base);
+        }
+    }
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,125 @@
+// The states that set no clock: each said once as it begins and once as it ends, never again while it lasts,
+// and the silent line told only once the receiver's seconds have come without an edge for a while.
+#include "app/ClockOutageWatch.h"
+#include "platform/base/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const CString kPort = u"\\\\.\\COM1";
+
+struct Watch {
+    ULONGLONG now = 1000;
+    std::vector<std::string> said;
+    ClockOutageWatch watch{[this](const CString& text) { said.push_back(Utf16ToUtf8(text.str())); },
+                           [this] { return now; }};
+
+    // Seconds of the receiver's without an edge, one a second.
+    void SilentSeconds(int count) {
+        for (int i = 0; i < count; ++i) {
+            now += 1000;
+            watch.ReceiverSecond(false);
+        }
+    }
+    std::vector<std::string> Take() { return std::exchange(said, {}); }
+};
+
+} // namespace
+
+TEST(ClockOutageWatch, AReceiverNotFoundIsSaidOnceAndItsReturnOnce) {
+    Watch w;
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false);
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false); // the watchdog's next try
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>{
+                  "ERROR: no GPS receiver was set up on \\\\.\\COM1 - the clock is not set until one is"}));
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"GPS receiver set up on \\\\.\\COM1"}));
+}
+
+// What the 1PPS settings allow, after each set-up: said once however often the receiver is set up, ended by
+// the first second that an edge starts.
+TEST(ClockOutageWatch, APpsThatCannotSetTheClockIsSaidOnceUntilAnEdgeComes) {
+    struct Case {
+        const char* what;
+        int line;
+        bool modemLines;
+        const char* said; // empty: nothing
+    } cases[] = {
+        {"no line chosen", 0, true,
+         "WARNING: no 1PPS line is chosen (GPS Interface\\1PPS Interface = 0) - the clock is not set"},
+        {"a setting that names no line", 4, true,
+         "ERROR: the setting GPS Interface\\1PPS Interface = 4 names no 1PPS line (0 none, 1 DCD, 2 CTS, 3 "
+         "DSR) - "
+         "the clock is not set"},
+        {"a port without modem lines", 2, false,
+         "ERROR: GPS port \\\\.\\COM1 reports no modem lines, so no 1PPS on CTS - the clock is not set"},
+        {"a line on a port with modem lines", 1, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Watch w;
+        w.watch.ReceiverSetUp(TRUE, kPort, c.line, c.modemLines, false);
+        w.watch.ReceiverSetUp(TRUE, kPort, c.line, c.modemLines, false);
+        w.SilentSeconds(3);
+        EXPECT_EQ(w.Take(), *c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+        // The clock settings that set the clock from the time message alone leave nothing to say.
+        Watch unaffected;
+        unaffected.watch.ReceiverSetUp(TRUE, kPort, c.line, c.modemLines, true);
+        EXPECT_TRUE(unaffected.Take().empty());
+    }
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 0, true, false);
+    w.Take();
+    w.watch.ReceiverSetUp(TRUE, kPort, 3, true, false); // DSR chosen in the port dialog
+    EXPECT_TRUE(w.Take().empty()) << "said when the edges come, not before";
+    w.watch.ReceiverSecond(true);
+    w.watch.ReceiverSecond(true);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"1PPS edges on DSR again"}));
+}
+
+TEST(ClockOutageWatch, ASilentLineIsSaidAfterFiveSecondsOfTimeWithoutAnEdge) {
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    // What queued while the receiver was set up is decoded at once after it: no time has passed.
+    for (int i = 0; i < 10; ++i) {
+        w.watch.ReceiverSecond(false);
+    }
+    w.SilentSeconds(4);
+    EXPECT_TRUE(w.Take().empty());
+    w.watch.ReceiverSecond(true); // an edge: the count starts again
+    w.SilentSeconds(4);
+    EXPECT_TRUE(w.Take().empty());
+    w.SilentSeconds(10);
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>{"ERROR: no 1PPS edge on DCD for 5 s while the receiver sends its "
+                                        "time - the clock is not set until the edges come back"}));
+    w.watch.ReceiverSecond(true);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"1PPS edges on DCD again"}));
+
+    // A lost port stops the count until the receiver is set up again.
+    w.watch.LinkLost();
+    w.SilentSeconds(10);
+    EXPECT_TRUE(w.Take().empty());
+}
+
+TEST(ClockOutageWatch, AFloodedLineIsSaidOnceAndNotTakenForASilentOne) {
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    const CString fault =
+        u"ERROR: 1PPS line DCD pulses more than once a second - the clock is no longer set from it";
+    w.watch.PpsLineFault(fault);
+    w.watch.PpsLineFault(fault);
+    w.SilentSeconds(10);
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false); // set up again: its edges are switched on
+    w.SilentSeconds(10);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{Utf16ToUtf8(fault.str())}));
+    w.watch.ReceiverSecond(true);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"1PPS edges on DCD again"}));
+}

@@ -1,0 +1,134 @@
+// The simulator's faulty pulses on its own clock's seconds: a pulse held back on purpose, a pulse left out,
+// and a line flooded with a thousand pulses a second.
+#include "tests/tools/SimTestSupport.h"
+#include "tests/tools/TelnetTestClient.h"
+#include "tools/simulator/OncoreEngine.h"
+#include "tools/simulator/SimulatorSession.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace receiversim {
+using namespace simtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct RunningReceiver {
+    explicit RunningReceiver(const LoopOptions& loop) {
+        OncoreOptions oncore;
+        oncore.continuousAtStart = false;
+        SessionOptions options;
+        options.transport = TransportKind::Rfc2217;
+        options.loop = loop;
+        options.loop.log = [this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            log.push_back(line);
+        };
+        std::string error;
+        session =
+            SimulatorSession::Start(std::make_unique<OncoreEngine>(EngineOptions{}, oncore), options, error);
+        EXPECT_TRUE(session) << error;
+    }
+    std::vector<std::string> PulseLines() {
+        std::lock_guard lock(mutex);
+        std::vector<std::string> lines;
+        for (const std::string& line : log) {
+            if (line.find(" 1PPS ") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> log;
+    std::unique_ptr<SimulatorSession> session;
+};
+
+std::vector<TelnetTestClient::Clock::time_point> Rises(const TelnetTestClient& client) {
+    std::vector<TelnetTestClient::Clock::time_point> rises;
+    for (const auto& n : client.notifications) {
+        if (n.state == 0xB8) {
+            rises.push_back(n.at);
+        }
+    }
+    return rises;
+}
+
+} // namespace
+
+// Every second pulse rises 40 ms after its second and the log says so. The receiver's seconds are the real
+// clock's (no offset), so where a rise falls in the real second shows its delay; a client that reads late (a
+// busy machine) only moves a rise later, so at least the held-back half of them falls 40 ms or more into its
+// second.
+TEST(SimulatorPulseFaults, AHeldBackPulseRisesLateAndTheLogSaysSo) {
+    LoopOptions loop;
+    loop.latePulseEvery = 2;
+    loop.latePulseBy = 40ms;
+    RunningReceiver receiver(loop);
+    ASSERT_TRUE(receiver.session);
+    TelnetTestClient client(receiver.session->Port());
+    ASSERT_TRUE(client.Negotiate());
+    // Four pulses: within a minute on a machine at four times its cores' load.
+    ASSERT_TRUE(client.PumpUntil([&] { return Rises(client).size() >= 4; }, 60s));
+    const auto lines = receiver.PulseLines();
+    ASSERT_GE(lines.size(), 4u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(i % 2 == 1, lines[i].find(", held back 40000 us on purpose") != std::string::npos)
+            << lines[i];
+    }
+    const auto realMinusSteady = std::chrono::system_clock::now().time_since_epoch() -
+                                 TelnetTestClient::Clock::now().time_since_epoch();
+    int late = 0;
+    for (const auto& rise : Rises(client)) {
+        const auto intoSecond = std::chrono::duration_cast<std::chrono::milliseconds>(
+            (rise.time_since_epoch() + realMinusSteady) % 1s);
+        late += intoSecond >= 40ms && intoSecond < 900ms ? 1 : 0;
+    }
+    EXPECT_GE(late, 2);
+}
+
+// Every second pulse is left out: the log says so, with when its second was due as for every pulse, and
+// no rise comes for it (a held-back pulse's second is never dropped as well).
+TEST(SimulatorPulseFaults, ADroppedPulseRisesNotAndTheLogSaysSo) {
+    LoopOptions loop;
+    loop.dropPulseEvery = 2;
+    loop.latePulseEvery = 2;
+    loop.latePulseBy = 40ms;
+    RunningReceiver receiver(loop);
+    ASSERT_TRUE(receiver.session);
+    TelnetTestClient client(receiver.session->Port());
+    ASSERT_TRUE(client.Negotiate());
+    ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 5; }, 60s));
+    // The last pulse line may be newer than what the client has pumped: only whole seconds before it count.
+    ASSERT_TRUE(client.PumpUntil([&] { return Rises(client).size() >= 2; }, 60s));
+    const auto lines = receiver.PulseLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(i % 2 == 1, lines[i].find(" 1PPS dropped, due ") != std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(", due "), std::string::npos) << lines[i];
+        EXPECT_EQ(lines[i].find("held back"), std::string::npos) << lines[i];
+    }
+    const std::size_t sent = (lines.size() + 1) / 2;
+    EXPECT_LE(Rises(client).size(), sent);
+}
+
+// A thousand rises come between one second's pulse and the next.
+TEST(SimulatorPulseFaults, AFloodedLinePulsesAThousandTimesASecond) {
+    LoopOptions loop;
+    loop.pulse = PulseMode::Hz1000;
+    RunningReceiver receiver(loop);
+    ASSERT_TRUE(receiver.session);
+    TelnetTestClient client(receiver.session->Port());
+    ASSERT_TRUE(client.Negotiate());
+    ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 1; }, 60s));
+    client.notifications.clear();
+    const std::size_t seconds = receiver.PulseLines().size();
+    ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= seconds + 2; }, 60s));
+    // Between the two seconds logged last: the rises of one whole second at least.
+    EXPECT_GE(Rises(client).size(), 1000u);
+    EXPECT_LE(Rises(client).size(), 2100u);
+}
+
+} // namespace receiversim
