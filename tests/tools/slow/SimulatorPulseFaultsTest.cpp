@@ -102,7 +102,6 @@ TEST(SimulatorPulseFaults, ADroppedPulseRisesNotAndTheLogSaysSo) {
     TelnetTestClient client(receiver.session->Port());
     ASSERT_TRUE(client.Negotiate());
     ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 5; }, 60s));
-    // The last pulse line may be newer than what the client has pumped: only whole seconds before it count.
     ASSERT_TRUE(client.PumpUntil([&] { return Rises(client).size() >= 2; }, 60s));
     const auto lines = receiver.PulseLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -110,8 +109,9 @@ TEST(SimulatorPulseFaults, ADroppedPulseRisesNotAndTheLogSaysSo) {
         EXPECT_NE(lines[i].find(", due "), std::string::npos) << lines[i];
         EXPECT_EQ(lines[i].find("held back"), std::string::npos) << lines[i];
     }
+    // The pulses logged as sent, and one more whose rise may come before its log line.
     const std::size_t sent = (lines.size() + 1) / 2;
-    EXPECT_LE(Rises(client).size(), sent);
+    EXPECT_LE(Rises(client).size(), sent + 1);
 }
 
 // A thousand rises come between one second's pulse and the next.
