@@ -26,7 +26,10 @@ public:
     void Reset() { m_edges.clear(); }
 
     // How late a stamp may be against the phase (its set is then off by no more than that, plus the drift).
-    static constexpr std::int64_t kToleranceNs = 200'000;
+    // A server or a network between the receiver and the port passes edges a few hundred microseconds late
+    // and unevenly: a tighter bound refused most of them. With the drift of the whole window it still keeps
+    // a set within the millisecond a set may be off.
+    static constexpr std::int64_t kToleranceNs = 400'000;
     // The PC oscillator against the receiver's (tens of ppm): the phase carried on from an edge a second
     // back may be off by this much.
     static constexpr std::int64_t kDriftNsPerSecond = 50'000;

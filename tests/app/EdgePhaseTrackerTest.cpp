@@ -35,7 +35,7 @@ TEST(EdgePhaseTracker, ALateStampCostsOnlyItsOwnSet) {
         {"a pulse lost: two seconds on", 1003, 50 * kUs, false, true},
         {"a late pulse (4 ms, a busy machine)", 1004, 4 * kMs, false, false},
         {"the next, compared with the good one before", 1005, 20 * kUs, false, true},
-        {"late within the tolerance", 1006, 190 * kUs, false, true},
+        {"late within the tolerance", 1006, 390 * kUs, false, true},
         {"stamped 300 ms late", 1007, 300 * kMs, false, false},
         {"and the next 2 ms late: two in a row", 1008, 2 * kMs, false, false},
         {"good again, three seconds after the last good one", 1009, 0, false, true},
