@@ -199,6 +199,10 @@ struct Outcome {
     double largestGapS = 0;
     int gapsExcused = 0;
     int gapsInStalls = 0;
+    // Gaps across a looped replay's return to its start: the receiver's time went back, which starts the
+    // pulse's phase afresh, and with the data right behind the pulse an edge read on its own must come before
+    // the program sets again.
+    int gapsAtReplayRestart = 0;
     std::string programErr;
     std::string notes;
 };
@@ -350,6 +354,16 @@ public:
             pulses.insert(pulses.end(), more.begin(), more.end());
         }
         std::sort(pulses.begin(), pulses.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+        // When a looped replay started its capture again: the receiver's time went back.
+        std::vector<std::int64_t> restarts;
+        for (const auto& simulator : m_simulators) {
+            std::istringstream log(simulator->Log());
+            for (std::string line; std::getline(log, line);) {
+                if (line.find(" replay starts again") != std::string::npos) {
+                    restarts.push_back(testsupport::MicrosOfDay(line.substr(0, 12)));
+                }
+            }
+        }
         const auto rises = m_proxy ? m_proxy->Rises() : std::vector<faultproxy::ProxiedRise>{};
         std::int64_t previousUs = -1;
         for (const ClockStepLine& set : out.sets) {
@@ -388,8 +402,14 @@ public:
                                               std::max(m_stalledFromUs, previousUs)) /
                               1e6
                         : 0.0;
+                // A replay's new start labels the edges from the one after it.
+                const bool timeWentBack = std::any_of(restarts.begin(), restarts.end(), [&](std::int64_t at) {
+                    return at > previousUs - 1'500'000 && at <= set.realMicrosOfDay;
+                });
                 if (delayed && gapS > 1.5) {
                     ++out.gapsExcused;
+                } else if (timeWentBack && gapS > 1.5) {
+                    ++out.gapsAtReplayRestart;
                 } else if (stalledS > 0 && gapS > 1.5) {
                     ++out.gapsInStalls;
                     out.largestGapS = std::max(out.largestGapS, gapS - stalledS);
@@ -398,6 +418,9 @@ public:
                 }
             }
             previousUs = set.realMicrosOfDay;
+        }
+        if (out.gapsAtReplayRestart > 0) {
+            out.notes += std::to_string(out.gapsAtReplayRestart) + " gaps where the replay started again; ";
         }
         if (out.gapsInStalls > 0) {
             out.notes += std::to_string(out.gapsInStalls) + " gaps in the stalls (their time left out); ";
