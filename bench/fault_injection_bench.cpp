@@ -4,9 +4,9 @@
 // receiver that goes and comes back, garbled answers while it is set up, a clock years off, damaged or
 // unusable settings. Each case runs for a bounded time; the table gives per case the sets made, the largest
 // error of a set against the receiver's time at that moment, the longest time without a set once setting (a
-// gap after a pulse that the simulator or the proxy sent late is left out, and counted, as is the time the
-// program was held stopped across every edge), and whether the
-// program said what it had to on standard error. A case fails when a set is more than 1 ms
+// gap after a pulse that the simulator or the proxy sent more than 0.4 ms late is left out, and counted, as
+// are the time the program was held stopped across every edge and a looped replay's return to its start),
+// and whether the program said what it had to on standard error. A case fails when a set is more than 1 ms
 // off, or when the program stops setting the clock (or never starts) without saying so.
 //
 //   bench_fault_injection [--list] [--smoke] [--tree DIR] [--keep DIR] [CASE...]
@@ -63,9 +63,10 @@ using testsupport::PulseTiming;
 
 constexpr std::int64_t kReceiverOffsetUs = 2'750'000;
 constexpr std::int64_t kToleranceUs = 1000;
-// A pulse that reached the program this much late through no fault of its own: more than the tolerance, so
-// that setting nothing from it is right.
-constexpr std::int64_t kLateUs = kToleranceUs;
+// A pulse that reached the program this much late through no fault of its own: more than the program lets
+// an edge's stamp be late against the pulse's phase (which keeps its sets within the tolerance together with
+// the oscillator's drift), so that setting nothing from it is right.
+constexpr std::int64_t kLateUs = 400;
 // Twelve years of 365.25 days.
 constexpr std::int64_t kTwelveYearsS = 12 * 36525 * 864;
 
@@ -426,8 +427,8 @@ public:
             out.notes += std::to_string(out.gapsInStalls) + " gaps in the stalls (their time left out); ";
         }
         if (out.gapsExcused > 0) {
-            out.notes +=
-                std::to_string(out.gapsExcused) + " gaps after a pulse the simulator or proxy sent late; ";
+            out.notes += std::to_string(out.gapsExcused) +
+                         " gaps after a pulse the simulator or proxy sent over 0.4 ms late; ";
         }
         if (m_proxy) {
             const faultproxy::ProxyCounts counts = m_proxy->Counts();

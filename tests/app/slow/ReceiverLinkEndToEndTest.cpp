@@ -69,7 +69,8 @@ TEST(ReceiverLossEndToEnd, AServerThatGoesAwayIsToldSetsNoClockMeanwhileAndIsFou
          CountOf(program.Stderr(), " lost - ") == 0 && program.Running() && Clock::now() < end;) {
         std::this_thread::sleep_for(100ms);
     }
-    ASSERT_EQ(CountOf(program.Stderr(), " lost - "), 1u) << "the loss was not told within 60 s\n" << context();
+    ASSERT_EQ(CountOf(program.Stderr(), " lost - "), 1u) << "the loss was not told within 60 s\n"
+                                                         << context();
     std::this_thread::sleep_for(1500ms);
     const std::size_t whileGone = ReadClockSteps(clockFile).size();
     std::this_thread::sleep_for(6s);
