@@ -2,6 +2,8 @@
 
 #include "platform/base/CTime.h"
 
+#include <atomic>
+
 namespace {
 
 // "Mmm dd yyyy" as the compiler spells the day it ran.
@@ -35,6 +37,16 @@ __time64_t BuildDate() {
     return kBuildDate;
 }
 
+namespace {
+
+std::atomic<__time64_t> g_spanStart{0};
+
+} // namespace
+
+void SetRolloverSpanStart(__time64_t start) {
+    g_spanStart = start;
+}
+
 __time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t spanStart) {
     constexpr __time64_t kRollover = kRolloverWeeks * kSecondsPerWeek;
     if (receiverTime >= spanStart) {
@@ -45,7 +57,8 @@ __time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t spanStart) {
 }
 
 __time64_t WeekRolloverCheck::Apply(__time64_t receiverTime, CString& notice) {
-    const __time64_t spanStart = BuildDate();
+    const __time64_t pinned = g_spanStart.load();
+    const __time64_t spanStart = pinned != 0 ? pinned : BuildDate();
     const __time64_t corrected = CorrectWeekRollover(receiverTime, spanStart);
     const __time64_t shift = corrected - receiverTime;
     // A receiver whose weeks go past the span (one that counts them in full, long after this build) is

@@ -13,6 +13,9 @@ constexpr __time64_t kRolloverWeeks = 1024;
 
 // The program's build date (00:00 UTC of the day it was compiled).
 __time64_t BuildDate();
+// Where the span the decoders resolve dates into starts; 0 (the default): the build date. Tests pin it, so
+// that what they decode does not change with the day they were built.
+void SetRolloverSpanStart(__time64_t start);
 // A receiver's UTC instant resolved into the 1024 weeks that start at `spanStart`: a date before it is
 // moved on by whole rollovers until it lies in them; a date in them, or after them, is left as it is.
 __time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t spanStart);
