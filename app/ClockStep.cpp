@@ -65,9 +65,10 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     // Both times are UTC instants, so no time-zone term enters.
     out.pcOffsetMs = (in.pcTime - in.rxTime.GetTime()) * 1000 + in.pcMillis - correction;
 
-    // An edge out of step with the one before tells nothing of the last set: its offset is as wrong as its
-    // stamp is late, and learning from it would move the next set by a millisecond for nothing.
-    if (in.setClockNow && (!in.tickHandled || in.edgePaired)) {
+    // Only an edge in step tells what the last set left: the offset of a step without one (a time message
+    // after a missed pulse) is its arrival's lateness, and that of an edge stamped late is as wrong as the
+    // stamp; learning from either would move the next set by a millisecond for nothing.
+    if (in.setClockNow && in.tickHandled && in.edgeInStep) {
         // Learn the latency between the stamp and the set from the offset that the last set left.
         if (out.pcOffsetMs > 1000 || out.pcOffsetMs < -1000) {
             out.learnedCorrectionMs = 0;
@@ -102,10 +103,11 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     if (s.maxCorrectionSec > 0 && MaxCorrectionExceeded(out.pcOffsetMs, s.maxCorrectionSec)) {
         out.setClockNow = FALSE;
     }
-    if (in.tickHandled && !in.edgePaired) {
+    if (in.tickHandled && !in.edgeInStep) {
         out.setClockNow = FALSE;
     }
-    out.setClock = out.setClockNow && ((in.tickHandled && !in.outOfLock) || s.overrideIntegrity);
+    out.setClock = out.setClockNow && ((in.tickHandled && !in.outOfLock) || s.overrideIntegrity) &&
+                   (in.tickHandled || !in.edgesExpected);
 
     if (out.learnedCorrectionMs != in.lastShownLatency) {
         out.latencyChanged = true;

@@ -40,10 +40,14 @@ struct ClockStepInput {
     // The previous step's decision to set the clock (whether or not the set then ran).
     BOOL setClockNow = FALSE;
     BOOL tickHandled = FALSE;
-    // With a handled tick: whether its edge keeps step with the edge before (EdgePairing). A tick whose edge
-    // does not sets no clock, whatever the overrides say: the set would be off by however late it was
-    // stamped.
-    BOOL edgePaired = TRUE;
+    // With a handled tick: whether its edge was stamped in step with the pulse (EdgePhaseTracker). A tick
+    // whose edge was not sets no clock, whatever the overrides say: the set would be off by however late it
+    // was stamped.
+    BOOL edgeInStep = TRUE;
+    // A 1PPS line is configured and its edges come (or may yet come, after a start or a reopen). A step
+    // without a handled tick then sets no clock, whatever the overrides say: it would set the time
+    // message's arrival, tenths of a second after the second it names.
+    BOOL edgesExpected = FALSE;
     BOOL outOfLock = FALSE;
     ClockSyncSettings settings;
     // For the one-second rule: the receiver model code and the milliseconds of a fresh stamp minus those of

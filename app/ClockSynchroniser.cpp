@@ -12,9 +12,6 @@
 #include "platform/system/SystemTime.h"
 #include "receiver/ReceiverState.h"
 
-#include <chrono>
-#include <thread>
-
 ClockSynchroniser::ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger)
     : m_host(host), m_logger(logger) {}
 
@@ -33,10 +30,13 @@ constexpr std::int64_t kNsPerMs = 1000000;
 constexpr std::int64_t kNsPerSecond = 1000000000;
 // An edge older than this is not the one of the tick being handled.
 constexpr std::int64_t kMaxEdgeAgeNs = 1500 * kNsPerMs;
-// The set waits for a whole millisecond: it counts as reached up to this far past it (a pause may end a
-// little late), and the wait is tried a few times at most.
-constexpr std::int64_t kAlignToleranceNs = 200000;
-constexpr int kMaxAlignPauses = 3;
+// The PC's time and the monotonic clock count as read together when the thread took no longer than this
+// between them; it tries a few times.
+constexpr std::int64_t kReadingSpanNs = 50'000;
+constexpr int kReadingTries = 8;
+// With a 1PPS line configured, edges are expected until this long after the last one (or the last reset):
+// a line whose edges stopped (switched off, or never wired) leaves the time messages to drive the clock.
+constexpr std::int64_t kEdgeSilenceNs = 10 * kNsPerSecond;
 
 std::int64_t SyncFloorDiv(std::int64_t value, std::int64_t divisor) {
     std::int64_t q = value / divisor;
@@ -53,6 +53,14 @@ std::int64_t CounterToNs(LONGLONG counter) {
     return counter / f * kNsPerSecond + counter % f * kNsPerSecond / f;
 }
 
+SYSTEMTIME SystemTimeOfNs(std::int64_t utcNs) {
+    SYSTEMTIME st{};
+    const std::int64_t ms = SyncFloorDiv(utcNs, kNsPerMs);
+    const std::int64_t seconds = SyncFloorDiv(ms, 1000);
+    UnixTimeToSystemTime(seconds, static_cast<int>(ms - seconds * 1000), &st);
+    return st;
+}
+
 } // namespace
 
 std::int64_t IClockSyncHost::MonotonicNs() {
@@ -61,13 +69,13 @@ std::int64_t IClockSyncHost::MonotonicNs() {
     return CounterToNs(counter.QuadPart);
 }
 
-void IClockSyncHost::PauseNs(std::int64_t nanoseconds) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
-}
-
 std::int64_t IClockSyncHost::TickEdgeMonotonicNs() {
     const LONGLONG edge = g_ppsEdgeCounter.load();
     return edge > 0 ? CounterToNs(edge) : 0;
+}
+
+bool IClockSyncHost::TickEdgeStampShared() {
+    return g_ppsEdgeStampShared.load() != 0;
 }
 
 ClockSynchroniser::~ClockSynchroniser() {
@@ -76,7 +84,29 @@ ClockSynchroniser::~ClockSynchroniser() {
     }
 }
 
-BOOL ClockSynchroniser::SetClock(std::int64_t referenceNs, CString& systemErrorText) {
+void ClockSynchroniser::ResetPairing() {
+    m_edgePhase.Reset();
+    m_lastEdgeOrResetNs = m_host.MonotonicNs();
+}
+
+ClockSynchroniser::ClockReading ClockSynchroniser::ReadClocks() {
+    ClockReading reading;
+    for (int attempt = 0; attempt < kReadingTries && !reading.together; ++attempt) {
+        const std::int64_t before = m_host.MonotonicNs();
+        FILETIME fileTime{};
+        GetSystemTimeAsFileTime(&fileTime);
+        const std::int64_t after = m_host.MonotonicNs();
+        __time64_t seconds = 0;
+        std::int32_t nanos = 0;
+        FileTimeToUnixTime(fileTime, &seconds, &nanos);
+        reading.monotonicNs = before + (after - before) / 2;
+        reading.utcNs = seconds * kNsPerSecond + nanos;
+        reading.together = after - before <= kReadingSpanNs;
+    }
+    return reading;
+}
+
+BOOL ClockSynchroniser::StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CString& systemErrorText) {
     // The token and the privilege's id are looked up once: the clock may be set every second.
     if (!m_token && OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &m_token)) {
         m_havePrivilegeId = LookupPrivilegeValueW(nullptr, u"SeSystemTimePrivilege", &m_privilegeId) != FALSE;
@@ -86,32 +116,10 @@ BOOL ClockSynchroniser::SetClock(std::int64_t referenceNs, CString& systemErrorT
         privileges.PrivilegeCount = 1;
         privileges.Privileges[0].Luid = m_privilegeId;
         privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        // Without the capability this quietly enables nothing, and the set below reports the refusal.
+        // Without the capability this quietly enables nothing, and the step below reports the refusal.
         AdjustTokenPrivileges(m_token, FALSE, &privileges, 0, nullptr, nullptr);
     }
-    // The time of the edge, moved on by what has passed since. SYSTEMTIME holds whole milliseconds, so the
-    // set waits (less than one, as a rule) until the time to set has just passed a whole one.
-    __time64_t seconds = 0;
-    int millis = 0;
-    if (SystemTimeToUnixTime(m_systemTimeToSet, &seconds, &millis)) {
-        const std::int64_t atEdgeNs = seconds * kNsPerSecond + millis * kNsPerMs;
-        std::int64_t targetNs = atEdgeNs + (m_host.MonotonicNs() - referenceNs);
-        for (int pause = 0; pause < kMaxAlignPauses; ++pause) {
-            const std::int64_t pastWholeMs = targetNs - SyncFloorDiv(targetNs, kNsPerMs) * kNsPerMs;
-            if (pastWholeMs <= kAlignToleranceNs) {
-                break;
-            }
-            m_host.PauseNs(kNsPerMs - pastWholeMs);
-            targetNs = atEdgeNs + (m_host.MonotonicNs() - referenceNs);
-        }
-        // Rounded: when a loaded machine overslept every pause, the nearest millisecond is at most half of
-        // one off, where cutting the fraction off could set the clock almost a whole one behind.
-        const std::int64_t targetMs = SyncFloorDiv(targetNs + kNsPerMs / 2, kNsPerMs);
-        const std::int64_t targetSeconds = SyncFloorDiv(targetMs, 1000);
-        UnixTimeToSystemTime(targetSeconds, static_cast<int>(targetMs - targetSeconds * 1000),
-                             &m_systemTimeToSet);
-    }
-    const BOOL ok = SetSystemTime(&m_systemTimeToSet);
+    const BOOL ok = DolivaStepSystemTime(offsetNs, &timeSet);
     if (!ok) {
         const DWORD error = GetLastError();
         LPWSTR text = nullptr;
@@ -128,14 +136,17 @@ BOOL ClockSynchroniser::SetClock(std::int64_t referenceNs, CString& systemErrorT
     return ok;
 }
 
-std::int64_t ClockSynchroniser::ReferenceMoment(std::int64_t startNs) {
-    if (m_host.IsTickHandled()) {
-        const std::int64_t edgeNs = m_host.TickEdgeMonotonicNs();
-        if (edgeNs > 0 && edgeNs <= startNs && startNs - edgeNs < kMaxEdgeAgeNs) {
-            return edgeNs;
-        }
+std::int64_t ClockSynchroniser::TickEdge(std::int64_t nowNs) {
+    if (!m_host.IsTickHandled()) {
+        return 0;
     }
-    return startNs;
+    const std::int64_t edgeNs = m_host.TickEdgeMonotonicNs();
+    return edgeNs > 0 && edgeNs <= nowNs && nowNs - edgeNs < kMaxEdgeAgeNs ? edgeNs : 0;
+}
+
+bool ClockSynchroniser::EdgesExpected(std::int64_t nowNs) const {
+    const int line = m_host.GetPpsInterface();
+    return line >= kPpsDcd && line <= kPpsDsr && nowNs - m_lastEdgeOrResetNs < kEdgeSilenceNs;
 }
 
 void ClockSynchroniser::SyncPcClock() {
@@ -143,18 +154,17 @@ void ClockSynchroniser::SyncPcClock() {
     if (!IsReceiverTime(rxTime)) {
         return;
     }
-    // One reading gives the stamp, the whole-second PC time and the PC time at the edge, so that they
-    // cannot straddle a second.
-    const std::int64_t startNs = m_host.MonotonicNs();
-    FILETIME fileTime{};
-    GetSystemTimeAsFileTime(&fileTime);
-    __time64_t nowSeconds = 0;
-    std::int32_t nowNanos = 0;
-    FileTimeToUnixTime(fileTime, &nowSeconds, &nowNanos);
-    g_ppsTimestamp = nowSeconds * 1000 + nowNanos / kNsPerMs;
-    m_host.PcTime() = CTime(nowSeconds);
-    const std::int64_t referenceNs = ReferenceMoment(startNs);
-    const std::int64_t pcAtReferenceNs = nowSeconds * kNsPerSecond + nowNanos - (startNs - referenceNs);
+    const ClockReading now = ReadClocks();
+    if (m_lastEdgeOrResetNs == 0) {
+        // The first step since the program started: edges may yet come.
+        m_lastEdgeOrResetNs = now.monotonicNs;
+    }
+    const std::int64_t nowMs = SyncFloorDiv(now.utcNs, kNsPerMs);
+    g_ppsTimestamp = nowMs;
+    m_host.PcTime() = CTime(SyncFloorDiv(nowMs, 1000));
+    const std::int64_t edgeNs = TickEdge(now.monotonicNs);
+    const std::int64_t referenceNs = edgeNs != 0 ? edgeNs : now.monotonicNs;
+    const std::int64_t pcAtReferenceNs = now.utcNs - (now.monotonicNs - referenceNs);
     const int correctionMs = m_host.GpsTime().GetCorrection();
     // The PC's time in whole milliseconds such that the offset counts whole milliseconds toward zero: what
     // is left of a set is a fraction of one (the stamp's own jitter), and learning from it would only move
@@ -172,7 +182,15 @@ void ClockSynchroniser::SyncPcClock() {
     in.learnedCorrectionMs = m_learnedCorrectionMs;
     in.setClockNow = m_setClockNow;
     in.tickHandled = m_host.IsTickHandled();
-    in.edgePaired = in.tickHandled && m_pairing.Pair(referenceNs, rxTime.GetTime());
+    if (edgeNs != 0) {
+        m_lastEdgeOrResetNs = now.monotonicNs;
+        // Judged whatever the reading: the edge is part of the phase all the same.
+        const bool inStep = m_edgePhase.Judge(edgeNs, rxTime.GetTime(), m_host.TickEdgeStampShared());
+        in.edgeInStep = inStep && now.together;
+    } else {
+        in.edgeInStep = FALSE;
+    }
+    in.edgesExpected = EdgesExpected(now.monotonicNs);
     in.outOfLock = m_host.IsOutOfLock();
     in.settings = m_settings;
     in.settings.overrideTraim = dialog.m_overrideTraim;
@@ -189,9 +207,17 @@ void ClockSynchroniser::SyncPcClock() {
     m_setClockNow = out.setClockNow;
     m_systemTimeToSet = out.systemTimeToSet;
 
-    if (out.setClock) {
+    // A reading the thread was held up in tells nothing of the PC's time at the reference moment.
+    if (out.setClock && now.together) {
+        // The time to set belongs to the reference moment; the step is its distance from the PC's time then.
+        __time64_t seconds = 0;
+        int millis = 0;
+        SystemTimeToUnixTime(m_systemTimeToSet, &seconds, &millis);
+        const std::int64_t offsetNs = seconds * kNsPerSecond + millis * kNsPerMs - pcAtReferenceNs;
+        SYSTEMTIME timeSet = SystemTimeOfNs(now.utcNs + offsetNs);
         CString systemErrorText;
-        const BOOL ok = SetClock(referenceNs, systemErrorText);
+        const BOOL ok = StepClock(offsetNs, timeSet, systemErrorText);
+        m_systemTimeToSet = timeSet;
         const ClockSetReport report =
             ReportClockSet(ok, m_settings.timeSyncMode, m_systemTimeToSet, m_pcOffsetMs, systemErrorText);
         if (report.timeSyncMode != m_settings.timeSyncMode) {

@@ -5,12 +5,14 @@
 //
 // The receiver's time belongs to the 1PPS edge, which the PC acts on some milliseconds later. The step
 // therefore measures the PC clock as it stood at the edge (the PC's time now, less the time since the edge
-// on the monotonic clock), and sets the clock to the receiver's time plus the time since the edge at the
-// moment of the set. The learned correction is left with what remains: the set's own latency.
+// on the monotonic clock, both read together), and steps the clock by the difference between the receiver's
+// time and that: one offset added in one call, so that no delay before the call can move the clock. Only an
+// edge stamped in step with the pulse sets it (EdgePhaseTracker); with a 1PPS line whose edges come, a step
+// without one sets nothing, whatever the overrides say.
 #pragma once
 
 #include "app/ClockStep.h"
-#include "app/EdgePairing.h"
+#include "app/EdgePhaseTracker.h"
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
@@ -34,6 +36,8 @@ public:
     virtual const CGpsTime& GpsTime() const = 0;
     virtual BOOL IsTickHandled() const = 0;
     virtual BOOL IsOutOfLock() const = 0;
+    // g_ppsInterface: above 0 when a 1PPS line is configured.
+    virtual int GetPpsInterface() const = 0;
     virtual int GetReceiverModel() const = 0;
     // The milliseconds of m_startupTimestamp.
     virtual int GetStartupStampMillis() const = 0;
@@ -49,12 +53,12 @@ public:
     virtual LONG GetGpsUtcOffsetSec() const = 0;
     virtual const CGpsNav& GpsNav() const = 0;
 
-    // The monotonic clock (the performance counter) in nanoseconds, a pause on it, and its reading at the
-    // 1PPS edge of the tick being handled (0 when none: g_ppsEdgeCounter). The view leaves all three to
-    // the system and the receive thread.
+    // The monotonic clock (the performance counter) in nanoseconds, its reading at the 1PPS edge of the
+    // tick being handled (0 when none: g_ppsEdgeCounter), and whether that reading is only an upper bound
+    // (g_ppsEdgeStampShared). The view leaves all three to the system and the receive thread.
     virtual std::int64_t MonotonicNs();
-    virtual void PauseNs(std::int64_t nanoseconds);
     virtual std::int64_t TickEdgeMonotonicNs();
+    virtual bool TickEdgeStampShared();
 };
 
 class ClockSynchroniser {
@@ -69,8 +73,8 @@ public:
     void ApplySyncSettings();
     void SyncPcClock();
     // The receiver is set up anew (start, reopen, mode change): no clock is set until two edges in a row
-    // keep step with their receiver times.
-    void ResetPairing() { m_pairing.Reset(); }
+    // keep step with their receiver times, and edges are expected from now on.
+    void ResetPairing();
 
     int GetTimeSyncMode() const { return m_settings.timeSyncMode; }
     const ClockSyncSettings& Settings() const { return m_settings; }
@@ -83,16 +87,28 @@ public:
     const CString& GetLatencyText() const { return m_latencyText; }
 
 private:
-    // SetSystemTime with the privilege raised for the call, m_systemTimeToSet moved on by the time since the
-    // reference moment; FALSE with the system's text on failure.
-    BOOL SetClock(std::int64_t referenceNs, CString& systemErrorText);
-    // The step's reference moment on the monotonic clock: the tick's edge, or the step's start.
-    std::int64_t ReferenceMoment(std::int64_t startNs);
+    // The PC's UTC time and the monotonic clock read together, in nanoseconds; `together` is false when the
+    // thread was held up between the two readings every time it tried.
+    struct ClockReading {
+        std::int64_t monotonicNs = 0;
+        std::int64_t utcNs = 0;
+        bool together = false;
+    };
+    ClockReading ReadClocks();
+    // Steps the clock by the offset with the privilege raised for the call; `timeSet` gets the time it then
+    // read. FALSE with the system's text on failure.
+    BOOL StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CString& systemErrorText);
+    // The monotonic reading of the tick's edge, 0 when there is none this step belongs to.
+    std::int64_t TickEdge(std::int64_t nowNs);
+    // Whether a 1PPS line is configured and its edges come, or may yet come after a reset.
+    bool EdgesExpected(std::int64_t nowNs) const;
 
     IClockSyncHost& m_host;
     GpsDataLogger& m_logger;
     ClockSyncSettings m_settings;
-    EdgePairing m_pairing;
+    EdgePhaseTracker m_edgePhase;
+    // The last edge handled, or the last reset, on the monotonic clock (0: none yet).
+    std::int64_t m_lastEdgeOrResetNs = 0;
     LONGLONG m_pcOffsetMs = 0;
     BOOL m_setClockNow = FALSE;
     BOOL m_clockWasSet = FALSE;

@@ -4,8 +4,9 @@
 // receiver that goes and comes back, garbled answers while it is set up, a clock years off, damaged or
 // unusable settings. Each case runs for a bounded time; the table gives per case the sets made, the largest
 // error of a set against the receiver's time at that moment, the longest time without a set once setting (a
-// gap after a pulse that the simulator or the proxy sent late is left out, and counted), and whether the
-// program said what it had to on standard error. A case fails when a set is more than 1 ms
+// gap after a pulse that the simulator or the proxy sent more than 0.4 ms late is left out, and counted, as
+// are the time the program was held stopped across every edge and a looped replay's return to its start),
+// and whether the program said what it had to on standard error. A case fails when a set is more than 1 ms
 // off, or when the program stops setting the clock (or never starts) without saying so.
 //
 //   bench_fault_injection [--list] [--smoke] [--tree DIR] [--keep DIR] [CASE...]
@@ -62,9 +63,10 @@ using testsupport::PulseTiming;
 
 constexpr std::int64_t kReceiverOffsetUs = 2'750'000;
 constexpr std::int64_t kToleranceUs = 1000;
-// A pulse that reached the program this much late through no fault of its own: more than the tolerance, so
-// that setting nothing from it is right.
-constexpr std::int64_t kLateUs = kToleranceUs;
+// A pulse that reached the program this much late through no fault of its own: more than the program lets
+// an edge's stamp be late against the pulse's phase (which keeps its sets within the tolerance together with
+// the oscillator's drift), so that setting nothing from it is right.
+constexpr std::int64_t kLateUs = 400;
 // Twelve years of 365.25 days.
 constexpr std::int64_t kTwelveYearsS = 12 * 36525 * 864;
 
@@ -193,9 +195,15 @@ struct Outcome {
     std::int64_t largestErrorUs = 0;
     int beyondTolerance = 0;
     // The longest time between two sets, from the first on, but for gaps in which the simulator or the proxy
-    // sent a pulse late (which the program does right to set nothing from): those are counted.
+    // sent a pulse late (which the program does right to set nothing from), and gaps within a time the case
+    // stopped the program across its edges (see Rig::MarkStalls): those are counted.
     double largestGapS = 0;
     int gapsExcused = 0;
+    int gapsInStalls = 0;
+    // Gaps across a looped replay's return to its start: the receiver's time went back, which starts the
+    // pulse's phase afresh, and with the data right behind the pulse an edge read on its own must come before
+    // the program sets again.
+    int gapsAtReplayRestart = 0;
     std::string programErr;
     std::string notes;
 };
@@ -301,6 +309,14 @@ public:
             m_stopped = true;
         }
     }
+    // The real times (microseconds of the day) between which the program was stopped across every edge.
+    // An edge it reads only after such a stop comes with the bytes behind it, which carry the only arrival
+    // time the connection keeps, so it cannot tell when the edge rose and rightly sets nothing; a gap within
+    // that time is left out and counted, but the first set after it must come as after any other gap.
+    void MarkStalls(std::int64_t fromUs, std::int64_t untilUs) {
+        m_stalledFromUs = fromUs;
+        m_stalledUntilUs = untilUs;
+    }
 
     std::vector<ClockStepLine> Sets() const {
         auto steps = testsupport::ReadClockSteps(ClockFile());
@@ -339,6 +355,16 @@ public:
             pulses.insert(pulses.end(), more.begin(), more.end());
         }
         std::sort(pulses.begin(), pulses.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+        // When a looped replay started its capture again: the receiver's time went back.
+        std::vector<std::int64_t> restarts;
+        for (const auto& simulator : m_simulators) {
+            std::istringstream log(simulator->Log());
+            for (std::string line; std::getline(log, line);) {
+                if (line.find(" replay starts again") != std::string::npos) {
+                    restarts.push_back(testsupport::MicrosOfDay(line.substr(0, 12)));
+                }
+            }
+        }
         const auto rises = m_proxy ? m_proxy->Rises() : std::vector<faultproxy::ProxiedRise>{};
         std::int64_t previousUs = -1;
         for (const ClockStepLine& set : out.sets) {
@@ -369,17 +395,40 @@ public:
                         return !r.dropped && within(r.microsOfDay) && r.delayUs > kLateUs;
                     });
                 const double gapS = static_cast<double>(set.realMicrosOfDay - previousUs) / 1e6;
+                // From the last set before the stalls (or within them) to the first after, but for the
+                // time the stalls took.
+                const double stalledS =
+                    m_stalledUntilUs > previousUs && m_stalledFromUs < set.realMicrosOfDay
+                        ? static_cast<double>(std::min(m_stalledUntilUs, set.realMicrosOfDay) -
+                                              std::max(m_stalledFromUs, previousUs)) /
+                              1e6
+                        : 0.0;
+                // A replay's new start labels the edges from the one after it.
+                const bool timeWentBack = std::any_of(restarts.begin(), restarts.end(), [&](std::int64_t at) {
+                    return at > previousUs - 1'500'000 && at <= set.realMicrosOfDay;
+                });
                 if (delayed && gapS > 1.5) {
                     ++out.gapsExcused;
+                } else if (timeWentBack && gapS > 1.5) {
+                    ++out.gapsAtReplayRestart;
+                } else if (stalledS > 0 && gapS > 1.5) {
+                    ++out.gapsInStalls;
+                    out.largestGapS = std::max(out.largestGapS, gapS - stalledS);
                 } else {
                     out.largestGapS = std::max(out.largestGapS, gapS);
                 }
             }
             previousUs = set.realMicrosOfDay;
         }
+        if (out.gapsAtReplayRestart > 0) {
+            out.notes += std::to_string(out.gapsAtReplayRestart) + " gaps where the replay started again; ";
+        }
+        if (out.gapsInStalls > 0) {
+            out.notes += std::to_string(out.gapsInStalls) + " gaps in the stalls (their time left out); ";
+        }
         if (out.gapsExcused > 0) {
-            out.notes +=
-                std::to_string(out.gapsExcused) + " gaps after a pulse the simulator or proxy sent late; ";
+            out.notes += std::to_string(out.gapsExcused) +
+                         " gaps after a pulse the simulator or proxy sent over 0.4 ms late; ";
         }
         if (m_proxy) {
             const faultproxy::ProxyCounts counts = m_proxy->Counts();
@@ -412,6 +461,8 @@ private:
     int m_programRuns = 0;
     bool m_stopped = false;
     std::size_t m_setsBefore = 0;
+    std::int64_t m_stalledFromUs = -1;
+    std::int64_t m_stalledUntilUs = -1;
 };
 
 // The receiver every case starts from, unless it says otherwise.
@@ -510,6 +561,13 @@ Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip) {
         return {.minSets = 2};
     }
     const std::size_t before = rig.Sets().size();
+    const auto microsOfDay = [] {
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+        return us % 86'400'000'000LL;
+    };
+    const std::int64_t stallsFrom = microsOfDay();
     std::thread stalls([&] {
         RealTimeThread();
         for (int second = 0; second < 30; ++second) {
@@ -520,10 +578,12 @@ Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip) {
         }
     });
     stalls.join();
+    rig.MarkStalls(stallsFrom, microsOfDay());
     const std::size_t during = rig.Sets().size() - before;
     extra.notes += std::to_string(during) + " sets in 30 stalled seconds; ";
-    std::this_thread::sleep_for(3s);
-    return {.minSets = before + 10, .maxGapS = 2.5};
+    std::this_thread::sleep_for(8s);
+    // Sets again at once after the stalls, and every second while they last unless an edge is stalled.
+    return {.minSets = before + during + 5, .maxGapS = 2.5};
 }
 
 // The time message right behind its pulse, with every core the program may use kept busy.

@@ -266,12 +266,13 @@ void Report(benchmark::State& state, const RunOptions& options, Subject& s, doub
     state.counters["peak_rss"] =
         Counter(static_cast<double>(peak) * 1024.0, Counter::kDefaults, Counter::kIs1024);
 
-    // Each set against the simulator's time; a set whose pulse the simulator could not send on time (a busy
-    // machine held it back) is measured against the pulse as it went.
+    // Each set against the simulator's pulse of its second; one the simulator could not send on time (a
+    // busy machine held it back) is measured against the pulse as it went.
     std::vector<double> errors;
     int within = 0;
     for (std::size_t i = std::max<std::size_t>(s.setsBefore, 1); i < steps.size(); ++i) {
-        const testsupport::PulseTiming pulse = testsupport::PulseBefore(pulses, steps[i].realMicrosOfDay);
+        const testsupport::PulseTiming pulse =
+            testsupport::PulseOfSecond(pulses, steps[i].realMicrosOfDay).value_or(testsupport::PulseTiming{});
         const double error = static_cast<double>(steps[i].offsetUs - 2'750'000 + pulse.late);
         errors.push_back(std::fabs(error));
         within += std::fabs(error) <= 1000 ? 1 : 0;

@@ -118,6 +118,7 @@ void CPex32ReceiveThread::NoteEarlierRise(int line) {
     NoteRises(line, &stamp);
     if (StampOf(stamp, line).lastRiseCounter != 0) {
         m_lastRiseCounter[line] = StampOf(stamp, line).lastRiseCounter;
+        m_lastRiseShared[line] = StampOf(stamp, line).lastRiseStampShared != FALSE;
     }
 }
 
@@ -165,16 +166,21 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     const LONGLONG edgeCounter = newRise ? lineStamp.lastRiseCounter : now.QuadPart;
+    // Stamped when seen, or with the bytes read after it: the edge came no later, perhaps well before.
+    const bool stampShared = !newRise || lineStamp.lastRiseStampShared;
     std::int64_t gapNs = -1;
     if (hadRises && lineStamp.rises - risesBefore > 1) {
         gapNs = 0; // another rise came between the last look and this one
-    } else if (m_lastRiseCounter[line] > 0) {
+    } else if (m_lastRiseCounter[line] > 0 && !m_lastRiseShared[line]) {
+        // From a rise stamped late the gap would look shorter than it was.
         gapNs = CounterNs(edgeCounter - m_lastRiseCounter[line]);
     }
     m_lastRiseCounter[line] = edgeCounter;
+    m_lastRiseShared[line] = stampShared;
     if (WaitCrossProcessSemaphore(g_ppsGate, 0) == 0) {
         // The tick's own edge: one dropped while the view is busy must not move it.
         g_ppsEdgeCounter = edgeCounter;
+        g_ppsEdgeStampShared = stampShared ? 1 : 0;
         g_ppsEdgeGapNs = gapNs;
         g_ppsTickDataMark = g_receiveList.AppendedCount();
         m_events.PostPpsTick();

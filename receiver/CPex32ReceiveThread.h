@@ -53,7 +53,9 @@ private:
     FramerKind m_lastFramer = FramerKind::Nmea;
     DWORD m_lastRises[3] = {};
     bool m_haveRises[3] = {};
-    // Per line, the performance counter at the last rise seen (0 before any).
+    // Per line, the performance counter at the last rise seen (0 before any), and whether that stamp was only
+    // an upper bound (read with later bytes): the time from it to the next rise then tells nothing.
     LONGLONG m_lastRiseCounter[3] = {};
+    bool m_lastRiseShared[3] = {};
     MessageBatch m_messages;
 };

@@ -29,6 +29,9 @@ extern std::atomic<std::int64_t> g_ppsTimestamp;
 // clock setting measures from it how long the PC took to act on the edge, which the wall clock cannot tell
 // once the program has set it. 0 before the first tick.
 extern std::atomic<std::int64_t> g_ppsEdgeCounter;
+// Whether that edge's stamp is only an upper bound: the port read it together with bytes that came after it
+// and stamped the read, or saw it only when it looked. 1 when so, 0 when the stamp is the edge's own.
+extern std::atomic<int> g_ppsEdgeStampShared;
 // How long before the edge of the tick last posted the line rose before (performance-counter time, in
 // ns), 0 when it rose more than once since the thread last looked; -1 when no rise before it was seen. A
 // line at one pulse a second shows no gap much under a second.

@@ -1,9 +1,8 @@
 #include "receiver/WeekRollover.h"
 
 #include "platform/base/CTime.h"
-#include "platform/base/TimeConversions.h"
 
-#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -38,26 +37,45 @@ __time64_t BuildDate() {
     return kBuildDate;
 }
 
-__time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t pivot) {
+namespace {
+
+std::atomic<__time64_t> g_spanStart{0};
+
+} // namespace
+
+void SetRolloverSpanStart(__time64_t start) {
+    g_spanStart = start;
+}
+
+__time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t spanStart) {
     constexpr __time64_t kRollover = kRolloverWeeks * kSecondsPerWeek;
-    const __time64_t earliest = pivot - kRolloverWindowWeeks * kSecondsPerWeek;
-    if (receiverTime >= earliest) {
+    if (receiverTime >= spanStart) {
         return receiverTime;
     }
-    const __time64_t rollovers = (earliest - receiverTime + kRollover - 1) / kRollover;
+    const __time64_t rollovers = (spanStart - receiverTime + kRollover - 1) / kRollover;
     return receiverTime + rollovers * kRollover;
 }
 
 __time64_t WeekRolloverCheck::Apply(__time64_t receiverTime, CString& notice) {
-    const __time64_t pivot = std::max<__time64_t>(CurrentUtc().seconds, BuildDate());
-    const __time64_t corrected = CorrectWeekRollover(receiverTime, pivot);
+    const __time64_t pinned = g_spanStart.load();
+    const __time64_t spanStart = pinned != 0 ? pinned : BuildDate();
+    const __time64_t corrected = CorrectWeekRollover(receiverTime, spanStart);
     const __time64_t shift = corrected - receiverTime;
-    if (shift != m_lastShift) {
+    // A receiver whose weeks go past the span (one that counts them in full, long after this build) is
+    // taken at its word; said once, as it may as well be a receiver gone wrong.
+    const bool beyond = receiverTime >= spanStart + kRolloverWeeks * kSecondsPerWeek;
+    if (shift != m_lastShift || beyond != m_lastBeyond) {
         m_lastShift = shift;
+        m_lastBeyond = beyond;
         if (shift != 0) {
             notice.Format(u"WARNING: receiver date %s taken as %s (GPS week rollover, %lld weeks on)",
                           DateText(receiverTime).GetString(), DateText(corrected).GetString(),
                           static_cast<long long>(shift / kSecondsPerWeek));
+        } else if (beyond) {
+            notice.Format(u"WARNING: receiver date %s lies more than %lld weeks after this program's build "
+                          u"(%s); taken as it is",
+                          DateText(receiverTime).GetString(), static_cast<long long>(kRolloverWeeks),
+                          DateText(spanStart).GetString());
         } else {
             notice.Format(u"Receiver date %s taken as it is again", DateText(receiverTime).GetString());
         }

@@ -1,8 +1,8 @@
 // GPS week-number rollover. A receiver that counts the GPS week in 10 bits reports, once the count has
 // wrapped, dates 1024 weeks (about 19.6 years) back: an Oncore recorded in 2020 says 2000-08-25. Such a date
-// must not reach the PC clock. A receiver date is checked against a pivot, the later of the PC clock and the
-// program's build date (a machine without a real-time clock may start in 1970): a date more than 512 weeks
-// before the pivot is moved on by 1024 weeks until it is not.
+// must not reach the PC clock. A receiver date is resolved into the 1024 weeks that start at the program's
+// build date, as timing daemons resolve the week: a date before the build date is moved on by whole
+// rollovers. The PC clock plays no part: it is the clock being set, and may be years off.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -10,17 +10,19 @@
 
 constexpr __time64_t kSecondsPerWeek = 7 * 86400;
 constexpr __time64_t kRolloverWeeks = 1024;
-constexpr __time64_t kRolloverWindowWeeks = 512;
 
 // The program's build date (00:00 UTC of the day it was compiled).
 __time64_t BuildDate();
-// A receiver's UTC instant moved on by whole rollovers of 1024 weeks until it lies no more than 512 weeks
-// before the pivot; a date inside that window, or after it, is left as it is.
-__time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t pivot);
+// Where the span the decoders resolve dates into starts; 0 (the default): the build date. Tests pin it, so
+// that what they decode does not change with the day they were built.
+void SetRolloverSpanStart(__time64_t start);
+// A receiver's UTC instant resolved into the 1024 weeks that start at `spanStart`: a date before it is
+// moved on by whole rollovers until it lies in them; a date in them, or after them, is left as it is.
+__time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t spanStart);
 
-// The check as the decoders run it, once per time they hand over: against the PC clock of the moment and
-// the build date. It remembers the correction last applied, so that the raw-data window hears of it once,
-// and again only when it changes.
+// The check as the decoders run it, once per time they hand over, from the build date. It remembers what
+// it last did, so that the raw-data window hears of a moved date, or one beyond the span, once, and again
+// only when that changes.
 class WeekRolloverCheck {
 public:
     // The corrected time; `notice` gets the raw-data line to show, or stays empty.
@@ -28,4 +30,5 @@ public:
 
 private:
     __time64_t m_lastShift = 0;
+    bool m_lastBeyond = false;
 };

@@ -222,6 +222,9 @@ struct ModemLineStamp {
     DWORD changes = 0;            // transitions counted since the port was opened
     DWORD rises = 0;              // rising edges counted since the port was opened
     BOOL lastWasPulse = FALSE;    // the last rise had already fallen when the level was read
+    // The last rise's stamp is when bytes that came after it arrived (they were read together, and the
+    // connection keeps only the latest arrival): the rise came no later, but perhaps well before.
+    BOOL lastRiseStampShared = FALSE;
 };
 
 struct ModemEdgeStamp {

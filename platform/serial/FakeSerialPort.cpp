@@ -306,13 +306,13 @@ void FakeSerialWire::HangUp() {
     Notify();
 }
 
-void FakeSerialWire::SetLine(Line line, bool level) {
+void FakeSerialWire::SetLine(Line line, bool level, bool stampShared) {
     bool current;
     {
         std::lock_guard lock(mutex_);
         current = levels_[IndexOf(line)];
     }
-    ChangeLine(line, current != level ? 1 : 0, level);
+    ChangeLine(line, current != level ? 1 : 0, level, stampShared);
 }
 
 void FakeSerialWire::Pulse(Line line) {
@@ -324,7 +324,7 @@ void FakeSerialWire::Pulse(Line line) {
     ChangeLine(line, 2, current);
 }
 
-void FakeSerialWire::ChangeLine(Line line, int transitions, bool level) {
+void FakeSerialWire::ChangeLine(Line line, int transitions, bool level, bool stampShared) {
     if (transitions == 0) {
         return;
     }
@@ -337,6 +337,7 @@ void FakeSerialWire::ChangeLine(Line line, int transitions, bool level) {
         levels_[i] = level;
         sample = SampleLocked();
         StampModemSample(sample);
+        sample.stampShared = stampShared;
         if (holdReports_) {
             heldReports_.push_back(sample);
             return;

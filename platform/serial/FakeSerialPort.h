@@ -77,8 +77,9 @@ public:
     // The device goes away: pending requests end with an error, later calls fail. A later open works again.
     void HangUp();
 
-    // Sets a line now; a change is one transition, stamped now, reported to the open port.
-    void SetLine(Line line, bool level);
+    // Sets a line now; a change is one transition, stamped now, reported to the open port. `stampShared`:
+    // stamped as a change read together with later bytes is (an upper bound only).
+    void SetLine(Line line, bool level, bool stampShared = false);
     // A pulse that rose and fell before it could be read: the transition counter moves by two, the level
     // stays as it was (which should be low).
     void Pulse(Line line);
@@ -104,7 +105,7 @@ private:
 
     DWORD LevelsLocked() const;
     ModemSample SampleLocked() const;
-    void ChangeLine(Line line, int transitions, bool level);
+    void ChangeLine(Line line, int transitions, bool level, bool stampShared = false);
     void Notify(); // wakes the port's engine; wire lock held
 
     const std::string name_;

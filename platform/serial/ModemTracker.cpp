@@ -62,6 +62,7 @@ DWORD ModemTracker::Apply(const ModemSample& sample) {
         if (rises > 0) {
             stamp.lastRise = sample.stamp;
             stamp.lastRiseCounter = sample.counter;
+            stamp.lastRiseStampShared = sample.stampShared;
             stamp.rises += rises;
             stamp.lastWasPulse = !now;
         }

@@ -16,6 +16,8 @@ enum ModemLineIndex { kLineDcd = 0, kLineCts = 1, kLineDsr = 2, kLineRing = 3 };
 struct ModemSample {
     UtcInstant stamp{};
     LONGLONG counter = 0; // QueryPerformanceCounter at the moment of stamp
+    // The stamp is the arrival of later bytes read together with this sample: an upper bound only.
+    bool stampShared = false;
     DWORD levels = 0;     // MS_* bits
     bool haveCounts = false;
     std::array<std::uint32_t, 4> counts{}; // transitions per line, by ModemLineIndex

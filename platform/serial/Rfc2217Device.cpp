@@ -29,6 +29,10 @@ constexpr int kConnectTimeoutMs = 3000;
 // reach it before any data.
 constexpr int kNegotiationWaitMs = 1000;
 constexpr std::size_t kMaxPendingOutput = 64 * 1024;
+// A reading of the machine's clock counts as taken at the counter's reading when the two counter readings
+// around it lie no further apart than this (in the counter's 100 ns ticks); so many tries at most.
+constexpr LONGLONG kClockPairSpanTicks = 200;
+constexpr int kClockPairTries = 8;
 
 std::mutex g_openMutex;
 std::set<std::string>& OpenAddresses() {
@@ -105,8 +109,21 @@ ModemSample ArrivalStamp(const msghdr& message) {
         }
         timespec arrived{};
         std::memcpy(&arrived, CMSG_DATA(c), sizeof arrived);
+        // The machine's clock and the counter read together: the counter read after the clock, so that a
+        // thread held up between the two makes the stamp late, never early, and the reading taken again
+        // then; one that stays apart leaves the stamp an upper bound only.
         timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
+        LARGE_INTEGER before{};
+        LARGE_INTEGER after{};
+        bool together = false;
+        for (int attempt = 0; attempt < kClockPairTries && !together; ++attempt) {
+            QueryPerformanceCounter(&before);
+            clock_gettime(CLOCK_REALTIME, &now);
+            QueryPerformanceCounter(&after);
+            together = after.QuadPart - before.QuadPart <= kClockPairSpanTicks;
+        }
+        stamp.counter = after.QuadPart;
+        stamp.stampShared = !together;
         const std::int64_t ageNs = (static_cast<std::int64_t>(now.tv_sec) - arrived.tv_sec) * 1'000'000'000 +
                                    (now.tv_nsec - arrived.tv_nsec);
         if (ageNs < 0 || ageNs > 1'000'000'000) {
@@ -258,6 +275,7 @@ public:
     DWORD SetBreak(bool on) override { return Control(on ? r::kControlBreakOn : r::kControlBreakOff); }
 
     bool SupportsModemLines() const override { return true; }
+    bool ModemChangesInInput() const override { return true; }
 
     bool SampleModem(ModemSample* sample) override {
         sample->levels = levels_;
@@ -309,7 +327,7 @@ private:
                 const bool wasAccepted = client_.ComPortAccepted();
                 r::ServerInput got;
                 client_.Parse(buffer, static_cast<std::size_t>(n), got);
-                Absorb(got, stamp, in);
+                Absorb(got, stamp, static_cast<std::size_t>(n), in);
                 if (!wasAccepted && client_.ComPortAccepted()) {
                     // A late yes: bring the server up to date.
                     SendMasks();
@@ -333,11 +351,17 @@ private:
         return true;
     }
 
-    void Absorb(const r::ServerInput& got, const ModemSample& stamp, DeviceInput& in) {
+    // `read`: how many bytes the read that brought `got` took from the connection.
+    void Absorb(const r::ServerInput& got, const ModemSample& stamp, std::size_t read, DeviceInput& in) {
         in.data.insert(in.data.end(), got.data.begin(), got.data.end());
         out_.insert(out_.end(), got.reply.begin(), got.reply.end());
-        for (std::uint8_t state : got.modemStates) {
-            in.modem.push_back(SampleFromState(state, stamp));
+        for (std::size_t i = 0; i < got.modemStates.size(); ++i) {
+            ModemSample sample = SampleFromState(got.modemStates[i], stamp);
+            // The connection stamps a read with the arrival of its last bytes; a notification followed by
+            // more bytes in the same read may have come well before them.
+            sample.stampShared =
+                stamp.stampShared || i >= got.modemStateEnds.size() || got.modemStateEnds[i] < read;
+            in.modem.push_back(sample);
         }
         for (std::uint8_t state : got.lineStates) {
             if (state & r::kLineBreak) {

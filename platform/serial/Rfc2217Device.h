@@ -1,7 +1,10 @@
 // Serial ports on an RFC 2217 port server, named rfc2217://host:port (a host name, an IPv4 address or an
 // IPv6 address in brackets). The connection is made when the port is opened; the port's settings, lines,
 // breaks and purges become COM-PORT-OPTION commands, and the server's modem-state notifications become
-// modem-line changes stamped when they arrive. A dropped connection is a device that has gone.
+// modem-line changes stamped when they arrive. The connection is read as soon as anything comes, so that a
+// notification is read apart from the data behind it; the kernel keeps only the latest arrival of what one
+// read returns, so a notification read together with later bytes is marked as stamped by them. A dropped
+// connection is a device that has gone.
 #pragma once
 
 #include "platform/serial/SerialDevice.h"

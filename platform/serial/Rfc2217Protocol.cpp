@@ -35,7 +35,12 @@ std::vector<std::uint8_t> Client::Greeting() {
 
 void Client::Parse(const std::uint8_t* bytes, std::size_t size, ServerInput& out) {
     for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t modemStates = out.modemStates.size();
         Byte(bytes[i], out);
+        if (out.modemStates.size() != modemStates) {
+            out.modemStateEnds.resize(modemStates, 0);
+            out.modemStateEnds.push_back(i + 1);
+        }
     }
 }
 

@@ -85,6 +85,9 @@ struct ServerInput {
     std::vector<std::uint8_t> data;  // the serial data, IAC IAC undone
     std::vector<std::uint8_t> reply; // negotiation answers to send back
     std::vector<std::uint8_t> modemStates;
+    // For each modem state, how many of the batch's bytes it took to complete it: the bytes after it in the
+    // batch came later.
+    std::vector<std::size_t> modemStateEnds;
     std::vector<std::uint8_t> lineStates;
     std::optional<bool> suspended; // the last FLOWCONTROL-SUSPEND (true) or -RESUME (false)
 };

@@ -77,6 +77,10 @@ public:
     }
 
     virtual bool SupportsModemLines() const = 0;
+    // True when the modem-line changes come within the input (RFC 2217's notifications): the port then reads
+    // the device as soon as anything arrives, also while it gathers data, so that a change is read, and
+    // stamped, before the data behind it.
+    virtual bool ModemChangesInInput() const { return false; }
     // Levels and counters now; false when the device cannot tell.
     virtual bool SampleModem(ModemSample* sample) = 0;
     // The EV_* modem bits of the current mask, so that a watcher waits on those lines only. Called outside

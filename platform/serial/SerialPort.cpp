@@ -31,6 +31,12 @@ constexpr std::int64_t kEventCharacterLag = 2;
 constexpr std::int64_t kMinGatherNs = 1 * 1'000'000;
 constexpr std::int64_t kMaxGatherNs = 40 * 1'000'000;
 constexpr std::int64_t kArrivalHoldNs = 80 * 1'000'000;
+// While data is gathered, a connection that carries the modem lines is read at once from this long before a
+// line that rose whole seconds ago is due to rise again until as long after (a 1PPS edge then keeps its own
+// arrival instead of that of the data behind it); between those moments, as every other port, not before
+// the gathering ends, so that a line busy with data wakes the port no more often.
+constexpr std::int64_t kRiseDueMarginNs = 20 * 1'000'000;
+constexpr std::int64_t kSecondNs = 1'000'000'000;
 // Output held for DSR or CTS is looked at this often; so is a write waiting for its bytes to leave.
 constexpr std::int64_t kHoldRecheckNs = 1 * kMs;
 constexpr std::int64_t kDrainRecheckNs = 2 * kMs;
@@ -583,6 +589,28 @@ std::int64_t SerialPort::GatherNs() const {
     return std::clamp(kGatherCharacters * CharacterNs(), kMinGatherNs, kMaxGatherNs);
 }
 
+bool SerialPort::RiseDueLocked(std::int64_t now, std::int64_t* next) const {
+    const ModemEdgeStamp& stamp = modem_.Stamp();
+    const ModemLineStamp* last = nullptr;
+    for (const ModemLineStamp* line : {&stamp.dcd, &stamp.cts, &stamp.dsr}) {
+        if (line->rises > 0 && (!last || line->lastRiseCounter > last->lastRiseCounter)) {
+            last = line;
+        }
+    }
+    if (!last) {
+        return false;
+    }
+    // A rise stamped with the bytes read after it may have come as long before as data is gathered.
+    const std::int64_t early = last->lastRiseStampShared ? kMaxGatherNs + kRiseDueMarginNs : kRiseDueMarginNs;
+    const std::int64_t lastRiseNs = last->lastRiseCounter * 100; // the counter counts 100 ns
+    const std::int64_t intoSecond = ((now - lastRiseNs) % kSecondNs + kSecondNs) % kSecondNs;
+    if (intoSecond >= kSecondNs - early || intoSecond < kRiseDueMarginNs) {
+        return true;
+    }
+    *next = now + (kSecondNs - early - intoSecond);
+    return false;
+}
+
 void SerialPort::NoteArrivalLocked(bool eventChar) {
     const std::int64_t now = NowNs();
     if (!arrival_.unreported) {
@@ -590,7 +618,12 @@ void SerialPort::NoteArrivalLocked(bool eventChar) {
         arrival_.unreported = true;
         arrival_.reportBy = now + kArrivalHoldNs;
     }
-    gatherUntil_ = now + GatherNs();
+    if (gatherUntil_ != 0) {
+        // Read while gathering: the gather keeps its end, which then goes on as it would have.
+        gatheredMeanwhile_ = true;
+    } else {
+        gatherUntil_ = now + GatherNs();
+    }
     if (eventChar) {
         arrival_.eventChar = true;
         if (arrival_.eventLookAt == 0) {
@@ -605,8 +638,13 @@ void SerialPort::GatherLocked(Completions& done) {
     DeviceInput in;
     device_->ReadInput(in, POLLIN, input_.empty());
     gatherUntil_ = 0;
-    const bool quiet = in.data.empty();
+    const bool cameMeanwhile = gatheredMeanwhile_;
+    gatheredMeanwhile_ = false;
+    const bool quiet = in.data.empty() && !cameMeanwhile;
     TakeInputLocked(in, done);
+    if (cameMeanwhile && gatherUntil_ == 0) {
+        gatherUntil_ = now + GatherNs();
+    }
     if (arrival_.unreported && (quiet || (arrival_.eventLookAt != 0 && now >= arrival_.eventLookAt))) {
         arrival_.reportBy = now;
     }
@@ -701,7 +739,13 @@ void SerialPort::EngineLoop() {
         if (!gone_ && device_->PollFd() >= 0) {
             short events = device_->PollEvents(writeBlocked_);
             if (gatherUntil_ != 0) {
-                events = static_cast<short>(events & ~POLLIN);
+                std::int64_t riseDue = -1;
+                if (!device_->ModemChangesInInput() || !RiseDueLocked(NowNs(), &riseDue)) {
+                    events = static_cast<short>(events & ~POLLIN);
+                    if (riseDue >= 0) {
+                        Earliest(&next, riseDue);
+                    }
+                }
                 Earliest(&next, gatherUntil_);
             }
             fds[1] = pollfd{device_->PollFd(), events, 0};

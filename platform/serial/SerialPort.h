@@ -83,6 +83,10 @@ private:
     // One character's time on the line at the current settings, and how long input is gathered.
     std::int64_t CharacterNs() const;
     std::int64_t GatherNs() const;
+    // For a device whose modem-line changes come within the input: whether a line that rose a second (or
+    // whole seconds) ago is due to rise again about `now`, so that the input is read as soon as it comes
+    // even while data is being gathered; `next` gets the start of the next such moment.
+    bool RiseDueLocked(std::int64_t now, std::int64_t* next) const;
     // The look at the device when a gathering ends: what came meanwhile, or the line's quiet.
     void GatherLocked(Completions& done);
     void ReportArrivalLocked(std::int64_t now, std::int64_t* next, Completions& done);
@@ -125,6 +129,8 @@ private:
     Arrival arrival_;
     // Input is being gathered: the engine looks at the device again then (monotonic ns; 0 when not).
     std::int64_t gatherUntil_ = 0;
+    // Input came while gathering (a device whose modem-line changes come within the input is read then).
+    bool gatheredMeanwhile_ = false;
     bool modemLines_ = false;
     bool writeBlocked_ = false;
     bool gone_ = false;

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/timex.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,14 @@ UtcInstant MachineUtc() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return UtcInstant{static_cast<std::int64_t>(ts.tv_sec), static_cast<std::int32_t>(ts.tv_nsec)};
+}
+
+UtcInstant AddNanoseconds(UtcInstant t, std::int64_t nanoseconds) {
+    const std::int64_t seconds = FloorDiv(nanoseconds, 1'000'000'000);
+    const std::int64_t nanos = std::int64_t{t.nanoseconds} + (nanoseconds - seconds * 1'000'000'000);
+    t.seconds += seconds + nanos / 1'000'000'000;
+    t.nanoseconds = static_cast<std::int32_t>(nanos % 1'000'000'000);
+    return t;
 }
 
 UtcInstant TruncateToMicroseconds(UtcInstant t) {
@@ -151,7 +160,27 @@ public:
     int SetRealtime(const timespec& time) override {
         return clock_settime(CLOCK_REALTIME, &time) == 0 ? 0 : errno;
     }
+    int StepRealtime(const timespec& offset) override {
+        timex adjustment{};
+        adjustment.modes = ADJ_SETOFFSET | ADJ_NANO;
+        adjustment.time.tv_sec = offset.tv_sec;
+        adjustment.time.tv_usec = offset.tv_nsec; // nanoseconds with ADJ_NANO
+        return clock_adjtime(CLOCK_REALTIME, &adjustment) >= 0 ? 0 : errno;
+    }
 };
+
+DWORD Win32ErrorOfClockCall(int err) {
+    switch (err) {
+    case 0:
+        return ERROR_SUCCESS;
+    case EPERM:
+        return ERROR_PRIVILEGE_NOT_HELD;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    default:
+        return Win32ErrorFromErrno(err);
+    }
+}
 
 std::mutex g_clockMutex;
 std::shared_ptr<SystemClock> g_clock;
@@ -219,17 +248,19 @@ DWORD RealClock::Set(const UtcInstant& utc) {
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(utc.seconds);
     ts.tv_nsec = utc.nanoseconds;
-    const int err = m_setter->SetRealtime(ts);
-    switch (err) {
-    case 0:
-        return ERROR_SUCCESS;
-    case EPERM:
-        return ERROR_PRIVILEGE_NOT_HELD;
-    case EINVAL:
-        return ERROR_INVALID_PARAMETER;
-    default:
-        return Win32ErrorFromErrno(err);
+    return Win32ErrorOfClockCall(m_setter->SetRealtime(ts));
+}
+
+DWORD RealClock::Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) {
+    const std::int64_t seconds = FloorDiv(offsetNanoseconds, 1'000'000'000);
+    timespec offset{};
+    offset.tv_sec = static_cast<time_t>(seconds);
+    offset.tv_nsec = static_cast<long>(offsetNanoseconds - seconds * 1'000'000'000);
+    const DWORD error = Win32ErrorOfClockCall(m_setter->StepRealtime(offset));
+    if (error == ERROR_SUCCESS && setTo) {
+        *setTo = MachineUtc();
     }
+    return error;
 }
 
 namespace {
@@ -315,10 +346,25 @@ DWORD SimulatedClock::Set(const UtcInstant& utc) {
     std::lock_guard lock(m_mutex);
     // Whole microseconds on both sides, so that each line adds up: set = real + offset.
     const UtcInstant real = TruncateToMicroseconds(Base());
-    const UtcInstant set = TruncateToMicroseconds(utc);
-    const std::int64_t offset = MicrosecondsBetween(set, real);
+    return SetOffsetLocked(real, MicrosecondsBetween(TruncateToMicroseconds(utc), real));
+}
+
+DWORD SimulatedClock::Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) {
+    std::lock_guard lock(m_mutex);
+    // The offset this clock has been reading with, as a real clock adds to the time it keeps (a line from
+    // outside not yet seen is overruled by this one, the last).
+    const std::int64_t stepUs = FloorDiv(offsetNanoseconds + 500, 1000);
+    const UtcInstant real = TruncateToMicroseconds(Base());
+    const DWORD error = SetOffsetLocked(real, m_offsetUs + stepUs);
+    if (error == ERROR_SUCCESS && setTo) {
+        *setTo = AddMicroseconds(real, m_offsetUs);
+    }
+    return error;
+}
+
+DWORD SimulatedClock::SetOffsetLocked(const UtcInstant& real, std::int64_t offset) {
     if (!m_file.empty()) {
-        const std::string line = FormatOffsetLine(real, set, offset);
+        const std::string line = FormatOffsetLine(real, AddMicroseconds(real, offset), offset);
         if (const DWORD error = AppendToFile(line); error != ERROR_SUCCESS) {
             return error;
         }
@@ -389,6 +435,19 @@ DWORD ManualClock::Set(const UtcInstant& utc) {
     return ERROR_SUCCESS;
 }
 
+DWORD ManualClock::Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) {
+    std::lock_guard lock(m_mutex);
+    if (m_failWith != ERROR_SUCCESS) {
+        return m_failWith;
+    }
+    m_now = AddNanoseconds(m_now, offsetNanoseconds);
+    m_sets.push_back(m_now);
+    if (setTo) {
+        *setTo = m_now;
+    }
+    return ERROR_SUCCESS;
+}
+
 void ManualClock::Advance(std::int64_t milliseconds) {
     std::lock_guard lock(m_mutex);
     m_now = AddMilliseconds(m_now, milliseconds);
@@ -396,10 +455,7 @@ void ManualClock::Advance(std::int64_t milliseconds) {
 
 void ManualClock::AdvanceNanoseconds(std::int64_t nanoseconds) {
     std::lock_guard lock(m_mutex);
-    const std::int64_t total = std::int64_t{m_now.nanoseconds} + nanoseconds;
-    const std::int64_t carry = FloorDiv(total, 1000000000);
-    m_now.seconds += carry;
-    m_now.nanoseconds = static_cast<std::int32_t>(total - carry * 1000000000);
+    m_now = AddNanoseconds(m_now, nanoseconds);
 }
 
 void ManualClock::FailSetsWith(DWORD code) {

@@ -5,12 +5,14 @@
 //
 // Which clock runs is chosen by the environment when InitializeSystemClock() is called:
 // - DOLIVA_CLOCK unset, empty or "real": the machine's clock. Reading it is clock_gettime(CLOCK_REALTIME);
-//   setting it is clock_settime, which needs CAP_SYS_TIME in the effective set (AdjustTokenPrivileges with
-//   the system-time privilege raises it there); without it SetSystemTime fails with
-//   ERROR_PRIVILEGE_NOT_HELD.
-// - DOLIVA_CLOCK=simulated: an offset over the machine's clock, starting at zero. Setting it moves the
-//   offset and needs no privilege. With DOLIVA_CLOCK_FILE=path the offset lives in that file: at start the
-//   clock takes the offset of its last line, and every set appends one line
+//   setting it is clock_settime, and stepping it by an offset clock_adjtime (ADJ_SETOFFSET); both need
+//   CAP_SYS_TIME in the effective set (AdjustTokenPrivileges with the system-time privilege raises it
+//   there); without it the call fails with ERROR_PRIVILEGE_NOT_HELD.
+// - DOLIVA_CLOCK=simulated: an offset over the machine's clock, starting at zero. Setting or stepping it
+//   moves the offset and needs no privilege. With DOLIVA_CLOCK_FILE=path the offset lives in that file: at
+//   start the
+//   clock takes the offset of its last line (a line such as "start offset=+378691200" written before a run
+//   starts it that far off), and every set or step appends one line
 //   "real=2026-12-10T12:00:01.250000Z set=2026-12-10T12:00:04.000000Z offset=+2.750000" (the real UTC of
 //   the set, the UTC set and the new offset in seconds, to the microsecond), so that an outside observer
 //   can watch the program set it, and tell how close to a time it came. A line another process appends
@@ -37,6 +39,9 @@ public:
     virtual UtcInstant Now() = 0;
     // Sets the clock to a UTC instant; answers ERROR_SUCCESS or the Win32 error code.
     virtual DWORD Set(const UtcInstant& utc) = 0;
+    // Moves the clock by an offset in one step, whatever time passes between measuring the offset and this
+    // call; `setTo` (when given) gets the time the clock read right after. ERROR_SUCCESS or the Win32 error.
+    virtual DWORD Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) = 0;
 };
 
 // Steps CLOCK_REALTIME. Kept behind an interface so that nothing but the program itself ever reaches
@@ -46,7 +51,9 @@ public:
     virtual ~RealtimeClockSetter() = default;
     // 0 or the errno value of the failure.
     virtual int SetRealtime(const timespec& time) = 0;
-    // The one that calls clock_settime.
+    // Adds an offset (whole seconds, nanoseconds 0..999999999) to the clock in one step: 0 or the errno.
+    virtual int StepRealtime(const timespec& offset) = 0;
+    // The one that calls clock_settime and clock_adjtime.
     static std::shared_ptr<RealtimeClockSetter> System();
 };
 
@@ -56,6 +63,7 @@ public:
     explicit RealClock(std::shared_ptr<RealtimeClockSetter> setter = RealtimeClockSetter::System());
     UtcInstant Now() override;
     DWORD Set(const UtcInstant& utc) override;
+    DWORD Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) override;
 
 private:
     std::shared_ptr<RealtimeClockSetter> m_setter;
@@ -71,6 +79,8 @@ public:
     UtcInstant Now() override;
     // A failed write of the offset file fails the set (with the file's error) and leaves the offset alone.
     DWORD Set(const UtcInstant& utc) override;
+    // Adds to the offset (to the microsecond, rounded) as the set above adds its line.
+    DWORD Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) override;
     std::int64_t OffsetMicroseconds() const;
 
     // The offset in microseconds of the last offset line in a file's text; 0 when it holds none.
@@ -82,6 +92,8 @@ public:
 private:
     UtcInstant Base() const;
     DWORD AppendToFile(const std::string& line);
+    // Makes the offset the given one, with its line; the caller holds the mutex.
+    DWORD SetOffsetLocked(const UtcInstant& real, std::int64_t offsetMicroseconds);
     // Takes the offset of a line another process appended since the last look (at most every
     // kOutsideLookNs); the caller holds the mutex.
     void FollowOutsideSteps();
@@ -105,6 +117,8 @@ public:
     explicit ManualClock(UtcInstant start = {});
     UtcInstant Now() override;
     DWORD Set(const UtcInstant& utc) override;
+    // Recorded with Sets() as the time it stepped to.
+    DWORD Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) override;
 
     void Advance(std::int64_t milliseconds);
     void AdvanceNanoseconds(std::int64_t nanoseconds);

@@ -88,6 +88,19 @@ BOOL SetSystemTime(const SYSTEMTIME* systemTime) {
     return SetClock(UtcInstant{seconds, static_cast<std::int32_t>(milliseconds) * 1000000});
 }
 
+BOOL DolivaStepSystemTime(LONGLONG offsetNanoseconds, LPSYSTEMTIME timeSet) {
+    UtcInstant after{};
+    const DWORD error = GetSystemClock()->Step(offsetNanoseconds, &after);
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
+    if (timeSet && !UnixTimeToSystemTime(after.seconds, after.nanoseconds / 1000000, timeSet)) {
+        *timeSet = SYSTEMTIME{};
+    }
+    return TRUE;
+}
+
 BOOL SetLocalTime(const SYSTEMTIME* localTime) {
     if (!localTime || !IsValidSystemTime(*localTime)) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -23,6 +23,11 @@ void GetSystemTimeAsFileTime(LPFILETIME fileTime);
 BOOL SetSystemTime(const SYSTEMTIME* systemTime);
 // The same for local fields, taken through the process time zone.
 BOOL SetLocalTime(const SYSTEMTIME* localTime);
+// Moves the clock by an offset in nanoseconds in one step (clock_adjtime's ADJ_SETOFFSET on the machine's
+// clock), so that however long the caller took between measuring the offset and stepping, the clock lands
+// where the measurement said. `timeSet` (when given) gets the UTC time the clock read right after, to the
+// millisecond. The privilege and the failures are those of SetSystemTime.
+BOOL DolivaStepSystemTime(LONGLONG offsetNanoseconds, LPSYSTEMTIME timeSet);
 
 // The C runtime's time with milliseconds. timezone is the standard time's offset in minutes west of UTC,
 // dstflag is nonzero while daylight time is in force. The time fields are 64-bit.

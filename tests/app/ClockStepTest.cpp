@@ -129,34 +129,51 @@ TEST(ClockStep, MaximumCorrectionComparesMilliseconds) {
     EXPECT_TRUE(MaxCorrectionExceeded(LLONG_MIN / 2, 999 * 3600));
 }
 
-// A tick whose edge is out of step with the one before sets no clock and leaves nothing decided for the
-// next step to learn from; the overrides do not bring it back. A step a decoder drives has no edge to pair.
-TEST(ClockStep, AnUnpairedEdgeSetsNoClock) {
+// A tick whose edge was not stamped in step with the pulse sets no clock and leaves nothing decided for the
+// next step to learn from; the overrides do not bring it back. A step a decoder drives has no edge: with the
+// overrides it sets the clock only where no 1PPS edges are expected.
+TEST(ClockStep, OnlyAnEdgeInStepOrNoExpectedEdgeSetsTheClock) {
     struct Case {
         const char* what;
-        BOOL tick, paired, overrideIntegrity;
+        BOOL tick, inStep, overrideIntegrity, edgesExpected;
         bool set;
-    } cases[] = {{"paired tick", TRUE, TRUE, FALSE, true},
-                 {"unpaired tick", TRUE, FALSE, FALSE, false},
-                 {"unpaired tick, integrity override", TRUE, FALSE, TRUE, false},
-                 {"no tick, overrides", FALSE, FALSE, TRUE, true}};
+    } cases[] = {{"tick in step", TRUE, TRUE, FALSE, TRUE, true},
+                 {"tick out of step", TRUE, FALSE, FALSE, TRUE, false},
+                 {"tick out of step, integrity override", TRUE, FALSE, TRUE, TRUE, false},
+                 {"no tick, overrides, no 1PPS line", FALSE, FALSE, TRUE, FALSE, true},
+                 {"no tick, overrides, edges expected", FALSE, FALSE, TRUE, TRUE, false}};
     for (const Case& c : cases) {
         ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 30));
         in.tickHandled = c.tick;
-        in.edgePaired = c.paired;
+        in.edgeInStep = c.inStep;
+        in.edgesExpected = c.edgesExpected;
         in.settings.timeSyncMode = kSyncEverySecond;
         in.settings.overrideTraim = TRUE;
         in.settings.overrideIntegrity = c.overrideIntegrity;
         const ClockStepResult out = ComputeClockStep(in);
         EXPECT_EQ(out.setClock, c.set) << c.what;
-        EXPECT_EQ(out.setClockNow != FALSE, c.set) << c.what;
+        EXPECT_EQ(out.setClockNow != FALSE, c.tick == FALSE || c.inStep != FALSE) << c.what;
     }
-    // The offset of an unpaired edge after a set (here the PC 7 ms ahead) teaches nothing.
-    for (const BOOL paired : {TRUE, FALSE}) {
+}
+
+// After a set (here the PC 7 ms ahead at the next step) only a tick whose edge is in step teaches the
+// learned correction: not one out of step, and not a step a decoder drives after a missed pulse, whose
+// offset is the time message's lateness.
+TEST(ClockStep, TheLearnedCorrectionLearnsOnlyFromAnEdgeInStep) {
+    struct Case {
+        const char* what;
+        BOOL tick, inStep;
+        int learned;
+    } cases[] = {{"edge in step", TRUE, TRUE, -1},
+                 {"edge out of step", TRUE, FALSE, 0},
+                 {"no edge (a missed pulse)", FALSE, FALSE, 0},
+                 {"no edge, marked in step", FALSE, TRUE, 0}};
+    for (const Case& c : cases) {
         ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 31), 7);
         in.setClockNow = TRUE;
-        in.edgePaired = paired;
-        EXPECT_EQ(ComputeClockStep(in).learnedCorrectionMs, paired ? -1 : 0) << paired;
+        in.tickHandled = c.tick;
+        in.edgeInStep = c.inStep;
+        EXPECT_EQ(ComputeClockStep(in).learnedCorrectionMs, c.learned) << c.what;
     }
 }
 

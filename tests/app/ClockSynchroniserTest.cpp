@@ -128,19 +128,29 @@ TEST_F(ClockSync, TotalsBelowMinus1000StillSetTheClock) {
     EXPECT_EQ(view.sync.GetTimeSyncMode(), kSyncEverySecond);
 }
 
-// The clock is set only from an edge that keeps step with the one before: not from the first after a start
-// (nothing to compare it with), not from one stamped 300 ms late (a port read late on a busy machine) nor
-// from the one after it, and not from the first after the receiver is set up again.
-TEST_F(ClockSync, OnlyAnEdgeInStepWithTheOneBeforeSetsTheClock) {
+// The clock is set only from an edge stamped in step with the pulse: not from the first after a start
+// (nothing to compare it with), not from one stamped 300 ms late (a port read late on a busy machine) or 900
+// us late, but from the good one after it; not from one whose stamp is only an upper bound while no stamp
+// of an edge's own gave the phase, and not from the first after the receiver is set up again.
+TEST_F(ClockSync, OnlyAnEdgeInStepWithThePulseSetsTheClock) {
     SetMode(kSyncEverySecond);
     struct Entry {
         int second;
         std::int64_t stampedLateNs;
+        bool shared;
         bool resetBefore;
         bool set;
-    } steps[] = {{0, 0, false, false}, {1, 0, false, true}, {2, 300'000'000, false, false},
-                 {3, 0, false, false}, {4, 0, false, true}, {5, 900'000, false, true},
-                 {6, 0, true, false},  {7, 0, false, true}, {8, 1'200'000, false, false}};
+    } steps[] = {{0, 0, false, false, false},
+                 {1, 0, false, false, true},
+                 {2, 300'000'000, false, false, false},
+                 {3, 0, false, false, true},
+                 {4, 150'000, false, false, true},
+                 {5, 900'000, false, false, false},
+                 {6, 50'000, true, false, true},
+                 {7, 0, true, true, false},
+                 {8, 0, true, false, false},
+                 {9, 0, false, false, false},
+                 {10, 0, true, false, true}};
     for (const Entry& e : steps) {
         if (e.resetBefore) {
             view.sync.ResetPairing();
@@ -148,12 +158,58 @@ TEST_F(ClockSync, OnlyAnEdgeInStepWithTheOneBeforeSetsTheClock) {
         const std::size_t before = clock.clock->Sets().size();
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, e.second));
         view.tickEdgeNs += e.stampedLateNs;
+        view.tickEdgeShared = e.shared;
         view.monotonicNs += e.stampedLateNs;
         clock.Put(Utc(2024, 3, 10, 12, 0, e.second), 250);
         view.tickHandled = TRUE;
         view.sync.SyncPcClock();
         EXPECT_EQ(clock.clock->Sets().size() - before, e.set ? 1u : 0u) << "second " << e.second;
     }
+}
+
+// The step is measured at the edge and made as one offset: a stall between measuring and stepping (here
+// 300 ms, as a stopped or preempted program has) and the time between the edge and the step (7.3 ms) move
+// nothing, and the clock reads the receiver's time to the nanosecond.
+TEST(ClockSyncStep, AStallBeforeTheStepDoesNotShiftTheClock) {
+    // 300 ms pass on both clocks between the offset's measurement and the step.
+    class StallingClock : public ManualClock {
+    public:
+        StallingClock(UtcInstant start, std::int64_t& monotonicNs)
+            : ManualClock(start), m_monotonic(monotonicNs) {}
+        DWORD Step(std::int64_t offsetNs, UtcInstant* setTo) override {
+            Advance(300);
+            m_monotonic += 300'000'000;
+            return ManualClock::Step(offsetNs, setTo);
+        }
+
+    private:
+        std::int64_t& m_monotonic;
+    };
+    apptest::FakeTimekeepingView view;
+    // At the first edge the PC is 250 ms ahead.
+    auto clock = std::make_shared<StallingClock>(
+        UtcInstant{Utc(2024, 3, 10, 12, 0, 0).GetTime(), 250'000'000}, view.monotonicNs);
+    InstallSystemClock(clock);
+    view.syncDialog.m_syncMode = kSyncEverySecond;
+    view.sync.ApplySyncSettings();
+    for (int second = 0; second < 3; ++second) {
+        // On to the edge, then the step 7.3 ms after it, on both clocks.
+        const std::int64_t before = view.monotonicNs;
+        view.TimeMessage(Utc(2024, 3, 10, 12, 0, second));
+        clock->AdvanceNanoseconds(view.monotonicNs - before + 7'300'000);
+        view.monotonicNs += 7'300'000;
+        view.tickHandled = TRUE;
+        view.sync.SyncPcClock();
+    }
+    InstallSystemClock(nullptr);
+    // The first edge only starts the phase; the other two set the clock.
+    const std::vector<UtcInstant> sets = clock->Sets();
+    ASSERT_EQ(sets.size(), 2u);
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        EXPECT_EQ(sets[i].seconds, Utc(2024, 3, 10, 12, 0, static_cast<int>(i) + 1).GetTime());
+        EXPECT_EQ(sets[i].nanoseconds, 307'300'000) << "the edge's time plus 7.3 ms and the 300 ms stall";
+    }
+    EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), 0);
 }
 
 // The offset counts whole milliseconds toward zero: what a set leaves is a fraction of one, the stamp's own
@@ -187,20 +243,30 @@ TEST_F(ClockSync, OnceSetsOneTimeAndFallsBackToOffInTheViewAndTheDialog) {
 }
 
 TEST_F(ClockSync, TicksOverridesLockAndTheMaximumCorrectionGateTheSet) {
+    // Without a tick the overrides set the clock only where no 1PPS edges are expected: no line configured,
+    // or none of its edges for ten seconds.
     struct Case {
         const char* what;
         BOOL tick, outOfLock, overrideTraim, overrideIntegrity, maxOn;
         int aheadMs;
+        int ppsLine;
+        std::int64_t edgesSilentNs;
         bool set;
     } cases[] = {
-        {"tick, locked", TRUE, FALSE, FALSE, FALSE, FALSE, 250, true},
-        {"no tick", FALSE, FALSE, FALSE, FALSE, FALSE, 250, false},
-        {"no tick, TRAIM only", FALSE, FALSE, TRUE, FALSE, FALSE, 250, false},
-        {"no tick, both overrides", FALSE, FALSE, TRUE, TRUE, FALSE, 250, true},
-        {"out of lock", TRUE, TRUE, FALSE, FALSE, FALSE, 250, false},
-        {"out of lock, integrity override", TRUE, TRUE, FALSE, TRUE, FALSE, 250, true},
-        {"1000 ms within 1 s", TRUE, FALSE, FALSE, FALSE, TRUE, 1000, true},
-        {"1500 ms beyond 1 s", TRUE, FALSE, FALSE, FALSE, TRUE, 1500, false},
+        {"tick, locked", TRUE, FALSE, FALSE, FALSE, FALSE, 250, 1, 0, true},
+        {"no tick", FALSE, FALSE, FALSE, FALSE, FALSE, 250, 1, 0, false},
+        {"no tick, TRAIM only", FALSE, FALSE, TRUE, FALSE, FALSE, 250, 1, 0, false},
+        {"no tick, both overrides, edges expected", FALSE, FALSE, TRUE, TRUE, FALSE, 250, 1, 0, false},
+        // The last edge a second before the step, and as many more as given.
+        {"no tick, both overrides, edges silent 9 s", FALSE, FALSE, TRUE, TRUE, FALSE, 250, 1, 8'000'000'000,
+         false},
+        {"no tick, both overrides, edges silent 10 s", FALSE, FALSE, TRUE, TRUE, FALSE, 250, 1, 9'000'000'000,
+         true},
+        {"no tick, both overrides, no 1PPS line", FALSE, FALSE, TRUE, TRUE, FALSE, 250, 0, 0, true},
+        {"out of lock", TRUE, TRUE, FALSE, FALSE, FALSE, 250, 1, 0, false},
+        {"out of lock, integrity override", TRUE, TRUE, FALSE, TRUE, FALSE, 250, 1, 0, true},
+        {"1000 ms within 1 s", TRUE, FALSE, FALSE, FALSE, TRUE, 1000, 1, 0, true},
+        {"1500 ms beyond 1 s", TRUE, FALSE, FALSE, FALSE, TRUE, 1500, 1, 0, false},
     };
     for (const Case& c : cases) {
         apptest::ScopedManualClock caseClock(Utc(2024, 3, 10, 12), 0);
@@ -214,8 +280,10 @@ TEST_F(ClockSync, TicksOverridesLockAndTheMaximumCorrectionGateTheSet) {
         v.outOfLock = c.outOfLock;
         v.syncDialog.m_overrideTraim = c.overrideTraim;
         v.syncDialog.m_overrideIntegrity = c.overrideIntegrity;
+        v.ppsInterface = c.ppsLine;
         PrimeEdge(v, Utc(2024, 3, 10, 12, 0, 30));
         v.TimeMessage(Utc(2024, 3, 10, 12, 0, 30));
+        v.monotonicNs += c.edgesSilentNs;
         v.tickHandled = c.tick;
         caseClock.Put(Utc(2024, 3, 10, 12, 0, 30), c.aheadMs);
         v.sync.SyncPcClock();
@@ -316,47 +384,6 @@ TEST_F(ClockSync, SimulatedRunWritesTheNmeaCommonFormatLog) {
                   "$PQVRT,20240310,120100.999,-4\r\n"
                   "$PQVRA,20240310,120100.00," +
                   position + "$PQVRM Closed Doliva Version 2.7.29 Log at Sun Mar 10 12:01:01 2024 UTC\r\n");
-}
-
-// The receiver's time is that of the 1PPS edge, which the PC acts on milliseconds later. The offset is that
-// of the PC clock as it stood at the edge, and the clock is set to the receiver's time plus the time since
-// the edge at the moment of the set, waiting for the next whole millisecond (SYSTEMTIME holds no less): a
-// delay between edge and set leaves the clock right, and the learned correction has nothing to learn.
-TEST_F(ClockSync, TheSetCarriesTheTimeSinceTheEdge) {
-    SetMode(kSyncEverySecond);
-    Prime(Utc(2024, 3, 10, 12, 0, 0));
-    clock.Put(Utc(2024, 3, 10, 12, 0, 0), 250); // at the first edge the PC is 250 ms ahead
-    const struct {
-        std::int64_t delayNs;
-        std::int64_t offsetMs;
-        const char* set;
-        std::int64_t pauseNs;
-    } steps[] = {
-        {7'300'000, 250, "12:00:00.008", 700'000},
-        {11'600'000, 0, "12:00:01.012", 400'000},
-        {2'150'000, 0, "12:00:02.002", 0}, // 150 us past a whole millisecond counts as on it
-    };
-    for (int second = 0; second < 3; ++second) {
-        SCOPED_TRACE(second);
-        view.TimeMessage(Utc(2024, 3, 10, 12, 0, second));
-        view.tickHandled = TRUE;
-        view.tickEdgeNs = view.monotonicNs;
-        view.pauses.clear();
-        // The step runs later, on both clocks.
-        view.monotonicNs += steps[second].delayNs;
-        clock.clock->AdvanceNanoseconds(steps[second].delayNs);
-        view.sync.SyncPcClock();
-        EXPECT_EQ(view.sync.GetPcOffsetMs(), steps[second].offsetMs);
-        EXPECT_EQ(Instant(clock.clock->Sets().back()), steps[second].set);
-        EXPECT_EQ(view.pauses, steps[second].pauseNs ? std::vector<std::int64_t>{steps[second].pauseNs}
-                                                     : std::vector<std::int64_t>{});
-        // On to the next edge, a second after this one.
-        const std::int64_t toNextEdge = 1'000'000'000 - (view.monotonicNs - view.tickEdgeNs);
-        view.monotonicNs += toNextEdge;
-        clock.clock->AdvanceNanoseconds(toNextEdge);
-    }
-    EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), 0);
-    EXPECT_TRUE(view.latencyTexts.empty());
 }
 
 // The edge counts only for the tick it belongs to: a step a decoder drives, or an edge older than a second

@@ -27,6 +27,7 @@
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/WeekRollover.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +168,9 @@ protected:
 };
 
 TEST_F(Pex32ViewTest, StartMessageOpensThePortAndReceivedSentencesReachTheDecoder) {
+    // The receiver's 2024 date lies in the rollover span whatever day the test was built.
+    SetRolloverSpanStart(apptest::Utc(2024, 1, 1, 0, 0, 0).GetTime());
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);

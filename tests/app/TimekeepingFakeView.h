@@ -135,13 +135,10 @@ public:
     float GetRxSeconds() const override { return rxSeconds; }
     LONG GetGpsUtcOffsetSec() const override { return gpsUtcOffsetSec; }
     const CGpsNav& GpsNav() const override { return nav; }
-    // A monotonic clock that moves only when the test (or a pause) moves it.
+    // A monotonic clock that moves only when the test moves it.
     std::int64_t MonotonicNs() override { return monotonicNs; }
-    void PauseNs(std::int64_t nanoseconds) override {
-        pauses.push_back(nanoseconds);
-        monotonicNs += nanoseconds;
-    }
     std::int64_t TickEdgeMonotonicNs() override { return tickEdgeNs; }
+    bool TickEdgeStampShared() override { return tickEdgeShared; }
 
     // --- IGpsLogHost
     CLogType& LogType() override { return logType; }
@@ -187,9 +184,9 @@ public:
     // The monotonic clock and the tick's edge on it (0: no edge stamped).
     std::int64_t monotonicNs = 5'000'000'000;
     std::int64_t tickEdgeNs = 0;
+    bool tickEdgeShared = false;
     std::int64_t lastEdgeNs = 0;
     __time64_t lastEdgeRx = 0;
-    std::vector<std::int64_t> pauses;
     CString utcInfoText = u"UTC Day #070";
     CSyncClockDialog syncDialog;
     CLogType logType;

@@ -7,6 +7,7 @@
 #include "platform/system/SystemClock.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/OncoreMessageTable.h"
+#include "receiver/WeekRollover.h"
 #include "support/ScopedSystemClock.h"
 #include "support/TestSupport.h"
 #include "tests/receiver/FramerTestSupport.h"
@@ -93,8 +94,9 @@ TextDigest DigestOf(const Traffic& traffic) {
 }
 
 void ExpectDigests(const std::vector<Traffic>& traffic) {
-    // Receiver dates are checked against the clock for week rollovers: a clock that stands still keeps the
-    // texts the same on any day.
+    // Receiver dates are resolved for week rollovers from the build date: one pinned keeps the texts the
+    // same whatever day the test was built; a clock that stands still keeps the rest of them so.
+    SetRolloverSpanStart(DaysFromCivil(2026, 12, 12) * 86400);
     testsupport::ScopedSystemClock clock(
         std::make_shared<ManualClock>(UtcInstant{DaysFromCivil(2040, 1, 1) * 86400, 0}));
     CreateLinkSemaphores();
@@ -144,7 +146,7 @@ TEST(DecodedTexts, SharedCapturesKeepEveryText) {
         {"oncore-m12.log", kModeMotorolaBinary, CaptureWire("oncore-m12.log", false), 0x73348035e030d702ull},
         {"u-blox-m8t-time.log", kModeUbloxUbx, CaptureWire("u-blox-m8t-time.log", false),
          0xe5702ff870ec226cull},
-        {"ublox-aek-4t.log", kModeUbloxUbx, CaptureWire("ublox-aek-4t.log", false), 0xae2cccf6a2a3599full},
+        {"ublox-aek-4t.log", kModeUbloxUbx, CaptureWire("ublox-aek-4t.log", false), 0x7ba44ad79999d839ull},
         {"bu353s4.log", kModeGenericNmea, CaptureWire("bu353s4.log", true), 0xb916802a803e29c4ull},
         {"oncore.log", kModeGenericNmea, CaptureWire("oncore.log", true), 0xa628ce8e31e2f520ull},
         {"ublox-lea-5h.log", kModeUbloxNmea, CaptureWire("ublox-lea-5h.log", true), 0x705d77756fc364aeull},
@@ -320,7 +322,7 @@ TEST(DecodedTexts, GeneratedMessagesKeepEveryText) {
     ExpectDigests({
         {"Oncore", kModeMotorolaBinary, GeneratedOncoreTraffic(), 0x0f4920b84a618cdeull},
         {"UBX", kModeUbloxUbx, GeneratedUbxTraffic(), 0x183251626c63502eull},
-        {"NMEA", kModeGenericNmea, GeneratedNmeaTraffic(), 0x1df64e0fec6e2688ull},
+        {"NMEA", kModeGenericNmea, GeneratedNmeaTraffic(), 0x2e838eb794b59179ull},
     });
 }
 

@@ -34,10 +34,10 @@ inline __time64_t Utc(int year, int month, int day, int hour, int minute, int se
     return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-// A receiver's time as the decoders hand it over today: moved on past a GPS week rollover when it lies too
-// far back (receiver/WeekRollover.h).
+// A receiver's time as the decoders hand it over: moved on past GPS week rollovers when it lies before the
+// build date (receiver/WeekRollover.h).
 inline __time64_t AfterRolloverCheck(__time64_t receiverTime) {
-    return CorrectWeekRollover(receiverTime, std::max<__time64_t>(CurrentUtc().seconds, BuildDate()));
+    return CorrectWeekRollover(receiverTime, BuildDate());
 }
 
 struct Position {

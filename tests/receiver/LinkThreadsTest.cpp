@@ -172,12 +172,13 @@ protected:
 
     // A DSR rising edge after a low level, then the view handling the tick (which re-opens the gate). `rise`
     // gets the performance counter just before and just after the rise: the port stamps it in between.
-    void PulseDsr(bool handleTick = true, CounterSpan* rise = nullptr) {
+    // `stampShared` marks the rise as read together with bytes that came after it.
+    void PulseDsr(bool handleTick = true, CounterSpan* rise = nullptr, bool stampShared = false) {
         const int before = events.Ticks();
         wire->SetLine(Line::Dsr, false);
         CounterSpan span;
         span.before = Counter();
-        wire->SetLine(Line::Dsr, true);
+        wire->SetLine(Line::Dsr, true, stampShared);
         span.after = Counter();
         if (rise) {
             *rise = span;
@@ -293,6 +294,19 @@ TEST_F(LinkThreads, LevelAheadOfTheChangeReportStillPostsOneTickPerRise) {
         EXPECT_LE(g_ppsEdgeCounter.load(), rise.after);
     }
     CloseHandle(port);
+}
+
+// A rise stamped with bytes read after it came no later than its stamp, perhaps well before: the tick says
+// so, and the next rise is not measured from it (it would look too soon after a stalled program's read).
+TEST_F(LinkThreads, ARiseStampedByLaterBytesIsMarkedAndNotMeasuredFrom) {
+    Open();
+    PulseDsr(true, nullptr, true);
+    EXPECT_EQ(g_ppsEdgeStampShared.load(), 1);
+    PulseDsr();
+    EXPECT_EQ(g_ppsEdgeStampShared.load(), 0);
+    EXPECT_EQ(g_ppsEdgeGapNs.load(), -1) << "measured from a rise stamped late";
+    PulseDsr();
+    EXPECT_GE(g_ppsEdgeGapNs.load(), 0);
 }
 
 TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDroppedButStamped) {

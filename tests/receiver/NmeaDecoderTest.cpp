@@ -34,9 +34,9 @@ TEST(NextNmeaField, DefaultsTrimmingAndRemainder) {
 TEST_F(NmeaFixture, ZdaTakesTheNextTickTimeAndSetsTheClockWithoutTick) {
     EXPECT_TRUE(Decode(u"$GPZDA,235959.60,31,12,2024,00,00"));
     // 59.6 s rounds into the next minute; the tick comes one second after that.
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2025, 1, 1, 0, 0, 1));
+    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 1)));
     EXPECT_FLOAT_EQ(view.rxSeconds, 59.6f);
-    EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{Utc(2025, 1, 1, 0, 0, 0)}));
+    EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 0))}));
     EXPECT_EQ(view.clockDisplays, 1);
     EXPECT_TRUE(view.decoderTicks);
     EXPECT_TRUE(view.zdaSinceTick);
@@ -47,7 +47,7 @@ TEST_F(NmeaFixture, ZdaTakesTheNextTickTimeAndSetsTheClockWithoutTick) {
     view.tickHandled = TRUE;
     view.zdaSinceTick = FALSE;
     EXPECT_TRUE(Decode(u"$GPZDA,000001.00,01,01,2025,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2025, 1, 1, 0, 0, 2));
+    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 2)));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
     EXPECT_FALSE(view.tickHandled);
     EXPECT_FALSE(view.tickSinceZda);
@@ -86,10 +86,10 @@ TEST_F(NmeaFixture, LocalTimeReceiverIsShiftedToUtcOnce) {
     view.gpsRxOnLocalTime = TRUE;
     view.timeZoneBiasMin = -60; // local time is an hour ahead of UTC
     EXPECT_TRUE(Decode(u"$GPZDA,130000.00,10,02,2021,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2021, 2, 10, 12, 0, 1));
+    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 10, 12, 0, 1)));
     // A ZDA without a usable year must not shift the held time again.
     EXPECT_TRUE(Decode(u"$GPZDA,130001.00,10,02,0000,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2021, 2, 10, 12, 0, 2));
+    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 10, 12, 0, 2)));
 }
 
 TEST_F(NmeaFixture, NoReceiverTimeStaysNoTime) {
@@ -99,8 +99,8 @@ TEST_F(NmeaFixture, NoReceiverTimeStaysNoTime) {
 
 TEST_F(NmeaFixture, RmcSuppliesTheTimeOnlyWithoutZda) {
     EXPECT_TRUE(Decode(u"$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311224,,,A"));
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2024, 12, 31, 3, 7, 20));
-    EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{Utc(2024, 12, 31, 3, 7, 19)}));
+    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2024, 12, 31, 3, 7, 20)));
+    EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{AfterRolloverCheck(Utc(2024, 12, 31, 3, 7, 19))}));
     EXPECT_FALSE(view.tickSinceRmc);
     EXPECT_EQ(view.speeds, (std::vector<double>{0.69f}));
     EXPECT_EQ(view.headings, (std::vector<double>{181.39f}));
@@ -113,7 +113,7 @@ TEST_F(NmeaFixture, RmcSuppliesTheTimeOnlyWithoutZda) {
     // After a ZDA in the same second, the RMC's time is ignored.
     EXPECT_TRUE(Decode(u"$GPZDA,120000.00,10,02,2021,00,00"));
     EXPECT_TRUE(Decode(u"$GPRMC,120005.00,A,0000.0000,N,00000.0000,E,0.0,0.0,100221,,"));
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2021, 2, 10, 12, 0, 1));
+    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 10, 12, 0, 1)));
 }
 
 TEST_F(NmeaFixture, RmcNotValidDoesNothing) {

@@ -112,7 +112,7 @@ TEST(OncoreTickTime, TheNextTickIsTheRoundedMessageSecondPlusOne) {
         view.timeZoneBiasMin = c.bias;
         OncoreDecoder decoder(view);
         Decode(decoder, Ea(2021, 3, 14, 10, 20, 30, c.nanoseconds));
-        EXPECT_EQ(view.rxTime.GetTime(), c.expected);
+        EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(c.expected));
         EXPECT_FLOAT_EQ(view.rxSeconds, 30.0f + c.nanoseconds * 1E-9f);
         EXPECT_FLOAT_EQ(view.rxSecondFraction, c.nanoseconds * 1E-9f);
     }
@@ -156,7 +156,7 @@ TEST(OncoreTickTime, HbIsRoundedShiftedAndAdvancedLikeThePositionMessages) {
                         .Put(9, 20, 1)
                         .Put(10, 30, 1)
                         .Put(11, 600000000, 4));
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2021, 3, 14, 9, 20, 32));
+    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 9, 20, 32)));
     EXPECT_TRUE(view.clockSyncs.empty());
 }
 
@@ -167,7 +167,7 @@ TEST(OncoreTickTime, TheClockIsSetOnlyWhenNoTickCameSinceTheLastTimeMessage) {
     Decode(decoder, Ea(2021, 3, 14, 10, 20, 30));
     ASSERT_EQ(view.clockSyncs.size(), 1u);
     // The clock step sees the time of this message's second, before the advance.
-    EXPECT_EQ(view.clockSyncs[0], Utc(2021, 3, 14, 10, 20, 30));
+    EXPECT_EQ(view.clockSyncs[0], decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 10, 20, 30)));
     EXPECT_TRUE(view.decoderTicks);
     EXPECT_EQ(view.clockDisplays, 1);
     EXPECT_FALSE(view.tickHandled);
@@ -181,7 +181,7 @@ TEST(OncoreTickTime, TheClockIsSetOnlyWhenNoTickCameSinceTheLastTimeMessage) {
 
     // "@@Hb" takes the time of the next tick but does not set the clock.
     Decode(decoder, OncoreBuilder("Hb", 51).Put(4, 3, 1).Put(5, 14, 1).Put(6, 2021, 2).Put(10, 50, 1));
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2021, 3, 14, 0, 0, 51));
+    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 0, 0, 51)));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
 }
 

@@ -109,15 +109,15 @@ TEST_F(UbxFixture, TimeUtcNeedsAllThreeValidBits) {
     view.gpsRxOnLocalTime = TRUE; // never applied to UBX times
     view.timeZoneBiasMin = 60;
     EXPECT_EQ(Decode(0x01, 0x21, TimeUtc(0x07)), u"UBX\n");
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2021, 2, 23, 18, 4, 31));
-    EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{Utc(2021, 2, 23, 18, 4, 30)}));
+    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 31)));
+    EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 30))}));
     EXPECT_TRUE(view.decoderTicks);
     EXPECT_EQ(view.clockDisplays, 1);
 
     // After a tick the next message only prepares the time; a bad date keeps it but still advances it.
     view.tickHandled = TRUE;
     Decode(0x01, 0x21, TimeUtc(0xF7, 2021, 13, 23));
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2021, 2, 23, 18, 4, 32));
+    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 32)));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
     EXPECT_FALSE(view.tickHandled);
 

@@ -1,5 +1,5 @@
-// The GPS week-rollover check of receiver dates: a date more than 512 weeks before the pivot (the later of
-// the PC clock and the build date) is moved on by 1024 weeks until it is not.
+// The GPS week-rollover check of receiver dates: a date before the span of 1024 weeks that starts at the
+// build date is moved on by 1024 weeks until it lies in it, whatever the PC clock says.
 #include "receiver/WeekRollover.h"
 #include "platform/system/SystemClock.h"
 #include "receiver/NmeaDecoder.h"
@@ -17,23 +17,25 @@ using decoder_test::Utc;
 constexpr __time64_t kWeek = kSecondsPerWeek;
 constexpr __time64_t kRollover = 1024 * kWeek;
 
-TEST(WeekRollover, DatesAgainstThePivot) {
-    const __time64_t pivot = Utc(2026, 12, 10, 0, 0, 0);
+TEST(WeekRollover, DatesResolvedIntoTheSpanFromItsStart) {
+    const __time64_t start = Utc(2026, 12, 10, 0, 0, 0);
     const struct {
         const char* what;
         __time64_t receiver, expected;
     } cases[] = {
-        // The shared Oncore capture: recorded 2020-04-10, dated 1024 weeks back.
-        {"capture", Utc(2000, 8, 25, 4, 50, 0), Utc(2020, 4, 10, 4, 50, 0)},
-        {"two rollovers back", Utc(2000, 8, 25, 4, 50, 0) - kRollover, Utc(2020, 4, 10, 4, 50, 0)},
-        {"at the window's edge", pivot - 512 * kWeek, pivot - 512 * kWeek},
-        {"a second before it", pivot - 512 * kWeek - 1, pivot + 512 * kWeek - 1},
-        {"the pivot itself", pivot, pivot},
-        {"a date after the pivot", pivot + 600 * kWeek, pivot + 600 * kWeek},
-        {"the start of GPS time", Utc(1980, 1, 6, 0, 0, 0), Utc(1980, 1, 6, 0, 0, 0) + 2 * kRollover},
+        // The shared Oncore capture: recorded 2020-04-10, dated 1024 weeks back; from a 2026 build it can
+        // only be read as a date of the span from then on.
+        {"capture", Utc(2000, 8, 25, 4, 50, 0), Utc(2000, 8, 25, 4, 50, 0) + 2 * kRollover},
+        {"three rollovers back", Utc(2000, 8, 25, 4, 50, 0) - kRollover,
+         Utc(2000, 8, 25, 4, 50, 0) + 2 * kRollover},
+        {"the span's start", start, start},
+        {"a second before it", start - 1, start + kRollover - 1},
+        {"its last second", start + kRollover - 1, start + kRollover - 1},
+        {"after it: taken as it is", start + kRollover + 600 * kWeek, start + kRollover + 600 * kWeek},
+        {"the start of GPS time", Utc(1980, 1, 6, 0, 0, 0), Utc(1980, 1, 6, 0, 0, 0) + 3 * kRollover},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CorrectWeekRollover(c.receiver, pivot), c.expected) << c.what;
+        EXPECT_EQ(CorrectWeekRollover(c.receiver, start), c.expected) << c.what;
     }
 }
 
@@ -43,35 +45,51 @@ TEST(WeekRollover, BuildDateIsAPlausibleDay) {
     EXPECT_LE(BuildDate(), CTime::GetCurrentTime().GetTime() + 86400);
 }
 
-// A machine without a real-time clock may start in 1970: the build date still holds the pivot. The raw-data
-// window hears of the correction once, and again when it ends.
-TEST(WeekRollover, CheckUsesTheBuildDateWhenTheClockIsBehindAndReportsOnce) {
-    // A machine clock of 1970.
-    testsupport::ScopedSystemClock clock(std::make_shared<ManualClock>(UtcInstant{0, 0}));
-    WeekRolloverCheck check;
-    CString notice;
+// The PC clock is the clock being set and plays no part, whether it stands in 1970 (a machine without a
+// real-time clock) or twelve years fast: the receiver's date of today stays today's, and the capture's
+// rolled-over date is moved from the build date on. The raw-data window hears of a moved date once, and
+// again when it ends; so it does of a date beyond the span.
+TEST(WeekRollover, ThePcClockPlaysNoPartAndEachChangeIsSaidOnce) {
     const __time64_t capture = Utc(2000, 8, 25, 4, 50, 0);
-    EXPECT_EQ(check.Apply(capture, notice), CorrectWeekRollover(capture, BuildDate()));
-    EXPECT_GT(check.Apply(capture, notice), Utc(2020, 1, 1, 0, 0, 0));
-    EXPECT_EQ(notice.str(),
-              u"WARNING: receiver date 2000-08-25 taken as 2020-04-10 (GPS week rollover, 1024 weeks on)");
-    notice.Empty();
-    check.Apply(capture + 1, notice);
-    EXPECT_TRUE(notice.IsEmpty());
-    EXPECT_EQ(check.Apply(BuildDate(), notice), BuildDate());
-    EXPECT_EQ(notice.str().substr(0, 14), u"Receiver date ");
+    const __time64_t today = BuildDate() + 3600;
+    for (const __time64_t pc : {__time64_t{0}, BuildDate() + 12 * 365 * 86400}) {
+        testsupport::ScopedSystemClock clock(std::make_shared<ManualClock>(UtcInstant{pc, 0}));
+        WeekRolloverCheck check;
+        CString notice;
+        EXPECT_EQ(check.Apply(today, notice), today) << pc;
+        EXPECT_TRUE(notice.IsEmpty());
+        EXPECT_EQ(check.Apply(capture, notice), CorrectWeekRollover(capture, BuildDate()));
+        EXPECT_GE(check.Apply(capture, notice), BuildDate());
+        EXPECT_TRUE(notice.str().starts_with(u"WARNING: receiver date 2000-08-25 taken as "))
+            << decoder_test::Narrow(notice.str());
+        notice.Empty();
+        check.Apply(capture + 1, notice);
+        EXPECT_TRUE(notice.IsEmpty());
+        EXPECT_EQ(check.Apply(today, notice), today);
+        EXPECT_TRUE(notice.str().starts_with(u"Receiver date ")) << decoder_test::Narrow(notice.str());
+        notice.Empty();
+        const __time64_t beyond = BuildDate() + kRollover + 86400;
+        EXPECT_EQ(check.Apply(beyond, notice), beyond);
+        EXPECT_TRUE(notice.str().starts_with(u"WARNING: receiver date "))
+            << decoder_test::Narrow(notice.str());
+        EXPECT_NE(notice.str().find(u"lies more than 1024 weeks after this program's build"),
+                  std::u16string::npos)
+            << decoder_test::Narrow(notice.str());
+        notice.Empty();
+        check.Apply(beyond + 1, notice);
+        EXPECT_TRUE(notice.IsEmpty());
+    }
 }
 
-// The decoders hand over the corrected date: a ZDA of the capture's day, 2000-08-25, gives a tick in 2020.
+// The decoders hand over the corrected date: a ZDA of the capture's day, 2000-08-25, gives a tick after the
+// build date.
 TEST(WeekRollover, DecodersHandOverTheCorrectedDate) {
     decoder_test::RecordingView view;
     view.tickHandled = TRUE;
     NmeaDecoder nmea(view);
     EXPECT_TRUE(nmea.DecodeNmeaSentence(u"$GPZDA,045000.00,25,08,2000,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(),
-              CorrectWeekRollover(Utc(2000, 8, 25, 4, 50, 1),
-                                  std::max(CTime::GetCurrentTime().GetTime(), BuildDate())));
-    EXPECT_GT(view.rxTime.GetTime(), Utc(2020, 1, 1, 0, 0, 0));
+    EXPECT_EQ(view.rxTime.GetTime(), CorrectWeekRollover(Utc(2000, 8, 25, 4, 50, 1), BuildDate()));
+    EXPECT_GE(view.rxTime.GetTime(), BuildDate());
     ASSERT_EQ(view.rawLines.size(), 1u);
     EXPECT_TRUE(view.rawLines[0].starts_with(u"WARNING: receiver date 2000-08-25 taken as "));
     EXPECT_TRUE(nmea.DecodeNmeaSentence(u"$GPZDA,045001.00,25,08,2000,00,00"));

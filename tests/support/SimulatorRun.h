@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "WholeFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -122,25 +123,42 @@ inline std::int64_t MicrosOfDay(const std::string& text) {
 
 // How late one of the simulator's 1PPS pulses went out: at least `late` microseconds after its second, and
 // at most `sending` microseconds more (the time its transport took to send it). `at` is the moment it was
-// logged, in microseconds of the day.
+// logged and `due` the real time its second fell on, in microseconds of the day (-1 when not logged);
+// `dropped`: the pulse was left out.
 struct PulseTiming {
     std::int64_t at = -1;
     std::int64_t late = 0;
     std::int64_t sending = 0;
+    std::int64_t due = -1;
+    bool dropped = false;
 };
 
-// "hh:mm:ss.mmm 1PPS 12 us late, sent in 34 us" lines of the simulator's log.
+// "hh:mm:ss.mmm 1PPS 12 us late, sent in 34 us, due hh:mm:ss.uuuuuu" and "hh:mm:ss.mmm 1PPS dropped, due
+// hh:mm:ss.uuuuuu" lines of the simulator's log.
 inline std::vector<PulseTiming> PulseTimings(const std::string& simulatorLog) {
     std::vector<PulseTiming> pulses;
     std::istringstream in(simulatorLog);
     std::string line;
     while (std::getline(in, line)) {
         const auto at = line.find(" 1PPS ");
-        const auto sent = line.find(" us late, sent in ", at);
-        if (at != std::string::npos && sent != std::string::npos) {
-            pulses.push_back({MicrosOfDay(line.substr(0, at)), std::atoll(line.c_str() + at + 6),
-                              std::atoll(line.c_str() + sent + 18)});
+        if (at == std::string::npos) {
+            continue;
         }
+        PulseTiming pulse;
+        pulse.at = MicrosOfDay(line.substr(0, at));
+        if (const auto due = line.find(", due ", at); due != std::string::npos) {
+            pulse.due = MicrosOfDay(line.substr(due + 6));
+        }
+        const auto sent = line.find(" us late, sent in ", at);
+        if (sent != std::string::npos) {
+            pulse.late = std::atoll(line.c_str() + at + 6);
+            pulse.sending = std::atoll(line.c_str() + sent + 18);
+        } else if (line.compare(at + 6, 7, "dropped") == 0) {
+            pulse.dropped = true;
+        } else {
+            continue;
+        }
+        pulses.push_back(pulse);
     }
     return pulses;
 }
@@ -154,6 +172,74 @@ inline PulseTiming PulseBefore(const std::vector<PulseTiming>& pulses, std::int6
         }
     }
     return last;
+}
+
+// The pulse of the second a set was made in: the last one due at or before it (by the time it was logged,
+// for a log without due times); none when no pulse came before.
+inline std::optional<PulseTiming> PulseOfSecond(const std::vector<PulseTiming>& pulses,
+                                                std::int64_t microsOfDay) {
+    std::optional<PulseTiming> last;
+    for (const PulseTiming& pulse : pulses) {
+        const std::int64_t when = pulse.due >= 0 ? pulse.due : pulse.at;
+        if (when >= 0 && when <= microsOfDay) {
+            last = pulse;
+        }
+    }
+    return last;
+}
+
+// Each clock set against the simulator's pulse of the second it was made in. The program follows the pulse
+// as it came, so the set's offset must be the receiver's (`receiverOffsetUs`; with `anyWholeSeconds`, as
+// for a replayed capture whose time is its own, only the fraction of a second) less how late that pulse went
+// out, within `toleranceUs`, and the set must come before the next second's pulse. A set whose pulse the
+// simulator itself sent later than `punctualUs` (a busy machine held it back, and it knows the time only
+// roughly) is left out and counted; a set in a second whose pulse was left out, or before any pulse, is a
+// fault: it came from no edge.
+struct PulseCheck {
+    int compared = 0;
+    int leftOut = 0;
+    int faults = 0;
+    std::int64_t largestErrorUs = 0;
+    std::string faultLines;
+};
+
+inline PulseCheck CheckSetsAgainstPulses(const std::vector<ClockStepLine>& steps,
+                                         const std::vector<PulseTiming>& pulses,
+                                         std::int64_t receiverOffsetUs, bool anyWholeSeconds = false,
+                                         std::int64_t punctualUs = 200, std::int64_t toleranceUs = 1000) {
+    PulseCheck check;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const ClockStepLine& step = steps[i];
+        const std::optional<PulseTiming> pulse = PulseOfSecond(pulses, step.realMicrosOfDay);
+        char line[160];
+        if (!pulse || pulse->dropped ||
+            step.realMicrosOfDay - (pulse->due >= 0 ? pulse->due : pulse->at) >= 1'000'000) {
+            ++check.faults;
+            std::snprintf(line, sizeof line, "set %zu (offset %+lld us) came in a second without a pulse\n",
+                          i, static_cast<long long>(step.offsetUs));
+            check.faultLines += line;
+            continue;
+        }
+        if (pulse->late > punctualUs || pulse->sending > punctualUs) {
+            ++check.leftOut;
+            continue;
+        }
+        ++check.compared;
+        std::int64_t errorUs = step.offsetUs - receiverOffsetUs + pulse->late;
+        if (anyWholeSeconds) {
+            errorUs = ((errorUs % 1'000'000) + 1'500'000) % 1'000'000 - 500'000;
+        }
+        check.largestErrorUs = std::max(check.largestErrorUs, errorUs < 0 ? -errorUs : errorUs);
+        if (errorUs > toleranceUs || errorUs < -toleranceUs) {
+            ++check.faults;
+            std::snprintf(line, sizeof line,
+                          "set %zu is %+lld us off its pulse (offset %+lld us, pulse %lld us late)\n", i,
+                          static_cast<long long>(errorUs), static_cast<long long>(step.offsetUs),
+                          static_cast<long long>(pulse->late));
+            check.faultLines += line;
+        }
+    }
+    return check;
 }
 
 inline std::optional<int> MillisOfIso(const std::string& line, const std::string& key) {

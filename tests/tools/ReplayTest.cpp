@@ -226,4 +226,19 @@ TEST(Replay, SecondsAtAMarkerSendOneRecordedSecondEachSecond) {
     EXPECT_EQ(seconds, (std::vector<std::string>{"xx", "@@Ea111", "@@Ea22", "@@Ea3", "xx"}));
 }
 
+// A recorded second leaves right behind its pulse, or the message delay after it when that was asked for.
+TEST(Replay, ASecondLeavesRightBehindItsPulseUnlessADelayIsAskedFor) {
+    Capture capture;
+    capture.body = ToBytes("@@Ea1@@Ea2");
+    EngineOptions engine;
+    engine.messageDelay = std::chrono::milliseconds(150);
+    for (const bool keepDelay : {false, true}) {
+        ReplayEngine replay(engine, capture, true, "@@Ea", keepDelay);
+        const std::vector<Emission> sent = replay.OnSecond(FromCalendar(2020, 4, 10, 4, 50, 0));
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].delay,
+                  keepDelay ? std::chrono::microseconds(150'000) : std::chrono::microseconds(0));
+    }
+}
+
 } // namespace receiversim

@@ -39,7 +39,8 @@ Receiver:
   --rate BAUD                 line rate (default 9600; 4800 for NMEA, 1200 for LORAN)
   --data-bits 7|8, --parity none|odd|even|mark|space
   --offset SECONDS            reported GPS time minus the real clock, e.g. 0.250 or -2
-  --delay MS                  the second's messages leave this long after the 1PPS edge (default 150)
+  --delay MS                  the second's messages leave this long after the 1PPS edge (default 150; a
+                              replay's right behind it unless given)
   --jump AFTER:STEP           after AFTER seconds the reported time jumps by STEP whole seconds (repeatable)
   --no-traim, --dgps          Oncore without T-RAIM, with DGPS
   --polled                    the Oncore sends its position message only when asked
@@ -60,6 +61,7 @@ Connection:
   --pps dcd|cts|dsr|none      the 1PPS line (default dcd)
   --pulse normal|short|100hz|1000hz
                               100 ms high, 30 microseconds high, 100 or 1000 pulses a second
+  --drop-pulses N             every N-th second's pulse is left out (its messages still go); the log says so
   --late-pulse EVERY:MS       every EVERY-th pulse rises MS milliseconds after its second (its messages
                               keep their time), as on a busy machine; the log says so
   --no-pace                   write each message at once instead of at the line rate
@@ -176,6 +178,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
                 return bad(v);
             }
             config.engine.messageDelay = std::chrono::milliseconds(n);
+            config.delayGiven = true;
         } else if (arg == "--jump") {
             if (!value(v)) {
                 return false;
@@ -300,6 +303,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             } else {
                 return bad(v);
             }
+        } else if (arg == "--drop-pulses") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ToInteger(v, 1, 1'000'000, n)) {
+                return bad(v);
+            }
+            config.session.loop.dropPulseEvery = static_cast<int>(n);
         } else if (arg == "--late-pulse") {
             if (!value(v)) {
                 return false;
@@ -348,7 +359,7 @@ std::unique_ptr<ReceiverEngine> MakeEngine(const SimulatorConfig& config, std::s
             return nullptr;
         }
         return std::make_unique<ReplayEngine>(config.engine, std::move(capture), config.replayLoop,
-                                              config.replaySecondMarker);
+                                              config.replaySecondMarker, config.delayGiven);
     }
     if (config.protocol == "nmea") {
         return std::make_unique<NmeaEngine>(config.engine);

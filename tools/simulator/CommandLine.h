@@ -18,6 +18,7 @@ struct SimulatorConfig {
     OncoreOptions oncore;
     UbxOptions ubx;
     bool rateGiven = false;
+    bool delayGiven = false;
     SessionOptions session;
     std::string replayFile;
     bool replayLoop = false;

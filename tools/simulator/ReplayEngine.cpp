@@ -70,8 +70,9 @@ bool LoadCapture(const std::string& path, CaptureFormat format, Capture& capture
     return true;
 }
 
-ReplayEngine::ReplayEngine(const EngineOptions& options, Capture capture, bool loop, std::string secondMarker)
-    : ReceiverEngine(WithoutDelay(options)), capture_(std::move(capture)), loop_(loop),
+ReplayEngine::ReplayEngine(const EngineOptions& options, Capture capture, bool loop, std::string secondMarker,
+                           bool keepDelay)
+    : ReceiverEngine(keepDelay ? options : WithoutDelay(options)), capture_(std::move(capture)), loop_(loop),
       secondMarker_(std::move(secondMarker)) {}
 
 void ReplayEngine::HandleBytes(ByteSpan bytes) {

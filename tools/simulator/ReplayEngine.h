@@ -23,7 +23,10 @@ class ReplayEngine : public ReceiverEngine {
 public:
     // With a second marker (the bytes that begin the capture's time message, "@@Ea"), each second sends one
     // recorded second, from one marker to the next, so that the replayed time keeps step with the 1PPS.
-    ReplayEngine(const EngineOptions& options, Capture capture, bool loop, std::string secondMarker = {});
+    // The second's bytes leave right behind its pulse, or the options' message delay after it when
+    // `keepDelay`.
+    ReplayEngine(const EngineOptions& options, Capture capture, bool loop, std::string secondMarker = {},
+                 bool keepDelay = false);
     std::string ProtocolState() const override { return Finished() ? "replay finished" : "replay"; }
     std::string Name() const override { return capture_.text ? "text replay" : "binary replay"; }
     bool Finished() const { return !loop_ && position_ >= capture_.body.size(); }

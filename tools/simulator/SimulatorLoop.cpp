@@ -170,14 +170,17 @@ void SimulatorLoop::Rise(Clock::time_point at) {
 }
 
 void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at,
-                               std::optional<Clock::time_point> second) {
+                               std::optional<Clock::time_point> second, bool pulse) {
     if (fallAt_) {
         transport_->SetPpsLevel(false);
         fallAt_.reset();
     }
-    Rise(at);
+    if (pulse) {
+        Rise(at);
+    }
     subEdges_.clear();
-    const int perSecond = options_.pulse == PulseMode::Hz100    ? 100
+    const int perSecond = !pulse                                ? 0
+                          : options_.pulse == PulseMode::Hz100  ? 100
                           : options_.pulse == PulseMode::Hz1000 ? 1000
                                                                 : 1;
     for (int i = 1; i < perSecond; ++i) {
@@ -234,23 +237,34 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
         while (Clock::now() < due) {
         }
         const Clock::time_point edge = Clock::now();
+        const bool dropped = Every(options_.dropPulseEvery);
         ++pulses_;
-        // The receiver's second is the one whose edge was due, however late it rises.
-        FireSecond(FloorSecond(ReceiverNow() - hold + 500ms) - engine_->Options().timeOffset, edge,
-                   *nextSecond_ + (edge - due));
-        // How late the pulse went out (a busy machine may hold this thread back), between the hand-over to
-        // the transport and its return: what a test of the program's timing must allow for, as the program
-        // follows the pulse. A pulse held back on purpose is measured from its delayed time: the hold is no
-        // lateness of the simulator's, and a set that follows such a pulse is off by the hold.
+        // The receiver's second is the one whose edge was due, however late it rises: the real time its
+        // whole second falls on, which a test finds the pulse a clock set follows by.
+        const UtcInstant label = FloorSecond(ReceiverNow() - hold + 500ms) - engine_->Options().timeOffset;
+        const CalendarTime d = ToCalendar(label);
+        char dueText[32];
+        std::snprintf(dueText, sizeof dueText, "%02d:%02d:%02d.%06d", d.hour, d.minute, d.second,
+                      static_cast<int>(d.nanos / 1000));
+        FireSecond(label, edge, *nextSecond_ + (edge - due), !dropped);
         using std::chrono::microseconds;
-        const auto late = std::chrono::duration_cast<microseconds>(riseStarted_ - due);
-        const auto sending = std::chrono::duration_cast<microseconds>(riseSent_ - riseStarted_);
-        Log("1PPS " + std::to_string(late.count()) + " us late, sent in " + std::to_string(sending.count()) +
-            " us" +
-            (heldBack
-                 ? ", held back " + std::to_string(std::chrono::duration_cast<microseconds>(hold).count()) +
-                       " us on purpose"
-                 : std::string()));
+        if (dropped) {
+            Log(std::string("1PPS dropped, due ") + dueText);
+        } else {
+            // How late the pulse went out (a busy machine may hold this thread back), between the hand-over
+            // to the transport and its return: what a test of the program's timing must allow for, as the
+            // program follows the pulse. A pulse held back on purpose is measured from its delayed time: the
+            // hold is no lateness of the simulator's, and a set that follows such a pulse is off by the hold.
+            const auto late = std::chrono::duration_cast<microseconds>(riseStarted_ - due);
+            const auto sending = std::chrono::duration_cast<microseconds>(riseSent_ - riseStarted_);
+            Log("1PPS " + std::to_string(late.count()) + " us late, sent in " +
+                std::to_string(sending.count()) + " us" +
+                (heldBack ? ", held back " +
+                                std::to_string(std::chrono::duration_cast<microseconds>(hold).count()) +
+                                " us on purpose"
+                          : std::string()) +
+                ", due " + dueText);
+        }
         ScheduleNextSecond();
     }
     while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
@@ -307,10 +321,13 @@ void SimulatorLoop::WriteOutput(Clock::time_point now) {
     }
 }
 
+bool SimulatorLoop::Every(int n) const {
+    return n > 0 && pulses_ % static_cast<unsigned>(n) == static_cast<unsigned>(n - 1);
+}
+
 std::chrono::nanoseconds SimulatorLoop::HoldBack() const {
-    const bool held = options_.latePulseEvery > 0 &&
-                      pulses_ % options_.latePulseEvery == static_cast<unsigned>(options_.latePulseEvery - 1);
-    return held ? options_.latePulseBy : 0ns;
+    // A pulse left out is not held back as well.
+    return Every(options_.latePulseEvery) && !Every(options_.dropPulseEvery) ? options_.latePulseBy : 0ns;
 }
 
 std::chrono::nanoseconds SimulatorLoop::Timeout(Clock::time_point now) {

@@ -30,6 +30,8 @@ struct LoopOptions {
     bool pace = true;
     // The seconds come only from TriggerSecond, not from the clock.
     bool manualSeconds = false;
+    // Every dropPulseEvery-th second's pulse (0: none) is left out, as a lost pulse: its messages still go.
+    int dropPulseEvery = 0;
     // Every latePulseEvery-th pulse (0: none) rises latePulseBy after its second, as a pulse that a busy
     // machine or a slow adapter delays: the second and its messages keep their time.
     int latePulseEvery = 0;
@@ -79,15 +81,18 @@ private:
     void TakeEngineLog();
     void Schedule(std::vector<Emission> emissions, Clock::time_point base);
     void ScheduleNextSecond();
-    // The edge rises at `at`; the second's messages are timed from `second` (the edge's own time when
-    // not given).
-    void FireSecond(UtcInstant label, Clock::time_point at, std::optional<Clock::time_point> second = {});
+    // The edge rises at `at` (none when `pulse` is false); the second's messages are timed from `second`
+    // (the edge's own time when not given).
+    void FireSecond(UtcInstant label, Clock::time_point at, std::optional<Clock::time_point> second = {},
+                    bool pulse = true);
     void Rise(Clock::time_point at);
     void ProcessDue(Clock::time_point now);
     void WriteOutput(Clock::time_point now);
     std::chrono::nanoseconds Timeout(Clock::time_point now);
     // How long the next second's pulse is held back on purpose.
     std::chrono::nanoseconds HoldBack() const;
+    // Whether the coming second is an n-th one (n > 0), for the pulse faults.
+    bool Every(int n) const;
 
     std::unique_ptr<ReceiverEngine> engine_;
     std::unique_ptr<Transport> transport_;
@@ -99,7 +104,7 @@ private:
     std::vector<UtcInstant> triggers_;
 
     std::optional<Clock::time_point> nextSecond_;
-    unsigned pulses_ = 0; // the seconds' pulses so far
+    unsigned pulses_ = 0; // the seconds made from the clock so far, for the pulse faults
     std::optional<Clock::time_point> fallAt_;
     // When the last rising edge was handed to the transport, and when the transport had sent it.
     Clock::time_point riseStarted_{};

@@ -28,7 +28,7 @@ class ClockStepEndToEnd : public ::testing::TestWithParam<Receiver> {};
 
 // The first step sets the clock to the receiver's time, which the 1PPS edge marks. Every later step finds
 // the clock right and leaves it there; a clock that jumps again by the offset each second, or lands a
-// fraction of a second off, fails here.
+// millisecond off its pulse, fails here.
 TEST_P(ClockStepEndToEnd, StepsTheSimulatedClockToTheReceiversTimeAtATick) {
     const Receiver& r = GetParam();
     const fs::path dir = testsupport::ScratchDir() / r.name;
@@ -58,27 +58,21 @@ TEST_P(ClockStepEndToEnd, StepsTheSimulatedClockToTheReceiversTimeAtATick) {
     }
     const bool running = program.Running();
     program.Stop();
-    const std::string context = "clock log:\n" + ReadWholeFile(clockFile) + "\nprogram:\n" + program.Stderr() +
-                                "\nsimulator (tail):\n" +
-                                sim.Log().substr(sim.Log().size() > 4000 ? sim.Log().size() - 4000 : 0);
+    const std::string simLog = sim.Log();
+    const std::string context = "clock log:\n" + ReadWholeFile(clockFile) + "\nprogram:\n" +
+                                program.Stderr() + "\nsimulator (tail):\n" +
+                                simLog.substr(simLog.size() > 4000 ? simLog.size() - 4000 : 0);
     ASSERT_TRUE(running) << context;
     ASSERT_GE(steps.size(), 4u) << context;
 
-    const auto offsetMs = static_cast<std::int64_t>(std::llround(r.offsetSeconds * 1000));
-    // Where the edges fall in the real second: the receiver's whole seconds.
-    const int edgeMillis = static_cast<int>(((1000 - offsetMs % 1000) % 1000 + 1000) % 1000);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        SCOPED_TRACE("step " + std::to_string(i));
-        // Set to the receiver's time at the moment of the set (ClockAccuracyEndToEnd holds it to 1 ms). The
-        // first tick may come before the line's first rise was stamped and then counts from when it was
-        // handled, which a busy machine delays by tens of milliseconds; it must still land on the second.
-        const std::int64_t slackMs = i == 0 ? 150 : 20;
-        EXPECT_LE(steps[i].offsetMs, offsetMs + slackMs) << context;
-        EXPECT_GE(steps[i].offsetMs, offsetMs - slackMs) << context;
-        // Taken just after an edge.
-        const int sinceEdge = ((steps[i].realMillis - edgeMillis) % 1000 + 1000) % 1000;
-        EXPECT_LE(sinceEdge, 150) << context;
-    }
+    // Each set, the first included, reads the receiver's time as the pulse of its second marked it, within a
+    // millisecond, and comes before the next second's pulse.
+    const PulseCheck check =
+        CheckSetsAgainstPulses(steps, PulseTimings(simLog), std::llround(r.offsetSeconds * 1'000'000));
+    EXPECT_EQ(check.faults, 0) << check.faultLines << context;
+    EXPECT_GE(check.compared, 2) << "too few sets to judge: " << check.leftOut
+                                 << " were left out, their pulse having gone out late\n"
+                                 << context;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,10 +23,12 @@ namespace endtoend {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using testsupport::CheckSetsAgainstPulses;
 using testsupport::ChildProcess;
 using testsupport::ClockStepLine;
 using testsupport::ProgramEnvironment;
 using testsupport::PulseBefore;
+using testsupport::PulseCheck;
 using testsupport::PulseTiming;
 using testsupport::PulseTimings;
 using testsupport::ReadClockSteps;

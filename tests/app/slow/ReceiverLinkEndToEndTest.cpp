@@ -69,7 +69,8 @@ TEST(ReceiverLossEndToEnd, AServerThatGoesAwayIsToldSetsNoClockMeanwhileAndIsFou
          CountOf(program.Stderr(), " lost - ") == 0 && program.Running() && Clock::now() < end;) {
         std::this_thread::sleep_for(100ms);
     }
-    ASSERT_EQ(CountOf(program.Stderr(), " lost - "), 1u) << "the loss was not told within 60 s\n" << context();
+    ASSERT_EQ(CountOf(program.Stderr(), " lost - "), 1u) << "the loss was not told within 60 s\n"
+                                                         << context();
     std::this_thread::sleep_for(1500ms);
     const std::size_t whileGone = ReadClockSteps(clockFile).size();
     std::this_thread::sleep_for(6s);
@@ -80,14 +81,12 @@ TEST(ReceiverLossEndToEnd, AServerThatGoesAwayIsToldSetsNoClockMeanwhileAndIsFou
     ASSERT_EQ(sim->Address(), address) << sim->Log();
     ASSERT_TRUE(WaitForStepsBeyond(clockFile, whileGone, program, 60s)) << context();
     EXPECT_EQ(CountOf(program.Stderr(), " open again"), 1u) << context();
-    // Set right again: the receiver's time, not a second off. How precisely is ClockAccuracyEndToEnd's to
-    // hold; here a busy machine may stamp the edge late, or hold the simulator's pulse back (by as much as it
-    // logs).
-    const std::vector<ClockStepLine> steps = ReadClockSteps(clockFile);
-    const PulseTiming pulse = PulseBefore(PulseTimings(sim->Log()), steps.back().realMicrosOfDay);
-    EXPECT_NEAR(static_cast<double>(steps.back().offsetUs + pulse.late) / 1000.0, static_cast<double>(kOffsetMs),
-                100.0)
-        << context();
+    // Set right again: each set after the return within a millisecond of the new receiver's pulse of its
+    // second (a pulse the simulator itself sent late is left out).
+    const std::vector<ClockStepLine> all = ReadClockSteps(clockFile);
+    const std::vector<ClockStepLine> after(all.begin() + static_cast<std::ptrdiff_t>(whileGone), all.end());
+    const PulseCheck check = CheckSetsAgainstPulses(after, PulseTimings(sim->Log()), kOffsetMs * 1000);
+    EXPECT_EQ(check.faults, 0) << check.faultLines << context();
     EXPECT_TRUE(program.Running()) << context();
 }
 
@@ -132,17 +131,10 @@ TEST_P(LateTickEndToEnd, ATickHandledAfterTheNextTimeMessageSetsTheTimeOfItsOwnE
     }
     const std::string context = "clock log:\n" + ReadWholeFile(clockFile) + "\nprogram:\n" + program.Stderr();
     ASSERT_GE(steps.size(), 4u) << context;
-    // The following second's time would be a whole second off; the simulator's edges themselves come late on
-    // a loaded machine, by as much as it logs, and the program stamps them late by tens of milliseconds
-    // (ClockAccuracyEndToEnd holds the precision).
-    const auto pulses = PulseTimings(sim.Log());
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const PulseTiming pulse = PulseBefore(pulses, steps[i].realMicrosOfDay);
-        EXPECT_NEAR(static_cast<double>(steps[i].offsetUs + pulse.late) / 1000.0, static_cast<double>(kOffsetMs),
-                    100.0)
-            << "step " << i << "\n"
-            << context;
-    }
+    // The following second's time would be a whole second off: each set is held to the pulse of its own
+    // second, within a millisecond (a pulse the simulator itself sent late is left out).
+    const PulseCheck check = CheckSetsAgainstPulses(steps, PulseTimings(sim.Log()), kOffsetMs * 1000);
+    EXPECT_EQ(check.faults, 0) << check.faultLines << context;
 }
 
 INSTANTIATE_TEST_SUITE_P(

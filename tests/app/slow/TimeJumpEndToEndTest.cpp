@@ -119,6 +119,13 @@ public:
         return lines;
     }
 
+    // Each of the program's sets within a millisecond of its pulse: the fraction of the second, as the
+    // whole seconds the receiver's time holds jump.
+    PulseCheck CheckSets() {
+        return CheckSetsAgainstPulses(ReadClockSteps(m_clockFile), PulseTimings(m_sim->Log()), kOffsetUs,
+                                      true);
+    }
+
     std::string Log() {
         const std::string sim = m_sim->Log();
         return "clock log:\n" + ReadWholeFile(m_clockFile) + "\nprogram:\n" + m_program->Stderr() +
@@ -140,8 +147,8 @@ std::size_t CountSets(const std::vector<OffsetLine>& lines) {
     return sets;
 }
 
-// Within a tenth of a second: the jumps are of minutes, hours and days; how precisely a set lands is
-// ClockAccuracyEndToEnd's to hold, and a loaded machine stamps an edge late by tens of milliseconds.
+// Which time a set followed: the jumps are of minutes, hours and days (how precisely each set lands, its
+// pulse says: JumpRun::CheckSets).
 bool Near(std::int64_t us, std::int64_t wantedUs) {
     return std::llabs(us - wantedUs) <= 100'000;
 }
@@ -164,6 +171,9 @@ TEST(TimeJumpEndToEnd, TheReceiversJumpsAreFollowedOnlyWithinTheMaximumCorrectio
         hourBack = hourBack || Near(step, -3600'000'000) || Near(step, kOffsetUs - 3600'000'000);
     }
     EXPECT_TRUE(hourBack) << "the hour back was not followed\n" << Describe(steps) << run.Log();
+    const PulseCheck check = run.CheckSets();
+    EXPECT_EQ(check.faults, 0) << check.faultLines << run.Log();
+    EXPECT_GE(check.compared, 5) << "too few sets to judge\n" << run.Log();
     // Every set lands on the receiver's time before the day's jump: 2.75 s ahead, or an hour less.
     for (const OffsetLine& line : lines) {
         EXPECT_TRUE(Near(line.offsetUs, kOffsetUs) || Near(line.offsetUs, kOffsetUs - 3600'000'000))
@@ -200,4 +210,6 @@ TEST(TimeJumpEndToEnd, APcClockThatJumpsIsSetBack) {
     for (std::size_t i = before; i < lines.size(); ++i) {
         EXPECT_TRUE(Near(lines[i].offsetUs, kOffsetUs)) << i << "\n" << run.Log();
     }
+    const PulseCheck check = run.CheckSets();
+    EXPECT_EQ(check.faults, 0) << check.faultLines << run.Log();
 }

@@ -70,6 +70,7 @@ TEST(Rfc2217Protocol, NotificationsAreTakenFromSubnegotiations) {
     r::ServerInput in = Parse(client, {255, 250, 44,  107, 255, 255, 255, 240, 'x', 255, 250, 44,
                                        106, 8,   255, 240, 255, 250, 44,  108, 255, 240, 'y'});
     EXPECT_EQ(in.modemStates, (Bytes{255}));
+    EXPECT_EQ(in.modemStateEnds, (std::vector<std::size_t>{8})) << "complete after 8 of the 23 bytes";
     EXPECT_EQ(in.lineStates, (Bytes{8}));
     ASSERT_TRUE(in.suspended.has_value());
     EXPECT_TRUE(*in.suspended);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -68,6 +69,9 @@ void Rfc2217Server::Run() {
         }
         if (current < 0) {
             const int accepted = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            // Each send goes out at once, as a port server sends what the line gives it.
+            const int one = 1;
+            setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             std::lock_guard lock(mutex_);
             client_ = accepted;
             continue;

@@ -4,7 +4,9 @@
 #include "platform/base/LastErrorDetail.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -159,6 +161,70 @@ TEST_F(Rfc2217Test, EachDcdChangeReachesOneWaitWithItsStamp) {
     ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
     EXPECT_EQ(stamp.dcd.rises, expectedRises + 1);
     EXPECT_TRUE(stamp.dcd.lastWasPulse);
+}
+
+// The connection stamps a read with the arrival of its last bytes. A notification read with nothing after it
+// carries its own arrival; one read together with bytes that came after it carries theirs, and is marked
+// as such.
+TEST_F(Rfc2217Test, ANotificationReadWithLaterBytesIsMarkedAsStampedByThem) {
+    ASSERT_TRUE(SetCommMask(port_, EV_RLSD));
+    // Once the server has answered the port's settings, which an open sends.
+    ASSERT_TRUE(WaitCommand({11, {0xFF}}));
+    server_->SendNotification(kNotifyModemstate, kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    ModemEdgeStamp stamp{};
+    ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+    EXPECT_FALSE(stamp.dcd.lastRiseStampShared);
+
+    server_->SendNotification(kNotifyModemstate, kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    // One send: the rise and the data behind it arrive, and are read, together.
+    server_->SendRaw({255, 250, 44, kNotifyModemstate, kCd | kDeltaCd, 255, 240, 'x', 'y'});
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+    EXPECT_TRUE(stamp.dcd.lastRiseStampShared);
+}
+
+// While data keeps coming the port gathers it before telling the receive thread, but a notification among
+// it, due a whole second after the line's last rise, is read as it arrives, not with the data after it: it
+// keeps its own stamp. The data comes on a slow line (300 baud, whose gathering lasts longest): a byte that
+// starts the gathering, the rise 5 ms later and a byte 25 ms after that, still within the gathering. A
+// machine too busy to send or read the rise in time spoils a round; most must show it.
+TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt) {
+    DCB dcb{};
+    ASSERT_TRUE(GetCommState(port_, &dcb));
+    dcb.BaudRate = 300;
+    ASSERT_TRUE(SetCommState(port_, &dcb));
+    ASSERT_TRUE(SetCommMask(port_, EV_RLSD));
+    // A first rise alone gives the second's phase.
+    ASSERT_TRUE(WaitCommand({11, {0xFF}}));
+    server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    auto rise = std::chrono::steady_clock::now();
+    server_->SendNotification(kNotifyModemstate, kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    int apart = 0;
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        rise += std::chrono::seconds(1);
+        std::this_thread::sleep_until(rise - std::chrono::milliseconds(5));
+        server_->SendData("a");
+        std::this_thread::sleep_until(rise);
+        server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        server_->SendData("b");
+        EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+        ModemEdgeStamp stamp{};
+        ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+        apart += stamp.dcd.lastRiseStampShared ? 0 : 1;
+        server_->SendNotification(kNotifyModemstate, kDeltaCd);
+        EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+        PurgeComm(port_, PURGE_RXCLEAR);
+    }
+    EXPECT_GT(apart, kRounds / 2) << "the rise was read together with the data after it in " << kRounds - apart
+                                  << " of " << kRounds << " rounds";
 }
 
 TEST_F(Rfc2217Test, ModemLevelsAndFlowControlFromTheServer) {

@@ -36,8 +36,13 @@ public:
         calls.push_back(time);
         return error;
     }
+    int StepRealtime(const timespec& offset) override {
+        steps.push_back(offset);
+        return error;
+    }
     int error;
     std::vector<timespec> calls;
+    std::vector<timespec> steps;
 };
 
 } // namespace
@@ -146,6 +151,47 @@ TEST(SimulatedClock, AFailedOffsetFileWriteFailsTheSetAndKeepsTheOffset) {
     EXPECT_EQ(clock->OffsetMicroseconds(), 0);
 }
 
+// A step adds to the offset the clock has been reading with, whatever time passed since the caller measured
+// it; the line it writes is the same as a set's, so that set = real + offset holds on every line.
+TEST(SimulatedClock, AStepAddsToTheOffsetAndWritesItsLine) {
+    ScratchDir dir;
+    const std::string file = dir / "clock.log";
+    {
+        std::ofstream start(file);
+        start << "start offset=+378691200\n"; // twelve years fast
+    }
+    auto base = std::make_shared<ManualClock>(Utc(2026, 12, 10, 12, 0, 1, 250));
+    auto clock = SimulatedOver(base, file);
+    ScopedSystemClock installed(clock);
+    EXPECT_EQ(clock->OffsetMicroseconds(), 378'691'200'000'000);
+
+    SYSTEMTIME after{};
+    base->Advance(300); // a stall between measuring and stepping moves nothing
+    ASSERT_TRUE(DolivaStepSystemTime(-378'691'197'250'000'400LL, &after));
+    EXPECT_EQ(clock->OffsetMicroseconds(), 2'750'000) << "rounded to the microsecond";
+    ExpectFields(after, 2026, 12, 10, 12, 0, 4, 300);
+    ASSERT_TRUE(DolivaStepSystemTime(1'500, nullptr));
+    EXPECT_EQ(clock->OffsetMicroseconds(), 2'750'002);
+    EXPECT_EQ(ReadWholeFile(file),
+              "start offset=+378691200\n"
+              "real=2026-12-10T12:00:01.550000Z set=2026-12-10T12:00:04.300000Z offset=+2.750000\n"
+              "real=2026-12-10T12:00:01.550000Z set=2026-12-10T12:00:04.300002Z offset=+2.750002\n");
+}
+
+TEST(ManualClock, AStepMovesItAndIsRecordedAsASet) {
+    auto clock = std::make_shared<ManualClock>(Utc(2024, 3, 10, 12, 0, 0, 999));
+    ScopedSystemClock installed(clock);
+    SYSTEMTIME after{};
+    ASSERT_TRUE(DolivaStepSystemTime(-1'999'500'000, &after));
+    ExpectFields(after, 2024, 3, 10, 11, 59, 58, 999);
+    ASSERT_EQ(clock->Sets().size(), 1u);
+    EXPECT_EQ(clock->Sets()[0].seconds, Utc(2024, 3, 10, 11, 59, 58).seconds);
+    EXPECT_EQ(clock->Sets()[0].nanoseconds, 999'500'000);
+    clock->FailSetsWith(ERROR_PRIVILEGE_NOT_HELD);
+    EXPECT_FALSE(DolivaStepSystemTime(1, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRIVILEGE_NOT_HELD));
+}
+
 TEST(SimulatedClock, LastOffsetInText) {
     struct Case {
         const char* text;
@@ -193,6 +239,25 @@ TEST(RealClock, RefusalWithoutThePrivilegeGives1314AndItsText) {
     setter->error = EINVAL;
     EXPECT_FALSE(SetSystemTime(&st));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// A step is one clock_adjtime call with the offset as whole seconds and nanoseconds 0..999999999, refused
+// without the privilege as a set is.
+TEST(RealClock, AStepIsOneOffsetCallRefusedWithoutThePrivilege) {
+    auto setter = std::make_shared<RecordingSetter>(EPERM);
+    ScopedSystemClock installed(std::make_shared<RealClock>(setter));
+    EXPECT_FALSE(DolivaStepSystemTime(-2'250'000'001LL, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRIVILEGE_NOT_HELD));
+    setter->error = 0;
+    SYSTEMTIME after{};
+    EXPECT_TRUE(DolivaStepSystemTime(378'691'200'000'000'007LL, &after));
+    ASSERT_EQ(setter->steps.size(), 2u);
+    EXPECT_EQ(setter->steps[0].tv_sec, -3);
+    EXPECT_EQ(setter->steps[0].tv_nsec, 749'999'999);
+    EXPECT_EQ(setter->steps[1].tv_sec, 378'691'200);
+    EXPECT_EQ(setter->steps[1].tv_nsec, 7);
+    EXPECT_TRUE(setter->calls.empty());
+    EXPECT_GE(after.wYear, 2024) << "the machine's clock read after the (faked) step";
 }
 
 TEST(SetSystemTime, ChecksTheFieldsAndRefusesOnesOutOfRange) {

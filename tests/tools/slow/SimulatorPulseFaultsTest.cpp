@@ -1,5 +1,5 @@
-// The simulator's faulty pulses on its own clock's seconds: a pulse held back on purpose, and a line
-// flooded with a thousand pulses a second.
+// The simulator's faulty pulses on its own clock's seconds: a pulse held back on purpose, a pulse left out,
+// and a line flooded with a thousand pulses a second.
 #include "tests/tools/SimTestSupport.h"
 #include "tests/tools/TelnetTestClient.h"
 #include "tools/simulator/OncoreEngine.h"
@@ -87,6 +87,30 @@ TEST(SimulatorPulseFaults, AHeldBackPulseRisesLateAndTheLogSaysSo) {
         late += intoSecond >= 40ms && intoSecond < 900ms ? 1 : 0;
     }
     EXPECT_GE(late, 2);
+}
+
+// Every second pulse is left out: the log says so, with when its second was due as for every pulse, and
+// no rise comes for it (a held-back pulse's second is never dropped as well).
+TEST(SimulatorPulseFaults, ADroppedPulseRisesNotAndTheLogSaysSo) {
+    LoopOptions loop;
+    loop.dropPulseEvery = 2;
+    loop.latePulseEvery = 2;
+    loop.latePulseBy = 40ms;
+    RunningReceiver receiver(loop);
+    ASSERT_TRUE(receiver.session);
+    TelnetTestClient client(receiver.session->Port());
+    ASSERT_TRUE(client.Negotiate());
+    ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 5; }, 60s));
+    ASSERT_TRUE(client.PumpUntil([&] { return Rises(client).size() >= 2; }, 60s));
+    const auto lines = receiver.PulseLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(i % 2 == 1, lines[i].find(" 1PPS dropped, due ") != std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(", due "), std::string::npos) << lines[i];
+        EXPECT_EQ(lines[i].find("held back"), std::string::npos) << lines[i];
+    }
+    // The pulses logged as sent, and one more whose rise may come before its log line.
+    const std::size_t sent = (lines.size() + 1) / 2;
+    EXPECT_LE(Rises(client).size(), sent + 1);
 }
 
 // A thousand rises come between one second's pulse and the next.

@@ -1,0 +1,48 @@
+// Whether a 1PPS tick's edge was stamped when it came, so that a clock set from it is right. A stamp can be
+// late, never early: a port read late on a loaded machine, an edge read together with the time message
+// behind it, or a stalled program all stamp it later than it rose. The tracker keeps the phase of the pulse
+// on the monotonic clock from the recent edges: each stamp bounds its edge from above, so the earliest of
+// them, carried on by whole receiver seconds and the PC oscillator's largest drift, says how late a new
+// stamp at least is. An edge late by more than the tolerance sets nothing, and neither does the next edge
+// compared with it: every edge is compared with the best of the last few seconds, so a late one costs its
+// own set only, even two in a row.
+//
+// A stamp that is only an upper bound (read together with later bytes) tells nothing of when the edge
+// came: it may set the clock only when the phase is known from stamps that are the edges' own, and it
+// agrees with them. An edge is in step when no recent stamp shows it late and the phase it meets is known
+// from such edges; the first edge after a start, a reopen or a mode change, and one that comes well before
+// the phase the recent edges gave (they were late, or the receiver's pulse moved), only start it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+class EdgePhaseTracker {
+public:
+    // Takes the tick's edge (its stamp in monotonic nanoseconds, whether the stamp is only an upper bound)
+    // with its receiver time (whole seconds since 1970): true when it is in step.
+    bool Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared);
+    // Forgets the edges: after a reopen or a mode change the next edge starts the phase again.
+    void Reset() { m_edges.clear(); }
+
+    // How late a stamp may be against the phase (its set is then off by no more than that, plus the drift).
+    // A server or a network between the receiver and the port passes edges a few hundred microseconds late
+    // and unevenly: a tighter bound refused most of them. With the drift of the whole window it still keeps
+    // a set within the millisecond a set may be off.
+    static constexpr std::int64_t kToleranceNs = 400'000;
+    // The PC oscillator against the receiver's (tens of ppm): the phase carried on from an edge a second
+    // back may be off by this much.
+    static constexpr std::int64_t kDriftNsPerSecond = 50'000;
+    // Edges further back than this many receiver seconds are not compared: their drift could be more than
+    // a set may be off.
+    static constexpr std::int64_t kWindowSeconds = 8;
+
+private:
+    struct Edge {
+        std::int64_t ns;
+        std::int64_t rxSeconds;
+        // A stamp that is the edge's own, or one found in step: the phase may be taken from it.
+        bool trusted;
+    };
+    std::deque<Edge> m_edges;
+};

@@ -1,0 +1,100 @@
+#include "app/EdgePhaseTracker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kUs = 1'000;
+
+struct Edge {
+    const char* what;
+    std::int64_t rxSeconds;
+    // How late the stamp is against the true edge, which rises at 0.4 s of every second on the monotonic
+    // clock.
+    std::int64_t lateNs;
+    bool shared;
+    bool inStep;
+};
+
+void Expect(EdgePhaseTracker& tracker, const Edge& e) {
+    const std::int64_t edgeNs = (e.rxSeconds - 1000) * kSecond + 400 * kMs + e.lateNs;
+    EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, e.shared), e.inStep) << e.what;
+}
+
+} // namespace
+
+// Each stamp against the phase of the recent ones: a late one costs its own set only, whatever came before.
+TEST(EdgePhaseTracker, ALateStampCostsOnlyItsOwnSet) {
+    const Edge edges[] = {
+        {"the first: nothing to compare", 1000, 30 * kUs, false, false},
+        {"a second later", 1001, 10 * kUs, false, true},
+        {"a pulse lost: two seconds on", 1003, 50 * kUs, false, true},
+        {"a late pulse (4 ms, a busy machine)", 1004, 4 * kMs, false, false},
+        {"the next, compared with the good one before", 1005, 20 * kUs, false, true},
+        {"late within the tolerance", 1006, 390 * kUs, false, true},
+        {"stamped 300 ms late", 1007, 300 * kMs, false, false},
+        {"and the next 2 ms late: two in a row", 1008, 2 * kMs, false, false},
+        {"good again, three seconds after the last good one", 1009, 0, false, true},
+        {"read together with the time message behind it", 1010, 150 * kMs, true, false},
+        {"read together with a byte right behind it", 1011, 40 * kUs, true, true},
+        {"the receiver's time back an hour: a new phase", 1012 - 3600, 0, false, false},
+        {"steady after the jump", 1013 - 3600, 0, false, true},
+        {"the same receiver second twice", 1013 - 3600, 500 * kMs, false, false},
+        {"nine seconds without an edge", 1022 - 3600, 0, false, false},
+        {"a second later", 1023 - 3600, 0, false, true},
+    };
+    EdgePhaseTracker tracker;
+    for (const Edge& e : edges) {
+        Expect(tracker, e);
+    }
+    tracker.Reset();
+    Expect(tracker, {"after a reset", 1024 - 3600, 0, false, false});
+    Expect(tracker, {"and a second later", 1025 - 3600, 0, false, true});
+}
+
+// At a start the first stamps may be late (a port read late while the program starts on a loaded machine):
+// an edge well before the phase they give starts it afresh, and the one after it sets.
+TEST(EdgePhaseTracker, AnEdgeEarlierThanThePhaseStartsItAfresh) {
+    const Edge edges[] = {
+        {"the first, 400 ms late", 1000, 400 * kMs, false, false},
+        {"on time: 400 ms before the phase the first gave", 1001, 0, false, false},
+        {"in step with it", 1002, 20 * kUs, false, true},
+        {"in step", 1003, 0, false, true},
+    };
+    EdgePhaseTracker tracker;
+    for (const Edge& e : edges) {
+        Expect(tracker, e);
+    }
+}
+
+// A program stopped across every edge (from x.200 to x.520 of each second) reads each edge with the data
+// behind it, the same 270 ms late every time: stamps that are only upper bounds never give the phase, so
+// nothing is in step until the stamps are the edges' own again.
+TEST(EdgePhaseTracker, EdgesOnlyEverStampedByLaterBytesGiveNoPhase) {
+    EdgePhaseTracker tracker;
+    std::int64_t rx = 1000;
+    for (int i = 0; i < 30; ++i, ++rx) {
+        Expect(tracker, {"stalled", rx, 270 * kMs + (i % 3) * 100 * kUs, true, false});
+    }
+    Expect(tracker, {"no longer stalled: its own stamp", rx++, 15 * kUs, false, false});
+    Expect(tracker, {"in step with it", rx++, 30 * kUs, false, true});
+    Expect(tracker, {"read with a byte behind it, in step", rx++, 60 * kUs, true, true});
+    Expect(tracker, {"stalled again", rx++, 270 * kMs, true, false});
+}
+
+// The PC's oscillator runs 40 ppm fast against the receiver's for a minute, and only every fifth edge is
+// stamped in time (the others 3 ms late, as a busy machine's reads are): each of those is compared with the
+// one five seconds back, 200 us of drift away, and keeps step.
+TEST(EdgePhaseTracker, TheOscillatorsDriftIsAllowedFor) {
+    EdgePhaseTracker tracker;
+    constexpr std::int64_t kDriftPerSecond = 40 * kUs;
+    for (std::int64_t i = 0; i < 60; ++i) {
+        const bool onTime = i % 5 == 0;
+        const std::int64_t stampNs = i * (kSecond + kDriftPerSecond) + (onTime ? 0 : 3 * kMs);
+        EXPECT_EQ(tracker.Judge(stampNs, 1000 + i, !onTime), onTime && i > 0) << i;
+    }
+}
