@@ -3,7 +3,7 @@
 // after the library's complete factory, whose application-wide features stay.
 #pragma once
 
-#include "grid/CGXAbstractControlFactory.h"
+#include "grid/runtime/CGXAbstractControlFactory.h"
 
 class CGridControlFactory : public CGXAbstractControlFactory {
 public:

@@ -4,7 +4,7 @@
 
 #include "appframe/CPersistentFrame.h"
 #include "platform/framework/CToolBar.h"
-#include "toolkit/SECCustomStatusBar.h"
+#include "toolkit/bars/SECCustomStatusBar.h"
 
 // The frame's status bar, with readers for what a coloured pane shows.
 class CMainStatusBar : public SECCustomStatusBar {

@@ -3,7 +3,7 @@
 // into grid rows 2 to 17, only the cells whose content changed.
 #pragma once
 
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 #include "receiver/SatelliteChannelTable.h"

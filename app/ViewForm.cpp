@@ -4,9 +4,9 @@
 
 #include "app/ClockDisplay.h"
 #include "dialogs/CSatsDataGrid.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStyle.h"
 #include "receiver/ReceiverState.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The grid engine painting a full window of a 1000 x 50 grid, and scrolling it by a page (the pixels moved
 // by the window scroll, the band that came in painted).
-#include "grid/CGXGridParam.h"
-#include "grid/CGXGridWnd.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridLibraryState.h"
+#include "grid/engine/CGXGridWnd.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/display/PaintApi.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/FrameworkResources.h"

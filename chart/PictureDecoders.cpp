@@ -2,8 +2,8 @@
 
 #include "platform/base/CFile.h"
 #include "platform/resources/Resources.h"
-#include "toolkit/SECDib.h"
-#include "toolkit/SECJpeg.h"
+#include "toolkit/images/SECDib.h"
+#include "toolkit/images/SECJpeg.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // double click does nothing, and the dialog manager leaves it the arrow keys and characters.
 #pragma once
 
-#include "grid/CGXGridWnd.h"
+#include "grid/engine/CGXGridWnd.h"
 
 class CButtonCellsGridWnd : public CGXGridWnd {
 protected:

@@ -1,6 +1,6 @@
 #include "dialogs/CGpsRxModeSelect.h"
 #include "dialogs/CSatEnableGridWnd.h"
-#include "grid/CGXStyle.h"
+#include "grid/style/CGXStyle.h"
 
 #include "platform/display/WindowApi.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/CSatEnableGridWnd.h"
 
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/base/Exceptions.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/FrameworkResources.h"

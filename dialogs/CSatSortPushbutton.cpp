@@ -1,9 +1,9 @@
 #include "dialogs/CSatSortPushbutton.h"
 
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/framework/CDC.h"
 #include "platform/gdi/SystemColors.h"

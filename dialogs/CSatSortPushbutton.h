@@ -3,8 +3,8 @@
 // serves one header cell, so its button child keeps that cell's latch.
 #pragma once
 
-#include "grid/CGXButton.h"
-#include "grid/CGXControl.h"
+#include "grid/cells/CGXButton.h"
+#include "grid/engine/CGXControl.h"
 
 // The grid's push button child with a latch: each click inverts it before the owner hears of the click.
 class CSatSortButton : public CGXButton {

@@ -1,13 +1,13 @@
 #include "dialogs/CSatsDataGrid.h"
 
 #include "dialogs/CSatSortPushbutton.h"
-#include "grid/CGXFont.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXProperties.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXStylesMap.h"
-#include "grid/GridColor.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridColor.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/style/CGXFont.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXStylesMap.h"
 #include "platform/gdi/SystemColors.h"
 
 #include <algorithm>

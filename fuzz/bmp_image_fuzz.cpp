@@ -1,7 +1,7 @@
 // The toolkit's BMP image reader and its archive form over arbitrary bytes (picture files are untrusted): it
 // must never read out of bounds, and a picture it accepts must save, archive and read back unchanged, flip
 // and draw.
-#include "toolkit/SECDib.h"
+#include "toolkit/images/SECDib.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"

@@ -1,13 +1,13 @@
 // A saved bar layout over untrusted bytes (an archive may be damaged or foreign), toolbar records with their
 // titles and buttons among them: loading ends in a framework exception or a sound layout, and a sound one
 // comes back the same through another archive and the tree.
-#include "toolkit/SECDockState.h"
+#include "toolkit/bars/SECDockState.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Exceptions.h"
-#include "toolkit/SECPersistentTreeNode.h"
-#include "toolkit/SECToolBarManager.h"
+#include "toolkit/base/SECPersistentTreeNode.h"
+#include "toolkit/toolbars/SECToolBarManager.h"
 
 #include <cstddef>
 #include <cstdint>

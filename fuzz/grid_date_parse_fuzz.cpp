@@ -1,7 +1,7 @@
 // Date and time text typed into a grid cell, read by the grid's own parser (the one that does without the
 // platform's date type): any text must parse or be refused without reading out of bounds, and a record it
 // accepts must format.
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_input/CGXNoOleDateTimeImp.h"
 
 #include <cstddef>

@@ -2,9 +2,9 @@
 // range lists, span and delayed-range pools and print device, read with single owners as the layout loader
 // reads it. Every failure must be the archive exception (or another framework exception) with nothing left
 // behind; what loads is written back out.
-#include "grid/CGXGridDocSerializeImp.h"
-#include "grid/CGXGridParam.h"
-#include "grid/GridLibraryState.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/persistence/CGXGridDocSerializeImp.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"

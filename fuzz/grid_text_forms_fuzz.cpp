@@ -1,10 +1,10 @@
 // Reads untrusted text (UTF-16, two bytes a unit) as the grid's profile text forms of fonts, brushes and
 // pens, and as a choice list. A form read and written again must read back to the same value; nothing may
 // read beyond the text.
-#include "grid/CGXBrushValue.h"
-#include "grid/CGXFont.h"
-#include "grid/CGXPenValue.h"
-#include "grid/GridChoiceList.h"
+#include "grid/base/GridChoiceList.h"
+#include "grid/style/CGXBrushValue.h"
+#include "grid/style/CGXFont.h"
+#include "grid/style/CGXPenValue.h"
 #include "platform/base/CString.h"
 #include "platform/resources/Resources.h"
 

@@ -2,10 +2,10 @@
 // UTF-16 units, with or without a NUL, under the clipboard flags and paste separators the first two bytes
 // choose. The paste must stay within the buffer, never grow the grid beyond the lines the text holds, and
 // agree with the buffer's dimensions where the grid may grow.
-#include "grid/CGXGridParam.h"
-#include "grid/CGXGridWnd.h"
-#include "grid/CGXRange.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXGridWnd.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_features/CGXControlFactory.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"

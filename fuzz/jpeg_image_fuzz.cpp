@@ -1,7 +1,7 @@
 // The toolkit's JPEG image reader over arbitrary bytes (picture files are untrusted): the codec's errors must
 // end the load cleanly, never inside the library, and a picture it accepts must encode again and come out of
 // the encode unchanged. Decoded as on a true-colour screen and as on a palette screen.
-#include "toolkit/SECJpeg.h"
+#include "toolkit/images/SECJpeg.h"
 
 #include "platform/base/CMemFile.h"
 

@@ -1,7 +1,7 @@
 // The OLE object cell's stored block over arbitrary bytes (a cell's data comes from a database): the
 // header, the object's OLE 1 form and the compound file inside it are read against a stand-in server. What
 // loads and saves back must give a block that loads again as the same object; no read goes out of bounds.
-#include "grid/CGXGridCore.h"
+#include "grid/engine/CGXGridCore.h"
 #include "grid_controls/CGXGenericViewerImpl.h"
 #include "grid_controls/CGXOlePreview.h"
 #include "grid_controls/OleStoredBlock.h"

@@ -1,7 +1,7 @@
 // A toolbar's saved form over untrusted bytes (settings and archives may be damaged): the profile value's
 // records must be read within bounds and what is accepted must write back to the same bytes; the archive
 // form must end in a framework exception or a whole object.
-#include "toolkit/SECCustomToolBarInfoEx.h"
+#include "toolkit/toolbars/SECCustomToolBarInfoEx.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"

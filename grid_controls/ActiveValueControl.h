@@ -4,9 +4,9 @@
 // cell.
 #pragma once
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/style/CGXStyle.h"
 
 template <class Base>
 class ActiveValueControl : public Base {

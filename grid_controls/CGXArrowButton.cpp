@@ -1,6 +1,6 @@
 #include "grid_controls/CGXArrowButton.h"
 
-#include "grid/CGXControl.h"
+#include "grid/engine/CGXControl.h"
 #include "grid_controls/CellButtonFace.h"
 #include "platform/kernel/Ticks.h"
 

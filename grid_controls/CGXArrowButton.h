@@ -3,7 +3,7 @@
 // 150 ms later, then 5 ms sooner each time down to 50 ms. The release adds no click.
 #pragma once
 
-#include "grid/CGXButton.h"
+#include "grid/cells/CGXButton.h"
 
 #include <functional>
 

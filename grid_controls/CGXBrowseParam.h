@@ -3,7 +3,7 @@
 // they are named by their place.
 #pragma once
 
-#include "grid/CGXGridParam.h"
+#include "grid/param/CGXGridParam.h"
 #include "platform/base/CArrays.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "grid_controls/CGXBrowserGrid.h"
 
-#include "grid/CGXGridCore.h"
+#include "grid/engine/CGXGridCore.h"
 #include "platform/base/GlobalMemory.h"
 
 CGXBrowserGrid::~CGXBrowserGrid() {

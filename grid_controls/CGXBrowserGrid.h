@@ -4,7 +4,7 @@
 // becomes a browser grid by deriving from it beside its grid base and handing it the grid.
 #pragma once
 
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
 #include "platform/base/WindowTypes.h"
 #include "platform/ole/Variant.h"
 

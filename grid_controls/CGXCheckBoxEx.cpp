@@ -1,8 +1,8 @@
 #include "grid_controls/CGXCheckBoxEx.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 

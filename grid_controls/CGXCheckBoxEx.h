@@ -3,7 +3,7 @@
 // the value reaches the cell only when the grid stores the current cell.
 #pragma once
 
-#include "grid/CGXCheckBox.h"
+#include "grid/cells/CGXCheckBox.h"
 #include "grid_controls/ActiveValueControl.h"
 
 class CGXCheckBoxEx : public ActiveValueControl<CGXCheckBox> {

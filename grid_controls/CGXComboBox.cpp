@@ -2,11 +2,11 @@
 // drawing, typing and the button.
 #include "grid_controls/CGXComboBox.h"
 
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridChoiceList.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/GridChoiceList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/GridComboSupport.h"
 #include "platform/base/WideRuntime.h"

@@ -7,7 +7,7 @@
 // operations below.
 #pragma once
 
-#include "grid/CGXEditControl.h"
+#include "grid/cells/CGXEditControl.h"
 #include "platform/framework/CGdiObject.h"
 
 class CGXComboBoxButton;

@@ -1,7 +1,7 @@
 #include "grid_controls/CGXComboBoxButton.h"
 
-#include "grid/CGXControl.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/engine/CGXControl.h"
 #include "grid_controls/CellButtonFace.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"

@@ -4,7 +4,7 @@
 // in every cell (the flag the owner hands over).
 #pragma once
 
-#include "grid/CGXButton.h"
+#include "grid/cells/CGXButton.h"
 
 class CGXComboBoxButton : public CGXButton {
 public:

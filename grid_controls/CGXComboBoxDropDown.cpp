@@ -6,11 +6,11 @@
 // user leaving the grid.
 #include "grid_controls/CGXComboBox.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridChoiceList.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/GridChoiceList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXComboListBox.h"
 #include "grid_controls/CGXGridCombo.h"
 #include "grid_controls/GridComboSupport.h"

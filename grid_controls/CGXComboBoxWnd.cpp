@@ -2,12 +2,12 @@
 // the conversions between values and display texts, and storing.
 #include "grid_controls/CGXComboBoxWnd.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridChoiceList.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/CGXRange.h"
+#include "grid/base/GridChoiceList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/GridComboSupport.h"
 #include "platform/display/WindowApi.h"

@@ -6,7 +6,7 @@
 // the keys the combobox has no use for go to the grid.
 #pragma once
 
-#include "grid/CGXStatic.h"
+#include "grid/cells/CGXStatic.h"
 #include "platform/framework/AfxControls.h"
 #include "platform/framework/CGdiObject.h"
 

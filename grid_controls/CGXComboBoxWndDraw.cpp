@@ -3,11 +3,11 @@
 // window's owner drawing).
 #include "grid_controls/CGXComboBoxWnd.h"
 
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridChoiceList.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/GridChoiceList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/GridComboSupport.h"
 #include "platform/display/WindowApi.h"

@@ -2,12 +2,12 @@
 // list, typing into an inactive cell, the combobox's notifications, and find and replace in its text.
 #include "grid_controls/CGXComboBoxWnd.h"
 
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/MessageApi.h"

@@ -1,8 +1,8 @@
 #include "grid_controls/CGXDaoBitmap.h"
 
-#include "grid/CGXDIB.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/runtime/CGXDIB.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXBrowserGrid.h"
 #include "grid_controls/CGXOleVarUserAttribute.h"
 #include "grid_controls/VariantToDIB.h"

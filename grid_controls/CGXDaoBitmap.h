@@ -4,7 +4,7 @@
 // grid each drawing decodes the bytes and frees them again. A cell without such bytes shows its text.
 #pragma once
 
-#include "grid/CGXStatic.h"
+#include "grid/cells/CGXStatic.h"
 
 class CGXDaoBitmap : public CGXStatic {
 public:

@@ -1,9 +1,9 @@
 // Opening, showing, closing and resetting the viewer's object; the stored block loaded into a storage.
 #include "grid_controls/CGXGenericViewerImpl.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXAdviseSink.h"
 #include "grid_controls/CGXClientSite.h"
 #include "grid_controls/CGXHandleManager.h"

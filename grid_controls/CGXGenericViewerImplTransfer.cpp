@@ -1,6 +1,6 @@
 // The viewer's object back into the stored block, and the objects going through the OLE clipboard.
-#include "grid/CGXControl.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/engine/CGXControl.h"
 #include "grid_controls/CGXClientSite.h"
 #include "grid_controls/CGXGenericViewerImpl.h"
 #include "grid_controls/CGXOleStream.h"

@@ -1,7 +1,7 @@
 #include "grid_controls/CGXGridCombo.h"
 
-#include "grid/CGXControl.h"
-#include "grid/GridLibraryState.h"
+#include "grid/engine/CGXControl.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_controls/CGXComboBox.h"
 #include "grid_controls/GridComboSupport.h"
 #include "platform/display/WindowApi.h"

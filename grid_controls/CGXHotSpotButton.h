@@ -2,7 +2,7 @@
 // current cell only, whose click reaches the grid's clicked-button notification.
 #pragma once
 
-#include "grid/CGXButton.h"
+#include "grid/cells/CGXButton.h"
 
 class CGXHotSpotButton : public CGXButton {
 public:

@@ -2,7 +2,7 @@
 // whose click reaches the grid's clicked-button notification (CGXGridCore::OnClickedButtonRowCol).
 #pragma once
 
-#include "grid/CGXEditControl.h"
+#include "grid/cells/CGXEditControl.h"
 
 class CGXHotSpotButton;
 

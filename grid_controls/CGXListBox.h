@@ -3,7 +3,7 @@
 // cell shows as many lines as fit, scrolled so that the chosen line shows, inverted.
 #pragma once
 
-#include "grid/CGXControl.h"
+#include "grid/engine/CGXControl.h"
 #include "platform/framework/AfxControls.h"
 #include "platform/framework/CGdiObject.h"
 

@@ -2,10 +2,10 @@
 // and the keys, characters and clicks the grid hands on while the window does not have the focus.
 #include "grid_controls/CGXMaskControl.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXStylesMap.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXStylesMap.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/VirtualKeys.h"

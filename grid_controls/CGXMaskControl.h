@@ -9,7 +9,7 @@
 // clipboard too ("GX_MASKDATA"), which a paste prefers to the text.
 #pragma once
 
-#include "grid/CGXStatic.h"
+#include "grid/cells/CGXStatic.h"
 #include "grid_controls/CGXMaskData.h"
 #include "platform/framework/AfxControls.h"
 #include "platform/framework/CGdiObject.h"

@@ -3,11 +3,11 @@
 // fits neither way leaves the cell as it was.
 #include "grid_controls/CGXMaskControl.h"
 
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridLibraryState.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/base/CSharedFile.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/clipboard/Clipboard.h"

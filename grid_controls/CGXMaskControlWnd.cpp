@@ -3,10 +3,10 @@
 // mask lets in, and the keys left to the grid.
 #include "grid_controls/CGXMaskControl.h"
 
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXFont.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/style/CGXFont.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/base/MessageBoxConstants.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"

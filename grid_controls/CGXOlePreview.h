@@ -6,7 +6,7 @@
 // only for a browser grid; in any other grid there is no viewer and the operations that need one do nothing.
 #pragma once
 
-#include "grid/CGXStatic.h"
+#include "grid/cells/CGXStatic.h"
 
 class CGXHotSpotButton;
 class CGXOleViewer;

@@ -4,7 +4,7 @@
 // anything else loads empty.
 #pragma once
 
-#include "grid/CGXUserAttribute.h"
+#include "grid/style/CGXUserAttribute.h"
 #include "grid_controls/CGXCaptiveManager.h"
 #include "platform/ole/COleVariant.h"
 

@@ -1,6 +1,6 @@
 #include "grid_controls/CGXOleViewer.h"
 
-#include "grid/CGXControl.h"
+#include "grid/engine/CGXControl.h"
 
 void CGXOleViewer::NotifyOwnerModified() {
     if (m_pOwner) {

@@ -3,7 +3,7 @@
 // copied or cut to the clipboard (both report success and do nothing).
 #pragma once
 
-#include "grid/CGXEditControl.h"
+#include "grid/cells/CGXEditControl.h"
 
 class CGXPasswordControl : public CGXEditControl {
     DECLARE_DYNAMIC(CGXPasswordControl)

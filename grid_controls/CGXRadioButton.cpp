@@ -1,7 +1,7 @@
 #include "grid_controls/CGXRadioButton.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/GridRadioGroup.h"
 #include "platform/display/WindowMessages.h"
 

@@ -1,9 +1,9 @@
 #include "grid_controls/CGXRadioButtonEx.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXStylesMap.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_controls/GridRadioGroup.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"

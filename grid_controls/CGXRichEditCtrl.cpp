@@ -2,11 +2,11 @@
 // drawing and measuring, find and replace, the clipboard, and the keys and clicks the grid hands on.
 #include "grid_controls/CGXRichEditCtrl.h"
 
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRangeList.h"
-#include "grid/CGXStyle.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/GridComboSupport.h"
 #include "platform/base/CodePage.h"
 #include "platform/clipboard/Clipboard.h"

@@ -8,7 +8,7 @@
 // reads the formats of a value.
 #pragma once
 
-#include "grid/CGXControl.h"
+#include "grid/engine/CGXControl.h"
 #include "platform/framework/CRichEditCtrl.h"
 
 class CGXRichEditCtrl : public CRichEditCtrl, public CGXControl {

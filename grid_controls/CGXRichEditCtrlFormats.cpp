@@ -2,9 +2,9 @@
 // and styles stored into the cell turned into formatting of its RTF.
 #include "grid_controls/CGXRichEditCtrl.h"
 
-#include "grid/CGXFont.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/style/CGXFont.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/base/CodePage.h"
 #include "platform/gdi/SystemColors.h"
 

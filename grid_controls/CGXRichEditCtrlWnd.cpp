@@ -2,9 +2,9 @@
 // and the row growing with its text.
 #include "grid_controls/CGXRichEditCtrl.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowApi.h"

@@ -1,9 +1,9 @@
 #include "grid_controls/CGXSpinEdit.h"
 
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXStylesMap.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_controls/CGXArrowButton.h"
 #include "platform/base/WideRuntime.h"
 #include "platform/display/WindowMessages.h"

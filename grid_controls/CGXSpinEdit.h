@@ -4,7 +4,7 @@
 // "SpinEdit: start value" (the first value of an empty cell). An attribute with an empty text is absent.
 #pragma once
 
-#include "grid/CGXEditControl.h"
+#include "grid/cells/CGXEditControl.h"
 
 class CGXDownArrowButton;
 class CGXStylesMap;

@@ -2,12 +2,12 @@
 // the text shown, the owner-drawn lines, and its notifications and keys.
 #include "grid_controls/CGXTabbedComboBoxWnd.h"
 
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXStylesMap.h"
-#include "grid/GridChoiceList.h"
+#include "grid/base/GridChoiceList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXTabbedLBoxHeader.h"
 #include "grid_controls/GridComboSupport.h"

@@ -3,11 +3,11 @@
 // its colours.
 #include "grid_controls/CGXTabbedComboBoxWnd.h"
 
-#include "grid/CGXDIBPool.h"
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridLibraryState.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/runtime/CGXDIBPool.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXTabbedLBoxHeader.h"
 #include "grid_controls/GridComboSupport.h"

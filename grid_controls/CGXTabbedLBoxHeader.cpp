@@ -1,9 +1,9 @@
 #include "grid_controls/CGXTabbedLBoxHeader.h"
 
-#include "grid/CGXDIB.h"
-#include "grid/CGXDIBPool.h"
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/CGXDIB.h"
+#include "grid/runtime/CGXDIBPool.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_controls/GridComboSupport.h"
 #include "grid_controls/TabbedChoiceLines.h"
 #include "platform/framework/AfxWindowMessageMap.h"

@@ -2,7 +2,7 @@
 // whatever the cell's style says, and whose text keeps clear of the bar's width.
 #pragma once
 
-#include "grid/CGXEditControl.h"
+#include "grid/cells/CGXEditControl.h"
 
 class CGXVScrollEdit : public CGXEditControl {
     DECLARE_DYNAMIC(CGXVScrollEdit)

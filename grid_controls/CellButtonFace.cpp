@@ -1,8 +1,8 @@
 #include "grid_controls/CellButtonFace.h"
 
-#include "grid/CGXButton.h"
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/cells/CGXButton.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
 #include "platform/gdi/SystemColors.h"
 
 void DrawCellButtonFace(CDC* dc, const CRect& rect, BOOL pressed) {

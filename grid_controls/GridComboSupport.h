@@ -3,7 +3,7 @@
 // of a window partly under frozen lines.
 #pragma once
 
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 #include "platform/base/WindowTypes.h"

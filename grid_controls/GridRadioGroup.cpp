@@ -1,6 +1,6 @@
 #include "grid_controls/GridRadioGroup.h"
 
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
 #include "platform/base/WideRuntime.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"

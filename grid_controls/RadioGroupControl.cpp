@@ -1,9 +1,9 @@
 #include "grid_controls/RadioGroupControl.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/GridRadioGroup.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CWnd.h"

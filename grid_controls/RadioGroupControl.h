@@ -2,7 +2,7 @@
 // a group needs, finding the button under a point, and the button the space bar moves to.
 #pragma once
 
-#include "grid/CGXControl.h"
+#include "grid/engine/CGXControl.h"
 
 class RadioGroupControl : public CGXControl {
 public:

@@ -1,8 +1,8 @@
 #include "grid_controls/TabbedChoiceLines.h"
 
-#include "grid/CGXDIB.h"
-#include "grid/CGXDIBPool.h"
-#include "grid/GridChoiceList.h"
+#include "grid/base/GridChoiceList.h"
+#include "grid/runtime/CGXDIB.h"
+#include "grid/runtime/CGXDIBPool.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/framework/CDC.h"
 

@@ -1,6 +1,6 @@
 #include "grid_controls/VariantToDIB.h"
 
-#include "grid/CGXDIB.h"
+#include "grid/runtime/CGXDIB.h"
 #include "platform/base/GlobalMemory.h"
 
 #include <cstring>

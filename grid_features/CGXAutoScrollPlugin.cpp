@@ -1,6 +1,6 @@
 #include "grid_features/CGXAutoScrollPlugin.h"
 
-#include "grid/CGXGridCore.h"
+#include "grid/engine/CGXGridCore.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/MessageApi.h"
 #include "platform/display/VirtualKeys.h"

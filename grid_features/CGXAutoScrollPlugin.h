@@ -6,7 +6,7 @@
 // cancel mode, lost focus, or the grid's stop request.
 #pragma once
 
-#include "grid/CGXPluginComponent.h"
+#include "grid/runtime/CGXPluginComponent.h"
 #include "platform/base/CRect.h"
 
 class CGXGridCore;

@@ -3,7 +3,7 @@
 // widest line. A cell whose value names a bitmap needs the bitmap's size.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXCalcSizeImp : public CGXAbstractCalcSizeImp {
 public:

@@ -2,7 +2,7 @@
 // picture) overflows the cell, the grid window or the screen, and in which directions.
 #pragma once
 
-#include "grid/CGXCellTipBase.h"
+#include "grid/engine/CGXCellTipBase.h"
 #include "platform/base/CRect.h"
 #include "platform/base/CString.h"
 

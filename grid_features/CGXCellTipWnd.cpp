@@ -1,7 +1,7 @@
 #include "grid_features/CGXCellTipWnd.h"
 
-#include "grid/CGXDIB.h"
-#include "grid/CGXGridCore.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/runtime/CGXDIB.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXGridCellTips.h"
 #include "platform/display/MessageApi.h"

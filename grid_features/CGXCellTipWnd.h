@@ -2,7 +2,7 @@
 // cell's picture. They never take the focus; the pointer and the keys they see go back to the grid.
 #pragma once
 
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
 #include "platform/base/CRect.h"
 #include "platform/base/Win32Types.h"
 #include "platform/framework/CGdiObject.h"

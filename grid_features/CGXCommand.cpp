@@ -1,10 +1,10 @@
 #include "grid_features/CGXCommand.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXLongOperation.h"
-#include "grid/GridLibraryState.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXLongOperation.h"
+#include "grid/runtime/GridLibraryState.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 // records the opposite command itself). A command is run once and then deleted by the undo feature.
 #pragma once
 
-#include "grid/CGXProperties.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXStylesMap.h"
-#include "grid/GridDefs.h"
+#include "grid/base/CGXRange.h"
+#include "grid/base/GridDefs.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXStylesMap.h"
 #include "platform/base/CArrays.h"
 #include "platform/base/CLists.h"
 #include "platform/base/CObject.h"

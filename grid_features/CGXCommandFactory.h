@@ -4,7 +4,7 @@
 // It has no data of its own: every operation takes the grid.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXCommand;
 class CObList;

@@ -4,7 +4,7 @@
 // application-wide features this one installed stay.
 #pragma once
 
-#include "grid/CGXAbstractControlFactory.h"
+#include "grid/runtime/CGXAbstractControlFactory.h"
 
 class CGXControlFactory : public CGXAbstractControlFactory {
 public:

@@ -1,6 +1,6 @@
 #include "grid_features/CGXDWordArrayPtrArray.h"
 
-#include "grid/GridContainers.h"
+#include "grid/base/GridContainers.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 

@@ -2,7 +2,7 @@
 // inner index): the store of the span cell pool. Null entries stand for empty inner arrays.
 #pragma once
 
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
 #include "platform/base/CArrays.h"
 
 // The entry of a cell that no span covers.

@@ -1,10 +1,10 @@
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 
-#include "grid/CGXData.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXStylePtrArray.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/CGXRange.h"
+#include "grid/param/CGXData.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXStylePtrArray.h"
 #include "grid_features/CGXDataUndoMoveCellsInfo.h"
 
 #include <memory>

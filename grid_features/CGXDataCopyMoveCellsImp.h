@@ -4,7 +4,7 @@
 // goes through copies of the source block, so it may overlap its source too.
 #pragma once
 
-#include "grid/GridFeatureInterfaces.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
 
 class CGXStylePtrArray;
 

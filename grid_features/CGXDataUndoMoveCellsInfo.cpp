@@ -1,6 +1,6 @@
 #include "grid_features/CGXDataUndoMoveCellsInfo.h"
 
-#include "grid/CGXStyle.h"
+#include "grid/style/CGXStyle.h"
 
 IMPLEMENT_DYNAMIC(CGXDataUndoMoveCellsInfo, CObject)
 

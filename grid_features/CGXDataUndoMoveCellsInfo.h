@@ -2,7 +2,7 @@
 // block back with it puts them back.
 #pragma once
 
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
 #include "platform/base/CObject.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 // its slot in the pool is free.
 #pragma once
 
-#include "grid/CGXRange.h"
+#include "grid/base/CGXRange.h"
 #include "platform/base/CArrays.h"
 
 class CGXDelayedRange : public CObject {

@@ -1,6 +1,6 @@
 #include "grid_features/CGXDelayedRangePool.h"
 
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 

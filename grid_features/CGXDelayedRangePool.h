@@ -2,7 +2,7 @@
 // record an area here; drawing and printing ask for the cells pending in the rows they are about to show.
 #pragma once
 
-#include "grid/GridFeatureInterfaces.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
 #include "grid_features/CGXDelayedRange.h"
 
 class CGXDelayedRangePool : public CObject {

@@ -1,8 +1,8 @@
 #include "grid_features/CGXDragLineWnd.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXProperties.h"
-#include "grid/GridLibraryState.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"

@@ -4,8 +4,8 @@
 // corner to its bottom-right pixel. The features set the fields before they show it.
 #pragma once
 
-#include "grid/CGXPenValue.h"
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
+#include "grid/style/CGXPenValue.h"
 #include "platform/framework/CWnd.h"
 
 class CGXGridCore;

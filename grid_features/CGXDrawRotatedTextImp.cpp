@@ -1,6 +1,6 @@
 #include "grid_features/CGXDrawRotatedTextImp.h"
 
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/framework/CDC.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // to the clip rectangle or else to the rectangle.
 #pragma once
 
-#include "grid/GridFeatureInterfaces.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
 
 class CGXDrawRotatedTextImp : public CGXAbstractDrawRotatedTextImp {
 public:

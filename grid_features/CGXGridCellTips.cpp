@@ -1,9 +1,9 @@
 #include "grid_features/CGXGridCellTips.h"
 
-#include "grid/CGXControl.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXControl.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCellTipWnd.h"
 #include "platform/display/InputApi.h"

@@ -3,8 +3,8 @@
 // is pressed, or the grid scrolls or changes size.
 #pragma once
 
-#include "grid/CGXCellTipHandler.h"
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
+#include "grid/engine/CGXCellTipHandler.h"
 #include "platform/base/CRect.h"
 
 #include <memory>

@@ -2,12 +2,12 @@
 // grid's data, block by block, the blocks put side by side at the target.
 #include "grid_features/CGXGridCutPasteImp.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXLongOperation.h"
-#include "grid/CGXRangeList.h"
-#include "grid/GridLibraryState.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXLongOperation.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_features/GridCellIntervals.h"
 #include "platform/base/Exceptions.h"
 #include "platform/framework/CWinApp.h"

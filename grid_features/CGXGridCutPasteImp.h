@@ -9,7 +9,7 @@
 // gaps between them.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridCutPasteImp : public CGXAbstractGridCutPasteImp {
 public:

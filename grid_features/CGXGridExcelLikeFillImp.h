@@ -4,8 +4,8 @@
 // fill flags say what is copied: bit 1 values as text, bit 2 whole styles (taking precedence).
 #pragma once
 
-#include "grid/CGXRange.h"
-#include "grid/GridCoreFeatures.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/GridCoreFeatures.h"
 #include "platform/base/CRect.h"
 
 class CGXGridExcelLikeFillImp : public CGXAbstractGridExcelLikeFillImp {

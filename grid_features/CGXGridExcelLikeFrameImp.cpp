@@ -1,9 +1,9 @@
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
 
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/GridDrawingClientDC.h"
 

@@ -5,7 +5,7 @@
 // m_bExcelLikeFrame is on.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // became active last.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridFindReplaceImp : public CGXAbstractGridFindReplaceImp {
 public:

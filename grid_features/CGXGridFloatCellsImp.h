@@ -4,7 +4,7 @@
 // rows about to be drawn or printed are evaluated, in the immediate mode (2) the caller evaluates.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridFloatCellsImp : public CGXAbstractGridFloatCellsImp {
 public:

@@ -1,9 +1,9 @@
 #include "grid_features/CGXGridFreezeMenuHelperImp.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRangeList.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_features/GridLineAxis.h"
 #include "platform/framework/CWnd.h"
 

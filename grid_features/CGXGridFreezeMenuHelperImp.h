@@ -4,7 +4,7 @@
 // origin are kept in the grid parameter.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class GridLineAxis;
 

@@ -2,8 +2,8 @@
 // that its replay needs. It lives on the sender's stack for the duration of the send.
 #pragma once
 
-#include "grid/CGXRange.h"
-#include "grid/GridDefs.h"
+#include "grid/base/CGXRange.h"
+#include "grid/base/GridDefs.h"
 #include "platform/base/CObject.h"
 
 class CGXStyle;

@@ -1,8 +1,8 @@
 #include "grid_features/CGXGridMarkEditHeaderImp.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXProperties.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/param/CGXProperties.h"
 #include "grid_features/GridLineAxis.h"
 
 namespace {

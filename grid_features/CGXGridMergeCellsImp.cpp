@@ -1,11 +1,11 @@
 #include "grid_features/CGXGridMergeCellsImp.h"
 
-#include "grid/CGXControl.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXStyleCompareSubsetImp.h"
-#include "grid/GridLibraryState.h"
+#include "grid/engine/CGXControl.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/persistence/CGXStyleCompareSubsetImp.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXSpanCellPool.h"
 

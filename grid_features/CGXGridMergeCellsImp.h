@@ -4,7 +4,7 @@
 // delayed mode (1) hidden rows and columns take part, so that a hidden line inside a run does not break it.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridMergeCellsImp : public CGXAbstractGridMergeCellsImp {
 public:

@@ -1,11 +1,11 @@
 #include "grid_features/CGXGridMoveRowsColsImp.h"
 
-#include "grid/CGXControl.h"
-#include "grid/CGXData.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRangeList.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXControl.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXData.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_features/GridDrawingClientDC.h"
 #include "grid_features/GridLineAxis.h"
 

@@ -5,7 +5,7 @@
 // shifted, and tells the document's other views.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class GridLineAxis;
 

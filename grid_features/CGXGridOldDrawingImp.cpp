@@ -1,10 +1,10 @@
 #include "grid_features/CGXGridOldDrawingImp.h"
 
-#include "grid/CGXControl.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridDrawTable.h"
+#include "grid/engine/CGXControl.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/engine/GridDrawTable.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/framework/CDC.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // equal interiors have been filled in one go; a lone cell paints its own background.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridOldDrawingImp : public CGXAbstractGridOldDrawingImp {
 public:

@@ -1,9 +1,9 @@
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
 
-#include "grid/CGXControl.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXControl.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
 #include "grid_features/GridLineAxis.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // redraw everything. The grid's update steps hand the repaint here when the feature is installed.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class GridLineAxis;
 

@@ -6,7 +6,7 @@
 // grid's name). While a job runs, floated cells are worked out in printing pools of their own.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridPrintImp : public CGXAbstractGridPrintImp {
 public:

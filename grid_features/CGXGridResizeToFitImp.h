@@ -3,7 +3,7 @@
 // already large enough as they are. Spanned cells count, with spannedCells, at their last row (column).
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridResizeToFitImp : public CGXAbstractGridResizeToFitImp {
 public:

@@ -4,7 +4,7 @@
 // that column, in the other direction when it was the last one sorted ascending.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 #include "grid_features/CGXSortInfoArray.h"
 
 class CGXGridSortImp : public CGXAbstractGridSortImp {

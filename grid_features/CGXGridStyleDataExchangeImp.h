@@ -4,7 +4,7 @@
 // styles from the target's top-left corner as one undo step, growing the grid unless the flags forbid it.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridStyleDataExchangeImp : public CGXAbstractGridStyleDataExchangeImp {
 public:

@@ -5,7 +5,7 @@
 // forbid it, as one undo step.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridTextDataExchangeImp : public CGXAbstractGridTextDataExchangeImp {
 public:

@@ -1,8 +1,8 @@
 #include "grid_features/CGXGridUpdateHintImp.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/GridLibraryState.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_features/CGXGridHint.h"
 #include "platform/framework/CSplitterWnd.h"
 #include "platform/framework/CView.h"

@@ -5,7 +5,7 @@
 // window unless the parameter shares it.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXGridHint;
 class CWnd;

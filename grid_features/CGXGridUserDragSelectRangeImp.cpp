@@ -1,9 +1,9 @@
 #include "grid_features/CGXGridUserDragSelectRangeImp.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRangeList.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
 #include "grid_features/CGXDragLineWnd.h"
 #include "grid_features/CGXGridMoveRowsColsImp.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"

@@ -5,7 +5,7 @@
 // selection's current range, and the floated and merged cells are not evaluated meanwhile.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CGXRange;
 

@@ -7,7 +7,7 @@
 // (CGXGridCore::m_userResize, m_bSizeTracking).
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class GridLineAxis;
 

@@ -1,9 +1,9 @@
 // Drawing selection changes: only the visible cells whose selection changes are inverted, on a client DC,
 // never by repainting the grid. The selection frame moves first, and floated and merged cells are not
 // evaluated meanwhile.
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "grid_features/GridDrawingClientDC.h"
 

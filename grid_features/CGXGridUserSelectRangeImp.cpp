@@ -1,8 +1,8 @@
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/CWnd.h"

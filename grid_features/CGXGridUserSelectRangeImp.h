@@ -10,7 +10,7 @@
 // CGXGridUserSelectRangeDraw.cpp.
 #pragma once
 
-#include "grid/GridCoreFeatures.h"
+#include "grid/engine/GridCoreFeatures.h"
 
 class CDC;
 

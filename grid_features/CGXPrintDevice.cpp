@@ -1,7 +1,7 @@
 #include "grid_features/CGXPrintDevice.h"
 
-#include "grid/GridArchive.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/GridArchive.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/GlobalMemory.h"

@@ -3,7 +3,7 @@
 // (CGXPrintDeviceImp), taken at construction; without one the device does nothing.
 #pragma once
 
-#include "grid/GridFeatureInterfaces.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
 
 class CGXPrintDevice : public CObject {
     DECLARE_SERIAL(CGXPrintDevice)

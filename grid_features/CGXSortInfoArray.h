@@ -2,7 +2,7 @@
 // texts compare, and the sort's own working state. Elements added by growing the array are zero.
 #pragma once
 
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
 #include "platform/base/CArrays.h"
 #include "platform/base/CollectionTemplates.h"
 

@@ -1,7 +1,7 @@
 #include "grid_features/CGXSpanCellPool.h"
 
-#include "grid/CGXRange.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/CGXRange.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 

@@ -4,7 +4,7 @@
 // cells: it never renumbers what it stores, its callers shift the entries as rows and columns change.
 #pragma once
 
-#include "grid/GridFeatureInterfaces.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
 #include "grid_features/CGXDWordArrayPtrArray.h"
 
 class CGXRange;

@@ -1,7 +1,7 @@
 #include "grid_features/GridCellIntervals.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXGridCore.h"
 #include "platform/base/CArrays.h"
 
 namespace {

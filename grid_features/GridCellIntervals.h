@@ -2,7 +2,7 @@
 // counts: what a copy puts side by side, with the gaps between the intervals closed up.
 #pragma once
 
-#include "grid/GridDefs.h"
+#include "grid/base/GridDefs.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "grid_features/GridDrawingClientDC.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/CWnd.h"
 

@@ -3,9 +3,9 @@
 // first line is the top row or the left column, and a line's size is its height or width.
 #pragma once
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRange.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
 #include "platform/base/CRect.h"
 
 class GridLineAxis {

@@ -1,8 +1,8 @@
 // The calculator's numbers and operations, its buttons and their layout, and its window's creation.
 #include "grid_input/CGXBCalculator.h"
 
-#include "grid/GridResourceIds.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/base/GridSysColorCache.h"
 #include "grid_input/CGXBCurrencyFormat.h"
 #include "platform/base/Locale.h"
 #include "platform/base/MulDiv.h"

@@ -1,7 +1,7 @@
 // The calculator's window: painting, its own border, and the mouse and keys that press its buttons.
 #include "grid_input/CGXBCalculator.h"
 
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/CDC.h"

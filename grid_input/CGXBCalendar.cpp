@@ -1,7 +1,7 @@
 // The calendar's window, its parts and their layout, the shown month, the selection and the marks.
 #include "grid_input/CGXBCalendar.h"
 
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "platform/display/MessageBox.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/framework/CDC.h"

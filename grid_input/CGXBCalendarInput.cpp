@@ -1,7 +1,7 @@
 // The calendar's paging and moving of the selection, its keys, its mouse and its other messages.
 #include "grid_input/CGXBCalendar.h"
 
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/MessageBox.h"
 #include "platform/display/VirtualKeys.h"

@@ -1,7 +1,7 @@
 // The currency edit's window: its messages, keys and mouse, painting, the context menu and the calculator.
 #include "grid_input/CGXBCurrencyEdit.h"
 
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_input/CGXBPopupCalculator.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"

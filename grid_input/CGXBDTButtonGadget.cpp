@@ -1,6 +1,6 @@
 #include "grid_input/CGXBDTButtonGadget.h"
 
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/resources/Resources.h"

@@ -1,6 +1,6 @@
 #include "grid_input/CGXBDTListGadget.h"
 
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "platform/display/MessageBox.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/framework/CDC.h"

@@ -1,6 +1,6 @@
 #include "grid_input/CGXBDTSpinGadget.h"
 
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"
 

@@ -2,7 +2,7 @@
 // painting, and the services the gadgets call.
 #include "grid_input/CGXBDateTimeCtrl.h"
 
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "grid_input/CGXBCalendar.h"
 #include "grid_input/CGXBDTButtonGadget.h"
 #include "grid_input/CGXBDTSpinGadget.h"

@@ -2,8 +2,8 @@
 // messages.
 #include "grid_input/CGXBDateTimeCtrl.h"
 
-#include "grid/GridLibraryState.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_input/CGXBPopupCalendar.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/VirtualKeys.h"

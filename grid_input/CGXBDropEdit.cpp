@@ -1,6 +1,6 @@
 #include "grid_input/CGXBDropEdit.h"
 
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/PaintApi.h"
 #include "platform/display/WindowApi.h"

@@ -1,6 +1,6 @@
 #include "grid_input/CGXBPanel.h"
 
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "grid_input/CGXBCalendar.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"

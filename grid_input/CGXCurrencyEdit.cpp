@@ -2,12 +2,12 @@
 // to a cell, the value and its texts, storing.
 #include "grid_input/CGXCurrencyEdit.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXStylesMap.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/CGXRange.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXStylesMap.h"
 #include "platform/base/WideRuntime.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 // hidden second editor formats the other cells.
 #pragma once
 
-#include "grid/CGXStatic.h"
+#include "grid/cells/CGXStatic.h"
 #include "grid_input/CGXBCurrencyEdit.h"
 #include "grid_input/CGXCaptiveCurEdit.h"
 #include "platform/framework/CGdiObject.h"

@@ -2,11 +2,11 @@
 // colours (with the calculator's button when the cell asks for it), any other cell as static text.
 #include "grid_input/CGXCurrencyEdit.h"
 
-#include "grid/CGXFont.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXProperties.h"
-#include "grid/CGXStyle.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/style/CGXFont.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/CDC.h"

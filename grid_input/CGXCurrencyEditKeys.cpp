@@ -3,11 +3,11 @@
 // replace in the cells' display texts.
 #include "grid_input/CGXCurrencyEdit.h"
 
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXStyle.h"
+#include "grid/base/CGXRange.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_input/CGXBPopupCalculator.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"

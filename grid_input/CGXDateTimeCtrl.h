@@ -6,7 +6,7 @@
 // platform's date form, or as the date's serial number.
 #pragma once
 
-#include "grid/CGXStatic.h"
+#include "grid/cells/CGXStatic.h"
 #include "grid_input/CGXBDateTimeCtrl.h"
 #include "platform/base/CArrays.h"
 #include "platform/framework/CGdiObject.h"

@@ -2,10 +2,10 @@
 // a text at the start of a name. The highlighted field is the cell's selection.
 #include "grid_input/CGXDateTimeCtrl.h"
 
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_input/CGXBDTListGadget.h"
 #include "grid_input/CGXBDTNumericGadget.h"
 #include "platform/base/WideRuntime.h"

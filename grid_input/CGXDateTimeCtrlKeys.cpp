@@ -2,11 +2,11 @@
 // the editor, and those its window gets while it is, which it keeps or passes to the grid; and the clipboard.
 #include "grid_input/CGXDateTimeCtrl.h"
 
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRange.h"
-#include "grid/CGXRangeList.h"
-#include "grid/CGXStyle.h"
+#include "grid/base/CGXRange.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/clipboard/Clipboard.h"

@@ -1,6 +1,6 @@
 #include "grid_input/CGXNoOleDateTimeImp.h"
 
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_input/GridDateTime.h"
 #include "platform/base/Locale.h"
 #include "platform/base/WideRuntime.h"

@@ -3,7 +3,7 @@
 // and formatter.
 #pragma once
 
-#include "grid/GridFeatureInterfaces.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
 
 class CGXNoOleDateTimeImp : public CGXAbstractDateTimeImp {
 public:

@@ -1,8 +1,8 @@
 #include "grid_input/CGXNumberFormattingImp.h"
 
-#include "grid/CGXStyle.h"
-#include "grid/GridLibraryState.h"
-#include "grid/GridNumberText.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/runtime/GridNumberText.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/base/COleDateTime.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/WideRuntime.h"

@@ -6,7 +6,7 @@
 // user's locale: only the date and time layouts that say so take the locale's forms.
 #pragma once
 
-#include "grid/GridFeatureInterfaces.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
 
 class CGXNumberFormattingImp : public CGXAbstractNumberFormattingImp {
 public:

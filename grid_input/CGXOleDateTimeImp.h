@@ -2,7 +2,7 @@
 // ("%c", "%x", "%X"). It reports no locale order or separator of its own.
 #pragma once
 
-#include "grid/GridFeatureInterfaces.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
 
 class CGXOleDateTimeImp : public CGXAbstractDateTimeImp {
 public:

@@ -1,6 +1,6 @@
 #include "grid_input/GridDateTime.h"
 
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/base/CTime.h"
 
 int GetLocaleDateOrder(BOOL reload, BOOL* fourDigitYear, WCHAR* dateSeparator) {

@@ -2,7 +2,7 @@
 // them (GridLibraryState::dateTimeImp); without one they give the neutral answers.
 #pragma once
 
-#include "grid/GridFeatureInterfaces.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
 
 // The date order (0 day-month-year, 1 month-day-year, 2 year-month-day) with the four-digit-year flag and
 // the date separator; 3, and the outputs untouched, without a date/time object.

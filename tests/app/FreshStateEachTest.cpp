@@ -4,7 +4,7 @@
 #include "app/CPex32View.h"
 #include "app/ProgramClose.h"
 #include "dialogs/CSatsDataGrid.h"
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "support/BeforeEachTest.h"
 #include "support/DisplayState.h"
 #include "support/FreshProfile.h"

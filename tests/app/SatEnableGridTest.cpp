@@ -3,8 +3,8 @@
 // parameters dialog that hosts it.
 #include "dialogs/CGpsRxModeSelect.h"
 #include "dialogs/CSatEnableGridWnd.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStyle.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
 #include "receiver/AppProfileAccess.h"

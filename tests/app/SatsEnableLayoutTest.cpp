@@ -1,17 +1,17 @@
 // The satellite-enable grid's layout as the program's resources hold it: written at build time by
 // doliva-grid-layout, it loads through the grid's archive reader to its last byte and writes back the same.
-#include "tools/gridlayout/SatsEnableLayout.h"
-#include "grid/CGXData.h"
-#include "grid/CGXGridDocSerializeImp.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXProperties.h"
-#include "grid/CGXStylesMap.h"
-#include "grid/GridLibraryState.h"
+#include "grid/param/CGXData.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/persistence/CGXGridDocSerializeImp.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/resources/Resources.h"
+#include "tools/gridlayout/SatsEnableLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/framework/CGdiObject.h"
 #include "support/TestSupport.h"
 #include "tests/toolkit/ImageTestSupport.h"
-#include "toolkit/SECJpeg.h"
+#include "toolkit/images/SECJpeg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Every test starts with an empty profile, the display state, the receiver link and the grid library as a
 // fresh process has them.
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "support/BeforeEachTest.h"
 #include "support/DisplayState.h"
 #include "support/FreshProfile.h"

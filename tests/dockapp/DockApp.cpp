@@ -2,8 +2,8 @@
 
 #include "DockAppIds.h"
 
-#include "toolkit/SECBmpMgr.h"
-#include "toolkit/ToolkitResourceIds.h"
+#include "toolkit/base/ToolkitResourceIds.h"
+#include "toolkit/toolbars/SECBmpMgr.h"
 
 #include "platform/framework/AfxRes.h"
 

@@ -5,13 +5,13 @@
 // (doliva-dock-app) and inside the tests.
 #pragma once
 
-#include "toolkit/SECControlBar.h"
-#include "toolkit/SECDialogBar.h"
-#include "toolkit/SECFrameWnd.h"
-#include "toolkit/SECMenuBar.h"
-#include "toolkit/SECMenuBarFeature.h"
-#include "toolkit/SECToolBarListDialog.h"
-#include "toolkit/SECToolBarManager.h"
+#include "toolkit/bars/SECControlBar.h"
+#include "toolkit/bars/SECDialogBar.h"
+#include "toolkit/customize/SECToolBarListDialog.h"
+#include "toolkit/frames/SECFrameWnd.h"
+#include "toolkit/frames/SECMenuBarFeature.h"
+#include "toolkit/menus/SECMenuBar.h"
+#include "toolkit/toolbars/SECToolBarManager.h"
 
 #include "DockAppCustomize.h"
 

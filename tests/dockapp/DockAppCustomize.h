@@ -2,7 +2,7 @@
 // or from the menu of a right click on a bar, modeless, and closed before the frame saves its toolbars.
 #pragma once
 
-#include "toolkit/SECToolBarSheet.h"
+#include "toolkit/customize/SECToolBarSheet.h"
 
 #include <memory>
 

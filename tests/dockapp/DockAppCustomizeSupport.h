@@ -6,9 +6,9 @@
 #include "DockApp.h"
 #include "DockAppIds.h"
 
-#include "toolkit/SECNewToolBar.h"
 #include "platform/kernel/Threads.h"
-#include "toolkit/ToolkitResourceIds.h"
+#include "toolkit/base/ToolkitResourceIds.h"
+#include "toolkit/customize/SECNewToolBar.h"
 
 #include <gtest/gtest.h>
 

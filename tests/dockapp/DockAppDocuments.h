@@ -5,7 +5,7 @@
 
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CView.h"
-#include "toolkit/SECMultiDocTemplate.h"
+#include "toolkit/frames/SECMultiDocTemplate.h"
 
 namespace dockapp {
 

@@ -11,7 +11,7 @@
 #include "platform/controls/StandardControls.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/resources/Resources.h"
-#include "toolkit/SysCommandEx.h"
+#include "toolkit/frames/SysCommandEx.h"
 
 #include <cstdlib>
 #include <filesystem>

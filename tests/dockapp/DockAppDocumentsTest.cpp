@@ -4,12 +4,12 @@
 #include "DockAppDocuments.h"
 #include "DockAppMdi.h"
 
-#include "platform/framework/FrameworkTestSupport.h"
 #include "platform/display/DisplayBackend.h"
-#include "toolkit/SECCaptionControlMsgFilter.h"
-#include "toolkit/SECDocTemplateUtils.h"
-#include "toolkit/ScxButtonMsgFilter.h"
-#include "toolkit/SysCommandEx.h"
+#include "platform/framework/FrameworkTestSupport.h"
+#include "toolkit/captions/SECCaptionControlMsgFilter.h"
+#include "toolkit/frames/SECDocTemplateUtils.h"
+#include "toolkit/frames/ScxButtonMsgFilter.h"
+#include "toolkit/frames/SysCommandEx.h"
 
 namespace dockapp {
 namespace {

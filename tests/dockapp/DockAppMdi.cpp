@@ -5,8 +5,8 @@
 #include "DockAppMdiMenus.h"
 
 #include "platform/framework/CWinApp.h"
-#include "toolkit/SECMDIMenuBar.h"
-#include "toolkit/SECWorkbookClient.h"
+#include "toolkit/menus/SECMDIMenuBar.h"
+#include "toolkit/workbook/SECWorkbookClient.h"
 
 #include <algorithm>
 

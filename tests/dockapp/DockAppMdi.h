@@ -10,8 +10,8 @@
 #include "DockApp.h"
 #include "DockAppProperties.h"
 
-#include "toolkit/SECWorkbook.h"
-#include "toolkit/SECWorksheet.h"
+#include "toolkit/workbook/SECWorkbook.h"
+#include "toolkit/workbook/SECWorksheet.h"
 
 #include <vector>
 

@@ -12,10 +12,10 @@
 
 #include "platform/controls/StandardControls.h"
 #include "platform/framework/CWinApp.h"
-#include "toolkit/SECCaptionControlMsgFilter.h"
-#include "toolkit/SECMDIFrameWnd.h"
-#include "toolkit/SECMDIMenuBar.h"
-#include "toolkit/SECMDIMenuButtons.h"
+#include "toolkit/captions/SECCaptionControlMsgFilter.h"
+#include "toolkit/frames/SECMDIFrameWnd.h"
+#include "toolkit/menus/SECMDIMenuBar.h"
+#include "toolkit/menus/SECMDIMenuButtons.h"
 
 #include <cstdlib>
 #include <filesystem>

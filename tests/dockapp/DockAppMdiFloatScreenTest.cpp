@@ -11,8 +11,8 @@
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
-#include "toolkit/SECMDIMenuBar.h"
-#include "toolkit/SECStdBtn.h"
+#include "toolkit/menus/SECMDIMenuBar.h"
+#include "toolkit/toolbars/SECStdBtn.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -7,7 +7,7 @@
 
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/FrameworkTestSupport.h"
-#include "toolkit/SECDockContext.h"
+#include "toolkit/bars/SECDockContext.h"
 
 namespace dockapp {
 namespace {

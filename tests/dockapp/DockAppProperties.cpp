@@ -2,7 +2,7 @@
 
 #include "DockAppIds.h"
 
-#include "toolkit/SECMDIFrameWnd.h"
+#include "toolkit/frames/SECMDIFrameWnd.h"
 
 namespace dockapp {
 

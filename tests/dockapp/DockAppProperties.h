@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/framework/CView.h"
-#include "toolkit/SECDockableFrame.h"
+#include "toolkit/frames/SECDockableFrame.h"
 
 namespace dockapp {
 

@@ -7,7 +7,7 @@
 
 #include "platform/framework/FrameworkTestSupport.h"
 #include "platform/resources/Resources.h"
-#include "toolkit/SECFrameBar.h"
+#include "toolkit/frames/SECFrameBar.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 // Push button and progress cells on the engine's test grid: the button's click by mouse and space bar and
 // its drawing; the progress bar's geometry, clamping and caption.
-#include "grid/CGXButton.h"
-#include "grid/CGXProgressCtrl.h"
-#include "grid/CGXPushbutton.h"
+#include "grid/cells/CGXButton.h"
+#include "grid/cells/CGXProgressCtrl.h"
+#include "grid/cells/CGXPushbutton.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "tests/grid/CellControlTestSupport.h"

@@ -1,13 +1,13 @@
 // The cell control base: the edit cycle with the grid's hooks at each step, validation against the bound
 // attributes, choice lists, type records, the current-cell frame kinds, backgrounds in black-and-white
 // printing, storing typed text, and routing the mouse and keys to child objects.
-#include "grid/CGXBrushValue.h"
-#include "grid/CGXButton.h"
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXHeader.h"
-#include "grid/CGXProperties.h"
-#include "grid/CGXStatic.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/cells/CGXButton.h"
+#include "grid/cells/CGXHeader.h"
+#include "grid/cells/CGXStatic.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/style/CGXBrushValue.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"
 #include "tests/grid/GridEngineTestSupport.h"

@@ -3,7 +3,7 @@
 // recording DC.
 #pragma once
 
-#include "grid/CGXRange.h"
+#include "grid/base/CGXRange.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/grid/GridEngineTestSupport.h"
 

@@ -1,8 +1,8 @@
 // The check box cell on the engine's test grid: states, the toggle by space bar and mouse, read-only cells,
 // and the box drawn from its strip.
-#include "grid/CGXCheckBox.h"
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/cells/CGXCheckBox.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "platform/gdi/SystemColors.h"

@@ -1,7 +1,7 @@
 // The older archive form of user attributes, a map from 32-bit keys to strings: its walk (bucket by bucket,
 // newest first within one), its archive form (a 16-bit count, then key and string per entry; loading adds to
 // what is there) and the refusal of a map too large for that count.
-#include "grid/CGXCollMapDWordToString.h"
+#include "grid/base/CGXCollMapDWordToString.h"
 #include "platform/base/Exceptions.h"
 #include "tests/grid/GridTestSupport.h"
 

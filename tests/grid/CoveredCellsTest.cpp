@@ -1,6 +1,6 @@
-#include "grid/CGXCoveredCellPool.h"
-#include "grid/CGXGridParam.h"
-#include "grid/GridCoveredRanges.h"
+#include "grid/param/CGXCoveredCellPool.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/param/GridCoveredRanges.h"
 #include "tests/grid/GridTestSupport.h"
 
 #include <gtest/gtest.h>

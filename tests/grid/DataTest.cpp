@@ -1,4 +1,4 @@
-#include "grid/CGXData.h"
+#include "grid/param/CGXData.h"
 #include "tests/grid/GridTestSupport.h"
 
 #include <gtest/gtest.h>

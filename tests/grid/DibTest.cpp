@@ -1,6 +1,6 @@
 // Bitmap cell values: the pool that loads the bitmaps they name, and the drawing of a packed DIB.
-#include "grid/CGXDIB.h"
-#include "grid/CGXDIBPool.h"
+#include "grid/runtime/CGXDIB.h"
+#include "grid/runtime/CGXDIBPool.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/CDC.h"
 #include "platform/gdi/Gdi.h"

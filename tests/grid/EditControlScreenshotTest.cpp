@@ -1,7 +1,7 @@
 // A cell being edited on a private X server, as a person sees it: the edit window lies over the cell with
 // the typed text, and the grid's own painting (through its memory bitmap) leaves it alone.
-#include "grid/CGXEditControl.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/cells/CGXEditControl.h"
 #include "platform/framework/Framework.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"

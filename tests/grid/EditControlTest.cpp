@@ -1,8 +1,8 @@
 // The edit cell: typing starts an edit that the grid stores, Escape cancels it, which keys the edit window
 // keeps and which move the current cell, the window's style and place over the cell, and the limits.
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXEditControl.h"
-#include "grid/CGXFindReplaceInfo.h"
+#include "grid/cells/CGXEditControl.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/VirtualKeys.h"
 #include "tests/grid/GridEngineTestSupport.h"

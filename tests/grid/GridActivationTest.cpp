@@ -1,6 +1,6 @@
 // The grid window gaining and losing the focus, plug-ins seeing its messages first, the colours it gives
 // child windows of the current cell, and the partial repaint when it grows.
-#include "grid/CGXPluginComponent.h"
+#include "grid/runtime/CGXPluginComponent.h"
 #include "platform/framework/CFrameWnd.h"
 #include "tests/grid/GridEngineTestSupport.h"
 

@@ -1,7 +1,7 @@
 // Clearing cells through the grid: values or whole stored styles, inside the counts and outside the headers,
 // as one undo step.
-#include "grid/CGXBrushValue.h"
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/style/CGXBrushValue.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {

@@ -2,8 +2,8 @@
 // current cell and its activation), a grid's message filter (started, shown messages first, told of
 // structure changes), a tab window's name interface at the initial update; and the two flags a control sets
 // while a server it opens takes the focus.
-#include "grid/CGXData.h"
-#include "grid/GridLibraryState.h"
+#include "grid/param/CGXData.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/base/CodePage.h"
 #include "platform/display/WindowMessages.h"
 #include "tests/grid/GridEngineTestSupport.h"

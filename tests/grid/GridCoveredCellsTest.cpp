@@ -1,7 +1,7 @@
 // Covered cells on the headless grid: covering through the grid with its read-only lock, redraw and undo
 // record, the current cell kept on a block's top-left cell, blocks following row and column removal, and a
 // block half scrolled out painted as one cell.
-#include "grid/CGXBrushValue.h"
+#include "grid/style/CGXBrushValue.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {

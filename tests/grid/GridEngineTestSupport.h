@@ -3,11 +3,11 @@
 // column), spy controls that record what the engine asks of them, and a factory that counts its work.
 #pragma once
 
-#include "grid/CGXControl.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXGridWnd.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridLibraryState.h"
+#include "grid/engine/CGXControl.h"
+#include "grid/engine/CGXGridWnd.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/base/Exceptions.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/InputApi.h"

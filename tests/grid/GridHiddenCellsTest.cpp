@@ -1,7 +1,7 @@
 // Hidden rows and columns: the bit arrays' insert, remove and move, and hiding through the grid with the
 // marks following the structure, the undo record and the headers a splitter pane or printing hides.
-#include "grid/CGXGridHideCellsImp.h"
-#include "grid/CGXProperties.h"
+#include "grid/engine/CGXGridHideCellsImp.h"
+#include "grid/param/CGXProperties.h"
 #include "platform/base/CArrays.h"
 #include "tests/grid/GridEngineTestSupport.h"
 

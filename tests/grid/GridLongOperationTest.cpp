@@ -1,5 +1,5 @@
 // Long operations: nesting without the application's long-operation object, progress and abort through it.
-#include "grid/CGXLongOperation.h"
+#include "grid/runtime/CGXLongOperation.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {

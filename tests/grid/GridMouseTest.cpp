@@ -1,6 +1,6 @@
 // Driven mouse messages: the current cell moves with the click phases, the control sees them, a refused
 // store or validation keeps the old cell, capture and cancel mode.
-#include "grid/CGXData.h"
+#include "grid/param/CGXData.h"
 #include "platform/display/InputApi.h"
 #include "platform/framework/CWnd.h"
 #include "tests/grid/GridEngineTestSupport.h"

@@ -1,7 +1,7 @@
 // Painting a 21 x 9 grid headlessly at the test metrics: rows 18 pixels from y 21 (the header row), columns
 // 100 pixels from x 60 (the header column); the cells end at x 960 and y 399.
-#include "grid/CGXLongOperation.h"
-#include "grid/CGXProperties.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/runtime/CGXLongOperation.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/grid/GridEngineTestSupport.h"
 

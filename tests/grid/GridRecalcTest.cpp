@@ -1,6 +1,6 @@
 // Recalculation: the grid computes nothing itself but calls a computing data source's hooks at the right
 // moments, and a recalculation paint redraws only from the first computed cell of each row.
-#include "grid/CGXData.h"
+#include "grid/param/CGXData.h"
 #include "platform/display/MessageBox.h"
 #include "tests/grid/GridEngineTestSupport.h"
 

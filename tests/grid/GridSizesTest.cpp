@@ -1,5 +1,5 @@
 // Row heights and column widths, rectangles, hit testing and zoom at the fixed test metrics.
-#include "grid/CGXProperties.h"
+#include "grid/param/CGXProperties.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {

@@ -1,6 +1,6 @@
 // Composed styles of cells: header labels, row and column styles, the cache, and replacing base styles.
-#include "grid/CGXStylesMap.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/style/CGXStylesMap.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {

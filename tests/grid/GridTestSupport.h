@@ -1,7 +1,7 @@
 // What the grid library's tests share: the reset before each test, and archive helpers over memory.
 #pragma once
 
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Locale.h"

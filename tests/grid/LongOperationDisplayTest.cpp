@@ -1,6 +1,6 @@
 // The long-operation object on a fake clock: when the progress appears in the main frame's status bar and
 // what it says, nesting, Escape with its confirmation, and an aborted store into a 100,000-row grid.
-#include "grid/CGXLongOperationImp.h"
+#include "grid/runtime/CGXLongOperationImp.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WideRuntime.h"
 #include "platform/display/InputApi.h"

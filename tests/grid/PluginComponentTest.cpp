@@ -1,4 +1,4 @@
-#include "grid/CGXPluginComponent.h"
+#include "grid/runtime/CGXPluginComponent.h"
 #include "platform/framework/Framework.h"
 #include "tests/grid/GridTestSupport.h"
 

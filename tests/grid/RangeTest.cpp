@@ -1,4 +1,4 @@
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
 #include "tests/grid/GridTestSupport.h"
 
 #include <gtest/gtest.h>

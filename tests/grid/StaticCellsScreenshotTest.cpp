@@ -1,13 +1,13 @@
 // Header and static cells on a private X server, as a person sees them: the test runs itself again in a
 // child process (the display backend is chosen once per process), which shows a small grid, takes an X
 // screenshot and checks the headers' raised faces and the cells' text on it.
-#include "grid/CGXGridWnd.h"
-#include "grid/CGXHeader.h"
-#include "grid/CGXStatic.h"
-#include "grid/CGXStyle.h"
-#include "grid/GridLibraryState.h"
-#include "grid/GridResourceIds.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/cells/CGXHeader.h"
+#include "grid/cells/CGXStatic.h"
+#include "grid/engine/CGXGridWnd.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/framework/Framework.h"
 #include "platform/gdi/SystemColors.h"
 #include "support/ScreenshotChild.h"

@@ -1,10 +1,10 @@
 // Static and header cells drawn on a recording DC with a fixed-pitch font: the text margin, empty and
 // too small cells, ellipses, and the header's raised, marked and flat faces.
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXHeader.h"
-#include "grid/CGXProperties.h"
-#include "grid/CGXStatic.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/cells/CGXHeader.h"
+#include "grid/cells/CGXStatic.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
 #include "platform/gdi/SystemColors.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid/RecordingDC.h"

@@ -1,6 +1,6 @@
 // The tab beam: tab geometry, scrolling limits, selecting and marking tabs by driven clicks, and the scroll
 // buttons' auto-repeat on a stepped clock.
-#include "grid/CGXTabBeam.h"
+#include "grid/tabs/CGXTabBeam.h"
 #include "platform/display/InputApi.h"
 #include "platform/framework/FrameworkTestSupport.h"
 #include "tests/grid/GridTestSupport.h"

@@ -1,7 +1,7 @@
 // Grids as the sheets of a tab window in a resizable frame: they share the tab window's scroll bars and
 // keep their positions across switches, take their names from their tabs, and the size box, the frame and
 // the window class that dialog templates use.
-#include "grid/CGXTabWnd.h"
+#include "grid/tabs/CGXTabWnd.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/ScrollBarApi.h"
 #include "platform/framework/CFrameWnd.h"

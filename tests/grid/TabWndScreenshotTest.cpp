@@ -1,13 +1,13 @@
 // A tab window with three grids as sheets on a private X server, as a person sees it: the test runs itself
 // again in a child process (the display backend is chosen once per process), which shows the window, takes
 // an X screenshot and checks the tabs' colours and the grid shown on it.
-#include "grid/CGXEditControl.h"
-#include "grid/CGXGridWnd.h"
-#include "grid/CGXHeader.h"
-#include "grid/CGXTabWnd.h"
-#include "grid/GridLibraryState.h"
-#include "grid/GridResourceIds.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/cells/CGXEditControl.h"
+#include "grid/cells/CGXHeader.h"
+#include "grid/engine/CGXGridWnd.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/tabs/CGXTabWnd.h"
 #include "platform/framework/Framework.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 // The tab window with plain windows as sheets: switching and renaming by driven mouse and keyboard
 // messages, and the splitter between the tabs and the scroll bar.
-#include "grid/CGXTabWnd.h"
+#include "grid/tabs/CGXTabWnd.h"
 #include "platform/framework/FrameworkTestSupport.h"
 #include "tests/grid/GridTestSupport.h"
 

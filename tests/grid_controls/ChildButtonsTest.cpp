@@ -1,7 +1,7 @@
 // The cell controls' small buttons on their own: the arrow buttons' repeat on a fake clock, and the faces and
 // glyphs of the arrow, hot-spot and drop-down buttons in the current cell and in other cells.
-#include "grid/CGXControl.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/engine/CGXControl.h"
 #include "grid_controls/CGXArrowButton.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXHotSpotButton.h"

@@ -1,6 +1,6 @@
 // The grid-drawn combobox on the engine's test grid: what each choice flag stores and shows, where its button
 // and its dropped list go, and how the list closes (taking its item, or dropping the edit).
-#include "grid/CGXDrawingAndFormatting.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
 #include "grid_controls/CGXComboBox.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXGridCombo.h"

@@ -1,7 +1,7 @@
 // The combobox-window cell on the engine's test grid: its value in text and index modes, the window over
 // the edited cell with room for eight lines of its list, and which keys stay in the combobox.
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXComboBoxWnd.h"
 #include "grid_controls/GridComboSupport.h"

@@ -1,7 +1,7 @@
 // The edit cell's variants on the engine's test grid: the spin edit's steps by its bounds and its buttons,
 // the hot-spot button and its notification, the scrolling edit's bar, and the password cell that shows and
 // copies nothing in clear.
-#include "grid/CGXStylesMap.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_controls/CGXArrowButton.h"
 #include "grid_controls/CGXHotSpotButton.h"
 #include "grid_controls/CGXHotSpotEdit.h"

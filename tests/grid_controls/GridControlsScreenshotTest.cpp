@@ -1,7 +1,7 @@
 // One cell of each extended kind in a grid on a private X server, as a person sees them: drawn when not
 // edited, then typed into and used with the mouse and the keys, with screenshots of each stage.
-#include "grid/CGXStatic.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
+#include "grid/cells/CGXStatic.h"
 #include "grid_controls/CGXArrowButton.h"
 #include "grid_controls/CGXHotSpotButton.h"
 #include "grid_controls/CGXHotSpotEdit.h"

@@ -1,6 +1,6 @@
 // The list box cell on the engine's test grid: the lines an inactive cell shows around its value, the
 // window over the edited cell, a click choosing a line, and what leaving the cell stores.
-#include "grid/CGXDrawingAndFormatting.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
 #include "grid_controls/CGXListBox.h"
 #include "grid_controls/GridComboSupport.h"
 #include "platform/display/VirtualKeys.h"

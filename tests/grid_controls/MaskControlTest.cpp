@@ -1,7 +1,7 @@
 // The masked edit cell on the engine's test grid: typing into the mask and what the cell stores, the keys
 // that move between and delete input positions, insert and overwrite, pasting text and copied values, a
 // cell without a mask, and how values and display texts convert.
-#include "grid/CGXFindReplaceInfo.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
 #include "grid_controls/CGXMaskControl.h"
 #include "grid_controls/CGXRichEditCtrl.h"
 #include "platform/clipboard/Clipboard.h"

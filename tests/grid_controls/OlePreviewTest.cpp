@@ -2,8 +2,8 @@
 // into the stored block, kept in the cell and opened again from it; refusals while an object is open;
 // Delete, copy, cut and paste through the OLE clipboard; viewer ids; bad blocks; the failures the runtime
 // without servers gives, with the cell's messages.
-#include "grid/CGXStyle.h"
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXGenericViewerImpl.h"
 #include "grid_controls/CGXHotSpotButton.h"
 #include "grid_controls/CGXOlePreview.h"

@@ -1,6 +1,6 @@
 // The variant user attribute: pooled variants, clones, the reference it archives and what loading makes of
 // references this process no longer holds.
-#include "grid/CGXStyle.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXOleVarUserAttribute.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"

@@ -1,7 +1,7 @@
 // The OLE viewer's parts: the stored block's header, the OLE 1 stream adapter, the interface and handle
 // managers, the client site and advise sink, and the browser grid's parameter object.
-#include "grid/CGXGridDocSerializeImp.h"
-#include "grid/CGXUserAttribute.h"
+#include "grid/persistence/CGXGridDocSerializeImp.h"
+#include "grid/style/CGXUserAttribute.h"
 #include "grid_controls/CGXAdviseSink.h"
 #include "grid_controls/CGXBrowseParam.h"
 #include "grid_controls/CGXClientSite.h"

@@ -1,7 +1,7 @@
 // The radio-button cells on the engine's test grid: the buttons a choice list gives, their pictures, which
 // button a click on a picture or its text chooses, the space bar, read-only cells, and the cell with an
 // active state that keeps the choice until the grid stores it, laid out in a column or a row.
-#include "grid/CGXGridCore.h"
+#include "grid/engine/CGXGridCore.h"
 #include "grid_controls/CGXRadioButton.h"
 #include "grid_controls/CGXRadioButtonEx.h"
 #include "grid_controls/GridRadioGroup.h"

@@ -2,9 +2,9 @@
 // conversion both ways, formats applied to a cell's RTF instead of its style, values in and out as RTF with
 // \u escapes, the row growing with AutoSize, Enter going to the grid or into the text, pasting "Rich Text
 // Format", search, and what an inactive cell draws.
-#include "grid/CGXData.h"
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/CGXFont.h"
+#include "grid/param/CGXData.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
+#include "grid/style/CGXFont.h"
 #include "grid_controls/CGXRichEditCtrl.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/MulDiv.h"

@@ -1,7 +1,7 @@
 // The tabbed combobox on the engine's test grid: keys stored and texts shown, completion of typed text, the
 // lookup maps shared by a unique id and dropped when the choices change, the list's columns and its title
 // header, and the line drawing both tabbed comboboxes share.
-#include "grid/CGXGridParam.h"
+#include "grid/param/CGXGridParam.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXGridCombo.h"
 #include "grid_controls/CGXTabbedComboBox.h"

@@ -1,6 +1,6 @@
 // Bitmaps from byte-array values: where the picture starts in the bytes, what is refused, and the bitmap
 // field cell drawing it (through a browser grid's cache, or decoding each time in any other grid).
-#include "grid/CGXStyle.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXBrowserGrid.h"
 #include "grid_controls/CGXDaoBitmap.h"
 #include "grid_controls/CGXOleVarUserAttribute.h"

@@ -1,7 +1,7 @@
 // The cell-by-cell drawing path and turned text: the path draws what the grid's own path draws, fills a block
 // of equal interiors once and lets a lone cell fill its own; turned text lands where the placement table puts
 // it, within its clip.
-#include "grid/GridDrawTable.h"
+#include "grid/engine/GridDrawTable.h"
 #include "grid_features/CGXDrawRotatedTextImp.h"
 #include "grid_features/CGXGridOldDrawingImp.h"
 #include "platform/gdi/RecordingDC.h"

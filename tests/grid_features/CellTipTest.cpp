@@ -1,6 +1,6 @@
 // The static cells' tip: which cells overflow, and in which directions, at the grid test metrics (100-pixel
 // columns after a 60-pixel header column, in a 400-pixel-wide grid window).
-#include "grid/CGXStatic.h"
+#include "grid/cells/CGXStatic.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCellTipWnd.h"
 #include "grid_features/CGXGridCellTips.h"

@@ -1,7 +1,7 @@
 // The default factory's database and active-state cells: the bitmap field, the check boxes with an active
 // state in both looks, and the OLE object cell, which only a browser grid gets.
-#include "grid/CGXGridWnd.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/engine/CGXGridWnd.h"
 #include "grid_controls/CGXBrowserGrid.h"
 #include "grid_controls/CGXCheckBoxEx.h"
 #include "grid_controls/CGXDaoBitmap.h"

@@ -3,8 +3,8 @@
 // both ways, the styles format's limits and its checks on what it reads, and the direct copy and move
 // within one parameter object (the grey of a pending cut, blocks landing side by side, a refused move taking
 // a paste of several blocks back).
-#include "grid/CGXData.h"
-#include "grid/GridLibraryState.h"
+#include "grid/param/CGXData.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_features/CGXGridCutPasteImp.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CSharedFile.h"

@@ -1,9 +1,9 @@
 // Copying and moving blocks of cells in the grid data's arrays: a move arrives whole wherever it lands and
 // remembers what it overwrote, so that moving it back restores the cells; a copy onto its own source (or
 // overlapping it) gives the source as it was.
-#include "grid/CGXData.h"
-#include "grid/CGXRange.h"
-#include "grid/GridLibraryState.h"
+#include "grid/base/CGXRange.h"
+#include "grid/param/CGXData.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
 #include "grid_features/CGXDataUndoMoveCellsInfo.h"
 

@@ -1,6 +1,6 @@
 // Dragging selected rows and columns by their headers: where the drop lands the block, drops that move
 // nothing, presses that start no drag, the line and the cursors while dragging, and auto-scroll.
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
 #include "grid_features/CGXAutoScrollPlugin.h"
 #include "grid_features/CGXGridUserDragSelectRangeImp.h"
 #include "tests/grid_features/SelectionTestSupport.h"

@@ -3,9 +3,9 @@
 // cells, every feature), with helpers for values, the undo list, the clipboard and message boxes.
 #pragma once
 
-#include "grid/CGXGridParam.h"
-#include "grid/CGXRangeList.h"
-#include "grid/CGXStyle.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_features/CGXCommand.h"
 #include "grid_features/CGXControlFactory.h"
 #include "platform/clipboard/Clipboard.h"

@@ -1,7 +1,7 @@
 // The selection frame and its fill handle: the frame's pieces and where they go in the panes of a scrolled
 // and frozen grid, the handle's corner by range kind, the frame kept clean through selection changes, scrolls
 // and structure changes, and fills dragged with the mouse that repeat, clear and undo as one step.
-#include "grid/CGXStyle.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RecordingDC.h"

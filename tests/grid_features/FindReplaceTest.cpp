@@ -1,8 +1,8 @@
 // Find and replace: Find Next searches the current cell and then the current column only (never wrapping,
 // never the headers, never a disabled cell), with or without the case; Replace All keeps the case of what it
 // leaves and is one undo step; the dialog: one at a time, its commands reach the grid, it goes with its grid.
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/GridResourceIds.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
 #include "platform/commdlg/CommDlg.h"
 #include "platform/framework/CFindReplaceDialog.h"
 #include "tests/grid_features/EditingTestSupport.h"

@@ -1,7 +1,7 @@
 // Freezing the selected columns or rows (moved to the front, frozen, moved back when unfrozen, each one undo
 // step) and marking the current cell's headers (and the header of the column being resized), redrawn as the
 // current cell moves.
-#include "grid/CGXProperties.h"
+#include "grid/param/CGXProperties.h"
 #include "grid_features/CGXGridFreezeMenuHelperImp.h"
 #include "grid_features/CGXGridMarkEditHeaderImp.h"
 #include "grid_features/CGXGridUserDragSelectRangeImp.h"

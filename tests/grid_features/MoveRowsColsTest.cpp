@@ -1,7 +1,7 @@
 // Moving rows and columns: where every line lands, what follows it (sizes, hidden lines, the selection, the
 // current cell, covered ranges, floated runs), undo and redo, refusals, and the repaint that scrolls what
 // only shifted (held against a paint of the whole grid).
-#include "grid/CGXData.h"
+#include "grid/param/CGXData.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "grid_features/CGXGridMoveRowsColsImp.h"
 #include "grid_features/CGXSpanCellPool.h"

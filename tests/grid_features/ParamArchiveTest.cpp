@@ -1,8 +1,8 @@
 // The feature objects inside the grid parameter's archive: written with the parameter, read back as their
 // own classes.
-#include "grid/CGXGridDocSerializeImp.h"
-#include "grid/CGXGridParamCopyOperatorImp.h"
-#include "grid/CGXGridParam.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/persistence/CGXGridDocSerializeImp.h"
+#include "grid/persistence/CGXGridParamCopyOperatorImp.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "grid_features/CGXSpanCellPool.h"

@@ -1,7 +1,7 @@
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"
-#include "grid/GridLibraryState.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CPrintDialog.h"
 #include "platform/framework/CPrintInfo.h"

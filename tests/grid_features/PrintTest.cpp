@@ -1,9 +1,9 @@
 // Printing a grid on a PDF printer DC (A4, margins 0): how many pages, which cells each page prints in
 // either page order, user breaks, a column wider than the page, the screen's part or a selection, the
 // header and footer tokens and heights, and what the end of a job leaves.
-#include "grid/CGXProperties.h"
-#include "grid/CGXRangeList.h"
-#include "grid/CGXStylesMap.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXGridPrintImp.h"
 #include "grid_features/CGXSpanCellPool.h"

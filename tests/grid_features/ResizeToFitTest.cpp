@@ -2,8 +2,8 @@
 // into, text with line breaks but no wrapping one line high and as wide as its widest line; flag 8 never
 // shrinks; the height stops at what the window leaves below the frozen rows; a covered range counts at its
 // last row; one undo step puts every size back.
-#include "grid/CGXControl.h"
-#include "grid/CGXStylesMap.h"
+#include "grid/engine/CGXControl.h"
+#include "grid/style/CGXStylesMap.h"
 #include "platform/framework/CDC.h"
 #include "tests/grid_features/EditingTestSupport.h"
 

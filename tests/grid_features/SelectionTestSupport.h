@@ -4,7 +4,7 @@
 // against a fresh paint.
 #pragma once
 
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXGridExcelLikeFillImp.h"
 #include "platform/display/DisplayBackend.h"

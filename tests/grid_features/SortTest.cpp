@@ -1,7 +1,7 @@
 // Sorting rows and columns: keys detected as numbers, dates or texts, equal rows keeping their order, letter
 // case ignored unless asked, a header double-clicked twice reversing the order, undo and redo, base styles
 // travelling with their rows, and an order that is no permutation refused.
-#include "grid/CGXData.h"
+#include "grid/param/CGXData.h"
 #include "grid_features/CGXGridSortImp.h"
 #include "tests/grid_features/EditingTestSupport.h"
 

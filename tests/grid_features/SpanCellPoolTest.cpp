@@ -1,4 +1,4 @@
-#include "grid/CGXRange.h"
+#include "grid/base/CGXRange.h"
 #include "grid_features/CGXSpanCellPool.h"
 #include "tests/grid/GridTestSupport.h"
 

@@ -2,8 +2,8 @@
 // at 10 pixels a character: which runs form, what stops them, what splits them, the redraw of a run that
 // changed, the modes and their pools, the printing pools, and the runs following inserted and removed rows
 // and columns.
-#include "grid/CGXRangeList.h"
-#include "grid/CGXStylesMap.h"
+#include "grid/base/CGXRangeList.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXGridFloatCellsImp.h"
 #include "grid_features/CGXGridMergeCellsImp.h"

@@ -1,14 +1,14 @@
 // Undo and redo on the headless grid: every kind of change comes back as it was and goes again, a
 // transaction is one step, the list keeps its limit, and a change too large for the undo buffer asks first.
-#include "grid/CGXGridCore.h"
-#include "grid/CGXGridParam.h"
-#include "grid/CGXStylesMap.h"
+#include "grid/engine/CGXGridCore.h"
+#include "grid/param/CGXData.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_features/CGXCommand.h"
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
-#include "grid/CGXData.h"
-#include "platform/framework/CMenu.h"
 #include "platform/display/MessageBox.h"
+#include "platform/framework/CMenu.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 #include <functional>

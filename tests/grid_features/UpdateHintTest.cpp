@@ -1,6 +1,6 @@
 // Update hints between grids of one parameter: a hint reaches the grids of its sender's id (or all with -1),
 // is replayed without being sent on, and carries back whether every receiver could store its current cell.
-#include "grid/CGXGridParam.h"
+#include "grid/param/CGXGridParam.h"
 #include "grid_features/CGXGridHint.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
 #include "tests/grid/GridEngineTestSupport.h"

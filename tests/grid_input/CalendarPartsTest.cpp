@@ -1,7 +1,7 @@
 // The calendar's drawn parts: the frame layers and their insets, a day box drawn on a recording DC (outline,
 // bevel up and down, the mark ring, a flat panel), which days may be selected or marked, the weekday bar in
 // the locale's order, the title, font fitting and the locale's names.
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridSysColorCache.h"
 #include "grid_input/CGXBCalendar.h"
 #include "grid_input/CGXBDayBar.h"
 #include "grid_input/CGXBDayBox.h"

@@ -1,8 +1,8 @@
 // The currency cell on the engine's test grid: the texts its attributes make of a value, the stored form,
 // typing into the current cell, Space flipping the sign, read-only cells, Alt+Down with the calculator,
 // the attributes it registers, and find and replace in its texts.
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/CGXStylesMap.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_input/CGXBPopupCalculator.h"
 #include "grid_input/CGXCurrencyEdit.h"
 #include "platform/base/Locale.h"

@@ -2,7 +2,7 @@
 // freshly edited empty cell starts from, starting the editor by typing and by the keys, Delete, read-only
 // fields and cells, what is stored, typed texts split into field pieces, the drawn cell, finding by field,
 // and the calendar opened from the keys.
-#include "grid/CGXFindReplaceInfo.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
 #include "grid_input/CGXBCalendar.h"
 #include "grid_input/CGXDateTimeCtrl.h"
 #include "platform/base/Locale.h"

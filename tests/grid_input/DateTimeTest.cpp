@@ -1,5 +1,5 @@
 // The date/time objects: the locale-reading parser and formatter, and the one over the platform's date type.
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid_input/CGXNoOleDateTimeImp.h"
 #include "grid_input/CGXOleDateTimeImp.h"
 #include "grid_input/GridDateTime.h"

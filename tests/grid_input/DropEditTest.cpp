@@ -1,7 +1,7 @@
 // The edit with a drop-down button on its frame: the text area it takes, the press tracked until the
 // release, cancelled by a lost capture, the keys that ask for the drop-down, and the embossed disabled look.
-#include "grid/GridResourceIds.h"
-#include "grid/GridSysColorCache.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/base/GridSysColorCache.h"
 #include "grid_input/CGXBDropEdit.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"

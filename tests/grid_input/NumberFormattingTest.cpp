@@ -1,9 +1,9 @@
 // Number detection and display formats, run with a comma-decimal user locale: numbers keep '.' and ','
 // whatever the locale says.
-#include "grid/CGXData.h"
-#include "grid/CGXStyle.h"
-#include "grid/CGXUserAttribute.h"
-#include "grid/GridLibraryState.h"
+#include "grid/param/CGXData.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXUserAttribute.h"
 #include "grid_input/CGXNumberFormattingImp.h"
 #include "platform/base/Locale.h"
 #include "tests/support/BeforeEachTest.h"

@@ -1,15 +1,15 @@
 #include "GridApp.h"
 
-#include "grid/CGXStyle.h"
-#include "grid/GridLibraryState.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
-#include "grid/GridFeatureInterfaces.h"
-#include "platform/framework/CMenu.h"
-#include "platform/framework/CWinApp.h"
-#include "platform/framework/AfxRes.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/display/WindowApi.h"
+#include "platform/framework/AfxRes.h"
+#include "platform/framework/CMenu.h"
+#include "platform/framework/CWinApp.h"
 
 #include <algorithm>
 #include <vector>

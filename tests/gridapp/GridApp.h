@@ -7,8 +7,8 @@
 // inside the tests; the later grid features and cell controls join it here.
 #pragma once
 
-#include "grid/CGXGridParam.h"
-#include "grid/CGXGridWnd.h"
+#include "grid/engine/CGXGridWnd.h"
+#include "grid/param/CGXGridParam.h"
 #include "grid_controls/CGXBrowserGrid.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CFrameWnd.h"

@@ -10,7 +10,7 @@
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 
-#include "grid/CGXFindReplaceInfo.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
 #include "platform/commdlg/CommDlg.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/VirtualKeys.h"

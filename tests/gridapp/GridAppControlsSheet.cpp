@@ -1,6 +1,6 @@
 #include "GridAppControlsSheet.h"
 
-#include "grid/CGXStyle.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXMaskControl.h"
 #include "grid_controls/CGXRadioButtonEx.h"
 #include "grid_controls/CGXSpinEdit.h"

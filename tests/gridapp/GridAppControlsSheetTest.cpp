@@ -2,7 +2,7 @@
 // as the kind of control its caption names, and the sheet opens with an empty undo history.
 #include "GridAppControlsSheet.h"
 
-#include "grid/CGXControl.h"
+#include "grid/engine/CGXControl.h"
 #include "platform/framework/CWinApp.h"
 
 #include <gtest/gtest.h>

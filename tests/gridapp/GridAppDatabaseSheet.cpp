@@ -1,7 +1,7 @@
 #include "GridAppDatabaseSheet.h"
 
-#include "grid/CGXDrawingAndFormatting.h"
-#include "grid/CGXStyle.h"
+#include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXDaoBitmap.h"
 #include "grid_controls/CGXOleVarUserAttribute.h"
 #include "platform/base/CArrays.h"

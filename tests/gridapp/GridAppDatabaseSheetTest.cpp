@@ -3,7 +3,7 @@
 // that no server can insert an object.
 #include "GridAppDatabaseSheet.h"
 
-#include "grid/CGXControl.h"
+#include "grid/engine/CGXControl.h"
 #include "grid_controls/CGXHotSpotButton.h"
 #include "grid_controls/CGXOlePreview.h"
 #include "platform/framework/CWinApp.h"

@@ -1,6 +1,6 @@
 #include "GridAppGallerySheet.h"
 
-#include "grid/CGXStyle.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXMaskControl.h"
 #include "grid_controls/CGXSpinEdit.h"
 #include "grid_controls/CGXTabbedComboBox.h"

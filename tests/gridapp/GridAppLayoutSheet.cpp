@@ -1,7 +1,7 @@
 #include "GridAppLayoutSheet.h"
 
-#include "grid/CGXFont.h"
-#include "grid/CGXStyle.h"
+#include "grid/style/CGXFont.h"
+#include "grid/style/CGXStyle.h"
 
 namespace gridapp {
 

@@ -7,7 +7,7 @@
 #include "support/Picture.h"
 #include "support/TestSupport.h"
 
-#include "grid/CGXGridParam.h"
+#include "grid/param/CGXGridParam.h"
 #include "platform/base/CodePage.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CPrintInfo.h"

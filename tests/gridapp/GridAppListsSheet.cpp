@@ -1,6 +1,6 @@
 #include "GridAppListsSheet.h"
 
-#include "grid/CGXStyle.h"
+#include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXTabbedComboBox.h"
 
 namespace gridapp {

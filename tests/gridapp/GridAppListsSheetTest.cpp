@@ -2,9 +2,9 @@
 // kind of control its caption names, showing its value as that kind shows it.
 #include "GridAppListsSheet.h"
 
-#include "grid/CGXControl.h"
-#include "support/CStringPrinter.h"
+#include "grid/engine/CGXControl.h"
 #include "platform/framework/CWinApp.h"
+#include "support/CStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/VirtualKeys.h"
 

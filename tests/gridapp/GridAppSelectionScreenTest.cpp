@@ -9,7 +9,7 @@
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 
-#include "grid/CGXRangeList.h"
+#include "grid/base/CGXRangeList.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/framework/CWinApp.h"

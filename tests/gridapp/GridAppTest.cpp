@@ -2,8 +2,8 @@
 // panes are panes of its splitter window, and a change made in one view reaches the others as a hint.
 #include "GridApp.h"
 
-#include "grid/CGXFindReplaceInfo.h"
-#include "grid/CGXGridParam.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/framework/AfxRes.h"

@@ -2,7 +2,7 @@
 // keys, items the host relabels, and plain items again when the plug-in goes.
 #include "ToolBarTestSupport.h"
 
-#include "toolkit/SECBmpMenuPlugIn.h"
+#include "toolkit/menus/SECBmpMenuPlugIn.h"
 
 #include "platform/framework/AfxRes.h"
 

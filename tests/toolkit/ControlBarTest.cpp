@@ -2,7 +2,7 @@
 // and the border colours.
 #include "platform/framework/FrameworkTestSupport.h"
 
-#include "toolkit/SECControlBar.h"
+#include "toolkit/bars/SECControlBar.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // descriptions and drops onto toolbars.
 #include "ToolBarTestSupport.h"
 
-#include "toolkit/SECToolBarCmdPage.h"
-#include "toolkit/SECToolBarListPage.h"
-#include "toolkit/ToolkitResourceIds.h"
+#include "toolkit/base/ToolkitResourceIds.h"
+#include "toolkit/customize/SECToolBarCmdPage.h"
+#include "toolkit/customize/SECToolBarListPage.h"
 
 using namespace tbtest;
 

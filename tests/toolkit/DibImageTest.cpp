@@ -3,8 +3,8 @@
 #include "tests/toolkit/ImageTestSupport.h"
 
 #include "support/TestSupport.h"
-#include "toolkit/SECDib.h"
-#include "toolkit/SECJpeg.h"
+#include "toolkit/images/SECDib.h"
+#include "toolkit/images/SECJpeg.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/framework/CDC.h"

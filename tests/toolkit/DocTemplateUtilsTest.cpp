@@ -4,8 +4,8 @@
 
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CView.h"
-#include "toolkit/SECControlBar.h"
-#include "toolkit/SECDocTemplateUtils.h"
+#include "toolkit/bars/SECControlBar.h"
+#include "toolkit/frames/SECDocTemplateUtils.h"
 
 namespace {
 

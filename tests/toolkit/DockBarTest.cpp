@@ -2,7 +2,7 @@
 // bar leaves, insertion by row and column, and the floating frame's menu.
 #include "DockTestSupport.h"
 
-#include "toolkit/SECMiniDockFrameWnd.h"
+#include "toolkit/frames/SECMiniDockFrameWnd.h"
 
 namespace docktest {
 namespace {

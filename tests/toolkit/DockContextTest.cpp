@@ -3,7 +3,7 @@
 #include "DockTestSupport.h"
 
 #include "platform/framework/AfxRes.h"
-#include "toolkit/SECDockContext.h"
+#include "toolkit/bars/SECDockContext.h"
 
 namespace docktest {
 namespace {

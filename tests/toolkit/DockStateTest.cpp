@@ -4,11 +4,11 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
-#include "toolkit/SECDialogBar.h"
-#include "toolkit/SECDockState.h"
-#include "toolkit/SECFrameDocking.h"
-#include "toolkit/SECPersistentTreeNode.h"
-#include "toolkit/ToolkitResourceIds.h"
+#include "toolkit/bars/SECDialogBar.h"
+#include "toolkit/bars/SECDockState.h"
+#include "toolkit/base/SECPersistentTreeNode.h"
+#include "toolkit/base/ToolkitResourceIds.h"
+#include "toolkit/frames/SECFrameDocking.h"
 
 #include <cstring>
 

@@ -4,9 +4,9 @@
 
 #include "platform/framework/FrameworkTestSupport.h"
 
-#include "toolkit/SECControlBar.h"
-#include "toolkit/SECDockBar.h"
-#include "toolkit/SECFrameWnd.h"
+#include "toolkit/bars/SECControlBar.h"
+#include "toolkit/bars/SECDockBar.h"
+#include "toolkit/frames/SECFrameWnd.h"
 
 #include <memory>
 #include <string>

@@ -6,12 +6,12 @@
 #include "platform/framework/CDocTemplate.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CView.h"
-#include "toolkit/SECDocTemplateUtils.h"
-#include "toolkit/SECDockableFrame.h"
-#include "toolkit/SECFrameBar.h"
-#include "toolkit/SECMDIFrameWnd.h"
-#include "toolkit/ScxButtonMsgFilter.h"
-#include "toolkit/SysCommandEx.h"
+#include "toolkit/frames/SECDocTemplateUtils.h"
+#include "toolkit/frames/SECDockableFrame.h"
+#include "toolkit/frames/SECFrameBar.h"
+#include "toolkit/frames/SECMDIFrameWnd.h"
+#include "toolkit/frames/ScxButtonMsgFilter.h"
+#include "toolkit/frames/SysCommandEx.h"
 
 #include "platform/display/DisplayBackend.h"
 

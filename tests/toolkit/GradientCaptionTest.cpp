@@ -3,7 +3,7 @@
 
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CGdiObject.h"
-#include "toolkit/SECGradientCaption.h"
+#include "toolkit/captions/SECGradientCaption.h"
 
 namespace {
 

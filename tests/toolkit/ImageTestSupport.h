@@ -2,7 +2,7 @@
 // a snapshot of a held picture to compare before and after.
 #pragma once
 
-#include "toolkit/SECRasterImage.h"
+#include "toolkit/images/SECRasterImage.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"

@@ -4,11 +4,11 @@
 // document window's buttons in the main window's menu row.
 #include "DockTestSupport.h"
 
-#include "toolkit/SECCapConLstMDIMaxChildMsgFilter.h"
-#include "toolkit/SECDockableFrame.h"
-#include "toolkit/SECMDIFrameWnd.h"
-#include "toolkit/ScxButtonMsgFilter.h"
-#include "toolkit/SysCommandEx.h"
+#include "toolkit/captions/SECCapConLstMDIMaxChildMsgFilter.h"
+#include "toolkit/frames/SECDockableFrame.h"
+#include "toolkit/frames/SECMDIFrameWnd.h"
+#include "toolkit/frames/ScxButtonMsgFilter.h"
+#include "toolkit/frames/SysCommandEx.h"
 
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CDC.h"

@@ -8,13 +8,13 @@
 #include "platform/base/CMemFile.h"
 #include "platform/framework/CDockContext.h"
 #include "platform/framework/CMiniDockFrameWnd.h"
-#include "toolkit/SECDockContext.h"
-#include "toolkit/SECDockState.h"
-#include "toolkit/SECFrameDocking.h"
-#include "toolkit/SECMDIFrameWnd.h"
-#include "toolkit/SECPersistentTreeNode.h"
-#include "toolkit/SECToolBarManager.h"
-#include "toolkit/ToolkitResourceIds.h"
+#include "toolkit/bars/SECDockContext.h"
+#include "toolkit/bars/SECDockState.h"
+#include "toolkit/base/SECPersistentTreeNode.h"
+#include "toolkit/base/ToolkitResourceIds.h"
+#include "toolkit/frames/SECFrameDocking.h"
+#include "toolkit/frames/SECMDIFrameWnd.h"
+#include "toolkit/toolbars/SECToolBarManager.h"
 
 namespace docktest {
 namespace {

@@ -3,11 +3,11 @@
 // buttons on the bar, driven with the mouse and the keyboard.
 #include "DockTestSupport.h"
 
-#include "toolkit/SECDockableFrame.h"
-#include "toolkit/SECMDIFrameWnd.h"
-#include "toolkit/SECMDIMenuBar.h"
-#include "toolkit/SECMDIMenuButtons.h"
-#include "toolkit/SECMenuBarFeature.h"
+#include "toolkit/frames/SECDockableFrame.h"
+#include "toolkit/frames/SECMDIFrameWnd.h"
+#include "toolkit/frames/SECMenuBarFeature.h"
+#include "toolkit/menus/SECMDIMenuBar.h"
+#include "toolkit/menus/SECMDIMenuButtons.h"
 
 #include "platform/display/DisplayBackend.h"
 

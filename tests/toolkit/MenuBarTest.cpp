@@ -3,8 +3,8 @@
 // another menu while one is open, the system icon).
 #include "ToolBarTestSupport.h"
 
-#include "toolkit/SECMenuBarFeature.h"
-#include "toolkit/SECTBMenuBtn.h"
+#include "toolkit/frames/SECMenuBarFeature.h"
+#include "toolkit/menus/SECTBMenuBtn.h"
 
 #include "platform/display/DisplayBackend.h"
 

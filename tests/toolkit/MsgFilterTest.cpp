@@ -2,7 +2,7 @@
 // buttons (which show for which frame styles and states, and a click that becomes a system command).
 #include "platform/framework/FrameworkTestSupport.h"
 
-#include "toolkit/SECCaptionControlMsgFilter.h"
+#include "toolkit/captions/SECCaptionControlMsgFilter.h"
 
 #include <string>
 #include <vector>

@@ -5,11 +5,11 @@
 
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CView.h"
-#include "toolkit/SECDocTemplateUtils.h"
-#include "toolkit/SECDockableFrame.h"
-#include "toolkit/SECMDIFrameWnd.h"
-#include "toolkit/SECMultiDocTemplate.h"
-#include "toolkit/SysCommandEx.h"
+#include "toolkit/frames/SECDocTemplateUtils.h"
+#include "toolkit/frames/SECDockableFrame.h"
+#include "toolkit/frames/SECMDIFrameWnd.h"
+#include "toolkit/frames/SECMultiDocTemplate.h"
+#include "toolkit/frames/SysCommandEx.h"
 
 using namespace nsSysCommandEx;
 

@@ -1,6 +1,6 @@
 // The persistent tree: result codes of its operations, binary values in chunks, and saving and loading
 // through a writer and a reader.
-#include "toolkit/SECPersistentTreeNode.h"
+#include "toolkit/base/SECPersistentTreeNode.h"
 
 #include <gtest/gtest.h>
 

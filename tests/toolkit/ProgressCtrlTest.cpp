@@ -1,7 +1,7 @@
 // The toolkit's progress bar: where bar and background lie, the two-colour text, the timer and native mode.
 #include "platform/framework/FrameworkTestSupport.h"
 
-#include "toolkit/SECProgressCtrl.h"
+#include "toolkit/bars/SECProgressCtrl.h"
 
 #include <ostream>
 

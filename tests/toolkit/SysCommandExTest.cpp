@@ -1,7 +1,7 @@
 // The window-mode menu and the caption clicks that send the extended system commands.
 #include "platform/framework/FrameworkTestSupport.h"
 
-#include "toolkit/SysCommandEx.h"
+#include "toolkit/frames/SysCommandEx.h"
 
 #include "platform/resources/Resources.h"
 

@@ -2,10 +2,10 @@
 // the menu bar that stays shown, the name limit, and a new toolbar closing the dialog.
 #include "ToolBarTestSupport.h"
 
-#include "toolkit/SECMenuBar.h"
-#include "toolkit/SECNewToolBar.h"
-#include "toolkit/SECToolBarListDialog.h"
-#include "toolkit/ToolkitResourceIds.h"
+#include "toolkit/base/ToolkitResourceIds.h"
+#include "toolkit/customize/SECNewToolBar.h"
+#include "toolkit/customize/SECToolBarListDialog.h"
+#include "toolkit/menus/SECMenuBar.h"
 
 #include <string>
 

@@ -9,12 +9,12 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/MulDiv.h"
-#include "toolkit/SECCustomToolBarInfoEx.h"
-#include "toolkit/SECDockState.h"
-#include "toolkit/SECFrameDocking.h"
-#include "toolkit/SECPersistentTreeNode.h"
-#include "toolkit/SECToolBarManager.h"
-#include "toolkit/ToolkitResourceIds.h"
+#include "toolkit/bars/SECDockState.h"
+#include "toolkit/base/SECPersistentTreeNode.h"
+#include "toolkit/base/ToolkitResourceIds.h"
+#include "toolkit/frames/SECFrameDocking.h"
+#include "toolkit/toolbars/SECCustomToolBarInfoEx.h"
+#include "toolkit/toolbars/SECToolBarManager.h"
 
 #include <functional>
 

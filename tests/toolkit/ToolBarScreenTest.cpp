@@ -4,7 +4,7 @@
 
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
-#include "toolkit/SECMenuBar.h"
+#include "toolkit/menus/SECMenuBar.h"
 
 #include <chrono>
 #include <cstdlib>

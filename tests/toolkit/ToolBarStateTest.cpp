@@ -2,8 +2,8 @@
 // made and changed coming back from the profile.
 #include "ToolBarTestSupport.h"
 
-#include "toolkit/SECCustomToolBarInfoEx.h"
-#include "toolkit/SECMenuBar.h"
+#include "toolkit/menus/SECMenuBar.h"
+#include "toolkit/toolbars/SECCustomToolBarInfoEx.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"

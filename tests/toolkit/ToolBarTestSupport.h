@@ -4,10 +4,10 @@
 
 #include "platform/framework/FrameworkTestSupport.h"
 
-#include "toolkit/SECBmpMgr.h"
-#include "toolkit/SECCustomToolBar.h"
-#include "toolkit/SECToolBarManager.h"
-#include "toolkit/SECWndPlugIn.h"
+#include "toolkit/base/SECWndPlugIn.h"
+#include "toolkit/toolbars/SECBmpMgr.h"
+#include "toolkit/toolbars/SECCustomToolBar.h"
+#include "toolkit/toolbars/SECToolBarManager.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 
 #include "platform/display/DisplayBackend.h"
 #include "support/Picture.h"
-#include "toolkit/SECCustomStatusBar.h"
+#include "toolkit/bars/SECCustomStatusBar.h"
 
 #include <cstdint>
 #include <functional>

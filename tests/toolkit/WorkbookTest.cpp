@@ -2,11 +2,11 @@
 // sheet, no tab for a hidden one), titles shortened to fit, and activation by a click on a tab.
 #include "platform/framework/FrameworkTestSupport.h"
 
-#include "toolkit/SECControlBar.h"
-#include "toolkit/SECControlBarWorksheet.h"
-#include "toolkit/SECWorkbook.h"
-#include "toolkit/SECWorkbookClient.h"
-#include "toolkit/SECWorksheet.h"
+#include "toolkit/bars/SECControlBar.h"
+#include "toolkit/workbook/SECControlBarWorksheet.h"
+#include "toolkit/workbook/SECWorkbook.h"
+#include "toolkit/workbook/SECWorkbookClient.h"
+#include "toolkit/workbook/SECWorksheet.h"
 
 #include <memory>
 #include <string>

@@ -52,9 +52,9 @@ protected:
         std::ofstream(file) << text;
     }
 
-    std::vector<std::string> Check() {
+    std::vector<std::string> Check(const std::string& rules = kRules) {
         std::vector<std::string> lines;
-        for (const Finding& finding : CheckTree(m_root, Rules(kRules))) {
+        for (const Finding& finding : CheckTree(m_root, Rules(rules))) {
             lines.push_back(Describe(finding));
         }
         return lines;
@@ -94,6 +94,43 @@ TEST_F(IncludeTreeTest, BuildTreesHiddenFoldersAndOtherCheckoutsAreNotScanned) {
     EXPECT_TRUE(Check().empty());
 }
 
+// low/top/Knot.cpp needs mid, as two areas that truly need each other do.
+const std::string kRulesWithException = std::string(kRules) + "low/top/Knot.cpp: mid\n";
+
+TEST_F(IncludeTreeTest, AnExceptionLetsItsOneFileIncludeWhatItsRuleNames) {
+    Write("low/top/Knot.cpp", "#include \"mid/Mid.h\"\n#include \"low/base/Base.h\"\n#include \"high/High.h\"\n");
+    Write("low/top/Beside.cpp", "#include \"mid/Mid.h\"\n");
+    EXPECT_EQ(Check(kRulesWithException), (std::vector<std::string>{
+                                              At("low/top/Beside.cpp", 1) + "low/top may not include mid",
+                                              At("low/top/Knot.cpp", 3) + "low/top/Knot.cpp may not include high",
+                                          }));
+}
+
+TEST_F(IncludeTreeTest, AnExceptionWhoseFileIsGoneOrNeedsItNoLongerIsReportedAtItsRule) {
+    EXPECT_EQ(Check(kRulesWithException),
+              std::vector<std::string>{"layers.txt:8: the exception for low/top/Knot.cpp names no file in the tree"});
+    Write("low/top/Knot.cpp", "#include \"low/base/Base.h\"\n");
+    EXPECT_EQ(Check(kRulesWithException),
+              std::vector<std::string>{"layers.txt:8: low/top/Knot.cpp needs no exception: low/top may include all it "
+                                       "includes"});
+    Write("low/top/Knot.cpp", "#include \"low/base/Base.h\"\n#include \"mid/Mid.h\"\n");
+    EXPECT_TRUE(Check(kRulesWithException).empty());
+}
+
+TEST(LayerRulesTest, AnExceptionKeepsWhatItsFolderMayIncludeAndAddsOnlyToItsFile) {
+    const LayerRules rules = Rules(kRulesWithException);
+    EXPECT_EQ(rules.RuleOf("low/top/Knot.cpp"), "low/top/Knot.cpp");
+    EXPECT_EQ(rules.FolderOf("low/top/Knot.cpp"), "low/top");
+    EXPECT_EQ(rules.RuleOf("low/top/Beside.cpp"), "low/top");
+    EXPECT_TRUE(rules.MayInclude("low/top/Knot.cpp", "mid"));
+    EXPECT_TRUE(rules.MayInclude("low/top/Knot.cpp", "low/base"));
+    EXPECT_FALSE(rules.MayInclude("low/top/Knot.cpp", "side"));
+    EXPECT_FALSE(rules.MayInclude("low/top", "mid"));
+    ASSERT_EQ(rules.Exceptions().size(), 1u);
+    EXPECT_EQ(rules.Exceptions()[0].folder, "low/top");
+    EXPECT_EQ(rules.Exceptions()[0].line, 8);
+}
+
 TEST(LayerRulesTest, WhatAFolderMayIncludeIsClosedTransitively) {
     const LayerRules rules = Rules(kRules);
     EXPECT_TRUE(rules.MayInclude("high", "low/base"));
@@ -117,6 +154,9 @@ TEST(LayerRulesTest, RulesThatCannotBeLayeredAreRefusedWithTheirLine) {
         {"a:\na: \n", "layers.txt:2: a already has a rule (line 1)"},
         {"a: missing\n", "layers.txt:1: missing has no rule of its own"},
         {"tests: *\na: tests\n", "layers.txt:2: tests may include anything, so no other folder may include it"},
+        {"a:\nb/Knot.cpp: a\n", "layers.txt:2: b/Knot.cpp lies in no folder that has a rule"},
+        {"a:\na/Knot.cpp:\nb: a/Knot.cpp\n", "layers.txt:3: a/Knot.cpp is a file: a rule names only folders"},
+        {"a:\na/Knot.h: missing\n", "layers.txt:2: missing has no rule of its own"},
     };
     for (const auto& c : cases) {
         try {
@@ -144,13 +184,28 @@ TEST(LayerRulesTest, TheProjectRulesKeepTheLayers) {
         {"platform/framework", "platform/sdl", false},
         {"platform/sdl", "platform/commdlg", true},
         {"platform/sdl", "platform/framework", false},
-        {"toolkit", "platform/framework", true},
-        {"grid_features", "grid", true},
-        {"grid", "grid_controls", false},
+        {"toolkit/base", "platform/framework", true},
+        {"toolkit/bars", "toolkit/captions", true},
+        {"toolkit/bars", "toolkit/toolbars", false},
+        {"toolkit/bars", "toolkit/frames", false},
+        {"toolkit/bars/SECDockContext.cpp", "toolkit/frames", true},
+        {"toolkit/images", "toolkit/bars", false},
+        {"toolkit/workbook", "toolkit/frames", true},
+        {"grid/base", "toolkit/workbook", true},
+        {"grid/base", "grid/runtime", false},
+        {"grid/style", "grid/runtime", true},
+        {"grid/style", "grid/engine", false},
+        {"grid/param", "grid/engine", false},
+        {"grid/cells", "grid/engine", true},
+        {"grid/engine", "grid/cells", false},
+        {"grid/tabs", "grid/base", true},
+        {"grid_features", "grid/tabs", true},
+        {"grid/tabs", "grid_controls", false},
         {"grid_features", "chart", false},
-        {"chart", "grid", false},
+        {"chart", "grid/base", false},
+        {"chart", "toolkit/workbook", true},
         {"receiver", "platform/serial", true},
-        {"receiver", "toolkit", false},
+        {"receiver", "toolkit/base", false},
         {"appframe", "grid_features", true},
         {"dialogs", "resources", true},
         {"dialogs", "platform/sdl", false},

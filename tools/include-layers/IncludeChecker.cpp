@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace include_layers {
@@ -42,14 +43,19 @@ std::optional<std::string_view> QuotedInclude(std::string_view line) {
     return line.substr(1, close - 1);
 }
 
+// `used` collects the exceptions an include needed: one its folder's rule alone would refuse.
 void CheckFile(const std::filesystem::path& root, const std::filesystem::path& relative, const LayerRules& rules,
-               std::vector<Finding>& findings) {
+               std::vector<Finding>& findings, std::set<std::string>& used) {
     const std::filesystem::path file = root / relative;
-    const std::string from = rules.FolderOf(relative.generic_string());
+    const std::string from = rules.RuleOf(relative.generic_string());
     if (from.empty()) {
         findings.push_back({file, 1, "no rule names the folder " + relative.begin()->string()});
         return;
     }
+    const auto& exceptions = rules.Exceptions();
+    const auto own = std::find_if(exceptions.begin(), exceptions.end(),
+                                  [&from](const LayerRules::Exception& e) { return e.file == from; });
+    const LayerRules::Exception* exception = own == exceptions.end() ? nullptr : &*own;
     std::ifstream in(file);
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
@@ -60,8 +66,13 @@ void CheckFile(const std::filesystem::path& root, const std::filesystem::path& r
         }
         // Includes of no rule folder are the folder's own ("Local.h") or the tests' support headers.
         const std::string to = rules.FolderOf(*name);
-        if (!to.empty() && !rules.MayInclude(from, to)) {
+        if (to.empty()) {
+            continue;
+        }
+        if (!rules.MayInclude(from, to)) {
             findings.push_back({file, lineNumber, from + " may not include " + to});
+        } else if (exception && !rules.MayInclude(exception->folder, to)) {
+            used.insert(exception->file);
         }
     }
 }
@@ -84,8 +95,19 @@ std::vector<Finding> CheckTree(const std::filesystem::path& root, const LayerRul
     }
     std::sort(sources.begin(), sources.end());
     std::vector<Finding> findings;
+    std::set<std::string> used;
     for (const std::filesystem::path& relative : sources) {
-        CheckFile(root, relative, rules, findings);
+        CheckFile(root, relative, rules, findings, used);
+    }
+    // An exception lasts only as long as its file needs it.
+    for (const LayerRules::Exception& e : rules.Exceptions()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(root / e.file, ec)) {
+            findings.push_back({e.rulesFile, e.line, "the exception for " + e.file + " names no file in the tree"});
+        } else if (!used.contains(e.file)) {
+            findings.push_back({e.rulesFile, e.line,
+                                e.file + " needs no exception: " + e.folder + " may include all it includes"});
+        }
     }
     return findings;
 }

@@ -1,5 +1,6 @@
 // Finds the includes that break the layer rules in a source tree: every `#include "folder/..."` in a .h or
-// .cpp file whose folder may not include that folder, and every such file in a folder that no rule names.
+// .cpp file whose folder may not include that folder, and every such file in a folder that no rule names;
+// and the rules' exceptions whose file is gone or no longer needs them.
 #pragma once
 
 #include "tools/include-layers/LayerRules.h"
@@ -20,7 +21,7 @@ struct Finding {
 std::string Describe(const Finding& finding);
 
 // Scans every .h and .cpp below `root`, skipping hidden folders and build trees (folders that hold a
-// CMakeCache.txt); findings come in path and line order.
+// CMakeCache.txt); findings come in path and line order, those about exceptions last, at their rules' lines.
 std::vector<Finding> CheckTree(const std::filesystem::path& root, const LayerRules& rules);
 
 } // namespace include_layers

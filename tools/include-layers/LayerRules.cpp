@@ -33,6 +33,10 @@ bool LiesIn(std::string_view path, std::string_view folder) {
     return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
 }
 
+bool NamesFile(std::string_view name) {
+    return name.ends_with(".h") || name.ends_with(".cpp");
+}
+
 } // namespace
 
 LayerRules LayerRules::Parse(std::istream& in, const std::string& sourceName) {
@@ -68,6 +72,9 @@ LayerRules LayerRules::Parse(std::istream& in, const std::string& sourceName) {
     }
     for (const auto& [lineNumber, target] : named) {
         const std::string where = sourceName + ":" + std::to_string(lineNumber) + ": ";
+        if (NamesFile(target)) {
+            throw RulesError(where + target + " is a file: a rule names only folders");
+        }
         if (!direct.contains(target)) {
             throw RulesError(where + target + " has no rule of its own");
         }
@@ -75,6 +82,21 @@ LayerRules LayerRules::Parse(std::istream& in, const std::string& sourceName) {
             throw RulesError(where + target + " may include anything, so no other folder may include it");
         }
     }
+    // An exception keeps what its folder may include.
+    for (auto& [file, targets] : direct) {
+        if (!NamesFile(file)) {
+            continue;
+        }
+        const std::string folder = rules.FolderOf(file, direct);
+        if (folder.empty()) {
+            throw RulesError(sourceName + ":" + std::to_string(ruleLine[file]) + ": " + file +
+                             " lies in no folder that has a rule");
+        }
+        targets.push_back(folder);
+        rules.m_exceptions.push_back({file, folder, sourceName, ruleLine[file]});
+    }
+    std::sort(rules.m_exceptions.begin(), rules.m_exceptions.end(),
+              [](const Exception& a, const Exception& b) { return a.line < b.line; });
     rules.m_reachable = Close(direct, sourceName);
     return rules;
 }
@@ -118,9 +140,20 @@ std::map<std::string, std::set<std::string>> LayerRules::Close(const Graph& dire
 }
 
 std::string LayerRules::FolderOf(std::string_view relativePath) const {
+    return FolderOf(relativePath, m_reachable);
+}
+
+std::string LayerRules::RuleOf(std::string_view relativePath) const {
+    const bool own = std::any_of(m_exceptions.begin(), m_exceptions.end(),
+                                 [relativePath](const Exception& e) { return e.file == relativePath; });
+    return own ? std::string(relativePath) : FolderOf(relativePath);
+}
+
+template <typename Rules>
+std::string LayerRules::FolderOf(std::string_view relativePath, const Rules& rules) {
     std::string best;
-    for (const auto& [folder, closure] : m_reachable) {
-        if (LiesIn(relativePath, folder) && folder.size() > best.size()) {
+    for (const auto& [folder, unused] : rules) {
+        if (!NamesFile(folder) && LiesIn(relativePath, folder) && folder.size() > best.size()) {
             best = folder;
         }
     }

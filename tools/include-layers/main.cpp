@@ -1,5 +1,6 @@
 // doliva-include-check <rules file> <source root>: prints every include that breaks the layer rules as
-// "path:line: folder may not include folder" and exits 1 when there is one; 2 for unusable rules.
+// "path:line: folder may not include folder" (and every exception that is stale) and exits 1 when there is
+// one; 2 for unusable rules.
 #include "tools/include-layers/IncludeChecker.h"
 #include "tools/include-layers/LayerRules.h"
 
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
             std::cout << include_layers::Describe(finding) << '\n';
         }
         if (!findings.empty()) {
-            std::cout << findings.size() << " include(s) break the layer rules in " << argv[1] << '\n';
+            std::cout << findings.size() << " finding(s) against the layer rules in " << argv[1] << '\n';
         }
         return findings.empty() ? 0 : 1;
     } catch (const include_layers::RulesError& error) {

@@ -1,3 +1,0 @@
-#include "toolkit/SECControlBarManager.h"
-
-IMPLEMENT_DYNAMIC(SECControlBarManager, CCmdTarget)

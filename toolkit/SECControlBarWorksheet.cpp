@@ -1,3 +1,0 @@
-#include "toolkit/SECControlBarWorksheet.h"
-
-IMPLEMENT_DYNCREATE(SECControlBarWorksheet, SECWorksheet)

@@ -1,0 +1,3 @@
+#include "toolkit/bars/SECControlBarManager.h"
+
+IMPLEMENT_DYNAMIC(SECControlBarManager, CCmdTarget)

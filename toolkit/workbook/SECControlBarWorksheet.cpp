@@ -1,0 +1,3 @@
+#include "toolkit/workbook/SECControlBarWorksheet.h"
+
+IMPLEMENT_DYNCREATE(SECControlBarWorksheet, SECWorksheet)
