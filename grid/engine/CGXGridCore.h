@@ -1133,6 +1133,9 @@ protected:
     BOOL m_bLookupValueOnly = FALSE;
     BOOL m_bInSetStyleRange = FALSE;
     BOOL m_bRecalcDrawing = FALSE;
+    // Set when the cells move on the screen during a recalculation paint: what scrolled into view must be
+    // drawn whole, not only its computed cells.
+    BOOL m_bRecalcCellsMoved = FALSE;
     int m_nDrawingDepth = 0;
     int m_nWheelDelta = 0; // the part of a wheel notch not yet scrolled
     GridDrawTable* m_pDrawTable = nullptr;

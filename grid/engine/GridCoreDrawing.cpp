@@ -401,8 +401,8 @@ void CGXGridCore::FillDrawTable(GridDrawTable& t, ROWCOL top, ROWCOL left, ROWCO
     auto* spans = static_cast<CGXAbstractDrawSpannedCellsImp*>(m_features[kFeatureDrawSpannedCells]);
     for (ROWCOL i = 0; i < t.rows; ++i) {
         // A recalculation paint draws a row only from its first computed cell on and leaves the rest of
-        // the screen as it is.
-        BOOL reached = !m_bRecalcDrawing;
+        // the screen as it is, unless the cells moved meanwhile (then nothing on the screen is theirs).
+        BOOL reached = !m_bRecalcDrawing || m_bRecalcCellsMoved;
         for (ROWCOL j = 0; j < t.cols; ++j) {
             if (!reached) {
                 const ROWCOL row = t.gridRows[i];
@@ -961,6 +961,7 @@ BOOL CGXGridCore::Recalc(BOOL force, CString* errorText, BOOL hint) {
     m_bMovingCurrentCell = TRUE;
     UpdateGridWindow();
     m_bRecalcDrawing = TRUE;
+    m_bRecalcCellsMoved = FALSE;
     try {
         Redraw(2, FALSE);
     } catch (...) {

@@ -100,6 +100,7 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
         // The frame leaves with the old place and comes back where the range lies after the scroll.
         RefreshExcelLikeFrame();
         first = newFirst;
+        m_bRecalcCellsMoved = TRUE;
         if (distance < room) {
             const int d = back ? distance : -distance;
             ScrollGridWindow(vertical ? 0 : d, vertical ? d : 0, area, area);

@@ -267,6 +267,7 @@ void CGXGridCore::SetTopRow(ROWCOL row, UINT flags, BOOL hint) {
         }
         if (row != m_nTopRow) {
             HideCurrentCellForScroll(TRUE);
+            m_bRecalcCellsMoved = TRUE;
         }
         m_nTopRow = row;
         if (flags & kFlagRepaint) {
@@ -321,6 +322,7 @@ void CGXGridCore::SetLeftCol(ROWCOL col, UINT flags, BOOL hint) {
         }
         if (col != m_nLeftCol) {
             HideCurrentCellForScroll(FALSE);
+            m_bRecalcCellsMoved = TRUE;
         }
         m_nLeftCol = col;
         if (flags & kFlagRepaint) {

@@ -270,6 +270,7 @@ struct SdlDisplayBackend::State {
     std::unique_ptr<X11Connection> x11;
     SDL_Cursor* cursor = nullptr;
     Uint16 keyMods = 0;           // modifiers of the last key event
+    bool keysHeldOnArrival = false; // the keyboard came to a window, and no key event of the server's since
     bool captured = false;        // a window of the layer holds the mouse capture
     std::vector<DWORD> focusLost; // threads whose window lost the keyboard focus in this batch of events
     // The window the program last asked the window manager to focus, until the manager answers (or the
@@ -1087,6 +1088,11 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
         bool mnemonic = (k.mod & KMOD_LALT) && !(k.mod & KMOD_CTRL);
         DisplayInjectKey(t.virtualKey, t.scanCode, e.type == SDL_KEYDOWN ? TRUE : FALSE, t.extended,
                          mnemonic ? DisplayKeyText::Derive : DisplayKeyText::ControlOnly);
+        // A key held when the keyboard came (no key event of the server's before it) was pressed
+        // elsewhere: its release here is not Alt pressed alone.
+        if (e.type == SDL_KEYDOWN && keysHeldOnArrival) {
+            DisplayInjectKeyTakenElsewhere();
+        }
         break;
     }
     case SDL_TEXTINPUT:
@@ -1095,10 +1101,20 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
         }
         break;
     case SDL_SYSWMEVENT:
-        // The window manager grabbed the keyboard for a key of its own: the keys the program saw go down
-        // before it (Alt) are no longer pressed alone.
-        if (X11Connection::KeyboardTakenElsewhere(e.syswm.msg)) {
+        switch (X11Connection::KeyboardNewsOf(e.syswm.msg)) {
+        case X11Connection::KeyboardNews::TakenElsewhere:
+            // The window manager grabbed the keyboard for a key of its own: the keys the program saw go
+            // down before it (Alt) are no longer pressed alone.
             DisplayInjectKeyTakenElsewhere();
+            break;
+        case X11Connection::KeyboardNews::Arrived:
+            keysHeldOnArrival = true;
+            break;
+        case X11Connection::KeyboardNews::KeyTyped:
+            keysHeldOnArrival = false;
+            break;
+        case X11Connection::KeyboardNews::Other:
+            break;
         }
         break;
     default:

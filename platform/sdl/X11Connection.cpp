@@ -316,10 +316,21 @@ bool X11Connection::DisarmMapWatch(SDL_Window* window) {
     return told;
 }
 
-bool X11Connection::KeyboardTakenElsewhere(const SDL_SysWMmsg* message) {
+X11Connection::KeyboardNews X11Connection::KeyboardNewsOf(const SDL_SysWMmsg* message) {
     if (!message || message->subsystem != SDL_SYSWM_X11) {
-        return false;
+        return KeyboardNews::Other;
     }
     const XEvent& event = message->msg.x11.event;
-    return event.type == FocusOut && event.xfocus.mode == NotifyGrab;
+    switch (event.type) {
+    case FocusOut:
+        return event.xfocus.mode == NotifyGrab ? KeyboardNews::TakenElsewhere : KeyboardNews::Other;
+    case FocusIn:
+    case KeymapNotify:
+        return KeyboardNews::Arrived;
+    case KeyPress:
+    case KeyRelease:
+        return KeyboardNews::KeyTyped;
+    default:
+        return KeyboardNews::Other;
+    }
 }

@@ -57,10 +57,19 @@ public:
     bool ScreenOrigin(SDL_Window* window, int* x, int* y) const;
     // Where the pointer is on the screen now. False when it cannot tell.
     bool PointerOnScreen(int* x, int* y) const;
-    // Whether an X event (SDL's window-system message) tells that another client grabbed the keyboard from
-    // the program's focused window: the window manager took a key of its own bindings (Alt+F4, Alt+Tab),
-    // which the program never sees go down.
-    static bool KeyboardTakenElsewhere(const SDL_SysWMmsg* message);
+    // What an X event (SDL's window-system message) tells about the keyboard.
+    enum class KeyboardNews {
+        Other,
+        // Another client grabbed the keyboard from the program's focused window: the window manager took a
+        // key of its own bindings (Alt+F4, Alt+Tab), which the program never sees go down.
+        TakenElsewhere,
+        // The keyboard came to a window of the program. SDL then reports the keys held as going down, though
+        // they went down elsewhere: in a window that has closed since (Alt of Alt+F4), or in another program.
+        Arrived,
+        // A key went down or up in a window of the program: the key events that follow are the user's own.
+        KeyTyped,
+    };
+    static KeyboardNews KeyboardNewsOf(const SDL_SysWMmsg* message);
 
     // SDL, showing a window, waits until the server says it is mapped. A window manager that never maps it
     // (one that was starting up when the request came) would hold that wait, and the thread, for good. While

@@ -67,6 +67,31 @@ TEST_F(RecalcTest, ARecalculationPaintRedrawsOnlyFromTheFirstComputedCellOfARow)
     EXPECT_NE(std::find(data->drawn.begin(), data->drawn.end(), "1,1"), data->drawn.end());
 }
 
+// The column-header row hidden without a repaint leaves room for one more row at the bottom; the
+// recalculation's repaint moves the top row back to fill it, and the band that scrolls in at the top
+// (row 6, with its header) must be drawn whole, not left as it was.
+TEST_F(RecalcTest, ARecalculationThatScrollsTheCellsDrawsWhatCameIntoViewWhole) {
+    grid.SetScrollBarMode(SB_VERT, 10); // proportional, when needed
+    grid.SetTopRow(7, 1);
+    host.Paint();
+    ASSERT_EQ(grid.GetTopRow(), 7u);
+    grid.SetRowHeight(0, 0, 0, nullptr, 0);
+    ASSERT_EQ(grid.GetTopRow(), 7u);
+    CClientDC dc(&grid);
+    dc.FillSolidRect(CRect(0, 0, 400, 300), kMarker);
+
+    EXPECT_TRUE(grid.Recalc(FALSE, nullptr, FALSE));
+    ASSERT_EQ(grid.GetTopRow(), 6u);
+    const COLORREF header = host.Pixel(30, 9);
+    const COLORREF cell = host.Pixel(CellCentre(1, 1).x, 9);
+    EXPECT_NE(header, kMarker);
+    EXPECT_NE(cell, kMarker);
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    EXPECT_EQ(host.Pixel(30, 9), header);
+    EXPECT_EQ(host.Pixel(CellCentre(1, 1).x, 9), cell);
+}
+
 TEST_F(RecalcTest, AForcedRecalculationReportsTheDataSourcesErrorAndEmptyGridsRefuse) {
     data->error = u"Circular reference";
     CString text;

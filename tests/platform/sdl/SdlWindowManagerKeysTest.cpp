@@ -1,7 +1,8 @@
 // Keys the window manager (openbox on a private Xvfb) takes for itself: Alt+F4 closes the active window, and
 // the program, which saw only Alt go down and come up, enters no menu bar, neither the closing window's nor
-// the next one's. Runs in a child process: the display backend and the window manager stay out of the other
-// tests.
+// the next one's; not either when Alt is still held as another window of the program takes the keyboard
+// (SDL then reports the held Alt as going down there). Runs in a child process: the display backend and the
+// window manager stay out of the other tests.
 #include "platform/display/User.h"
 #include "platform/sdl/DisplaySelect.h"
 #include "platform/sdl/SdlDisplayBackend.h"
@@ -82,17 +83,31 @@ TEST(SdlWindowManagerKeysChild, AltF4) {
     HWND next = FrameWithMenu(u"Next", 40);
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return activeInX(next); })) << "the first window never had the keyboard";
-    HWND closing = FrameWithMenu(u"Closing", 400);
-    ASSERT_NE(closing, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return activeInX(closing); })) << "the second window never had the keyboard";
 
-    ASSERT_TRUE(x11probe::TypeChord({"Alt_L", "F4"})) << "no XTEST on the private X server";
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(closing); })) << "Alt+F4 did not close the window";
-    ASSERT_TRUE(PumpUntil([&] { return activeInX(next) && altUp(); }))
-        << "the next window never became active with Alt up";
-    sdltest::PumpPending();
-    EXPECT_TRUE(gMenuEntered.empty()) << "a menu bar was entered: "
-                                      << (gMenuEntered.count(next) ? "the next window's" : "the closed window's");
+    // Alt+F4 typed as a quick chord, then with Alt held until the next window has the keyboard.
+    for (const bool holdAlt : {false, true}) {
+        SCOPED_TRACE(holdAlt ? "Alt held" : "quick chord");
+        HWND closing = FrameWithMenu(u"Closing", 400);
+        ASSERT_NE(closing, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return activeInX(closing); })) << "the closing window never had the keyboard";
+        if (holdAlt) {
+            ASSERT_TRUE(x11probe::PressKey("Alt_L", true)) << "no XTEST on the private X server";
+            ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_MENU) & 0x8000) != 0; })) << "Alt never went down";
+            ASSERT_TRUE(x11probe::TypeChord({"F4"}));
+            ASSERT_TRUE(PumpUntil([&] { return !IsWindow(closing) && activeInX(next); }))
+                << "Alt+F4 did not close the window, or the next one never had the keyboard";
+            ASSERT_TRUE(x11probe::PressKey("Alt_L", false));
+        } else {
+            ASSERT_TRUE(x11probe::TypeChord({"Alt_L", "F4"})) << "no XTEST on the private X server";
+            ASSERT_TRUE(PumpUntil([&] { return !IsWindow(closing); })) << "Alt+F4 did not close the window";
+        }
+        ASSERT_TRUE(PumpUntil([&] { return activeInX(next) && altUp(); }))
+            << "the next window never became active with Alt up";
+        sdltest::PumpPending();
+        EXPECT_TRUE(gMenuEntered.empty()) << "a menu bar was entered: "
+                                          << (gMenuEntered.count(next) ? "the next window's" : "the closed window's");
+        gMenuEntered.clear();
+    }
 
     // Alt alone still enters the menu bar.
     ASSERT_TRUE(x11probe::TypeChord({"Alt_L"}));

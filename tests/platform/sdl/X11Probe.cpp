@@ -285,7 +285,10 @@ void DragPointer(unsigned long xwindow, int fromX, int fromY, int toX, int toY, 
     XCloseDisplay(display);
 }
 
-bool TypeChord(const std::vector<std::string>& keys) {
+namespace {
+
+// The keys named pressed in order (`down`), released in the opposite order (`up`), or both.
+bool FakeKeys(const std::vector<std::string>& keys, bool down, bool up) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         return false;
@@ -302,15 +305,29 @@ bool TypeChord(const std::vector<std::string>& keys) {
     const bool typed = codes.size() == keys.size() && XTestQueryExtension(display, &event, &error, &major, &minor);
     if (typed) {
         for (KeyCode code : codes) {
-            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            if (down) {
+                XTestFakeKeyEvent(display, code, True, CurrentTime);
+            }
         }
         for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
-            XTestFakeKeyEvent(display, *it, False, CurrentTime);
+            if (up) {
+                XTestFakeKeyEvent(display, *it, False, CurrentTime);
+            }
         }
         XSync(display, False);
     }
     XCloseDisplay(display);
     return typed;
+}
+
+} // namespace
+
+bool TypeChord(const std::vector<std::string>& keys) {
+    return FakeKeys(keys, true, true);
+}
+
+bool PressKey(const std::string& key, bool down) {
+    return FakeKeys({key}, down, !down);
 }
 
 } // namespace x11probe

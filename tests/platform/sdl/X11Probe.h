@@ -54,5 +54,8 @@ void DragPointer(unsigned long xwindow, int fromX, int fromY, int toX, int toY, 
 // symbol names such as "Alt_L" or "F4") pressed in order, then released in the opposite order, as a person
 // types a chord. False when the server has no XTEST or a name is unknown.
 bool TypeChord(const std::vector<std::string>& keys);
+// One key (an X key symbol name) pressed or released alone, through XTEST; a person holding a key down while
+// something else happens. False when the server has no XTEST or the name is unknown.
+bool PressKey(const std::string& key, bool down);
 
 } // namespace x11probe
