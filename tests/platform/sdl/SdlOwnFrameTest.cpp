@@ -126,6 +126,13 @@ TEST(SdlOwnFrameChild, MoveSizeAndButtons) {
     const POINT grip{before.left + 60, before.top + GetSystemMetrics(SM_CYFRAME) + 6};
     ASSERT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCAPTION);
     Drag(*backend, hwnd, grip, POINT{grip.x + 300, grip.y + 200});
+    // On a loaded machine the drag's last motions may still be on their way when the hand is done: the window
+    // is waited for where the pointer left it (a window that stops short still fails below).
+    const auto settles = [&](auto at) {
+        return PumpUntil([&] { return at(WindowRectOf(hwnd)) && NativeIsLayer(*backend, hwnd); },
+                         std::chrono::seconds(30));
+    };
+    settles([&](const RECT& r) { return r.left == before.left + 300 && r.top == before.top + 200; });
     ASSERT_TRUE(PumpUntil([&] { return NativeIsLayer(*backend, hwnd); }));
     RECT moved = WindowRectOf(hwnd);
     EXPECT_EQ(moved.left, before.left + 300);
@@ -135,6 +142,7 @@ TEST(SdlOwnFrameChild, MoveSizeAndButtons) {
     const POINT corner = FindHit(hwnd, HTBOTTOMRIGHT);
     ASSERT_GE(corner.x, 0);
     Drag(*backend, hwnd, corner, POINT{corner.x - 60, corner.y + 40});
+    settles([&](const RECT& r) { return r.right == moved.right - 60 && r.bottom == moved.bottom + 40; });
     ASSERT_TRUE(PumpUntil([&] { return NativeIsLayer(*backend, hwnd); }));
     RECT sized = WindowRectOf(hwnd);
     EXPECT_EQ(sized.left, moved.left);
