@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -41,8 +42,37 @@ std::function<void()>& LostCallback() {
     return *callback;
 }
 
+// A query about a window of another client that has gone meanwhile. The window manager destroys the frame it
+// put around one of the program's windows when it lets that window go (hidden, say), and SDL, moving the
+// window, looks that frame up as the window's parent and then asks where it lies: nothing the program can
+// order keeps the frame alive between the two, and all that is lost is the answer. A request about one of
+// the connection's own windows, one that changes something, or one naming no client's window (None) is a
+// fault.
+bool QueryAboutAnotherClientsGoneWindow(Display* display, const XErrorEvent& error) {
+    if (error.error_code != BadWindow) {
+        return false;
+    }
+    switch (error.request_code) {
+    case XCB_GET_WINDOW_ATTRIBUTES:
+    case XCB_GET_GEOMETRY:
+    case XCB_QUERY_TREE:
+    case XCB_TRANSLATE_COORDINATES:
+        break;
+    default:
+        return false;
+    }
+    // The server hands each connection a range of ids for what it makes: the bits outside the mask say whose
+    // an id is. Read from what the connection kept of its setup, with no request.
+    const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(display));
+    const unsigned long owner = error.resourceid & ~static_cast<unsigned long>(setup->resource_id_mask);
+    return owner != 0 && owner != setup->resource_id_base;
+}
+
 // Xlib's default ends the process from whichever thread read the error, in the middle of whatever it holds.
 int ReportProtocolError(Display* display, XErrorEvent* error) {
+    if (QueryAboutAnotherClientsGoneWindow(display, *error)) {
+        return 0;
+    }
     char text[128] = {};
     XGetErrorText(display, error->error_code, text, sizeof text);
     char request[64] = {};

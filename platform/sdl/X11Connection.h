@@ -25,8 +25,10 @@ public:
     bool EventsWaiting() const;
 
     // For the thread that uses the connection, once: a protocol error (a request naming a window already
-    // gone) is reported on standard error and survived; when the connection breaks, `lost` runs on the
-    // thread that found it, which then stays parked for good and never returns into Xlib.
+    // gone) is reported on standard error and survived, but for a query about another client's window that
+    // went meanwhile (the window manager's frame, which goes when the manager lets a window go), a race
+    // and no fault; when the connection breaks, `lost` runs on the thread that found it, which then stays
+    // parked for good and never returns into Xlib.
     void InstallErrorHandlers(std::function<void()> lost);
     // The same for a connection that breaks while SDL is still opening it (before there is an X11Connection
     // to install the above): Xlib would end the process from inside SDL.

@@ -544,4 +544,53 @@ TEST_F(SdlWindowTest, AnXProtocolErrorIsReportedAndSurvived) {
     DestroyWindow(hwnd);
 }
 
+// Another client's window may go at any moment (a window manager destroys its frame around a window it lets
+// go, while SDL asks where that frame lies): a query about it that finds it gone is no fault. The program's
+// own windows, and anything but a query, still are.
+TEST_F(SdlWindowTest, OnlyAQueryAboutAnotherClientsGoneWindowPassesInSilence) {
+    HWND hwnd = CreateScene();
+    PumpPending();
+    struct Case {
+        const char* what;
+        bool othersWindow;
+        bool query;
+        bool reported;
+    };
+    for (const Case& c : {Case{"a query about another client's window", true, true, false},
+                          Case{"a query about an own window", false, true, true},
+                          Case{"a change to another client's window", true, false, true}}) {
+        testing::internal::CaptureStderr();
+        OnNative(hwnd, [&](SDL_Window* w) { x11probe::TouchDestroyedWindow(w, c.othersWindow, c.query); });
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reported.find("X error: BadWindow") != std::string::npos, c.reported)
+            << c.what << ": " << reported;
+    }
+    RECT native{};
+    EXPECT_TRUE(backend_->NativeContentRect(hwnd, &native)); // the connection still serves
+    DestroyWindow(hwnd);
+}
+
+// The race itself: a window moved while a manager keeps taking it into a frame and letting it go, the frame
+// destroyed each time; SDL, moving the window, looks its parent up and then asks where that parent lies.
+TEST_F(SdlWindowTest, AWindowMovedAsItsManagerLetsItGoRaisesNoXError) {
+    HWND hwnd = CreateWindowExW(0, SceneClass(), u"Moved", WS_OVERLAPPEDWINDOW, 100, 80, 200, 150, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    PumpPending();
+    unsigned long xwindow = 0;
+    OnNative(hwnd, [&](SDL_Window* w) { xwindow = x11probe::XWindowOf(w); });
+    ASSERT_NE(xwindow, 0u);
+    testing::internal::CaptureStderr();
+    void* manager = x11probe::ReframeOverAndOver(xwindow);
+    for (int i = 0; i < 20; ++i) {
+        SetWindowPos(hwnd, nullptr, 100 + i % 2 * 40, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        backend_->RunOnDisplayThread([] {}); // that move has been made
+    }
+    const int frames = x11probe::StopReframing(manager);
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_GT(frames, 0) << "the manager framed nothing";
+    EXPECT_EQ(reported.find("X error"), std::string::npos) << reported;
+    DestroyWindow(hwnd);
+}
+
 } // namespace

@@ -8,6 +8,9 @@
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 namespace x11probe {
 namespace {
 
@@ -32,6 +35,76 @@ void SendToDestroyedWindow(SDL_Window* anyWindow) {
     event.xclient.format = 8;
     XSendEvent(display, gone, False, NoEventMask, &event);
     XSync(display, False);
+}
+
+void TouchDestroyedWindow(SDL_Window* anyWindow, bool othersWindow, bool query) {
+    SDL_SysWMinfo info;
+    if (!Info(anyWindow, info)) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    Display* other = othersWindow ? XOpenDisplay(DisplayString(display)) : display;
+    if (!other) {
+        return;
+    }
+    const ::Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(other, gone);
+    XSync(other, False);
+    if (other != display) {
+        XCloseDisplay(other);
+    }
+    if (query) {
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, gone, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    } else {
+        const long value = 1;
+        XChangeProperty(display, gone, XA_WM_NAME, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+    XSync(display, False);
+}
+
+struct Reframer {
+    unsigned long window = 0;
+    std::atomic<bool> stop{false};
+    int frames = 0;
+    std::thread thread;
+
+    void Run() {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
+            return;
+        }
+        const ::Window root = DefaultRootWindow(display);
+        while (!stop) {
+            const ::Window frame = XCreateSimpleWindow(display, root, 50, 50, 600, 500, 0, 0, 0);
+            XReparentWindow(display, window, frame, 5, 25);
+            XSync(display, False);
+            XReparentWindow(display, window, root, 55, 75);
+            XDestroyWindow(display, frame);
+            XSync(display, False);
+            ++frames;
+        }
+        XCloseDisplay(display);
+    }
+};
+
+void* ReframeOverAndOver(unsigned long xwindow) {
+    auto* reframer = new Reframer;
+    reframer->window = xwindow;
+    reframer->thread = std::thread([reframer] { reframer->Run(); });
+    return reframer;
+}
+
+int StopReframing(void* manager) {
+    auto* reframer = static_cast<Reframer*>(manager);
+    reframer->stop = true;
+    reframer->thread.join();
+    const int frames = reframer->frames;
+    delete reframer;
+    return frames;
 }
 
 bool IsTransientFor(SDL_Window* window, SDL_Window* owner) {

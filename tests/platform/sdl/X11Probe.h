@@ -13,6 +13,15 @@ namespace x11probe {
 // Sends a client message to a window destroyed a moment before, and waits for the server's answer: a
 // BadWindow error in X_SendEvent, as SDL's own wake-up met it.
 void SendToDestroyedWindow(SDL_Window* anyWindow);
+// A request on the connection beneath an SDL window, naming a window destroyed a moment before: one of this
+// connection's own or another client's (made and destroyed on a connection of its own, as a window manager's
+// frame is); a query (where the window lies) or a change (a property written). Waits for the server's answer.
+void TouchDestroyedWindow(SDL_Window* anyWindow, bool othersWindow, bool query);
+// A window manager, on a connection and a thread of its own, that takes the X window `xwindow` into a frame
+// of its own and lets it go again (back to the root, the frame destroyed at once), over and over until
+// StopReframing, which answers how many frames it destroyed.
+void* ReframeOverAndOver(unsigned long xwindow);
+int StopReframing(void* manager);
 // Whether `window` is marked as transient for `owner`.
 bool IsTransientFor(SDL_Window* window, SDL_Window* owner);
 // The names of the window's _NET_WM_WINDOW_TYPE atoms, blank-separated.
