@@ -68,9 +68,17 @@ bool QueryAboutAnotherClientsGoneWindow(Display* display, const XErrorEvent& err
     return owner != 0 && owner != setup->resource_id_base;
 }
 
+// Focus given to a window that is not viewable: the server's only reason to refuse it. SDL gives a window
+// the focus itself after mapping it where it finds no EWMH window manager, and a manager that has not mapped
+// the window yet (or has let it go meanwhile) leaves it unviewable: the request is a race, and nothing is
+// lost, as the window takes the focus when it is activated once shown.
+bool FocusOnAWindowNotViewable(const XErrorEvent& error) {
+    return error.error_code == BadMatch && error.request_code == XCB_SET_INPUT_FOCUS;
+}
+
 // Xlib's default ends the process from whichever thread read the error, in the middle of whatever it holds.
 int ReportProtocolError(Display* display, XErrorEvent* error) {
-    if (QueryAboutAnotherClientsGoneWindow(display, *error)) {
+    if (QueryAboutAnotherClientsGoneWindow(display, *error) || FocusOnAWindowNotViewable(*error)) {
         return 0;
     }
     char text[128] = {};

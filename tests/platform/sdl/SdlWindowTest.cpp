@@ -486,10 +486,12 @@ TEST_F(SdlWindowTest, AFocusLossOlderThanAnActivationDeactivatesNothing) {
 }
 
 // A window manager that never answers a request to map a window (one starting up when it came) holds the
-// display only a moment; the window is shown once a manager maps it.
+// display only a moment; the window is shown once a manager maps it. The focus SDL then gives the window
+// that is not viewable yet is refused by the server, a race said nowhere.
 TEST_F(SdlWindowTest, AWindowTheManagerNeverMapsHoldsTheDisplayOnlyAMoment) {
     void* manager = x11probe::IgnoreMapRequests();
     ASSERT_NE(manager, nullptr) << "another client manages the windows";
+    testing::internal::CaptureStderr();
     HWND hwnd = CreateScene();
     ASSERT_NE(hwnd, nullptr);
     auto answered = std::async(std::launch::async, [&] { backend_->RunOnDisplayThread([] {}); });
@@ -502,6 +504,8 @@ TEST_F(SdlWindowTest, AWindowTheManagerNeverMapsHoldsTheDisplayOnlyAMoment) {
         OnNative(hwnd, [&](SDL_Window* w) { viewable = x11probe::Viewable(w); });
         return viewable;
     }));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported.find("X error"), std::string::npos) << reported;
     DestroyWindow(hwnd);
 }
 
