@@ -46,6 +46,11 @@ struct RunOptions {
     std::function<void(pid_t, const fs::path& clockFile, const std::atomic<bool>& stop)> meanwhile;
     // Run at least this long, whatever the sets.
     std::chrono::seconds atLeast{0};
+    // Keep running (within the limit) until this many sets can be judged against a pulse the simulator sent
+    // on time: on a busy machine many of its pulses go out late, and their sets are left out.
+    int judged = 0;
+    std::int64_t receiverOffsetUs = kReceiverOffsetUs;
+    bool anyWholeSeconds = false;
 };
 
 struct ProgramRun {
@@ -55,8 +60,8 @@ struct ProgramRun {
     bool running = false;
 };
 
-// The program and the simulator, run until the clock log holds `sets` sets (and `atLeast` has passed) or
-// the time is up.
+// The program and the simulator, run until the clock log holds `sets` sets (and `atLeast` has passed, and
+// `judged` of them have an on-time pulse) or the time is up.
 ProgramRun RunProgram(const fs::path& dir, const std::string& pexMode,
                       const std::vector<std::string>& simulatorArgs, std::size_t sets,
                       std::chrono::seconds limit, const RunOptions& options = {}) {
@@ -90,8 +95,14 @@ ProgramRun RunProgram(const fs::path& dir, const std::string& pexMode,
     }
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + limit;
+    const auto tooFewJudged = [&] {
+        return options.judged > 0 &&
+               CheckSetsAgainstPulses(run.steps, PulseTimings(sim.Log()), options.receiverOffsetUs,
+                                      options.anyWholeSeconds)
+                       .compared < options.judged;
+    };
     while ((run.steps.size() < sets || std::chrono::steady_clock::now() < start + options.atLeast ||
-            besideRunning) &&
+            besideRunning || tooFewJudged()) &&
            program.Running() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(200ms);
         run.steps = ReadClockSteps(clockFile);
@@ -136,8 +147,9 @@ TEST(ClockAccuracyEndToEnd, EverySetIsWithinAMillisecondOfItsPulseAClockYearsFas
     RunOptions options;
     options.env = {"DOLIVA_TICK_DELAY_MS=25"};
     options.clockStart = "start offset=+378691200";
+    options.judged = 5;
     const ProgramRun run =
-        RunProgram(testsupport::ScratchDir() / "accuracy", "Motorola Binary", Oncore(), 10, 60s, options);
+        RunProgram(testsupport::ScratchDir() / "accuracy", "Motorola Binary", Oncore(), 10, 150s, options);
     ASSERT_TRUE(run.running) << run.log;
     ASSERT_GE(run.steps.size(), 10u) << run.log;
     const PulseCheck check = CheckSetsAgainstPulses(run.steps, run.pulses, kReceiverOffsetUs);
@@ -182,7 +194,10 @@ TEST(ClockAccuracyEndToEnd, UnderACpuHogNoSetIsOffByAMillisecond) {
     ProgramRun run;
     {
         const CpuHog hog(4 * std::max(1u, std::thread::hardware_concurrency()));
-        run = RunProgram(testsupport::ScratchDir() / "accuracy-hog", "Motorola Binary", Oncore(), 8, 90s);
+        RunOptions options;
+        options.judged = 3;
+        run = RunProgram(testsupport::ScratchDir() / "accuracy-hog", "Motorola Binary", Oncore(), 8, 150s,
+                         options);
     }
     ASSERT_TRUE(run.running) << run.log;
     const PulseCheck check = CheckSetsAgainstPulses(run.steps, run.pulses, kReceiverOffsetUs);
@@ -257,8 +272,10 @@ TEST(ClockAccuracyEndToEnd, AProgramStalledAcrossTheEdgeSetsOnlyFromTheSecondsBe
 // a lost pulse's second is driven by the time message alone, which must set nothing and teach the set
 // nothing; a late pulse costs its own second only.
 TEST(ClockAccuracyEndToEnd, LostAndLatePulsesCostOnlyTheirOwnSeconds) {
+    RunOptions options;
+    options.judged = 10;
     const ProgramRun run = RunProgram(testsupport::ScratchDir() / "accuracy-pulse-faults", "Motorola Binary",
-                                      Oncore({"--drop-pulses", "10", "--late-pulse", "7:4"}), 20, 60s);
+                                      Oncore({"--drop-pulses", "10", "--late-pulse", "7:4"}), 20, 150s, options);
     ASSERT_TRUE(run.running) << run.log;
     const auto dropped = std::count_if(run.pulses.begin(), run.pulses.end(),
                                        [](const PulseTiming& pulse) { return pulse.dropped; });
@@ -266,6 +283,15 @@ TEST(ClockAccuracyEndToEnd, LostAndLatePulsesCostOnlyTheirOwnSeconds) {
     const PulseCheck check = CheckSetsAgainstPulses(run.steps, run.pulses, kReceiverOffsetUs);
     EXPECT_EQ(check.faults, 0) << Describe(check) << run.log;
     EXPECT_GE(check.compared, 10) << "too few sets to judge\n" << Describe(check) << run.log;
+}
+
+// A replayed capture's time is its own: only the fraction of a second of each set is judged.
+RunOptions ReplayJudgedByTheFraction() {
+    RunOptions options;
+    options.judged = 3;
+    options.receiverOffsetUs = 0;
+    options.anyWholeSeconds = true;
+    return options;
 }
 
 // A receiver with a 10-bit week count: the shared Oncore capture was recorded in 2020 and dates its
@@ -278,7 +304,7 @@ TEST(ClockAccuracyEndToEnd, AReplayedRolloverCaptureSetsTheClockFromTheBuildDate
     const ProgramRun run = RunProgram(
         testsupport::ScratchDir() / "rollover", "Motorola Binary Rx Only",
         {"--replay", capture.string(), "--loop", "--rate", "9600", "--seconds-at", "@@Ea", "--delay", "150"},
-        5, 60s);
+        5, 150s, ReplayJudgedByTheFraction());
     ASSERT_TRUE(run.running) << run.log;
     const PulseCheck check = CheckSetsAgainstPulses(run.steps, run.pulses, 0, true);
     EXPECT_EQ(check.faults, 0) << Describe(check) << run.log;
