@@ -159,8 +159,9 @@ void CGXGridCore::PaintWithMemDC(CDC* screen) {
     bitmap.CreateCompatibleBitmap(screen, box.Width(), box.Height());
     CBitmap* oldBitmap = mem.SelectObject(&bitmap);
     mem.SetViewportOrg(-box.left, -box.top);
-    // Patterns line up with the screen.
-    mem.SetBrushOrg(box.left % 8, box.top % 8);
+    // Patterns line up with the window: the bitmap's first pixel is the window's (box.left, box.top), so a
+    // pattern's origin lies that far before it (modulo the 8-pixel patterns).
+    mem.SetBrushOrg((8 - box.left % 8) % 8, (8 - box.top % 8) % 8);
     CFont* oldFont = LoadFont(&mem, m_pStandardStyle, nullptr);
     GetFontMetrics(&mem, m_nCharWidth, m_nLineHeight);
     CRect grid;

@@ -198,6 +198,36 @@ TEST_F(PaintTest, AMemoryPaintLeavesAControlsWindowRectangleAloneOnce) {
     EXPECT_EQ(host.Pixel(210, 110), interior);
 }
 
+// A paint of part of the window through the memory bitmap draws a hatched interior exactly as a paint of
+// the whole window does: the pattern lines up with the window, not with the part repainted.
+TEST_F(PaintTest, AMemoryPaintOfPartOfTheWindowKeepsPatternsInLine) {
+    grid.SetPaintWithMemoryDC(TRUE);
+    CGXStyle hatched;
+    hatched.SetInterior(CGXBrushValue().SetStyle(BS_HATCHED).SetHatch(HS_DIAGCROSS).SetColor(kBlack).SetBkColor(kWhite));
+    grid.SetStyleRange(CGXRange(2, 2, 3, 3), &hatched);
+    PaintAll();
+    const CRect cells(165, 42, 355, 72); // inside rows 2 and 3, columns 2 and 3
+    std::vector<COLORREF> whole;
+    for (int y = cells.top; y < cells.bottom; ++y) {
+        for (int x = cells.left; x < cells.right; ++x) {
+            whole.push_back(host.Pixel(x, y));
+        }
+    }
+    for (const CRect& part : {CRect(163, 41, 300, 70), CRect(170, 45, 356, 73), CRect(167, 43, 240, 60)}) {
+        CClientDC clear(&grid);
+        clear.FillSolidRect(part, RGB(1, 2, 3));
+        ::InvalidateRect(grid.GetSafeHwnd(), &part, FALSE);
+        host.Paint();
+        int differing = 0;
+        for (int y = cells.top, i = 0; y < cells.bottom; ++y) {
+            for (int x = cells.left; x < cells.right; ++x, ++i) {
+                differing += host.Pixel(x, y) != whole[static_cast<std::size_t>(i)];
+            }
+        }
+        EXPECT_EQ(differing, 0) << "repainted from " << part.left << ", " << part.top;
+    }
+}
+
 TEST_F(PaintTest, TheCurrentCellGetsItsFrameInsideTheGridLines) {
     grid.SetCurrentCell(3, 2);
     host.Paint();
