@@ -203,7 +203,8 @@ TEST_F(PaintTest, AMemoryPaintLeavesAControlsWindowRectangleAloneOnce) {
 TEST_F(PaintTest, AMemoryPaintOfPartOfTheWindowKeepsPatternsInLine) {
     grid.SetPaintWithMemoryDC(TRUE);
     CGXStyle hatched;
-    hatched.SetInterior(CGXBrushValue().SetStyle(BS_HATCHED).SetHatch(HS_DIAGCROSS).SetColor(kBlack).SetBkColor(kWhite));
+    hatched.SetInterior(
+        CGXBrushValue().SetStyle(BS_HATCHED).SetHatch(HS_DIAGCROSS).SetColor(kBlack).SetBkColor(kWhite));
     grid.SetStyleRange(CGXRange(2, 2, 3, 3), &hatched);
     PaintAll();
     const CRect cells(165, 42, 355, 72); // inside rows 2 and 3, columns 2 and 3

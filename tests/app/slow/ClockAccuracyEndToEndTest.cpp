@@ -96,10 +96,9 @@ ProgramRun RunProgram(const fs::path& dir, const std::string& pexMode,
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + limit;
     const auto tooFewJudged = [&] {
-        return options.judged > 0 &&
-               CheckSetsAgainstPulses(run.steps, PulseTimings(sim.Log()), options.receiverOffsetUs,
-                                      options.anyWholeSeconds)
-                       .compared < options.judged;
+        return options.judged > 0 && CheckSetsAgainstPulses(run.steps, PulseTimings(sim.Log()),
+                                                            options.receiverOffsetUs, options.anyWholeSeconds)
+                                             .compared < options.judged;
     };
     while ((run.steps.size() < sets || std::chrono::steady_clock::now() < start + options.atLeast ||
             besideRunning || tooFewJudged()) &&
@@ -274,8 +273,9 @@ TEST(ClockAccuracyEndToEnd, AProgramStalledAcrossTheEdgeSetsOnlyFromTheSecondsBe
 TEST(ClockAccuracyEndToEnd, LostAndLatePulsesCostOnlyTheirOwnSeconds) {
     RunOptions options;
     options.judged = 10;
-    const ProgramRun run = RunProgram(testsupport::ScratchDir() / "accuracy-pulse-faults", "Motorola Binary",
-                                      Oncore({"--drop-pulses", "10", "--late-pulse", "7:4"}), 20, 150s, options);
+    const ProgramRun run =
+        RunProgram(testsupport::ScratchDir() / "accuracy-pulse-faults", "Motorola Binary",
+                   Oncore({"--drop-pulses", "10", "--late-pulse", "7:4"}), 20, 150s, options);
     ASSERT_TRUE(run.running) << run.log;
     const auto dropped = std::count_if(run.pulses.begin(), run.pulses.end(),
                                        [](const PulseTiming& pulse) { return pulse.dropped; });
