@@ -570,8 +570,13 @@ std::string DisplayRuntimeDirectory(std::string* problem) {
     }
     std::string dir = base + "/doliva";
     if (const char* config = std::getenv("DOLIVA_CONFIG_DIR"); config && *config) {
+        // The directory itself, however it is written (relative, with a trailing slash, through a link):
+        // two copies on the same settings are to find each other.
+        char* resolved = realpath(config, nullptr);
+        const std::string settings = resolved ? resolved : config;
+        std::free(resolved);
         std::uint64_t h = 1469598103934665603ull; // FNV-1a
-        for (const char* c = config; *c; ++c) {
+        for (const char* c = settings.c_str(); *c; ++c) {
             h ^= static_cast<unsigned char>(*c);
             h *= 1099511628211ull;
         }

@@ -17,11 +17,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -477,6 +478,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
         }
         return;
     }
+    ran.notify_all(); // the display is open: a process end waiting for the opening goes on
     if (inBackground && (estimated.cx != screen.cx || estimated.cy != screen.cy ||
                          !SameRect(estimatedWork, work))) {
         DisplayScreenSizeChanged(); // another screen than the X server's whole one (several monitors)
@@ -1177,6 +1179,26 @@ SdlDisplayBackend::Launch(std::string* error, const std::function<void()>& while
     }
     std::lock_guard lock(gRunningMutex);
     gRunning = s;
+    if (inBackground) {
+        // A process that ends while SDL still opens the display (a second copy that found the first one and
+        // ends at once) would unload Xlib under the opening thread: its end waits for the opening first,
+        // as long as an X server that still answers may take on a loaded machine.
+        static std::once_flag registered;
+        std::call_once(registered, [] {
+            std::atexit([] {
+                std::shared_ptr<State> opening;
+                {
+                    std::lock_guard runningLock(gRunningMutex);
+                    opening = gRunning.lock();
+                }
+                if (opening) {
+                    Locked stateLock(opening->mutex);
+                    opening->ran.wait_for(stateLock.Lock(), std::chrono::seconds(10),
+                                          [&] { return !opening->opening; });
+                }
+            });
+        });
+    }
     return backend;
 }
 
@@ -1218,6 +1240,11 @@ SdlDisplayBackend::~SdlDisplayBackend() {
             slot.fd = -1;
         }
     }
+}
+
+bool SdlDisplayBackend::StillOpening() {
+    Locked lock(state_->mutex);
+    return state_->opening;
 }
 
 SIZE SdlDisplayBackend::ScreenSize() {

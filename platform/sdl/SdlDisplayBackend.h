@@ -73,6 +73,10 @@ public:
     // The same on the backend that runs, if one does (false, task not run, when none does): for code that
     // cannot know which backend was chosen.
     static bool RunOnRunningDisplay(const std::function<void()>& task);
+    // Whether SDL still opens the display beside the program (StartOpening). The process does not end
+    // while it does: its end waits for the opening (a bounded while), which would otherwise run on into
+    // Xlib's teardown.
+    bool StillOpening();
 
     // Where the native content of a top-level window lies on the X screen, by the native window's own
     // account (false without a native window).

@@ -5,6 +5,7 @@
 #include "platform/kernel/FileLock.h"
 #include "support/ChildProcess.h"
 #include "support/FreshProfile.h"
+#include "support/PrivateXServer.h"
 #include "support/TestSupport.h"
 #include "tests/app/ProgramCloseSupport.h"
 
@@ -223,6 +224,36 @@ TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     EXPECT_EQ(second.Wait(60s), 0) << second.Stderr();
     EXPECT_TRUE(first.Running());
     EXPECT_FALSE(::IsIconic(frame));
+}
+
+// The same on a display, where the second copy ends while SDL still opens the display beside its start: it
+// ends with success each time, and the first runs on.
+TEST(ProgramProcess, SecondStartOnADisplayEndsCleanly) {
+    if (!testsupport::ToolInstalled("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
+    ASSERT_GE(xvfb.display, 0) << xvfb.failure;
+    const std::vector<std::string> shown{"DOLIVA_DISPLAY=sdl", "DISPLAY=:" + std::to_string(xvfb.display),
+                                         "SDL_VIDEODRIVER=x11"};
+    {
+        ProgramRun first({"-noservice"}, "first-shown", shown);
+        HWND frame = nullptr;
+        for (auto end = std::chrono::steady_clock::now() + 60s;
+             !frame && first.Running() && std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(100ms);
+            frame = ::FindWindowW(u"Doliva", nullptr);
+        }
+        ASSERT_NE(frame, nullptr) << first.Stderr();
+        for (int round = 0; round < 3; ++round) {
+            ProgramRun second({"-noservice"}, "second-shown", shown);
+            const int status = second.Wait(60s);
+            EXPECT_EQ(status, 0) << "round " << round << (status > 128 ? ": killed by a signal\n" : "\n")
+                                 << second.Stderr();
+        }
+        EXPECT_TRUE(first.Running());
+    }
+    testsupport::StopXvfb(xvfb.pid);
 }
 
 // Copies started at the same moment: the lock taken before looking for the other's frame leaves exactly one

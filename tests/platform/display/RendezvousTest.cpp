@@ -267,6 +267,28 @@ TEST(DisplayRendezvous, OneRunningCopyOfAProgramAtATime) {
     EXPECT_EQ(DisplayClaimInstance(u"Program", second, &problem), InstanceClaim::kClaimed);
 }
 
+// Two copies on the same settings find each other however the directory is written: relative to where each
+// was started, with a trailing slash, or through a link.
+TEST(DisplayRendezvous, TheSameSettingsWrittenDifferentlyAreOneCopy) {
+    const fs::path settings = FreshDir("same-settings");
+    const fs::path link = settings.parent_path() / "same-settings-link";
+    fs::remove(link);
+    fs::create_directory_symlink(settings, link);
+    const std::string spellings[] = {settings.string() + "/",
+                                     (settings / ".." / settings.filename()).string(), link.string()};
+    ExclusiveFileLock first;
+    std::string problem;
+    {
+        testsupport::ScopedEnv config("DOLIVA_CONFIG_DIR", settings.string());
+        ASSERT_EQ(DisplayClaimInstance(u"Program", first, &problem), InstanceClaim::kClaimed) << problem;
+    }
+    for (const std::string& spelling : spellings) {
+        testsupport::ScopedEnv config("DOLIVA_CONFIG_DIR", spelling);
+        ExclusiveFileLock second;
+        EXPECT_EQ(DisplayClaimInstance(u"Program", second, &problem), InstanceClaim::kRunning) << spelling;
+    }
+}
+
 // What other processes write is read strictly: an id that is no process, a header or line that is not one,
 // a request for a command that does not exist. What is accepted writes back the same.
 TEST(DisplayRendezvous, WindowListsAndRequestsReadOnlyWhatFits) {

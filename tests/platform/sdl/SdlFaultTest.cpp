@@ -254,6 +254,39 @@ TEST(SdlFaultChild, OpeningBeside) {
     DestroyWindow(hwnd);
 }
 
+// A process that ends at once while SDL still opens the display (a second copy of the program, which found
+// the first one and ends) waits for the opening first: ending under it would unload Xlib beneath the
+// opening thread. The child's own exit handler, registered before the display's, runs after it.
+TEST(SdlFault, AProcessEndingWhileTheDisplayOpensWaitsForTheOpening) {
+    FAULT_PARENT();
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
+    ASSERT_GE(xvfb.display, 0) << xvfb.failure;
+    testsupport::ChildProcess child(
+        {"/proc/self/exe", "--gtest_filter=SdlFaultChild.EndWhileOpening"},
+        {std::string(kChildVariable) + "=EndWhileOpening", "DISPLAY=:" + std::to_string(xvfb.display)},
+        testsupport::ScratchDir() / "sdl-fault-EndWhileOpening");
+    ASSERT_TRUE(child.Started());
+    const int status = child.Wait(120s);
+    EXPECT_EQ(status, 0) << (status == 3 ? "the process ended while the display was still opening\n" : "\n")
+                         << child.Stdout() << child.Stderr();
+    testsupport::StopXvfb(xvfb.pid);
+}
+
+TEST(SdlFaultChild, EndWhileOpening) {
+    FAULT_CHILD("EndWhileOpening");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DOLIVA_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::atexit([] {
+        auto* backend = dynamic_cast<SdlDisplayBackend*>(&DisplayGetBackend());
+        if (!backend || backend->StillOpening()) {
+            std::_Exit(3);
+        }
+    });
+    ASSERT_EQ(InitializeDisplay({}, DisplayOpening::InBackground), DisplayChoice::Sdl);
+    std::exit(0);
+}
+
 // The X server going away while SDL still opens the display (the program already starting beside it) is a
 // display lost like any other: told to the handler, even one installed after it went, and nothing waits.
 TEST(SdlFault, TheXServerGoingAwayWhileTheDisplayOpensIsALostDisplay) {
