@@ -23,13 +23,15 @@ constexpr std::size_t kMinInputCapacity = 16 * 1024;
 constexpr std::int64_t kMs = 1'000'000;
 // Input that keeps coming is gathered some characters' time at a time, as a USB adapter's latency timer
 // gathers it, rather than read piece by piece as the device hands it over (the kernel keeps it meanwhile,
-// and stamps what matters). It is reported (EV_RXCHAR) once a look finds the line quiet, at the look two
-// characters after the event character (so that a line end's LF comes along), and at the latest after a
-// while of unbroken input: a receive thread then wakes about once per message.
-constexpr std::int64_t kGatherCharacters = 32;
+// and stamps what matters). It is reported (EV_RXCHAR) once a look finds the line quiet, at a line end (the
+// event character read with the LF after it, or a look two characters after an event character that came
+// last), and at the first look after a while of unbroken input: a receive thread then wakes about once per
+// message, and the port a few times. A CR event character inside binary data, followed by anything but a
+// LF, ends no line: it is flagged (EV_RXFLAG) with the rest.
+constexpr std::int64_t kGatherCharacters = 64;
 constexpr std::int64_t kEventCharacterLag = 2;
 constexpr std::int64_t kMinGatherNs = 1 * 1'000'000;
-constexpr std::int64_t kMaxGatherNs = 40 * 1'000'000;
+constexpr std::int64_t kMaxGatherNs = 70 * 1'000'000;
 constexpr std::int64_t kArrivalHoldNs = 80 * 1'000'000;
 // While data is gathered, a connection that carries the modem lines is read at once from this long before a
 // line that rose whole seconds ago is due to rise again until as long after (a 1PPS edge then keeps its own
@@ -611,12 +613,39 @@ bool SerialPort::RiseDueLocked(std::int64_t now, std::int64_t* next) const {
     return false;
 }
 
-void SerialPort::NoteArrivalLocked(bool eventChar) {
+void SerialPort::NoteArrivalLocked(const std::uint8_t* data, std::size_t n) {
     const std::int64_t now = NowNs();
+    const auto evtChar = static_cast<std::uint8_t>(dcb_.EvtChar);
+    const std::uint8_t* const end = data + n;
+    const bool eventChar = std::find(data, end, evtChar) != end;
     if (!arrival_.unreported) {
         arrival_ = Arrival{};
         arrival_.unreported = true;
         arrival_.reportBy = now + kArrivalHoldNs;
+    }
+    // When the line ends: now (the LF after a CR is here), a little later (the event character came last,
+    // its LF may follow), or not in what was read.
+    std::int64_t lineEndLook = 0;
+    if (arrival_.crLast) {
+        arrival_.crLast = false;
+        if (n > 0 && data[0] == '\n') {
+            lineEndLook = now;
+        } else {
+            arrival_.eventLookAt = 0; // that CR was binary data
+        }
+    }
+    if (eventChar && evtChar == '\r' && lineEndLook == 0) {
+        for (const std::uint8_t* at = data; (at = std::find(at, end, evtChar)) != end; ++at) {
+            if (at + 1 == end) {
+                lineEndLook = now + std::min(kEventCharacterLag * CharacterNs(), GatherNs());
+                arrival_.crLast = true;
+            } else if (at[1] == '\n') {
+                lineEndLook = now;
+                break;
+            }
+        }
+    } else if (eventChar && evtChar != '\r') {
+        lineEndLook = now + std::min(kEventCharacterLag * CharacterNs(), GatherNs());
     }
     if (gatherUntil_ != 0) {
         // Read while gathering: the gather keeps its end, which then goes on as it would have.
@@ -624,10 +653,10 @@ void SerialPort::NoteArrivalLocked(bool eventChar) {
     } else {
         gatherUntil_ = now + GatherNs();
     }
-    if (eventChar) {
-        arrival_.eventChar = true;
-        if (arrival_.eventLookAt == 0) {
-            arrival_.eventLookAt = now + std::min(kEventCharacterLag * CharacterNs(), GatherNs());
+    arrival_.eventChar = arrival_.eventChar || eventChar;
+    if (lineEndLook != 0) {
+        if (arrival_.eventLookAt == 0 || lineEndLook < arrival_.eventLookAt) {
+            arrival_.eventLookAt = lineEndLook;
         }
         gatherUntil_ = std::min(gatherUntil_, arrival_.eventLookAt);
     }
@@ -655,7 +684,11 @@ void SerialPort::ReportArrivalLocked(std::int64_t now, std::int64_t* next, Compl
         return;
     }
     if (now < arrival_.reportBy) {
-        Earliest(next, arrival_.reportBy);
+        // While input is gathered, the gathering's next look reports it if it is due by then: no wake-up
+        // of its own.
+        if (gatherUntil_ == 0) {
+            Earliest(next, arrival_.reportBy);
+        }
         return;
     }
     RaiseLocked(arrival_.eventChar ? EV_RXCHAR | EV_RXFLAG : EV_RXCHAR, done);
@@ -697,9 +730,7 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
             in.errors |= CE_RXOVER;
         }
         input_.insert(input_.end(), in.data.begin(), in.data.begin() + static_cast<std::ptrdiff_t>(n));
-        NoteArrivalLocked(std::find(in.data.begin(), in.data.begin() + static_cast<std::ptrdiff_t>(n),
-                                    static_cast<std::uint8_t>(dcb_.EvtChar)) !=
-                          in.data.begin() + static_cast<std::ptrdiff_t>(n));
+        NoteArrivalLocked(in.data.data(), n);
     }
     for (const ModemSample& sample : in.modem) {
         RaiseLocked(modem_.Apply(sample), done);

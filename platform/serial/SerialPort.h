@@ -77,9 +77,9 @@ private:
     bool ServiceReadLocked(Request& read, std::int64_t now, std::int64_t* next);
     bool ServiceWriteLocked(Request& write, std::int64_t now, std::int64_t* next, Completions& done);
     void TakeInputLocked(DeviceInput& in, Completions& done);
-    // Input arrived (with the event character or not); its EV_RXCHAR is raised by ReportArrivalLocked when
-    // due, else `next` learns when it will be.
-    void NoteArrivalLocked(bool eventChar);
+    // Input arrived (the `n` bytes at `data`); its EV_RXCHAR is raised by ReportArrivalLocked when due, else
+    // `next` learns when it will be.
+    void NoteArrivalLocked(const std::uint8_t* data, std::size_t n);
     // One character's time on the line at the current settings, and how long input is gathered.
     std::int64_t CharacterNs() const;
     std::int64_t GatherNs() const;
@@ -123,7 +123,8 @@ private:
     struct Arrival {
         bool unreported = false;
         bool eventChar = false;
-        std::int64_t eventLookAt = 0; // monotonic ns; 0: no event character yet
+        std::int64_t eventLookAt = 0; // monotonic ns; 0: no line end yet
+        bool crLast = false;          // the last read ended with a CR event character, its LF may follow
         std::int64_t reportBy = 0;
     };
     Arrival arrival_;

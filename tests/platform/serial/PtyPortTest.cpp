@@ -97,14 +97,16 @@ TEST_F(PtyPortTest, DataFlowsBothWaysWithOverlappedRequests) {
 }
 
 // Received characters are reported as a UART's receive interrupt reports them: a message that comes in
-// pieces is one EV_RXCHAR once the line goes quiet, so a receive thread wakes once for it; an event
-// character (with the byte after it) or a while of unbroken input is reported while more is still coming.
+// pieces is one EV_RXCHAR once the line goes quiet, so a receive thread wakes once for it, also when a CR
+// event character inside its binary data is followed by other bytes (flagged, but no line end); a line end
+// (the event character with the LF after it) or a while of unbroken input is reported while more is still
+// coming.
 TEST_F(PtyPortTest, ArrivalsAreReportedPerBurstAndAtTheEventCharacter) {
     Open();
     UseProgramTimeouts(port_);
     DCB dcb{};
     ASSERT_TRUE(GetCommState(port_, &dcb));
-    dcb.BaudRate = 1200; // four characters' quiet take 33 ms, two after the event character 17 ms
+    dcb.BaudRate = 1200; // the gathering takes 70 ms, two characters after the event character 17 ms
     dcb.EvtChar = '\r';
     ASSERT_TRUE(SetCommState(port_, &dcb));
     ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR | EV_RXFLAG));
@@ -112,27 +114,49 @@ TEST_F(PtyPortTest, ArrivalsAreReportedPerBurstAndAtTheEventCharacter) {
     Overlapped wait;
     DWORD events = 0;
     DWORD ignored = 0;
-    // The pieces must follow each other closely; a round in which a busy machine held the writer back
-    // longer than the gathering proves nothing and is tried again.
-    for (int round = 0;; ++round) {
-        ASSERT_TRUE(Pending(WaitCommEvent(port_, &events, &wait.ov)));
-        DWORD longestGap = 0;
-        DWORD last = GetTickCount();
-        for (const char* piece : {"@@Ha", "\x01\x02", "\x03\x04", "\x05\x06", "\x07\x08"}) {
-            pty_->Write(piece);
-            Sleep(1);
-            longestGap = std::max(longestGap, GetTickCount() - last);
-            last = GetTickCount();
-        }
-        ASSERT_TRUE(Finish(port_, wait, &ignored));
-        if (longestGap < 20 || round == 4) {
-            break;
-        }
-        Sleep(100);
-        ReadSome(port_);
+    // The second burst trickles on a byte a millisecond for longer than two characters after its CR, so a
+    // CR taken for a line end would report it in two.
+    std::vector<std::string> withCr{"@@Ha\x01\r\x02"};
+    for (char c = 'a'; c < 'a' + 26; ++c) {
+        withCr.emplace_back(1, c);
     }
-    EXPECT_EQ(events, DWORD{EV_RXCHAR});
-    EXPECT_EQ(ReadSome(port_), std::string("@@Ha\x01\x02\x03\x04\x05\x06\x07\x08"));
+    const struct {
+        std::vector<std::string> pieces;
+        DWORD events;
+    } bursts[] = {
+        {{"@@Ha", "\x01\x02", "\x03\x04", "\x05\x06", "\x07\x08"}, EV_RXCHAR},
+        {withCr, EV_RXCHAR | EV_RXFLAG},
+    };
+    for (const auto& burst : bursts) {
+        std::string whole;
+        for (const std::string& piece : burst.pieces) {
+            whole += piece;
+        }
+        // The pieces must all come within the gathering; a round in which a busy machine held the writer
+        // back longer proves nothing and is tried again.
+        for (int round = 0;; ++round) {
+            ASSERT_TRUE(Pending(WaitCommEvent(port_, &events, &wait.ov)));
+            const DWORD start = GetTickCount();
+            for (const std::string& piece : burst.pieces) {
+                pty_->Write(piece);
+                Sleep(1);
+            }
+            const DWORD span = GetTickCount() - start;
+            ASSERT_TRUE(Finish(port_, wait, &ignored));
+            if (span < 55 || round == 4) {
+                break;
+            }
+            Sleep(200);
+            ReadSome(port_);
+        }
+        EXPECT_EQ(events, burst.events) << whole;
+        EXPECT_EQ(ReadSome(port_), whole);
+        Sleep(200); // nothing more is reported for it
+        ASSERT_TRUE(Pending(WaitCommEvent(port_, &events, &wait.ov)));
+        ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR | EV_RXFLAG)); // ends the wait
+        ASSERT_TRUE(Finish(port_, wait, &ignored));
+        EXPECT_EQ(events, 0u) << whole;
+    }
 
     // Unbroken input is reported all the same.
     ASSERT_TRUE(Pending(WaitCommEvent(port_, &events, &wait.ov)));
