@@ -6,17 +6,33 @@
 namespace {
 
 constexpr std::int64_t kSecondNs = 1'000'000'000;
+// Two stamps this close to a whole number of seconds apart are that many pulses apart: the pulse's phase
+// is the receiver oscillator's, whatever second the receiver's messages label an edge with. Further from
+// it (a stamp hundreds of milliseconds late), only the labels tell how many.
+constexpr std::int64_t kPlainlyWholeNs = 100'000'000;
 
 } // namespace
 
+std::int64_t EdgePhaseTracker::SecondsBetween(const Edge& before, std::int64_t edgeNs,
+                                              std::int64_t rxSeconds) {
+    const std::int64_t span = edgeNs - before.ns;
+    const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+    const std::int64_t rest = span - whole * kSecondNs;
+    if (rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
+        return whole;
+    }
+    return rxSeconds - before.rxSeconds;
+}
+
 bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared) {
-    // A receiver second again or back (its time jumped) shares no phase with the edges before; nor do
-    // edges more than the window back, or stamps later than this one's (the monotonic clock never goes
-    // back, so they came from another run of the edges).
-    if (!m_edges.empty() && (rxSeconds <= m_edges.back().rxSeconds || edgeNs <= m_edges.back().ns)) {
+    // Stamps later than this one's came from another run of the edges (the monotonic clock never goes
+    // back). Edges more than the window back are not compared. A receiver second again or back (a time
+    // message that came late, or the receiver's time jumped) forgets nothing: the stamps still hold the
+    // pulse's phase.
+    if (!m_edges.empty() && edgeNs <= m_edges.back().ns) {
         m_edges.clear();
     }
-    while (!m_edges.empty() && rxSeconds - m_edges.front().rxSeconds > kWindowSeconds) {
+    while (!m_edges.empty() && edgeNs - m_edges.front().ns > kWindowSeconds * kSecondNs + kSecondNs / 2) {
         m_edges.pop_front();
     }
 
@@ -27,7 +43,10 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
     std::int64_t phase = kNone;
     std::int64_t phaseDrift = 0;
     for (const Edge& e : m_edges) {
-        const std::int64_t seconds = rxSeconds - e.rxSeconds;
+        const std::int64_t seconds = SecondsBetween(e, edgeNs, rxSeconds);
+        if (seconds <= 0) {
+            continue; // the same second as this edge, or labelled after it: no phase to carry
+        }
         const std::int64_t carried = e.ns + seconds * kSecondNs;
         latest = std::min(latest, carried + seconds * kDriftNsPerSecond);
         if (e.trusted && carried < phase) {

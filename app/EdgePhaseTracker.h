@@ -33,8 +33,8 @@ public:
     // The PC oscillator against the receiver's (tens of ppm): the phase carried on from an edge a second
     // back may be off by this much.
     static constexpr std::int64_t kDriftNsPerSecond = 50'000;
-    // Edges further back than this many receiver seconds are not compared: their drift could be more than
-    // a set may be off.
+    // Edges further back than this many seconds are not compared: their drift could be more than a set may
+    // be off.
     static constexpr std::int64_t kWindowSeconds = 8;
 
 private:
@@ -44,5 +44,9 @@ private:
         // A stamp that is the edge's own, or one found in step: the phase may be taken from it.
         bool trusted;
     };
+    // Whole pulses from `before` to this edge: by the stamps when they are plainly so many seconds apart,
+    // else by the receiver's labels.
+    static std::int64_t SecondsBetween(const Edge& before, std::int64_t edgeNs, std::int64_t rxSeconds);
+
     std::deque<Edge> m_edges;
 };

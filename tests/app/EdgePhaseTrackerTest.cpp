@@ -86,6 +86,35 @@ TEST(EdgePhaseTracker, EdgesOnlyEverStampedByLaterBytesGiveNoPhase) {
     Expect(tracker, {"stalled again", rx++, 270 * kMs, true, false});
 }
 
+// The receiver's label for an edge lags a second (its time message came late) while the path to the port
+// is slow: the edges' own stamps still hold the phase, so the late edges after it set nothing, even two in
+// a row, however they are labelled.
+TEST(EdgePhaseTracker, ALabelThatLagsForgetsNoPhase) {
+    struct Step {
+        const char* what;
+        std::int64_t second; // on the monotonic clock
+        std::int64_t rxSeconds;
+        std::int64_t lateNs;
+        bool inStep;
+    };
+    const Step steps[] = {
+        {"the first", 0, 1000, 0, false},
+        {"in step", 1, 1001, 20 * kUs, true},
+        {"in step", 2, 1002, 0, true},
+        {"3 ms late, labelled as the second before", 3, 1002, 3 * kMs, false},
+        {"3 ms late, labelled right", 4, 1004, 3 * kMs, false},
+        {"3 ms late again", 5, 1005, 3 * kMs, false},
+        {"on time", 6, 1006, 0, true},
+        {"the receiver's time forward an hour, the pulse where it was", 7, 1007 + 3600, 10 * kUs, true},
+        {"and late after it", 8, 1008 + 3600, 3 * kMs, false},
+    };
+    EdgePhaseTracker tracker;
+    for (const Step& step : steps) {
+        const std::int64_t edgeNs = step.second * kSecond + 400 * kMs + step.lateNs;
+        EXPECT_EQ(tracker.Judge(edgeNs, step.rxSeconds, false), step.inStep) << step.what;
+    }
+}
+
 // The PC's oscillator runs 40 ppm fast against the receiver's for a minute, and only every fifth edge is
 // stamped in time (the others 3 ms late, as a busy machine's reads are): each of those is compared with the
 // one five seconds back, 200 us of drift away, and keeps step.
