@@ -2,7 +2,7 @@
 // late, never early: a port read late on a loaded machine, an edge read together with the time message
 // behind it, or a stalled program all stamp it later than it rose. The tracker keeps the phase of the pulse
 // on the monotonic clock from the recent edges: each stamp bounds its edge from above, so the earliest of
-// them, carried on by whole receiver seconds and the PC oscillator's largest drift, says how late a new
+// them, carried on by whole seconds and the PC oscillator's largest drift, says how late a new
 // stamp at least is. An edge late by more than the tolerance sets nothing, and neither does the next edge
 // compared with it: every edge is compared with the best of the last few seconds, so a late one costs its
 // own set only, even two in a row.

@@ -1182,8 +1182,8 @@ SdlDisplayBackend::Launch(std::string* error, const std::function<void()>& while
     if (inBackground) {
         // A process that ends while SDL still opens the display (a second copy that found the first one and
         // ends at once) would unload Xlib under the opening thread: its end waits for the opening first,
-        // as long as an X server that still answers may take on a loaded machine.
-        // A child forked meanwhile has no SDL thread to wait for.
+        // as long as an X server that still answers may take on a loaded machine. A child forked meanwhile
+        // has no SDL thread to wait for.
         static const pid_t launcher = getpid();
         static std::once_flag registered;
         std::call_once(registered, [] {

@@ -623,8 +623,9 @@ void SerialPort::NoteArrivalLocked(const std::uint8_t* data, std::size_t n) {
         arrival_.unreported = true;
         arrival_.reportBy = now + kArrivalHoldNs;
     }
-    // When the line ends: now (the LF after a CR is here), a little later (the event character came last,
-    // its LF may follow), or not in what was read.
+    // When the line ends: now (the LF after a CR is here), soon (the event character came last, its LF may
+    // follow), or not in what was read (0).
+    const std::int64_t soon = now + std::min(kEventCharacterLag * CharacterNs(), GatherNs());
     std::int64_t lineEndLook = 0;
     if (arrival_.crLast) {
         arrival_.crLast = false;
@@ -634,18 +635,20 @@ void SerialPort::NoteArrivalLocked(const std::uint8_t* data, std::size_t n) {
             arrival_.eventLookAt = 0; // that CR was binary data
         }
     }
-    if (eventChar && evtChar == '\r' && lineEndLook == 0) {
-        for (const std::uint8_t* at = data; (at = std::find(at, end, evtChar)) != end; ++at) {
-            if (at + 1 == end) {
-                lineEndLook = now + std::min(kEventCharacterLag * CharacterNs(), GatherNs());
-                arrival_.crLast = true;
-            } else if (at[1] == '\n') {
-                lineEndLook = now;
-                break;
+    if (eventChar && lineEndLook == 0) {
+        if (evtChar != '\r') {
+            lineEndLook = soon;
+        } else {
+            for (const std::uint8_t* at = data; (at = std::find(at, end, evtChar)) != end; ++at) {
+                if (at + 1 == end) {
+                    lineEndLook = soon;
+                    arrival_.crLast = true;
+                } else if (at[1] == '\n') {
+                    lineEndLook = now;
+                    break;
+                }
             }
         }
-    } else if (eventChar && evtChar != '\r') {
-        lineEndLook = now + std::min(kEventCharacterLag * CharacterNs(), GatherNs());
     }
     if (gatherUntil_ != 0) {
         // Read while gathering: the gather keeps its end, which then goes on as it would have.
