@@ -146,8 +146,10 @@ TEST_F(PtyPortTest, ArrivalsAreReportedPerBurstAndAtTheEventCharacter) {
             if (span < 55 || round == 4) {
                 break;
             }
+            // What the held-back round left (its bytes, and the arrival reported after the first) goes.
             Sleep(200);
             ReadSome(port_);
+            ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR | EV_RXFLAG));
         }
         EXPECT_EQ(events, burst.events) << whole;
         EXPECT_EQ(ReadSome(port_), whole);
