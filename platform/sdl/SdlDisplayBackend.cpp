@@ -7,6 +7,7 @@
 #include "platform/sdl/SdlKeyMap.h"
 #include "platform/sdl/X11Connection.h"
 #include "platform/sdl/X11ScreenOverlay.h"
+#include "platform/system/SpawnProcess.h"
 
 #include <SDL.h>
 #include <cairo.h>
@@ -1146,6 +1147,26 @@ SdlDisplayBackend::StartOpening(std::string* error, std::function<void(const std
     return Launch(error, {}, true, std::move(failedLater));
 }
 
+namespace {
+
+// With no session bus named in the environment, SDL's message bus library forks to launch one while the
+// display opens, on every start: the fork makes every page the program writes meanwhile a copy, and where
+// the launcher is installed it leaves a bus daemon running for the display. Nothing here needs a bus that
+// the session does not have (the screen saver is left alone, input methods reach theirs by their own
+// address), so such a start names none; the programs it starts get the environment as it was.
+void NameNoSessionBusWhereThereIsNone() {
+    const char* const name = "DBUS_SESSION_BUS_ADDRESS";
+    const char* given = std::getenv(name);
+    if (given && *given) {
+        return;
+    }
+    if (setenv(name, "disabled:", 1) == 0) {
+        system_detail::KeepFromStartedPrograms(name);
+    }
+}
+
+} // namespace
+
 std::unique_ptr<SdlDisplayBackend>
 SdlDisplayBackend::Launch(std::string* error, const std::function<void()>& whileOpening, bool inBackground,
                           std::function<void(const std::string&)> failedLater) {
@@ -1155,6 +1176,7 @@ SdlDisplayBackend::Launch(std::string* error, const std::function<void()>& while
         }
         return nullptr;
     }
+    NameNoSessionBusWhereThereIsNone();
     std::unique_ptr<SdlDisplayBackend> backend(new SdlDisplayBackend);
     std::shared_ptr<State> s = backend->state_;
     s->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <mutex>
 #include <thread>
 
 #include <spawn.h>
@@ -11,6 +13,27 @@
 extern char** environ;
 
 namespace {
+
+std::mutex gKeptMutex;
+std::vector<std::string> gKeptFromChildren;
+
+// The environment a started program gets: this process's own, less what it set for itself only. The
+// strings stay this process's: posix_spawn copies them.
+std::vector<char*> ChildEnvironment() {
+    std::vector<char*> env;
+    std::lock_guard lock(gKeptMutex);
+    for (char** entry = environ; *entry; ++entry) {
+        bool kept = false;
+        for (const std::string& name : gKeptFromChildren) {
+            kept = kept || (std::strncmp(*entry, name.c_str(), name.size()) == 0 && (*entry)[name.size()] == '=');
+        }
+        if (!kept) {
+            env.push_back(*entry);
+        }
+    }
+    env.push_back(nullptr);
+    return env;
+}
 
 class SpawnSettings {
 public:
@@ -49,7 +72,8 @@ public:
             args.push_back(const_cast<char*>(arg.c_str()));
         }
         args.push_back(nullptr);
-        return posix_spawnp(pid, args[0], &actions_, &attr_, args.data(), environ);
+        std::vector<char*> env = ChildEnvironment();
+        return posix_spawnp(pid, args[0], &actions_, &attr_, args.data(), env.data());
     }
 
 private:
@@ -101,6 +125,11 @@ int SpawnDetached(const std::vector<std::string>& argv, const std::string& direc
         // No thread for the reaper: the child stays a zombie until this process ends.
     }
     return 0;
+}
+
+void KeepFromStartedPrograms(const std::string& name) {
+    std::lock_guard lock(gKeptMutex);
+    gKeptFromChildren.push_back(name);
 }
 
 std::vector<std::string> SplitCommandWords(const std::string& text) {

@@ -15,6 +15,10 @@ int RunAndWait(const std::vector<std::string>& argv);
 // thread collects it when it ends). 0, or the errno value of the failure to start.
 int SpawnDetached(const std::vector<std::string>& argv, const std::string& directory);
 
+// Names a variable this process set in its environment for its own libraries only: the programs it starts
+// get the environment without it, as it was given.
+void KeepFromStartedPrograms(const std::string& name);
+
 // Splits a command line into words at blanks and tabs; double quotes group blanks into a word and are
 // dropped.
 std::vector<std::string> SplitCommandWords(const std::string& text);

@@ -224,6 +224,8 @@ TEST(SdlFaultChild, OpeningBeside) {
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("DOLIVA_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    // No session bus: SDL's opening must not fork a launcher for one.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     std::thread::id ranOn;
     ASSERT_EQ(InitializeDisplay([&ranOn] { ranOn = std::this_thread::get_id(); }, DisplayOpening::InBackground),
               DisplayChoice::Sdl);
@@ -232,6 +234,8 @@ TEST(SdlFaultChild, OpeningBeside) {
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
 
     // Made, moved, drawn and presented at once, most likely before SDL has the display open.
     HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, PlainClass(), u"", WS_POPUP | WS_VISIBLE, 30, 40, 200, 100,

@@ -3,6 +3,7 @@
 #include "SystemTestSupport.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/system/SpawnProcess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -165,4 +166,20 @@ TEST(ShellExecuteLaunch, AProgramStartsWithNoSignalBlocked) {
         usleep(10'000);
     }
     EXPECT_EQ(ReadWholeFile(out), "SigBlk:\t0000000000000000\n");
+}
+
+// A variable the process set for its own libraries only stays out of what it starts; the rest goes along.
+TEST(StartedPrograms, GetTheEnvironmentLessWhatTheProcessKeptForItself) {
+    setenv("DOLIVA_TEST_OWN_ONLY", "disabled:", 1);
+    setenv("DOLIVA_TEST_PASSED_ON", "yes", 1);
+    system_detail::KeepFromStartedPrograms("DOLIVA_TEST_OWN_ONLY");
+    EXPECT_EQ(system_detail::RunAndWait({"sh", "-c",
+                                         "test -z \"${DOLIVA_TEST_OWN_ONLY+set}\" && "
+                                         "test \"$DOLIVA_TEST_PASSED_ON\" = yes"}),
+              0);
+    // A name that only begins like the kept one is another variable.
+    setenv("DOLIVA_TEST_OWN_ONLY_NOT", "x", 1);
+    EXPECT_EQ(system_detail::RunAndWait({"sh", "-c", "test \"$DOLIVA_TEST_OWN_ONLY_NOT\" = x"}), 0);
+    unsetenv("DOLIVA_TEST_OWN_ONLY_NOT");
+    unsetenv("DOLIVA_TEST_PASSED_ON");
 }
