@@ -209,9 +209,10 @@ void Paint(HWND hwnd, StatusState& s) {
         PartRect(hwnd, s, 0, rc);
         PaintPart(hwnd, dc, s.simple, SB_SIMPLEID, rc);
     } else {
+        // Only the parts the update reaches: the others' pixels stay as they are.
         for (int i = 0; i < static_cast<int>(s.parts.size()); ++i) {
             RECT rc{};
-            if (PartRect(hwnd, s, i, rc) && rc.right > rc.left) {
+            if (PartRect(hwnd, s, i, rc) && rc.right > rc.left && RectVisible(dc, &rc)) {
                 PaintPart(hwnd, dc, s.parts[i], i, rc);
             }
         }
@@ -377,8 +378,19 @@ LRESULT OnSetIcon(HWND hwnd, StatusState& s, WPARAM wParam, LPARAM lParam) {
     if (!part) {
         return FALSE;
     }
-    part->icon = reinterpret_cast<HICON>(lParam);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    const HICON icon = reinterpret_cast<HICON>(lParam);
+    if (part->icon == icon) {
+        return TRUE;
+    }
+    // An icon that blinks with each second repaints its own part, not the bar.
+    part->icon = icon;
+    if (part == &s.simple) {
+        if (s.simpleMode) {
+            InvalidatePart(hwnd, s, 0);
+        }
+    } else if (!s.simpleMode) {
+        InvalidatePart(hwnd, s, static_cast<int>(part - s.parts.data()));
+    }
     return TRUE;
 }
 

@@ -117,6 +117,38 @@ TEST_F(StatusBarTest, OwnerDrawnPartGoesToTheParentWithItsData) {
     EXPECT_FALSE(SendMessageW(bar, SB_SETICON, 7, reinterpret_cast<LPARAM>(icon)));
 }
 
+// An icon that blinks each second repaints its own part only, and setting the same one repaints nothing.
+TEST_F(StatusBarTest, AnIconChangeRepaintsItsPartOnly) {
+    HWND bar = MakeBar();
+    const int edges[] = {80, 160, -1};
+    SendMessageW(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+    std::vector<UINT> drawn;
+    parentHook = [&](UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (msg == WM_DRAWITEM) {
+            drawn.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->itemID);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    for (int part = 0; part < 3; ++part) {
+        SendMessageW(bar, SB_SETTEXTW, part | SBT_OWNERDRAW, part);
+    }
+    UpdateWindow(bar);
+    drawn.clear();
+    HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
+    EXPECT_TRUE(SendMessageW(bar, SB_SETICON, 1, reinterpret_cast<LPARAM>(icon)));
+    UpdateWindow(bar);
+    EXPECT_EQ(drawn, std::vector<UINT>{1});
+    drawn.clear();
+    EXPECT_TRUE(SendMessageW(bar, SB_SETICON, 1, reinterpret_cast<LPARAM>(icon)));
+    UpdateWindow(bar);
+    EXPECT_TRUE(drawn.empty());
+    // A whole repaint still draws every part.
+    InvalidateRect(bar, nullptr, TRUE);
+    UpdateWindow(bar);
+    EXPECT_EQ(drawn, (std::vector<UINT>{0, 1, 2}));
+}
+
 TEST_F(StatusBarTest, PlacesItselfAlongTheParentOnWmSize) {
     HWND bottom = MakeBar();
     HWND top = MakeBar(CCS_TOP);
