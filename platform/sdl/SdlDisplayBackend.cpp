@@ -436,11 +436,13 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
 
 void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBackground) {
     pthread_setname_np(pthread_self(), "sdl display");
+    std::shared_ptr<void> held; // until SDL has its own connection
     if (inBackground) {
         // The caller goes on as soon as the X server has answered, with the screen's size it gave; SDL's
         // own opening (its input methods, key maps and extensions) takes as long again.
         int width = 0, height = 0, area[4] = {};
-        if (!X11Connection::ReadScreen(&width, &height, area)) {
+        held = X11Connection::HoldDisplay();
+        if (!held || !X11Connection::ReadScreen(&width, &height, area)) {
             ready.set_value("the X display cannot be opened");
             return;
         }
@@ -479,6 +481,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
         }
         return;
     }
+    held.reset();
     ran.notify_all(); // the display is open: a process end waiting for the opening goes on
     if (inBackground && (estimated.cx != screen.cx || estimated.cy != screen.cy ||
                          !SameRect(estimatedWork, work))) {

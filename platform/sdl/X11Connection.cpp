@@ -161,6 +161,15 @@ bool X11Connection::ReadScreen(int* width, int* height, int work[4]) {
     return true;
 }
 
+std::shared_ptr<void> X11Connection::HoldDisplay() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::shared_ptr<void>(connection, [](void* c) { xcb_disconnect(static_cast<xcb_connection_t*>(c)); });
+}
+
 int X11Connection::Fd() const {
     return display_ ? ConnectionNumber(static_cast<Display*>(display_)) : -1;
 }

@@ -18,6 +18,11 @@ public:
     // SDL has the display open): its size, and the work area the window manager leaves (x, y, width,
     // height; the whole screen without one). False when the display cannot be opened.
     static bool ReadScreen(int* width, int* height, int work[4]);
+    // A connection of its own to the display DISPLAY names, held while SDL opens its own: an X server whose
+    // last client leaves starts afresh and refuses connections meanwhile, and with no other client (a
+    // server started for the program alone) the screen's reading would be that last one. Null when the
+    // display cannot be reached; released without a round trip, whatever became of the server.
+    static std::shared_ptr<void> HoldDisplay();
     bool Valid() const { return display_ != nullptr; }
     int Fd() const;
     // Sends what was asked, reads what has arrived, and answers whether events wait in Xlib's own queue,

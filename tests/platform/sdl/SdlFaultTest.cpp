@@ -8,6 +8,7 @@
 #include "platform/kernel/Threads.h"
 #include "platform/sdl/DisplaySelect.h"
 #include "platform/sdl/SdlDisplayBackend.h"
+#include "platform/sdl/X11Connection.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
@@ -333,3 +334,31 @@ TEST(SdlFaultChild, LostWhileOpening) {
 }
 
 } // namespace
+
+// An X server whose last client leaves starts afresh and refuses connections meanwhile: the screen's size,
+// read on a connection of its own before SDL opens the display, would be that last client on a server
+// started for the program alone, and SDL would then find no X server and show nothing. The connection held
+// meanwhile keeps the server as it is, round after round.
+TEST(SdlFault, AHeldConnectionKeepsAServerOfNoOtherClientFromStartingAfresh) {
+    FAULT_PARENT();
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
+    ASSERT_GE(xvfb.display, 0) << xvfb.failure;
+    const char* was = std::getenv("DISPLAY");
+    const std::string before = was ? was : "";
+    setenv("DISPLAY", (":" + std::to_string(xvfb.display)).c_str(), 1);
+    {
+        std::shared_ptr<void> held = X11Connection::HoldDisplay();
+        ASSERT_NE(held, nullptr);
+        for (int round = 0; round < 40; ++round) {
+            int width = 0, height = 0, area[4] = {};
+            ASSERT_TRUE(X11Connection::ReadScreen(&width, &height, area)) << "round " << round;
+            EXPECT_EQ(width, 800);
+        }
+    }
+    if (was) {
+        setenv("DISPLAY", before.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    testsupport::StopXvfb(xvfb.pid);
+}
