@@ -58,7 +58,7 @@ __time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t spanStart) {
 
 __time64_t WeekRolloverCheck::Apply(__time64_t receiverTime, CString& notice) {
     const __time64_t pinned = g_spanStart.load();
-    const __time64_t spanStart = pinned != 0 ? pinned : BuildDate();
+    const __time64_t spanStart = pinned != 0 ? pinned : BuildDate() - kBuildDateMargin;
     const __time64_t corrected = CorrectWeekRollover(receiverTime, spanStart);
     const __time64_t shift = corrected - receiverTime;
     // A receiver whose weeks go past the span (one that counts them in full, long after this build) is

@@ -1,8 +1,8 @@
 // GPS week-number rollover. A receiver that counts the GPS week in 10 bits reports, once the count has
 // wrapped, dates 1024 weeks (about 19.6 years) back: an Oncore recorded in 2020 says 2000-08-25. Such a date
 // must not reach the PC clock. A receiver date is resolved into the 1024 weeks that start at the program's
-// build date, as timing daemons resolve the week: a date before the build date is moved on by whole
-// rollovers. The PC clock plays no part: it is the clock being set, and may be years off.
+// build date (less a week's margin), as timing daemons resolve the week: a date before that is moved on by
+// whole rollovers. The PC clock plays no part: it is the clock being set, and may be years off.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -13,8 +13,13 @@ constexpr __time64_t kRolloverWeeks = 1024;
 
 // The program's build date (00:00 UTC of the day it was compiled).
 __time64_t BuildDate();
-// Where the span the decoders resolve dates into starts; 0 (the default): the build date. Tests pin it, so
-// that what they decode does not change with the day they were built.
+// How long before the build date the span the decoders resolve dates into starts: the build date is the
+// compiling machine's own calendar day (up to 14 hours ahead of UTC), and a receiver's time shortly before
+// it is no rollover (a program built just after midnight, a receiver's time stepped back an hour). A
+// rollover moves a date by 19.6 years, so a week's margin mistakes none for the present.
+constexpr __time64_t kBuildDateMargin = kSecondsPerWeek;
+// Where the span the decoders resolve dates into starts; 0 (the default): the build date less the margin.
+// Tests pin it, so that what they decode does not change with the day they were built.
 void SetRolloverSpanStart(__time64_t start);
 // A receiver's UTC instant resolved into the 1024 weeks that start at `spanStart`: a date before it is
 // moved on by whole rollovers until it lies in them; a date in them, or after them, is left as it is.

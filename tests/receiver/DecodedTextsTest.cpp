@@ -97,6 +97,7 @@ void ExpectDigests(const std::vector<Traffic>& traffic) {
     // Receiver dates are resolved for week rollovers from the build date: one pinned keeps the texts the
     // same whatever day the test was built; a clock that stands still keeps the rest of them so.
     SetRolloverSpanStart(DaysFromCivil(2026, 12, 12) * 86400);
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
     testsupport::ScopedSystemClock clock(
         std::make_shared<ManualClock>(UtcInstant{DaysFromCivil(2040, 1, 1) * 86400, 0}));
     CreateLinkSemaphores();

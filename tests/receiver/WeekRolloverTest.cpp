@@ -81,6 +81,21 @@ TEST(WeekRollover, ThePcClockPlaysNoPartAndEachChangeIsSaidOnce) {
     }
 }
 
+// A receiver's time shortly before the build date is the present, not a rollover: a program built just
+// after midnight (or on a machine whose calendar day is ahead of UTC's) whose receiver steps back an hour.
+// Further back it is moved on.
+TEST(WeekRollover, ADateShortlyBeforeTheBuildDateIsTakenAsItIs) {
+    for (const __time64_t before : {__time64_t{3600}, __time64_t{14 * 3600}, __time64_t{6 * 86400}}) {
+        WeekRolloverCheck check;
+        CString notice;
+        EXPECT_EQ(check.Apply(BuildDate() - before, notice), BuildDate() - before) << before;
+        EXPECT_TRUE(notice.IsEmpty()) << decoder_test::Narrow(notice.str());
+    }
+    WeekRolloverCheck check;
+    CString notice;
+    EXPECT_EQ(check.Apply(BuildDate() - 8 * 86400, notice), BuildDate() - 8 * 86400 + kRollover);
+}
+
 // The decoders hand over the corrected date: a ZDA of the capture's day, 2000-08-25, gives a tick after the
 // build date.
 TEST(WeekRollover, DecodersHandOverTheCorrectedDate) {
