@@ -167,7 +167,8 @@ std::shared_ptr<void> X11Connection::HoldDisplay() {
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::shared_ptr<void>(connection, [](void* c) { xcb_disconnect(static_cast<xcb_connection_t*>(c)); });
+    return std::shared_ptr<void>(connection,
+                                 [](void* c) { xcb_disconnect(static_cast<xcb_connection_t*>(c)); });
 }
 
 int X11Connection::Fd() const {

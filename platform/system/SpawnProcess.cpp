@@ -25,7 +25,8 @@ std::vector<char*> ChildEnvironment() {
     for (char** entry = environ; *entry; ++entry) {
         bool kept = false;
         for (const std::string& name : gKeptFromChildren) {
-            kept = kept || (std::strncmp(*entry, name.c_str(), name.size()) == 0 && (*entry)[name.size()] == '=');
+            kept = kept ||
+                   (std::strncmp(*entry, name.c_str(), name.size()) == 0 && (*entry)[name.size()] == '=');
         }
         if (!kept) {
             env.push_back(*entry);

@@ -1,8 +1,13 @@
 #include "SerialTestSupport.h"
 
 #include "platform/serial/FakeSerialPort.h"
+#include "support/WholeFile.h"
 
+#include <atomic>
 #include <memory>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace serialtest {
 namespace {
@@ -373,8 +378,25 @@ TEST_F(FakePortTest, SetCommMaskZeroWakesABlockedWait) {
     ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR | EV_RLSD));
     DWORD events = 0xDEAD;
     BOOL ok = FALSE;
-    std::thread waiter([&] { ok = WaitCommEvent(port_, &events, nullptr); });
-    Sleep(30);
+    std::atomic<pid_t> waiterTid{0};
+    std::thread waiter([&] {
+        waiterTid = static_cast<pid_t>(syscall(SYS_gettid));
+        ok = WaitCommEvent(port_, &events, nullptr);
+    });
+    // The mask goes only once the waiter sleeps in its wait: a mask of none before it would be refused.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (const pid_t tid = waiterTid.load(); tid != 0) {
+            const std::string stat =
+                testsupport::ReadWholeFile("/proc/self/task/" + std::to_string(tid) + "/stat");
+            const std::size_t close = stat.rfind(')');
+            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S') {
+                break;
+            }
+        }
+        Sleep(5);
+    }
+    Sleep(20);
     ASSERT_TRUE(SetCommMask(port_, 0));
     waiter.join();
     EXPECT_TRUE(ok);
