@@ -436,12 +436,12 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
 
 void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBackground) {
     pthread_setname_np(pthread_self(), "sdl display");
-    std::shared_ptr<void> held; // until SDL has its own connection
+    // Held until SDL has its own connection: SDL too opens and closes one before it keeps another.
+    std::shared_ptr<void> held = X11Connection::HoldDisplay();
     if (inBackground) {
         // The caller goes on as soon as the X server has answered, with the screen's size it gave; SDL's
         // own opening (its input methods, key maps and extensions) takes as long again.
         int width = 0, height = 0, area[4] = {};
-        held = X11Connection::HoldDisplay();
         if (!held || !X11Connection::ReadScreen(&width, &height, area)) {
             ready.set_value("the X display cannot be opened");
             return;
