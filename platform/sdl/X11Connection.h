@@ -20,7 +20,8 @@ public:
     static bool ReadScreen(int* width, int* height, int work[4]);
     // A connection of its own to the display DISPLAY names, held while SDL opens its own: an X server whose
     // last client leaves starts afresh and refuses connections meanwhile, and with no other client (a
-    // server started for the program alone) the screen's reading would be that last one. Null when the
+    // server started for the program alone) the screen's reading, or the connection SDL opens and closes
+    // before the one it keeps, would be that last one. Null when the
     // display cannot be reached; released without a round trip, whatever became of the server.
     static std::shared_ptr<void> HoldDisplay();
     bool Valid() const { return display_ != nullptr; }

@@ -1,5 +1,6 @@
 #include "platform/system/SpawnProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -23,11 +24,11 @@ std::vector<char*> ChildEnvironment() {
     std::vector<char*> env;
     std::lock_guard lock(gKeptMutex);
     for (char** entry = environ; *entry; ++entry) {
-        bool kept = false;
-        for (const std::string& name : gKeptFromChildren) {
-            kept = kept ||
-                   (std::strncmp(*entry, name.c_str(), name.size()) == 0 && (*entry)[name.size()] == '=');
-        }
+        const char* variable = *entry;
+        const bool kept =
+            std::any_of(gKeptFromChildren.begin(), gKeptFromChildren.end(), [&](const std::string& name) {
+                return std::strncmp(variable, name.c_str(), name.size()) == 0 && variable[name.size()] == '=';
+            });
         if (!kept) {
             env.push_back(*entry);
         }
