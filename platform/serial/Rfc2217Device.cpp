@@ -122,6 +122,9 @@ ModemSample ArrivalStamp(const msghdr& message) {
             QueryPerformanceCounter(&after);
             together = after.QuadPart - before.QuadPart <= kClockPairSpanTicks;
         }
+        // The layer's clock read after the machine's, so that the age taken from the machine's clock can
+        // only leave the stamp late.
+        stamp.stamp = CurrentUtc();
         stamp.counter = after.QuadPart;
         stamp.stampShared = !together;
         const std::int64_t ageNs = (static_cast<std::int64_t>(now.tv_sec) - arrived.tv_sec) * 1'000'000'000 +
