@@ -38,7 +38,7 @@ public:
     virtual void WindowActivated(HWND hwnd);
     virtual void WindowFlashed(HWND hwnd, bool on);
     // Pixels of a top-level window changed inside `dirty` (window coordinates); called before the thread
-    // waits for messages and by DisplayFlush.
+    // waits for messages and by DisplayFlush, once for each of the few rectangles that changed.
     virtual void Present(HWND hwnd, cairo_surface_t* surface, const RECT& dirty);
     // What was drawn on the screen DC (GetDC(nullptr) and the like: drag outlines) changed inside `dirty`
     // (screen coordinates). `beneath` is what the screen showed when the drawing began; a backend shows every

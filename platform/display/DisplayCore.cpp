@@ -431,8 +431,11 @@ std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD tid) {
 
 void WakeLocked(ThreadQueue& q, UINT bits) {
     q.changeBits |= bits;
+    if (q.wakeWritten) {
+        return;
+    }
     std::uint64_t one = 1;
-    (void)!write(q.wakeFd, &one, sizeof one);
+    q.wakeWritten = write(q.wakeFd, &one, sizeof one) == sizeof one;
 }
 
 std::u16string Upper(std::u16string_view text) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base/Geometry.h"
+#include "platform/display/DirtyRects.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/User.h"
 #include "platform/kernel/Ticks.h"
@@ -152,7 +153,7 @@ struct Window {
 
     ScrollBarState bars[2];
     std::shared_ptr<Surface> surface; // top-level windows only
-    RECT dirty{};                     // part of the surface changed since the last present
+    DirtyRects dirty;                 // parts of the surface changed since the last present
     HWND lastActivePopup = nullptr;
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
@@ -241,6 +242,9 @@ struct ThreadQueue {
 
     DWORD tid = 0;
     int wakeFd = -1;
+    // The descriptor holds a wake not yet drained: a further wake needs no write, and a drain no read
+    // while it is clear (set and cleared under the state lock, as every write and read of it happens).
+    bool wakeWritten = false;
     bool alive = true;
     std::deque<std::shared_ptr<SentMessage>> incoming;
     std::deque<std::pair<MSG, ULONG_PTR>> posted;

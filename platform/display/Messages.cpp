@@ -14,6 +14,10 @@ namespace display_detail {
 namespace {
 
 void DrainLocked(ThreadQueue& q) {
+    if (!q.wakeWritten) {
+        return;
+    }
+    q.wakeWritten = false;
     std::uint64_t value = 0;
     while (read(q.wakeFd, &value, sizeof value) > 0) {
     }

@@ -416,21 +416,16 @@ void ResizeSurfaceLocked(Window& w, bool keepPixels) {
         cairo_destroy(cr);
     }
     w.surface = next;
-    w.dirty = RECT{0, 0, width, height};
+    w.dirty.Clear();
+    w.dirty.Add(RECT{0, 0, width, height});
 }
 
 void MarkDirtyLocked(HWND topLevel, const RECT& surfaceRect) {
     Window* top = FindQuietLocked(topLevel);
-    if (!top || !top->surface || IsRectEmpty(&surfaceRect)) {
+    if (!top || !top->surface) {
         return;
     }
-    RECT merged{};
-    if (IsRectEmpty(&top->dirty)) {
-        merged = surfaceRect;
-    } else {
-        UnionRect(&merged, &top->dirty, &surfaceRect);
-    }
-    top->dirty = merged;
+    top->dirty.Add(surfaceRect);
 }
 
 // Before drawing on the screen DC while nothing drawn there shows: the screen surface takes the windows'
@@ -469,7 +464,7 @@ static void CaptureScreenLocked(Surface& screen) {
 }
 
 void PresentDirty(DWORD tid) {
-    std::vector<std::pair<HWND, std::pair<std::shared_ptr<Surface>, RECT>>> work;
+    std::vector<std::pair<HWND, std::pair<std::shared_ptr<Surface>, DirtyRects>>> work;
     std::shared_ptr<Surface> screen;
     std::shared_ptr<Surface> beneath;
     RECT screenDirty{};
@@ -479,22 +474,24 @@ void PresentDirty(DWORD tid) {
         Window* desktop = FindQuietLocked(g.desktop);
         for (HWND top : desktop->children) {
             Window* t = FindQuietLocked(top);
-            if (t && t->tid == tid && t->surface && !IsRectEmpty(&t->dirty)) {
+            if (t && t->tid == tid && t->surface && !t->dirty.Empty()) {
                 work.push_back({top, {t->surface, t->dirty}});
-                t->dirty = RECT{};
+                t->dirty.Clear();
             }
         }
         // What any thread drew on the screen DC goes out with the next thread that shows its painting.
-        if (desktop->surface && g.screenBeneath && !IsRectEmpty(&desktop->dirty)) {
+        if (desktop->surface && g.screenBeneath && !desktop->dirty.Empty()) {
             screen = desktop->surface;
             beneath = g.screenBeneath;
-            screenDirty = desktop->dirty;
-            desktop->dirty = RECT{};
+            screenDirty = desktop->dirty.Bounds();
+            desktop->dirty.Clear();
         }
     }
     for (auto& [hwnd, entry] : work) {
         cairo_surface_flush(entry.first->surface);
-        Backend().Present(hwnd, entry.first->surface, entry.second);
+        for (const RECT& r : entry.second.Rects()) {
+            Backend().Present(hwnd, entry.first->surface, r);
+        }
     }
     if (screen) {
         cairo_surface_flush(screen->surface);

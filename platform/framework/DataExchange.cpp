@@ -55,6 +55,14 @@ CString WindowText(HWND hWnd) {
     return CString(text);
 }
 
+// A control shown again with the text it already has is left alone: no repaint that changes nothing (a view
+// exchanging its data every second would otherwise redraw every field), and an edit keeps its caret.
+void SetTextIfChanged(HWND hWnd, LPCTSTR text) {
+    if (WindowText(hWnd).str() != std::u16string_view(text)) {
+        ::SetWindowTextW(hWnd, text);
+    }
+}
+
 // The whole text, blanks around it allowed, as a number of the kind; false when it is something else.
 bool ParseSigned(const CString& text, long long& value) {
     std::string narrow = Utf16ToUtf8(text.str());
@@ -124,7 +132,7 @@ void TextSigned(CDataExchange* pDX, int nIDC, T& value, long long minVal, long l
         }
         value = static_cast<T>(parsed);
     } else {
-        ::SetWindowTextW(hWnd, Widen(std::to_string(static_cast<long long>(value))).c_str());
+        SetTextIfChanged(hWnd, Widen(std::to_string(static_cast<long long>(value))).c_str());
     }
 }
 
@@ -145,7 +153,7 @@ void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, unsigned long long max
         }
         value = static_cast<T>(parsed);
     } else {
-        ::SetWindowTextW(hWnd, Widen(std::to_string(static_cast<unsigned long long>(value))).c_str());
+        SetTextIfChanged(hWnd, Widen(std::to_string(static_cast<unsigned long long>(value))).c_str());
     }
 }
 
@@ -256,7 +264,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     if (pDX->m_bSaveAndValidate) {
         value = WindowText(hWnd);
     } else {
-        ::SetWindowTextW(hWnd, value);
+        SetTextIfChanged(hWnd, value);
     }
 }
 
@@ -287,7 +295,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
         }
         value = parsed;
     } else {
-        ::SetWindowTextW(hWnd, FormatDouble(value, 15).c_str());
+        SetTextIfChanged(hWnd, FormatDouble(value, 15).c_str());
     }
 }
 
@@ -302,7 +310,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
         }
         value = static_cast<float>(parsed);
     } else {
-        ::SetWindowTextW(hWnd, FormatDouble(value, FLT_DIG).c_str());
+        SetTextIfChanged(hWnd, FormatDouble(value, FLT_DIG).c_str());
     }
 }
 

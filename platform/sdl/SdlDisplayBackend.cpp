@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/PixelMemory.h"
+#include "platform/display/DirtyRects.h"
 #include "platform/display/User.h"
 #include "platform/kernel/Threads.h"
 #include "platform/sdl/SdlKeyMap.h"
@@ -47,7 +48,7 @@ struct NativeWindow {
     PixelMemory pixels;
     int width = 0;
     int height = 0;
-    RECT pending{}; // content pixels not yet shown
+    DirtyRects pending; // content pixels not yet shown
 
     SDL_Window* window = nullptr;
     int shown = SW_HIDE;
@@ -163,18 +164,6 @@ RECT LayerOf(const RECT& content, const RECT& deco) {
 
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-void Unite(RECT& into, const RECT& r) {
-    if (r.right <= r.left || r.bottom <= r.top) {
-        return;
-    }
-    if (into.right <= into.left || into.bottom <= into.top) {
-        into = r;
-        return;
-    }
-    into = RECT{std::min(into.left, r.left), std::min(into.top, r.top), std::max(into.right, r.right),
-                std::max(into.bottom, r.bottom)};
 }
 
 void Signal(int fd) {
@@ -718,7 +707,8 @@ bool SdlDisplayBackend::State::RunCommands() {
             }
             {
                 Locked lock(mutex);
-                rec->pending = RECT{0, 0, rec->width, rec->height};
+                rec->pending.Clear();
+                rec->pending.Add(RECT{0, 0, rec->width, rec->height});
             }
             // The window's pixels go up at once, not after the commands queued behind the show (its title,
             // the cursor, a raise: round trips to the X server each).
@@ -798,8 +788,7 @@ void SdlDisplayBackend::State::Flush() {
     {
         Locked lock(mutex);
         for (auto& [hwnd, rec] : windows) {
-            if (rec->window && rec->shown != SW_HIDE && rec->pending.right > rec->pending.left &&
-                rec->pending.bottom > rec->pending.top) {
+            if (rec->window && rec->shown != SW_HIDE && !rec->pending.Empty()) {
                 due.push_back(rec);
             }
         }
@@ -814,48 +803,60 @@ void SdlDisplayBackend::State::Flush() {
         // The changed pixels go straight into the window's surface when it keeps them as the layer does
         // (32-bit XRGB, the X server's usual kind); otherwise they are copied out and converted by a blit.
         const bool direct = target->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(target);
-        std::vector<std::uint32_t> copy;
-        SDL_Rect area{};
+        std::vector<SDL_Rect> areas;
+        std::vector<std::vector<std::uint32_t>> copies;
         {
             Locked lock(mutex);
-            const RECT& p = rec->pending;
-            const LONG right = std::min<LONG>({p.right, rec->width, direct ? target->w : rec->width});
-            const LONG bottom = std::min<LONG>({p.bottom, rec->height, direct ? target->h : rec->height});
-            area = SDL_Rect{p.left, p.top, right - p.left, bottom - p.top};
-            rec->pending = RECT{};
-            if (area.w <= 0 || area.h <= 0 || !rec->pixels.Data()) {
+            const DirtyRects pending = rec->pending;
+            rec->pending.Clear();
+            if (!rec->pixels.Data()) {
                 continue;
             }
-            const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
-            if (!direct) {
-                copy.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
-            }
-            for (int y = 0; y < area.h; ++y) {
-                const std::uint32_t* from = &Pixels(*rec)[static_cast<std::size_t>(area.y + y) *
-                                                             static_cast<std::size_t>(rec->width) +
-                                                         static_cast<std::size_t>(area.x)];
-                void* to = direct ? static_cast<unsigned char*>(target->pixels) +
-                                        static_cast<std::ptrdiff_t>(area.y + y) * target->pitch + area.x * 4
-                                  : static_cast<void*>(&copy[static_cast<std::size_t>(y) *
-                                                             static_cast<std::size_t>(area.w)]);
-                std::memcpy(to, from, rowBytes);
+            for (const RECT& p : pending.Rects()) {
+                const LONG right = std::min<LONG>({p.right, rec->width, direct ? target->w : rec->width});
+                const LONG bottom = std::min<LONG>({p.bottom, rec->height, direct ? target->h : rec->height});
+                const SDL_Rect area{p.left, p.top, right - p.left, bottom - p.top};
+                if (area.w <= 0 || area.h <= 0) {
+                    continue;
+                }
+                areas.push_back(area);
+                std::vector<std::uint32_t>* copy = nullptr;
+                if (!direct) {
+                    copy = &copies.emplace_back(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+                }
+                const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
+                for (int y = 0; y < area.h; ++y) {
+                    const std::uint32_t* from = &Pixels(*rec)[static_cast<std::size_t>(area.y + y) *
+                                                                 static_cast<std::size_t>(rec->width) +
+                                                             static_cast<std::size_t>(area.x)];
+                    void* to = direct ? static_cast<unsigned char*>(target->pixels) +
+                                            static_cast<std::ptrdiff_t>(area.y + y) * target->pitch + area.x * 4
+                                      : static_cast<void*>(&(*copy)[static_cast<std::size_t>(y) *
+                                                                    static_cast<std::size_t>(area.w)]);
+                    std::memcpy(to, from, rowBytes);
+                }
             }
         }
         if (!direct) {
-            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), area.w, area.h, 32,
-                                                                     area.w * 4, SDL_PIXELFORMAT_RGB888);
-            if (!source) {
-                continue;
+            for (std::size_t i = 0; i < areas.size(); ++i) {
+                SDL_Rect& area = areas[i];
+                SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(copies[i].data(), area.w, area.h, 32,
+                                                                         area.w * 4, SDL_PIXELFORMAT_RGB888);
+                if (!source) {
+                    area.w = 0;
+                    continue;
+                }
+                SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+                SDL_Rect to = area;
+                SDL_BlitSurface(source, nullptr, target, &to);
+                SDL_FreeSurface(source);
+                area.w = std::min(area.w, target->w - area.x);
+                area.h = std::min(area.h, target->h - area.y);
             }
-            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-            SDL_Rect to = area;
-            SDL_BlitSurface(source, nullptr, target, &to);
-            SDL_FreeSurface(source);
-            area.w = std::min(area.w, target->w - area.x);
-            area.h = std::min(area.h, target->h - area.y);
+            std::erase_if(areas, [](const SDL_Rect& a) { return a.w <= 0 || a.h <= 0; });
         }
-        if (area.w > 0 && area.h > 0) {
-            SDL_UpdateWindowSurfaceRects(rec->window, &area, 1);
+        if (!areas.empty()) {
+            SDL_UpdateWindowSurfaceRects(rec->window, areas.data(), static_cast<int>(areas.size()));
         }
     }
 }
@@ -965,7 +966,8 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN: {
         Locked lock(mutex);
-        rec->pending = RECT{0, 0, rec->width, rec->height};
+        rec->pending.Clear();
+        rec->pending.Add(RECT{0, 0, rec->width, rec->height});
         break;
     }
     case SDL_WINDOWEVENT_CLOSE:
@@ -1440,7 +1442,7 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
                                 static_cast<std::size_t>(area.left)],
                     from, bytes);
     }
-    Unite(rec.pending, area);
+    rec.pending.Add(area);
     state_->WakeLocked();
 }
 

@@ -383,6 +383,33 @@ TEST_F(ExchangeTest, DoublesShowFifteenDigitsAndComeBackUnchanged) {
     EXPECT_EQ(TextOf(Item(IDC_DOUBLE)), u"0.3");
 }
 
+// Values shown again unchanged leave their controls alone: no repaint, and an edit keeps its selection.
+TEST_F(ExchangeTest, ShowingTheSameValuesAgainLeavesTheControlsAlone) {
+    CString text = u"GPS time";
+    int number = 42;
+    Open([&](CDataExchange* pDX) {
+        DDX_Text(pDX, IDC_TEXT, text);
+        DDX_Text(pDX, IDC_INT, number);
+    });
+    ::SendMessageW(Item(IDC_TEXT), EM_SETSEL, 1, 3);
+    for (int id : {IDC_TEXT, IDC_INT}) {
+        ::ValidateRect(Item(id), nullptr);
+    }
+    ASSERT_TRUE(dlg.UpdateData(FALSE));
+    for (int id : {IDC_TEXT, IDC_INT}) {
+        EXPECT_FALSE(::GetUpdateRect(Item(id), nullptr, FALSE)) << id;
+    }
+    DWORD start = 0, end = 0;
+    ::SendMessageW(Item(IDC_TEXT), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 3u);
+
+    number = 43;
+    ASSERT_TRUE(dlg.UpdateData(FALSE));
+    EXPECT_EQ(TextOf(Item(IDC_INT)), u"43");
+    EXPECT_TRUE(::GetUpdateRect(Item(IDC_INT), nullptr, FALSE));
+}
+
 // One case per kind of refusal: the control, its text, the message, and what the member ends as.
 struct Refusal {
     const char* name;

@@ -237,6 +237,49 @@ TEST_F(SdlWindowTest, DrawnPixelsReachTheScreenAsHeadlessRendersThem) {
     DestroyWindow(hwnd);
 }
 
+// Two changes far apart go out as two rectangles: both reach the screen, and so does all that lay between.
+TEST_F(SdlWindowTest, ChangesFarApartBothReachTheScreen) {
+    if (!testsupport::ToolInstalled("xwd")) {
+        GTEST_SKIP() << "xwd is not installed";
+    }
+    HWND hwnd = CreateScene();
+    ASSERT_NE(hwnd, nullptr);
+    UpdateWindow(hwnd);
+    PumpPending();
+    DrawScene(hwnd);
+    DisplayFlush();
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    HDC dc = GetDC(hwnd);
+    HBRUSH brush = CreateSolidBrush(RGB(200, 0, 200));
+    const RECT corners[] = {{2, 2, 12, 8}, {client.right - 12, client.bottom - 8, client.right - 2, client.bottom - 2}};
+    for (const RECT& r : corners) {
+        FillRect(dc, &r, brush);
+    }
+    DeleteObject(brush);
+    ReleaseDC(hwnd, dc);
+    DisplayFlush();
+    backend_->RunOnDisplayThread([] {});
+
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const testsupport::Picture shot = Screenshot();
+    ASSERT_TRUE(shot.Valid());
+    for (const RECT& r : corners) {
+        EXPECT_EQ(shot.At(origin.x + r.left + 1, origin.y + r.top + 1), RGB(200, 0, 200));
+    }
+    int mismatches = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            if (shot.At(origin.x + x, origin.y + y) != DisplayGetPixel(hwnd, x, y) && ++mismatches <= 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    DestroyWindow(hwnd);
+}
+
 TEST_F(SdlWindowTest, NativeInputComesBackAsMessages) {
     HWND hwnd = CreateScene();
     ASSERT_NE(hwnd, nullptr);
