@@ -783,6 +783,22 @@ bool SdlDisplayBackend::State::RunCommands() {
     return true;
 }
 
+namespace {
+
+// Copies the content pixels of `area` to `to` (where its top left corner goes), `toPitch` bytes a row.
+void CopyArea(const NativeWindow& rec, const SDL_Rect& area, unsigned char* to, int toPitch) {
+    const auto* pixels = static_cast<const std::uint32_t*>(rec.pixels.Data());
+    const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
+    for (int y = 0; y < area.h; ++y) {
+        const std::uint32_t* from =
+            &pixels[static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(rec.width) +
+                    static_cast<std::size_t>(area.x)];
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toPitch, from, rowBytes);
+    }
+}
+
+} // namespace
+
 void SdlDisplayBackend::State::Flush() {
     std::vector<NativePtr> due;
     {
@@ -820,20 +836,15 @@ void SdlDisplayBackend::State::Flush() {
                     continue;
                 }
                 areas.push_back(area);
-                std::vector<std::uint32_t>* copy = nullptr;
-                if (!direct) {
-                    copy = &copies.emplace_back(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
-                }
-                const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
-                for (int y = 0; y < area.h; ++y) {
-                    const std::uint32_t* from = &Pixels(*rec)[static_cast<std::size_t>(area.y + y) *
-                                                                 static_cast<std::size_t>(rec->width) +
-                                                             static_cast<std::size_t>(area.x)];
-                    void* to = direct ? static_cast<unsigned char*>(target->pixels) +
-                                            static_cast<std::ptrdiff_t>(area.y + y) * target->pitch + area.x * 4
-                                      : static_cast<void*>(&(*copy)[static_cast<std::size_t>(y) *
-                                                                    static_cast<std::size_t>(area.w)]);
-                    std::memcpy(to, from, rowBytes);
+                if (direct) {
+                    CopyArea(*rec, area,
+                             static_cast<unsigned char*>(target->pixels) +
+                                 static_cast<std::ptrdiff_t>(area.y) * target->pitch + area.x * 4,
+                             target->pitch);
+                } else {
+                    std::vector<std::uint32_t>& copy = copies.emplace_back(static_cast<std::size_t>(area.w) *
+                                                                           static_cast<std::size_t>(area.h));
+                    CopyArea(*rec, area, reinterpret_cast<unsigned char*>(copy.data()), area.w * 4);
                 }
             }
         }

@@ -400,7 +400,8 @@ TEST_F(ExchangeTest, ShowingTheSameValuesAgainLeavesTheControlsAlone) {
         EXPECT_FALSE(::GetUpdateRect(Item(id), nullptr, FALSE)) << id;
     }
     DWORD start = 0, end = 0;
-    ::SendMessageW(Item(IDC_TEXT), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    ::SendMessageW(Item(IDC_TEXT), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(end, 3u);
 

@@ -13,9 +13,8 @@ bool operator==(const RECT& a, const RECT& b) {
 
 std::vector<RECT> Sorted(const DirtyRects& d) {
     std::vector<RECT> out(d.Rects().begin(), d.Rects().end());
-    std::sort(out.begin(), out.end(), [](const RECT& a, const RECT& b) {
-        return a.top != b.top ? a.top < b.top : a.left < b.left;
-    });
+    std::sort(out.begin(), out.end(),
+              [](const RECT& a, const RECT& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
     return out;
 }
 
@@ -35,9 +34,9 @@ TEST_P(DirtyRectsCases, KeepsApartWhatIsApartAndMergesTheRest) {
     const std::vector<RECT> got = Sorted(d);
     ASSERT_EQ(got.size(), GetParam().expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_TRUE(got[i] == GetParam().expected[i]) << "rectangle " << i << ": " << got[i].left << ","
-                                                      << got[i].top << "," << got[i].right << ","
-                                                      << got[i].bottom;
+        EXPECT_TRUE(got[i] == GetParam().expected[i])
+            << "rectangle " << i << ": " << got[i].left << "," << got[i].top << "," << got[i].right << ","
+            << got[i].bottom;
     }
 }
 
@@ -45,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DirtyRectsCases,
     ::testing::Values(
         // A clock at the top and an icon at the bottom stay two: nothing between them is shown again.
-        Case{"FarApart", {{10, 10, 500, 60}, {300, 600, 320, 620}}, {{10, 10, 500, 60}, {300, 600, 320, 620}}},
+        Case{
+            "FarApart", {{10, 10, 500, 60}, {300, 600, 320, 620}}, {{10, 10, 500, 60}, {300, 600, 320, 620}}},
         Case{"Empty", {{5, 5, 5, 50}, {0, 0, 10, -1}}, {}},
         Case{"Overlapping", {{0, 0, 10, 10}, {5, 5, 20, 20}}, {{0, 0, 20, 20}}},
         Case{"SharingAnEdge", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{0, 0, 20, 10}}},

@@ -252,7 +252,8 @@ TEST_F(SdlWindowTest, ChangesFarApartBothReachTheScreen) {
     GetClientRect(hwnd, &client);
     HDC dc = GetDC(hwnd);
     HBRUSH brush = CreateSolidBrush(RGB(200, 0, 200));
-    const RECT corners[] = {{2, 2, 12, 8}, {client.right - 12, client.bottom - 8, client.right - 2, client.bottom - 2}};
+    const RECT corners[] = {{2, 2, 12, 8},
+                            {client.right - 12, client.bottom - 8, client.right - 2, client.bottom - 2}};
     for (const RECT& r : corners) {
         FillRect(dc, &r, brush);
     }
