@@ -7,7 +7,7 @@
 // --load watches the clock sets instead with a CPU hog on every core the process may use (its affinity;
 // pin the run with taskset to choose them), once as the program may schedule itself (real time when it has
 // CAP_SYS_NICE, as it has run by root) and once with that capability taken away (setpriv), and reports
-// whether the receive thread ran in real time.
+// whether the port's service thread, which hands on the 1PPS edges with their stamps, ran in real time.
 //
 // The idle cost is also taken with the program's window shown on a private X server.
 //
@@ -167,8 +167,9 @@ void PrintFigures(const RunOptions& options, benchmark::UserCounters& c, std::si
         std::printf(" (no goal: the figure %s)\n",
                     options.withoutRealTime ? "without real-time scheduling" : "with every tick 25 ms late");
     } else {
-        const bool realTime = !options.load || c["receive_thread_realtime"].value > 0;
-        std::printf(" (goal every set%s: %s)\n", options.load ? ", in real time" : "",
+        const bool realTime = !options.load || c["port_service_realtime"].value > 0;
+        std::printf(" (goal every set%s: %s)\n",
+                    options.load ? ", the port's service thread in real time" : "",
                     Verdict(sets > 0 && within == static_cast<int>(sets) && realTime));
     }
     std::fflush(stdout);
@@ -246,8 +247,8 @@ void Report(benchmark::State& state, const RunOptions& options, Subject& s, doub
     std::map<std::string, double> wakeupsByName;
     std::map<std::string, double> cpuByName;
     for (const auto& [tid, sample] : after) {
-        if (sample.name == "gps_receive") {
-            state.counters["receive_thread_realtime"] = sample.policy == SCHED_FIFO ? 1 : 0;
+        if (sample.name == "port_service") {
+            state.counters["port_service_realtime"] = sample.policy == SCHED_FIFO ? 1 : 0;
         }
         const auto was = s.before.find(tid);
         const long long cpu = sample.cpuNs - (was != s.before.end() ? was->second.cpuNs : 0);

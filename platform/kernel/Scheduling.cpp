@@ -66,6 +66,13 @@ bool SchedulingStaysOrdinary() {
     return mode && std::strcmp(mode, "ordinary") == 0;
 }
 
+// The lowest nice value the limit allows, when it is below the thread's own: RLIMIT_NICE n lets the value go
+// down to 20 - n.
+bool LowestNiceAllowed(const SchedulingCalls& calls, pid_t tid) {
+    const int lowest = std::clamp(20 - static_cast<int>(calls.limit(RLIMIT_NICE)), kLowestNice, 19);
+    return lowest < calls.nice(tid) && calls.ordinary(tid, lowest);
+}
+
 } // namespace
 
 ThreadScheduling RaiseThreadScheduling(pid_t tid) {
@@ -81,15 +88,25 @@ ThreadScheduling RaiseThreadScheduling(pid_t tid) {
     if (calls.realTime(tid, kRealTimePriority) ||
         (rtLimit > 0 && rtLimit < kRealTimePriority && calls.realTime(tid, static_cast<int>(rtLimit)))) {
         result = ThreadScheduling::RealTime;
-    } else {
-        // RLIMIT_NICE n lets the nice value go down to 20 - n.
-        const int lowest = std::clamp(20 - static_cast<int>(calls.limit(RLIMIT_NICE)), -20, 19);
-        if (lowest < calls.nice(tid) && calls.ordinary(tid, lowest)) {
-            result = ThreadScheduling::RaisedNice;
-        }
+    } else if (LowestNiceAllowed(calls, tid)) {
+        result = ThreadScheduling::RaisedNice;
     }
     errno = savedErrno;
     return result;
+}
+
+ThreadScheduling RaiseThreadNice(pid_t tid) {
+    bool faked = false;
+    const SchedulingCalls calls = Calls(&faked);
+    if (!faked && SchedulingStaysOrdinary()) {
+        return ThreadScheduling::Ordinary;
+    }
+    const int savedErrno = errno;
+    // The capability allows any value: try the lowest before the limit's.
+    const bool raised =
+        (calls.nice(tid) > kLowestNice && calls.ordinary(tid, kLowestNice)) || LowestNiceAllowed(calls, tid);
+    errno = savedErrno;
+    return raised ? ThreadScheduling::RaisedNice : ThreadScheduling::Ordinary;
 }
 
 void OrdinaryThreadScheduling(pid_t tid, int nice) {

@@ -1,5 +1,7 @@
 // The best scheduling the process may give one of its threads, for the threads whose delays move the PC
-// clock (the receive path and the clock set of a tick), and the way back to ordinary scheduling.
+// clock (the stamping of the 1PPS edges and the clock set of a tick), the top of the ordinary range for the
+// time-critical ones whose delays do not (the receive thread, which takes the edges' stamps as the port
+// made them), and the way back to ordinary scheduling.
 //
 // Real time (first in, first out, at kRealTimePriority: above every ordinary thread of the machine, so a
 // machine busy to the last core delays it by no more than the kernel's own work) when the process may: it has
@@ -15,9 +17,15 @@
 enum class ThreadScheduling { Ordinary, RaisedNice, RealTime };
 
 constexpr int kRealTimePriority = 10;
+constexpr int kLowestNice = -20;
 
 // `tid` 0 is the calling thread. Answers what the thread got.
 ThreadScheduling RaiseThreadScheduling(pid_t tid);
+// The lowest nice value the process may give (kLowestNice with the capability), never real time: a thread
+// that wakes a few times a second costs several times as much a wake-up in real time on a busy machine (the
+// kernel preempts another thread on another core for it at once, every time), and a nice value this low
+// already runs it before the machine's ordinary work.
+ThreadScheduling RaiseThreadNice(pid_t tid);
 // Back to ordinary scheduling at the nice value given (a raised nice value may not be given back by a process
 // without the capability: then the thread keeps the lower one).
 void OrdinaryThreadScheduling(pid_t tid, int nice);

@@ -304,8 +304,8 @@ BOOL SetThreadPriority(HANDLE handle, int priority) {
     if (!thread->ended) {
         const auto tid = static_cast<pid_t>(thread->tid.load());
         if (priority == THREAD_PRIORITY_TIME_CRITICAL) {
-            // The best the process may give it: real time when it may.
-            RaiseThreadScheduling(tid);
+            // The top of the ordinary range, as the process may give it.
+            RaiseThreadNice(tid);
         } else {
             OrdinaryThreadScheduling(tid, NiceFor(priority));
         }

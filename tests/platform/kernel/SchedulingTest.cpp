@@ -19,6 +19,7 @@ struct FakeScheduling {
     int realTimeUpTo = 0; // the highest real-time priority granted, 0 for none
     long rtLimit = 0;
     long niceLimit = 0;
+    int niceFloor = -20; // the lowest nice value granted
     int nice = 0;
     std::vector<std::string> asked;
 
@@ -30,6 +31,9 @@ struct FakeScheduling {
              },
              [this](pid_t tid, int value) {
                  asked.push_back("other " + std::to_string(tid) + " " + std::to_string(value));
+                 if (value < niceFloor) {
+                     return false;
+                 }
                  nice = value;
                  return true;
              },
@@ -62,6 +66,30 @@ TEST(Scheduling, TheBestTheProcessMayHave) {
     }
 }
 
+// The top of the ordinary range, never real time: the lowest nice value with the capability, else the
+// limit's.
+TEST(Scheduling, TheTopOfTheOrdinaryRange) {
+    struct Case {
+        const char* what;
+        int niceFloor;
+        long niceLimit;
+        ThreadScheduling expected;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"the capability", -20, 0, ThreadScheduling::RaisedNice, {"other 7 -20"}},
+        {"a nice limit", -5, 25, ThreadScheduling::RaisedNice, {"other 7 -20", "other 7 -5"}},
+        {"no permission", 0, 0, ThreadScheduling::Ordinary, {"other 7 -20"}},
+    };
+    for (const Case& c : cases) {
+        FakeScheduling system;
+        system.realTimeUpTo = 99;
+        system.niceFloor = c.niceFloor;
+        system.niceLimit = c.niceLimit;
+        EXPECT_EQ(RaiseThreadNice(7), c.expected) << c.what;
+        EXPECT_EQ(system.asked, c.asked) << c.what;
+    }
+}
+
 // The receive thread's priority and the tick's raised class reach the scheduling; lowering them gives the
 // ordinary one back.
 TEST(Scheduling, TimeCriticalThreadsAndTheRaisingThreadOfAHighClass) {
@@ -73,7 +101,7 @@ TEST(Scheduling, TimeCriticalThreadsAndTheRaisingThreadOfAHighClass) {
     EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_TIME_CRITICAL));
     EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_NORMAL));
     const std::string tid = std::to_string(id);
-    EXPECT_EQ(system.asked, (std::vector<std::string>{"fifo " + tid + " 10", "other " + tid + " 0"}));
+    EXPECT_EQ(system.asked, (std::vector<std::string>{"other " + tid + " -20", "other " + tid + " 0"}));
     SetEvent(go);
     kernel_test::Join(thread);
     CloseHandle(go);
