@@ -21,15 +21,25 @@
 
 namespace {
 
-// The profile of a throw-away directory, before anything reads settings.
-const bool g_privateProfile = [] {
+// The profile of a throw-away directory, before anything reads settings; removed when the run ends.
+struct PrivateProfile {
     std::string dir = (std::filesystem::temp_directory_path() / "doliva-bench.XXXXXX").string();
-    if (mkdtemp(dir.data()) != nullptr) {
-        setenv("DOLIVA_CONFIG_DIR", dir.c_str(), 1);
-        doliva::registry::DropCachedHives();
+    PrivateProfile() {
+        if (mkdtemp(dir.data()) != nullptr) {
+            setenv("DOLIVA_CONFIG_DIR", dir.c_str(), 1);
+            doliva::registry::DropCachedHives();
+        } else {
+            dir.clear();
+        }
     }
-    return true;
-}();
+    ~PrivateProfile() {
+        if (!dir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    }
+};
+const PrivateProfile g_privateProfile;
 
 class BenchView : public IGpsTickHost,
                   public IClockSyncHost,
