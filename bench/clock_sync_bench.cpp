@@ -102,9 +102,15 @@ public:
     BOOL ShowLogTypeDialog() override { return FALSE; }
     BOOL ShowLogFileDialog(const LogFileDialogRequest&, CString&) override { return FALSE; }
 
+    // A 1PPS edge 100 us before each tick is handled, on a monotonic clock that moves a second a tick.
+    std::int64_t MonotonicNs() override { return monotonicNs; }
+    std::int64_t TickEdgeMonotonicNs() override { return monotonicNs - 100'000; }
+    bool TickEdgeStampShared() override { return false; }
+
     bool IsDialogOpen() const override { return false; }
     void ShowControlText(UINT, const CString&) override {}
 
+    std::int64_t monotonicNs = 1'000'000'000'000;
     BOOL tickHandled = FALSE, flag = FALSE;
     int precedenceTicks[2] = {};
     CTime rxTime{1710072000}; // 2024-03-10 12:00:00 UTC
@@ -127,13 +133,26 @@ void BM_TickToSetSystemTime(benchmark::State& state) {
     BenchView view;
     view.syncDialog.m_syncMode = kSyncEverySecond;
     view.sync.ApplySyncSettings();
-    for (auto _ : state) {
+    auto tick = [&] {
         view.rxTime += CTimeSpan(1);
         view.tickHandled = FALSE;
-        clock->Advance(1000);
+        // The PC's clock gains 2 ms a second: every tick sets it.
+        clock->Advance(1002);
+        view.monotonicNs += 1'000'000'000;
         view.ticks.OnGpsTick();
+    };
+    // The edges' phase is learnt from the first few, which set nothing yet.
+    for (int i = 0; i < 4; ++i) {
+        tick();
     }
-    state.counters["sets"] = static_cast<double>(clock->Sets().size());
+    const std::size_t setsBefore = clock->Sets().size();
+    for (auto _ : state) {
+        tick();
+    }
+    state.counters["sets"] = static_cast<double>(clock->Sets().size() - setsBefore);
+    if (clock->Sets().size() == setsBefore) {
+        state.SkipWithError("no tick set the clock: the path measured is not the set's");
+    }
     SetProcessNiceSetter({});
     InstallSystemClock(nullptr);
 }

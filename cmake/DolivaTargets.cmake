@@ -238,7 +238,9 @@ function(doliva_benchmark name)
     target_compile_definitions(${name} PRIVATE DOLIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${DOLIVA_LAUNCHER})
-    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300 PROCESSORS 4 ENVIRONMENT DOLIVA_TEST_LIMIT=200)
+    # A benchmark that reports an error (it could not measure what it names) fails its smoke run.
+    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300 PROCESSORS 4 ENVIRONMENT DOLIVA_TEST_LIMIT=200
+                                            FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
 endfunction()
 
 # A fuzz target: its LLVMFuzzerTestOneInput over the seed corpus fuzz/corpus/<name>, built in the fuzz tree
