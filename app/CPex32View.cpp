@@ -298,7 +298,16 @@ void CPex32View::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 
 void CPex32View::UpdateControls() {
     if (m_hWnd) {
+        // Fields whose text is unchanged are not repainted: the clock's colour follows the lock and the
+        // ticks, and may change under the same text.
         UpdateData(FALSE);
+        const ClockColour colour = CurrentClockColour();
+        if (colour.useDefault != m_paintedClockColour.useDefault ||
+            colour.colour != m_paintedClockColour.colour) {
+            if (CWnd* clock = GetDlgItem(IDC_CLOCK)) {
+                clock->Invalidate(FALSE);
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/CGpsNav.h"
+#include "app/ClockDisplay.h"
 #include "app/ClockOutageWatch.h"
 #include "app/ClockStep.h"
 #include "app/ClockSynchroniser.h"
@@ -112,6 +113,7 @@ public:
     LRESULT OnGpsLinkLost(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    ClockColour CurrentClockColour() const;
     void OnContextMenu(CWnd*, CPoint) {}
     // A view larger than the form (a maximised or enlarged window) spreads the form over it.
     void OnSize(UINT nType, int cx, int cy);
@@ -468,6 +470,8 @@ private:
     int m_haPrecedenceTicks = 0;
     int m_eaPrecedenceTicks = 0;
     BOOL m_outOfLock = TRUE;
+    // The big clock's colour as last painted: one that changes under an unchanged text is repainted.
+    ClockColour m_paintedClockColour{};
     int m_dgpsStatus = 0;
     int m_antennaStatus = -1;
     BOOL m_showTraimStatusOnce = FALSE;

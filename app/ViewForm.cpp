@@ -128,13 +128,17 @@ void CPex32View::LayOutForm(int cx, int cy) {
 HBRUSH CPex32View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     HBRUSH brush = CFormView::OnCtlColor(pDC, pWnd, nCtlColor);
     if (pDC && pWnd && nCtlColor == CTLCOLOR_STATIC && pWnd->GetDlgCtrlID() == IDC_CLOCK) {
-        const ClockColour colour =
-            ChooseClockColour(m_outOfLock, m_tickHandled, m_decoderTicks, g_ppsInterface.load());
+        const ClockColour colour = CurrentClockColour();
+        m_paintedClockColour = colour;
         if (!colour.useDefault) {
             pDC->SetTextColor(colour.colour);
         }
     }
     return brush;
+}
+
+ClockColour CPex32View::CurrentClockColour() const {
+    return ChooseClockColour(m_outOfLock, m_tickHandled, m_decoderTicks, g_ppsInterface.load());
 }
 
 void CPex32View::ClearSatsGridCells() {

@@ -359,6 +359,15 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     view->UpdateControls();
     EXPECT_EQ(WindowText(::GetDlgItem(view->m_hWnd, IDC_GRID_SQUARE)), CString(u"JN47gj.50"));
 
+    // Texts shown again unchanged, in the colours they were painted in, repaint nothing.
+    for (int id : {IDC_CLOCK, IDC_GRID_SQUARE}) {
+        ::ValidateRect(::GetDlgItem(view->m_hWnd, id), nullptr);
+    }
+    view->UpdateControls();
+    for (int id : {IDC_CLOCK, IDC_GRID_SQUARE}) {
+        EXPECT_FALSE(::GetUpdateRect(::GetDlgItem(view->m_hWnd, id), nullptr, FALSE)) << id;
+    }
+
     CSatsDataGrid* grid = view->GetSatsGrid();
     ASSERT_NE(grid, nullptr);
     CRect gridClient;
