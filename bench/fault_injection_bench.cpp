@@ -18,9 +18,10 @@
 //
 // Each set's error: its offset (the simulated clock over the real one, from the clock's log) less the
 // receiver's (2.75 s), plus how late the simulator sent the pulse before the set and how long the proxy held
-// it, which the program can only follow. A replayed capture's time is its own: there only the part of a
-// second is measured. The shared capture for the replayed rollover is read from ../shared/fixtures; without
-// it that case is skipped.
+// it, which the program can only follow; where the proxy held one pulse far longer than it usually does, the
+// program may as rightly keep the phase it learnt, and the error is measured against the usual delay when
+// that is the nearer. A replayed capture's time is its own: there only the part of a second is measured. The
+// shared capture for the replayed rollover is read from ../shared/fixtures; without it that case is skipped.
 #include "tests/support/CpuHogs.h"
 #include "tests/support/SimulatorRun.h"
 #include "tools/fault-proxy/Rfc2217FaultProxy.h"
@@ -366,6 +367,22 @@ public:
             }
         }
         const auto rises = m_proxy ? m_proxy->Rises() : std::vector<faultproxy::ProxiedRise>{};
+        // How long the proxy usually takes to pass a pulse on: the phase the program learns includes it.
+        std::int64_t usualProxyDelayUs = 0;
+        {
+            std::vector<std::int64_t> delays;
+            for (const auto& rise : rises) {
+                if (!rise.dropped) {
+                    delays.push_back(rise.delayUs);
+                }
+            }
+            if (!delays.empty()) {
+                std::nth_element(delays.begin(),
+                                 delays.begin() + static_cast<std::ptrdiff_t>(delays.size() / 2),
+                                 delays.end());
+                usualProxyDelayUs = delays[delays.size() / 2];
+            }
+        }
         std::int64_t previousUs = -1;
         for (const ClockStepLine& set : out.sets) {
             const PulseTiming pulse = testsupport::PulseBefore(pulses, set.realMicrosOfDay);
@@ -377,6 +394,14 @@ public:
                 }
             }
             std::int64_t error = set.offsetUs - (replay ? 0 : kReceiverOffsetUs) + pulse.late + proxyDelayUs;
+            if (proxyDelayUs - usualProxyDelayUs > kLateUs) {
+                // A pulse the proxy held late: the program may follow it, or keep the phase it learnt, which
+                // is right too; the error is the one of whichever it did.
+                const std::int64_t keptPhase = error - proxyDelayUs + usualProxyDelayUs;
+                if (std::llabs(keptPhase) < std::llabs(error)) {
+                    error = keptPhase;
+                }
+            }
             if (replay) {
                 error = ((error % 1'000'000) + 1'500'000) % 1'000'000 - 500'000;
             }
