@@ -301,9 +301,7 @@ void CPex32View::UpdateControls() {
         // Fields whose text is unchanged are not repainted: the clock's colour follows the lock and the
         // ticks, and may change under the same text.
         UpdateData(FALSE);
-        const ClockColour colour = CurrentClockColour();
-        if (colour.useDefault != m_paintedClockColour.useDefault ||
-            colour.colour != m_paintedClockColour.colour) {
+        if (CurrentClockColour() != m_paintedClockColour) {
             if (CWnd* clock = GetDlgItem(IDC_CLOCK)) {
                 clock->Invalidate(FALSE);
             }

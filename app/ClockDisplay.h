@@ -58,6 +58,7 @@ PositionColumns SplitPositionColumns(const CString& current, const CString& aver
 struct ClockColour {
     bool useDefault = false;
     COLORREF colour = 0;
+    bool operator==(const ClockColour&) const = default;
 };
 ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickHandled, BOOL decoderTicks, int ppsInterface);
 

@@ -1,22 +1,21 @@
 #include "platform/display/DirtyRects.h"
 
-#include <algorithm>
+#include "platform/base/Geometry.h"
+
 #include <cstdint>
 
 namespace {
-
-bool IsEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
 
 // Overlapping or sharing an edge: showing them as one costs nothing more.
 bool Touch(const RECT& a, const RECT& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// Every rectangle kept is non-empty, so the union is their bounds.
 RECT Union(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
+    RECT out{};
+    UnionRect(&out, &a, &b);
+    return out;
 }
 
 std::int64_t Area(const RECT& r) {
@@ -26,7 +25,7 @@ std::int64_t Area(const RECT& r) {
 } // namespace
 
 void DirtyRects::Add(const RECT& r) {
-    if (IsEmpty(r)) {
+    if (IsRectEmpty(&r)) {
         return;
     }
     RECT grown = r;

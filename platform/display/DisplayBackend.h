@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -37,9 +38,9 @@ public:
     virtual void WindowTextChanged(HWND hwnd, const std::u16string& text);
     virtual void WindowActivated(HWND hwnd);
     virtual void WindowFlashed(HWND hwnd, bool on);
-    // Pixels of a top-level window changed inside `dirty` (window coordinates); called before the thread
-    // waits for messages and by DisplayFlush, once for each of the few rectangles that changed.
-    virtual void Present(HWND hwnd, cairo_surface_t* surface, const RECT& dirty);
+    // Pixels of a top-level window changed inside the few rectangles of `dirty` (window coordinates); called
+    // before the thread waits for messages and by DisplayFlush.
+    virtual void Present(HWND hwnd, cairo_surface_t* surface, std::span<const RECT> dirty);
     // What was drawn on the screen DC (GetDC(nullptr) and the like: drag outlines) changed inside `dirty`
     // (screen coordinates). `beneath` is what the screen showed when the drawing began; a backend shows every
     // pixel of `drawn` that differs from it above all windows, and nothing where they agree again.

@@ -469,7 +469,7 @@ void DisplayBackend::WindowShown(HWND, int) {}
 void DisplayBackend::WindowTextChanged(HWND, const std::u16string&) {}
 void DisplayBackend::WindowActivated(HWND) {}
 void DisplayBackend::WindowFlashed(HWND, bool) {}
-void DisplayBackend::Present(HWND, cairo_surface_t*, const RECT&) {}
+void DisplayBackend::Present(HWND, cairo_surface_t*, std::span<const RECT>) {}
 void DisplayBackend::PresentScreen(cairo_surface_t*, cairo_surface_t*, const RECT&) {}
 bool DisplayBackend::BeginMoveSize(HWND, int) {
     return false;

@@ -489,9 +489,7 @@ void PresentDirty(DWORD tid) {
     }
     for (auto& [hwnd, entry] : work) {
         cairo_surface_flush(entry.first->surface);
-        for (const RECT& r : entry.second.Rects()) {
-            Backend().Present(hwnd, entry.first->surface, r);
-        }
+        Backend().Present(hwnd, entry.first->surface, entry.second.Rects());
     }
     if (screen) {
         cairo_surface_flush(screen->surface);

@@ -1407,7 +1407,7 @@ void SdlDisplayBackend::WindowFlashed(HWND hwnd, bool on) {
     }
 }
 
-void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT& dirty) {
+void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, std::span<const RECT> dirty) {
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE || IsIconic(hwnd)) {
         return;
     }
@@ -1427,7 +1427,8 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
     const RECT& d = rec.decoration;
     int cw = std::max(0, sw - static_cast<int>(d.left + d.right));
     int ch = std::max(0, sh - static_cast<int>(d.top + d.bottom));
-    RECT area{};
+    // The whole content, in the surface's coordinates as `dirty` is.
+    const RECT whole{d.left, d.top, d.left + cw, d.top + ch};
     if (cw != rec.width || ch != rec.height) {
         // A new size: the surface kept the old pixels, so take all of it.
         rec.pixels = PixelMemory(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4);
@@ -1437,24 +1438,30 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, const RECT&
         }
         rec.width = cw;
         rec.height = ch;
-        area = RECT{0, 0, cw, ch};
-    } else {
-        area = RECT{std::max<LONG>(dirty.left - d.left, 0), std::max<LONG>(dirty.top - d.top, 0),
-                    std::min<LONG>(dirty.right - d.left, cw), std::min<LONG>(dirty.bottom - d.top, ch)};
+        dirty = std::span<const RECT>(&whole, 1);
     }
-    if (area.right <= area.left || area.bottom <= area.top) {
-        return;
+    bool copied = false;
+    for (const RECT& r : dirty) {
+        const RECT area{std::max<LONG>(r.left - d.left, 0), std::max<LONG>(r.top - d.top, 0),
+                        std::min<LONG>(r.right - d.left, cw), std::min<LONG>(r.bottom - d.top, ch)};
+        if (area.right <= area.left || area.bottom <= area.top) {
+            continue;
+        }
+        std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * 4;
+        for (LONG y = area.top; y < area.bottom; ++y) {
+            const unsigned char* from =
+                data + static_cast<std::ptrdiff_t>(y + d.top) * stride + (area.left + d.left) * 4;
+            std::memcpy(&Pixels(rec)[static_cast<std::size_t>(y) * static_cast<std::size_t>(cw) +
+                                     static_cast<std::size_t>(area.left)],
+                        from, bytes);
+        }
+        rec.pending.Add(area);
+        copied = true;
     }
-    std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * 4;
-    for (LONG y = area.top; y < area.bottom; ++y) {
-        const unsigned char* from =
-            data + static_cast<std::ptrdiff_t>(y + d.top) * stride + (area.left + d.left) * 4;
-        std::memcpy(&Pixels(rec)[static_cast<std::size_t>(y) * static_cast<std::size_t>(cw) +
-                                static_cast<std::size_t>(area.left)],
-                    from, bytes);
+    // One wake-up for all of them: the SDL thread shows them in one update.
+    if (copied) {
+        state_->WakeLocked();
     }
-    rec.pending.Add(area);
-    state_->WakeLocked();
 }
 
 void SdlDisplayBackend::PresentScreen(cairo_surface_t* drawn, cairo_surface_t* beneath, const RECT& dirty) {

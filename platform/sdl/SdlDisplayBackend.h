@@ -55,7 +55,7 @@ public:
     void WindowTextChanged(HWND hwnd, const std::u16string& text) override;
     void WindowActivated(HWND hwnd) override;
     void WindowFlashed(HWND hwnd, bool on) override;
-    void Present(HWND hwnd, cairo_surface_t* surface, const RECT& dirty) override;
+    void Present(HWND hwnd, cairo_surface_t* surface, std::span<const RECT> dirty) override;
     // Shown above every window by an X window of its own (X11ScreenOverlay), at once.
     void PresentScreen(cairo_surface_t* drawn, cairo_surface_t* beneath, const RECT& dirty) override;
 

@@ -127,6 +127,18 @@ protected:
         headlessPng_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // The scene's window, painted, drawn on and presented.
+    HWND ShowScene() {
+        HWND hwnd = CreateScene();
+        if (hwnd) {
+            UpdateWindow(hwnd);
+            PumpPending();
+            DrawScene(hwnd);
+            DisplayFlush();
+        }
+        return hwnd;
+    }
+
     testsupport::Picture Screenshot() {
         testsupport::Picture shot = testsupport::ShootScreen(*scratch_);
         EXPECT_TRUE(shot.Valid()) << "no screenshot in " << *scratch_;
@@ -177,12 +189,8 @@ TEST_F(SdlWindowTest, DrawnPixelsReachTheScreenAsHeadlessRendersThem) {
     if (!testsupport::ToolInstalled("xwd")) {
         GTEST_SKIP() << "xwd is not installed";
     }
-    HWND hwnd = CreateScene();
+    HWND hwnd = ShowScene();
     ASSERT_NE(hwnd, nullptr);
-    UpdateWindow(hwnd);
-    PumpPending();
-    DrawScene(hwnd);
-    DisplayFlush();
     backend_->RunOnDisplayThread([] {});
 
     // The window manager's frame takes the place of the caption and borders: the native content is the
@@ -242,12 +250,8 @@ TEST_F(SdlWindowTest, ChangesFarApartBothReachTheScreen) {
     if (!testsupport::ToolInstalled("xwd")) {
         GTEST_SKIP() << "xwd is not installed";
     }
-    HWND hwnd = CreateScene();
+    HWND hwnd = ShowScene();
     ASSERT_NE(hwnd, nullptr);
-    UpdateWindow(hwnd);
-    PumpPending();
-    DrawScene(hwnd);
-    DisplayFlush();
     RECT client{};
     GetClientRect(hwnd, &client);
     HDC dc = GetDC(hwnd);
