@@ -1,17 +1,26 @@
 #include "platform/kernel/Scheduling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <sched.h>
 #include <sys/resource.h>
+#include <unordered_map>
 
 namespace {
 
 std::mutex g_schedulingMutex;
 SchedulingCalls g_schedulingCalls;
+
+// Threads with a priority of their own: the offset from the class's nice value, or kKeepsItsNice.
+constexpr int kKeepsItsNice = INT_MIN;
+std::mutex g_ownNiceMutex;
+std::unordered_map<pid_t, int> g_ownNice;
+std::atomic<int> g_classNice{0};
 
 bool SystemRealTime(pid_t tid, int priority) {
     sched_param param{};
@@ -113,6 +122,44 @@ void OrdinaryThreadScheduling(pid_t tid, int nice) {
     const int savedErrno = errno;
     Calls().ordinary(tid, nice);
     errno = savedErrno;
+}
+
+void NoteThreadNiceOffset(pid_t tid, int offset) {
+    std::lock_guard lock(g_ownNiceMutex);
+    if (offset == 0) {
+        g_ownNice.erase(tid);
+    } else {
+        g_ownNice[tid] = offset;
+    }
+}
+
+void NoteThreadKeepsItsNice(pid_t tid) {
+    std::lock_guard lock(g_ownNiceMutex);
+    g_ownNice[tid] = kKeepsItsNice;
+}
+
+void ForgetThreadNice(pid_t tid) {
+    NoteThreadNiceOffset(tid, 0);
+}
+
+std::optional<int> ThreadNiceInClass(pid_t tid, int classNice) {
+    std::lock_guard lock(g_ownNiceMutex);
+    const auto own = g_ownNice.find(tid);
+    if (own == g_ownNice.end()) {
+        return classNice;
+    }
+    if (own->second == kKeepsItsNice) {
+        return std::nullopt;
+    }
+    return std::clamp(classNice + own->second, kLowestNice, 19);
+}
+
+int ProcessClassNice() {
+    return g_classNice.load();
+}
+
+void NoteProcessClassNice(int nice) {
+    g_classNice.store(nice);
 }
 
 void SetSchedulingCalls(SchedulingCalls calls) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 enum class ThreadScheduling { Ordinary, RaisedNice, RealTime };
@@ -29,6 +30,19 @@ ThreadScheduling RaiseThreadNice(pid_t tid);
 // Back to ordinary scheduling at the nice value given (a raised nice value may not be given back by a process
 // without the capability: then the thread keeps the lower one).
 void OrdinaryThreadScheduling(pid_t tid, int nice);
+
+// A thread's own priority beside the process's class (Linux keeps one nice value per thread, and a class
+// change sets them all): a thread with an offset takes the class's nice value plus it, a time-critical one
+// keeps the lowest it was given whatever the class, any other takes the class's. The layer notes them as it
+// sets them and forgets a thread as it ends.
+void NoteThreadNiceOffset(pid_t tid, int offset); // 0: the class's own
+void NoteThreadKeepsItsNice(pid_t tid);
+void ForgetThreadNice(pid_t tid);
+// The nice value a thread takes in a class of nice value `classNice`; nothing for one that keeps its own.
+std::optional<int> ThreadNiceInClass(pid_t tid, int classNice);
+// The nice value of the process's class now (0 until a class is set).
+int ProcessClassNice();
+void NoteProcessClassNice(int nice);
 
 // The system calls underneath, for tests: each answers whether the system took it.
 struct SchedulingCalls {

@@ -25,6 +25,10 @@ public:
         if (!ended) {
             exitCode = code;
             ended = true;
+            // Its id may be given to a thread started next.
+            if (priority != THREAD_PRIORITY_NORMAL) {
+                ForgetThreadNice(static_cast<pid_t>(tid.load()));
+            }
             SetSignalledLocked(true);
         }
     }
@@ -304,10 +308,12 @@ BOOL SetThreadPriority(HANDLE handle, int priority) {
     if (!thread->ended) {
         const auto tid = static_cast<pid_t>(thread->tid.load());
         if (priority == THREAD_PRIORITY_TIME_CRITICAL) {
-            // The top of the ordinary range, as the process may give it.
+            // The top of the ordinary range, as the process may give it, whatever the class.
+            NoteThreadKeepsItsNice(tid);
             RaiseThreadNice(tid);
         } else {
-            OrdinaryThreadScheduling(tid, NiceFor(priority));
+            NoteThreadNiceOffset(tid, NiceFor(priority));
+            OrdinaryThreadScheduling(tid, ThreadNiceInClass(tid, ProcessClassNice()).value_or(0));
         }
     }
     errno = savedErrno;

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +41,8 @@ public:
         bool all = true;
         bool gone = false;
         for (const id_t tid : m_tids) {
-            if (setpriority(PRIO_PROCESS, tid, nice) != 0) {
+            const std::optional<int> own = ThreadNiceInClass(static_cast<pid_t>(tid), nice);
+            if (own && setpriority(PRIO_PROCESS, tid, *own) != 0) {
                 gone = gone || errno == ESRCH;
                 all = all && errno == ESRCH;
             }
@@ -131,14 +134,16 @@ BOOL SetPriorityClass(HANDLE process, DWORD priorityClass) {
         setter = g_setter;
     }
     const int nice = NiceValueOfPriorityClass(priorityClass);
-    // A refusal leaves the old nice value; the class is still the one asked for.
+    NoteProcessClassNice(nice);
+    // Threads with a priority of their own keep their place beside the class. A refusal leaves the old nice
+    // value; the class is still the one asked for.
     (setter ? setter : SystemNiceSetter)(nice);
     // The thread that raises the class has the urgent work (the clock set of a tick): it gets the best
     // scheduling the process may give, real time when it may, until it lowers the class again.
     if (priorityClass == HIGH_PRIORITY_CLASS || priorityClass == REALTIME_PRIORITY_CLASS) {
         t_classRaisedThread = RaiseThreadScheduling(0) != ThreadScheduling::Ordinary || t_classRaisedThread;
     } else if (t_classRaisedThread) {
-        OrdinaryThreadScheduling(0, nice);
+        OrdinaryThreadScheduling(0, ThreadNiceInClass(static_cast<pid_t>(gettid()), nice).value_or(nice));
         t_classRaisedThread = false;
     }
     g_class.store(priorityClass);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -113,6 +114,53 @@ TEST(Scheduling, TimeCriticalThreadsAndTheRaisingThreadOfAHighClass) {
     EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS)); // nothing left to lower
     EXPECT_EQ(system.asked, (std::vector<std::string>{"fifo 0 10", "other 0 0"}));
     SetProcessNiceSetter({});
+}
+
+// A class change leaves a thread's own priority in place: a time-critical thread keeps the nice value it was
+// given, another takes the class's plus its own offset; a thread that ended is forgotten (its id may be
+// reused).
+TEST(Scheduling, AThreadsOwnPriorityKeepsItsPlaceBesideTheClass) {
+    FakeScheduling system;
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD criticalId = 0;
+    DWORD lowId = 0;
+    HANDLE critical =
+        kernel_test::StartThread([&] { return WaitForSingleObject(go, INFINITE); }, 0, &criticalId);
+    HANDLE low = kernel_test::StartThread([&] { return WaitForSingleObject(go, INFINITE); }, 0, &lowId);
+    const auto criticalTid = static_cast<pid_t>(criticalId);
+    const auto lowTid = static_cast<pid_t>(lowId);
+    EXPECT_TRUE(SetThreadPriority(critical, THREAD_PRIORITY_TIME_CRITICAL));
+    EXPECT_TRUE(SetThreadPriority(low, THREAD_PRIORITY_BELOW_NORMAL));
+
+    const struct {
+        int classNice;
+        std::optional<int> critical, low, other;
+    } cases[] = {{0, std::nullopt, 5, 0},
+                 {-10, std::nullopt, -5, -10},
+                 {19, std::nullopt, 19, 19},
+                 {-20, std::nullopt, -15, -20}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ThreadNiceInClass(criticalTid, c.classNice), c.critical) << c.classNice;
+        EXPECT_EQ(ThreadNiceInClass(lowTid, c.classNice), c.low) << c.classNice;
+        EXPECT_EQ(ThreadNiceInClass(static_cast<pid_t>(GetCurrentThreadId()), c.classNice), c.other)
+            << c.classNice;
+    }
+
+    // A priority set while the class is raised lands beside it.
+    SetProcessNiceSetter([](int) { return true; });
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS));
+    system.asked.clear();
+    EXPECT_TRUE(SetThreadPriority(low, THREAD_PRIORITY_ABOVE_NORMAL));
+    EXPECT_EQ(system.asked, (std::vector<std::string>{"other " + std::to_string(lowTid) + " -15"}));
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS));
+    SetProcessNiceSetter({});
+
+    SetEvent(go);
+    kernel_test::Join(critical);
+    kernel_test::Join(low);
+    CloseHandle(go);
+    EXPECT_EQ(ThreadNiceInClass(criticalTid, 0), 0);
+    EXPECT_EQ(ThreadNiceInClass(lowTid, -10), -10);
 }
 
 } // namespace
