@@ -8,20 +8,34 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace testsupport {
 
-// The launcher gives every test its own scratch directory; outside CTest a fresh temporary one is made.
+// The launcher gives every test its own scratch directory; outside CTest a fresh temporary one is made, and
+// removed with what is in it when the test binary ends.
 inline std::filesystem::path ScratchDir() {
     if (const char* dir = std::getenv("DOLIVA_TEST_SCRATCH")) {
         return dir;
     }
-    static std::filesystem::path made = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "doliva-test.XXXXXX").string();
-        char* dir = mkdtemp(pattern.data());
-        return std::filesystem::path(dir ? dir : ".");
-    }();
-    return made;
+    struct Made {
+        std::filesystem::path path;
+        pid_t owner = getpid(); // a forked child that exits leaves it to the parent
+        Made() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "doliva-test.XXXXXX").string();
+            if (mkdtemp(pattern.data()) != nullptr) {
+                path = pattern;
+            }
+        }
+        ~Made() {
+            std::error_code ec;
+            if (!path.empty() && getpid() == owner) {
+                std::filesystem::remove_all(path, ec);
+            }
+        }
+    };
+    static const Made made;
+    return made.path.empty() ? std::filesystem::path(".") : made.path;
 }
 
 // The shared fixtures folder beside the checkout, or empty when it is absent.
