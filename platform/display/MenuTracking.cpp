@@ -363,6 +363,13 @@ void CloseAbove(Tracker& t, size_t keep) {
     }
 }
 
+// The user stepped back out of the levels above `keep`: the owner hears which item is current again, or it
+// would go on showing the prompt of an item no longer on screen.
+void StepBack(Tracker& t, size_t keep, bool mouse) {
+    CloseAbove(t, keep);
+    SendSelect(t, keep - 1, mouse);
+}
+
 void RegisterPopupClass();
 
 // Opens `menu` as a new level next to `anchor` (screen): below it when it comes from the bar, else beside.
@@ -560,10 +567,9 @@ void OnKey(Tracker& t, WPARAM key) {
         t.done = true;
         break;
     case VK_ESCAPE:
-        if (top > RootPopup(t)) {
-            CloseAbove(t, top);
-        } else if (t.bar && top == 1) {
-            CloseAbove(t, 1);
+        // One level back; from the bar itself, or from a popup menu's own level, out of the menu.
+        if (top > 0) {
+            StepBack(t, top, false);
         } else {
             t.done = true;
         }
@@ -580,7 +586,7 @@ void OnKey(Tracker& t, WPARAM key) {
             !l.items[static_cast<size_t>(l.sel)].Disabled()) {
             OpenSelected(t, top, true);
         } else if (key == VK_LEFT && top > RootPopup(t)) {
-            CloseAbove(t, top);
+            StepBack(t, top, false);
         } else if (t.bar) {
             MoveBar(t, step);
         }
@@ -684,7 +690,7 @@ void OnMouse(Tracker& t, const MSG& msg) {
             t.done = true;
         } else if (!t.levels[level].wnd && index >= 0) {
             if (t.levels[0].sel == index && t.levels.size() > 1) {
-                CloseAbove(t, 1);
+                StepBack(t, 1, true);
             } else {
                 CloseAbove(t, 1);
                 Select(t, 0, index, true);

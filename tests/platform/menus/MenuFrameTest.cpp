@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,84 @@ TEST_F(MenuFrameTest, APromptTakesTheWholeStatusBarWhileTheMenuIsOpen) {
     EXPECT_EQ(CString(text), CString(u"Runs the application's command"));
     m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_FALSE(bar.SendMessageW(SB_ISSIMPLE));
+    bar.DestroyWindow();
+}
+
+// Stepping back out of a popup leaves the menu running on a title, which has no prompt: the prompt of the
+// item that closed with the popup must not stay in the status bar.
+TEST_F(MenuFrameTest, SteppingBackOutOfAPopupTakesAwayThePromptOfItsItem) {
+    PromptBar bar;
+    ASSERT_TRUE(
+        bar.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), m_frame, AFX_IDW_STATUS_BAR));
+    RECT file{};
+    ASSERT_TRUE(::GetMenuItemRect(m_frame->m_hWnd, m_frame->GetMenu()->GetSafeHmenu(), 0, &file));
+    static const POINT s_title{(file.left + file.right) / 2, (file.top + file.bottom) / 2};
+    static PromptBar* s_bar;
+    static CFrameWnd* s_frame;
+    static CString s_text;
+    static UINT s_tracking;
+    s_bar = &bar;
+    s_frame = m_frame;
+    // Runs once the loop has taken all the input: what the status bar shows then, and out of the menu.
+    struct Look {
+        static void CALLBACK Run(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+            KillTimer(hwnd, id);
+            s_bar->GetWindowTextW(s_text);
+            s_tracking = s_frame->m_nIDTracking;
+            EndMenu();
+        }
+    };
+    auto altKey = [](UINT letter) {
+        DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
+        TapFrame(letter);
+        DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
+    };
+    auto clickTitle = [] {
+        DisplayInjectMouse(WM_MOUSEMOVE, s_title);
+        DisplayInjectMouse(WM_LBUTTONDOWN, s_title);
+        DisplayInjectMouse(WM_LBUTTONUP, s_title);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+    };
+    const Case cases[] = {
+        {"Escape from a menu opened by its mnemonic",
+         [&] {
+             altKey('F');
+             TapFrame(VK_ESCAPE);
+         }},
+        {"Escape from a menu opened by a click",
+         [&] {
+             clickTitle();
+             TapFrame(VK_DOWN);
+             TapFrame(VK_ESCAPE);
+         }},
+        {"a click on the open menu's title",
+         [&] {
+             altKey('F');
+             clickTitle();
+         }},
+        {"Left out of a submenu",
+         [&] {
+             altKey('E');
+             TapFrame('M');
+             TapFrame(VK_LEFT);
+         }},
+    };
+    DisplayUseTestClock();
+    for (const Case& c : cases) {
+        s_text = u"(not looked at)";
+        s_tracking = 1;
+        ::SetTimer(m_frame->m_hWnd, 9, 10, Look::Run);
+        DisplayAdvanceTestClock(20);
+        c.input();
+        Pump();
+        EXPECT_EQ(std::u16string(s_text.GetString()), u"") << c.what;
+        EXPECT_EQ(s_tracking, 0u) << c.what;
+        EXPECT_EQ(m_frame->m_nIDTracking, static_cast<UINT>(AFX_IDS_IDLEMESSAGE)) << c.what;
+    }
+    DisplayUseRealClock();
     bar.DestroyWindow();
 }
 
