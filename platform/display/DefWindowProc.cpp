@@ -405,7 +405,9 @@ LRESULT OnNcLButtonDblClk(HWND hwnd, WPARAM hit, LPARAM lParam) {
         if (!(GetClassLongW(hwnd, GCL_STYLE) & CS_NOCLOSE)) {
             SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         }
-    } else if (hit == HTVSCROLL || hit == HTHSCROLL) {
+    } else if (hit == HTVSCROLL || hit == HTHSCROLL || hit == HTMENU) {
+        // A title pressed again soon after the menu its first press opened was closed (by Escape) pairs
+        // with that press; it has no double-click meaning and opens the menu again.
         return OnNcLButtonDown(hwnd, hit, lParam);
     }
     return 0;

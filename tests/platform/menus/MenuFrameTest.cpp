@@ -84,6 +84,9 @@ END_MESSAGE_MAP()
 bool g_firstReady = true;
 bool g_secondReady = true;
 
+// The popups the frame was asked to fill, in order: the menus that opened.
+std::vector<HMENU> g_opened;
+
 class MenuFrame : public CFrameWnd {
     DECLARE_DYNCREATE(MenuFrame)
 
@@ -97,6 +100,10 @@ public:
         return FALSE;
     }
     void OnDeep() { g_events.push_back("deep"); }
+    void OnInitMenuPopup(CMenu* menu, UINT index, BOOL sysMenu) {
+        g_opened.push_back(menu->GetSafeHmenu());
+        CFrameWnd::OnInitMenuPopup(menu, index, sysMenu);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -106,6 +113,7 @@ BEGIN_MESSAGE_MAP(MenuFrame, CFrameWnd)
 ON_COMMAND(ID_FRAME_CMD, OnFrame)
 ON_COMMAND_EX(ID_SHARED_CMD, OnShared)
 ON_COMMAND(ID_DEEP_CMD, OnDeep)
+ON_WM_INITMENUPOPUP()
 ON_COMMAND(ID_WAIT_FIRST, OnWaitCommand)
 ON_COMMAND(ID_WAIT_SECOND, OnWaitCommand)
 ON_UPDATE_COMMAND_UI(ID_WAIT_FIRST, OnUpdateWaitFirst)
@@ -443,6 +451,67 @@ TEST_F(MenuFrameTest, RendersTheMenuBarAndAnOpenPopup) {
     Pump();
     DisplayUseRealClock();
     EXPECT_TRUE(s_ok);
+}
+
+// A click on a bar title after any menu session opens that menu at once, and a click on the title of the
+// open menu closes it. On the test clock every press comes at the same time, so two presses on one title
+// within a case are as close as a double click.
+TEST_F(MenuFrameTest, AClickOnABarTitleOpensItsMenuAfterAnyMenuSession) {
+    const HMENU bar = m_frame->GetMenu()->GetSafeHmenu();
+    CRect edit;
+    ASSERT_TRUE(::GetMenuItemRect(m_frame->m_hWnd, bar, 1, &edit));
+    CRect view;
+    m_frame->GetActiveView()->GetWindowRect(&view);
+    const CPoint title = edit.CenterPoint();
+    const CPoint outside = view.CenterPoint();
+    const HMENU fileMenu = ::GetSubMenu(bar, 0);
+    const HMENU editMenu = ::GetSubMenu(bar, 1);
+    auto click = [](CPoint pt) {
+        DisplayInjectMouse(WM_MOUSEMOVE, pt);
+        DisplayInjectMouse(WM_LBUTTONDOWN, pt);
+        DisplayInjectMouse(WM_LBUTTONUP, pt);
+    };
+    auto alt = [](UINT mnemonic) {
+        DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
+        if (mnemonic) {
+            TapFrame(mnemonic);
+        }
+        DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
+    };
+    auto escape = [] { TapFrame(VK_ESCAPE); };
+    struct Case {
+        const char* name;
+        std::function<void()> before; // the session before the click on the Edit title
+        std::function<void()> after;  // keys while that click's session lasts
+        std::vector<HMENU> opened;    // every popup opened, in order
+    };
+    const Case cases[] = {
+        {"Alt, Escape", [&] { alt(0), escape(); }, [] {}, {editMenu}},
+        {"Alt+E, Escape twice", [&] { alt('E'), escape(), escape(); }, [] {}, {editMenu, editMenu}},
+        {"clicked open, Escape twice",
+         [&] { click(title), escape(), escape(); },
+         [] {},
+         {editMenu, editMenu}},
+        {"clicked open, Escape once", [&] { click(title), escape(); }, [] {}, {editMenu, editMenu}},
+        {"clicked open, clicked outside", [&] { click(title), click(outside); }, [] {}, {editMenu, editMenu}},
+        {"Alt, still in the bar", [&] { alt(0); }, [] {}, {editMenu}},
+        // The click closes Edit and leaves the bar selected: F opens File there (in Edit it would not).
+        {"the open title clicked", [&] { click(title); }, [] { TapFrame('F'); }, {editMenu, fileMenu}},
+    };
+    DisplayUseTestClock();
+    for (const Case& c : cases) {
+        // Each case alone: none of its presses pairs with one of the case before.
+        DisplayAdvanceTestClock(10000);
+        Pump();
+        g_opened.clear();
+        c.before();
+        click(title);
+        c.after();
+        escape(), escape(), escape();
+        Pump();
+        EXPECT_EQ(g_opened, c.opened) << c.name;
+    }
+    DisplayUseRealClock();
 }
 
 } // namespace
