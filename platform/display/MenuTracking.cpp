@@ -690,7 +690,9 @@ void OnMouse(Tracker& t, const MSG& msg) {
             t.done = true;
         } else if (!t.levels[level].wnd && index >= 0) {
             if (t.levels[0].sel == index && t.levels.size() > 1) {
-                StepBack(t, 1, true);
+                // A second click on the open menu's title puts the menu away altogether: the keys go back to
+                // the window, not to a bar left waiting in menu mode.
+                t.done = true;
             } else {
                 CloseAbove(t, 1);
                 Select(t, 0, index, true);

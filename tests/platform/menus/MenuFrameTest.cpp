@@ -326,7 +326,8 @@ TEST_F(MenuFrameTest, APromptTakesTheWholeStatusBarWhileTheMenuIsOpen) {
 }
 
 // Stepping back out of a popup leaves the menu running on a title, which has no prompt: the prompt of the
-// item that closed with the popup must not stay in the status bar.
+// item that closed with the popup must not stay in the status bar. A click on the open menu's title ends
+// the menu: the idle text comes back.
 TEST_F(MenuFrameTest, SteppingBackOutOfAPopupTakesAwayThePromptOfItsItem) {
     PromptBar bar;
     ASSERT_TRUE(
@@ -375,11 +376,6 @@ TEST_F(MenuFrameTest, SteppingBackOutOfAPopupTakesAwayThePromptOfItsItem) {
              TapFrame(VK_DOWN);
              TapFrame(VK_ESCAPE);
          }},
-        {"a click on the open menu's title",
-         [&] {
-             altKey('F');
-             clickTitle();
-         }},
         {"Left out of a submenu",
          [&] {
              altKey('E');
@@ -399,6 +395,18 @@ TEST_F(MenuFrameTest, SteppingBackOutOfAPopupTakesAwayThePromptOfItsItem) {
         EXPECT_EQ(s_tracking, 0u) << c.what;
         EXPECT_EQ(m_frame->m_nIDTracking, static_cast<UINT>(AFX_IDS_IDLEMESSAGE)) << c.what;
     }
+    // A click on the open menu's title ends the menu: the idle text at once.
+    CString idle;
+    idle.LoadString(AFX_IDS_IDLEMESSAGE);
+    s_text = u"(not looked at)";
+    s_tracking = 1;
+    ::SetTimer(m_frame->m_hWnd, 9, 10, Look::Run);
+    DisplayAdvanceTestClock(20);
+    altKey('F');
+    clickTitle();
+    Pump();
+    EXPECT_EQ(std::u16string(s_text.GetString()), std::u16string(idle.GetString()));
+    EXPECT_EQ(s_tracking, static_cast<UINT>(AFX_IDS_IDLEMESSAGE));
     DisplayUseRealClock();
     bar.DestroyWindow();
 }
@@ -454,8 +462,8 @@ TEST_F(MenuFrameTest, RendersTheMenuBarAndAnOpenPopup) {
 }
 
 // A click on a bar title after any menu session opens that menu at once, and a click on the title of the
-// open menu closes it. On the test clock every press comes at the same time, so two presses on one title
-// within a case are as close as a double click.
+// open menu closes it and ends the menu. On the test clock every press comes at the same time, so two presses
+// on one title within a case are as close as a double click.
 TEST_F(MenuFrameTest, AClickOnABarTitleOpensItsMenuAfterAnyMenuSession) {
     const HMENU bar = m_frame->GetMenu()->GetSafeHmenu();
     CRect edit;
@@ -464,7 +472,6 @@ TEST_F(MenuFrameTest, AClickOnABarTitleOpensItsMenuAfterAnyMenuSession) {
     m_frame->GetActiveView()->GetWindowRect(&view);
     const CPoint title = edit.CenterPoint();
     const CPoint outside = view.CenterPoint();
-    const HMENU fileMenu = ::GetSubMenu(bar, 0);
     const HMENU editMenu = ::GetSubMenu(bar, 1);
     auto click = [](CPoint pt) {
         DisplayInjectMouse(WM_MOUSEMOVE, pt);
@@ -495,8 +502,8 @@ TEST_F(MenuFrameTest, AClickOnABarTitleOpensItsMenuAfterAnyMenuSession) {
         {"clicked open, Escape once", [&] { click(title), escape(); }, [] {}, {editMenu, editMenu}},
         {"clicked open, clicked outside", [&] { click(title), click(outside); }, [] {}, {editMenu, editMenu}},
         {"Alt, still in the bar", [&] { alt(0); }, [] {}, {editMenu}},
-        // The click closes Edit and leaves the bar selected: F opens File there (in Edit it would not).
-        {"the open title clicked", [&] { click(title); }, [] { TapFrame('F'); }, {editMenu, fileMenu}},
+        // The click closes Edit and ends the menu: F goes to the window (in the bar it would open File).
+        {"the open title clicked", [&] { click(title); }, [] { TapFrame('F'); }, {editMenu}},
     };
     DisplayUseTestClock();
     for (const Case& c : cases) {
