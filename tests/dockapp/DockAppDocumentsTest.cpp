@@ -113,6 +113,31 @@ TEST_F(DockAppDocumentsTest, AClickOnTheModeButtonDocksTheDocument) {
     EXPECT_EQ(m_frame->m_documents.size(), 2u);
 }
 
+// The document on top shows its title and its notes once the frame has painted, though its window showed
+// before the document had them: two lines of text at least, not "Untitled" alone.
+TEST_F(DockAppDocumentsTest, TheDocumentOnTopShowsItsTitleAndNotesOnceOpened) {
+    auto* child = dynamic_cast<DocumentFrame*>(m_frame->MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    CView* view = child->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    fwtest::DrainQueue();
+    m_frame->UpdateWindow();
+    CRect client;
+    view->GetClientRect(&client);
+    // Bands of rows with dark pixels, told apart by the blank rows between them.
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < client.bottom; ++y) {
+        bool dark = false;
+        for (int x = 0; x < client.right && !dark; ++x) {
+            dark = GetRValue(::DisplayGetPixel(view->m_hWnd, x, y)) < 128;
+        }
+        lines += dark && !inLine ? 1 : 0;
+        inLine = dark;
+    }
+    EXPECT_GE(lines, 2);
+}
+
 TEST_F(DockAppDocumentsTest, DocumentsDockedAtCloseLeaveNoBarsInTheNextLayout) {
     CView* view = m_frame->m_documents.back()->GetActiveView();
     ASSERT_TRUE(SwitchMode(view, ModeDockedLeft));

@@ -102,6 +102,8 @@ DocumentFrame* DockAppMdiFrame::OpenDocument(const char16_t* title) {
     }
     note->SetTitle(title);
     note->m_text = CString(title) + u" notes, kept by the document wherever its view goes.";
+    // The window showed (and may have painted) before the document had its title and text.
+    note->UpdateAllViews(nullptr);
     frame->OnUpdateFrameTitle(TRUE);
     // The window-mode button and the caption's commands, as the template offers them.
     frame->ConfigureCaptionButtons(SEC_CAPTION_CFG_MODES);
