@@ -5,6 +5,7 @@
 #include "DockAppTestSupport.h"
 #include "DockAppIds.h"
 
+#include "platform/display/DisplayBackend.h"
 #include "platform/framework/FrameworkTestSupport.h"
 #include "platform/resources/Resources.h"
 #include "toolkit/frames/SECFrameBar.h"
@@ -108,6 +109,23 @@ TEST_F(DockAppPropertiesTest, ThePaneAndTheDocumentsShareOneActiveCaption) {
     EXPECT_EQ(m_frame->GetActiveDockableFrame(), m_pane);
     EXPECT_FALSE(CaptionActive(first));
     EXPECT_EQ(CWnd::GetFocus(), view);
+}
+
+// The main window activated again (the user comes back from another program) while the pane holds the
+// active caption: the document's caption stays inactive, also when it is drawn again.
+TEST_F(DockAppPropertiesTest, ThePaneKeepsTheActiveCaptionWhenTheMainWindowIsActivatedAgain) {
+    DocumentFrame* document = m_frame->m_documents.back();
+    m_frame->SetActiveDockableFrame(m_pane);
+    m_frame->SendMessageW(WM_NCACTIVATE, FALSE);
+    m_frame->SendMessageW(WM_NCACTIVATE, TRUE);
+    EXPECT_TRUE(CaptionActive(m_pane));
+    EXPECT_FALSE(CaptionActive(document));
+    document->RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    CRect window;
+    document->GetWindowRect(&window);
+    document->ScreenToClient(&window);
+    const int captionY = window.top + ::GetSystemMetrics(SM_CYFRAME) + 2;
+    EXPECT_EQ(::DisplayGetPixel(document->m_hWnd, 20, captionY), ::GetSysColor(COLOR_INACTIVECAPTION));
 }
 
 TEST_F(DockAppPropertiesTest, CommandsAndTheF5KeyReachThePaneOnlyWhileItIsActive) {

@@ -203,10 +203,14 @@ BOOL SECMDIFrameWnd::OnNcActivate(BOOL bActive) {
             m_bStayActive = TRUE;
         }
     }
-    if (!m_caption.m_bGradient) {
-        return CMDIFrameWnd::OnNcActivate(bActive);
+    const BOOL result = m_caption.m_bGradient ? static_cast<BOOL>(m_caption.OnNcActivate(this, bActive))
+                                              : CMDIFrameWnd::OnNcActivate(bActive);
+    if (m_pActiveDockableFrame && m_hWndMDIClient) {
+        // The default passed the frame's state on to the active child, but the dockable frame holds the
+        // active caption: the child's stays inactive.
+        ::SendMessageW(m_hWndMDIClient, WM_NCACTIVATE, FALSE, 0);
     }
-    return static_cast<BOOL>(m_caption.OnNcActivate(this, bActive));
+    return result;
 }
 
 LRESULT SECMDIFrameWnd::OnSetText(WPARAM, LPARAM lParam) {
