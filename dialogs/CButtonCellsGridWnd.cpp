@@ -33,6 +33,8 @@ void CButtonCellsGridWnd::OnRButtonDown(UINT flags, CPoint point) {
     }
 }
 
+// Not Tab: the grid would move it from cell to cell and keep it at the last one, so that the keyboard could
+// never leave the grid for the dialog's other controls.
 UINT CButtonCellsGridWnd::OnGetDlgCode() {
-    return CGXGridWnd::OnGetDlgCode() | DLGC_WANTARROWS | DLGC_WANTCHARS;
+    return (CGXGridWnd::OnGetDlgCode() | DLGC_WANTARROWS | DLGC_WANTCHARS) & ~static_cast<UINT>(DLGC_WANTTAB);
 }

@@ -1,5 +1,6 @@
 // A grid window that the user works only through its button cells: a press on any other cell is ignored, a
-// double click does nothing, and the dialog manager leaves it the arrow keys and characters.
+// double click does nothing, and the dialog manager leaves it the arrow keys and characters (Tab moves on to
+// the dialog's next control).
 #pragma once
 
 #include "grid/engine/CGXGridWnd.h"

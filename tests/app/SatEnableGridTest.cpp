@@ -5,6 +5,7 @@
 #include "dialogs/CSatEnableGridWnd.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/style/CGXStyle.h"
+#include "platform/dialog/Dialog.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
 #include "receiver/AppProfileAccess.h"
@@ -155,6 +156,39 @@ TEST_F(SatEnableGridTest, ReceiverParametersDialogStoresTheMaskTheGridShows) {
     if (dlg.GetSafeHwnd()) {
         dlg.DestroyWindow();
     }
+}
+
+// Tab leaves the grid for the dialog's next control, from whichever check box (the grid once took it from
+// cell to cell and kept it at the last one); the arrows still move between the check boxes.
+TEST_F(SatEnableGridTest, TabInTheReceiverParametersDialogMovesOnFromTheGrid) {
+    CWinApp app(u"test");
+    g_interfaceMode = kModeMotorolaBinary;
+    CGpsRxModeSelect dlg;
+    ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
+    dlg.ShowWindow(SW_SHOW);
+    CSatEnableGridWnd* dialogGrid = dlg.SatelliteGrid();
+    ASSERT_NE(dialogGrid, nullptr);
+    const HWND gridHwnd = dialogGrid->GetSafeHwnd();
+    const HWND next = ::GetNextDlgTabItem(dlg.GetSafeHwnd(), gridHwnd, FALSE);
+    ASSERT_NE(next, gridHwnd);
+    const ROWCOL from[][2] = {{2, 1}, {4, 16}};
+    for (const auto& cell : from) {
+        ::SetFocus(gridHwnd);
+        ASSERT_TRUE(dialogGrid->SetCurrentCell(cell[0], cell[1]));
+        MSG tab{gridHwnd, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        EXPECT_TRUE(::IsDialogMessageW(dlg.GetSafeHwnd(), &tab));
+        EXPECT_EQ(::GetFocus(), next) << "from " << cell[0] << "," << cell[1];
+    }
+    ::SetFocus(gridHwnd);
+    ASSERT_TRUE(dialogGrid->SetCurrentCell(2, 16));
+    MSG right{gridHwnd, WM_KEYDOWN, VK_RIGHT, 0, 0, {}};
+    ::IsDialogMessageW(dlg.GetSafeHwnd(), &right);
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(dialogGrid->GetCurrentCell(row, col));
+    EXPECT_EQ(row, 4u);
+    EXPECT_EQ(col, 1u);
+    EXPECT_EQ(::GetFocus(), gridHwnd);
+    dlg.DestroyWindow();
 }
 
 // As a user sees the dialog: the sixteen columns of each row equally wide within the grid, and a tracked
