@@ -451,7 +451,37 @@ void CReferencePositionDialog::OnSaveClicked() {
 }
 
 void CReferencePositionDialog::OnOK() {
+    // Enter in a field leaves it without the check that takes its value: a changed field is checked here,
+    // and a refused value keeps the dialog open with the focus back in its field.
+    const CWnd* focus = GetFocus();
+    const UINT focusId =
+        focus && ::IsChild(m_hWnd, focus->GetSafeHwnd()) ? static_cast<UINT>(focus->GetDlgCtrlID()) : 0u;
+    auto fieldText = [this](UINT id) -> const CString* {
+        switch (id) {
+        case kLatitudeId:
+            return &m_locLatitudeText;
+        case kLongitudeId:
+            return &m_locLongitudeText;
+        case kMslAltitudeId:
+            return &m_mslAltitudeText;
+        case kWgs84AltitudeId:
+            return &m_wgs84AltitudeText;
+        default:
+            return nullptr;
+        }
+    };
+    const CString* text = fieldText(focusId);
+    const CString shown = text ? *text : CString();
     UpdateData(TRUE);
+    if (text && *text != shown) {
+        m_recalcArmed = 1;
+        const BOOL parsed = OnDeferredEdit(focusId, m_positionFormat);
+        UpdateData(FALSE);
+        if (!parsed) {
+            GotoDlgCtrl(GetDlgItem(static_cast<int>(focusId)));
+            return;
+        }
+    }
     SaveAndListLocation();
     CPersistentDialog::OnOK();
 }

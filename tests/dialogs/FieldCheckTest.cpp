@@ -128,6 +128,9 @@ TEST_F(FieldCheck, ARefusedValueShowsItsMessageOnceAndTheFocusReturnsToTheField)
          CGpsRxModeSelect::kElevationMaskId, u"abc", VK_TAB, u"Please enter an integer."},
         {"elevation mask, Enter", [](CWnd* owner) { return std::make_unique<CGpsRxModeSelect>(owner); },
          CGpsRxModeSelect::kElevationMaskId, u"abc", VK_RETURN, u"Please enter an integer."},
+        {"reference latitude, Enter",
+         [](CWnd* owner) { return std::make_unique<CReferencePositionDialog>(owner); },
+         CReferencePositionDialog::kLatitudeId, u"x", VK_RETURN, u"Unknown characters at end of field."},
     };
     for (const LeaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +155,43 @@ TEST_F(FieldCheck, ARefusedValueShowsItsMessageOnceAndTheFocusReturnsToTheField)
         ASSERT_FALSE(m_boxes.empty());
         EXPECT_EQ(m_boxes, std::vector<std::u16string>{c.message});
         EXPECT_TRUE(focusInField);
+        Pump();
+    }
+}
+
+// A value typed into a reference field and accepted by Enter, without leaving the field first, is the one the
+// dialog hands back (it was dropped, the old position kept); an untouched field keeps its exact value.
+TEST_F(FieldCheck, ReferenceValueTypedAndAcceptedByEnterIsTaken) {
+    struct Case {
+        UINT field;
+        const char16_t* typed;
+        double latitude, mslAltitude;
+    };
+    const Case cases[] = {
+        {CReferencePositionDialog::kLatitudeId, u"45.5", 45.5, 408.0},
+        {CReferencePositionDialog::kMslAltitudeId, u"500", 47.37690000001, 500.0},
+        {CReferencePositionDialog::kLatitudeId, nullptr, 47.37690000001, 408.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? "typed" : "untouched");
+        m_boxes.clear();
+        g_steps = {[&](HWND dialog) {
+            SetFocus(GetDlgItem(dialog, static_cast<int>(c.field)));
+            if (c.typed) {
+                SendMessageW(GetFocus(), EM_SETSEL, 0, -1);
+                DisplayInjectText(c.typed);
+            }
+            Key(VK_RETURN);
+        }};
+        CReferencePositionDialog dialog(CWnd::FromHandle(m_owner));
+        dialog.m_locLatitude = 47.37690000001;
+        dialog.m_locLongitude = 8.5417;
+        dialog.m_mslAltitude = 408.0;
+        dialog.m_wgs84Altitude = 456.0;
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_DOUBLE_EQ(dialog.m_locLatitude, c.latitude);
+        EXPECT_DOUBLE_EQ(dialog.m_mslAltitude, c.mslAltitude);
         Pump();
     }
 }
