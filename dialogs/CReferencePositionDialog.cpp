@@ -224,7 +224,13 @@ BOOL CReferencePositionDialog::OnDeferredEdit(UINT controlId, int positionFormat
         switch (controlId) {
         case kLatitudeId:
             if (!m_locLatitudeText.IsEmpty() && (parsed = ParseAngle(m_locLatitudeText, value))) {
-                TakeLatitude(value, positionFormat);
+                // The parser allows the longitude's 180 degrees.
+                if (value < -90 || value > 90) {
+                    ShowMessage(u"Degrees field out of range.");
+                    parsed = FALSE;
+                } else {
+                    TakeLatitude(value, positionFormat);
+                }
             }
             break;
         case kLongitudeId:

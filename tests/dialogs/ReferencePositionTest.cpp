@@ -122,6 +122,39 @@ TEST_F(ReferenceProfileTest, AltitudesFollowEachOtherThroughTheGeoid) {
     EXPECT_EQ(dialog.messages.size(), 1u);
 }
 
+// A latitude beyond a pole is refused with the parser's range message (the parser allows a longitude's 180
+// degrees, and such a latitude became the reference); the longitude keeps its range.
+TEST_F(ReferenceProfileTest, LatitudeBeyondAPoleIsRefused) {
+    struct Case {
+        UINT field;
+        const char16_t* text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {CReferencePositionDialog::kLatitudeId, u"100", false},
+        {CReferencePositionDialog::kLatitudeId, u"90 0 1 S", false},
+        {CReferencePositionDialog::kLatitudeId, u"-90", true},
+        {CReferencePositionDialog::kLatitudeId, u"89 59 59 N", true},
+        {CReferencePositionDialog::kLongitudeId, u"100", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.text));
+        RecordingDialog dialog;
+        dialog.m_locLatitude = 51.5;
+        dialog.m_locLongitude = -0.25;
+        dialog.PrepareOpening(0);
+        (c.field == CReferencePositionDialog::kLatitudeId ? dialog.m_locLatitudeText
+                                                          : dialog.m_locLongitudeText) = c.text;
+        EXPECT_EQ(dialog.OnDeferredEdit(c.field, 0), c.taken ? TRUE : FALSE);
+        if (c.taken) {
+            EXPECT_TRUE(dialog.messages.empty());
+        } else {
+            EXPECT_THAT(dialog.messages, ::testing::ElementsAre(CString(u"Degrees field out of range.")));
+            EXPECT_DOUBLE_EQ(dialog.m_locLatitude, 51.5);
+        }
+    }
+}
+
 TEST_F(ReferenceProfileTest, DatabaseStoresChoosesAndRemoves) {
     RecordingDialog saved;
     saved.m_locLatitude = 51.5;
