@@ -115,6 +115,12 @@ int CSatEnableGridWnd::OnCreate(LPCREATESTRUCT createStruct) {
 void CSatEnableGridWnd::Initialize() {
     LoadLayoutIfMissing();
     CButtonCellsGridWnd::Initialize();
+    // The layout's current cell is a label: the focus would come to a cell that Space does nothing on.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetParam() && (!GetCurrentCell(row, col) || !IsCheckBoxCell(row, col))) {
+        SetCurrentCell(CellRow(1), CellCol(1), 10);
+    }
 }
 
 void CSatEnableGridWnd::SetEnableMask(DWORD mask) {
@@ -191,7 +197,7 @@ BOOL CSatEnableGridWnd::ProcessMoveKey(int direction, int) {
     ROWCOL row = 0;
     ROWCOL col = 0;
     if (!GetCurrentCell(row, col)) {
-        return SetCurrentCell(1, 1, 10);
+        return SetCurrentCell(CellRow(1), CellCol(1), 10);
     }
     const ROWCOL otherRow = row == 2 ? 4 : 2;
     switch (direction) {

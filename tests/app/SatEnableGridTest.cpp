@@ -47,6 +47,11 @@ TEST_F(SatEnableGridTest, ClassMakesTheGridFromItsLayoutAndDeletesItWithTheWindo
     EXPECT_EQ(grid->GetColCount(), 16u);
     EXPECT_EQ(grid->GetValueRowCol(3, 16), CString(u"32"));
     EXPECT_EQ(grid->GetColWidth(0), 0);
+    // The focus comes to PRN 1's check box, not to its label above it.
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(grid->GetCurrentCell(row, col));
+    EXPECT_EQ(row, CSatEnableGridWnd::CellRow(1));
+    EXPECT_EQ(col, CSatEnableGridWnd::CellCol(1));
     const CSatEnableGridWnd* made = grid;
     grid->DestroyWindow();
     grid = nullptr;
