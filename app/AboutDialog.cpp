@@ -10,6 +10,7 @@
 
 namespace {
 
+// In the template's order, top to bottom: each address under the words that name it.
 struct LinkTarget {
     UINT id;
     LPCTSTR url;
@@ -17,11 +18,11 @@ struct LinkTarget {
 };
 
 const LinkTarget kLinkTargets[CAboutDlg::kLinkCount] = {
-    {IDC_LINK_5, u"https://halvorn.example/doliva", u"The program's home page"},
-    {IDC_LINK_4, u"https://halvorn.example/doliva/downloads", u"New versions and receiver firmware"},
+    {IDC_LINK_1, u"https://halvorn.example/doliva", u"The program's home page"},
+    {IDC_LINK_2, u"https://halvorn.example/doliva/downloads", u"New versions and receiver firmware"},
     {IDC_LINK_3, u"https://halvorn.example/doliva/receivers", u"Notes on the supported receivers"},
-    {IDC_LINK_2, u"mailto:sales@halvorn.example", u"Write to sales"},
-    {IDC_LINK_1, u"mailto:support@halvorn.example", u"Write to support"},
+    {IDC_LINK_4, u"mailto:sales@halvorn.example", u"Write to sales"},
+    {IDC_LINK_5, u"mailto:support@halvorn.example", u"Write to support"},
 };
 
 } // namespace

@@ -63,6 +63,34 @@ TEST_F(AboutDialogTest, ShowsTheVersionAndGivesEveryLinkItsAddress) {
     EXPECT_NE(icon, nullptr) << "the About box shows no program icon";
 }
 
+// Each link opens what its words name (the "Web site" link once wrote to support, and "Mail to support"
+// opened the home page).
+TEST_F(AboutDialogTest, EachLinkOpensWhatItsWordsName) {
+    struct Expected {
+        const char16_t* words;
+        const char16_t* url;
+    };
+    const Expected expected[] = {
+        {u"Web site", u"https://halvorn.example/doliva"},
+        {u"Downloads", u"https://halvorn.example/doliva/downloads"},
+        {u"Receiver notes", u"https://halvorn.example/doliva/receivers"},
+        {u"Mail to sales", u"mailto:sales@halvorn.example"},
+        {u"Mail to support", u"mailto:support@halvorn.example"},
+    };
+    for (const Expected& e : expected) {
+        bool found = false;
+        for (int i = 0; i < CAboutDlg::kLinkCount; ++i) {
+            CString words;
+            m_about.Link(i).GetWindowTextW(words);
+            if (words == e.words) {
+                found = true;
+                EXPECT_EQ(m_about.Link(i).GetUrl(), CString(e.url)) << apptest::Narrow(CString(e.words));
+            }
+        }
+        EXPECT_TRUE(found) << apptest::Narrow(CString(e.words));
+    }
+}
+
 TEST_F(AboutDialogTest, HoverClickAndLeaveFollowTheLinkStates) {
     CHLinkCtrl& link = m_about.Link(0);
     Move(link, 2, 2);
