@@ -69,6 +69,13 @@ void CHLinkCtrl::EnableToolTips(BOOL bEnable) {
     }
 }
 
+BOOL CHLinkCtrl::PreTranslateMessage(MSG* pMsg) {
+    if (m_toolTip.m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) {
+        m_toolTip.RelayEvent(pMsg);
+    }
+    return CStatic::PreTranslateMessage(pMsg);
+}
+
 INT_PTR CHLinkCtrl::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
     CRect client;
     GetClientRect(&client);

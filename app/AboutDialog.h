@@ -31,6 +31,8 @@ public:
     // pixels right of and below the control's top-left corner.
     CPoint ContextMenuPoint(CPoint screenPoint) const;
 
+    // Hands the mouse messages to the tool tip, which sees them no other way.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     void OnMouseMove(UINT nFlags, CPoint point);
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);

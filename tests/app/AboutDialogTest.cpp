@@ -5,6 +5,7 @@
 #include "platform/clipboard/Clipboard.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
+#include "platform/display/WindowApi.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/resources/Resources.h"
 #include "platform/system/Shell.h"
@@ -89,6 +90,46 @@ TEST_F(AboutDialogTest, EachLinkOpensWhatItsWordsName) {
         }
         EXPECT_TRUE(found) << apptest::Narrow(CString(e.words));
     }
+}
+
+// The mouse resting on a link shows the link's tip: the link hands the mouse messages to its tool tip on the
+// way through the message loop (the tips were made but never saw the mouse, so never showed).
+TEST_F(AboutDialogTest, MouseRestingOnALinkShowsItsTip) {
+    m_about.ShowWindow(SW_SHOW);
+    CHLinkCtrl& link = m_about.Link(0);
+    MSG move{link.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 0, {}};
+    ::GetCursorPos(&move.pt);
+    CWnd::WalkPreTranslateTree(m_about.m_hWnd, &move);
+    DisplayAdvanceTestClock(2000);
+    MSG msg{};
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+    // The shown tip's current tool is the link, with the link's words.
+    struct Found {
+        HWND link;
+        CString text;
+    } found{link.m_hWnd, {}};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(lParam);
+            WCHAR name[64] = {};
+            ::GetClassNameW(hwnd, name, 64);
+            WCHAR text[128] = {};
+            TOOLINFOW ti{};
+            ti.cbSize = sizeof ti;
+            ti.lpszText = text;
+            if (CString(name) == CString(TOOLTIPS_CLASSW) && ::IsWindowVisible(hwnd) &&
+                ::SendMessageW(hwnd, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&ti)) &&
+                ti.uId == reinterpret_cast<UINT_PTR>(f->link)) {
+                ti.lpszText = text;
+                ::SendMessageW(hwnd, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&ti));
+                f->text = text;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    EXPECT_EQ(found.text, CString(u"The program's home page"));
 }
 
 TEST_F(AboutDialogTest, HoverClickAndLeaveFollowTheLinkStates) {
