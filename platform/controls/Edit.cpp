@@ -693,6 +693,9 @@ void KeyDown(EditState* s, WPARAM key) {
 void Char(EditState* s, char16_t ch) {
     DWORD style = Style(s);
     switch (ch) {
+    case 0x01: // Ctrl+A: the whole text, as every desktop edit field does
+        SendMessageW(s->hwnd, EM_SETSEL, 0, -1);
+        return;
     case 0x03: // Ctrl+C
         SendMessageW(s->hwnd, WM_COPY, 0, 0);
         return;

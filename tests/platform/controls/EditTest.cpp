@@ -129,6 +129,9 @@ TEST_F(EditTest, SelectionMessagesAndKeys) {
     Press(VK_HOME);
     Press(VK_DELETE);
     EXPECT_EQ(Text(edit), u"ne");
+    Press('A', {VK_CONTROL});
+    EXPECT_EQ(Sel(edit), std::make_pair(0, 2));
+    EXPECT_EQ(Text(edit), u"ne");
 }
 
 TEST_F(EditTest, ClipboardKeysAndMessages) {
