@@ -276,6 +276,9 @@ BOOL CGXGridUserSelectRangeImp::OnLButtonDown(CGXGridCore* grid, POINT point, UI
     if (!goesOn) {
         return FALSE;
     }
+    if (shift || ctrl) {
+        grid->SetButtonState(static_cast<WORD>(grid->GetButtonState() | kButtonSelectOnly));
+    }
     if (shift) {
         POSITION position = nullptr;
         if (list.IsEmpty()) {

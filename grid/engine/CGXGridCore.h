@@ -72,11 +72,13 @@ enum class GridButton { Left, Middle, Right };
 
 // Bits of the grid's mouse state while a button is down.
 enum GridButtonState : WORD {
-    kButtonPressed = 0x1,      // down on a cell or header, or on the fill handle
-    kButtonSelecting = 0x2,    // the selection feature extends a range
-    kButtonWithCtrl = 0x80,    // Ctrl was held when the button went down
+    kButtonPressed = 0x1,       // down on a cell or header, or on the fill handle
+    kButtonSelecting = 0x2,     // the selection feature extends a range
+    kButtonWithCtrl = 0x80,     // Ctrl was held when the button went down
     kButtonOnBoundCell = 0x100, // down on the current cell while its control is bound
-    kButtonFilling = 0x200     // the fill handle is dragged
+    kButtonFilling = 0x200,     // the fill handle is dragged
+    kButtonSelectOnly = 0x400   // Shift or Ctrl makes the press extend or add to the selection: no click for
+                                // the cell's control
 };
 
 // Bits of the grid's clipboard flags (a copy reads the first meaning, a paste the second where there are two).

@@ -342,7 +342,9 @@ BOOL CGXGridCore::ProcessClick(GridButton button, ROWCOL pressRow, ROWCOL pressC
                                POINT point, UINT flags, WORD phase) {
     CoveredTopLeft(pressRow, pressCol);
     const auto boundControl = [&]() -> CGXControl* {
-        if (!IsCurrentCell(pressRow, pressCol)) {
+        // A Shift or Ctrl+click only extends or adds to the selection: clicked into the text, the control
+        // would start an edit that Copy, Cut and Delete then took for the whole selection.
+        if (!IsCurrentCell(pressRow, pressCol) || (m_wButtonState & kButtonSelectOnly)) {
             return nullptr;
         }
         CGXControl* control = GetControlRowCol(pressRow, pressCol);

@@ -162,6 +162,43 @@ TEST_F(GridAppTest, TheEditMenuCutsCopiesPastesAndOpensTheFindDialog) {
     EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr) << "a dialog that goes is forgotten";
 }
 
+// A click into a cell's text starts editing it; a Ctrl or Shift+click into it only adds to or extends the
+// selection, so that Copy takes the whole block rather than the text of the cell last clicked.
+TEST_F(GridAppTest, ShiftOrCtrlClicksSelectWithoutStartingAnEdit) {
+    CGXGridWnd& grid = *grids[0];
+    const auto click = [&](ROWCOL row, ROWCOL col, UINT keys) {
+        const CRect cell = grid.CalcCellRect(row, col);
+        const LPARAM at = MAKELPARAM(cell.left + 6, cell.CenterPoint().y);
+        grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        grid.SendMessage(WM_LBUTTONUP, keys, at);
+    };
+    const struct Case {
+        const char* name;
+        UINT keys;
+        bool edits;
+    } cases[] = {
+        {"a plain click", 0, true}, {"a Ctrl+click", MK_CONTROL, false}, {"a Shift+click", MK_SHIFT, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(1, 1, 0);
+        grid.TransferCurrentCell(FALSE);
+        click(3, 3, c.keys);
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        ASSERT_TRUE(grid.GetCurrentCell(row, col));
+        EXPECT_EQ(row * 100 + col, 303u);
+        CGXControl* control = grid.GetCurrentCellControl();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->IsActive() != FALSE, c.edits);
+        EXPECT_EQ(grid.GetButtonState(), 0);
+    }
+    app.plain->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    ASSERT_TRUE(grids[2]->SetCurrentCell(12, 5));
+    app.View(2)->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_EQ(grids[0]->GetValueRowCol(12, 5), CString(u"A1"));
+    EXPECT_EQ(grids[0]->GetValueRowCol(14, 7), CString(u"C3"));
+}
+
 // A frame asked for past the screen's edge opens whole on it: moved in, and cut down only when larger.
 TEST(GridAppPlacementTest, FramesOpenWholeOnTheScreen) {
     RECT work{};
