@@ -8,6 +8,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/framework/CDC.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_SERIAL(SRGDecimalScale, SRGraphLabelBlock, VERSIONABLE_SCHEMA | 1)
@@ -152,6 +153,32 @@ void SRGDecimalScale::PlaceAt(SRGraphLabel* label, double t, double span, POINT 
     label->SetAnchor(m_start.x + offset.x + f * (m_end.x - m_start.x), m_start.y + offset.y + f * (m_end.y - m_start.y));
 }
 
+double SRGDecimalScale::WidenForUprightLabels(double step, double span, int n, double h) {
+    // Upright labels along a level line stand side by side, so each needs its width and about a digit's room
+    // besides, not the text height the step was chosen for: else "9 9.5 10 10.5" runs together.
+    const bool level = m_start.y == m_end.y && m_start.x != m_end.x;
+    const bool upright = (m_style.m_dwOptions & 0x80000000) && m_style.m_dRotation == 0.0;
+    if (!level || !upright) {
+        return step;
+    }
+    for (int tries = 0; tries < 8; ++tries) {
+        int widest = 0;
+        int count = 0;
+        for (double u = m_dMin; u <= m_dMax && count < kSRGMaxScaleLabels; u += step, ++count) {
+            const CString text = std::fabs(u) < step * 0.0001 ? CString(u"0") : FormatNumber(u);
+            widest = std::max(widest, static_cast<int>(m_pDC->GetTextExtent(text).cx));
+        }
+        if ((widest + h / 2.0) * span / n <= step) {
+            break;
+        }
+        // The next round step: 1, 2, 5, 10 times a power of ten.
+        const double decade = std::pow(10.0, std::floor(std::log10(step)));
+        const double mantissa = step / decade;
+        step = decade * (mantissa < 1.5 ? 2.0 : mantissa < 3.5 ? 5.0 : 10.0);
+    }
+    return step;
+}
+
 void SRGDecimalScale::BuildLabels() {
     if (!m_bDrawing || !m_pDC) {
         return;
@@ -194,6 +221,9 @@ void SRGDecimalScale::BuildLabels() {
     }
     if (step + m_dMin <= m_dMin) {
         step *= 10.0;
+    }
+    if (m_dStep <= 0.0 && step > 0.0 && std::isfinite(step) && std::isfinite(span) && span > 0.0) {
+        step = WidenForUprightLabels(step, span, n, h);
     }
     const POINT offset = GetLabelOffset();
     int used = 0;

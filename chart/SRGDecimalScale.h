@@ -57,6 +57,8 @@ protected:
     // The height of a text in the block's font.
     int TextHeight(const CString& text);
     double LineLength() const;
+    // The step made wide enough for upright labels side by side along a level line.
+    double WidenForUprightLabels(double step, double span, int n, double h);
 
     BOOL m_bAscending = TRUE;
     POINT m_start{0, 0};

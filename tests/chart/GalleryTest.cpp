@@ -64,4 +64,28 @@ TEST(ChartGallery, EveryStylesTextsLieApartWithinThePicture) {
     }
 }
 
+// Numbers side by side on a level scale read apart only with about a digit's room between them (half the
+// text's height): "9 9.5 10 10.5" with a hair between them reads as one long number.
+TEST(ChartGallery, NumbersSideBySideKeepADigitsRoomBetweenThem) {
+    for (const chartgallery::GalleryStyle& style : chartgallery::GalleryStyles()) {
+        SCOPED_TRACE(std::to_string(style.graph) + " " + style.name);
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, style.graph, style.name);
+        Canvas canvas(chartgallery::kWidth, chartgallery::kHeight);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
+        for (const SRGDrawnText& a : texts) {
+            for (const SRGDrawnText& b : texts) {
+                const bool sameRow = a.box.top < b.box.bottom && b.box.top < a.box.bottom;
+                if (!sameRow || b.box.left < a.box.right) {
+                    continue;
+                }
+                // b stands to the right of a on the same row.
+                EXPECT_GE(b.box.left - a.box.right, a.box.Height() / 2)
+                    << Describe(a) << " and " << Describe(b) << " run together";
+            }
+        }
+    }
+}
+
 } // namespace
