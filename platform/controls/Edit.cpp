@@ -334,6 +334,19 @@ void PlaceCaret(EditState* s) {
     SetCaretPos(p.x, p.y);
 }
 
+void FitScrollToWidth(EditState* s) {
+    if (!NoWrap(s) || s->xOffset == 0 || s->lines.empty()) {
+        return;
+    }
+    Measure m(s);
+    const int line = LineOf(s, s->caret);
+    const Line& l = s->lines[line];
+    const ShownText shown(s);
+    const int end = AlignOffset(s, m, line) + m.Width(shown.data() + l.start, l.length);
+    const int width = s->format.right - s->format.left;
+    s->xOffset = std::clamp(end - width + 1, 0, s->xOffset);
+}
+
 bool ScrollCaret(EditState* s) {
     bool moved = false;
     Measure m(s);

@@ -60,6 +60,7 @@ LRESULT OnSize(EditState* s) {
     if (s->firstLine > static_cast<int>(s->lines.size()) - 1) {
         s->firstLine = std::max(0, static_cast<int>(s->lines.size()) - 1);
     }
+    FitScrollToWidth(s);
     UpdateScrollBars(s);
     Redraw(s);
     PlaceCaret(s);

@@ -116,6 +116,9 @@ void UpdateScrollBars(EditState* s);
 void PlaceCaret(EditState* s);
 // Scrolls so the caret is visible; answers whether anything moved.
 bool ScrollCaret(EditState* s);
+// Scrolls back as far as a wider window lets the caret's line end still show: an offset taken while the
+// window was narrower (a hidden one, sized to nothing) must not leave the text off the left edge.
+void FitScrollToWidth(EditState* s);
 void SetSelection(EditState* s, int anchor, int caret);
 // Selects the word around `pos`.
 void SelectWord(EditState* s, int pos);

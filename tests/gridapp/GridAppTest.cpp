@@ -2,6 +2,7 @@
 // panes are panes of its splitter window, and a change made in one view reaches the others as a hint.
 #include "GridApp.h"
 
+#include "grid/cells/CGXEditControl.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/runtime/CGXFindReplaceInfo.h"
 #include "platform/display/SystemMetrics.h"
@@ -197,6 +198,39 @@ TEST_F(GridAppTest, ShiftOrCtrlClicksSelectWithoutStartingAnEdit) {
     app.View(2)->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
     EXPECT_EQ(grids[0]->GetValueRowCol(12, 5), CString(u"A1"));
     EXPECT_EQ(grids[0]->GetValueRowCol(14, 7), CString(u"C3"));
+}
+
+// An edit opened on a cell after another cell's edit was hidden (its window sized to nothing) shows the text
+// from its start, not scrolled off the left edge: alone or inside a selected block.
+TEST_F(GridAppTest, AnEditOpenedAfterAnotherShowsItsText) {
+    CGXGridWnd& grid = *grids[0];
+    const auto key = [&](UINT vk) {
+        grid.SendMessage(WM_KEYDOWN, vk, 0);
+        grid.SendMessage(WM_KEYUP, vk, 0);
+    };
+    for (const bool block : {false, true}) {
+        SCOPED_TRACE(block ? "inside a block" : "alone");
+        ASSERT_TRUE(grid.SetCurrentCell(1, 1));
+        grid.UpdateWindow();
+        key(VK_F2);
+        ASSERT_TRUE(grid.SetCurrentCell(2, 2));
+        if (block) {
+            grid.SelectRange(CGXRange(1, 1, 2, 2));
+        }
+        grid.UpdateWindow();
+        key(VK_F2);
+        grid.UpdateWindow();
+        auto* edit = dynamic_cast<CGXEditControl*>(grid.GetCurrentCellControl());
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->IsActive());
+        ASSERT_TRUE(edit->IsWindowVisible());
+        CString text;
+        edit->GetEditText(text);
+        EXPECT_EQ(text, CString(u"B2"));
+        EXPECT_GE(static_cast<short>(LOWORD(edit->SendMessage(EM_POSFROMCHAR, 0, 0))), 0);
+        grid.TransferCurrentCell(FALSE);
+        grid.SelectRange(CGXRange().SetTable(), FALSE);
+    }
 }
 
 // A frame asked for past the screen's edge opens whole on it: moved in, and cut down only when larger.
