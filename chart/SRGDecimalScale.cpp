@@ -153,6 +153,11 @@ void SRGDecimalScale::PlaceAt(SRGraphLabel* label, double t, double span, POINT 
     label->SetAnchor(m_start.x + offset.x + f * (m_end.x - m_start.x), m_start.y + offset.y + f * (m_end.y - m_start.y));
 }
 
+CString SRGDecimalScale::LabelText(double value, double step) {
+    // A value within 0.0001 steps of 0 is 0 (summed steps leave a residue).
+    return std::fabs(value) < step * 0.0001 ? CString(u"0") : FormatNumber(value);
+}
+
 double SRGDecimalScale::WidenForUprightLabels(double step, double span, int n, double h) {
     // Upright labels along a level line stand side by side, so each needs its width and about a digit's room
     // besides, not the text height the step was chosen for: else "9 9.5 10 10.5" runs together.
@@ -165,8 +170,7 @@ double SRGDecimalScale::WidenForUprightLabels(double step, double span, int n, d
         int widest = 0;
         int count = 0;
         for (double u = m_dMin; u <= m_dMax && count < kSRGMaxScaleLabels; u += step, ++count) {
-            const CString text = std::fabs(u) < step * 0.0001 ? CString(u"0") : FormatNumber(u);
-            widest = std::max(widest, static_cast<int>(m_pDC->GetTextExtent(text).cx));
+            widest = std::max(widest, static_cast<int>(m_pDC->GetTextExtent(LabelText(u, step)).cx));
         }
         if ((widest + h / 2.0) * span / n <= step) {
             break;
@@ -239,7 +243,7 @@ void SRGDecimalScale::BuildLabels() {
     for (double u = start; (m_bAscending ? u <= m_dMax : u >= m_dMin) && used < kSRGMaxScaleLabels;
          u += m_bAscending ? step : -step) {
         SRGraphLabel* label = LabelAt(used++);
-        label->SetText(std::fabs(u) < step * 0.0001 ? CString(u"0") : FormatNumber(u));
+        label->SetText(LabelText(u, step));
         PlaceAt(label, std::fabs(u - start), span, offset);
     }
     EndBuild(used);

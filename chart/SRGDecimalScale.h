@@ -54,6 +54,8 @@ protected:
     void PlaceAt(SRGraphLabel* label, double t, double span, POINT offset);
     // A number as the format (validated) and TidyExponent give it.
     CString FormatNumber(double value);
+    // The label of a value on a scale of that step.
+    CString LabelText(double value, double step);
     // The height of a text in the block's font.
     int TextHeight(const CString& text);
     double LineLength() const;
