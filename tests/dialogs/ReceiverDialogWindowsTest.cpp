@@ -368,6 +368,46 @@ TEST_F(ReceiverDialogWindows, TimingRecalculatesAfterAFieldIsLeftUnlessCancelWas
     dlg.DestroyWindow();
 }
 
+// Each stepped field steps with Up and Down while it has the focus, and with a click on its arrows (the
+// spins had no buddy, so the keys did nothing in the field).
+TEST_F(ReceiverDialogWindows, TimingFieldsStepWithTheirArrowKeysAndArrowClicks) {
+    g_receiverIdentity.model = 10;
+    g_receiverIdentity.hasTraim = TRUE;
+    CTimingDialog dlg;
+    ASSERT_TRUE(dlg.Create(CTimingDialog::IDD));
+    struct Field {
+        UINT edit;
+        UINT spin;
+        const char16_t* up;
+    };
+    const Field fields[] = {
+        {CTimingDialog::kEpochId, CTimingDialog::kEpochSpinId, u"1"},
+        {CTimingDialog::kPpsOffsetId, CTimingDialog::kPpsOffsetSpinId, u"0.001"},
+        {CTimingDialog::kExtraDelayId, CTimingDialog::kExtraDelaySpinId, u"0.001"},
+    };
+    for (const Field& f : fields) {
+        const HWND edit = dlg.GetDlgItem(static_cast<int>(f.edit))->m_hWnd;
+        const CString before = Text(dlg, f.edit);
+        ::SendMessageW(edit, WM_KEYDOWN, VK_UP, 0);
+        ::SendMessageW(edit, WM_KEYUP, VK_UP, 0);
+        EXPECT_EQ(Text(dlg, f.edit), CString(f.up)) << f.edit;
+        ::SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+        ::SendMessageW(edit, WM_KEYUP, VK_DOWN, 0);
+        EXPECT_EQ(Text(dlg, f.edit), before) << f.edit;
+
+        const HWND spin = dlg.GetDlgItem(static_cast<int>(f.spin))->m_hWnd;
+        RECT r{};
+        ::GetClientRect(spin, &r);
+        ::SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, 1));
+        ::SendMessageW(spin, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, 1));
+        EXPECT_EQ(Text(dlg, f.edit), CString(f.up)) << f.edit;
+        ::SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom - 2));
+        ::SendMessageW(spin, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, r.bottom - 2));
+        EXPECT_EQ(Text(dlg, f.edit), before) << f.edit;
+    }
+    dlg.DestroyWindow();
+}
+
 TEST_F(ReceiverDialogWindows, TimingOpensWithWhatTheReceiverLacksDisabled) {
     g_receiverIdentity.model = 1;
     g_receiverIdentity.hasTraim = FALSE;
