@@ -34,6 +34,11 @@ ON_WM_CTLCOLOR_REFLECT()
 ON_WM_MOUSEMOVE()
 ON_WM_SETCURSOR()
 ON_WM_LBUTTONDOWN()
+ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
+ON_WM_KEYDOWN()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_PAINT()
 ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_HLINK_OPEN, OnOpen)
 ON_COMMAND(ID_HLINK_COPY_SHORTCUT, OnCopyShortcut)
@@ -165,6 +170,78 @@ BOOL CHLinkCtrl::OnSetCursor(CWnd*, UINT, UINT) {
 
 void CHLinkCtrl::OnLButtonDown(UINT, CPoint) {
     PostMessageW(WM_COMMAND, MAKEWPARAM(ID_HLINK_OPEN, 0), 0);
+}
+
+// Enter and Space open the focused link, as a click does; the dialog would take Enter for its default button.
+LRESULT CHLinkCtrl::OnGetDlgCode(WPARAM, LPARAM lParam) {
+    LRESULT code = Default();
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE)) {
+        code |= DLGC_WANTMESSAGE;
+    }
+    return code;
+}
+
+void CHLinkCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    if (nChar == VK_RETURN || nChar == VK_SPACE) {
+        OnOpen();
+        return;
+    }
+    CStatic::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CHLinkCtrl::OnSetFocus(CWnd* pOldWnd) {
+    CStatic::OnSetFocus(pOldWnd);
+    RedrawWithParent();
+}
+
+void CHLinkCtrl::OnKillFocus(CWnd* pNewWnd) {
+    CStatic::OnKillFocus(pNewWnd);
+    RedrawWithParent();
+}
+
+void CHLinkCtrl::RedrawWithParent() {
+    CRect rect;
+    GetWindowRect(&rect);
+    if (HWND parent = ::GetParent(m_hWnd)) {
+        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+        ::RedrawWindow(parent, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    } else {
+        Invalidate();
+    }
+}
+
+CRect CHLinkCtrl::TextRect(CDC& dc) {
+    CRect client;
+    GetClientRect(&client);
+    CString text;
+    GetWindowTextW(text);
+    CFont* previous = dc.SelectObject(m_underlineFont.GetSafeHandle() ? &m_underlineFont : GetFont());
+    const CSize extent = dc.GetTextExtent(text);
+    if (previous) {
+        dc.SelectObject(previous);
+    }
+    CRect rect(client.left, client.top, client.left + extent.cx + 2, client.top + extent.cy);
+    rect.IntersectRect(&rect, &client);
+    return rect;
+}
+
+// A dotted frame drawn over, not inverted, so that repainting part of the link never takes it away.
+void CHLinkCtrl::OnPaint() {
+    Default();
+    if (::GetFocus() != m_hWnd) {
+        return;
+    }
+    CClientDC dc(this);
+    const CRect rect = TextRect(dc);
+    CPen pen(PS_DOT, 1, GetLinkColour());
+    CPen* previousPen = dc.SelectObject(&pen);
+    CGdiObject* previousBrush = dc.SelectStockObject(NULL_BRUSH);
+    const int previousMode = dc.SetBkMode(TRANSPARENT);
+    dc.Rectangle(&rect);
+    dc.SetBkMode(previousMode);
+    dc.SelectObject(previousBrush);
+    dc.SelectObject(previousPen);
 }
 
 void CHLinkCtrl::OnOpen() {

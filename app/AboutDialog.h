@@ -1,7 +1,7 @@
 // The About box: the program's version and five hyperlinks to the maker's web and mail addresses. A
 // hyperlink is a static control drawn underlined in the colour of its state (blue unvisited, purple
 // visited, red under the mouse); a click opens its address through the shell, and its context menu opens it
-// or copies the address.
+// or copies the address. A link reached by Tab shows a focus rectangle and opens on Enter or Space.
 #pragma once
 
 #include "appframe/CPersistentDialog.h"
@@ -37,6 +37,11 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point);
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     void OnLButtonDown(UINT nFlags, CPoint point);
+    LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnSetFocus(CWnd* pOldWnd);
+    void OnKillFocus(CWnd* pNewWnd);
+    void OnPaint();
     void OnContextMenu(CWnd* pWnd, CPoint pos);
     void OnOpen();
     void OnCopyShortcut();
@@ -44,6 +49,11 @@ public:
 private:
     void EnterHover();
     void LeaveHover();
+    // The link's text area, where the focus rectangle goes.
+    CRect TextRect(CDC& dc);
+    // Repaints the dialog under the link too: the link has no background of its own to wipe the focus
+    // rectangle with.
+    void RedrawWithParent();
 
     CString m_url;
     CFont m_underlineFont;

@@ -160,6 +160,50 @@ TEST_F(AboutDialogTest, HoverClickAndLeaveFollowTheLinkStates) {
     EXPECT_EQ(link.GetLinkColour(), RGB(128, 0, 128));
 }
 
+// Tab reaches each link, which shows that it has the focus, and Enter or Space opens it as a click does
+// (the focus was invisible, and Enter pressed OK and closed the box instead).
+TEST_F(AboutDialogTest, TabbedLinkShowsItsFocusAndOpensOnEnterOrSpace) {
+    m_about.ShowWindow(SW_SHOW);
+    m_about.GetDlgItem(IDOK)->SetFocus();
+    auto press = [this](UINT key) {
+        MSG msg{::GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+        if (!::IsDialogMessageW(m_about.m_hWnd, &msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!::IsDialogMessageW(m_about.m_hWnd, &msg)) {
+                ::DispatchMessageW(&msg);
+            }
+        }
+    };
+    // Pixels of the link's colour along its top edge, which the text leaves clear.
+    auto framed = [](CHLinkCtrl& link) {
+        CRect client;
+        link.GetClientRect(&client);
+        int dots = 0;
+        for (int x = 0; x < client.right; ++x) {
+            dots += DisplayGetPixel(link.m_hWnd, x, 0) == link.GetLinkColour() ? 1 : 0;
+        }
+        return dots > 0;
+    };
+    const UINT opening[] = {VK_RETURN, VK_SPACE};
+    for (int i = 0; i < 2; ++i) {
+        CHLinkCtrl& link = m_about.Link(i);
+        EXPECT_FALSE(framed(link)) << i;
+        press(VK_TAB);
+        ASSERT_EQ(::GetFocus(), link.m_hWnd) << i;
+        EXPECT_TRUE(framed(link)) << i;
+        press(opening[i]);
+        ASSERT_EQ(m_launches.size(), static_cast<size_t>(i + 1));
+        EXPECT_EQ(m_launches.back().back(), apptest::Narrow(link.GetUrl()));
+        EXPECT_EQ(link.GetLinkState(), CHLinkCtrl::kVisited) << i;
+        EXPECT_TRUE(m_about.IsWindowVisible()) << "the key closed the box";
+    }
+    press(VK_TAB);
+    EXPECT_FALSE(framed(m_about.Link(1))) << "the frame stays after the focus left";
+}
+
 TEST_F(AboutDialogTest, FailedShellLeavesTheLinkUnvisited) {
     SetShellLauncher([](const ShellLaunch&) { return 2; });
     CHLinkCtrl& link = m_about.Link(1);
