@@ -83,8 +83,9 @@ void SRGraphDisplay::PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POI
     scale->SetEndPoint(end.x, end.y);
     scale->SetLabelSide(onRight ? 1 : 0);
     scale->SetDepths(scale->GetDepth(), scale->GetDepthY(), 1.25 * GetDepth());
-    // Its end labels meet the bottom scale's in the corner: one that would cover a label there gives way.
-    scale->SetAvoidDrawnTexts(TRUE);
+    // Its end labels meet the bottom scale's in the corner: one that would cover a label there moves off it
+    // when it only grazes it, and gives way otherwise.
+    scale->SetAvoidDrawnTexts(TRUE, TRUE);
     scale->BuildLabels();
     scale->SetDrawFlag(pass);
     scale->DrawComponent(m_pDC, m_pWindow);

@@ -265,6 +265,30 @@ bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn) 
     return placed;
 }
 
+void SRGraphLabelBlock::NudgeOffTexts(SRGraphLabel* label, HRGN texts) const {
+    // What must keep clear: the spaced outline and the text itself, whose odd last row the outline may miss.
+    HRGN own = SpacedRegion(label);
+    RECT ownBox{};
+    ::GetRgnBox(own, &ownBox);
+    CRect box = label->GetTextBox();
+    box.UnionRect(&box, &ownBox);
+    ::SetRectRgn(own, box.left, box.top, box.right, box.bottom);
+    HRGN overlap = ::CreateRectRgn(0, 0, 0, 0);
+    if (::CombineRgn(overlap, own, texts, RGN_AND) > NULLREGION) {
+        RECT common{};
+        ::GetRgnBox(overlap, &common);
+        const int depth = common.bottom - common.top;
+        if (depth <= box.Height() / 5) {
+            // Away from the text it grazes: up when that lies below its middle.
+            const int dy = common.top + common.bottom > box.top + box.bottom ? -depth : depth;
+            label->OffsetOutline(0, dy);
+            label->MoveAnchorBy(0, dy);
+        }
+    }
+    ::DeleteObject(overlap);
+    ::DeleteObject(own);
+}
+
 void SRGraphLabelBlock::Draw() {
     if (m_labels.IsEmpty() || !m_pDC) {
         return;
@@ -286,15 +310,23 @@ void SRGraphLabelBlock::Draw() {
             ::DeleteObject(box);
         }
     }
+    // The other components' texts alone, for the nudge.
+    HRGN texts = ::CreateRectRgn(0, 0, 0, 0);
+    const bool nudge = avoidTexts && m_bNudgeUpright;
+    if (nudge) {
+        ::CombineRgn(texts, drawn, nullptr, RGN_COPY);
+    }
     PushClipState();
     struct Cleanup {
         SRGraphLabelBlock& block;
         HRGN region;
+        HRGN texts;
         ~Cleanup() {
             block.PopClipState();
             ::DeleteObject(region);
+            ::DeleteObject(texts);
         }
-    } cleanup{*this, drawn};
+    } cleanup{*this, drawn, texts};
     m_rectBlock.SetRectEmpty();
     bool firstRect = true;
     for (POSITION pos = m_labels.GetHeadPosition(); pos;) {
@@ -304,6 +336,9 @@ void SRGraphLabelBlock::Draw() {
         }
         const POINT before = label->GetAnchorPoint();
         label->ComputeOutline(nullptr, 0);
+        if (nudge) {
+            NudgeOffTexts(label, texts);
+        }
         if ((m_bAvoidOverlap || avoidTexts) && !Place(label, drawn, m_bAvoidOverlap)) {
             continue;
         }

@@ -66,7 +66,12 @@ public:
     virtual BOOL GetAvoidOverlap() const { return m_bAvoidOverlap; }
     // Also keep clear of the texts the chart drew before this block in this drawing
     // (another scale's labels): a label that would cover one is hidden or pushed as among the block's own.
-    void SetAvoidDrawnTexts(BOOL avoid) { m_bAvoidDrawnTexts = avoid; }
+    // With nudgeUpright, a label that overlaps such a text by no more than a fifth of its height first moves
+    // up or down off it: it still stands beside its tick, where hiding it would leave the tick unnamed.
+    void SetAvoidDrawnTexts(BOOL avoid, BOOL nudgeUpright = FALSE) {
+        m_bAvoidDrawnTexts = avoid;
+        m_bNudgeUpright = nudgeUpright;
+    }
 
     // Push mode (label nibble 0xA) or hide mode (anything else).
     BOOL IsPushMode() { return m_style.GetTagNibble() == 0xA; }
@@ -76,6 +81,7 @@ protected:
     // label joins the drawn region when asked.
     bool Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn);
     HRGN SpacedRegion(SRGraphLabel* label) const;
+    void NudgeOffTexts(SRGraphLabel* label, HRGN texts) const;
     void DeleteOwnedPositions();
 
     int m_nReservedOne = 1;
@@ -89,4 +95,5 @@ protected:
     int m_nCursor = -1;
     int m_nSerialisedFirst = 0;
     BOOL m_bAvoidDrawnTexts = FALSE;
+    BOOL m_bNudgeUpright = FALSE;
 };

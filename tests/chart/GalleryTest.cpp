@@ -3,11 +3,14 @@
 
 #include "tools/chart-gallery/GalleryChart.h"
 
+#include "chart/SRGraphDisplay.h"
+
 #include "platform/base/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace {
@@ -85,6 +88,45 @@ TEST(ChartGallery, NumbersSideBySideKeepADigitsRoomBetweenThem) {
                     << Describe(a) << " and " << Describe(b) << " run together";
             }
         }
+    }
+}
+
+// A value scale names its foot: where the bottom scale's corner label ("Mon", or the X scale's own first
+// number) comes near it, its first number still stands left of the plot, level with the plot's bottom edge.
+TEST(ChartGallery, AValueScaleNamesItsFoot) {
+    // The styles with a value scale up the left: lines, areas, bands, the XY, tagged, step, bubble and vector
+    // charts and the axes alone from 0; the logarithmic XY charts from 1.
+    const std::map<int, const char16_t*> feet = {{1, u"0"},  {5, u"0"},  {6, u"0"},  {14, u"0"}, {19, u"0"},
+                                                 {20, u"0"}, {21, u"0"}, {24, u"0"}, {31, u"0"}, {32, u"1"},
+                                                 {33, u"1"}, {34, u"1"}, {35, u"0"}, {36, u"0"}, {41, u"0"},
+                                                 {42, u"0"}, {43, u"0"}, {44, u"0"}, {45, u"0"}};
+    for (const chartgallery::GalleryStyle& style : chartgallery::GalleryStyles()) {
+        const auto foot = feet.find(style.graph);
+        if (foot == feet.end()) {
+            continue;
+        }
+        SCOPED_TRACE(std::to_string(style.graph) + " " + style.name);
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, style.graph, style.name);
+        Canvas canvas(chartgallery::kWidth, chartgallery::kHeight);
+        // Drawn twice, as a window is repainted: a label moved off a text in one drawing starts from its tick
+        // in the next.
+        chart.DrawGraph(canvas.DC(), nullptr);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        CRect plot;
+        for (POSITION pos = chart.GetComponentList().GetHeadPosition(); pos;) {
+            if (auto* display = dynamic_cast<SRGraphDisplay*>(chart.GetComponentList().GetNext(pos))) {
+                plot = display->GetDisplayRect();
+            }
+        }
+        ASSERT_FALSE(plot.IsRectEmpty());
+        const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&](const SRGDrawnText& t) {
+                                    return t.text == foot->second && t.box.right <= plot.left &&
+                                           t.box.top <= plot.bottom && plot.bottom < t.box.bottom;
+                                }))
+            << "nothing names the foot of the plot at " << plot.left << "," << plot.bottom;
     }
 }
 
