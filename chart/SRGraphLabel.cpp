@@ -153,6 +153,16 @@ void SRGraphLabel::CreateTitleFont() {
     ReplaceFont(font);
 }
 
+void SRGraphLabel::PrepareFont() {
+    const bool ownLook = !(m_pOwnerBlock && m_bInBlock) || m_bOwnStyle;
+    if (FontNeedsRebuild() || m_bFontDirty || !m_pFont || !ownLook) {
+        CreateTitleFont();
+        if (!IsPrinting()) {
+            m_bFontDirty = FALSE;
+        }
+    }
+}
+
 CSize SRGraphLabel::MeasureText() {
     const CString& text = GetCurrentText();
     if (text.IsEmpty()) {
@@ -430,12 +440,7 @@ void SRGraphLabel::DrawComponent(CDC* dc, CWnd* window) {
     if (!inBlock) {
         PushClipState();
     }
-    if (FontNeedsRebuild() || m_bFontDirty || !m_pFont || !ownLook) {
-        CreateTitleFont();
-        if (!IsPrinting()) {
-            m_bFontDirty = FALSE;
-        }
-    }
+    PrepareFont();
     ComputeOutline(nullptr, 0);
     const int count = static_cast<int>(m_outline.size());
     SRGraphStyle& style = GetStyle();

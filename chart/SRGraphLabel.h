@@ -35,6 +35,8 @@ public:
     void Serialize(CArchive& ar) override;
     void DrawComponent(CDC* dc, CWnd* window) override;
     void CreateTitleFont() override;
+    // Builds the label's font when it is due, so that it is measured in the font it draws in.
+    void PrepareFont();
     int GetAutoFontSize() override { return GetFontSize(); }
     COLORREF GetColor() const override;
     // Unconverted (in a unit mode other than pixels the first holds the font size), held within reach.

@@ -335,6 +335,10 @@ void SRGraphLabelBlock::Draw() {
             continue;
         }
         const POINT before = label->GetAnchorPoint();
+        // A label with a look of its own is measured in its own font, made before it first draws.
+        if (label->HasOwnStyle()) {
+            label->PrepareFont();
+        }
         label->ComputeOutline(nullptr, 0);
         if (nudge) {
             NudgeOffTexts(label, texts);

@@ -16,8 +16,9 @@ struct Placed {
     int x, y;
 };
 
-// The block's labels drawn on a fresh canvas; the pixels as a list.
-std::vector<COLORREF> DrawBlock(const std::vector<Placed>& labels, BOOL avoidOverlap) {
+// The block's labels drawn on a fresh canvas; the pixels as a list. With a font size the labels have a look
+// of their own in that size, as tags and pie labels do; without one they take the block's.
+std::vector<COLORREF> DrawBlock(const std::vector<Placed>& labels, BOOL avoidOverlap, int ownFontSize = 0) {
     SRGraph chart;
     chart.SetOffscreen(FALSE);
     auto* block = new SRGraphLabelBlock;
@@ -27,7 +28,10 @@ std::vector<COLORREF> DrawBlock(const std::vector<Placed>& labels, BOOL avoidOve
         auto* label = new SRGraphLabel;
         label->SetTextForKey(1, p.text);
         label->SetAnchor(p.x, p.y);
-        block->AttachLabel(label, FALSE);
+        if (ownFontSize > 0) {
+            label->SetFontSize(ownFontSize);
+        }
+        block->AttachLabel(label, ownFontSize > 0);
     }
     chart.AddComponent(block);
     Canvas canvas(200, 100);
@@ -50,6 +54,15 @@ TEST(LabelBlock, ALabelOverlappingAnEarlierOneIsHidden) {
     EXPECT_NE(expected, blank);
     EXPECT_EQ(DrawBlock(all, TRUE), expected);
     EXPECT_NE(DrawBlock(all, FALSE), expected);
+}
+
+// A label of its own look is measured in its own font from the first drawing: small numbers one above the
+// other, apart in their font, are both drawn (measured in the context's larger font they overlapped, and the
+// second was hidden).
+TEST(LabelBlock, ALabelOfItsOwnLookIsMeasuredInItsOwnFont) {
+    const std::vector<Placed> stacked = {{u"4", 50, 40}, {u"5", 50, 52}};
+    EXPECT_EQ(DrawBlock(stacked, TRUE, 8), DrawBlock(stacked, FALSE, 8));
+    EXPECT_NE(DrawBlock({stacked[0]}, FALSE, 8), DrawBlock(stacked, FALSE, 8));
 }
 
 TEST(Label, AQuarterTurnStandsTheTextUp) {
