@@ -213,6 +213,24 @@ CString SRGraphDisplay::PieLabelText(const Slice& slice, double total) {
     return text;
 }
 
+// A small pie's long label beside its slice may reach past the display's area, where it is cut off: it moves
+// in by as much, to stand just inside the edge.
+void SRGraphDisplay::KeepLabelInside(SRGraphLabel* label, const CRect& area, int x, int y) {
+    label->PrepareFont();
+    const CRect box = label->GetTextBox();
+    const auto inward = [](LONG low, LONG high, LONG min, LONG max) -> int {
+        if (high - low > max - min) {
+            return 0;
+        }
+        return low < min ? min - low : high > max ? max - high : 0;
+    };
+    const int dx = inward(box.left, box.right, area.left, area.right);
+    const int dy = inward(box.top, box.bottom, area.top, area.bottom);
+    if (dx != 0 || dy != 0) {
+        label->SetAnchor(x + dx, y + dy);
+    }
+}
+
 void SRGraphDisplay::DrawPieLabels() {
     if (m_style.GetTagNibble() < 1 || !m_pChart || !m_pDC || m_nGroupCount <= 0 || m_nItemCount <= 0) {
         return;
@@ -227,6 +245,7 @@ void SRGraphDisplay::DrawPieLabels() {
     block.BeginDraw(m_pDC, m_pWindow);
     ApplyTextAttributes(&block);
     const bool tilted = m_style.GetGraphStyle() == 13;
+    const CRect area = GetPixelRect();
     for (const Slice& slice : pie.slices) {
         const double a = (slice.start + slice.end) / 2;
         const double f = LabelDistance(ExplodeCode(slice.item->GetStyle()));
@@ -247,6 +266,7 @@ void SRGraphDisplay::DrawPieLabels() {
         label->SetAngle(degrees);
         label->SetText(PieLabelText(slice, pie.total));
         ApplyTextAttributes(label);
+        KeepLabelInside(label, area, x, y);
     }
     block.SetDrawFlag(1);
     block.DrawComponent(m_pDC, m_pWindow);

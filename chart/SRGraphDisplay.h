@@ -230,6 +230,7 @@ protected:
     // One face of a slice: moved by its explode offset, filled and outlined with its item's style.
     void DrawPieFace(const Slice& slice, std::vector<POINT>& points, bool log);
     CString PieLabelText(const Slice& slice, double total);
+    void KeepLabelInside(SRGraphLabel* label, const CRect& area, int x, int y);
 
     // The plot of the charts with an X range: both axes' minima and spans (logarithms on a logarithmic axis).
     struct XYPlot {

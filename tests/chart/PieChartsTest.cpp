@@ -105,6 +105,28 @@ TEST(PieCharts, LabelTextsFollowTheItemsLabelKind) {
     }
 }
 
+// A small pie's long labels beside its slices at three and nine o'clock stay whole within the chart, flat or
+// tilted.
+TEST(PieCharts, LongLabelsOfASmallPieStayWithinTheChart) {
+    for (int graph : {4, 13}) {
+        ChartFixture<> f(graph, 1, {{1, 2, 1, 2}}, 180, 130);
+        const char16_t* names[] = {u"Wednesday", u"Thursday", u"Saturday", u"Monday"};
+        for (int item = 0; item < 4; ++item) {
+            f.chart.SetItemAnnotation(item, 0, names[item]);
+            f.ItemStyle(item, 0).SetTagNibble(8);
+        }
+        f.Draw();
+        const std::vector<SRGDrawnText>& texts = f.chart.GetDrawnTexts();
+        EXPECT_EQ(texts.size(), 4u) << graph;
+        for (const SRGDrawnText& t : texts) {
+            EXPECT_GE(t.box.left, 0) << graph;
+            EXPECT_LE(t.box.right, 180) << graph;
+            EXPECT_GE(t.box.top, 0) << graph;
+            EXPECT_LE(t.box.bottom, 130) << graph;
+        }
+    }
+}
+
 TEST(PieCharts, NegativeDataTurnThePieIntoColumns) {
     ChartFixture<> f(4, 1, {{3, -1}});
     f.Plot(10, 10, 210, 210).Draw();
