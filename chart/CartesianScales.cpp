@@ -283,7 +283,9 @@ void SRGraphDisplay::DrawXYScales() {
         scale->SetLabelSide(0);
         scale->SetKeepPositions(TRUE);
         scale->SetPositionList(&ticks);
-        scale->SetAvoidOverlap(FALSE);
+        // A logarithmic scale labels every decade, however close they lie: it keeps its labels apart. The
+        // other scales space their steps for their texts.
+        scale->SetAvoidOverlap(dynamic_cast<SRGLogScale*>(scale) != nullptr);
         scale->SetAscending();
     };
     for (int pass = kMeasure; pass <= kPaint; ++pass) {

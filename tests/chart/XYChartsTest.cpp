@@ -137,6 +137,31 @@ TEST(XYCharts, EqualUnitsNarrowThePlotOfFixedRanges) {
     EXPECT_EQ(plot.left, 200 - plot.right);
 }
 
+// A logarithmic value scale marks every decade, whatever its room: in a low chart the decades' labels lie
+// closer than a text's height, and those that would cover a label below them are left out.
+TEST(XYCharts, ALowLogarithmicScaleLeavesOutTheDecadesThatWouldOverlap) {
+    for (int height : {50, 60, 90, 260}) {
+        ChartFixture<> f(32, 1, {{1, 10, 100, 1000}, {1, 10, 100, 1000}}, 300, height);
+        f.Option(SRGO_LOG_VALUE_AXIS);
+        f.display->GetStyle().SetThird(SRGT_LOG_X_AXIS, TRUE);
+        f.Draw();
+        const std::vector<SRGDrawnText>& texts = f.chart.GetDrawnTexts();
+        EXPECT_GE(texts.size(), 4u) << height;
+        // Text boxes hold the font's leading below the letters: one above another may share that last row.
+        auto letters = [](const SRGDrawnText& t) {
+            return CRect(t.box.left, t.box.top, t.box.right, t.box.bottom - 1);
+        };
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                CRect common;
+                const CRect a = letters(texts[i]), b = letters(texts[j]);
+                EXPECT_FALSE(common.IntersectRect(&a, &b))
+                    << height << ": texts at " << a.top << " and " << b.top;
+            }
+        }
+    }
+}
+
 // The gallery's bubble charts as a user reads them: every bubble whole within the plot (the axes widened by
 // the bubbles' extent) and none covering much of it (sizes of a fraction of the axes; the sample data once
 // gave radii nearly as long as the axes).
