@@ -40,8 +40,17 @@ CSize SRGraphDisplay::GetDepthOffset() {
     return CSize(SRGRound(depth * PrinterScaleX(m_pDC)), SRGRound(depth * PrinterScaleY(m_pDC)));
 }
 
+// Whether the measuring pass left no plot: a chart too small for its labels. Its scales are not painted,
+// since along the edges of a plot turned inside out they would print upside down over one another.
+bool SRGraphDisplay::NoPlotLeft(int pass) const {
+    return pass == kPaint && (m_rectDisplay.Width() < 2 || m_rectDisplay.Height() < 2);
+}
+
 void SRGraphDisplay::PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, int pass, int& leftTaken) {
     CRect& r = m_rectDisplay;
+    if (NoPlotLeft(pass)) {
+        return;
+    }
     scale->SetStartPoint(r.left, r.bottom);
     scale->SetEndPoint(r.right - endInset, r.bottom);
     scale->SetLabelSide(0);
@@ -79,6 +88,9 @@ void SRGraphDisplay::PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, 
 void SRGraphDisplay::PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POINT end, bool onRight, int pass,
                                         int leftTaken) {
     CRect& r = m_rectDisplay;
+    if (NoPlotLeft(pass)) {
+        return;
+    }
     scale->SetStartPoint(start.x, start.y);
     scale->SetEndPoint(end.x, end.y);
     scale->SetLabelSide(onRight ? 1 : 0);

@@ -116,6 +116,8 @@ protected:
         bool valuesOnRight = false;
     };
     void DrawRectangularScales(const ScaleLayout& layout);
+    // In the painting pass: the measuring pass left no plot.
+    bool NoPlotLeft(int pass) const;
     // Lays out one scale along the bottom edge or up a side of the display rectangle, draws it (pass 1 paints)
     // and, in the measuring pass, shrinks the rectangle to fit its labels.
     void PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, int pass, int& leftTaken);

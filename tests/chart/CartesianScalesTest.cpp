@@ -93,6 +93,18 @@ TEST(CartesianScales, BarScalesRunTheCategoriesUpTheSide) {
     }
 }
 
+// A chart too small for its labels keeps no plot, and then no scales either: labels placed along the edges
+// of a plot turned inside out were printed upside down over one another.
+TEST(CartesianScales, AChartWithNoRoomForAPlotPrintsNoScales) {
+    for (int graph : {1, 2, 3, 19}) {
+        ChartFixture<> f(graph, 1, kData, 90, 24);
+        f.Draw();
+        const CRect plot = f.display->GetDisplayRect();
+        ASSERT_TRUE(plot.Width() < 2 || plot.Height() < 2) << graph;
+        EXPECT_TRUE(f.chart.GetDrawnTexts().empty()) << graph;
+    }
+}
+
 TEST(AxisFrames, GridLinesFollowTheTicksAndTheOptionsRemoveThem) {
     // Lines whose points have shape kind 0 draw nothing: only the frame shows.
     auto gridPixels = [](DWORD options) {
