@@ -93,7 +93,11 @@ void CPex32View::NoteFormLayout() {
 void CPex32View::OnSize(UINT nType, int cx, int cy) {
     CFormView::OnSize(nType, cx, cy);
     if (nType != SIZE_MINIMIZED) {
-        LayOutForm(cx, cy);
+        // Showing or hiding the scroll bars above changed the client area (and laid the form out for it in
+        // a nested WM_SIZE): cx and cy are stale then, and would leave a bar's width empty or cut off.
+        CRect client;
+        GetClientRect(&client);
+        LayOutForm(client.Width(), client.Height());
     }
 }
 

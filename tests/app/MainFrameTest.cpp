@@ -402,6 +402,14 @@ TEST_F(ShellTest, AStoredFrameSizeWinsOverTheFormsSize) {
     EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
 }
 
+// A form control's place in the view's client area.
+CRect PlaceInView(CView* view, int id) {
+    CRect r;
+    view->GetDlgItem(id)->GetWindowRect(&r);
+    view->ScreenToClient(&r);
+    return r;
+}
+
 // A maximised window spreads the form over the whole view: the controls keep their places relative to the
 // view's size, the clock's font grows with its box and the grid's columns with the grid; restored, the form
 // is as its template made it.
@@ -410,12 +418,7 @@ TEST_F(ShellTest, AMaximisedWindowSpreadsTheFormOverTheView) {
     m_frame->ShowWindow(SW_SHOWNORMAL);
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
     ASSERT_NE(view, nullptr);
-    const auto placeOf = [&](int id) {
-        CRect r;
-        view->GetDlgItem(id)->GetWindowRect(&r);
-        view->ScreenToClient(&r);
-        return r;
-    };
+    const auto placeOf = [&](int id) { return PlaceInView(view, id); };
     const auto clockFontHeight = [&] {
         LOGFONTW font{};
         ::GetObjectW(reinterpret_cast<HFONT>(view->GetDlgItem(IDC_CLOCK)->SendMessageW(WM_GETFONT)), sizeof font, &font);
@@ -445,6 +448,39 @@ TEST_F(ShellTest, AMaximisedWindowSpreadsTheFormOverTheView) {
     EXPECT_EQ(placeOf(IDC_CLOCK), clock);
     EXPECT_EQ(clockFontHeight(), font);
     EXPECT_EQ(dynamic_cast<CGXGridCore*>(view->GetDlgItem(IDC_SATS_GRID))->GetColWidth(9), column);
+}
+
+// Grown from a size that needed scroll bars, the form spreads over the whole view as it does grown from its
+// own size: the bars' room, freed as they go, is not left empty below and right of the controls.
+TEST_F(ShellTest, GrowingFromAScrolledSizeSpreadsTheFormOverTheFreedBars) {
+    ASSERT_TRUE(StartProgram());
+    m_frame->ShowWindow(SW_SHOWNORMAL);
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const auto placeOf = [&](int id) { return PlaceInView(view, id); };
+    CRect frame;
+    m_frame->GetWindowRect(&frame);
+    CRect client;
+    view->GetClientRect(&client);
+    const CSize total = view->GetTotalSize();
+    const CSize large(frame.Width() - client.Width() + total.cx * 3 / 2,
+                      frame.Height() - client.Height() + total.cy * 3 / 2);
+    m_frame->MoveWindow(frame.left, frame.top, large.cx, large.cy);
+    ASSERT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+    const CRect grid = placeOf(IDC_SATS_GRID);
+    const CRect clock = placeOf(IDC_CLOCK);
+
+    for (const CSize small : {CSize(total.cx / 2, total.cy / 2), CSize(total.cx * 2, total.cy / 2),
+                              CSize(total.cx / 2, total.cy * 2)}) {
+        SCOPED_TRACE(testing::Message() << "from a view of " << small.cx << " x " << small.cy);
+        m_frame->MoveWindow(frame.left, frame.top, frame.Width() - client.Width() + small.cx,
+                            frame.Height() - client.Height() + small.cy);
+        ASSERT_TRUE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+        m_frame->MoveWindow(frame.left, frame.top, large.cx, large.cy);
+        EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+        EXPECT_EQ(placeOf(IDC_SATS_GRID), grid);
+        EXPECT_EQ(placeOf(IDC_CLOCK), clock);
+    }
 }
 
 // A window of the test's own whose timer runs `g_probe` until it answers that it is done: code that runs
