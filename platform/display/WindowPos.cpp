@@ -974,11 +974,33 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     return TRUE;
 }
 
+namespace {
+
+// A top-level window's normal place wholly off the work area (stored for a screen that is gone, or edited)
+// moves onto it, as near the stored place as its size allows: the user could not reach it otherwise.
+RECT NormalPlaceOnScreen(HWND hwnd, const RECT& rc) {
+    if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) {
+        return rc;
+    }
+    const RECT area = Backend().WorkArea();
+    if (rc.left < area.right && rc.right > area.left && rc.top < area.bottom && rc.bottom > area.top) {
+        return rc;
+    }
+    const LONG width = rc.right - rc.left;
+    const LONG height = rc.bottom - rc.top;
+    const LONG left = std::max(area.left, std::min(rc.left, area.right - width));
+    const LONG top = std::max(area.top, std::min(rc.top, area.bottom - height));
+    return RECT{left, top, left + width, top + height};
+}
+
+} // namespace
+
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     if (!placement || placement->length != sizeof(WINDOWPLACEMENT)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    const RECT rc = NormalPlaceOnScreen(hwnd, placement->rcNormalPosition);
     bool normal = false;
     {
         Lock lock = LockState();
@@ -986,7 +1008,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         if (!w) {
             return FALSE;
         }
-        w->normalRect = placement->rcNormalPosition;
+        w->normalRect = rc;
         if (placement->flags & WPF_SETMINPOSITION) {
             w->minPos = placement->ptMinPosition;
         }
@@ -994,7 +1016,6 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         normal = !w->minimized && !w->maximized;
     }
     if (normal) {
-        const RECT& rc = placement->rcNormalPosition;
         SetWindowPos(hwnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }

@@ -1,6 +1,8 @@
 // Classes, creation and destruction order, the window tree, window data.
 #include "DisplayTestSupport.h"
 
+#include <array>
+
 using namespace displaytest;
 using ::testing::ElementsAre;
 
@@ -347,6 +349,55 @@ TEST_F(DisplayWindows, PositionsSizesAndStates) {
     EXPECT_FALSE(IsWindowVisible(child));
     EXPECT_EQ(log.Count(WM_SHOWWINDOW), 1);
     EXPECT_FALSE(ShowWindow(child, SW_HIDE));
+}
+
+// A placement wholly off the work area (a screen that is gone) brings the window back onto it, as near the
+// stored place as its size allows, shown normally and restored from a maximised window alike; one that
+// overlaps the work area at all is kept as given.
+TEST_F(DisplayWindows, PlacementOffTheWorkAreaComesBackOnIt) {
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    const LONG w = 200;
+    const LONG h = 100;
+    struct Case {
+        const char* name;
+        RECT stored;
+        RECT expected;
+    } cases[] = {
+        {"left and above",
+         {area.left - 3000, area.top - 2000, area.left - 2800, area.top - 1900},
+         {area.left, area.top, area.left + w, area.top + h}},
+        {"right",
+         {area.right + 50, area.top + 40, area.right + 50 + w, area.top + 40 + h},
+         {area.right - w, area.top + 40, area.right, area.top + 40 + h}},
+        {"below",
+         {area.left + 30, area.bottom, area.left + 30 + w, area.bottom + h},
+         {area.left + 30, area.bottom - h, area.left + 30 + w, area.bottom}},
+        {"overlapping by a pixel",
+         {area.left - w + 1, area.top + 10, area.left + 1, area.top + 10 + h},
+         {area.left - w + 1, area.top + 10, area.left + 1, area.top + 10 + h}},
+    };
+    for (const UINT show : {static_cast<UINT>(SW_SHOWNORMAL), static_cast<UINT>(SW_SHOWMAXIMIZED)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (show == SW_SHOWMAXIMIZED ? ", maximised" : ""));
+            HWND top = TopLevel({area.left + 10, area.top + 10, area.left + 110, area.top + 60});
+            WINDOWPLACEMENT wp{};
+            wp.length = sizeof wp;
+            wp.showCmd = show;
+            wp.rcNormalPosition = c.stored;
+            ASSERT_TRUE(SetWindowPlacement(top, &wp));
+            if (show == SW_SHOWMAXIMIZED) {
+                ShowWindow(top, SW_RESTORE);
+            }
+            RECT rc{};
+            GetWindowRect(top, &rc);
+            const auto edges = [](const RECT& r) {
+                return std::array<LONG, 4>{r.left, r.top, r.right, r.bottom};
+            };
+            EXPECT_EQ(edges(rc), edges(c.expected));
+            DestroyWindow(top);
+        }
+    }
 }
 
 TEST_F(DisplayWindows, ZOrderKeepsTopmostAndOwnedWindowsAbove) {
