@@ -12,6 +12,9 @@ IMPLEMENT_DYNAMIC(CDockState, CObject)
 
 namespace {
 
+// The most bars a saved layout is read with; a larger count in the profile is damage.
+constexpr int kMaxSavedBars = 1024;
+
 CString Section(LPCTSTR lpszProfileName, LPCTSTR suffix) {
     CString section(lpszProfileName);
     section += suffix;
@@ -137,7 +140,7 @@ void CDockState::LoadState(LPCTSTR lpszProfileName) {
     CString summary = Section(lpszProfileName, u"-Summary");
     int bars = ReadInt(app, summary, u"Bars", 0);
     SetScreenSize(CSize(ReadInt(app, summary, u"ScreenCX", 0), ReadInt(app, summary, u"ScreenCY", 0)));
-    for (int i = 0; i < bars && i < 1024; ++i) {
+    for (int i = 0; i < bars && i < kMaxSavedBars; ++i) {
         CControlBarInfo* info = CreateBarInfo();
         if (info->LoadState(lpszProfileName, i, this)) {
             m_arrBarInfo.Add(info);
@@ -153,7 +156,8 @@ void CDockState::SaveState(LPCTSTR lpszProfileName) const {
         return;
     }
     CString summary = Section(lpszProfileName, u"-Summary");
-    int old = ReadInt(app, summary, u"Bars", 0);
+    // A damaged count would cost a profile write for every index up to it; a load reads no more sections.
+    const int old = std::min(ReadInt(app, summary, u"Bars", 0), kMaxSavedBars);
     app->WriteProfileString(summary, nullptr, nullptr);
     app->WriteProfileInt(summary, u"Bars", static_cast<int>(m_arrBarInfo.GetSize()));
     const CSize screen = GetCurrentScreenSize();
