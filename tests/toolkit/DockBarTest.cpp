@@ -51,6 +51,42 @@ TEST_F(DockBarTest, SizingBarsShareTheirRowByProportionLessTheSplitter) {
     EXPECT_EQ(InDockBar(a).Width(), client.Width());
 }
 
+// As from the View menu, several times over: the bars come back as wide as they were, their neighbours too.
+TEST_F(DockBarTest, BarsHiddenAndShownAgainGetTheirWidthBack) {
+    SECControlBar* a = AddBar(u"A");
+    SECControlBar* b = AddBar(u"B");
+    SECControlBar* c = AddBar(u"C");
+    ASSERT_TRUE(a && b && c);
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.2f, 100);
+    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.3f, 100);
+    m_frame->DockControlBarEx(c, AFX_IDW_DOCKBAR_TOP, 2, 0, 0.5f, 100);
+    m_frame->RecalcLayout();
+    const int widths[] = {InDockBar(a).Width(), InDockBar(b).Width(), InDockBar(c).Width()};
+    struct Case {
+        const char* what;
+        std::vector<SECControlBar*> hidden;
+    };
+    const Case cases[] = {
+        {"the middle bar", {b}},
+        {"the last bar", {c}},
+        {"the first bar", {a}},
+        {"two bars, shown again the other way round", {c, a}},
+    };
+    for (const Case& k : cases) {
+        for (int round = 0; round < 3; ++round) {
+            for (SECControlBar* bar : k.hidden) {
+                m_frame->ShowControlBar(bar, FALSE, FALSE);
+            }
+            for (auto bar = k.hidden.rbegin(); bar != k.hidden.rend(); ++bar) {
+                m_frame->ShowControlBar(*bar, TRUE, FALSE);
+            }
+            EXPECT_NEAR(InDockBar(a).Width(), widths[0], 1) << k.what << ", round " << round;
+            EXPECT_NEAR(InDockBar(b).Width(), widths[1], 1) << k.what << ", round " << round;
+            EXPECT_NEAR(InDockBar(c).Width(), widths[2], 1) << k.what << ", round " << round;
+        }
+    }
+}
+
 TEST_F(DockBarTest, NormalizingKeepsThePriorityBarsShareAndTheOthersRatio) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");

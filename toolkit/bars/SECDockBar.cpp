@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(SECDockBar, CDockBar)
 
@@ -804,6 +805,38 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
 CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
     const int length = m_bFloating ? 32767 : RowLength();
+    // A bar shown again takes back the share it had when it was hidden: the bars that filled its row
+    // meanwhile make room for it, keeping their ratio. (Normalised as one of them, it came back smaller
+    // after every hide and show.)
+    std::vector<const CControlBar*> returning;
+    std::vector<const CControlBar*> hidden;
+    for (int i = 1; i < m_arrBars.GetSize(); ++i) {
+        const CControlBar* pBar = GetDockedControlBar(i);
+        if (!pBar) {
+            continue;
+        }
+        if (!pBar->IsVisible()) {
+            hidden.push_back(pBar);
+        } else if ((pBar->m_nStateFlags & delayShow) ||
+                   std::find(m_hiddenAtLayout.begin(), m_hiddenAtLayout.end(), pBar) !=
+                       m_hiddenAtLayout.end()) {
+            returning.push_back(pBar);
+        }
+    }
+    // The bar given to this layout when it lies in the row, else the row's first bar shown again.
+    const auto rowPriority = [&](int start, int end) {
+        CControlBar* shownAgain = nullptr;
+        for (int i = start; i < end; ++i) {
+            CControlBar* pBar = GetDockedControlBar(i);
+            if (pBar && pBar == m_pPriorityBar) {
+                return pBar;
+            }
+            if (!shownAgain && std::find(returning.begin(), returning.end(), pBar) != returning.end()) {
+                shownAgain = pBar;
+            }
+        }
+        return shownAgain ? shownAgain : m_pPriorityBar;
+    };
     if (!m_bLayoutQuery) {
         for (auto& s : m_splitters) {
             s->m_bInUse = FALSE;
@@ -830,7 +863,7 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
         const int end = RowEnd(start);
         int sizing = 0;
         int fixed = 0;
-        NormalizeRowProportions(start, m_pPriorityBar, &sizing, &fixed);
+        NormalizeRowProportions(start, rowPriority(start, end), &sizing, &fixed);
         if (sizing + fixed > 0) {
             cross = (sizing > 0 && !m_bFloating) ? LayoutSizingRow(start, end, cross, length, sizing, fixed)
                                                  : LayoutFixedRow(start, end, cross, length);
@@ -841,6 +874,7 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
         std::erase_if(m_splitters, [](const auto& s) { return !s->m_bInUse; });
         std::erase_if(m_edges, [](const auto& e) { return !e->m_bInUse; });
         m_pPriorityBar = nullptr;
+        m_hiddenAtLayout = std::move(hidden);
         if (m_bLayoutChanged && m_hWnd) {
             Invalidate();
         }

@@ -122,6 +122,9 @@ protected:
     int m_nLayoutAlong = 0; // the far end of the longest row of the layout
     std::vector<std::unique_ptr<Splitter>> m_splitters;
     std::vector<std::unique_ptr<ClientEdge>> m_edges;
+    // The docked bars that were hidden at the last layout (compared, never followed): one visible now was
+    // shown again since.
+    std::vector<const CControlBar*> m_hiddenAtLayout;
 
     void AddSplitter(BOOL bInRow, int nOrientation, const CRect& rect, int nIndex);
     void AddClientEdge(int nOrientation, const CRect& rect);
