@@ -24,6 +24,18 @@ std::int64_t EdgePhaseTracker::SecondsBetween(const Edge& before, std::int64_t e
     return rxSeconds - before.rxSeconds;
 }
 
+bool EdgePhaseTracker::StaleLabel(std::int64_t edgeNs, std::int64_t rxSeconds) const {
+    if (m_edges.empty()) {
+        return false;
+    }
+    const Edge& last = m_edges.back();
+    const std::int64_t span = edgeNs - last.ns;
+    const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+    const std::int64_t rest = span - whole * kSecondNs;
+    return whole >= 2 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs &&
+           rxSeconds - last.rxSeconds != whole;
+}
+
 bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared) {
     // Stamps later than this one's came from another run of the edges (the monotonic clock never goes
     // back). Edges more than the window back are not compared. A receiver second again or back (a time
@@ -55,7 +67,8 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
         }
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
-    const bool inStep = !late && phase != kNone && edgeNs >= phase - phaseDrift - kToleranceNs;
+    const bool inStep = !late && !StaleLabel(edgeNs, rxSeconds) && phase != kNone &&
+                        edgeNs >= phase - phaseDrift - kToleranceNs;
 
     m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared});
     return inStep;

@@ -47,6 +47,11 @@ private:
     // Whole pulses from `before` to this edge: by the stamps when they are plainly so many seconds apart,
     // else by the receiver's labels.
     static std::int64_t SecondsBetween(const Edge& before, std::int64_t edgeNs, std::int64_t rxSeconds);
+    // Whether the label did not move on with the stamps across seconds with no edge handled: it is then the
+    // second the receiver's last time message foretold before it fell silent (a receiver that reset, a
+    // cable pulled and put back), not this edge's. Lost pulses alone leave it right, as the time messages
+    // of their seconds still came; a label that jumps from one second to the next is the receiver's own.
+    bool StaleLabel(std::int64_t edgeNs, std::int64_t rxSeconds) const;
 
     std::deque<Edge> m_edges;
 };

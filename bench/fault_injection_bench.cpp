@@ -787,6 +787,16 @@ std::vector<Case> AllCases() {
     cases.push_back({"start-reopen-hog", "start and reopen with two CPU hogs on the program's two cores",
                      StartReopenCase});
     cases.push_back({"stall", "the program stopped from x.200 to x.520 of every second, 30 s", StallCase});
+    cases.push_back(
+        {"receiver-silent-3s", "the receiver silent (no pulse, no message) 3 s of every 12, the port open",
+         [](Rig& rig, Outcome&, std::string& skip) {
+             const std::string address = rig.StartReceiver({}, OncoreReceiver({"--silent", "12:3"}), skip);
+             if (address.empty()) {
+                 return Expectation{};
+             }
+             rig.WatchProgram(address, 40s);
+             return Expectation{.minSets = 20, .maxGapS = 5.5};
+         }});
     cases.push_back({"data-behind-pulse-hog",
                      "the time message right behind its pulse, a CPU hog on every core",
                      DataBehindPulseUnderLoadCase});

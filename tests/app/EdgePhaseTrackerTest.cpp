@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -23,6 +24,24 @@ struct Edge {
 void Expect(EdgePhaseTracker& tracker, const Edge& e) {
     const std::int64_t edgeNs = (e.rxSeconds - 1000) * kSecond + 400 * kMs + e.lateNs;
     EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, e.shared), e.inStep) << e.what;
+}
+
+// An edge whose second on the monotonic clock is given apart from its receiver label.
+struct LabelledEdge {
+    const char* what;
+    std::int64_t second; // on the monotonic clock
+    std::int64_t rxSeconds;
+    std::int64_t lateNs;
+    bool inStep;
+};
+
+template <std::size_t N>
+void ExpectAll(const LabelledEdge (&edges)[N]) {
+    EdgePhaseTracker tracker;
+    for (const LabelledEdge& e : edges) {
+        const std::int64_t edgeNs = e.second * kSecond + 400 * kMs + e.lateNs;
+        EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false), e.inStep) << e.what;
+    }
 }
 
 } // namespace
@@ -90,14 +109,7 @@ TEST(EdgePhaseTracker, EdgesOnlyEverStampedByLaterBytesGiveNoPhase) {
 // is slow: the edges' own stamps still hold the phase, so the late edges after it set nothing, even two in
 // a row, however they are labelled.
 TEST(EdgePhaseTracker, ALabelThatLagsForgetsNoPhase) {
-    struct Step {
-        const char* what;
-        std::int64_t second; // on the monotonic clock
-        std::int64_t rxSeconds;
-        std::int64_t lateNs;
-        bool inStep;
-    };
-    const Step steps[] = {
+    const LabelledEdge steps[] = {
         {"the first", 0, 1000, 0, false},
         {"in step", 1, 1001, 20 * kUs, true},
         {"in step", 2, 1002, 0, true},
@@ -108,11 +120,30 @@ TEST(EdgePhaseTracker, ALabelThatLagsForgetsNoPhase) {
         {"the receiver's time forward an hour, the pulse where it was", 7, 1007 + 3600, 10 * kUs, true},
         {"and late after it", 8, 1008 + 3600, 3 * kMs, false},
     };
-    EdgePhaseTracker tracker;
-    for (const Step& step : steps) {
-        const std::int64_t edgeNs = step.second * kSecond + 400 * kMs + step.lateNs;
-        EXPECT_EQ(tracker.Judge(edgeNs, step.rxSeconds, false), step.inStep) << step.what;
-    }
+    ExpectAll(steps);
+}
+
+// The receiver falls silent for whole seconds, pulse and messages alike (it resets, or its cable is pulled
+// and put back): the first edge after the silence still carries the second its last message foretold, and
+// sets nothing however well it keeps the phase. Lost pulses whose messages came, and a label that jumps
+// from one second to the next, are the receiver's own word.
+TEST(EdgePhaseTracker, ALabelLeftFromBeforeASilenceSetsNothing) {
+    constexpr std::int64_t kOnTime = 20 * kUs;
+    const LabelledEdge steps[] = {
+        {"the first", 0, 1000, kOnTime, false},
+        {"in step", 1, 1001, kOnTime, true},
+        {"silent for a second: the label foretold before it", 3, 1002, kOnTime, false},
+        {"the next, labelled by its message", 4, 1004, kOnTime, true},
+        {"silent for three seconds", 8, 1005, kOnTime, false},
+        {"the next", 9, 1009, kOnTime, true},
+        {"two pulses lost, their messages came", 12, 1012, kOnTime, true},
+        {"silent for six seconds", 19, 1013, kOnTime, false},
+        {"the next", 20, 1020, kOnTime, true},
+        {"the receiver's time forward a minute", 21, 1081, kOnTime, true},
+        {"a label ahead of the stamps after a silence", 23, 1084, kOnTime, false},
+        {"the next", 24, 1084, kOnTime, true},
+    };
+    ExpectAll(steps);
 }
 
 // The PC's oscillator runs 40 ppm fast against the receiver's for a minute, and only every fifth edge is

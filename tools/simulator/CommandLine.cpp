@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace receiversim {
 
@@ -20,6 +21,15 @@ bool ToInteger(const std::string& text, long min, long max, long& value) {
     char* end = nullptr;
     value = std::strtol(text.c_str(), &end, 10);
     return !text.empty() && end != nullptr && *end == '\0' && value >= min && value <= max;
+}
+
+// "A:B", two integers each within its range.
+bool ToIntegerPair(const std::string& text, std::pair<long, long> firstRange,
+                   std::pair<long, long> secondRange, long& first, long& second) {
+    const std::size_t colon = text.find(':');
+    return colon != std::string::npos &&
+           ToInteger(text.substr(0, colon), firstRange.first, firstRange.second, first) &&
+           ToInteger(text.substr(colon + 1), secondRange.first, secondRange.second, second);
 }
 
 } // namespace
@@ -64,6 +74,8 @@ Connection:
   --drop-pulses N             every N-th second's pulse is left out (its messages still go); the log says so
   --late-pulse EVERY:MS       every EVERY-th pulse rises MS milliseconds after its second (its messages
                               keep their time), as on a busy machine; the log says so
+  --silent EVERY:SECONDS      of every EVERY seconds the last SECONDS send neither pulse nor messages (a
+                              receiver that resets, a cable pulled and put back); the log says so
   --no-pace                   write each message at once instead of at the line rate
   --capture SECONDS           no connection: write that many seconds of the receiver's output to standard
                               output at once, as a capture file ('#' lines, then the bytes; an Oncore is
@@ -183,11 +195,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             if (!value(v)) {
                 return false;
             }
-            const std::size_t colon = v.find(':');
             long after = 0;
             long step = 0;
-            if (colon == std::string::npos || !ToInteger(v.substr(0, colon), 0, 1'000'000, after) ||
-                !ToInteger(v.substr(colon + 1), -1'000'000'000, 1'000'000'000, step)) {
+            if (!ToIntegerPair(v, {0, 1'000'000}, {-1'000'000'000, 1'000'000'000}, after, step)) {
                 return bad(v);
             }
             config.engine.timeJumps.push_back({static_cast<int>(after), step});
@@ -315,15 +325,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             if (!value(v)) {
                 return false;
             }
-            const std::size_t colon = v.find(':');
             long every = 0;
             long ms = 0;
-            if (colon == std::string::npos || !ToInteger(v.substr(0, colon), 1, 1'000'000, every) ||
-                !ToInteger(v.substr(colon + 1), 0, 900, ms)) {
+            if (!ToIntegerPair(v, {1, 1'000'000}, {0, 900}, every, ms)) {
                 return bad(v);
             }
             config.session.loop.latePulseEvery = static_cast<int>(every);
             config.session.loop.latePulseBy = std::chrono::milliseconds(ms);
+        } else if (arg == "--silent") {
+            if (!value(v)) {
+                return false;
+            }
+            long every = 0;
+            long seconds = 0;
+            if (!ToIntegerPair(v, {2, 1'000'000}, {1, 999'999}, every, seconds) || seconds >= every) {
+                return bad(v);
+            }
+            config.session.loop.silentEvery = static_cast<int>(every);
+            config.session.loop.silentFor = static_cast<int>(seconds);
         } else if (arg == "--no-pace") {
             config.session.loop.pace = false;
         } else if (arg == "--capture") {

@@ -238,6 +238,7 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
         }
         const Clock::time_point edge = Clock::now();
         const bool dropped = Every(options_.dropPulseEvery);
+        const bool silent = Silent();
         ++pulses_;
         // The receiver's second is the one whose edge was due, however late it rises: the real time its
         // whole second falls on, which a test finds the pulse a clock set follows by.
@@ -246,9 +247,13 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
         char dueText[32];
         std::snprintf(dueText, sizeof dueText, "%02d:%02d:%02d.%06d", d.hour, d.minute, d.second,
                       static_cast<int>(d.nanos / 1000));
-        FireSecond(label, edge, *nextSecond_ + (edge - due), !dropped);
+        if (!silent) {
+            FireSecond(label, edge, *nextSecond_ + (edge - due), !dropped);
+        }
         using std::chrono::microseconds;
-        if (dropped) {
+        if (silent) {
+            Log(std::string("1PPS dropped, due ") + dueText + " (the receiver silent)");
+        } else if (dropped) {
             Log(std::string("1PPS dropped, due ") + dueText);
         } else {
             // How late the pulse went out (a busy machine may hold this thread back), between the hand-over
@@ -325,9 +330,17 @@ bool SimulatorLoop::Every(int n) const {
     return n > 0 && pulses_ % static_cast<unsigned>(n) == static_cast<unsigned>(n - 1);
 }
 
+bool SimulatorLoop::Silent() const {
+    const int every = options_.silentEvery;
+    return every > 0 &&
+           static_cast<int>(pulses_ % static_cast<unsigned>(every)) >= every - options_.silentFor;
+}
+
 std::chrono::nanoseconds SimulatorLoop::HoldBack() const {
     // A pulse left out is not held back as well.
-    return Every(options_.latePulseEvery) && !Every(options_.dropPulseEvery) ? options_.latePulseBy : 0ns;
+    return Every(options_.latePulseEvery) && !Every(options_.dropPulseEvery) && !Silent()
+               ? options_.latePulseBy
+               : 0ns;
 }
 
 std::chrono::nanoseconds SimulatorLoop::Timeout(Clock::time_point now) {

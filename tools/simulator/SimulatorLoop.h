@@ -36,6 +36,11 @@ struct LoopOptions {
     // machine or a slow adapter delays: the second and its messages keep their time.
     int latePulseEvery = 0;
     std::chrono::nanoseconds latePulseBy{0};
+    // Of every silentEvery seconds (0: none), the last silentFor send neither the pulse nor any message, as a
+    // receiver that resets or a cable pulled and put back: the line stays open, and the receiver comes back
+    // on its own time.
+    int silentEvery = 0;
+    int silentFor = 0;
     // The clock whose seconds the receiver reports (before its offset); empty: the system's real time.
     std::function<UtcInstant()> clock;
     // One line per event: what came in, what went out; empty: silent.
@@ -93,6 +98,8 @@ private:
     std::chrono::nanoseconds HoldBack() const;
     // Whether the coming second is an n-th one (n > 0), for the pulse faults.
     bool Every(int n) const;
+    // This second falls in the receiver's silence.
+    bool Silent() const;
 
     std::unique_ptr<ReceiverEngine> engine_;
     std::unique_ptr<Transport> transport_;

@@ -1,5 +1,5 @@
 // The simulator's faulty pulses on its own clock's seconds: a pulse held back on purpose, a pulse left out,
-// and a line flooded with a thousand pulses a second.
+// a receiver silent for a second, and a line flooded with a thousand pulses a second.
 #include "tests/tools/SimTestSupport.h"
 #include "tests/tools/TelnetTestClient.h"
 #include "tools/simulator/OncoreEngine.h"
@@ -111,6 +111,28 @@ TEST(SimulatorPulseFaults, ADroppedPulseRisesNotAndTheLogSaysSo) {
     // The pulses logged as sent, and one more whose rise may come before its log line.
     const std::size_t sent = (lines.size() + 1) / 2;
     EXPECT_LE(Rises(client).size(), sent + 1);
+}
+
+// The last of every three seconds the receiver is silent: no rise comes for it and the log says so, as for
+// a dropped pulse (which the pulse checks take it for), and why.
+TEST(SimulatorPulseFaults, ASilentSecondRisesNotAndTheLogSaysSo) {
+    LoopOptions loop;
+    loop.silentEvery = 3;
+    loop.silentFor = 1;
+    RunningReceiver receiver(loop);
+    ASSERT_TRUE(receiver.session);
+    TelnetTestClient client(receiver.session->Port());
+    ASSERT_TRUE(client.Negotiate());
+    ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 6; }, 60s));
+    const auto lines = receiver.PulseLines();
+    std::size_t silent = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool said = lines[i].find(" 1PPS dropped, due ") != std::string::npos &&
+                          lines[i].find("(the receiver silent)") != std::string::npos;
+        EXPECT_EQ(i % 3 == 2, said) << lines[i];
+        silent += said ? 1 : 0;
+    }
+    EXPECT_LE(Rises(client).size(), lines.size() - silent + 1);
 }
 
 // A thousand rises come between one second's pulse and the next.
