@@ -375,6 +375,8 @@ void CPex32View::UpdateClockDisplay() {
         m_altitudeMslText = columns.altitudeMsl;
         const int gpsMode = m_rxModeSelect ? m_rxModeSelect->m_gpsMode : 0;
         m_outOfLock = !m_gpsNav->CheckLock(gpsMode, m_gpsTime);
+        m_outageWatch.ReceiverLock(!m_outOfLock, m_gpsNav->GetTrackedCount(),
+                                   SyncClockDialog().m_overrideIntegrity != FALSE);
     }
     UpdateControls();
 }

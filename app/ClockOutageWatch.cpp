@@ -103,7 +103,33 @@ void ClockOutageWatch::PpsLineFault(const CString& text) {
     BeginPps(Pps::Flooded, text);
 }
 
+void ClockOutageWatch::ReceiverLock(bool locked, int tracked, bool setsOutOfLock) {
+    if (locked || setsOutOfLock) {
+        m_outOfLock = false;
+        if (m_outOfLockSaid) {
+            m_outOfLockSaid = false;
+            m_say(locked ? u"the receiver is in lock again"
+                         : u"the clock is set out of lock (as the clock settings allow)");
+        }
+        return;
+    }
+    if (!m_outOfLock) {
+        m_outOfLock = true;
+        m_outOfLockSinceMs = m_now();
+    }
+    if (!m_outOfLockSaid && m_now() - m_outOfLockSinceMs >= kOutOfLockMs) {
+        m_outOfLockSaid = true;
+        CString text;
+        text.Format(u"WARNING: the receiver is out of lock (%d satellites tracked) - the clock is not set "
+                    u"until it is in lock again",
+                    tracked);
+        m_say(text);
+    }
+}
+
 void ClockOutageWatch::LinkLost() {
     m_receiverUp = false;
     m_edgesExpected = false;
+    // The receiver found again is given its start's time to tell its satellites.
+    m_outOfLock = false;
 }

@@ -1,9 +1,9 @@
-// The states in which the program runs but sets no clock: no receiver set up on the port, and a 1PPS that
+// The states in which the program runs but sets no clock: no receiver set up on the port, a 1PPS that
 // cannot set it (no line chosen, a setting that names no line, a port without modem lines, a line that stays
-// silent while the receiver sends its time, a line that pulses too fast). Each is said once when it begins
-// and once when it ends, so that a headless or service run (whose only witness is standard error, or the
-// journal) never stops setting the clock without a word. The view feeds it what it learns; the texts go to
-// the sink it is given.
+// silent while the receiver sends its time, a line that pulses too fast), and a receiver out of lock. Each is
+// said once when it begins and once when it ends, so that a headless or service run (whose only witness is
+// standard error, or the journal) never stops setting the clock without a word. The view feeds it what it
+// learns; the texts go to the sink it is given.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -19,6 +19,9 @@ public:
 
     // How long a chosen 1PPS line may stay silent while the receiver's seconds come before it is said.
     static constexpr ULONGLONG kSilentLineMs = 5000;
+    // How long the receiver may be out of lock before it is said: a start or a reopen takes a second or two
+    // to hear how many satellites it tracks.
+    static constexpr ULONGLONG kOutOfLockMs = 5000;
 
     explicit ClockOutageWatch(Sink say, Clock now = {});
 
@@ -31,6 +34,9 @@ public:
     void ReceiverSecond(bool withEdge);
     // The 1PPS line pulses faster than once a second and its edges were switched off (the text says so).
     void PpsLineFault(const CString& text);
+    // The receiver's lock at one of its seconds, with the satellites it tracks; `setsOutOfLock`: the clock
+    // settings set the clock all the same (the integrity override).
+    void ReceiverLock(bool locked, int tracked, bool setsOutOfLock);
     // The port went away (that loss is told on its own): nothing is expected of the receiver until it is
     // set up again.
     void LinkLost();
@@ -51,4 +57,8 @@ private:
     bool m_edgesExpected = false;
     // Since when no second came with an edge (the set-up's end, or the last edge).
     ULONGLONG m_lastEdgeMs = 0;
+    // Since when the receiver has been out of lock (valid while m_outOfLock), and whether that was said.
+    bool m_outOfLock = false;
+    ULONGLONG m_outOfLockSinceMs = 0;
+    bool m_outOfLockSaid = false;
 };

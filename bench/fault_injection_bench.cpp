@@ -797,6 +797,11 @@ std::vector<Case> AllCases() {
              rig.WatchProgram(address, 40s);
              return Expectation{.minSets = 20, .maxGapS = 5.5};
          }});
+    cases.push_back({"out-of-lock", "a receiver tracking two satellites (out of lock)",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return NoSetCase(rig, extra, skip, {}, {"--satellites", "2"},
+                                          {"receiver is out of lock (2 satellites tracked)"});
+                     }});
     cases.push_back({"data-behind-pulse-hog",
                      "the time message right behind its pulse, a CPU hog on every core",
                      DataBehindPulseUnderLoadCase});

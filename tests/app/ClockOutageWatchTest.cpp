@@ -123,3 +123,45 @@ TEST(ClockOutageWatch, AFloodedLineIsSaidOnceAndNotTakenForASilentOne) {
     w.watch.ReceiverSecond(true);
     EXPECT_EQ(w.Take(), (std::vector<std::string>{"1PPS edges on DCD again"}));
 }
+
+// A receiver out of lock sets no clock: said once it has lasted five seconds (a start takes a second or two
+// to hear the satellites), once more when the lock comes back, and not while the integrity override sets the
+// clock all the same.
+TEST(ClockOutageWatch, AReceiverOutOfLockIsSaidAfterFiveSecondsAndItsLockAgain) {
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    const auto seconds = [&](int count, bool locked, int tracked, bool overridden) {
+        for (int i = 0; i < count; ++i) {
+            w.now += 1000;
+            w.watch.ReceiverLock(locked, tracked, overridden);
+        }
+    };
+    const std::string outOfLock =
+        "WARNING: the receiver is out of lock (2 satellites tracked) - the clock is "
+        "not set until it is in lock again";
+    seconds(4, false, 0, false); // the first seconds of a start
+    seconds(1, true, 8, false);
+    EXPECT_TRUE(w.Take().empty());
+    seconds(5, false, 2, false);
+    EXPECT_TRUE(w.Take().empty());
+    seconds(1, false, 2, false); // five seconds after the first out of lock
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{outOfLock}));
+    seconds(30, false, 2, false);
+    EXPECT_TRUE(w.Take().empty());
+    seconds(1, true, 8, false);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"the receiver is in lock again"}));
+
+    // Overridden, out of lock sets the clock: nothing to say, and the override switched on says so.
+    seconds(10, false, 2, true);
+    EXPECT_TRUE(w.Take().empty());
+    seconds(6, false, 2, false);
+    seconds(1, false, 2, true);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{outOfLock, "the clock is set out of lock (as the clock "
+                                                             "settings allow)"}));
+
+    // A lost port starts the count afresh when its receiver is back.
+    seconds(3, false, 0, false);
+    w.watch.LinkLost();
+    seconds(3, false, 0, false);
+    EXPECT_TRUE(w.Take().empty());
+}
