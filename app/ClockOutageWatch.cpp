@@ -81,6 +81,12 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
 }
 
 void ClockOutageWatch::ReceiverSecond(bool withEdge) {
+    if (m_receiverMissing) {
+        // A receiver powered after its set-up gave up on it talks all the same, and the clock may be set
+        // from it: what was said of it no longer holds.
+        m_receiverMissing = false;
+        m_say(u"GPS receiver on " + m_port + u" heard from after all");
+    }
     if (withEdge) {
         m_lastEdgeMs = m_now();
         if (m_pps != Pps::Fine) {

@@ -30,7 +30,8 @@ public:
     // lines, and whether the clock may be set without an edge (the clock settings' override).
     void ReceiverSetUp(BOOL setUp, const CString& port, int ppsLine, bool portHasModemLines,
                        bool setsWithoutEdge);
-    // A second of the receiver's: with a 1PPS edge that started it, or from its time message alone.
+    // A second of the receiver's: with a 1PPS edge that started it, or from its time message alone (from a
+    // receiver that no set-up found, too, when it talks later).
     void ReceiverSecond(bool withEdge);
     // The 1PPS line pulses faster than once a second and its edges were switched off (the text says so).
     void PpsLineFault(const CString& text);

@@ -611,6 +611,34 @@ Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip) {
     return {.minSets = before + during + 5, .maxGapS = 2.5};
 }
 
+// The receiver powered a minute after the program opened its port: the program says it found none, and sets
+// the clock once the receiver talks, with auto-restart (whose set-ups look for it again) or without.
+Expectation LateReceiverCase(Rig& rig, Outcome& extra, std::string& skip, bool autoRestart) {
+    const int offFor = g_smoke ? 15 : 60;
+    const std::string address = rig.StartReceiver(
+        {.autoRestart = autoRestart}, OncoreReceiver({"--off-for", std::to_string(offFor)}), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    std::this_thread::sleep_for(std::chrono::seconds(offFor));
+    const auto start = SteadyClock::now();
+    if (rig.WaitForSets(3, 60s)) {
+        extra.notes +=
+            "3 sets within " +
+            std::to_string(
+                std::chrono::duration_cast<std::chrono::seconds>(SteadyClock::now() - start).count()) +
+            " s of the receiver talking; ";
+    }
+    std::this_thread::sleep_for(10s);
+    std::vector<std::string> mustSay = {"no GPS receiver was set up"};
+    if (!autoRestart) {
+        // No set-up takes back what was said: the receiver's first seconds must.
+        mustSay.push_back("heard from after all");
+    }
+    return {.minSets = 10, .maxGapS = 2.5, .mustSay = mustSay};
+}
+
 // The time message right behind its pulse, with every core the program may use kept busy.
 Expectation DataBehindPulseUnderLoadCase(Rig& rig, Outcome&, std::string& skip) {
     const std::string address = rig.StartReceiver({}, OncoreReceiver({"--delay", "0"}), skip);
@@ -787,6 +815,14 @@ std::vector<Case> AllCases() {
     cases.push_back({"start-reopen-hog", "start and reopen with two CPU hogs on the program's two cores",
                      StartReopenCase});
     cases.push_back({"stall", "the program stopped from x.200 to x.520 of every second, 30 s", StallCase});
+    for (const bool autoRestart : {false, true}) {
+        cases.push_back({autoRestart ? "receiver-late-auto-restart" : "receiver-late",
+                         autoRestart ? "the same, with auto-restart on"
+                                     : "the receiver powered a minute after the program opened its port",
+                         [autoRestart](Rig& rig, Outcome& extra, std::string& skip) {
+                             return LateReceiverCase(rig, extra, skip, autoRestart);
+                         }});
+    }
     cases.push_back(
         {"receiver-silent-3s", "the receiver silent (no pulse, no message) 3 s of every 12, the port open",
          [](Rig& rig, Outcome&, std::string& skip) {

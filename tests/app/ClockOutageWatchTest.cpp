@@ -43,6 +43,22 @@ TEST(ClockOutageWatch, AReceiverNotFoundIsSaidOnceAndItsReturnOnce) {
     EXPECT_EQ(w.Take(), (std::vector<std::string>{"GPS receiver set up on \\\\.\\COM1"}));
 }
 
+// A receiver that no set-up found but that talks later (powered after the program started) sets the clock
+// from its seconds: the missing receiver said before is taken back once, not at every second.
+TEST(ClockOutageWatch, AReceiverNotFoundThatTalksLaterIsSaidToBeHeard) {
+    for (const bool withEdge : {true, false}) {
+        Watch w;
+        w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false);
+        w.Take();
+        w.watch.ReceiverSecond(withEdge);
+        w.watch.ReceiverSecond(withEdge);
+        EXPECT_EQ(w.Take(), (std::vector<std::string>{"GPS receiver on \\\\.\\COM1 heard from after all"}))
+            << withEdge;
+        w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false); // the watchdog's set-up finds it
+        EXPECT_TRUE(w.Take().empty()) << withEdge;
+    }
+}
+
 // What the 1PPS settings allow, after each set-up: said once however often the receiver is set up, ended by
 // the first second that an edge starts.
 TEST(ClockOutageWatch, APpsThatCannotSetTheClockIsSaidOnceUntilAnEdgeComes) {

@@ -76,6 +76,8 @@ Connection:
                               keep their time), as on a busy machine; the log says so
   --silent EVERY:SECONDS      of every EVERY seconds the last SECONDS send neither pulse nor messages (a
                               receiver that resets, a cable pulled and put back); the log says so
+  --off-for SECONDS           the receiver is off for that long after the start: no pulse, no message, and
+                              what the program sends goes unheard, while its port serves (powered late)
   --no-pace                   write each message at once instead of at the line rate
   --capture SECONDS           no connection: write that many seconds of the receiver's output to standard
                               output at once, as a capture file ('#' lines, then the bytes; an Oncore is
@@ -343,6 +345,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             }
             config.session.loop.silentEvery = static_cast<int>(every);
             config.session.loop.silentFor = static_cast<int>(seconds);
+        } else if (arg == "--off-for") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ToInteger(v, 1, 1'000'000, n)) {
+                return bad(v);
+            }
+            config.session.loop.offFor = static_cast<int>(n);
         } else if (arg == "--no-pace") {
             config.session.loop.pace = false;
         } else if (arg == "--capture") {

@@ -203,6 +203,10 @@ void SimulatorLoop::Schedule(std::vector<Emission> emissions, Clock::time_point 
 }
 
 void SimulatorLoop::OnData(ByteSpan bytes, const LineSettings& hostLine) {
+    if (pulses_ < static_cast<unsigned>(options_.offFor)) {
+        Log("<- " + std::to_string(bytes.size()) + " bytes unheard: the receiver is off");
+        return;
+    }
     std::vector<Emission> answers;
     {
         std::lock_guard lock(engineMutex_);
@@ -332,8 +336,9 @@ bool SimulatorLoop::Every(int n) const {
 
 bool SimulatorLoop::Silent() const {
     const int every = options_.silentEvery;
-    return every > 0 &&
-           static_cast<int>(pulses_ % static_cast<unsigned>(every)) >= every - options_.silentFor;
+    return pulses_ < static_cast<unsigned>(options_.offFor) ||
+           (every > 0 &&
+            static_cast<int>(pulses_ % static_cast<unsigned>(every)) >= every - options_.silentFor);
 }
 
 std::chrono::nanoseconds SimulatorLoop::HoldBack() const {

@@ -41,6 +41,9 @@ struct LoopOptions {
     // on its own time.
     int silentEvery = 0;
     int silentFor = 0;
+    // The first offFor seconds the receiver is off: no pulse, no message, and what the program sends goes
+    // unheard, while its port is open (a receiver powered after the program started).
+    int offFor = 0;
     // The clock whose seconds the receiver reports (before its offset); empty: the system's real time.
     std::function<UtcInstant()> clock;
     // One line per event: what came in, what went out; empty: silent.

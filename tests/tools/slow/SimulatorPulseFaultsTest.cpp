@@ -1,5 +1,5 @@
 // The simulator's faulty pulses on its own clock's seconds: a pulse held back on purpose, a pulse left out,
-// a receiver silent for a second, and a line flooded with a thousand pulses a second.
+// a receiver silent for a second or off at its start, and a line flooded with a thousand pulses a second.
 #include "tests/tools/SimTestSupport.h"
 #include "tests/tools/TelnetTestClient.h"
 #include "tools/simulator/OncoreEngine.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace receiversim {
@@ -133,6 +134,37 @@ TEST(SimulatorPulseFaults, ASilentSecondRisesNotAndTheLogSaysSo) {
         silent += said ? 1 : 0;
     }
     EXPECT_LE(Rises(client).size(), lines.size() - silent + 1);
+}
+
+// A receiver off for its first three seconds: no pulse for them, its seconds after; and one still off hears
+// nothing sent to it, as a receiver not yet powered.
+TEST(SimulatorPulseFaults, AReceiverOffAtItsStartPulsesNotAndHearsNothing) {
+    LoopOptions loop;
+    loop.offFor = 3;
+    RunningReceiver receiver(loop);
+    ASSERT_TRUE(receiver.session);
+    TelnetTestClient client(receiver.session->Port());
+    ASSERT_TRUE(client.Negotiate());
+    ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 5; }, 60s));
+    const auto lines = receiver.PulseLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(i < 3, lines[i].find("(the receiver silent)") != std::string::npos) << lines[i];
+    }
+
+    loop.offFor = 1'000'000;
+    RunningReceiver off(loop);
+    ASSERT_TRUE(off.session);
+    TelnetTestClient offClient(off.session->Port());
+    ASSERT_TRUE(offClient.Negotiate());
+    offClient.SendData("@@Cj)\r\n");
+    const auto unheard = [&] {
+        std::lock_guard lock(off.mutex);
+        return std::any_of(off.log.begin(), off.log.end(), [](const std::string& line) {
+            return line.find("bytes unheard: the receiver is off") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(offClient.PumpUntil(unheard, 60s));
+    EXPECT_TRUE(offClient.data.empty());
 }
 
 // A thousand rises come between one second's pulse and the next.
