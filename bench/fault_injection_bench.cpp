@@ -48,6 +48,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -70,6 +71,7 @@ constexpr std::int64_t kToleranceUs = 1000;
 constexpr std::int64_t kLateUs = 400;
 // Twelve years of 365.25 days.
 constexpr std::int64_t kTwelveYearsS = 12 * 36525 * 864;
+constexpr std::int64_t kTwentySevenYearsS = 27 * 36525 * 864;
 
 fs::path g_tree;
 bool g_smoke = false;
@@ -233,8 +235,7 @@ public:
     // The simulated clock starts this far off the real one.
     void StartClockOffBy(std::int64_t seconds) {
         std::ofstream(ClockFile(), std::ios::trunc)
-            << "real=2026-01-01T00:00:00.000000Z set=2038-01-01T00:00:00.000000Z offset=+" << seconds
-            << ".000000\n";
+            << "start offset=" << (seconds < 0 ? "-" : "+") << std::llabs(seconds) << ".000000\n";
         m_setsBefore = testsupport::ReadClockSteps(ClockFile()).size();
     }
 
@@ -528,6 +529,14 @@ struct Case {
     bool replay = false;
 };
 
+// The real time now, in microseconds of the UTC day.
+std::int64_t MicrosOfDayNow() {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return us % 86'400'000'000LL;
+}
+
 // Waits until real time reaches the given part of a second, to the millisecond or better.
 void WaitForPartOfSecond(std::chrono::microseconds part) {
     using std::chrono::system_clock;
@@ -586,13 +595,7 @@ Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip) {
         return {.minSets = 2};
     }
     const std::size_t before = rig.Sets().size();
-    const auto microsOfDay = [] {
-        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-        return us % 86'400'000'000LL;
-    };
-    const std::int64_t stallsFrom = microsOfDay();
+    const std::int64_t stallsFrom = MicrosOfDayNow();
     std::thread stalls([&] {
         RealTimeThread();
         for (int second = 0; second < 30; ++second) {
@@ -603,12 +606,41 @@ Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip) {
         }
     });
     stalls.join();
-    rig.MarkStalls(stallsFrom, microsOfDay());
+    rig.MarkStalls(stallsFrom, MicrosOfDayNow());
     const std::size_t during = rig.Sets().size() - before;
     extra.notes += std::to_string(during) + " sets in 30 stalled seconds; ";
     std::this_thread::sleep_for(8s);
     // Sets again at once after the stalls, and every second while they last unless an edge is stalled.
     return {.minSets = before + during + 5, .maxGapS = 2.5};
+}
+
+// The program stopped for whole seconds (a suspended session, a machine swapping), three times: the edges
+// and messages that queued meanwhile come in one read and set nothing, and the clock is set again right
+// from the first edge after.
+Expectation LongStallCase(Rig& rig, Outcome& extra, std::string& skip) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    if (!rig.WaitForSets(3, 60s)) {
+        return {.minSets = 3};
+    }
+    const std::int64_t stallsFrom = MicrosOfDayNow();
+    for (const auto& [at, length] : {std::pair{100ms, 5s}, std::pair{300ms, 7s}, std::pair{800ms, 4s}}) {
+        const std::size_t before = rig.Sets().size();
+        WaitForPartOfSecond(at);
+        rig.Pause();
+        std::this_thread::sleep_for(length);
+        rig.Resume();
+        rig.WaitForSets(before + 3, 20s);
+        extra.notes += std::to_string(rig.Sets().size() - before) + " ";
+    }
+    rig.MarkStalls(stallsFrom, MicrosOfDayNow());
+    extra.notes += "sets after each stall; ";
+    const std::size_t after = rig.Sets().size();
+    std::this_thread::sleep_for(10s);
+    return {.minSets = after + 8, .maxGapS = 2.5};
 }
 
 // The receiver powered a minute after the program opened its port: the program says it found none, and sets
@@ -711,8 +743,10 @@ Expectation RolloverReplayCase(Rig& rig, Outcome& extra, std::string& skip) {
     return {.minSets = 20, .maxGapS = 2.5};
 }
 
-Expectation ClockYearsFastCase(Rig& rig, Outcome&, std::string& skip) {
-    rig.StartClockOffBy(kTwelveYearsS);
+// The PC clock this far off the real one when the program starts: the first set must take the receiver's
+// date, whichever side of 2000 or 2038 the clock stood on.
+Expectation ClockYearsOffCase(Rig& rig, Outcome&, std::string& skip, std::int64_t offBy) {
+    rig.StartClockOffBy(offBy);
     const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
         return {};
@@ -815,6 +849,7 @@ std::vector<Case> AllCases() {
     cases.push_back({"start-reopen-hog", "start and reopen with two CPU hogs on the program's two cores",
                      StartReopenCase});
     cases.push_back({"stall", "the program stopped from x.200 to x.520 of every second, 30 s", StallCase});
+    cases.push_back({"long-stall", "the program stopped for 5, 7 and 4 s", LongStallCase});
     for (const bool autoRestart : {false, true}) {
         cases.push_back({autoRestart ? "receiver-late-auto-restart" : "receiver-late",
                          autoRestart ? "the same, with auto-restart on"
@@ -855,7 +890,15 @@ std::vector<Case> AllCases() {
                      }});
     cases.push_back({"rollover-replay", "the rollover capture replayed, its data right behind the pulse",
                      RolloverReplayCase, true});
-    cases.push_back({"clock-12-years-fast", "the PC clock 12 years fast at the start", ClockYearsFastCase});
+    for (const auto& [name, fault, offBy] :
+         {std::tuple{"clock-12-years-fast", "the PC clock 12 years fast at the start (past 2038)",
+                     kTwelveYearsS},
+          std::tuple{"clock-27-years-slow", "the PC clock 27 years slow at the start (before 2000)",
+                     -kTwentySevenYearsS}}) {
+        cases.push_back({name, fault, [offBy](Rig& rig, Outcome& extra, std::string& skip) {
+                             return ClockYearsOffCase(rig, extra, skip, offBy);
+                         }});
+    }
     cases.push_back({"server-late", "the receiver's server up 5 s after the program",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          return ServerLateCase(rig, extra, skip, false);
