@@ -241,6 +241,8 @@ public:
     void SetAntennaStatus(int status) override;
     void SetReceiverModeStatus(int status) override;
     WeekRolloverCheck& RolloverCheck() override { return m_rolloverCheck; }
+    // A moved receiver date sets the clock years from the receiver's word: standard error hears of it too.
+    void SayTimeNotice(const CString& text) override { SayClockOutage(text); }
 
     // ---- OncoreView
     float& RxSecondFraction() override { return m_rxSecondFraction; }

@@ -740,7 +740,7 @@ Expectation RolloverReplayCase(Rig& rig, Outcome& extra, std::string& skip) {
     for (const auto& [year, count] : years) {
         extra.notes += std::to_string(count) + " sets in " + year + ", ";
     }
-    return {.minSets = 20, .maxGapS = 2.5};
+    return {.minSets = 20, .maxGapS = 2.5, .mustSay = {"(GPS week rollover, "}};
 }
 
 // The PC clock this far off the real one when the program starts: the first set must take the receiver's

@@ -83,9 +83,11 @@ public:
     virtual void SetReceiverModeStatus(int status) = 0;
 
     // --- The week-rollover check of the receiver's dates, one for the view; its notices go to the raw-data
-    // window.
+    // window, and wherever else the view tells what it does with the receiver's time (a moved date sets the
+    // PC clock years from what the receiver said).
     virtual WeekRolloverCheck& RolloverCheck() = 0;
     virtual void AddRawDataLine(const CString& line) = 0;
+    virtual void SayTimeNotice(const CString& line) { AddRawDataLine(line); }
 };
 
 // The receiver's UTC instant of a tick as a decoder hands it over: after the week-rollover check, so that a
@@ -94,7 +96,7 @@ inline CTime ReceiverTickTime(DecoderView& view, __time64_t receiverTime) {
     CString notice;
     const __time64_t checked = view.RolloverCheck().Apply(receiverTime, notice);
     if (!notice.IsEmpty()) {
-        view.AddRawDataLine(notice);
+        view.SayTimeNotice(notice);
     }
     return CTime(checked);
 }

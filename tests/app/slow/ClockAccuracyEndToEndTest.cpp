@@ -57,6 +57,7 @@ struct ProgramRun {
     std::vector<ClockStepLine> steps;
     std::vector<PulseTiming> pulses;
     std::string log;
+    std::string programErr;
     bool running = false;
 };
 
@@ -115,7 +116,8 @@ ProgramRun RunProgram(const fs::path& dir, const std::string& pexMode,
     program.Stop();
     const std::string simLog = sim.Log();
     run.pulses = PulseTimings(simLog);
-    run.log = "clock log:\n" + ReadWholeFile(clockFile) + "\nprogram:\n" + program.Stderr() +
+    run.programErr = program.Stderr();
+    run.log = "clock log:\n" + ReadWholeFile(clockFile) + "\nprogram:\n" + run.programErr +
               "\nsimulator (tail):\n" + simLog.substr(simLog.size() > 4000 ? simLog.size() - 4000 : 0);
     return run;
 }
@@ -297,7 +299,7 @@ RunOptions ReplayJudgedByTheFraction() {
 // A receiver with a 10-bit week count: the shared Oncore capture was recorded in 2020 and dates its
 // messages 2000-08-25. Replayed with its 1PPS, one recorded second a second (150 ms after each pulse), it
 // must set the clock to that second resolved into the 1024 weeks from the program's build date on (never
-// twenty years back), each set within a millisecond of its pulse.
+// twenty years back), each set within a millisecond of its pulse, and say so on standard error.
 TEST(ClockAccuracyEndToEnd, AReplayedRolloverCaptureSetsTheClockFromTheBuildDateOn) {
     REQUIRE_SHARED_FIXTURES();
     const fs::path capture = testsupport::SharedFixturesDir() / "receiver-captures" / "oncore-binary.log";
@@ -315,6 +317,9 @@ TEST(ClockAccuracyEndToEnd, AReplayedRolloverCaptureSetsTheClockFromTheBuildDate
     for (const ClockStepLine& step : run.steps) {
         EXPECT_EQ(step.setDate.substr(0, 4), year) << run.log;
     }
+    // A headless run's only witness hears that the receiver's date was moved.
+    EXPECT_NE(run.programErr.find("WARNING: receiver date 2000-08-25 taken as " + year), std::string::npos)
+        << run.log;
 }
 
 } // namespace
