@@ -155,7 +155,9 @@ TEST_F(DisplayPainting, WithNobodyLookingWindowsArePaintedOnlyWhenTheirPixelsAre
         ~OnDemand() { DisplayPaintOnlyOnDemand(false); }
     };
     std::optional<OnDemand> onDemand(std::in_place);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    // The class is registered once a process and keeps its brush: the brush lives as long, or a second run
+    // (--gtest_repeat) would paint with a deleted one.
+    static const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HWND top = TopLevel({0, 0, 120, 80}, WS_POPUP | WS_VISIBLE, 0, Class(0, red, u"DisplayTestOnDemand"));
     HWND child = Child(top, {10, 10, 50, 50}, 1);
     log.Name(top, "top");
@@ -188,7 +190,6 @@ TEST_F(DisplayPainting, WithNobodyLookingWindowsArePaintedOnlyWhenTheirPixelsAre
     onDemand.reset();
     Pump();
     EXPECT_THAT(log.Sequence({WM_PAINT}), ElementsAre("child:WM_PAINT"));
-    DeleteObject(red);
 }
 
 TEST_F(DisplayPainting, GrowingKeepsOldPixelsUnlessTheClassRedrawsEverything) {
