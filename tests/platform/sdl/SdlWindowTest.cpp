@@ -76,7 +76,9 @@ using sdltest::PumpUntil;
 class SdlWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!testsupport::ToolInstalled("Xvfb")) {
+        // Once a process, though a repeated run calls this again: the headless scene is drawn by a forked
+        // child, which must not share the display connection opened below.
+        if (scratch_ || !testsupport::ToolInstalled("Xvfb")) {
             return;
         }
         scratch_ = new std::string(TempDir());
