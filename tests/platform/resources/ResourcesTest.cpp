@@ -127,11 +127,14 @@ BOOL CollectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
 }
 
 TEST(ResourceModules, NamedModulesAreSeparateAndSearchedAfterTheProgram) {
-    ResBuilder res;
-    res.Add(0, u"SRGRAPH_TEMPLATE", 0, u"POLAR", {'G', 'R', 'A', 'P', 'H'})
-        .Add(0, u"SRGRAPH_TEMPLATE", 5, u"", {'X'})
-        .Add(0, u"GXLAYOUT", 0, u"SATSENABLEGRID", {9});
-    HMODULE chart = DolivaRegisterResources(res.Bytes().data(), res.Bytes().size(), u"chart", true);
+    // Registered once a process: a second registration adds to the module, as a repeated run would.
+    static const HMODULE chart = [] {
+        ResBuilder res;
+        res.Add(0, u"SRGRAPH_TEMPLATE", 0, u"POLAR", {'G', 'R', 'A', 'P', 'H'})
+            .Add(0, u"SRGRAPH_TEMPLATE", 5, u"", {'X'})
+            .Add(0, u"GXLAYOUT", 0, u"SATSENABLEGRID", {9});
+        return DolivaRegisterResources(res.Bytes().data(), res.Bytes().size(), u"chart", true);
+    }();
     ASSERT_NE(chart, nullptr);
     EXPECT_NE(chart, DolivaResourceModule(nullptr));
     EXPECT_EQ(DolivaResourceModule(u"chart"), chart);
