@@ -291,6 +291,9 @@ struct Tracker {
     UINT cmd = 0;
     bool cmdSys = false;
     bool mouseDown = false;
+    // Where the pointer was last seen: a popup appearing under a pointer that stays put brings a move at
+    // the same place, which must not take the selection from the keyboard.
+    POINT lastMouse{};
 };
 
 thread_local Tracker* t_tracker = nullptr;
@@ -660,10 +663,12 @@ void OnMouse(Tracker& t, const MSG& msg) {
     size_t level = 0;
     int index = -1;
     bool hit = HitTest(t, msg.pt, level, index);
+    bool moved = msg.pt.x != t.lastMouse.x || msg.pt.y != t.lastMouse.y;
+    t.lastMouse = msg.pt;
     switch (msg.message) {
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE:
-        if (!hit || index < 0) {
+        if (!moved || !hit || index < 0) {
             break;
         }
         if (t.levels[level].wnd) {
@@ -728,6 +733,7 @@ bool IsMouseMessage(UINT m) {
 
 // The modal loop; answers the chosen command (0 when dismissed).
 void RunLoop(Tracker& t) {
+    GetCursorPos(&t.lastMouse);
     SetCapture(t.owner);
     while (!t.done) {
         MSG msg{};

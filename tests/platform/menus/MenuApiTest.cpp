@@ -639,6 +639,83 @@ TEST_F(MenuApiTest, MessageFiltersSeeTheMenusInputFirstAndMayEatIt) {
     DestroyMenu(menu);
 }
 
+// A popup that appears under a pointer which stays put brings a move at the pointer's place: that move
+// leaves the keyboard's selection alone, while a move that goes somewhere selects the item it reaches.
+TEST_F(MenuApiTest, APopupOpenedUnderAStillPointerKeepsTheKeyboardsSelection) {
+    HMENU bar = LoadMenuW(nullptr, MAKEINTRESOURCEW(IDR_MENUFRAME));
+    HWND hwnd = MakeWindow(bar);
+    HMENU edit = GetSubMenu(bar, 1);
+    HMENU context = LoadMenuW(nullptr, MAKEINTRESOURCEW(IDR_CONTEXT));
+    struct Case {
+        const char* how;
+        HMENU menu;         // the popup the pointer is parked over: its second item
+        const char* keys;   // typed after Alt+E; empty for the context menu, opened with Down
+        UINT first, second; // the commands of its first and second items
+    };
+    const Case cases[] = {
+        {"the menu bar by Alt+E", edit, "", ID_DOC_CMD, ID_VIEW_CMD},
+        {"a submenu by its mnemonic", GetSubMenu(edit, 6), "W", ID_WAIT_FIRST, ID_WAIT_SECOND},
+        {"a context menu by Down", GetSubMenu(context, 0), nullptr, ID_CTX_OPEN, ID_CTX_COPY},
+    };
+    // Inside the loop, once the popup shows: measures the item, or moves the pointer and presses Enter.
+    static bool measuring = false;
+    static RECT item{};
+    static POINT moveTo{};
+    struct Inside {
+        static void CALLBACK Run(HWND owner, UINT, UINT_PTR id, DWORD) {
+            KillTimer(owner, id);
+            if (measuring) {
+                GetMenuItemRect(owner, g_clickSub, 1, &item);
+                EndMenu();
+                return;
+            }
+            DisplayInjectMouse(WM_MOUSEMOVE, moveTo);
+            Tap(VK_RETURN);
+        }
+    };
+    auto run = [&](const Case& c) -> UINT {
+        g_seen.clear();
+        DisplayUseTestClock();
+        SetTimer(hwnd, 3, 10, Inside::Run);
+        DisplayAdvanceTestClock(20);
+        UINT chosen = 0;
+        if (c.keys) {
+            Key(VK_MENU, true);
+            Tap('E');
+            Key(VK_MENU, false);
+            for (const char* k = c.keys; *k; ++k) {
+                Tap(static_cast<UINT>(*k));
+            }
+            Pump();
+            chosen = Commands().empty() ? 0 : Commands().back();
+        } else {
+            Tap(VK_DOWN);
+            chosen = static_cast<UINT>(TrackPopupMenu(c.menu, TPM_RETURNCMD, 100, 100, 0, hwnd, nullptr));
+        }
+        DisplayUseRealClock();
+        return chosen;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        g_clickSub = c.menu;
+        measuring = true;
+        item = RECT{};
+        run(c);
+        measuring = false;
+        ASSERT_FALSE(IsRectEmpty(&item));
+        POINT parked = Center(item);
+        for (bool moves : {false, true}) {
+            SCOPED_TRACE(moves ? "the pointer moves" : "the pointer stays");
+            DisplayInjectMouse(WM_MOUSEMOVE, parked);
+            Pump();
+            moveTo = POINT{parked.x + (moves ? 1 : 0), parked.y};
+            EXPECT_EQ(run(c), moves ? c.second : c.first);
+            EXPECT_EQ(GetCapture(), nullptr);
+        }
+    }
+    DestroyMenu(context);
+}
+
 TEST_F(MenuApiTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
     HWND hwnd = MakeWindow(nullptr);
     HMENU menu = CreatePopupMenu();
