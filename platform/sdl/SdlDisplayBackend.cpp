@@ -1013,6 +1013,12 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         }
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
+        if (rec->shown != SW_SHOWMAXIMIZED && rec->offers && !rec->offers->maximize) {
+            // Some managers offer their maximise button whatever the window's hints say: a window without a
+            // maximise box goes back to its size.
+            SDL_RestoreWindow(rec->window);
+            break;
+        }
         if (rec->shown != SW_SHOWMAXIMIZED) {
             rec->shown = SW_SHOWMAXIMIZED;
             PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_MAXIMIZE});

@@ -29,7 +29,7 @@ using sdltest::PumpUntil;
 constexpr const char* kKindsChildVariable = "DOLIVA_WINDOW_KINDS_DIR";
 
 // The Motif hints' function bits.
-constexpr long kFunctionsGiven = 1, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
+constexpr long kFunctionsGiven = 1, kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
 
 HWND Create(DWORD exStyle, DWORD style, const char16_t* title, RECT r, HWND owner) {
     return CreateWindowExW(exStyle, sdltest::WhiteClass(u"WindowKinds", DefWindowProcW), title, style, r.left,
@@ -138,6 +138,25 @@ TEST(SdlWindowKindsChild, UnderAWindowManager) {
     EXPECT_EQ(SendMessageW(tool, WM_NCHITTEST, 0, MAKELPARAM(window.right - 4 - button * 3 / 2, captionY)),
               HTCAPTION);
     EXPECT_EQ(probe.Active(main), probe.XWindow(main)) << "the tool window took the keyboard";
+
+    // A sizable window of the main window's with neither box (a modeless output window): its frame moves,
+    // sizes and closes it only, and a manager that offers its maximise button all the same maximises
+    // nothing.
+    HWND sizable =
+        Create(0, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, u"Sizable", {480, 200, 760, 400}, main);
+    ShowWindow(sizable, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return probe.Framed(sizable); }));
+    EXPECT_EQ(probe.Functions(sizable), kMove | kResize | kClose);
+    probe.On(sizable, [](SDL_Window* w) { x11probe::Maximize(w); });
+    PumpUntil([] { return false; }, std::chrono::seconds(1));
+    EXPECT_FALSE(IsZoomed(sizable));
+    EXPECT_TRUE(PumpUntil([&] {
+        bool maximized = true;
+        probe.On(sizable,
+                 [&](SDL_Window* w) { maximized = (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0; });
+        return !maximized;
+    })) << "the native window stayed maximised";
+    ShowWindow(sizable, SW_HIDE);
 
     // A modal dialog: the main window disabled under it, with its tool window (as a frame's modal state does).
     EnableWindow(main, FALSE);

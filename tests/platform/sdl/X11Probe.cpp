@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <thread>
 
 namespace x11probe {
@@ -230,7 +231,11 @@ unsigned long ActiveWindow(SDL_Window* anyWindow) {
     return active.empty() ? 0 : static_cast<unsigned long>(active.front());
 }
 
-void AskToClose(SDL_Window* window) {
+namespace {
+
+// Sends a client message about the window, of the type named, with the data given (the rest zero): to the
+// window itself, or to the root window for the window manager.
+void SendAbout(SDL_Window* window, const char* type, std::initializer_list<long> data, bool toManager) {
     SDL_SysWMinfo info;
     if (!Info(window, info)) {
         return;
@@ -239,12 +244,30 @@ void AskToClose(SDL_Window* window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = info.info.x11.window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, info.info.x11.window, False, NoEventMask, &event);
+    int i = 0;
+    for (long value : data) {
+        event.xclient.data.l[i++] = value;
+    }
+    if (toManager) {
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XSendEvent(display, info.info.x11.window, False, NoEventMask, &event);
+    }
     XFlush(display);
+}
+
+long AtomOf(SDL_Window* window, const char* name) {
+    SDL_SysWMinfo info;
+    return Info(window, info) ? static_cast<long>(XInternAtom(info.info.x11.display, name, False)) : 0;
+}
+
+} // namespace
+
+void AskToClose(SDL_Window* window) {
+    SendAbout(window, "WM_PROTOCOLS", {AtomOf(window, "WM_DELETE_WINDOW"), CurrentTime}, false);
 }
 
 bool WaitForWindowManager(int seconds) {
@@ -270,6 +293,14 @@ void Iconify(SDL_Window* window) {
         XIconifyWindow(display, info.info.x11.window, DefaultScreen(display));
         XFlush(display);
     }
+}
+
+void Maximize(SDL_Window* window) {
+    // Added (1), both ways, asked for by the user (2) as the manager's own button does.
+    SendAbout(window, "_NET_WM_STATE",
+              {1, AtomOf(window, "_NET_WM_STATE_MAXIMIZED_VERT"),
+               AtomOf(window, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2},
+              true);
 }
 
 void* IgnoreMapRequests() {

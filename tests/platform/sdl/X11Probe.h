@@ -42,6 +42,8 @@ std::vector<unsigned long> ClientList(SDL_Window* anyWindow);
 unsigned long ActiveWindow(SDL_Window* anyWindow);
 // Asks the window manager to minimise the window, as its minimise button does.
 void Iconify(SDL_Window* window);
+// Asks the window manager to maximise the window, as a pager or the manager's own button does.
+void Maximize(SDL_Window* window);
 // Takes the X server's keyboard focus away from every window (to none), as another program taking it does,
 // and waits for the server to have done it.
 void DropFocus(SDL_Window* anyWindow);
