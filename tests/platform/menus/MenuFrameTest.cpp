@@ -334,7 +334,9 @@ TEST_F(MenuFrameTest, SteppingBackOutOfAPopupTakesAwayThePromptOfItsItem) {
         bar.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), m_frame, AFX_IDW_STATUS_BAR));
     RECT file{};
     ASSERT_TRUE(::GetMenuItemRect(m_frame->m_hWnd, m_frame->GetMenu()->GetSafeHmenu(), 0, &file));
-    static const POINT s_title{(file.left + file.right) / 2, (file.top + file.bottom) / 2};
+    // Each run's frame has its own place: the title is found again every time.
+    static POINT s_title;
+    s_title = POINT{(file.left + file.right) / 2, (file.top + file.bottom) / 2};
     static PromptBar* s_bar;
     static CFrameWnd* s_frame;
     static CString s_text;
