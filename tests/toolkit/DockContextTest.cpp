@@ -169,5 +169,60 @@ TEST_F(DockContextTest, FloatingBarResizesByItsFrameBorder) {
     }
 }
 
+// Notes whether a paint reached a point of its client area.
+class PaintProbeBar : public SECControlBar {
+public:
+    void DoPaint(CDC* pDC) override {
+        SECControlBar::DoPaint(pDC);
+        m_probePainted = m_probePainted || pDC->PtVisible(m_probe);
+    }
+    CPoint m_probe{-1, -1};
+    bool m_probePainted = false;
+};
+
+// Grown by its frame's border, a floating bar is painted whole: its borders move with its size, and those
+// drawn at the old size must not stay behind inside the new one.
+TEST_F(DockContextTest, AFloatingBarGrownByItsBorderIsPaintedWhole) {
+    auto probe = std::make_unique<PaintProbeBar>();
+    ASSERT_TRUE(probe->Create(m_frame, u"Probe", WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, 0,
+                              kFirstBarID));
+    PaintProbeBar* bar = probe.get();
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    m_bars.push_back(std::move(probe));
+    m_frame->FloatControlBarEx(bar, 300, 200);
+    CFrameWnd* floating = bar->GetParentFrame();
+    ASSERT_NE(floating, m_frame);
+    floating->RecalcLayout();
+    fwtest::DrainQueue();
+    struct Case {
+        const char* what;
+        UINT hit;
+        CSize grow;
+    };
+    const Case cases[] = {
+        {"wider", HTRIGHT, {40, 0}}, {"taller", HTBOTTOM, {0, 30}}, {"both", HTBOTTOMRIGHT, {25, 20}}};
+    for (const Case& k : cases) {
+        CRect client;
+        bar->GetClientRect(&client);
+        // Just inside the old bottom-right corner: the borders were drawn there.
+        bar->m_probe = CPoint(client.right - 2, client.bottom - 2);
+        bar->m_probePainted = false;
+        CRect before;
+        floating->GetWindowRect(&before);
+        const CPoint grab(k.hit == HTBOTTOM ? before.CenterPoint().x : before.right - 2,
+                          k.hit == HTRIGHT ? before.CenterPoint().y : before.bottom - 2);
+        ASSERT_EQ(floating->SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), LRESULT(k.hit))
+            << k.what;
+        PostMouse(bar, WM_MOUSEMOVE, grab + k.grow);
+        PostMouse(bar, WM_LBUTTONUP, grab + k.grow);
+        floating->SendMessageW(WM_NCLBUTTONDOWN, k.hit, MAKELPARAM(grab.x, grab.y));
+        fwtest::DrainQueue();
+        CRect after;
+        bar->GetClientRect(&after);
+        ASSERT_EQ(after.Size(), client.Size() + k.grow) << k.what;
+        EXPECT_TRUE(bar->m_probePainted) << k.what;
+    }
+}
+
 } // namespace
 } // namespace docktest

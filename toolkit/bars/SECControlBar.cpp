@@ -528,9 +528,6 @@ void SECControlBar::OnSize(UINT nType, int cx, int cy) {
             if (batch) {
                 ::EndDeferWindowPos(batch);
             }
-            if (IsFloating()) {
-                Invalidate();
-            }
         } else if (m_dwExStyle & CBRS_EX_SIZE_TO_FIT) {
             if (HasGripper() && IsFloating()) {
                 cx += x0 + inset;
@@ -540,6 +537,12 @@ void SECControlBar::OnSize(UINT nType, int cx, int cy) {
             if (HWND first = ::GetWindow(m_hWnd, GW_CHILD)) {
                 ::SetWindowPos(first, nullptr, x0 + dx, y0 + dy, cx, cy, flags);
             }
+        }
+        // The borders and the gripper are drawn where the size puts them: resized by its floating frame,
+        // the bar is painted whole, or the lines drawn at the old size stay inside the new one. (Docked,
+        // its dock bar redraws it.)
+        if (IsFloating()) {
+            Invalidate();
         }
     }
     Default();
