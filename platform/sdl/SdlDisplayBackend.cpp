@@ -278,8 +278,13 @@ struct SdlDisplayBackend::State {
     // The activation count of the last activation this thread has carried out (its Raise run). A loss of
     // the focus seen before an activation was carried out predates it: that activation decides the focus.
     Uint64 activationsCarried = 0;
+    // A window raised while a button pressed in another of the program's windows was still held: raised at
+    // the release (see RaiseOrWait).
+    NativePtr raiseAtRelease;
 
     void AskFocus(SDL_Window* window);
+    void RaiseOrWait(const NativePtr& rec);
+    void RaiseNow(const NativePtr& rec);
     void ForgetFocusAsked(SDL_Window* window);
     bool AwaitingFocus();
     bool FocusAnswersRequest(SDL_Window* window);
@@ -725,13 +730,7 @@ bool SdlDisplayBackend::State::RunCommands() {
             if (!rec) {
                 break; // a window the display does not show
             }
-            if (rec->window && rec->shown != SW_HIDE && SDL_GetKeyboardFocus() != rec->window) {
-                SDL_RaiseWindow(rec->window);
-                // The window manager never focuses a pop-up: no answer will come.
-                if (!(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_POPUP_MENU)) {
-                    AskFocus(rec->window);
-                }
-            }
+            RaiseOrWait(c.rec);
             break;
         case Command::Flash:
             if (rec->window) {
@@ -938,6 +937,31 @@ void SdlDisplayBackend::State::AskFocus(SDL_Window* window) {
     focusAskedUntil = SDL_GetTicks64() + kSdlFocusAnswerMs;
 }
 
+// A press holds the pointer for the window it went to until its release (the X server's grab), and SDL lets
+// that go as soon as the keyboard leaves the window: another window raised meanwhile (the activation going
+// back to the main frame after a press in a floating frame) would leave the drag the press started with no
+// motion and no release outside its window, its loop waiting for them. The raise waits for the release.
+void SdlDisplayBackend::State::RaiseOrWait(const NativePtr& rec) {
+    raiseAtRelease = nullptr;
+    SDL_Window* pressed = SDL_GetMouseFocus();
+    if (rec->window && pressed && pressed != rec->window && SDL_GetMouseState(nullptr, nullptr) != 0 &&
+        SDL_GetKeyboardFocus() == pressed) {
+        raiseAtRelease = rec;
+        return;
+    }
+    RaiseNow(rec);
+}
+
+void SdlDisplayBackend::State::RaiseNow(const NativePtr& rec) {
+    if (rec->window && rec->shown != SW_HIDE && SDL_GetKeyboardFocus() != rec->window) {
+        SDL_RaiseWindow(rec->window);
+        // The window manager never focuses a pop-up: no answer will come.
+        if (!(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_POPUP_MENU)) {
+            AskFocus(rec->window);
+        }
+    }
+}
+
 void SdlDisplayBackend::State::ForgetFocusAsked(SDL_Window* window) {
     if (focusAsked == window) {
         focusAsked = nullptr;
@@ -1084,6 +1108,11 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
                 rec->mouse = POINT{e.button.x, e.button.y};
                 DisplayInjectMouse(msg, ScreenPoint(*rec, e.button.x, e.button.y), 0, xButton);
             }
+        }
+        if (e.type == SDL_MOUSEBUTTONUP && raiseAtRelease && SDL_GetMouseState(nullptr, nullptr) == 0) {
+            NativePtr waiting = std::move(raiseAtRelease);
+            raiseAtRelease = nullptr;
+            RaiseNow(waiting);
         }
         break;
     case SDL_MOUSEWHEEL:

@@ -36,6 +36,36 @@ HWND Create(DWORD exStyle, DWORD style, const char16_t* title, RECT r, HWND owne
                            r.top, r.right - r.left, r.bottom - r.top, owner, nullptr, nullptr, nullptr);
 }
 
+// A floating frame's way with a press: it takes the capture for the drag the press starts and gives the
+// activation back to the main window at once. What the capture saw of the pointer outside the window.
+HWND gGiveActivationTo = nullptr;
+POINT gLastCapturedMove{-1, -1};
+int gCapturedReleases = 0;
+
+LRESULT CALLBACK FloatingFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        SetCapture(hwnd);
+        SetForegroundWindow(gGiveActivationTo);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (GetCapture() == hwnd) {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hwnd, &pt);
+            gLastCapturedMove = pt;
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == hwnd) {
+            ++gCapturedReleases;
+            ReleaseCapture();
+        }
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
 class Probe {
 public:
     explicit Probe(SdlDisplayBackend& backend) : m_backend(backend) {}
@@ -138,6 +168,40 @@ TEST(SdlWindowKindsChild, UnderAWindowManager) {
     EXPECT_EQ(SendMessageW(tool, WM_NCHITTEST, 0, MAKELPARAM(window.right - 4 - button * 3 / 2, captionY)),
               HTCAPTION);
     EXPECT_EQ(probe.Active(main), probe.XWindow(main)) << "the tool window took the keyboard";
+
+    // A press in a floating frame that takes the capture and gives the activation back to the main window:
+    // the capture still sees the pointer leave the frame and the button's release out there (the keyboard,
+    // which the window manager gave the frame with the press, goes back to the main window after the
+    // release).
+    HWND floating = CreateWindowExW(
+        WS_EX_TOOLWINDOW, sdltest::WhiteClass(u"FloatingFrame", FloatingFrameProc), u"Floating",
+        WS_POPUP | WS_CAPTION, 480, 140, 160, 60, main, nullptr, nullptr, nullptr);
+    gGiveActivationTo = main;
+    ShowWindow(floating, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] {
+        bool viewable = false;
+        probe.On(floating, [&](SDL_Window* w) { viewable = x11probe::Viewable(w); });
+        return viewable;
+    }));
+    RECT frame{};
+    GetWindowRect(floating, &frame);
+    const POINT inside{(frame.left + frame.right) / 2, frame.bottom - 10};
+    const POINT outside{frame.right + 60, frame.bottom + 90};
+    ASSERT_TRUE(x11probe::MovePointerAndButton(inside.x, inside.y, 0)) << "no XTEST";
+    PumpUntil([] { return false; }, std::chrono::seconds(1));
+    x11probe::MovePointerAndButton(inside.x, inside.y, 1);
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() == floating; }));
+    PumpUntil([] { return false; }, std::chrono::seconds(1)); // time for the activation to go back
+    x11probe::MovePointerAndButton(outside.x, outside.y, 0);
+    EXPECT_TRUE(PumpUntil([&] {
+        return gLastCapturedMove.x == outside.x && gLastCapturedMove.y == outside.y;
+    })) << "the capture saw the pointer last at "
+        << gLastCapturedMove.x << "," << gLastCapturedMove.y;
+    x11probe::MovePointerAndButton(outside.x, outside.y, -1);
+    EXPECT_TRUE(PumpUntil([] { return gCapturedReleases == 1; })) << "the release never reached the capture";
+    EXPECT_TRUE(
+        PumpUntil([&] { return probe.Active(main) == probe.XWindow(main) && GetActiveWindow() == main; }));
+    ShowWindow(floating, SW_HIDE);
 
     // A sizable window of the main window's with neither box (a modeless output window): its frame moves,
     // sizes and closes it only, and a manager that offers its maximise button all the same maximises

@@ -434,4 +434,22 @@ bool PressKey(const std::string& key, bool down) {
     return FakeKeys({key}, down, !down);
 }
 
+bool MovePointerAndButton(int x, int y, int button) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    const bool made = XTestQueryExtension(display, &event, &error, &major, &minor);
+    if (made) {
+        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+        if (button != 0) {
+            XTestFakeButtonEvent(display, 1, button > 0 ? True : False, CurrentTime);
+        }
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return made;
+}
+
 } // namespace x11probe

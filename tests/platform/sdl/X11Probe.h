@@ -69,4 +69,9 @@ bool TypeChord(const std::vector<std::string>& keys);
 // something else happens. False when the server has no XTEST or the name is unknown.
 bool PressKey(const std::string& key, bool down);
 
+// A hand on the pointer through XTEST, on a connection of its own (any thread): the pointer moved to (x, y)
+// on the screen, then the left button pressed (button > 0) or released (button < 0), as the server makes them
+// (a press takes the server's pointer grab for the window under it, as a person's does). False without XTEST.
+bool MovePointerAndButton(int x, int y, int button);
+
 } // namespace x11probe
