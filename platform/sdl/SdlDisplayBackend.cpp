@@ -574,6 +574,11 @@ bool SdlDisplayBackend::State::RunCommands() {
             Uint32 flags = SDL_WINDOW_HIDDEN;
             if ((c.style & WS_CAPTION) == WS_CAPTION && (c.exStyle & WS_EX_TOOLWINDOW)) {
                 flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_UTILITY; // its caption is the layer's own
+                // Sized by the layer's own frame, never by the window manager's. SDL resizes a window it
+                // holds to be of fixed size by moving it to where it is as well, and a window manager that
+                // takes in an unframed window applied that move again on top of its place: a floating frame
+                // sized by its corner jumped as far again from the screen's corner.
+                flags |= SDL_WINDOW_RESIZABLE;
             } else if ((c.style & WS_CAPTION) != WS_CAPTION) {
                 flags |= SDL_WINDOW_BORDERLESS;
                 if (!(c.exStyle & WS_EX_APPWINDOW)) {

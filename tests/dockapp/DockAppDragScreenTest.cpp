@@ -237,6 +237,79 @@ TEST(DockAppDragChild, TheNextStartShowsTheSameLayout) {
     frame->DestroyWindow();
 }
 
+// The first point of the window (screen) whose hit-test code is `code`, from the bottom right.
+CPoint LastHit(CWnd& wnd, LRESULT code) {
+    const CRect r = OnScreen(wnd);
+    for (int y = r.bottom - 1; y >= r.top; --y) {
+        for (int x = r.right - 1; x >= r.left; --x) {
+            if (wnd.SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(x, y)) == code) {
+                return CPoint(x, y);
+            }
+        }
+    }
+    return CPoint(-1, -1);
+}
+
+TEST(DockAppDragChild, AFloatingPanelSizedByItsCorner) {
+    const char* out = std::getenv(kDragChildVariable);
+    if (!out) {
+        GTEST_SKIP() << "runs only as the child of DockAppDragScreenTest";
+    }
+    const std::string dir = out;
+    Desktop desktop = OpenDesktop();
+    ASSERT_NE(desktop.backend, nullptr) << "no SDL display on a private X server";
+    dockapp::XPointerDriver mouse;
+    ASSERT_TRUE(mouse.Valid()) << "no XTEST on the private X server";
+    CWinApp app(u"DockAppFloatSize");
+    app.WriteProfileInt(u"DockApp Layout-Summary", u"Bars", 0);
+    dockapp::DockAppFrame* frame = dockapp::OpenDockAppFrame(CPoint(40, 40));
+    ASSERT_NE(frame, nullptr);
+    app.m_pMainWnd = frame;
+    ASSERT_TRUE(Settled(desktop, dir, "dock-size-start.png").Valid());
+
+    // The Log panel floated below the frame by its top border.
+    const CRect log = OnScreen(frame->m_log);
+    const CRect main = OnScreen(*frame);
+    const CPoint grab(log.CenterPoint().x, log.top + 2);
+    ASSERT_TRUE(Perform(frame, [&] { mouse.Drag(grab.x, grab.y, grab.x, main.bottom + 60, 12, 60, [] {}); }));
+    ASSERT_TRUE(frame->m_log.IsFloating());
+    CFrameWnd* floating = frame->m_log.GetParentFrame();
+    ASSERT_NE(floating, frame);
+    // Where its corner has room to go on the screen.
+    floating->SetWindowPos(nullptr, 120, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settled(desktop, dir, "dock-size-floating.png");
+    const CRect before = OnScreen(*floating);
+
+    // Its frame's bottom right corner dragged out: the frame grows where it stands (the drag's loop saw the
+    // pointer and the release, though the activation went back to the main frame at the press).
+    const CPoint corner = LastHit(*floating, HTBOTTOMRIGHT);
+    ASSERT_GE(corner.x, 0);
+    ASSERT_TRUE(
+        Perform(frame, [&] { mouse.Drag(corner.x, corner.y, corner.x + 60, corner.y + 40, 6, 60, [] {}); }));
+    Settled(desktop, dir, "dock-size-after.png");
+    const CRect after = OnScreen(*floating);
+    EXPECT_EQ(after.left, before.left) << "see dock-size-after.png";
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_GT(after.Width(), before.Width() + 30);
+    EXPECT_GT(after.Height(), before.Height() + 20);
+    RECT native{};
+    ASSERT_TRUE(desktop.backend->NativeContentRect(floating->m_hWnd, &native));
+    EXPECT_EQ(native.left, after.left) << "the native window went elsewhere";
+    EXPECT_EQ(native.top, after.top);
+    frame->DestroyWindow();
+}
+
+TEST(DockAppDragScreenTest, AFloatingPanelGrowsByItsCornerWhereItStands) {
+    REQUIRE_SCREENSHOT_CHILD(kDragChildVariable);
+    if (!testsupport::ToolInstalled("openbox")) {
+        GTEST_SKIP() << "openbox is not installed";
+    }
+    const std::filesystem::path dir = testsupport::ScratchDir() / "dock-size-screen";
+    const testsupport::ChildRun child = testsupport::RunScreenshotChild(
+        kDragChildVariable, dir, "DockAppDragChild.AFloatingPanelSizedByItsCorner");
+    EXPECT_TRUE(child.passed) << child.log << "\nsee " << dir.string();
+}
+
 TEST(DockAppDragScreenTest, AFloatingToolBarOutlivesSplitterDragsAndARestart) {
     REQUIRE_SCREENSHOT_CHILD(kDragChildVariable);
     if (!testsupport::ToolInstalled("openbox")) {
