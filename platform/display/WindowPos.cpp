@@ -707,9 +707,6 @@ BOOL ShowWindowInternal(HWND hwnd, int cmd) {
             change = State::Restore;
         }
         swp = SWP_SHOWWINDOW | (activate ? 0u : static_cast<UINT>(SWP_NOACTIVATE));
-        if (change == State::Keep) {
-            swp |= SWP_NOSIZE | SWP_NOMOVE;
-        }
         break;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -717,6 +714,9 @@ BOOL ShowWindowInternal(HWND hwnd, int cmd) {
     }
     if (!activate) {
         swp |= SWP_NOACTIVATE | SWP_NOZORDER;
+    }
+    if (change == State::Keep) {
+        swp |= SWP_NOSIZE | SWP_NOMOVE; // already in that state: shown where it is
     }
 
     RECT target{};

@@ -351,6 +351,40 @@ TEST_F(DisplayWindows, PositionsSizesAndStates) {
     EXPECT_FALSE(ShowWindow(child, SW_HIDE));
 }
 
+// Showing a window in the state it is in already (a frame shown maximised after its stored placement
+// maximised it) leaves its place and size alone: it once went to 0,0 with no size at all.
+TEST_F(DisplayWindows, ShowingAWindowInItsOwnStateKeepsItsPlace) {
+    struct Case {
+        const char* name;
+        int first;
+        int again;
+    } cases[] = {
+        {"maximised", SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+        {"maximised, then maximise", SW_SHOWMAXIMIZED, SW_MAXIMIZE},
+        {"minimised", SW_SHOWMINIMIZED, SW_SHOWMINIMIZED},
+        {"minimised, then minimise", SW_MINIMIZE, SW_MINIMIZE},
+        {"minimised, then without activation", SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE},
+        {"normal", SW_SHOWNORMAL, SW_SHOWNORMAL},
+    };
+    const auto edges = [](const RECT& r) { return std::array<LONG, 4>{r.left, r.top, r.right, r.bottom}; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = TopLevel({100, 50, 400, 250}, WS_OVERLAPPEDWINDOW);
+        ShowWindow(top, c.first);
+        RECT before{};
+        GetWindowRect(top, &before);
+        ShowWindow(top, c.again);
+        RECT after{};
+        GetWindowRect(top, &after);
+        EXPECT_EQ(edges(after), edges(before));
+        ShowWindow(top, SW_RESTORE);
+        RECT restored{};
+        GetWindowRect(top, &restored);
+        EXPECT_EQ(edges(restored), edges(RECT{100, 50, 400, 250}));
+        DestroyWindow(top);
+    }
+}
+
 // A placement wholly off the work area (a screen that is gone) brings the window back onto it, as near the
 // stored place as its size allows, shown normally and restored from a maximised window alike; one that
 // overlaps the work area at all is kept as given.
