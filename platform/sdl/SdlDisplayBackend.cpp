@@ -32,6 +32,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1115,9 +1116,7 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
             }
         }
         if (e.type == SDL_MOUSEBUTTONUP && raiseAtRelease && SDL_GetMouseState(nullptr, nullptr) == 0) {
-            NativePtr waiting = std::move(raiseAtRelease);
-            raiseAtRelease = nullptr;
-            RaiseNow(waiting);
+            RaiseNow(std::exchange(raiseAtRelease, nullptr));
         }
         break;
     case SDL_MOUSEWHEEL:
