@@ -943,6 +943,49 @@ std::vector<Case> AllCases() {
                          rig.WatchProgram(address, 40s);
                          return Expectation{.minSets = 25, .maxGapS = 2.5};
                      }});
+    // The other receivers' clock path: an NMEA receiver (its time sentence after the pulse it labels) and a
+    // u-blox in UBX, on time, with lost pulses, and silent for seconds.
+    struct OtherReceiver {
+        const char* name;
+        const char* mode;
+        int rateIndex;
+        std::vector<std::string> args;
+    };
+    for (const OtherReceiver& r :
+         {OtherReceiver{"nmea", "Generic NMEA", 3, {"--protocol", "nmea", "--rate", "4800"}},
+          OtherReceiver{"ubx", "u-blox UBX", 4, {"--protocol", "ubx", "--rate", "9600"}}}) {
+        struct Fault {
+            const char* name;
+            const char* fault;
+            std::vector<std::string> args;
+            Expectation expectation;
+        };
+        for (const Fault& f :
+             {Fault{"steady", "on time, an idle machine", {}, {.minSets = 15, .maxGapS = 2.5}},
+              Fault{"lost-pulses",
+                    "one 1PPS pulse in ten lost",
+                    {"--drop-pulses", "10"},
+                    {.minSets = 25, .maxGapS = 2.5}},
+              Fault{"silent-3s",
+                    "silent 3 s of every 12, the port open",
+                    {"--silent", "12:3"},
+                    {.minSets = 20, .maxGapS = 5.5}}}) {
+            std::vector<std::string> args = r.args;
+            args.insert(args.end(), {"--offset", "2.750", "--satellites", "8"});
+            args.insert(args.end(), f.args.begin(), f.args.end());
+            const Settings settings{.mode = r.mode, .rateIndex = r.rateIndex};
+            const Expectation expectation = f.expectation;
+            cases.push_back({std::string(r.name) + "-" + f.name, std::string(r.mode) + " receiver " + f.fault,
+                             [settings, args, expectation](Rig& rig, Outcome&, std::string& skip) {
+                                 const std::string address = rig.StartReceiver(settings, args, skip);
+                                 if (address.empty()) {
+                                     return Expectation{};
+                                 }
+                                 rig.WatchProgram(address, 40s);
+                                 return expectation;
+                             }});
+        }
+    }
     return cases;
 }
 
