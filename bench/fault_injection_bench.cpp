@@ -944,7 +944,8 @@ std::vector<Case> AllCases() {
                          return Expectation{.minSets = 25, .maxGapS = 2.5};
                      }});
     // The other receivers' clock path: an NMEA receiver (its time sentence after the pulse it labels) and a
-    // u-blox in UBX, on time, with lost pulses, and silent for seconds.
+    // u-blox in UBX, on time, with lost pulses, silent for seconds, and with the PC clock years off (an NMEA
+    // date has two digits for its year).
     struct OtherReceiver {
         const char* name;
         const char* mode;
@@ -959,6 +960,7 @@ std::vector<Case> AllCases() {
             const char* fault;
             std::vector<std::string> args;
             Expectation expectation;
+            std::int64_t clockOffBy = 0; // the PC clock this far off at the start
         };
         for (const Fault& f :
              {Fault{"steady", "on time, an idle machine", {}, {.minSets = 15, .maxGapS = 2.5}},
@@ -969,14 +971,28 @@ std::vector<Case> AllCases() {
               Fault{"silent-3s",
                     "silent 3 s of every 12, the port open",
                     {"--silent", "12:3"},
-                    {.minSets = 20, .maxGapS = 5.5}}}) {
+                    {.minSets = 20, .maxGapS = 5.5}},
+              Fault{"clock-27-years-slow",
+                    "the PC clock 27 years slow at the start",
+                    {},
+                    {.minSets = 25},
+                    -kTwentySevenYearsS},
+              Fault{"clock-12-years-fast",
+                    "the PC clock 12 years fast at the start",
+                    {},
+                    {.minSets = 25},
+                    kTwelveYearsS}}) {
             std::vector<std::string> args = r.args;
             args.insert(args.end(), {"--offset", "2.750", "--satellites", "8"});
             args.insert(args.end(), f.args.begin(), f.args.end());
             const Settings settings{.mode = r.mode, .rateIndex = r.rateIndex};
             const Expectation expectation = f.expectation;
+            const std::int64_t offBy = f.clockOffBy;
             cases.push_back({std::string(r.name) + "-" + f.name, std::string(r.mode) + " receiver " + f.fault,
-                             [settings, args, expectation](Rig& rig, Outcome&, std::string& skip) {
+                             [settings, args, expectation, offBy](Rig& rig, Outcome&, std::string& skip) {
+                                 if (offBy != 0) {
+                                     rig.StartClockOffBy(offBy);
+                                 }
                                  const std::string address = rig.StartReceiver(settings, args, skip);
                                  if (address.empty()) {
                                      return Expectation{};
