@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,7 +34,9 @@
 #include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,6 +128,66 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[static_cast<std::size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)))];
 }
 
+// What a wake-up costs on this machine, apart from any work: a thread of the benchmark that does nothing
+// but sleep and wake kWakeFloorHz times a second beside the program, on the same cores, over the same
+// minute. On a virtual machine a wake-up alone may cost a good part of a millisecond at load, which the
+// program's figure holds once per wake-up of each of its threads.
+constexpr int kWakeFloorHz = 20;
+
+class WakeFloor {
+public:
+    WakeFloor() {
+        m_thread = std::thread([this] {
+            m_tid = static_cast<pid_t>(syscall(SYS_gettid));
+            m_started.store(true);
+            timespec next{};
+            clock_gettime(CLOCK_MONOTONIC, &next);
+            while (!m_stop.load()) {
+                next.tv_nsec += 1'000'000'000 / kWakeFloorHz;
+                if (next.tv_nsec >= 1'000'000'000) {
+                    next.tv_nsec -= 1'000'000'000;
+                    ++next.tv_sec;
+                }
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            }
+        });
+        while (!m_started.load()) {
+            std::this_thread::yield();
+        }
+        m_startNs = CpuNs();
+        m_startWakeups = Wakeups();
+    }
+    ~WakeFloor() { Stop(); }
+    WakeFloor(const WakeFloor&) = delete;
+    WakeFloor& operator=(const WakeFloor&) = delete;
+
+    // Stops the thread; answers its CPU time (ns) and wake-ups since it started.
+    std::pair<long long, long long> Stop() {
+        if (m_thread.joinable()) {
+            m_endNs = CpuNs();
+            m_endWakeups = Wakeups();
+            m_stop.store(true);
+            m_thread.join();
+        }
+        return {m_endNs - m_startNs, m_endWakeups - m_startWakeups};
+    }
+
+private:
+    std::string Task() const { return "/proc/self/task/" + std::to_string(m_tid); }
+    long long CpuNs() const { return std::atoll(testsupport::ReadWholeFile(Task() + "/schedstat").c_str()); }
+    long long Wakeups() const {
+        const std::string status = testsupport::ReadWholeFile(Task() + "/status");
+        const auto at = status.find("voluntary_ctxt_switches:");
+        return at == std::string::npos ? 0 : std::atoll(status.c_str() + at + 24);
+    }
+
+    std::thread m_thread;
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_stop{false};
+    pid_t m_tid = 0;
+    long long m_startNs = 0, m_endNs = 0, m_startWakeups = 0, m_endWakeups = 0;
+};
+
 struct RunOptions {
     int tickDelayMs = 0;
     bool load = false;
@@ -157,6 +220,12 @@ void PrintFigures(const RunOptions& options, benchmark::UserCounters& c, std::si
         std::printf("  idle cost%s: %.2f%% of a core (goal under 0.5%%: %s)\n",
                     options.windowed ? " with the window shown" : "", c["cpu_percent"].value,
                     Verdict(c["cpu_percent"].value < 0.5));
+        const double wakeups = c["wakeups_per_s"].value;
+        const double floorUs = c["wakeup_floor_us"].value;
+        std::printf(
+            "  of it the machine's cost of waking alone: %.1f wake-ups/s in all at %.0f us each (a thread "
+            "of the benchmark doing nothing but wake %d times a second beside it): %.2f%%\n",
+            wakeups, floorUs, kWakeFloorHz, wakeups * floorUs / 1e4);
         std::printf("  memory: %.1f MB resident (goal under 40 MB: %s)\n", c["rss"].value / 1048576.0,
                     Verdict(c["rss"].value < 40.0 * 1048576.0));
     }
@@ -259,10 +328,13 @@ void Report(benchmark::State& state, const RunOptions& options, Subject& s, doub
     }
     using benchmark::Counter;
     state.counters["cpu_percent"] = static_cast<double>(cpuNs) / 1e9 / seconds * 100.0;
+    double wakeupsPerSecond = 0;
     for (const auto& [name, perSecond] : wakeupsByName) {
+        wakeupsPerSecond += perSecond;
         state.counters["wakeups_per_s_" + name] = perSecond;
         state.counters["cpu_percent_" + name] = cpuByName[name];
     }
+    state.counters["wakeups_per_s"] = wakeupsPerSecond;
     state.counters["rss"] = Counter(static_cast<double>(rss) * 1024.0, Counter::kDefaults, Counter::kIs1024);
     state.counters["peak_rss"] =
         Counter(static_cast<double>(peak) * 1024.0, Counter::kDefaults, Counter::kIs1024);
@@ -346,13 +418,17 @@ void Run(benchmark::State& state, const RunOptions& options) {
             s.before = SampleThreads(s.program->Pid());
         }
         const auto start = std::chrono::steady_clock::now();
+        WakeFloor floor;
         std::this_thread::sleep_for(WatchTime());
         std::vector<std::map<std::string, ThreadSample>> after;
         for (Subject& s : subjects) {
             after.push_back(SampleThreads(s.program->Pid()));
         }
+        const auto [floorNs, floorWakeups] = floor.Stop();
         hogs.reset();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["wakeup_floor_us"] =
+            floorWakeups > 0 ? static_cast<double>(floorNs) / 1e3 / static_cast<double>(floorWakeups) : 0.0;
         for (std::size_t i = 0; i < subjects.size(); ++i) {
             Report(state, options, subjects[i], seconds, after[i], loadAverage);
             subjects[i].program->Stop();
