@@ -51,7 +51,8 @@ TEST_F(DockBarTest, SizingBarsShareTheirRowByProportionLessTheSplitter) {
     EXPECT_EQ(InDockBar(a).Width(), client.Width());
 }
 
-// As from the View menu, several times over: the bars come back as wide as they were, their neighbours too.
+// As from the View menu, several times over and in any order: the bars come back as wide as they were, their
+// neighbours too.
 TEST_F(DockBarTest, BarsHiddenAndShownAgainGetTheirWidthBack) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");
@@ -65,21 +66,29 @@ TEST_F(DockBarTest, BarsHiddenAndShownAgainGetTheirWidthBack) {
     struct Case {
         const char* what;
         std::vector<SECControlBar*> hidden;
+        std::vector<SECControlBar*> shown;
+        BOOL delay; // shown again by one layout after them all
     };
     const Case cases[] = {
-        {"the middle bar", {b}},
-        {"the last bar", {c}},
-        {"the first bar", {a}},
-        {"two bars, shown again the other way round", {c, a}},
+        {"the middle bar", {b}, {b}, FALSE},
+        {"the last bar", {c}, {c}, FALSE},
+        {"the first bar", {a}, {a}, FALSE},
+        {"two bars, shown again the other way round", {c, a}, {a, c}, FALSE},
+        {"two bars, shown again in the same order", {c, a}, {c, a}, FALSE},
+        {"two bars, shown again in the same order", {a, b}, {a, b}, FALSE},
+        {"all bars, shown again in the same order", {a, b, c}, {a, b, c}, FALSE},
+        {"all bars, shown again in another order", {b, c, a}, {c, a, b}, FALSE},
+        {"two bars, shown again at one layout", {a, c}, {a, c}, TRUE},
     };
     for (const Case& k : cases) {
         for (int round = 0; round < 3; ++round) {
             for (SECControlBar* bar : k.hidden) {
                 m_frame->ShowControlBar(bar, FALSE, FALSE);
             }
-            for (auto bar = k.hidden.rbegin(); bar != k.hidden.rend(); ++bar) {
-                m_frame->ShowControlBar(*bar, TRUE, FALSE);
+            for (SECControlBar* bar : k.shown) {
+                m_frame->ShowControlBar(bar, TRUE, k.delay);
             }
+            m_frame->RecalcLayout();
             EXPECT_NEAR(InDockBar(a).Width(), widths[0], 1) << k.what << ", round " << round;
             EXPECT_NEAR(InDockBar(b).Width(), widths[1], 1) << k.what << ", round " << round;
             EXPECT_NEAR(InDockBar(c).Width(), widths[2], 1) << k.what << ", round " << round;

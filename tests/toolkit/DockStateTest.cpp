@@ -270,6 +270,27 @@ TEST_F(LayoutFormTest, ArchiveRoundTripInAFreshFrame) {
     EXPECT_FLOAT_EQ(m_bars[0]->m_fProportion, 0.3f);
 }
 
+// Bars of one row hidden one after the other, saved so and read back at the next start, come back as wide
+// as they were when shown again in the order they were hidden.
+TEST_F(LayoutFormTest, HiddenBarsOfARowComeBackAsWideAfterARestart) {
+    Arrange();
+    const Placement arranged = Where();
+    for (const auto& bar : {m_bars[0].get(), m_bars[1].get()}) {
+        m_frame->ShowControlBar(bar, FALSE, FALSE);
+    }
+    const std::vector<BYTE> bytes = SavedArchive();
+
+    Restart();
+    ASSERT_TRUE(LoadArchive(bytes));
+    EXPECT_FALSE(m_bars[0]->IsWindowVisible());
+    EXPECT_FALSE(m_bars[1]->IsWindowVisible());
+    for (const auto& bar : {m_bars[0].get(), m_bars[1].get()}) {
+        m_frame->ShowControlBar(bar, TRUE, FALSE);
+    }
+    EXPECT_EQ(InDockBar(m_bars[0].get()), arranged.docked[0]);
+    EXPECT_EQ(InDockBar(m_bars[1].get()), arranged.docked[1]);
+}
+
 TEST_F(LayoutFormTest, DamagedArchivesLeaveTheDefaultLayout) {
     Arrange();
     const std::vector<BYTE> good = SavedArchive();

@@ -802,12 +802,85 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
     return nCross;
 }
 
+// A hidden bar keeps its share of the whole row, the bars hidden before it counted in, so that bars hidden
+// one after another come back as they were in any order. (Its share of the bars left shown alone made the one
+// hidden last take the whole row when shown again before the others.)
+void SECDockBar::KeepHiddenShares(int nStart, int nEnd) {
+    const auto wasHidden = [this](const CControlBar* pBar) {
+        return std::find(m_hiddenAtLayout.begin(), m_hiddenAtLayout.end(), pBar) != m_hiddenAtLayout.end();
+    };
+    std::vector<SECControlBar*> bars;
+    for (int i = nStart; i < nEnd; ++i) {
+        CControlBar* pBar = GetDockedControlBar(i);
+        if (!IsFixedSize(pBar)) {
+            bars.push_back(AsSec(pBar));
+        }
+    }
+    // What the bars shown at the last layout had of the row: a bar hidden since had its share of that.
+    float shownBefore = 1.0f;
+    for (SECControlBar* sec : bars) {
+        shownBefore -= wasHidden(sec) ? sec->m_fProportion : 0.0f;
+    }
+    float shownNow = 1.0f;
+    for (SECControlBar* sec : bars) {
+        if (!sec->IsVisible()) {
+            if (!wasHidden(sec)) {
+                sec->m_fProportion = std::max(sec->m_fProportion * shownBefore, m_fMinProportion);
+            }
+            shownNow -= sec->m_fProportion;
+        }
+    }
+    // A bar shown again takes its share of what is shown now; the bars that filled the row meanwhile make
+    // room for it, keeping their ratio.
+    float back = 0.0f;
+    float others = 0.0f;
+    for (SECControlBar* sec : bars) {
+        if (!sec->IsVisible()) {
+            continue;
+        }
+        if (wasHidden(sec)) {
+            sec->m_fProportion = shownNow > 0.0f ? std::min(sec->m_fProportion / shownNow, 0.95f) : 0.95f;
+            back += sec->m_fProportion;
+        } else {
+            others += sec->m_fProportion;
+        }
+    }
+    if (back > 0.0f && back < 1.0f && others > 0.0f) {
+        for (SECControlBar* sec : bars) {
+            if (sec->IsVisible() && !wasHidden(sec)) {
+                sec->m_fProportion *= (1.0f - back) / others;
+            }
+        }
+    }
+}
+
 CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
     const int length = m_bFloating ? 32767 : RowLength();
-    // A bar shown again takes back the share it had when it was hidden: the bars that filled its row
-    // meanwhile make room for it, keeping their ratio. (Normalised as one of them, it came back smaller
-    // after every hide and show.)
+    if (!m_bLayoutQuery) {
+        for (auto& s : m_splitters) {
+            s->m_bInUse = FALSE;
+        }
+        for (auto& e : m_edges) {
+            e->m_bInUse = FALSE;
+        }
+        // Shows and hides put off to this layout happen now.
+        for (int i = 1; i < m_arrBars.GetSize(); ++i) {
+            CControlBar* pBar = GetDockedControlBar(i);
+            if (pBar && (pBar->m_nStateFlags & (delayHide | delayShow))) {
+                bool show = (pBar->m_nStateFlags & delayShow) != 0;
+                pBar->m_nStateFlags &= ~static_cast<UINT>(delayHide | delayShow);
+                pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                                       (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+            }
+        }
+        UpdateMinProportion();
+        for (int start = 1; start < m_arrBars.GetSize(); start = RowEnd(start) + 1) {
+            KeepHiddenShares(start, RowEnd(start));
+        }
+    }
+    // A bar shown again keeps the share it takes back: it is the row's priority in the normalisation.
     std::vector<const CControlBar*> returning;
     std::vector<const CControlBar*> hidden;
     for (int i = 1; i < m_arrBars.GetSize(); ++i) {
@@ -837,25 +910,6 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
         }
         return shownAgain ? shownAgain : m_pPriorityBar;
     };
-    if (!m_bLayoutQuery) {
-        for (auto& s : m_splitters) {
-            s->m_bInUse = FALSE;
-        }
-        for (auto& e : m_edges) {
-            e->m_bInUse = FALSE;
-        }
-        // Shows and hides put off to this layout happen now.
-        for (int i = 1; i < m_arrBars.GetSize(); ++i) {
-            CControlBar* pBar = GetDockedControlBar(i);
-            if (pBar && (pBar->m_nStateFlags & (delayHide | delayShow))) {
-                bool show = (pBar->m_nStateFlags & delayShow) != 0;
-                pBar->m_nStateFlags &= ~static_cast<UINT>(delayHide | delayShow);
-                pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
-                                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
-                                       (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-            }
-        }
-    }
     UpdateMinProportion();
     m_nLayoutAlong = 0;
     int cross = 0;

@@ -131,6 +131,8 @@ protected:
     // The thickness across the row of a bar committed at `length` along it.
     static int Thickness(CControlBar* pBar, DWORD nMode);
     DWORD BarMode(CControlBar* pBar) const;
+    // Keeps the shares of the row's bars hidden and shown since the last layout (a real one).
+    void KeepHiddenShares(int nStart, int nEnd);
     int LayoutFixedRow(int nStart, int nEnd, int nCross, int nLength);
     int LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, int nSizing, int nFixed);
     void PlaceBar(CControlBar* pBar, const CRect& rect);
