@@ -104,6 +104,39 @@ TEST_F(DockContextTest, DoubleClickFloatsAtTheLastFloatingPlaceOrBesideTheDocked
     EXPECT_TRUE(bar->IsFloating());
 }
 
+// Floated from a row, by a drag or a double-click, and docked again by a double-click: the bar comes back to
+// its place as wide as it was, and its neighbour too.
+TEST_F(DockContextTest, ABarFloatedFromARowComesBackAsWide) {
+    SECControlBar* a = AddBar(u"A");
+    SECControlBar* b = AddBar(u"B");
+    for (bool drag : {true, false}) {
+        m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.4f, 80);
+        m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.6f, 80);
+        m_frame->RecalcLayout();
+        const CRect placedA = InDockBar(a);
+        const CRect placedB = InDockBar(b);
+        if (drag) {
+            // Far below and right of the frame, where no dock bar catches it.
+            CRect r;
+            b->GetWindowRect(&r);
+            const CPoint start = r.TopLeft() + CPoint(20, 20);
+            PostMouse(b, WM_MOUSEMOVE, start + CPoint(400, 500));
+            PostMouse(b, WM_LBUTTONUP, start + CPoint(400, 500));
+            b->m_pDockContext->StartDrag(start);
+        } else {
+            b->m_pDockContext->ToggleDocking();
+        }
+        ASSERT_TRUE(b->IsFloating()) << (drag ? "drag" : "double-click");
+        EXPECT_EQ(InDockBar(a).Width(), placedA.Width() + SECDockBar::kSplitterSize + placedB.Width());
+        b->m_pDockContext->ToggleDocking();
+        ASSERT_FALSE(b->IsFloating()) << (drag ? "drag" : "double-click");
+        m_frame->RecalcLayout();
+        EXPECT_EQ(InDockBar(a), placedA) << (drag ? "drag" : "double-click");
+        EXPECT_EQ(InDockBar(b), placedB) << (drag ? "drag" : "double-click");
+        fwtest::DrainQueue();
+    }
+}
+
 // A floating sizing bar resized by its frame's borders: the border's hit code, the edge that follows the
 // mouse while the opposite one stays, the floating size limits, and Escape changing nothing.
 TEST_F(DockContextTest, FloatingBarResizesByItsFrameBorder) {

@@ -301,6 +301,11 @@ void SECDockContext::EndDrag() {
         const ToolkitMetrics& m = SECGetToolkitMetrics();
         pt.Offset(-m.cxBorder, -m.cyBorder);
         m_ptMRUFloatPos = pt;
+        // Its share of the row it leaves, for its return there (as a double-click keeps it).
+        SECControlBar* sec = AsSecBar(m_pBar);
+        if (sec && !m_pBar->IsFloating()) {
+            sec->m_fSavedProportion = sec->m_fProportion;
+        }
         FloatBar(pt, m_dwMRUFloatStyle);
     }
     m_bDragging = FALSE;
