@@ -96,6 +96,54 @@ TEST_F(DockBarTest, BarsHiddenAndShownAgainGetTheirWidthBack) {
     }
 }
 
+// One bar of a row hidden while its neighbour floats: each comes back as wide as it was.
+TEST_F(DockBarTest, ABarHiddenWhileItsNeighbourFloatsComesBackAsWide) {
+    SECControlBar* a = AddBar(u"A");
+    SECControlBar* b = AddBar(u"B");
+    ASSERT_TRUE(a && b);
+    enum Step { hideA, showA, floatB, dockB };
+    const std::vector<Step> orders[] = {
+        {floatB, hideA, dockB, showA},
+        {floatB, hideA, showA, dockB},
+        {hideA, floatB, dockB, showA},
+    };
+    for (const auto& order : orders) {
+        m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.4f, 100);
+        m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.6f, 100);
+        m_frame->RecalcLayout();
+        const CRect placedA = InDockBar(a);
+        const CRect placedB = InDockBar(b);
+        std::string steps;
+        for (Step step : order) {
+            steps += " " + std::to_string(step);
+            if (step == hideA || step == showA) {
+                m_frame->ShowControlBar(a, step == showA, FALSE);
+            } else {
+                b->m_pDockContext->ToggleDocking();
+                ASSERT_EQ(b->IsFloating(), step == floatB) << steps;
+            }
+        }
+        m_frame->RecalcLayout();
+        EXPECT_EQ(InDockBar(a), placedA) << steps;
+        EXPECT_EQ(InDockBar(b), placedB) << steps;
+    }
+
+    // B moved to another dock bar before it floats: its old place in the row is no longer away.
+    SECControlBar* c = AddBar(u"C");
+    ASSERT_TRUE(c);
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.4f, 100);
+    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.2f, 100);
+    m_frame->DockControlBarEx(c, AFX_IDW_DOCKBAR_TOP, 2, 0, 0.4f, 100);
+    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 100);
+    m_frame->RecalcLayout();
+    const CRect placedA = InDockBar(a);
+    b->m_pDockContext->ToggleDocking();
+    ASSERT_TRUE(b->IsFloating());
+    m_frame->ShowControlBar(a, FALSE, FALSE);
+    m_frame->ShowControlBar(a, TRUE, FALSE);
+    EXPECT_EQ(InDockBar(a), placedA);
+}
+
 TEST_F(DockBarTest, NormalizingKeepsThePriorityBarsShareAndTheOthersRatio) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");

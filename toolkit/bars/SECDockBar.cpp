@@ -810,18 +810,37 @@ void SECDockBar::KeepHiddenShares(int nStart, int nEnd) {
         return std::find(m_hiddenAtLayout.begin(), m_hiddenAtLayout.end(), pBar) != m_hiddenAtLayout.end();
     };
     std::vector<SECControlBar*> bars;
+    // A bar floating from this row is away too: its place keeps the share it goes back with. (Not the place
+    // of a bar that docked elsewhere since, which another dock bar keeps too.)
+    CFrameWnd* frame = GetDockingFrame();
+    const auto placeHereOnly = [this, frame](UINT nID) {
+        for (UINT id = AFX_IDW_DOCKBAR_TOP; id <= AFX_IDW_DOCKBAR_BOTTOM; ++id) {
+            auto* other = dynamic_cast<SECDockBar*>(frame->GetControlBar(id));
+            if (other && other != this && other->FindPlaceholder(nID) > 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    float floating = 0.0f;
     for (int i = nStart; i < nEnd; ++i) {
         CControlBar* pBar = GetDockedControlBar(i);
         if (!IsFixedSize(pBar)) {
             bars.push_back(AsSec(pBar));
+        } else if (IsPlaceholder(m_arrBars[i]) && frame) {
+            const UINT id = static_cast<UINT>(reinterpret_cast<UINT_PTR>(m_arrBars[i]));
+            SECControlBar* away = AsSec(frame->GetControlBar(id));
+            if (away && away->IsFloating() && !IsFixedSize(away) && placeHereOnly(id)) {
+                floating += away->m_fSavedProportion;
+            }
         }
     }
     // What the bars shown at the last layout had of the row: a bar hidden since had its share of that.
-    float shownBefore = 1.0f;
+    float shownBefore = 1.0f - floating;
     for (SECControlBar* sec : bars) {
         shownBefore -= wasHidden(sec) ? sec->m_fProportion : 0.0f;
     }
-    float shownNow = 1.0f;
+    float shownNow = 1.0f - floating;
     for (SECControlBar* sec : bars) {
         if (!sec->IsVisible()) {
             if (!wasHidden(sec)) {
