@@ -445,6 +445,9 @@ bool ProcessKeyInput(ThreadQueue& q, std::uint64_t seq, HWND filterHwnd, UINT mi
                      bool remove, MSG* out, bool& consumed);
 bool MessageMatches(HWND filterHwnd, UINT minMsg, UINT maxMsg, HWND hwnd, UINT msg);
 HWND WindowFromPointHit(POINT screen, int* hit);
+// Posts WM_MOUSELEAVE (or WM_NCMOUSELEAVE) to the window the queue tracks the mouse over, and ends the
+// tracking.
+void PostMouseLeaveLocked(ThreadQueue& q);
 void HandleSystemTimer(HWND hwnd, UINT_PTR id);
 // What the queue holds now, as QS_* bits.
 UINT QueueKindsLocked(ThreadQueue& q);

@@ -194,16 +194,26 @@ void MouseLeaveCheck(ThreadQueue& q, HWND hwnd, bool client) {
     if (still) {
         return;
     }
-    w->trackFlags &= ~static_cast<DWORD>(TME_LEAVE | TME_NONCLIENT);
-    q.mouseOver = nullptr;
-    q.posted.emplace_back(
-        MSG{over, nonclient ? static_cast<UINT>(WM_NCMOUSELEAVE) : static_cast<UINT>(WM_MOUSELEAVE), 0, 0,
-            static_cast<DWORD>(Now()), G().cursorPos},
-        0);
-    WakeLocked(q, QS_POSTMESSAGE);
+    PostMouseLeaveLocked(q);
 }
 
 } // namespace
+
+void PostMouseLeaveLocked(ThreadQueue& q) {
+    Window* w = FindQuietLocked(q.mouseOver);
+    if (!w) {
+        q.mouseOver = nullptr;
+        return;
+    }
+    bool nonclient = (w->trackFlags & TME_NONCLIENT) != 0;
+    w->trackFlags &= ~static_cast<DWORD>(TME_LEAVE | TME_NONCLIENT);
+    q.posted.emplace_back(
+        MSG{q.mouseOver, nonclient ? static_cast<UINT>(WM_NCMOUSELEAVE) : static_cast<UINT>(WM_MOUSELEAVE), 0,
+            0, static_cast<DWORD>(Now()), G().cursorPos},
+        0);
+    q.mouseOver = nullptr;
+    WakeLocked(q, QS_POSTMESSAGE);
+}
 
 bool ProcessMouseInput(ThreadQueue& q, std::uint64_t seq, HWND filter, UINT minMsg, UINT maxMsg, bool remove,
                        MSG* out, bool& consumed) {
@@ -266,6 +276,8 @@ bool ProcessMouseInput(ThreadQueue& q, std::uint64_t seq, HWND filter, UINT minM
                 return false;
             }
             lock.unlock();
+            // The pointer is over a disabled window now: whatever window it was over has lost it.
+            MouseLeaveCheck(q, hwnd, false);
             SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTERROR, ev.kind));
             if (IsButtonDown(ev.kind)) {
                 HWND top = GetAncestor(hwnd, GA_ROOT);

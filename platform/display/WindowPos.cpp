@@ -923,6 +923,13 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
             }
             w->style |= WS_DISABLED;
             dropFocus = CurrentQueueLocked().focus == hwnd;
+            // A disabled window takes no mouse input, so it would never learn that the pointer left it: a
+            // window tracking the mouse in it (a flat toolbar's lit button) is told it left now.
+            for (auto& [tid, q] : G().threads) {
+                if (q->mouseOver && (q->mouseOver == hwnd || IsDescendantLocked(hwnd, q->mouseOver))) {
+                    PostMouseLeaveLocked(*q);
+                }
+            }
             HWND cap = G().capture;
             dropCapture = cap && (cap == hwnd || IsDescendantLocked(hwnd, cap));
         }

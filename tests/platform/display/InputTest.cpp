@@ -413,6 +413,58 @@ TEST_F(DisplayInput, MouseLeaveIsPostedWhenTheMouseGoes) {
     EXPECT_EQ(log.Of(WM_MOUSELEAVE)[0].hwnd, child);
 }
 
+// A window that is disabled, or whose top-level window is (a modal dialog's owner), takes no mouse input:
+// the window the mouse was tracked in is told it left, even when the pointer stays where it is.
+TEST_F(DisplayInput, MouseLeaveIsPostedWhenTheMouseCanNoLongerReachTheWindow) {
+    enum class Step { DisableTopLevel, DisableTrackedWindow, MoveOntoADisabledWindow, DisableAnotherWindow };
+    const struct {
+        const char* name;
+        Step step;
+        int leaves;
+    } cases[] = {
+        {"its top-level window disabled", Step::DisableTopLevel, 1},
+        {"the tracked window disabled", Step::DisableTrackedWindow, 1},
+        {"the pointer moved onto a disabled window", Step::MoveOntoADisabledWindow, 1},
+        {"an unrelated window disabled", Step::DisableAnotherWindow, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = TopLevel({100, 100, 400, 300});
+        HWND child = Child(top, {10, 10, 110, 60}, 1);
+        HWND other = TopLevel({500, 100, 700, 300});
+        DisplayInjectMouse(WM_MOUSEMOVE, ToScreen(child, {5, 5}));
+        Pump();
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, child, HOVER_DEFAULT};
+        ASSERT_TRUE(TrackMouseEvent(&tme));
+        log.Clear();
+        switch (c.step) {
+        case Step::DisableTopLevel:
+            EnableWindow(top, FALSE);
+            break;
+        case Step::DisableTrackedWindow:
+            EnableWindow(child, FALSE);
+            break;
+        case Step::MoveOntoADisabledWindow:
+            EnableWindow(other, FALSE);
+            DisplayInjectMouse(WM_MOUSEMOVE, ToScreen(other, {50, 50}));
+            break;
+        case Step::DisableAnotherWindow:
+            EnableWindow(other, FALSE);
+            break;
+        }
+        Pump();
+        ASSERT_EQ(log.Count(WM_MOUSELEAVE), c.leaves);
+        if (c.leaves) {
+            EXPECT_EQ(log.Of(WM_MOUSELEAVE)[0].hwnd, child);
+            tme.dwFlags = TME_QUERY;
+            ASSERT_TRUE(TrackMouseEvent(&tme));
+            EXPECT_EQ(tme.hwndTrack, nullptr) << "the tracking ended with the leave";
+        }
+        DestroyWindow(other);
+        DestroyWindow(top);
+    }
+}
+
 TEST_F(DisplayInput, KeyboardTables) {
     EXPECT_EQ(MapVirtualKeyW('A', MAPVK_VK_TO_VSC), 0x1Eu);
     EXPECT_EQ(MapVirtualKeyW(0x1E, MAPVK_VSC_TO_VK), static_cast<UINT>('A'));
