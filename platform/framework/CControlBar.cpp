@@ -325,7 +325,9 @@ void CControlBar::UpdateFlyby(UINT message, LPARAM lParam) {
     m_nFlybyID = id;
     CWnd* target = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
     if (target && target->m_hWnd) {
-        target->SendMessageW(WM_SETMESSAGESTRING, id ? id : AFX_IDS_IDLEMESSAGE);
+        // Taking the prompt back must not wipe the one of a menu item: the mouse may leave the button
+        // while a menu opened from the keyboard is up.
+        target->SendMessageW(id ? WM_SETMESSAGESTRING : WM_POPMESSAGESTRING, id ? id : AFX_IDS_IDLEMESSAGE);
     }
 }
 

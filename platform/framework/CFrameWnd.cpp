@@ -29,6 +29,7 @@ ON_WM_QUERYENDSESSION()
 ON_WM_ENDSESSION()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
 ON_WM_INITMENUPOPUP()
 ON_WM_MENUSELECT()
 ON_WM_DRAWITEM()
@@ -557,6 +558,13 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
     return nIDLast;
 }
 
+LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam) {
+    if (m_bMenuPrompt) {
+        return 0;
+    }
+    return SendMessageW(WM_SETMESSAGESTRING, wParam, lParam);
+}
+
 void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
     CString full;
     rMessage.Empty();
@@ -633,7 +641,8 @@ BOOL CFrameWnd::AnyCommandEnabled(CMenu* pMenu) {
 }
 
 void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
-    if (nFlags == 0xFFFF && hSysMenu == nullptr) {
+    m_bMenuPrompt = !(nFlags == 0xFFFF && hSysMenu == nullptr);
+    if (!m_bMenuPrompt) {
         m_nIDTracking = AFX_IDS_IDLEMESSAGE; // the menu closed
     } else if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP))) {
         m_nIDTracking = 0;

@@ -152,6 +152,8 @@ protected:
     void OnEndSession(BOOL bEnding);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    // A bar taking back its prompt (the mouse left its button): ignored while a menu shows its item's prompt.
+    LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
     // Menus: command-UI updates of a popup before it shows, the prompt of the selected item in the status
     // bar, owner-drawn items through their CMenu.
     void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
@@ -167,6 +169,7 @@ public:
     virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
     UINT m_nIDTracking = 0;    // the menu item whose prompt shows
     UINT m_nIDLastMessage = 0; // the last prompt shown
+    BOOL m_bMenuPrompt = FALSE; // a menu is open and its selection owns the prompt
 
 private:
     std::vector<HWND> m_disabledWithFrame; // the owned windows OnEnable(FALSE) disabled

@@ -175,6 +175,26 @@ TEST_F(BarsTest, PromptOfTheButtonUnderTheMouseShowsInTheStatusBar) {
     EXPECT_EQ(status.GetPaneText(0), CString(u"Ready"));
 }
 
+// A menu opened from the keyboard while a button is lit shows its item's prompt; the mouse then leaving the
+// button (the menu coming up under the pointer) must not put the idle text over it.
+TEST_F(BarsTest, MouseLeavingAButtonKeepsTheMenuItemsPrompt) {
+    fwtest::DrainQueue();
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    auto shown = [&] { return PartText(status, status.SendMessageW(SB_ISSIMPLE) ? SB_SIMPLEID : 0); };
+    CPoint save = ButtonCentre(ToolBar(), ID_FILE_SAVE);
+    ToolBar().SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(save.x, save.y));
+    EXPECT_EQ(shown(), u"Save the document");
+    m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW, MF_HILITE), 0);
+    EXPECT_EQ(shown(), u"Create a new document");
+    ToolBar().SendMessageW(WM_MOUSELEAVE);
+    EXPECT_EQ(shown(), u"Create a new document");
+    m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(shown(), u"Ready") << "the menu closed";
+    ToolBar().SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(save.x, save.y));
+    ToolBar().SendMessageW(WM_MOUSELEAVE);
+    EXPECT_EQ(shown(), u"Ready") << "with no menu, the button's prompt goes";
+}
+
 TEST_F(BarsTest, TooltipTextIsTheStringAfterTheNewline) {
     auto tip = reinterpret_cast<HWND>(ToolBar().SendMessageW(TB_GETTOOLTIPS));
     ASSERT_NE(tip, nullptr);
