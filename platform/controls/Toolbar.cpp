@@ -412,6 +412,7 @@ LRESULT OnMouseMove(HWND hwnd, ToolbarState& s, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnMouseLeave(HWND hwnd, ToolbarState& s) {
+    Relay(s, hwnd, WM_MOUSELEAVE, 0, 0);
     s.tracking = false;
     InvalidateButton(hwnd, s, s.hot);
     s.hot = -1;

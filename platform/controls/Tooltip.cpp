@@ -294,6 +294,11 @@ void Relay(HWND tip, TipState& s, const MSG* msg) {
         }
         break;
     }
+    case WM_MOUSELEAVE:
+        // The mouse left the tool's window (or can no longer reach it: a modal dialog disabled it).
+        s.suppressed = -1;
+        Cancel(tip, s);
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
@@ -312,7 +317,8 @@ void Relay(HWND tip, TipState& s, const MSG* msg) {
 LRESULT SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto old = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kProcProp));
     HWND tip = reinterpret_cast<HWND>(GetPropW(hwnd, kOwnerProp));
-    if (tip && IsWindow(tip) && ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_NCMOUSEMOVE)) {
+    if (tip && IsWindow(tip) &&
+        ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_NCMOUSEMOVE || msg == WM_MOUSELEAVE)) {
         MSG relayed{hwnd, msg, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
         SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     }

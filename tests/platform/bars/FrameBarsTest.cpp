@@ -195,6 +195,40 @@ TEST_F(BarsTest, MouseLeavingAButtonKeepsTheMenuItemsPrompt) {
     EXPECT_EQ(shown(), u"Ready") << "with no menu, the button's prompt goes";
 }
 
+// A button's command opens a modal dialog, which disables the frame with the pointer still on the button:
+// the button's prompt and its tip go at once, not when the pointer next moves over the frame.
+TEST_F(BarsTest, FrameDisabledUnderThePointerTakesTheButtonsPromptAndTip) {
+    DisplayUseTestClock(50000);
+    fwtest::DrainQueue();
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    auto tip = reinterpret_cast<HWND>(ToolBar().SendMessageW(TB_GETTOOLTIPS));
+    ASSERT_NE(tip, nullptr);
+    CPoint save = ButtonCentre(ToolBar(), ID_FILE_SAVE);
+    ToolBar().ClientToScreen(&save);
+    DisplayInjectMouse(WM_MOUSEMOVE, save);
+    fwtest::DrainQueue();
+    DisplayAdvanceTestClock(1000); // past the tip's initial delay, short of its automatic pop
+    fwtest::DrainQueue();
+    ASSERT_TRUE(::IsWindowVisible(tip));
+    ASSERT_TRUE(status.SendMessageW(SB_ISSIMPLE));
+    EXPECT_EQ(PartText(status, SB_SIMPLEID), u"Save the document");
+
+    m_frame->EnableWindow(FALSE);
+    fwtest::DrainQueue();
+    EXPECT_FALSE(::IsWindowVisible(tip));
+    EXPECT_FALSE(status.SendMessageW(SB_ISSIMPLE));
+    EXPECT_EQ(status.GetPaneText(0), CString(u"Ready"));
+
+    // Enabled again, the pointer on the button brings both back.
+    m_frame->EnableWindow(TRUE);
+    DisplayInjectMouse(WM_MOUSEMOVE, save + CPoint(1, 0));
+    fwtest::DrainQueue();
+    DisplayAdvanceTestClock(1000);
+    fwtest::DrainQueue();
+    EXPECT_TRUE(::IsWindowVisible(tip));
+    EXPECT_EQ(PartText(status, SB_SIMPLEID), u"Save the document");
+}
+
 TEST_F(BarsTest, TooltipTextIsTheStringAfterTheNewline) {
     auto tip = reinterpret_cast<HWND>(ToolBar().SendMessageW(TB_GETTOOLTIPS));
     ASSERT_NE(tip, nullptr);

@@ -118,6 +118,26 @@ TEST_F(TooltipTest, AutoPopHidesUntilTheMouseLeavesTheTool) {
     EXPECT_FALSE(IsWindowVisible(tip));
 }
 
+// The tool's window says the mouse left it (to another window, or its window was disabled): the tip goes,
+// and the one waiting to show with it; back on the tool, it shows again after the initial delay.
+TEST_F(TooltipTest, RelayedMouseLeaveHidesTheTip) {
+    Add(1, RECT{0, 0, 100, 50}, const_cast<LPWSTR>(u"Hello"));
+    MSG leave{parent, WM_MOUSELEAVE, 0, 0, 0, {}};
+    Move(POINT{10, 10});
+    Wait(400);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&leave));
+    EXPECT_FALSE(IsWindowVisible(tip));
+    Move(POINT{12, 12});
+    Wait(200);
+    SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&leave));
+    Wait(1000);
+    EXPECT_FALSE(IsWindowVisible(tip)) << "the pending tip went with the leave";
+    Move(POINT{12, 12});
+    Wait(400);
+    EXPECT_TRUE(IsWindowVisible(tip));
+}
+
 TEST_F(TooltipTest, HitTestUpdateAndDelete) {
     Add(1, RECT{0, 0, 100, 50}, const_cast<LPWSTR>(u"One"));
     TTHITTESTINFOW hit{};
