@@ -448,6 +448,9 @@ HWND WindowFromPointHit(POINT screen, int* hit);
 // Posts WM_MOUSELEAVE (or WM_NCMOUSELEAVE) to the window the queue tracks the mouse over, and ends the
 // tracking.
 void PostMouseLeaveLocked(ThreadQueue& q);
+// The mouse can no longer reach hwnd and its children (disabled, hidden, minimised): the one it was tracked
+// in hears it leave.
+void MouseUnreachableLocked(HWND hwnd);
 void HandleSystemTimer(HWND hwnd, UINT_PTR id);
 // What the queue holds now, as QS_* bits.
 UINT QueueKindsLocked(ThreadQueue& q);

@@ -199,6 +199,14 @@ void MouseLeaveCheck(ThreadQueue& q, HWND hwnd, bool client) {
 
 } // namespace
 
+void MouseUnreachableLocked(HWND hwnd) {
+    for (auto& [tid, q] : G().threads) {
+        if (q->mouseOver && (q->mouseOver == hwnd || IsDescendantLocked(hwnd, q->mouseOver))) {
+            PostMouseLeaveLocked(*q);
+        }
+    }
+}
+
 void PostMouseLeaveLocked(ThreadQueue& q) {
     Window* w = FindQuietLocked(q.mouseOver);
     if (!w) {
@@ -517,7 +525,15 @@ BOOL DisplayInjectMouse(UINT message, POINT screen, int wheelDelta, WORD xButton
         q = InputQueueLocked(StructuralTopLevelLocked(screen));
     }
     if (!q) {
-        return TRUE; // over no window of this process
+        // Over no window of this process: whatever window the mouse was tracked in, it left.
+        if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL) {
+            for (auto& [tid, other] : g.threads) {
+                if (other->mouseOver) {
+                    PostMouseLeaveLocked(*other);
+                }
+            }
+        }
+        return TRUE;
     }
     QueuedInput in;
     in.seq = ++g.inputSeq;

@@ -298,6 +298,7 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
         }
         if (wp.flags & SWP_HIDEWINDOW) {
             w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+            MouseUnreachableLocked(hwnd);
         }
         nowVisible = (w->style & WS_VISIBLE) != 0;
         if (!w->minimized && !w->maximized) {
@@ -747,6 +748,7 @@ BOOL ShowWindowInternal(HWND hwnd, int cmd) {
             w->minimized = true;
             w->maximized = false;
             w->style = (w->style | WS_MINIMIZE) & ~static_cast<DWORD>(WS_MAXIMIZE);
+            MouseUnreachableLocked(hwnd);
             POINT pos = w->minPos;
             if (pos.x == -1 && pos.y == -1) {
                 pos = child ? POINT{0, 0} : POINT{-32000, -32000};
@@ -925,11 +927,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
             dropFocus = CurrentQueueLocked().focus == hwnd;
             // A disabled window takes no mouse input, so it would never learn that the pointer left it: a
             // window tracking the mouse in it (a flat toolbar's lit button) is told it left now.
-            for (auto& [tid, q] : G().threads) {
-                if (q->mouseOver && (q->mouseOver == hwnd || IsDescendantLocked(hwnd, q->mouseOver))) {
-                    PostMouseLeaveLocked(*q);
-                }
-            }
+            MouseUnreachableLocked(hwnd);
             HWND cap = G().capture;
             dropCapture = cap && (cap == hwnd || IsDescendantLocked(hwnd, cap));
         }

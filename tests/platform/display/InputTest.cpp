@@ -1,6 +1,8 @@
 // Focus, activation, capture, mouse and keyboard input as the program's windows see them.
 #include "DisplayTestSupport.h"
 
+#include <functional>
+
 using namespace displaytest;
 using ::testing::ElementsAre;
 
@@ -413,19 +415,38 @@ TEST_F(DisplayInput, MouseLeaveIsPostedWhenTheMouseGoes) {
     EXPECT_EQ(log.Of(WM_MOUSELEAVE)[0].hwnd, child);
 }
 
-// A window that is disabled, or whose top-level window is (a modal dialog's owner), takes no mouse input:
-// the window the mouse was tracked in is told it left, even when the pointer stays where it is.
+// A window that is disabled, or whose top-level window is (a modal dialog's owner), takes no mouse input,
+// nor does a hidden or minimised one: the window the mouse was tracked in is told it left, even when the
+// pointer stays where it is; so it is when the pointer goes to no window of the program (the desktop,
+// another program's window).
 TEST_F(DisplayInput, MouseLeaveIsPostedWhenTheMouseCanNoLongerReachTheWindow) {
-    enum class Step { DisableTopLevel, DisableTrackedWindow, MoveOntoADisabledWindow, DisableAnotherWindow };
+    using Step = std::function<void(HWND top, HWND child, HWND other)>;
     const struct {
         const char* name;
         Step step;
         int leaves;
     } cases[] = {
-        {"its top-level window disabled", Step::DisableTopLevel, 1},
-        {"the tracked window disabled", Step::DisableTrackedWindow, 1},
-        {"the pointer moved onto a disabled window", Step::MoveOntoADisabledWindow, 1},
-        {"an unrelated window disabled", Step::DisableAnotherWindow, 0},
+        {"its top-level window disabled", [](HWND top, HWND, HWND) { EnableWindow(top, FALSE); }, 1},
+        {"the tracked window disabled", [](HWND, HWND child, HWND) { EnableWindow(child, FALSE); }, 1},
+        {"the pointer moved onto a disabled window",
+         [](HWND, HWND, HWND other) {
+             EnableWindow(other, FALSE);
+             DisplayInjectMouse(WM_MOUSEMOVE, ToScreen(other, {50, 50}));
+         },
+         1},
+        {"the pointer moved out of the program's windows",
+         [](HWND top, HWND, HWND) {
+             DisplayInjectMouse(WM_MOUSEMOVE, ToScreen(top, {1000, 1000}));
+         },
+         1},
+        {"a wheel turned out of the program's windows",
+         [](HWND top, HWND, HWND) {
+             DisplayInjectMouse(WM_MOUSEWHEEL, ToScreen(top, {1000, 1000}), -WHEEL_DELTA);
+         },
+         0},
+        {"the tracked window hidden", [](HWND, HWND child, HWND) { ShowWindow(child, SW_HIDE); }, 1},
+        {"its top-level window minimised", [](HWND top, HWND, HWND) { ShowWindow(top, SW_MINIMIZE); }, 1},
+        {"an unrelated window disabled", [](HWND, HWND, HWND other) { EnableWindow(other, FALSE); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,21 +458,7 @@ TEST_F(DisplayInput, MouseLeaveIsPostedWhenTheMouseCanNoLongerReachTheWindow) {
         TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, child, HOVER_DEFAULT};
         ASSERT_TRUE(TrackMouseEvent(&tme));
         log.Clear();
-        switch (c.step) {
-        case Step::DisableTopLevel:
-            EnableWindow(top, FALSE);
-            break;
-        case Step::DisableTrackedWindow:
-            EnableWindow(child, FALSE);
-            break;
-        case Step::MoveOntoADisabledWindow:
-            EnableWindow(other, FALSE);
-            DisplayInjectMouse(WM_MOUSEMOVE, ToScreen(other, {50, 50}));
-            break;
-        case Step::DisableAnotherWindow:
-            EnableWindow(other, FALSE);
-            break;
-        }
+        c.step(top, child, other);
         Pump();
         ASSERT_EQ(log.Count(WM_MOUSELEAVE), c.leaves);
         if (c.leaves) {
