@@ -498,6 +498,7 @@ private:
 
     BOOL m_rawWindowShown = FALSE;
     BOOL m_closing = FALSE;
+    BOOL m_barsShowInitialising = FALSE; // the bars were updated for the running initialisation
     BOOL m_noGpsInit = FALSE;
     // From a lost port until it is open again.
     BOOL m_linkLost = FALSE;

@@ -193,6 +193,17 @@ void CPex32View::UpdateViewWindow() {
 }
 
 void CPex32View::PumpPendingMessages() {
+    // The waits of an initialisation pump messages without the idle pass: the bars would go on offering the
+    // commands the run refuses (clicks that do nothing), so they are brought up to date as the run begins.
+    if (!IsInitialising()) {
+        m_barsShowInitialising = FALSE;
+    } else if (!m_barsShowInitialising) {
+        m_barsShowInitialising = TRUE;
+        CFrameWnd* frame = GetParentFrame();
+        if (frame && frame->IsWindowVisible()) {
+            frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        }
+    }
     MSG msg{};
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if (!AfxPumpMessage()) {
@@ -535,6 +546,7 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
 }
 
 void CPex32View::InitialisationEnded(BOOL setUp) {
+    m_barsShowInitialising = FALSE;
     const bool modemLines = g_hGpsPort != nullptr && PortSupportsModemLines(g_hGpsPort);
     m_outageWatch.ReceiverSetUp(setUp, m_portControl->m_portDevicePath, g_ppsInterface.load(), modemLines,
                                 SyncClockDialog().m_overrideIntegrity != FALSE);

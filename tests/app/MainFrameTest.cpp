@@ -498,8 +498,8 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // During a receiver search against a silent port the window answers: a display command is carried out, the
-// commands that need the receiver are greyed, and Close ends the search and then the program at once,
-// without the not-found box and without storing a found mode.
+// commands that need the receiver are greyed (in the toolbar too), and Close ends the search and then the
+// program at once, without the not-found box and without storing a found mode.
 TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
     const auto wire = doliva::serial::FakeSerialWire::Create("silent-search");
     ASSERT_NE(wire, nullptr);
@@ -526,6 +526,7 @@ TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
     ASSERT_NE(probe, nullptr);
     bool ranInSearch = false;
     BOOL portCommandEnabled = TRUE;
+    UINT portButtonStyle = 0;
     int displayMode = -1;
     g_probe = [&] {
         if (!view->IsInitialising()) {
@@ -536,6 +537,9 @@ TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
         ui.m_nID = kCmdSetGpsInterface;
         m_frame->OnCmdMsg(kCmdSetGpsInterface, CN_UPDATE_COMMAND_UI, &ui, nullptr);
         portCommandEnabled = ui.enabled;
+        // The search's waits have no idle pass: the toolbar must not offer the button all the same.
+        portButtonStyle =
+            m_frame->m_toolBar.GetButtonStyle(m_frame->m_toolBar.CommandToIndex(kCmdSetGpsInterface));
         m_frame->SendMessageW(WM_COMMAND, kCmdDisplayGmst);
         displayMode = view->GetClockDisplayMode();
         ::PostMessageW(frame, WM_CLOSE, 0, 0);
@@ -559,6 +563,7 @@ TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
 
     EXPECT_TRUE(ranInSearch);
     EXPECT_FALSE(portCommandEnabled);
+    EXPECT_NE(portButtonStyle & TBBS_DISABLED, 0u) << "the toolbar button looks enabled";
     EXPECT_EQ(displayMode, kDisplayGmst);
     EXPECT_FALSE(::IsWindow(frame)) << "the program did not close";
     EXPECT_TRUE(boxes.empty());
