@@ -28,6 +28,8 @@ constexpr int kConnectTimeoutMs = 3000;
 // How long an open waits for the server to answer the COM-PORT-OPTION offer, so that the first settings
 // reach it before any data.
 constexpr int kNegotiationWaitMs = 1000;
+// How long an open waits for a first word from a server that has said nothing yet.
+constexpr int kAnswerWaitMs = 3000;
 constexpr std::size_t kMaxPendingOutput = 64 * 1024;
 // A reading of the machine's clock counts as taken at the counter's reading when the two counter readings
 // around it lie no further apart than this (in the counter's 100 ns ticks); so many tries at most.
@@ -164,32 +166,42 @@ public:
 
     ~Rfc2217Device() override { Close(); }
 
-    // Sends the offers and waits a moment for the server's answer to COM-PORT-OPTION. False when the
-    // connection closed meanwhile.
-    bool Negotiate() {
+    // Sends the offers and waits a moment for the server's answer to COM-PORT-OPTION, so that the first
+    // settings reach it before any data. Empty when the port may open, else why it may not: a server that
+    // accepts the connection and says nothing is frozen or no server at all, and one that answers without
+    // any telnet negotiation speaks another protocol.
+    std::string Negotiate() {
         const std::vector<std::uint8_t> greeting = client_.Greeting();
         out_.insert(out_.end(), greeting.begin(), greeting.end());
-        const std::int64_t deadline = MonotonicMs() + kNegotiationWaitMs;
+        const std::int64_t start = MonotonicMs();
         while (!client_.ComPortAnswered()) {
             Flush();
-            const std::int64_t left = deadline - MonotonicMs();
+            // A server that has said something gets the short wait; a silent one the longer.
+            const std::int64_t left = start + (heard_ ? kNegotiationWaitMs : kAnswerWaitMs) - MonotonicMs();
             if (left <= 0) {
                 break;
             }
             pollfd p{sock_, static_cast<short>(POLLIN | (Pending() > 0 ? POLLOUT : 0)), 0};
             const int n = poll(&p, 1, static_cast<int>(left));
             if (n < 0 && errno != EINTR) {
-                return false;
+                return std::strerror(errno);
             }
             if (n > 0 && !Receive(early_)) {
-                return false;
+                return lossWhy_;
             }
+        }
+        if (!heard_) {
+            return "the server accepted the connection but does not answer (nothing within " +
+                   std::to_string(kAnswerWaitMs / 1000) + " s)";
+        }
+        if (!client_.Negotiated()) {
+            return "the server does not speak RFC 2217 (it answered without any telnet negotiation)";
         }
         if (client_.ComPortAccepted()) {
             SendMasks();
         }
         Flush();
-        return !early_.gone;
+        return early_.gone ? lossWhy_ : std::string();
     }
 
     void Attach(std::weak_ptr<PortEvents>) override {}
@@ -326,6 +338,7 @@ private:
             message.msg_controllen = sizeof control;
             const ssize_t n = recvmsg(sock_, &message, MSG_DONTWAIT);
             if (n > 0) {
+                heard_ = true;
                 const ModemSample stamp = ArrivalStamp(message);
                 const bool wasAccepted = client_.ComPortAccepted();
                 r::ServerInput got;
@@ -348,6 +361,7 @@ private:
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 break;
             }
+            lossWhy_ = n == 0 ? "the server closed the connection" : std::strerror(errno);
             in.gone = true;
             return false;
         }
@@ -474,6 +488,9 @@ private:
     std::vector<std::uint8_t> out_;
     std::size_t sent_ = 0;
     DeviceInput early_;
+    // Whether the server has sent anything yet, and why the connection ended.
+    bool heard_ = false;
+    std::string lossWhy_;
     DWORD levels_ = 0;
     std::array<std::uint32_t, 4> counts_{};
     bool suspended_ = false;
@@ -547,9 +564,9 @@ std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD
         return nullptr;
     }
     auto result = std::make_unique<Rfc2217Device>(s, key);
-    if (!result->Negotiate()) {
+    if (std::string failed = result->Negotiate(); !failed.empty()) {
         *error = ERROR_FILE_NOT_FOUND;
-        reason = "the server did not agree to the serial port options";
+        reason = std::move(failed);
         return nullptr; // closes and releases the address
     }
     return result;

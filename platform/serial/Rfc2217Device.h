@@ -22,7 +22,8 @@ struct Rfc2217Address {
 // Splits rfc2217://host:port; false for anything else.
 bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address);
 
-// Null with `error` set: ERROR_FILE_NOT_FOUND when the address is malformed or nothing answers there,
+// Null with `error` set: ERROR_FILE_NOT_FOUND when the address is malformed, nothing listens there, or the
+// server there stays silent, closes the connection or answers without telnet negotiation;
 // ERROR_ACCESS_DENIED when this process has the same address open already; `why` (when given) says which.
 std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD* error,
                                                 std::string* why = nullptr);

@@ -122,6 +122,7 @@ void Client::Byte(std::uint8_t b, ServerInput& out) {
 }
 
 void Client::Negotiate(std::uint8_t verb, std::uint8_t option, ServerInput& out) {
+    negotiated_ = true;
     switch (verb) {
     case kDo:
         if (option == kOptionComPort) {

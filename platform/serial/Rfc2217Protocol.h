@@ -102,6 +102,9 @@ public:
     // Whether the server has answered WILL COM-PORT-OPTION, and whether it agreed.
     bool ComPortAnswered() const { return comPortAnswered_; }
     bool ComPortAccepted() const { return local_[kOptionComPort]; }
+    // Whether the server has said anything of telnet's option negotiation: every telnet server answers
+    // the greeting, a plain TCP service never does.
+    bool Negotiated() const { return negotiated_; }
     // The rate the server last confirmed (0 before any).
     std::uint32_t ConfirmedBaudrate() const { return confirmedBaudrate_; }
 
@@ -133,6 +136,7 @@ private:
     std::bitset<256> remoteAsked_;
     std::bitset<256> remoteRefused_;
     bool comPortAnswered_ = false;
+    bool negotiated_ = false;
     std::uint32_t confirmedBaudrate_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <netinet/in.h>
@@ -19,6 +20,44 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kNotifyModemstate = 107;
 constexpr std::uint8_t kCd = 0x80, kDsr = 0x20, kCts = 0x10, kDeltaCd = 0x08;
+
+// A loopback listener that takes one connection and treats it as `serve` says, holding it until the end:
+// a server that misbehaves where the test server would not.
+class RawListener {
+public:
+    explicit RawListener(std::function<void(int)> serve) {
+        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length);
+        listen(listen_, 4);
+        address_ = "rfc2217://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        thread_ = std::thread([this, serve = std::move(serve)] {
+            client_ = accept(listen_, nullptr, nullptr);
+            if (client_ >= 0) {
+                serve(client_);
+            }
+        });
+    }
+    ~RawListener() {
+        shutdown(listen_, SHUT_RDWR); // ends an accept still waiting
+        thread_.join();
+        if (client_ >= 0) {
+            close(client_);
+        }
+        close(listen_);
+    }
+    const std::string& Address() const { return address_; }
+
+private:
+    int listen_ = -1;
+    int client_ = -1;
+    std::string address_;
+    std::thread thread_;
+};
 
 std::int64_t Ns(const UtcInstant& t) {
     return t.seconds * 1'000'000'000 + t.nanoseconds;
@@ -281,6 +320,45 @@ TEST_F(Rfc2217Test, TheAddressOpensOnceAndANonListeningOneIsMissing) {
     EXPECT_EQ(OpenPort(u"COM11"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(GetLastErrorDetail(), "rfc2217://127.0.0.1: not an address of the form rfc2217://host:port");
+}
+
+// An open fails with what the server did, not only that it failed: the user must know whether to wait
+// for a frozen server or fix the address of something that is no port server.
+class Rfc2217OpenTest : public SerialTest {};
+
+TEST_F(Rfc2217OpenTest, AServerThatMisbehavesAtOpenIsToldAsItDid) {
+    const auto readGreeting = [](int fd) {
+        char buffer[64];
+        (void)!read(fd, buffer, sizeof buffer);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(int)> serve;
+        std::string why;
+    } cases[] = {
+        {"accepts and stays silent", [](int) {},
+         "the server accepted the connection but does not answer (nothing within 3 s)"},
+        {"closes after the greeting",
+         [&](int fd) {
+             readGreeting(fd);
+             shutdown(fd, SHUT_WR);
+         },
+         "the server closed the connection"},
+        {"answers with another protocol",
+         [&](int fd) {
+             const char banner[] = "SSH-2.0-Server\r\n";
+             (void)!write(fd, banner, sizeof banner - 1);
+         },
+         "the server does not speak RFC 2217 (it answered without any telnet negotiation)"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawListener server(std::move(c.serve));
+        ScopedEnv env("DOLIVA_COM12", server.Address());
+        EXPECT_EQ(OpenPort(u"COM12"), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+        EXPECT_EQ(GetLastErrorDetail(), server.Address() + ": " + c.why);
+    }
 }
 
 } // namespace
