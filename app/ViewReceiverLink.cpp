@@ -64,10 +64,12 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     }
     m_linkLost = TRUE;
     // A port whose device was unplugged or whose server closed answers "access denied", which would only
-    // puzzle the user; other errors keep the system's text.
-    const CString reason = error == ERROR_ACCESS_DENIED
-                               ? CString(u"the device went away or its connection closed")
-                               : CString(SystemErrorText(static_cast<DWORD>(error)));
+    // puzzle the user: the port's own words say what happened (a server that closed the connection or
+    // stopped answering), else the likely causes; other errors keep the system's text.
+    const std::string why = g_hGpsPort != nullptr ? PortLossReason(g_hGpsPort) : std::string();
+    const CString reason = !why.empty()                   ? CString(Utf8ToUtf16(why).c_str())
+                           : error == ERROR_ACCESS_DENIED ? CString(u"the device went away or its connection closed")
+                                                          : CString(SystemErrorText(static_cast<DWORD>(error)));
     const CString text =
         CString(u"ERROR: GPS port ") + m_portControl->m_portDevicePath + u" lost - " + reason;
     SetStatusText(text);

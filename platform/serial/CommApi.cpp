@@ -360,3 +360,8 @@ BOOL PortSupportsModemLines(HANDLE file) {
     auto port = Port(file);
     return port ? port->SupportsModemLines() : FALSE;
 }
+
+std::string PortLossReason(HANDLE file) {
+    auto port = Port(file);
+    return port ? port->LossReason() : std::string();
+}

@@ -94,6 +94,7 @@ public:
         std::lock_guard lock(wire_->mutex_);
         if (wire_->hungUp_) {
             in.gone = true;
+            in.why = wire_->hangUpWhy_;
             return;
         }
         if (roomForData && !wire_->toProgram_.empty()) {
@@ -300,9 +301,10 @@ void FakeSerialWire::FailNextOpen(DWORD error) {
     failNext_ = error;
 }
 
-void FakeSerialWire::HangUp() {
+void FakeSerialWire::HangUp(std::string why) {
     std::lock_guard lock(mutex_);
     hungUp_ = true;
+    hangUpWhy_ = std::move(why);
     Notify();
 }
 

@@ -75,7 +75,8 @@ public:
     // The next open fails with this Win32 error.
     void FailNextOpen(DWORD error);
     // The device goes away: pending requests end with an error, later calls fail. A later open works again.
-    void HangUp();
+    // `why`: the words the device gives for it (PortLossReason).
+    void HangUp(std::string why = {});
 
     // Sets a line now; a change is one transition, stamped now, reported to the open port. `stampShared`:
     // stamped as a change read together with later bytes is (an upper bound only).
@@ -118,6 +119,7 @@ private:
     int openCount_ = 0;
     DWORD failNext_ = 0;
     bool hungUp_ = false;
+    std::string hangUpWhy_;
     std::deque<std::vector<std::uint8_t>> toProgram_;
     std::deque<DWORD> toProgramErrors_;
     std::string fromProgram_;

@@ -150,7 +150,8 @@ ModemSample ArrivalStamp(const msghdr& message) {
 
 class Rfc2217Device final : public SerialDevice {
 public:
-    Rfc2217Device(int socket, std::string key) : sock_(socket), key_(std::move(key)) {
+    Rfc2217Device(int socket, std::string key, std::string address)
+        : sock_(socket), key_(std::move(key)), address_(std::move(address)) {
         dcb_.DCBlength = sizeof(DCB);
         dcb_.BaudRate = CBR_9600;
         dcb_.fBinary = 1;
@@ -233,6 +234,7 @@ public:
             in.modem.insert(in.modem.end(), early_.modem.begin(), early_.modem.end());
             in.errors |= early_.errors;
             in.gone = in.gone || early_.gone;
+            in.why = early_.why;
             early_ = DeviceInput{};
         }
         if (revents & POLLOUT) {
@@ -241,8 +243,11 @@ public:
         if (revents & (POLLIN | POLLHUP | POLLERR)) {
             Receive(in);
         }
-        if ((revents & (POLLERR | POLLNVAL)) != 0) {
-            in.gone = true;
+        if ((revents & (POLLERR | POLLNVAL)) != 0 && !in.gone) {
+            int soError = 0;
+            socklen_t len = sizeof soError;
+            getsockopt(sock_, SOL_SOCKET, SO_ERROR, &soError, &len);
+            Lose(in, soError != 0 ? std::strerror(soError) : "the connection failed");
         }
     }
 
@@ -301,6 +306,12 @@ public:
 
 private:
     std::size_t Pending() const { return out_.size() - sent_; }
+
+    void Lose(DeviceInput& in, std::string why) {
+        lossWhy_ = std::move(why);
+        in.gone = true;
+        in.why = address_ + ": " + lossWhy_;
+    }
 
     bool Flush() {
         while (sent_ < out_.size() && sock_ >= 0) {
@@ -361,8 +372,7 @@ private:
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 break;
             }
-            lossWhy_ = n == 0 ? "the server closed the connection" : std::strerror(errno);
-            in.gone = true;
+            Lose(in, n == 0 ? "the server closed the connection" : std::strerror(errno));
             return false;
         }
         return true;
@@ -484,6 +494,7 @@ private:
 
     int sock_;
     std::string key_;
+    std::string address_; // as the user named it, for the words of a loss
     r::Client client_;
     std::vector<std::uint8_t> out_;
     std::size_t sent_ = 0;
@@ -563,7 +574,7 @@ std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD
         *error = ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
-    auto result = std::make_unique<Rfc2217Device>(s, key);
+    auto result = std::make_unique<Rfc2217Device>(s, key, device);
     if (std::string failed = result->Negotiate(); !failed.empty()) {
         *error = ERROR_FILE_NOT_FOUND;
         reason = std::move(failed);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace doliva::serial {
@@ -30,6 +31,8 @@ struct DeviceInput {
     std::vector<ModemSample> modem;
     DWORD errors = 0; // CE_* bits
     bool gone = false;
+    // Why it went, in words the user can act on (empty when the device cannot tell).
+    std::string why;
 };
 
 class SerialDevice {

@@ -750,6 +750,9 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
         RaiseLocked(events, done);
     }
     if (in.gone) {
+        if (!gone_) {
+            goneWhy_ = in.why;
+        }
         GoneLocked(done);
     }
 }
@@ -1055,6 +1058,11 @@ BOOL SerialPort::EventStamp(ModemEdgeStamp* stamp) {
     std::lock_guard lock(mutex_);
     *stamp = modem_.Stamp();
     return TRUE;
+}
+
+std::string SerialPort::LossReason() {
+    std::lock_guard lock(mutex_);
+    return gone_ ? goneWhy_ : std::string();
 }
 
 BOOL SerialPort::SupportsModemLines() {

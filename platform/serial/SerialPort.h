@@ -52,6 +52,8 @@ public:
     BOOL WaitEvent(DWORD* events, LPOVERLAPPED overlapped);
     BOOL EventStamp(ModemEdgeStamp* stamp);
     BOOL SupportsModemLines();
+    // Why the device went away, as the device told it; empty while it is there.
+    std::string LossReason();
 
 private:
     struct Request;
@@ -135,6 +137,7 @@ private:
     bool modemLines_ = false;
     bool writeBlocked_ = false;
     bool gone_ = false;
+    std::string goneWhy_;
     bool stopping_ = false;
     bool closed_ = false;
 

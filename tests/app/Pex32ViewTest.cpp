@@ -703,6 +703,33 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// A port that can tell why it went (an RFC 2217 server that closed the connection or stopped answering) is
+// told in those words: "went away or closed" would be wrong for a server that only stopped answering.
+TEST_F(Pex32ViewTest, ALostPortIsToldInThePortsOwnWords) {
+    const struct {
+        std::string why;
+        const char16_t* told;
+    } cases[] = {
+        {"rfc2217://127.0.0.1:2217: the server stopped answering (nothing for 6 s)",
+         u"ERROR: GPS port \\\\.\\COM1 lost - rfc2217://127.0.0.1:2217: the server stopped answering (nothing for 6 s)"},
+        {"", u"ERROR: GPS port \\\\.\\COM1 lost - the device went away or its connection closed"},
+    };
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Command(kCmdRawData);
+    view->SendMessageW(kMsgStartGpsInit);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(m_wire->IsOpen());
+        m_wire->HangUp(c.why);
+        ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
+        const CString raw = view->GetRawDataDialog()->GetEditText();
+        EXPECT_NE(raw.Find(CString(c.told)), -1) << apptest::Narrow(raw);
+        view->SendMessageW(WM_TIMER, kTimerLinkRetry);
+        ASSERT_FALSE(view->IsLinkLost());
+    }
+}
+
 // A port that cannot be opened at start (a serial server not up yet): its error shown once, then tried again
 // as a lost port is, quietly, and the receiver set up once it opens; no search runs without a port, so no
 // "not found" follows. Once set up, a 1PPS that cannot set the clock (none chosen here) is told.

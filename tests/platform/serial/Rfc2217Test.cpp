@@ -295,7 +295,9 @@ TEST_F(Rfc2217Test, ModemLevelsAndFlowControlFromTheServer) {
 }
 
 TEST_F(Rfc2217Test, ADroppedConnectionEndsPendingRequestsWithAnError) {
+    EXPECT_EQ(PortLossReason(port_), "") << "not gone yet";
     ExpectLossEndsPendingRequests(port_, EV_RXCHAR | EV_RLSD, [&] { server_->Drop(); });
+    EXPECT_EQ(PortLossReason(port_), server_->Address() + ": the server closed the connection");
 }
 
 TEST_F(Rfc2217Test, TheAddressOpensOnceAndANonListeningOneIsMissing) {
