@@ -30,6 +30,11 @@ constexpr int kConnectTimeoutMs = 3000;
 constexpr int kNegotiationWaitMs = 1000;
 // How long an open waits for a first word from a server that has said nothing yet.
 constexpr int kAnswerWaitMs = 3000;
+// A server that stops (a frozen port server, its process stopped) keeps the connection up, so only a
+// question shows it: after this long without a byte it is asked for its line rate, which every RFC 2217
+// server answers, and it has stopped answering when nothing comes within as long again.
+constexpr std::int64_t kQuietBeforeProbeNs = 3'000'000'000;
+constexpr std::int64_t kProbeAnswerNs = 3'000'000'000;
 constexpr std::size_t kMaxPendingOutput = 64 * 1024;
 // A reading of the machine's clock counts as taken at the counter's reading when the two counter readings
 // around it lie no further apart than this (in the counter's 100 ns ticks); so many tries at most.
@@ -46,6 +51,13 @@ std::int64_t MonotonicMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The clock of the port's engine.
+std::int64_t MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 // A connected socket, or -1 with the reason of the last attempt in `why`.
@@ -224,6 +236,29 @@ public:
         return static_cast<short>(POLLIN | (Pending() > 0 ? POLLOUT : 0));
     }
 
+    std::int64_t Check(DeviceInput& in, std::int64_t nowNs) override {
+        if (sock_ < 0 || !client_.ComPortAccepted()) {
+            return -1; // no question it must answer
+        }
+        if (probeSentNs_ < 0) {
+            if (nowNs - lastHeardNs_ < kQuietBeforeProbeNs) {
+                return lastHeardNs_ + kQuietBeforeProbeNs;
+            }
+            r::Client::AppendBaudrate(out_, 0); // a question: the rate stays as it is
+            Flush();
+            probeSentNs_ = nowNs;
+        }
+        if (nowNs - probeSentNs_ < kProbeAnswerNs) {
+            return probeSentNs_ + kProbeAnswerNs;
+        }
+        // The answer may wait unread (this process was held up): it counts.
+        if (Receive(in) && probeSentNs_ >= 0) {
+            Lose(in, "the server stopped answering (nothing for " +
+                         std::to_string((kQuietBeforeProbeNs + kProbeAnswerNs) / 1'000'000'000) + " s)");
+        }
+        return in.gone ? -1 : lastHeardNs_ + kQuietBeforeProbeNs;
+    }
+
     bool InputPending() const override {
         return !early_.data.empty() || !early_.modem.empty() || early_.errors != 0 || early_.gone;
     }
@@ -350,6 +385,8 @@ private:
             const ssize_t n = recvmsg(sock_, &message, MSG_DONTWAIT);
             if (n > 0) {
                 heard_ = true;
+                lastHeardNs_ = MonotonicNs();
+                probeSentNs_ = -1;
                 const ModemSample stamp = ArrivalStamp(message);
                 const bool wasAccepted = client_.ComPortAccepted();
                 r::ServerInput got;
@@ -502,6 +539,10 @@ private:
     // Whether the server has sent anything yet, and why the connection ended.
     bool heard_ = false;
     std::string lossWhy_;
+    // When the server last sent anything (the connection's start before that), and when the question
+    // that waits for its answer went (-1: none waits).
+    std::int64_t lastHeardNs_ = MonotonicNs();
+    std::int64_t probeSentNs_ = -1;
     DWORD levels_ = 0;
     std::array<std::uint32_t, 4> counts_{};
     bool suspended_ = false;

@@ -53,6 +53,13 @@ public:
     // (a device that keeps its chunks apart waits then).
     virtual void ReadInput(DeviceInput& in, short revents, bool roomForData) = 0;
     virtual bool InputPending() const { return false; }
+    // Timed work of the device's own, called on every turn of the engine with the monotonic clock's time in
+    // ns; may declare the device gone in `in`. Answers when it wants the next turn at the latest, or -1.
+    virtual std::int64_t Check(DeviceInput& in, std::int64_t nowNs) {
+        (void)in;
+        (void)nowNs;
+        return -1;
+    }
 
     // Hands bytes to the device without blocking: the count taken (0 when it takes nothing now), or -1 with
     // `error` set when the device is gone.

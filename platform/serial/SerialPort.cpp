@@ -769,8 +769,17 @@ void SerialPort::EngineLoop() {
         if (!gone_ && gatherUntil_ != 0 && NowNs() >= gatherUntil_) {
             GatherLocked(done);
         }
+        std::int64_t checkDue = -1;
+        if (!gone_) {
+            DeviceInput in;
+            checkDue = device_->Check(in, NowNs());
+            TakeInputLocked(in, done);
+        }
         writeBlocked_ = false;
         std::int64_t next = gone_ ? -1 : ServiceLocked(done);
+        if (!gone_ && checkDue >= 0) {
+            Earliest(&next, checkDue);
+        }
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
         nfds_t count = 1;
         if (!gone_ && device_->PollFd() >= 0) {

@@ -55,6 +55,7 @@ public:
     }
     const std::string& Address() const { return m_address; }
     std::string Log() const { return m_process->Stderr(); }
+    pid_t Pid() const { return m_process->Pid(); }
 
 private:
     std::optional<ChildProcess> m_process;

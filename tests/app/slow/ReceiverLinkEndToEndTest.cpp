@@ -1,11 +1,13 @@
-// The program against the receiver simulator over RFC 2217 when things go wrong: a server that goes away
-// and comes back, and a program that acts on each 1PPS edge late, after the next second's time message.
+// The program against the receiver simulator over RFC 2217 when things go wrong: a server that goes away, or
+// stops answering, and comes back, and a program that acts on each 1PPS edge late, after the next second's
+// time message.
 #include "tests/app/slow/EndToEndSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -42,10 +44,26 @@ std::optional<Clock::duration> WaitForStepsBeyond(const fs::path& clockFile, std
     return std::nullopt;
 }
 
-// The server goes away: the program says so once, sets no clock while it is gone, and finds it again on
-// its own once it is back (no auto-restart: it tries again every 3 s), setting the clock right again.
-TEST(ReceiverLossEndToEnd, AServerThatGoesAwayIsToldSetsNoClockMeanwhileAndIsFoundAgain) {
-    const fs::path dir = testsupport::ScratchDir() / "receiver-loss";
+// How a server fails and comes back.
+struct ServerFault {
+    const char* name;
+    // What the loss is told with, beside " lost - " (empty: whatever the connection's end was).
+    const char* told;
+    bool stopped; // stopped and continued (a frozen server), else ended and started again
+};
+
+std::ostream& operator<<(std::ostream& out, const ServerFault& f) {
+    return out << f.name;
+}
+
+class ReceiverLossEndToEnd : public ::testing::TestWithParam<ServerFault> {};
+
+// The server goes away, or stops answering while its connection stays up: the program says so once, sets
+// no clock meanwhile, and finds it again on its own once it is back (no auto-restart: it tries again every
+// 3 s), setting the clock right again.
+TEST_P(ReceiverLossEndToEnd, AServerThatFailsIsToldSetsNoClockMeanwhileAndIsFoundAgain) {
+    const ServerFault& fault = GetParam();
+    const fs::path dir = testsupport::ScratchDir() / (std::string("receiver-loss-") + fault.name);
     fs::create_directories(dir);
     const fs::path config = dir / "settings";
     const fs::path clockFile = dir / "clock.log";
@@ -63,7 +81,21 @@ TEST(ReceiverLossEndToEnd, AServerThatGoesAwayIsToldSetsNoClockMeanwhileAndIsFou
     };
 
     ASSERT_TRUE(WaitForStepsBeyond(clockFile, 1, program, 60s)) << context();
-    sim.reset();
+    const pid_t simPid = sim->Pid();
+    // A stopped simulator is continued however the test ends, so that it can be ended.
+    struct Continue {
+        pid_t pid;
+        ~Continue() {
+            if (pid > 0) {
+                kill(pid, SIGCONT);
+            }
+        }
+    } resume{fault.stopped ? simPid : 0};
+    if (fault.stopped) {
+        ASSERT_EQ(kill(simPid, SIGSTOP), 0);
+    } else {
+        sim.reset();
+    }
     // Once the loss is told, a step already under way when the server went may still land.
     for (const auto end = Clock::now() + 60s;
          CountOf(program.Stderr(), " lost - ") == 0 && program.Running() && Clock::now() < end;) {
@@ -71,17 +103,25 @@ TEST(ReceiverLossEndToEnd, AServerThatGoesAwayIsToldSetsNoClockMeanwhileAndIsFou
     }
     ASSERT_EQ(CountOf(program.Stderr(), " lost - "), 1u) << "the loss was not told within 60 s\n"
                                                          << context();
+    if (*fault.told != '\0') {
+        EXPECT_EQ(CountOf(program.Stderr(), fault.told), 1u) << context();
+    }
     std::this_thread::sleep_for(1500ms);
     const std::size_t whileGone = ReadClockSteps(clockFile).size();
     std::this_thread::sleep_for(6s);
     EXPECT_EQ(ReadClockSteps(clockFile).size(), whileGone) << "no step without a receiver\n" << context();
     EXPECT_EQ(CountOf(program.Stderr(), " lost - "), 1u) << context();
 
-    sim.emplace(OncoreArgs(), dir, address.substr(std::string("rfc2217://").size()));
-    ASSERT_EQ(sim->Address(), address) << sim->Log();
+    if (fault.stopped) {
+        ASSERT_EQ(kill(simPid, SIGCONT), 0);
+    } else {
+        sim.emplace(OncoreArgs(), dir, address.substr(std::string("rfc2217://").size()));
+        ASSERT_EQ(sim->Address(), address) << sim->Log();
+    }
     ASSERT_TRUE(WaitForStepsBeyond(clockFile, whileGone, program, 60s)) << context();
     EXPECT_EQ(CountOf(program.Stderr(), " open again"), 1u) << context();
-    // Set right again: each set after the return within a millisecond of the new receiver's pulse of its
+    EXPECT_EQ(CountOf(program.Stderr(), " lost - "), 1u) << context();
+    // Set right again: each set after the return within a millisecond of the receiver's pulse of its
     // second (a pulse the simulator itself sent late is left out).
     const std::vector<ClockStepLine> all = ReadClockSteps(clockFile);
     const std::vector<ClockStepLine> after(all.begin() + static_cast<std::ptrdiff_t>(whileGone), all.end());
@@ -89,6 +129,11 @@ TEST(ReceiverLossEndToEnd, AServerThatGoesAwayIsToldSetsNoClockMeanwhileAndIsFou
     EXPECT_EQ(check.faults, 0) << check.faultLines << context();
     EXPECT_TRUE(program.Running()) << context();
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReceiverLossEndToEnd,
+                         ::testing::Values(ServerFault{"ended", "", false},
+                                           ServerFault{"stopped", ": the server stopped answering (", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LateReceiver {
     const char* name;

@@ -161,7 +161,11 @@ void Rfc2217Server::Parse(std::uint8_t b) {
                 reply.insert(reply.end(), {IAC, SE});
                 Send(reply);
                 std::lock_guard lock(mutex_);
-                commands_.push_back(std::move(command));
+                if (command == Command{1, {0, 0, 0, 0}}) {
+                    ++rateQuestions_;
+                } else {
+                    commands_.push_back(std::move(command));
+                }
             }
         }
         break;
@@ -213,6 +217,11 @@ void Rfc2217Server::Drop() {
     if (client_ >= 0) {
         shutdown(client_, SHUT_RDWR);
     }
+}
+
+int Rfc2217Server::RateQuestions() const {
+    std::lock_guard lock(mutex_);
+    return rateQuestions_;
 }
 
 std::string Rfc2217Server::Data() const {

@@ -39,7 +39,10 @@ public:
     std::string Data() const;
     std::vector<std::uint8_t> Raw() const;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> Negotiation() const;
+    // The COM-PORT-OPTION commands, but for questions of the rate (a quiet port asks them at its own time),
+    // which are only counted.
     std::vector<Command> Commands() const;
+    int RateQuestions() const;
     void ClearCommands();
 
     // Waits (up to `ms`) until `ready` holds for the recorded state.
@@ -62,6 +65,7 @@ private:
     std::vector<std::uint8_t> raw_;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> negotiation_;
     std::vector<Command> commands_;
+    int rateQuestions_ = 0;
 
     // Parser state (server thread only).
     int state_ = 0;

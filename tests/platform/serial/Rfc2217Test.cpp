@@ -363,5 +363,34 @@ TEST_F(Rfc2217OpenTest, AServerThatMisbehavesAtOpenIsToldAsItDid) {
     }
 }
 
+// A server that stops (frozen, its process stopped) keeps the connection up: the port asks it a question
+// after a quiet spell and is lost when no answer comes; a quiet server that answers is kept.
+TEST_F(Rfc2217Test, AQuietServerIsAskedAndKeptWhileItAnswers) {
+    ASSERT_TRUE(server_->WaitFor([&] { return server_->RateQuestions() >= 2; }, 60'000))
+        << "a second question comes only after the first was answered";
+    EXPECT_EQ(PortLossReason(port_), "");
+}
+
+TEST_F(Rfc2217OpenTest, AServerThatStopsAnsweringIsLostWithThoseWords) {
+    // Agrees to COM-PORT-OPTION, then says nothing more.
+    RawListener server([](int fd) {
+        const std::uint8_t agree[] = {255, 253, 44};
+        (void)!write(fd, agree, sizeof agree);
+    });
+    ScopedEnv env("DOLIVA_COM12", server.Address());
+    const HANDLE port = OpenPort(u"COM12");
+    ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastErrorDetail();
+    ASSERT_TRUE(SetCommMask(port, EV_RXCHAR));
+    Overlapped wait;
+    DWORD events = 0;
+    ASSERT_TRUE(Pending(WaitCommEvent(port, &events, &wait.ov)));
+    ASSERT_TRUE(wait.Done(60'000)) << "the loss ends the wait";
+    DWORD n = 0;
+    EXPECT_FALSE(GetOverlappedResult(port, &wait.ov, &n, FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(PortLossReason(port), server.Address() + ": the server stopped answering (nothing for 6 s)");
+    CloseHandle(port);
+}
+
 } // namespace
 } // namespace serialtest
