@@ -242,8 +242,8 @@ BOOL GetCommEventStamp(HANDLE file, ModemEdgeStamp* stamp);
 // TRUE when the port reports modem lines; FALSE with ERROR_NOT_SUPPORTED when it cannot (a pty).
 BOOL PortSupportsModemLines(HANDLE file);
 
-// Why the device behind a port went away, in the device's words ("rfc2217://host:port: the server closed
-// the connection"); empty while it is there, or when the device cannot tell (the calls' error is the same
+// Why the device behind a port went away, in the device's words ("the server closed the connection
+// (rfc2217://host:port)"); empty while it is there, or when the device cannot tell (the calls' error is the same
 // ERROR_ACCESS_DENIED whatever the cause).
 std::string PortLossReason(HANDLE file);
 

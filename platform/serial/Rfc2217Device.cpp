@@ -253,8 +253,8 @@ public:
         }
         // The answer may wait unread (this process was held up): it counts.
         if (Receive(in) && probeSentNs_ >= 0) {
-            Lose(in, "the server stopped answering (nothing for " +
-                         std::to_string((kQuietBeforeProbeNs + kProbeAnswerNs) / 1'000'000'000) + " s)");
+            Lose(in, "the server stopped answering for " +
+                         std::to_string((kQuietBeforeProbeNs + kProbeAnswerNs) / 1'000'000'000) + " s");
         }
         return in.gone ? -1 : lastHeardNs_ + kQuietBeforeProbeNs;
     }
@@ -345,7 +345,8 @@ private:
     void Lose(DeviceInput& in, std::string why) {
         lossWhy_ = std::move(why);
         in.gone = true;
-        in.why = address_ + ": " + lossWhy_;
+        // What happened first: a status bar pane shows only the start of a long text.
+        in.why = lossWhy_ + " (" + address_ + ")";
     }
 
     bool Flush() {

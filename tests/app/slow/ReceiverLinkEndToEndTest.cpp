@@ -132,7 +132,7 @@ TEST_P(ReceiverLossEndToEnd, AServerThatFailsIsToldSetsNoClockMeanwhileAndIsFoun
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReceiverLossEndToEnd,
                          ::testing::Values(ServerFault{"ended", "", false},
-                                           ServerFault{"stopped", ": the server stopped answering (", true}),
+                                           ServerFault{"stopped", " lost - the server stopped answering for ", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LateReceiver {
