@@ -6,6 +6,7 @@
 #include "chart/SRGraphTitle.h"
 #include "platform/base/CodePage.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace chartgallery {
@@ -199,7 +200,7 @@ const std::vector<GalleryStyle>& GalleryStyles() {
     return styles;
 }
 
-void BuildGalleryChart(SRGraph& chart, int graph, const char* name) {
+void BuildGalleryChart(SRGraph& chart, int graph, const char* name, int width, int height) {
     chart.SetOffscreen(FALSE);
     FillData(chart, graph);
     chart.SetGraphAnnotation(CString(Utf8ToUtf16(name).c_str()), 1);
@@ -213,7 +214,10 @@ void BuildGalleryChart(SRGraph& chart, int graph, const char* name) {
         chart.SetGroupAnnotation(g, series, TRUE);
     }
     auto* title = new SRGraphTitle;
-    title->SetRect(0, 0, kWidth, 40);
+    // At least the title's line of text.
+    const int titleHeight = std::min(40, std::max(18, height / 6));
+    const int margin = std::min(kMargin, std::min(width, height) / 20);
+    title->SetRect(0, 0, width, titleHeight);
     chart.AddComponent(title);
     if (graph >= 43 && graph <= 45) {
         // Vectors as arrows.
@@ -223,7 +227,7 @@ void BuildGalleryChart(SRGraph& chart, int graph, const char* name) {
     }
     auto* display = new SRGraphDisplay;
     // A margin round the display, so that nothing it draws meets the picture's edge.
-    display->SetRect(kMargin, 40, kWidth - kMargin, kHeight - kMargin);
+    display->SetRect(margin, titleHeight, width - margin, height - margin);
     SetUpDisplay(display->GetStyle(), graph);
     chart.AddComponent(display);
 }

@@ -21,6 +21,8 @@ struct GalleryStyle {
 // Every graph style of the renderer's routine table, in order, with the name of its picture.
 const std::vector<GalleryStyle>& GalleryStyles();
 
-void BuildGalleryChart(SRGraph& chart, int graph, const char* name);
+// The chart laid out for a picture of the size given; the title keeps its 40 pixels where the picture has
+// room.
+void BuildGalleryChart(SRGraph& chart, int graph, const char* name, int width = kWidth, int height = kHeight);
 
 } // namespace chartgallery

@@ -1,7 +1,7 @@
-// doliva-chart-gallery FOLDER: draws each graph style of the chart at a fixed size from a small fixed data set
-// (three groups of five items; the styles that read their groups in pairs, triples or quadruples get as many
-// as they need) and writes graph-style-NN-name.png into FOLDER. A style that raises a chart error is drawn
-// as far as it got and the error is printed.
+// doliva-chart-gallery FOLDER [WIDTHxHEIGHT]: draws each graph style of the chart (480x360 unless a size is
+// given) from a small fixed data set (three groups of five items; the styles that read their groups in pairs,
+// triples or quadruples get as many as they need) and writes graph-style-NN-name.png into FOLDER. A style
+// that raises a chart error is drawn as far as it got and the error is printed.
 #include "tools/chart-gallery/GalleryChart.h"
 
 #include "chart/SRGraph.h"
@@ -22,44 +22,42 @@ namespace {
 using chartgallery::BuildGalleryChart;
 using chartgallery::GalleryStyle;
 using chartgallery::GalleryStyles;
-using chartgallery::kHeight;
-using chartgallery::kWidth;
 
-bool WritePng(HDC dc, HBITMAP bitmap, const std::string& path) {
+bool WritePng(HDC dc, HBITMAP bitmap, int width, int height, const std::string& path) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    if (::GetDIBits(dc, bitmap, 0, kHeight, pixels.data(), &info, DIB_RGB_COLORS) != kHeight) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    if (::GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) != height) {
         return false;
     }
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, kWidth, kHeight,
-                                                                   kWidth * 4);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width, height, width * 4);
     const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return written;
 }
 
-bool DrawStyle(const GalleryStyle& style, const std::filesystem::path& folder) {
+bool DrawStyle(const GalleryStyle& style, int width, int height, const std::filesystem::path& folder) {
     SRGraph chart;
-    BuildGalleryChart(chart, style.graph, style.name);
+    BuildGalleryChart(chart, style.graph, style.name, width, height);
 
     CDC dc;
     dc.Attach(::CreateCompatibleDC(nullptr));
-    HBITMAP bitmap = ::CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+    HBITMAP bitmap = ::CreateBitmap(width, height, 1, 32, nullptr);
     HGDIOBJ old = ::SelectObject(dc.m_hDC, bitmap);
-    CRect all(0, 0, kWidth, kHeight);
+    CRect all(0, 0, width, height);
     dc.FillSolidRect(&all, RGB(255, 255, 255));
     chart.DrawGraph(&dc, nullptr);
     ::SelectObject(dc.m_hDC, old);
     char name[96];
     std::snprintf(name, sizeof name, "graph-style-%02d-%s.png", style.graph, style.name);
     const std::string path = (folder / name).string();
-    const bool written = WritePng(dc.m_hDC, bitmap, path);
+    const bool written = WritePng(dc.m_hDC, bitmap, width, height, path);
     ::DeleteObject(bitmap);
     if (!written) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
@@ -69,8 +67,13 @@ bool DrawStyle(const GalleryStyle& style, const std::filesystem::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: doliva-chart-gallery FOLDER\n");
+    int width = chartgallery::kWidth;
+    int height = chartgallery::kHeight;
+    if (argc == 3 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 1 || height < 1)) {
+        argc = 0;
+    }
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: doliva-chart-gallery FOLDER [WIDTHxHEIGHT]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const GalleryStyle& style : GalleryStyles()) {
         current = style.graph;
-        failures += DrawStyle(style, folder) ? 0 : 1;
+        failures += DrawStyle(style, width, height, folder) ? 0 : 1;
     }
     std::printf("%d pictures in %s\n", static_cast<int>(GalleryStyles().size()) - failures, argv[1]);
     return failures ? 1 : 0;
