@@ -239,8 +239,11 @@ void SRGDecimalScale::BuildLabels() {
         EndBuild(used);
         return;
     }
+    // A line too short for two labels a text's height apart names its start only, rather than printing the
+    // next over it; a step the user chose is kept.
+    const int most = m_dStep <= 0.0 && step / span * n < h ? 1 : kSRGMaxScaleLabels;
     const double start = m_bAscending ? m_dMin : m_dMax;
-    for (double u = start; (m_bAscending ? u <= m_dMax : u >= m_dMin) && used < kSRGMaxScaleLabels;
+    for (double u = start; (m_bAscending ? u <= m_dMax : u >= m_dMin) && used < most;
          u += m_bAscending ? step : -step) {
         SRGraphLabel* label = LabelAt(used++);
         label->SetText(LabelText(u, step));

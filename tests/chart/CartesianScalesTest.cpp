@@ -97,7 +97,7 @@ TEST(CartesianScales, BarScalesRunTheCategoriesUpTheSide) {
 // of a plot turned inside out were printed upside down over one another.
 TEST(CartesianScales, AChartWithNoRoomForAPlotPrintsNoScales) {
     for (int graph : {1, 2, 3, 19}) {
-        ChartFixture<> f(graph, 1, kData, 90, 24);
+        ChartFixture<> f(graph, 1, kData, 90, 16);
         f.Draw();
         const CRect plot = f.display->GetDisplayRect();
         ASSERT_TRUE(plot.Width() < 2 || plot.Height() < 2) << graph;

@@ -103,6 +103,37 @@ TEST(DecimalScale, LabelsTheLineFromItsMinimumToItsMaximum) {
     scale->EndDraw();
 }
 
+// A chosen step labels the line as far as it reaches; left to the scale, labels stand a text's height apart,
+// and a line too short for two such labels names its start only instead of printing the next over it.
+TEST(DecimalScale, AnUpLineTooShortForTwoLabelsNamesItsStart) {
+    const struct {
+        int length;
+        double step;
+        int labels;
+    } cases[] = {{200, 0.0, 8}, {40, 0.0, 2}, {14, 0.0, 1}, {4, 0.0, 1}, {14, 7.0, 2}};
+    for (const auto& c : cases) {
+        SRGraph chart;
+        Canvas canvas(100, 300);
+        auto* scale = new SRGDecimalScale;
+        chart.AddComponent(scale);
+        scale->BeginDraw(canvas.DC(), nullptr);
+        scale->SetStartPoint(50, 250);
+        scale->SetEndPoint(50, 250 - c.length);
+        scale->SetMinimum(0.0);
+        scale->SetMaximum(7.0);
+        scale->SetStep(c.step);
+        scale->BuildLabels();
+        EXPECT_EQ(scale->GetCount(), c.labels) << c.length << " pixels, step " << c.step;
+        EXPECT_EQ(scale->GetLabel(0)->GetText(1), CString(u"0")) << c.length;
+        if (c.labels > 1) {
+            const int apart =
+                std::abs(scale->GetLabel(1)->GetAnchorPoint().y - scale->GetLabel(0)->GetAnchorPoint().y);
+            EXPECT_GE(apart, c.step > 0.0 ? 0 : canvas.DC()->GetTextExtent(CString(u"7")).cy) << c.length;
+        }
+        scale->EndDraw();
+    }
+}
+
 TEST(AxisManager, SlotsStartEmptyAndRemovingKeepsOrDeletes) {
     SRGAxisManager manager;
     EXPECT_EQ(manager.GetScale(), nullptr);
