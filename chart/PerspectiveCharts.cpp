@@ -176,12 +176,18 @@ void SRGraphDisplay::DrawScales3D() {
     const std::vector<int> order = GroupsByAverage();
     const bool fits = !m_style.HasOption(SRGO_EXPLICIT_RECT);
     CRect& r = m_rectDisplay;
-    for (int pass = kPerspectiveMeasure; pass <= kPerspectivePaint; ++pass) {
+    // Labels a chart too small for them would leave no plot for: each dropped one still places its ticks,
+    // which the walls' grid lines follow.
+    struct Dropped {
+        bool values = false, groups = false, items = false;
+    } dropped;
+    // One pass; false when the scales are not drawn at all.
+    auto scalePass = [&](int pass) {
         const Box3D box = GetBox3D(true);
         values->SetDrawFlag(pass);
         // A negative minimum: the data routines turn the chart into columns; no scales meanwhile.
         if (!(m_valueRange.m_dMin >= 0.0)) {
-            return;
+            return false;
         }
         if (!m_style.HasOption(SRGO_NO_VALUE_SCALE)) {
             values->SetParentGraph(m_pChart);
@@ -199,8 +205,10 @@ void SRGraphDisplay::DrawScales3D() {
             values->SetLabelSide(box.recedeRight ? 0 : 1);
             values->SetDepths(values->GetDepth(), values->GetDepthY(), 1.25 * GetDepth());
             values->BuildLabels();
-            values->DrawComponent(m_pDC, m_pWindow);
-            if (pass == kPerspectiveMeasure && fits) {
+            if (!dropped.values) {
+                values->DrawComponent(m_pDC, m_pWindow);
+            }
+            if (pass == kPerspectiveMeasure && fits && !dropped.values) {
                 const CRect block = values->GetBlockRect();
                 const int needed = SRGTrunc(values->GetDepthX()) + block.Width();
                 if (box.D < needed) {
@@ -239,18 +247,53 @@ void SRGraphDisplay::DrawScales3D() {
                 groups->SetAllAngles(90);
                 groups->ArrangeLabels(box.R - u, box.B + 5, box.R - box.Fw + u, box.B + 5);
             }
-            groups->DrawComponent(m_pDC, m_pWindow);
-            if (pass == kPerspectiveMeasure && fits) {
+            if (!dropped.groups) {
+                groups->DrawComponent(m_pDC, m_pWindow);
+            }
+            if (pass == kPerspectiveMeasure && fits && !dropped.groups) {
                 r.bottom -= groups->GetBlockRect().Height();
             }
         }
         if (!m_style.HasOption(SRGO_NO_CATEGORY_LABELS)) {
-            DrawItemLabels3D(box, pass, fits);
+            DrawItemLabels3D(box, pass, fits, !dropped.items);
         }
+        return true;
+    };
+    // The plot keeps at least half the display each way: the group labels give way first where it runs short
+    // in height, the item labels where it runs short in width, then the value scale.
+    const CRect whole = r;
+    for (;;) {
+        if (!scalePass(kPerspectiveMeasure)) {
+            return;
+        }
+        // The front item's label hangs below the floor (measured on the whole display): into the group
+        // labels' room, and where that is less, the floor rises by the rest.
+        const CRect itemBlock = m_pLabelBlock->GetBlockRect();
+        const int hanging = itemBlock.bottom - whole.bottom, below = whole.bottom - r.bottom;
+        if (fits && !dropped.items && !m_style.HasOption(SRGO_NO_CATEGORY_LABELS) &&
+            !itemBlock.IsRectNull() && hanging > below) {
+            r.bottom -= hanging - below;
+        }
+        const bool low = r.Height() < whole.Height() / 2;
+        const bool narrow = r.Width() < whole.Width() / 2;
+        if (!fits || (!low && !narrow)) {
+            break;
+        }
+        if (low && !dropped.groups && !m_style.HasOption(SRGO_HIDDEN_GROUP)) {
+            dropped.groups = true;
+        } else if (narrow && !dropped.items && !m_style.HasOption(SRGO_NO_CATEGORY_LABELS)) {
+            dropped.items = true;
+        } else if (!dropped.values && !m_style.HasOption(SRGO_NO_VALUE_SCALE)) {
+            dropped.values = true;
+        } else {
+            break;
+        }
+        r = whole;
     }
+    scalePass(kPerspectivePaint);
 }
 
-void SRGraphDisplay::DrawItemLabels3D(const Box3D& box, int pass, bool fits) {
+void SRGraphDisplay::DrawItemLabels3D(const Box3D& box, int pass, bool fits, bool shown) {
     SRGraphLabelBlock* items = m_pLabelBlock;
     items->SetParentGraph(m_pChart);
     items->BeginDraw(m_pDC, m_pWindow);
@@ -283,6 +326,9 @@ void SRGraphDisplay::DrawItemLabels3D(const Box3D& box, int pass, bool fits) {
     } else {
         items->SetAllSides(3);
         items->ArrangeLabels(L + D + e2 - 10, K.bottom + q2, R - Fw - e2 - D - 10, B - q2);
+    }
+    if (!shown) {
+        return;
     }
     items->DrawComponent(m_pDC, m_pWindow);
     if (pass != kPerspectiveMeasure || !fits) {

@@ -268,7 +268,7 @@ protected:
         void Slant(int steps, double fixedStep);
     };
     Box3D GetBox3D(bool forData);
-    void DrawItemLabels3D(const Box3D& box, int pass, bool fits);
+    void DrawItemLabels3D(const Box3D& box, int pass, bool fits, bool shown);
     // Negative data cannot stand in the box: the display becomes clustered columns for the next drawings.
     bool GiveUpPerspective();
     void FallBackToColumns();

@@ -67,6 +67,45 @@ TEST(ChartGallery, EveryStylesTextsLieApartWithinThePicture) {
     }
 }
 
+// A perspective chart too small for all its labels drops the labels it cannot fit and keeps a plot of at
+// least half its display each way; the texts it keeps lie apart within the picture.
+TEST(ChartGallery, SmallPerspectiveChartsKeepTheirPlot) {
+    const struct { int width, height; } sizes[] = {{80, 60}, {120, 90}, {160, 120}, {240, 180}};
+    for (const auto& size : sizes) {
+        for (const int graph : {9, 10, 17}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
+                         std::to_string(graph));
+            SRGraph chart;
+            chartgallery::BuildGalleryChart(chart, graph, "perspective", size.width, size.height);
+            Canvas canvas(size.width, size.height);
+            chart.DrawGraph(canvas.DC(), nullptr);
+            SRGraphDisplay* display = nullptr;
+            for (POSITION pos = chart.GetComponentList().GetHeadPosition(); pos;) {
+                if (auto* d = dynamic_cast<SRGraphDisplay*>(chart.GetComponentList().GetNext(pos))) {
+                    display = d;
+                }
+            }
+            ASSERT_NE(display, nullptr);
+            const CRect whole = display->GetRect().GetPixelRect(canvas.DC(), nullptr);
+            const CRect plot = display->GetDisplayRect();
+            EXPECT_GE(plot.Width(), whole.Width() / 2) << "plot " << plot.left << "-" << plot.right;
+            EXPECT_GE(plot.Height(), whole.Height() / 2) << "plot " << plot.top << "-" << plot.bottom;
+            const CRect picture(0, 0, size.width, size.height);
+            const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
+            for (size_t i = 0; i < texts.size(); ++i) {
+                CRect inside;
+                inside.IntersectRect(&texts[i].box, &picture);
+                EXPECT_EQ(inside, texts[i].box) << Describe(texts[i]) << " runs off the picture";
+                for (size_t j = i + 1; j < texts.size(); ++j) {
+                    CRect common;
+                    EXPECT_FALSE(common.IntersectRect(&texts[i].box, &texts[j].box))
+                        << Describe(texts[i]) << " and " << Describe(texts[j]) << " overlap";
+                }
+            }
+        }
+    }
+}
+
 // Numbers side by side on a level scale read apart only with about a digit's room between them (half the
 // text's height): "9 9.5 10 10.5" with a hair between them reads as one long number.
 TEST(ChartGallery, NumbersSideBySideKeepADigitsRoomBetweenThem) {
