@@ -246,6 +246,22 @@ void SRGraphDisplay::DrawPieLabels() {
     ApplyTextAttributes(&block);
     const bool tilted = m_style.GetGraphStyle() == 13;
     const CRect area = GetPixelRect();
+    // The pie's outline with its top, rim and slices moved out: x and y scaled to a unit circle round a
+    // centre that runs down the rim.
+    double reachX = pie.rx, reachY = pie.ry;
+    for (const Slice& slice : pie.slices) {
+        reachX = std::max(reachX, pie.rx + std::abs(slice.dx));
+        reachY = std::max(reachY, pie.ry + std::abs(slice.dy));
+    }
+    const auto coversPie = [&](const CRect& box) {
+        const double dx = std::clamp<LONG>(pie.cx, box.left, box.right - 1) - pie.cx;
+        const double top = pie.cy, bottom = pie.cy + SRGTrunc(pie.rim);
+        const double dy = box.bottom - 1 < top ? box.bottom - 1 - top
+                          : box.top > bottom   ? box.top - bottom
+                                               : 0.0;
+        return reachX > 0.0 && reachY > 0.0 &&
+               (dx / reachX) * (dx / reachX) + (dy / reachY) * (dy / reachY) < 1.0;
+    };
     for (const Slice& slice : pie.slices) {
         const double a = (slice.start + slice.end) / 2;
         const double f = LabelDistance(ExplodeCode(slice.item->GetStyle()));
@@ -267,6 +283,17 @@ void SRGraphDisplay::DrawPieLabels() {
         label->SetText(PieLabelText(slice, pie.total));
         ApplyTextAttributes(label);
         KeepLabelInside(label, area, x, y);
+        // A label with no room beside its slice, one that would run off the chart or be printed over the
+        // slices, is left out: the pie stays readable.
+        const CRect box = label->GetTextBox();
+        CRect inside;
+        inside.IntersectRect(&box, &area);
+        // A label that only grazes the pie's edge with the blank round its letters stays.
+        CRect letters = box;
+        letters.DeflateRect(box.Height() / 4, box.Height() / 4);
+        if (!box.IsRectEmpty() && (inside != box || coversPie(letters))) {
+            block.RemoveLast();
+        }
     }
     block.SetDrawFlag(1);
     block.DrawComponent(m_pDC, m_pWindow);

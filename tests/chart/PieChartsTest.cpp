@@ -2,6 +2,8 @@
 // and the switch to columns for negative data.
 #include "ChartFixture.h"
 
+#include "platform/base/CodePage.h"
+
 #include <gtest/gtest.h>
 
 using charttest::ChartFixture;
@@ -105,24 +107,45 @@ TEST(PieCharts, LabelTextsFollowTheItemsLabelKind) {
     }
 }
 
-// A small pie's long labels beside its slices at three and nine o'clock stay whole within the chart, flat or
-// tilted.
-TEST(PieCharts, LongLabelsOfASmallPieStayWithinTheChart) {
-    for (int graph : {4, 13}) {
-        ChartFixture<> f(graph, 1, {{1, 2, 1, 2}}, 180, 130);
-        const char16_t* names[] = {u"Wednesday", u"Thursday", u"Saturday", u"Monday"};
-        for (int item = 0; item < 4; ++item) {
-            f.chart.SetItemAnnotation(item, 0, names[item]);
-            f.ItemStyle(item, 0).SetTagNibble(8);
-        }
-        f.Draw();
-        const std::vector<SRGDrawnText>& texts = f.chart.GetDrawnTexts();
-        EXPECT_EQ(texts.size(), 4u) << graph;
-        for (const SRGDrawnText& t : texts) {
-            EXPECT_GE(t.box.left, 0) << graph;
-            EXPECT_LE(t.box.right, 180) << graph;
-            EXPECT_GE(t.box.top, 0) << graph;
-            EXPECT_LE(t.box.bottom, 130) << graph;
+// A pie's long labels beside its slices stand whole within the chart, flat or tilted, clear of the slices: in
+// a small chart those at three and nine o'clock have no room beside the pie and are left out, rather than
+// moved in over the slices, which would cover the pie and be half hidden by it.
+TEST(PieCharts, LongLabelsOfASmallPieStayWithinTheChartAndOffTheSlices) {
+    const struct {
+        int width, height;
+        size_t labels;
+    } cases[] = {{180, 130, 2}, {320, 240, 2}, {480, 360, 4}};
+    for (const auto& c : cases) {
+        for (int graph : {4, 13}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " style " +
+                         std::to_string(graph));
+            ChartFixture<> f(graph, 1, {{1, 2, 1, 2}}, c.width, c.height);
+            const char16_t* names[] = {u"Wednesday", u"Thursday", u"Saturday", u"Monday"};
+            for (int item = 0; item < 4; ++item) {
+                f.chart.SetItemAnnotation(item, 0, names[item]);
+                f.ItemStyle(item, 0).SetTagNibble(8);
+            }
+            f.Draw();
+            const std::vector<SRGDrawnText>& texts = f.chart.GetDrawnTexts();
+            EXPECT_EQ(texts.size(), c.labels);
+            const CRect chart(0, 0, c.width, c.height);
+            for (const SRGDrawnText& t : texts) {
+                CRect inside;
+                inside.IntersectRect(&t.box, &chart);
+                EXPECT_EQ(inside, t.box) << Utf16ToUtf8(static_cast<LPCTSTR>(t.text));
+                // Only the text's own black on the white where its letters stand: no slice under or over them
+                // (the blank round them may graze the pie's edge).
+                CRect letters = inside;
+                letters.DeflateRect(t.box.Height() / 4, t.box.Height() / 4);
+                int coloured = 0;
+                for (int y = letters.top; y < letters.bottom; ++y) {
+                    for (int x = letters.left; x < letters.right; ++x) {
+                        const COLORREF p = f.canvas.At(x, y);
+                        coloured += p != charttest::kWhite && p != RGB(0, 0, 0);
+                    }
+                }
+                EXPECT_EQ(coloured, 0) << Utf16ToUtf8(static_cast<LPCTSTR>(t.text));
+            }
         }
     }
 }
