@@ -12,6 +12,7 @@
 
 #include "platform/framework/CDC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -67,29 +68,70 @@ void SRGraphDisplay::DrawPolarGrid() {
     });
 }
 
+// The spoke labels stand outside the ring of spoke ends, the widest beside it and the tallest above and below
+// it: where the display has no room for them round a ring of its size, the ring (and the web and data with
+// it) shrinks to leave it, down to half its size; below that the labels are left out. False when they are.
+bool SRGraphDisplay::FitWebLabels(int spokes) {
+    if (m_style.HasOption(SRGO_EXPLICIT_RECT)) {
+        return true;
+    }
+    CSize most(0, 0);
+    for (int k = 0; k < spokes; ++k) {
+        if (SRGraphLabel* label = m_pXScale->GetLabel(k)) {
+            const CRect box = label->GetTextBox();
+            const CSize size(box.Width(), box.Height());
+            most.cx = std::max(most.cx, size.cx);
+            most.cy = std::max(most.cy, size.cy);
+        }
+    }
+    CRect& r = m_rectDisplay;
+    const int side = GetPolarFrame().side;
+    // The blank above the letters of the top label and below those of the bottom one may stand past the edge.
+    const double room = std::min(r.Width() / 2.0 - most.cx, r.Height() / 2.0 - 0.75 * most.cy) / 0.425;
+    if (room >= side) {
+        return true;
+    }
+    if (room < side / 2.0) {
+        return false;
+    }
+    // Round the same centre, no larger than the ring's new size either way.
+    const int fitted = SRGTrunc(room);
+    const POINT centre{r.left + r.Width() / 2, r.top + r.Height() / 2};
+    const int w = std::min<int>(r.Width(), fitted), h = std::min<int>(r.Height(), fitted);
+    r.SetRect(centre.x - w / 2, centre.y - h / 2, centre.x - w / 2 + w, centre.y - h / 2 + h);
+    return true;
+}
+
 void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std::function<CString(int)>& text) {
     if ((m_valueRange.m_dMax == 0.0 && m_valueRange.m_dMin == 0.0) || m_style.GetTagNibble() == 0 || !m_pDC ||
         spokes <= 0) {
         return;
     }
-    const PolarFrame frame = GetPolarFrame();
-    const double radius = 0.425 * frame.side;
-    if (radius < 1.0) {
+    if (0.425 * GetPolarFrame().side < 1.0) {
         return;
     }
     PreparePolarScales();
+    SRGraphLabelBlock* labels = m_pXScale;
+    bool named = !m_style.HasOption(SRGO_NO_CATEGORY_LABELS);
+    if (named) {
+        for (int k = 0; k < spokes && m_bChanged; ++k) {
+            labels->SetLabelText(text(k), k, 1);
+        }
+        while (trim && labels->GetCount() > spokes) {
+            labels->RemoveLast();
+        }
+        named = FitWebLabels(spokes);
+    }
+    const PolarFrame frame = GetPolarFrame();
+    const double radius = 0.425 * frame.side;
     std::vector<POINT> points(static_cast<size_t>(spokes));
     std::vector<double> angles(static_cast<size_t>(spokes));
     SpokePoints(frame, radius, spokes, step, points.data(), angles.data());
 
-    SRGraphLabelBlock* labels = m_pXScale;
     labels->SetKeepPositions(FALSE);
     labels->SetDrawFlag(1);
-    if (!m_style.HasOption(SRGO_NO_CATEGORY_LABELS)) {
+    if (named) {
         for (int k = 0; k < spokes; ++k) {
-            if (m_bChanged) {
-                labels->SetLabelText(text(k), k, 1);
-            }
             const size_t at = static_cast<size_t>(k);
             const double t = angles[at] < 0.0 ? angles[at] + kPolarFullTurn : angles[at];
             const double d = t * kSRGDegreesPerRadian;
@@ -98,9 +140,6 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
                 label->SetAnchor(points[at].x, points[at].y);
                 label->SetAngle(d);
             }
-        }
-        while (trim && labels->GetCount() > spokes) {
-            labels->RemoveLast();
         }
         labels->DrawComponent(m_pDC, m_pWindow);
     }
@@ -117,7 +156,9 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
         scale->SetFormat(u" %g ");
         const double depth = 1.25 * GetDepth();
         scale->SetDepths(scale->GetDepth(), scale->GetDepthY(), depth);
-        // Laid out now (the rings follow its ticks), drawn over the data.
+        // Laid out now (the rings follow its ticks), drawn over the data; a number that would cover a spoke's
+        // label gives way to it.
+        scale->SetAvoidDrawnTexts(TRUE);
         scale->SetDrawFlag(0);
         scale->BuildLabels();
         scale->DrawComponent(m_pDC, m_pWindow);

@@ -298,6 +298,7 @@ protected:
                             double* angles);
     // The web's spoke labels (texts made while the display is marked changed; with `trim` no more labels than
     // spokes) and its radial value scale.
+    bool FitWebLabels(int spokes);
     void DrawWebScales(int spokes, double step, bool trim, const std::function<CString(int)>& text);
     // The radial scale's labels, laid out by DrawWebScales, drawn over the curves, fills, rings and spokes of
     // the web they lie on, each on a box of the web's ground.

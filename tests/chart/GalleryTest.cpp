@@ -106,6 +106,37 @@ TEST(ChartGallery, SmallPerspectiveChartsKeepTheirPlot) {
     }
 }
 
+// Polar and radar charts name their spokes round the web: in a small chart the web shrinks to leave the names
+// room, down to half its size, and below that the names are left out, so that none runs off the picture or
+// over the title, and no two cover each other's letters (the blank round them may touch).
+TEST(ChartGallery, SmallWebChartsKeepTheirSpokeNamesApartWithinThePicture) {
+    const struct { int width, height; } sizes[] = {{80, 60}, {120, 90}, {160, 120}, {240, 180}};
+    for (const auto& size : sizes) {
+        for (const int graph : {18, 23, 26, 27}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
+                         std::to_string(graph));
+            SRGraph chart;
+            chartgallery::BuildGalleryChart(chart, graph, "web", size.width, size.height);
+            Canvas canvas(size.width, size.height);
+            chart.DrawGraph(canvas.DC(), nullptr);
+            const CRect picture(0, 0, size.width, size.height);
+            const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
+            for (size_t i = 0; i < texts.size(); ++i) {
+                CRect inside;
+                inside.IntersectRect(&texts[i].box, &picture);
+                EXPECT_EQ(inside, texts[i].box) << Describe(texts[i]) << " runs off the picture";
+                CRect letters = texts[i].box;
+                letters.DeflateRect(0, letters.Height() / 4);
+                for (size_t j = i + 1; j < texts.size(); ++j) {
+                    CRect common;
+                    EXPECT_FALSE(common.IntersectRect(&letters, &texts[j].box))
+                        << Describe(texts[i]) << " and " << Describe(texts[j]) << " overlap";
+                }
+            }
+        }
+    }
+}
+
 // Numbers side by side on a level scale read apart only with about a digit's room between them (half the
 // text's height): "9 9.5 10 10.5" with a hair between them reads as one long number.
 TEST(ChartGallery, NumbersSideBySideKeepADigitsRoomBetweenThem) {
