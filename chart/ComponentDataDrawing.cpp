@@ -474,6 +474,9 @@ void SRGraphComponent::DrawValueTag(int x, int y, SRGraphData* item) {
             label->SetMoveFactors(kMoveX[position], kMoveY[position]);
         }
         label->SetMoveMode(FALSE);
+        // Pushed off the other tags, one must not leave its chart: in a small chart the stack would run off
+        // the picture and over the title.
+        block->KeepWithin(GetPixelRect());
         block->AttachLabel(label, TRUE);
         m_pTagLabel = nullptr;
         break;

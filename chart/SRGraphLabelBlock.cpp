@@ -255,6 +255,12 @@ bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn) 
         pushedX += dx;
         pushedY += dy;
     }
+    if (placed && !m_rectKeepWithin.IsRectEmpty()) {
+        const CRect box = label->GetTextBox();
+        CRect inside;
+        inside.IntersectRect(&box, &m_rectKeepWithin);
+        placed = inside == box;
+    }
     if (placed && addToDrawn) {
         HRGN drawnOutline = label->CreateOutlineRegion();
         ::CombineRgn(drawn, drawn, drawnOutline, RGN_OR);

@@ -73,6 +73,10 @@ public:
         m_bNudgeUpright = nudgeUpright;
     }
 
+    // Labels pushed off one another that would stand past this area (a union of areas, one at a time) are
+    // hidden.
+    void KeepWithin(const CRect& area) { m_rectKeepWithin.UnionRect(&m_rectKeepWithin, &area); }
+
     // Push mode (label nibble 0xA) or hide mode (anything else).
     BOOL IsPushMode() { return m_style.GetTagNibble() == 0xA; }
 
@@ -88,6 +92,7 @@ protected:
     BOOL m_bOwnsPositions = FALSE;
     BOOL m_bAvoidOverlap = TRUE;
     CRect m_rectBlock;
+    CRect m_rectKeepWithin;
     CObList m_labels;
     BOOL m_bKeepPositions = FALSE;
     CPtrList* m_pPositions = nullptr;

@@ -28,6 +28,31 @@ std::string Describe(const SRGDrawnText& text) {
 // another may touch, as lines of a page do.
 constexpr int kGapBeside = 3;
 
+// The sizes a chart is drawn small at.
+struct PictureSize {
+    int width, height;
+};
+constexpr PictureSize kSmallSizes[] = {{80, 60}, {120, 90}, {160, 120}, {240, 180}};
+
+// Every text lies within the picture and covers no other; with lettersOnly, the blank above and below a
+// text's letters may touch another.
+void ExpectTextsApartWithin(const std::vector<SRGDrawnText>& texts, const CRect& picture, bool lettersOnly) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+        CRect inside;
+        inside.IntersectRect(&texts[i].box, &picture);
+        EXPECT_EQ(inside, texts[i].box) << Describe(texts[i]) << " runs off the picture";
+        CRect letters = texts[i].box;
+        if (lettersOnly) {
+            letters.DeflateRect(0, letters.Height() / 4);
+        }
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            CRect common;
+            EXPECT_FALSE(common.IntersectRect(&letters, &texts[j].box))
+                << Describe(texts[i]) << " and " << Describe(texts[j]) << " overlap";
+        }
+    }
+}
+
 // Every text the chart drew (the title, scale labels, slice labels) lies within the picture, covers no other
 // and keeps its distance from the one beside it, and no chart error is reported.
 TEST(ChartGallery, EveryStylesTextsLieApartWithinThePicture) {
@@ -70,8 +95,7 @@ TEST(ChartGallery, EveryStylesTextsLieApartWithinThePicture) {
 // A perspective chart too small for all its labels drops the labels it cannot fit and keeps a plot of at
 // least half its display each way; the texts it keeps lie apart within the picture.
 TEST(ChartGallery, SmallPerspectiveChartsKeepTheirPlot) {
-    const struct { int width, height; } sizes[] = {{80, 60}, {120, 90}, {160, 120}, {240, 180}};
-    for (const auto& size : sizes) {
+    for (const PictureSize& size : kSmallSizes) {
         for (const int graph : {9, 10, 17}) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
                          std::to_string(graph));
@@ -90,49 +114,25 @@ TEST(ChartGallery, SmallPerspectiveChartsKeepTheirPlot) {
             const CRect plot = display->GetDisplayRect();
             EXPECT_GE(plot.Width(), whole.Width() / 2) << "plot " << plot.left << "-" << plot.right;
             EXPECT_GE(plot.Height(), whole.Height() / 2) << "plot " << plot.top << "-" << plot.bottom;
-            const CRect picture(0, 0, size.width, size.height);
-            const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
-            for (size_t i = 0; i < texts.size(); ++i) {
-                CRect inside;
-                inside.IntersectRect(&texts[i].box, &picture);
-                EXPECT_EQ(inside, texts[i].box) << Describe(texts[i]) << " runs off the picture";
-                for (size_t j = i + 1; j < texts.size(); ++j) {
-                    CRect common;
-                    EXPECT_FALSE(common.IntersectRect(&texts[i].box, &texts[j].box))
-                        << Describe(texts[i]) << " and " << Describe(texts[j]) << " overlap";
-                }
-            }
+            ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), false);
         }
     }
 }
 
 // Polar and radar charts name their spokes round the web: in a small chart the web shrinks to leave the names
-// room, down to half its size, and below that the names are left out, so that none runs off the picture or
-// over the title, and no two cover each other's letters (the blank round them may touch).
-TEST(ChartGallery, SmallWebChartsKeepTheirSpokeNamesApartWithinThePicture) {
-    const struct { int width, height; } sizes[] = {{80, 60}, {120, 90}, {160, 120}, {240, 180}};
-    for (const auto& size : sizes) {
-        for (const int graph : {18, 23, 26, 27}) {
+// room, down to half its size, and below that the names are left out. Tags pushed up off one another stay in
+// their chart. So none runs off the picture or over the title, and no two cover each other's letters (the
+// blank round them may touch).
+TEST(ChartGallery, SmallWebAndTaggedChartsKeepTheirNamesApartWithinThePicture) {
+    for (const PictureSize& size : kSmallSizes) {
+        for (const int graph : {18, 23, 26, 27, 31}) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
                          std::to_string(graph));
             SRGraph chart;
             chartgallery::BuildGalleryChart(chart, graph, "web", size.width, size.height);
             Canvas canvas(size.width, size.height);
             chart.DrawGraph(canvas.DC(), nullptr);
-            const CRect picture(0, 0, size.width, size.height);
-            const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
-            for (size_t i = 0; i < texts.size(); ++i) {
-                CRect inside;
-                inside.IntersectRect(&texts[i].box, &picture);
-                EXPECT_EQ(inside, texts[i].box) << Describe(texts[i]) << " runs off the picture";
-                CRect letters = texts[i].box;
-                letters.DeflateRect(0, letters.Height() / 4);
-                for (size_t j = i + 1; j < texts.size(); ++j) {
-                    CRect common;
-                    EXPECT_FALSE(common.IntersectRect(&letters, &texts[j].box))
-                        << Describe(texts[i]) << " and " << Describe(texts[j]) << " overlap";
-                }
-            }
+            ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), true);
         }
     }
 }
