@@ -158,6 +158,9 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
         categories->SetStep(layout.floating ? 2 : 0);
         if (layout.floating) {
             categories->SetAscending();
+            // A row for every pair of groups, however low: in a low chart a row's name that would cover the
+            // one below is hidden.
+            categories->SetAvoidOverlap(TRUE);
         }
     };
     auto prepareValues = [&] {

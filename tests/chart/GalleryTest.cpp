@@ -121,11 +121,11 @@ TEST(ChartGallery, SmallPerspectiveChartsKeepTheirPlot) {
 
 // Polar and radar charts name their spokes round the web: in a small chart the web shrinks to leave the names
 // room, down to half its size, and below that the names are left out. Tags pushed up off one another stay in
-// their chart. So none runs off the picture or over the title, and no two cover each other's letters (the
-// blank round them may touch).
-TEST(ChartGallery, SmallWebAndTaggedChartsKeepTheirNamesApartWithinThePicture) {
+// their chart, and a floating bar row's name that would cover the next row's is hidden. So none runs off the
+// picture or over the title, and no two cover each other's letters (the blank round them may touch).
+TEST(ChartGallery, SmallChartsKeepTheirNamesApartWithinThePicture) {
     for (const PictureSize& size : kSmallSizes) {
-        for (const int graph : {18, 23, 26, 27, 31}) {
+        for (const int graph : {18, 23, 26, 27, 30, 31}) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
                          std::to_string(graph));
             SRGraph chart;
