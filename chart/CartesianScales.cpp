@@ -85,8 +85,8 @@ void SRGraphDisplay::PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, 
     }
 }
 
-void SRGraphDisplay::PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POINT end, bool onRight, int pass,
-                                        int leftTaken) {
+void SRGraphDisplay::PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POINT end, bool onRight,
+                                        int pass, int leftTaken, bool shown) {
     CRect& r = m_rectDisplay;
     if (NoPlotLeft(pass)) {
         return;
@@ -99,6 +99,10 @@ void SRGraphDisplay::PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POI
     // when it only grazes it, and gives way otherwise.
     scale->SetAvoidDrawnTexts(TRUE, TRUE);
     scale->BuildLabels();
+    if (!shown) {
+        // Its ticks placed, for the tick marks and grid lines; its labels take no room and are not drawn.
+        return;
+    }
     scale->SetDrawFlag(pass);
     scale->DrawComponent(m_pDC, m_pWindow);
     if (pass != kMeasure || m_style.HasOption(SRGO_EXPLICIT_RECT)) {
@@ -174,7 +178,17 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
         values->SetAscending();
     };
 
+    // A side scale whose labels would leave the plot less than half the display's width gives way: the plot
+    // keeps the width and the scale only its ticks.
+    const CRect whole = m_rectDisplay;
+    bool sideShown = true;
     for (int pass = kMeasure; pass <= kPaint; ++pass) {
+        if (pass == kPaint && sideShown && !m_style.HasOption(SRGO_EXPLICIT_RECT) &&
+            m_rectDisplay.Width() < whole.Width() / 2) {
+            sideShown = false;
+            m_rectDisplay = whole;
+            pass = kMeasure;
+        }
         int leftTaken = 0;
         const CRect& r = m_rectDisplay;
         if (!layout.bars) {
@@ -187,11 +201,11 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
                 prepareValues();
                 values->SetPositionList(&m_valueTicks);
                 if (layout.valuesOnRight) {
-                    PlaceVerticalScale(values, POINT{r.right, r.bottom - depth.cy}, POINT{r.right, r.top}, true, pass,
-                                       leftTaken);
+                    PlaceVerticalScale(values, POINT{r.right, r.bottom - depth.cy}, POINT{r.right, r.top},
+                                       true, pass, leftTaken, sideShown);
                 } else {
-                    PlaceVerticalScale(values, POINT{r.left, r.bottom}, POINT{r.left, r.top + depth.cy}, false, pass,
-                                       leftTaken);
+                    PlaceVerticalScale(values, POINT{r.left, r.bottom}, POINT{r.left, r.top + depth.cy},
+                                       false, pass, leftTaken, sideShown);
                 }
             }
             continue;
@@ -207,11 +221,11 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
             if (layout.floating) {
                 const int rows = m_nGroupCount / 2;
                 const int row = rows > 1 ? r.Height() / rows : r.Height();
-                PlaceVerticalScale(categories, POINT{r.left, r.bottom - row / 2}, POINT{r.left, r.top + row / 2}, false,
-                                   pass, leftTaken);
+                PlaceVerticalScale(categories, POINT{r.left, r.bottom - row / 2},
+                                   POINT{r.left, r.top + row / 2}, false, pass, leftTaken, sideShown);
             } else {
-                PlaceVerticalScale(categories, POINT{r.left, r.bottom}, POINT{r.left, r.top + depth.cy}, false, pass,
-                                   leftTaken);
+                PlaceVerticalScale(categories, POINT{r.left, r.bottom}, POINT{r.left, r.top + depth.cy},
+                                   false, pass, leftTaken, sideShown);
             }
         }
     }

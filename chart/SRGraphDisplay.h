@@ -121,7 +121,8 @@ protected:
     // Lays out one scale along the bottom edge or up a side of the display rectangle, draws it (pass 1 paints)
     // and, in the measuring pass, shrinks the rectangle to fit its labels.
     void PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, int pass, int& leftTaken);
-    void PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POINT end, bool onRight, int pass, int leftTaken);
+    void PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POINT end, bool onRight, int pass,
+                            int leftTaken, bool shown = true);
     // Equal units per inch on both axes: the plot is narrowed or lowered (fixed ranges), or the range of
     // the axis with the finer units is widened.
     void EqualiseUnits(SRGDecimalScale* xScale, SRGDecimalScale* valueScale);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using charttest::ChartFixture;
 
 namespace {
@@ -102,6 +104,33 @@ TEST(CartesianScales, AChartWithNoRoomForAPlotPrintsNoScales) {
         const CRect plot = f.display->GetDisplayRect();
         ASSERT_TRUE(plot.Width() < 2 || plot.Height() < 2) << graph;
         EXPECT_TRUE(f.chart.GetDrawnTexts().empty()) << graph;
+    }
+}
+
+// Long names up the side of a bar chart would leave a narrow chart a sliver of a plot: the side scale then
+// gives way, its ticks kept (the grid lines follow them) and its names not drawn, and the plot keeps the
+// width. A chart with room for the names keeps them.
+TEST(CartesianScales, ASideScaleTooWideForTheChartGivesWayToThePlot) {
+    const struct {
+        int width;
+        bool named;
+    } cases[] = {{300, true}, {110, false}};
+    for (const auto& c : cases) {
+        ChartFixture<> f(2, 1, kData, c.width, 120);
+        for (int item = 0; item < 4; ++item) {
+            f.chart.SetItemAnnotation(item, 0, u"A long item name");
+        }
+        f.Draw();
+        const CRect plot = f.display->GetDisplayRect();
+        EXPECT_GE(plot.Width(), c.width / 2) << c.width;
+        const std::vector<SRGDrawnText>& texts = f.chart.GetDrawnTexts();
+        const bool named = std::any_of(texts.begin(), texts.end(),
+                                       [](const SRGDrawnText& t) { return t.text == u"A long item name"; });
+        EXPECT_EQ(named, c.named) << c.width;
+        EXPECT_FALSE(Ticks(f.display->GetValueTickList()).empty()) << c.width;
+        for (const POINT& tick : Ticks(f.display->GetValueTickList())) {
+            EXPECT_TRUE(tick.y >= plot.top && tick.y <= plot.bottom) << c.width << ": tick at " << tick.y;
+        }
     }
 }
 
