@@ -111,6 +111,9 @@ public:
     // The port went away (kMsgGpsLinkLost): reported once, the displays and the clock left alone until
     // the port is back, then tried again every few seconds (by the watchdog with auto-restart).
     LRESULT OnGpsLinkLost(WPARAM wParam, LPARAM lParam);
+    // A quiet re-open of the lost port has ended (kMsgLinkReopenEnded): when it opened the port, the
+    // receiver is set up again as at start; when it failed, the retry timer tries again.
+    LRESULT OnLinkReopenEnded(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     ClockColour CurrentClockColour() const;
@@ -171,6 +174,7 @@ public:
     void PostGpsDataQueued() override;
     void PostPpsTick() override;
     void PostLinkLost(DWORD error) override;
+    void PostReopenEnded() override;
     void ShowLinkError(const CString& text) override;
     void AddRawDataLine(const CString& text) override;
 
@@ -365,6 +369,8 @@ public:
     // which the application's loop carries out as soon as every wait has ended.
     BOOL ProgramClosing() const;
     BOOL IsLinkLost() const { return m_linkLost; }
+    // A try at opening the lost port runs, or has ended and waits to be taken.
+    BOOL LinkReopenPending() const;
     LONGLONG GetPcOffsetMs() const { return m_clockSync.GetPcOffsetMs(); }
     int GetTimeSyncMode() const { return m_clockSync.GetTimeSyncMode(); }
     GpsDataLogger& Logger() { return m_logger; }
@@ -402,7 +408,8 @@ private:
     void ClearSatsGridCells();
     int PcMillis() const;
     // A lost port opened again: the receiver initialised as after a restart. FALSE while it is still away.
-    BOOL ReopenLostLink();
+    // Starts a quiet try at opening the lost port, off the GUI thread (OnLinkReopenEnded takes its end).
+    void ReopenLostLink();
     // The lost port's retries: by the watchdog with auto-restart, by the link-retry timer without.
     void ArmLinkRetry();
     // The port could not be opened at start: said once, and tried again as a lost port is.

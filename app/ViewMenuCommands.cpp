@@ -108,7 +108,9 @@ void CPex32View::OnTimer(UINT_PTR nIDEvent) {
         break;
     case kTimerWatchdog:
         if (m_portDialog && m_portDialog->GetAutoRestart()) {
-            if (m_linkLost && !ReopenLostLink()) {
+            if (m_linkLost) {
+                // Set up again once the port opens (OnLinkReopenEnded).
+                ReopenLostLink();
                 SetTimer(kTimerWatchdog, kLinkRetryPeriodMs);
                 break;
             }
@@ -121,9 +123,8 @@ void CPex32View::OnTimer(UINT_PTR nIDEvent) {
         // Without auto-restart; the watchdog takes over when it is switched on meanwhile.
         if (!m_linkLost) {
             KillTimer(kTimerLinkRetry);
-        } else if (ReopenLostLink()) {
-            KillTimer(kTimerLinkRetry);
-            RestartReceiver();
+        } else {
+            ReopenLostLink(); // set up again once the port opens (OnLinkReopenEnded)
         }
         break;
     case kTimerAntenna:

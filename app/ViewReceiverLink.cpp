@@ -118,15 +118,35 @@ void CPex32View::RetryPortFromStart() {
     ArmLinkRetry();
 }
 
-BOOL CPex32View::ReopenLostLink() {
-    if (!m_portControl->OpenGpsPort(TRUE)) {
-        return FALSE;
+void CPex32View::PostReopenEnded() {
+    ::PostMessageW(m_hWnd, kMsgLinkReopenEnded, 0, 0);
+}
+
+BOOL CPex32View::LinkReopenPending() const {
+    return m_portControl && m_portControl->ReopenPending();
+}
+
+void CPex32View::ReopenLostLink() {
+    m_portControl->BeginReopen();
+}
+
+LRESULT CPex32View::OnLinkReopenEnded(WPARAM, LPARAM) {
+    if (ProgramClosing() || !m_linkLost) {
+        return 0;
+    }
+    if (m_portControl->TakeReopen() != 1) {
+        return 0; // still running, or failed: the retry timer tries again
     }
     m_linkLost = FALSE;
     const CString text = CString(u"GPS port ") + m_portControl->m_portDevicePath + u" open again";
     AddRawDataLine(text);
     TellConsole(text);
-    return TRUE;
+    KillTimer(kTimerLinkRetry);
+    RestartReceiver();
+    if (m_portDialog && m_portDialog->GetAutoRestart()) {
+        SetTimer(kTimerWatchdog, kWatchdogRestartPeriodMs);
+    }
+    return 0;
 }
 
 void CPex32View::ShowLinkError(const CString& text) {

@@ -12,6 +12,9 @@
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 
+#include <atomic>
+#include <thread>
+
 HANDLE g_hGpsPort = nullptr;
 
 namespace {
@@ -30,9 +33,16 @@ void AwaitThread(LinkThread& thread, DWORD firstWaitMs) {
 
 } // namespace
 
+struct GpsPortControl::ReopenAttempt {
+    std::thread thread;
+    std::atomic<bool> ended{false};
+    HANDLE port = INVALID_HANDLE_VALUE; // written by the thread before `ended`
+};
+
 GpsPortControl::GpsPortControl(ReceiverEvents& events) : m_events(events) {}
 
 GpsPortControl::~GpsPortControl() {
+    DropReopen();
     StopThreads(1000);
     if (g_hGpsPort != nullptr) {
         SetCommTimeouts(g_hGpsPort, &m_savedTimeouts);
@@ -68,6 +78,7 @@ void GpsPortControl::StopThreads(DWORD firstWaitMs) {
 }
 
 void GpsPortControl::StopLink() {
+    DropReopen();
     StopThreads(kThreadStopWaitMs);
     if (g_hGpsPort != nullptr) {
         SetCommTimeouts(g_hGpsPort, &m_savedTimeouts);
@@ -98,6 +109,15 @@ BOOL GpsPortControl::OpenGpsPort(BOOL quiet) {
             m_events.ShowLinkError(text);
             return FALSE;
         }
+        StartLinkOn(port);
+        return TRUE;
+    }
+    StartLinkOn(nullptr);
+    return TRUE;
+}
+
+void GpsPortControl::StartLinkOn(HANDLE port) {
+    if (port != nullptr) {
         g_hGpsPort = port;
         m_timeoutsSaved = false;
         ConfigureCommPort();
@@ -113,7 +133,60 @@ BOOL GpsPortControl::OpenGpsPort(BOOL quiet) {
     m_receiveThread->Start();
     m_transmitThread = std::make_unique<CPex32TransmitThread>(g_hGpsPort);
     m_transmitThread->Start();
-    return TRUE;
+}
+
+void GpsPortControl::BeginReopen() {
+    if (m_reopen) {
+        return;
+    }
+    if (m_portDevicePath == DevicePathFor(u"TCP/IP")) {
+        // No port to wait for: taken at once.
+        m_reopen = std::make_unique<ReopenAttempt>();
+        m_reopen->ended = true;
+        m_events.PostReopenEnded();
+        return;
+    }
+    m_reopen = std::make_unique<ReopenAttempt>();
+    ReopenAttempt* attempt = m_reopen.get();
+    const CString path = m_portDevicePath;
+    ReceiverEvents* events = &m_events;
+    attempt->thread = std::thread([attempt, path, events] {
+        attempt->port = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+        attempt->ended = true;
+        events->PostReopenEnded();
+    });
+}
+
+int GpsPortControl::TakeReopen() {
+    if (!m_reopen || !m_reopen->ended) {
+        return -1;
+    }
+    if (m_reopen->thread.joinable()) {
+        m_reopen->thread.join();
+    }
+    const HANDLE port = m_reopen->port;
+    const bool none = m_portDevicePath == DevicePathFor(u"TCP/IP");
+    m_reopen.reset();
+    if (!none && (port == INVALID_HANDLE_VALUE || port == nullptr)) {
+        return 0;
+    }
+    StopLink();
+    StartLinkOn(none ? nullptr : port);
+    return 1;
+}
+
+void GpsPortControl::DropReopen() {
+    if (!m_reopen) {
+        return;
+    }
+    if (m_reopen->thread.joinable()) {
+        m_reopen->thread.join(); // bounded: an open gives up within seconds
+    }
+    if (m_reopen->port != INVALID_HANDLE_VALUE && m_reopen->port != nullptr) {
+        CloseHandle(m_reopen->port);
+    }
+    m_reopen.reset();
 }
 
 void GpsPortControl::ConfigureCommPort() {

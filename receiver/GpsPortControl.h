@@ -58,11 +58,29 @@ public:
     void StopLink();
     BOOL ThreadsRunning() const;
 
+    // The quiet retries after a lost port open it on a thread of their own: a network port whose server
+    // accepts the connection and never answers holds an open for seconds, which the window must not wait
+    // through. BeginReopen starts an attempt unless one runs; its end is posted (PostReopenEnded), and
+    // TakeReopen then answers 1 when it opened the port (configured, threads started), 0 when it failed, -1
+    // while it runs or when none was made. Stopping the link (and so any open of the GUI thread's own)
+    // drops an attempt that runs, after waiting for it.
+    void BeginReopen();
+    int TakeReopen();
+    // An attempt runs, or has ended and waits to be taken.
+    bool ReopenPending() const { return m_reopen != nullptr; }
+
 private:
+    struct ReopenAttempt;
+
     void StopThreads(DWORD firstWaitMs);
+    // Waits for a running attempt and closes what it opened.
+    void DropReopen();
+    // Takes an opened port as the link's: configures it and starts both threads.
+    void StartLinkOn(HANDLE port);
 
     ReceiverEvents& m_events;
     std::unique_ptr<CPex32ReceiveThread> m_receiveThread;
     std::unique_ptr<CPex32TransmitThread> m_transmitThread;
     bool m_timeoutsSaved = false;
+    std::unique_ptr<ReopenAttempt> m_reopen;
 };

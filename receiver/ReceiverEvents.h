@@ -19,4 +19,7 @@ public:
     // The port went away under the receive thread (a closed RFC 2217 server, an unplugged adapter), with
     // the error that ended its wait; the thread has ended. Posted at most once per thread.
     virtual void PostLinkLost(DWORD error) { (void)error; }
+    // A quiet re-open of the port, run off the GUI thread (GpsPortControl::BeginReopen), has ended: its
+    // outcome waits for GpsPortControl::TakeReopen. Posted from the attempt's thread.
+    virtual void PostReopenEnded() {}
 };

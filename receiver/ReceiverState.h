@@ -46,3 +46,4 @@ extern std::atomic<std::uint64_t> g_ppsTickDataMark;
 constexpr unsigned kMsgGpsDataQueued = 0x8000 + 0x0A; // WM_APP+0x0A, wParam 0
 constexpr unsigned kMsgPpsTick = 0x8000 + 0x0C;       // WM_APP+0x0C, wParam 1
 constexpr unsigned kMsgGpsLinkLost = 0x8000 + 0x21;   // WM_APP+0x21, wParam the error
+constexpr unsigned kMsgLinkReopenEnded = 0x8000 + 0x22; // WM_APP+0x22: a re-open attempt has ended

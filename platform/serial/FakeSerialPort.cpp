@@ -301,6 +301,22 @@ void FakeSerialWire::FailNextOpen(DWORD error) {
     failNext_ = error;
 }
 
+void FakeSerialWire::HoldOpens() {
+    std::lock_guard lock(mutex_);
+    holdOpens_ = true;
+}
+
+void FakeSerialWire::ReleaseOpens() {
+    std::lock_guard lock(mutex_);
+    holdOpens_ = false;
+    openReleased_.notify_all();
+}
+
+bool FakeSerialWire::OpenWaiting() const {
+    std::lock_guard lock(mutex_);
+    return openWaiting_;
+}
+
 void FakeSerialWire::HangUp(std::string why) {
     std::lock_guard lock(mutex_);
     hungUp_ = true;
@@ -440,7 +456,10 @@ std::unique_ptr<SerialDevice> FakeDevice::Open(const std::string& device, DWORD*
         *error = ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
-    std::lock_guard lock(wire->mutex_);
+    std::unique_lock lock(wire->mutex_);
+    wire->openWaiting_ = wire->holdOpens_;
+    wire->openReleased_.wait(lock, [&] { return !wire->holdOpens_; });
+    wire->openWaiting_ = false;
     if (wire->failNext_ != 0) {
         *error = wire->failNext_;
         wire->failNext_ = 0;

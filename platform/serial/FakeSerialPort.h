@@ -74,6 +74,11 @@ public:
 
     // The next open fails with this Win32 error.
     void FailNextOpen(DWORD error);
+    // While held, an open waits (as one of a network port whose server does not answer), until the release.
+    void HoldOpens();
+    void ReleaseOpens();
+    // An open waits in the hold.
+    bool OpenWaiting() const;
     // The device goes away: pending requests end with an error, later calls fail. A later open works again.
     // `why`: the words the device gives for it (PortLossReason).
     void HangUp(std::string why = {});
@@ -118,6 +123,9 @@ private:
     bool open_ = false;
     int openCount_ = 0;
     DWORD failNext_ = 0;
+    bool holdOpens_ = false;
+    bool openWaiting_ = false;
+    std::condition_variable openReleased_;
     bool hungUp_ = false;
     std::string hangUpWhy_;
     std::deque<std::vector<std::uint8_t>> toProgram_;

@@ -151,6 +151,11 @@ protected:
         }
         return done();
     }
+    // A retry timer's tick: its try at opening the lost port runs off the GUI thread, then is taken here.
+    static void RetryTick(CPex32View* view, UINT_PTR timer) {
+        view->SendMessageW(WM_TIMER, timer);
+        ASSERT_TRUE(PumpUntil([&] { return !view->LinkReopenPending(); }));
+    }
     void Command(UINT id) { ::SendMessageW(m_app.m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
     ViewRecordingCmdUI Update(CPex32View* view, UINT id) {
         ViewRecordingCmdUI ui;
@@ -685,10 +690,10 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     EXPECT_TRUE(m_boxes.empty());
 
     m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
-    view->SendMessageW(WM_TIMER, kTimerLinkRetry);
+    RetryTick(view, kTimerLinkRetry);
     EXPECT_TRUE(view->IsLinkLost());
     EXPECT_TRUE(m_boxes.empty()) << "a retry that fails says nothing";
-    view->SendMessageW(WM_TIMER, kTimerLinkRetry);
+    RetryTick(view, kTimerLinkRetry);
     EXPECT_FALSE(view->IsLinkLost());
     EXPECT_TRUE(m_wire->IsOpen());
     EXPECT_EQ(m_wire->OpenCount(), 2);
@@ -697,10 +702,38 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     view->GetPortDialog()->m_autoRestart = TRUE;
     m_wire->HangUp();
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
-    view->SendMessageW(WM_TIMER, kTimerWatchdog);
+    RetryTick(view, kTimerWatchdog);
     EXPECT_FALSE(view->IsLinkLost());
     EXPECT_EQ(m_wire->OpenCount(), 3);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// A retry's open that takes its time (a network port's server that accepts and does not answer holds one
+// for seconds) runs off the GUI thread: the window goes on answering meanwhile, and the port is taken once
+// the open ends.
+TEST_F(Pex32ViewTest, ARetrysSlowOpenLeavesTheWindowAnswering) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    view->SendMessageW(kMsgStartGpsInit);
+    ASSERT_TRUE(m_wire->IsOpen());
+    m_wire->HangUp();
+    ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
+
+    m_wire->HoldOpens();
+    view->SendMessageW(WM_TIMER, kTimerLinkRetry); // returns while the open waits
+    ASSERT_TRUE(PumpUntil([&] { return m_wire->OpenWaiting(); }));
+    EXPECT_TRUE(view->LinkReopenPending());
+    view->SendMessageW(WM_TIMER, kTimerLinkRetry); // a tick meanwhile starts no second open
+    Pump();
+    EXPECT_TRUE(view->IsLinkLost());
+    EXPECT_FALSE(m_wire->IsOpen());
+
+    m_wire->ReleaseOpens();
+    ASSERT_TRUE(PumpUntil([&] { return !view->LinkReopenPending(); }));
+    EXPECT_FALSE(view->IsLinkLost());
+    EXPECT_TRUE(m_wire->IsOpen());
+    EXPECT_EQ(m_wire->OpenCount(), 2);
+    EXPECT_EQ(g_initializing.load(), 0) << "set up again";
 }
 
 // A port that can tell why it went (an RFC 2217 server that closed the connection or stopped answering) is
@@ -725,7 +758,7 @@ TEST_F(Pex32ViewTest, ALostPortIsToldInThePortsOwnWords) {
         ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
         const CString raw = view->GetRawDataDialog()->GetEditText();
         EXPECT_NE(raw.Find(CString(c.told)), -1) << apptest::Narrow(raw);
-        view->SendMessageW(WM_TIMER, kTimerLinkRetry);
+        RetryTick(view, kTimerLinkRetry);
         ASSERT_FALSE(view->IsLinkLost());
     }
 }
@@ -750,10 +783,10 @@ TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
     EXPECT_EQ(view->m_clockText, CString(u"no receiver"));
 
     m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
-    view->SendMessageW(WM_TIMER, kTimerLinkRetry);
+    RetryTick(view, kTimerLinkRetry);
     EXPECT_TRUE(view->IsLinkLost());
     EXPECT_EQ(m_boxes.size(), 1u) << "a retry that fails says nothing";
-    view->SendMessageW(WM_TIMER, kTimerLinkRetry);
+    RetryTick(view, kTimerLinkRetry);
     EXPECT_FALSE(view->IsLinkLost());
     EXPECT_TRUE(m_wire->IsOpen());
     EXPECT_EQ(g_initializing.load(), 0) << "set up";
