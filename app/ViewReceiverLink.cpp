@@ -569,6 +569,14 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
 
 void CPex32View::InitialisationEnded(BOOL setUp) {
     m_barsShowInitialising = FALSE;
+    // A port lost during the set-up is told as lost, not as one without modem lines or a receiver; the
+    // set-up after it opens again judges the receiver and its 1PPS afresh.
+    DWORD status = 0;
+    const bool gone = g_hGpsPort != nullptr && !GetCommModemStatus(g_hGpsPort, &status) &&
+                      GetLastError() == ERROR_ACCESS_DENIED;
+    if (m_linkLost || gone) {
+        return;
+    }
     const bool modemLines = g_hGpsPort != nullptr && PortSupportsModemLines(g_hGpsPort);
     m_outageWatch.ReceiverSetUp(setUp, m_portControl->m_portDevicePath, g_ppsInterface.load(), modemLines,
                                 SyncClockDialog().m_overrideIntegrity != FALSE);

@@ -708,6 +708,34 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// A set-up that ends after its port was lost (a server that stopped answering while the receiver was asked
+// for its identity) says nothing of the 1PPS line or the receiver: the loss was told, and the set-up after
+// the port opens again judges them afresh.
+TEST_F(Pex32ViewTest, ASetUpEndingOnALostPortSaysNothingOfItsOwn) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Command(kCmdRawData);
+    view->SendMessageW(kMsgStartGpsInit);
+    ASSERT_TRUE(m_wire->IsOpen());
+    const CString told = u"1PPS";
+    const auto count = [&] {
+        const CString raw = view->GetRawDataDialog()->GetEditText();
+        int n = 0;
+        for (int at = raw.Find(told); at >= 0; at = raw.Find(told, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const int before = count();
+    const int line = g_ppsInterface.exchange(kPpsDcd);
+    m_wire->HangUp();
+    view->InitialisationEnded(TRUE); // the loss not handled yet: the port answers as gone
+    ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
+    view->InitialisationEnded(TRUE); // the port closed: no port, so no modem lines
+    g_ppsInterface = line;
+    EXPECT_EQ(count(), before) << apptest::Narrow(view->GetRawDataDialog()->GetEditText());
+}
+
 // A retry's open that takes its time (a network port's server that accepts and does not answer holds one
 // for seconds) runs off the GUI thread: the window goes on answering meanwhile, and the port is taken once
 // the open ends.
