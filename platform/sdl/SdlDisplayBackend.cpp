@@ -50,6 +50,11 @@ struct NativeWindow {
     int width = 0;
     int height = 0;
     DirtyRects pending; // content pixels not yet shown
+    // The layer's own moves of the window handed to the SDL thread, counted; `movesCarried` (the SDL
+    // thread's) is the count of those it has carried out. A report of the window manager's that comes while
+    // one is on its way, or whose answer reaches the window's thread after the layer moved the window again,
+    // is out of date: the move's own outcome is reported after it.
+    Uint64 movesAsked = 0;
 
     SDL_Window* window = nullptr;
     int shown = SW_HIDE;
@@ -57,6 +62,7 @@ struct NativeWindow {
     // Where the content was asked to go when the window was first shown, until the window manager has
     // placed it.
     std::optional<POINT> firstPlacement;
+    Uint64 movesCarried = 0;
     // The places and sizes asked of the native window that it has not reported yet, oldest first: a report
     // of one of them is the echo of the layer's own move (of an earlier step of a move or size loop, say),
     // which the layer window has left behind and must not be sent back to.
@@ -81,11 +87,13 @@ struct Command {
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{};      // Create, Move: the native content on the screen
-    RECT requested{}; // Move caused by the native window: the content it asked for
+    RECT requested{}; // Move caused by the native window: the content it asked for; Show (maximised): the
+                      // content at the window's normal place
     NativePtr owner; // Create: the window a dialog belongs to; Show (hiding): the window the keyboard goes to
     bool fromNative = false;
     bool modal = false; // Show: a dialog whose owner is disabled
     Uint64 activation = 0; // Raise: the program's activation count with this activation
+    Uint64 move = 0;       // Move of the layer's own: its number among the window's moves
     int value = 0;
     std::string text;
     POINT pt{};
@@ -107,6 +115,7 @@ struct Action {
     // focus leave the program's windows; any activation asked for after that one (a dialog ending and its
     // owner coming back, a new window shown), carried out yet or not, makes the loss stale.
     Uint64 activations = 0;
+    Uint64 moves = 0; // Place: the window's moves the layer had asked for when the report came
 };
 
 struct ThreadSlot {
@@ -634,6 +643,9 @@ bool SdlDisplayBackend::State::RunCommands() {
             }
             break;
         case Command::Move: {
+            if (!c.fromNative) {
+                rec->movesCarried = c.move;
+            }
             if (!rec->window || (c.fromNative && SameRect(c.rect, c.requested))) {
                 break;
             }
@@ -658,7 +670,17 @@ bool SdlDisplayBackend::State::RunCommands() {
                 SDL_SetWindowSize(rec->window, cw, ch);
             }
             if (move) {
-                SDL_SetWindowPosition(rec->window, c.rect.left, c.rect.top);
+                // SDL puts the frame where the content is asked to go less the frame's size as it last read
+                // it, which lags a change of frame (a window just restored from maximised gets its border
+                // back): the window would land that change off its place.
+                int toX = c.rect.left, toY = c.rect.top;
+                int top = 0, left = 0, bottom = 0, right = 0, frameLeft = 0, frameTop = 0;
+                if (SDL_GetWindowBordersSize(rec->window, &top, &left, &bottom, &right) == 0 &&
+                    x11->FrameExtents(rec->window, &frameLeft, &frameTop)) {
+                    toX += left - frameLeft;
+                    toY += top - frameTop;
+                }
+                SDL_SetWindowPosition(rec->window, toX, toY);
             }
             const bool wasFramed = !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS);
             SDL_SetWindowBordered(rec->window, c.value ? SDL_TRUE : SDL_FALSE);
@@ -694,12 +716,27 @@ bool SdlDisplayBackend::State::RunCommands() {
                 SDL_GetWindowPosition(rec->window, &asked.x, &asked.y);
                 rec->firstPlacement = asked;
             }
+            const bool firstShow = !rec->everShown;
             if (!rec->everShown) {
                 rec->everShown = true;
                 rec->modal = c.modal;
                 if (c.modal) {
                     x11->MarkAsModal(rec->window);
                 }
+            }
+            if (firstShow && c.value == SW_SHOWMAXIMIZED &&
+                !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS)) {
+                // Mapped at its normal place, maximised as it maps: the window manager keeps that place to
+                // restore the window to. Mapped at the maximised size, it would restore it to that size, and
+                // report it restored before it is maximised at all.
+                const RECT& normal = c.requested;
+                const int cw = std::max(1, static_cast<int>(normal.right - normal.left));
+                const int ch = std::max(1, static_cast<int>(normal.bottom - normal.top));
+                rec->asked.push_back(RECT{normal.left, normal.top, normal.left + cw, normal.top + ch});
+                SDL_SetWindowSize(rec->window, cw, ch);
+                SDL_SetWindowPosition(rec->window, normal.left, normal.top);
+                rec->firstPlacement.reset();
+                SDL_MaximizeWindow(rec->window);
             }
             x11->ArmMapWatch(rec->window, kSdlMapAnswerSeconds);
             SDL_ShowWindow(rec->window);
@@ -920,18 +957,25 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
         rec->asked.erase(rec->asked.begin(), echo + 1);
         return;
     }
-    rec->asked.clear(); // the window manager (or the user through it) placed the window
     RECT wanted{};
     DWORD tid = 0;
+    Uint64 moves = 0;
     {
         Locked lock(mutex);
+        moves = rec->movesAsked;
+        if (moves != rec->movesCarried) {
+            return;
+        }
+        rec->asked.clear(); // the window manager (or the user through it) placed the window
         wanted = LayerOf(RECT{x, y, x + w, y + h}, rec->decoration);
         if (SameRect(wanted, rec->layerRect)) {
             return;
         }
         tid = rec->tid;
     }
-    PostAction(tid, Action{Action::Place, rec->hwnd, wanted, 0});
+    Action place{Action::Place, rec->hwnd, wanted, 0};
+    place.moves = moves;
+    PostAction(tid, place);
 }
 
 // A window manager slowed by a busy machine may answer later than this; past it, focus changes count again
@@ -1394,6 +1438,8 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
     if (tlsPlacing) {
         c.fromNative = true;
         c.requested = ContentOf(*tlsPlacing, deco);
+    } else if (state_->TakesCommandsLocked()) {
+        c.move = ++rec.movesAsked;
     }
     state_->PushLocked(std::move(c));
 }
@@ -1405,12 +1451,18 @@ void SdlDisplayBackend::WindowShown(HWND hwnd, int showState) {
     const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
     HWND owner = (style & WS_CAPTION) == WS_CAPTION ? GetWindow(hwnd, GW_OWNER) : nullptr;
     const bool modal = showState != SW_HIDE && owner && !IsWindowEnabled(owner);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (showState == SW_SHOWMAXIMIZED) {
+        GetWindowPlacement(hwnd, &placement);
+    }
     Locked lock(state_->mutex);
     auto it = state_->windows.find(hwnd);
     if (it != state_->windows.end()) {
         Command c(Command::Show, it->second);
         c.value = showState;
         c.modal = modal;
+        c.requested = ContentOf(placement.rcNormalPosition, it->second->decoration);
         if (auto a = state_->windows.find(active); active && active != hwnd && a != state_->windows.end()) {
             c.owner = a->second;
         }
@@ -1592,6 +1644,12 @@ void SdlDisplayBackend::PumpEvents() {
             tlsSlot.tid = tid;
         }
     }
+    // A place the window manager reported before the layer moved the window again is out of date.
+    auto movedSince = [this](const Action& a) {
+        Locked lock(state_->mutex);
+        auto it = state_->windows.find(a.hwnd);
+        return it != state_->windows.end() && it->second->movesAsked != a.moves;
+    };
     for (const Action& a : work) {
         if (a.kind == Action::Deactivate) {
             bool stale = false;
@@ -1609,7 +1667,7 @@ void SdlDisplayBackend::PumpEvents() {
         }
         switch (a.kind) {
         case Action::Place:
-            if (!IsIconic(a.hwnd)) {
+            if (!IsIconic(a.hwnd) && !movedSince(a)) {
                 tlsPlacing = &a.rect;
                 SetWindowPos(a.hwnd, nullptr, a.rect.left, a.rect.top, a.rect.right - a.rect.left,
                              a.rect.bottom - a.rect.top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -271,6 +272,43 @@ bool X11Connection::ScreenOrigin(SDL_Window* window, int* x, int* y) const {
     auto* display = static_cast<Display*>(display_);
     ::Window child = 0;
     return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, x, y, &child) != 0;
+}
+
+std::vector<long> X11Connection::Longs(SDL_Window* window, const char* name, long type, long most) const {
+    const ::Window xwindow = XWindowOf(window);
+    std::vector<long> values;
+    if (!display_ || !xwindow) {
+        return values;
+    }
+    auto* display = static_cast<Display*>(display_);
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, xwindow, static_cast<Atom>(AtomOf(name)), 0, most, False,
+                           static_cast<Atom>(type), &actual, &format, &count, &after, &data) != Success) {
+        return values;
+    }
+    if (data && format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return values;
+}
+
+bool X11Connection::FrameExtents(SDL_Window* window, int* left, int* top) const {
+    const std::vector<long> extents =
+        Longs(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4); // left, right, top, bottom
+    if (extents.size() != 4) {
+        return false;
+    }
+    *left = static_cast<int>(extents[0]);
+    *top = static_cast<int>(extents[2]);
+    return true;
 }
 
 bool X11Connection::PointerOnScreen(int* x, int* y) const {

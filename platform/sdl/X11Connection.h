@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_SysWMmsg;
@@ -63,6 +64,10 @@ public:
     // for a window without a frame that the window manager took in (it counts the manager's offset twice).
     // False when it cannot tell.
     bool ScreenOrigin(SDL_Window* window, int* x, int* y) const;
+    // The left and top of the window manager's frame of the window (_NET_FRAME_EXTENTS) as the X server has
+    // it now: SDL's own record lags a change of frame (none while maximised, the border back when restored).
+    // False when the window has none.
+    bool FrameExtents(SDL_Window* window, int* left, int* top) const;
     // Where the pointer is on the screen now. False when it cannot tell.
     bool PointerOnScreen(int* x, int* y) const;
     // What an X event (SDL's window-system message) tells about the keyboard.
@@ -92,6 +97,9 @@ private:
     void SetProperty(SDL_Window* window, const char* name, const char* typeName, const long* values, int count,
                      bool append) const;
     long AtomOf(const char* name) const;
+    // The 32-bit values of the window's property `name` of the given type, at most `most`; none when it has
+    // no such property.
+    std::vector<long> Longs(SDL_Window* window, const char* name, long type, long most) const;
 
     void* display_ = nullptr;
     struct MapWatch;

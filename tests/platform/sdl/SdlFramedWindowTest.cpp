@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 #include "support/WindowManager.h"
 #include "tests/platform/sdl/SdlTestLoop.h"
+#include "tests/platform/sdl/X11Probe.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -24,7 +26,7 @@ using sdltest::PumpUntil;
 
 constexpr const char* kFramedChildVariable = "DOLIVA_FRAMED_WINDOW_DIR";
 
-HWND CreatePlainWindow(int x, int y, int width, int height) {
+HWND CreatePlainWindow(int x, int y, int width, int height, bool show = true) {
     static const bool registered = [] {
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
@@ -36,7 +38,7 @@ HWND CreatePlainWindow(int x, int y, int width, int height) {
                                              height, nullptr, nullptr, nullptr, nullptr)
                            : nullptr;
     // Shown without activation: raising a window the manager has not mapped yet is an X error of its own.
-    if (hwnd) {
+    if (hwnd && show) {
         ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     }
     return hwnd;
@@ -85,6 +87,59 @@ TEST(SdlFramedWindowChild, Place) {
         EXPECT_EQ(native.left, origin.x);
         EXPECT_EQ(native.top, origin.y);
         EXPECT_GE(native.top, frame.y) << "the frame's title left the screen, asked " << c.asked.y;
+    }
+
+    // Shown maximised first (a placement stored maximised) and restored through the window manager: the
+    // window comes back at its normal place and size, and the native window is where the layer window says
+    // it is, whatever order the manager's reports come in (it was once restored to the maximised size it
+    // was mapped at, or left where the manager's late report put the layer window).
+    const auto agrees = [&](HWND hwnd) {
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        RECT native{};
+        return backend->NativeContentRect(hwnd, &native) && native.left == origin.x &&
+               native.top == origin.y && native.right - native.left == client.right &&
+               native.bottom - native.top == client.bottom;
+    };
+    const RECT normal{140, 110, 440, 310};
+    enum class Minimised { No };
+    for (const Minimised minimised : {Minimised::No}) {
+        HWND hwnd = CreatePlainWindow(0, 0, 100, 80, false);
+        ASSERT_NE(hwnd, nullptr);
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        wp.showCmd = SW_SHOWMAXIMIZED;
+        wp.rcNormalPosition = normal;
+        ASSERT_TRUE(SetWindowPlacement(hwnd, &wp));
+        const unsigned id = backend->NativeWindowId(hwnd);
+        // As the window manager has it (SDL takes any new mapping for a restore).
+        const auto nativeMaximised = [&] {
+            std::string state;
+            backend->RunOnDisplayThread([&] { state = x11probe::WindowState(SDL_GetWindowFromID(id)); });
+            return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
+        };
+        ASSERT_TRUE(PumpUntil([&] {
+            RECT rect{};
+            GetWindowRect(hwnd, &rect);
+            return nativeMaximised() && IsZoomed(hwnd) && rect.right - rect.left > 600 && agrees(hwnd);
+        })) << "not shown maximised";
+        backend->RunOnDisplayThread([&] { x11probe::AskToRestore(SDL_GetWindowFromID(id)); });
+        // The manager's reports, and the layer's answers to them, are in once the window is back at its
+        // normal place and both agree; it stays so once the work still queued is done.
+        const auto restored = [&] {
+            RECT rect{};
+            GetWindowRect(hwnd, &rect);
+            return !nativeMaximised() && !IsZoomed(hwnd) && EqualRect(&rect, &normal) && agrees(hwnd);
+        };
+        ASSERT_TRUE(PumpUntil(restored))
+            << "not restored to its normal place, case " << static_cast<int>(minimised);
+        sdltest::PumpPending();
+        EXPECT_TRUE(restored()) << "case " << static_cast<int>(minimised);
+        wp.length = sizeof wp;
+        ASSERT_TRUE(GetWindowPlacement(hwnd, &wp));
+        EXPECT_TRUE(EqualRect(&wp.rcNormalPosition, &normal)) << "case " << static_cast<int>(minimised);
     }
 }
 

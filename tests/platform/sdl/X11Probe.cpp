@@ -270,6 +270,13 @@ void AskToClose(SDL_Window* window) {
     SendAbout(window, "WM_PROTOCOLS", {AtomOf(window, "WM_DELETE_WINDOW"), CurrentTime}, false);
 }
 
+void AskToRestore(SDL_Window* window) {
+    SendAbout(window, "_NET_WM_STATE",
+              {0, AtomOf(window, "_NET_WM_STATE_MAXIMIZED_VERT"),
+               AtomOf(window, "_NET_WM_STATE_MAXIMIZED_HORZ"), 1},
+              true);
+}
+
 bool WaitForWindowManager(int seconds) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

@@ -54,6 +54,9 @@ void* IgnoreMapRequests();
 void MapRequestedAndLetGo(void* manager);
 // Asks the window to close, as the window manager's close button does (WM_DELETE_WINDOW).
 void AskToClose(SDL_Window* window);
+// Asks the window manager to restore a maximised window, as its restore button does (the display's own
+// restore would tell SDL first, which then reports nothing).
+void AskToRestore(SDL_Window* window);
 // Waits (on a connection of its own, any thread) until a window manager runs on $DISPLAY; false when none
 // came within the seconds.
 bool WaitForWindowManager(int seconds);
