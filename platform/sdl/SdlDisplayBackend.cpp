@@ -654,8 +654,12 @@ bool SdlDisplayBackend::State::RunCommands() {
             SDL_GetWindowSize(rec->window, &w, &h);
             int cw = std::max(1, static_cast<int>(c.rect.right - c.rect.left));
             int ch = std::max(1, static_cast<int>(c.rect.bottom - c.rect.top));
-            const bool resize = w != cw || h != ch;
-            const bool move = x != c.rect.left || y != c.rect.top;
+            // A maximised window still minimised (the show that brings it back follows) comes back where the
+            // window manager keeps it: a move asked of it now would take it out of that state.
+            const bool kept =
+                (SDL_GetWindowFlags(rec->window) & SDL_WINDOW_MINIMIZED) && x11->Maximized(rec->window);
+            const bool resize = !kept && (w != cw || h != ch);
+            const bool move = !kept && (x != c.rect.left || y != c.rect.top);
             if (resize || move) {
                 constexpr std::size_t kAskedKept = 64;
                 while (rec->asked.size() + 2 > kAskedKept) {
@@ -711,6 +715,9 @@ bool SdlDisplayBackend::State::RunCommands() {
                 SDL_HideWindow(rec->window);
                 break;
             }
+            if (c.value == SW_SHOWMINIMIZED && (SDL_GetWindowFlags(rec->window) & SDL_WINDOW_MINIMIZED)) {
+                break; // minimised through the window manager: showing it would map it again for a moment
+            }
             if (!(SDL_GetWindowFlags(rec->window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS))) {
                 POINT asked{};
                 SDL_GetWindowPosition(rec->window, &asked.x, &asked.y);
@@ -737,6 +744,14 @@ bool SdlDisplayBackend::State::RunCommands() {
                 SDL_SetWindowPosition(rec->window, normal.left, normal.top);
                 rec->firstPlacement.reset();
                 SDL_MaximizeWindow(rec->window);
+            }
+            if (c.value == SW_SHOWMAXIMIZED && (SDL_GetWindowFlags(rec->window) & SDL_WINDOW_MINIMIZED) &&
+                x11->Maximized(rec->window)) {
+                // Back from minimised to maximised: the window manager brings it back so (SDL reports it
+                // shown when it has mapped it).
+                x11->AskToActivate(rec->window);
+                AskFocus(rec->window);
+                break;
             }
             x11->ArmMapWatch(rec->window, kSdlMapAnswerSeconds);
             SDL_ShowWindow(rec->window);
@@ -1045,9 +1060,18 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
     }
     switch (e.event) {
     case SDL_WINDOWEVENT_MOVED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // SDL, having taken the window's mapping again for a restore, reports no restore when the window
+        // manager does restore it: the new place of a window the manager no longer keeps maximised tells.
+        const Uint32 flags = SDL_GetWindowFlags(rec->window);
+        if (rec->shown == SW_SHOWMAXIMIZED && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_BORDERLESS)) &&
+            !x11->Maximized(rec->window)) {
+            rec->shown = SW_SHOWNORMAL;
+            PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_RESTORE});
+        }
         NativeGeometryChanged(rec);
         break;
+    }
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN: {
         Locked lock(mutex);
@@ -1099,6 +1123,15 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         }
         break;
     case SDL_WINDOWEVENT_RESTORED:
+        // SDL reports a window restored whenever it is mapped again: one the window manager keeps maximised
+        // is back from minimised (restored to maximised), or was never restored at all.
+        if (x11->Maximized(rec->window)) {
+            if (rec->shown == SW_SHOWMINIMIZED) {
+                rec->shown = SW_SHOWMAXIMIZED;
+                PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_RESTORE});
+            }
+            break;
+        }
         if (rec->shown == SW_SHOWMINIMIZED || rec->shown == SW_SHOWMAXIMIZED) {
             rec->shown = SW_SHOWNORMAL;
             PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_RESTORE});

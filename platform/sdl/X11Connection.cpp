@@ -300,6 +300,16 @@ std::vector<long> X11Connection::Longs(SDL_Window* window, const char* name, lon
     return values;
 }
 
+bool X11Connection::Maximized(SDL_Window* window) const {
+    const long vertical = AtomOf("_NET_WM_STATE_MAXIMIZED_VERT");
+    const long horizontal = AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ");
+    int found = 0;
+    for (long atom : Longs(window, "_NET_WM_STATE", XA_ATOM, 64)) {
+        found |= (atom == vertical ? 1 : 0) | (atom == horizontal ? 2 : 0);
+    }
+    return found == 3;
+}
+
 bool X11Connection::FrameExtents(SDL_Window* window, int* left, int* top) const {
     const std::vector<long> extents =
         Longs(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4); // left, right, top, bottom
@@ -309,6 +319,24 @@ bool X11Connection::FrameExtents(SDL_Window* window, int* left, int* top) const 
     *left = static_cast<int>(extents[0]);
     *top = static_cast<int>(extents[2]);
     return true;
+}
+
+void X11Connection::AskToActivate(SDL_Window* window) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return;
+    }
+    auto* display = static_cast<Display*>(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = static_cast<Atom>(AtomOf("_NET_ACTIVE_WINDOW"));
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // from an application
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
 }
 
 bool X11Connection::PointerOnScreen(int* x, int* y) const {

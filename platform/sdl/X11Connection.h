@@ -64,10 +64,15 @@ public:
     // for a window without a frame that the window manager took in (it counts the manager's offset twice).
     // False when it cannot tell.
     bool ScreenOrigin(SDL_Window* window, int* x, int* y) const;
+    // Whether the window manager keeps the window maximised (_NET_WM_STATE), as the X server has it now.
+    bool Maximized(SDL_Window* window) const;
     // The left and top of the window manager's frame of the window (_NET_FRAME_EXTENTS) as the X server has
     // it now: SDL's own record lags a change of frame (none while maximised, the border back when restored).
     // False when the window has none.
     bool FrameExtents(SDL_Window* window, int* left, int* top) const;
+    // Asks the window manager to bring a minimised window back as it keeps it (maximised or not), and
+    // forward: mapped by the program itself, a manager may take it in afresh, its state forgotten.
+    void AskToActivate(SDL_Window* window) const;
     // Where the pointer is on the screen now. False when it cannot tell.
     bool PointerOnScreen(int* x, int* y) const;
     // What an X event (SDL's window-system message) tells about the keyboard.

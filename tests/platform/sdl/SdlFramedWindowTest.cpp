@@ -104,8 +104,9 @@ TEST(SdlFramedWindowChild, Place) {
                native.bottom - native.top == client.bottom;
     };
     const RECT normal{140, 110, 440, 310};
-    enum class Minimised { No };
-    for (const Minimised minimised : {Minimised::No}) {
+    // Minimised first, and brought back by the program or through the window manager (a task bar).
+    enum class Minimised { No, BackByProgram, BackByManager };
+    for (const Minimised minimised : {Minimised::No, Minimised::BackByProgram, Minimised::BackByManager}) {
         HWND hwnd = CreatePlainWindow(0, 0, 100, 80, false);
         ASSERT_NE(hwnd, nullptr);
         WINDOWPLACEMENT wp{};
@@ -125,6 +126,17 @@ TEST(SdlFramedWindowChild, Place) {
             GetWindowRect(hwnd, &rect);
             return nativeMaximised() && IsZoomed(hwnd) && rect.right - rect.left > 600 && agrees(hwnd);
         })) << "not shown maximised";
+        if (minimised != Minimised::No) {
+            backend->RunOnDisplayThread([&] { x11probe::Iconify(SDL_GetWindowFromID(id)); });
+            ASSERT_TRUE(PumpUntil([&] { return IsIconic(hwnd) != FALSE; })) << "not minimised";
+            if (minimised == Minimised::BackByProgram) {
+                ShowWindow(hwnd, SW_RESTORE);
+            } else {
+                backend->RunOnDisplayThread([&] { x11probe::AskToActivate(SDL_GetWindowFromID(id)); });
+            }
+            ASSERT_TRUE(PumpUntil([&] { return nativeMaximised() && IsZoomed(hwnd) && agrees(hwnd); }))
+                << "not back maximised";
+        }
         backend->RunOnDisplayThread([&] { x11probe::AskToRestore(SDL_GetWindowFromID(id)); });
         // The manager's reports, and the layer's answers to them, are in once the window is back at its
         // normal place and both agree; it stays so once the work still queued is done.

@@ -277,6 +277,10 @@ void AskToRestore(SDL_Window* window) {
               true);
 }
 
+void AskToActivate(SDL_Window* window) {
+    SendAbout(window, "_NET_ACTIVE_WINDOW", {2, CurrentTime}, true);
+}
+
 bool WaitForWindowManager(int seconds) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

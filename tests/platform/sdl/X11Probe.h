@@ -57,6 +57,8 @@ void AskToClose(SDL_Window* window);
 // Asks the window manager to restore a maximised window, as its restore button does (the display's own
 // restore would tell SDL first, which then reports nothing).
 void AskToRestore(SDL_Window* window);
+// Asks the window manager to bring the window forward (a minimised one back), as a task bar does.
+void AskToActivate(SDL_Window* window);
 // Waits (on a connection of its own, any thread) until a window manager runs on $DISPLAY; false when none
 // came within the seconds.
 bool WaitForWindowManager(int seconds);
