@@ -721,6 +721,13 @@ bool SdlDisplayBackend::State::RunCommands() {
             if (!(SDL_GetWindowFlags(rec->window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS))) {
                 POINT asked{};
                 SDL_GetWindowPosition(rec->window, &asked.x, &asked.y);
+                if (rec->everShown) {
+                    // Shown again: the native window stands where the manager let it go (its frame's place);
+                    // the layer window's content is where it belongs.
+                    Locked lock(mutex);
+                    const RECT content = ContentOf(rec->layerRect, rec->decoration);
+                    asked = POINT{content.left, content.top};
+                }
                 rec->firstPlacement = asked;
             }
             const bool firstShow = !rec->everShown;
@@ -946,7 +953,11 @@ bool UndoFirstFrameOffset(NativeWindow& rec, int x, int y) {
         return false; // not framed yet (or never): wait for the next placement
     }
     rec.firstPlacement.reset();
-    if (x - asked.x != left || y - asked.y != top || asked.x < left || asked.y < top) {
+    // A window shown again may land one frame offset short instead: mapped where the manager had let it go,
+    // its frame's place.
+    const bool beyond = x - asked.x == left && y - asked.y == top && asked.x >= left && asked.y >= top;
+    const bool short_ = asked.x - x == left && asked.y - y == top;
+    if (!beyond && !short_) {
         return false;
     }
     SDL_SetWindowPosition(rec.window, asked.x, asked.y);
@@ -956,7 +967,9 @@ bool UndoFirstFrameOffset(NativeWindow& rec, int x, int y) {
 } // namespace
 
 void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
-    if (!rec->window || (SDL_GetWindowFlags(rec->window) & SDL_WINDOW_MINIMIZED)) {
+    // A hidden window has no place but the layer's: the window manager, letting it go, puts it back on the
+    // root window where its frame was, a report that would move the layer window by its caption.
+    if (!rec->window || (SDL_GetWindowFlags(rec->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
         return;
     }
     int x = 0, y = 0, w = 0, h = 0;

@@ -103,6 +103,52 @@ TEST(SdlFramedWindowChild, Place) {
                native.top == origin.y && native.right - native.left == client.right &&
                native.bottom - native.top == client.bottom;
     };
+    // Hidden and shown again (a modeless dialog closed and opened), a window keeps its place: the manager,
+    // letting the hidden window go, puts it back on the root window where its frame was, which is no place
+    // of the layer window's (it crept up by the caption's height with each hide, and a dialog's stored place
+    // with it).
+    {
+        const RECT placed{200, 150, 500, 350};
+        HWND hwnd = CreatePlainWindow(placed.left, placed.top, 300, 200);
+        ASSERT_NE(hwnd, nullptr);
+        const unsigned id = backend->NativeWindowId(hwnd);
+        const auto viewable = [&] {
+            bool shown = false;
+            backend->RunOnDisplayThread([&] { shown = x11probe::Viewable(SDL_GetWindowFromID(id)); });
+            return shown;
+        };
+        const auto inPlace = [&] {
+            RECT rect{};
+            GetWindowRect(hwnd, &rect);
+            return EqualRect(&rect, &placed) && agrees(hwnd);
+        };
+        ASSERT_TRUE(PumpUntil([&] { return viewable() && inPlace(); })) << "not placed";
+        for (int round = 1; round <= 2; ++round) {
+            ShowWindow(hwnd, SW_HIDE);
+            ASSERT_TRUE(PumpUntil([&] { return !viewable(); })) << "not hidden, round " << round;
+            // The manager's reports of the window it let go are in by the time the display thread answers
+            // again.
+            viewable();
+            sdltest::PumpPending();
+            RECT rect{};
+            GetWindowRect(hwnd, &rect);
+            EXPECT_TRUE(EqualRect(&rect, &placed))
+                << "hidden at " << rect.left << "," << rect.top << ", round " << round;
+            ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+            ASSERT_TRUE(PumpUntil([&] {
+                return viewable() && testsupport::ManagedFrameOffset(*backend, hwnd).y > 0;
+            })) << "not shown again, round "
+                << round;
+            EXPECT_TRUE(PumpUntil(inPlace)) << "not back in its place, round " << round << ": " << [&] {
+                RECT now{}, native{};
+                GetWindowRect(hwnd, &now);
+                backend->NativeContentRect(hwnd, &native);
+                return std::to_string(now.left) + "," + std::to_string(now.top) + " native " +
+                       std::to_string(native.left) + "," + std::to_string(native.top);
+            }();
+        }
+    }
+
     const RECT normal{140, 110, 440, 310};
     // Minimised first, and brought back by the program or through the window manager (a task bar).
     enum class Minimised { No, BackByProgram, BackByManager };
