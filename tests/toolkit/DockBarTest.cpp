@@ -106,6 +106,7 @@ TEST_F(DockBarTest, ABarHiddenWhileItsNeighbourFloatsComesBackAsWide) {
         {floatB, hideA, dockB, showA},
         {floatB, hideA, showA, dockB},
         {hideA, floatB, dockB, showA},
+        {hideA, floatB, showA, dockB},
     };
     for (const auto& order : orders) {
         m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.4f, 100);

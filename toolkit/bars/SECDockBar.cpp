@@ -805,14 +805,13 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
 // A hidden bar keeps its share of the whole row, the bars hidden before it counted in, so that bars hidden
 // one after another come back as they were in any order. (Its share of the bars left shown alone made the one
 // hidden last take the whole row when shown again before the others.)
-void SECDockBar::KeepHiddenShares(int nStart, int nEnd) {
-    const auto wasHidden = [this](const CControlBar* pBar) {
-        return std::find(m_hiddenAtLayout.begin(), m_hiddenAtLayout.end(), pBar) != m_hiddenAtLayout.end();
-    };
-    std::vector<SECControlBar*> bars;
+float SECDockBar::FloatingShare(int nStart, int nEnd) const {
     // A bar floating from this row is away too: its place keeps the share it goes back with. (Not the place
     // of a bar that docked elsewhere since, which another dock bar keeps too.)
     CFrameWnd* frame = GetDockingFrame();
+    if (!frame) {
+        return 0.0f;
+    }
     const auto placeHereOnly = [this, frame](UINT nID) {
         for (UINT id = AFX_IDW_DOCKBAR_TOP; id <= AFX_IDW_DOCKBAR_BOTTOM; ++id) {
             auto* other = dynamic_cast<SECDockBar*>(frame->GetControlBar(id));
@@ -824,10 +823,7 @@ void SECDockBar::KeepHiddenShares(int nStart, int nEnd) {
     };
     float floating = 0.0f;
     for (int i = nStart; i < nEnd; ++i) {
-        CControlBar* pBar = GetDockedControlBar(i);
-        if (!IsFixedSize(pBar)) {
-            bars.push_back(AsSec(pBar));
-        } else if (IsPlaceholder(m_arrBars[i]) && frame) {
+        if (IsPlaceholder(m_arrBars[i])) {
             const UINT id = static_cast<UINT>(reinterpret_cast<UINT_PTR>(m_arrBars[i]));
             SECControlBar* away = AsSec(frame->GetControlBar(id));
             if (away && away->IsFloating() && !IsFixedSize(away) && placeHereOnly(id)) {
@@ -835,6 +831,41 @@ void SECDockBar::KeepHiddenShares(int nStart, int nEnd) {
             }
         }
     }
+    return floating;
+}
+
+float SECDockBar::RowShare(CControlBar* pBar) const {
+    SECControlBar* sec = AsSec(pBar);
+    const int nPos = pBar ? FindBar(pBar) : -1;
+    if (!sec || nPos < 0) {
+        return sec ? sec->m_fProportion : 0.0f;
+    }
+    // The shown bars share what the bars hidden at the last layout and those floating away leave.
+    const int start = RowStart(nPos);
+    const int end = RowEnd(nPos);
+    float away = FloatingShare(start, end);
+    for (int i = start; i < end; ++i) {
+        CControlBar* p = GetDockedControlBar(i);
+        if (p && p != pBar && !IsFixedSize(p) &&
+            std::find(m_hiddenAtLayout.begin(), m_hiddenAtLayout.end(), p) != m_hiddenAtLayout.end()) {
+            away += AsSec(p)->m_fProportion;
+        }
+    }
+    return sec->m_fProportion * std::clamp(1.0f - away, 0.0f, 1.0f);
+}
+
+void SECDockBar::KeepHiddenShares(int nStart, int nEnd) {
+    const auto wasHidden = [this](const CControlBar* pBar) {
+        return std::find(m_hiddenAtLayout.begin(), m_hiddenAtLayout.end(), pBar) != m_hiddenAtLayout.end();
+    };
+    std::vector<SECControlBar*> bars;
+    for (int i = nStart; i < nEnd; ++i) {
+        CControlBar* pBar = GetDockedControlBar(i);
+        if (!IsFixedSize(pBar)) {
+            bars.push_back(AsSec(pBar));
+        }
+    }
+    const float floating = FloatingShare(nStart, nEnd);
     // What the bars shown at the last layout had of the row: a bar hidden since had its share of that.
     float shownBefore = 1.0f - floating;
     for (SECControlBar* sec : bars) {

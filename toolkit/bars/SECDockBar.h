@@ -100,6 +100,9 @@ public:
     const std::vector<std::unique_ptr<Splitter>>& Splitters() const { return m_splitters; }
     const std::vector<std::unique_ptr<ClientEdge>>& ClientEdges() const { return m_edges; }
 
+    // A docked sizing bar's share of its whole row, the places of bars hidden or floating away counted: what
+    // it takes back when it docks there again (the row's shown bars share only what those leave).
+    float RowShare(CControlBar* pBar) const;
     // The placeholder index of a bar id, or -1.
     int FindPlaceholder(UINT nID) const;
     // The start index of the row holding nPos (the index after the row's leading null).
@@ -131,6 +134,8 @@ protected:
     // The thickness across the row of a bar committed at `length` along it.
     static int Thickness(CControlBar* pBar, DWORD nMode);
     DWORD BarMode(CControlBar* pBar) const;
+    // The shares of the row's places whose bars float away (as their saved shares).
+    float FloatingShare(int nStart, int nEnd) const;
     // Keeps the shares of the row's bars hidden and shown since the last layout (a real one).
     void KeepHiddenShares(int nStart, int nEnd);
     int LayoutFixedRow(int nStart, int nEnd, int nCross, int nLength);

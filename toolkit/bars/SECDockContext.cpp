@@ -31,6 +31,13 @@ void KeepInside(CRect& r, CPoint pt, int cx, int cy) {
     r.OffsetRect(dx, dy);
 }
 
+// Keeps a docked bar's share of its whole row for its return there: bars hidden or floating from the row
+// meanwhile may be back by then.
+void SaveRowShare(SECControlBar* sec) {
+    auto* dock = dynamic_cast<SECDockBar*>(sec->m_pDockBar);
+    sec->m_fSavedProportion = dock && !dock->m_bFloating ? dock->RowShare(sec) : sec->m_fProportion;
+}
+
 } // namespace
 
 SECDockContext::SECDockContext(CControlBar* pBar) : CDockContext(pBar) {
@@ -304,7 +311,7 @@ void SECDockContext::EndDrag() {
         // Its share of the row it leaves, for its return there (as a double-click keeps it).
         SECControlBar* sec = AsSecBar(m_pBar);
         if (sec && !m_pBar->IsFloating()) {
-            sec->m_fSavedProportion = sec->m_fProportion;
+            SaveRowShare(sec);
         }
         FloatBar(pt, m_dwMRUFloatStyle);
     }
@@ -465,7 +472,7 @@ void SECDockContext::ToggleDocking() {
         return;
     }
     if (SECControlBar* sec = AsSecBar(m_pBar)) {
-        sec->m_fSavedProportion = sec->m_fProportion;
+        SaveRowShare(sec);
     }
     CPoint pt = m_ptMRUFloatPos;
     if (pt.x < 0 || pt.y < 0 || (pt.x == 0 && pt.y == 0)) {
@@ -489,7 +496,7 @@ void SECDockContext::ToggleMDIFloating() {
     const BOOL wasInTransition = frame->m_bInMDITransition;
     frame->m_bInMDITransition = TRUE;
     if (!sec->IsMDIFloating()) {
-        sec->m_fSavedProportion = sec->m_fProportion;
+        SaveRowShare(sec);
         m_bWasFloating = m_pBar->IsFloating();
         // A bar that never floated takes the next cascade place.
         const CPoint pt = m_ptMRUFloatPos == CPoint(0, 0) ? CPoint(-1, -1) : m_ptMRUFloatPos;
