@@ -106,6 +106,59 @@ TEST_F(DockContextTest, DoubleClickFloatsAtTheLastFloatingPlaceOrBesideTheDocked
 
 // Floated from a row, by a drag or a double-click, and docked again by a double-click: the bar comes back to
 // its place as wide as it was, and its neighbour too.
+// A bar dropped with the mouse over a dock bar that holds bars goes into that dock bar, under the bar it is
+// dropped on, or into a new column beside it over the bar's quarter facing the view, though its wide drag
+// rectangle reaches another dock bar too.
+TEST_F(DockContextTest, ABarDroppedOnABarInAColumnStacksThereOrBesideIt) {
+    SECControlBar* column = AddBar(u"Column");
+    SECControlBar* bottom = AddBar(u"Bottom");
+    SECControlBar* moved = AddBar(u"Moved");
+    enum Place { under, beside, elsewhere };
+    struct Case {
+        const char* where;
+        double across; // where on the target bar, from its left (0) to its right (1)
+        double along;  // and from its top (0) to its bottom (1)
+        UINT dock;     // the dock bar the bar ends in
+        Place place;   // against the column bar
+    };
+    const Case cases[] = {
+        {"the lower part of the column bar", 0.2, 0.85, AFX_IDW_DOCKBAR_LEFT, under},
+        {"the middle of the column bar", 0.5, 0.5, AFX_IDW_DOCKBAR_LEFT, under},
+        {"the column bar's quarter facing the view", 0.9, 0.5, AFX_IDW_DOCKBAR_LEFT, beside},
+        {"the bottom dock bar below it", 0.2, 0.5, AFX_IDW_DOCKBAR_BOTTOM, elsewhere},
+    };
+    for (const Case& k : cases) {
+        m_frame->DockControlBarEx(column, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 120);
+        m_frame->DockControlBarEx(bottom, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 60);
+        m_frame->DockControlBarEx(moved, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 60);
+        m_frame->RecalcLayout();
+        CRect target;
+        (k.dock == AFX_IDW_DOCKBAR_BOTTOM ? bottom : column)->GetWindowRect(&target);
+        const CPoint drop(target.left + static_cast<int>(target.Width() * k.across),
+                          target.top + static_cast<int>(target.Height() * k.along));
+        CRect r;
+        moved->GetWindowRect(&r);
+        const CPoint start = r.TopLeft() + CPoint(20, 10);
+        PostMouse(moved, WM_MOUSEMOVE, drop);
+        PostMouse(moved, WM_LBUTTONUP, drop);
+        moved->m_pDockContext->StartDrag(start);
+        ASSERT_FALSE(moved->IsFloating()) << k.where;
+        EXPECT_EQ(moved->m_pDockBar, Dock(k.dock)) << k.where;
+        if (k.place != elsewhere) {
+            SECDockBar* left = Dock(AFX_IDW_DOCKBAR_LEFT);
+            const int at = left->FindBar(column);
+            EXPECT_EQ(left->FindBar(moved), k.place == under ? at + 1 : at + 2) << k.where;
+            m_frame->RecalcLayout();
+            if (k.place == under) {
+                EXPECT_GT(InDockBar(moved).top, InDockBar(column).top) << k.where;
+            } else {
+                EXPECT_GT(InDockBar(moved).left, InDockBar(column).left) << k.where;
+            }
+        }
+        fwtest::DrainQueue();
+    }
+}
+
 TEST_F(DockContextTest, ABarFloatedFromARowComesBackAsWide) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");

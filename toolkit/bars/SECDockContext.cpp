@@ -31,6 +31,36 @@ void KeepInside(CRect& r, CPoint pt, int cx, int cy) {
     r.OffsetRect(dx, dy);
 }
 
+// The drop rectangle over a column dock bar (left or right) the mouse is in, centred across its columns on
+// the mouse: the bar joins the column the mouse is over, whatever its drag shape's width; over the quarter
+// of a bar that faces the view it goes into a new column on that side. (Rows of the top and bottom dock bars
+// keep the drag shape's centre: a panel dropped on a toolbar goes into a row of its own.)
+CRect AcrossOnMouse(CDockBar* pDockBar, CControlBar* pDragged, CRect rect, CPoint pt) {
+    CRect window;
+    pDockBar->GetWindowRect(&window);
+    if (!(pDockBar->m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) || !window.PtInRect(pt)) {
+        return rect;
+    }
+    const bool viewRight = (pDockBar->m_dwStyle & CBRS_ALIGN_LEFT) != 0;
+    int across = pt.x;
+    for (int i = 1; i < pDockBar->m_arrBars.GetSize(); ++i) {
+        CControlBar* pBar = pDockBar->GetDockedControlBar(i);
+        CRect r;
+        if (!pBar || pBar == pDragged || !pBar->IsVisible() || (pBar->GetWindowRect(&r), !r.PtInRect(pt))) {
+            continue;
+        }
+        const int quarter = r.Width() / 4;
+        if (viewRight && across >= r.right - quarter) {
+            across = r.right + 1;
+        } else if (!viewRight && across < r.left + quarter) {
+            across = r.left - 1;
+        }
+        break;
+    }
+    rect.OffsetRect(across - rect.CenterPoint().x, 0);
+    return rect;
+}
+
 // Keeps a docked bar's share of its whole row for its return there: bars hidden or floating from the row
 // meanwhile may be back by then.
 void SaveRowShare(SECControlBar* sec) {
@@ -151,6 +181,26 @@ DWORD SECDockContext::CanDock(CDockBar** ppDockBar) {
     }
     const DWORD horzBits = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
     const DWORD vertBits = CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT;
+    if (!m_bFlip) {
+        // A column dock bar with bars in it that the mouse is over takes the bar: dropped on a bar in the
+        // left column, the bar stacks there, though its wide drag rectangle reaches the bottom dock bar too.
+        for (UINT id : {UINT(AFX_IDW_DOCKBAR_LEFT), UINT(AFX_IDW_DOCKBAR_RIGHT)}) {
+            auto* pDockBar = dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(id));
+            CRect window;
+            if (!pDockBar || !pDockBar->m_hWnd || !pDockBar->IsWindowVisible() ||
+                !(pDockBar->m_dwStyle & m_dwDockStyle & CBRS_ALIGN_ANY) ||
+                pDockBar->GetDockedVisibleCount() == 0) {
+                continue;
+            }
+            pDockBar->GetWindowRect(&window);
+            if (window.PtInRect(m_ptLast)) {
+                if (ppDockBar) {
+                    *ppDockBar = pDockBar;
+                }
+                return pDockBar->m_dwStyle & m_dwDockStyle & ~horzBits;
+            }
+        }
+    }
     bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
     if (m_bFlip) {
         horz = !horz;
@@ -225,8 +275,8 @@ void SECDockContext::DrawFocusRect(BOOL bRemoveRect) {
         CDockBar* pDockBar = nullptr;
         CanDock(&pDockBar);
         if (auto* sec = dynamic_cast<SECDockBar*>(pDockBar)) {
-            rect = sec->GetFeedbackRect(m_pBar, rect, m_ptLast, m_nLastFeedbackRow, m_rectLastFeedback,
-                                        m_ptLastFeedback);
+            rect = sec->GetFeedbackRect(m_pBar, AcrossOnMouse(sec, m_pBar, rect, m_ptLast), m_ptLast,
+                                        m_nLastFeedbackRow, m_rectLastFeedback, m_ptLastFeedback);
         }
         if (SECGetToolkitMetrics().bIsNewShell) {
             rect.DeflateRect(1, 1);
@@ -283,13 +333,16 @@ void SECDockContext::EndDrag() {
     CDockBar* pDockBar = nullptr;
     if (WillDock() && (CanDock(&pDockBar), pDockBar)) {
         CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
+        auto* sec = dynamic_cast<SECDockBar*>(pDockBar);
+        if (sec) {
+            rect = AcrossOnMouse(sec, m_pBar, rect, m_ptLast);
+        }
         const UINT id = static_cast<UINT>(pDockBar->GetDlgCtrlID());
         if (id >= AFX_IDW_DOCKBAR_TOP && id <= AFX_IDW_DOCKBAR_BOTTOM) {
             m_uMRUDockID = id;
             m_rectMRUDockPos = rect;
             pDockBar->ScreenToClient(&m_rectMRUDockPos);
         }
-        auto* sec = dynamic_cast<SECDockBar*>(pDockBar);
         if (sec && m_pBar->IsFloating()) {
             sec->m_pPriorityBar = m_pBar;
         }
