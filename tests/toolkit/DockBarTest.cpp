@@ -333,6 +333,56 @@ TEST_F(DockBarTest, FloatingLeavesOnePlaceholderAndTheBarComesBackToIt) {
     EXPECT_TRUE(row.IsEmpty());
 }
 
+// A bar that docks in another dock bar of the frame, from a docked or floating place, keeps no place in the
+// dock bars it left; floating, it keeps one in the dock bar it floats from.
+TEST_F(DockBarTest, ADockedBarKeepsNoPlaceInTheDockBarsItLeft) {
+    SECControlBar* a = AddBar(u"A");
+    SECControlBar* b = AddBar(u"B");
+    SECControlBar* c = AddBar(u"C");
+    const UINT id = static_cast<UINT>(b->GetDlgCtrlID());
+    enum How { atRowCol, atRect, floatFirst };
+    for (How how : {atRowCol, atRect, floatFirst}) {
+        m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.5f, 80);
+        m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 80);
+        m_frame->DockControlBarEx(c, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 90);
+        m_frame->RecalcLayout();
+        if (how == floatFirst) {
+            b->m_pDockContext->ToggleDocking();
+            ASSERT_TRUE(b->IsFloating());
+            EXPECT_EQ(Placeholders(Dock(AFX_IDW_DOCKBAR_TOP), id), 1) << how;
+        }
+        if (how == atRect) {
+            CRect r;
+            c->GetWindowRect(&r);
+            r.top = r.bottom - 20;
+            Dock(AFX_IDW_DOCKBAR_LEFT)->DockBarAt(b, &r);
+        } else {
+            m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_LEFT, 0, 1, 0.5f, 90);
+        }
+        m_frame->RecalcLayout();
+        ASSERT_EQ(b->m_pDockBar, Dock(AFX_IDW_DOCKBAR_LEFT)) << how;
+        for (UINT dock : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT}) {
+            EXPECT_EQ(Placeholders(Dock(dock), id), 0) << how << " " << dock;
+        }
+        // A alone in the top row takes the whole of it.
+        EXPECT_EQ(InDockBar(a).Width(), Dock(AFX_IDW_DOCKBAR_TOP)->RowLength()) << how;
+        const CRect placedB = InDockBar(b);
+        const CRect placedC = InDockBar(c);
+        b->m_pDockContext->ToggleDocking();
+        ASSERT_TRUE(b->IsFloating()) << how;
+        EXPECT_EQ(Placeholders(Dock(AFX_IDW_DOCKBAR_TOP), id), 0) << how;
+        EXPECT_EQ(Placeholders(Dock(AFX_IDW_DOCKBAR_LEFT), id), 1) << how;
+        // Its column keeps its place while C hides and shows again.
+        m_frame->ShowControlBar(c, FALSE, FALSE);
+        m_frame->ShowControlBar(c, TRUE, FALSE);
+        b->m_pDockContext->ToggleDocking();
+        ASSERT_EQ(b->m_pDockBar, Dock(AFX_IDW_DOCKBAR_LEFT)) << how;
+        m_frame->RecalcLayout();
+        EXPECT_EQ(InDockBar(b), placedB) << how;
+        EXPECT_EQ(InDockBar(c), placedC) << how;
+    }
+}
+
 TEST_F(DockBarTest, InsertAtRowColCountsRowsAndColumnsAsAsked) {
     SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
     SECControlBar* a = AddBar(u"A");

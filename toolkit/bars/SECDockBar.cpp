@@ -494,8 +494,21 @@ void SECDockBar::TakeOver(CControlBar* pBar, CDockBar* pOld, int nPos) {
         pOld->RemoveControlBar(pBar);
     }
     pBar->m_pDockBar = this;
-    if (int ph = FindPlaceholder(static_cast<UINT>(pBar->GetDlgCtrlID())); ph > 0) {
+    const UINT id = static_cast<UINT>(pBar->GetDlgCtrlID());
+    if (int ph = FindPlaceholder(id); ph > 0) {
         RemoveTidy(m_arrBars, ph);
+    }
+    // Docked in the frame, the bar has no other place there to come back to: the places it left in the
+    // frame's other dock bars go (a floating frame's dock bar keeps those it floats from).
+    CFrameWnd* frame = m_bFloating ? nullptr : GetDockingFrame();
+    for (UINT dockID = AFX_IDW_DOCKBAR_TOP; frame && dockID <= AFX_IDW_DOCKBAR_BOTTOM; ++dockID) {
+        auto* other = dynamic_cast<SECDockBar*>(frame->GetControlBar(dockID));
+        if (other && other != this && !other->m_bFloating) {
+            for (int ph = other->FindPlaceholder(id); ph > 0; ph = other->FindPlaceholder(id)) {
+                RemoveTidy(other->m_arrBars, ph);
+                other->m_bLayoutChanged = TRUE;
+            }
+        }
     }
 }
 
