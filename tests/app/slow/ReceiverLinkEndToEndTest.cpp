@@ -64,6 +64,9 @@ class ReceiverLossEndToEnd : public ::testing::TestWithParam<ServerFault> {};
 TEST_P(ReceiverLossEndToEnd, AServerThatFailsIsToldSetsNoClockMeanwhileAndIsFoundAgain) {
     const ServerFault& fault = GetParam();
     const fs::path dir = testsupport::ScratchDir() / (std::string("receiver-loss-") + fault.name);
+    // A run repeated in one process starts afresh: an earlier run's clock log would be taken for this
+    // run's sets before the program even reached the server.
+    fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path config = dir / "settings";
     const fs::path clockFile = dir / "clock.log";
@@ -154,6 +157,7 @@ class LateTickEndToEnd : public ::testing::TestWithParam<LateReceiver> {};
 TEST_P(LateTickEndToEnd, ATickHandledAfterTheNextTimeMessageSetsTheTimeOfItsOwnEdge) {
     const LateReceiver& r = GetParam();
     const fs::path dir = testsupport::ScratchDir() / (std::string("late-") + r.name);
+    fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path config = dir / "settings";
     const fs::path clockFile = dir / "clock.log";
