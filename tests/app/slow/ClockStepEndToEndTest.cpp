@@ -32,6 +32,9 @@ class ClockStepEndToEnd : public ::testing::TestWithParam<Receiver> {};
 TEST_P(ClockStepEndToEnd, StepsTheSimulatedClockToTheReceiversTimeAtATick) {
     const Receiver& r = GetParam();
     const fs::path dir = testsupport::ScratchDir() / r.name;
+    // A run repeated in one process starts afresh: an earlier run's sets would be judged against this
+    // run's pulses.
+    fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path config = dir / "settings";
     const fs::path clockFile = dir / "clock.log";
