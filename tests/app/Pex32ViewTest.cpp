@@ -140,9 +140,12 @@ protected:
             }
         }
     }
-    // Pumps the GUI thread's messages until the condition holds or two seconds have passed.
+    // Pumps the GUI thread's messages until the condition holds or a minute has passed: what it waits for
+    // may come from another thread (a port's reader, a retry's open), which a busy machine can hold back
+    // for seconds.
     static bool PumpUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 400; ++i) {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+             std::chrono::steady_clock::now() < end;) {
             Pump();
             if (done()) {
                 return true;
