@@ -62,6 +62,8 @@ struct NativeWindow {
     // Where the content was asked to go when the window was first shown, until the window manager has
     // placed it.
     std::optional<POINT> firstPlacement;
+    // That placement is of a window the layer had hidden and shows again.
+    bool placementAfterHide = false;
     Uint64 movesCarried = 0;
     // The places and sizes asked of the native window that it has not reported yet, oldest first: a report
     // of one of them is the echo of the layer's own move (of an earlier step of a move or size loop, say),
@@ -721,7 +723,8 @@ bool SdlDisplayBackend::State::RunCommands() {
             if (!(SDL_GetWindowFlags(rec->window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS))) {
                 POINT asked{};
                 SDL_GetWindowPosition(rec->window, &asked.x, &asked.y);
-                if (rec->everShown) {
+                rec->placementAfterHide = rec->everShown && before == SW_HIDE;
+                if (rec->placementAfterHide) {
                     // Shown again: the native window stands where the manager let it go (its frame's place);
                     // the layer window's content is where it belongs.
                     Locked lock(mutex);
@@ -956,7 +959,7 @@ bool UndoFirstFrameOffset(NativeWindow& rec, int x, int y) {
     // A window shown again may land one frame offset short instead: mapped where the manager had let it go,
     // its frame's place.
     const bool beyond = x - asked.x == left && y - asked.y == top && asked.x >= left && asked.y >= top;
-    const bool short_ = asked.x - x == left && asked.y - y == top;
+    const bool short_ = rec.placementAfterHide && asked.x - x == left && asked.y - y == top;
     if (!beyond && !short_) {
         return false;
     }
