@@ -67,6 +67,7 @@ TEST(MainWindowScreenshot, ClockPanesAndToolbarOnAPrivateXServer) {
         GTEST_SKIP() << "Xvfb or xwd is not installed";
     }
     const fs::path dir = testsupport::ScratchDir() / "main-window";
+    fs::remove_all(dir); // a run before in this process left its clock's log and settings there
     fs::create_directories(dir);
     const fs::path config = dir / "settings";
     const fs::path clockFile = dir / "clock.log";
