@@ -31,6 +31,16 @@ void AwaitThread(LinkThread& thread, DWORD firstWaitMs) {
     }
 }
 
+// The port opened for overlapped reads and writes, or INVALID_HANDLE_VALUE (or null) with the last error set.
+HANDLE OpenPortDevice(const CString& path) {
+    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+}
+
+bool Opened(HANDLE port) {
+    return port != INVALID_HANDLE_VALUE && port != nullptr;
+}
+
 } // namespace
 
 struct GpsPortControl::ReopenAttempt {
@@ -92,9 +102,8 @@ void GpsPortControl::StopLink() {
 BOOL GpsPortControl::OpenGpsPort(BOOL quiet) {
     StopLink();
     if (m_portDevicePath != DevicePathFor(u"TCP/IP")) {
-        HANDLE port = CreateFileW(m_portDevicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
-        if (port == INVALID_HANDLE_VALUE || port == nullptr) {
+        HANDLE port = OpenPortDevice(m_portDevicePath);
+        if (!Opened(port)) {
             const DWORD error = GetLastError();
             if (quiet) {
                 return FALSE;
@@ -139,20 +148,18 @@ void GpsPortControl::BeginReopen() {
     if (m_reopen) {
         return;
     }
+    m_reopen = std::make_unique<ReopenAttempt>();
     if (m_portDevicePath == DevicePathFor(u"TCP/IP")) {
         // No port to wait for: taken at once.
-        m_reopen = std::make_unique<ReopenAttempt>();
         m_reopen->ended = true;
         m_events.PostReopenEnded();
         return;
     }
-    m_reopen = std::make_unique<ReopenAttempt>();
     ReopenAttempt* attempt = m_reopen.get();
     const CString path = m_portDevicePath;
     ReceiverEvents* events = &m_events;
     attempt->thread = std::thread([attempt, path, events] {
-        attempt->port = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+        attempt->port = OpenPortDevice(path);
         attempt->ended = true;
         events->PostReopenEnded();
     });
@@ -168,7 +175,7 @@ int GpsPortControl::TakeReopen() {
     const HANDLE port = m_reopen->port;
     const bool none = m_portDevicePath == DevicePathFor(u"TCP/IP");
     m_reopen.reset();
-    if (!none && (port == INVALID_HANDLE_VALUE || port == nullptr)) {
+    if (!none && !Opened(port)) {
         return 0;
     }
     StopLink();
@@ -183,7 +190,7 @@ void GpsPortControl::DropReopen() {
     if (m_reopen->thread.joinable()) {
         m_reopen->thread.join(); // bounded: an open gives up within seconds
     }
-    if (m_reopen->port != INVALID_HANDLE_VALUE && m_reopen->port != nullptr) {
+    if (Opened(m_reopen->port)) {
         CloseHandle(m_reopen->port);
     }
     m_reopen.reset();
