@@ -176,8 +176,29 @@ void KernelObject::SetSignalledLocked(bool on) {
 }
 
 void KernelObject::SetSignalled(bool on) {
-    auto lock = LockState();
-    SetSignalledLocked(on);
+    int wake = -1;
+    {
+        auto lock = LockState();
+        signalled_ = on;
+        if (on && fd_ >= 0 && fdGeneration_ == ForkGeneration() && !fdReadable_) {
+            // The descriptor is written after the lock is let go: a waiter woken by it on another processor
+            // takes the lock at once, and would otherwise sleep on it again until this thread lets it go.
+            fdReadable_ = true;
+            wake = fd_;
+        } else {
+            SyncFdLocked();
+        }
+    }
+    if (wake >= 0) {
+        SignalFd(wake);
+    }
+}
+
+void KernelObject::SettleFdLocked() {
+    // A reset between a signal and its late write leaves the descriptor readable with the state clear.
+    if (fd_ >= 0 && fdGeneration_ == ForkGeneration() && !fdReadable_) {
+        DrainFd(fd_);
+    }
 }
 
 bool KernelObject::IsSignalled() const {

@@ -55,6 +55,10 @@ public:
     // and sets the last error when it cannot be made.
     int PollFdLocked();
 
+    // Called by a wait that found the descriptor readable: empties it when the state it stands for was
+    // cleared meanwhile (a signal writes it after letting the lock go).
+    void SettleFdLocked();
+
     // How many waits are in progress on the object (for diagnostics and tests).
     std::size_t WaiterCountLocked() const { return waiters_.size(); }
 

@@ -139,6 +139,8 @@ DWORD WaitForHandlesAndFds(DWORD count, const HANDLE* handles, DWORD fdCount, po
 
     std::vector<pollfd> polled;
     polled.reserve(count + fdCount + 1);
+    std::vector<KernelObject*> polledObjects;
+    polledObjects.reserve(count);
     bool registered = false;
     bool timedOut = false;
     int readyFd = -1;
@@ -180,6 +182,7 @@ DWORD WaitForHandlesAndFds(DWORD count, const HANDLE* handles, DWORD fdCount, po
         // Poll what can make progress. A wait-all leaves out the objects already signalled (their descriptors
         // would keep the poll from sleeping); when all are signalled it is the descriptors it lacks.
         polled.clear();
+        polledObjects.clear();
         bool allSignalled = true;
         for (KernelObject* object : setup.objects) {
             if (waiter.waitAll && object->IsSignalledLocked(waiter.tid)) {
@@ -191,6 +194,7 @@ DWORD WaitForHandlesAndFds(DWORD count, const HANDLE* handles, DWORD fdCount, po
                 return finish(WAIT_FAILED);
             }
             polled.push_back(pollfd{fd, POLLIN, 0});
+            polledObjects.push_back(object);
         }
         const std::size_t firstExtra = polled.size();
         if (!waiter.waitAll || allSignalled) {
@@ -220,6 +224,11 @@ DWORD WaitForHandlesAndFds(DWORD count, const HANDLE* handles, DWORD fdCount, po
         if (n > 0) {
             if (waiter.wakeFd >= 0 && polled.back().revents != 0) {
                 DrainFd(waiter.wakeFd);
+            }
+            for (std::size_t k = 0; k < polledObjects.size(); ++k) {
+                if (polled[k].revents != 0) {
+                    polledObjects[k]->SettleFdLocked();
+                }
             }
             if (!waiter.waitAll) {
                 for (std::size_t k = firstExtra; k < extraEnd; ++k) {

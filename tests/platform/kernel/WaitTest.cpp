@@ -271,3 +271,44 @@ TEST(Wait, BadArgumentsFail) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     CloseHandle(mapping);
 }
+
+// A signal writes the event's descriptor after letting the state lock go, so a reset from another thread can
+// come between; a wait on the cleared event must still sleep rather than spin on a readable descriptor.
+TEST(Wait, AnEventResetWhileItIsSignalledElsewhereLeavesNoBusyWait) {
+    Events e{kManualClear};
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<bool> stop{false};
+        // A waiter keeps the descriptor made and polled while the two race.
+        HANDLE waiter = StartThread([&] {
+            while (!stop.load()) {
+                WaitForSingleObject(e.handles[0], 1);
+            }
+            return 0;
+        });
+        HANDLE setter = StartThread([&] {
+            while (!stop.load()) {
+                SetEvent(e.handles[0]);
+            }
+            return 0;
+        });
+        HANDLE resetter = StartThread([&] {
+            while (!stop.load()) {
+                ResetEvent(e.handles[0]);
+            }
+            return 0;
+        });
+        Sleep(5);
+        stop = true;
+        Join(setter);
+        Join(resetter);
+        Join(waiter);
+        ResetEvent(e.handles[0]);
+        timespec before{};
+        timespec after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        EXPECT_EQ(WaitForSingleObject(e.handles[0], 100), kTimeout);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        const double cpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+        EXPECT_LT(cpuMs, 20.0) << "round " << round;
+    }
+}
