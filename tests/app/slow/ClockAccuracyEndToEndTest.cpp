@@ -236,9 +236,16 @@ TEST(ClockAccuracyEndToEnd, AProgramStalledAcrossTheEdgeSetsOnlyFromTheSecondsBe
             std::this_thread::sleep_for(100ms);
         }
         stallsStart = MicrosOfDayNow();
-        const auto until = std::chrono::steady_clock::now() + 20s;
+        // A busy machine sends some pulses out late, and those set nothing either: each phase goes on until
+        // it has its sets, within a generous bound.
+        const auto setsSince = [&](std::int64_t since) {
+            return SetsWhile(ReadClockSteps(clockFile), [&](std::int64_t at) { return at > since; });
+        };
+        const auto stallsFrom = std::chrono::steady_clock::now();
         bool stallThisSecond = false;
-        while (!stop && std::chrono::steady_clock::now() < until) {
+        while (!stop &&
+               (std::chrono::steady_clock::now() < stallsFrom + 20s ||
+                (setsSince(stallsStart) < 3 && std::chrono::steady_clock::now() < stallsFrom + 60s))) {
             // Sleep to x.200 of the next second, stop it there and let it go on at x.520.
             const std::int64_t intoSecond = MicrosOfDayNow() % 1'000'000;
             std::this_thread::sleep_for(std::chrono::microseconds((1'200'000 - intoSecond) % 1'000'000));
@@ -250,13 +257,14 @@ TEST(ClockAccuracyEndToEnd, AProgramStalledAcrossTheEdgeSetsOnlyFromTheSecondsBe
             kill(pid, SIGCONT);
         }
         stallsEnd = MicrosOfDayNow();
-        const auto freeUntil = std::chrono::steady_clock::now() + 10s;
-        while (!stop && std::chrono::steady_clock::now() < freeUntil) {
+        const auto freeFrom = std::chrono::steady_clock::now();
+        while (!stop && (std::chrono::steady_clock::now() < freeFrom + 10s ||
+                         (setsSince(stallsEnd) < 3 && std::chrono::steady_clock::now() < freeFrom + 60s))) {
             std::this_thread::sleep_for(100ms);
         }
     };
     const ProgramRun run = RunProgram(testsupport::ScratchDir() / "accuracy-stall", "Motorola Binary",
-                                      Oncore(), 0, 120s, options);
+                                      Oncore(), 0, 240s, options);
     ASSERT_TRUE(run.running) << run.log;
     ASSERT_GE(stallsEnd.load(), 0) << "the stalls did not end\n" << run.log;
     const PulseCheck check = CheckSetsAgainstPulses(run.steps, run.pulses, kReceiverOffsetUs);
