@@ -6,6 +6,7 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/kernel/Threads.h"
 #include "platform/resources/Resources.h"
 
 #include <algorithm>
@@ -179,6 +180,44 @@ int HitTest(const TipState& s, HWND hwnd, POINT pt) {
         }
     }
     return -1;
+}
+
+// A key pressed on the thread (a menu opened from the keyboard among them) hides the tips waiting or shown
+// there: the tools' windows never see those keys. The hook is in place only while a tip is waiting or shown.
+thread_local std::vector<HWND> t_busyTips;
+thread_local HHOOK t_keyHook = nullptr;
+
+void Cancel(HWND tip, TipState& s);
+void WatchKeys(HWND tip, const TipState& s);
+
+LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam) {
+    HHOOK hook = t_keyHook;
+    if (code == HC_ACTION && !(static_cast<DWORD>(lParam) & 0x80000000u)) {
+        // Cancelling changes the list.
+        for (HWND tip : std::vector<HWND>(t_busyTips)) {
+            if (auto* s = StateOf<TipState>(tip)) {
+                s->suppressed = s->shown >= 0 ? s->shown : s->pending;
+                Cancel(tip, *s);
+                WatchKeys(tip, *s);
+            }
+        }
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+void WatchKeys(HWND tip, const TipState& s) {
+    bool busy = s.shown >= 0 || s.pending >= 0;
+    auto it = std::find(t_busyTips.begin(), t_busyTips.end(), tip);
+    if (busy && it == t_busyTips.end()) {
+        t_busyTips.push_back(tip);
+    } else if (!busy && it != t_busyTips.end()) {
+        t_busyTips.erase(it);
+    }
+    if (!t_busyTips.empty() && !t_keyHook) {
+        t_keyHook = SetWindowsHookExW(WH_KEYBOARD, KeyHook, nullptr, GetCurrentThreadId());
+    } else if (t_busyTips.empty() && t_keyHook) {
+        UnhookWindowsHookEx(std::exchange(t_keyHook, nullptr));
+    }
 }
 
 HFONT FontOf(const TipState& s) {
@@ -663,6 +702,8 @@ LRESULT TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     switch (msg) {
     case WM_NCDESTROY:
+        s->shown = s->pending = -1;
+        WatchKeys(hwnd, *s);
         return OnNcDestroy(hwnd, s, wParam, lParam);
     case WM_NCHITTEST:
         return HTTRANSPARENT;
@@ -678,11 +719,14 @@ LRESULT TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s->font);
-    case WM_TIMER:
-        return OnTimer(hwnd, *s, wParam);
     default:
-        return TipMessage(hwnd, *s, msg, wParam, lParam);
+        break;
     }
+    LRESULT result = msg == WM_TIMER ? OnTimer(hwnd, *s, wParam) : TipMessage(hwnd, *s, msg, wParam, lParam);
+    if (StateOf<TipState>(hwnd) == s) {
+        WatchKeys(hwnd, *s);
+    }
+    return result;
 }
 
 } // namespace

@@ -138,6 +138,33 @@ TEST_F(TooltipTest, RelayedMouseLeaveHidesTheTip) {
     EXPECT_TRUE(IsWindowVisible(tip));
 }
 
+// A key pressed anywhere on the thread (Alt or F10 opening a menu, a shortcut) hides the tip, and the one
+// waiting to show; it stays hidden while the mouse rests on the tool, and shows again once it came back.
+TEST_F(TooltipTest, KeyPressHidesTheTip) {
+    Add(1, RECT{0, 0, 100, 50}, const_cast<LPWSTR>(u"Hello"));
+    struct Case {
+        UINT vk;
+        int waited; // before the key: 400 shows the tip, less leaves it waiting
+    };
+    for (Case c :
+         {Case{'A', 400}, Case{VK_ESCAPE, 400}, Case{VK_SHIFT, 400}, Case{'A', 200}, Case{VK_SHIFT, 200}}) {
+        SCOPED_TRACE(testing::Message() << "key " << c.vk << " after " << c.waited << " ms");
+        Move(POINT{10, 10});
+        Wait(c.waited);
+        ASSERT_EQ(IsWindowVisible(tip) != FALSE, c.waited >= 400);
+        Press(c.vk);
+        EXPECT_FALSE(IsWindowVisible(tip));
+        Move(POINT{12, 12});
+        Wait(1000);
+        EXPECT_FALSE(IsWindowVisible(tip));
+        Move(POINT{300, 300});
+        Move(POINT{12, 12});
+        Wait(400);
+        EXPECT_TRUE(IsWindowVisible(tip));
+        Move(POINT{300, 300});
+    }
+}
+
 TEST_F(TooltipTest, HitTestUpdateAndDelete) {
     Add(1, RECT{0, 0, 100, 50}, const_cast<LPWSTR>(u"One"));
     TTHITTESTINFOW hit{};
