@@ -156,9 +156,10 @@ TEST(SmartResizeTest, GrowingTheGridInvalidatesOnlyTheNewStripsUnlessSwitchedOff
     grid.Initialize();
     grid.SetRowCount(30);
     grid.SetColCount(9);
-    // The size at creation comes before the window shows: only a later one is known.
+    // The size at creation comes before the window shows: only a later one is known. The frame painted
+    // first: a paint of it still pending would go over the grid.
     grid.SetWindowPos(nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
-    ::UpdateWindow(grid.GetSafeHwnd());
+    ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 
     // The old size is taken less the scroll bars: the column and the row under that corner are painted
     // again from their edges, at once; nothing else.
@@ -179,6 +180,46 @@ TEST(SmartResizeTest, GrowingTheGridInvalidatesOnlyTheNewStripsUnlessSwitchedOff
     EXPECT_EQ(grid.paintedClips.front().left, 500); // only what the window system uncovered
 
     grid.DestroyWindow();
+    frame->DestroyWindow();
+    AfxDeleteTempMaps();
+}
+
+// A grid in a view: the frame's resize repaints the view, whose background goes over the grid's old
+// pixels, so the grid paints itself whole after the view, however it is sized.
+TEST(SmartResizeTest, GridUnderAViewThatRepaintsPaintsWhole) {
+    RegisterEngineClasses();
+    auto* frame = new CFrameWnd; // deleted with its window
+    ASSERT_TRUE(frame->Create(nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+    CWnd view;
+    ASSERT_TRUE(view.Create(_afxWndFrameOrView, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), frame, 1));
+    TestGrid grid;
+    grid.Create(u"CGXGridWnd", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 380, 300), &view, 100);
+    grid.Initialize();
+    grid.SetRowCount(30);
+    grid.SetColCount(9);
+    grid.SetWindowPos(nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+    struct Case {
+        CSize size;
+        const char* what;
+    };
+    for (const Case& c : {Case{CSize(500, 400), "grown"}, Case{CSize(450, 350), "shrunk"},
+                          Case{CSize(450, 500), "taller only"}}) {
+        SCOPED_TRACE(c.what);
+        // As a view's OnSize does: the view first, then the grid to fill it.
+        view.SetWindowPos(nullptr, 0, 0, c.size.cx, c.size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        grid.paintedClips.clear();
+        grid.SetWindowPos(nullptr, 0, 0, c.size.cx, c.size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_TRUE(grid.paintedClips.empty()) << "painted before the view";
+        ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const CRect whole(CPoint(0, 0), c.size);
+        EXPECT_EQ(grid.paintedClips.empty() ? CRect() : grid.paintedClips.back(), whole)
+            << "painted " << grid.paintedClips.size() << " times";
+    }
+
+    grid.DestroyWindow();
+    view.DestroyWindow();
     frame->DestroyWindow();
     AfxDeleteTempMaps();
 }
