@@ -322,6 +322,16 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
         }
         return TRUE;
     };
+    // The first or last column shown from `from`, walking forward or back: the walks down and up a column
+    // below judge only the rows, and a hidden column would take the current cell out of sight.
+    const auto shownCol = [&](ROWCOL from, bool forward) {
+        for (ROWCOL c = from; c > headerCols && c <= colCount; forward ? ++c : --c) {
+            if (GetColWidth(c) != 0) {
+                return c;
+            }
+        }
+        return from;
+    };
     CRect grid;
     GetGridRect(grid);
     switch (direction) {
@@ -413,12 +423,12 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
         break;
     case 11:
         row = std::min(headerRows + 1, rowCount);
-        col = std::min(headerCols + 1, colCount);
+        col = shownCol(std::min(headerCols + 1, colCount), true);
         found = CalcNextCell(3, row, col) || CalcNextCell(4, row, col);
         break;
     case 12:
         row = rowCount;
-        col = colCount;
+        col = shownCol(colCount, false);
         found = CalcNextCell(1, row, col) || CalcNextCell(2, row, col);
         break;
     default:

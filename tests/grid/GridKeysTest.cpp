@@ -59,6 +59,32 @@ TEST_F(KeysTest, MovesSkipHiddenDisabledAndCoveredCells) {
     EXPECT_EQ(Current(), "1,3");
 }
 
+// Ctrl+Home and Ctrl+End land on the first and last cells shown, never in a hidden line where typing
+// would go unseen.
+TEST_F(KeysTest, CtrlHomeAndCtrlEndLandOnShownCells) {
+    grid.InstallHideCells();
+    struct Case {
+        ROWCOL hiddenCols[2];
+        ROWCOL hiddenRows[2];
+        int direction;
+        const char* lands;
+    } cases[] = {{{1, 2}, {0, 0}, 11, "1,3"},
+                 {{8, 9}, {0, 0}, 12, "21,7"},
+                 {{1, 1}, {1, 1}, 11, "2,2"},
+                 {{9, 9}, {21, 21}, 12, "20,8"}};
+    for (const Case& c : cases) {
+        grid.HideCols(1, 9, FALSE);
+        grid.HideRows(1, 21, FALSE);
+        grid.HideCols(c.hiddenCols[0], c.hiddenCols[1]);
+        if (c.hiddenRows[0]) {
+            grid.HideRows(c.hiddenRows[0], c.hiddenRows[1]);
+        }
+        ASSERT_TRUE(grid.SetCurrentCell(5, 5));
+        EXPECT_TRUE(grid.ProcessMoveKey(c.direction, 1));
+        EXPECT_EQ(Current(), c.lands) << "direction " << c.direction << " hiding column " << c.hiddenCols[0];
+    }
+}
+
 TEST_F(KeysTest, DownFromACoveredCellLandsBelowItsRange) {
     grid.InstallFeature<CoverColumnTwo>(kFeatureCoveredCells);
     EXPECT_TRUE(grid.SetCurrentCell(6, 2)); // inside the range: its top-left becomes current
