@@ -24,16 +24,20 @@ std::int64_t EdgePhaseTracker::SecondsBetween(const Edge& before, std::int64_t e
     return rxSeconds - before.rxSeconds;
 }
 
-bool EdgePhaseTracker::StaleLabel(std::int64_t edgeNs, std::int64_t rxSeconds) const {
+bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) const {
     if (m_edges.empty()) {
-        return false;
+        return true; // nothing to disagree with
     }
-    const Edge& last = m_edges.back();
-    const std::int64_t span = edgeNs - last.ns;
-    const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
-    const std::int64_t rest = span - whole * kSecondNs;
-    return whole >= 2 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs &&
-           rxSeconds - last.rxSeconds != whole;
+    return std::any_of(m_edges.begin(), m_edges.end(), [&](const Edge& e) {
+        if (!e.labelAgreed && &e != &m_edges.back()) {
+            return false;
+        }
+        const std::int64_t span = edgeNs - e.ns;
+        const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+        const std::int64_t rest = span - whole * kSecondNs;
+        return whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs &&
+               rxSeconds - e.rxSeconds == whole;
+    });
 }
 
 bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared) {
@@ -67,9 +71,9 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
         }
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
-    const bool inStep = !late && !StaleLabel(edgeNs, rxSeconds) && phase != kNone &&
-                        edgeNs >= phase - phaseDrift - kToleranceNs;
+    const bool labelAgrees = LabelAgrees(edgeNs, rxSeconds);
+    const bool inStep = !late && labelAgrees && phase != kNone && edgeNs >= phase - phaseDrift - kToleranceNs;
 
-    m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared});
+    m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees});
     return inStep;
 }

@@ -9,9 +9,10 @@
 //
 // A stamp that is only an upper bound (read together with later bytes) tells nothing of when the edge
 // came: it may set the clock only when the phase is known from stamps that are the edges' own, and it
-// agrees with them. An edge is in step when no recent stamp shows it late and the phase it meets is known
-// from such edges; the first edge after a start, a reopen or a mode change, and one that comes well before
-// the phase the recent edges gave (they were late, or the receiver's pulse moved), only start it.
+// agrees with them. An edge is in step when no recent stamp shows it late, the phase it meets is known from
+// such edges and its receiver time moved on with the stamps from a recent edge's; the first edge after a
+// start, a reopen or a mode change, and one that comes well before the phase the recent edges gave (they
+// were late, or the receiver's pulse moved), only start it.
 #pragma once
 
 #include <cstdint>
@@ -43,15 +44,20 @@ private:
         std::int64_t rxSeconds;
         // A stamp that is the edge's own, or one found in step: the phase may be taken from it.
         bool trusted;
+        // Its label agreed with the ones before it: a later label may be checked against it.
+        bool labelAgreed;
     };
     // Whole pulses from `before` to this edge: by the stamps when they are plainly so many seconds apart,
     // else by the receiver's labels.
     static std::int64_t SecondsBetween(const Edge& before, std::int64_t edgeNs, std::int64_t rxSeconds);
-    // Whether the label did not move on with the stamps across seconds with no edge handled: it is then the
-    // second the receiver's last time message foretold before it fell silent (a receiver that reset, a
-    // cable pulled and put back), not this edge's. Lost pulses alone leave it right, as the time messages
-    // of their seconds still came; a label that jumps from one second to the next is the receiver's own.
-    bool StaleLabel(std::int64_t edgeNs, std::int64_t rxSeconds) const;
+    // Whether the label moved on with the stamps, as many seconds as they lie apart, from the last edge's
+    // label or from a recent one that agreed with those before it. A label that agrees with none is no
+    // second to set the clock to: a time message with a wrong second or date between right ones (a
+    // glitch), the second the receiver's last message foretold before it fell silent (a receiver that
+    // reset, a cable pulled and put back), or the first of a jump of the receiver's time, which the edge
+    // after it, agreeing with it, sets. Lost pulses alone leave the labels agreeing, as the time messages of
+    // their seconds still came.
+    bool LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) const;
 
     std::deque<Edge> m_edges;
 };

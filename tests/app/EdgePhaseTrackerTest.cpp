@@ -117,16 +117,16 @@ TEST(EdgePhaseTracker, ALabelThatLagsForgetsNoPhase) {
         {"3 ms late, labelled right", 4, 1004, 3 * kMs, false},
         {"3 ms late again", 5, 1005, 3 * kMs, false},
         {"on time", 6, 1006, 0, true},
-        {"the receiver's time forward an hour, the pulse where it was", 7, 1007 + 3600, 10 * kUs, true},
+        {"the receiver's time forward an hour, the pulse where it was", 7, 1007 + 3600, 10 * kUs, false},
         {"and late after it", 8, 1008 + 3600, 3 * kMs, false},
+        {"on time, agreeing with the jump", 9, 1009 + 3600, 0, true},
     };
     ExpectAll(steps);
 }
 
 // The receiver falls silent for whole seconds, pulse and messages alike (it resets, or its cable is pulled
 // and put back): the first edge after the silence still carries the second its last message foretold, and
-// sets nothing however well it keeps the phase. Lost pulses whose messages came, and a label that jumps
-// from one second to the next, are the receiver's own word.
+// sets nothing however well it keeps the phase. Lost pulses whose messages came are the receiver's own word.
 TEST(EdgePhaseTracker, ALabelLeftFromBeforeASilenceSetsNothing) {
     constexpr std::int64_t kOnTime = 20 * kUs;
     const LabelledEdge steps[] = {
@@ -139,9 +139,32 @@ TEST(EdgePhaseTracker, ALabelLeftFromBeforeASilenceSetsNothing) {
         {"two pulses lost, their messages came", 12, 1012, kOnTime, true},
         {"silent for six seconds", 19, 1013, kOnTime, false},
         {"the next", 20, 1020, kOnTime, true},
-        {"the receiver's time forward a minute", 21, 1081, kOnTime, true},
+        {"the receiver's time forward a minute", 21, 1081, kOnTime, false},
         {"a label ahead of the stamps after a silence", 23, 1084, kOnTime, false},
-        {"the next", 24, 1084, kOnTime, true},
+        {"the next: the jump before the silence is no word to go by", 24, 1084, kOnTime, false},
+        {"agreeing with it", 25, 1085, kOnTime, true},
+    };
+    ExpectAll(steps);
+}
+
+// One time message with a wrong second or date between right ones (a glitch of the receiver or the line),
+// the pulses on time: the edge it labels sets nothing, and the next, agreeing with the ones before the
+// glitch, sets again. A jump that stays is followed from its second edge on.
+TEST(EdgePhaseTracker, ALabelThatAgreesWithNoRecentOneSetsNothing) {
+    constexpr std::int64_t kDay = 86'400;
+    const LabelledEdge steps[] = {
+        {"the first", 0, 1000, 0, false},
+        {"in step", 1, 1001, 0, true},
+        {"a second ahead", 2, 1003, 0, false},
+        {"right again", 3, 1003, 0, true},
+        {"a second behind", 4, 1003, 0, false},
+        {"right again", 5, 1005, 0, true},
+        {"a day ahead", 6, 1006 + kDay, 0, false},
+        {"right again", 7, 1007, 0, true},
+        {"a day ahead after a lost pulse", 9, 1009 + kDay, 0, false},
+        {"right again", 10, 1010, 0, true},
+        {"the receiver's time back an hour, and it stays", 11, 1011 - 3600, 0, false},
+        {"the jump's second edge", 12, 1012 - 3600, 0, true},
     };
     ExpectAll(steps);
 }
