@@ -74,8 +74,12 @@ Connection:
   --drop-pulses N             every N-th second's pulse is left out (its messages still go); the log says so
   --late-pulse EVERY:MS       every EVERY-th pulse rises MS milliseconds after its second (its messages
                               keep their time), as on a busy machine; the log says so
+  --jitter MS                 every pulse rises between 0 and MS milliseconds (e.g. 0.5) after its second, a
+                              different time each (its messages keep their time); the log says so
   --silent EVERY:SECONDS      of every EVERY seconds the last SECONDS send neither pulse nor messages (a
                               receiver that resets, a cable pulled and put back); the log says so
+  --mute EVERY:SECONDS        of every EVERY seconds the last SECONDS send the pulse but no message (the
+                              data lost while the 1PPS line stays)
   --off-for SECONDS           the receiver is off for that long after the start: no pulse, no message, and
                               what the program sends goes unheard, while its port serves (powered late)
   --no-pace                   write each message at once instead of at the line rate
@@ -334,7 +338,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             }
             config.session.loop.latePulseEvery = static_cast<int>(every);
             config.session.loop.latePulseBy = std::chrono::milliseconds(ms);
-        } else if (arg == "--silent") {
+        } else if (arg == "--jitter") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ToNumber(v, d) || d < 0 || d > 900) {
+                return bad(v);
+            }
+            config.session.loop.jitterUpTo = std::chrono::nanoseconds(std::llround(d * 1e6));
+        } else if (arg == "--silent" || arg == "--mute") {
             if (!value(v)) {
                 return false;
             }
@@ -343,8 +355,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
             if (!ToIntegerPair(v, {2, 1'000'000}, {1, 999'999}, every, seconds) || seconds >= every) {
                 return bad(v);
             }
-            config.session.loop.silentEvery = static_cast<int>(every);
-            config.session.loop.silentFor = static_cast<int>(seconds);
+            LoopOptions& loop = config.session.loop;
+            (arg == "--silent" ? loop.silentEvery : loop.muteEvery) = static_cast<int>(every);
+            (arg == "--silent" ? loop.silentFor : loop.muteFor) = static_cast<int>(seconds);
         } else if (arg == "--off-for") {
             if (!value(v)) {
                 return false;

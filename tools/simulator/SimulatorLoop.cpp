@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -10,6 +11,7 @@
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace receiversim {
 
@@ -192,6 +194,10 @@ void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at,
         emissions = engine_->OnSecond(label);
         TakeEngineLog();
     }
+    if (std::exchange(muted_, false)) {
+        Log("the second's messages lost (the data line muted)");
+        return;
+    }
     Schedule(std::move(emissions), second.value_or(at));
 }
 
@@ -243,6 +249,7 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
         const Clock::time_point edge = Clock::now();
         const bool dropped = Every(options_.dropPulseEvery);
         const bool silent = Silent();
+        muted_ = Muted();
         ++pulses_;
         // The receiver's second is the one whose edge was due, however late it rises: the real time its
         // whole second falls on, which a test finds the pulse a clock set follows by.
@@ -341,11 +348,24 @@ bool SimulatorLoop::Silent() const {
             static_cast<int>(pulses_ % static_cast<unsigned>(every)) >= every - options_.silentFor);
 }
 
+bool SimulatorLoop::Muted() const {
+    const int every = options_.muteEvery;
+    return every > 0 && static_cast<int>(pulses_ % static_cast<unsigned>(every)) >= every - options_.muteFor;
+}
+
 std::chrono::nanoseconds SimulatorLoop::HoldBack() const {
     // A pulse left out is not held back as well.
-    return Every(options_.latePulseEvery) && !Every(options_.dropPulseEvery) && !Silent()
-               ? options_.latePulseBy
-               : 0ns;
+    if (Every(options_.dropPulseEvery) || Silent()) {
+        return 0ns;
+    }
+    // The same hold for a pulse however often it is asked: the pulse's count mixed (splitmix64's finaliser)
+    // so that the holds follow no trend the program could take for a drifting pulse.
+    std::uint64_t mixed = pulses_ + 0x9E3779B97F4A7C15u;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9u;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBu;
+    const std::uint64_t spread = (mixed ^ (mixed >> 31)) % 1000u;
+    const auto jitter = options_.jitterUpTo * static_cast<std::int64_t>(spread) / 1000;
+    return Every(options_.latePulseEvery) ? options_.latePulseBy + jitter : jitter;
 }
 
 std::chrono::nanoseconds SimulatorLoop::Timeout(Clock::time_point now) {

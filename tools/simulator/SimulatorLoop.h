@@ -36,11 +36,18 @@ struct LoopOptions {
     // machine or a slow adapter delays: the second and its messages keep their time.
     int latePulseEvery = 0;
     std::chrono::nanoseconds latePulseBy{0};
+    // Every pulse rises up to this long after its second, by a different amount each (0: none), as the
+    // pulse of a receiver with a jittery output: the second and its messages keep their time.
+    std::chrono::nanoseconds jitterUpTo{0};
     // Of every silentEvery seconds (0: none), the last silentFor send neither the pulse nor any message, as a
     // receiver that resets or a cable pulled and put back: the line stays open, and the receiver comes back
     // on its own time.
     int silentEvery = 0;
     int silentFor = 0;
+    // Of every muteEvery seconds (0: none), the last muteFor send the pulse but none of their messages, as a
+    // data line that drops out while the 1PPS wire stays connected.
+    int muteEvery = 0;
+    int muteFor = 0;
     // The first offFor seconds the receiver is off: no pulse, no message, and what the program sends goes
     // unheard, while its port is open (a receiver powered after the program started).
     int offFor = 0;
@@ -103,6 +110,7 @@ private:
     bool Every(int n) const;
     // This second falls in the receiver's silence.
     bool Silent() const;
+    bool Muted() const;
 
     std::unique_ptr<ReceiverEngine> engine_;
     std::unique_ptr<Transport> transport_;
@@ -115,6 +123,7 @@ private:
 
     std::optional<Clock::time_point> nextSecond_;
     unsigned pulses_ = 0; // the seconds made from the clock so far, for the pulse faults
+    bool muted_ = false;  // the second being fired sends no message
     std::optional<Clock::time_point> fallAt_;
     // When the last rising edge was handed to the transport, and when the transport had sent it.
     Clock::time_point riseStarted_{};

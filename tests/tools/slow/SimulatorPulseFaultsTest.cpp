@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace receiversim {
 using namespace simtest;
@@ -134,6 +137,47 @@ TEST(SimulatorPulseFaults, ASilentSecondRisesNotAndTheLogSaysSo) {
         silent += said ? 1 : 0;
     }
     EXPECT_LE(Rises(client).size(), lines.size() - silent + 1);
+}
+
+// The last of every three seconds is muted: its pulse rises, its messages are lost and the log says so. With
+// jitter each pulse is held back by its own amount within the range, which the log gives.
+TEST(SimulatorPulseFaults, AMutedSecondPulsesWithoutMessagesAndJitterHoldsEachPulseItsOwnTime) {
+    LoopOptions loop;
+    loop.muteEvery = 3;
+    loop.muteFor = 1;
+    loop.jitterUpTo = 3ms;
+    RunningReceiver receiver(loop);
+    ASSERT_TRUE(receiver.session);
+    TelnetTestClient client(receiver.session->Port());
+    ASSERT_TRUE(client.Negotiate());
+    ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 6; }, 60s));
+    std::vector<std::string> log;
+    {
+        std::lock_guard lock(receiver.mutex);
+        log = receiver.log;
+    }
+    std::size_t pulses = 0;
+    std::size_t muted = 0;
+    std::vector<long> holds;
+    for (const std::string& line : log) {
+        if (line.find(" 1PPS ") != std::string::npos) {
+            EXPECT_EQ(line.find("dropped"), std::string::npos) << line;
+            const auto held = line.find(", held back ");
+            holds.push_back(held == std::string::npos ? 0 : std::atol(line.c_str() + held + 12));
+            ++pulses;
+        } else if (line.find("the second's messages lost") != std::string::npos) {
+            // Said as the third second of each three fires, before its pulse's line.
+            EXPECT_EQ(pulses % 3, 2u) << line;
+            ++muted;
+        }
+    }
+    // A muted second's line may be in before its pulse's.
+    EXPECT_GE(muted, pulses / 3);
+    EXPECT_LE(muted, pulses / 3 + 1);
+    std::sort(holds.begin(), holds.end());
+    EXPECT_GE(holds.front(), 0);
+    EXPECT_LE(holds.back(), 3000);
+    EXPECT_GT(std::unique(holds.begin(), holds.end()) - holds.begin(), 3);
 }
 
 // A receiver off for its first three seconds: no pulse for them, its seconds after; and one still off hears
