@@ -239,6 +239,18 @@ public:
         m_setsBefore = testsupport::ReadClockSteps(ClockFile()).size();
     }
 
+    // The clock stepped by another program (an administrator, another time service): a line the simulated
+    // clock follows, which is no set of the program's.
+    void StepClockFromOutside(std::int64_t stepUs) {
+        const auto sets = Sets();
+        const std::int64_t offsetUs = (sets.empty() ? 0 : sets.back().offsetUs) + stepUs;
+        char line[80];
+        std::snprintf(line, sizeof line, "outside step offset=%c%lld.%06lld\n", offsetUs < 0 ? '-' : '+',
+                      static_cast<long long>(std::llabs(offsetUs) / 1'000'000),
+                      static_cast<long long>(std::llabs(offsetUs) % 1'000'000));
+        std::ofstream(ClockFile(), std::ios::app) << line;
+    }
+
     // The settings written and the simulator started; its address, or empty with `skip` saying why.
     std::string StartReceiver(const Settings& settings, const std::vector<std::string>& args,
                               std::string& skip) {
@@ -585,8 +597,9 @@ Expectation StartReopenCase(Rig& rig, Outcome& extra, std::string& skip) {
 
 // The program stopped from x.200 to x.520 of every second: across the pulse (x.250, the receiver being 2.75 s
 // ahead) and the time message after it.
-Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip) {
-    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip, const Settings& settings,
+                      const std::vector<std::string>& receiver) {
+    const std::string address = rig.StartReceiver(settings, receiver, skip);
     if (address.empty()) {
         return {};
     }
@@ -755,6 +768,29 @@ Expectation ClockYearsOffCase(Rig& rig, Outcome&, std::string& skip, std::int64_
     return {.minSets = 10};
 }
 
+// The PC clock stepped by another program while this one sets it: it is set right again from the next pulse,
+// and every second after.
+Expectation ClockSteppedCase(Rig& rig, Outcome& extra, std::string& skip, const Settings& settings,
+                             const std::vector<std::string>& receiver, std::int64_t stepUs) {
+    const std::string address = rig.StartReceiver(settings, receiver, skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    if (!rig.WaitForSets(3, 60s)) {
+        return {.minSets = 3};
+    }
+    for (int step = 0; step < 2; ++step) {
+        const std::size_t before = rig.Sets().size();
+        WaitForPartOfSecond(700ms);
+        rig.StepClockFromOutside(stepUs);
+        std::this_thread::sleep_for(10s);
+        extra.notes += std::to_string(rig.Sets().size() - before) + " ";
+    }
+    extra.notes += "sets in the 10 s after each step; ";
+    return {.minSets = 3 + 16, .maxGapS = 2.5};
+}
+
 // The receiver's server comes up 5 s after the program.
 Expectation ServerLateCase(Rig& rig, Outcome& extra, std::string& skip, bool autoRestart) {
     rig.WriteSettings({.autoRestart = autoRestart});
@@ -842,13 +878,42 @@ Expectation NoSetCase(Rig& rig, Outcome&, std::string& skip, const Settings& set
     return {.minSets = 0, .mustSay = std::move(mustSay)};
 }
 
+// A receiver's arguments with the suite's offset and satellites, then a fault's.
+std::vector<std::string> ReceiverArgs(std::vector<std::string> receiver,
+                                      const std::vector<std::string>& fault) {
+    receiver.insert(receiver.end(), {"--offset", "2.750", "--satellites", "8"});
+    receiver.insert(receiver.end(), fault.begin(), fault.end());
+    return receiver;
+}
+
+// The receiver started (the PC clock `offBy` off first, when given) and the program watched for 40 s.
+std::function<Expectation(Rig&, Outcome&, std::string&)> WatchedCase(const Settings& settings,
+                                                                     const std::vector<std::string>& args,
+                                                                     const Expectation& expectation,
+                                                                     std::int64_t offBy = 0) {
+    return [settings, args, expectation, offBy](Rig& rig, Outcome&, std::string& skip) {
+        if (offBy != 0) {
+            rig.StartClockOffBy(offBy);
+        }
+        const std::string address = rig.StartReceiver(settings, args, skip);
+        if (address.empty()) {
+            return Expectation{};
+        }
+        rig.WatchProgram(address, 40s);
+        return expectation;
+    };
+}
+
 std::vector<Case> AllCases() {
     using faultproxy::FaultOptions;
     std::vector<Case> cases;
     cases.push_back({"steady", "none: the receiver on time, an idle machine", SteadyCase});
     cases.push_back({"start-reopen-hog", "start and reopen with two CPU hogs on the program's two cores",
                      StartReopenCase});
-    cases.push_back({"stall", "the program stopped from x.200 to x.520 of every second, 30 s", StallCase});
+    cases.push_back({"stall", "the program stopped from x.200 to x.520 of every second, 30 s",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return StallCase(rig, extra, skip, {}, OncoreReceiver());
+                     }});
     cases.push_back({"long-stall", "the program stopped for 5, 7 and 4 s", LongStallCase});
     for (const bool autoRestart : {false, true}) {
         cases.push_back({autoRestart ? "receiver-late-auto-restart" : "receiver-late",
@@ -943,18 +1008,20 @@ std::vector<Case> AllCases() {
                          rig.WatchProgram(address, 40s);
                          return Expectation{.minSets = 25, .maxGapS = 2.5};
                      }});
-    // The other receivers' clock path: an NMEA receiver (its time sentence after the pulse it labels) and a
-    // u-blox in UBX, on time, with lost pulses, silent for seconds, and with the PC clock years off (an NMEA
-    // date has two digits for its year).
+    // The other receivers' clock path (the Oncore's is above): an NMEA receiver (its time sentence after the
+    // pulse it labels) and a u-blox in UBX, on time, with lost pulses, silent for seconds, and with the PC
+    // clock years off (an NMEA date has two digits for its year).
     struct OtherReceiver {
         const char* name;
         const char* mode;
         int rateIndex;
         std::vector<std::string> args;
     };
-    for (const OtherReceiver& r :
-         {OtherReceiver{"nmea", "Generic NMEA", 3, {"--protocol", "nmea", "--rate", "4800"}},
-          OtherReceiver{"ubx", "u-blox UBX", 4, {"--protocol", "ubx", "--rate", "9600"}}}) {
+    const std::vector<OtherReceiver> receivers{
+        {"oncore", "Motorola Binary", 4, {"--protocol", "oncore", "--channels", "12"}},
+        {"nmea", "Generic NMEA", 3, {"--protocol", "nmea", "--rate", "4800"}},
+        {"ubx", "u-blox UBX", 4, {"--protocol", "ubx", "--rate", "9600"}}};
+    for (const OtherReceiver& r : std::vector(receivers.begin() + 1, receivers.end())) {
         struct Fault {
             const char* name;
             const char* fault;
@@ -982,23 +1049,52 @@ std::vector<Case> AllCases() {
                     {},
                     {.minSets = 25},
                     kTwelveYearsS}}) {
-            std::vector<std::string> args = r.args;
-            args.insert(args.end(), {"--offset", "2.750", "--satellites", "8"});
-            args.insert(args.end(), f.args.begin(), f.args.end());
-            const Settings settings{.mode = r.mode, .rateIndex = r.rateIndex};
-            const Expectation expectation = f.expectation;
-            const std::int64_t offBy = f.clockOffBy;
             cases.push_back({std::string(r.name) + "-" + f.name, std::string(r.mode) + " receiver " + f.fault,
-                             [settings, args, expectation, offBy](Rig& rig, Outcome&, std::string& skip) {
-                                 if (offBy != 0) {
-                                     rig.StartClockOffBy(offBy);
-                                 }
-                                 const std::string address = rig.StartReceiver(settings, args, skip);
-                                 if (address.empty()) {
-                                     return Expectation{};
-                                 }
-                                 rig.WatchProgram(address, 40s);
-                                 return expectation;
+                             WatchedCase({.mode = r.mode, .rateIndex = r.rateIndex},
+                                         ReceiverArgs(r.args, f.args), f.expectation, f.clockOffBy)});
+        }
+    }
+    // Faults every receiver meets: a time message with a wrong second or date between right ones (a
+    // glitch; the pulses right), time messages lost for seconds while the pulses go on, the program stalled
+    // across its pulses, the PC clock stepped by someone else.
+    for (const OtherReceiver& r : receivers) {
+        const Settings settings{.mode = r.mode, .rateIndex = r.rateIndex};
+        const std::string name = r.name;
+        const std::string receiver = std::string(r.mode) + " receiver ";
+        const Expectation steady{.minSets = 25, .maxGapS = 5.5};
+        for (const auto& [fault, text, args, expectation] :
+             {std::tuple{"second-glitch", "one time message a second ahead, later one a second behind",
+                         std::vector<std::string>{"--jump", "15:1", "--jump", "16:-1", "--jump", "30:-1",
+                                                  "--jump", "31:1"},
+                         steady},
+              std::tuple{"date-glitch", "one time message a day ahead",
+                         std::vector<std::string>{"--jump", "15:86400", "--jump", "16:-86400"}, steady},
+              std::tuple{"messages-lost-3s", "no time message 3 s of every 12, the pulses going on",
+                         std::vector<std::string>{"--mute", "12:3"}, steady},
+              // Only the pulses that rise within the tolerance of the earliest recent one set the clock.
+              // (With 3 ms of jitter the first sets after the start, from two edges, may follow a pulse well
+              // over 1 ms late: the program cannot tell a late pulse from the phase before it has seen an
+              // early one.)
+              std::tuple{"pulse-jitter-0.5ms", "each pulse 0 to 0.5 ms late at random",
+                         std::vector<std::string>{"--jitter", "0.5"}, Expectation{.minSets = 10}}}) {
+            cases.push_back({name + "-" + fault, receiver + text,
+                             WatchedCase(settings, ReceiverArgs(r.args, args), expectation)});
+        }
+        const std::vector<std::string> args = ReceiverArgs(r.args, {});
+        if (name != "oncore") {
+            cases.push_back({name + "-stall", receiver + "the program stopped from x.200 to x.520, 30 s",
+                             [settings, args](Rig& rig, Outcome& extra, std::string& skip) {
+                                 return StallCase(rig, extra, skip, settings, args);
+                             }});
+        }
+        for (const auto& [fault, text, stepUs] :
+             {std::tuple{"clock-stepped-back-1h", "the PC clock put an hour back by someone else, twice",
+                         std::int64_t{-3'600'000'000}},
+              std::tuple{"clock-stepped-ahead-2s", "the PC clock put 2 s ahead by someone else, twice",
+                         std::int64_t{2'000'000}}}) {
+            cases.push_back({name + "-" + fault, receiver + text,
+                             [settings, args, stepUs](Rig& rig, Outcome& extra, std::string& skip) {
+                                 return ClockSteppedCase(rig, extra, skip, settings, args, stepUs);
                              }});
         }
     }
