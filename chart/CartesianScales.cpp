@@ -62,6 +62,12 @@ void SRGraphDisplay::PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, 
         scale->SetSide(SRGL_BELOW);
         scale->BuildLabels();
         scale->SetAvoidOverlap(TRUE);
+        // The plot is narrowed for the labels the measuring pass placed; the painting pass, along a shorter
+        // line, may place another (a logarithmic scale's last decade) past the chart's edge, where it would
+        // be cut to a wrong number ("1000" read as "100"): it is left out instead.
+        if (pass == kPaint) {
+            scale->KeepWithin(GetPixelRect());
+        }
     } else {
         scale->BuildLabels();
     }

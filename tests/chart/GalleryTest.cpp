@@ -92,6 +92,28 @@ TEST(ChartGallery, EveryStylesTextsLieApartWithinThePicture) {
     }
 }
 
+// At every size, from a thumbnail to a full screen, no style prints a text past the picture's edge, where it
+// would be cut: a logarithmic scale's last decade "1000" cut at the edge read as "100".
+TEST(ChartGallery, EveryStylesTextsLieWithinThePictureAtEverySize) {
+    constexpr PictureSize kSizes[] = {{80, 60}, {160, 120}, {320, 240}, {640, 480}, {1024, 768}};
+    for (const PictureSize& size : kSizes) {
+        const CRect picture(0, 0, size.width, size.height);
+        for (const chartgallery::GalleryStyle& style : chartgallery::GalleryStyles()) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
+                         std::to_string(style.graph));
+            SRGraph chart;
+            chartgallery::BuildGalleryChart(chart, style.graph, style.name, size.width, size.height);
+            Canvas canvas(size.width, size.height);
+            chart.DrawGraph(canvas.DC(), nullptr);
+            for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+                CRect inside;
+                inside.IntersectRect(&text.box, &picture);
+                EXPECT_EQ(inside, text.box) << Describe(text) << " runs off the picture";
+            }
+        }
+    }
+}
+
 // A perspective chart too small for all its labels drops the labels it cannot fit and keeps a plot of at
 // least half its display each way; the texts it keeps lie apart within the picture.
 TEST(ChartGallery, SmallPerspectiveChartsKeepTheirPlot) {
