@@ -160,13 +160,17 @@ void SRGraphTitle::Draw() {
     const CSize extent = GetTextExtent(m_strText);
     const int middle = r.top + (r.bottom - r.top) / 2;
     CRect box(r.left, middle - extent.cy / 2 - 1, r.right, middle + extent.cy / 2 + 1);
+    // A text higher than the title's rectangle is cut at its edges rather than printed over its neighbours.
+    box.top = std::max(box.top, r.top);
+    box.bottom = std::min(box.bottom, r.bottom);
     m_pDC->DrawTextW(m_strText, &box, format | DT_NOPREFIX | DT_END_ELLIPSIS);
-    if (m_pChart && !m_strText.IsEmpty()) {
+    if (m_pChart && !m_strText.IsEmpty() && box.bottom > box.top) {
         const int width = std::min<int>(extent.cx, box.Width());
         const int left = format == DT_RIGHT    ? box.right - width
                          : format == DT_CENTER ? box.left + (box.Width() - width) / 2
                                                : box.left;
-        m_pChart->RecordDrawnText(CRect(left, box.top, left + width, box.top + extent.cy), m_strText);
+        const int height = std::min<int>(extent.cy, box.Height());
+        m_pChart->RecordDrawnText(CRect(left, box.top, left + width, box.top + height), m_strText);
     }
     m_pDC->SetBkMode(oldMode);
     if (oldFont) {

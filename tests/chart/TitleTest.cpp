@@ -67,3 +67,32 @@ TEST(ChartTitle, AlignmentPlacesTheText) {
     EXPECT_GT(ink[1].first, 150);
     EXPECT_LT(ink[2].second, 150);
 }
+
+// A title keeps to its own rectangle: one lower than its text (a thin band, or two lines in one line's room)
+// is cut at its edges instead of printing over the display above or below it.
+TEST(ChartTitle, TextStaysWithinItsRectangle) {
+    struct Case {
+        int height;
+        const char16_t* text;
+    };
+    const Case cases[] = {{40, u"Sky plot"}, {10, u"Sky plot"}, {20, u"Sky plot\nsecond line"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* title = new SRGraphTitle;
+        title->SetRect(0, 30, 300, 30 + c.height);
+        chart.AddComponent(title);
+        chart.SetGraphAnnotation(c.text, 1);
+        Canvas canvas(300, 100);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(canvas.CountOther(CRect(0, 0, 300, 30), RGB(255, 255, 255)), 0) << "ink above the title";
+        EXPECT_EQ(canvas.CountOther(CRect(0, 30 + c.height, 300, 100), RGB(255, 255, 255)), 0)
+            << "ink below the title";
+        EXPECT_GT(canvas.CountOther(CRect(0, 30, 300, 30 + c.height), RGB(255, 255, 255)), 0);
+        ASSERT_EQ(chart.GetDrawnTexts().size(), 1u);
+        const CRect box = chart.GetDrawnTexts().front().box;
+        EXPECT_GE(box.top, 30);
+        EXPECT_LE(box.bottom, 30 + c.height);
+    }
+}
