@@ -220,7 +220,24 @@ HRGN SRGraphLabelBlock::SpacedRegion(SRGraphLabel* label) const {
     } else {
         box.InflateRect(0, (box.Width() + 3) / 4);
     }
+    box = WithTextLines(label, box);
     return ::CreateRectRgnIndirect(&box);
+}
+
+// The box widened across the text's line to the whole text: the outline halves an odd text height down and
+// may miss its last row, which would then be printed over a neighbour's first. (Along the line the gap at its
+// ends covers a missed column.)
+CRect SRGraphLabelBlock::WithTextLines(SRGraphLabel* label, CRect box) {
+    const double turn = std::fmod(std::fabs(label->GetAngleDegrees()), 180.0);
+    const CRect text = label->GetTextBox();
+    if (turn == 0.0) {
+        box.top = std::min(box.top, text.top);
+        box.bottom = std::max(box.bottom, text.bottom);
+    } else if (turn == 90.0) {
+        box.left = std::min(box.left, text.left);
+        box.right = std::max(box.right, text.right);
+    }
+    return box;
 }
 
 bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn) {
@@ -263,6 +280,12 @@ bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn) 
     }
     if (placed && addToDrawn) {
         HRGN drawnOutline = label->CreateOutlineRegion();
+        RECT bounds{};
+        ::GetRgnBox(drawnOutline, &bounds);
+        const CRect lines = WithTextLines(label, bounds);
+        HRGN linesRegion = ::CreateRectRgnIndirect(&lines);
+        ::CombineRgn(drawnOutline, drawnOutline, linesRegion, RGN_OR);
+        ::DeleteObject(linesRegion);
         ::CombineRgn(drawn, drawn, drawnOutline, RGN_OR);
         ::DeleteObject(drawnOutline);
     }

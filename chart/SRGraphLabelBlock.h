@@ -85,6 +85,7 @@ protected:
     // label joins the drawn region when asked.
     bool Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn);
     HRGN SpacedRegion(SRGraphLabel* label) const;
+    static CRect WithTextLines(SRGraphLabel* label, CRect box);
     void NudgeOffTexts(SRGraphLabel* label, HRGN texts) const;
     void DeleteOwnedPositions();
 

@@ -93,8 +93,9 @@ TEST(ChartGallery, EveryStylesTextsLieApartWithinThePicture) {
 }
 
 // At every size, from a thumbnail to a full screen, no style prints a text past the picture's edge, where it
-// would be cut: a logarithmic scale's last decade "1000" cut at the edge read as "100".
-TEST(ChartGallery, EveryStylesTextsLieWithinThePictureAtEverySize) {
+// would be cut (a logarithmic scale's last decade "1000" cut at the edge read as "100"), or over another
+// text, even by the one row an odd text height leaves out of its label's outline.
+TEST(ChartGallery, EveryStylesTextsLieApartWithinThePictureAtEverySize) {
     constexpr PictureSize kSizes[] = {{80, 60}, {160, 120}, {320, 240}, {640, 480}, {1024, 768}};
     for (const PictureSize& size : kSizes) {
         const CRect picture(0, 0, size.width, size.height);
@@ -105,11 +106,7 @@ TEST(ChartGallery, EveryStylesTextsLieWithinThePictureAtEverySize) {
             chartgallery::BuildGalleryChart(chart, style.graph, style.name, size.width, size.height);
             Canvas canvas(size.width, size.height);
             chart.DrawGraph(canvas.DC(), nullptr);
-            for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
-                CRect inside;
-                inside.IntersectRect(&text.box, &picture);
-                EXPECT_EQ(inside, text.box) << Describe(text) << " runs off the picture";
-            }
+            ExpectTextsApartWithin(chart.GetDrawnTexts(), picture, false);
         }
     }
 }
