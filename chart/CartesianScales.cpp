@@ -105,7 +105,9 @@ void SRGraphDisplay::PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POI
     // when it only grazes it, and gives way otherwise.
     scale->SetAvoidDrawnTexts(TRUE, TRUE);
     scale->BuildLabels();
-    if (!shown) {
+    // A plot lower than the depth it is drawn with leaves the scale no line up its side: its labels would
+    // stand where the plot is drawn over them.
+    if (!shown || (pass == kPaint && end.y > start.y)) {
         // Its ticks placed, for the tick marks and grid lines; its labels take no room and are not drawn.
         return;
     }

@@ -34,6 +34,19 @@ struct PictureSize {
 };
 constexpr PictureSize kSmallSizes[] = {{80, 60}, {120, 90}, {160, 120}, {240, 180}};
 
+// The pixels in colour in an area: under or over a text, a line running through it or a fill covering it.
+int ColouredPixels(Canvas& canvas, const CRect& area) {
+    int coloured = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF c = canvas.At(x, y);
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 64;
+        }
+    }
+    return coloured;
+}
+
 // Every text lies within the picture and covers no other; with lettersOnly, the blank above and below a
 // text's letters may touch another.
 void ExpectTextsApartWithin(const std::vector<SRGDrawnText>& texts, const CRect& picture, bool lettersOnly) {
@@ -71,16 +84,8 @@ TEST(ChartGallery, EveryStylesTextsLieApartWithinThePicture) {
             CRect inside;
             inside.IntersectRect(&texts[i].box, &picture);
             EXPECT_EQ(inside, texts[i].box) << Describe(texts[i]) << " runs off the picture";
-            // Nothing in colour under or over a text: no line runs through it and no fill covers it.
-            int coloured = 0;
-            for (int y = inside.top; y < inside.bottom; ++y) {
-                for (int x = inside.left; x < inside.right; ++x) {
-                    const COLORREF c = canvas.At(x, y);
-                    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-                    coloured += std::max({r, g, b}) - std::min({r, g, b}) > 64;
-                }
-            }
-            EXPECT_EQ(coloured, 0) << Describe(texts[i]) << " has colour drawn under or over it";
+            EXPECT_EQ(ColouredPixels(canvas, inside), 0)
+                << Describe(texts[i]) << " has colour drawn under or over it";
             for (size_t j = i + 1; j < texts.size(); ++j) {
                 CRect spaced = texts[i].box;
                 spaced.InflateRect(kGapBeside, 0);
@@ -140,11 +145,13 @@ TEST(ChartGallery, SmallPerspectiveChartsKeepTheirPlot) {
 
 // Polar and radar charts name their spokes round the web: in a small chart the web shrinks to leave the names
 // room, down to half its size, and below that the names are left out. Tags pushed up off one another stay in
-// their chart, and a floating bar row's name that would cover the next row's is hidden. So none runs off the
-// picture or over the title, and no two cover each other's letters (the blank round them may touch).
+// their chart, and a floating bar row's name that would cover the next row's is hidden. A column or bar chart
+// drawn with depth in a plot lower than its depth has no line up its side: the side scale's labels are left
+// out rather than printed where the plot covers them. So none runs off the picture or over the title, no two
+// cover each other's letters (the blank round them may touch) and the plot covers no scale label.
 TEST(ChartGallery, SmallChartsKeepTheirNamesApartWithinThePicture) {
     for (const PictureSize& size : kSmallSizes) {
-        for (const int graph : {18, 23, 26, 27, 30, 31}) {
+        for (const int graph : {15, 16, 18, 23, 26, 27, 30, 31}) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
                          std::to_string(graph));
             SRGraph chart;
@@ -152,6 +159,11 @@ TEST(ChartGallery, SmallChartsKeepTheirNamesApartWithinThePicture) {
             Canvas canvas(size.width, size.height);
             chart.DrawGraph(canvas.DC(), nullptr);
             ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), true);
+            // The webs' symbols may still cover a spoke name at these sizes (not yet mended).
+            for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+                EXPECT_TRUE((graph != 15 && graph != 16) || ColouredPixels(canvas, text.box) == 0)
+                    << Describe(text) << " has colour drawn over it";
+            }
         }
     }
 }
