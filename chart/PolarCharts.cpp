@@ -136,7 +136,10 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
             const double t = angles[at] < 0.0 ? angles[at] + kPolarFullTurn : angles[at];
             const double d = t * kSRGDegreesPerRadian;
             if (SRGraphLabel* label = labels->GetLabel(k)) {
-                label->SetSide(SRGTrunc(d * 0.022222222222222223));
+                // The side by eighths of a turn; a spoke on an eighth (135 degrees summed from steps comes
+                // out a hair under) takes that eighth's side, not the one before, which would stand its label
+                // across the ring.
+                label->SetSide(SRGTrunc(d * 0.022222222222222223 + 1e-6));
                 label->SetAnchor(points[at].x, points[at].y);
                 label->SetAngle(d);
             }

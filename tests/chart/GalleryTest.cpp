@@ -168,6 +168,33 @@ TEST(ChartGallery, SmallChartsKeepTheirNamesApartWithinThePicture) {
     }
 }
 
+// A polar chart names a spoke on an eighth of a turn from that eighth's side: "180.00" centred under the web
+// as "0.00" is above it, "225.00" off the corner, so that no ring runs through a name.
+TEST(ChartGallery, PolarSpokeNamesStandOffTheirSpokes) {
+    struct Case {
+        PictureSize size;
+        int graph;
+    };
+    const Case cases[] = {{{320, 240}, 26}, {{640, 480}, 26}, {{1024, 768}, 26}, {{640, 480}, 27}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width) + " wide, style " + std::to_string(c.graph));
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, c.graph, "polar", c.size.width, c.size.height);
+        Canvas canvas(c.size.width, c.size.height);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        std::map<std::u16string, CRect> names;
+        for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+            names[text.text.str()] = text.box;
+            EXPECT_EQ(ColouredPixels(canvas, text.box), 0) << Describe(text) << " has colour drawn over it";
+        }
+        const bool both = names.count(u"0.00") && names.count(u"180.00");
+        EXPECT_TRUE(both) << "the spokes up and down unnamed";
+        if (both) {
+            EXPECT_NEAR(names[u"180.00"].CenterPoint().x, names[u"0.00"].CenterPoint().x, 1);
+        }
+    }
+}
+
 // Numbers side by side on a level scale read apart only with about a digit's room between them (half the
 // text's height): "9 9.5 10 10.5" with a hair between them reads as one long number.
 TEST(ChartGallery, NumbersSideBySideKeepADigitsRoomBetweenThem) {
