@@ -154,8 +154,13 @@ BOOL CWinThread::PumpMessage() {
         return FALSE;
     }
     if (m_msgCur.message != WM_KICKIDLE && !PreTranslateMessage(&m_msgCur)) {
+        // A handler that pumps messages itself (a wait for the receiver) overwrites m_msgCur: the loop judges
+        // idleness by the message it took, not by the last one pumped beneath it (a paint), or a close asked
+        // for meanwhile would wait for the next message to come.
+        const MSG taken = m_msgCur;
         ::TranslateMessage(&m_msgCur);
         ::DispatchMessageW(&m_msgCur);
+        m_msgCur = taken;
     }
     return TRUE;
 }

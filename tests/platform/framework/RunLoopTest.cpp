@@ -104,6 +104,36 @@ TEST_F(RunLoopTest, WinMainRunsTheLoopWithIdlePassesUntilTheMainFrameCloses) {
     EXPECT_EQ(app.GetOpenDocumentCount(), 0);
 }
 
+// Pumps another message while it handles its own, as a wait for a device does.
+class PumpingWnd : public CWnd {
+public:
+    LRESULT OnWait(WPARAM, LPARAM) {
+        PostMessageW(WM_USER + 11);
+        AfxPumpMessage();
+        return 0;
+    }
+    LRESULT OnInner(WPARAM, LPARAM) { return 0; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PumpingWnd, CWnd)
+ON_MESSAGE(WM_USER + 10, OnWait)
+ON_MESSAGE(WM_USER + 11, OnInner)
+END_MESSAGE_MAP()
+
+// The loop judges whether idle passes follow by the message it took: a handler that pumped others beneath it
+// (ending on a paint, say) must not leave it asleep with a close asked for meanwhile.
+TEST_F(RunLoopTest, ThePumpedMessageIsTheOneTakenAfterAHandlerPumpedOthers) {
+    CWinApp app(u"Loop");
+    PumpingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), u"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+    DrainQueue();
+    wnd.PostMessageW(WM_USER + 10);
+    ASSERT_TRUE(app.PumpMessage());
+    EXPECT_EQ(app.m_msgCur.message, static_cast<UINT>(WM_USER + 10));
+    wnd.DestroyWindow();
+}
+
 class ThrowingWnd : public CWnd {
 public:
     bool failCreate = false;
