@@ -281,7 +281,7 @@ void CPex32View::OnInitialUpdate() {
 }
 
 BOOL CPex32View::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (IsInitialising() && CommandNeedsIdleReceiver(nID)) {
+    if ((IsInitialising() || PortOpening()) && CommandNeedsIdleReceiver(nID)) {
         if (nCode == CN_UPDATE_COMMAND_UI && pExtra) {
             static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
         }

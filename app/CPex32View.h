@@ -296,6 +296,7 @@ public:
     void ReleaseLinkGates() override;
     void InitialisationEnded(BOOL setUp) override;
     BOOL UseChosenPort(const CString& devicePath) override;
+    BOOL ChosenPortOpening() override { return m_openFollowUp == OpenFollowUp::kChosenPort; }
     BOOL NoGpsInit() override { return m_noGpsInit; }
     void StoreFoundInterfaceMode(int mode) override;
     void StoreFoundPortRate(DWORD rate) override;
@@ -315,6 +316,8 @@ public:
     int ShowMessageBox(const CString& text, UINT type) override;
     // An initialisation of the receiver runs (this call comes from inside one of its waits).
     BOOL IsInitialising() const { return m_initialisation.IsRunning(); }
+    // The port is being opened at start or on a newly chosen port; its set-up follows.
+    BOOL PortOpening() const { return m_openFollowUp != OpenFollowUp::kNone; }
 
     // ---- IGpsTickHost
     BOOL IsClosing() const override { return m_closing; }
@@ -414,6 +417,13 @@ private:
     void ArmLinkRetry();
     // The port could not be opened at start: said once, and tried again as a lost port is.
     void RetryPortFromStart();
+    // The open at start or on a newly chosen port has ended (OnLinkReopenEnded): a failure shown as a
+    // failed open always was, then what waited for the port (the set-up) runs.
+    void FinishPortOpen();
+    // The rest of the start once its open has ended.
+    void FinishStart(BOOL opened);
+    // The rest of a confirmed interface dialog once the receiver was set up on the chosen port.
+    void FinishChosenPort(int mode);
     // A state that sets no clock began or ended: the raw data and the console hear of it.
     void SayClockOutage(const CString& text);
     // What the watchdog does with auto-restart: the receiver parameters reloaded, the receiver set up anew.
@@ -509,6 +519,14 @@ private:
     BOOL m_noGpsInit = FALSE;
     // From a lost port until it is open again.
     BOOL m_linkLost = FALSE;
+    // What waits for the port being opened off the GUI thread: the start's set-up, or the set-up on the port
+    // chosen in the interface dialog (with its mode, rate and "NoGpsInit"). Meanwhile the commands that need
+    // an idle receiver are refused, as during a set-up.
+    enum class OpenFollowUp { kNone, kStart, kChosenPort };
+    OpenFollowUp m_openFollowUp = OpenFollowUp::kNone;
+    int m_chosenMode = 0;
+    DWORD m_chosenRate = 0;
+    BOOL m_chosenNoGpsInit = FALSE;
 
     SatelliteChannelTables m_satTables;
 

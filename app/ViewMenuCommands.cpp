@@ -114,6 +114,9 @@ void CPex32View::OnTimer(UINT_PTR nIDEvent) {
                 SetTimer(kTimerWatchdog, kLinkRetryPeriodMs);
                 break;
             }
+            if (PortOpening()) {
+                break; // the set-up follows the open that runs
+            }
             KillTimer(kTimerLinkRetry);
             RestartReceiver();
             SetTimer(kTimerWatchdog, kWatchdogRestartPeriodMs);
@@ -308,9 +311,17 @@ void CPex32View::ApplyConfirmedPortDialog() {
         return;
     }
     const int mode = m_portDialog->GetInterfaceMode();
-    m_initialisation.ApplyConfirmedPortDialog(mode, m_portDialog->GetBaudRate(),
-                                              GpsPortControl::DevicePathFor(m_portDialog->GetPortName()),
-                                              m_portDialog->GetNoGpsInit());
+    m_chosenMode = mode;
+    m_chosenRate = m_portDialog->GetBaudRate();
+    m_chosenNoGpsInit = m_portDialog->GetNoGpsInit();
+    m_initialisation.ApplyConfirmedPortDialog(
+        mode, m_chosenRate, GpsPortControl::DevicePathFor(m_portDialog->GetPortName()), m_chosenNoGpsInit);
+    if (!ChosenPortOpening()) {
+        FinishChosenPort(mode);
+    }
+}
+
+void CPex32View::FinishChosenPort(int mode) {
     ClearReceiverDisplays();
     RecreateManualCommandDialog();
     if (mode == kModeMotorolaBinary) {

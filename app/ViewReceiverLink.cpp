@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -58,8 +59,9 @@ void CPex32View::PostLinkLost(DWORD error) {
 }
 
 LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
-    // A closing program says nothing more (the receiver's end may be going at the same time).
-    if (ProgramClosing() || m_linkLost) {
+    // A closing program says nothing more (the receiver's end may be going at the same time); a port being
+    // opened anew replaced the link that was lost.
+    if (ProgramClosing() || m_linkLost || PortOpening()) {
         return 0;
     }
     m_linkLost = TRUE;
@@ -131,7 +133,14 @@ void CPex32View::ReopenLostLink() {
 }
 
 LRESULT CPex32View::OnLinkReopenEnded(WPARAM, LPARAM) {
-    if (ProgramClosing() || !m_linkLost) {
+    if (ProgramClosing()) {
+        return 0;
+    }
+    if (PortOpening()) {
+        FinishPortOpen();
+        return 0;
+    }
+    if (!m_linkLost) {
         return 0;
     }
     if (m_portControl->TakeReopen() != 1) {
@@ -548,13 +557,25 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
     SetStatusText(u"Initialization");
     // The window is painted and shown before the port is opened and the receiver searched for.
     PumpPendingMessages();
+    if (m_closing) {
+        FinishStart(FALSE);
+        return 0;
+    }
+    TellHeadlessStart(m_portControl->m_portDevicePath);
+    // A network port can take seconds to open: the window answers meanwhile, and the receiver is looked
+    // for once the open has ended (FinishPortOpen).
+    m_openFollowUp = OpenFollowUp::kStart;
+    m_portControl->BeginOpen();
+    return 0;
+}
+
+void CPex32View::FinishStart(BOOL opened) {
     if (!m_closing) {
-        TellHeadlessStart(m_portControl->m_portDevicePath);
         // Without a port the receiver cannot be looked for: the port is tried again as a lost one is, and
         // the receiver is set up once it opens.
-        if (m_portControl->OpenGpsPort()) {
+        if (opened) {
             InitGpsReceiver(TRUE);
-        } else if (!m_closing) {
+        } else {
             RetryPortFromStart();
         }
     }
@@ -564,7 +585,26 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
     m_pcTime = CTime(now.time);
     m_clockText = m_linkLost ? u"no receiver" : u"waiting...";
     RepaintView();
-    return 0;
+}
+
+void CPex32View::FinishPortOpen() {
+    CString failure;
+    const int taken = m_portControl->TakeReopen(&failure);
+    if (taken < 0) {
+        return;
+    }
+    const OpenFollowUp followUp = std::exchange(m_openFollowUp, OpenFollowUp::kNone);
+    if (taken == 1) {
+        m_linkLost = FALSE;
+    } else {
+        ShowLinkError(failure);
+    }
+    if (followUp == OpenFollowUp::kStart) {
+        FinishStart(taken == 1);
+        return;
+    }
+    m_initialisation.ApplyPortSettings(m_chosenMode, m_chosenRate, m_chosenNoGpsInit);
+    FinishChosenPort(m_chosenMode);
 }
 
 void CPex32View::InitialisationEnded(BOOL setUp) {
@@ -665,11 +705,15 @@ void CPex32View::ReconfigurePort() {
 }
 
 BOOL CPex32View::UseChosenPort(const CString& devicePath) {
-    const BOOL opened = m_portControl->UsePort(devicePath);
+    // A port to open is opened off the GUI thread; the set-up on it follows (FinishPortOpen).
+    if (m_portControl->BeginUsePort(devicePath)) {
+        m_openFollowUp = OpenFollowUp::kChosenPort;
+        return TRUE;
+    }
     if (g_hGpsPort != nullptr) {
         m_linkLost = FALSE;
     }
-    return opened;
+    return TRUE;
 }
 
 void CPex32View::StoreFoundInterfaceMode(int mode) {

@@ -13,6 +13,7 @@
 #include "receiver/ReceiverState.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 HANDLE g_hGpsPort = nullptr;
@@ -46,7 +47,10 @@ bool Opened(HANDLE port) {
 struct GpsPortControl::ReopenAttempt {
     std::thread thread;
     std::atomic<bool> ended{false};
-    HANDLE port = INVALID_HANDLE_VALUE; // written by the thread before `ended`
+    CString path;
+    HANDLE port = INVALID_HANDLE_VALUE; // written by the thread before `ended`, as are the two below
+    DWORD error = ERROR_SUCCESS;
+    std::string detail;
 };
 
 GpsPortControl::GpsPortControl(ReceiverEvents& events) : m_events(events) {}
@@ -105,17 +109,9 @@ BOOL GpsPortControl::OpenGpsPort(BOOL quiet) {
         HANDLE port = OpenPortDevice(m_portDevicePath);
         if (!Opened(port)) {
             const DWORD error = GetLastError();
-            if (quiet) {
-                return FALSE;
+            if (!quiet) {
+                m_events.ShowLinkError(OpenFailureText(error, GetLastErrorDetail()));
             }
-            // The port's name and the code's text say little on Linux: the platform's words name the
-            // device that was really opened and why it failed.
-            CString text = CString(u"ERROR: while opening GPS port ") + m_portDevicePath + u" - " +
-                           CString(SystemErrorText(error));
-            if (const std::string detail = GetLastErrorDetail(); !detail.empty()) {
-                text += CString(u" (") + CString(Utf8ToUtf16(detail).c_str()) + u")";
-            }
-            m_events.ShowLinkError(text);
             return FALSE;
         }
         StartLinkOn(port);
@@ -123,6 +119,17 @@ BOOL GpsPortControl::OpenGpsPort(BOOL quiet) {
     }
     StartLinkOn(nullptr);
     return TRUE;
+}
+
+CString GpsPortControl::OpenFailureText(DWORD error, const std::string& detail) const {
+    // The port's name and the code's text say little on Linux: the platform's words name the device that
+    // was really opened and why it failed.
+    CString text = CString(u"ERROR: while opening GPS port ") + m_portDevicePath + u" - " +
+                   CString(SystemErrorText(error));
+    if (!detail.empty()) {
+        text += CString(u" (") + CString(Utf8ToUtf16(detail).c_str()) + u")";
+    }
+    return text;
 }
 
 void GpsPortControl::StartLinkOn(HANDLE port) {
@@ -149,6 +156,7 @@ void GpsPortControl::BeginReopen() {
         return;
     }
     m_reopen = std::make_unique<ReopenAttempt>();
+    m_reopen->path = m_portDevicePath;
     if (m_portDevicePath == DevicePathFor(u"TCP/IP")) {
         // No port to wait for: taken at once.
         m_reopen->ended = true;
@@ -160,12 +168,24 @@ void GpsPortControl::BeginReopen() {
     ReceiverEvents* events = &m_events;
     attempt->thread = std::thread([attempt, path, events] {
         attempt->port = OpenPortDevice(path);
+        if (!Opened(attempt->port)) {
+            attempt->error = GetLastError();
+            attempt->detail = GetLastErrorDetail();
+        }
         attempt->ended = true;
         events->PostReopenEnded();
     });
 }
 
-int GpsPortControl::TakeReopen() {
+void GpsPortControl::BeginOpen() {
+    // A lost port's retry that already opens this port is taken as this open: dropping it would wait for it.
+    if (!(m_reopen && m_reopen->path == m_portDevicePath && g_hGpsPort == nullptr)) {
+        StopLink();
+    }
+    BeginReopen();
+}
+
+int GpsPortControl::TakeReopen(CString* failure) {
     if (!m_reopen || !m_reopen->ended) {
         return -1;
     }
@@ -174,10 +194,14 @@ int GpsPortControl::TakeReopen() {
     }
     const HANDLE port = m_reopen->port;
     const bool none = m_portDevicePath == DevicePathFor(u"TCP/IP");
-    m_reopen.reset();
     if (!none && !Opened(port)) {
+        if (failure) {
+            *failure = OpenFailureText(m_reopen->error, m_reopen->detail);
+        }
+        m_reopen.reset();
         return 0;
     }
+    m_reopen.reset();
     StopLink();
     StartLinkOn(none ? nullptr : port);
     return 1;
@@ -289,4 +313,14 @@ BOOL GpsPortControl::UsePort(const CString& devicePath) {
     }
     ConfigureCommPort();
     return TRUE;
+}
+
+BOOL GpsPortControl::BeginUsePort(const CString& devicePath) {
+    if (devicePath != m_portDevicePath || g_hGpsPort == nullptr) {
+        m_portDevicePath = devicePath;
+        BeginOpen();
+        return TRUE;
+    }
+    ConfigureCommPort();
+    return FALSE;
 }

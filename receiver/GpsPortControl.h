@@ -7,6 +7,7 @@
 #include "platform/serial/CommApi.h"
 
 #include <memory>
+#include <string>
 
 class CPex32ReceiveThread;
 class CPex32TransmitThread;
@@ -53,6 +54,9 @@ public:
     // The port chosen in the serial-port dialog: re-opened when it differs from the open one or none is
     // open, else the open one reconfigured. Answers what OpenGpsPort answered, or TRUE.
     BOOL UsePort(const CString& devicePath);
+    // As UsePort, but a port to open is opened off the GUI thread (BeginOpen): TRUE when an open was
+    // started, FALSE when the open port was only reconfigured.
+    BOOL BeginUsePort(const CString& devicePath);
 
     // Asks both threads to end, waits until they have, closes the port and empties both lists.
     void StopLink();
@@ -63,9 +67,12 @@ public:
     // through. BeginReopen starts an attempt unless one runs; its end is posted (PostReopenEnded), and
     // TakeReopen then answers 1 when it opened the port (configured, threads started), 0 when it failed, -1
     // while it runs or when none was made. Stopping the link (and so any open of the GUI thread's own)
-    // drops an attempt that runs, after waiting for it.
+    // drops an attempt that runs, after waiting for it. BeginOpen stops the link first and opens as
+    // OpenGpsPort does, off the GUI thread (the open at start, and on a newly chosen port): a failure's text
+    // for the error box, as OpenGpsPort words it, then comes through `failure`.
     void BeginReopen();
-    int TakeReopen();
+    void BeginOpen();
+    int TakeReopen(CString* failure = nullptr);
     // An attempt runs, or has ended and waits to be taken.
     bool ReopenPending() const { return m_reopen != nullptr; }
 
@@ -77,6 +84,7 @@ private:
     void DropReopen();
     // Takes an opened port as the link's: configures it and starts both threads.
     void StartLinkOn(HANDLE port);
+    CString OpenFailureText(DWORD error, const std::string& detail) const;
 
     ReceiverEvents& m_events;
     std::unique_ptr<CPex32ReceiveThread> m_receiveThread;

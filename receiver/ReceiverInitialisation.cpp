@@ -175,6 +175,9 @@ void ReceiverInitialisation::ApplyConfirmedPortDialog(int mode, DWORD rate, cons
     }
     m_host.TakePortSettings();
     m_host.UseChosenPort(devicePath);
+    if (m_host.ChosenPortOpening()) {
+        return;
+    }
     ApplyPortSettings(mode, rate, noGpsInit);
 }
 

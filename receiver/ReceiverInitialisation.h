@@ -34,6 +34,9 @@ public:
     virtual void ReconfigurePort() = 0;                        // ConfigureCommPort
     virtual void TakePortSettings() = 0;                       // GetPortSettings
     virtual BOOL UseChosenPort(const CString& devicePath) = 0; // re-open on another port, else reconfigure
+    // UseChosenPort started an open that ends later, off the GUI thread: the host calls ApplyPortSettings
+    // once the port has opened (or failed to).
+    virtual BOOL ChosenPortOpening() { return FALSE; }
     virtual BOOL NoGpsInit() = 0;                              // m_noGpsInit
 
     // --- Settings.
@@ -98,7 +101,7 @@ public:
     BOOL ApplyPortSettings(int mode, DWORD rate, BOOL noGpsInit);
     // OnSetGpsInterface after the dialog was confirmed: a Motorola binary or u-blox receiver is told its new
     // rate by "@@Wb" at the old one, the settings are taken, the port opened or reconfigured, and the
-    // receiver initialised again.
+    // receiver initialised again (by the host once a port opened off the GUI thread has opened).
     void ApplyConfirmedPortDialog(int mode, DWORD rate, const CString& devicePath, BOOL noGpsInit);
 
     // The searches and probes; `mode` is the mode found, 11 when none. TRUE when one was found.

@@ -32,10 +32,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +156,11 @@ protected:
         }
         return done();
     }
+    // The start: its open runs off the GUI thread, then is taken here with the set-up that follows it.
+    static void Start(CPex32View* view) {
+        view->SendMessageW(kMsgStartGpsInit);
+        ASSERT_TRUE(PumpUntil([&] { return !view->PortOpening(); }));
+    }
     // A retry timer's tick: its try at opening the lost port runs off the GUI thread, then is taken here.
     static void RetryTick(CPex32View* view, UINT_PTR timer) {
         view->SendMessageW(WM_TIMER, timer);
@@ -184,7 +191,7 @@ TEST_F(Pex32ViewTest, StartMessageOpensThePortAndReceivedSentencesReachTheDecode
     EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);
     EXPECT_FALSE(IsReceiverTime(view->RxTime()));
 
-    view->SendMessageW(kMsgStartGpsInit);
+    Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
     EXPECT_EQ(g_initializing.load(), 0);
 
@@ -324,7 +331,7 @@ TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
 TEST_F(Pex32ViewTest, SelfSurveyAsksAndSendsTheCommandOfTheReceiver) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
-    view->SendMessageW(kMsgStartGpsInit);
+    Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
     g_interfaceMode = kModeMotorolaBinary;
     g_receiverIdentity.model = 4;
@@ -441,11 +448,12 @@ TEST_F(Pex32ViewTest, ConfirmedPortDialogMovesTheLinkToTheChosenPort) {
     setenv("DOLIVA_COM2", second->Device().c_str(), 1);
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
-    view->SendMessageW(kMsgStartGpsInit);
+    Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
 
     view->GetPortDialog()->m_portName = u"COM2";
     view->ApplyConfirmedPortDialog();
+    ASSERT_TRUE(PumpUntil([&] { return !view->PortOpening(); }));
     EXPECT_FALSE(m_wire->IsOpen());
     EXPECT_TRUE(second->IsOpen());
     EXPECT_EQ(view->PortControl().m_portDevicePath, GpsPortControl::DevicePathFor(u"COM2"));
@@ -457,7 +465,7 @@ TEST_F(Pex32ViewTest, ConfirmedPortDialogMovesTheLinkToTheChosenPort) {
 TEST_F(Pex32ViewTest, RestartTimersActOnlyWithAutoRestart) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
-    view->SendMessageW(kMsgStartGpsInit);
+    Start(view);
     g_interfaceMode = kModeMotorolaBinary;
 
     view->GetPortDialog()->m_autoRestart = FALSE;
@@ -675,7 +683,7 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     Command(kCmdRawData);
-    view->SendMessageW(kMsgStartGpsInit);
+    Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
     view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
 
@@ -718,7 +726,7 @@ TEST_F(Pex32ViewTest, ASetUpEndingOnALostPortSaysNothingOfItsOwn) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     Command(kCmdRawData);
-    view->SendMessageW(kMsgStartGpsInit);
+    Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
     const CString told = u"1PPS";
     const auto count = [&] {
@@ -745,7 +753,7 @@ TEST_F(Pex32ViewTest, ASetUpEndingOnALostPortSaysNothingOfItsOwn) {
 TEST_F(Pex32ViewTest, ARetrysSlowOpenLeavesTheWindowAnswering) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
-    view->SendMessageW(kMsgStartGpsInit);
+    Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
     m_wire->HangUp();
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
@@ -767,6 +775,98 @@ TEST_F(Pex32ViewTest, ARetrysSlowOpenLeavesTheWindowAnswering) {
     EXPECT_EQ(g_initializing.load(), 0) << "set up again";
 }
 
+// Lets the held opens of a wire go when the test is done with them, or after a while: an open that runs on
+// the GUI thread would wait for it for ever.
+class OpenRelease {
+public:
+    explicit OpenRelease(std::shared_ptr<doliva::serial::FakeSerialWire> wire)
+        : m_thread([this, wire] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_now; });
+              wire->ReleaseOpens();
+          }) {}
+    ~OpenRelease() {
+        Now();
+        m_thread.join();
+    }
+    void Now() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_now = true;
+        m_wake.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_now = false;
+    std::thread m_thread;
+};
+
+// The open at start and the open on a port chosen in the interface dialog can take seconds (a network port's
+// server that accepts and does not answer): the window goes on answering meanwhile, refusing only the
+// commands that need an idle receiver, and the receiver is set up once the port has opened.
+TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
+    auto second = doliva::serial::FakeSerialWire::Create("pex32view-slow");
+    ASSERT_NE(second, nullptr);
+    setenv("DOLIVA_COM2", second->Device().c_str(), 1);
+    const std::shared_ptr<void> unset(nullptr, [](void*) { unsetenv("DOLIVA_COM2"); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char* what;
+        std::shared_ptr<doliva::serial::FakeSerialWire> wire;
+        std::function<void()> open;
+        const char16_t* port;
+    } cases[] = {
+        {"start", m_wire, [&] { view->SendMessageW(kMsgStartGpsInit); }, u"COM1"},
+        {"chosen port", second,
+         [&] {
+             view->GetPortDialog()->m_portName = u"COM2";
+             view->ApplyConfirmedPortDialog();
+         },
+         u"COM2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.wire->HoldOpens();
+        OpenRelease release(c.wire);
+        c.open(); // returns while the open waits
+        EXPECT_FALSE(c.wire->IsOpen());
+        EXPECT_TRUE(view->LinkReopenPending());
+        EXPECT_FALSE(Update(view, kCmdSetGpsInterface).enabled);
+        EXPECT_TRUE(Update(view, kCmdRawData).enabled);
+        EXPECT_TRUE(PumpUntil([&] { return c.wire->OpenWaiting(); }));
+        EXPECT_FALSE(m_wire->IsOpen() || second->IsOpen());
+
+        release.Now();
+        ASSERT_TRUE(PumpUntil([&] { return !view->LinkReopenPending(); }));
+        EXPECT_TRUE(c.wire->IsOpen());
+        EXPECT_EQ(view->PortControl().m_portDevicePath, GpsPortControl::DevicePathFor(c.port));
+        EXPECT_EQ(g_initializing.load(), 0) << "set up";
+        EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);
+        EXPECT_EQ(view->m_clockText, CString(u"waiting..."));
+        EXPECT_TRUE(Update(view, kCmdSetGpsInterface).enabled);
+        EXPECT_FALSE(view->IsLinkLost());
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The program closed while its port is still being opened neither shows the port's error nor sets up a
+// receiver: the open is waited for and what it opened closed.
+TEST_F(Pex32ViewTest, ClosingWhileThePortOpensLeavesItClosed) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    m_wire->HoldOpens();
+    OpenRelease release(m_wire);
+    view->SendMessageW(kMsgStartGpsInit);
+    ASSERT_TRUE(PumpUntil([&] { return m_wire->OpenWaiting(); }));
+    release.Now();
+    CloseProgram();
+    Pump();
+    EXPECT_FALSE(m_wire->IsOpen());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 // A port that can tell why it went (an RFC 2217 server that closed the connection or stopped answering) is
 // told in those words: "went away or closed" would be wrong for a server that only stopped answering.
 TEST_F(Pex32ViewTest, ALostPortIsToldInThePortsOwnWords) {
@@ -781,7 +881,7 @@ TEST_F(Pex32ViewTest, ALostPortIsToldInThePortsOwnWords) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     Command(kCmdRawData);
-    view->SendMessageW(kMsgStartGpsInit);
+    Start(view);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ASSERT_TRUE(m_wire->IsOpen());
@@ -802,7 +902,7 @@ TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
     ASSERT_NE(view, nullptr);
     Command(kCmdRawData);
     m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
-    view->SendMessageW(kMsgStartGpsInit);
+    Start(view);
     EXPECT_FALSE(m_wire->IsOpen());
     EXPECT_TRUE(view->IsLinkLost());
     ASSERT_EQ(m_boxes.size(), 1u);
