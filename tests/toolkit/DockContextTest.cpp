@@ -108,7 +108,7 @@ TEST_F(DockContextTest, DoubleClickFloatsAtTheLastFloatingPlaceOrBesideTheDocked
 // its place as wide as it was, and its neighbour too.
 // A bar dropped with the mouse over a dock bar that holds bars goes into that dock bar, under the bar it is
 // dropped on, or into a new column beside it over the bar's quarter facing the view, though its wide drag
-// rectangle reaches another dock bar too.
+// rectangle reaches another dock bar too; the outline joining a row shows the place the bar takes there.
 TEST_F(DockContextTest, ABarDroppedOnABarInAColumnStacksThereOrBesideIt) {
     SECControlBar* column = AddBar(u"Column");
     SECControlBar* bottom = AddBar(u"Bottom");
@@ -130,7 +130,8 @@ TEST_F(DockContextTest, ABarDroppedOnABarInAColumnStacksThereOrBesideIt) {
     for (const Case& k : cases) {
         m_frame->DockControlBarEx(column, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 120);
         m_frame->DockControlBarEx(bottom, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 60);
-        m_frame->DockControlBarEx(moved, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 60);
+        // Floating far from the docks: the layout stays as it is when the bar leaves its place.
+        m_frame->FloatControlBarEx(moved, 600, 40);
         m_frame->RecalcLayout();
         CRect target;
         (k.dock == AFX_IDW_DOCKBAR_BOTTOM ? bottom : column)->GetWindowRect(&target);
@@ -144,6 +145,16 @@ TEST_F(DockContextTest, ABarDroppedOnABarInAColumnStacksThereOrBesideIt) {
         moved->m_pDockContext->StartDrag(start);
         ASSERT_FALSE(moved->IsFloating()) << k.where;
         EXPECT_EQ(moved->m_pDockBar, Dock(k.dock)) << k.where;
+        // Stacked in a column, the outline shown last is where the bar landed, not a place around the mouse.
+        const CRect outline = static_cast<SECDockContext*>(moved->m_pDockContext)->m_rectLastFeedback;
+        m_frame->RecalcLayout();
+        CRect landed;
+        moved->GetWindowRect(&landed);
+        if (k.place == under) {
+            EXPECT_EQ(outline, landed) << k.where << ": " << outline.left << "," << outline.top << ","
+                                       << outline.right << "," << outline.bottom << " landed " << landed.left
+                                       << "," << landed.top << "," << landed.right << "," << landed.bottom;
+        }
         if (k.place != elsewhere) {
             SECDockBar* left = Dock(AFX_IDW_DOCKBAR_LEFT);
             const int at = left->FindBar(column);

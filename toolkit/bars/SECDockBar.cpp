@@ -1047,7 +1047,8 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
     int others = 0;
     bool inRow = false;
     float sum = 0.0f;
-    int thickness = 0;
+    int fixedLength = 0;
+    CRect rowRect; // the row's other bars, client coordinates
     for (int i = rowStart; i < RowEnd(rowStart); ++i) {
         CControlBar* p = GetDockedControlBar(i);
         if (!p || !p->IsVisible()) {
@@ -1058,12 +1059,63 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
             continue;
         }
         ++others;
-        if (SECControlBar* sec = AsSec(p)) {
-            sum += IsFixedSize(p) ? 0.0f : sec->m_fProportion;
-            thickness = std::max(
-                thickness,
-                Across(p->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz));
+        CRect r;
+        p->GetWindowRect(&r);
+        ScreenToClient(&r);
+        rowRect.UnionRect(rowRect.IsRectEmpty() ? r : rowRect, r);
+        if (IsFixedSize(p)) {
+            fixedLength += Along(p->CalcDynamicLayout(-1, BarMode(p)), horz);
+        } else {
+            sum += AsSec(p)->m_fProportion;
         }
+    }
+    SECControlBar* sec = AsSec(pBar);
+    const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
+    if (sizing && others > 0 && !inRow && sum > 0.0f && mid >= (horz ? rowRect.top : rowRect.left)) {
+        // Joining a row of sizing bars: the slot the drop gives it, not a place around the mouse. It goes
+        // in before the first bar that starts past the drag rectangle's leading edge (as a drop inserts
+        // it), with its share of the row: a floating bar keeps its own, a docked one adds it to the row's.
+        const float p = sec->m_fProportion;
+        const bool keeps = pBar->IsFloating() && p <= 0.95f;
+        const float share = keeps ? std::max(p, m_fMinProportion) : p / (sum + p);
+        const float othersScale = keeps ? (1.0f - share) / sum : 1.0f / (sum + p);
+        // A row of sizing bars reaches to the end of the length the last layout gave it.
+        const int rowLength = horz ? rowRect.right : rowRect.bottom;
+        const int available = std::max(rowLength - kSplitterSize * others - fixedLength, 0);
+        int lead = 0;
+        bool before = false;
+        for (int i = rowStart; i < RowEnd(rowStart) && !before; ++i) {
+            CControlBar* q = GetDockedControlBar(i);
+            if (!q || q == pBar || !q->IsVisible()) {
+                continue;
+            }
+            CRect r;
+            q->GetWindowRect(&r);
+            ScreenToClient(&r);
+            before = (horz ? client.left : client.top) < (horz ? r.left : r.top);
+            if (!before) {
+                const int length = IsFixedSize(q) ? Along(q->CalcDynamicLayout(-1, BarMode(q)), horz)
+                                                  : static_cast<int>(AsSec(q)->m_fProportion * othersScale *
+                                                                     static_cast<float>(available));
+                lead += length + kSplitterSize;
+            }
+        }
+        // The last bar of a row takes what the others leave of it.
+        const int length =
+            before ? static_cast<int>(share * static_cast<float>(available)) : rowLength - lead;
+        // A thicker bar thickens the row; a bottom or right dock bar grows towards the view for it.
+        const int rowThickness = horz ? rowRect.Height() : rowRect.Width();
+        const int thickness =
+            std::max(rowThickness,
+                     Across(pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz));
+        const bool growsBack = (m_dwStyle & (CBRS_ALIGN_BOTTOM | CBRS_ALIGN_RIGHT)) != 0;
+        const int rowLead = (horz ? rowRect.top : rowRect.left) - (growsBack ? thickness - rowThickness : 0);
+        CRect rect = RowRect(horz, lead, rowLead, length, thickness);
+        ClientToScreen(&rect);
+        nLastRow = -1;
+        rectLast = rect;
+        ptLast = pt;
+        return rect;
     }
     if (others > 0 && rowStart == nLastRow) {
         CRect moved = rectLast;
@@ -1073,7 +1125,6 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
         return moved;
     }
     CRect rect = rectDrag;
-    SECControlBar* sec = AsSec(pBar);
     if (sec && (sec->m_dwExStyle & CBRS_EX_FIXEDSIZE)) {
         // keeps the drag rectangle
     } else if (others == 0) {
@@ -1085,34 +1136,6 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
         } else {
             rect.top = window.top;
             rect.bottom = window.bottom;
-        }
-    } else if (sec && !inRow && sum > 0.0f) {
-        thickness =
-            std::max(thickness,
-                     Across(pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz));
-        CRect window;
-        GetWindowRect(&window);
-        const int windowLength = horz ? window.Width() : window.Height();
-        const float p = sec->m_fProportion;
-        // The new length along the row and the thickness across it, the mouse keeping its relative place.
-        auto fit = [](LONG& lead, LONG& trail, int mouse, int newLength) {
-            const int oldLength = trail - lead;
-            if (oldLength <= 0) {
-                trail = lead + newLength;
-                return;
-            }
-            const double f = static_cast<double>(mouse - lead) / oldLength;
-            const int change = oldLength - newLength;
-            lead += static_cast<int>(f * change);
-            trail -= static_cast<int>((1.0 - f) * change);
-        };
-        const int newLength = static_cast<int>(p / (sum + p) * static_cast<float>(windowLength));
-        if (horz) {
-            fit(rect.left, rect.right, pt.x, newLength);
-            fit(rect.top, rect.bottom, pt.y, thickness);
-        } else {
-            fit(rect.top, rect.bottom, pt.y, newLength);
-            fit(rect.left, rect.right, pt.x, thickness);
         }
     }
     nLastRow = rowStart;

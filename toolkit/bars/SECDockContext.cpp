@@ -150,6 +150,7 @@ void SECDockContext::StartDrag(CPoint pt) {
         return;
     }
     m_nLastFeedbackRow = -1;
+    m_pLastFeedbackDock = nullptr;
     m_ptDragStart = pt;
     m_bDragging = TRUE;
     SendStatusText(IDS_SEC_PREVENT_DOCKING);
@@ -274,12 +275,14 @@ void SECDockContext::DrawFocusRect(BOOL bRemoveRect) {
         rect = vert ? m_rectDragVert : m_rectDragHorz;
         CDockBar* pDockBar = nullptr;
         CanDock(&pDockBar);
+        // The row remembered is one of another dock bar's once the mouse has left it for this one.
+        if (pDockBar != m_pLastFeedbackDock) {
+            m_nLastFeedbackRow = -1;
+            m_pLastFeedbackDock = pDockBar;
+        }
         if (auto* sec = dynamic_cast<SECDockBar*>(pDockBar)) {
             rect = sec->GetFeedbackRect(m_pBar, AcrossOnMouse(sec, m_pBar, rect, m_ptLast), m_ptLast,
                                         m_nLastFeedbackRow, m_rectLastFeedback, m_ptLastFeedback);
-        }
-        if (SECGetToolkitMetrics().bIsNewShell) {
-            rect.DeflateRect(1, 1);
         }
     } else {
         m_nLastFeedbackRow = -1;
@@ -288,7 +291,11 @@ void SECDockContext::DrawFocusRect(BOOL bRemoveRect) {
         rect =
             (m_bResizing || horz != static_cast<bool>(m_bFlip)) ? m_rectFrameDragHorz : m_rectFrameDragVert;
     }
+    // The outline kept is the docked place itself: the next step moves it on from there.
     m_rectLastFeedback = rect;
+    if (WillDock() && SECGetToolkitMetrics().bIsNewShell) {
+        rect.DeflateRect(1, 1);
+    }
     if (bRemoveRect) {
         size = CSize(0, 0);
     }

@@ -30,6 +30,7 @@ public:
     CPoint m_ptDragStart;
     CPoint m_ptLastFeedback;
     int m_nLastFeedbackRow = -1;
+    CDockBar* m_pLastFeedbackDock = nullptr; // the dock bar m_nLastFeedbackRow is a row of
     BOOL m_bWasFloating = FALSE;
     CSize m_sizeMinFloat;
     CSize m_sizeMaxFloat;
