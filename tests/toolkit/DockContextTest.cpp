@@ -108,12 +108,13 @@ TEST_F(DockContextTest, DoubleClickFloatsAtTheLastFloatingPlaceOrBesideTheDocked
 // its place as wide as it was, and its neighbour too.
 // A bar dropped with the mouse over a dock bar that holds bars goes into that dock bar, under the bar it is
 // dropped on, or into a new column beside it over the bar's quarter facing the view, though its wide drag
-// rectangle reaches another dock bar too; the outline joining a row shows the place the bar takes there.
+// rectangle reaches another dock bar too, or into a new column before it over the dock bar's edge. The
+// outline shown last is where the bar lands, in a row or a column of its own too.
 TEST_F(DockContextTest, ABarDroppedOnABarInAColumnStacksThereOrBesideIt) {
     SECControlBar* column = AddBar(u"Column");
     SECControlBar* bottom = AddBar(u"Bottom");
     SECControlBar* moved = AddBar(u"Moved");
-    enum Place { under, beside, elsewhere };
+    enum Place { under, beside, before, elsewhere };
     struct Case {
         const char* where;
         double across; // where on the target bar, from its left (0) to its right (1)
@@ -125,6 +126,7 @@ TEST_F(DockContextTest, ABarDroppedOnABarInAColumnStacksThereOrBesideIt) {
         {"the lower part of the column bar", 0.2, 0.85, AFX_IDW_DOCKBAR_LEFT, under},
         {"the middle of the column bar", 0.5, 0.5, AFX_IDW_DOCKBAR_LEFT, under},
         {"the column bar's quarter facing the view", 0.9, 0.5, AFX_IDW_DOCKBAR_LEFT, beside},
+        {"the dock bar's edge before the column bar", -0.01, 0.5, AFX_IDW_DOCKBAR_LEFT, before},
         {"the bottom dock bar below it", 0.2, 0.5, AFX_IDW_DOCKBAR_BOTTOM, elsewhere},
     };
     for (const Case& k : cases) {
@@ -145,23 +147,23 @@ TEST_F(DockContextTest, ABarDroppedOnABarInAColumnStacksThereOrBesideIt) {
         moved->m_pDockContext->StartDrag(start);
         ASSERT_FALSE(moved->IsFloating()) << k.where;
         EXPECT_EQ(moved->m_pDockBar, Dock(k.dock)) << k.where;
-        // Stacked in a column, the outline shown last is where the bar landed, not a place around the mouse.
         const CRect outline = static_cast<SECDockContext*>(moved->m_pDockContext)->m_rectLastFeedback;
         m_frame->RecalcLayout();
         CRect landed;
         moved->GetWindowRect(&landed);
-        if (k.place == under) {
-            EXPECT_EQ(outline, landed) << k.where << ": " << outline.left << "," << outline.top << ","
-                                       << outline.right << "," << outline.bottom << " landed " << landed.left
-                                       << "," << landed.top << "," << landed.right << "," << landed.bottom;
-        }
+        EXPECT_EQ(outline, landed) << k.where << ": " << outline.left << "," << outline.top << ","
+                                   << outline.right << "," << outline.bottom << " landed " << landed.left
+                                   << "," << landed.top << "," << landed.right << "," << landed.bottom;
         if (k.place != elsewhere) {
             SECDockBar* left = Dock(AFX_IDW_DOCKBAR_LEFT);
             const int at = left->FindBar(column);
-            EXPECT_EQ(left->FindBar(moved), k.place == under ? at + 1 : at + 2) << k.where;
+            EXPECT_EQ(left->FindBar(moved), k.place == under ? at + 1 : (k.place == beside ? at + 2 : at - 2))
+                << k.where;
             m_frame->RecalcLayout();
             if (k.place == under) {
                 EXPECT_GT(InDockBar(moved).top, InDockBar(column).top) << k.where;
+            } else if (k.place == before) {
+                EXPECT_LT(InDockBar(moved).left, InDockBar(column).left) << k.where;
             } else {
                 EXPECT_GT(InDockBar(moved).left, InDockBar(column).left) << k.where;
             }

@@ -5,6 +5,7 @@
 #include "toolkit/bars/SECControlBar.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -35,6 +36,17 @@ int Along(const CSize& size, BOOL bHorz) {
 
 int Across(const CSize& size, BOOL bHorz) {
     return bHorz ? size.cy : size.cx;
+}
+
+// The client rectangle of the bar shown at `i` in `dock`, other than `pExcept`; false when there is none.
+bool ShownBarRect(const CDockBar& dock, int i, const CControlBar* pExcept, CRect& r) {
+    CControlBar* p = dock.GetDockedControlBar(i);
+    if (!p || p == pExcept || !p->IsVisible()) {
+        return false;
+    }
+    p->GetWindowRect(&r);
+    dock.ScreenToClient(&r);
+    return true;
 }
 
 // A rectangle from coordinates along and across the dock bar's edge.
@@ -330,13 +342,10 @@ int SECDockBar::InsertAtRect(CControlBar* pBar, CRect rect, CPoint ptMid) {
     AddToRedraw(pBar);
     const BOOL horz = IsHorzDock();
     for (int i = 1; i < m_arrBars.GetSize(); ++i) {
-        CControlBar* p = GetDockedControlBar(i);
-        if (!p || p == pBar || !p->IsVisible()) {
+        CRect r;
+        if (!ShownBarRect(*this, i, pBar, r)) {
             continue;
         }
-        CRect r;
-        p->GetWindowRect(&r);
-        ScreenToClient(&r);
         const int crossEnd = horz ? r.bottom : r.right;
         const int crossStart = horz ? r.top : r.left;
         const int mid = horz ? ptMid.y : ptMid.x;
@@ -1020,6 +1029,89 @@ LRESULT SECDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam) {
 
 // ---- Feedback while a bar is dragged
 
+CRect SECDockBar::NewRowFeedbackRect(CControlBar* pBar, int mid) const {
+    const BOOL horz = IsHorzDock();
+    // The row the drop goes before, found as a drop finds it; none past every row.
+    int before = -1;
+    for (int i = 1; i < m_arrBars.GetSize(); ++i) {
+        CRect r;
+        if (!ShownBarRect(*this, i, pBar, r)) {
+            continue;
+        }
+        if ((horz ? r.bottom : r.right) < mid) {
+            continue;
+        }
+        if (mid >= (horz ? r.top : r.left)) {
+            return CRect(); // joins this row
+        }
+        before = RowStart(i);
+        break;
+    }
+    // Each row's place across: a row of sizing bars has an edge on its outer side and a splitter on its inner
+    // one. The bar's own row goes when it leaves it alone.
+    const bool outerFirst = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) != 0;
+    const int outer = outerFirst ? kEdgeSize : kSplitterSize;
+    const int inner = outerFirst ? kSplitterSize : kEdgeSize;
+    int slotStart = -1;
+    int lastEnd = 0;
+    int ownLength = 0;
+    bool ownBefore = false;
+    bool any = false;
+    for (int start = 1; start < m_arrBars.GetSize(); start = RowEnd(start) + 1) {
+        int lo = INT_MAX;
+        int hi = INT_MIN;
+        bool sizing = false;
+        bool others = false;
+        for (int i = start; i < RowEnd(start); ++i) {
+            CRect r;
+            if (!ShownBarRect(*this, i, nullptr, r)) {
+                continue;
+            }
+            CControlBar* p = GetDockedControlBar(i);
+            lo = std::min(lo, static_cast<int>(horz ? r.top : r.left));
+            hi = std::max(hi, static_cast<int>(horz ? r.bottom : r.right));
+            sizing = sizing || !IsFixedSize(p);
+            others = others || p != pBar;
+        }
+        if (lo > hi) {
+            continue;
+        }
+        if (sizing) {
+            lo -= outer;
+            hi += inner;
+        }
+        if (start == before) {
+            slotStart = lo;
+        }
+        if (!others) {
+            ownLength = hi - lo;
+            ownBefore = before < 0 || start < before;
+        } else {
+            any = true;
+        }
+        lastEnd = std::max(lastEnd, hi);
+    }
+    if (!any) {
+        return CRect();
+    }
+    const int thickness =
+        Across(pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz);
+    int across = 0;
+    if (outerFirst) {
+        // The rows after it move out from the frame's edge.
+        across = (before < 0 ? lastEnd : slotStart) - (ownBefore ? ownLength : 0) + outer;
+    } else {
+        // The dock bar grows towards the view: the rows before it move in.
+        const int slotEnd = before < 0 ? lastEnd : slotStart + (ownBefore ? 0 : ownLength);
+        across = slotEnd - inner - thickness;
+    }
+    CRect window;
+    GetWindowRect(&window);
+    CRect rect = RowRect(horz, 0, across, horz ? window.Width() : window.Height(), thickness);
+    ClientToScreen(&rect);
+    return rect;
+}
+
 CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, int& nLastRow,
                                   CRect& rectLast, CPoint& ptLast) {
     const BOOL horz = IsHorzDock();
@@ -1071,6 +1163,16 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
     }
     SECControlBar* sec = AsSec(pBar);
     const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
+    if (sizing && !m_bFloating) {
+        // A row of its own: where the drop puts it, not the drag shape around the mouse.
+        const CRect rect = NewRowFeedbackRect(pBar, mid);
+        if (!rect.IsRectEmpty()) {
+            nLastRow = -1;
+            rectLast = rect;
+            ptLast = pt;
+            return rect;
+        }
+    }
     if (sizing && others > 0 && !inRow && sum > 0.0f && mid >= (horz ? rowRect.top : rowRect.left)) {
         // Joining a row of sizing bars: the slot the drop gives it, not a place around the mouse. It goes
         // in before the first bar that starts past the drag rectangle's leading edge (as a drop inserts

@@ -92,6 +92,9 @@ public:
     // Where a bar dragged as `rectDrag` (screen) with the mouse at `pt` would show in this dock bar.
     CRect GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, int& nLastRow, CRect& rectLast,
                           CPoint& ptLast);
+    // Where a sizing bar dropped with the centre of its drag shape `mid` across (client coordinates) lands in
+    // a row of its own (screen), or an empty rectangle when the drop joins a row.
+    CRect NewRowFeedbackRect(CControlBar* pBar, int mid) const;
 
     void GetSplitterLimits(Splitter* pSplitter);
     void OnSplitterButtonDown(Splitter* pSplitter, CPoint point);
