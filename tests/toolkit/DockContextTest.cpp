@@ -8,7 +8,24 @@
 namespace docktest {
 namespace {
 
-using DockContextTest = DockTest;
+class DockContextTest : public DockTest {
+protected:
+    // Drags `bar` by a point near its top left corner to `drop` and lets go there: the outline shown last.
+    static CRect DragTo(SECControlBar* bar, CPoint drop) {
+        CRect r;
+        bar->GetWindowRect(&r);
+        const CPoint start = r.TopLeft() + CPoint(20, 10);
+        PostMouse(bar, WM_MOUSEMOVE, drop);
+        PostMouse(bar, WM_LBUTTONUP, drop);
+        bar->m_pDockContext->StartDrag(start);
+        return static_cast<SECDockContext*>(bar->m_pDockContext)->m_rectLastFeedback;
+    }
+
+    static std::string Text(const CRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    }
+};
 
 TEST_F(DockContextTest, FloatingBarDocksOnlyPastTheThresholdAndNeverWithCtrl) {
     SECControlBar* bar = AddBar(u"Bar");
@@ -139,21 +156,13 @@ TEST_F(DockContextTest, ABarDroppedOnABarInAColumnStacksThereOrBesideIt) {
         (k.dock == AFX_IDW_DOCKBAR_BOTTOM ? bottom : column)->GetWindowRect(&target);
         const CPoint drop(target.left + static_cast<int>(target.Width() * k.across),
                           target.top + static_cast<int>(target.Height() * k.along));
-        CRect r;
-        moved->GetWindowRect(&r);
-        const CPoint start = r.TopLeft() + CPoint(20, 10);
-        PostMouse(moved, WM_MOUSEMOVE, drop);
-        PostMouse(moved, WM_LBUTTONUP, drop);
-        moved->m_pDockContext->StartDrag(start);
+        const CRect outline = DragTo(moved, drop);
         ASSERT_FALSE(moved->IsFloating()) << k.where;
         EXPECT_EQ(moved->m_pDockBar, Dock(k.dock)) << k.where;
-        const CRect outline = static_cast<SECDockContext*>(moved->m_pDockContext)->m_rectLastFeedback;
         m_frame->RecalcLayout();
         CRect landed;
         moved->GetWindowRect(&landed);
-        EXPECT_EQ(outline, landed) << k.where << ": " << outline.left << "," << outline.top << ","
-                                   << outline.right << "," << outline.bottom << " landed " << landed.left
-                                   << "," << landed.top << "," << landed.right << "," << landed.bottom;
+        EXPECT_EQ(outline, landed) << k.where << ": " << Text(outline) << " landed " << Text(landed);
         if (k.place != elsewhere) {
             SECDockBar* left = Dock(AFX_IDW_DOCKBAR_LEFT);
             const int at = left->FindBar(column);
@@ -168,6 +177,27 @@ TEST_F(DockContextTest, ABarDroppedOnABarInAColumnStacksThereOrBesideIt) {
                 EXPECT_GT(InDockBar(moved).left, InDockBar(column).left) << k.where;
             }
         }
+        fwtest::DrainQueue();
+    }
+}
+
+// Dropped on an empty dock bar, the outline shown last is the place the bar takes there, not the drag shape
+// around the mouse reaching out of the frame.
+TEST_F(DockContextTest, TheOutlineOverAnEmptyDockBarIsWhereTheBarLands) {
+    SECControlBar* moved = AddBar(u"Moved");
+    for (UINT dock :
+         {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM}) {
+        m_frame->FloatControlBarEx(moved, 600, 40);
+        m_frame->RecalcLayout();
+        CRect window;
+        Dock(dock)->GetWindowRect(&window);
+        const CPoint drop = window.CenterPoint();
+        const CRect outline = DragTo(moved, drop);
+        ASSERT_EQ(moved->m_pDockBar, Dock(dock)) << dock;
+        m_frame->RecalcLayout();
+        CRect landed;
+        moved->GetWindowRect(&landed);
+        EXPECT_EQ(outline, landed) << dock << ": " << Text(outline) << " landed " << Text(landed);
         fwtest::DrainQueue();
     }
 }

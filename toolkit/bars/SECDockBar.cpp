@@ -1056,7 +1056,6 @@ CRect SECDockBar::NewRowFeedbackRect(CControlBar* pBar, int mid) const {
     int lastEnd = 0;
     int ownLength = 0;
     bool ownBefore = false;
-    bool any = false;
     for (int start = 1; start < m_arrBars.GetSize(); start = RowEnd(start) + 1) {
         int lo = INT_MAX;
         int hi = INT_MIN;
@@ -1086,13 +1085,8 @@ CRect SECDockBar::NewRowFeedbackRect(CControlBar* pBar, int mid) const {
         if (!others) {
             ownLength = hi - lo;
             ownBefore = before < 0 || start < before;
-        } else {
-            any = true;
         }
         lastEnd = std::max(lastEnd, hi);
-    }
-    if (!any) {
-        return CRect();
     }
     const int thickness =
         Across(pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz);
