@@ -202,6 +202,32 @@ TEST_F(DockContextTest, TheOutlineOverAnEmptyDockBarIsWhereTheBarLands) {
     }
 }
 
+// Dropped on a row of fixed-size bars (toolbars), a sizing bar joins it and takes what they leave of the
+// row: the outline shown last is that place, not the drag shape around the mouse.
+TEST_F(DockContextTest, TheOutlineOverARowOfToolbarsIsWhereTheBarLands) {
+    SECControlBar* tool = AddBar(u"Tool");
+    SECControlBar* moved = AddBar(u"Moved");
+    tool->m_dwExStyle |= CBRS_EX_FIXEDSIZE;
+    for (UINT dock : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM}) {
+        tool->m_szHorzDock = CSize(90, 30);
+        // Held 10 pixels below its top, its drag shape's centre is on the toolbar's.
+        moved->m_szHorzDock = CSize(200, 40);
+        m_frame->DockControlBarEx(tool, dock, 0, 0, 1.0f, 30);
+        m_frame->FloatControlBarEx(moved, 600, 40);
+        m_frame->RecalcLayout();
+        CRect target;
+        tool->GetWindowRect(&target);
+        const CRect outline = DragTo(moved, CPoint(target.right + 40, target.CenterPoint().y - 10));
+        ASSERT_EQ(moved->m_pDockBar, Dock(dock)) << dock;
+        m_frame->RecalcLayout();
+        CRect landed;
+        moved->GetWindowRect(&landed);
+        ASSERT_EQ(InDockBar(moved).top, InDockBar(tool).top) << dock << ": not in the toolbar's row";
+        EXPECT_EQ(outline, landed) << dock << ": " << Text(outline) << " landed " << Text(landed);
+        fwtest::DrainQueue();
+    }
+}
+
 TEST_F(DockContextTest, ABarFloatedFromARowComesBackAsWide) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");

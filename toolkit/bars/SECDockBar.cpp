@@ -1167,16 +1167,22 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
             return rect;
         }
     }
-    if (sizing && others > 0 && !inRow && sum > 0.0f && mid >= (horz ? rowRect.top : rowRect.left)) {
-        // Joining a row of sizing bars: the slot the drop gives it, not a place around the mouse. It goes
-        // in before the first bar that starts past the drag rectangle's leading edge (as a drop inserts
-        // it), with its share of the row: a floating bar keeps its own, a docked one adds it to the row's.
+    if (sizing && others > 0 && !inRow && mid >= (horz ? rowRect.top : rowRect.left)) {
+        // Joining a row: the slot the drop gives it, not a place around the mouse. It goes in before the
+        // first bar that starts past the drag rectangle's leading edge (as a drop inserts it), with its
+        // share of the row: a floating bar keeps its own, a docked one adds it to the row's; in a row of
+        // fixed-size bars alone it takes all they leave.
+        const bool fixedOnly = sum <= 0.0f;
         const float p = sec->m_fProportion;
         const bool keeps = pBar->IsFloating() && p <= 0.95f;
-        const float share = keeps ? std::max(p, m_fMinProportion) : p / (sum + p);
-        const float othersScale = keeps ? (1.0f - share) / sum : 1.0f / (sum + p);
-        // A row of sizing bars reaches to the end of the length the last layout gave it.
-        const int rowLength = horz ? rowRect.right : rowRect.bottom;
+        const float share = fixedOnly ? 1.0f : (keeps ? std::max(p, m_fMinProportion) : p / (sum + p));
+        const float othersScale = fixedOnly ? 0.0f : (keeps ? (1.0f - share) / sum : 1.0f / (sum + p));
+        // A row of sizing bars reaches to the end of the length the last layout gave it; a row of
+        // fixed-size bars becomes one, along the whole dock bar.
+        CRect window;
+        GetWindowRect(&window);
+        const int rowLength =
+            fixedOnly ? (horz ? window.Width() : window.Height()) : (horz ? rowRect.right : rowRect.bottom);
         const int available = std::max(rowLength - kSplitterSize * others - fixedLength, 0);
         int lead = 0;
         bool before = false;
@@ -1197,15 +1203,20 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
             }
         }
         // The last bar of a row takes what the others leave of it.
-        const int length =
-            before ? static_cast<int>(share * static_cast<float>(available)) : rowLength - lead;
+        const int length = fixedOnly ? available
+                           : before  ? static_cast<int>(share * static_cast<float>(available))
+                                     : rowLength - lead;
         // A thicker bar thickens the row; a bottom or right dock bar grows towards the view for it.
         const int rowThickness = horz ? rowRect.Height() : rowRect.Width();
         const int thickness =
             std::max(rowThickness,
                      Across(pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz));
         const bool growsBack = (m_dwStyle & (CBRS_ALIGN_BOTTOM | CBRS_ALIGN_RIGHT)) != 0;
-        const int rowLead = (horz ? rowRect.top : rowRect.left) - (growsBack ? thickness - rowThickness : 0);
+        int rowLead = (horz ? rowRect.top : rowRect.left) - (growsBack ? thickness - rowThickness : 0);
+        if (fixedOnly) {
+            // The row takes the edge and splitter of a row of sizing bars.
+            rowLead += growsBack ? -kEdgeSize : kEdgeSize;
+        }
         CRect rect = RowRect(horz, lead, rowLead, length, thickness);
         ClientToScreen(&rect);
         nLastRow = -1;
