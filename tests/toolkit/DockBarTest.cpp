@@ -232,6 +232,48 @@ TEST_F(DockBarTest, AFixedBarInARowOfSizingBarsStaysInsideAndTakesNoShare) {
     EXPECT_EQ(InDockBar(b).right, client.Width());
 }
 
+// A row splitter dragged far towards the views leaves them as much with a row of toolbars between it and
+// them as without one: that row moves with the splitter.
+TEST_F(DockBarTest, ARowSplitterLeavesTheViewsTheirPixelsPastTheRowsBetween) {
+    SECControlBar* panel = AddBar(u"Panel");
+    SECControlBar* tool = AddBar(u"Tool");
+    tool->m_dwExStyle |= CBRS_EX_FIXEDSIZE;
+    for (UINT dock : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM}) {
+        SECDockBar* bar = Dock(dock);
+        int viewHeight[2] = {};
+        for (bool between : {false, true}) {
+            // The toolbar's row nearer the views than the panel's: after it in a top dock bar, before it in a
+            // bottom one; hidden, it takes nothing.
+            const bool top = dock == AFX_IDW_DOCKBAR_TOP;
+            tool->m_szHorzDock = CSize(90, 30);
+            m_frame->DockControlBarEx(top ? panel : tool, dock, 0, 0, 1.0f, top ? 100 : 30);
+            m_frame->DockControlBarEx(top ? tool : panel, dock, 0, 1, 1.0f, top ? 30 : 100);
+            tool->ShowWindow(between ? SW_SHOW : SW_HIDE);
+            m_frame->RecalcLayout();
+            SECDockBar::Splitter* s = nullptr;
+            for (const auto& each : bar->Splitters()) {
+                if (!each->m_bInRow && each->m_nIndex == bar->FindBar(panel)) {
+                    s = each.get();
+                }
+            }
+            ASSERT_NE(s, nullptr) << dock << (between ? " between" : "");
+            const CPoint grab = s->m_rect.CenterPoint();
+            CPoint far(grab.x, grab.y + (dock == AFX_IDW_DOCKBAR_TOP ? 5000 : -5000));
+            bar->ClientToScreen(&far);
+            PostMouse(bar, WM_MOUSEMOVE, far);
+            PostMouse(bar, WM_LBUTTONUP, far);
+            bar->OnSplitterButtonDown(s, grab);
+            m_frame->RecalcLayout();
+            CRect view;
+            m_frame->m_view.GetWindowRect(&view);
+            viewHeight[between] = view.Height();
+            fwtest::DrainQueue();
+        }
+        EXPECT_EQ(viewHeight[0], SECDockBar::kMinRowThickness) << dock;
+        EXPECT_EQ(viewHeight[1], viewHeight[0]) << dock;
+    }
+}
+
 TEST_F(DockBarTest, SplitterDragsStopAtTheirLimits) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");

@@ -1390,12 +1390,28 @@ void SECDockBar::GetSplitterLimits(Splitter* s) {
     const CRect view = ViewArea();
     const int lead = horz ? s->m_rect.top : s->m_rect.left;
     const int trail = horz ? s->m_rect.bottom : s->m_rect.right;
+    // The rows between the splitter and the views move with it: what they take is not the views' to give.
     if (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) {
+        int later = 0;
+        for (int i = RowEnd(start) + 1; i < m_arrBars.GetSize(); ++i) {
+            CRect r;
+            if (ShownBarRect(*this, i, nullptr, r)) {
+                later = std::max(later, static_cast<int>(horz ? r.bottom : r.right) - trail);
+            }
+        }
+        for (const auto& other : m_splitters) {
+            if (!other->m_bInRow && other->m_nIndex > start) {
+                later = std::max(later,
+                                 static_cast<int>(horz ? other->m_rect.bottom : other->m_rect.right) - trail);
+            }
+        }
         // The row before the splitter keeps 19 pixels, and so do the views after it.
         s->m_nMin = lead - thickness + kMinRowThickness;
-        s->m_nMax = std::max(static_cast<int>((horz ? view.bottom : view.right) - kMinRowThickness), trail);
+        s->m_nMax =
+            std::max(static_cast<int>((horz ? view.bottom : view.right) - kMinRowThickness) - later, trail);
     } else {
-        s->m_nMin = std::min(static_cast<int>((horz ? view.top : view.left) + kMinRowThickness), lead);
+        // The rows before it lie between the dock bar's leading edge and the splitter.
+        s->m_nMin = std::min(static_cast<int>((horz ? view.top : view.left) + kMinRowThickness) + lead, lead);
         s->m_nMax = lead + thickness - kMinRowThickness;
     }
 }
