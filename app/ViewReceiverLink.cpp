@@ -774,6 +774,9 @@ void CPex32View::ShowBusyCursor(BOOL on) {
 
 void CPex32View::RepaintView() {
     if (m_hWnd) {
+        // The fields take their texts first: the clock's "Initializing...", "waiting..." or "no receiver" is
+        // shown by no tick when no receiver ticks.
+        UpdateControls();
         Invalidate(FALSE);
         UpdateWindow();
     }

@@ -167,6 +167,14 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !view->LinkReopenPending(); }));
     }
     void Command(UINT id) { ::SendMessageW(m_app.m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    // The big clock's text as the window shows it.
+    static CString ClockShown(CPex32View* view) {
+        CString text;
+        if (CWnd* clock = view->GetDlgItem(IDC_CLOCK)) {
+            clock->GetWindowText(text);
+        }
+        return text;
+    }
     ViewRecordingCmdUI Update(CPex32View* view, UINT id) {
         ViewRecordingCmdUI ui;
         ui.m_nID = id;
@@ -832,6 +840,9 @@ TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
         OpenRelease release(c.wire);
         c.open(); // returns while the open waits
         EXPECT_FALSE(c.wire->IsOpen());
+        if (c.wire == m_wire) {
+            EXPECT_EQ(ClockShown(view), CString(u"Initializing..."));
+        }
         EXPECT_TRUE(view->LinkReopenPending());
         EXPECT_FALSE(Update(view, kCmdSetGpsInterface).enabled);
         EXPECT_TRUE(Update(view, kCmdRawData).enabled);
@@ -844,7 +855,7 @@ TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
         EXPECT_EQ(view->PortControl().m_portDevicePath, GpsPortControl::DevicePathFor(c.port));
         EXPECT_EQ(g_initializing.load(), 0) << "set up";
         EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);
-        EXPECT_EQ(view->m_clockText, CString(u"waiting..."));
+        EXPECT_EQ(ClockShown(view), CString(u"waiting..."));
         EXPECT_TRUE(Update(view, kCmdSetGpsInterface).enabled);
         EXPECT_FALSE(view->IsLinkLost());
     }
@@ -911,7 +922,7 @@ TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
                   u"GPS port \\\\.\\COM1 cannot be opened - it is tried again every 3 s"),
               -1)
         << apptest::Narrow(view->GetRawDataDialog()->GetEditText());
-    EXPECT_EQ(view->m_clockText, CString(u"no receiver"));
+    EXPECT_EQ(ClockShown(view), CString(u"no receiver"));
 
     m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
     RetryTick(view, kTimerLinkRetry);
