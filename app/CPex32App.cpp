@@ -127,6 +127,9 @@ BOOL CPex32App::InitInstance() {
     if (const std::string problem = doliva::registry::CheckUserHiveWritable(); !problem.empty()) {
         ShowStartProblem(problem, MB_ICONEXCLAMATION);
     }
+    if (const std::string notice = doliva::registry::TakeUserHiveDamageNotice(); !notice.empty()) {
+        ShowStartProblem(notice, MB_ICONEXCLAMATION);
+    }
     m_startWrites = std::make_unique<doliva::registry::HeldUserHiveWrites>();
     LoadStdProfileSettings(4);
 

@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace doliva::registry {
 
@@ -456,6 +457,7 @@ void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::st
         aside = m_path + ".damaged-" + stamp + "-" + std::to_string(n);
     }
     ResetTo(std::make_shared<KeyNode>(u""));
+    std::string told = "the settings file " + m_path + " is damaged " + what;
     if (rename(m_path.c_str(), aside.c_str()) == 0) {
         SyncDirectory(m_dir);
         m_seen = HiveFileId{};
@@ -463,28 +465,29 @@ void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::st
         m_stuck = false;
         std::string savedAt;
         if (RestoreLastGoodCopy(&savedAt)) {
-            std::fprintf(
-                stderr,
-                "doliva: the settings file %s is damaged %s; it was moved to %s and the settings start "
-                "from the last good copy %s (saved %s)\n",
-                m_path.c_str(), what.c_str(), aside.c_str(), LastGoodPath().c_str(), savedAt.c_str());
+            told += "; it was moved to " + aside + " and the settings start from the last good copy " +
+                    LastGoodPath() + " (saved " + savedAt + ")";
         } else {
             m_startedEmpty = true;
-            std::fprintf(
-                stderr,
-                "doliva: the settings file %s is damaged %s; it was moved to %s and, with no good copy "
-                "of it, the settings start empty\n",
-                m_path.c_str(), what.c_str(), aside.c_str());
+            told += "; it was moved to " + aside + " and, with no good copy of it, the settings start empty";
         }
     } else {
-        std::fprintf(stderr,
-                     "doliva: the settings file %s is damaged %s; it could not be moved aside (%s), so it is "
-                     "left as it is, read as empty and not written\n",
-                     m_path.c_str(), what.c_str(), std::strerror(errno));
+        told += "; it could not be moved aside (" + std::string(std::strerror(errno)) +
+                "), so it is left as it is, read as empty and not written";
         m_seen = id;
         m_seenText = bytes;
         m_stuck = true;
     }
+    std::fprintf(stderr, "doliva: %s\n", told.c_str());
+    // Standard error is not seen by a person who started the program from the desktop: the program shows
+    // this at its start too.
+    told[0] = 'T';
+    m_damageNotice = told + ".";
+}
+
+std::string Hive::TakeDamageNotice() {
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    return std::exchange(m_damageNotice, std::string());
 }
 
 bool Hive::RestoreLastGoodCopy(std::string* savedAt) {

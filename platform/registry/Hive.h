@@ -75,6 +75,9 @@ public:
     FILETIME LastWriteTime() const;
     // The file was found damaged with no good copy beside it, and the settings started empty.
     bool StartedEmptyAfterDamage() const;
+    // What the last damaged file found was told on standard error (which file, why, where it went and what
+    // the settings start from), once, for the caller to show; empty when none was found since.
+    std::string TakeDamageNotice();
     // "<hive>.last-good".
     std::string LastGoodPath() const { return m_path + ".last-good"; }
 
@@ -113,6 +116,7 @@ private:
     bool m_inMemory = false;
     bool m_reported = false;     // the file's problem was reported (or handed to the caller)
     bool m_startedEmpty = false; // a damaged file, no good copy
+    std::string m_damageNotice;  // a damaged file's report, until taken
     int m_holds = 0;
     int m_heldLockFd = -1;      // the file lock while writes are held
     bool m_heldChanges = false; // the tree changed while writes were held

@@ -84,6 +84,10 @@ std::string CheckUserHiveWritable() {
     return UserHive()->CheckWritable();
 }
 
+std::string TakeUserHiveDamageNotice() {
+    return UserHive()->TakeDamageNotice();
+}
+
 bool UserSettingsStartedEmpty() {
     return UserHive()->StartedEmptyAfterDamage();
 }

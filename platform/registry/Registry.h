@@ -127,6 +127,10 @@ std::string MachineHivePath();
 // well.
 std::string CheckUserHiveWritable();
 
+// When the current-user hive's file was found damaged since the last call, what standard
+// error said of it, for the program to show; empty otherwise.
+std::string TakeUserHiveDamageNotice();
+
 // The current-user hive's file was found damaged with no good copy beside it ("<hive>.last-good", written
 // with every change), so its settings started empty; standard error has said so.
 bool UserSettingsStartedEmpty();

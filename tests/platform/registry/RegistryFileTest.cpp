@@ -169,6 +169,12 @@ TEST_F(RegistryTest, ADamagedFileIsReplacedByTheLastGoodCopy) {
         ASSERT_EQ(DamagedFiles(m_dir).size(), 1u);
         EXPECT_EQ(ReadBytes(m_dir + "/" + DamagedFiles(m_dir)[0]), damage);
         EXPECT_EQ(doliva::registry::UserSettingsStartedEmpty(), !c.restored);
+        // Standard error is unseen from the desktop: the same words are kept for the program to show, once.
+        const std::string notice = doliva::registry::TakeUserHiveDamageNotice();
+        ASSERT_GE(notice.size(), 2u);
+        EXPECT_EQ("doliva: t" + notice.substr(1, notice.size() - 2) + "\n", report);
+        EXPECT_EQ(notice.rfind("The settings file " + m_userHive + " is damaged", 0), 0u) << notice;
+        EXPECT_EQ(doliva::registry::TakeUserHiveDamageNotice(), "");
         if (c.restored) {
             EXPECT_EQ(opened, ERROR_SUCCESS);
             EXPECT_EQ(ValueNames(key), std::vector<std::u16string>{u"Time Sync Mode"});
