@@ -397,7 +397,10 @@ LONG Hive::Load(bool locked, std::string* why) {
         }
         close(fd);
     }
-    bool sameText = m_seenText && *m_seenText == bytes;
+    // The hive never writes an empty file (its text starts with REGEDIT4): one found empty was cut short, and
+    // read as no settings it would be written over, the last good copy with it.
+    const bool emptyFile = fd >= 0 && bytes.empty();
+    bool sameText = m_seenText && *m_seenText == bytes && !(emptyFile && !m_stuck);
     if (sameText && !(m_stuck && locked)) {
         m_seen = id;
         return ERROR_SUCCESS;
@@ -407,6 +410,8 @@ LONG Hive::Load(bool locked, std::string* why) {
     if (bytes.size() > kMaxHiveBytes) {
         damage = "(it is larger than the " + std::to_string(kMaxHiveBytes >> 20) +
                  " MiB a settings file may hold)";
+    } else if (emptyFile) {
+        damage = "(it is empty)";
     } else {
         parsed = ParseHiveText(bytes);
         damage = "at line " + std::to_string(parsed.errorLine) + " (" + parsed.error + ")";

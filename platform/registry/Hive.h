@@ -3,8 +3,8 @@
 // on "<hive>.lock": the file is read again, the change applied, a temporary file written and synced, renamed
 // over the hive, and the directory synced. A damaged file is reported on standard error and moved aside to
 // "<hive>.damaged-<UTC time>"; the hive then starts from the last good copy, "<hive>.last-good" (the text of
-// every write, kept beside the file), which becomes the file again, or, with no good copy, empty. A file
-// larger than kMaxHiveBytes counts as damaged
+// every write, kept beside the file), which becomes the file again, or, with no good copy, empty. An empty
+// file (cut short) and one larger than kMaxHiveBytes count as damaged
 // (no settings file grows that large; reading one would take the program's start and its memory). When a
 // damaged file cannot be moved, the hive reads as empty and refuses changes, so the file is never
 // overwritten.

@@ -126,8 +126,9 @@ TEST_F(RegistryTest, DamageFoundWhenWritingIsMovedAsideToo) {
 // Every write keeps its text beside the file as well; a file found damaged at the next start is replaced by
 // that copy, and the report says so. Only without a copy that parses do the settings start empty, which the
 // program can ask about (to say what that means for it).
+// An empty file is damage too (cut short: the hive never writes one), not settings to replace the copy.
 TEST_F(RegistryTest, ADamagedFileIsReplacedByTheLastGoodCopy) {
-    const std::string damage = std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\Soft") + std::string(512, '\0');
+    const std::string garbage = std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\Soft") + std::string(512, '\0');
     struct Case {
         const char* what;
         bool keepCopy;
@@ -139,51 +140,55 @@ TEST_F(RegistryTest, ADamagedFileIsReplacedByTheLastGoodCopy) {
         {"no copy", false, nullptr, false},
     };
     const std::string copyPath = m_userHive + ".last-good";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const std::string& n : DirEntries(m_dir)) {
-            unlink((m_dir + "/" + n).c_str());
-        }
-        DropCachedHives();
-        {
-            Key key;
-            ASSERT_EQ(Create(u"Software\\Halvorn\\Doliva\\Time Sync", key.Out()), ERROR_SUCCESS);
-            ASSERT_EQ(SetDword(key, u"Time Sync Mode", 2), ERROR_SUCCESS);
-        }
-        const std::string good = ReadBytes(m_userHive);
-        EXPECT_EQ(ReadBytes(copyPath), good) << "written with the file";
-        if (!c.keepCopy) {
-            unlink(copyPath.c_str());
-        } else if (c.copy) {
-            WriteBytes(copyPath, c.copy);
-        }
-        WriteBytes(m_userHive, damage);
-        DropCachedHives(); // as the next start
+    for (const std::string& damage : {garbage, std::string()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (damage.empty() ? ", empty file" : ", garbage"));
+            for (const std::string& n : DirEntries(m_dir)) {
+                unlink((m_dir + "/" + n).c_str());
+            }
+            DropCachedHives();
+            {
+                Key key;
+                ASSERT_EQ(Create(u"Software\\Halvorn\\Doliva\\Time Sync", key.Out()), ERROR_SUCCESS);
+                ASSERT_EQ(SetDword(key, u"Time Sync Mode", 2), ERROR_SUCCESS);
+            }
+            const std::string good = ReadBytes(m_userHive);
+            EXPECT_EQ(ReadBytes(copyPath), good) << "written with the file";
+            if (!c.keepCopy) {
+                unlink(copyPath.c_str());
+            } else if (c.copy) {
+                WriteBytes(copyPath, c.copy);
+            }
+            WriteBytes(m_userHive, damage);
+            DropCachedHives(); // as the next start
 
-        testing::internal::CaptureStderr();
-        Key key;
-        const LONG opened =
-            RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Halvorn\\Doliva\\Time Sync", 0, KEY_READ, key.Out());
-        const std::string report = testing::internal::GetCapturedStderr();
-        EXPECT_NE(report.find(m_userHive + " is damaged"), std::string::npos) << report;
-        ASSERT_EQ(DamagedFiles(m_dir).size(), 1u);
-        EXPECT_EQ(ReadBytes(m_dir + "/" + DamagedFiles(m_dir)[0]), damage);
-        EXPECT_EQ(doliva::registry::UserSettingsStartedEmpty(), !c.restored);
-        // Standard error is unseen from the desktop: the same words are kept for the program to show, once.
-        const std::string notice = doliva::registry::TakeUserHiveDamageNotice();
-        ASSERT_GE(notice.size(), 2u);
-        EXPECT_EQ("doliva: t" + notice.substr(1, notice.size() - 2) + "\n", report);
-        EXPECT_EQ(notice.rfind("The settings file " + m_userHive + " is damaged", 0), 0u) << notice;
-        EXPECT_EQ(doliva::registry::TakeUserHiveDamageNotice(), "");
-        if (c.restored) {
-            EXPECT_EQ(opened, ERROR_SUCCESS);
-            EXPECT_EQ(ValueNames(key), std::vector<std::u16string>{u"Time Sync Mode"});
-            EXPECT_NE(report.find("start from the last good copy " + copyPath), std::string::npos) << report;
-            EXPECT_EQ(ReadBytes(m_userHive), good) << "the copy is the file again";
-        } else {
-            EXPECT_EQ(opened, ERROR_FILE_NOT_FOUND);
-            EXPECT_NE(report.find("with no good copy of it, the settings start empty"), std::string::npos)
-                << report;
+            testing::internal::CaptureStderr();
+            Key key;
+            const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Halvorn\\Doliva\\Time Sync", 0,
+                                              KEY_READ, key.Out());
+            const std::string report = testing::internal::GetCapturedStderr();
+            EXPECT_NE(report.find(m_userHive + " is damaged"), std::string::npos) << report;
+            ASSERT_EQ(DamagedFiles(m_dir).size(), 1u);
+            EXPECT_EQ(ReadBytes(m_dir + "/" + DamagedFiles(m_dir)[0]), damage);
+            EXPECT_EQ(doliva::registry::UserSettingsStartedEmpty(), !c.restored);
+            // Standard error is unseen from the desktop: the same words are kept for the program to show,
+            // once.
+            const std::string notice = doliva::registry::TakeUserHiveDamageNotice();
+            ASSERT_GE(notice.size(), 2u);
+            EXPECT_EQ("doliva: t" + notice.substr(1, notice.size() - 2) + "\n", report);
+            EXPECT_EQ(notice.rfind("The settings file " + m_userHive + " is damaged", 0), 0u) << notice;
+            EXPECT_EQ(doliva::registry::TakeUserHiveDamageNotice(), "");
+            if (c.restored) {
+                EXPECT_EQ(opened, ERROR_SUCCESS);
+                EXPECT_EQ(ValueNames(key), std::vector<std::u16string>{u"Time Sync Mode"});
+                EXPECT_NE(report.find("start from the last good copy " + copyPath), std::string::npos)
+                    << report;
+                EXPECT_EQ(ReadBytes(m_userHive), good) << "the copy is the file again";
+            } else {
+                EXPECT_EQ(opened, ERROR_FILE_NOT_FOUND);
+                EXPECT_NE(report.find("with no good copy of it, the settings start empty"), std::string::npos)
+                    << report;
+            }
         }
     }
 }
