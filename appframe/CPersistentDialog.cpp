@@ -20,7 +20,8 @@ CRect ReadDialogPlacement(const CString& text, const CRect& current, BOOL sizabl
     std::vector<int> n = ParsePlacementNumbers(text);
     n.resize(std::max<size_t>(n.size(), 4), 0);
     CRect wanted(n[0], n[1], n[0] + current.Width(), n[1] + current.Height());
-    if (sizable) {
+    // A stored size with no width or height (garbage, a hand edit) would leave nothing to see or grab.
+    if (sizable && n[2] > n[0] && n[3] > n[1]) {
         wanted.right = n[2];
         wanted.bottom = n[3];
     }

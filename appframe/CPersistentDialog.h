@@ -6,7 +6,7 @@
 #include "platform/framework/CDialog.h"
 
 // The normal rectangle a dialog's stored "Rect" asks for: its position, with the stored size for a sizable
-// dialog and the current size for another.
+// dialog (unless it has no width or height) and the current size for another.
 CRect ReadDialogPlacement(const CString& text, const CRect& current, BOOL sizable);
 
 class CPersistentDialog : public CDialog {

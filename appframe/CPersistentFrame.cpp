@@ -75,6 +75,10 @@ StoredFramePlacement ReadFramePlacement(const CString& text) {
     n.resize(std::max<size_t>(n.size(), 4), 0);
     StoredFramePlacement stored;
     stored.normal.SetRect(n[0], n[1], n[2], n[3]);
+    if (stored.normal.Width() <= 0 || stored.normal.Height() <= 0) {
+        // Garbage or a hand edit gone wrong: a frame a pixel high (or less) cannot be seen or grabbed.
+        stored.normal = kDefaultRect;
+    }
     if (n.size() >= 6) {
         stored.maxPosition.x = std::max(n[4], 0);
         stored.maxPosition.y = std::max(n[5], 0);

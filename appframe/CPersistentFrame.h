@@ -42,8 +42,8 @@ protected:
 // wider number (a position left of the primary screen) still reads whole.
 std::vector<int> ParsePlacementNumbers(const CString& text);
 
-// What a frame's stored "Rect" gives: the normal rectangle (numbers missing read as 0) and the maximised
-// position (0, 0 unless stored; a negative coordinate reads as 0).
+// What a frame's stored "Rect" gives: the normal rectangle (numbers missing read as 0; one with no width or
+// height is the default's) and the maximised position (0, 0 unless stored; a negative coordinate reads as 0).
 struct StoredFramePlacement {
     CRect normal;
     POINT maxPosition{0, 0};

@@ -72,9 +72,13 @@ TEST_F(PlacementTest, FrameRestoresTheStoredShowStateAndRectangle) {
         {u"0100 0050 0500 0400", 0, 1, SW_SHOWMAXIMIZED, 0, {100, 50, 500, 400}},
         {u"0100 0050 0500 0400", 1, 1, SW_SHOWMINIMIZED, WPF_RESTORETOMAXIMIZED, {100, 50, 500, 400}},
         {u"0100 0050 0500 0400", 1, 0, SW_SHOWMINIMIZED, 0, {100, 50, 500, 400}},
+        // Damaged: a rectangle with no width or height is no placement; the default is taken.
+        {u"garbage", 0, 0, SW_SHOWNORMAL, WPF_SETMINPOSITION, {10, 10, 660, 500}},
+        {u"0100 0400 0500 0050", 0, 0, SW_SHOWNORMAL, WPF_SETMINPOSITION, {10, 10, 660, 500}},
+        {u"0500 0050 0100 0400 0000 0000", 0, 0, SW_SHOWNORMAL, WPF_SETMINPOSITION, {10, 10, 660, 500}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.icon * 10 + c.max);
+        SCOPED_TRACE(testing::Message() << (c.rect ? Utf16ToUtf8(c.rect) : "none") << " " << c.icon << c.max);
         if (c.rect) {
             Write(CPersistentFrame::s_profileSection, u"Rect", c.rect);
         }
@@ -152,6 +156,15 @@ TEST_F(PlacementTest, DialogRestoreMovesFixedSizeAndSizesSizable) {
     dialog.ModifyStyle(0, WS_THICKFRAME);
     dialog.RestorePlacement();
     EXPECT_EQ(CRect(PlacementOf(&dialog).rcNormalPosition), CRect(40, 30, 999, 888));
+    // A damaged size (none, or turned inside out) moves the dialog and keeps the size it has.
+    for (const char16_t* damaged : {u"0050 0060 0020 0010", u"0050 0060", u"garbage"}) {
+        SCOPED_TRACE(Utf16ToUtf8(damaged));
+        dialog.MoveWindow(40, 30, 959, 858);
+        Write(u"Dialog 100 size", u"Rect", damaged);
+        dialog.RestorePlacement();
+        const CRect at(PlacementOf(&dialog).rcNormalPosition);
+        EXPECT_EQ(at.Size(), CSize(959, 858));
+    }
 
     dialog.MoveWindow(5, 6, 200, 100);
     dialog.DestroyWindow();
