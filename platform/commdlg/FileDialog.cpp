@@ -322,6 +322,12 @@ bool Acceptable(HWND dialog, FileDialogState& s, std::u16string& path) {
     if (name.empty()) {
         return false;
     }
+    // The default extension can turn a typed name into a folder's ("logs" into "logs.txt"): no file to open,
+    // create or offer to replace.
+    if (IsDirectory(path)) {
+        Warn(dialog, name + u"\nThis is a folder, not a file.\nType another file name.");
+        return false;
+    }
     if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !IsDirectory(DirOf(path))) {
         Warn(dialog, path + u"\nPath does not exist.\nCheck the path and try again.");
         return false;

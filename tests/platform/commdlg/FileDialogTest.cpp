@@ -246,6 +246,36 @@ TEST_F(FileDialogTest, OverwritePromptKeepsTheDialogUntilConfirmed) {
     EXPECT_TRUE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
 }
 
+// A typed name that the default extension turns into a folder's is refused with a word, in the save dialog
+// (which asked to replace the folder) and the open dialog (which offered to create it), and nothing is
+// chosen.
+TEST_F(FileDialogTest, ANameThatIsAFolderWithTheExtensionIsRefused) {
+    fs::create_directories(root / "logs.txt");
+    struct Case {
+        bool save;
+        DWORD flags;
+    } cases[] = {{true, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST},
+                 {false, OFN_CREATEPROMPT | OFN_PATHMUSTEXIST}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.save ? "save" : "open");
+        boxes.clear();
+        steps.clear();
+        ofn.Flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | c.flags;
+        ofn.lpstrDefExt = u"txt";
+        answers = {IDYES};
+        steps.push_back([&](HWND d) {
+            TypeName(d, u"logs");
+            Ok(d);
+        });
+        steps.push_back([&](HWND d) { Command(d, IDCANCEL, BN_CLICKED); });
+        EXPECT_FALSE(c.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"logs.txt\nThis is a folder, not a file.\nType another file name.");
+        EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+        EXPECT_TRUE(steps.empty());
+    }
+}
+
 TEST_F(FileDialogTest, MissingFilesAndPathsAreRefusedWithAWarning) {
     ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     steps.push_back([&](HWND d) {
