@@ -67,11 +67,15 @@ BOOL CPex32Doc::OnOpenDocument(LPCTSTR) {
             TCHAR text[256] = {};
             error.GetErrorMessage(text, 256);
             m_keepFile = true;
+            // The platform refuses a folder as access denied; "permission was refused" sends a person to
+            // the file's permissions instead of to the folder standing in its place.
+            const std::string why =
+                fs::is_directory(fs::path(path), ec) ? std::string("it is a folder") : Utf16ToUtf8(text);
             std::fprintf(
                 stderr,
                 "doliva: the document file %s cannot be read (%s); the sky plot starts empty and the file "
                 "is left as it is\n",
-                path.c_str(), Utf16ToUtf8(text).c_str());
+                path.c_str(), why.c_str());
         } else {
             m_loadFailure.Empty();
             try {

@@ -37,7 +37,7 @@ fs::path DocumentFile() {
 
 class DocumentFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { fs::remove(DocumentFile()); }
+    void SetUp() override { fs::remove_all(DocumentFile()); }
     CWinApp m_app{u"Doliva"};
 };
 
@@ -109,6 +109,25 @@ std::vector<fs::path> SetAside() {
         }
     }
     return found;
+}
+
+// A folder in the file's place is said to be one (not a refused permission), and left alone at close.
+TEST_F(DocumentFileTest, AFolderInItsPlaceIsSaidAndLeftAlone) {
+    fs::create_directories(DocumentFile() / "inside");
+    {
+        TestDoc doc;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(doc.OnOpenDocument(u""));
+        EXPECT_EQ(doc.m_chartDialog, nullptr);
+        doc.OnCloseDocument();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said,
+                  "doliva: the document file " + DocumentFile().string() +
+                      " cannot be read (it is a folder); the sky plot starts empty and the file is left "
+                      "as it is\n");
+    }
+    EXPECT_TRUE(fs::is_directory(DocumentFile() / "inside"));
+    fs::remove_all(DocumentFile());
 }
 
 // A damaged file is said once, moved aside whole as the settings file would be, and the sky plot starts
