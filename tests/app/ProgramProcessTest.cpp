@@ -341,6 +341,24 @@ TEST(ProgramProcess, SettingsThatCannotBeSavedAreToldAtStartAndTheProgramRunsOn)
     EXPECT_EQ(errors.find("cannot be saved"), errors.rfind("cannot be saved")) << "told once: " << errors;
 }
 
+// A settings file cut to nothing is damage: told at start in the words the box shows (standard error is not
+// seen from the desktop), and the settings start from the last good copy, which stays whole.
+TEST(ProgramProcess, ADamagedSettingsFileIsToldAtStartAndTheLastGoodCopyKept) {
+    const fs::path config = testsupport::ScratchDir() / "damaged-settings";
+    fs::create_directories(config);
+    const std::string good =
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Kept]\n\"Mine\"=dword:00000007\n";
+    std::ofstream(config / "user.reg.last-good") << good;
+    std::ofstream(config / "user.reg").flush();
+    ProgramRun run({"-noservice"}, "damaged", {"DOLIVA_CONFIG_DIR=" + config.string()});
+    ASSERT_TRUE(run.WaitForStderr("The settings file " + (config / "user.reg").string() +
+                                  " is damaged (it is empty)"))
+        << run.Stderr();
+    EXPECT_TRUE(run.Running()) << run.Stderr();
+    EXPECT_NE(testsupport::ReadWholeFile(config / "user.reg").find("\"Mine\"=dword:00000007"),
+              std::string::npos);
+}
+
 // SIGTERM, SIGINT and SIGHUP close the program as its Close command does: the document file and the
 // settings are written and it ends with 0.
 TEST(ProgramProcess, TerminationSignalsCloseAsTheCloseCommand) {
