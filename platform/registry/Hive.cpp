@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -574,18 +575,28 @@ LONG Hive::LockFile(int* fd, std::string* why) const {
 }
 
 LONG Hive::WriteFile(const std::string& text, std::string* why) {
-    std::string tmp = m_path + ".tmp";
+    // A settings file kept elsewhere behind a link (a folder of dotfiles) is written where the link leads:
+    // renamed over the link, the new file would cut it and leave the linked file behind, stale.
+    std::string target = m_path;
+    struct stat link;
+    if (lstat(m_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = realpath(m_path.c_str(), nullptr)) {
+            target = resolved;
+            free(resolved);
+        }
+    }
+    std::string tmp = target + ".tmp";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         *why = FolderWriteReason(m_dir, errno);
         return WriteError(errno);
     }
     struct stat old;
-    if (stat(m_path.c_str(), &old) == 0) {
+    if (stat(target.c_str(), &old) == 0) {
         fchmod(fd, old.st_mode & 07777);
     }
     bool written = WriteAll(fd, text) && fsync(fd) == 0;
-    if (!written || rename(tmp.c_str(), m_path.c_str()) != 0) {
+    if (!written || rename(tmp.c_str(), target.c_str()) != 0) {
         int err = errno;
         close(fd);
         unlink(tmp.c_str());
@@ -601,7 +612,7 @@ LONG Hive::WriteFile(const std::string& text, std::string* why) {
     }
     close(fd);
     WriteLastGoodCopy(text);
-    SyncDirectory(m_dir);
+    SyncDirectory(DirectoryOf(target));
     m_seen = id;
     m_seenText = text;
     return ERROR_SUCCESS;

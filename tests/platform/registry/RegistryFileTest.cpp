@@ -193,6 +193,27 @@ TEST_F(RegistryTest, ADamagedFileIsReplacedByTheLastGoodCopy) {
     }
 }
 
+// A settings file that is a link to one kept elsewhere (a folder of dotfiles) stays a link: changes reach
+// the linked file, which was left behind stale when the new file replaced the link.
+TEST_F(RegistryTest, ASettingsFileBehindALinkIsWrittenWhereTheLinkLeads) {
+    const std::string kept = m_dir + "/kept";
+    ASSERT_EQ(mkdir(kept.c_str(), 0700), 0);
+    WriteBytes(kept + "/doliva.reg",
+               "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Linked]\n\"Old\"=dword:00000001\n");
+    ASSERT_EQ(symlink("kept/doliva.reg", m_userHive.c_str()), 0);
+    DropCachedHives();
+    Key key;
+    ASSERT_EQ(Create(u"Software\\Linked", key.Out()), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, u"New", 2), ERROR_SUCCESS);
+    struct stat st {};
+    ASSERT_EQ(lstat(m_userHive.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    const std::string linked = ReadBytes(kept + "/doliva.reg");
+    EXPECT_NE(linked.find("\"Old\"=dword:00000001"), std::string::npos) << linked;
+    EXPECT_NE(linked.find("\"New\"=dword:00000002"), std::string::npos) << linked;
+    EXPECT_NE(access((kept + "/doliva.reg.tmp").c_str(), F_OK), 0);
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingTogetherBothSurvive) {
     {
         Key key;
