@@ -319,11 +319,19 @@ void CControlBar::UpdateFlyby(UINT message, LPARAM lParam) {
             ::TrackMouseEvent(&tme);
         }
     }
+    CWnd* target = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
+    if (id && id == m_nFlybyID) {
+        // The frame took the prompt back meanwhile (a menu opened from the keyboard and closed with the
+        // pointer resting here): the button's prompt shows again.
+        auto* frame = dynamic_cast<CFrameWnd*>(target);
+        if (frame && !frame->m_bMenuPrompt && frame->m_nIDLastMessage != id) {
+            m_nFlybyID = 0;
+        }
+    }
     if (id == m_nFlybyID) {
         return;
     }
     m_nFlybyID = id;
-    CWnd* target = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
     if (target && target->m_hWnd) {
         // Taking the prompt back must not wipe the one of a menu item: the mouse may leave the button
         // while a menu opened from the keyboard is up.

@@ -195,6 +195,25 @@ TEST_F(BarsTest, MouseLeavingAButtonKeepsTheMenuItemsPrompt) {
     EXPECT_EQ(shown(), u"Ready") << "with no menu, the button's prompt goes";
 }
 
+// A menu opened from the keyboard and closed again while the pointer rests on a button: the frame's idle
+// text comes back, and the pointer moving on the same button brings the button's prompt back.
+TEST_F(BarsTest, ButtonsPromptReturnsAfterAKeyboardMenuClosesOverIt) {
+    fwtest::DrainQueue();
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    auto shown = [&] { return PartText(status, status.SendMessageW(SB_ISSIMPLE) ? SB_SIMPLEID : 0); };
+    CPoint save = ButtonCentre(ToolBar(), ID_FILE_SAVE);
+    ToolBar().SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(save.x, save.y));
+    m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW, MF_HILITE), 0);
+    ToolBar().SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(save.x, save.y));
+    EXPECT_EQ(shown(), u"Create a new document") << "the open menu keeps the prompt";
+    m_frame->SendMessageW(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(shown(), u"Ready");
+    ToolBar().SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(save.x + 1, save.y));
+    EXPECT_EQ(shown(), u"Save the document");
+    ToolBar().SendMessageW(WM_MOUSELEAVE);
+    EXPECT_EQ(shown(), u"Ready");
+}
+
 // A button's command opens a modal dialog, which disables the frame with the pointer still on the button:
 // the button's prompt and its tip go at once, not when the pointer next moves over the frame.
 TEST_F(BarsTest, FrameDisabledUnderThePointerTakesTheButtonsPromptAndTip) {
