@@ -301,6 +301,10 @@ struct Globals {
     HWND capture = nullptr;
     HWND foreground = nullptr;
     POINT cursorPos{};
+    // Whether the pointer has ever been somewhere, and the window it was last over when it moved or the
+    // windows under it last changed: a change under a still pointer moves it there again.
+    bool pointerSeen = false;
+    HWND pointerOver = nullptr;
     RECT clipCursor{};
     bool clipCursorOn = false;
     HCURSOR cursor = nullptr;
@@ -451,6 +455,13 @@ void PostMouseLeaveLocked(ThreadQueue& q);
 // The mouse can no longer reach hwnd and its children (disabled, hidden, minimised): the one it was tracked
 // in hears it leave.
 void MouseUnreachableLocked(HWND hwnd);
+// The deepest visible window whose rectangle holds the point, asking no window (a disabled window takes
+// the point for its children).
+HWND StructuralWindowAtLocked(POINT screen);
+// The windows changed (shown, hidden, moved, raised, enabled): when the window under a still pointer is
+// another now and no window holds the capture, a mouse move at the pointer's place tells it, on the path of
+// real moves (so that many changes make one move).
+void PointerSceneChangedLocked();
 void HandleSystemTimer(HWND hwnd, UINT_PTR id);
 // What the queue holds now, as QS_* bits.
 UINT QueueKindsLocked(ThreadQueue& q);

@@ -492,6 +492,91 @@ bool ProcessKeyInput(ThreadQueue& q, std::uint64_t seq, HWND filter, UINT minMsg
     return true;
 }
 
+namespace {
+
+// Queues a mouse event for the thread whose window takes it, on the path real mouse input takes; a move
+// right behind another move in the queue only updates it.
+void QueueMouseEventLocked(UINT message, POINT screen, int wheelDelta, WORD xButton) {
+    Globals& g = G();
+    ThreadQueue* q = nullptr;
+    if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) {
+        q = KeyboardQueueLocked();
+    } else if (Window* c = FindQuietLocked(g.capture)) {
+        q = InputQueueLocked(c->hwnd);
+    } else {
+        q = InputQueueLocked(StructuralTopLevelLocked(screen));
+    }
+    if (!q) {
+        // Over no window of this process: whatever window the mouse was tracked in, it left.
+        if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL) {
+            for (auto& [tid, other] : g.threads) {
+                if (other->mouseOver) {
+                    PostMouseLeaveLocked(*other);
+                }
+            }
+        }
+        return;
+    }
+    QueuedInput in;
+    in.seq = ++g.inputSeq;
+    in.kind = message;
+    in.pt = screen;
+    in.time = static_cast<DWORD>(Now());
+    in.keys = MouseKeysLocked(g.asyncKeys);
+    in.wheel = wheelDelta;
+    in.xbutton = xButton;
+    if (message == WM_MOUSEMOVE && !q->input.empty() && q->input.back().kind == WM_MOUSEMOVE &&
+        q->input.back().keys == in.keys) {
+        // Moves not yet taken merge into the latest.
+        q->input.back().pt = screen;
+        q->input.back().time = in.time;
+    } else {
+        q->input.push_back(in);
+    }
+    WakeLocked(*q, message == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON);
+}
+
+} // namespace
+
+HWND StructuralWindowAtLocked(POINT screen) {
+    HWND found = nullptr;
+    Window* parent = FindQuietLocked(G().desktop);
+    while (parent) {
+        Window* next = nullptr;
+        for (HWND child : parent->children) {
+            Window* c = FindQuietLocked(child);
+            if (!c || !(c->style & WS_VISIBLE) || c->isMessageOnly) {
+                continue;
+            }
+            RECT rc = WindowRectScreenLocked(*c);
+            if (PtInRect(&rc, screen)) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) {
+            break;
+        }
+        found = next->hwnd;
+        // A disabled window takes the pointer for all its children.
+        parent = (next->style & WS_DISABLED) ? nullptr : next;
+    }
+    return found;
+}
+
+void PointerSceneChangedLocked() {
+    Globals& g = G();
+    if (!g.pointerSeen || g.capture) {
+        return;
+    }
+    HWND over = StructuralWindowAtLocked(g.cursorPos);
+    if (over == g.pointerOver) {
+        return;
+    }
+    g.pointerOver = over;
+    QueueMouseEventLocked(WM_MOUSEMOVE, g.cursorPos, 0, 0);
+}
+
 } // namespace display_detail
 
 using namespace display_detail;
@@ -511,47 +596,16 @@ BOOL DisplayInjectMouse(UINT message, POINT screen, int wheelDelta, WORD xButton
         screen.y = std::clamp<LONG>(screen.y, g.clipCursor.top, g.clipCursor.bottom - 1);
     }
     g.cursorPos = screen;
+    g.pointerSeen = true;
     if (IsButtonDown(message)) {
         SetKey(g.asyncKeys, ButtonVk(message, xButton), true, true);
     } else if (IsButtonUp(message)) {
         SetKey(g.asyncKeys, ButtonVk(message, xButton), false, false);
     }
-    ThreadQueue* q = nullptr;
-    if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) {
-        q = KeyboardQueueLocked();
-    } else if (Window* c = FindQuietLocked(g.capture)) {
-        q = InputQueueLocked(c->hwnd);
-    } else {
-        q = InputQueueLocked(StructuralTopLevelLocked(screen));
+    if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL && !g.capture) {
+        g.pointerOver = StructuralWindowAtLocked(screen);
     }
-    if (!q) {
-        // Over no window of this process: whatever window the mouse was tracked in, it left.
-        if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL) {
-            for (auto& [tid, other] : g.threads) {
-                if (other->mouseOver) {
-                    PostMouseLeaveLocked(*other);
-                }
-            }
-        }
-        return TRUE;
-    }
-    QueuedInput in;
-    in.seq = ++g.inputSeq;
-    in.kind = message;
-    in.pt = screen;
-    in.time = static_cast<DWORD>(Now());
-    in.keys = MouseKeysLocked(g.asyncKeys);
-    in.wheel = wheelDelta;
-    in.xbutton = xButton;
-    if (message == WM_MOUSEMOVE && !q->input.empty() && q->input.back().kind == WM_MOUSEMOVE &&
-        q->input.back().keys == in.keys) {
-        // Moves not yet taken merge into the latest.
-        q->input.back().pt = screen;
-        q->input.back().time = in.time;
-    } else {
-        q->input.push_back(in);
-    }
-    WakeLocked(*q, message == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON);
+    QueueMouseEventLocked(message, screen, wheelDelta, xButton);
     return TRUE;
 }
 

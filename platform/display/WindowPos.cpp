@@ -301,6 +301,9 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
             MouseUnreachableLocked(hwnd);
         }
         nowVisible = (w->style & WS_VISIBLE) != 0;
+        if (sizeChanged || zChanged || wasVisible != nowVisible || !(wp.flags & SWP_NOMOVE)) {
+            PointerSceneChangedLocked();
+        }
         if (!w->minimized && !w->maximized) {
             w->normalRect = newWindow;
         }
@@ -909,6 +912,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         wasDisabled = (w->style & WS_DISABLED) != 0;
         if (enable && wasDisabled) {
             w->style &= ~static_cast<DWORD>(WS_DISABLED);
+            PointerSceneChangedLocked();
         }
     }
     if (enable && wasDisabled) {
@@ -928,6 +932,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
             // A disabled window takes no mouse input, so it would never learn that the pointer left it: a
             // window tracking the mouse in it (a flat toolbar's lit button) is told it left now.
             MouseUnreachableLocked(hwnd);
+            PointerSceneChangedLocked();
             HWND cap = G().capture;
             dropCapture = cap && (cap == hwnd || IsDescendantLocked(hwnd, cap));
         }

@@ -29,6 +29,9 @@ LRESULT CALLBACK ControlsTest::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LP
 
 void ControlsTest::SetUp() {
     DisplayUseTestClock(100000);
+    // The pointer rests away from the test's windows, not where the last test left it: a window shown under
+    // a resting pointer hears it move there.
+    DisplayInjectMouse(WM_MOUSEMOVE, POINT{5000, 5000});
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterEditClass();

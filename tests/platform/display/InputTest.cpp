@@ -472,6 +472,89 @@ TEST_F(DisplayInput, MouseLeaveIsPostedWhenTheMouseCanNoLongerReachTheWindow) {
     }
 }
 
+// The windows changing under a pointer at rest: the window now under it hears a mouse move there (so it
+// lights, starts its tip and sets its cursor), and the window the mouse was tracked in hears it leave. Many
+// changes before the thread looks make one move; none comes while a window holds the capture or when the
+// window under the pointer stays the same.
+TEST_F(DisplayInput, WindowsChangingUnderAStillPointerMoveItThere) {
+    enum Target { NoWindow, TheChild, TheCover };
+    using Step = std::function<void(HWND top, HWND cover)>;
+    const struct {
+        const char* name;
+        bool coverShown;
+        bool topDisabled;
+        Step step;
+        Target target;
+    } cases[] = {
+        {"a window shown over the pointer", false, false,
+         [](HWND, HWND cover) { ShowWindow(cover, SW_SHOWNOACTIVATE); }, TheCover},
+        {"the window over the pointer hidden", true, false,
+         [](HWND, HWND cover) { ShowWindow(cover, SW_HIDE); }, TheChild},
+        {"the window over the pointer closed", true, false, [](HWND, HWND cover) { DestroyWindow(cover); },
+         TheChild},
+        {"the window over the pointer moved away", true, false,
+         [](HWND, HWND cover) { SetWindowPos(cover, nullptr, 600, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+         TheChild},
+        {"the window under the cover raised", true, false,
+         [](HWND top, HWND) { SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, TheChild},
+        {"the disabled window under the pointer enabled", false, true,
+         [](HWND top, HWND) { EnableWindow(top, TRUE); }, TheChild},
+        {"shown, then moved away again", false, false,
+         [](HWND, HWND cover) {
+             ShowWindow(cover, SW_SHOWNOACTIVATE);
+             SetWindowPos(cover, nullptr, 600, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         TheChild},
+        {"shown while a window holds the capture", false, false,
+         [](HWND top, HWND cover) {
+             SetCapture(top);
+             ShowWindow(cover, SW_SHOWNOACTIVATE);
+         },
+         NoWindow},
+        {"a window away from the pointer moved", true, false,
+         [](HWND top, HWND) { SetWindowPos(top, nullptr, 120, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+         NoWindow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = TopLevel({100, 100, 400, 300});
+        HWND child = Child(top, {10, 10, 110, 60}, 1);
+        POINT pointer = ToScreen(child, {5, 5});
+        HWND cover = TopLevel({pointer.x - 20, pointer.y - 20, pointer.x + 20, pointer.y + 20},
+                              WS_POPUP | (c.coverShown ? WS_VISIBLE : 0));
+        EnableWindow(top, !c.topDisabled);
+        DisplayInjectMouse(WM_MOUSEMOVE, pointer);
+        Pump();
+        HWND first = WindowFromPoint(pointer);
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, first, HOVER_DEFAULT};
+        if (!c.topDisabled) {
+            ASSERT_TRUE(TrackMouseEvent(&tme));
+        }
+        log.Clear();
+        c.step(top, cover);
+        Pump();
+        HWND expected = c.target == TheChild ? child : (c.target == TheCover ? cover : nullptr);
+        auto moves = log.Of(WM_MOUSEMOVE);
+        ASSERT_EQ(moves.size(), expected ? 1u : 0u);
+        if (expected) {
+            EXPECT_EQ(moves[0].hwnd, expected);
+            EXPECT_EQ(moves[0].lParam,
+                      MAKELPARAM(c.target == TheChild ? 5 : 20, c.target == TheChild ? 5 : 20));
+            auto cursors = log.Of(WM_SETCURSOR);
+            ASSERT_FALSE(cursors.empty());
+            EXPECT_EQ(cursors[0].hwnd, expected);
+        }
+        bool left = expected && expected != first && IsWindow(first) && !c.topDisabled;
+        EXPECT_EQ(log.Count(WM_MOUSELEAVE), left ? 1 : 0);
+        ReleaseCapture();
+        if (IsWindow(cover)) {
+            DestroyWindow(cover);
+        }
+        DestroyWindow(top);
+        Pump();
+    }
+}
+
 TEST_F(DisplayInput, KeyboardTables) {
     EXPECT_EQ(MapVirtualKeyW('A', MAPVK_VK_TO_VSC), 0x1Eu);
     EXPECT_EQ(MapVirtualKeyW(0x1E, MAPVK_VSC_TO_VK), static_cast<UINT>('A'));
