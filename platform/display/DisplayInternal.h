@@ -305,6 +305,8 @@ struct Globals {
     // windows under it last changed: a change under a still pointer moves it there again.
     bool pointerSeen = false;
     HWND pointerOver = nullptr;
+    // The windows under the pointer changed while a window held the capture: its release moves the pointer.
+    bool pointerStale = false;
     RECT clipCursor{};
     bool clipCursorOn = false;
     HCURSOR cursor = nullptr;
@@ -462,6 +464,9 @@ HWND StructuralWindowAtLocked(POINT screen);
 // another now and no window holds the capture, a mouse move at the pointer's place tells it, on the path of
 // real moves (so that many changes make one move).
 void PointerSceneChangedLocked();
+// The capture ended: when the windows under the pointer changed meanwhile (a menu came and went over it),
+// the window under it hears a mouse move there.
+void PointerCaptureEndedLocked();
 void HandleSystemTimer(HWND hwnd, UINT_PTR id);
 // What the queue holds now, as QS_* bits.
 UINT QueueKindsLocked(ThreadQueue& q);

@@ -194,6 +194,7 @@ void ReleaseCaptureInternal(HWND newCapture) {
             return;
         }
         G().capture = newCapture;
+        PointerCaptureEndedLocked();
     }
     if (old && IsWindow(old)) {
         SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(newCapture));

@@ -566,14 +566,29 @@ HWND StructuralWindowAtLocked(POINT screen) {
 
 void PointerSceneChangedLocked() {
     Globals& g = G();
-    if (!g.pointerSeen || g.capture) {
+    if (!g.pointerSeen) {
         return;
     }
     HWND over = StructuralWindowAtLocked(g.cursorPos);
     if (over == g.pointerOver) {
         return;
     }
+    if (g.capture) {
+        // The capturing window takes every move now: the window under the pointer hears of it at the release.
+        g.pointerStale = true;
+        return;
+    }
     g.pointerOver = over;
+    QueueMouseEventLocked(WM_MOUSEMOVE, g.cursorPos, 0, 0);
+}
+
+void PointerCaptureEndedLocked() {
+    Globals& g = G();
+    if (!g.pointerStale || g.capture) {
+        return;
+    }
+    g.pointerStale = false;
+    g.pointerOver = StructuralWindowAtLocked(g.cursorPos);
     QueueMouseEventLocked(WM_MOUSEMOVE, g.cursorPos, 0, 0);
 }
 

@@ -474,8 +474,8 @@ TEST_F(DisplayInput, MouseLeaveIsPostedWhenTheMouseCanNoLongerReachTheWindow) {
 
 // The windows changing under a pointer at rest: the window now under it hears a mouse move there (so it
 // lights, starts its tip and sets its cursor), and the window the mouse was tracked in hears it leave. Many
-// changes before the thread looks make one move; none comes while a window holds the capture or when the
-// window under the pointer stays the same.
+// changes before the thread looks make one move; none comes while a window holds the capture (the window
+// under the pointer hears of it at the release) or when the window under the pointer stays the same.
 TEST_F(DisplayInput, WindowsChangingUnderAStillPointerMoveItThere) {
     enum Target { NoWindow, TheChild, TheCover };
     using Step = std::function<void(HWND top, HWND cover)>;
@@ -511,6 +511,14 @@ TEST_F(DisplayInput, WindowsChangingUnderAStillPointerMoveItThere) {
              ShowWindow(cover, SW_SHOWNOACTIVATE);
          },
          NoWindow},
+        {"shown and hidden again while a window held the capture", false, false,
+         [](HWND top, HWND cover) {
+             SetCapture(top);
+             ShowWindow(cover, SW_SHOWNOACTIVATE);
+             ShowWindow(cover, SW_HIDE);
+             ReleaseCapture();
+         },
+         TheChild},
         {"a window away from the pointer moved", true, false,
          [](HWND top, HWND) { SetWindowPos(top, nullptr, 120, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
          NoWindow},
