@@ -155,30 +155,41 @@ bool Near(std::int64_t us, std::int64_t wantedUs) {
 
 } // namespace
 
-// The receiver's time goes back an hour after 20 s and on by a day 15 s later.
+// The receiver's time goes back an hour after 20 s and on by a day 15 s later. A program that sets no clock
+// before the hour's jump (its start and the receiver's set-up slow on a busy machine) cannot show it
+// following the jump: the run is made again with the jumps three times as late.
 TEST(TimeJumpEndToEnd, TheReceiversJumpsAreFollowedOnlyWithinTheMaximumCorrection) {
-    JumpRun run("receiver-jumps", {"--jump", "20:-3600", "--jump", "35:86400"});
-    ASSERT_TRUE(run.Started()) << run.Log();
-    // Past the day's jump, with time for the program to have been tempted by it.
-    const std::vector<OffsetLine> lines =
-        run.WaitFor([](const std::vector<OffsetLine>&) { return false; }, 50s);
-    ASSERT_TRUE(run.Running()) << run.Log();
-    const std::vector<std::int64_t> steps = ProgramSteps(lines);
-    ASSERT_FALSE(steps.empty()) << run.Log();
-    bool hourBack = false;
-    for (std::int64_t step : steps) {
-        EXPECT_LE(std::llabs(step), kMaxCorrectionUs) << Describe(steps) << run.Log();
-        hourBack = hourBack || Near(step, -3600'000'000) || Near(step, kOffsetUs - 3600'000'000);
-    }
-    EXPECT_TRUE(hourBack) << "the hour back was not followed\n" << Describe(steps) << run.Log();
-    const PulseCheck check = run.CheckSets();
-    EXPECT_EQ(check.faults, 0) << check.faultLines << run.Log();
-    EXPECT_GE(check.compared, 5) << "too few sets to judge\n" << run.Log();
-    // Every set lands on the receiver's time before the day's jump: 2.75 s ahead, or an hour less.
-    for (const OffsetLine& line : lines) {
-        EXPECT_TRUE(Near(line.offsetUs, kOffsetUs) || Near(line.offsetUs, kOffsetUs - 3600'000'000))
-            << line.offsetUs << "\n"
-            << Describe(steps) << run.Log();
+    for (const int scale : {1, 3}) {
+        const bool last = scale == 3;
+        JumpRun run("receiver-jumps", {"--jump", std::to_string(20 * scale) + ":-3600", "--jump",
+                                       std::to_string(35 * scale) + ":86400"});
+        ASSERT_TRUE(run.Started()) << run.Log();
+        // Past the day's jump, with time for the program to have been tempted by it.
+        const std::vector<OffsetLine> lines = run.WaitFor(
+            [](const std::vector<OffsetLine>&) { return false; }, std::chrono::seconds(35 * scale + 15));
+        ASSERT_TRUE(run.Running()) << run.Log();
+        const std::vector<std::int64_t> steps = ProgramSteps(lines);
+        const bool setBeforeTheJump = !steps.empty() && Near(steps.front(), kOffsetUs);
+        if (!setBeforeTheJump && !last) {
+            continue;
+        }
+        ASSERT_TRUE(setBeforeTheJump) << "no set before the hour's jump\n" << Describe(steps) << run.Log();
+        bool hourBack = false;
+        for (std::int64_t step : steps) {
+            EXPECT_LE(std::llabs(step), kMaxCorrectionUs) << Describe(steps) << run.Log();
+            hourBack = hourBack || Near(step, -3600'000'000) || Near(step, kOffsetUs - 3600'000'000);
+        }
+        EXPECT_TRUE(hourBack) << "the hour back was not followed\n" << Describe(steps) << run.Log();
+        const PulseCheck check = run.CheckSets();
+        EXPECT_EQ(check.faults, 0) << check.faultLines << run.Log();
+        EXPECT_GE(check.compared, 5) << "too few sets to judge\n" << run.Log();
+        // Every set lands on the receiver's time before the day's jump: 2.75 s ahead, or an hour less.
+        for (const OffsetLine& line : lines) {
+            EXPECT_TRUE(Near(line.offsetUs, kOffsetUs) || Near(line.offsetUs, kOffsetUs - 3600'000'000))
+                << line.offsetUs << "\n"
+                << Describe(steps) << run.Log();
+        }
+        return;
     }
 }
 
