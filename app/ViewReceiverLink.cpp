@@ -710,9 +710,7 @@ BOOL CPex32View::UseChosenPort(const CString& devicePath) {
         m_openFollowUp = OpenFollowUp::kChosenPort;
         return TRUE;
     }
-    if (g_hGpsPort != nullptr) {
-        m_linkLost = FALSE;
-    }
+    m_linkLost = FALSE; // the port stays open, only reconfigured
     return TRUE;
 }
 

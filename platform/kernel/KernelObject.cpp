@@ -158,8 +158,12 @@ int KernelObject::PollFdLocked() {
     return fd_;
 }
 
+bool KernelObject::FdCurrentLocked() const {
+    return fd_ >= 0 && fdGeneration_ == ForkGeneration();
+}
+
 void KernelObject::SyncFdLocked() {
-    if (fd_ < 0 || fdGeneration_ != ForkGeneration() || fdReadable_ == signalled_) {
+    if (!FdCurrentLocked() || fdReadable_ == signalled_) {
         return;
     }
     if (signalled_) {
@@ -180,7 +184,7 @@ void KernelObject::SetSignalled(bool on) {
     {
         auto lock = LockState();
         signalled_ = on;
-        if (on && fd_ >= 0 && fdGeneration_ == ForkGeneration() && !fdReadable_) {
+        if (on && FdCurrentLocked() && !fdReadable_) {
             // The descriptor is written after the lock is let go: a waiter woken by it on another processor
             // takes the lock at once, and would otherwise sleep on it again until this thread lets it go.
             fdReadable_ = true;
@@ -196,7 +200,7 @@ void KernelObject::SetSignalled(bool on) {
 
 void KernelObject::SettleFdLocked() {
     // A reset between a signal and its late write leaves the descriptor readable with the state clear.
-    if (fd_ >= 0 && fdGeneration_ == ForkGeneration() && !fdReadable_) {
+    if (FdCurrentLocked() && !fdReadable_) {
         DrainFd(fd_);
     }
 }

@@ -79,6 +79,8 @@ protected:
 private:
     friend class kernel_detail::WaitEngine;
     void SyncFdLocked();
+    // The descriptor is made and belongs to this process (not one inherited across a fork).
+    bool FdCurrentLocked() const;
 
     bool signalled_ = false;
     bool fdReadable_ = false;

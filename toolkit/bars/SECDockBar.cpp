@@ -38,6 +38,12 @@ int Across(const CSize& size, BOOL bHorz) {
     return bHorz ? size.cy : size.cx;
 }
 
+// How thick a bar stands docked in a dock bar of this orientation (the dragged bar's own style may be a
+// floating one's).
+int ThicknessDocked(CControlBar* pBar, BOOL horz) {
+    return Across(pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz);
+}
+
 // The client rectangle of the bar shown at `i` in `dock`, other than `pExcept`; false when there is none.
 bool ShownBarRect(const CDockBar& dock, int i, const CControlBar* pExcept, CRect& r) {
     CControlBar* p = dock.GetDockedControlBar(i);
@@ -1088,8 +1094,7 @@ CRect SECDockBar::NewRowFeedbackRect(CControlBar* pBar, int mid) const {
         }
         lastEnd = std::max(lastEnd, hi);
     }
-    const int thickness =
-        Across(pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz);
+    const int thickness = ThicknessDocked(pBar, horz);
     int across = 0;
     if (outerFirst) {
         // The rows after it move out from the frame's edge.
@@ -1208,9 +1213,7 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
                                      : rowLength - lead;
         // A thicker bar thickens the row; a bottom or right dock bar grows towards the view for it.
         const int rowThickness = horz ? rowRect.Height() : rowRect.Width();
-        const int thickness =
-            std::max(rowThickness,
-                     Across(pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz));
+        const int thickness = std::max(rowThickness, ThicknessDocked(pBar, horz));
         const bool growsBack = (m_dwStyle & (CBRS_ALIGN_BOTTOM | CBRS_ALIGN_RIGHT)) != 0;
         int rowLead = (horz ? rowRect.top : rowRect.left) - (growsBack ? thickness - rowThickness : 0);
         if (fixedOnly) {
