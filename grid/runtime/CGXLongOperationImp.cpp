@@ -224,8 +224,9 @@ void CGXLongOperationImp::ProcessMessages(CGXLongOperation&) {
             state.abortRequested = TRUE;
         }
         if (IsUserInput(msg.message)) {
-            CursorOwner().RestoreWaitCursor();
+            // Taking a mouse message out sets the window's own cursor: the wait cursor comes back after it.
             ::PeekMessageW(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+            CursorOwner().RestoreWaitCursor();
             continue;
         }
         if (!AfxPumpMessage()) {

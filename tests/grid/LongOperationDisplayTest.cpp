@@ -3,6 +3,7 @@
 #include "grid/runtime/CGXLongOperationImp.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WideRuntime.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/MessageBox.h"
 #include "platform/framework/AfxRes.h"
@@ -138,6 +139,18 @@ TEST_F(LongOperationDisplayTest, StatusLinesCarryThePercentageOrASpinnerAndEndWi
     EXPECT_EQ(Shown(), expected);
     EXPECT_EQ(frame->statusBar.GetPaneText(0), CString(u"Done."));
     EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW));
+}
+
+TEST_F(LongOperationDisplayTest, TheMouseMovingOverTheWindowKeepsTheWaitCursor) {
+    CGXLongOperation operation;
+    now += 750;
+    operation.ShowProgress();
+    CRect window;
+    frame->GetWindowRect(&window);
+    DisplayInjectMouse(WM_MOUSEMOVE, window.CenterPoint());
+    now += 1500;
+    operation.ShowProgress();
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT)) << "not the window's own cursor";
 }
 
 TEST_F(LongOperationDisplayTest, NestedOperationsShowTheOuterTextUntilTheyHaveTheirOwn) {
