@@ -113,6 +113,8 @@ void CPex32View::RetryPortFromStart() {
     text.Format(
         u"GPS port %s cannot be opened - it is tried again every %u s; no clock is set until it opens",
         m_portControl->m_portDevicePath.GetString(), kLinkRetryPeriodMs / 1000);
+    // The status line says so too, not the "Initialization" of the start that failed.
+    SetStatusText(text);
     AddRawDataLine(text);
     TellConsole(text);
     SetReceiverModeStatus(CMainFrame::kReceiverLost);
