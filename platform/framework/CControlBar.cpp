@@ -100,6 +100,11 @@ int CControlBar::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 void CControlBar::OnDestroy() {
+    if (m_hWndToolTip) {
+        ::DestroyWindow(m_hWndToolTip);
+        m_hWndToolTip = nullptr;
+        m_nToolTipHit = -1;
+    }
     if (m_pDockBar && ::IsWindow(m_pDockBar->m_hWnd)) {
         m_pDockBar->RemoveControlBar(this);
     }
@@ -339,9 +344,55 @@ void CControlBar::UpdateFlyby(UINT message, LPARAM lParam) {
     }
 }
 
+void CControlBar::RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR hit = m_nToolTipHit;
+    TOOLINFOW found{};
+    found.cbSize = sizeof found;
+    if (message == WM_MOUSEMOVE) {
+        hit = (m_dwStyle & CBRS_TOOLTIPS)
+                  ? OnToolHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &found)
+                  : -1;
+    } else if (message == WM_MOUSELEAVE) {
+        hit = -1;
+    }
+    const INT_PTR previous = m_nToolTipHit;
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hWnd;
+    if (hit != -1 && !m_hWndToolTip) {
+        RegisterTooltipClass();
+        m_hWndToolTip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                          m_hWnd, nullptr, nullptr, nullptr);
+    }
+    if (hit != -1 && m_hWndToolTip && message == WM_MOUSEMOVE) {
+        // The item's id is the tool's, so that a tip asked for (TTN_NEEDTEXT) is its command's; its place is
+        // taken again at every move, as the bar's items move when it is laid out anew.
+        tool.uId = static_cast<UINT_PTR>(hit);
+        tool.rect = found.rect;
+        tool.lpszText = found.lpszText ? found.lpszText : LPSTR_TEXTCALLBACKW;
+        ::SendMessageW(m_hWndToolTip, hit == previous ? TTM_NEWTOOLRECTW : TTM_ADDTOOLW, 0,
+                       reinterpret_cast<LPARAM>(&tool));
+    }
+    m_nToolTipHit = hit;
+    if (m_hWndToolTip) {
+        MSG relayed{m_hWnd, message, wParam, lParam, 0, {}};
+        ::SendMessageW(m_hWndToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
+    // The item left goes after the move was relayed: a tip shown for it is followed by the next one's
+    // after the short delay of a tip taking over from another.
+    if (previous != -1 && previous != hit && m_hWndToolTip) {
+        tool.uId = static_cast<UINT_PTR>(previous);
+        ::SendMessageW(m_hWndToolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == WM_MOUSEMOVE || message == WM_MOUSELEAVE) && (m_dwStyle & CBRS_FLYBY)) {
         UpdateFlyby(message, lParam);
+    }
+    if (((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) &&
+        (m_hWndToolTip || (m_dwStyle & CBRS_TOOLTIPS)) && !HasOwnToolTips()) {
+        RelayToolTip(message, wParam, lParam);
     }
     switch (message) {
     case WM_NOTIFY: {

@@ -88,6 +88,9 @@ public:
     BOOL DestroyWindow() override;
     // The item under `point` (client coordinates), or -1; pressing anywhere else drags the bar.
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
+    // Whether the bar's window shows its items' tips itself (a toolbar control does); else CBRS_TOOLTIPS
+    // shows the tip of what OnToolHitTest finds under the mouse.
+    virtual BOOL HasOwnToolTips() const { return FALSE; }
 
     BOOL m_bAutoDelete = FALSE;
     int m_cxLeftBorder = 6;
@@ -100,7 +103,9 @@ public:
     void* m_pData = nullptr; // AllocElements
     enum StateFlags { delayHide = 1, delayShow = 2, tempHide = 4, statusSet = 8 };
     UINT m_nStateFlags = 0;
-    UINT m_nFlybyID = 0; // the item whose prompt CBRS_FLYBY shows (0: none)
+    UINT m_nFlybyID = 0;          // the item whose prompt CBRS_FLYBY shows (0: none)
+    HWND m_hWndToolTip = nullptr; // the tip window of CBRS_TOOLTIPS, made when first needed
+    INT_PTR m_nToolTipHit = -1;   // the item it has as its tool (-1: none)
     DWORD m_dwStyle = 0;
     DWORD m_dwDockStyle = 0;
     CFrameWnd* m_pDockSite = nullptr;
@@ -118,6 +123,9 @@ protected:
     void PostNcDestroy() override;
     // CBRS_FLYBY: the prompt of the item under the mouse in the frame's status bar, the idle prompt after.
     void UpdateFlyby(UINT message, LPARAM lParam);
+    // CBRS_TOOLTIPS: the item under the mouse is the tip window's tool, and the mouse's messages
+    // go to the tip window, which shows the tip after its delay and hides it on a click or when it leaves.
+    void RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam);
     // The gripper's breadth, or 0.
     int GripperSize() const;
 

@@ -56,6 +56,8 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    // The toolbar control shows its buttons' tips (TBSTYLE_TOOLTIPS).
+    BOOL HasOwnToolTips() const override { return TRUE; }
 
     HBITMAP m_hbmImageWell = nullptr;
     HRSRC m_hRsrcImageWell = nullptr;

@@ -72,6 +72,51 @@ TEST_F(GripperButtonTest, ExpandGivesTheBarItsRowAndContractSharesItAgain) {
     EXPECT_LE(std::abs(InDockBar(left).Width() - InDockBar(right).Width()), 1) << "shared equally";
 }
 
+// With tooltips on, the mouse resting on a gripper button shows its tip after the delay; the tip follows
+// the mouse to the other button, and a click hides it.
+TEST_F(GripperButtonTest, AButtonsTipShowsWhileTheMouseRestsOnIt) {
+    DisplayUseTestClock(100000);
+    SECControlBar* left = m_bars[0].get();
+    left->m_dwStyle |= CBRS_TOOLTIPS;
+    CRect window;
+    left->GetWindowRect(&window);
+    // The pointer itself goes there: the bar hears of it as of any move.
+    auto moveTo = [&](const CRect& button) {
+        const CPoint pt = window.TopLeft() + button.CenterPoint();
+        ::SetCursorPos(pt.x, pt.y);
+        fwtest::DrainQueue();
+    };
+    auto wait = [](std::uint64_t ms) {
+        DisplayAdvanceTestClock(ms);
+        fwtest::DrainQueue();
+    };
+    auto shown = [&] {
+        HWND tip = left->m_hWndToolTip;
+        WCHAR text[80] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        if (!tip || !::IsWindowVisible(tip) || !::SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, LPARAM(&tool))) {
+            return CString();
+        }
+        tool.lpszText = text;
+        ::SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+        return CString(text);
+    };
+    moveTo(left->m_rcExpand);
+    EXPECT_EQ(shown(), u"") << "not before the delay";
+    wait(1000);
+    EXPECT_EQ(shown(), u"Expand docked window");
+    moveTo(left->m_rcClose);
+    wait(200);
+    EXPECT_EQ(shown(), left->m_gripperInfo.m_strHide) << "after the short delay of a tip taking over";
+    EXPECT_NE(shown(), u"");
+    CPoint inBar = window.TopLeft() + left->m_rcClose.CenterPoint();
+    left->ScreenToClient(&inBar);
+    left->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inBar.x, inBar.y));
+    EXPECT_EQ(shown(), u"");
+    DisplayUseRealClock();
+}
+
 TEST_F(GripperButtonTest, CloseHidesTheBarAndAloneInItsRowExpandIsGreyed) {
     SECControlBar* left = m_bars[0].get();
     SECControlBar* right = m_bars[1].get();
