@@ -306,21 +306,23 @@ BOOL GpsPortControl::SetCommBaudRate(HANDLE port, DWORD rate) {
     return TRUE;
 }
 
-BOOL GpsPortControl::UsePort(const CString& devicePath) {
+bool GpsPortControl::ChoosePort(const CString& devicePath) {
     if (devicePath != m_portDevicePath || g_hGpsPort == nullptr) {
         m_portDevicePath = devicePath;
-        return OpenGpsPort();
+        return true;
     }
     ConfigureCommPort();
-    return TRUE;
+    return false;
+}
+
+BOOL GpsPortControl::UsePort(const CString& devicePath) {
+    return ChoosePort(devicePath) ? OpenGpsPort() : TRUE;
 }
 
 BOOL GpsPortControl::BeginUsePort(const CString& devicePath) {
-    if (devicePath != m_portDevicePath || g_hGpsPort == nullptr) {
-        m_portDevicePath = devicePath;
-        BeginOpen();
-        return TRUE;
+    if (!ChoosePort(devicePath)) {
+        return FALSE;
     }
-    ConfigureCommPort();
-    return FALSE;
+    BeginOpen();
+    return TRUE;
 }

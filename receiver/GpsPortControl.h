@@ -78,6 +78,9 @@ public:
 
 private:
     struct ReopenAttempt;
+    // The chosen port becomes the port's path when it must be opened (true); the open one is only
+    // reconfigured otherwise (false).
+    bool ChoosePort(const CString& devicePath);
 
     void StopThreads(DWORD firstWaitMs);
     // Waits for a running attempt and closes what it opened.

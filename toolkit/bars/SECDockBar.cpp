@@ -113,6 +113,10 @@ DWORD SECDockBar::BarMode(CControlBar* pBar) const {
     return (pBar->m_dwStyle & CBRS_ORIENT_HORZ) ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK;
 }
 
+int SECDockBar::OwnLength(CControlBar* pBar) const {
+    return Along(pBar->CalcDynamicLayout(-1, BarMode(pBar)), IsHorzDock());
+}
+
 void SECDockBar::AddToRedraw(CControlBar* pBar) {
     if (pBar && !m_redrawList.Find(pBar)) {
         m_redrawList.AddTail(pBar);
@@ -755,7 +759,7 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
     for (int i = nStart; i < nEnd; ++i) {
         CControlBar* pBar = GetDockedControlBar(i);
         if (pBar && pBar->IsVisible() && IsFixedSize(pBar)) {
-            fixedLength += Along(pBar->CalcDynamicLayout(-1, BarMode(pBar)), horz);
+            fixedLength += OwnLength(pBar);
         }
     }
     const int available = std::max(nLength - kSplitterSize * (count - 1) - fixedLength, 0);
@@ -783,7 +787,7 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
     for (int i = lastStretch + 1; lastStretch >= 0 && i < nEnd; ++i) {
         CControlBar* pBar = GetDockedControlBar(i);
         if (pBar && pBar->IsVisible()) {
-            trailing += kSplitterSize + Along(pBar->CalcDynamicLayout(-1, BarMode(pBar)), horz);
+            trailing += kSplitterSize + OwnLength(pBar);
         }
     }
     // Second pass: the row's thickness to all, the last sizing bar to what the bars after it leave of the
@@ -1155,7 +1159,7 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
         ScreenToClient(&r);
         rowRect.UnionRect(rowRect.IsRectEmpty() ? r : rowRect, r);
         if (IsFixedSize(p)) {
-            fixedLength += Along(p->CalcDynamicLayout(-1, BarMode(p)), horz);
+            fixedLength += OwnLength(p);
         } else {
             sum += AsSec(p)->m_fProportion;
         }
@@ -1192,16 +1196,14 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
         int lead = 0;
         bool before = false;
         for (int i = rowStart; i < RowEnd(rowStart) && !before; ++i) {
-            CControlBar* q = GetDockedControlBar(i);
-            if (!q || q == pBar || !q->IsVisible()) {
+            CRect r;
+            if (!ShownBarRect(*this, i, pBar, r)) {
                 continue;
             }
-            CRect r;
-            q->GetWindowRect(&r);
-            ScreenToClient(&r);
+            CControlBar* q = GetDockedControlBar(i);
             before = (horz ? client.left : client.top) < (horz ? r.left : r.top);
             if (!before) {
-                const int length = IsFixedSize(q) ? Along(q->CalcDynamicLayout(-1, BarMode(q)), horz)
+                const int length = IsFixedSize(q) ? OwnLength(q)
                                                   : static_cast<int>(AsSec(q)->m_fProportion * othersScale *
                                                                      static_cast<float>(available));
                 lead += length + kSplitterSize;
@@ -1454,7 +1456,7 @@ void SECDockBar::ApplySplitterMove(Splitter* s, int nDelta) {
         }
         ++visible;
         if (IsFixedSize(p)) {
-            fixedLength += Along(p->CalcDynamicLayout(-1, BarMode(p)), horz);
+            fixedLength += OwnLength(p);
         } else if (i <= s->m_nIndex) {
             before.insert(before.begin(), AsSec(p)); // nearest the splitter first
         } else {
@@ -1468,7 +1470,7 @@ void SECDockBar::ApplySplitterMove(Splitter* s, int nDelta) {
     // A bar's length changes by `change` as far as it can; what it cannot take passes on.
     auto change = [&](SECControlBar* bar, int amount) {
         const DWORD mode = BarMode(bar) | (horz ? 0 : LM_LENGTHY);
-        const int current = Along(bar->CalcDynamicLayout(-1, BarMode(bar)), horz);
+        const int current = OwnLength(bar);
         int length = std::max(current + amount, static_cast<int>(kMinBarLength));
         float proportion = static_cast<float>(length) / static_cast<float>(rowLength);
         if (proportion < m_fMinProportion) {

@@ -137,6 +137,8 @@ protected:
     // The thickness across the row of a bar committed at `length` along it.
     static int Thickness(CControlBar* pBar, DWORD nMode);
     DWORD BarMode(CControlBar* pBar) const;
+    // The length along this dock bar that the bar asks for on its own (all a fixed-size bar takes).
+    int OwnLength(CControlBar* pBar) const;
     // The shares of the row's places whose bars float away (as their saved shares).
     float FloatingShare(int nStart, int nEnd) const;
     // Keeps the shares of the row's bars hidden and shown since the last layout (a real one).
