@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
@@ -39,6 +40,12 @@ constexpr std::int64_t kArrivalHoldNs = 80 * 1'000'000;
 // the gathering ends, so that a line busy with data wakes the port no more often.
 constexpr std::int64_t kRiseDueMarginNs = 20 * 1'000'000;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
+// After such a connection brought a 1PPS rise on time (a whole number of seconds after the one before, read
+// apart from other bytes), it is not read again for this long: the pulse's fall and the receiver's first
+// bytes after it, which come within it on the usual receivers (pulses of 100 or 200 ms), are then read in
+// one look instead of each waking the port and the receive thread. Their stamps are the arrival of what the
+// look reads (what they are marked with), the rise kept its own.
+constexpr std::int64_t kAfterRiseQuietNs = 250 * 1'000'000;
 // Output held for DSR or CTS is looked at this often; so is a write waiting for its bytes to leave.
 constexpr std::int64_t kHoldRecheckNs = 1 * kMs;
 constexpr std::int64_t kDrainRecheckNs = 2 * kMs;
@@ -605,12 +612,40 @@ bool SerialPort::RiseDueLocked(std::int64_t now, std::int64_t* next) const {
     // A rise stamped with the bytes read after it may have come as long before as data is gathered.
     const std::int64_t early = last->lastRiseStampShared ? kMaxGatherNs + kRiseDueMarginNs : kRiseDueMarginNs;
     const std::int64_t lastRiseNs = last->lastRiseCounter * 100; // the counter counts 100 ns
+    if (now - lastRiseNs < kSecondNs - early) {
+        // That rise has been read: the next is due a second after it.
+        *next = lastRiseNs + kSecondNs - early;
+        return false;
+    }
     const std::int64_t intoSecond = ((now - lastRiseNs) % kSecondNs + kSecondNs) % kSecondNs;
     if (intoSecond >= kSecondNs - early || intoSecond < kRiseDueMarginNs) {
         return true;
     }
     *next = now + (kSecondNs - early - intoSecond);
     return false;
+}
+
+std::int64_t SerialPort::LastRiseCounterLocked() const {
+    const ModemEdgeStamp& stamp = modem_.Stamp();
+    std::int64_t last = 0;
+    for (const ModemLineStamp* line : {&stamp.dcd, &stamp.cts, &stamp.dsr}) {
+        if (line->rises > 0) {
+            last = std::max<std::int64_t>(last, line->lastRiseCounter);
+        }
+    }
+    return last;
+}
+
+void SerialPort::QuietAfterRiseLocked(std::int64_t previousCounter, std::int64_t counter) {
+    if (previousCounter == 0 || !device_->ModemChangesInInput() || gatherUntil_ != 0 || arrival_.unreported) {
+        return;
+    }
+    const std::int64_t gapNs = (counter - previousCounter) * 100; // the counter counts 100 ns
+    const std::int64_t seconds = (gapNs + kSecondNs / 2) / kSecondNs;
+    if (seconds < 1 || std::abs(gapNs - seconds * kSecondNs) > kRiseDueMarginNs) {
+        return; // not a 1PPS line, or not on time
+    }
+    gatherUntil_ = NowNs() + kAfterRiseQuietNs;
 }
 
 void SerialPort::NoteArrivalLocked(const std::uint8_t* data, std::size_t n) {
@@ -736,7 +771,12 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
         NoteArrivalLocked(in.data.data(), n);
     }
     for (const ModemSample& sample : in.modem) {
+        const std::int64_t riseBefore = LastRiseCounterLocked();
         RaiseLocked(modem_.Apply(sample), done);
+        const std::int64_t rise = LastRiseCounterLocked();
+        if (rise != riseBefore && !sample.stampShared) {
+            QuietAfterRiseLocked(riseBefore, rise);
+        }
     }
     if (in.errors != 0) {
         errors_ |= in.errors;

@@ -266,6 +266,46 @@ TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt
                                   << " of " << kRounds << " rounds";
 }
 
+// After a rise that came on time (a whole second after the one before), the port leaves the connection unread
+// for a while: the pulse's fall and the bytes right behind it are read in one look a quarter of a second
+// after the rise, not each as it arrives. A machine too busy to send a rise on time spoils a round.
+TEST_F(Rfc2217Test, AfterAnOnTimeRiseTheFallAndTheBytesBehindItAreReadInOneLook) {
+    using std::chrono::milliseconds;
+    ASSERT_TRUE(SetCommMask(port_, EV_RLSD | EV_RXCHAR));
+    ASSERT_TRUE(WaitCommand({11, {0xFF}}));
+    server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    auto rise = std::chrono::steady_clock::now();
+    server_->SendNotification(kNotifyModemstate, kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+
+    ModemEdgeStamp stamp{};
+    ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+    for (int round = 0; round < 4; ++round) {
+        const LONGLONG before = stamp.dcd.lastRiseCounter;
+        rise += std::chrono::seconds(1);
+        std::this_thread::sleep_until(rise);
+        server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+        EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+        ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+        const LONGLONG gapMs = (stamp.dcd.lastRiseCounter - before) / 10'000; // the counter counts 100 ns
+        const auto sent = std::chrono::steady_clock::now();
+        server_->SendNotification(kNotifyModemstate, kDeltaCd);
+        server_->SendData("x\r\n");
+        const DWORD first = WaitEvents(port_);
+        const auto took = std::chrono::steady_clock::now() - sent;
+        const DWORD second = first == (EV_RLSD | EV_RXCHAR) ? 0 : WaitEvents(port_);
+        EXPECT_EQ(first | second, DWORD{EV_RLSD | EV_RXCHAR});
+        PurgeComm(port_, PURGE_RXCLEAR);
+        if (stamp.dcd.lastRiseStampShared || gapMs < 985 || gapMs > 1015) {
+            continue; // not on time: nothing is held
+        }
+        EXPECT_GE(took, milliseconds(150)) << "the fall was read as it came";
+        return;
+    }
+    GTEST_SKIP() << "no rise came on time in four rounds";
+}
+
 TEST_F(Rfc2217Test, ModemLevelsAndFlowControlFromTheServer) {
     EXPECT_TRUE(PortSupportsModemLines(port_));
     ASSERT_TRUE(SetCommMask(port_, EV_CTS | EV_DSR));
