@@ -74,6 +74,9 @@ struct NativeWindow {
     // A modal dialog (its owner was disabled when it was first shown): it cannot be minimised on its own.
     bool modal = false;
     bool everShown = false;
+    // The SDL window whose visual was looked at for PutPixels, and whether it takes the layer's pixels.
+    SDL_Window* pixelsLookedAt = nullptr;
+    bool takesPixels = false;
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
 
@@ -318,6 +321,10 @@ struct SdlDisplayBackend::State {
     void Wait();
     bool RunCommands();
     void Flush();
+    // Copies the changed areas of a window's drawing (its surface's pixels, `stride` bytes a row, `sw` by
+    // `sh`) into what the SDL thread shows; whether there is anything new to show.
+    bool CopyForPresentLocked(HWND hwnd, const unsigned char* data, int stride, int sw, int sh,
+                              std::span<const RECT> dirty);
     void ConnectionLost();
     void Handle(const SDL_Event& e);
     void HandleWindowEvent(const SDL_WindowEvent& e);
@@ -866,7 +873,12 @@ void CopyArea(const NativeWindow& rec, const SDL_Rect& area, unsigned char* to, 
 
 } // namespace
 
+// The most bytes of pixels a present sends in its requests (see Flush): far less than a connection's buffer
+// takes at once.
+constexpr long kPutBytesMost = 64 * 1024;
+
 void SdlDisplayBackend::State::Flush() {
+    bool sent = false;
     std::vector<NativePtr> due;
     {
         Locked lock(mutex);
@@ -933,9 +945,43 @@ void SdlDisplayBackend::State::Flush() {
             }
             std::erase_if(areas, [](const SDL_Rect& a) { return a.w <= 0 || a.h <= 0; });
         }
+        if (areas.empty()) {
+            continue;
+        }
+        // Small changed areas are sent in the requests themselves rather than through the image SDL shares
+        // with the server, whose update waits a round trip: a small change (a blinking icon, a cell typed
+        // in) then wakes this thread once, not twice. A larger one costs more to copy through the connection
+        // than the round trip. The window's visual is looked at (a round trip) once a small area comes.
+        const bool smallArea = std::any_of(areas.begin(), areas.end(), [&](const SDL_Rect& area) {
+            return static_cast<long>(area.w) * area.h * 4 <= kPutBytesMost;
+        });
+        if (direct && smallArea && x11->Valid() && rec->pixelsLookedAt != rec->window) {
+            rec->pixelsLookedAt = rec->window;
+            rec->takesPixels = x11->TakesPixelsAsTheyAre(rec->window);
+        }
+        if (direct && rec->pixelsLookedAt == rec->window && rec->takesPixels) {
+            // The areas do not overlap: each may go its own way.
+            long putBytes = 0;
+            std::erase_if(areas, [&](const SDL_Rect& area) {
+                const long bytes = static_cast<long>(area.w) * area.h * 4;
+                if (putBytes + bytes > kPutBytesMost) {
+                    return false;
+                }
+                putBytes += bytes;
+                x11->PutPixels(rec->window,
+                               static_cast<const unsigned char*>(target->pixels) +
+                                   static_cast<std::ptrdiff_t>(area.y) * target->pitch + area.x * 4,
+                               target->pitch, area.x, area.y, area.w, area.h);
+                sent = true;
+                return true;
+            });
+        }
         if (!areas.empty()) {
             SDL_UpdateWindowSurfaceRects(rec->window, areas.data(), static_cast<int>(areas.size()));
         }
+    }
+    if (sent) {
+        x11->SendRequests();
     }
 }
 
@@ -1558,10 +1604,25 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, std::span<c
     if (!data) {
         return;
     }
-    Locked lock(state_->mutex);
-    auto it = state_->windows.find(hwnd);
-    if (it == state_->windows.end() || !state_->TakesCommandsLocked()) {
-        return;
+    // The SDL thread is woken after the mutex is let go: woken while this thread held it, it would wake only
+    // to sleep on the mutex and be woken once more.
+    int wake = -1;
+    {
+        Locked lock(state_->mutex);
+        if (state_->CopyForPresentLocked(hwnd, data, stride, sw, sh, dirty)) {
+            wake = state_->wakeFd;
+        }
+    }
+    if (wake >= 0) {
+        Signal(wake);
+    }
+}
+
+bool SdlDisplayBackend::State::CopyForPresentLocked(HWND hwnd, const unsigned char* data, int stride, int sw,
+                                                    int sh, std::span<const RECT> dirty) {
+    auto it = windows.find(hwnd);
+    if (it == windows.end() || !TakesCommandsLocked()) {
+        return false;
     }
     NativeWindow& rec = *it->second;
     const RECT& d = rec.decoration;
@@ -1574,7 +1635,7 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, std::span<c
         rec.pixels = PixelMemory(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4);
         if (!rec.pixels.Data()) {
             rec.width = rec.height = 0;
-            return;
+            return false;
         }
         rec.width = cw;
         rec.height = ch;
@@ -1599,9 +1660,7 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, std::span<c
         copied = true;
     }
     // One wake-up for all of them: the SDL thread shows them in one update.
-    if (copied) {
-        state_->WakeLocked();
-    }
+    return copied;
 }
 
 void SdlDisplayBackend::PresentScreen(cairo_surface_t* drawn, cairo_surface_t* beneath, const RECT& dirty) {

@@ -208,6 +208,80 @@ void X11Connection::SetProperty(SDL_Window* window, const char* name, const char
                     reinterpret_cast<const unsigned char*>(values), count);
 }
 
+bool X11Connection::TakesPixelsAsTheyAre(SDL_Window* window) {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return false;
+    }
+    auto* display = static_cast<Display*>(display_);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual) {
+        return false;
+    }
+    const Visual& visual = *attributes.visual;
+    // SDL may choose a direct-colour visual (for its gamma ramps): its pixels are laid out alike.
+    if ((visual.c_class != TrueColor && visual.c_class != DirectColor) || visual.red_mask != 0xFF0000 ||
+        visual.green_mask != 0xFF00 || visual.blue_mask != 0xFF ||
+        (attributes.depth != 24 && attributes.depth != 32)) {
+        return false;
+    }
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool fourBytes = false;
+    for (int i = 0; i < count; ++i) {
+        fourBytes = fourBytes || (formats[i].depth == attributes.depth && formats[i].bits_per_pixel == 32);
+    }
+    if (formats) {
+        XFree(formats);
+    }
+    if (!fourBytes) {
+        return false;
+    }
+    if (!putContext_) {
+        XGCValues values{};
+        values.graphics_exposures = False;
+        putContext_ = XCreateGC(display, xwindow, GCGraphicsExposures, &values);
+        putDepth_ = attributes.depth;
+    }
+    return putContext_ && attributes.depth == putDepth_;
+}
+
+void X11Connection::PutPixels(SDL_Window* window, const void* pixels, int pitch, int x, int y, int width,
+                              int height) {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow || !putContext_ || width <= 0 || height <= 0) {
+        return;
+    }
+    auto* display = static_cast<Display*>(display_);
+    XImage image{};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    image.data = static_cast<char*>(const_cast<void*>(pixels));
+    // The machine's own order: Xlib turns the bytes round for a server of the other kind.
+    image.byte_order = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? MSBFirst : LSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = putDepth_;
+    image.bytes_per_line = pitch;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0xFF00;
+    image.blue_mask = 0xFF;
+    if (!XInitImage(&image)) {
+        return;
+    }
+    XPutImage(display, xwindow, static_cast<GC>(putContext_), &image, 0, 0, x, y,
+              static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+void X11Connection::SendRequests() {
+    if (display_) {
+        XFlush(static_cast<Display*>(display_));
+    }
+}
+
 long X11Connection::AtomOf(const char* name) const {
     return display_ ? static_cast<long>(XInternAtom(static_cast<Display*>(display_), name, False)) : 0;
 }
@@ -220,7 +294,13 @@ void X11Connection::MarkAsDialog(SDL_Window* window) const {
 void X11Connection::SetFrameOffers(SDL_Window* window, const FrameOffers& offers) const {
     // The Motif window manager hints, as every window manager reads them.
     enum : unsigned long { kFunctions = 1, kDecorations = 2 };
-    enum : unsigned long { kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32 };
+    enum : unsigned long {
+        kFuncResize = 2,
+        kFuncMove = 4,
+        kFuncMinimize = 8,
+        kFuncMaximize = 16,
+        kFuncClose = 32
+    };
     enum : unsigned long {
         kDecorBorder = 2,
         kDecorResizeHandle = 4,
@@ -357,10 +437,10 @@ struct X11Connection::MapWatch {
     std::mutex mutex;
     std::condition_variable changed;
     std::string displayName;
-    ::Window window = 0;      // armed: the window SDL waits for
-    std::uint64_t armed = 0;  // counts the arms, so that one arm's deadline never ends another's wait
+    ::Window window = 0;     // armed: the window SDL waits for
+    std::uint64_t armed = 0; // counts the arms, so that one arm's deadline never ends another's wait
     std::chrono::steady_clock::time_point deadline;
-    bool told = false;        // the watcher told SDL in this arm
+    bool told = false; // the watcher told SDL in this arm
 
     // The watcher's loop; it has a connection of its own, made the first time it is needed.
     void Run() {

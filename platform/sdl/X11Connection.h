@@ -89,6 +89,17 @@ public:
     };
     static KeyboardNews KeyboardNewsOf(const SDL_SysWMmsg* message);
 
+    // Whether the window's pixels can be sent as the layer keeps them (32-bit XRGB in the machine's byte
+    // order) by PutPixels: its visual has 8-bit red, green and blue in that order. One round
+    // trip; false without the connection.
+    bool TakesPixelsAsTheyAre(SDL_Window* window);
+    // Asks for an area of such pixels (`pitch` bytes a row) to be drawn in the window at (x, y); the
+    // pixels are copied into the request before it returns. SendRequests sends what was asked. Nothing
+    // waits for the server: SDL's own update waits a round trip after each, which wakes the thread a second
+    // time for every change shown.
+    void PutPixels(SDL_Window* window, const void* pixels, int pitch, int x, int y, int width, int height);
+    void SendRequests();
+
     // SDL, showing a window, waits until the server says it is mapped. A window manager that never maps it
     // (one that was starting up when the request came) would hold that wait, and the thread, for good. While
     // armed, a watcher tells SDL the window is mapped once `seconds` have passed without it; Disarm answers
@@ -107,6 +118,9 @@ private:
     std::vector<long> Longs(SDL_Window* window, const char* name, long type, long most) const;
 
     void* display_ = nullptr;
+    // PutPixels's graphics context, made with the first window that takes pixels, of that window's depth.
+    void* putContext_ = nullptr;
+    int putDepth_ = 0;
     struct MapWatch;
     std::shared_ptr<MapWatch> mapWatch_; // shared with its thread, which outlives the connection
 };

@@ -247,8 +247,9 @@ TEST_F(SdlWindowTest, DrawnPixelsReachTheScreenAsHeadlessRendersThem) {
     DestroyWindow(hwnd);
 }
 
-// Two changes far apart go out as two rectangles: both reach the screen, and so does all that lay between.
-TEST_F(SdlWindowTest, ChangesFarApartBothReachTheScreen) {
+// Changes far apart go out as rectangles of their own, small ones in the requests and a large one through the
+// image shared with the server: all reach the screen, and so does all that lay between.
+TEST_F(SdlWindowTest, SmallChangesFarApartAndALargeOneAllReachTheScreen) {
     if (!testsupport::ToolInstalled("xwd")) {
         GTEST_SKIP() << "xwd is not installed";
     }
@@ -259,7 +260,9 @@ TEST_F(SdlWindowTest, ChangesFarApartBothReachTheScreen) {
     HDC dc = GetDC(hwnd);
     HBRUSH brush = CreateSolidBrush(RGB(200, 0, 200));
     const RECT corners[] = {{2, 2, 12, 8},
-                            {client.right - 12, client.bottom - 8, client.right - 2, client.bottom - 2}};
+                            {client.right - 12, client.bottom - 8, client.right - 2, client.bottom - 2},
+                            {20, 20, client.right - 20, client.bottom - 20}};
+    ASSERT_GT((client.right - 40) * (client.bottom - 40) * 4, 128 * 1024) << "the large change is too small";
     for (const RECT& r : corners) {
         FillRect(dc, &r, brush);
     }
