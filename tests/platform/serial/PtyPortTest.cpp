@@ -133,7 +133,8 @@ TEST_F(PtyPortTest, ArrivalsAreReportedPerBurstAndAtTheEventCharacter) {
             whole += piece;
         }
         // The pieces must all come within the gathering; a round in which a busy machine held the writer
-        // back longer proves nothing and is tried again.
+        // back longer proves nothing and is tried again, and a machine that does so in every round leaves
+        // nothing to check.
         for (int round = 0;; ++round) {
             ASSERT_TRUE(Pending(WaitCommEvent(port_, &events, &wait.ov)));
             const DWORD start = GetTickCount();
@@ -143,8 +144,12 @@ TEST_F(PtyPortTest, ArrivalsAreReportedPerBurstAndAtTheEventCharacter) {
             }
             const DWORD span = GetTickCount() - start;
             ASSERT_TRUE(Finish(port_, wait, &ignored));
-            if (span < 55 || round == 4) {
+            if (span < 55) {
                 break;
+            }
+            if (round == 4) {
+                GTEST_SKIP() << "the writer was held back past the gathering in every round (" << span
+                             << " ms in the last) for " << whole;
             }
             // What the held-back round left (its bytes, and the arrival reported after the first) goes.
             Sleep(200);
