@@ -598,7 +598,7 @@ std::int64_t SerialPort::GatherNs() const {
     return std::clamp(kGatherCharacters * CharacterNs(), kMinGatherNs, kMaxGatherNs);
 }
 
-bool SerialPort::RiseDueLocked(std::int64_t now, std::int64_t* next) const {
+const ModemLineStamp* SerialPort::LatestRiseLocked() const {
     const ModemEdgeStamp& stamp = modem_.Stamp();
     const ModemLineStamp* last = nullptr;
     for (const ModemLineStamp* line : {&stamp.dcd, &stamp.cts, &stamp.dsr}) {
@@ -606,6 +606,11 @@ bool SerialPort::RiseDueLocked(std::int64_t now, std::int64_t* next) const {
             last = line;
         }
     }
+    return last;
+}
+
+bool SerialPort::RiseDueLocked(std::int64_t now, std::int64_t* next) const {
+    const ModemLineStamp* last = LatestRiseLocked();
     if (!last) {
         return false;
     }
@@ -623,17 +628,6 @@ bool SerialPort::RiseDueLocked(std::int64_t now, std::int64_t* next) const {
     }
     *next = now + (kSecondNs - early - intoSecond);
     return false;
-}
-
-std::int64_t SerialPort::LastRiseCounterLocked() const {
-    const ModemEdgeStamp& stamp = modem_.Stamp();
-    std::int64_t last = 0;
-    for (const ModemLineStamp* line : {&stamp.dcd, &stamp.cts, &stamp.dsr}) {
-        if (line->rises > 0) {
-            last = std::max<std::int64_t>(last, line->lastRiseCounter);
-        }
-    }
-    return last;
 }
 
 void SerialPort::QuietAfterRiseLocked(std::int64_t previousCounter, std::int64_t counter) {
@@ -771,11 +765,12 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
         NoteArrivalLocked(in.data.data(), n);
     }
     for (const ModemSample& sample : in.modem) {
-        const std::int64_t riseBefore = LastRiseCounterLocked();
+        const ModemLineStamp* before = LatestRiseLocked();
+        const std::int64_t riseBefore = before ? before->lastRiseCounter : 0;
         RaiseLocked(modem_.Apply(sample), done);
-        const std::int64_t rise = LastRiseCounterLocked();
-        if (rise != riseBefore && !sample.stampShared) {
-            QuietAfterRiseLocked(riseBefore, rise);
+        const ModemLineStamp* rise = LatestRiseLocked();
+        if (rise && rise->lastRiseCounter != riseBefore && !sample.stampShared) {
+            QuietAfterRiseLocked(riseBefore, rise->lastRiseCounter);
         }
     }
     if (in.errors != 0) {

@@ -89,8 +89,8 @@ private:
     // whole seconds) ago is due to rise again about `now`, so that the input is read as soon as it comes
     // even while data is being gathered; `next` gets the start of the next such moment.
     bool RiseDueLocked(std::int64_t now, std::int64_t* next) const;
-    // The performance counter of the latest rise of DCD, CTS or DSR; 0 before any.
-    std::int64_t LastRiseCounterLocked() const;
+    // Of DCD, CTS and DSR, the line that rose last; null before any rose.
+    const ModemLineStamp* LatestRiseLocked() const;
     // A rise (its counter, and that of the rise before it) was read on time from a connection that carries
     // the modem lines within its input: the connection is left unread for a while (kAfterRiseQuietNs).
     void QuietAfterRiseLocked(std::int64_t previousCounter, std::int64_t counter);

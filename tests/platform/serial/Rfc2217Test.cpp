@@ -92,6 +92,16 @@ protected:
     bool WaitCommand(const Command& wanted) {
         return server_->WaitFor([&] { return HasCommand(wanted); });
     }
+    // A first pulse, which gives the second's phase: rise and fall each reported. Answers when its rise was
+    // sent.
+    std::chrono::steady_clock::time_point FirstPulse() {
+        server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+        EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+        const auto rise = std::chrono::steady_clock::now();
+        server_->SendNotification(kNotifyModemstate, kDeltaCd);
+        EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+        return rise;
+    }
 
     std::unique_ptr<Rfc2217Server> server_;
     std::unique_ptr<ScopedEnv> env_;
@@ -237,13 +247,8 @@ TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt
     dcb.BaudRate = 300;
     ASSERT_TRUE(SetCommState(port_, &dcb));
     ASSERT_TRUE(SetCommMask(port_, EV_RLSD));
-    // A first rise alone gives the second's phase.
     ASSERT_TRUE(WaitCommand({11, {0xFF}}));
-    server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
-    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
-    auto rise = std::chrono::steady_clock::now();
-    server_->SendNotification(kNotifyModemstate, kDeltaCd);
-    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    auto rise = FirstPulse();
     int apart = 0;
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
@@ -273,12 +278,7 @@ TEST_F(Rfc2217Test, AfterAnOnTimeRiseTheFallAndTheBytesBehindItAreReadInOneLook)
     using std::chrono::milliseconds;
     ASSERT_TRUE(SetCommMask(port_, EV_RLSD | EV_RXCHAR));
     ASSERT_TRUE(WaitCommand({11, {0xFF}}));
-    server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
-    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
-    auto rise = std::chrono::steady_clock::now();
-    server_->SendNotification(kNotifyModemstate, kDeltaCd);
-    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
-
+    auto rise = FirstPulse();
     ModemEdgeStamp stamp{};
     ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
     for (int round = 0; round < 4; ++round) {
