@@ -84,6 +84,47 @@ std::uint32_t* Pixels(NativeWindow& rec) {
     return static_cast<std::uint32_t*>(rec.pixels.Data());
 }
 
+// The part of `area` (content coordinates) whose drawn pixels differ from those the window holds; empty when
+// none do. A control repaints whole when one digit of its text changes (a clock's seconds): only that digit
+// then goes to the X server, which is small enough to travel in the request, with no round trip.
+// `drawn(y)` is the content row y of the drawing.
+template <typename DrawnRow>
+RECT ChangedPart(NativeWindow& rec, DrawnRow drawn, RECT area) {
+    const auto held = [&](LONG y) {
+        return Pixels(rec) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rec.width);
+    };
+    const std::size_t rowBytes = static_cast<std::size_t>(area.right - area.left) * 4;
+    const auto sameRow = [&](LONG y) {
+        return std::memcmp(drawn(y) + area.left, held(y) + area.left, rowBytes) == 0;
+    };
+    while (area.top < area.bottom && sameRow(area.top)) {
+        ++area.top;
+    }
+    while (area.bottom > area.top && sameRow(area.bottom - 1)) {
+        --area.bottom;
+    }
+    if (area.top >= area.bottom) {
+        return RECT{};
+    }
+    LONG left = area.right;
+    LONG right = area.left;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const std::uint32_t* now = drawn(y);
+        const std::uint32_t* was = held(y);
+        LONG x = area.left;
+        while (x < left && now[x] == was[x]) {
+            ++x;
+        }
+        left = std::min(left, x);
+        x = area.right;
+        while (x > right && now[x - 1] == was[x - 1]) {
+            --x;
+        }
+        right = std::max(right, x);
+    }
+    return RECT{left, area.top, right, area.bottom};
+}
+
 struct Command {
     enum Kind { Create, Destroy, Move, Show, Title, Raise, Flash, Cursor, Warp, Capture, Run, Quit };
     explicit Command(Kind k, std::shared_ptr<NativeWindow> r = nullptr) : kind(k), rec(std::move(r)) {}
@@ -1630,8 +1671,11 @@ bool SdlDisplayBackend::State::CopyForPresentLocked(HWND hwnd, const unsigned ch
     int ch = std::max(0, sh - static_cast<int>(d.top + d.bottom));
     // The whole content, in the surface's coordinates as `dirty` is.
     const RECT whole{d.left, d.top, d.left + cw, d.top + ch};
+    // What the window holds is compared with only when it is the drawing's last state at this size.
+    bool compare = true;
     if (cw != rec.width || ch != rec.height) {
         // A new size: the surface kept the old pixels, so take all of it.
+        compare = false;
         rec.pixels = PixelMemory(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4);
         if (!rec.pixels.Data()) {
             rec.width = rec.height = 0;
@@ -1641,12 +1685,23 @@ bool SdlDisplayBackend::State::CopyForPresentLocked(HWND hwnd, const unsigned ch
         rec.height = ch;
         dirty = std::span<const RECT>(&whole, 1);
     }
+    const auto drawnRow = [&](LONG y) {
+        return reinterpret_cast<const std::uint32_t*>(data +
+                                                      static_cast<std::ptrdiff_t>(y + d.top) * stride) +
+               d.left;
+    };
     bool copied = false;
     for (const RECT& r : dirty) {
-        const RECT area{std::max<LONG>(r.left - d.left, 0), std::max<LONG>(r.top - d.top, 0),
-                        std::min<LONG>(r.right - d.left, cw), std::min<LONG>(r.bottom - d.top, ch)};
+        RECT area{std::max<LONG>(r.left - d.left, 0), std::max<LONG>(r.top - d.top, 0),
+                  std::min<LONG>(r.right - d.left, cw), std::min<LONG>(r.bottom - d.top, ch)};
         if (area.right <= area.left || area.bottom <= area.top) {
             continue;
+        }
+        if (compare) {
+            area = ChangedPart(rec, drawnRow, area);
+            if (area.right <= area.left) {
+                continue;
+            }
         }
         std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * 4;
         for (LONG y = area.top; y < area.bottom; ++y) {

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,6 +282,58 @@ TEST_F(SdlWindowTest, SmallChangesFarApartAndALargeOneAllReachTheScreen) {
     int mismatches = 0;
     for (int y = 0; y < client.bottom; ++y) {
         for (int x = 0; x < client.right; ++x) {
+            if (shot.At(origin.x + x, origin.y + y) != DisplayGetPixel(hwnd, x, y) && ++mismatches <= 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    DestroyWindow(hwnd);
+}
+
+// A window drawn over whole where only single pixels changed, at the content's very corners: what reaches the
+// screen is every pixel the layer holds, whatever part of the drawing was sent.
+TEST_F(SdlWindowTest, AWholeRedrawThatChangesOnlyCornerPixelsShowsThemAll) {
+    if (!testsupport::ToolInstalled("xwd")) {
+        GTEST_SKIP() << "xwd is not installed";
+    }
+    HWND hwnd = ShowScene();
+    ASSERT_NE(hwnd, nullptr);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int w = client.right;
+    const int h = client.bottom;
+    // Each round one whole-window copy: unchanged, then with one corner, then with the other two changed.
+    const std::vector<std::vector<POINT>> rounds = {{}, {{w - 1, h - 1}}, {{0, 0}}, {{0, h - 1}, {w - 1, 0}}};
+    const COLORREF colours[] = {RGB(0, 200, 200), RGB(200, 200, 0), RGB(10, 20, 30)};
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+        HDC dc = GetDC(hwnd);
+        HDC copy = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+        HGDIOBJ old = SelectObject(copy, bitmap);
+        ASSERT_TRUE(BitBlt(copy, 0, 0, w, h, dc, 0, 0, SRCCOPY));
+        for (const POINT& p : rounds[round]) {
+            SetPixel(copy, p.x, p.y, colours[round % std::size(colours)]);
+        }
+        ASSERT_TRUE(BitBlt(dc, 0, 0, w, h, copy, 0, 0, SRCCOPY));
+        SelectObject(copy, old);
+        DeleteObject(bitmap);
+        DeleteDC(copy);
+        ReleaseDC(hwnd, dc);
+        DisplayFlush();
+    }
+    backend_->RunOnDisplayThread([] {});
+
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const testsupport::Picture shot = Screenshot();
+    ASSERT_TRUE(shot.Valid());
+    EXPECT_EQ(shot.At(origin.x + w - 1, origin.y + h - 1), colours[1]);
+    EXPECT_EQ(shot.At(origin.x, origin.y), colours[2]);
+    EXPECT_EQ(shot.At(origin.x, origin.y + h - 1), colours[0]);
+    int mismatches = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             if (shot.At(origin.x + x, origin.y + y) != DisplayGetPixel(hwnd, x, y) && ++mismatches <= 5) {
                 ADD_FAILURE() << "pixel " << x << "," << y;
             }
