@@ -77,6 +77,12 @@ struct NativeWindow {
     // The SDL window whose visual was looked at for PutPixels, and whether it takes the layer's pixels.
     SDL_Window* pixelsLookedAt = nullptr;
     bool takesPixels = false;
+    // The native content's place and size when the window manager's last report of it was looked at, and
+    // when (SDL's ticks) to look whether it still is there; 0 for no look due. `looksLeft` counts the looks
+    // still to take after a report.
+    RECT geometrySeen{};
+    Uint64 lookAgainAt = 0;
+    int looksLeft = 0;
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
 
@@ -237,6 +243,12 @@ void Drain(int fd) {
 // moment in SDL before it is told).
 constexpr Uint64 kSdlSettleMs = 500;
 
+// A window manager moves a frame and the window inside it in steps (a window restored from maximised gets
+// its border back), and the report of the last step may be none SDL passes on: it reported the place the
+// manager announced, which the server had not reached when it was asked. The place is looked at again this
+// long after a report, and once more after the second delay.
+constexpr Uint64 kSdlGeometryLookAgainMs[] = {100, 1000};
+
 // How deep the calling thread holds the backend's mutex. A thread-local guard that runs while its own thread
 // holds it (the thread ends the process from inside) must not wait for it.
 thread_local int tlsHolding = 0;
@@ -370,6 +382,10 @@ struct SdlDisplayBackend::State {
     void Handle(const SDL_Event& e);
     void HandleWindowEvent(const SDL_WindowEvent& e);
     void NativeGeometryChanged(const NativePtr& rec);
+    // Looks again where the windows are that the window manager reported moved a while ago.
+    void LookAgainAtGeometry();
+    // The milliseconds until the next such look is due; -1 for none.
+    int MillisToNextLook() const;
     // Where the native window's content lies on the screen, as the X server has it.
     void NativeOrigin(SDL_Window* window, int* x, int* y) {
         if (!x11->ScreenOrigin(window, x, y)) {
@@ -561,6 +577,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
             }
         }
         focusLost.clear();
+        LookAgainAtGeometry();
         if (!RunCommands()) {
             break;
         }
@@ -601,7 +618,10 @@ void SdlDisplayBackend::State::Wait() {
     // thread looks again now and then while the server has spoken lately; otherwise it sleeps until the
     // server or the program wakes it. Without the X connection to wait on, only the wake-up would end the
     // wait.
-    const int timeout = n == 1 ? 10 : idle || SDL_GetTicks64() >= settleUntil ? -1 : 100;
+    int timeout = n == 1 ? 10 : idle || SDL_GetTicks64() >= settleUntil ? -1 : 100;
+    if (const int look = MillisToNextLook(); look >= 0 && (timeout < 0 || look < timeout)) {
+        timeout = look;
+    }
     poll(fds, n, timeout);
     if (n == 2 && (fds[1].revents & POLLIN)) {
         settleUntil = SDL_GetTicks64() + kSdlSettleMs;
@@ -696,7 +716,15 @@ bool SdlDisplayBackend::State::RunCommands() {
             if (!c.fromNative) {
                 rec->movesCarried = c.move;
             }
-            if (!rec->window || (c.fromNative && SameRect(c.rect, c.requested))) {
+            if (!rec->window) {
+                break;
+            }
+            if (c.fromNative && SameRect(c.rect, c.requested)) {
+                // The layer window went where a report of the window manager's put the native one. A later
+                // report that came before it went found it still at the later place, and was let be: the
+                // layer window follows the native one wherever it is now (a window restored from maximised
+                // was left off its place by its border's change, reported in two steps).
+                NativeGeometryChanged(c.rec);
                 break;
             }
             int x = 0, y = 0, w = 0, h = 0;
@@ -1065,6 +1093,9 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
     int x = 0, y = 0, w = 0, h = 0;
     NativeOrigin(rec->window, &x, &y);
     SDL_GetWindowSize(rec->window, &w, &h);
+    rec->geometrySeen = RECT{x, y, x + w, y + h};
+    rec->looksLeft = static_cast<int>(std::size(kSdlGeometryLookAgainMs));
+    rec->lookAgainAt = SDL_GetTicks64() + kSdlGeometryLookAgainMs[0];
     if (UndoFirstFrameOffset(*rec, x, y)) {
         return;
     }
@@ -1094,6 +1125,47 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
     Action place{Action::Place, rec->hwnd, wanted, 0};
     place.moves = moves;
     PostAction(tid, place);
+}
+
+void SdlDisplayBackend::State::LookAgainAtGeometry() {
+    const Uint64 now = SDL_GetTicks64();
+    for (auto& [id, rec] : byId) {
+        if (!rec->lookAgainAt || now < rec->lookAgainAt) {
+            continue;
+        }
+        rec->lookAgainAt = 0;
+        if (--rec->looksLeft > 0) {
+            const std::size_t taken =
+                std::size(kSdlGeometryLookAgainMs) - static_cast<std::size_t>(rec->looksLeft);
+            rec->lookAgainAt = now + kSdlGeometryLookAgainMs[taken] - kSdlGeometryLookAgainMs[taken - 1];
+        }
+        if (!rec->window || (SDL_GetWindowFlags(rec->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+            continue;
+        }
+        int x = 0, y = 0, w = 0, h = 0;
+        NativeOrigin(rec->window, &x, &y);
+        SDL_GetWindowSize(rec->window, &w, &h);
+        bool settled = rec->asked.empty();
+        {
+            Locked lock(mutex);
+            settled = settled && rec->movesAsked == rec->movesCarried;
+        }
+        // While the layer's own moves are on their way, their reports tell where the window went.
+        if (settled && !SameRect(RECT{x, y, x + w, y + h}, rec->geometrySeen)) {
+            NativeGeometryChanged(rec); // as if reported
+        }
+    }
+}
+
+int SdlDisplayBackend::State::MillisToNextLook() const {
+    const Uint64 now = SDL_GetTicks64();
+    Uint64 next = 0;
+    for (const auto& [id, rec] : byId) {
+        if (rec->lookAgainAt && (!next || rec->lookAgainAt < next)) {
+            next = rec->lookAgainAt;
+        }
+    }
+    return !next ? -1 : next <= now ? 0 : static_cast<int>(next - now);
 }
 
 // A window manager slowed by a busy machine may answer later than this; past it, focus changes count again

@@ -192,7 +192,19 @@ TEST(SdlFramedWindowChild, Place) {
             return !nativeMaximised() && !IsZoomed(hwnd) && EqualRect(&rect, &normal) && agrees(hwnd);
         };
         ASSERT_TRUE(PumpUntil(restored))
-            << "not restored to its normal place, case " << static_cast<int>(minimised);
+            << "not restored to its normal place, case " << static_cast<int>(minimised) << ": " <<
+            [&] {
+                RECT rect{}, native{};
+                GetWindowRect(hwnd, &rect);
+                backend->NativeContentRect(hwnd, &native);
+                return std::string(nativeMaximised() ? "maximised natively, " : "") +
+                       (IsZoomed(hwnd) ? "zoomed, " : "") + (IsIconic(hwnd) ? "iconic, " : "") + "at " +
+                       std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
+                       std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top) +
+                       ", native " + std::to_string(native.left) + "," + std::to_string(native.top) + " " +
+                       std::to_string(native.right - native.left) + "x" +
+                       std::to_string(native.bottom - native.top);
+            }();
         sdltest::PumpPending();
         EXPECT_TRUE(restored()) << "case " << static_cast<int>(minimised);
         wp.length = sizeof wp;
