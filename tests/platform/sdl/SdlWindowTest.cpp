@@ -148,6 +148,30 @@ protected:
         return shot;
     }
 
+    // A screenshot in which every pixel of the window's client area must be the one the layer holds; the
+    // client area's corner on the screen in `origin`.
+    testsupport::Picture ExpectScreenShowsClient(HWND hwnd, POINT* origin) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        *origin = POINT{0, 0};
+        ClientToScreen(hwnd, origin);
+        testsupport::Picture shot = Screenshot();
+        if (!shot.Valid()) {
+            return shot;
+        }
+        int mismatches = 0;
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) {
+                if (shot.At(origin->x + x, origin->y + y) != DisplayGetPixel(hwnd, x, y) &&
+                    ++mismatches <= 5) {
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        return shot;
+    }
+
     // Pushes a native event as if the X server had sent it; pushed on the display thread, which takes it in
     // its next round.
     static void Push(SDL_Event e) {
@@ -272,22 +296,12 @@ TEST_F(SdlWindowTest, SmallChangesFarApartAndALargeOneAllReachTheScreen) {
     DisplayFlush();
     backend_->RunOnDisplayThread([] {});
 
-    POINT origin{0, 0};
-    ClientToScreen(hwnd, &origin);
-    const testsupport::Picture shot = Screenshot();
+    POINT origin{};
+    const testsupport::Picture shot = ExpectScreenShowsClient(hwnd, &origin);
     ASSERT_TRUE(shot.Valid());
     for (const RECT& r : corners) {
         EXPECT_EQ(shot.At(origin.x + r.left + 1, origin.y + r.top + 1), RGB(200, 0, 200));
     }
-    int mismatches = 0;
-    for (int y = 0; y < client.bottom; ++y) {
-        for (int x = 0; x < client.right; ++x) {
-            if (shot.At(origin.x + x, origin.y + y) != DisplayGetPixel(hwnd, x, y) && ++mismatches <= 5) {
-                ADD_FAILURE() << "pixel " << x << "," << y;
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
     DestroyWindow(hwnd);
 }
 
@@ -324,22 +338,12 @@ TEST_F(SdlWindowTest, AWholeRedrawThatChangesOnlyCornerPixelsShowsThemAll) {
     }
     backend_->RunOnDisplayThread([] {});
 
-    POINT origin{0, 0};
-    ClientToScreen(hwnd, &origin);
-    const testsupport::Picture shot = Screenshot();
+    POINT origin{};
+    const testsupport::Picture shot = ExpectScreenShowsClient(hwnd, &origin);
     ASSERT_TRUE(shot.Valid());
     EXPECT_EQ(shot.At(origin.x + w - 1, origin.y + h - 1), colours[1]);
     EXPECT_EQ(shot.At(origin.x, origin.y), colours[2]);
     EXPECT_EQ(shot.At(origin.x, origin.y + h - 1), colours[0]);
-    int mismatches = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (shot.At(origin.x + x, origin.y + y) != DisplayGetPixel(hwnd, x, y) && ++mismatches <= 5) {
-                ADD_FAILURE() << "pixel " << x << "," << y;
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
     DestroyWindow(hwnd);
 }
 
