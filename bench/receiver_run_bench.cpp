@@ -9,7 +9,8 @@
 // CAP_SYS_NICE, as it has run by root) and once with that capability taken away (setpriv), and reports
 // whether the port's service thread, which hands on the 1PPS edges with their stamps, ran in real time.
 //
-// The idle cost is also taken with the program's window shown on a private X server.
+// The idle cost is also taken with the program's window shown on a private X server, with that server's own
+// processor time beside it (the drawing the program asks of it).
 //
 // DOLIVA_BENCH_SECONDS shortens the minute (the smoke run under CTest uses a few seconds); DOLIVA_BENCH_TREE
 // runs the program and simulator of another tree (a build before a change), and DOLIVA_BENCH_BESIDE the
@@ -255,7 +256,19 @@ struct Subject {
     fs::path clockFile;
     std::map<std::string, ThreadSample> before;
     std::size_t setsBefore = 0;
+    // The X server's processor time over the minute: its work for the program's presents.
+    long long serverCpuBefore = 0;
+    long long serverCpuNs = 0;
 };
+
+// A process's processor time in nanoseconds, all its threads.
+long long ProcessCpuNs(pid_t pid) {
+    long long total = 0;
+    for (const auto& [tid, sample] : SampleThreads(pid)) {
+        total += sample.cpuNs;
+    }
+    return total;
+}
 
 // Starts it; the reason on failure.
 std::string Start(Subject& s, const RunOptions& options) {
@@ -363,6 +376,10 @@ void Report(benchmark::State& state, const RunOptions& options, Subject& s, doub
             std::printf(" %s %.3f%% (%.1f wake-ups/s)", name.c_str(), share, wakeupsByName[name]);
         }
         std::printf("\n");
+        // Not the program's own figure, but what showing its window costs the machine besides.
+        const double serverPercent = static_cast<double>(s.serverCpuNs) / 1e9 / seconds * 100.0;
+        state.counters["x_server_cpu_percent"] = serverPercent;
+        std::printf("  the X server's work for it: %.3f%% of a core\n", serverPercent);
     }
     PrintFigures(options, state.counters, errors.size(), within, loadAverage);
 }
@@ -416,6 +433,7 @@ void Run(benchmark::State& state, const RunOptions& options) {
         for (Subject& s : subjects) {
             s.setsBefore = testsupport::ReadClockSteps(s.clockFile).size();
             s.before = SampleThreads(s.program->Pid());
+            s.serverCpuBefore = s.x ? ProcessCpuNs(s.x->Pid()) : 0;
         }
         const auto start = std::chrono::steady_clock::now();
         WakeFloor floor;
@@ -423,6 +441,7 @@ void Run(benchmark::State& state, const RunOptions& options) {
         std::vector<std::map<std::string, ThreadSample>> after;
         for (Subject& s : subjects) {
             after.push_back(SampleThreads(s.program->Pid()));
+            s.serverCpuNs = s.x ? ProcessCpuNs(s.x->Pid()) - s.serverCpuBefore : 0;
         }
         const auto [floorNs, floorWakeups] = floor.Stop();
         hogs.reset();

@@ -139,6 +139,7 @@ public:
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     int Display() const { return m_xvfb.display; }
+    pid_t Pid() const { return m_xvfb.pid; }
     // Why it did not start (empty when it did).
     const std::string& Failure() const { return m_xvfb.failure; }
     // ":N", what DISPLAY takes.
