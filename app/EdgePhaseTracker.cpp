@@ -29,6 +29,9 @@ bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) 
         return true; // nothing to disagree with
     }
     return std::any_of(m_edges.begin(), m_edges.end(), [&](const Edge& e) {
+        if (!InWindow(e, edgeNs)) {
+            return false;
+        }
         if (!e.labelAgreed && &e != &m_edges.back()) {
             return false;
         }
@@ -40,15 +43,20 @@ bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) 
     });
 }
 
+bool EdgePhaseTracker::InWindow(const Edge& e, std::int64_t edgeNs) {
+    return edgeNs - e.ns <= kWindowSeconds * kSecondNs + kSecondNs / 2;
+}
+
 bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared) {
     // Stamps later than this one's came from another run of the edges (the monotonic clock never goes
-    // back). Edges more than the window back are not compared. A receiver second again or back (a time
-    // message that came late, or the receiver's time jumped) forgets nothing: the stamps still hold the
-    // pulse's phase.
+    // back). Edges more than the window back give no phase, and those further back than the bound's window
+    // are forgotten. A receiver second again or back (a time message that came late, or the receiver's time
+    // jumped) forgets nothing: the stamps still hold the pulse's phase.
     if (!m_edges.empty() && edgeNs <= m_edges.back().ns) {
         m_edges.clear();
     }
-    while (!m_edges.empty() && edgeNs - m_edges.front().ns > kWindowSeconds * kSecondNs + kSecondNs / 2) {
+    while (!m_edges.empty() &&
+           edgeNs - m_edges.front().ns > kBoundWindowSeconds * kSecondNs + kSecondNs / 2) {
         m_edges.pop_front();
     }
 
@@ -65,7 +73,7 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
         }
         const std::int64_t carried = e.ns + seconds * kSecondNs;
         latest = std::min(latest, carried + seconds * kDriftNsPerSecond);
-        if (e.trusted && carried < phase) {
+        if (e.trusted && carried < phase && InWindow(e, edgeNs)) {
             phase = carried;
             phaseDrift = seconds * kDriftNsPerSecond;
         }

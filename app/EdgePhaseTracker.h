@@ -34,9 +34,15 @@ public:
     // The PC oscillator against the receiver's (tens of ppm): the phase carried on from an edge a second
     // back may be off by this much.
     static constexpr std::int64_t kDriftNsPerSecond = 50'000;
-    // Edges further back than this many seconds are not compared: their drift could be more than a set may
-    // be off.
+    // Edges further back than this many seconds give no phase: their drift could be more than a set may be
+    // off.
     static constexpr std::int64_t kWindowSeconds = 8;
+    // Edges up to this many seconds back still bound how late a new edge may be. An edge that was itself
+    // late but in step (its pulse passed on late by a server, up to the tolerance and the drift of the
+    // window) gives the phase once the earlier ones leave the window, and the next edge, late again by as
+    // much against it, would be in step with it: over a second later than the pulse. Compared with the
+    // earlier edges as well, with their longer drift, it is not.
+    static constexpr std::int64_t kBoundWindowSeconds = 16;
 
 private:
     struct Edge {
@@ -58,6 +64,8 @@ private:
     // after it, agreeing with it, sets. Lost pulses alone leave the labels agreeing, as the time messages of
     // their seconds still came.
     bool LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) const;
+    // Whether an edge lies within the window of phase and labels from a new edge at edgeNs.
+    static bool InWindow(const Edge& e, std::int64_t edgeNs);
 
     std::deque<Edge> m_edges;
 };

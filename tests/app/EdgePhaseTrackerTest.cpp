@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -167,6 +168,29 @@ TEST(EdgePhaseTracker, ALabelThatAgreesWithNoRecentOneSetsNothing) {
         {"the jump's second edge", 12, 1012 - 3600, 0, true},
     };
     ExpectAll(steps);
+}
+
+// Edges read together with the time message behind them (stamped 150 ms late) between the few stamped apart
+// from it, one of which came late but within the tolerance and the drift (a pulse a server passed on late):
+// once the good edge before it leaves the window, it alone gives the phase, and an edge as late again
+// against it would be in step with it, 1.1 ms after its pulse. The good edge still bounds it.
+TEST(EdgePhaseTracker, AnEdgeLateAgainstALateOneIsStillLateAgainstTheGoodOneBefore) {
+    std::vector<Edge> edges{{"the first", 1000, 0, false, false}, {"in step", 1001, 0, false, true}};
+    for (std::int64_t rx = 1002; rx < 1008; ++rx) {
+        edges.push_back({"read with the time message", rx, 150 * kMs, true, false});
+    }
+    edges.push_back({"its own stamp, late within the drift of seven seconds", 1008, 740 * kUs, false, true});
+    edges.push_back({"read with the time message", 1009, 150 * kMs, true, false});
+    edges.push_back(
+        {"1.1 ms late: in step with the late one, not with the good one", 1010, 1100 * kUs, false, false});
+    // The late one's phase, carried on, is later than this edge: it starts the phase afresh, and sets the
+    // second after.
+    edges.push_back({"on time: before the late one's phase", 1011, 20 * kUs, false, false});
+    edges.push_back({"on time", 1012, 0, false, true});
+    EdgePhaseTracker tracker;
+    for (const Edge& e : edges) {
+        Expect(tracker, e);
+    }
 }
 
 // The PC's oscillator runs 40 ppm fast against the receiver's for a minute, and only every fifth edge is
