@@ -77,12 +77,12 @@ struct NativeWindow {
     // The SDL window whose visual was looked at for PutPixels, and whether it takes the layer's pixels.
     SDL_Window* pixelsLookedAt = nullptr;
     bool takesPixels = false;
-    // The native content's place and size when the window manager's last report of it was looked at, and
-    // when (SDL's ticks) to look whether it still is there; 0 for no look due. `looksLeft` counts the looks
-    // still to take after a report.
+    // The native content's place and size when the window manager's last report of it was looked at, when
+    // (SDL's ticks) to look whether it still is there (0 for no look due), and how many looks were taken
+    // since.
     RECT geometrySeen{};
     Uint64 lookAgainAt = 0;
-    int looksLeft = 0;
+    std::size_t looksTaken = 0;
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
 
@@ -245,9 +245,9 @@ constexpr Uint64 kSdlSettleMs = 500;
 
 // A window manager moves a frame and the window inside it in steps (a window restored from maximised gets
 // its border back), and the report of the last step may be none SDL passes on: it reported the place the
-// manager announced, which the server had not reached when it was asked. The place is looked at again this
-// long after a report, and once more after the second delay.
-constexpr Uint64 kSdlGeometryLookAgainMs[] = {100, 1000};
+// manager announced, which the server had not reached when it was asked. The place is looked at again 100 ms
+// after a report, and once more 900 ms after that.
+constexpr Uint64 kSdlGeometryLookAgainMs[] = {100, 900};
 
 // How deep the calling thread holds the backend's mutex. A thread-local guard that runs while its own thread
 // holds it (the thread ends the process from inside) must not wait for it.
@@ -382,6 +382,9 @@ struct SdlDisplayBackend::State {
     void Handle(const SDL_Event& e);
     void HandleWindowEvent(const SDL_WindowEvent& e);
     void NativeGeometryChanged(const NativePtr& rec);
+    // Where a shown window's native content is on the screen, as the X server has it now; false for a hidden
+    // or minimised one, which has no place but the layer's.
+    bool NativeContent(const NativeWindow& rec, RECT* content);
     // Looks again where the windows are that the window manager reported moved a while ago.
     void LookAgainAtGeometry();
     // The milliseconds until the next such look is due; -1 for none.
@@ -1087,21 +1090,18 @@ bool UndoFirstFrameOffset(NativeWindow& rec, int x, int y) {
 void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
     // A hidden window has no place but the layer's: the window manager, letting it go, puts it back on the
     // root window where its frame was, a report that would move the layer window by its caption.
-    if (!rec->window || (SDL_GetWindowFlags(rec->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+    RECT content{};
+    if (!NativeContent(*rec, &content)) {
         return;
     }
-    int x = 0, y = 0, w = 0, h = 0;
-    NativeOrigin(rec->window, &x, &y);
-    SDL_GetWindowSize(rec->window, &w, &h);
-    rec->geometrySeen = RECT{x, y, x + w, y + h};
-    rec->looksLeft = static_cast<int>(std::size(kSdlGeometryLookAgainMs));
+    rec->geometrySeen = content;
+    rec->looksTaken = 0;
     rec->lookAgainAt = SDL_GetTicks64() + kSdlGeometryLookAgainMs[0];
-    if (UndoFirstFrameOffset(*rec, x, y)) {
+    if (UndoFirstFrameOffset(*rec, content.left, content.top)) {
         return;
     }
-    const RECT now{x, y, x + w, y + h};
     if (auto echo = std::find_if(rec->asked.begin(), rec->asked.end(),
-                                 [&](const RECT& r) { return SameRect(r, now); });
+                                 [&](const RECT& r) { return SameRect(r, content); });
         echo != rec->asked.end()) {
         rec->asked.erase(rec->asked.begin(), echo + 1);
         return;
@@ -1116,7 +1116,7 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
             return;
         }
         rec->asked.clear(); // the window manager (or the user through it) placed the window
-        wanted = LayerOf(RECT{x, y, x + w, y + h}, rec->decoration);
+        wanted = LayerOf(content, rec->decoration);
         if (SameRect(wanted, rec->layerRect)) {
             return;
         }
@@ -1127,31 +1127,38 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
     PostAction(tid, place);
 }
 
+bool SdlDisplayBackend::State::NativeContent(const NativeWindow& rec, RECT* content) {
+    if (!rec.window || (SDL_GetWindowFlags(rec.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+        return false;
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    NativeOrigin(rec.window, &x, &y);
+    SDL_GetWindowSize(rec.window, &w, &h);
+    *content = RECT{x, y, x + w, y + h};
+    return true;
+}
+
 void SdlDisplayBackend::State::LookAgainAtGeometry() {
     const Uint64 now = SDL_GetTicks64();
     for (auto& [id, rec] : byId) {
         if (!rec->lookAgainAt || now < rec->lookAgainAt) {
             continue;
         }
-        rec->lookAgainAt = 0;
-        if (--rec->looksLeft > 0) {
-            const std::size_t taken =
-                std::size(kSdlGeometryLookAgainMs) - static_cast<std::size_t>(rec->looksLeft);
-            rec->lookAgainAt = now + kSdlGeometryLookAgainMs[taken] - kSdlGeometryLookAgainMs[taken - 1];
-        }
-        if (!rec->window || (SDL_GetWindowFlags(rec->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+        ++rec->looksTaken;
+        rec->lookAgainAt = rec->looksTaken < std::size(kSdlGeometryLookAgainMs)
+                               ? now + kSdlGeometryLookAgainMs[rec->looksTaken]
+                               : 0;
+        RECT content{};
+        if (!NativeContent(*rec, &content)) {
             continue;
         }
-        int x = 0, y = 0, w = 0, h = 0;
-        NativeOrigin(rec->window, &x, &y);
-        SDL_GetWindowSize(rec->window, &w, &h);
         bool settled = rec->asked.empty();
         {
             Locked lock(mutex);
             settled = settled && rec->movesAsked == rec->movesCarried;
         }
         // While the layer's own moves are on their way, their reports tell where the window went.
-        if (settled && !SameRect(RECT{x, y, x + w, y + h}, rec->geometrySeen)) {
+        if (settled && !SameRect(content, rec->geometrySeen)) {
             NativeGeometryChanged(rec); // as if reported
         }
     }
@@ -1777,11 +1784,9 @@ bool SdlDisplayBackend::State::CopyForPresentLocked(HWND hwnd, const unsigned ch
         }
         std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * 4;
         for (LONG y = area.top; y < area.bottom; ++y) {
-            const unsigned char* from =
-                data + static_cast<std::ptrdiff_t>(y + d.top) * stride + (area.left + d.left) * 4;
             std::memcpy(&Pixels(rec)[static_cast<std::size_t>(y) * static_cast<std::size_t>(cw) +
                                      static_cast<std::size_t>(area.left)],
-                        from, bytes);
+                        drawnRow(y) + area.left, bytes);
         }
         rec.pending.Add(area);
         copied = true;
