@@ -380,6 +380,10 @@ struct SdlDisplayBackend::State {
                               std::span<const RECT> dirty);
     void ConnectionLost();
     void Handle(const SDL_Event& e);
+    // A window whose X window another client destroyed (the program's own go through Destroy) is let go
+    // of, and its window is asked to close as the window manager's close box asks: nothing is left to show
+    // it on, and a program whose main window went that way ends as if closed.
+    void NativeWindowGone(const SDL_SysWMmsg* message);
     void HandleWindowEvent(const SDL_WindowEvent& e);
     void NativeGeometryChanged(const NativePtr& rec);
     // Where a shown window's native content is on the screen, as the X server has it now; false for a hidden
@@ -1418,6 +1422,7 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
         }
         break;
     case SDL_SYSWMEVENT:
+        NativeWindowGone(e.syswm.msg);
         switch (X11Connection::KeyboardNewsOf(e.syswm.msg)) {
         case X11Connection::KeyboardNews::TakenElsewhere:
             // The window manager grabbed the keyboard for a key of its own: the keys the program saw go
@@ -1436,6 +1441,25 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
         break;
     default:
         break;
+    }
+}
+
+void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
+    for (auto it = byId.begin(); it != byId.end(); ++it) {
+        const NativePtr rec = it->second;
+        if (!X11Connection::TellsGone(message, rec->window)) {
+            continue;
+        }
+        x11->ForgetGoneWindow(rec->window);
+        ForgetFocusAsked(rec->window);
+        if (rec->pixelsLookedAt == rec->window) {
+            rec->pixelsLookedAt = nullptr;
+        }
+        byId.erase(it);
+        SDL_DestroyWindow(rec->window);
+        rec->window = nullptr;
+        PostAction(rec->tid, Action{Action::Close, rec->hwnd, {}, 0});
+        return;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -69,6 +70,22 @@ bool QueryAboutAnotherClientsGoneWindow(Display* display, const XErrorEvent& err
     return owner != 0 && owner != setup->resource_id_base;
 }
 
+// The program's windows that another client destroyed (the last few: ids are not reused soon).
+std::mutex gGoneMutex;
+std::vector<unsigned long>& GoneWindows() {
+    static auto* gone = new std::vector<unsigned long>;
+    return *gone;
+}
+
+bool AboutAGoneWindow(const XErrorEvent& error) {
+    if (error.error_code != BadWindow && error.error_code != BadDrawable) {
+        return false;
+    }
+    std::lock_guard lock(gGoneMutex);
+    const std::vector<unsigned long>& gone = GoneWindows();
+    return std::find(gone.begin(), gone.end(), error.resourceid) != gone.end();
+}
+
 // Focus given to a window that is not viewable: the server's only reason to refuse it. SDL gives a window
 // the focus itself after mapping it where it finds no EWMH window manager, and a manager that has not mapped
 // the window yet (or has let it go meanwhile) leaves it unviewable: the request is a race, and nothing is
@@ -79,7 +96,8 @@ bool FocusOnAWindowNotViewable(const XErrorEvent& error) {
 
 // Xlib's default ends the process from whichever thread read the error, in the middle of whatever it holds.
 int ReportProtocolError(Display* display, XErrorEvent* error) {
-    if (QueryAboutAnotherClientsGoneWindow(display, *error) || FocusOnAWindowNotViewable(*error)) {
+    if (QueryAboutAnotherClientsGoneWindow(display, *error) || FocusOnAWindowNotViewable(*error) ||
+        AboutAGoneWindow(*error)) {
         return 0;
     }
     char text[128] = {};
@@ -527,4 +545,27 @@ X11Connection::KeyboardNews X11Connection::KeyboardNewsOf(const SDL_SysWMmsg* me
     default:
         return KeyboardNews::Other;
     }
+}
+
+bool X11Connection::TellsGone(const SDL_SysWMmsg* message, SDL_Window* window) {
+    if (!message || message->subsystem != SDL_SYSWM_X11 || message->msg.x11.event.type != DestroyNotify) {
+        return false;
+    }
+    const XDestroyWindowEvent& destroyed = message->msg.x11.event.xdestroywindow;
+    const ::Window xwindow = XWindowOf(window);
+    return xwindow != 0 && destroyed.window == xwindow;
+}
+
+void X11Connection::ForgetGoneWindow(SDL_Window* window) {
+    const ::Window xwindow = XWindowOf(window);
+    if (!xwindow) {
+        return;
+    }
+    constexpr std::size_t kKept = 16;
+    std::lock_guard lock(gGoneMutex);
+    std::vector<unsigned long>& gone = GoneWindows();
+    if (gone.size() == kKept) {
+        gone.erase(gone.begin());
+    }
+    gone.push_back(xwindow);
 }

@@ -88,6 +88,12 @@ public:
         KeyTyped,
     };
     static KeyboardNews KeyboardNewsOf(const SDL_SysWMmsg* message);
+    // Whether an X event tells that the X window beneath `window` is gone: destroyed by another client (the
+    // program's own windows go through SDL, which has let go of them before the news comes).
+    static bool TellsGone(const SDL_SysWMmsg* message, SDL_Window* window);
+    // Such a window: the requests that still name it (SDL's, freeing what it kept of the window) meet errors
+    // that are no news, and pass in silence.
+    void ForgetGoneWindow(SDL_Window* window);
 
     // Whether the window's pixels can be sent as the layer keeps them (32-bit XRGB in the machine's byte
     // order) by PutPixels: its visual has 8-bit red, green and blue in that order. One round

@@ -658,6 +658,38 @@ TEST_F(SdlWindowTest, AnXProtocolErrorIsReportedAndSurvived) {
     DestroyWindow(hwnd);
 }
 
+// Another client may destroy a window's X window outright (rather than ask it to close): the window is asked
+// to close, as by the close box, and what still names the X window after (a drawing shown, the window
+// destroyed) raises no error. (SDL's own answers to the window's going, the unmap and the focus lost, name it
+// before the news of its end comes, and are reported.)
+TEST_F(SdlWindowTest, AWindowWhoseXWindowAnotherClientDestroysIsAskedToClose) {
+    HWND hwnd = ShowScene();
+    ASSERT_NE(hwnd, nullptr);
+    unsigned long xwindow = 0;
+    OnNative(hwnd, [&](SDL_Window* w) { xwindow = x11probe::XWindowOf(w); });
+    ASSERT_NE(xwindow, 0u);
+    gMessages.clear();
+    testing::internal::CaptureStderr();
+    x11probe::DestroyElsewhere(xwindow);
+    const bool closeAsked = PumpUntil([&] { return !Of(WM_CLOSE).empty(); });
+    backend_->RunOnDisplayThread([] {});
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(closeAsked);
+    EXPECT_EQ(backend_->NativeWindowId(hwnd), 0u);
+
+    // The window stays (its procedure refused the close): it is drawn on again, then destroyed.
+    testing::internal::CaptureStderr();
+    InvalidateRect(hwnd, nullptr, TRUE);
+    UpdateWindow(hwnd);
+    DrawScene(hwnd);
+    DisplayFlush();
+    backend_->RunOnDisplayThread([] {});
+    DestroyWindow(hwnd);
+    backend_->RunOnDisplayThread([] {});
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported.find("X error"), std::string::npos) << reported;
+}
+
 // Another client's window may go at any moment (a window manager destroys its frame around a window it lets
 // go, while SDL asks where that frame lies): a query about it that finds it gone is no fault. The program's
 // own windows, and anything but a query, still are.

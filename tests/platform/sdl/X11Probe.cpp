@@ -38,6 +38,16 @@ void SendToDestroyedWindow(SDL_Window* anyWindow) {
     XSync(display, False);
 }
 
+void DestroyElsewhere(unsigned long xwindow) {
+    Display* other = XOpenDisplay(nullptr);
+    if (!other) {
+        return;
+    }
+    XDestroyWindow(other, xwindow);
+    XSync(other, False);
+    XCloseDisplay(other);
+}
+
 void TouchDestroyedWindow(SDL_Window* anyWindow, bool othersWindow, bool query) {
     SDL_SysWMinfo info;
     if (!Info(anyWindow, info)) {

@@ -22,6 +22,9 @@ void TouchDestroyedWindow(SDL_Window* anyWindow, bool othersWindow, bool query);
 // StopReframing, which answers how many frames it destroyed.
 void* ReframeOverAndOver(unsigned long xwindow);
 int StopReframing(void* manager);
+// Destroys the X window `xwindow` from a connection of its own, as another client may (xdotool's
+// windowclose), and waits until the server has done it.
+void DestroyElsewhere(unsigned long xwindow);
 // Whether `window` is marked as transient for `owner`.
 bool IsTransientFor(SDL_Window* window, SDL_Window* owner);
 // The names of the window's _NET_WM_WINDOW_TYPE atoms, blank-separated.
