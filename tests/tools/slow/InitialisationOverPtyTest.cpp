@@ -203,6 +203,17 @@ protected:
         }
         return out;
     }
+    // The simulator's last log lines (what it heard, ignored and sent), for a failure to show where the
+    // exchange stood.
+    std::string SimulatorLog() {
+        constexpr std::size_t kLines = 150;
+        std::lock_guard lock(m_logMutex);
+        std::string out = "the simulator's last log lines:\n";
+        for (std::size_t i = m_log.size() > kLines ? m_log.size() - kLines : 0; i < m_log.size(); ++i) {
+            out += m_log[i] + "\n";
+        }
+        return out;
+    }
     // The received Oncore commands from the first with `id` on, up to the next that is not Oncore.
     static std::vector<std::string> OncoreRun(const std::vector<std::string>& received,
                                               const std::string& first, std::size_t from = 0) {
@@ -248,7 +259,7 @@ std::unique_ptr<sim::OncoreEngine> Oncore(sim::OncoreProtocol protocol, int chan
 
 TEST_F(InitialisationOverPty, SearchFindsAMotorolaReceiverInNmeaAt4800) {
     Start(Oncore(sim::OncoreProtocol::Nmea, 12, 4800), 4800, kModeSearch);
-    ASSERT_TRUE(m_init->RunGpsInitialisation());
+    ASSERT_TRUE(m_init->RunGpsInitialisation()) << SimulatorLog();
     EXPECT_EQ(g_interfaceMode, kModeMotorolaNmea);
     EXPECT_EQ(m_host->storedModes, (std::vector<int>{kModeMotorolaNmea}));
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Mode", -1), kModeMotorolaNmea);
@@ -272,7 +283,7 @@ TEST_F(InitialisationOverPty, SearchFindsAMotorolaReceiverInNmeaAt4800) {
 
 TEST_F(InitialisationOverPty, SearchFindsAMotorolaBinaryReceiverAt9600AndConfiguresIt) {
     Start(Oncore(sim::OncoreProtocol::Binary, 8, 9600), 9600, kModeSearch);
-    ASSERT_TRUE(m_init->RunGpsInitialisation());
+    ASSERT_TRUE(m_init->RunGpsInitialisation()) << SimulatorLog();
     EXPECT_EQ(g_interfaceMode, kModeMotorolaBinary);
     EXPECT_EQ(m_host->storedModes, (std::vector<int>{kModeMotorolaBinary}));
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Mode", -1), kModeMotorolaBinary);
@@ -339,7 +350,7 @@ TEST_F(InitialisationOverPty, SearchFindsAMotorolaBinaryReceiverAt9600AndConfigu
 
 TEST_F(InitialisationOverPty, SearchFindsAMotorolaLoranReceiverAt1200) {
     Start(Oncore(sim::OncoreProtocol::Loran, 12, 1200), 1200, kModeSearch);
-    ASSERT_TRUE(m_init->RunGpsInitialisation());
+    ASSERT_TRUE(m_init->RunGpsInitialisation()) << SimulatorLog();
     EXPECT_EQ(g_interfaceMode, kModeMotorolaLoran);
     EXPECT_EQ(m_host->storedModes, (std::vector<int>{kModeMotorolaLoran}));
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Mode", -1), kModeMotorolaLoran);
@@ -364,7 +375,7 @@ TEST_F(InitialisationOverPty, SearchFindsAUbloxReceiverAt9600) {
     sim::EngineOptions engine;
     engine.line.baud = 9600;
     Start(std::make_unique<sim::UbxEngine>(engine, sim::UbxOptions{}), 9600, kModeSearch);
-    ASSERT_TRUE(m_init->RunGpsInitialisation());
+    ASSERT_TRUE(m_init->RunGpsInitialisation()) << SimulatorLog();
     EXPECT_EQ(g_interfaceMode, kModeUbloxUbx);
     EXPECT_EQ(m_host->storedModes, (std::vector<int>{kModeUbloxUbx}));
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Mode", -1), kModeUbloxUbx);
