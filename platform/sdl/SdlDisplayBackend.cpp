@@ -382,7 +382,9 @@ struct SdlDisplayBackend::State {
     void Handle(const SDL_Event& e);
     // A window whose X window another client destroyed (the program's own go through Destroy) is let go
     // of, and its window is asked to close as the window manager's close box asks: nothing is left to show
-    // it on, and a program whose main window went that way ends as if closed.
+    // it on, and a program whose main window went that way ends as if closed. A shown one is let go of at
+    // the news of its unmap, which comes first, and which SDL reports as a minimise: a window closed
+    // minimised would start minimised the next time.
     void NativeWindowGone(const SDL_SysWMmsg* message);
     void HandleWindowEvent(const SDL_WindowEvent& e);
     void NativeGeometryChanged(const NativePtr& rec);
@@ -1447,7 +1449,8 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
 void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
     for (auto it = byId.begin(); it != byId.end(); ++it) {
         const NativePtr rec = it->second;
-        if (!X11Connection::TellsGone(message, rec->window)) {
+        if (!X11Connection::TellsGone(message, rec->window) &&
+            !(X11Connection::TellsUnmapped(message, rec->window) && !x11->Exists(rec->window))) {
             continue;
         }
         x11->ForgetGoneWindow(rec->window);

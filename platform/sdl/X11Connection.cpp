@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -554,6 +555,32 @@ bool X11Connection::TellsGone(const SDL_SysWMmsg* message, SDL_Window* window) {
     const XDestroyWindowEvent& destroyed = message->msg.x11.event.xdestroywindow;
     const ::Window xwindow = XWindowOf(window);
     return xwindow != 0 && destroyed.window == xwindow;
+}
+
+bool X11Connection::TellsUnmapped(const SDL_SysWMmsg* message, SDL_Window* window) {
+    if (!message || message->subsystem != SDL_SYSWM_X11 || message->msg.x11.event.type != UnmapNotify) {
+        return false;
+    }
+    const XUnmapEvent& unmapped = message->msg.x11.event.xunmap;
+    const ::Window xwindow = XWindowOf(window);
+    return xwindow != 0 && unmapped.window == xwindow && unmapped.event == xwindow;
+}
+
+bool X11Connection::Exists(SDL_Window* window) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return false;
+    }
+    // Asked through XCB, whose checked reply takes the error in: Xlib's handler never sees it.
+    xcb_connection_t* connection = XGetXCBConnection(static_cast<Display*>(display_));
+    const xcb_get_window_attributes_cookie_t cookie =
+        xcb_get_window_attributes(connection, static_cast<xcb_window_t>(xwindow));
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(connection, cookie, &error);
+    const bool exists = reply != nullptr;
+    std::free(reply);
+    std::free(error);
+    return exists;
 }
 
 void X11Connection::ForgetGoneWindow(SDL_Window* window) {

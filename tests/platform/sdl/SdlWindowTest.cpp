@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -659,9 +660,9 @@ TEST_F(SdlWindowTest, AnXProtocolErrorIsReportedAndSurvived) {
 }
 
 // Another client may destroy a window's X window outright (rather than ask it to close): the window is asked
-// to close, as by the close box, and what still names the X window after (a drawing shown, the window
-// destroyed) raises no error. (SDL's own answers to the window's going, the unmap and the focus lost, name it
-// before the news of its end comes, and are reported.)
+// to close, as by the close box, in the state it had, and what still names the X window after (a drawing
+// shown, the window destroyed) raises no error. (SDL's own answers to the window's going, the unmap and the
+// focus lost, name it before the news of its end comes, and are reported.)
 TEST_F(SdlWindowTest, AWindowWhoseXWindowAnotherClientDestroysIsAskedToClose) {
     HWND hwnd = ShowScene();
     ASSERT_NE(hwnd, nullptr);
@@ -671,11 +672,18 @@ TEST_F(SdlWindowTest, AWindowWhoseXWindowAnotherClientDestroysIsAskedToClose) {
     gMessages.clear();
     testing::internal::CaptureStderr();
     x11probe::DestroyElsewhere(xwindow);
-    const bool closeAsked = PumpUntil([&] { return !Of(WM_CLOSE).empty(); });
+    // (A close asked of a window of an earlier test may still be on its way.)
+    const bool closeAsked = PumpUntil([&] {
+        const std::vector<MSG> closes = Of(WM_CLOSE);
+        return std::any_of(closes.begin(), closes.end(), [&](const MSG& m) { return m.hwnd == hwnd; });
+    });
     backend_->RunOnDisplayThread([] {});
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(closeAsked);
     EXPECT_EQ(backend_->NativeWindowId(hwnd), 0u);
+    // Unmapped on its way, it was not minimised: closed so, it would keep that state for its next start.
+    PumpPending();
+    EXPECT_FALSE(IsIconic(hwnd));
 
     // The window stays (its procedure refused the close): it is drawn on again, then destroyed.
     testing::internal::CaptureStderr();
