@@ -106,6 +106,33 @@ void MoveSizeLoop(HWND hwnd, WPARAM cmd, POINT start) {
     }
     int minX = GetSystemMetrics(SM_CXMINTRACK);
     int minY = GetSystemMetrics(SM_CYMINTRACK);
+    // The window follows the pointer to `pt`.
+    const auto follow = [&](POINT pt) {
+        int dx = pt.x - start.x;
+        int dy = pt.y - start.y;
+        RECT rc = orig;
+        if (hit == HTCAPTION) {
+            OffsetRect(&rc, dx, dy);
+            SendMessageW(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&rc));
+        } else {
+            if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) {
+                rc.left = std::min<LONG>(rc.left + dx, rc.right - minX);
+            }
+            if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) {
+                rc.right = std::max<LONG>(rc.right + dx, rc.left + minX);
+            }
+            if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) {
+                rc.top = std::min<LONG>(rc.top + dy, rc.bottom - minY);
+            }
+            if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) {
+                rc.bottom = std::max<LONG>(rc.bottom + dy, rc.top + minY);
+            }
+            SendMessageW(hwnd, WM_SIZING, edge, reinterpret_cast<LPARAM>(&rc));
+        }
+        SetWindowPos(hwnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        UpdateWindow(hwnd);
+    };
     SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(hwnd);
     while (GetCapture() == hwnd) {
@@ -115,6 +142,9 @@ void MoveSizeLoop(HWND hwnd, WPARAM cmd, POINT start) {
             break;
         }
         if (msg.message == WM_LBUTTONUP) {
+            // The window ends where the pointer let it go, though the last moves before were not seen (a
+            // window moved away from under a pointer that stopped hears of no further move).
+            follow(msg.pt);
             break;
         }
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
@@ -123,30 +153,7 @@ void MoveSizeLoop(HWND hwnd, WPARAM cmd, POINT start) {
             break;
         }
         if (msg.message == WM_MOUSEMOVE) {
-            int dx = msg.pt.x - start.x;
-            int dy = msg.pt.y - start.y;
-            RECT rc = orig;
-            if (hit == HTCAPTION) {
-                OffsetRect(&rc, dx, dy);
-                SendMessageW(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&rc));
-            } else {
-                if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) {
-                    rc.left = std::min<LONG>(rc.left + dx, rc.right - minX);
-                }
-                if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) {
-                    rc.right = std::max<LONG>(rc.right + dx, rc.left + minX);
-                }
-                if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) {
-                    rc.top = std::min<LONG>(rc.top + dy, rc.bottom - minY);
-                }
-                if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) {
-                    rc.bottom = std::max<LONG>(rc.bottom + dy, rc.top + minY);
-                }
-                SendMessageW(hwnd, WM_SIZING, edge, reinterpret_cast<LPARAM>(&rc));
-            }
-            SetWindowPos(hwnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-            UpdateWindow(hwnd);
+            follow(msg.pt);
             continue;
         }
         if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {

@@ -1377,7 +1377,13 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
             }
             if (msg) {
                 rec->mouse = POINT{e.button.x, e.button.y};
-                DisplayInjectMouse(msg, ScreenPoint(*rec, e.button.x, e.button.y), 0, xButton);
+                // Read where the pointer is while a window follows it, as for a motion: a move loop ends
+                // where the release is.
+                POINT pt{};
+                if (!captured || !x11->PointerOnScreen(&pt.x, &pt.y)) {
+                    pt = ScreenPoint(*rec, e.button.x, e.button.y);
+                }
+                DisplayInjectMouse(msg, pt, 0, xButton);
             }
         }
         if (e.type == SDL_MOUSEBUTTONUP && raiseAtRelease && SDL_GetMouseState(nullptr, nullptr) == 0) {

@@ -563,6 +563,36 @@ TEST_F(DisplayInput, WindowsChangingUnderAStillPointerMoveItThere) {
     }
 }
 
+// A window moved or sized by the pointer ends where the button is let go, though not every move before the
+// release was seen (a window that moved away from under a pointer that stopped hears of no further move).
+TEST_F(DisplayInput, AMoveOrSizeByThePointerEndsWhereTheButtonIsLetGo) {
+    const struct {
+        const char* name;
+        WPARAM command;
+        RECT expected;
+    } cases[] = {
+        {"moved by the caption", SC_MOVE + HTCAPTION, {150, 130, 450, 330}},
+        {"sized by the bottom right corner", SC_SIZE + WMSZ_BOTTOMRIGHT, {100, 100, 450, 330}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = TopLevel({100, 100, 400, 300});
+        const POINT grip{250, 110};
+        DisplayInjectMouse(WM_MOUSEMOVE, {grip.x + 20, grip.y + 10});
+        DisplayInjectMouse(WM_LBUTTONUP, {grip.x + 50, grip.y + 30});
+        SendMessageW(top, WM_SYSCOMMAND, c.command, MAKELPARAM(grip.x, grip.y));
+        RECT r{};
+        GetWindowRect(top, &r);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+        EXPECT_EQ(GetCapture(), nullptr);
+        DestroyWindow(top);
+        Pump();
+    }
+}
+
 TEST_F(DisplayInput, KeyboardTables) {
     EXPECT_EQ(MapVirtualKeyW('A', MAPVK_VK_TO_VSC), 0x1Eu);
     EXPECT_EQ(MapVirtualKeyW(0x1E, MAPVK_VSC_TO_VK), static_cast<UINT>('A'));
