@@ -127,9 +127,9 @@ CRect CCheckListBox::CheckRect(const RECT& item) const {
     return CRect(item.left + 2, top, item.left + 2 + kBoxSize, top + kBoxSize);
 }
 
-void CCheckListBox::Toggle(int nIndex) {
+bool CCheckListBox::ToggleCheck(int nIndex) {
     if (!IsEnabled(nIndex)) {
-        return;
+        return false;
     }
     int check = GetCheck(nIndex);
     if (m_nStyle == BS_AUTOCHECKBOX) {
@@ -137,6 +137,10 @@ void CCheckListBox::Toggle(int nIndex) {
     } else if (m_nStyle == BS_AUTO3STATE) {
         SetCheck(nIndex, (check + 1) % 3);
     }
+    return true;
+}
+
+void CCheckListBox::NotifyCheckChange() {
     if (CWnd* pParent = GetParent()) {
         pParent->SendMessageW(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CLBN_CHKCHANGE),
                               reinterpret_cast<LPARAM>(m_hWnd));
@@ -146,16 +150,19 @@ void CCheckListBox::Toggle(int nIndex) {
 void CCheckListBox::OnLButtonDown(UINT, CPoint point) {
     BOOL outside = TRUE;
     UINT index = ItemFromPoint(point, outside);
+    bool toggled = false;
     if (!outside) {
         CRect item;
         GetItemRect(static_cast<int>(index), &item);
         CRect box = CheckRect(item);
         box.InflateRect(2, 2);
-        if (box.PtInRect(point)) {
-            Toggle(static_cast<int>(index));
-        }
+        toggled = box.PtInRect(point) && ToggleCheck(static_cast<int>(index));
     }
+    // The click selects its item before the change is told: the parent acts on the selected item.
     Default();
+    if (toggled) {
+        NotifyCheckChange();
+    }
 }
 
 void CCheckListBox::OnLButtonDblClk(UINT nFlags, CPoint point) {
@@ -166,8 +173,8 @@ void CCheckListBox::OnLButtonDblClk(UINT nFlags, CPoint point) {
 void CCheckListBox::OnKeyDown(UINT nChar, UINT, UINT) {
     if (nChar == VK_SPACE) {
         int index = GetCaretIndex();
-        if (index >= 0) {
-            Toggle(index);
+        if (index >= 0 && ToggleCheck(index)) {
+            NotifyCheckChange();
         }
     }
     Default();

@@ -39,7 +39,9 @@ protected:
     // The check box of an item, in client coordinates.
     CRect CheckRect(const RECT& item) const;
     int ItemHeightForFont() const;
-    void Toggle(int nIndex);
+    // Changes an enabled item's check as a click on its box does; false for a disabled item.
+    bool ToggleCheck(int nIndex);
+    void NotifyCheckChange();
 
     UINT m_nStyle = BS_AUTOCHECKBOX;
     std::vector<ItemState> m_states;

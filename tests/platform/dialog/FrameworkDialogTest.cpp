@@ -688,11 +688,13 @@ TEST_F(FrameworkDialogTest, ControlWrappersSendTheirMessages) {
 
 class ChecksDialog : public ExchangeDialog {
 public:
-    std::vector<int> changes; // the checks of item 0 at each CLBN_CHKCHANGE
+    // The item selected at each CLBN_CHKCHANGE: the one whose box was clicked, selected by that click
+    // before the change is told (a parent acts on the selected item).
+    std::vector<int> changes;
     CCheckListBox checks;
 
 protected:
-    void OnCheckChange() { changes.push_back(checks.GetCaretIndex()); }
+    void OnCheckChange() { changes.push_back(checks.GetCurSel()); }
     DECLARE_MESSAGE_MAP()
 };
 
