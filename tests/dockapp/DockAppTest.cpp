@@ -78,6 +78,32 @@ TEST_F(DockAppTest, TheViewMenuShowsAndHidesThePanelsWithCheckMarks) {
     }
 }
 
+// The toolbars' row hidden from above the panels moves them up without changing their size: they are drawn
+// where they went, not left showing the toolbars' pixels.
+TEST_F(DockAppTest, PanelsMovedUpByAHiddenToolBarRowAreDrawnWhereTheyWent) {
+    m_frame->UpdateWindow();
+    fwtest::DrainQueue();
+    CRect before;
+    m_frame->m_satellites.GetWindowRect(&before);
+    for (UINT id : {ID_BAR_STANDARD, ID_BAR_RECEIVER}) {
+        m_frame->ShowControlBar(m_frame->m_pManager->FindToolBar(id), FALSE, FALSE);
+    }
+    m_frame->RecalcLayout();
+    m_frame->UpdateWindow();
+    fwtest::DrainQueue();
+    CRect after;
+    m_frame->m_satellites.GetWindowRect(&after);
+    ASSERT_LT(after.top, before.top);
+    EXPECT_EQ(after.Size(), before.Size());
+    for (PanelBar* panel : {&m_frame->m_satellites, &m_frame->m_log}) {
+        CRect inside;
+        panel->GetClientRect(&inside);
+        panel->CalcInsideRect(inside, TRUE);
+        // Below its title, where a toolbar's buttons were before.
+        EXPECT_EQ(::DisplayGetPixel(panel->m_hWnd, inside.right - 4, inside.top + 2), panel->m_colour);
+    }
+}
+
 TEST_F(DockAppTest, DoubleClicksFloatABarAndDockItBackWhereItWas) {
     ExpectDoubleClicksFloatAndDockBack(m_frame, m_frame->m_log, m_frame->m_satellites);
 }

@@ -700,9 +700,10 @@ void SECDockBar::PlaceBar(CControlBar* pBar, const CRect& rect) {
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     if (current.Size() == rect.Size()) {
         flags |= SWP_NOSIZE;
-    } else {
-        AddToRedraw(pBar);
     }
+    // Moved without a redraw of its own, the bar is drawn again with the dock bar (a bar that only moves,
+    // in a row that took the place of a hidden one, showed that row's pixels).
+    AddToRedraw(pBar);
     if (g_secNoRedrawLayout) {
         flags |= SWP_NOREDRAW;
     }
