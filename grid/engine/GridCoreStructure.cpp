@@ -206,6 +206,11 @@ BOOL CGXGridCore::SetFrozenCols(ROWCOL frozen, ROWCOL header, UINT flags, int ct
 }
 
 void CGXGridCore::UpdateFrozenRows(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags, BOOL hint) {
+    // A grid at its top stays there when rows are unfrozen: the rows let go would be above the top row,
+    // out of sight, with the scroll bar at its top.
+    if (GetFrozenRows() < oldFrozen && m_nTopRow == oldFrozen + 1) {
+        m_nTopRow = GetFrozenRows() + 1;
+    }
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
     DelayMergeCells(CGXRange().SetTable());
     m_nLastVisibleRow = kGridNoRowCol;
@@ -219,6 +224,9 @@ void CGXGridCore::UpdateFrozenRows(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flag
 }
 
 void CGXGridCore::UpdateFrozenCols(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags, BOOL hint) {
+    if (GetFrozenCols() < oldFrozen && m_nLeftCol == oldFrozen + 1) {
+        m_nLeftCol = GetFrozenCols() + 1; // at its left edge, as rows at the top
+    }
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
     // The first scrolling column is never covered by a floated run.
     DelaySpannedCells(CGXRange().SetTable());

@@ -30,6 +30,29 @@ TEST_F(StructureTest, TopRowIsClampedToTheFrozenRowsAndTheLastRow) {
     EXPECT_EQ(grid.GetTopRow(), 21u);
 }
 
+// Unfrozen, the rows and columns let go come back into sight when the grid was at its top (left edge);
+// scrolled away from it, it keeps its place.
+TEST_F(StructureTest, UnfreezingAtTheTopShowsTheRowsAndColumnsLetGo) {
+    Init(20, 20);
+    grid.SetFrozenRows(3);
+    grid.SetFrozenCols(2);
+    EXPECT_EQ(grid.GetTopRow(), 4u);
+    EXPECT_EQ(grid.GetLeftCol(), 3u);
+    grid.SetFrozenRows(1);
+    grid.SetFrozenCols(0);
+    EXPECT_EQ(grid.GetTopRow(), 2u);
+    EXPECT_EQ(grid.GetLeftCol(), 1u);
+
+    grid.SetFrozenRows(3);
+    grid.SetFrozenCols(2);
+    grid.SetTopRow(10);
+    grid.SetLeftCol(8);
+    grid.SetFrozenRows(0);
+    grid.SetFrozenCols(0);
+    EXPECT_EQ(grid.GetTopRow(), 10u);
+    EXPECT_EQ(grid.GetLeftCol(), 8u);
+}
+
 TEST_F(StructureTest, VisibleIndicesFollowFrozenRowsAndTheTopRow) {
     Init();
     struct Case {
