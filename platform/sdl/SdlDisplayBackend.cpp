@@ -83,6 +83,8 @@ struct NativeWindow {
     RECT geometrySeen{};
     Uint64 lookAgainAt = 0;
     std::size_t looksTaken = 0;
+    // When (SDL's ticks) the window manager last minimised the window.
+    Uint64 minimisedAt = 0;
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
 
@@ -249,6 +251,10 @@ constexpr Uint64 kSdlSettleMs = 500;
 // after a report, and once more 900 ms after that.
 constexpr Uint64 kSdlGeometryLookAgainMs[] = {100, 900};
 
+// An X window destroyed by another client is unmapped first, which SDL reports as a minimise; the news of
+// its end comes with it or a moment after. A minimise this recent is taken for that unmap.
+constexpr Uint64 kSdlGoneAfterUnmapMs = 1000;
+
 // How deep the calling thread holds the backend's mutex. A thread-local guard that runs while its own thread
 // holds it (the thread ends the process from inside) must not wait for it.
 thread_local int tlsHolding = 0;
@@ -382,9 +388,9 @@ struct SdlDisplayBackend::State {
     void Handle(const SDL_Event& e);
     // A window whose X window another client destroyed (the program's own go through Destroy) is let go
     // of, and its window is asked to close as the window manager's close box asks: nothing is left to show
-    // it on, and a program whose main window went that way ends as if closed. A shown one is let go of at
-    // the news of its unmap, which comes first, and which SDL reports as a minimise: a window closed
-    // minimised would start minimised the next time.
+    // it on, and a program whose main window went that way ends as if closed. A shown one was unmapped on
+    // its way, which SDL reports as a minimise: that minimise is undone first, as a window closed minimised
+    // would start minimised the next time.
     void NativeWindowGone(const SDL_SysWMmsg* message);
     void HandleWindowEvent(const SDL_WindowEvent& e);
     void NativeGeometryChanged(const NativePtr& rec);
@@ -1295,6 +1301,7 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         }
         if (rec->shown != SW_SHOWMINIMIZED) {
             rec->shown = SW_SHOWMINIMIZED;
+            rec->minimisedAt = SDL_GetTicks64();
             PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_MINIMIZE});
         }
         break;
@@ -1455,8 +1462,7 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
 void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
     for (auto it = byId.begin(); it != byId.end(); ++it) {
         const NativePtr rec = it->second;
-        if (!X11Connection::TellsGone(message, rec->window) &&
-            !(X11Connection::TellsUnmapped(message, rec->window) && !x11->Exists(rec->window))) {
+        if (!X11Connection::TellsGone(message, rec->window)) {
             continue;
         }
         x11->ForgetGoneWindow(rec->window);
@@ -1467,6 +1473,10 @@ void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
         byId.erase(it);
         SDL_DestroyWindow(rec->window);
         rec->window = nullptr;
+        if (rec->shown == SW_SHOWMINIMIZED && SDL_GetTicks64() - rec->minimisedAt < kSdlGoneAfterUnmapMs) {
+            rec->shown = SW_SHOWNORMAL;
+            PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_RESTORE});
+        }
         PostAction(rec->tid, Action{Action::Close, rec->hwnd, {}, 0});
         return;
     }

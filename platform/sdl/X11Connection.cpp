@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -557,37 +556,21 @@ bool X11Connection::TellsGone(const SDL_SysWMmsg* message, SDL_Window* window) {
     return xwindow != 0 && destroyed.window == xwindow;
 }
 
-bool X11Connection::TellsUnmapped(const SDL_SysWMmsg* message, SDL_Window* window) {
-    if (!message || message->subsystem != SDL_SYSWM_X11 || message->msg.x11.event.type != UnmapNotify) {
-        return false;
-    }
-    const XUnmapEvent& unmapped = message->msg.x11.event.xunmap;
-    const ::Window xwindow = XWindowOf(window);
-    return xwindow != 0 && unmapped.window == xwindow && unmapped.event == xwindow;
-}
-
-bool X11Connection::Exists(SDL_Window* window) const {
-    const ::Window xwindow = XWindowOf(window);
-    if (!display_ || !xwindow) {
-        return false;
-    }
-    // Asked through XCB, whose checked reply takes the error in: Xlib's handler never sees it.
-    xcb_connection_t* connection = XGetXCBConnection(static_cast<Display*>(display_));
-    const xcb_get_window_attributes_cookie_t cookie =
-        xcb_get_window_attributes(connection, static_cast<xcb_window_t>(xwindow));
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(connection, cookie, &error);
-    const bool exists = reply != nullptr;
-    std::free(reply);
-    std::free(error);
-    return exists;
-}
-
 void X11Connection::ForgetGoneWindow(SDL_Window* window) {
     const ::Window xwindow = XWindowOf(window);
-    if (!xwindow) {
+    if (!display_ || !xwindow) {
         return;
     }
+    // SDL, freeing a window it holds for shown, hides it first and waits for the server to say it is
+    // unmapped; whether it holds it for shown, and whether it finds it mapped (it asks the server, whose
+    // answer is now an error), is no longer to be trusted. The news it would wait for, put before the events
+    // waiting, ends such a wait at once; where none comes, SDL passes it by as about no window of its own.
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = static_cast<Display*>(display_);
+    unmapped.xunmap.event = xwindow;
+    unmapped.xunmap.window = xwindow;
+    XPutBackEvent(static_cast<Display*>(display_), &unmapped);
     constexpr std::size_t kKept = 16;
     std::lock_guard lock(gGoneMutex);
     std::vector<unsigned long>& gone = GoneWindows();

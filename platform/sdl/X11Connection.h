@@ -91,12 +91,9 @@ public:
     // Whether an X event tells that the X window beneath `window` is gone: destroyed by another client (the
     // program's own windows go through SDL, which has let go of them before the news comes).
     static bool TellsGone(const SDL_SysWMmsg* message, SDL_Window* window);
-    // Whether an X event tells that the X window beneath `window` was unmapped, and whether that X window
-    // still exists (one round trip; an error answer is no fault).
-    static bool TellsUnmapped(const SDL_SysWMmsg* message, SDL_Window* window);
-    bool Exists(SDL_Window* window) const;
-    // Such a window: the requests that still name it (SDL's, freeing what it kept of the window) meet errors
-    // that are no news, and pass in silence.
+    // Such a window, before SDL frees it: the requests that still name it (SDL's, freeing what it kept of
+    // the window) meet errors that are no news, and pass in silence, and no wait of SDL's for its unmap
+    // holds the thread.
     void ForgetGoneWindow(SDL_Window* window);
 
     // Whether the window's pixels can be sent as the layer keeps them (32-bit XRGB in the machine's byte
