@@ -416,6 +416,19 @@ struct SdlDisplayBackend::State {
         return POINT{rec.layerRect.left + rec.decoration.left + x,
                      rec.layerRect.top + rec.decoration.top + y};
     }
+    // Where a pointer event at (x, y) in the window's content happened on the screen. An event is relative
+    // to where the native window was when it happened; while a window follows the pointer (the capture's
+    // move and size loops), it may have moved since, and the pointer would run ahead of it by as much again
+    // (a loop would end short of the release), so the pointer is asked where it is.
+    POINT PointerEventPoint(const NativeWindow& rec, int x, int y) {
+        POINT pt{};
+        if (!captured || !x11->PointerOnScreen(&pt.x, &pt.y)) {
+            pt = ScreenPoint(rec, x, y);
+        }
+        return pt;
+    }
+    // Lets go of the window's SDL window (its layer window stays, shown nowhere).
+    void FreeNative(NativeWindow& rec);
 };
 
 namespace {
@@ -721,10 +734,7 @@ bool SdlDisplayBackend::State::RunCommands() {
         }
         case Command::Destroy:
             if (rec->window) {
-                ForgetFocusAsked(rec->window);
-                byId.erase(SDL_GetWindowID(rec->window));
-                SDL_DestroyWindow(rec->window);
-                rec->window = nullptr;
+                FreeNative(*rec);
             }
             break;
         case Command::Move: {
@@ -1345,14 +1355,7 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         if (NativePtr rec = ById(e.motion.windowID)) {
             rec->mouse = POINT{e.motion.x, e.motion.y};
-            // A motion is relative to where the native window was when the pointer moved; while a window
-            // follows the pointer (the capture's move and size loops), it may have moved since, and the
-            // pointer would run ahead of it by as much again, so the pointer is asked where it is.
-            POINT pt{};
-            if (!captured || !x11->PointerOnScreen(&pt.x, &pt.y)) {
-                pt = ScreenPoint(*rec, e.motion.x, e.motion.y);
-            }
-            DisplayInjectMouse(WM_MOUSEMOVE, pt);
+            DisplayInjectMouse(WM_MOUSEMOVE, PointerEventPoint(*rec, e.motion.x, e.motion.y));
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -1384,13 +1387,7 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
             }
             if (msg) {
                 rec->mouse = POINT{e.button.x, e.button.y};
-                // Read where the pointer is while a window follows it, as for a motion: a move loop ends
-                // where the release is.
-                POINT pt{};
-                if (!captured || !x11->PointerOnScreen(&pt.x, &pt.y)) {
-                    pt = ScreenPoint(*rec, e.button.x, e.button.y);
-                }
-                DisplayInjectMouse(msg, pt, 0, xButton);
+                DisplayInjectMouse(msg, PointerEventPoint(*rec, e.button.x, e.button.y), 0, xButton);
             }
         }
         if (e.type == SDL_MOUSEBUTTONUP && raiseAtRelease && SDL_GetMouseState(nullptr, nullptr) == 0) {
@@ -1460,19 +1457,13 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
 }
 
 void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
-    for (auto it = byId.begin(); it != byId.end(); ++it) {
-        const NativePtr rec = it->second;
+    for (const auto& [id, window] : byId) {
+        const NativePtr rec = window; // kept: FreeNative drops the map's hold on it
         if (!X11Connection::TellsGone(message, rec->window)) {
             continue;
         }
         x11->ForgetGoneWindow(rec->window);
-        ForgetFocusAsked(rec->window);
-        if (rec->pixelsLookedAt == rec->window) {
-            rec->pixelsLookedAt = nullptr;
-        }
-        byId.erase(it);
-        SDL_DestroyWindow(rec->window);
-        rec->window = nullptr;
+        FreeNative(*rec);
         if (rec->shown == SW_SHOWMINIMIZED && SDL_GetTicks64() - rec->minimisedAt < kSdlGoneAfterUnmapMs) {
             rec->shown = SW_SHOWNORMAL;
             PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_RESTORE});
@@ -1480,6 +1471,13 @@ void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
         PostAction(rec->tid, Action{Action::Close, rec->hwnd, {}, 0});
         return;
     }
+}
+
+void SdlDisplayBackend::State::FreeNative(NativeWindow& rec) {
+    ForgetFocusAsked(rec.window);
+    byId.erase(SDL_GetWindowID(rec.window));
+    SDL_DestroyWindow(rec.window);
+    rec.window = nullptr;
 }
 
 // ---- The backend
