@@ -36,8 +36,22 @@ void SRGraphDisplay::ScopeScale(SRGraphLabelBlock* scale, bool displayScope) {
 }
 
 CSize SRGraphDisplay::GetDepthOffset() {
-    const double depth = m_style.HasOption(SRGO_FIXED_SIZES) ? SRGTrunc(m_style.m_dSecondLimit) : 10.0;
-    return CSize(SRGRound(depth * PrinterScaleX(m_pDC)), SRGRound(depth * PrinterScaleY(m_pDC)));
+    const bool fixed = m_style.HasOption(SRGO_FIXED_SIZES);
+    const double depth = fixed ? SRGTrunc(m_style.m_dSecondLimit) : 10.0;
+    CSize offset(SRGRound(depth * PrinterScaleX(m_pDC)), SRGRound(depth * PrinterScaleY(m_pDC)));
+    if (fixed) {
+        return offset;
+    }
+    // In a small chart the usual depth would leave the plot a few pixels high, its values' scale no room:
+    // the depth shrinks with the chart, at most a twelfth of its smaller side.
+    const CRect whole = GetPixelRect();
+    const int most = std::max(1, std::min(whole.Width(), whole.Height()) / 12);
+    const int larger = std::max(offset.cx, offset.cy);
+    if (larger > most) {
+        offset.cx = SRGRound(static_cast<double>(offset.cx) * most / larger);
+        offset.cy = SRGRound(static_cast<double>(offset.cy) * most / larger);
+    }
+    return offset;
 }
 
 // Whether the measuring pass left no plot: a chart too small for its labels. Its scales are not painted,

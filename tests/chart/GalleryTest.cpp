@@ -168,6 +168,30 @@ TEST(ChartGallery, SmallChartsKeepTheirNamesApartWithinThePicture) {
     }
 }
 
+// A column or bar chart drawn with depth keeps a plot to read however small: its depth shrinks with it, and
+// both scales keep labels (at 80x60 the usual depth left a plot two pixels deep and no values' scale).
+TEST(ChartGallery, SmallChartsWithDepthKeepBothScales) {
+    for (const PictureSize& size : kSmallSizes) {
+        for (const int graph : {15, 16}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
+                         std::to_string(graph));
+            SRGraph chart;
+            chartgallery::BuildGalleryChart(chart, graph, "depth", size.width, size.height);
+            Canvas canvas(size.width, size.height);
+            chart.DrawGraph(canvas.DC(), nullptr);
+            bool day = false;
+            bool number = false;
+            for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+                const std::u16string s = text.text.str();
+                day = day || s == u"Mon" || s == u"Tue" || s == u"Wed" || s == u"Thu" || s == u"Fri";
+                number = number || (!s.empty() && s[0] >= u'0' && s[0] <= u'9');
+            }
+            EXPECT_TRUE(day) << "no category named";
+            EXPECT_TRUE(number) << "no value on the scale";
+        }
+    }
+}
+
 // A polar chart names a spoke on an eighth of a turn from that eighth's side: "180.00" centred under the web
 // as "0.00" is above it, "225.00" off the corner, so that no ring runs through a name.
 TEST(ChartGallery, PolarSpokeNamesStandOffTheirSpokes) {
