@@ -52,20 +52,25 @@ CPex32App::~CPex32App() = default;
 
 BOOL CPex32App::CheckSingleInstance() {
     std::string problem;
-    const InstanceClaim claim = DisplayClaimInstance(m_frameClassName.str(), m_instanceLock, &problem);
+    InstanceClaim claim = DisplayClaimInstance(m_frameClassName.str(), m_instanceLock, &problem);
+    HWND running = claim == InstanceClaim::kRefused ? nullptr : ::FindWindowW(m_frameClassName, nullptr);
+    // A copy started a moment ago may not have shown its frame yet, and one that is ending has taken its
+    // frame down before it lets go of the lock (it may wait seconds for a port's open): this one waits for
+    // the frame, or takes the lock once that copy has ended and starts, rather than ending unseen.
+    for (auto end = std::chrono::steady_clock::now() + kWaitForRunningFrame;
+         !running && claim == InstanceClaim::kRunning && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        running = ::FindWindowW(m_frameClassName, nullptr);
+        if (!running) {
+            claim = DisplayClaimInstance(m_frameClassName.str(), m_instanceLock, &problem);
+        }
+    }
     if (claim == InstanceClaim::kRefused) {
         ShowStartProblem(
             "Doliva cannot start: the runtime directory " + problem +
                 ".\nIt must be a directory of your own that others cannot enter (XDG_RUNTIME_DIR).",
             MB_ICONSTOP);
         return FALSE;
-    }
-    HWND running = ::FindWindowW(m_frameClassName, nullptr);
-    // A copy started a moment ago may not have shown its frame yet.
-    for (auto end = std::chrono::steady_clock::now() + kWaitForRunningFrame;
-         !running && claim == InstanceClaim::kRunning && std::chrono::steady_clock::now() < end;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        running = ::FindWindowW(m_frameClassName, nullptr);
     }
     if (running) {
         HWND popup = ::GetLastActivePopup(running);
@@ -79,6 +84,10 @@ BOOL CPex32App::CheckSingleInstance() {
         return FALSE;
     }
     if (claim == InstanceClaim::kRunning) {
+        ShowStartProblem(
+            "Doliva is running already but shows no window: it may be ending. Start it again in a "
+            "moment.",
+            MB_ICONEXCLAMATION);
         return FALSE;
     }
     // Another runtime directory (another session) may hold a copy that uses these settings and this port.

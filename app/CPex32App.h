@@ -38,10 +38,11 @@ public:
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
     // FALSE when another copy runs: one that holds the instance lock of this runtime directory or shows a
     // frame of this class (its window is brought forward), or one in another session that uses the same
-    // settings (a message says so); FALSE with a message when the runtime directory is refused. TRUE: this
-    // copy holds both locks until it ends.
+    // settings (a message says so); FALSE with a message when the runtime directory is refused. A copy that
+    // holds the lock with no frame is waited for: one that ends meanwhile leaves this one to start. TRUE:
+    // this copy holds both locks until it ends.
     BOOL CheckSingleInstance();
-    // How long a copy that finds the lock taken waits for the other's frame to show.
+    // How long a copy that finds the lock taken waits for the other's frame to show or its lock to come free.
     static constexpr std::chrono::seconds kWaitForRunningFrame{10};
 
     AppOsVersionInfo m_osVersion;

@@ -1,6 +1,7 @@
 // The built program run as its own process: the service switches, a second start meeting the first, and
 // the termination signals and the service's stop closing it as the Close command does.
 #include "platform/base/CodePage.h"
+#include "platform/display/Rendezvous.h"
 #include "platform/display/WindowApi.h"
 #include "platform/kernel/FileLock.h"
 #include "support/ChildProcess.h"
@@ -9,8 +10,8 @@
 #include "support/TestSupport.h"
 #include "tests/app/ProgramCloseSupport.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -373,6 +374,20 @@ TEST(ProgramProcess, TerminationSignalsCloseAsTheCloseCommand) {
         EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
         EXPECT_EQ(closetest::MissingAfterClose(config), "");
     }
+}
+
+// A start while the copy before it is still ending (its frame gone, its lock held: the open of a port that
+// does not answer can hold it seconds) waits for that copy to end and then starts, rather than ending unseen.
+TEST(ProgramProcess, AStartWhileTheCopyBeforeIsEndingStartsOnceItHasEnded) {
+    ExclusiveFileLock ending;
+    ASSERT_EQ(DisplayClaimInstance(u"Doliva", ending, nullptr), InstanceClaim::kClaimed);
+    ProgramRun program({"-noservice"}, "after-an-ending-copy");
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(program.Running()) << program.Stderr();
+    ending.Release();
+    ASSERT_TRUE(closetest::WaitForFrame(program)) << "the copy ended unseen: " << program.Stderr();
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
 }
 
 // A receiver that never answers: the far end of a pseudo-terminal nobody writes to.
