@@ -30,10 +30,11 @@ struct FrameStretch {
 };
 
 // The stretches of first..last in the frozen pane and in the scrolled one. `origin` and `extent` are the
-// grid rectangle's along this direction; the frozen lines are 0..frozen, the scrolled ones run from `top`
-// to `lastShown`.
-std::vector<FrameStretch> FrameStretches(CGXGridCore* grid, BOOL rows, ROWCOL first, ROWCOL last, ROWCOL frozen,
-                                         ROWCOL top, ROWCOL lastShown, int origin, int extent) {
+// grid rectangle's along this direction; the headers are 0..headers, the frozen lines run to `frozen`, the
+// scrolled ones from `top` to `lastShown`.
+std::vector<FrameStretch> FrameStretches(CGXGridCore* grid, BOOL rows, ROWCOL first, ROWCOL last,
+                                         ROWCOL headers, ROWCOL frozen, ROWCOL top, ROWCOL lastShown,
+                                         int origin, int extent) {
     // The sums need not run far past the window: what lies beyond is clipped away.
     const int limit = extent + 8;
     const int scrolledOrigin = origin + FrameSpan(grid, rows, 0, frozen, limit);
@@ -51,7 +52,9 @@ std::vector<FrameStretch> FrameStretches(CGXGridCore* grid, BOOL rows, ROWCOL fi
             // The range goes on beyond the frozen lines: its far edge lies outside this pane.
             s.end = last >= top ? scrolledPos(last + 1) : scrolledOrigin + 3;
         }
-        s.clipStart = origin;
+        // The headers are never framed, in this pane as in the scrolled one.
+        s.clipStart =
+            std::min(origin + FrameSpan(grid, rows, 0, std::min(headers, frozen), limit), origin + extent);
         s.clipEnd = std::min(scrolledOrigin, origin + extent);
         s.firstEdge = TRUE;
         stretches.push_back(s);
@@ -79,29 +82,39 @@ void InstallExcelLikeFrame(CGXGridCore* grid) {
     InstallUserSelectRange(grid);
 }
 
-std::vector<RECT> CGXGridExcelLikeFrameImp::FramePieces(const RECT& frame, BOOL drawTop, BOOL drawLeft, int corner,
-                                                        BOOL handleOnly, BOOL lineOffset) {
+std::vector<RECT> CGXGridExcelLikeFrameImp::FramePieces(const RECT& frame, BOOL drawTop, BOOL drawLeft,
+                                                        int corner, BOOL handleOnly, BOOL lineOffset,
+                                                        BOOL topInside, BOOL leftInside) {
     const LONG shift = lineOffset ? 1 : 0;
     const LONG L = frame.left - shift;
     const LONG T = frame.top - shift;
     const LONG R = frame.right - shift;
     const LONG B = frame.bottom - shift;
+    topInside = topInside && drawTop;
+    leftInside = leftInside && drawLeft;
     std::vector<RECT> pieces;
     if (!handleOnly) {
-        if (drawTop) {
+        if (topInside) {
+            FramePiece(pieces, L + shift, T + 1, R + shift, T + 2); // outer top, meeting the outer right
+        } else if (drawTop) {
             FramePiece(pieces, L - 1, T - 1, R + 2, lineOffset ? T + 1 : T); // outer top
-            FramePiece(pieces, L + 2, T + 2, R - 2, T + 3);                   // inner top
+        }
+        if (drawTop) {
+            FramePiece(pieces, L + 2, T + 2, R - 2, T + 3); // inner top
         }
         if (drawLeft && !drawTop && B > T) {
             FramePiece(pieces, L + 2, T, L + 3, T + 3); // the inner left line's upper end
             FramePiece(pieces, R - 2, T, R - 1, T + 1); // the inner right line's upper end
         }
+        if (leftInside) {
+            FramePiece(pieces, L + 1, topInside ? T + 2 : T + shift, L + 2,
+                       B + shift); // outer left, to the bottom
+        } else if (drawLeft && lineOffset) {
+            FramePiece(pieces, L - 1, T + 1, L + 1, B + 2);
+        } else if (drawLeft) {
+            FramePiece(pieces, L - 1, T, L, B + 2); // outer left
+        }
         if (drawLeft) {
-            if (lineOffset) {
-                FramePiece(pieces, L - 1, T + 1, L + 1, B + 2);
-            } else {
-                FramePiece(pieces, L - 1, T, L, B + 2); // outer left
-            }
             FramePiece(pieces, L + 2, T + 3, L + 3, B - 2); // inner left
         }
         if (drawTop && !drawLeft && R > L) {
@@ -144,7 +157,12 @@ void CGXGridExcelLikeFrameImp::DrawFrameRect(CGXGridCore* grid, CDC* dc, const R
                                              BOOL drawTop, BOOL drawLeft, int corner, BOOL handleOnly) {
     const CGXGridParam* param = grid->GetParam();
     const BOOL lineOffset = param && param->m_bGridLinesAtRightBottom;
-    for (const RECT& piece : FramePieces(frame, drawTop, drawLeft, corner, handleOnly, lineOffset)) {
+    // A range from the pane's first row (column) has the outer line of its top (left) edge on the header or
+    // the frozen lines, where the pane cuts it away and leaves no edge to see: it goes inside the range.
+    const BOOL topInside = frame.top <= clip.top;
+    const BOOL leftInside = frame.left <= clip.left;
+    for (const RECT& piece :
+         FramePieces(frame, drawTop, drawLeft, corner, handleOnly, lineOffset, topInside, leftInside)) {
         InvertClippedRect(dc, piece, clip);
     }
 }
@@ -161,11 +179,11 @@ void CGXGridExcelLikeFrameImp::DrawRangeFrame(CGXGridCore* grid, CDC* dc, const 
     CRect gridRect;
     grid->GetGridRect(gridRect);
     const std::vector<FrameStretch> rows =
-        FrameStretches(grid, TRUE, cells.top, cells.bottom, grid->GetFrozenRows(), grid->GetTopRow(),
-                       grid->GetLastVisibleRow(), gridRect.top, gridRect.Height());
+        FrameStretches(grid, TRUE, cells.top, cells.bottom, grid->GetHeaderRows(), grid->GetFrozenRows(),
+                       grid->GetTopRow(), grid->GetLastVisibleRow(), gridRect.top, gridRect.Height());
     const std::vector<FrameStretch> cols =
-        FrameStretches(grid, FALSE, cells.left, cells.right, grid->GetFrozenCols(), grid->GetLeftCol(),
-                       grid->GetLastVisibleCol(), gridRect.left, gridRect.Width());
+        FrameStretches(grid, FALSE, cells.left, cells.right, grid->GetHeaderCols(), grid->GetFrozenCols(),
+                       grid->GetLeftCol(), grid->GetLastVisibleCol(), gridRect.left, gridRect.Width());
     for (const FrameStretch& r : rows) {
         for (const FrameStretch& c : cols) {
             const RECT clip{c.clipStart, r.clipStart, c.clipEnd, r.clipEnd};

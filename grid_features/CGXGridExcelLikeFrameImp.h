@@ -21,9 +21,11 @@ public:
     // Locking takes the frame away; unlocking puts it around the selection's last range.
     BOOL LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL hint) override;
 
-    // The pieces DrawFrameRect inverts, in its order.
-    static std::vector<RECT> FramePieces(const RECT& frame, BOOL drawTop, BOOL drawLeft, int corner, BOOL handleOnly,
-                                         BOOL lineOffset);
+    // The pieces DrawFrameRect inverts, in its order; topInside (leftInside) puts the outer line of the top
+    // (left) edge inside the range's grid line, for an edge whose outside the pane does not show.
+    static std::vector<RECT> FramePieces(const RECT& frame, BOOL drawTop, BOOL drawLeft, int corner,
+                                         BOOL handleOnly, BOOL lineOffset, BOOL topInside = FALSE,
+                                         BOOL leftInside = FALSE);
 };
 
 // Gives the grid the selection frame (and range selection) unless it has it.

@@ -81,6 +81,7 @@ TEST(ExcelLikeFramePieces, InvertTheRectanglesOfTheFrameTableInOrder) {
         int corner;
         BOOL handleOnly;
         Pieces expected;
+        RECT pane = {0, 0, 400, 200};
     } cases[] = {
         {"the whole frame", TRUE, TRUE, FALSE, 0, FALSE,
          Pieces{rect(L - 1, T - 1, R + 2, T), rect(L + 2, T + 2, R - 2, T + 3), rect(L - 1, T, L, B + 2),
@@ -97,15 +98,34 @@ TEST(ExcelLikeFramePieces, InvertTheRectanglesOfTheFrameTableInOrder) {
         {"lines at the right and bottom move the frame up and left", TRUE, TRUE, TRUE, 0, FALSE,
          Pieces{rect(L - 2, T - 2, R + 1, T), rect(L + 1, T + 1, R - 3, T + 2), rect(L - 2, T, L, B + 1),
                 rect(L + 1, T + 2, L + 2, B - 3), rect(L, B, R, B + 1), rect(R, T, R + 1, B + 1),
-                rect(L + 1, B - 3, R - 3, B - 2), rect(R - 3, T + 1, R - 2, B - 2), rect(R - 2, B - 3, R + 1, B + 2),
-                rect(R - 3, B - 2, R + 2, B + 1), rect(R + 1, B + 1, R + 2, B + 2)}},
+                rect(L + 1, B - 3, R - 3, B - 2), rect(R - 3, T + 1, R - 2, B - 2),
+                rect(R - 2, B - 3, R + 1, B + 2), rect(R - 3, B - 2, R + 2, B + 1),
+                rect(R + 1, B + 1, R + 2, B + 2)}},
         {"the handle of whole rows alone", TRUE, TRUE, FALSE, 2, TRUE,
-         Pieces{rect(L + 2, B - 1, L + 7, B + 2), rect(L + 3, B - 3, L + 7, B - 2), rect(L + 1, B - 2, L + 6, B + 3),
-                rect(L + 1, B + 2, L + 2, B + 3)}},
+         Pieces{rect(L + 2, B - 1, L + 7, B + 2), rect(L + 3, B - 3, L + 7, B - 2),
+                rect(L + 1, B - 2, L + 6, B + 3), rect(L + 1, B + 2, L + 2, B + 3)}},
         {"the handle of whole columns alone", TRUE, TRUE, FALSE, 7, TRUE,
-         Pieces{rect(R - 1, T + 2, R + 2, T + 7), rect(R - 3, T + 3, R - 2, T + 7), rect(R - 2, T + 1, R + 3, T + 6),
-                rect(R + 2, T + 1, R + 3, T + 2)}},
+         Pieces{rect(R - 1, T + 2, R + 2, T + 7), rect(R - 3, T + 3, R - 2, T + 7),
+                rect(R - 2, T + 1, R + 3, T + 6), rect(R + 2, T + 1, R + 3, T + 2)}},
         {"any other corner is the bottom-right one", TRUE, TRUE, FALSE, 5, TRUE, handle0},
+        // The pane starts at the range's first row and column: their outer lines go inside the grid lines.
+        {"edges at the pane's start", TRUE, TRUE, FALSE, 0, FALSE,
+         Pieces{rect(L, T + 1, R, T + 2), rect(L + 2, T + 2, R - 2, T + 3), rect(L + 1, T + 2, L + 2, B),
+                rect(L + 2, T + 3, L + 3, B - 2), bottomRight[0], bottomRight[1], bottomRight[2],
+                rect(R - 2, T + 2, R - 1, B - 1), handle0[0], handle0[1], handle0[2]},
+         RECT{L, T, 400, 200}},
+        {"only the left edge at the pane's start", TRUE, TRUE, FALSE, 0, FALSE,
+         Pieces{rect(L, T - 1, R + 2, T), rect(L + 2, T + 2, R - 2, T + 3), rect(L + 1, T, L + 2, B),
+                rect(L + 2, T + 3, L + 3, B - 2), bottomRight[0], bottomRight[1], bottomRight[2],
+                rect(R - 2, T + 2, R - 1, B - 1), handle0[0], handle0[1], handle0[2]},
+         RECT{L, 0, 400, 200}},
+        {"lines at the right and bottom: inside the inner lines", TRUE, TRUE, TRUE, 0, FALSE,
+         Pieces{rect(L, T, R, T + 1), rect(L + 1, T + 1, R - 3, T + 2), rect(L, T + 1, L + 1, B),
+                rect(L + 1, T + 2, L + 2, B - 3), rect(L, B, R, B + 1), rect(R, T, R + 1, B + 1),
+                rect(L + 1, B - 3, R - 3, B - 2), rect(R - 3, T + 1, R - 2, B - 2),
+                rect(R - 2, B - 3, R + 1, B + 2), rect(R - 3, B - 2, R + 2, B + 1),
+                rect(R + 1, B + 1, R + 2, B + 2)},
+         RECT{L, T, 400, 200}},
     };
     CGXGridCore grid; // only its parameter's line setting is read
     CGXGridParam param;
@@ -117,8 +137,7 @@ TEST(ExcelLikeFramePieces, InvertTheRectanglesOfTheFrameTableInOrder) {
         HDC hdc = GdiCreateRecordingDC(400, 200);
         CDC dc;
         dc.Attach(hdc);
-        frame.DrawFrameRect(&grid, &dc, RECT{L, T, R, B}, RECT{0, 0, 400, 200}, c.top, c.left, c.corner,
-                            c.handleOnly);
+        frame.DrawFrameRect(&grid, &dc, RECT{L, T, R, B}, c.pane, c.top, c.left, c.corner, c.handleOnly);
         Pieces inverted;
         for (const GdiRecord& record : GdiGetRecords(hdc)) {
             if (record.op == "InvertRect") {
@@ -139,13 +158,37 @@ TEST_F(FrameFillTest, TheFrameIsSplitOverThePanesItCrosses) {
         CGXRange range;
         std::vector<std::string> panes;
     } cases[] = {
-        {"a block in view", 0, 1, 1, CGXRange(2, 2, 4, 3), {"160,39,360,93 in 60,21,400,300 top left corner 0"}},
-        {"its top row scrolled out", 0, 3, 1, CGXRange(2, 2, 4, 3), {"160,21,360,57 in 60,21,400,300 left corner 0"}},
-        {"its left column scrolled out", 0, 1, 3, CGXRange(2, 2, 4, 3), {"60,39,160,93 in 60,21,400,300 top corner 0"}},
+        {"a block in view",
+         0,
+         1,
+         1,
+         CGXRange(2, 2, 4, 3),
+         {"160,39,360,93 in 60,21,400,300 top left corner 0"}},
+        {"its top row scrolled out",
+         0,
+         3,
+         1,
+         CGXRange(2, 2, 4, 3),
+         {"160,21,360,57 in 60,21,400,300 left corner 0"}},
+        {"its left column scrolled out",
+         0,
+         1,
+         3,
+         CGXRange(2, 2, 4, 3),
+         {"60,39,160,93 in 60,21,400,300 top corner 0"}},
         // Beyond the window the frame is cut off a few pixels out.
-        {"whole rows over frozen and scrolled rows", 2, 8, 1, CGXRange().SetRows(1, 9),
-         {"60,21,408,93 in 60,0,400,57 top left corner 2", "60,57,408,93 in 60,57,400,300 left corner 2"}},
-        {"whole columns", 0, 1, 1, CGXRange().SetCols(2, 2), {"160,21,260,308 in 60,21,400,300 top left corner 7"}},
+        {"whole rows over frozen and scrolled rows",
+         2,
+         8,
+         1,
+         CGXRange().SetRows(1, 9),
+         {"60,21,408,93 in 60,21,400,57 top left corner 2", "60,57,408,93 in 60,57,400,300 left corner 2"}},
+        {"whole columns",
+         0,
+         1,
+         1,
+         CGXRange().SetCols(2, 2),
+         {"160,21,260,308 in 60,21,400,300 top left corner 7"}},
         {"a block scrolled out of view", 0, 10, 1, CGXRange(2, 2, 4, 3), {}},
     };
     for (const Case& c : cases) {
@@ -158,6 +201,60 @@ TEST_F(FrameFillTest, TheFrameIsSplitOverThePanesItCrosses) {
         Frame().panes.clear();
         grid.RefreshSelection(&c.range, TRUE, TRUE);
         EXPECT_EQ(Frame().panes, c.panes);
+        EXPECT_TRUE(DrawnAsPainted());
+    }
+}
+
+// Each edge of the current cell's frame darkens a line of light pixels beside its grid line, in the first
+// row and column too, where the pixels outside the line are the headers', and beside frozen lines.
+TEST_F(FrameFillTest, EveryEdgeOfTheFrameShowsInThePanesFirstRowAndColumn) {
+    grid.GetParam()->m_bSelectCurrentCell = TRUE;
+    grid.SetRowHeight(1, 30, 30); // long edges, clear of the cells' texts
+    const auto sum = [](std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    struct Case {
+        const char* name;
+        ROWCOL frozenCols, row, col;
+    } cases[] = {
+        {"inside the grid", 0, 4, 3},
+        {"in the first column", 0, 4, 1},
+        {"in the first row", 0, 1, 3},
+        {"in the first row and column", 0, 1, 1},
+        {"in the first column beside frozen ones", 1, 4, 2},
+    };
+    CRect client;
+    grid.GetClientRect(&client);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.SetFrozenCols(c.frozenCols);
+        Drag({grid.CalcCellRect(6, 2).CenterPoint()});
+        host.Paint();
+        const std::vector<std::uint32_t> before = Pixels();
+        Drag({grid.CalcCellRect(c.row, c.col).CenterPoint()});
+        ASSERT_TRUE(grid.IsCurrentCell(c.row, c.col));
+        host.Paint();
+        const std::vector<std::uint32_t> after = Pixels();
+        const CRect cell = grid.CalcCellRect(c.row, c.col);
+        // Whether some pixel within two of the grid line turned dark at each step along the edge.
+        const auto edgeShows = [&](bool vertical, int line) {
+            const int from = (vertical ? cell.top : cell.left) + 4;
+            const int to = (vertical ? cell.bottom : cell.right) - 4;
+            for (int along = from; along < to; ++along) {
+                bool turned = false;
+                for (int across = line - 2; across <= line + 2; ++across) {
+                    const size_t at = static_cast<size_t>(vertical ? along * client.Width() + across
+                                                                   : across * client.Width() + along);
+                    turned = turned || (sum(before[at]) > 3 * 160 && sum(after[at]) < 3 * 64);
+                }
+                if (!turned) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(edgeShows(true, cell.left)) << "left";
+        EXPECT_TRUE(edgeShows(true, cell.right)) << "right";
+        EXPECT_TRUE(edgeShows(false, cell.top)) << "top";
+        EXPECT_TRUE(edgeShows(false, cell.bottom)) << "bottom";
         EXPECT_TRUE(DrawnAsPainted());
     }
 }
