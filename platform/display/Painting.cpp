@@ -361,10 +361,17 @@ Region VisibleRegionLocked(const Window& w, bool windowArea, bool clipChildren, 
         cur = p;
     }
     if (clipChildren) {
+        // A child shows only inside the client area: beyond it (over the frame of a window that shrank) the
+        // window draws its own frame, which would otherwise keep the child's last pixels.
+        const RECT client = ClientRectScreenLocked(w);
         for (HWND child : w.children) {
             Window* c = FindQuietLocked(child);
+            RECT shown{};
             if (c && (c->style & WS_VISIBLE)) {
-                r.Subtract(OffsetCopy(WindowRectScreenLocked(*c), -o.x, -o.y));
+                const RECT area = WindowRectScreenLocked(*c);
+                if (IntersectRect(&shown, &area, &client)) {
+                    r.Subtract(OffsetCopy(shown, -o.x, -o.y));
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 // The multiple-document docking application's documents moved between the window forms by the window-mode
-// command: an MDI child docked, floated and made a child again keeps its view, its document and its text;
-// and documents docked when the frame closes leave no bars behind in the saved layout.
+// command: an MDI child docked, floated and made a child again keeps its view, its document and its text; a
+// document docked below a log floating inside the main window leaves the documents' area drawn right; and
+// documents docked when the frame closes leave no bars behind in the saved layout.
 #include "DockAppDocuments.h"
 #include "DockAppMdi.h"
 
@@ -10,6 +11,8 @@
 #include "toolkit/frames/SECDocTemplateUtils.h"
 #include "toolkit/frames/ScxButtonMsgFilter.h"
 #include "toolkit/frames/SysCommandEx.h"
+
+#include <algorithm>
 
 namespace dockapp {
 namespace {
@@ -44,6 +47,13 @@ protected:
         LRESULT result = FALSE;
         filter.FilterMessage(GetMessageId(), SCX_APPLYMODE, reinterpret_cast<LPARAM>(&record), &result);
         return result;
+    }
+    // A window's rectangle in the frame's client coordinates.
+    CRect InFrame(HWND hwnd) const {
+        CRect r;
+        ::GetWindowRect(hwnd, &r);
+        m_frame->ScreenToClient(&r);
+        return r;
     }
 
     CWinApp m_app{u"DockApp"};
@@ -136,6 +146,37 @@ TEST_F(DockAppDocumentsTest, TheDocumentOnTopShowsItsTitleAndNotesOnceOpened) {
         inLine = dark;
     }
     EXPECT_GE(lines, 2);
+}
+
+// A document docked at the bottom takes the documents' area up past the bottom of the log floated inside it:
+// the area's sunken edge is drawn across the log there, and stays so when the log docks again (a strip of the
+// log's colour stayed on it until the frame was minimised and restored).
+TEST_F(DockAppDocumentsTest, TheDocumentsAreaDrawsItsEdgeAcrossALogFloatedInsideIt) {
+    PanelBar& log = m_frame->m_log;
+    auto expectEdge = [this](const CRect& span, const char* when) {
+        const CRect area = InFrame(m_frame->m_hWndMDIClient);
+        m_frame->UpdateWindow();
+        fwtest::DrainQueue();
+        int wrong = 0;
+        for (int x = std::max(span.left, area.left + 2); x < std::min(span.right, area.right - 2); ++x) {
+            wrong += ::DisplayGetPixel(m_frame->m_hWnd, x, area.bottom - 1) != ::GetSysColor(COLOR_3DHILIGHT);
+            wrong += ::DisplayGetPixel(m_frame->m_hWnd, x, area.bottom - 2) != ::GetSysColor(COLOR_3DLIGHT);
+        }
+        EXPECT_EQ(wrong, 0) << when;
+    };
+    log.SendMessageW(WM_COMMAND, ID_SEC_MDIFLOAT);
+    ASSERT_TRUE(log.IsMDIFloating());
+    CFrameWnd* host = log.GetParentFrame();
+    m_frame->MDIActivate(host);
+    m_frame->UpdateWindow();
+    ASSERT_TRUE(SwitchMode(m_frame->m_documents.front()->GetActiveView(), -1)) << "docked at the bottom";
+    const CRect below = InFrame(host->m_hWnd);
+    ASSERT_GT(below.bottom, InFrame(m_frame->m_hWndMDIClient).bottom)
+        << "the log's host reaches past the area";
+    expectEdge(below, "across the floating log");
+    log.SendMessageW(WM_COMMAND, ID_SEC_MDIFLOAT);
+    ASSERT_FALSE(log.IsFloating());
+    expectEdge(below, "where the log was");
 }
 
 TEST_F(DockAppDocumentsTest, DocumentsDockedAtCloseLeaveNoBarsInTheNextLayout) {

@@ -281,6 +281,28 @@ TEST_F(DisplayPainting, BackgroundsFramesAndEdgesOnTheSurface) {
     (void)bordered;
 }
 
+// A window shrunk below a child it clips (a document left hanging past a documents' area that lost room to
+// a bar) draws its edge over the child's last pixels there: the child never shows outside the client area.
+TEST_F(DisplayPainting, AShrunkWindowDrawsItsEdgeOverTheChildItClips) {
+    HWND top = TopLevel({0, 0, 200, 150}, WS_POPUP | WS_VISIBLE, 0,
+                        Class(0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)));
+    HWND edged = Child(top, {10, 10, 110, 110}, 1, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE,
+                       Class(0, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)));
+    HWND inner = Child(edged, {10, 10, 70, 70}, 1, WS_CHILD | WS_VISIBLE, 0,
+                       Class(0, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), u"DisplayTestBlack"));
+    UpdateWindow(top);
+    ASSERT_EQ(DisplayGetPixel(inner, 40, 40), RGB(0, 0, 0));
+    // The client area now ends at 46 by 46, inside the child: the edge runs across it.
+    SetWindowPos(edged, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateWindow(top);
+    EXPECT_EQ(DisplayGetPixel(top, 40, 59), GetSysColor(COLOR_3DHILIGHT)) << "the bottom edge";
+    EXPECT_EQ(DisplayGetPixel(top, 40, 58), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(DisplayGetPixel(top, 59, 40), GetSysColor(COLOR_3DHILIGHT)) << "the right edge";
+    EXPECT_EQ(DisplayGetPixel(top, 58, 40), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(DisplayGetPixel(top, 40, 57), RGB(0, 0, 0)) << "the child up to the edge";
+    EXPECT_EQ(DisplayGetPixel(top, 40, 65), GetSysColor(COLOR_BTNFACE)) << "the parent below";
+}
+
 TEST_F(DisplayPainting, CaptionColourFollowsActivationAndRendersToPng) {
     HWND a = TopLevel({0, 0, 200, 120}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
                       Class(0, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)));
