@@ -1,6 +1,6 @@
 // The multiple-document docking application driven by messages: the top row's shares beside three document
 // windows, a float and re-dock that comes back to the same place, the layout read back by the next frame,
-// and bars floated inside the main window placed at cascading places.
+// and bars floated inside the main window placed at cascading places, above the documents.
 #include "DockAppMdi.h"
 #include "DockAppIds.h"
 #include "DockAppTestSupport.h"
@@ -150,6 +150,13 @@ TEST_F(DockAppMdiTest, TheLogFloatsInsideTheMainWindowByItsMenuCommandAndComesBa
     ASSERT_TRUE(log.IsMDIFloating());
     CFrameWnd* host = log.GetParentFrame();
     EXPECT_EQ(::GetParent(host->m_hWnd), m_frame->m_hWndMDIClient);
+    // Active and drawn above the documents, which the place it takes lies under.
+    EXPECT_EQ(m_frame->MDIGetActive(), host);
+    m_frame->UpdateWindow();
+    fwtest::DrainQueue();
+    CRect inside;
+    log.GetClientRect(&inside);
+    EXPECT_EQ(::DisplayGetPixel(log.m_hWnd, inside.CenterPoint().x, inside.CenterPoint().y), log.m_colour);
     CRect place;
     host->GetWindowRect(&place);
     ::MapWindowPoints(nullptr, m_frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&place), 2);

@@ -1,6 +1,6 @@
 // The docking-aware MDI frame: the default dock places handed out in turn, bars floated inside the main
-// window in host windows at cascading places, and their way back to a dock bar; the bar layout through the
-// frame's toolbar manager.
+// window in host windows at cascading places, above the documents, and their way back to a dock bar; the bar
+// layout through the frame's toolbar manager.
 #include "DockTestSupport.h"
 #include "ToolBarTestSupport.h"
 
@@ -13,6 +13,7 @@
 #include "toolkit/base/SECPersistentTreeNode.h"
 #include "toolkit/base/ToolkitResourceIds.h"
 #include "toolkit/frames/SECFrameDocking.h"
+#include "toolkit/frames/SECMDIChildWnd.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
 #include "toolkit/toolbars/SECToolBarManager.h"
 
@@ -195,6 +196,31 @@ TEST_F(MDIFrameTest, ABarFloatsInsideTheMainWindowAndComesBack) {
     EXPECT_EQ(bar->m_pDockBar->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);
     EXPECT_FALSE(::IsWindow(hostWindow));
     EXPECT_EQ(m_frame->MDIGetActive(), nullptr);
+}
+
+// Floated inside the main window by its context menu, a bar's host comes above the document there, active, as
+// a bar floated out on the desktop would; a hidden bar floated there (as a layout brings one back) leaves the
+// document on top and active.
+TEST_F(MDIFrameTest, ABarFloatedInsideTheMainWindowComesAboveTheDocumentsActive) {
+    auto* document = new SECMDIChildWnd; // deletes itself with its window
+    ASSERT_TRUE(document->LoadFrame(0, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, m_frame, nullptr));
+    ASSERT_EQ(m_frame->MDIGetActive(), document);
+    auto topChild = [this] { return ::GetWindow(m_frame->m_hWndMDIClient, GW_CHILD); };
+    SECControlBar* hidden = AddBar(u"Hidden");
+    ASSERT_NE(hidden, nullptr);
+    m_frame->ShowControlBar(hidden, FALSE, FALSE);
+    m_frame->FloatControlBarInMDIChild(hidden, -1, -1);
+    ASSERT_TRUE(hidden->IsMDIFloating());
+    EXPECT_EQ(m_frame->MDIGetActive(), document);
+    EXPECT_EQ(topChild(), document->m_hWnd);
+
+    SECControlBar* bar = AddMainWindowBar();
+    ASSERT_NE(bar, nullptr);
+    FloatInMainWindow(bar);
+    ASSERT_TRUE(bar->IsMDIFloating());
+    CWnd* host = bar->m_pDockBar->GetParent();
+    EXPECT_EQ(m_frame->MDIGetActive(), host);
+    EXPECT_EQ(topChild(), host->m_hWnd) << "above the document";
 }
 
 TEST_F(MDIFrameTest, AUserToolBarComesBackThroughTheFramesToolBarManager) {

@@ -237,6 +237,11 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
         sec->OnAfterMDIFloat();
     }
     RecalcLayout();
+    // Made last, the host lies below the documents: newly floated, it comes to the top, active, as a bar
+    // floated out on the desktop would (a hidden bar's host stays back until the bar shows).
+    if (pBar->GetStyle() & WS_VISIBLE) {
+        MDIActivate(host);
+    }
 }
 
 void SECMDIFrameWnd::GetNextDockPosition(UINT& nDockBarID, SECDockPos& pos, float& fProportion, int& nSize) {
