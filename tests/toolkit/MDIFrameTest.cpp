@@ -199,8 +199,8 @@ TEST_F(MDIFrameTest, ABarFloatsInsideTheMainWindowAndComesBack) {
 }
 
 // Floated inside the main window by its context menu, a bar's host comes above the document there, active, as
-// a bar floated out on the desktop would; a hidden bar floated there (as a layout brings one back) leaves the
-// document on top and active.
+// a bar floated out on the desktop would; closed, or floated there hidden (as a layout brings one back), it
+// leaves the document active.
 TEST_F(MDIFrameTest, ABarFloatedInsideTheMainWindowComesAboveTheDocumentsActive) {
     auto* document = new SECMDIChildWnd; // deletes itself with its window
     ASSERT_TRUE(document->LoadFrame(0, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, m_frame, nullptr));
@@ -221,6 +221,11 @@ TEST_F(MDIFrameTest, ABarFloatedInsideTheMainWindowComesAboveTheDocumentsActive)
     CWnd* host = bar->m_pDockBar->GetParent();
     EXPECT_EQ(m_frame->MDIGetActive(), host);
     EXPECT_EQ(topChild(), host->m_hWnd) << "above the document";
+
+    // Closed, it leaves the document active.
+    host->SendMessageW(WM_CLOSE);
+    ASSERT_FALSE(host->IsWindowVisible());
+    EXPECT_EQ(m_frame->MDIGetActive(), document);
 }
 
 TEST_F(MDIFrameTest, AUserToolBarComesBackThroughTheFramesToolBarManager) {
