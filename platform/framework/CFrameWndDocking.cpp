@@ -4,6 +4,7 @@
 #include "platform/framework/CDockContext.h"
 #include "platform/framework/CDockState.h"
 #include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CMDIChildWnd.h"
 #include "platform/framework/CMiniDockFrameWnd.h"
 
 namespace {
@@ -254,7 +255,9 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
     if (!pBar || !pBar->m_hWnd) {
         return;
     }
-    CMiniDockFrameWnd* pFloat = FloatingFrameOf(pBar);
+    // The frame the bar floats in: a floating frame of its own or, inside an MDI frame, a document window.
+    CDockBar* pFloating = pBar->m_pDockBar && pBar->m_pDockBar->m_bFloating ? pBar->m_pDockBar : nullptr;
+    auto* pFloat = pFloating ? dynamic_cast<CFrameWnd*>(pFloating->GetParent()) : nullptr;
     if (bDelay) {
         pBar->DelayShow(bShow);
         DelayRecalcLayout();
@@ -267,10 +270,16 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
     }
     if (pFloat) {
         pFloat->RecalcLayout();
-        if (pFloat->m_wndDockBar.GetDockedVisibleCount() > 0) {
-            pFloat->ShowWindow(SW_SHOWNA);
-        } else {
+        auto* pChild = dynamic_cast<CMDIChildWnd*>(pFloat);
+        if (pFloating->GetDockedVisibleCount() == 0) {
             pFloat->ShowWindow(SW_HIDE);
+        } else if (pChild && !pChild->IsWindowVisible()) {
+            // Among the documents, shown where it lay it may stay out of sight below them: it comes to their
+            // top, active.
+            pChild->ShowWindow(SW_SHOWNA);
+            pChild->MDIActivate();
+        } else {
+            pFloat->ShowWindow(SW_SHOWNA);
         }
     }
 }

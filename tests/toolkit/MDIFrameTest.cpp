@@ -199,8 +199,8 @@ TEST_F(MDIFrameTest, ABarFloatsInsideTheMainWindowAndComesBack) {
 }
 
 // Floated inside the main window by its context menu, a bar's host comes above the document there, active, as
-// a bar floated out on the desktop would; closed, or floated there hidden (as a layout brings one back), it
-// leaves the document active.
+// a bar floated out on the desktop would, and so does it when the bar shows again after its host was closed;
+// closed, or floated there hidden (as a layout brings one back), it leaves the document active.
 TEST_F(MDIFrameTest, ABarFloatedInsideTheMainWindowComesAboveTheDocumentsActive) {
     auto* document = new SECMDIChildWnd; // deletes itself with its window
     ASSERT_TRUE(document->LoadFrame(0, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, m_frame, nullptr));
@@ -222,10 +222,14 @@ TEST_F(MDIFrameTest, ABarFloatedInsideTheMainWindowComesAboveTheDocumentsActive)
     EXPECT_EQ(m_frame->MDIGetActive(), host);
     EXPECT_EQ(topChild(), host->m_hWnd) << "above the document";
 
-    // Closed, it leaves the document active.
+    // Closed, it leaves the document active; the frame's bar command brings it back above it, active again.
     host->SendMessageW(WM_CLOSE);
     ASSERT_FALSE(host->IsWindowVisible());
     EXPECT_EQ(m_frame->MDIGetActive(), document);
+    m_frame->ShowControlBar(bar, TRUE, FALSE);
+    EXPECT_TRUE(host->IsWindowVisible());
+    EXPECT_EQ(m_frame->MDIGetActive(), host);
+    EXPECT_EQ(topChild(), host->m_hWnd);
 }
 
 TEST_F(MDIFrameTest, AUserToolBarComesBackThroughTheFramesToolBarManager) {
