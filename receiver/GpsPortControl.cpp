@@ -13,6 +13,7 @@
 #include "receiver/ReceiverState.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -46,6 +47,9 @@ bool Opened(HANDLE port) {
 
 struct GpsPortControl::ReopenAttempt {
     std::thread thread;
+    // Guards `dropped` against the thread's end: a dropped attempt closes what it opened and posts nothing.
+    std::mutex mutex;
+    bool dropped = false;
     std::atomic<bool> ended{false};
     CString path;
     HANDLE port = INVALID_HANDLE_VALUE; // written by the thread before `ended`, as are the two below
@@ -57,6 +61,7 @@ GpsPortControl::GpsPortControl(ReceiverEvents& events) : m_events(events) {}
 
 GpsPortControl::~GpsPortControl() {
     DropReopen();
+    JoinDroppedReopens(true);
     StopThreads(1000);
     if (g_hGpsPort != nullptr) {
         SetCommTimeouts(g_hGpsPort, &m_savedTimeouts);
@@ -155,7 +160,7 @@ void GpsPortControl::BeginReopen() {
     if (m_reopen) {
         return;
     }
-    m_reopen = std::make_unique<ReopenAttempt>();
+    m_reopen = std::make_shared<ReopenAttempt>();
     m_reopen->path = m_portDevicePath;
     if (m_portDevicePath == DevicePathFor(u"TCP/IP")) {
         // No port to wait for: taken at once.
@@ -163,15 +168,24 @@ void GpsPortControl::BeginReopen() {
         m_events.PostReopenEnded();
         return;
     }
-    ReopenAttempt* attempt = m_reopen.get();
+    const std::shared_ptr<ReopenAttempt> attempt = m_reopen;
     const CString path = m_portDevicePath;
     ReceiverEvents* events = &m_events;
     attempt->thread = std::thread([attempt, path, events] {
-        attempt->port = OpenPortDevice(path);
-        if (!Opened(attempt->port)) {
-            attempt->error = GetLastError();
-            attempt->detail = GetLastErrorDetail();
+        const HANDLE port = OpenPortDevice(path);
+        const DWORD error = Opened(port) ? ERROR_SUCCESS : GetLastError();
+        const std::string detail = Opened(port) ? std::string() : GetLastErrorDetail();
+        const std::lock_guard lock(attempt->mutex);
+        if (attempt->dropped) {
+            if (Opened(port)) {
+                CloseHandle(port); // nobody takes it
+            }
+            attempt->ended = true;
+            return;
         }
+        attempt->port = port;
+        attempt->error = error;
+        attempt->detail = detail;
         attempt->ended = true;
         events->PostReopenEnded();
     });
@@ -208,16 +222,40 @@ int GpsPortControl::TakeReopen(CString* failure) {
 }
 
 void GpsPortControl::DropReopen() {
+    JoinDroppedReopens(false);
     if (!m_reopen) {
         return;
     }
+    {
+        // An open that runs may take seconds (a network port's server that does not answer), which the
+        // window must not wait through: the attempt goes on by itself.
+        const std::lock_guard lock(m_reopen->mutex);
+        if (!m_reopen->ended) {
+            m_reopen->dropped = true;
+            m_droppedReopens.push_back(m_reopen);
+            m_reopen.reset();
+            return;
+        }
+    }
     if (m_reopen->thread.joinable()) {
-        m_reopen->thread.join(); // bounded: an open gives up within seconds
+        m_reopen->thread.join();
     }
     if (Opened(m_reopen->port)) {
         CloseHandle(m_reopen->port);
     }
     m_reopen.reset();
+}
+
+void GpsPortControl::JoinDroppedReopens(bool all) {
+    std::erase_if(m_droppedReopens, [all](const std::shared_ptr<ReopenAttempt>& attempt) {
+        if (!all && !attempt->ended) {
+            return false;
+        }
+        if (attempt->thread.joinable()) {
+            attempt->thread.join(); // bounded: an open gives up within seconds
+        }
+        return true;
+    });
 }
 
 void GpsPortControl::ConfigureCommPort() {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPex32ReceiveThread;
 class CPex32TransmitThread;
@@ -67,7 +68,8 @@ public:
     // through. BeginReopen starts an attempt unless one runs; its end is posted (PostReopenEnded), and
     // TakeReopen then answers 1 when it opened the port (configured, threads started), 0 when it failed, -1
     // while it runs or when none was made. Stopping the link (and so any open of the GUI thread's own)
-    // drops an attempt that runs, after waiting for it. BeginOpen stops the link first and opens as
+    // drops an attempt that runs without waiting for it: the attempt closes what it opens, and the control's
+    // end waits for it. BeginOpen stops the link first and opens as
     // OpenGpsPort does, off the GUI thread (the open at start, and on a newly chosen port): a failure's text
     // for the error box, as OpenGpsPort words it, then comes through `failure`.
     void BeginReopen();
@@ -83,8 +85,10 @@ private:
     bool ChoosePort(const CString& devicePath);
 
     void StopThreads(DWORD firstWaitMs);
-    // Waits for a running attempt and closes what it opened.
+    // Lets a running attempt go on by itself (it closes what it opens), or closes what an ended one opened.
     void DropReopen();
+    // Joins the dropped attempts that have ended; with `all`, waits for every one.
+    void JoinDroppedReopens(bool all);
     // Takes an opened port as the link's: configures it and starts both threads.
     void StartLinkOn(HANDLE port);
     CString OpenFailureText(DWORD error, const std::string& detail) const;
@@ -93,5 +97,6 @@ private:
     std::unique_ptr<CPex32ReceiveThread> m_receiveThread;
     std::unique_ptr<CPex32TransmitThread> m_transmitThread;
     bool m_timeoutsSaved = false;
-    std::unique_ptr<ReopenAttempt> m_reopen;
+    std::shared_ptr<ReopenAttempt> m_reopen;
+    std::vector<std::shared_ptr<ReopenAttempt>> m_droppedReopens;
 };

@@ -862,6 +862,39 @@ TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// Another port chosen while a retry's open of the lost one still waits (a network port's server that does
+// not answer): the choice is taken at once, without waiting for that open, the chosen port opens, and what
+// the dropped open opens at last is closed.
+TEST_F(Pex32ViewTest, AnotherPortChosenWhileARetrysOpenWaitsIsTakenAtOnce) {
+    auto second = doliva::serial::FakeSerialWire::Create("pex32view-chosen");
+    ASSERT_NE(second, nullptr);
+    setenv("DOLIVA_COM2", second->Device().c_str(), 1);
+    const std::shared_ptr<void> unset(nullptr, [](void*) { unsetenv("DOLIVA_COM2"); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    m_wire->HangUp();
+    ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
+    m_wire->HoldOpens();
+    OpenRelease release(m_wire);
+    view->SendMessageW(WM_TIMER, kTimerLinkRetry);
+    ASSERT_TRUE(PumpUntil([&] { return m_wire->OpenWaiting(); }));
+
+    view->GetPortDialog()->m_portName = u"COM2";
+    view->ApplyConfirmedPortDialog();
+    EXPECT_TRUE(m_wire->OpenWaiting()) << "the choice waited for the dropped open";
+    ASSERT_TRUE(PumpUntil([&] { return second->IsOpen() && !view->LinkReopenPending(); }));
+    EXPECT_EQ(view->PortControl().m_portDevicePath, GpsPortControl::DevicePathFor(u"COM2"));
+
+    release.Now();
+    ASSERT_TRUE(PumpUntil([&] { return !m_wire->OpenWaiting() && !m_wire->IsOpen(); }));
+    Pump();
+    EXPECT_TRUE(second->IsOpen());
+    EXPECT_FALSE(view->IsLinkLost());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 // The program closed while its port is still being opened neither shows the port's error nor sets up a
 // receiver: the open is waited for and what it opened closed.
 TEST_F(Pex32ViewTest, ClosingWhileThePortOpensLeavesItClosed) {
