@@ -85,6 +85,8 @@ struct NativeWindow {
     std::size_t looksTaken = 0;
     // When (SDL's ticks) the window manager last minimised the window.
     Uint64 minimisedAt = 0;
+    // The changes of the window's state (minimised, maximised, restored) reported to its thread, counted.
+    Uint64 showsReported = 0;
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
 
@@ -148,6 +150,7 @@ struct Command {
     bool modal = false; // Show: a dialog whose owner is disabled
     Uint64 activation = 0; // Raise: the program's activation count with this activation
     Uint64 move = 0;       // Move of the layer's own: its number among the window's moves
+    Uint64 shows = 0;      // Show that follows a reported change of state: that report's number; 0 for none
     int value = 0;
     std::string text;
     POINT pt{};
@@ -170,6 +173,7 @@ struct Action {
     // owner coming back, a new window shown), carried out yet or not, makes the loss stale.
     Uint64 activations = 0;
     Uint64 moves = 0; // Place: the window's moves the layer had asked for when the report came
+    Uint64 shows = 0; // Show: the report's number among the window's reported changes of state
 };
 
 struct ThreadSlot {
@@ -274,6 +278,12 @@ private:
 // Set while a thread carries out a native move or size, so that the WindowMoved it causes is known as an
 // echo.
 thread_local const RECT* tlsPlacing = nullptr;
+// The same for a change of state the native window reported: the window and the report's number.
+struct Showing {
+    HWND hwnd = nullptr;
+    Uint64 shows = 0;
+};
+thread_local Showing tlsShowing;
 
 SDL_SystemCursor SystemCursorFor(int id) {
     switch (id) {
@@ -393,6 +403,8 @@ struct SdlDisplayBackend::State {
     // would start minimised the next time.
     void NativeWindowGone(const SDL_SysWMmsg* message);
     void HandleWindowEvent(const SDL_WindowEvent& e);
+    // The window manager changed the window's state to `shown`: its window is told to follow (`cmd`).
+    void ReportShown(NativeWindow& rec, int shown, int cmd);
     void NativeGeometryChanged(const NativePtr& rec);
     // Where a shown window's native content is on the screen, as the X server has it now; false for a hidden
     // or minimised one, which has no place but the layer's.
@@ -803,6 +815,13 @@ bool SdlDisplayBackend::State::RunCommands() {
         }
         case Command::Show: {
             if (!rec->window) {
+                break;
+            }
+            if (c.shows && c.shows != rec->showsReported) {
+                // The window followed a change of state the window manager has overtaken since (a window
+                // minimised with its modal dialog and brought back with it): carried out, it would undo the
+                // later change, whose report the window follows next. (The manager minimises the windows that
+                // belong together, and the dialog comes back at once: the two went back and forth.)
                 break;
             }
             int before = rec->shown;
@@ -1257,6 +1276,13 @@ bool SdlDisplayBackend::State::FocusAnswersRequest(SDL_Window* window) {
     return true;
 }
 
+void SdlDisplayBackend::State::ReportShown(NativeWindow& rec, int shown, int cmd) {
+    rec.shown = shown;
+    Action a{Action::Show, rec.hwnd, {}, cmd};
+    a.shows = ++rec.showsReported;
+    PostAction(rec.tid, a);
+}
+
 void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
     NativePtr rec = ById(e.windowID);
     if (!rec) {
@@ -1270,8 +1296,7 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         const Uint32 flags = SDL_GetWindowFlags(rec->window);
         if (rec->shown == SW_SHOWMAXIMIZED && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_BORDERLESS)) &&
             !x11->Maximized(rec->window)) {
-            rec->shown = SW_SHOWNORMAL;
-            PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_RESTORE});
+            ReportShown(*rec, SW_SHOWNORMAL, SW_RESTORE);
         }
         NativeGeometryChanged(rec);
         break;
@@ -1310,9 +1335,8 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
             break;
         }
         if (rec->shown != SW_SHOWMINIMIZED) {
-            rec->shown = SW_SHOWMINIMIZED;
             rec->minimisedAt = SDL_GetTicks64();
-            PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_MINIMIZE});
+            ReportShown(*rec, SW_SHOWMINIMIZED, SW_MINIMIZE);
         }
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -1322,9 +1346,10 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
             SDL_RestoreWindow(rec->window);
             break;
         }
-        if (rec->shown != SW_SHOWMAXIMIZED) {
-            rec->shown = SW_SHOWMAXIMIZED;
-            PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_MAXIMIZE});
+        // SDL read the state when it took the events in; the window manager may have restored the window
+        // since, which a report after this one tells.
+        if (rec->shown != SW_SHOWMAXIMIZED && x11->Maximized(rec->window)) {
+            ReportShown(*rec, SW_SHOWMAXIMIZED, SW_MAXIMIZE);
         }
         break;
     case SDL_WINDOWEVENT_RESTORED:
@@ -1332,14 +1357,12 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         // is back from minimised (restored to maximised), or was never restored at all.
         if (x11->Maximized(rec->window)) {
             if (rec->shown == SW_SHOWMINIMIZED) {
-                rec->shown = SW_SHOWMAXIMIZED;
-                PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_RESTORE});
+                ReportShown(*rec, SW_SHOWMAXIMIZED, SW_RESTORE);
             }
             break;
         }
         if (rec->shown == SW_SHOWMINIMIZED || rec->shown == SW_SHOWMAXIMIZED) {
-            rec->shown = SW_SHOWNORMAL;
-            PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_RESTORE});
+            ReportShown(*rec, SW_SHOWNORMAL, SW_RESTORE);
         }
         break;
     default:
@@ -1465,8 +1488,7 @@ void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
         x11->ForgetGoneWindow(rec->window);
         FreeNative(*rec);
         if (rec->shown == SW_SHOWMINIMIZED && SDL_GetTicks64() - rec->minimisedAt < kSdlGoneAfterUnmapMs) {
-            rec->shown = SW_SHOWNORMAL;
-            PostAction(rec->tid, Action{Action::Show, rec->hwnd, {}, SW_RESTORE});
+            ReportShown(*rec, SW_SHOWNORMAL, SW_RESTORE);
         }
         PostAction(rec->tid, Action{Action::Close, rec->hwnd, {}, 0});
         return;
@@ -1719,6 +1741,8 @@ void SdlDisplayBackend::WindowShown(HWND hwnd, int showState) {
         c.value = showState;
         c.modal = modal;
         c.requested = ContentOf(placement.rcNormalPosition, it->second->decoration);
+        // A hide is the program's own, even in answer to a report (a window minimised to a tray icon).
+        c.shows = tlsShowing.hwnd == hwnd && showState != SW_HIDE ? tlsShowing.shows : 0;
         if (auto a = state_->windows.find(active); active && active != hwnd && a != state_->windows.end()) {
             c.owner = a->second;
         }
@@ -1974,7 +1998,9 @@ void SdlDisplayBackend::PumpEvents() {
         case Action::Show:
             // The window manager restores a modal dialog's disabled owner with the dialog: the activation
             // stays with the dialog.
+            tlsShowing = Showing{a.hwnd, a.shows};
             ShowWindow(a.hwnd, a.cmd == SW_RESTORE && !IsWindowEnabled(a.hwnd) ? SW_SHOWNOACTIVATE : a.cmd);
+            tlsShowing = Showing{};
             break;
         case Action::Deactivate:
             break;

@@ -66,6 +66,16 @@ LRESULT CALLBACK FloatingFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     }
 }
 
+// How often the main window was minimised.
+int gMainMinimised = 0;
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SIZE && wParam == SIZE_MINIMIZED) {
+        ++gMainMinimised;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
 class Probe {
 public:
     explicit Probe(SdlDisplayBackend& backend) : m_backend(backend) {}
@@ -119,7 +129,8 @@ TEST(SdlWindowKindsChild, UnderAWindowManager) {
     Probe probe(*backend);
     // The windows stay until the child ends: one destroyed while the manager still handles it gives an X error
     // that ends the process.
-    HWND main = Create(0, WS_OVERLAPPEDWINDOW, u"Main", {40, 40, 440, 340}, nullptr);
+    HWND main = CreateWindowExW(0, sdltest::WhiteClass(u"KindsMain", MainProc), u"Main", WS_OVERLAPPEDWINDOW,
+                                40, 40, 400, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(main, nullptr);
     ShowWindow(main, SW_SHOWNOACTIVATE); // raising a window the manager has not mapped yet is an X error
     ASSERT_TRUE(PumpUntil([&] { return probe.Framed(main); }, std::chrono::seconds(10)));
@@ -234,7 +245,9 @@ TEST(SdlWindowKindsChild, UnderAWindowManager) {
     });
     EXPECT_EQ(probe.Functions(dialog), kMove | kClose);
 
-    // Minimised by the manager (which still offers its button), it is back at once and keeps the keyboard.
+    // Minimised by the manager (which still offers its button), it is back at once and keeps the keyboard;
+    // the manager minimises the main window with it and brings it back with it, once (the backend once
+    // minimised them again, following the main window's minimise after it came back, over and over).
     probe.On(dialog, [](SDL_Window* w) { x11probe::Iconify(w); });
     PumpUntil([] { return false; }, std::chrono::seconds(1));
     EXPECT_TRUE(PumpUntil([&] {
@@ -249,6 +262,8 @@ TEST(SdlWindowKindsChild, UnderAWindowManager) {
     PumpUntil([] { return false; }, std::chrono::seconds(1));
     EXPECT_TRUE(IsWindow(main));
     EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_LE(gMainMinimised, 1) << "the windows went down and up again";
+    EXPECT_FALSE(IsIconic(main));
 }
 
 TEST(SdlWindowKindsTest, DialogsToolWindowsAndPopupsAreWhatTheWindowManagerExpects) {
