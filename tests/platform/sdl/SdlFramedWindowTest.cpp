@@ -180,8 +180,15 @@ TEST(SdlFramedWindowChild, Place) {
             } else {
                 backend->RunOnDisplayThread([&] { x11probe::AskToActivate(SDL_GetWindowFromID(id)); });
             }
-            ASSERT_TRUE(PumpUntil([&] { return nativeMaximised() && IsZoomed(hwnd) && agrees(hwnd); }))
-                << "not back maximised";
+            // On the screen again: the manager keeps a minimised window maximised, where it was.
+            const auto viewable = [&] {
+                bool shown = false;
+                backend->RunOnDisplayThread([&] { shown = x11probe::Viewable(SDL_GetWindowFromID(id)); });
+                return shown;
+            };
+            ASSERT_TRUE(PumpUntil([&] {
+                return viewable() && nativeMaximised() && IsZoomed(hwnd) && agrees(hwnd);
+            })) << "not back maximised";
         }
         backend->RunOnDisplayThread([&] { x11probe::AskToRestore(SDL_GetWindowFromID(id)); });
         // The manager's reports, and the layer's answers to them, are in once the window is back at its
