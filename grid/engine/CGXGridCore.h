@@ -861,8 +861,9 @@ public:
     void DropGridDC();
     virtual void OnGridDraw(CDC* dc);
     BOOL SetPaintWithMemoryDC(BOOL on);
-    // The next memory-DC paint leaves the rectangle untouched on the screen (a control's window lies there).
-    void ExcludeFromNextPaint(const RECT& rect) { m_excludedFromPaint.emplace_back(rect); }
+    // The paint leaves the rectangle untouched on the screen (a control's window lies there): a direct paint
+    // from now on, a memory-DC paint when it copies its bitmap.
+    void ExcludeFromNextPaint(const RECT& rect);
     // Set while a control moves the focus or hides its window, so that focus changes are not taken for the
     // user leaving the grid.
     BOOL IsFocusChangeInProgress() const { return m_bSettingFocus; }
@@ -1143,6 +1144,7 @@ protected:
     GridDrawTable* m_pDrawTable = nullptr;
     BOOL m_bPaintWithMemDC = FALSE;
     std::vector<CRect> m_excludedFromPaint;
+    CDC* m_pDirectPaintDC = nullptr; // the screen DC while a paint draws straight onto it
     BOOL m_bScrollbarsChanged = FALSE;
     BOOL m_bDrawCellBackground = FALSE;
     BOOL m_bInvertCurrentCellOnce = FALSE;

@@ -136,12 +136,25 @@ void CGXGridCore::PaintDirect(CDC* dc) {
             dc->LineTo(r.right + 1, r.bottom);
             dc->SelectObject(oldPen);
         }
+        CDC* const outer = m_pDirectPaintDC;
+        m_pDirectPaintDC = dc;
         DrawVisibleCells(dc, clip);
+        m_pDirectPaintDC = outer;
     }
+    m_excludedFromPaint.clear();
     if (oldFont) {
         dc->SelectObject(oldFont);
     }
     ReleaseGridDC();
+}
+
+void CGXGridCore::ExcludeFromNextPaint(const RECT& rect) {
+    m_excludedFromPaint.emplace_back(rect);
+    // The window has already drawn itself: what the paint draws later (other cells, the selected cells'
+    // inverted strips, the selection frame) would land on its pixels.
+    if (m_pDirectPaintDC) {
+        m_pDirectPaintDC->ExcludeClipRect(&rect);
+    }
 }
 
 void CGXGridCore::PaintWithMemDC(CDC* screen) {

@@ -1,8 +1,9 @@
 // The grid test application on a private X server, driven with the mouse and the keys as a person would: a
 // block selected by dragging over it (grid-app-selected.png), its fill handle dragged down with the outline
-// showing (grid-app-filling.png) and released (grid-app-filled.png), the fill undone (grid-app-undone.png) and redone (grid-app-redone.png). After each
-// step what the grids drew between paints must equal what a repaint of every window draws, and the split
-// window's panes, which share the document, show the same selection.
+// showing (grid-app-filling.png) and released (grid-app-filled.png), the fill undone (grid-app-undone.png)
+// and redone (grid-app-redone.png), a cell edited after F2 (grid-app-editing.png). After each step what the
+// grids drew between paints must equal what a repaint of every window draws, and the split window's panes,
+// which share the document, show the same selection.
 #include "GridApp.h"
 #include "GridAppScreenSupport.h"
 
@@ -10,9 +11,11 @@
 #include "support/TestSupport.h"
 
 #include "grid/base/CGXRangeList.h"
+#include "grid/engine/CGXControl.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/CWnd.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +90,30 @@ TEST(GridAppSelectionScreenChild, Shoot) {
     EXPECT_EQ(grid.GetValueRowCol(9, 3), CString(u"C5"));
     EXPECT_EQ(pane.GetValueRowCol(8, 2), CString(u"B4"));
     shooter.Shoot("grid-app-redone.png");
+
+    // F2 on an empty cell: its editor lies inside the selection frame, and the paint that shows it leaves
+    // the editor's pixels alone (the frame's inner top line, inverted over them, drew a black bar through
+    // it).
+    Mouse(WM_LBUTTONDOWN, OnScreen(grid, 12, 2));
+    Mouse(WM_LBUTTONUP, OnScreen(grid, 12, 2));
+    DisplayInjectKey(VK_F2, 0, TRUE, FALSE);
+    DisplayInjectKey(VK_F2, 0, FALSE, FALSE);
+    CGXControl* editor = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        editor = grid.GetCurrentCellControl();
+        return grid.IsCurrentCell(12, 2) && editor && editor->IsActive() && editor->GetCellWindow() &&
+               editor->GetCellWindow()->IsWindowVisible();
+    }));
+    const testsupport::Picture editing = shooter.Shoot("grid-app-editing.png");
+    CRect shown;
+    editor->GetCellWindow()->GetWindowRect(&shown);
+    EXPECT_EQ(
+        DarkPixelsOnScreen(editing, CRect(shown.CenterPoint().x, shown.top, shown.right - 2, shown.top + 1)),
+        0)
+        << "the editor's top row";
+    DisplayInjectKey(VK_ESCAPE, 0, TRUE, FALSE);
+    DisplayInjectKey(VK_ESCAPE, 0, FALSE, FALSE);
+    testsupport::PumpMessagesFor(100);
 
     gridapp::CloseGridApp(app);
 }
