@@ -69,9 +69,9 @@ public:
     // TakeReopen then answers 1 when it opened the port (configured, threads started), 0 when it failed, -1
     // while it runs or when none was made. Stopping the link (and so any open of the GUI thread's own)
     // drops an attempt that runs without waiting for it: the attempt closes what it opens, and the control's
-    // end waits for it. BeginOpen stops the link first and opens as
-    // OpenGpsPort does, off the GUI thread (the open at start, and on a newly chosen port): a failure's text
-    // for the error box, as OpenGpsPort words it, then comes through `failure`.
+    // end waits for it. BeginOpen stops the link first and opens as OpenGpsPort does, off the GUI thread (the
+    // open at start, and on a newly chosen port): a failure's text for the error box, as OpenGpsPort words
+    // it, then comes through `failure`.
     void BeginReopen();
     void BeginOpen();
     int TakeReopen(CString* failure = nullptr);

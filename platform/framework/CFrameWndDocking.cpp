@@ -29,11 +29,14 @@ void RelayoutFloating(HWND hWnd) {
     }
 }
 
+// The floating dock bar that holds the bar, or null for one docked or never placed.
+CDockBar* FloatingDockBarOf(CControlBar* pBar) {
+    return pBar->m_pDockBar && pBar->m_pDockBar->m_bFloating ? pBar->m_pDockBar : nullptr;
+}
+
 CMiniDockFrameWnd* FloatingFrameOf(CControlBar* pBar) {
-    if (!pBar->m_pDockBar || !pBar->m_pDockBar->m_bFloating) {
-        return nullptr;
-    }
-    return dynamic_cast<CMiniDockFrameWnd*>(pBar->m_pDockBar->GetParent());
+    CDockBar* pFloating = FloatingDockBarOf(pBar);
+    return pFloating ? dynamic_cast<CMiniDockFrameWnd*>(pFloating->GetParent()) : nullptr;
 }
 
 // Puts the docked bars of `ids` in that order and row arrangement (0 ends a row), with the places kept for
@@ -256,7 +259,7 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
         return;
     }
     // The frame the bar floats in: a floating frame of its own or, inside an MDI frame, a document window.
-    CDockBar* pFloating = pBar->m_pDockBar && pBar->m_pDockBar->m_bFloating ? pBar->m_pDockBar : nullptr;
+    CDockBar* pFloating = FloatingDockBarOf(pBar);
     auto* pFloat = pFloating ? dynamic_cast<CFrameWnd*>(pFloating->GetParent()) : nullptr;
     if (bDelay) {
         pBar->DelayShow(bShow);

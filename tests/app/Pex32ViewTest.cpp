@@ -120,6 +120,16 @@ protected:
         Pump();
         DisplaySetMessageBoxResponder(m_previousResponder);
         unsetenv("DOLIVA_COM1");
+        unsetenv("DOLIVA_COM2");
+    }
+
+    // A second receiver's wire, which COM2 leads to for the rest of the test.
+    static std::shared_ptr<doliva::serial::FakeSerialWire> SecondWire(const char* name) {
+        auto wire = doliva::serial::FakeSerialWire::Create(name);
+        if (wire) {
+            setenv("DOLIVA_COM2", wire->Device().c_str(), 1);
+        }
+        return wire;
     }
 
     CPex32View* OpenProgram() {
@@ -451,9 +461,8 @@ TEST(ViewCommandRules, FollowUpsAndReceiverCommandBytes) {
 namespace {
 
 TEST_F(Pex32ViewTest, ConfirmedPortDialogMovesTheLinkToTheChosenPort) {
-    auto second = doliva::serial::FakeSerialWire::Create("pex32view-second");
+    auto second = SecondWire("pex32view-second");
     ASSERT_NE(second, nullptr);
-    setenv("DOLIVA_COM2", second->Device().c_str(), 1);
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     Start(view);
@@ -466,8 +475,6 @@ TEST_F(Pex32ViewTest, ConfirmedPortDialogMovesTheLinkToTheChosenPort) {
     EXPECT_TRUE(second->IsOpen());
     EXPECT_EQ(view->PortControl().m_portDevicePath, GpsPortControl::DevicePathFor(u"COM2"));
     EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);
-    CloseProgram();
-    unsetenv("DOLIVA_COM2");
 }
 
 TEST_F(Pex32ViewTest, RestartTimersActOnlyWithAutoRestart) {
@@ -814,10 +821,8 @@ private:
 // server that accepts and does not answer): the window goes on answering meanwhile, refusing only the
 // commands that need an idle receiver, and the receiver is set up once the port has opened.
 TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
-    auto second = doliva::serial::FakeSerialWire::Create("pex32view-slow");
+    auto second = SecondWire("pex32view-slow");
     ASSERT_NE(second, nullptr);
-    setenv("DOLIVA_COM2", second->Device().c_str(), 1);
-    const std::shared_ptr<void> unset(nullptr, [](void*) { unsetenv("DOLIVA_COM2"); });
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     const struct {
@@ -866,10 +871,8 @@ TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
 // not answer): the choice is taken at once, without waiting for that open, the chosen port opens, and what
 // the dropped open opens at last is closed.
 TEST_F(Pex32ViewTest, AnotherPortChosenWhileARetrysOpenWaitsIsTakenAtOnce) {
-    auto second = doliva::serial::FakeSerialWire::Create("pex32view-chosen");
+    auto second = SecondWire("pex32view-chosen");
     ASSERT_NE(second, nullptr);
-    setenv("DOLIVA_COM2", second->Device().c_str(), 1);
-    const std::shared_ptr<void> unset(nullptr, [](void*) { unsetenv("DOLIVA_COM2"); });
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     Start(view);
