@@ -390,9 +390,9 @@ private:
                 probeSentNs_ = -1;
                 const ModemSample stamp = ArrivalStamp(message);
                 const bool wasAccepted = client_.ComPortAccepted();
-                r::ServerInput got;
-                client_.Parse(buffer, static_cast<std::size_t>(n), got);
-                Absorb(got, stamp, static_cast<std::size_t>(n), in);
+                got_.Clear();
+                client_.Parse(buffer, static_cast<std::size_t>(n), got_);
+                Absorb(got_, stamp, static_cast<std::size_t>(n), in);
                 if (!wasAccepted && client_.ComPortAccepted()) {
                     // A late yes: bring the server up to date.
                     SendMasks();
@@ -534,6 +534,8 @@ private:
     std::string key_;
     std::string address_; // as the user named it, for the words of a loss
     r::Client client_;
+    // Each read's parse, kept so that its room is reused.
+    r::ServerInput got_;
     std::vector<std::uint8_t> out_;
     std::size_t sent_ = 0;
     DeviceInput early_;

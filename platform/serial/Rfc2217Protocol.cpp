@@ -33,7 +33,17 @@ std::vector<std::uint8_t> Client::Greeting() {
     return out;
 }
 
+void ServerInput::Clear() {
+    data.clear();
+    reply.clear();
+    modemStates.clear();
+    modemStateEnds.clear();
+    lineStates.clear();
+    suspended.reset();
+}
+
 void Client::Parse(const std::uint8_t* bytes, std::size_t size, ServerInput& out) {
+    out.data.reserve(out.data.size() + size);
     for (std::size_t i = 0; i < size; ++i) {
         const std::size_t modemStates = out.modemStates.size();
         Byte(bytes[i], out);

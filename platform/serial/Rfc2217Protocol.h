@@ -90,6 +90,9 @@ struct ServerInput {
     std::vector<std::size_t> modemStateEnds;
     std::vector<std::uint8_t> lineStates;
     std::optional<bool> suspended; // the last FLOWCONTROL-SUSPEND (true) or -RESUME (false)
+
+    // Empties it for the next batch, keeping its room.
+    void Clear();
 };
 
 class Client {
