@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace doliva::serial {
 
@@ -407,6 +408,9 @@ SerialPort::Submit SerialPort::SubmitLocked(std::unique_ptr<Request>& request, C
             return Submit::Failed;
         }
         io_detail::BeginOverlapped(*this, r.overlapped);
+        if (history_ == 0 && !arrival_.unreported) {
+            history_ = std::exchange(heldModemEvents_, 0) & mask_;
+        }
         if (history_ != 0) {
             r.eventValue = history_;
             history_ = 0;
@@ -694,9 +698,18 @@ void SerialPort::NoteArrivalLocked(const std::uint8_t* data, std::size_t n) {
     }
 }
 
+DeviceInput& SerialPort::FreshInputLocked() {
+    read_.data.clear();
+    read_.modem.clear();
+    read_.errors = 0;
+    read_.gone = false;
+    read_.why.clear();
+    return read_;
+}
+
 void SerialPort::GatherLocked(Completions& done) {
     const std::int64_t now = NowNs();
-    DeviceInput in;
+    DeviceInput& in = FreshInputLocked();
     device_->ReadInput(in, POLLIN, input_.empty());
     gatherUntil_ = 0;
     const bool cameMeanwhile = gatheredMeanwhile_;
@@ -723,7 +736,14 @@ void SerialPort::ReportArrivalLocked(std::int64_t now, std::int64_t* next, Compl
         }
         return;
     }
+    const bool taken = wait_ != nullptr;
     RaiseLocked(arrival_.eventChar ? EV_RXCHAR | EV_RXFLAG : EV_RXCHAR, done);
+    if (taken) {
+        // The report's taker finds the held changes on its next wait, at once.
+        RaiseLocked(std::exchange(heldModemEvents_, 0), done);
+    }
+    // Otherwise they stay held apart from the report, for the wait after the one that takes it (a waiter
+    // given both would take the changes and leave the bytes unread).
     arrival_ = Arrival{};
 }
 
@@ -767,9 +787,17 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
     for (const ModemSample& sample : in.modem) {
         const ModemLineStamp* before = LatestRiseLocked();
         const std::int64_t riseBefore = before ? before->lastRiseCounter : 0;
-        RaiseLocked(modem_.Apply(sample), done);
+        const DWORD events = modem_.Apply(sample);
         const ModemLineStamp* rise = LatestRiseLocked();
-        if (rise && rise->lastRiseCounter != riseBefore && !sample.stampShared) {
+        const bool rose = rise && rise->lastRiseCounter != riseBefore;
+        if (!rose && arrival_.unreported && device_->ModemChangesInInput()) {
+            // A fall read with input that is held for its report goes with that report: its waiter, woken
+            // once, takes both. Its stamp keeps when it came.
+            heldModemEvents_ |= events;
+        } else {
+            RaiseLocked(std::exchange(heldModemEvents_, 0) | events, done);
+        }
+        if (rose && !sample.stampShared) {
             QuietAfterRiseLocked(riseBefore, rise->lastRiseCounter);
         }
     }
@@ -797,7 +825,7 @@ void SerialPort::EngineLoop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (!gone_ && input_.empty() && device_->InputPending()) {
-            DeviceInput in;
+            DeviceInput& in = FreshInputLocked();
             device_->ReadInput(in, 0, true);
             TakeInputLocked(in, done);
         }
@@ -806,7 +834,7 @@ void SerialPort::EngineLoop() {
         }
         std::int64_t checkDue = -1;
         if (!gone_) {
-            DeviceInput in;
+            DeviceInput& in = FreshInputLocked();
             checkDue = device_->Check(in, NowNs());
             TakeInputLocked(in, done);
         }
@@ -853,7 +881,7 @@ void SerialPort::EngineLoop() {
             }
         }
         if (n > 0 && count == 2 && fds[1].revents != 0 && !gone_ && !stopping_) {
-            DeviceInput in;
+            DeviceInput& in = FreshInputLocked();
             device_->ReadInput(in, fds[1].revents, roomForData && input_.empty());
             TakeInputLocked(in, done);
         }
@@ -1081,6 +1109,7 @@ BOOL SerialPort::SetMask(DWORD mask) {
             FinishLocked(std::move(wait_), 0, done);
         }
         history_ = 0;
+        heldModemEvents_ = 0;
         mask_ = mask;
     }
     Fire(done);

@@ -79,6 +79,8 @@ private:
     bool ServiceReadLocked(Request& read, std::int64_t now, std::int64_t* next);
     bool ServiceWriteLocked(Request& write, std::int64_t now, std::int64_t* next, Completions& done);
     void TakeInputLocked(DeviceInput& in, Completions& done);
+    // The engine's one input record, emptied for the next look at the device (its room kept).
+    DeviceInput& FreshInputLocked();
     // Input arrived (the `n` bytes at `data`); its EV_RXCHAR is raised by ReportArrivalLocked when due, else
     // `next` learns when it will be.
     void NoteArrivalLocked(const std::uint8_t* data, std::size_t n);
@@ -122,6 +124,7 @@ private:
     DWORD errors_ = 0;
     std::size_t inCapacity_;
     std::deque<std::uint8_t> input_;
+    DeviceInput read_;
     std::deque<std::unique_ptr<Request>> reads_;
     std::deque<std::unique_ptr<Request>> writes_;
     std::unique_ptr<Request> wait_;
@@ -135,6 +138,8 @@ private:
         std::int64_t reportBy = 0;
     };
     Arrival arrival_;
+    // Modem-line changes without a rise, read with input not yet reported: raised with its report.
+    DWORD heldModemEvents_ = 0;
     // Input is being gathered: the engine looks at the device again then (monotonic ns; 0 when not).
     std::int64_t gatherUntil_ = 0;
     // Input came while gathering (a device whose modem-line changes come within the input is read then).

@@ -273,7 +273,10 @@ TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt
 
 // After a rise that came on time (a whole second after the one before), the port leaves the connection unread
 // for a while: the pulse's fall and the bytes right behind it are read in one look a quarter of a second
-// after the rise, not each as it arrives. A machine too busy to send a rise on time spoils a round.
+// after the rise, not each as it arrives, and the fall goes with the bytes' report: the wait that takes the
+// bytes is the one woken, the next finds the fall at once. With no wait pending at the report, the fall still
+// comes apart from the bytes (a waiter given both at once would leave the bytes unread). A machine too busy
+// to send a rise on time spoils a round.
 TEST_F(Rfc2217Test, AfterAnOnTimeRiseTheFallAndTheBytesBehindItAreReadInOneLook) {
     using std::chrono::milliseconds;
     ASSERT_TRUE(SetCommMask(port_, EV_RLSD | EV_RXCHAR));
@@ -281,29 +284,52 @@ TEST_F(Rfc2217Test, AfterAnOnTimeRiseTheFallAndTheBytesBehindItAreReadInOneLook)
     auto rise = FirstPulse();
     ModemEdgeStamp stamp{};
     ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
-    for (int round = 0; round < 4; ++round) {
-        const LONGLONG before = stamp.dcd.lastRiseCounter;
-        rise += std::chrono::seconds(1);
-        std::this_thread::sleep_until(rise);
-        server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
-        EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
-        ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
-        const LONGLONG gapMs = (stamp.dcd.lastRiseCounter - before) / 10'000; // the counter counts 100 ns
-        const auto sent = std::chrono::steady_clock::now();
-        server_->SendNotification(kNotifyModemstate, kDeltaCd);
-        server_->SendData("x\r\n");
-        const DWORD first = WaitEvents(port_);
-        const auto took = std::chrono::steady_clock::now() - sent;
-        const DWORD second = first == (EV_RLSD | EV_RXCHAR) ? 0 : WaitEvents(port_);
-        EXPECT_EQ(first | second, DWORD{EV_RLSD | EV_RXCHAR});
-        PurgeComm(port_, PURGE_RXCLEAR);
-        if (stamp.dcd.lastRiseStampShared || gapMs < 985 || gapMs > 1015) {
-            continue; // not on time: nothing is held
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting ? "a wait pending" : "no wait pending");
+        bool onTime = false;
+        for (int round = 0; round < 4 && !onTime; ++round) {
+            const LONGLONG before = stamp.dcd.lastRiseCounter;
+            rise += std::chrono::seconds(1);
+            std::this_thread::sleep_until(rise);
+            server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+            EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+            ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+            const LONGLONG gapMs = (stamp.dcd.lastRiseCounter - before) / 10'000; // the counter counts 100 ns
+            const auto sent = std::chrono::steady_clock::now();
+            server_->SendNotification(kNotifyModemstate, kDeltaCd);
+            server_->SendData("x\r\n");
+            if (!waiting) {
+                std::this_thread::sleep_for(milliseconds(600)); // the quiet and the report go by
+            }
+            const DWORD first = WaitEvents(port_);
+            const auto took = std::chrono::steady_clock::now() - sent;
+            DWORD second = 0;
+            bool secondAtOnce = false;
+            if (first != (EV_RLSD | EV_RXCHAR)) {
+                Overlapped o;
+                secondAtOnce = WaitCommEvent(port_, &second, &o.ov) != FALSE;
+                DWORD ignored = 0;
+                if (!secondAtOnce) {
+                    ASSERT_EQ(GetLastError(), DWORD{ERROR_IO_PENDING});
+                    EXPECT_TRUE(Finish(port_, o, &ignored));
+                }
+            }
+            EXPECT_EQ(first | second, DWORD{EV_RLSD | EV_RXCHAR});
+            PurgeComm(port_, PURGE_RXCLEAR);
+            onTime = !stamp.dcd.lastRiseStampShared && gapMs >= 985 && gapMs <= 1015;
+            if (!onTime) {
+                continue; // nothing is held
+            }
+            if (waiting) {
+                EXPECT_GE(took, milliseconds(150)) << "the fall was read as it came";
+            }
+            EXPECT_EQ(first, DWORD{EV_RXCHAR}) << "the fall was reported apart from the bytes read with it";
+            EXPECT_TRUE(secondAtOnce) << "the fall waited for a wake-up of its own";
         }
-        EXPECT_GE(took, milliseconds(150)) << "the fall was read as it came";
-        return;
+        if (!onTime) {
+            GTEST_SKIP() << "no rise came on time in four rounds";
+        }
     }
-    GTEST_SKIP() << "no rise came on time in four rounds";
 }
 
 TEST_F(Rfc2217Test, ModemLevelsAndFlowControlFromTheServer) {
