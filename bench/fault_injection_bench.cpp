@@ -202,6 +202,9 @@ struct Outcome {
     // stopped the program across its edges (see Rig::MarkStalls): those are counted.
     double largestGapS = 0;
     int gapsExcused = 0;
+    // The seconds without a set in those excused gaps: sets the program did right to skip, which count
+    // towards the sets a case wants.
+    std::size_t setsExcused = 0;
     int gapsInStalls = 0;
     // Gaps across a looped replay's return to its start: the receiver's time went back, which starts the
     // pulse's phase afresh, and with the data right behind the pulse an edge read on its own must come before
@@ -447,6 +450,12 @@ public:
                 });
                 if (delayed && gapS > 1.5) {
                     ++out.gapsExcused;
+                    // Not the seconds of pulses the proxy dropped: no set was due from them.
+                    const auto dropped = std::count_if(rises.begin(), rises.end(), [&](const auto& r) {
+                        return r.dropped && within(r.microsOfDay);
+                    });
+                    out.setsExcused +=
+                        static_cast<std::size_t>(std::max<long>(0, std::lround(gapS) - 1 - dropped));
                 } else if (timeWentBack && gapS > 1.5) {
                     ++out.gapsAtReplayRestart;
                 } else if (stalledS > 0 && gapS > 1.5) {
@@ -1143,9 +1152,10 @@ CaseResult RunCase(const Case& c, const fs::path& dir) {
     if (out.beyondTolerance > 0) {
         result.failures.push_back(std::to_string(out.beyondTolerance) + " sets more than 1 ms off");
     }
-    if (out.sets.size() < e.minSets) {
-        result.failures.push_back(std::to_string(out.sets.size()) + " sets where at least " +
-                                  std::to_string(e.minSets) + " were due");
+    if (out.sets.size() + out.setsExcused < e.minSets) {
+        result.failures.push_back(
+            std::to_string(out.sets.size()) + " sets (and " + std::to_string(out.setsExcused) +
+            " skipped after late pulses) where at least " + std::to_string(e.minSets) + " were due");
     }
     if (e.maxGapS > 0 && out.largestGapS > e.maxGapS) {
         char text[80];
