@@ -67,8 +67,14 @@ std::shared_ptr<IoObject> LookupIo(HANDLE handle) {
 
 } // namespace
 
-HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
-                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) {
+    return CreateFileCancellableW(fileName, desiredAccess, shareMode, attributes, creationDisposition,
+                                  flagsAndAttributes, templateFile, nullptr);
+}
+
+HANDLE CreateFileCancellableW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+                              DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE, HANDLE cancel) {
     if (fileName == nullptr) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -88,7 +94,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTR
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE handle = doliva::serial::OpenComPort(port, desiredAccess, flagsAndAttributes);
+    HANDLE handle = doliva::serial::OpenComPort(port, desiredAccess, flagsAndAttributes, cancel);
     return handle != nullptr ? handle : INVALID_HANDLE_VALUE;
 }
 

@@ -65,6 +65,15 @@ typedef struct _OVERLAPPED {
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 #define CreateFile CreateFileW
+// The layer's own: CreateFileW that can be given up. An open that waits (a network port's connection, then
+// its server's first answer: up to seconds each) ends as soon as the event `cancel` is signalled, closing
+// what it had opened, and answers INVALID_HANDLE_VALUE with ERROR_OPERATION_ABORTED; so does a network
+// port's open asked for while it is signalled, connecting nowhere. Opens that do not wait (a tty's) ignore
+// it, and a null `cancel` opens as CreateFileW does. (Win32 has no such call: another thread's
+// CancelSynchronousIo comes closest.)
+HANDLE CreateFileCancellableW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                              LPSECURITY_ATTRIBUTES attributes, DWORD creationDisposition,
+                              DWORD flagsAndAttributes, HANDLE templateFile, HANDLE cancel);
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,

@@ -183,7 +183,7 @@ bool DevicePresent(const std::string& device) {
     return stat(device.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-HANDLE OpenComPort(int number, DWORD, DWORD flagsAndAttributes) {
+HANDLE OpenComPort(int number, DWORD, DWORD flagsAndAttributes, HANDLE cancel) {
     const std::optional<PortTarget> target = ResolveComPort(number);
     if (!target) {
         // The error's words name the port and what was looked for, as no device was found to name.
@@ -199,7 +199,8 @@ HANDLE OpenComPort(int number, DWORD, DWORD flagsAndAttributes) {
     std::string why;
     std::unique_ptr<SerialDevice> device;
     if (StartsWith(target->device, "rfc2217://")) {
-        device = OpenRfc2217Device(target->device, &error, &why);
+        // The one device whose open waits (for the network): it watches `cancel` while it does.
+        device = OpenRfc2217Device(target->device, &error, &why, cancel);
     } else if (StartsWith(target->device, "fake://")) {
         device = OpenFakeDevice(target->device, &error, &why);
     } else {

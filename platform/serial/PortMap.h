@@ -33,8 +33,9 @@ std::optional<PortTarget> ResolveComPort(int number);
 // registered wire for fake://. Opens nothing.
 bool DevicePresent(const std::string& device);
 
-// Opens port n (CreateFileW's work for COM names): null with the last error set on failure.
-HANDLE OpenComPort(int number, DWORD desiredAccess, DWORD flagsAndAttributes);
+// Opens port n (CreateFileW's work for COM names): null with the last error set on failure. A network
+// port's open gives up when `cancel` (an event; null for none) is signalled, as CreateFileCancellableW tells.
+HANDLE OpenComPort(int number, DWORD desiredAccess, DWORD flagsAndAttributes, HANDLE cancel = nullptr);
 
 // For tests: the directory that stands for /dev in the default map (ttyS0..3 and serial/by-id below it);
 // an empty string restores /dev.

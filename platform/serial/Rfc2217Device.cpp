@@ -1,5 +1,7 @@
 #include "platform/serial/Rfc2217Device.h"
 
+#include "platform/base/CodePage.h"
+#include "platform/kernel/Sync.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/serial/Rfc2217Protocol.h"
 
@@ -40,6 +42,8 @@ constexpr std::size_t kMaxPendingOutput = 64 * 1024;
 // around it lie no further apart than this (in the counter's 100 ns ticks); so many tries at most.
 constexpr LONGLONG kClockPairSpanTicks = 200;
 constexpr int kClockPairTries = 8;
+// Why an open given up through its cancel event failed.
+constexpr char kGivenUp[] = "the open was given up";
 
 std::mutex g_openMutex;
 std::set<std::string>& OpenAddresses() {
@@ -60,8 +64,30 @@ std::int64_t MonotonicNs() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// A connected socket, or -1 with the reason of the last attempt in `why`.
-int ConnectTo(const Rfc2217Address& address, std::string& why) {
+enum class OpenWait { kReady, kTimedOut, kCancelled, kFailed };
+
+// An open's wait: up to `ms` for `events` on the socket, or until the event `cancel` (null: none) is
+// signalled, which wins when both are. kFailed leaves the last error set.
+OpenWait WaitDuringOpen(int s, short events, int ms, HANDLE cancel) {
+    pollfd p{s, events, 0};
+    const DWORD handles = cancel != nullptr ? 1 : 0;
+    const DWORD waited = WaitForHandlesAndFds(handles, &cancel, 1, &p, FALSE, static_cast<DWORD>(ms));
+    if (handles == 1 && waited == WAIT_OBJECT_0) {
+        return OpenWait::kCancelled;
+    }
+    if (waited == WAIT_OBJECT_0 + handles) {
+        return OpenWait::kReady;
+    }
+    return waited == WAIT_TIMEOUT ? OpenWait::kTimedOut : OpenWait::kFailed;
+}
+
+std::string LastErrorWords() {
+    return Utf16ToUtf8(SystemErrorText(GetLastError()));
+}
+
+// A connected socket, or -1 with the reason of the last attempt in `why` (kGivenUp, and no further attempt,
+// once `cancel` is signalled).
+int ConnectTo(const Rfc2217Address& address, std::string& why, HANDLE cancel) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -83,16 +109,23 @@ int ConnectTo(const Rfc2217Address& address, std::string& why) {
                 close(s);
                 continue;
             }
-            pollfd p{s, POLLOUT, 0};
-            int n;
-            do {
-                n = poll(&p, 1, kConnectTimeoutMs);
-            } while (n < 0 && errno == EINTR);
+            const OpenWait waited = WaitDuringOpen(s, POLLOUT, kConnectTimeoutMs, cancel);
+            if (waited == OpenWait::kCancelled) {
+                why = kGivenUp;
+                close(s);
+                break;
+            }
             int soError = 0;
             socklen_t len = sizeof soError;
-            if (n <= 0 || getsockopt(s, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
-                why = n == 0 ? "no answer within " + std::to_string(kConnectTimeoutMs / 1000) + " s"
-                             : std::strerror(soError != 0 ? soError : errno);
+            if (waited != OpenWait::kReady) {
+                why = waited == OpenWait::kTimedOut
+                          ? "no answer within " + std::to_string(kConnectTimeoutMs / 1000) + " s"
+                          : LastErrorWords();
+                close(s);
+                continue;
+            }
+            if (getsockopt(s, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
+                why = std::strerror(soError != 0 ? soError : errno);
                 close(s);
                 continue;
             }
@@ -182,8 +215,8 @@ public:
     // Sends the offers and waits a moment for the server's answer to COM-PORT-OPTION, so that the first
     // settings reach it before any data. Empty when the port may open, else why it may not: a server that
     // accepts the connection and says nothing is frozen or no server at all, and one that answers without
-    // any telnet negotiation speaks another protocol.
-    std::string Negotiate() {
+    // any telnet negotiation speaks another protocol; kGivenUp once `cancel` (null: none) is signalled.
+    std::string Negotiate(HANDLE cancel) {
         const std::vector<std::uint8_t> greeting = client_.Greeting();
         out_.insert(out_.end(), greeting.begin(), greeting.end());
         const std::int64_t start = MonotonicMs();
@@ -194,12 +227,16 @@ public:
             if (left <= 0) {
                 break;
             }
-            pollfd p{sock_, static_cast<short>(POLLIN | (Pending() > 0 ? POLLOUT : 0)), 0};
-            const int n = poll(&p, 1, static_cast<int>(left));
-            if (n < 0 && errno != EINTR) {
-                return std::strerror(errno);
+            const OpenWait waited =
+                WaitDuringOpen(sock_, static_cast<short>(POLLIN | (Pending() > 0 ? POLLOUT : 0)),
+                               static_cast<int>(left), cancel);
+            if (waited == OpenWait::kCancelled) {
+                return kGivenUp;
             }
-            if (n > 0 && !Receive(early_)) {
+            if (waited == OpenWait::kFailed) {
+                return LastErrorWords();
+            }
+            if (waited == OpenWait::kReady && !Receive(early_)) {
                 return lossWhy_;
             }
         }
@@ -593,13 +630,20 @@ bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address) {
     return true;
 }
 
-std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD* error, std::string* why) {
+std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD* error, std::string* why,
+                                                HANDLE cancel) {
     std::string ignored;
     std::string& reason = why ? *why : ignored;
     Rfc2217Address address;
     if (!ParseRfc2217Address(device, &address)) {
         *error = ERROR_FILE_NOT_FOUND;
         reason = "not an address of the form rfc2217://host:port";
+        return nullptr;
+    }
+    // Given up before it began: no connection at all.
+    if (cancel != nullptr && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0) {
+        *error = ERROR_OPERATION_ABORTED;
+        reason = kGivenUp;
         return nullptr;
     }
     const std::string key = address.host + "|" + address.port;
@@ -611,16 +655,16 @@ std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD
             return nullptr;
         }
     }
-    const int s = ConnectTo(address, reason);
+    const int s = ConnectTo(address, reason, cancel);
     if (s < 0) {
         std::lock_guard lock(g_openMutex);
         OpenAddresses().erase(key);
-        *error = ERROR_FILE_NOT_FOUND;
+        *error = reason == kGivenUp ? ERROR_OPERATION_ABORTED : ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
     auto result = std::make_unique<Rfc2217Device>(s, key, device);
-    if (std::string failed = result->Negotiate(); !failed.empty()) {
-        *error = ERROR_FILE_NOT_FOUND;
+    if (std::string failed = result->Negotiate(cancel); !failed.empty()) {
+        *error = failed == kGivenUp ? ERROR_OPERATION_ABORTED : ERROR_FILE_NOT_FOUND;
         reason = std::move(failed);
         return nullptr; // closes and releases the address
     }

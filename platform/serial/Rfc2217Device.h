@@ -24,8 +24,10 @@ bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address);
 
 // Null with `error` set: ERROR_FILE_NOT_FOUND when the address is malformed, nothing listens there, or the
 // server there stays silent, closes the connection or answers without telnet negotiation;
-// ERROR_ACCESS_DENIED when this process has the same address open already; `why` (when given) says which.
+// ERROR_ACCESS_DENIED when this process has the same address open already; ERROR_OPERATION_ABORTED when the
+// event `cancel` (null for none) was signalled before the open or while it waited for the connection or the
+// server's answer, the connection then closed; `why` (when given) says which.
 std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD* error,
-                                                std::string* why = nullptr);
+                                                std::string* why = nullptr, HANDLE cancel = nullptr);
 
 } // namespace doliva::serial

@@ -2,6 +2,7 @@
 
 #include "Rfc2217Server.h"
 #include "platform/base/LastErrorDetail.h"
+#include "support/SilentListener.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -426,6 +427,105 @@ TEST_F(Rfc2217OpenTest, AServerThatMisbehavesAtOpenIsToldAsItDid) {
         EXPECT_EQ(OpenPort(u"COM12"), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
         EXPECT_EQ(GetLastErrorDetail(), server.Address() + ": " + c.why);
+    }
+}
+
+// An open through CreateFileCancellableW on a thread of its own, and what it answered.
+class CancellableOpen {
+public:
+    CancellableOpen(const char16_t* name, HANDLE cancel)
+        : m_thread([this, name, cancel] {
+              m_port = CreateFileCancellableW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr, cancel);
+              m_error = GetLastError();
+              m_detail = GetLastErrorDetail();
+          }) {}
+    ~CancellableOpen() {
+        Join();
+        if (m_port != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_port);
+        }
+    }
+    void Join() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    HANDLE Port() const { return m_port; }
+    DWORD Error() const { return m_error; }
+    const std::string& Detail() const { return m_detail; }
+
+private:
+    HANDLE m_port = INVALID_HANDLE_VALUE;
+    DWORD m_error = 0;
+    std::string m_detail;
+    std::thread m_thread;
+};
+
+// An open that waits for the network (a server that never accepts the connection, or accepts it and never
+// answers) gives up at its cancel event, where it would have waited 3 s and failed for want of an answer:
+// ERROR_OPERATION_ABORTED, the connection it had made closed and the address free again at once. An open
+// asked for while the event is signalled opens nothing.
+TEST_F(Rfc2217OpenTest, AnOpenThatWaitsGivesUpWhenCancelled) {
+    using Kind = testsupport::SilentListener::Kind;
+    const struct {
+        const char* what;
+        Kind kind;
+    } servers[] = {
+        {"never accepts", Kind::kNeverAccepts},
+        {"accepts and says nothing", Kind::kAcceptsAndSaysNothing},
+    };
+    const std::chrono::milliseconds patience(kPatience);
+    for (const auto& server : servers) {
+        SCOPED_TRACE(server.what);
+        const bool accepts = server.kind == Kind::kAcceptsAndSaysNothing;
+        testsupport::SilentListener listener(server.kind);
+        ASSERT_TRUE(listener.Ready());
+        ScopedEnv env("DOLIVA_COM12", listener.Address());
+        const HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        {
+            CancellableOpen open(u"\\\\.\\COM12", cancel);
+            if (accepts) {
+                ASSERT_TRUE(listener.WaitConnected(patience));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100)); // into the connect's wait
+            }
+            ASSERT_TRUE(SetEvent(cancel));
+            open.Join();
+            EXPECT_EQ(open.Port(), INVALID_HANDLE_VALUE);
+            EXPECT_EQ(open.Error(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+            EXPECT_EQ(open.Detail(), listener.Address() + ": the open was given up");
+        }
+        if (accepts) {
+            EXPECT_TRUE(listener.WaitClosed(patience)) << "the connection was left open";
+        }
+
+        // Asked for while the event is signalled: nothing opened, not even a connection.
+        EXPECT_EQ(CreateFileCancellableW(u"COM12", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_OVERLAPPED, nullptr, cancel),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+        EXPECT_EQ(GetLastErrorDetail(), listener.Address() + ": the open was given up");
+
+        // The address was let go: a new open is not refused as open already, but waits as the first did.
+        ASSERT_TRUE(ResetEvent(cancel));
+        {
+            CancellableOpen again(u"COM12", cancel);
+            if (accepts) {
+                EXPECT_TRUE(listener.WaitConnected(patience, 2));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ASSERT_TRUE(SetEvent(cancel));
+            again.Join();
+            EXPECT_EQ(again.Error(), static_cast<DWORD>(ERROR_OPERATION_ABORTED)) << again.Detail();
+        }
+        if (accepts) {
+            EXPECT_FALSE(listener.WaitConnected(std::chrono::milliseconds(0), 3))
+                << "the signalled open connected";
+        }
+        CloseHandle(cancel);
     }
 }
 
