@@ -34,9 +34,10 @@ void AwaitThread(LinkThread& thread, DWORD firstWaitMs) {
 }
 
 // The port opened for overlapped reads and writes, or INVALID_HANDLE_VALUE (or null) with the last error set.
-HANDLE OpenPortDevice(const CString& path) {
-    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+// An open that waits (a network port's) gives up when the event `cancel` (null: none) is signalled.
+HANDLE OpenPortDevice(const CString& path, HANDLE cancel = nullptr) {
+    return CreateFileCancellableW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr, cancel);
 }
 
 bool Opened(HANDLE port) {
@@ -46,10 +47,23 @@ bool Opened(HANDLE port) {
 } // namespace
 
 struct GpsPortControl::ReopenAttempt {
+    ReopenAttempt() : cancel(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~ReopenAttempt() {
+        if (cancel != nullptr) {
+            CloseHandle(cancel);
+        }
+    }
+    ReopenAttempt(const ReopenAttempt&) = delete;
+    ReopenAttempt& operator=(const ReopenAttempt&) = delete;
+
     std::thread thread;
     // Guards `dropped` against the thread's end: a dropped attempt closes what it opened and posts nothing.
     std::mutex mutex;
     bool dropped = false;
+    // Signalled when the attempt is dropped: an open that waits (a network port's server that does not
+    // answer) gives up at once instead of holding the control's end for seconds. Null when it could not be
+    // made: the open then runs its course.
+    HANDLE cancel;
     std::atomic<bool> ended{false};
     CString path;
     HANDLE port = INVALID_HANDLE_VALUE; // written by the thread before `ended`, as are the two below
@@ -172,7 +186,7 @@ void GpsPortControl::BeginReopen() {
     const CString path = m_portDevicePath;
     ReceiverEvents* events = &m_events;
     attempt->thread = std::thread([attempt, path, events] {
-        const HANDLE port = OpenPortDevice(path);
+        const HANDLE port = OpenPortDevice(path, attempt->cancel);
         const DWORD error = Opened(port) ? ERROR_SUCCESS : GetLastError();
         const std::string detail = Opened(port) ? std::string() : GetLastErrorDetail();
         const std::lock_guard lock(attempt->mutex);
@@ -227,11 +241,14 @@ void GpsPortControl::DropReopen() {
         return;
     }
     {
-        // An open that runs may take seconds (a network port's server that does not answer), which the
-        // window must not wait through: the attempt goes on by itself.
+        // An open that runs may wait seconds (a network port's server that does not answer), which the
+        // window must not wait through: it is told to give up, and ends by itself within moments.
         const std::lock_guard lock(m_reopen->mutex);
         if (!m_reopen->ended) {
             m_reopen->dropped = true;
+            if (m_reopen->cancel != nullptr) {
+                SetEvent(m_reopen->cancel);
+            }
             m_droppedReopens.push_back(m_reopen);
             m_reopen.reset();
             return;
@@ -252,7 +269,7 @@ void GpsPortControl::JoinDroppedReopens(bool all) {
             return false;
         }
         if (attempt->thread.joinable()) {
-            attempt->thread.join(); // bounded: an open gives up within seconds
+            attempt->thread.join(); // short: a dropped open was told to give up
         }
         return true;
     });

@@ -67,11 +67,13 @@ public:
     // accepts the connection and never answers holds an open for seconds, which the window must not wait
     // through. BeginReopen starts an attempt unless one runs; its end is posted (PostReopenEnded), and
     // TakeReopen then answers 1 when it opened the port (configured, threads started), 0 when it failed, -1
-    // while it runs or when none was made. Stopping the link (and so any open of the GUI thread's own)
-    // drops an attempt that runs without waiting for it: the attempt closes what it opens, and the control's
-    // end waits for it. BeginOpen stops the link first and opens as OpenGpsPort does, off the GUI thread (the
-    // open at start, and on a newly chosen port): a failure's text for the error box, as OpenGpsPort words
-    // it, then comes through `failure`.
+    // while it runs or when none was made. Stopping the link (and so any open of the GUI thread's own, and
+    // the control's end) drops an attempt that runs without waiting for it: its open is told to give up (a
+    // network port's wait for the connection or the server's answer ends at once), the attempt closes what
+    // it opened and posts nothing, and the control's end waits for it, which takes moments. BeginOpen stops
+    // the link first and opens as OpenGpsPort does, off the GUI thread (the open at start, and on a newly
+    // chosen port): a failure's text for the error box, as OpenGpsPort words it, then comes through
+    // `failure`.
     void BeginReopen();
     void BeginOpen();
     int TakeReopen(CString* failure = nullptr);
@@ -85,7 +87,8 @@ private:
     bool ChoosePort(const CString& devicePath);
 
     void StopThreads(DWORD firstWaitMs);
-    // Lets a running attempt go on by itself (it closes what it opens), or closes what an ended one opened.
+    // Tells a running attempt to give up and lets it end by itself (it closes what it opened), or closes what
+    // an ended one opened.
     void DropReopen();
     // Joins the dropped attempts that have ended; with `all`, waits for every one.
     void JoinDroppedReopens(bool all);

@@ -7,6 +7,7 @@
 #include "support/ChildProcess.h"
 #include "support/FreshProfile.h"
 #include "support/PrivateXServer.h"
+#include "support/SilentListener.h"
 #include "support/TestSupport.h"
 #include "tests/app/ProgramCloseSupport.h"
 
@@ -441,6 +442,26 @@ TEST(ProgramProcess, ClosingDuringTheSearchIsQuickAndSaysOneLine) {
         EXPECT_EQ(errors.substr(at + line.size()), "") << "nothing after the closing line";
         EXPECT_EQ(closetest::MissingAfterClose(config), "");
     }
+}
+
+// Closing while the port at start is still being opened, a network port whose server accepted the
+// connection and says nothing: the open is given up, and nothing follows the closing line (no port error, as
+// a failed open would show).
+TEST(ProgramProcess, ClosingWhileANetworkPortOpensSaysNothingOfIt) {
+    testsupport::SilentListener listener(testsupport::SilentListener::Kind::kAcceptsAndSaysNothing);
+    ASSERT_TRUE(listener.Ready());
+    const fs::path config = testsupport::UseFreshProfile();
+    ProgramRun program({"-noservice"}, "open-signal", {"DOLIVA_COM1=" + listener.Address()});
+    ASSERT_TRUE(listener.WaitConnected(60s)) << program.Stderr();
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
+    EXPECT_TRUE(listener.WaitClosed(60s));
+    const std::string errors = program.Stderr();
+    const std::string line = std::string(strsignal(SIGTERM)) + ": closing\n";
+    const size_t at = errors.find(line);
+    ASSERT_NE(at, std::string::npos) << errors;
+    EXPECT_EQ(errors.substr(at + line.size()), "") << "nothing after the closing line";
+    EXPECT_EQ(closetest::MissingAfterClose(config), "");
 }
 
 // Run as a service, systemd's stop (SIGTERM) goes through the service's stop: reported, then the same close.

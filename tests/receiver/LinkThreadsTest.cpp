@@ -4,6 +4,7 @@
 #include "platform/base/TimeConversions.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/serial/FakeSerialPort.h"
+#include "platform/serial/Rfc2217Protocol.h"
 #include "platform/serial/Serial.h"
 #include "receiver/CPex32ReceiveThread.h"
 #include "receiver/CThBufferList.h"
@@ -12,6 +13,8 @@
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
+#include "support/ScopedEnvironment.h"
+#include "support/SilentListener.h"
 #include "tests/receiver/FramerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +42,11 @@ public:
         std::lock_guard lock(m_mutex);
         m_losses.push_back(error);
         m_changed.notify_all();
+    }
+    void PostReopenEnded() override { Bump(m_reopenEnds); }
+    int ReopenEnds() {
+        std::lock_guard lock(m_mutex);
+        return m_reopenEnds;
     }
     std::vector<DWORD> Losses() {
         std::lock_guard lock(m_mutex);
@@ -91,6 +99,7 @@ private:
     std::condition_variable m_changed;
     int m_dataPosts = 0;
     int m_ticks = 0;
+    int m_reopenEnds = 0;
     std::vector<std::u16string> m_errors;
     std::vector<std::u16string> m_rawLines;
     std::vector<DWORD> m_losses;
@@ -524,6 +533,62 @@ TEST_F(LinkThreads, PseudoTerminalCarriesDataWithoutModemLines) {
     control->StopLink();
     EXPECT_FALSE(control->ThreadsRunning());
     close(master);
+}
+
+// An open off the GUI thread that waits (a network port's server that accepts the connection and does not
+// answer holds one for 3 s) is given up when the control lets it go: by its stop, the open of another port,
+// or its end. The server's answer, made once the open was let go, finds the connection given up: the open
+// sent nothing after its greeting (an open that went on would answer it and set the port up), closed it, and
+// told nothing: no end of an open, no error.
+TEST_F(LinkThreads, AnOpenThatWaitsIsGivenUpWhenLetGo) {
+    enum class LetGo { kStop, kOtherPort, kEnd };
+    const struct {
+        const char* what;
+        LetGo how;
+    } ways[] = {
+        {"the link stopped", LetGo::kStop},
+        {"another port opened", LetGo::kOtherPort},
+        {"the control's end", LetGo::kEnd},
+    };
+    const std::vector<std::uint8_t> greeting = doliva::serial::rfc2217::Client().Greeting();
+    const std::vector<std::uint8_t> comPortAgreed = {255, 253, 44}; // IAC DO COM-PORT-OPTION
+    const std::chrono::seconds patience(20);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        testsupport::SilentListener listener(testsupport::SilentListener::Kind::kAcceptsAndSaysNothing);
+        ASSERT_TRUE(listener.Ready());
+        testsupport::ScopedEnv env("DOLIVA_COM12", listener.Address());
+        if (!control) {
+            control = std::make_unique<GpsPortControl>(events);
+        }
+        control->m_portDevicePath = GpsPortControl::DevicePathFor(u"COM12");
+        const int endsBefore = events.ReopenEnds();
+        control->BeginReopen();
+        ASSERT_TRUE(listener.WaitReceived(patience, greeting.size()));
+
+        switch (way.how) {
+        case LetGo::kStop:
+            control->StopLink();
+            break;
+        case LetGo::kOtherPort:
+            ASSERT_TRUE(control->BeginUsePort(GpsPortControl::DevicePathFor(u"COM7")));
+            ASSERT_TRUE(events.WaitFor([&] { return events.ReopenEnds() > endsBefore; }));
+            EXPECT_EQ(control->TakeReopen(), 1);
+            EXPECT_TRUE(wire->IsOpen());
+            break;
+        case LetGo::kEnd:
+            control.reset();
+            break;
+        }
+        listener.Answer(comPortAgreed);
+        control.reset(); // waits for every open it let go
+        EXPECT_TRUE(listener.WaitClosed(patience)) << "the connection was left open";
+        EXPECT_EQ(listener.Received(), greeting) << "the open went on after it was let go";
+        EXPECT_EQ(events.ReopenEnds(), endsBefore + (way.how == LetGo::kOtherPort ? 1 : 0));
+        EXPECT_TRUE(events.Errors().empty());
+        EXPECT_EQ(g_hGpsPort, nullptr);
+        EXPECT_FALSE(wire->IsOpen());
+    }
 }
 
 } // namespace
