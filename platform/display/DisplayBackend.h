@@ -36,6 +36,10 @@ public:
     virtual void WindowMoved(HWND hwnd, const RECT& windowRect);
     virtual void WindowShown(HWND hwnd, int showState);
     virtual void WindowTextChanged(HWND hwnd, const std::u16string& text);
+    // The window's style or extended style changed (SetWindowLong, ModifyStyle): what its native window
+    // offers (the window manager's buttons, sizing) follows at once; a caption gained or lost waits for the
+    // window's next move.
+    virtual void WindowStyleChanged(HWND hwnd, DWORD style, DWORD exStyle);
     virtual void WindowActivated(HWND hwnd);
     virtual void WindowFlashed(HWND hwnd, bool on);
     // Pixels of a top-level window changed inside the few rectangles of `dirty` (window coordinates); called

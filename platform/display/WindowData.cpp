@@ -60,12 +60,17 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, std::size_t extraSize) {
         }
         ss.styleNew = static_cast<DWORD>(value);
         SendMessageW(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
+        // A top-level window's new style reaches the backend: what the native window offers (the window
+        // manager's buttons, sizing) follows it at once.
+        bool topLevel = false;
+        DWORD style = 0, exStyle = 0, before = 0;
         {
             Lock lock = LockState();
             Window* w = FindLocked(hwnd);
             if (!w) {
                 return 0;
             }
+            before = index == GWL_STYLE ? w->style : w->exStyle;
             if (index == GWL_STYLE) {
                 w->style = ss.styleNew;
             } else {
@@ -73,6 +78,13 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, std::size_t extraSize) {
                 w->exStyle =
                     (ss.styleNew & ~static_cast<DWORD>(WS_EX_TOPMOST)) | (w->exStyle & WS_EX_TOPMOST);
             }
+            topLevel = IsTopLevelLocked(*w) && !w->isMessageOnly &&
+                       (index == GWL_STYLE ? w->style : w->exStyle) != before;
+            style = w->style;
+            exStyle = w->exStyle;
+        }
+        if (topLevel) {
+            Backend().WindowStyleChanged(hwnd, style, exStyle);
         }
         SendMessageW(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
         SetLastError(ERROR_SUCCESS);

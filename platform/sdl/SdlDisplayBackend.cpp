@@ -136,7 +136,7 @@ RECT ChangedPart(NativeWindow& rec, DrawnRow drawn, RECT area) {
 }
 
 struct Command {
-    enum Kind { Create, Destroy, Move, Show, Title, Raise, Flash, Cursor, Warp, Capture, Run, Quit };
+    enum Kind { Create, Destroy, Move, Style, Show, Title, Raise, Flash, Cursor, Warp, Capture, Run, Quit };
     explicit Command(Kind k, std::shared_ptr<NativeWindow> r = nullptr) : kind(k), rec(std::move(r)) {}
     Kind kind = Run;
     NativePtr rec;
@@ -196,13 +196,14 @@ bool IsPopup(DWORD style) {
 }
 
 // What the desktop's frame offers for the window's style: a dialog (a caption and a system menu, no boxes)
-// moves and closes, a main window does all its boxes say.
+// moves and closes, a main window does all its boxes say. A window without a sizing border is never
+// maximised by the desktop (its native window is of fixed size), whatever its boxes.
 X11Connection::FrameOffers OffersOf(DWORD style, DWORD exStyle) {
     X11Connection::FrameOffers offers;
     offers.resize = (style & WS_THICKFRAME) != 0;
     offers.close = (style & WS_SYSMENU) != 0;
     offers.minimize = (style & WS_MINIMIZEBOX) != 0;
-    offers.maximize = (style & WS_MAXIMIZEBOX) != 0;
+    offers.maximize = (style & WS_MAXIMIZEBOX) && (style & WS_THICKFRAME);
     offers.windowMenu = (style & WS_SYSMENU) && !(exStyle & WS_EX_DLGMODALFRAME) &&
                         (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
     return offers;
@@ -813,6 +814,19 @@ bool SdlDisplayBackend::State::RunCommands() {
             }
             break;
         }
+        case Command::Style:
+            // A window the desktop frames, and goes on framing, offers what its new style allows (a frame
+            // gained or lost comes with the next move). SDL changes the sizing, and raises the window, only
+            // when the sizing border came or went.
+            if (rec->window && c.value && !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS)) {
+                SDL_SetWindowResizable(rec->window, (c.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+                const X11Connection::FrameOffers offers = OffersOf(c.style, c.exStyle);
+                if (rec->offers != offers) {
+                    rec->offers = offers;
+                    x11->SetFrameOffers(rec->window, offers);
+                }
+            }
+            break;
         case Command::Show: {
             if (!rec->window) {
                 break;
@@ -1756,6 +1770,19 @@ void SdlDisplayBackend::WindowTextChanged(HWND hwnd, const std::u16string& text)
     if (it != state_->windows.end()) {
         Command c(Command::Title, it->second);
         c.text = Utf16ToUtf8(text);
+        state_->PushLocked(std::move(c));
+    }
+}
+
+void SdlDisplayBackend::WindowStyleChanged(HWND hwnd, DWORD style, DWORD exStyle) {
+    Command c(Command::Style);
+    c.style = style;
+    c.exStyle = exStyle;
+    c.value = FramedByDesktop(hwnd, style, exStyle);
+    Locked lock(state_->mutex);
+    auto it = state_->windows.find(hwnd);
+    if (it != state_->windows.end()) {
+        c.rec = it->second;
         state_->PushLocked(std::move(c));
     }
 }

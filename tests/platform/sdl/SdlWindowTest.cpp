@@ -644,6 +644,67 @@ TEST_F(SdlWindowTest, OwnedWindowsWithACaptionAreDialogsOfTheirOwner) {
     DestroyWindow(owner);
 }
 
+// What the window manager reads of a framed window (_MOTIF_WM_HINTS: flags, functions, decorations) follows
+// its style: the boxes it has, the sizing border (without which nothing maximises it) and the system menu
+// (the close button); a change of style after creation follows too.
+TEST_F(SdlWindowTest, TheWindowManagerIsOfferedWhatTheStyleAllows) {
+    // The functions' bits, then the decorations'.
+    constexpr long kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
+    constexpr long kBorder = 2, kHandle = 4, kTitle = 8, kMenu = 16, kMinBox = 32, kMaxBox = 64;
+    struct Case {
+        const char16_t* name;
+        DWORD style;
+        DWORD exStyle;
+        bool owned;
+        long functions;
+        long decorations;
+    };
+    const Case cases[] = {
+        {u"main window", WS_OVERLAPPEDWINDOW, 0, false, kMove | kResize | kMinimize | kMaximize | kClose,
+         kBorder | kTitle | kHandle | kMenu | kMinBox | kMaxBox},
+        {u"modal dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true, kMove | kClose,
+         kBorder | kTitle},
+        {u"sizable dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, true,
+         kMove | kResize | kClose, kBorder | kTitle | kHandle},
+        {u"boxes, fixed size", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, false,
+         kMove | kMinimize | kClose, kBorder | kTitle | kMenu | kMinBox},
+        {u"no system menu", WS_POPUP | WS_CAPTION, 0, true, kMove, kBorder | kTitle},
+    };
+    HWND owner = CreateScene();
+    auto hintsOf = [](HWND hwnd) {
+        std::vector<long> hints;
+        OnNative(hwnd, [&](SDL_Window* w) { hints = x11probe::MotifHints(w); });
+        return hints;
+    };
+    for (const Case& c : cases) {
+        HWND hwnd = CreateWindowExW(c.exStyle, SceneClass(), c.name, c.style, 150, 120, 240, 160,
+                                    c.owned ? owner : nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        const std::vector<long> hints = hintsOf(hwnd);
+        ASSERT_GE(hints.size(), 3u) << "no _MOTIF_WM_HINTS";
+        EXPECT_EQ(hints[0], 3) << "functions and decorations given";
+        EXPECT_EQ(hints[1], c.functions) << "functions";
+        EXPECT_EQ(hints[2], c.decorations) << "decorations";
+        DestroyWindow(hwnd);
+    }
+    // A dialog given a main window's boxes and sizing border, then without them again.
+    HWND dialog =
+        CreateWindowExW(WS_EX_DLGMODALFRAME, SceneClass(), u"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 150,
+                        120, 240, 160, owner, nullptr, nullptr, nullptr);
+    const LONG boxes = WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
+    SetWindowLongW(dialog, GWL_STYLE, GetWindowLongW(dialog, GWL_STYLE) | boxes);
+    std::vector<long> hints = hintsOf(dialog);
+    ASSERT_GE(hints.size(), 2u);
+    EXPECT_EQ(hints[1], kMove | kResize | kMinimize | kMaximize | kClose);
+    OnNative(dialog, [](SDL_Window* w) { EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE); });
+    SetWindowLongW(dialog, GWL_STYLE, GetWindowLongW(dialog, GWL_STYLE) & ~boxes);
+    hints = hintsOf(dialog);
+    ASSERT_GE(hints.size(), 2u);
+    EXPECT_EQ(hints[1], kMove | kClose);
+    OnNative(dialog, [](SDL_Window* w) { EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE); });
+    DestroyWindow(owner);
+}
+
 TEST_F(SdlWindowTest, AnXProtocolErrorIsReportedAndSurvived) {
     HWND hwnd = CreateScene();
     PumpPending();
