@@ -75,6 +75,30 @@ void FramePiece(std::vector<RECT>& pieces, LONG left, LONG top, LONG right, LONG
     pieces.push_back(RECT{left, top, right, bottom});
 }
 
+// A line of the frame less the stretch of it that crosses `out`: none, one or two pieces.
+void FramePieceOutside(std::vector<RECT>& pieces, LONG left, LONG top, LONG right, LONG bottom,
+                       const RECT& out) {
+    RECT crossed{};
+    const RECT line{left, top, right, bottom};
+    if (!::IntersectRect(&crossed, &line, &out)) {
+        FramePiece(pieces, left, top, right, bottom);
+    } else if (right - left > bottom - top) {
+        if (crossed.left > left) {
+            FramePiece(pieces, left, top, crossed.left, bottom);
+        }
+        if (crossed.right < right) {
+            FramePiece(pieces, crossed.right, top, right, bottom);
+        }
+    } else {
+        if (crossed.top > top) {
+            FramePiece(pieces, left, top, right, crossed.top);
+        }
+        if (crossed.bottom < bottom) {
+            FramePiece(pieces, left, crossed.bottom, right, bottom);
+        }
+    }
+}
+
 } // namespace
 
 void InstallExcelLikeFrame(CGXGridCore* grid) {
@@ -84,7 +108,8 @@ void InstallExcelLikeFrame(CGXGridCore* grid) {
 
 std::vector<RECT> CGXGridExcelLikeFrameImp::FramePieces(const RECT& frame, BOOL drawTop, BOOL drawLeft,
                                                         int corner, BOOL handleOnly, BOOL lineOffset,
-                                                        BOOL topInside, BOOL leftInside) {
+                                                        BOOL topInside, BOOL leftInside,
+                                                        const RECT& leaveOut) {
     const LONG shift = lineOffset ? 1 : 0;
     const LONG L = frame.left - shift;
     const LONG T = frame.top - shift;
@@ -95,7 +120,8 @@ std::vector<RECT> CGXGridExcelLikeFrameImp::FramePieces(const RECT& frame, BOOL 
     std::vector<RECT> pieces;
     if (!handleOnly) {
         if (topInside) {
-            FramePiece(pieces, L + shift, T + 1, R + shift, T + 2); // outer top, meeting the outer right
+            // outer top, meeting the outer right
+            FramePieceOutside(pieces, L + shift, T + 1, R + shift, T + 2, leaveOut);
         } else if (drawTop) {
             FramePiece(pieces, L - 1, T - 1, R + 2, lineOffset ? T + 1 : T); // outer top
         }
@@ -107,8 +133,8 @@ std::vector<RECT> CGXGridExcelLikeFrameImp::FramePieces(const RECT& frame, BOOL 
             FramePiece(pieces, R - 2, T, R - 1, T + 1); // the inner right line's upper end
         }
         if (leftInside) {
-            FramePiece(pieces, L + 1, topInside ? T + 2 : T + shift, L + 2,
-                       B + shift); // outer left, to the bottom
+            // outer left, to the bottom
+            FramePieceOutside(pieces, L + 1, topInside ? T + 2 : T + shift, L + 2, B + shift, leaveOut);
         } else if (drawLeft && lineOffset) {
             FramePiece(pieces, L - 1, T + 1, L + 1, B + 2);
         } else if (drawLeft) {
@@ -161,8 +187,16 @@ void CGXGridExcelLikeFrameImp::DrawFrameRect(CGXGridCore* grid, CDC* dc, const R
     // the frozen lines, where the pane cuts it away and leaves no edge to see: it goes inside the range.
     const BOOL topInside = frame.top <= clip.top;
     const BOOL leftInside = frame.left <= clip.left;
-    for (const RECT& piece :
-         FramePieces(frame, drawTop, drawLeft, corner, handleOnly, lineOffset, topInside, leftInside)) {
+    // There it shares its pixels with the current cell's own inverted lines, which turn it back while the
+    // cell has no focus or is being edited: over a cell whose lines are inverted already, they are the edge.
+    RECT leaveOut{};
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if ((topInside || leftInside) && grid->GetCurrentCell(row, col) && grid->CurrentCellLinesInverted()) {
+        leaveOut = grid->CalcCellRectSpanned(row, col);
+    }
+    for (const RECT& piece : FramePieces(frame, drawTop, drawLeft, corner, handleOnly, lineOffset, topInside,
+                                         leftInside, leaveOut)) {
         InvertClippedRect(dc, piece, clip);
     }
 }

@@ -22,10 +22,11 @@ public:
     BOOL LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL hint) override;
 
     // The pieces DrawFrameRect inverts, in its order; topInside (leftInside) puts the outer line of the top
-    // (left) edge inside the range's grid line, for an edge whose outside the pane does not show.
+    // (left) edge inside the range's grid line, for an edge whose outside the pane does not show, and there
+    // leaves it out where it crosses leaveOut.
     static std::vector<RECT> FramePieces(const RECT& frame, BOOL drawTop, BOOL drawLeft, int corner,
                                          BOOL handleOnly, BOOL lineOffset, BOOL topInside = FALSE,
-                                         BOOL leftInside = FALSE);
+                                         BOOL leftInside = FALSE, const RECT& leaveOut = RECT{});
 };
 
 // Gives the grid the selection frame (and range selection) unless it has it.

@@ -17,7 +17,7 @@ public:
     CSize CalcCellSize(CDC* dc, ROWCOL row, ROWCOL col, const CGXStyle& style, const CGXStyle* standardStyle,
                        BOOL heightForWidth, int extra) override;
     // The button shows the focus; the cell has no current-cell frame.
-    void DrawCurrentCellFrame(CDC*, const RECT&) override {}
+    BOOL ShowsCurrentCellFrame() override { return FALSE; }
     void Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
               const CGXStyle* standardStyle) override;
     void PlaceChildren(ROWCOL row, ROWCOL col, const RECT& inner) override;

@@ -264,19 +264,33 @@ BOOL CGXControl::CanMergeCell(ROWCOL, ROWCOL, const CGXStyle& style, int) {
     return !style.GetValue().IsEmpty();
 }
 
-void CGXControl::DrawCurrentCellFrame(CDC* dc, const RECT& rect) {
+BOOL CGXControl::ShowsCurrentCellFrame() {
     CGXGridParam* param = m_pGrid->GetParam();
     if (!param) {
-        return;
+        return FALSE;
     }
     const WORD mode = param->m_wCurrentCellDisplay;
     if (!(mode == 0 || (mode == 2 && m_pGrid->IsGridActive()))) {
-        return;
+        return FALSE;
     }
     if (param->m_wActivateCell == 4 && IsWindowKindOf(RUNTIME_CLASS(CWnd))) {
-        return; // an always active window shows its own caret instead
+        return FALSE; // an always active window shows its own caret instead
     }
     const CGXProperties* properties = param->GetProperties();
+    if (!properties) {
+        return TRUE;
+    }
+    // The kinds are tried in DrawCurrentCellFrame's order: the two drawn ones come before "none".
+    const CString kind = properties->GetUserProperty(IDS_GRID_PROP_CURRENT_CELL).GetValue();
+    return kind == properties->frameNames[2] || kind == properties->frameNames[3] ||
+           kind != properties->frameNames[4];
+}
+
+void CGXControl::DrawCurrentCellFrame(CDC* dc, const RECT& rect) {
+    if (!ShowsCurrentCellFrame()) {
+        return;
+    }
+    const CGXProperties* properties = m_pGrid->GetParam()->GetProperties();
     const CString kind = properties ? properties->GetUserProperty(IDS_GRID_PROP_CURRENT_CELL).GetValue() : CString();
     const CRect r(rect);
     const auto border = [&](int width) {
@@ -299,8 +313,6 @@ void CGXControl::DrawCurrentCellFrame(CDC* dc, const RECT& rect) {
         border(1);
     } else if (properties && kind == properties->frameNames[3]) {
         border(2);
-    } else if (properties && kind == properties->frameNames[4]) {
-        // no frame
     } else if (properties && kind == properties->frameNames[1]) {
         invert(2);
     } else {

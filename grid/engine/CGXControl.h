@@ -110,6 +110,8 @@ public:
     virtual BOOL CanFloatCell(ROWCOL row, ROWCOL col, const CGXStyle& style, BOOL floatCell);
     virtual BOOL CanMergeCell(ROWCOL row, ROWCOL col, const CGXStyle& style, int direction);
     virtual void DrawCurrentCellFrame(CDC* dc, const RECT& rect);
+    // Whether DrawCurrentCellFrame marks the cell now (by the display mode, the focus and the frame kind).
+    virtual BOOL ShowsCurrentCellFrame();
     // Draws the children; the controls draw their content first.
     virtual void Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
                       const CGXStyle* standardStyle);

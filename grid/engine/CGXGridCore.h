@@ -895,6 +895,10 @@ public:
     BOOL m_bDrawnCellByCell = FALSE;
     virtual void DrawCellControl(CDC* dc, ROWCOL row, ROWCOL col, const RECT& rect, const CGXStyle& style);
     virtual void DrawInvertCell(CDC* dc, ROWCOL row, ROWCOL col, const RECT& rect);
+    // Whether the current cell, selected, shows the pixel lines just inside its grid lines inverted by its
+    // own layers: the strips DrawInvertCell inverts and the frame its control draws while shown invert them
+    // once each.
+    BOOL CurrentCellLinesInverted();
     // Kind 1 vertical, 2 horizontal; flags 0x8/0x4 invert, 0x2 dragging line, 0x1 tracking line.
     virtual void DrawGridLine(CDC* dc, int x, int y, int cx, int cy, int kind, ROWCOL index, UINT flags,
                               COLORREF colour = CLR_INVALID);

@@ -867,6 +867,22 @@ void CGXGridCore::DrawInvertCell(CDC* dc, ROWCOL row, ROWCOL col, const RECT& re
     m_bInvertCurrentCellOnce = FALSE;
 }
 
+BOOL CGXGridCore::CurrentCellLinesInverted() {
+    CGXControl* control = GetCurrentCellControl();
+    if (!control || !m_pParam) {
+        return FALSE;
+    }
+    BOOL inverted = m_pParam->m_bSelectCurrentCell;
+    if (m_pParam->m_wCurrentCellDisplay == 1) {
+        inverted = !inverted; // the whole cell
+    }
+    // The table has the control draw its frame while the cell is not being edited.
+    if (!control->IsActive() && control->ShowsCurrentCellFrame()) {
+        inverted = !inverted;
+    }
+    return inverted;
+}
+
 void CGXGridCore::FillRectWithBrush(CDC* dc, const RECT& rect, const CGXBrushValue& brush) {
     if (brush.GetStyle() == BS_NULL) {
         FillRectSolid(dc, rect, brush.GetBkColor() & 0xFFFFFF);

@@ -206,7 +206,8 @@ TEST_F(FrameFillTest, TheFrameIsSplitOverThePanesItCrosses) {
 }
 
 // Each edge of the current cell's frame darkens a line of light pixels beside its grid line, in the first
-// row and column too, where the pixels outside the line are the headers', and beside frozen lines.
+// row and column too, where the pixels outside the line are the headers', and beside frozen lines; in every
+// state of the cell, whose own inverted lines there change with the focus and the editing.
 TEST_F(FrameFillTest, EveryEdgeOfTheFrameShowsInThePanesFirstRowAndColumn) {
     grid.GetParam()->m_bSelectCurrentCell = TRUE;
     grid.SetRowHeight(1, 30, 30); // long edges, clear of the cells' texts
@@ -221,42 +222,57 @@ TEST_F(FrameFillTest, EveryEdgeOfTheFrameShowsInThePanesFirstRowAndColumn) {
         {"in the first row and column", 0, 1, 1},
         {"in the first column beside frozen ones", 1, 4, 2},
     };
+    enum State { kFocused, kUnfocused, kEdited };
     CRect client;
     grid.GetClientRect(&client);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        grid.SetFrozenCols(c.frozenCols);
-        Drag({grid.CalcCellRect(6, 2).CenterPoint()});
-        host.Paint();
-        const std::vector<std::uint32_t> before = Pixels();
-        Drag({grid.CalcCellRect(c.row, c.col).CenterPoint()});
-        ASSERT_TRUE(grid.IsCurrentCell(c.row, c.col));
-        host.Paint();
-        const std::vector<std::uint32_t> after = Pixels();
-        const CRect cell = grid.CalcCellRect(c.row, c.col);
-        // Whether some pixel within two of the grid line turned dark at each step along the edge.
-        const auto edgeShows = [&](bool vertical, int line) {
-            const int from = (vertical ? cell.top : cell.left) + 4;
-            const int to = (vertical ? cell.bottom : cell.right) - 4;
-            for (int along = from; along < to; ++along) {
-                bool turned = false;
-                for (int across = line - 2; across <= line + 2; ++across) {
-                    const size_t at = static_cast<size_t>(vertical ? along * client.Width() + across
-                                                                   : across * client.Width() + along);
-                    turned = turned || (sum(before[at]) > 3 * 160 && sum(after[at]) < 3 * 64);
-                }
-                if (!turned) {
-                    return false;
-                }
+    for (const State state : {kFocused, kUnfocused, kEdited}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (state == kFocused     ? ", focused"
+                                                : state == kUnfocused ? ", without the focus"
+                                                                      : ", being edited"));
+            grid.SetFocus();
+            spy->SetActive(FALSE);
+            grid.SetFrozenCols(c.frozenCols);
+            Drag({grid.CalcCellRect(6, 2).CenterPoint()});
+            host.Paint();
+            const std::vector<std::uint32_t> before = Pixels();
+            Drag({grid.CalcCellRect(c.row, c.col).CenterPoint()});
+            ASSERT_TRUE(grid.IsCurrentCell(c.row, c.col));
+            if (state == kUnfocused) {
+                host.Host().SetFocus();
+                ASSERT_FALSE(grid.IsGridActive());
+            } else if (state == kEdited) {
+                spy->SetActive(TRUE); // its frame goes while it edits
+                grid.RedrawRowCol(c.row, c.col, c.row, c.col);
             }
-            return true;
-        };
-        EXPECT_TRUE(edgeShows(true, cell.left)) << "left";
-        EXPECT_TRUE(edgeShows(true, cell.right)) << "right";
-        EXPECT_TRUE(edgeShows(false, cell.top)) << "top";
-        EXPECT_TRUE(edgeShows(false, cell.bottom)) << "bottom";
-        EXPECT_TRUE(DrawnAsPainted());
+            host.Paint();
+            const std::vector<std::uint32_t> after = Pixels();
+            const CRect cell = grid.CalcCellRect(c.row, c.col);
+            // Whether some pixel within two of the grid line turned dark at each step along the edge.
+            const auto edgeShows = [&](bool vertical, int line) {
+                const int from = (vertical ? cell.top : cell.left) + 4;
+                const int to = (vertical ? cell.bottom : cell.right) - 4;
+                for (int along = from; along < to; ++along) {
+                    bool turned = false;
+                    for (int across = line - 2; across <= line + 2; ++across) {
+                        const size_t at = static_cast<size_t>(vertical ? along * client.Width() + across
+                                                                       : across * client.Width() + along);
+                        turned = turned || (sum(before[at]) > 3 * 160 && sum(after[at]) < 3 * 64);
+                    }
+                    if (!turned) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            EXPECT_TRUE(edgeShows(true, cell.left)) << "left";
+            EXPECT_TRUE(edgeShows(true, cell.right)) << "right";
+            EXPECT_TRUE(edgeShows(false, cell.top)) << "top";
+            EXPECT_TRUE(edgeShows(false, cell.bottom)) << "bottom";
+            EXPECT_TRUE(DrawnAsPainted());
+        }
     }
+    spy->SetActive(FALSE);
 }
 
 TEST_F(FrameFillTest, TheFrameStaysCleanThroughSelectionScrollsAndRowChanges) {
@@ -265,14 +281,20 @@ TEST_F(FrameFillTest, TheFrameStaysCleanThroughSelectionScrollsAndRowChanges) {
     EXPECT_TRUE(DrawnAsPainted());
     const std::function<void()> steps[] = {
         [&] { grid.SetTopRow(2, 2); },
+        // At the pane's start the frame's line depends on the current cell's own frame, which goes with the
+        // focus.
+        [&] { host.Host().SetFocus(); },
+        [&] { grid.SetLeftCol(2, 2); },
+        [&] { grid.SetFocus(); },
+        [&] { grid.SetLeftCol(1, 2); },
         [&] { grid.SetTopRow(4, 2); },
         [&] { grid.SetTopRow(1, 2); },
         [&] { grid.SetLeftCol(2, 2); },
         [&] { grid.SetLeftCol(1, 2); },
         [&] { grid.InsertRows(1, 2); },
         [&] { grid.RemoveRows(1, 1); },
-        [&] { Click(0, 2); },     // whole columns: the handle at the top-right
-        [&] { Click(5, 0); },     // whole rows: at the bottom-left
+        [&] { Click(0, 2); }, // whole columns: the handle at the top-right
+        [&] { Click(5, 0); }, // whole rows: at the bottom-left
         [&] { grid.SetTopRow(3, 2); },
         [&] { grid.SetLeftCol(2, 2); },
         [&] { Click(0, 0); },
