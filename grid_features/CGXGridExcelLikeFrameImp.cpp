@@ -71,6 +71,45 @@ std::vector<FrameStretch> FrameStretches(CGXGridCore* grid, BOOL rows, ROWCOL fi
     return stretches;
 }
 
+// One pane's part of a range's frame, as DrawFrameRect gets it.
+struct PaneFrame {
+    RECT frame;
+    RECT clip;
+    BOOL drawTop;
+    BOOL drawLeft;
+};
+
+std::vector<PaneFrame> PaneFrames(CGXGridCore* grid, const CGXRange& range) {
+    CGXRange cells = range;
+    cells.ExpandToCells(grid->GetHeaderRows() + 1, grid->GetHeaderCols() + 1, grid->GetRowCount(),
+                        grid->GetColCount());
+    CRect gridRect;
+    grid->GetGridRect(gridRect);
+    const std::vector<FrameStretch> rows =
+        FrameStretches(grid, TRUE, cells.top, cells.bottom, grid->GetHeaderRows(), grid->GetFrozenRows(),
+                       grid->GetTopRow(), grid->GetLastVisibleRow(), gridRect.top, gridRect.Height());
+    const std::vector<FrameStretch> cols =
+        FrameStretches(grid, FALSE, cells.left, cells.right, grid->GetHeaderCols(), grid->GetFrozenCols(),
+                       grid->GetLeftCol(), grid->GetLastVisibleCol(), gridRect.left, gridRect.Width());
+    std::vector<PaneFrame> panes;
+    for (const FrameStretch& r : rows) {
+        for (const FrameStretch& c : cols) {
+            const RECT clip{c.clipStart, r.clipStart, c.clipEnd, r.clipEnd};
+            if (clip.right > clip.left && clip.bottom > clip.top) {
+                panes.push_back(
+                    PaneFrame{RECT{c.start, r.start, c.end, r.end}, clip, r.firstEdge, c.firstEdge});
+            }
+        }
+    }
+    return panes;
+}
+
+// A range from the pane's first row (column) has the outer line of its top (left) edge on the header or the
+// frozen lines, where the pane cuts it away and leaves no edge to see: it goes inside the range.
+BOOL EdgeInside(LONG edge, LONG paneStart) {
+    return edge <= paneStart;
+}
+
 void FramePiece(std::vector<RECT>& pieces, LONG left, LONG top, LONG right, LONG bottom) {
     pieces.push_back(RECT{left, top, right, bottom});
 }
@@ -183,12 +222,11 @@ void CGXGridExcelLikeFrameImp::DrawFrameRect(CGXGridCore* grid, CDC* dc, const R
                                              BOOL drawTop, BOOL drawLeft, int corner, BOOL handleOnly) {
     const CGXGridParam* param = grid->GetParam();
     const BOOL lineOffset = param && param->m_bGridLinesAtRightBottom;
-    // A range from the pane's first row (column) has the outer line of its top (left) edge on the header or
-    // the frozen lines, where the pane cuts it away and leaves no edge to see: it goes inside the range.
-    const BOOL topInside = frame.top <= clip.top;
-    const BOOL leftInside = frame.left <= clip.left;
-    // There it shares its pixels with the current cell's own inverted lines, which turn it back while the
-    // cell has no focus or is being edited: over a cell whose lines are inverted already, they are the edge.
+    const BOOL topInside = EdgeInside(frame.top, clip.top);
+    const BOOL leftInside = EdgeInside(frame.left, clip.left);
+    // An outer line inside the range shares its pixels with the current cell's own inverted lines, which turn
+    // it back while the cell has no focus or is being edited: over a cell whose lines are inverted already,
+    // they are the edge.
     RECT leaveOut{};
     ROWCOL row = 0;
     ROWCOL col = 0;
@@ -207,25 +245,32 @@ void CGXGridExcelLikeFrameImp::DrawRangeFrame(CGXGridCore* grid, CDC* dc, const 
     if (!dc || !param || param->m_bLockUpdate || !range.IsValid()) {
         return;
     }
-    CGXRange cells = range;
-    cells.ExpandToCells(grid->GetHeaderRows() + 1, grid->GetHeaderCols() + 1, grid->GetRowCount(),
-                        grid->GetColCount());
-    CRect gridRect;
-    grid->GetGridRect(gridRect);
-    const std::vector<FrameStretch> rows =
-        FrameStretches(grid, TRUE, cells.top, cells.bottom, grid->GetHeaderRows(), grid->GetFrozenRows(),
-                       grid->GetTopRow(), grid->GetLastVisibleRow(), gridRect.top, gridRect.Height());
-    const std::vector<FrameStretch> cols =
-        FrameStretches(grid, FALSE, cells.left, cells.right, grid->GetHeaderCols(), grid->GetFrozenCols(),
-                       grid->GetLeftCol(), grid->GetLastVisibleCol(), gridRect.left, gridRect.Width());
-    for (const FrameStretch& r : rows) {
-        for (const FrameStretch& c : cols) {
-            const RECT clip{c.clipStart, r.clipStart, c.clipEnd, r.clipEnd};
-            if (clip.right > clip.left && clip.bottom > clip.top) {
-                const RECT frame{c.start, r.start, c.end, r.end};
-                grid->DrawExcelLikeFrameRects(dc, frame, clip, r.firstEdge, c.firstEdge, corner, handleOnly);
-            }
+    for (const PaneFrame& p : PaneFrames(grid, range)) {
+        grid->DrawExcelLikeFrameRects(dc, p.frame, p.clip, p.drawTop, p.drawLeft, corner, handleOnly);
+    }
+}
+
+void CGXGridExcelLikeFrameImp::GetLinesInside(CGXGridCore* grid, ROWCOL row, ROWCOL col, BOOL& top,
+                                              BOOL& left) {
+    top = left = FALSE;
+    const CGXGridParam* param = grid->GetParam();
+    const CGXGridCore::ExcelLikeFrameState& shown = grid->m_excelLikeFrame;
+    if (!param || !param->m_bExcelLikeFrame || param->m_bLockUpdate || shown.locked ||
+        !shown.range.IsValid()) {
+        return;
+    }
+    const CRect cell = grid->CalcCellRectSpanned(row, col);
+    for (const PaneFrame& p : PaneFrames(grid, shown.range)) {
+        const CRect frame(p.frame);
+        const CRect clip(p.clip);
+        CRect shownHere;
+        if (!shownHere.IntersectRect(&cell, &clip)) {
+            continue; // the cell lies in another pane
         }
+        const BOOL across = cell.left < frame.right && cell.right > frame.left;
+        const BOOL down = cell.top < frame.bottom && cell.bottom > frame.top;
+        top = top || (p.drawTop && across && cell.top == frame.top && EdgeInside(frame.top, clip.top));
+        left = left || (p.drawLeft && down && cell.left == frame.left && EdgeInside(frame.left, clip.left));
     }
 }
 

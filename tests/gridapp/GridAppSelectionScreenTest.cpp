@@ -1,9 +1,11 @@
 // The grid test application on a private X server, driven with the mouse and the keys as a person would: a
 // block selected by dragging over it (grid-app-selected.png), its fill handle dragged down with the outline
 // showing (grid-app-filling.png) and released (grid-app-filled.png), the fill undone (grid-app-undone.png)
-// and redone (grid-app-redone.png), a cell edited after F2 (grid-app-editing.png). After each step what the
-// grids drew between paints must equal what a repaint of every window draws, and the split window's panes,
-// which share the document, show the same selection.
+// and redone (grid-app-redone.png), a cell edited after F2 (grid-app-editing.png), and A1, in the first row
+// and column, framed on all four sides while current (grid-app-first-cell.png), edited
+// (grid-app-first-cell-editing.png) and without the focus (grid-app-first-cell-unfocused.png). After each
+// step what the grids drew between paints must equal what a repaint of every window draws, and the split
+// window's panes, which share the document, show the same selection.
 #include "GridApp.h"
 #include "GridAppScreenSupport.h"
 
@@ -17,6 +19,7 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -114,6 +117,48 @@ TEST(GridAppSelectionScreenChild, Shoot) {
     DisplayInjectKey(VK_ESCAPE, 0, TRUE, FALSE);
     DisplayInjectKey(VK_ESCAPE, 0, FALSE, FALSE);
     testsupport::PumpMessagesFor(100);
+
+    // A1 shows its frame on all four sides in every state, as a cell further in does. Its top and left
+    // edges' outer lines go inside its grid lines (the headers are not framed), where the cell's own
+    // inverted lines turned them back without the focus and while edited, and the editor covered the top.
+    // Each side: a strip over the grid line and the pixel on either side of it, in from the corners.
+    const auto framed = [&](const testsupport::Picture& shot, const char* state) {
+        const CRect a1 = grid.CalcCellRect(1, 1);
+        const struct {
+            const char* name;
+            CRect strip;
+        } sides[] = {
+            {"left", CRect(a1.left, a1.top + 4, a1.left + 3, a1.bottom - 4)},
+            {"top", CRect(a1.left + 4, a1.top, a1.right - 4, a1.top + 3)},
+            {"right", CRect(a1.right - 1, a1.top + 4, a1.right + 2, a1.bottom - 4)},
+            {"bottom", CRect(a1.left + 4, a1.bottom - 1, a1.right - 4, a1.bottom + 2)},
+        };
+        for (const auto& side : sides) {
+            EXPECT_GE(DarkPixels(shot, grid, side.strip), std::max(side.strip.Width(), side.strip.Height()))
+                << state << ": A1's " << side.name << " edge";
+        }
+    };
+    Mouse(WM_LBUTTONDOWN, OnScreen(grid, 1, 1));
+    Mouse(WM_LBUTTONUP, OnScreen(grid, 1, 1));
+    ASSERT_TRUE(PumpUntil([&] { return grid.IsCurrentCell(1, 1) && grid.IsGridActive(); }));
+    framed(shooter.Shoot("grid-app-first-cell.png"), "current");
+    DisplayInjectKey(VK_F2, 0, TRUE, FALSE);
+    DisplayInjectKey(VK_F2, 0, FALSE, FALSE);
+    ASSERT_TRUE(PumpUntil([&] {
+        editor = grid.GetCurrentCellControl();
+        return editor && editor->IsActive() && editor->GetCellWindow() &&
+               editor->GetCellWindow()->IsWindowVisible();
+    }));
+    framed(shooter.Shoot("grid-app-first-cell-editing.png"), "edited");
+    DisplayInjectKey(VK_ESCAPE, 0, TRUE, FALSE);
+    DisplayInjectKey(VK_ESCAPE, 0, FALSE, FALSE);
+    // The same cell chosen in the split window's left pane takes the focus and leaves the selection.
+    Mouse(WM_LBUTTONDOWN, OnScreen(pane, 1, 1));
+    Mouse(WM_LBUTTONUP, OnScreen(pane, 1, 1));
+    ASSERT_TRUE(
+        PumpUntil([&] { return pane.IsGridActive() && !grid.IsGridActive() && !editor->IsActive(); }));
+    EXPECT_EQ(Selection(grid), "1,1-1,1");
+    framed(shooter.Shoot("grid-app-first-cell-unfocused.png"), "without the focus");
 
     gridapp::CloseGridApp(app);
 }
