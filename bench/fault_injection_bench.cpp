@@ -23,6 +23,7 @@
 // that is the nearer. A replayed capture's time is its own: there only the part of a second is measured. The
 // shared capture for the replayed rollover is read from ../shared/fixtures; without it that case is skipped.
 #include "tests/support/CpuHogs.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/SimulatorRun.h"
 #include "tools/fault-proxy/Rfc2217FaultProxy.h"
 
@@ -106,12 +107,7 @@ void RealTimeThread() {
 // A free loopback port, for a server that is to come later.
 std::uint16_t FreePort() {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const sockaddr_in address = testsupport::BindToLoopback(fd);
     close(fd);
     return ntohs(address.sin_port);
 }

@@ -4,6 +4,8 @@
 // Either holds an open for seconds, as a frozen port server would.
 #pragma once
 
+#include "support/LoopbackSocket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,12 +30,7 @@ public:
 
     explicit SilentListener(Kind kind) {
         m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        sockaddr_in address = BindToLoopback(m_listen);
         m_address = "rfc2217://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
         if (kind == Kind::kNeverAccepts) {
             // A backlog of 0 queues one connection: the filler's. The kernel drops every SYN after it.

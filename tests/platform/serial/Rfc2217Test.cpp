@@ -2,6 +2,7 @@
 
 #include "Rfc2217Server.h"
 #include "platform/base/LastErrorDetail.h"
+#include "support/LoopbackSocket.h"
 #include "support/SilentListener.h"
 
 #include <arpa/inet.h>
@@ -28,12 +29,7 @@ class RawListener {
 public:
     explicit RawListener(std::function<void(int)> serve) {
         listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length);
+        const sockaddr_in address = testsupport::BindToLoopback(listen_);
         listen(listen_, 4);
         address_ = "rfc2217://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
         thread_ = std::thread([this, serve = std::move(serve)] {
