@@ -611,6 +611,22 @@ LRESULT ChildSysCommand(HWND child, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// A child going out of sight (still shown while told) gives the activation to the top one of the rest, or to
+// none: the frame's title, menu and keys are then its own. Maximised, it is restored, as one passing the
+// activation on is: a hidden child lends the frame no buttons.
+void ChildHiding(HWND child) {
+    HWND client = GetParent(child);
+    ClientState* s = StateOf(client);
+    if (!s || s->active != child) {
+        return;
+    }
+    std::vector<HWND> rest = ZOrder(client, child);
+    if (rest.empty() && s->maximized == child) {
+        ShowWindow(child, SW_RESTORE);
+    }
+    Activate(client, *s, rest.empty() ? nullptr : rest.front());
+}
+
 void ChildTextChanged(HWND child) {
     if (ClientState* s = StateOf(GetParent(child))) {
         if (s->maximized == child) {
@@ -660,6 +676,22 @@ LRESULT DefMDIChildProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         ActivateInClient(hwnd);
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_SHOWWINDOW:
+        if (!wParam) {
+            ChildHiding(hwnd);
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: {
+        LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
+        // The Window menu lists the children in sight.
+        auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        ClientState* s =
+            pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) ? StateOf(GetParent(hwnd)) : nullptr;
+        if (s) {
+            RefreshWindowMenu(*s);
+        }
+        return r;
+    }
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
         ChildTextChanged(hwnd);

@@ -2,7 +2,9 @@
 // windows, a float and re-dock that comes back to the same place, the layout read back by the next frame,
 // and bars floated inside the main window placed at cascading places, above the documents.
 #include "DockAppMdi.h"
+#include "DockAppDocuments.h"
 #include "DockAppIds.h"
+#include "DockAppMdiMenus.h"
 #include "DockAppTestSupport.h"
 
 #include "platform/display/DisplayBackend.h"
@@ -203,6 +205,40 @@ TEST_F(DockAppMdiTest, TheLogActiveInsideTheMainWindowGoesBackToItsShareOfTheRow
     EXPECT_NE(m_frame->MDIGetActive(), nullptr);
     m_frame->RecalcLayout();
     ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, log);
+}
+
+// With no document open the log floated inside the main window is the only window there: closed, it leaves
+// none active (the caption without its name, the frame's own menu, the keys the frame's), and View > Log
+// brings it back active.
+TEST_F(DockAppMdiTest, TheLogClosedAsTheOnlyWindowInsideTheMainWindowLeavesNoneActive) {
+    DocumentTemplate()->CloseAllDocuments(FALSE);
+    fwtest::DrainQueue();
+    ASSERT_TRUE(m_frame->m_documents.empty());
+    auto title = [this] {
+        CString text;
+        m_frame->GetWindowTextW(text);
+        return std::u16string(text.GetString());
+    };
+    PanelBar& log = m_frame->m_log;
+    ChooseFloatInMainWindow(log);
+    ASSERT_TRUE(log.IsMDIFloating());
+    CFrameWnd* host = log.GetParentFrame();
+    ASSERT_EQ(m_frame->MDIGetActive(), host);
+    EXPECT_EQ(title(), u"Log - Docking MDI");
+
+    host->SendMessageW(WM_SYSCOMMAND, SC_CLOSE); // its close box
+    fwtest::DrainQueue();
+    ASSERT_FALSE(host->IsWindowVisible());
+    EXPECT_EQ(m_frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(title(), u"Docking MDI");
+    EXPECT_EQ(m_frame->GetMenuBar()->m_nMenuShown, kMdiFrameMenuId);
+    const HWND focus = ::GetFocus();
+    EXPECT_FALSE(focus == host->m_hWnd || ::IsChild(host->m_hWnd, focus)) << "keys go to the frame";
+
+    m_frame->SendMessageW(WM_COMMAND, ID_BAR_LOG);
+    EXPECT_TRUE(log.IsWindowVisible());
+    EXPECT_EQ(m_frame->MDIGetActive(), host);
+    EXPECT_EQ(title(), u"Log - Docking MDI");
 }
 
 // Bars floated inside the main window without a place cascade from (30, 30) by (20, 23): a bar taken back

@@ -183,11 +183,13 @@ TEST_F(MDIFrameTest, ABarFloatsInsideTheMainWindowAndComesBack) {
     m_frame->FloatControlBarInMDIChild(bar, screen.x, screen.y);
     EXPECT_EQ(bar->m_pDockBar, dock);
 
-    // Closing the host hides the bar instead of destroying it.
+    // Closing the host hides the bar instead of destroying it; the only window in the client, it leaves none
+    // active.
     host->SendMessageW(WM_CLOSE);
     EXPECT_TRUE(::IsWindow(host->m_hWnd));
     EXPECT_FALSE(bar->IsWindowVisible());
     EXPECT_FALSE(host->IsWindowVisible());
+    EXPECT_EQ(m_frame->MDIGetActive(), nullptr);
 
     // Docked again, the bar leaves its host, which goes.
     HWND hostWindow = host->m_hWnd;

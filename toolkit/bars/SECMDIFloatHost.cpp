@@ -74,11 +74,3 @@ void SECMDIFloatHost::RememberHostPlace() {
         pBar->m_pDockContext->m_ptMRUFloatPos = window.TopLeft();
     }
 }
-
-void SECMDIFloatHost::PassOnActivation() {
-    // Still shown when told it goes, the host is the one the next is found from; alone, it stays active.
-    CMDIFrameWnd* frame = m_pWnd->GetMDIFrame();
-    if (frame && frame->MDIGetActive() == m_pWnd) {
-        frame->MDINext();
-    }
-}

@@ -1,7 +1,6 @@
 // What every host window of a bar floated inside an MDI frame's client shares, whatever MDI child class it
-// is: one floating dock bar holding the bar, sized to the host's client area; closing hides the bar, and a
-// host going out of sight leaves the next document window active; moving the host moves the bar's floating
-// place. A host class is SECMDIFloatHostWnd over its MDI child class.
+// is: one floating dock bar holding the bar, sized to the host's client area; closing hides the bar; moving
+// the host moves the bar's floating place. A host class is SECMDIFloatHostWnd over its MDI child class.
 #pragma once
 
 #include "platform/framework/CMDIChildWnd.h"
@@ -34,8 +33,6 @@ protected:
     BOOL HideBarOnClose();
     // The host's place becomes the bar's floating place.
     void RememberHostPlace();
-    // Going out of sight while active, the host gives the activation to the next document window.
-    void PassOnActivation();
 
     SECDockBar m_wndDockBar{TRUE, TRUE};
 
@@ -94,15 +91,6 @@ protected:
         default:
             break;
         }
-        if (message == WM_SHOWWINDOW && !wParam) {
-            PassOnActivation();
-        }
-        const LRESULT result = ChildWnd::WindowProc(message, wParam, lParam);
-        if (message == WM_SHOWWINDOW) {
-            if (CMDIFrameWnd* frame = this->GetMDIFrame()) {
-                ::PostMessageW(frame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
-            }
-        }
-        return result;
+        return ChildWnd::WindowProc(message, wParam, lParam);
     }
 };

@@ -351,6 +351,47 @@ TEST_F(MdiClientTest, DestroyingChildrenActivatesTheNextAndRenumbers) {
     EXPECT_THAT(MenuTexts(windowMenu), ElementsAre(u"&Cascade"));
 }
 
+// A child hidden while active passes the activation on as a closed one does, maximised state and all; the
+// last one in sight leaves none active, its buttons and title gone from the frame and the focus with the
+// client.
+TEST_F(MdiClientTest, HidingTheActiveChildActivatesTheNextOrNone) {
+    HWND one = NewChild(u"One");
+    HWND two = NewChild(u"Two");
+    HWND three = NewChild(u"Three");
+    const int items = GetMenuItemCount(menuBar);
+    ShowWindow(three, SW_HIDE);
+    EXPECT_EQ(Active(), two);
+    EXPECT_EQ(GetFocus(), two);
+    EXPECT_THAT(MenuTexts(windowMenu), ElementsAre(u"&Cascade", u"", u"&1 One", u"*&2 Two"));
+    // One out of sight that is not active changes nothing but the list.
+    ShowWindow(one, SW_HIDE);
+    EXPECT_EQ(Active(), two);
+    EXPECT_THAT(MenuTexts(windowMenu), ElementsAre(u"&Cascade", u"", u"*&1 Two"));
+    ShowWindow(one, SW_SHOWNA);
+    EXPECT_THAT(MenuTexts(windowMenu), ElementsAre(u"&Cascade", u"", u"&1 One", u"*&2 Two"));
+
+    SendMessageW(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(two), 0);
+    ShowWindow(two, SW_HIDE);
+    BOOL maximized = FALSE;
+    EXPECT_EQ(Active(&maximized), one);
+    EXPECT_TRUE(maximized);
+    EXPECT_EQ(Text(frame), u"Frame - [One]");
+
+    events.clear();
+    ShowWindow(one, SW_HIDE);
+    EXPECT_EQ(Active(&maximized), nullptr);
+    EXPECT_FALSE(maximized);
+    EXPECT_FALSE(IsZoomed(one));
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.back().hwnd, one);
+    EXPECT_EQ(events.back().msg, static_cast<UINT>(WM_MDIACTIVATE));
+    EXPECT_EQ(events.back().lParam, 0);
+    EXPECT_EQ(GetMenuItemCount(menuBar), items);
+    EXPECT_EQ(Text(frame), u"Frame");
+    EXPECT_EQ(GetFocus(), client);
+    EXPECT_THAT(MenuTexts(windowMenu), ElementsAre(u"&Cascade"));
+}
+
 TEST_F(MdiClientTest, SetMenuMovesTheListToTheNewWindowMenu) {
     NewChild(u"One");
     HMENU other = CreateMenu();
