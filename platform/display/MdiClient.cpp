@@ -111,6 +111,10 @@ void ShowFrameText(const ClientState& s) {
         text += text.empty() ? u"[" + child + u"]" : u" - [" + child + u"]";
     }
     DefWindowProcW(s.frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    // That drew the default caption: a frame that paints its own paints it again.
+    if (IsWindowVisible(s.frame)) {
+        SendMessageW(s.frame, WM_NCPAINT, 1, 0);
+    }
 }
 
 // ---- The window menu

@@ -37,6 +37,36 @@ protected:
         fwtest::DrainQueue();
         Open();
     }
+    // The posted messages handled and the idle time's layouts and titles brought up to date.
+    void Settle() {
+        fwtest::DrainQueue();
+        for (LONG count = 0; m_app.OnIdle(count) && count < 10; ++count) {
+        }
+    }
+    std::u16string Title() {
+        CString text;
+        m_frame->GetWindowTextW(text);
+        return std::u16string(text.GetString());
+    }
+    // How many pixels of the frame's caption (its icon cell aside) show a plain caption's colour, which the
+    // active gradient never does.
+    int PlainCaptionPixels() {
+        CRect caption = SECCaptionPainter::CaptionRectOf(m_frame);
+        caption.left += ::GetSystemMetrics(SM_CXSIZE);
+        CRect window;
+        m_frame->GetWindowRect(&window);
+        CPoint client(0, 0);
+        m_frame->ClientToScreen(&client);
+        caption.OffsetRect(window.TopLeft() - client);
+        int n = 0;
+        for (int y = caption.top; y < caption.bottom; ++y) {
+            for (int x = caption.left; x < caption.right; ++x) {
+                const COLORREF c = ::DisplayGetPixel(m_frame->m_hWnd, x, y);
+                n += c == ::GetSysColor(COLOR_ACTIVECAPTION) || c == ::GetSysColor(COLOR_INACTIVECAPTION);
+            }
+        }
+        return n;
+    }
     CRect MdiClientArea() {
         CRect r;
         ::GetWindowRect(m_frame->m_hWndMDIClient, &r);
@@ -214,23 +244,18 @@ TEST_F(DockAppMdiTest, TheLogClosedAsTheOnlyWindowInsideTheMainWindowLeavesNoneA
     DocumentTemplate()->CloseAllDocuments(FALSE);
     fwtest::DrainQueue();
     ASSERT_TRUE(m_frame->m_documents.empty());
-    auto title = [this] {
-        CString text;
-        m_frame->GetWindowTextW(text);
-        return std::u16string(text.GetString());
-    };
     PanelBar& log = m_frame->m_log;
     ChooseFloatInMainWindow(log);
     ASSERT_TRUE(log.IsMDIFloating());
     CFrameWnd* host = log.GetParentFrame();
     ASSERT_EQ(m_frame->MDIGetActive(), host);
-    EXPECT_EQ(title(), u"Log - Docking MDI");
+    EXPECT_EQ(Title(), u"Log - Docking MDI");
 
     host->SendMessageW(WM_SYSCOMMAND, SC_CLOSE); // its close box
     fwtest::DrainQueue();
     ASSERT_FALSE(host->IsWindowVisible());
     EXPECT_EQ(m_frame->MDIGetActive(), nullptr);
-    EXPECT_EQ(title(), u"Docking MDI");
+    EXPECT_EQ(Title(), u"Docking MDI");
     EXPECT_EQ(m_frame->GetMenuBar()->m_nMenuShown, kMdiFrameMenuId);
     const HWND focus = ::GetFocus();
     EXPECT_FALSE(focus == host->m_hWnd || ::IsChild(host->m_hWnd, focus)) << "keys go to the frame";
@@ -238,7 +263,26 @@ TEST_F(DockAppMdiTest, TheLogClosedAsTheOnlyWindowInsideTheMainWindowLeavesNoneA
     m_frame->SendMessageW(WM_COMMAND, ID_BAR_LOG);
     EXPECT_TRUE(log.IsWindowVisible());
     EXPECT_EQ(m_frame->MDIGetActive(), host);
-    EXPECT_EQ(title(), u"Log - Docking MDI");
+    EXPECT_EQ(Title(), u"Log - Docking MDI");
+}
+
+// Floated inside the main window while a document is maximised, the log comes up maximised in its place, the
+// caption still the gradient, naming it.
+TEST_F(DockAppMdiTest, TheLogFloatedInsideTheMainWindowOverAMaximisedDocumentTakesItsPlace) {
+    m_frame->SetActiveWindow();
+    ASSERT_TRUE(m_frame->m_caption.m_bActive);
+    DocumentFrame* document = m_frame->m_documents.back();
+    m_frame->MDIMaximize(document);
+    PanelBar& log = m_frame->m_log;
+    ChooseFloatInMainWindow(log);
+    ASSERT_TRUE(log.IsMDIFloating());
+    Settle();
+    CFrameWnd* host = log.GetParentFrame();
+    BOOL maximized = FALSE;
+    EXPECT_EQ(m_frame->MDIGetActive(&maximized), host);
+    EXPECT_TRUE(maximized);
+    EXPECT_EQ(Title(), u"Docking MDI - [Log]");
+    EXPECT_EQ(PlainCaptionPixels(), 0);
 }
 
 // Bars floated inside the main window without a place cascade from (30, 30) by (20, 23): a bar taken back

@@ -1,6 +1,7 @@
 // The MDI client and the default frame and child procedures, driven by messages.
 #include "DisplayTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ std::vector<Event>* g_events = nullptr;
 HWND g_client = nullptr;
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (g_events && msg == WM_NCPAINT) {
+        g_events->push_back({hwnd, msg, wParam, lParam});
+    }
     return DefFrameProcW(hwnd, g_client, msg, wParam, lParam);
 }
 
@@ -303,6 +307,14 @@ TEST_F(MdiClientTest, AMaximisedChildLendsItsButtonsAndTitleToTheFrame) {
     // The frame's own caption changes keep the child's part.
     SetWindowTextW(frame, u"App");
     EXPECT_EQ(Text(frame), u"App - [Two]");
+    // The child's title changes it too, and the frame paints its caption again, as one that draws its own
+    // must (the text alone redraws the default caption).
+    events.clear();
+    SetWindowTextW(two, u"Second");
+    EXPECT_EQ(Text(frame), u"App - [Second]");
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [this](const Event& e) { return e.hwnd == frame && e.msg == WM_NCPAINT; }));
+    SetWindowTextW(two, u"Two");
 
     // Another child activated takes the maximised state over.
     SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(one), 0);
