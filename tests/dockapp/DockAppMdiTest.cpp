@@ -267,7 +267,7 @@ TEST_F(DockAppMdiTest, TheLogClosedAsTheOnlyWindowInsideTheMainWindowLeavesNoneA
 }
 
 // Floated inside the main window while a document is maximised, the log comes up maximised in its place, the
-// caption still the gradient, naming it.
+// caption still the gradient, naming it; closed, it gives the document back maximised.
 TEST_F(DockAppMdiTest, TheLogFloatedInsideTheMainWindowOverAMaximisedDocumentTakesItsPlace) {
     m_frame->SetActiveWindow();
     ASSERT_TRUE(m_frame->m_caption.m_bActive);
@@ -282,6 +282,14 @@ TEST_F(DockAppMdiTest, TheLogFloatedInsideTheMainWindowOverAMaximisedDocumentTak
     EXPECT_EQ(m_frame->MDIGetActive(&maximized), host);
     EXPECT_TRUE(maximized);
     EXPECT_EQ(Title(), u"Docking MDI - [Log]");
+    EXPECT_EQ(PlainCaptionPixels(), 0);
+
+    m_frame->SendMessageW(WM_COMMAND, SC_CLOSE); // the close button at the menu bar's end
+    Settle();
+    ASSERT_FALSE(host->IsWindowVisible());
+    EXPECT_EQ(m_frame->MDIGetActive(&maximized), document);
+    EXPECT_TRUE(maximized);
+    EXPECT_EQ(Title(), u"Docking MDI - [Log file]");
     EXPECT_EQ(PlainCaptionPixels(), 0);
 }
 

@@ -55,8 +55,7 @@ BOOL SECMDIFloatHost::HideBarOnClose() {
     if (!pBar || IsMulti()) {
         return FALSE;
     }
-    // The frame's bar commands show it again.
-    ::SendMessageW(::GetParent(m_pWnd->m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_pWnd->m_hWnd), 0);
+    // The frame's bar commands show it again; maximised, the client passes that on with the activation.
     if (CFrameWnd* site = pBar->m_pDockSite) {
         site->ShowControlBar(pBar, FALSE, FALSE);
     }

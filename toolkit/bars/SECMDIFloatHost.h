@@ -29,7 +29,7 @@ protected:
     void LayoutHost();
     // The bar's sizes follow a new client size.
     void CommitHostSize(int cx, int cy);
-    // Closing hides the bar (restoring a maximised host first); FALSE when the host should close instead.
+    // Closing hides the bar; FALSE when the host should close instead.
     BOOL HideBarOnClose();
     // The host's place becomes the bar's floating place.
     void RememberHostPlace();
