@@ -136,10 +136,27 @@ TEST_F(MDIFrameTest, FloatPlacesCascadeWrapAndClamp) {
     m_frame->NextMDIFloatPosition();
     EXPECT_EQ(m_frame->m_ptNextMDIFloat, CPoint(client.Width() - 40, 30));
 
-    EXPECT_EQ(m_frame->ClampMDIFloatPosition(CPoint(50, client.Height() + 100)),
-              CPoint(50, client.Height() - 30));
-    EXPECT_EQ(m_frame->ClampMDIFloatPosition(CPoint(-5, -5)), CPoint(0, 0));
-    EXPECT_EQ(m_frame->ClampMDIFloatPosition(CPoint(client.Width() + 9, 10)), CPoint(client.Width(), 10));
+    // Without a size the caption's first 30 rows stay in the client; with one, the whole host where it fits.
+    const int w = client.Width();
+    const int h = client.Height();
+    struct Case {
+        CPoint point;
+        CSize size;
+        CPoint expected;
+    };
+    const Case cases[] = {
+        {{50, h + 100}, {0, 0}, {50, h - 30}},
+        {{-5, -5}, {0, 0}, {0, 0}},
+        {{w + 9, 10}, {0, 0}, {w, 10}},
+        {{w + 9, h + 9}, {200, 100}, {w - 200, h - 100}},
+        {{w - 250, h - 120}, {200, 100}, {w - 250, h - 120}},
+        {{w - 150, 40}, {200, 10}, {w - 200, 40}},
+        {{60, 60}, {w + 1, h + 1}, {0, 0}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(m_frame->ClampMDIFloatPosition(k.point, k.size), k.expected)
+            << k.point.x << "," << k.point.y << " " << k.size.cx << "x" << k.size.cy;
+    }
 }
 
 TEST_F(MDIFrameTest, ABarFloatsInsideTheMainWindowAndComesBack) {
@@ -348,18 +365,37 @@ TEST_F(MDIFrameTest, FloatInMainWindowTakesADockedBarThereAndBack) {
     EXPECT_EQ(m_frame->MDIGetActive(), nullptr) << "the host went with the bar";
 }
 
-// From a floating frame the command goes into the main window and back to a floating frame, where the host
+// From a floating frame the command goes into the main window, in sight where the floating frame was (as near
+// to it as the host fits when that lies beyond the main window), and back to a floating frame, where the host
 // last stood; a bar that may dock nowhere and never floated stays in the main window.
 TEST_F(MDIFrameTest, FloatInMainWindowTakesAFloatingBarBackToAFloatingFrame) {
     SECControlBar* bar = AddMainWindowBar();
     ASSERT_NE(bar, nullptr);
-    CPoint screen(300, 200);
+    CRect client;
+    ::GetWindowRect(m_frame->m_hWndMDIClient, &client);
+    auto expectInSight = [&](CPoint screen) {
+        CRect host;
+        bar->m_pDockBar->GetParent()->GetWindowRect(&host);
+        CRect inside;
+        inside.IntersectRect(&host, &client);
+        EXPECT_EQ(inside, host) << "from " << screen.x << "," << screen.y;
+    };
+    for (CPoint beyond : {CPoint(2000, 1500), CPoint(-600, -500)}) {
+        m_frame->FloatControlBarEx(bar, beyond.x, beyond.y);
+        ASSERT_TRUE(bar->IsFloating());
+        FloatInMainWindow(bar);
+        ASSERT_TRUE(bar->IsMDIFloating());
+        expectInSight(beyond);
+        m_frame->DockControlBarEx(bar, {0, 0, 0}, AFX_IDW_DOCKBAR_LEFT);
+    }
+    CPoint screen(client.left + 20, client.top + 10);
     m_frame->FloatControlBarEx(bar, screen.x, screen.y);
     ASSERT_TRUE(bar->IsFloating());
     FloatInMainWindow(bar);
     ASSERT_TRUE(bar->IsMDIFloating());
+    expectInSight(screen);
     ::ScreenToClient(m_frame->m_hWndMDIClient, &screen);
-    EXPECT_EQ(HostPlace(bar), m_frame->ClampMDIFloatPosition(screen)) << "where its floating frame was";
+    EXPECT_EQ(HostPlace(bar), screen) << "where its floating frame was";
     EXPECT_TRUE(static_cast<SECDockContext*>(bar->m_pDockContext)->m_bWasFloating);
     CRect host;
     bar->m_pDockBar->GetParent()->GetWindowRect(&host);

@@ -160,11 +160,12 @@ CPoint SECMDIFrameWnd::NextMDIFloatPosition() {
     return point;
 }
 
-CPoint SECMDIFrameWnd::ClampMDIFloatPosition(CPoint point) const {
+CPoint SECMDIFrameWnd::ClampMDIFloatPosition(CPoint point, CSize size) const {
     CRect client;
     ::GetClientRect(m_hWndMDIClient, &client);
-    point.x = std::clamp<LONG>(point.x, 0, std::max<LONG>(0, client.Width()));
-    point.y = std::clamp<LONG>(point.y, 0, std::max<LONG>(0, client.Height() - kMDIFloatStart));
+    point.x = std::clamp<LONG>(point.x, 0, std::max<LONG>(0, client.Width() - size.cx));
+    point.y = std::clamp<LONG>(point.y, 0,
+                               std::max<LONG>(0, client.Height() - std::max<LONG>(size.cy, kMDIFloatStart)));
     return point;
 }
 
@@ -191,20 +192,28 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
     if (sec) {
         sec->OnBeforeMDIFloat();
     }
+    const BOOL bCascade = x < 0 || y < 0;
     CPoint point;
-    if (x < 0 || y < 0) {
+    if (bCascade) {
         point = NextMDIFloatPosition();
     } else {
         point = CPoint(x, y);
         ::ScreenToClient(m_hWndMDIClient, &point);
     }
-    point = ClampMDIFloatPosition(point);
+    // A place given (a floating frame's, perhaps outside the main window) keeps the host within the client as
+    // far as it fits, in sight; the cascade's places are within reach as they are.
+    auto placeHost = [this, &point, bCascade](CWnd* host) {
+        CRect window;
+        host->GetWindowRect(&window);
+        point = ClampMDIFloatPosition(point, bCascade ? CSize(0, 0) : window.Size());
+        host->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
 
     auto* pOld = dynamic_cast<SECDockBar*>(pBar->m_pDockBar);
     if (pOld && pOld->m_bMDIHost && pOld->GetDockedCount() == 1 &&
         (pOld->m_dwStyle & dwStyle & CBRS_ALIGN_ANY)) {
         auto* host = dynamic_cast<CFrameWnd*>(pOld->GetParent());
-        host->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        placeHost(host);
         host->RecalcLayout();
         host->UpdateWindow();
         return;
@@ -227,7 +236,7 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
     }
     floatHost->DockBar().DockBarAt(pBar, nullptr);
     host->RecalcLayout();
-    host->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    placeHost(host);
     host->ShowWindow(SW_SHOWNOACTIVATE);
     host->UpdateWindow();
     if (LRESULT icon = pBar->SendMessageW(WM_GETICON, ICON_BIG, 0)) {
