@@ -278,8 +278,8 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
             pFloat->ShowWindow(SW_HIDE);
         } else if (pChild && !pChild->IsWindowVisible()) {
             // Among the documents, shown where it lay it may stay out of sight below them: it comes to their
-            // top, active.
-            pChild->ShowWindow(SW_SHOWNA);
+            // top, active, and opened from an icon, so that the bar asked for is seen.
+            pChild->ShowWindow(pChild->IsIconic() ? SW_RESTORE : SW_SHOWNA);
             pChild->MDIActivate();
         } else {
             pFloat->ShowWindow(SW_SHOWNA);

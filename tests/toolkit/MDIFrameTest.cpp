@@ -218,8 +218,9 @@ TEST_F(MDIFrameTest, ABarFloatsInsideTheMainWindowAndComesBack) {
 }
 
 // Floated inside the main window by its context menu, a bar's host comes above the document there, active, as
-// a bar floated out on the desktop would, and so does it when the bar shows again after its host was closed;
-// closed, or floated there hidden (as a layout brings one back), it leaves the document active.
+// a bar floated out on the desktop would, and so does it when the bar shows again after its host was closed
+// (opened, if it was closed as an icon); closed, or floated there hidden (as a layout brings one back), it
+// leaves the document active.
 TEST_F(MDIFrameTest, ABarFloatedInsideTheMainWindowComesAboveTheDocumentsActive) {
     auto* document = new SECMDIChildWnd; // deletes itself with its window
     ASSERT_TRUE(document->LoadFrame(0, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, m_frame, nullptr));
@@ -249,6 +250,15 @@ TEST_F(MDIFrameTest, ABarFloatedInsideTheMainWindowComesAboveTheDocumentsActive)
     EXPECT_TRUE(host->IsWindowVisible());
     EXPECT_EQ(m_frame->MDIGetActive(), host);
     EXPECT_EQ(topChild(), host->m_hWnd);
+
+    // Closed as an icon, it comes back opened: the bar asked for is seen.
+    host->ShowWindow(SW_MINIMIZE);
+    host->SendMessageW(WM_CLOSE);
+    ASSERT_FALSE(host->IsWindowVisible());
+    m_frame->ShowControlBar(bar, TRUE, FALSE);
+    EXPECT_TRUE(host->IsWindowVisible());
+    EXPECT_FALSE(host->IsIconic());
+    EXPECT_EQ(m_frame->MDIGetActive(), host);
 }
 
 TEST_F(MDIFrameTest, AUserToolBarComesBackThroughTheFramesToolBarManager) {
