@@ -195,6 +195,16 @@ TEST_F(MDIFrameTest, ABarFloatsInsideTheMainWindowAndComesBack) {
     CRect moved;
     host->GetWindowRect(&moved);
     EXPECT_EQ(bar->m_pDockContext->m_ptMRUFloatPos, moved.TopLeft());
+    // Maximised or minimised, it leaves the bar's floating place and size as they were: a bar taken out
+    // then floats at its own place, not covering the documents' area or shrunk to an icon.
+    for (WPARAM command : {SC_MAXIMIZE, SC_MINIMIZE}) {
+        const CSize size = bar->m_szFloat;
+        host->SendMessageW(WM_SYSCOMMAND, command);
+        ASSERT_TRUE(command == SC_MAXIMIZE ? host->IsZoomed() : host->IsIconic());
+        EXPECT_EQ(bar->m_pDockContext->m_ptMRUFloatPos, moved.TopLeft()) << command;
+        EXPECT_EQ(bar->m_szFloat, size) << command;
+        host->SendMessageW(WM_SYSCOMMAND, SC_RESTORE);
+    }
     CPoint screen(10, 20);
     ::ClientToScreen(m_frame->m_hWndMDIClient, &screen);
     m_frame->FloatControlBarInMDIChild(bar, screen.x, screen.y);

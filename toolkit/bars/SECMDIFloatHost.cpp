@@ -41,9 +41,14 @@ void SECMDIFloatHost::LayoutHost() {
     }
 }
 
+BOOL SECMDIFloatHost::IsHostAtItsOwnPlace() const {
+    // Maximised it covers the client, minimised it is an icon: neither is the bar's floating place or size.
+    return !m_pWnd->IsZoomed() && !m_pWnd->IsIconic();
+}
+
 void SECMDIFloatHost::CommitHostSize(int cx, int cy) {
     CControlBar* pBar = Bar();
-    if (pBar && !IsMulti() && (pBar->GetStyle() & WS_VISIBLE)) {
+    if (pBar && !IsMulti() && (pBar->GetStyle() & WS_VISIBLE) && IsHostAtItsOwnPlace()) {
         const ToolkitMetrics& m = SECGetToolkitMetrics();
         pBar->CalcDynamicLayout(cx + 2 * m.cxBorder, LM_MRUWIDTH | LM_COMMIT);
         pBar->CalcDynamicLayout(cy + 2 * m.cyBorder, LM_LENGTHY | LM_MRUWIDTH | LM_COMMIT);
@@ -67,7 +72,7 @@ BOOL SECMDIFloatHost::HideBarOnClose() {
 
 void SECMDIFloatHost::RememberHostPlace() {
     CControlBar* pBar = Bar();
-    if (pBar && !IsMulti() && pBar->m_pDockContext) {
+    if (pBar && !IsMulti() && pBar->m_pDockContext && IsHostAtItsOwnPlace()) {
         CRect window;
         m_pWnd->GetWindowRect(&window);
         pBar->m_pDockContext->m_ptMRUFloatPos = window.TopLeft();

@@ -1,6 +1,7 @@
 // What every host window of a bar floated inside an MDI frame's client shares, whatever MDI child class it
 // is: one floating dock bar holding the bar, sized to the host's client area; closing hides the bar; moving
-// the host moves the bar's floating place. A host class is SECMDIFloatHostWnd over its MDI child class.
+// or sizing the host, neither maximised nor minimised, moves or sizes the bar's floating place. A host class
+// is SECMDIFloatHostWnd over its MDI child class.
 #pragma once
 
 #include "platform/framework/CMDIChildWnd.h"
@@ -27,11 +28,13 @@ protected:
     // The dock bar fills the client area, the bar just overlaps it by its borders; the host takes the bar's
     // title.
     void LayoutHost();
-    // The bar's sizes follow a new client size.
+    // Neither maximised nor minimised: its place and size are the bar's own.
+    BOOL IsHostAtItsOwnPlace() const;
+    // The bar's sizes follow a new client size of the host at its own place.
     void CommitHostSize(int cx, int cy);
     // Closing hides the bar; FALSE when the host should close instead.
     BOOL HideBarOnClose();
-    // The host's place becomes the bar's floating place.
+    // The place of the host at its own place becomes the bar's floating place.
     void RememberHostPlace();
 
     SECDockBar m_wndDockBar{TRUE, TRUE};
