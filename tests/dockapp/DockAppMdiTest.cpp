@@ -168,7 +168,8 @@ int LastMenuState(const PanelBar& log, UINT nID) {
 }
 
 // The log floats inside the main window by its context menu's command, and its menu says so; the command
-// takes it back to its share of the top row, and floating there it comes back after a restart.
+// takes it back to its share of the top row, and floating there it comes back after a restart, shown or
+// closed as it was.
 TEST_F(DockAppMdiTest, TheLogFloatsInsideTheMainWindowByItsMenuCommandAndComesBackThere) {
     PanelBar& log = m_frame->m_log;
     const CRect docked = InParent(log);
@@ -212,13 +213,24 @@ TEST_F(DockAppMdiTest, TheLogFloatsInsideTheMainWindowByItsMenuCommandAndComesBa
     CloseAndReopen();
     PanelBar& back = m_frame->m_log;
     ASSERT_TRUE(back.IsMDIFloating());
+    // In sight, though the layout was read before the main window showed.
+    EXPECT_TRUE(back.IsWindowVisible());
     back.GetParentFrame()->GetWindowRect(&place);
     ::MapWindowPoints(nullptr, m_frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&place), 2);
     EXPECT_EQ(place.TopLeft(), CPoint(120, 80));
-    ChooseFloatInMainWindow(back);
-    ASSERT_FALSE(back.IsFloating()) << "back to its dock bar, where it came from";
+    // Closed there, it comes back closed, and the View menu's command shows it.
+    back.GetParentFrame()->SendMessageW(WM_CLOSE);
+    CloseAndReopen();
+    PanelBar& closed = m_frame->m_log;
+    ASSERT_TRUE(closed.IsMDIFloating());
+    EXPECT_FALSE(closed.GetParentFrame()->IsWindowVisible());
+    m_frame->SendMessageW(WM_COMMAND, ID_BAR_LOG);
+    EXPECT_TRUE(closed.IsWindowVisible());
+    EXPECT_EQ(m_frame->MDIGetActive(), closed.GetParentFrame());
+    ChooseFloatInMainWindow(closed);
+    ASSERT_FALSE(closed.IsFloating()) << "back to its dock bar, where it came from";
     m_frame->RecalcLayout();
-    ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, back);
+    ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, closed);
 }
 
 // Clicked while it floats inside the main window, the log's host is the active document window; going back,

@@ -381,7 +381,8 @@ void SECDockState::RestoreMDIPlacements(CFrameWnd* pFrame) {
         auto* dockBar = dynamic_cast<SECDockBar*>(bar->m_pDockBar);
         if (dockBar && dockBar->m_bMDIHost && info->m_wpMDIChild.length == sizeof(WINDOWPLACEMENT)) {
             WINDOWPLACEMENT placement = info->m_wpMDIChild;
-            placement.showCmd = bar->IsWindowVisible() ? placement.showCmd : SW_HIDE;
+            // The bar's own state: a layout is read while the main window is still hidden.
+            placement.showCmd = (bar->GetStyle() & WS_VISIBLE) ? placement.showCmd : SW_HIDE;
             ::SetWindowPlacement(dockBar->GetParent()->m_hWnd, &placement);
         }
     }
