@@ -3,6 +3,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Ticks.h"
+#include "platform/serial/HostLookup.h"
 #include "platform/serial/Rfc2217Protocol.h"
 
 #include <cerrno>
@@ -91,13 +92,17 @@ int ConnectTo(const Rfc2217Address& address, std::string& why, HANDLE cancel) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (const int lookup = getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &list); lookup != 0) {
-        why = gai_strerror(lookup);
+    const HostLookupResult lookup = LookUpHost(address.host, address.port, hints, cancel);
+    if (lookup.givenUp) {
+        why = kGivenUp;
+        return -1;
+    }
+    if (lookup.error != 0) {
+        why = gai_strerror(lookup.error);
         return -1;
     }
     int result = -1;
-    for (addrinfo* ai = list; ai != nullptr && result < 0; ai = ai->ai_next) {
+    for (addrinfo* ai = lookup.list.get(); ai != nullptr && result < 0; ai = ai->ai_next) {
         const int s = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (s < 0) {
             why = std::strerror(errno);
@@ -132,7 +137,6 @@ int ConnectTo(const Rfc2217Address& address, std::string& why, HANDLE cancel) {
         }
         result = s;
     }
-    freeaddrinfo(list);
     if (result >= 0) {
         const int one = 1;
         setsockopt(result, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
