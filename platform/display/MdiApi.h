@@ -1,9 +1,10 @@
 // Multiple-document windows: the "MDIClient" window class that holds a frame's document windows (children
 // with WS_EX_MDICHILD), and the default procedures of the frame (DefFrameProc) and of the children
 // (DefMDIChildProc). The client activates one child at a time (a child hidden while active passes that on, to
-// none when no other is in sight), cascades, tiles and arranges them, maximises one inside itself (its system
-// menu and caption buttons then sit in the frame's menu bar and its title in the frame's caption) and lists the
-// children in sight at the end of the frame's window menu.
+// none when no other is in sight), cascades, tiles and arranges those in sight (a new one comes at the cascade's
+// place after them), maximises one inside itself (its system menu and caption buttons then sit in the frame's
+// menu bar and its title in the frame's caption) and lists the children in sight at the end of the frame's
+// window menu.
 #pragma once
 
 #include "platform/base/WindowTypes.h"

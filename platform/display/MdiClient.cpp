@@ -328,9 +328,13 @@ LRESULT ArrangeIcons(HWND client) {
 
 // ---- Children coming and going
 
+// The cascade's place after the children shown: a hidden one (a docking bar's host while the bar is docked
+// or closed) holds none. Their own style, as the frame may not be shown yet.
 POINT DefaultPosition(HWND client, const ClientState& s) {
     RECT area = ArrangeArea(client);
-    int index = static_cast<int>(s.children.size()) % CascadeSlots(area);
+    auto shown = std::count_if(s.children.begin(), s.children.end(),
+                               [](HWND c) { return (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) != 0; });
+    int index = static_cast<int>(shown) % CascadeSlots(area);
     return POINT{area.left + index * CascadeStep(), area.top + index * CascadeStep()};
 }
 

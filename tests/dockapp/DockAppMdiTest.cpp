@@ -224,6 +224,10 @@ TEST_F(DockAppMdiTest, TheLogFloatsInsideTheMainWindowByItsMenuCommandAndComesBa
     PanelBar& closed = m_frame->m_log;
     ASSERT_TRUE(closed.IsMDIFloating());
     EXPECT_FALSE(closed.GetParentFrame()->IsWindowVisible());
+    // Its hidden host, made before the documents, holds none of their places: the first takes the first.
+    m_frame->m_documents.front()->GetWindowRect(&place);
+    ::MapWindowPoints(nullptr, m_frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.TopLeft(), CPoint(0, 0));
     m_frame->SendMessageW(WM_COMMAND, ID_BAR_LOG);
     EXPECT_TRUE(closed.IsWindowVisible());
     EXPECT_EQ(m_frame->MDIGetActive(), closed.GetParentFrame());

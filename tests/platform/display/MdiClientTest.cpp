@@ -263,6 +263,40 @@ TEST_F(MdiClientTest, CascadeAndTileFillTheClient) {
     }
 }
 
+// A child out of sight (a docking bar's host while the bar is docked or closed) holds no place: new children
+// step down the client as though it were not there, also while the frame is hidden, and cascade and tile
+// arrange only the children shown.
+TEST_F(MdiClientTest, AHiddenChildHoldsNoPlaceAmongTheOthers) {
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    HWND hidden = NewChild(u"Hidden");
+    SetWindowPos(hidden, nullptr, 300, 200, 100, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(hidden, SW_HIDE);
+    HWND one = NewChild(u"One");
+    HWND two = NewChild(u"Two");
+    EXPECT_EQ(WindowIn(one).left, 0);
+    EXPECT_EQ(WindowIn(one).top, 0);
+    EXPECT_EQ(WindowIn(two).top, step);
+    ShowWindow(frame, SW_HIDE);
+    HWND three = NewChild(u"Three");
+    EXPECT_EQ(WindowIn(three).left, 2 * step);
+    ShowWindow(frame, SW_SHOW);
+    SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(three), 0);
+
+    RECT area{};
+    GetClientRect(client, &area);
+    EXPECT_EQ(SendMessageW(client, WM_MDICASCADE, 0, 0), 2);
+    EXPECT_EQ(WindowIn(one).top, 0);
+    EXPECT_EQ(WindowIn(two).top, step);
+    EXPECT_EQ(WindowIn(two).bottom, area.bottom);
+    EXPECT_EQ(SendMessageW(client, WM_MDITILE, MDITILE_VERTICAL, 0), 2);
+    EXPECT_EQ(WindowIn(two).right, area.right / 2);
+    EXPECT_EQ(WindowIn(one).left, area.right / 2);
+    const RECT still = WindowIn(hidden);
+    EXPECT_EQ(still.left, 300);
+    EXPECT_EQ(still.top, 200);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+}
+
 TEST_F(MdiClientTest, AMaximisedChildLendsItsButtonsAndTitleToTheFrame) {
     HWND one = NewChild(u"One");
     HWND two = NewChild(u"Two");
