@@ -213,8 +213,12 @@ TEST_F(DockAppMdiTest, TheLogFloatsInsideTheMainWindowByItsMenuCommandAndComesBa
     CloseAndReopen();
     PanelBar& back = m_frame->m_log;
     ASSERT_TRUE(back.IsMDIFloating());
-    // In sight, though the layout was read before the main window showed.
+    // In sight, though the layout was read before the main window showed, and in front of the documents,
+    // opened after it was read, active as it was.
     EXPECT_TRUE(back.IsWindowVisible());
+    Settle();
+    EXPECT_EQ(::GetWindow(m_frame->m_hWndMDIClient, GW_CHILD), back.GetParentFrame()->m_hWnd);
+    EXPECT_EQ(m_frame->MDIGetActive(), back.GetParentFrame());
     back.GetParentFrame()->GetWindowRect(&place);
     ::MapWindowPoints(nullptr, m_frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&place), 2);
     EXPECT_EQ(place.TopLeft(), CPoint(120, 80));

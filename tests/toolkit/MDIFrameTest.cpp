@@ -297,8 +297,8 @@ TEST_F(MDIFrameTest, AUserToolBarComesBackThroughTheFramesToolBarManager) {
     manager.reset();
 }
 
-// Each form: the bar comes back in a host inside the main window, where the host stood; the profile and
-// the tree keep the host's size too.
+// Each form: the bar comes back in a host inside the main window, where the host stood, and in front of the
+// documents opened after; the profile and the tree keep the host's size too.
 TEST_F(MDIFrameTest, ABarFloatingInsideTheMainWindowComesBackThereFromASavedLayout) {
     SECControlBar* bar = AddBar(u"Output");
     ASSERT_NE(bar, nullptr);
@@ -344,6 +344,14 @@ TEST_F(MDIFrameTest, ABarFloatingInsideTheMainWindowComesBackThereFromASavedLayo
             EXPECT_EQ(back, hostAt) << form;
         }
         EXPECT_TRUE(bar->IsWindowVisible()) << form;
+        // A document a starting program opens after reading its layout leaves the host in front, active,
+        // once the queue is handled.
+        auto* document = new SECMDIChildWnd; // deletes itself with its window
+        ASSERT_TRUE(document->LoadFrame(0, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, m_frame, nullptr));
+        fwtest::DrainQueue();
+        EXPECT_EQ(::GetWindow(m_frame->m_hWndMDIClient, GW_CHILD), dock->GetParent()->m_hWnd) << form;
+        EXPECT_EQ(m_frame->MDIGetActive(), dock->GetParent()) << form;
+        document->DestroyWindow();
     }
     // A placement of another size is damage: the layout is refused.
     for (int i = 0; i < 16; ++i) {

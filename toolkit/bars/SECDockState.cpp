@@ -367,6 +367,7 @@ void SECDockState::DockUnplacedBars(CFrameWnd* pFrame) {
 
 void SECDockState::RestoreMDIPlacements(CFrameWnd* pFrame) {
     auto* mdi = dynamic_cast<SECMDIFrameWnd*>(pFrame);
+    bool restored = false;
     for (INT_PTR i = 0; mdi && i < m_arrBarInfo.GetSize(); ++i) {
         SECControlBarInfo* info = GetBarInfo(i);
         CControlBar* bar =
@@ -385,6 +386,11 @@ void SECDockState::RestoreMDIPlacements(CFrameWnd* pFrame) {
             placement.showCmd = (bar->GetStyle() & WS_VISIBLE) ? placement.showCmd : SW_HIDE;
             ::SetWindowPlacement(dockBar->GetParent()->m_hWnd, &placement);
         }
+        restored = true;
+    }
+    // The documents a starting program opens come after its layout: the hosts stay in front of them.
+    if (restored) {
+        mdi->BringMDIFloatHostsForwardLater();
     }
 }
 

@@ -39,6 +39,11 @@ constexpr int kMDIFloatStart = 30;
 constexpr int kMDIFloatStepX = 20;
 constexpr int kMDIFloatStepY = 23;
 
+UINT HostsForwardMessage() {
+    static const UINT message = ::RegisterWindowMessageW(u"SECMDIFloatHostsForward");
+    return message;
+}
+
 // Bottom, left and right in turn; the first turns of each start a new row.
 std::vector<UINT> DefaultDockSequence() {
     std::vector<UINT> sequence;
@@ -99,6 +104,10 @@ LRESULT SECMDIFrameWnd::DefWindowProcW(UINT message, WPARAM wParam, LPARAM lPara
 LRESULT SECMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == SECGetMenuRequestMessage()) {
         return OnGetMenu(wParam, lParam);
+    }
+    if (message == HostsForwardMessage()) {
+        BringMDIFloatHostsForward();
+        return 0;
     }
     // The menu feature sees each message first.
     LRESULT result = 0;
@@ -250,6 +259,27 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
     // floated out on the desktop would (a hidden bar's host stays back until the bar shows).
     if (pBar->GetStyle() & WS_VISIBLE) {
         MDIActivate(host);
+    }
+}
+
+void SECMDIFrameWnd::BringMDIFloatHostsForwardLater() {
+    if (m_hWnd) {
+        PostMessageW(HostsForwardMessage());
+    }
+}
+
+void SECMDIFrameWnd::BringMDIFloatHostsForward() {
+    std::vector<CMDIChildWnd*> hosts; // the top first
+    for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        auto* host = dynamic_cast<SECMDIFloatHost*>(CWnd::FromHandlePermanent(child));
+        if (host && (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) && !::IsIconic(child)) {
+            hosts.push_back(host->HostWindow());
+        }
+    }
+    // The bottom first: each comes to the top, so they keep their order among themselves.
+    for (auto it = hosts.rbegin(); it != hosts.rend(); ++it) {
+        MDIActivate(*it);
     }
 }
 

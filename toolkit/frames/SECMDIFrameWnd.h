@@ -48,6 +48,9 @@ public:
     virtual void FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, DWORD dwStyle = CBRS_ALIGN_TOP);
     // A new host window of the MDI float host class, or null.
     virtual class CMDIChildWnd* CreateMDIFloatHost(DWORD dwStyle, CControlBar* pBar);
+    // Once the messages queued now are handled, the hosts in sight (icons aside) come above the documents,
+    // the top one active: a layout read as the frame opens is read before the documents it opens.
+    void BringMDIFloatHostsForwardLater();
     // Where the next bar floated inside the main window goes when the caller gives no place: MDI client
     // coordinates, starting at (30, 30) and stepping by (20, 23), back to 30 in a direction that passes the
     // client's extent less 30.
@@ -181,6 +184,8 @@ protected:
     LRESULT OnExtendContextMenu(WPARAM wParam, LPARAM lParam);
     // The pop-up at a position of the menu of an id ("WM_SECGETMENU").
     LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
+    // What BringMDIFloatHostsForwardLater asked for.
+    void BringMDIFloatHostsForward();
     void DestroyMenus();
     // The document window or dockable frame that gets commands and help before this frame.
     CFrameWnd* ActiveChildFrame();
