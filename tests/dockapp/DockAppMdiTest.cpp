@@ -257,6 +257,33 @@ TEST_F(DockAppMdiTest, TheLogActiveInsideTheMainWindowGoesBackToItsShareOfTheRow
     ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, log);
 }
 
+// A double-click on the caption of the log's host, clicked as a user does, docks the log back to its share of
+// the top row, as one on a floating frame's caption does; the host goes, not maximised as a document.
+TEST_F(DockAppMdiTest, ADoubleClickOnTheCaptionOfTheLogInsideTheMainWindowDocksIt) {
+    DisplayUseTestClock(50000); // the two clicks a double-click however busy the machine
+    PanelBar& log = m_frame->m_log;
+    ChooseFloatInMainWindow(log);
+    ASSERT_TRUE(log.IsMDIFloating());
+    const HWND host = log.GetParentFrame()->m_hWnd;
+    CRect window;
+    ::GetWindowRect(host, &window);
+    const CPoint caption(window.left + 40,
+                         window.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2);
+    ASSERT_EQ(::SendMessageW(host, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+        DisplayInjectMouse(message, caption);
+    }
+    Settle();
+    DisplayUseRealClock();
+    ASSERT_FALSE(log.IsFloating());
+    EXPECT_FALSE(::IsWindow(host));
+    BOOL maximized = TRUE;
+    EXPECT_EQ(m_frame->MDIGetActive(&maximized), m_frame->m_documents.back());
+    EXPECT_FALSE(maximized);
+    m_frame->RecalcLayout();
+    ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, log);
+}
+
 // With no document open the log floated inside the main window is the only window there: closed, it leaves
 // none active (the caption without its name, the frame's own menu, the keys the frame's), and View > Log
 // brings it back active.

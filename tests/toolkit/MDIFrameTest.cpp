@@ -393,6 +393,49 @@ TEST_F(MDIFrameTest, FloatInMainWindowTakesADockedBarThereAndBack) {
     EXPECT_EQ(m_frame->MDIGetActive(), nullptr) << "the host went with the bar";
 }
 
+// A double-click on the caption of a bar's host inside the main window docks the bar at its place in its row,
+// its share kept, as one on a floating frame's does, whether it came there from its row or from a floating
+// frame; a bar that may dock nowhere stays, its host not maximised, and a host closed as an icon opens.
+TEST_F(MDIFrameTest, ADoubleClickOnAHostsCaptionDocksItsBar) {
+    SECControlBar* bar = AddMainWindowBar();
+    ASSERT_NE(bar, nullptr);
+    const CRect docked = InDockBar(bar);
+    CDockBar* left = bar->m_pDockBar;
+    auto doubleClickCaption = [](CWnd* host) {
+        CRect r;
+        host->GetWindowRect(&r);
+        host->SendMessageW(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(r.left + 30, r.top + 5));
+    };
+    for (bool fromFrame : {false, true}) {
+        if (fromFrame) {
+            bar->m_pDockContext->ToggleDocking(); // as a double-click on the bar floats it
+            ASSERT_TRUE(bar->IsFloating());
+        }
+        FloatInMainWindow(bar);
+        ASSERT_TRUE(bar->IsMDIFloating()) << fromFrame;
+        const HWND host = bar->m_pDockBar->GetParent()->m_hWnd;
+        doubleClickCaption(CWnd::FromHandle(host));
+        ASSERT_EQ(bar->m_pDockBar, left) << fromFrame;
+        EXPECT_FALSE(::IsWindow(host)) << fromFrame;
+        EXPECT_FALSE(m_frame->m_bInMDITransition);
+        m_frame->RecalcLayout();
+        EXPECT_EQ(InDockBar(bar), docked) << fromFrame;
+        EXPECT_FLOAT_EQ(bar->m_fProportion, 0.25f) << fromFrame;
+    }
+
+    FloatInMainWindow(bar);
+    ASSERT_TRUE(bar->IsMDIFloating());
+    CWnd* host = bar->m_pDockBar->GetParent();
+    host->ShowWindow(SW_MINIMIZE);
+    doubleClickCaption(host);
+    EXPECT_TRUE(bar->IsMDIFloating());
+    EXPECT_FALSE(host->IsIconic());
+    bar->m_dwDockStyle = 0;
+    doubleClickCaption(host);
+    EXPECT_TRUE(bar->IsMDIFloating());
+    EXPECT_FALSE(host->IsZoomed());
+}
+
 // From a floating frame the command goes into the main window, in sight where the floating frame was (as near
 // to it as the host fits when that lies beyond the main window), and back to a floating frame, where the host
 // last stood; a bar that may dock nowhere and never floated stays in the main window.

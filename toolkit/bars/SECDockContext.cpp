@@ -497,6 +497,12 @@ void SECDockContext::ReDockAtMRU() {
     if (sec) {
         sec->m_fProportion = sec->m_fSavedProportion;
     }
+    // Out of the main window, the frame lays itself out once the bar is back in its row.
+    auto* mdi = dynamic_cast<SECMDIFrameWnd*>(m_pDockSite);
+    const BOOL wasInTransition = mdi ? mdi->m_bInMDITransition : FALSE;
+    if (mdi && sec && sec->IsMDIFloating()) {
+        mdi->m_bInMDITransition = TRUE;
+    }
     CDockBar* pDockBar =
         m_uMRUDockID ? dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(m_uMRUDockID)) : nullptr;
     CRect rect = m_rectMRUDockPos;
@@ -511,6 +517,9 @@ void SECDockContext::ReDockAtMRU() {
         secDock->ReDockBarAt(m_pBar, lpRect);
     } else {
         m_pDockSite->ReDockControlBar(m_pBar, pDockBar, lpRect);
+    }
+    if (mdi) {
+        mdi->m_bInMDITransition = wasInTransition;
     }
     m_pDockSite->RecalcLayout(TRUE);
 }
@@ -556,8 +565,11 @@ void SECDockContext::ToggleMDIFloating() {
     const BOOL wasInTransition = frame->m_bInMDITransition;
     frame->m_bInMDITransition = TRUE;
     if (!sec->IsMDIFloating()) {
-        SaveRowShare(sec);
         m_bWasFloating = m_pBar->IsFloating();
+        // A floating bar keeps the share of the row it left, for a double-click that docks it from there.
+        if (!m_bWasFloating) {
+            SaveRowShare(sec);
+        }
         // A bar that never floated takes the next cascade place.
         const CPoint pt = m_ptMRUFloatPos == CPoint(0, 0) ? CPoint(-1, -1) : m_ptMRUFloatPos;
         frame->FloatControlBarInMDIChild(m_pBar, pt.x, pt.y, MRUFloatStyle());

@@ -78,3 +78,13 @@ void SECMDIFloatHost::RememberHostPlace() {
         pBar->m_pDockContext->m_ptMRUFloatPos = window.TopLeft();
     }
 }
+
+BOOL SECMDIFloatHost::DockBarOnDoubleClick() {
+    CControlBar* pBar = Bar();
+    if (!pBar || IsMulti() || !pBar->m_pDockContext || m_pWnd->IsIconic()) {
+        return FALSE;
+    }
+    // A bar that may not dock stays, and its host is not maximised in its stead either.
+    pBar->m_pDockContext->ToggleDocking();
+    return TRUE;
+}

@@ -1,7 +1,7 @@
 // What every host window of a bar floated inside an MDI frame's client shares, whatever MDI child class it
 // is: one floating dock bar holding the bar, sized to the host's client area; closing hides the bar; moving
-// or sizing the host, neither maximised nor minimised, moves or sizes the bar's floating place. A host class
-// is SECMDIFloatHostWnd over its MDI child class.
+// or sizing the host, neither maximised nor minimised, moves or sizes the bar's floating place; a
+// double-click on its caption docks the bar. A host class is SECMDIFloatHostWnd over its MDI child class.
 #pragma once
 
 #include "platform/framework/CMDIChildWnd.h"
@@ -36,6 +36,9 @@ protected:
     BOOL HideBarOnClose();
     // The place of the host at its own place becomes the bar's floating place.
     void RememberHostPlace();
+    // A double-click on the caption docks the bar, as one on a floating frame's does; FALSE when the host
+    // takes it as a document window's (several bars, or an icon that opens).
+    BOOL DockBarOnDoubleClick();
 
     SECDockBar m_wndDockBar{TRUE, TRUE};
 
@@ -90,6 +93,12 @@ protected:
             break;
         case WM_WINDOWPOSCHANGED:
             RememberHostPlace();
+            break;
+        case WM_NCLBUTTONDBLCLK:
+            // Docked, the bar leaves the host, which goes with it: nothing of it is touched after.
+            if (wParam == HTCAPTION && DockBarOnDoubleClick()) {
+                return 0;
+            }
             break;
         default:
             break;
