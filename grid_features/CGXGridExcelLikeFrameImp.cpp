@@ -114,27 +114,13 @@ void FramePiece(std::vector<RECT>& pieces, LONG left, LONG top, LONG right, LONG
     pieces.push_back(RECT{left, top, right, bottom});
 }
 
-// A line of the frame less the stretch of it that crosses `out`: none, one or two pieces.
-void FramePieceOutside(std::vector<RECT>& pieces, LONG left, LONG top, LONG right, LONG bottom,
-                       const RECT& out) {
+// The stretch of a line of the frame that crosses `within`, if any.
+void FramePieceWithin(std::vector<RECT>& pieces, LONG left, LONG top, LONG right, LONG bottom,
+                      const RECT& within) {
     RECT crossed{};
     const RECT line{left, top, right, bottom};
-    if (!::IntersectRect(&crossed, &line, &out)) {
-        FramePiece(pieces, left, top, right, bottom);
-    } else if (right - left > bottom - top) {
-        if (crossed.left > left) {
-            FramePiece(pieces, left, top, crossed.left, bottom);
-        }
-        if (crossed.right < right) {
-            FramePiece(pieces, crossed.right, top, right, bottom);
-        }
-    } else {
-        if (crossed.top > top) {
-            FramePiece(pieces, left, top, right, crossed.top);
-        }
-        if (crossed.bottom < bottom) {
-            FramePiece(pieces, left, crossed.bottom, right, bottom);
-        }
+    if (::IntersectRect(&crossed, &line, &within)) {
+        pieces.push_back(crossed);
     }
 }
 
@@ -148,7 +134,7 @@ void InstallExcelLikeFrame(CGXGridCore* grid) {
 std::vector<RECT> CGXGridExcelLikeFrameImp::FramePieces(const RECT& frame, BOOL drawTop, BOOL drawLeft,
                                                         int corner, BOOL handleOnly, BOOL lineOffset,
                                                         BOOL topInside, BOOL leftInside,
-                                                        const RECT& leaveOut) {
+                                                        const RECT& insideOver) {
     const LONG shift = lineOffset ? 1 : 0;
     const LONG L = frame.left - shift;
     const LONG T = frame.top - shift;
@@ -160,7 +146,7 @@ std::vector<RECT> CGXGridExcelLikeFrameImp::FramePieces(const RECT& frame, BOOL 
     if (!handleOnly) {
         if (topInside) {
             // outer top, meeting the outer right
-            FramePieceOutside(pieces, L + shift, T + 1, R + shift, T + 2, leaveOut);
+            FramePieceWithin(pieces, L + shift, T + 1, R + shift, T + 2, insideOver);
         } else if (drawTop) {
             FramePiece(pieces, L - 1, T - 1, R + 2, lineOffset ? T + 1 : T); // outer top
         }
@@ -173,7 +159,7 @@ std::vector<RECT> CGXGridExcelLikeFrameImp::FramePieces(const RECT& frame, BOOL 
         }
         if (leftInside) {
             // outer left, to the bottom
-            FramePieceOutside(pieces, L + 1, topInside ? T + 2 : T + shift, L + 2, B + shift, leaveOut);
+            FramePieceWithin(pieces, L + 1, topInside ? T + 2 : T + shift, L + 2, B + shift, insideOver);
         } else if (drawLeft && lineOffset) {
             FramePiece(pieces, L - 1, T + 1, L + 1, B + 2);
         } else if (drawLeft) {
@@ -224,17 +210,18 @@ void CGXGridExcelLikeFrameImp::DrawFrameRect(CGXGridCore* grid, CDC* dc, const R
     const BOOL lineOffset = param && param->m_bGridLinesAtRightBottom;
     const BOOL topInside = EdgeInside(frame.top, clip.top);
     const BOOL leftInside = EdgeInside(frame.left, clip.left);
-    // An outer line inside the range shares its pixels with the current cell's own inverted lines, which turn
-    // it back while the cell has no focus or is being edited: over a cell whose lines are inverted already,
-    // they are the edge.
-    RECT leaveOut{};
+    // An outer line inside the range falls on the cells' own pixels. The selection inverts every cell of the
+    // range whole but the current cell, whose lines just inside its grid lines turn with the strips and its
+    // focus frame: inverted once more, they would turn light. The line goes only over a current cell whose
+    // lines are not inverted already.
+    RECT insideOver{};
     ROWCOL row = 0;
     ROWCOL col = 0;
-    if ((topInside || leftInside) && grid->GetCurrentCell(row, col) && grid->CurrentCellLinesInverted()) {
-        leaveOut = grid->CalcCellRectSpanned(row, col);
+    if ((topInside || leftInside) && grid->GetCurrentCell(row, col) && !grid->CurrentCellLinesInverted()) {
+        insideOver = grid->CalcCellRectSpanned(row, col);
     }
     for (const RECT& piece : FramePieces(frame, drawTop, drawLeft, corner, handleOnly, lineOffset, topInside,
-                                         leftInside, leaveOut)) {
+                                         leftInside, insideOver)) {
         InvertClippedRect(dc, piece, clip);
     }
 }

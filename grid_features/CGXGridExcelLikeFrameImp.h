@@ -24,10 +24,10 @@ public:
 
     // The pieces DrawFrameRect inverts, in its order; topInside (leftInside) puts the outer line of the top
     // (left) edge inside the range's grid line, for an edge whose outside the pane does not show, and there
-    // leaves it out where it crosses leaveOut.
+    // draws it only where it crosses insideOver.
     static std::vector<RECT> FramePieces(const RECT& frame, BOOL drawTop, BOOL drawLeft, int corner,
                                          BOOL handleOnly, BOOL lineOffset, BOOL topInside = FALSE,
-                                         BOOL leftInside = FALSE, const RECT& leaveOut = RECT{});
+                                         BOOL leftInside = FALSE, const RECT& insideOver = RECT{});
 };
 
 // Gives the grid the selection frame (and range selection) unless it has it.

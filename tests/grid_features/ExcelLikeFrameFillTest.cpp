@@ -108,21 +108,21 @@ TEST(ExcelLikeFramePieces, InvertTheRectanglesOfTheFrameTableInOrder) {
          Pieces{rect(R - 1, T + 2, R + 2, T + 7), rect(R - 3, T + 3, R - 2, T + 7),
                 rect(R - 2, T + 1, R + 3, T + 6), rect(R + 2, T + 1, R + 3, T + 2)}},
         {"any other corner is the bottom-right one", TRUE, TRUE, FALSE, 5, TRUE, handle0},
-        // The pane starts at the range's first row and column: their outer lines go inside the grid lines.
+        // The pane starts at the range's first row and column: their outer lines go inside the grid lines,
+        // where the selection inverts the cells already; with no current cell there, they are left out.
         {"edges at the pane's start", TRUE, TRUE, FALSE, 0, FALSE,
-         Pieces{rect(L, T + 1, R, T + 2), rect(L + 2, T + 2, R - 2, T + 3), rect(L + 1, T + 2, L + 2, B),
-                rect(L + 2, T + 3, L + 3, B - 2), bottomRight[0], bottomRight[1], bottomRight[2],
-                rect(R - 2, T + 2, R - 1, B - 1), handle0[0], handle0[1], handle0[2]},
+         Pieces{rect(L + 2, T + 2, R - 2, T + 3), rect(L + 2, T + 3, L + 3, B - 2), bottomRight[0],
+                bottomRight[1], bottomRight[2], rect(R - 2, T + 2, R - 1, B - 1), handle0[0], handle0[1],
+                handle0[2]},
          RECT{L, T, 400, 200}},
         {"only the left edge at the pane's start", TRUE, TRUE, FALSE, 0, FALSE,
-         Pieces{rect(L, T - 1, R + 2, T), rect(L + 2, T + 2, R - 2, T + 3), rect(L + 1, T, L + 2, B),
-                rect(L + 2, T + 3, L + 3, B - 2), bottomRight[0], bottomRight[1], bottomRight[2],
-                rect(R - 2, T + 2, R - 1, B - 1), handle0[0], handle0[1], handle0[2]},
+         Pieces{rect(L, T - 1, R + 2, T), rect(L + 2, T + 2, R - 2, T + 3), rect(L + 2, T + 3, L + 3, B - 2),
+                bottomRight[0], bottomRight[1], bottomRight[2], rect(R - 2, T + 2, R - 1, B - 1), handle0[0],
+                handle0[1], handle0[2]},
          RECT{L, 0, 400, 200}},
         {"lines at the right and bottom: inside the inner lines", TRUE, TRUE, TRUE, 0, FALSE,
-         Pieces{rect(L, T, R, T + 1), rect(L + 1, T + 1, R - 3, T + 2), rect(L, T + 1, L + 1, B),
-                rect(L + 1, T + 2, L + 2, B - 3), rect(L, B, R, B + 1), rect(R, T, R + 1, B + 1),
-                rect(L + 1, B - 3, R - 3, B - 2), rect(R - 3, T + 1, R - 2, B - 2),
+         Pieces{rect(L + 1, T + 1, R - 3, T + 2), rect(L + 1, T + 2, L + 2, B - 3), rect(L, B, R, B + 1),
+                rect(R, T, R + 1, B + 1), rect(L + 1, B - 3, R - 3, B - 2), rect(R - 3, T + 1, R - 2, B - 2),
                 rect(R - 2, B - 3, R + 1, B + 2), rect(R - 3, B - 2, R + 2, B + 1),
                 rect(R + 1, B + 1, R + 2, B + 2)},
          RECT{L, T, 400, 200}},
@@ -273,6 +273,65 @@ TEST_F(FrameFillTest, EveryEdgeOfTheFrameShowsInThePanesFirstRowAndColumn) {
         }
     }
     spy->SetActive(FALSE);
+}
+
+// The other cells of a range, inverted whole, show the same edge in the pane's first row and column as
+// further in: their first pixel inside the grid line dark, then the frame's light inner line.
+TEST_F(FrameFillTest, TheRangesOtherCellsShowTheEdgeInThePanesFirstRowAndColumnAsFurtherIn) {
+    grid.GetParam()->m_bSelectCurrentCell = TRUE;
+    struct Case {
+        const char* name;
+        ROWCOL frozenCols, top, left;
+    } cases[] = {
+        {"inside the grid", 0, 4, 2},
+        {"in the first column", 0, 4, 1},
+        {"in the first row", 0, 1, 2},
+        {"in the first row and column", 0, 1, 1},
+        {"in the first column beside frozen ones", 1, 4, 2},
+    };
+    CRect client;
+    grid.GetClientRect(&client);
+    const auto sum = [](std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    for (const BOOL focused : {TRUE, FALSE}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (focused ? ", focused" : ", without the focus"));
+            grid.SetFocus();
+            grid.SetFrozenCols(c.frozenCols);
+            // Dragged from the bottom-right: the current cell lies off the left and top edges.
+            Drag({Centre(c.top + 2, c.left + 1), Centre(c.top, c.left)});
+            ASSERT_TRUE(grid.IsCurrentCell(c.top + 2, c.left + 1));
+            if (!focused) {
+                host.Host().SetFocus();
+            }
+            host.Paint();
+            const std::vector<std::uint32_t> pixels = Pixels();
+            const auto at = [&](LONG x, LONG y) {
+                return sum(pixels[static_cast<size_t>(y * client.Width() + x)]);
+            };
+            const auto edgeAsFurtherIn = [&](const CRect& cell, bool left) {
+                for (LONG along = (left ? cell.top : cell.left) + 4;
+                     along < (left ? cell.bottom : cell.right) - 4; ++along) {
+                    const LONG line = left ? cell.left : cell.top;
+                    const auto pixel = [&](LONG in) {
+                        return left ? at(line + in, along) : at(along, line + in);
+                    };
+                    if (pixel(1) >= 3 * 64 || pixel(2) <= 3 * 160) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            for (ROWCOL row = c.top; row <= c.top + 2; ++row) {
+                EXPECT_TRUE(edgeAsFurtherIn(grid.CalcCellRect(row, c.left), true))
+                    << "left edge, row " << row;
+            }
+            for (ROWCOL col = c.left; col <= c.left + 1; ++col) {
+                EXPECT_TRUE(edgeAsFurtherIn(grid.CalcCellRect(c.top, col), false))
+                    << "top edge, column " << col;
+            }
+            EXPECT_TRUE(DrawnAsPainted());
+        }
+    }
 }
 
 TEST_F(FrameFillTest, TheFrameStaysCleanThroughSelectionScrollsAndRowChanges) {
