@@ -2,10 +2,10 @@
 // block selected by dragging over it (grid-app-selected.png), its fill handle dragged down with the outline
 // showing (grid-app-filling.png) and released (grid-app-filled.png), the fill undone (grid-app-undone.png)
 // and redone (grid-app-redone.png), a cell edited after F2 (grid-app-editing.png), and A1, in the first row
-// and column, framed on all four sides while current (grid-app-first-cell.png), edited
-// (grid-app-first-cell-editing.png) and without the focus (grid-app-first-cell-unfocused.png). After each
-// step what the grids drew between paints must equal what a repaint of every window draws, and the split
-// window's panes, which share the document, show the same selection.
+// and column, framed on all four sides while current (grid-app-first-cell.png), edited with its text where
+// the cell drew it (grid-app-first-cell-editing.png) and without the focus (grid-app-first-cell-unfocused.png).
+// After each step what the grids drew between paints must equal what a repaint of every window draws, and
+// the split window's panes, which share the document, show the same selection.
 #include "GridApp.h"
 #include "GridAppScreenSupport.h"
 
@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // Named, not anonymous: the test binary is built in unity batches with the other screenshot test.
 namespace gridappselection {
@@ -138,10 +139,21 @@ TEST(GridAppSelectionScreenChild, Shoot) {
                 << state << ": A1's " << side.name << " edge";
         }
     };
+    // The dark pixels of each pixel row of A1's first letter, clear of the frame's lines and of the caret
+    // after the text: the editor keeps the text where the cell drew it.
+    const auto letterRows = [&](const testsupport::Picture& shot) {
+        const CRect a1 = grid.CalcCellRect(1, 1);
+        std::vector<int> rows;
+        for (LONG y = a1.top + 3; y < a1.bottom - 3; ++y) {
+            rows.push_back(DarkPixels(shot, grid, CRect(a1.left + 3, y, a1.left + 10, y + 1)));
+        }
+        return rows;
+    };
     Mouse(WM_LBUTTONDOWN, OnScreen(grid, 1, 1));
     Mouse(WM_LBUTTONUP, OnScreen(grid, 1, 1));
     ASSERT_TRUE(PumpUntil([&] { return grid.IsCurrentCell(1, 1) && grid.IsGridActive(); }));
-    framed(shooter.Shoot("grid-app-first-cell.png"), "current");
+    const testsupport::Picture current = shooter.Shoot("grid-app-first-cell.png");
+    framed(current, "current");
     DisplayInjectKey(VK_F2, 0, TRUE, FALSE);
     DisplayInjectKey(VK_F2, 0, FALSE, FALSE);
     ASSERT_TRUE(PumpUntil([&] {
@@ -149,7 +161,13 @@ TEST(GridAppSelectionScreenChild, Shoot) {
         return editor && editor->IsActive() && editor->GetCellWindow() &&
                editor->GetCellWindow()->IsWindowVisible();
     }));
-    framed(shooter.Shoot("grid-app-first-cell-editing.png"), "edited");
+    // The caret to the end: the text unselected shows dark on the window's light background.
+    DisplayInjectKey(VK_END, 0, TRUE, FALSE);
+    DisplayInjectKey(VK_END, 0, FALSE, FALSE);
+    testsupport::PumpMessagesFor(100);
+    const testsupport::Picture edited = shooter.Shoot("grid-app-first-cell-editing.png");
+    framed(edited, "edited");
+    EXPECT_EQ(letterRows(edited), letterRows(current)) << "A1's text moved when its editing started";
     DisplayInjectKey(VK_ESCAPE, 0, TRUE, FALSE);
     DisplayInjectKey(VK_ESCAPE, 0, FALSE, FALSE);
     // The same cell chosen in the split window's left pane takes the focus and leaves the selection.
