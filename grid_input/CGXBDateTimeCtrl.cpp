@@ -305,7 +305,7 @@ void CGXBDateTimeCtrl::LayoutGadgets() {
         gadget->CalcSize(&dc);
         CRect r = gadget->GetRect();
         const BOOL fullHeight = r.bottom == -1;
-        r.OffsetRect(x, 1);
+        r.OffsetRect(x, m_nFieldsTop);
         if (fullHeight) {
             r.top = client.top;
             r.bottom = client.bottom;

@@ -1,7 +1,8 @@
 // The date-time cells of the grid test application on a private X server, driven with the mouse and the keys
 // as a person would, once in English (United States) and once in German (the locale pinned in the child
 // process only): the cells in the locale's date format (grid-app-datetime-LOCALE-cells.png), the calendar
-// dropped down from a cell's button (-calendar.png) with a day clicked (-by-mouse.png), the calendar opened
+// dropped down from a cell's button (-calendar.png) with a day clicked (-by-mouse.png; its next field chosen,
+// the date where the cell draws it once stored, -by-mouse-next-field.png, -stored.png), the calendar opened
 // with Alt+Down and a day chosen with the arrow keys and Enter (-calendar-keys.png, -by-keys.png), and a
 // date edited by typing digits into its first field (-typing.png, -typed.png). A window manager runs, as on a
 // desktop: it hands the focus back to the grid's frame when the calendar goes.
@@ -23,10 +24,11 @@
 #include "platform/framework/CWinApp.h"
 
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Named, not anonymous: the test binary is built in unity batches with the other screenshot tests.
 namespace gridappdatetime {
@@ -113,6 +115,16 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     };
     auto* control = dynamic_cast<CGXDateTimeCtrl*>(grid.GetRegisteredControl(gridapp::kDateTimeControl));
     ASSERT_NE(control, nullptr);
+    // The dark pixels of each pixel row of the first date's first characters, clear of the frame's lines.
+    const auto firstCharacterRows = [&](const testsupport::Picture& shot) {
+        const CRect cell = grid.CalcCellRect(1, gridapp::kDateColumn);
+        std::vector<int> rows;
+        for (LONG y = cell.top + 3; y < cell.bottom - 3; ++y) {
+            rows.push_back(
+                gridappscreen::DarkPixels(shot, grid, CRect(cell.left + 3, y, cell.left + 15, y + 1)));
+        }
+        return rows;
+    };
     grid.SetFocus();
     ASSERT_TRUE(grid.SetCurrentCell(1, gridapp::kDateColumn));
     const testsupport::Picture cells = shoot("cells.png");
@@ -154,8 +166,15 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     EXPECT_EQ(control->GetPopupCalendar(), nullptr);
     EXPECT_EQ(Stamp(control->GetDateTime()), "2024-3-20");
     shoot("by-mouse.png");
+    // Shown by its window, with the next field chosen, the date lies where the cell draws it once stored: the
+    // window, kept off the selection frame's line at the top of the pane's first row, starts lower than the
+    // text.
+    Press(VK_RIGHT);
+    const testsupport::Picture nextField = shoot("by-mouse-next-field.png");
     // Enter stores the date and moves on to the right; back and down to the next date.
     Press(VK_RETURN);
+    EXPECT_EQ(firstCharacterRows(nextField), firstCharacterRows(shoot("stored.png")))
+        << "the date moved when its window showed it";
     EXPECT_EQ(grid.GetValueRowCol(1, gridapp::kDateColumn), CString(u"3/20/2024"));
     EXPECT_EQ(pane.GetValueRowCol(1, gridapp::kDateColumn), CString(u"3/20/2024"));
     Press(VK_LEFT);
