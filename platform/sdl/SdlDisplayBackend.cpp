@@ -390,6 +390,9 @@ struct SdlDisplayBackend::State {
     std::string Open(bool inBackground);
     void Wait();
     bool RunCommands();
+    // Tells the window manager what a framed window's frame offers for the style, when that changed (or
+    // `always`).
+    void OfferFrame(NativeWindow& rec, DWORD style, DWORD exStyle, bool always);
     void Flush();
     // Copies the changed areas of a window's drawing (its surface's pixels, `stride` bytes a row, `sw` by
     // `sh`) into what the SDL thread shows; whether there is anything new to show.
@@ -737,8 +740,7 @@ bool SdlDisplayBackend::State::RunCommands() {
                 x11->MarkAsDialog(rec->window); // a dialog of nobody's is a dialog all the same
             }
             if (!(flags & SDL_WINDOW_BORDERLESS)) {
-                rec->offers = OffersOf(c.style, c.exStyle);
-                x11->SetFrameOffers(rec->window, *rec->offers);
+                OfferFrame(*rec, c.style, c.exStyle, true);
             }
             if ((flags & SDL_WINDOW_UTILITY)) {
                 x11->ShowWithoutFocus(rec->window); // a floating toolbar leaves its frame active
@@ -806,11 +808,7 @@ bool SdlDisplayBackend::State::RunCommands() {
             SDL_SetWindowBordered(rec->window, c.value ? SDL_TRUE : SDL_FALSE);
             // SDL asks for every function of a frame it gives back; the style says which.
             if (c.value) {
-                const X11Connection::FrameOffers offers = OffersOf(c.style, c.exStyle);
-                if (!wasFramed || rec->offers != offers) {
-                    rec->offers = offers;
-                    x11->SetFrameOffers(rec->window, offers);
-                }
+                OfferFrame(*rec, c.style, c.exStyle, !wasFramed);
             }
             break;
         }
@@ -820,11 +818,7 @@ bool SdlDisplayBackend::State::RunCommands() {
             // when the sizing border came or went.
             if (rec->window && c.value && !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS)) {
                 SDL_SetWindowResizable(rec->window, (c.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-                const X11Connection::FrameOffers offers = OffersOf(c.style, c.exStyle);
-                if (rec->offers != offers) {
-                    rec->offers = offers;
-                    x11->SetFrameOffers(rec->window, offers);
-                }
+                OfferFrame(*rec, c.style, c.exStyle, false);
             }
             break;
         case Command::Show: {
@@ -999,6 +993,14 @@ void CopyArea(const NativeWindow& rec, const SDL_Rect& area, unsigned char* to, 
 }
 
 } // namespace
+
+void SdlDisplayBackend::State::OfferFrame(NativeWindow& rec, DWORD style, DWORD exStyle, bool always) {
+    const X11Connection::FrameOffers offers = OffersOf(style, exStyle);
+    if (always || rec.offers != offers) {
+        rec.offers = offers;
+        x11->SetFrameOffers(rec.window, offers);
+    }
+}
 
 // The most bytes of pixels a present sends in its requests (see Flush): far less than a connection's buffer
 // takes at once.

@@ -25,8 +25,7 @@ struct Lookup {
     int done = eventfd(0, EFD_CLOEXEC);
     std::mutex mutex;
     bool ended = false;
-    int error = 0;
-    AddressList list;
+    HostLookupResult found;
 };
 
 HostLookupResult Resolve(const HostResolver& resolver, const std::string& host, const std::string& service,
@@ -55,16 +54,18 @@ HostLookupResult LookUpHost(const std::string& host, const std::string& service,
         result.list.reset(list);
         return result;
     }
+    if (cancel == nullptr) {
+        return Resolve(resolver, host, service, hints);
+    }
     auto lookup = std::make_shared<Lookup>();
-    if (cancel == nullptr || lookup->done < 0) {
+    if (lookup->done < 0) {
         return Resolve(resolver, host, service, hints);
     }
     try {
         std::thread([lookup, resolver = std::move(resolver), host, service, hints] {
             HostLookupResult found = Resolve(resolver, host, service, hints);
             std::lock_guard lock(lookup->mutex);
-            lookup->error = found.error;
-            lookup->list = std::move(found.list);
+            lookup->found = std::move(found);
             lookup->ended = true;
             const std::uint64_t one = 1;
             while (write(lookup->done, &one, sizeof one) < 0 && errno == EINTR) {
@@ -82,9 +83,7 @@ HostLookupResult LookUpHost(const std::string& host, const std::string& service,
         }
         std::lock_guard lock(lookup->mutex);
         if (lookup->ended) {
-            result.error = lookup->error;
-            result.list = std::move(lookup->list);
-            return result;
+            return std::move(lookup->found);
         }
         if (waited == WAIT_FAILED) {
             result.error = EAI_SYSTEM;

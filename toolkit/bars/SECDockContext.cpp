@@ -68,6 +68,29 @@ void SaveRowShare(SECControlBar* sec) {
     sec->m_fSavedProportion = dock && !dock->m_bFloating ? dock->RowShare(sec) : sec->m_fProportion;
 }
 
+// Holds an MDI frame's layout back while a bar moves into or out of floating inside it (a null frame: none
+// held), as it was before once done.
+class MDITransition {
+public:
+    explicit MDITransition(SECMDIFrameWnd* frame)
+        : m_frame(frame), m_was(frame ? frame->m_bInMDITransition : FALSE) {
+        if (m_frame) {
+            m_frame->m_bInMDITransition = TRUE;
+        }
+    }
+    ~MDITransition() {
+        if (m_frame) {
+            m_frame->m_bInMDITransition = m_was;
+        }
+    }
+    MDITransition(const MDITransition&) = delete;
+    MDITransition& operator=(const MDITransition&) = delete;
+
+private:
+    SECMDIFrameWnd* m_frame;
+    BOOL m_was;
+};
+
 } // namespace
 
 SECDockContext::SECDockContext(CControlBar* pBar) : CDockContext(pBar) {
@@ -497,29 +520,25 @@ void SECDockContext::ReDockAtMRU() {
     if (sec) {
         sec->m_fProportion = sec->m_fSavedProportion;
     }
-    // Out of the main window, the frame lays itself out once the bar is back in its row.
-    auto* mdi = dynamic_cast<SECMDIFrameWnd*>(m_pDockSite);
-    const BOOL wasInTransition = mdi ? mdi->m_bInMDITransition : FALSE;
-    if (mdi && sec && sec->IsMDIFloating()) {
-        mdi->m_bInMDITransition = TRUE;
-    }
-    CDockBar* pDockBar =
-        m_uMRUDockID ? dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(m_uMRUDockID)) : nullptr;
-    CRect rect = m_rectMRUDockPos;
-    if (pDockBar) {
-        pDockBar->ClientToScreen(&rect);
-    }
-    if (m_pBar->m_dwStyle & CBRS_SIZE_FIXED) {
-        rect.right += 1;
-    }
-    LPCRECT lpRect = rect.IsRectEmpty() ? nullptr : &rect;
-    if (auto* secDock = dynamic_cast<SECDockBar*>(pDockBar)) {
-        secDock->ReDockBarAt(m_pBar, lpRect);
-    } else {
-        m_pDockSite->ReDockControlBar(m_pBar, pDockBar, lpRect);
-    }
-    if (mdi) {
-        mdi->m_bInMDITransition = wasInTransition;
+    {
+        // Out of the main window, the frame lays itself out once the bar is back in its row.
+        const MDITransition transition(
+            sec && sec->IsMDIFloating() ? dynamic_cast<SECMDIFrameWnd*>(m_pDockSite) : nullptr);
+        CDockBar* pDockBar =
+            m_uMRUDockID ? dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(m_uMRUDockID)) : nullptr;
+        CRect rect = m_rectMRUDockPos;
+        if (pDockBar) {
+            pDockBar->ClientToScreen(&rect);
+        }
+        if (m_pBar->m_dwStyle & CBRS_SIZE_FIXED) {
+            rect.right += 1;
+        }
+        LPCRECT lpRect = rect.IsRectEmpty() ? nullptr : &rect;
+        if (auto* secDock = dynamic_cast<SECDockBar*>(pDockBar)) {
+            secDock->ReDockBarAt(m_pBar, lpRect);
+        } else {
+            m_pDockSite->ReDockControlBar(m_pBar, pDockBar, lpRect);
+        }
     }
     m_pDockSite->RecalcLayout(TRUE);
 }
@@ -562,8 +581,7 @@ void SECDockContext::ToggleMDIFloating() {
     if (!frame || !sec) {
         return; // only a toolkit bar of a toolkit MDI frame floats inside the main window
     }
-    const BOOL wasInTransition = frame->m_bInMDITransition;
-    frame->m_bInMDITransition = TRUE;
+    const MDITransition transition(frame);
     if (!sec->IsMDIFloating()) {
         m_bWasFloating = m_pBar->IsFloating();
         // A floating bar keeps the share of the row it left, for a double-click that docks it from there.
@@ -579,5 +597,4 @@ void SECDockContext::ToggleMDIFloating() {
     } else if (m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY) {
         ReDockAtMRU();
     }
-    frame->m_bInMDITransition = wasInTransition;
 }
