@@ -390,6 +390,7 @@ void CPex32View::SyncPcClock() {
     m_clockSync.SyncPcClock();
     // After the set: what this may say must not hold the set back.
     m_outageWatch.ReceiverSecond(m_tickHandled != FALSE);
+    SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kSilentReceiverMs));
 }
 
 LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {

@@ -38,6 +38,7 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     m_port = port;
     m_receiverUp = setUp != FALSE;
     m_edgesExpected = false;
+    m_lastSecondMs = m_now();
     if (!setUp) {
         if (!m_receiverMissing) {
             m_receiverMissing = true;
@@ -87,6 +88,11 @@ void ClockOutageWatch::ReceiverSecond(bool withEdge) {
         m_receiverMissing = false;
         m_say(u"GPS receiver on " + m_port + u" heard from after all");
     }
+    m_lastSecondMs = m_now();
+    if (m_silenceSaid) {
+        m_silenceSaid = false;
+        m_say(u"GPS receiver on " + m_port + u" sends its time again");
+    }
     if (withEdge) {
         m_lastEdgeMs = m_now();
         if (m_pps != Pps::Fine) {
@@ -103,6 +109,19 @@ void ClockOutageWatch::ReceiverSecond(bool withEdge) {
             LineName(m_line), static_cast<unsigned>(kSilentLineMs / 1000));
         BeginPps(Pps::Silent, text);
     }
+}
+
+void ClockOutageWatch::ReceiverSilent() {
+    if (!m_receiverUp || m_silenceSaid || m_now() - m_lastSecondMs < kSilentReceiverMs) {
+        return;
+    }
+    m_silenceSaid = true;
+    CString text;
+    text.Format(
+        u"ERROR: no time from the GPS receiver on %s for %u s - the clock is not set until it sends its "
+        u"time",
+        m_port.GetString(), static_cast<unsigned>(kSilentReceiverMs / 1000));
+    m_say(text);
 }
 
 void ClockOutageWatch::PpsLineFault(const CString& text) {

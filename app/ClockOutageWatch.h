@@ -1,9 +1,9 @@
-// The states in which the program runs but sets no clock: no receiver set up on the port, a 1PPS that
-// cannot set it (no line chosen, a setting that names no line, a port without modem lines, a line that stays
-// silent while the receiver sends its time, a line that pulses too fast), and a receiver out of lock. Each is
-// said once when it begins and once when it ends, so that a headless or service run (whose only witness is
-// standard error, or the journal) never stops setting the clock without a word. The view feeds it what it
-// learns; the texts go to the sink it is given.
+// The states in which the program runs but sets no clock: no receiver set up on the port, a receiver set up
+// that sends no time (powered late, its cable pulled), a 1PPS that cannot set it (no line chosen, a setting
+// that names no line, a port without modem lines, a line that stays silent while the receiver sends its time,
+// a line that pulses too fast), and a receiver out of lock. Each is said once when it begins and once when it
+// ends, so that a headless or service run (whose only witness is standard error, or the journal) never stops
+// setting the clock without a word. The view feeds it what it learns; the texts go to the sink it is given.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -22,6 +22,8 @@ public:
     // How long the receiver may be out of lock before it is said: a start or a reopen takes a second or two
     // to hear how many satellites it tracks.
     static constexpr ULONGLONG kOutOfLockMs = 5000;
+    // How long a set-up receiver may send no time before it is said.
+    static constexpr ULONGLONG kSilentReceiverMs = 10000;
 
     explicit ClockOutageWatch(Sink say, Clock now = {});
 
@@ -38,6 +40,9 @@ public:
     // The receiver's lock at one of its seconds, with the satellites it tracks; `setsOutOfLock`: the clock
     // settings set the clock all the same (the integrity override).
     void ReceiverLock(bool locked, int tracked, bool setsOutOfLock);
+    // kSilentReceiverMs have passed since the set-up or the receiver's last second (the view's timer): said
+    // once, until a second comes.
+    void ReceiverSilent();
     // The port went away (that loss is told on its own): nothing is expected of the receiver until it is
     // set up again.
     void LinkLost();
@@ -52,6 +57,9 @@ private:
     CString m_port;
     bool m_receiverMissing = false;
     bool m_receiverUp = false;
+    // Since when no second came (the set-up's end, or the last second), and whether the silence was said.
+    ULONGLONG m_lastSecondMs = 0;
+    bool m_silenceSaid = false;
     Pps m_pps = Pps::Fine;
     int m_line = 0;
     // Edges are expected: a line is chosen on a port with modem lines, and nothing else keeps them away.

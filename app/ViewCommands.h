@@ -54,6 +54,8 @@ enum ViewTimer : UINT {
     kTimerWatchdog = 3,
     kTimerAntenna = 4,
     kTimerLinkRetry = 5,
+    // Armed again at each of the receiver's seconds: it fires only when they stop.
+    kTimerReceiverSilence = 6,
 };
 constexpr UINT kTickIconFlashMs = 300;
 constexpr UINT kWatchdogRestartPeriodMs = 30000;

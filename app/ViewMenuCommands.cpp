@@ -130,6 +130,13 @@ void CPex32View::OnTimer(UINT_PTR nIDEvent) {
             ReopenLostLink(); // set up again once the port opens (OnLinkReopenEnded)
         }
         break;
+    case kTimerReceiverSilence:
+        KillTimer(kTimerReceiverSilence);
+        // A set-up that runs meanwhile judges the receiver itself, and arms this again when it ends.
+        if (!IsInitialising()) {
+            m_outageWatch.ReceiverSilent();
+        }
+        break;
     case kTimerAntenna:
         if (m_portDialog && m_portDialog->GetAutoRestart()) {
             SendGpsCommand(u"@@Cf");

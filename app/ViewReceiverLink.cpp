@@ -79,6 +79,7 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     TellConsole(text);
     m_portControl->StopLink();
     m_outageWatch.LinkLost();
+    KillViewTimer(kTimerReceiverSilence);
 
     // Nothing the receiver said before may set the clock or claim a fix now.
     m_rxTime = CTime(kNoReceiverTime);
@@ -622,6 +623,9 @@ void CPex32View::InitialisationEnded(BOOL setUp) {
     const bool modemLines = g_hGpsPort != nullptr && PortSupportsModemLines(g_hGpsPort);
     m_outageWatch.ReceiverSetUp(setUp, m_portControl->m_portDevicePath, g_ppsInterface.load(), modemLines,
                                 SyncClockDialog().m_overrideIntegrity != FALSE);
+    if (setUp) {
+        SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kSilentReceiverMs));
+    }
 }
 
 void CPex32View::ReleaseLinkGates() {

@@ -661,12 +661,16 @@ Expectation LongStallCase(Rig& rig, Outcome& extra, std::string& skip) {
     return {.minSets = after + 8, .maxGapS = 2.5};
 }
 
-// The receiver powered a minute after the program opened its port: the program says it found none, and sets
-// the clock once the receiver talks, with auto-restart (whose set-ups look for it again) or without.
-Expectation LateReceiverCase(Rig& rig, Outcome& extra, std::string& skip, bool autoRestart) {
+// The receiver powered a minute after the program opened its port: the program says so, and sets the clock
+// once the receiver talks, with auto-restart (whose set-ups look for it again) or without. A receiver whose
+// set-up needs an answer is said not to be set up, then heard from after all; one whose set-up needs none (a
+// generic NMEA receiver) is said to send no time, then to send it again.
+Expectation LateReceiverCase(Rig& rig, Outcome& extra, std::string& skip, Settings settings,
+                             std::vector<std::string> receiver, bool setUpAnswers = true) {
     const int offFor = g_smoke ? 15 : 60;
-    const std::string address = rig.StartReceiver(
-        {.autoRestart = autoRestart}, OncoreReceiver({"--off-for", std::to_string(offFor)}), skip);
+    receiver.insert(receiver.end(), {"--off-for", std::to_string(offFor)});
+    const bool autoRestart = settings.autoRestart;
+    const std::string address = rig.StartReceiver(settings, receiver, skip);
     if (address.empty()) {
         return {};
     }
@@ -681,10 +685,15 @@ Expectation LateReceiverCase(Rig& rig, Outcome& extra, std::string& skip, bool a
             " s of the receiver talking; ";
     }
     std::this_thread::sleep_for(10s);
-    std::vector<std::string> mustSay = {"no GPS receiver was set up"};
-    if (!autoRestart) {
-        // No set-up takes back what was said: the receiver's first seconds must.
-        mustSay.push_back("heard from after all");
+    std::vector<std::string> mustSay;
+    if (!setUpAnswers) {
+        mustSay = {"no time from the GPS receiver", "sends its time again"};
+    } else {
+        mustSay = {"no GPS receiver was set up"};
+        if (!autoRestart) {
+            // No set-up takes back what was said: the receiver's first seconds must.
+            mustSay.push_back("heard from after all");
+        }
     }
     return {.minSets = 10, .maxGapS = 2.5, .mustSay = mustSay};
 }
@@ -925,7 +934,8 @@ std::vector<Case> AllCases() {
                          autoRestart ? "the same, with auto-restart on"
                                      : "the receiver powered a minute after the program opened its port",
                          [autoRestart](Rig& rig, Outcome& extra, std::string& skip) {
-                             return LateReceiverCase(rig, extra, skip, autoRestart);
+                             return LateReceiverCase(rig, extra, skip, {.autoRestart = autoRestart},
+                                                     OncoreReceiver());
                          }});
     }
     cases.push_back(
@@ -1058,6 +1068,13 @@ std::vector<Case> AllCases() {
                              WatchedCase({.mode = r.mode, .rateIndex = r.rateIndex},
                                          ReceiverArgs(r.args, f.args), f.expectation, f.clockOffBy)});
         }
+        cases.push_back({std::string(r.name) + "-receiver-late",
+                         std::string(r.mode) + " receiver powered a minute after the program opened its port",
+                         [r](Rig& rig, Outcome& extra, std::string& skip) {
+                             return LateReceiverCase(rig, extra, skip,
+                                                     {.mode = r.mode, .rateIndex = r.rateIndex},
+                                                     ReceiverArgs(r.args, {}), std::string(r.name) != "nmea");
+                         }});
     }
     // Faults every receiver meets: a time message with a wrong second or date between right ones (a
     // glitch; the pulses right), time messages lost for seconds while the pulses go on, the program stalled

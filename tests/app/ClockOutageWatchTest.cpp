@@ -181,3 +181,50 @@ TEST(ClockOutageWatch, AReceiverOutOfLockIsSaidAfterFiveSecondsAndItsLockAgain) 
     seconds(3, false, 0, false);
     EXPECT_TRUE(w.Take().empty());
 }
+
+// A receiver set up that sends no time (powered late, its cable pulled): said once after ten seconds of
+// silence, however often the view's timer asks, taken back by its next second; not said of a receiver no
+// set-up found (that is said already) nor after the port went away (told on its own).
+TEST(ClockOutageWatch, AReceiverSetUpThatSendsNoTimeIsSaidAfterTenSecondsAndItsReturnOnce) {
+    const std::string silent = "ERROR: no time from the GPS receiver on \\\\.\\COM1 for 10 s - the clock is "
+                               "not set until it sends its "
+                               "time";
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.Take();
+    w.now += 9999;
+    w.watch.ReceiverSilent();
+    EXPECT_TRUE(w.Take().empty());
+    w.now += 1;
+    w.watch.ReceiverSilent();
+    w.now += 10000;
+    w.watch.ReceiverSilent();
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{silent}));
+    w.watch.ReceiverSecond(true);
+    w.watch.ReceiverSecond(true);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"GPS receiver on \\\\.\\COM1 sends its time again"}));
+
+    // Each second starts the ten seconds afresh; a set-up again keeps what was said.
+    w.SilentSeconds(1);
+    w.now += 9000;
+    w.watch.ReceiverSilent();
+    EXPECT_TRUE(w.Take().empty());
+    w.now += 1000;
+    w.watch.ReceiverSilent();
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.now += 10000;
+    w.watch.ReceiverSilent();
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{silent}));
+
+    for (const bool lost : {false, true}) {
+        Watch quiet;
+        quiet.watch.ReceiverSetUp(lost ? TRUE : FALSE, kPort, 1, true, false);
+        if (lost) {
+            quiet.watch.LinkLost();
+        }
+        quiet.Take();
+        quiet.now += 60000;
+        quiet.watch.ReceiverSilent();
+        EXPECT_TRUE(quiet.Take().empty()) << lost;
+    }
+}
