@@ -5,6 +5,7 @@
 #include "DockAppIds.h"
 #include "DockAppTestSupport.h"
 
+#include "platform/display/DisplayBackend.h"
 #include "platform/framework/FrameworkTestSupport.h"
 
 #include <string>
@@ -101,6 +102,44 @@ TEST_F(DockAppTest, PanelsMovedUpByAHiddenToolBarRowAreDrawnWhereTheyWent) {
         panel->CalcInsideRect(inside, TRUE);
         // Below its title, where a toolbar's buttons were before.
         EXPECT_EQ(::DisplayGetPixel(panel->m_hWnd, inside.right - 4, inside.top + 2), panel->m_colour);
+    }
+}
+
+// A docked panel shows its gripper beside its inside (above it on a side) with the close button in sight,
+// not under the panel's colour; a click on that button hides the panel.
+TEST_F(DockAppTest, ADockedPanelsGripperAndCloseButtonShowAndTheButtonHidesIt) {
+    for (UINT dock : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT}) {
+        SCOPED_TRACE(dock);
+        PanelBar& panel = m_frame->m_satellites;
+        m_frame->ShowControlBar(&panel, TRUE, FALSE);
+        m_frame->DockControlBar(&panel, dock);
+        m_frame->RecalcLayout();
+        m_frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+        fwtest::DrainQueue();
+        const BOOL horz = dock == AFX_IDW_DOCKBAR_TOP;
+        ASSERT_EQ((panel.GetBarStyle() & CBRS_ORIENT_HORZ) != 0, horz);
+        const CRect close = panel.m_rcClose;
+        ASSERT_FALSE(close.IsRectEmpty());
+        CRect inside;
+        panel.GetClientRect(&inside);
+        panel.CalcInsideRect(inside, horz);
+        EXPECT_TRUE(horz ? close.right <= inside.left : close.bottom <= inside.top);
+        int dark = 0;
+        int covered = 0;
+        for (int y = close.top; y < close.bottom; ++y) {
+            for (int x = close.left; x < close.right; ++x) {
+                const COLORREF c = ::DisplayGetPixel(panel.m_hWnd, x, y);
+                dark += GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64;
+                covered += c == panel.m_colour;
+            }
+        }
+        EXPECT_GT(dark, 4) << "the button's cross";
+        EXPECT_EQ(covered, 0);
+        const CPoint at = close.CenterPoint();
+        panel.SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        panel.SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        fwtest::DrainQueue();
+        EXPECT_FALSE(panel.IsWindowVisible());
     }
 }
 
