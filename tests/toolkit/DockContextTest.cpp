@@ -228,6 +228,48 @@ TEST_F(DockContextTest, TheOutlineOverARowOfToolbarsIsWhereTheBarLands) {
     }
 }
 
+// Dropped on a docked panel, a toolbar joins the panel's column or row after it, its own length long and as
+// thick as the panel: the outline shown last is that place, not the toolbar's shape at the mouse (which
+// showed a thin bar over the panel while the toolbar landed below it, across the whole column).
+TEST_F(DockContextTest, TheOutlineOfAToolbarOverAPanelIsWhereTheToolbarLands) {
+    SECControlBar* panel = AddBar(u"Panel");
+    SECControlBar* tool = AddBar(u"Tool");
+    tool->m_dwExStyle |= CBRS_EX_FIXEDSIZE;
+    for (UINT dock :
+         {AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM}) {
+        for (bool floating : {true, false}) {
+            const bool column = dock == AFX_IDW_DOCKBAR_LEFT || dock == AFX_IDW_DOCKBAR_RIGHT;
+            tool->m_szHorzDock = CSize(90, 24);
+            tool->m_szVertDock = CSize(24, 90);
+            m_frame->DockControlBarEx(panel, dock, 0, 0, 1.0f, 150);
+            if (floating) {
+                m_frame->FloatControlBarEx(tool, 600, 40);
+            } else {
+                // Docked elsewhere, in a row of its own, as a toolbar stands under the menu.
+                m_frame->DockControlBarEx(tool, column ? AFX_IDW_DOCKBAR_TOP : AFX_IDW_DOCKBAR_LEFT, 0, 0,
+                                          1.0f, 24);
+            }
+            m_frame->RecalcLayout();
+            CRect target;
+            panel->GetWindowRect(&target);
+            // Past the panel's middle along its edge, inside its half away from the view.
+            const CPoint drop = column ? CPoint(target.CenterPoint().x, target.top + target.Height() * 3 / 4)
+                                       : CPoint(target.left + target.Width() * 3 / 4, target.CenterPoint().y);
+            const CRect outline = DragTo(tool, drop);
+            const std::string what = std::to_string(dock) + (floating ? " from floating" : " from docked");
+            ASSERT_EQ(tool->m_pDockBar, Dock(dock)) << what;
+            m_frame->RecalcLayout();
+            CRect landed;
+            tool->GetWindowRect(&landed);
+            ASSERT_EQ(column ? InDockBar(tool).left : InDockBar(tool).top,
+                      column ? InDockBar(panel).left : InDockBar(panel).top)
+                << what << ": not in the panel's row";
+            EXPECT_EQ(outline, landed) << what << ": " << Text(outline) << " landed " << Text(landed);
+            fwtest::DrainQueue();
+        }
+    }
+}
+
 TEST_F(DockContextTest, ABarFloatedFromARowComesBackAsWide) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");

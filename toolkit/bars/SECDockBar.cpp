@@ -38,10 +38,14 @@ int Across(const CSize& size, BOOL bHorz) {
     return bHorz ? size.cy : size.cx;
 }
 
-// How thick a bar stands docked in a dock bar of this orientation (the dragged bar's own style may be a
-// floating one's).
+// A bar's size docked in a dock bar of this orientation (the dragged bar's own style may be a floating
+// one's).
+CSize SizeDocked(CControlBar* pBar, BOOL horz) {
+    return pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK);
+}
+
 int ThicknessDocked(CControlBar* pBar, BOOL horz) {
-    return Across(pBar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK), horz);
+    return Across(SizeDocked(pBar, horz), horz);
 }
 
 // The client rectangle of the bar shown at `i` in `dock`, other than `pExcept`; false when there is none.
@@ -1177,23 +1181,27 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
             return rect;
         }
     }
-    if (sizing && others > 0 && !inRow && mid >= (horz ? rowRect.top : rowRect.left)) {
+    // A fixed-size bar (a toolbar) joins a row of sizing bars too, and is laid out with them.
+    const bool joinsSizing = sizing || (!m_bFloating && sum > 0.0f);
+    if (joinsSizing && others > 0 && !inRow && mid >= (horz ? rowRect.top : rowRect.left)) {
         // Joining a row: the slot the drop gives it, not a place around the mouse. It goes in before the
         // first bar that starts past the drag rectangle's leading edge (as a drop inserts it), with its
         // share of the row: a floating bar keeps its own, a docked one adds it to the row's; in a row of
-        // fixed-size bars alone it takes all they leave.
+        // fixed-size bars alone it takes all they leave. A fixed-size bar keeps its own length, across the
+        // row's thickness.
         const bool fixedOnly = sum <= 0.0f;
-        const float p = sec->m_fProportion;
-        const bool keeps = pBar->IsFloating() && p <= 0.95f;
+        const float p = sizing ? sec->m_fProportion : 0.0f;
+        const bool keeps = sizing && pBar->IsFloating() && p <= 0.95f;
         const float share = fixedOnly ? 1.0f : (keeps ? std::max(p, m_fMinProportion) : p / (sum + p));
         const float othersScale = fixedOnly ? 0.0f : (keeps ? (1.0f - share) / sum : 1.0f / (sum + p));
+        const int ownLength = sizing ? 0 : Along(SizeDocked(pBar, horz), horz);
         // A row of sizing bars reaches to the end of the length the last layout gave it; a row of
         // fixed-size bars becomes one, along the whole dock bar.
         CRect window;
         GetWindowRect(&window);
         const int rowLength =
             fixedOnly ? (horz ? window.Width() : window.Height()) : (horz ? rowRect.right : rowRect.bottom);
-        const int available = std::max(rowLength - kSplitterSize * others - fixedLength, 0);
+        const int available = std::max(rowLength - kSplitterSize * others - fixedLength - ownLength, 0);
         int lead = 0;
         bool before = false;
         for (int i = rowStart; i < RowEnd(rowStart) && !before; ++i) {
@@ -1210,10 +1218,15 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
                 lead += length + kSplitterSize;
             }
         }
-        // The last bar of a row takes what the others leave of it.
-        const int length = fixedOnly ? available
-                           : before  ? static_cast<int>(share * static_cast<float>(available))
-                                     : rowLength - lead;
+        // The last bar of a row takes what the others leave of it; the row's last sizing bar leaves a
+        // fixed-size bar after it its own length.
+        if (!sizing && !before) {
+            lead = rowLength - ownLength;
+        }
+        const int length = !sizing     ? ownLength
+                           : fixedOnly ? available
+                           : before    ? static_cast<int>(share * static_cast<float>(available))
+                                       : rowLength - lead;
         // A thicker bar thickens the row; a bottom or right dock bar grows towards the view for it.
         const int rowThickness = horz ? rowRect.Height() : rowRect.Width();
         const int thickness = std::max(rowThickness, ThicknessDocked(pBar, horz));
