@@ -233,5 +233,63 @@ TEST_F(DockAppTest, CustomisedToolBarsComeBackAtTheNextStart) {
     EXPECT_LE(InParent(*standard).bottom, InParent(m_frame->m_satellites).top);
 }
 
+// A floating toolbar's frame is resized from its edges (a corner counts as the edge beside it), and the
+// toolbar wraps its buttons to the new shape where the frame stays: narrowed from the right it stands as a
+// column, lengthened from the bottom too. (Its frame had no sizing border at all.)
+TEST_F(DockAppTest, AFloatingToolbarWrapsItsButtonsToTheSizeItsFrameIsDraggedTo) {
+    SECCustomToolBar* standard = m_frame->m_pManager->FindToolBar(ID_BAR_STANDARD);
+    ASSERT_NE(standard, nullptr);
+    const auto post = [](CWnd* target, UINT message, CPoint screen) {
+        target->ScreenToClient(&screen);
+        target->PostMessageW(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                             MAKELPARAM(screen.x, screen.y));
+    };
+    struct Case {
+        const char* what;
+        UINT hit;
+        CPoint move;
+    };
+    for (const Case& k : {Case{"narrowed from the right", HTRIGHT, {-200, 0}},
+                          Case{"lengthened from the bottom", HTBOTTOM, {0, 200}}}) {
+        standard->CalcDynamicLayout(32767, LM_HORZ | LM_COMMIT); // one row
+        m_frame->FloatControlBar(standard, CPoint(300, 500), CBRS_ALIGN_TOP);
+        CFrameWnd* floating = standard->GetParentFrame();
+        ASSERT_NE(floating, m_frame) << k.what;
+        floating->RecalcLayout();
+        CRect before;
+        floating->GetWindowRect(&before);
+        ASSERT_GT(before.Width(), before.Height()) << k.what << ": a row of buttons first";
+        for (const CPoint corner :
+             {CPoint(before.right - 1, before.bottom - 1), CPoint(before.left, before.top)}) {
+            const LRESULT hit = floating->SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y));
+            EXPECT_TRUE(hit == HTLEFT || hit == HTRIGHT || hit == HTTOP || hit == HTBOTTOM)
+                << k.what << ": " << hit;
+        }
+        const CPoint grab = k.hit == HTRIGHT ? CPoint(before.right - 2, before.CenterPoint().y)
+                                             : CPoint(before.CenterPoint().x, before.bottom - 2);
+        ASSERT_EQ(floating->SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), LRESULT(k.hit))
+            << k.what;
+        post(standard, WM_MOUSEMOVE, grab + k.move);
+        post(standard, WM_LBUTTONUP, grab + k.move);
+        floating->SendMessageW(WM_NCLBUTTONDOWN, k.hit, MAKELPARAM(grab.x, grab.y));
+        fwtest::DrainQueue();
+        ASSERT_TRUE(standard->IsFloating()) << k.what;
+        CRect after;
+        standard->GetParentFrame()->GetWindowRect(&after);
+        EXPECT_LT(after.Width(), before.Width()) << k.what;
+        EXPECT_GT(after.Height(), before.Height()) << k.what;
+        EXPECT_EQ(after.TopLeft(), before.TopLeft()) << k.what;
+        // The toolbar fills the frame it sized: nothing of the frame is left unpainted.
+        CRect bar;
+        standard->GetWindowRect(&bar);
+        CRect inside = after;
+        ::AdjustWindowRectEx(&bar, standard->GetParentFrame()->GetStyle(), FALSE,
+                             standard->GetParentFrame()->GetExStyle());
+        EXPECT_GE(bar.right, inside.right - 1) << k.what;
+        EXPECT_GE(bar.bottom, inside.bottom - 1) << k.what;
+        fwtest::DrainQueue();
+    }
+}
+
 } // namespace
 } // namespace dockapp

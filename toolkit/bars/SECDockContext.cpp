@@ -7,7 +7,6 @@
 #include "toolkit/bars/SECDockBar.h"
 #include "toolkit/frames/SECFrameWnd.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
-#include "toolkit/toolbars/SECCustomToolBar.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -502,11 +501,10 @@ void SECDockContext::EndResize() {
     if (sizing) {
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Height(), LM_LENGTHY | LM_HORZ | LM_COMMIT);
     }
+    // A toolbar's frame has the sizing border too: the frame stays where the outline was.
     CPoint pt = m_rectFrameDragHorz.TopLeft();
-    if (!m_pBar->IsKindOf(RUNTIME_CLASS(SECCustomToolBar))) {
-        const ToolkitMetrics& m = SECGetToolkitMetrics();
-        pt.Offset(-m.cxBorder, -m.cyBorder);
-    }
+    const ToolkitMetrics& m = SECGetToolkitMetrics();
+    pt.Offset(-m.cxBorder, -m.cyBorder);
     FloatBar(pt, (m_dwDockStyle & CBRS_FLOAT_MULTI) | CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC);
     // A bar alone in its frame keeps that frame, which now takes the bar's new size.
     if (CFrameWnd* frame = m_pBar->GetParentFrame(); frame && frame != m_pDockSite) {

@@ -10,6 +10,8 @@ IMPLEMENT_DYNCREATE(SECMiniDockFrameWnd, CMiniDockFrameWnd)
 
 BEGIN_MESSAGE_MAP(SECMiniDockFrameWnd, CMiniDockFrameWnd)
 ON_WM_NCLBUTTONDOWN()
+ON_WM_NCHITTEST()
+ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 SECMiniDockFrameWnd::SECMiniDockFrameWnd() : CMiniDockFrameWnd(new SECDockBar(TRUE, FALSE)) {}
@@ -32,14 +34,22 @@ BOOL SECMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
 }
 
 void SECMiniDockFrameWnd::RecalcLayout(BOOL bNotify) {
-    // A sizing bar's frame can be resized from its borders, however it came to float.
-    if (m_hWnd && !(GetStyle() & WS_THICKFRAME)) {
+    // A sizing bar's frame can be resized from its borders, however it came to float; a toolbar's that wraps
+    // its buttons to the width or height it is given, from its edges.
+    if (m_hWnd && !(GetStyle() & MFS_THICKFRAME)) {
         for (int i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
             auto* sec = dynamic_cast<SECControlBar*>(m_wndDockBar.GetDockedControlBar(i));
+            if (!sec) {
+                continue;
+            }
+            const bool fixed = (sec->m_dwExStyle & CBRS_EX_FIXEDSIZE) != 0;
             // A floating dockable frame has the caption and borders in place of the floating frame.
-            if (sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE) && !SECHostsFloatingDockableFrame(sec)) {
+            if (!fixed && !SECHostsFloatingDockableFrame(sec)) {
                 ModifyStyle(MFS_4THICKFRAME, WS_THICKFRAME | MFS_THICKFRAME, 0);
                 break;
+            }
+            if (fixed && (sec->m_dwStyle & CBRS_SIZE_DYNAMIC) && !(GetStyle() & WS_THICKFRAME)) {
+                ModifyStyle(0, WS_THICKFRAME | MFS_4THICKFRAME, 0);
             }
         }
     }
@@ -54,6 +64,37 @@ void SECMiniDockFrameWnd::RecalcLayout(BOOL bNotify) {
         CString title;
         m_wndDockBar.GetWindowTextW(title);
         SetWindowTextW(title);
+    }
+}
+
+UINT SECMiniDockFrameWnd::OnNcHitTest(CPoint point) {
+    const UINT hit = CMiniDockFrameWnd::OnNcHitTest(point);
+    if (!(GetStyle() & MFS_4THICKFRAME)) {
+        return hit;
+    }
+    // No corners: a toolbar takes one length at a time (the width it wraps to, or the height).
+    CRect window;
+    GetWindowRect(&window);
+    const int frame = ::GetSystemMetrics(SM_CXFRAME);
+    switch (hit) {
+    case HTTOPLEFT:
+    case HTBOTTOMLEFT:
+        return point.x < window.left + frame ? HTLEFT : (hit == HTTOPLEFT ? HTTOP : HTBOTTOM);
+    case HTTOPRIGHT:
+    case HTBOTTOMRIGHT:
+        return point.x >= window.right - frame ? HTRIGHT : (hit == HTTOPRIGHT ? HTTOP : HTBOTTOM);
+    default:
+        return hit;
+    }
+}
+
+void SECMiniDockFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
+    CMiniDockFrameWnd::OnGetMinMaxInfo(lpMMI);
+    if (GetStyle() & MFS_4THICKFRAME) {
+        // As small as the toolbar's buttons make it: the frame's caption and borders alone are the least.
+        CRect borders(0, 0, 0, 0);
+        ::AdjustWindowRectEx(&borders, GetStyle(), FALSE, GetExStyle());
+        lpMMI->ptMinTrackSize = CPoint(borders.Width(), borders.Height());
     }
 }
 

@@ -21,6 +21,10 @@ public:
 protected:
     // A border resizes the first bar it holds (its dock context tracks the mouse); the rest as the base.
     void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    // A toolbar's frame (MFS_4THICKFRAME) is resized from its edges alone: its corners count as the edge
+    // beside them.
+    UINT OnNcHitTest(CPoint point);
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
 
     DECLARE_MESSAGE_MAP()
 };
