@@ -115,7 +115,9 @@ BOOL SetClipboardText(LPCTSTR text) {
 
 // ---- The window
 
-CGXBCurrencyEdit::CGXBCurrencyEdit() : m_pFormat(std::make_unique<Format>(TRUE)) {}
+CGXBCurrencyEdit::CGXBCurrencyEdit()
+    : m_pFormat(std::make_unique<Format>(TRUE)),
+      m_textOrigin(::GetSystemMetrics(SM_CXBORDER), ::GetSystemMetrics(SM_CYBORDER)) {}
 
 CGXBCurrencyEdit::~CGXBCurrencyEdit() {
     if (GetSafeHwnd()) {
@@ -290,17 +292,17 @@ void CGXBCurrencyEdit::GetTextRect(RECT* out) {
     ::SelectObject(dc, old);
     ::ReleaseDC(GetSafeHwnd(), dc);
     const int height = std::max<int>(size.cy, metrics.tmHeight);
-    out->top = ::GetSystemMetrics(SM_CYBORDER);
+    out->top = m_textOrigin.y;
     out->bottom = out->top + height;
     switch (GetAlignment()) {
     case 2:
-        out->left = client.right - size.cx - ::GetSystemMetrics(SM_CXBORDER);
+        out->left = client.right - size.cx - std::max<LONG>(0, m_textOrigin.x);
         break;
     case 1:
         out->left = (client.left + client.right) / 2 - size.cx / 2;
         break;
     default:
-        out->left = client.left + ::GetSystemMetrics(SM_CXBORDER);
+        out->left = client.left + m_textOrigin.x;
         break;
     }
     out->right = out->left + size.cx;

@@ -76,6 +76,9 @@ public:
     int GetAlignment();
     void SetAlignment(int alignment);
     void GetTextRect(RECT* out);
+    // Where the text starts in the client area, one border in unless set (x, when not negative, is the inset
+    // at the right too); a window laid over text drawn elsewhere puts the text there.
+    void SetTextOrigin(CPoint origin) { m_textOrigin = origin; }
     BOOL IsReadOnly();
     void SetReadOnly(BOOL readOnly);
 
@@ -170,6 +173,7 @@ protected:
     int m_nSelEnd = 0;
     int m_nRightMargin = 0;
     int m_nLeftMargin = 0;
+    CPoint m_textOrigin;
 };
 
 // Text helpers: ASCII digits counted and found.

@@ -2,7 +2,9 @@
 // (gallery-top.png) and scrolled to its end (gallery-bottom.png), each drawn cleanly (a repaint changes
 // nothing); every control made current and clicked once as a person would, the window-based ones then
 // editing over their cell (gallery-<id>.png for a few); the currency cell typed into and its calculator
-// opened by Alt+Down (gallery-calculator.png), its result taken with Enter.
+// opened by Alt+Down (gallery-calculator.png), its result taken with Enter. Each cell that places its own
+// window, put in the pane's first row, shows its text while edited (first-row-<id>-editing.png) where the
+// cell drew it (first-row-<id>.png).
 #include "GridAppGallerySheet.h"
 #include "GridAppScreenSupport.h"
 
@@ -10,6 +12,7 @@
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 
+#include "grid/style/CGXStyle.h"
 #include "grid_input/CGXBPopupCalculator.h"
 #include "grid_input/CGXCurrencyEdit.h"
 #include "platform/controls/StandardControls.h"
@@ -19,8 +22,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 // Named, not anonymous: the test binary is built in unity batches with the other screenshot tests.
 namespace gridappgallery {
@@ -175,12 +180,123 @@ TEST(GridAppGalleryScreenChild, Shoot) {
     gridapp::CloseGridApp(app);
 }
 
+constexpr const char* kFirstRowChildVariable = "DOLIVA_GRID_APP_GALLERY_FIRST_ROW_DIR";
+
+// The most common colour in an area: its background (light, or a list's selection colour).
+COLORREF Background(const testsupport::Picture& picture, const CRect& area) {
+    std::map<COLORREF, int> counts;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        for (LONG x = area.left; x < area.right; ++x) {
+            ++counts[picture.At(x, y)];
+        }
+    }
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// How far the text in `area` of `shot` lies from where `drawn` has it: the shift within three pixels that
+// matches best, none when several match as well.
+CSize TextOffset(const testsupport::Picture& drawn, const testsupport::Picture& shot, const CRect& area) {
+    const COLORREF drawnBackground = Background(drawn, area);
+    const COLORREF shotBackground = Background(shot, area);
+    const auto differing = [&](LONG dx, LONG dy) {
+        int count = 0;
+        for (LONG y = area.top; y < area.bottom; ++y) {
+            for (LONG x = area.left; x < area.right; ++x) {
+                count += (drawn.At(x, y) != drawnBackground) != (shot.At(x + dx, y + dy) != shotBackground);
+            }
+        }
+        return count;
+    };
+    CSize best;
+    int fewest = differing(0, 0);
+    for (LONG dy = -3; dy <= 3; ++dy) {
+        for (LONG dx = -3; dx <= 3; ++dx) {
+            if (const int count = differing(dx, dy); count < fewest) {
+                fewest = count;
+                best = CSize(dx, dy);
+            }
+        }
+    }
+    return best;
+}
+
+TEST(GridAppGalleryScreenChild, FirstRow) {
+    const char* out = std::getenv(kFirstRowChildVariable);
+    if (!out) {
+        GTEST_SKIP() << "runs only as the child of GridAppGalleryScreenTest";
+    }
+    SdlDisplayBackend* backend = testsupport::OpenPrivateSdlDisplay();
+    ASSERT_NE(backend, nullptr) << "no SDL display on a private X server";
+    RegisterStandardControls();
+    CWinApp winApp(u"GridAppGalleryFirstRow");
+    gridapp::GridApp app;
+    ASSERT_NE(gridapp::OpenGallerySheet(app, CRect(CPoint(10, 5), CSize(560, 590))), nullptr);
+    winApp.m_pMainWnd = app.gallery;
+    gridapp::GridAppGrid& grid = app.gallery->View()->Grid();
+    GalleryUser user{backend, out, &grid};
+    testsupport::PumpMessagesFor(300);
+    // The cells that place their windows with their own code. End takes the caret off the first characters
+    // where a caret shows; the tabbed lists' windows (over the grid lines beside the cell) and the list box
+    // are held to the text's height only.
+    const struct {
+        WORD id;
+        bool caret;
+        bool across;
+    } kinds[] = {{52535, true, true},  {52545, true, true},  {52534, true, false},  {52528, true, true},
+                 {52529, false, true}, {52539, true, false}, {52540, false, false}, {52522, false, false}};
+    for (const auto& kind : kinds) {
+        // The gallery's cell of that kind, with its row's height, in the first row; first drawn while the
+        // caption beside it is current, then edited.
+        const ROWCOL row = 1;
+        CGXStyle style;
+        grid.ComposeStyleRowCol(gridapp::GalleryRowOf(kind.id), kGalleryCol, style, FALSE);
+        grid.SetStyleRange(CGXRange(row, kGalleryCol, row, kGalleryCol), &style, kMergeOverride, 0, nullptr,
+                           0);
+        grid.SetRowHeight(row, row, grid.GetRowHeight(gridapp::GalleryRowOf(kind.id)), nullptr, 0);
+        grid.SetCurrentCell(row, 1);
+        testsupport::PumpMessagesFor(150);
+        const std::string name = "first-row-" + std::to_string(kind.id);
+        const testsupport::Picture drawn = user.Shoot(name + ".png");
+        grid.SetCurrentCell(row, kGalleryCol);
+        user.Key(VK_F2);
+        CGXControl* control = grid.GetCurrentCellControl();
+        ASSERT_NE(control, nullptr) << kind.id;
+        EXPECT_TRUE(control->IsActive()) << kind.id;
+        if (kind.caret) {
+            user.Key(VK_END);
+        }
+        const testsupport::Picture editing = user.Shoot(name + "-editing.png");
+        // The first characters, clear of the cell's lines and of a caret after the text.
+        const CRect cell = user.Cell(row);
+        const CSize moved = TextOffset(
+            drawn, editing,
+            CRect(cell.left + 4, cell.top + 3, cell.left + 24, std::min(cell.bottom, cell.top + 18) - 3));
+        EXPECT_EQ(moved.cy, 0) << kind.id << "'s text went down when its editing started";
+        if (kind.across) {
+            EXPECT_EQ(moved.cx, 0) << kind.id << "'s text went sideways when its editing started";
+        }
+        user.Key(VK_ESCAPE);
+        user.Key(VK_ESCAPE);
+    }
+    gridapp::CloseGridApp(app);
+}
+
 TEST(GridAppGalleryScreenTest, EveryCellControlIsDrawnAndUsedOnce) {
     REQUIRE_SCREENSHOT_CHILD(kGalleryChildVariable);
     const std::filesystem::path dir = testsupport::ScratchDir() / "grid-app-gallery-screen";
     const testsupport::ChildRun child =
         testsupport::RunScreenshotChild(kGalleryChildVariable, dir, "GridAppGalleryScreenChild.Shoot");
     EXPECT_TRUE(child.passed) << child.log << "\nsee " << (dir / "gallery-top.png").string();
+}
+
+TEST(GridAppGalleryScreenTest, FirstRowCellsEditTheirTextWhereTheyDrawIt) {
+    REQUIRE_SCREENSHOT_CHILD(kFirstRowChildVariable);
+    const std::filesystem::path dir = testsupport::ScratchDir() / "grid-app-gallery-first-row";
+    const testsupport::ChildRun child =
+        testsupport::RunScreenshotChild(kFirstRowChildVariable, dir, "GridAppGalleryScreenChild.FirstRow");
+    EXPECT_TRUE(child.passed) << child.log << "\nsee " << dir.string();
 }
 
 } // namespace gridappgallery
