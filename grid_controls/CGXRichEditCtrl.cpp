@@ -312,6 +312,10 @@ void CGXRichEditCtrl::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, co
         DrawBackground(dc, rect, cached, TRUE);
         const CRect inner = GetInnerRect(row, col, &rect, &cached);
         MoveWindow(&inner, FALSE);
+        // The text laid out over the whole window, as the cell draws it without the window (the window's
+        // own rectangle for it keeps a pixel off either side).
+        const CRect format(0, 0, inner.Width(), inner.Height());
+        SetRect(&format);
         SetBackgroundColor(FALSE, blackAndWhite ? RGB(255, 255, 255) : cached.GetInterior().GetColor());
         SetTargetDeviceFor(*this, dc, inner.Width());
         const BOOL wantReturn = cached.GetIncludeAllowEnter() && cached.GetAllowEnter();

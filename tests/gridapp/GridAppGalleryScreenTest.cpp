@@ -244,7 +244,7 @@ TEST(GridAppGalleryScreenChild, FirstRow) {
         WORD id;
         bool caret;
         bool across;
-    } kinds[] = {{52535, true, true},  {52545, true, true},  {52534, true, false},  {52528, true, true},
+    } kinds[] = {{52535, true, true},  {52545, true, true},  {52534, true, true},   {52528, true, true},
                  {52529, false, true}, {52539, true, false}, {52540, false, false}, {52522, false, false}};
     for (const auto& kind : kinds) {
         // The gallery's cell of that kind, with its row's height, in the first row; first drawn while the
