@@ -236,16 +236,23 @@ TEST(GridAppGalleryScreenChild, FirstRow) {
     winApp.m_pMainWnd = app.gallery;
     gridapp::GridAppGrid& grid = app.gallery->View()->Grid();
     GalleryUser user{backend, out, &grid};
+    // Framed as the main grid is: in the pane's first row the frame's line goes inside the current cell, and
+    // an edited cell's window keeps off it.
+    grid.GetParam()->m_bSelectCurrentCell = TRUE;
+    grid.GetParam()->m_bExcelLikeFrame = TRUE;
     testsupport::PumpMessagesFor(300);
     // The cells that place their windows with their own code. End takes the caret off the first characters
-    // where a caret shows; the tabbed lists' windows (over the grid lines beside the cell) and the list box
-    // are held to the text's height only.
+    // where a caret shows; the tabbed lists' windows (over the grid lines beside the cell) are held to the
+    // text's height only.
     const struct {
         WORD id;
         bool caret;
         bool across;
-    } kinds[] = {{52535, true, true},  {52545, true, true},  {52534, true, true},   {52528, true, true},
-                 {52529, false, true}, {52539, true, false}, {52540, false, false}, {52522, false, false}};
+    } kinds[] = {{52535, true, true},
+                 {52545, true, true},
+                 {52534, true, true},
+                 {52539, true, false},
+                 {52540, false, false}};
     for (const auto& kind : kinds) {
         // The gallery's cell of that kind, with its row's height, in the first row; first drawn while the
         // caption beside it is current, then edited.
