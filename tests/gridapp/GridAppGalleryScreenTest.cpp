@@ -248,11 +248,8 @@ TEST(GridAppGalleryScreenChild, FirstRow) {
         WORD id;
         bool caret;
         bool across;
-    } kinds[] = {{52535, true, true},
-                 {52545, true, true},
-                 {52534, true, true},
-                 {52539, true, false},
-                 {52540, false, false}};
+    } kinds[] = {{52535, true, true},  {52545, true, true},  {52534, true, true},  {52528, true, true},
+                 {52529, false, true}, {52539, true, false}, {52540, false, false}};
     for (const auto& kind : kinds) {
         // The gallery's cell of that kind, with its row's height, in the first row; first drawn while the
         // caption beside it is current, then edited.
