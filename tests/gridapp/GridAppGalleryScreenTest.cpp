@@ -265,9 +265,11 @@ TEST(GridAppGalleryScreenChild, FirstRow) {
         const testsupport::Picture drawn = user.Shoot(name + ".png");
         grid.SetCurrentCell(row, kGalleryCol);
         user.Key(VK_F2);
-        CGXControl* control = grid.GetCurrentCellControl();
-        ASSERT_NE(control, nullptr) << kind.id;
-        EXPECT_TRUE(control->IsActive()) << kind.id;
+        ASSERT_TRUE(gridappscreen::PumpUntil([&] {
+            CGXControl* control = grid.GetCurrentCellControl();
+            return control && control->IsActive();
+        })) << kind.id
+            << " did not start editing on F2";
         if (kind.caret) {
             user.Key(VK_END);
         }
