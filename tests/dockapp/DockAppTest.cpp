@@ -235,10 +235,8 @@ TEST_F(DockAppTest, CustomisedToolBarsComeBackAtTheNextStart) {
 
 // A floating toolbar's frame is resized from its edges (a corner counts as the edge beside it), and the
 // toolbar wraps its buttons to the new shape where the frame stays: narrowed from the right it stands as a
-// column, lengthened from the bottom too. (Its frame had no sizing border at all.)
+// column, lengthened from the bottom too; also when it floats from the layout the last frame closed with.
 TEST_F(DockAppTest, AFloatingToolbarWrapsItsButtonsToTheSizeItsFrameIsDraggedTo) {
-    SECCustomToolBar* standard = m_frame->m_pManager->FindToolBar(ID_BAR_STANDARD);
-    ASSERT_NE(standard, nullptr);
     const auto post = [](CWnd* target, UINT message, CPoint screen) {
         target->ScreenToClient(&screen);
         target->PostMessageW(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
@@ -248,11 +246,26 @@ TEST_F(DockAppTest, AFloatingToolbarWrapsItsButtonsToTheSizeItsFrameIsDraggedTo)
         const char* what;
         UINT hit;
         CPoint move;
+        bool restarted;
     };
-    for (const Case& k : {Case{"narrowed from the right", HTRIGHT, {-200, 0}},
-                          Case{"lengthened from the bottom", HTBOTTOM, {0, 200}}}) {
+    for (const Case& k : {Case{"narrowed from the right", HTRIGHT, {-200, 0}, false},
+                          Case{"lengthened from the bottom", HTBOTTOM, {0, 200}, false},
+                          Case{"narrowed from the right after a restart", HTRIGHT, {-200, 0}, true},
+                          Case{"lengthened from the bottom after a restart", HTBOTTOM, {0, 200}, true}}) {
+        SECCustomToolBar* standard = m_frame->m_pManager->FindToolBar(ID_BAR_STANDARD);
+        ASSERT_NE(standard, nullptr);
         standard->CalcDynamicLayout(32767, LM_HORZ | LM_COMMIT); // one row
         m_frame->FloatControlBar(standard, CPoint(300, 500), CBRS_ALIGN_TOP);
+        if (k.restarted) {
+            m_frame->SendMessageW(WM_CLOSE);
+            fwtest::DrainQueue();
+            m_frame = OpenDockAppFrame();
+            ASSERT_NE(m_frame, nullptr);
+            m_app.m_pMainWnd = m_frame;
+            standard = m_frame->m_pManager->FindToolBar(ID_BAR_STANDARD);
+            ASSERT_NE(standard, nullptr);
+            ASSERT_TRUE(standard->IsFloating()) << k.what;
+        }
         CFrameWnd* floating = standard->GetParentFrame();
         ASSERT_NE(floating, m_frame) << k.what;
         floating->RecalcLayout();
@@ -269,6 +282,10 @@ TEST_F(DockAppTest, AFloatingToolbarWrapsItsButtonsToTheSizeItsFrameIsDraggedTo)
                                              : CPoint(before.CenterPoint().x, before.bottom - 2);
         ASSERT_EQ(floating->SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), LRESULT(k.hit))
             << k.what;
+        // In small steps, as a hand moves, and once more where it stopped.
+        for (int step = 1; step <= 10; ++step) {
+            post(standard, WM_MOUSEMOVE, grab + CPoint(k.move.x * step / 10, k.move.y * step / 10));
+        }
         post(standard, WM_MOUSEMOVE, grab + k.move);
         post(standard, WM_LBUTTONUP, grab + k.move);
         floating->SendMessageW(WM_NCLBUTTONDOWN, k.hit, MAKELPARAM(grab.x, grab.y));
@@ -278,6 +295,7 @@ TEST_F(DockAppTest, AFloatingToolbarWrapsItsButtonsToTheSizeItsFrameIsDraggedTo)
         standard->GetParentFrame()->GetWindowRect(&after);
         EXPECT_LT(after.Width(), before.Width()) << k.what;
         EXPECT_GT(after.Height(), before.Height()) << k.what;
+        EXPECT_GT(after.Height(), after.Width()) << k.what << ": a column";
         EXPECT_EQ(after.TopLeft(), before.TopLeft()) << k.what;
         // The toolbar fills the frame it sized: nothing of the frame is left unpainted.
         CRect bar;

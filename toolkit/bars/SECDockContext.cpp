@@ -418,6 +418,7 @@ BOOL SECDockContext::StartResize(int nHitTest, CPoint pt) {
     m_pBar->GetWindowRect(&rect);
     m_rectDragHorz = CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH));
     m_rectDragVert = m_rectDragHorz;
+    m_rectStretch = m_rectDragHorz;
     PlaceResizeFrame();
     // Each step commits the bar's size; a cancelled resize puts it back.
     const CSize before = m_pBar->CalcDynamicLayout(-1, LM_HORZ);
@@ -447,7 +448,9 @@ void SECDockContext::Stretch(CPoint pt) {
     const bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
     SECControlBar* sec = AsSecBar(m_pBar);
     const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
-    CRect& r = m_rectDragHorz;
+    // A toolbar wraps to the length the mouse gives it, which stays apart from the shape it took: grown from
+    // that shape, each step would lose what did not make a row, and a step of nothing would shrink it.
+    CRect& r = m_rectStretch;
     CPoint kept = pt;
     if (left || right) {
         CRect next = r;
@@ -477,17 +480,22 @@ void SECDockContext::Stretch(CPoint pt) {
     }
     // The size the bar took, held at the edge opposite the one dragged.
     const CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ);
+    CRect taken = r;
     if (left) {
-        r.left = r.right - size.cx;
+        taken.left = taken.right - size.cx;
     } else {
-        r.right = r.left + size.cx;
+        taken.right = taken.left + size.cx;
     }
     if (top) {
-        r.top = r.bottom - size.cy;
+        taken.top = taken.bottom - size.cy;
     } else {
-        r.bottom = r.top + size.cy;
+        taken.bottom = taken.top + size.cy;
     }
-    m_rectDragVert = r;
+    if (sizing) {
+        r = taken;
+    }
+    m_rectDragHorz = taken;
+    m_rectDragVert = taken;
     PlaceResizeFrame();
     m_ptLast = kept;
     DrawFocusRect(FALSE);
@@ -497,8 +505,10 @@ void SECDockContext::EndResize() {
     CancelLoop();
     SECControlBar* sec = AsSecBar(m_pBar);
     const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
-    m_pBar->CalcDynamicLayout(m_rectDragHorz.Width(), LM_HORZ | LM_COMMIT);
+    // A toolbar has its shape from the last step: laid out again by the outline's width, which is its own
+    // less the floating frame's edge, it would wrap once more.
     if (sizing) {
+        m_pBar->CalcDynamicLayout(m_rectDragHorz.Width(), LM_HORZ | LM_COMMIT);
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Height(), LM_LENGTHY | LM_HORZ | LM_COMMIT);
     }
     // A toolbar's frame has the sizing border too: the frame stays where the outline was.

@@ -35,6 +35,8 @@ public:
     CSize m_sizeMinFloat;
     CSize m_sizeMaxFloat;
     BOOL m_bResizing = FALSE;
+    // The bar's rectangle as the mouse has dragged it in a resize; the outline is the shape the bar takes.
+    CRect m_rectStretch;
 
     // Whether a drop at the current point docks (the over-dock side is set and, for a floating bar, the
     // mouse has moved far enough).

@@ -357,9 +357,8 @@ CSize SECCustomToolBar::CalcLayout(int nLength, DWORD dwMode) {
             } else {
                 m_sizeFloat = size;
                 m_szFloat = size;
-                if (!(dwMode & LM_LENGTHY)) {
-                    m_nMRUWidth = static_cast<UINT>(wrapped.cx);
-                }
+                // Wrapped to a height too: the frame lays it out again by this width.
+                m_nMRUWidth = static_cast<UINT>(wrapped.cx);
                 m_bDirtyFloat = FALSE;
             }
         }
