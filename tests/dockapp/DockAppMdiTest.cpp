@@ -11,6 +11,8 @@
 #include "platform/framework/FrameworkTestSupport.h"
 #include "toolkit/bars/SECDockContext.h"
 
+#include <vector>
+
 namespace dockapp {
 namespace {
 
@@ -398,6 +400,34 @@ TEST_F(DockAppMdiTest, AsAWorkbookEachDocumentHasATabThatActivatesIt) {
     fwtest::DrainQueue();
     ASSERT_EQ(m_frame->m_sheets.size(), 2u);
     EXPECT_EQ(m_frame->m_sheets.front()->m_nIndex, 0);
+}
+
+// As a workbook the tab of the document shown stays raised while the docked pane holds the active caption:
+// the strip looks as it did before the pane was clicked (no tab was raised at all).
+TEST_F(DockAppMdiTest, AsAWorkbookTheShownDocumentsTabStaysRaisedWhileThePaneIsActive) {
+    m_frame->ShowAsWorkbook();
+    const auto strip = [&]() {
+        m_frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        fwtest::DrainQueue();
+        const CRect area = MdiClientArea();
+        std::vector<COLORREF> pixels;
+        for (int y = area.bottom; y < area.bottom + m_frame->m_nTabHeight + 6; ++y) {
+            for (int x = area.left; x < area.left + 3 * m_frame->m_nTabWidth + 8; ++x) {
+                pixels.push_back(::DisplayGetPixel(m_frame->m_hWnd, x, y));
+            }
+        }
+        return pixels;
+    };
+    for (DocumentFrame* shown : {m_frame->m_documents.back(), m_frame->m_documents.front()}) {
+        shown->SendMessageW(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
+                            MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        ASSERT_EQ(m_frame->MDIGetActive(), shown);
+        const std::vector<COLORREF> before = strip();
+        m_frame->m_pProperties->SendMessageW(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
+                                             MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        ASSERT_EQ(m_frame->GetActiveDockableFrame(), m_frame->m_pProperties);
+        EXPECT_TRUE(strip() == before) << "the tab strip changed";
+    }
 }
 
 } // namespace

@@ -112,14 +112,14 @@ int SECWorkbook::HiddenBefore(const SECWorksheet* pSheet) const {
 }
 
 SECWorksheet* SECWorkbook::ActiveSheet() {
-    return dynamic_cast<SECWorksheet*>(GetActiveFrame());
+    return dynamic_cast<SECWorksheet*>(MDIGetActive());
 }
 
 void SECWorkbook::AddSheet(SECWorksheet* pSheet) {
     m_sheets.push_back(pSheet);
     pSheet->m_nIndex = static_cast<int>(m_sheets.size()) - 1;
     // A sheet is activated while it is created, before it is one of the sheets: its tab is raised now.
-    if (GetActiveFrame() == pSheet) {
+    if (ActiveSheet() == pSheet) {
         OnMenuChanged(0, 0);
     }
     const int width = ComputeTabWidth();
@@ -197,7 +197,7 @@ SECWorkbook::TabPolygon SECWorkbook::GetTabPolygon(SECWorksheet* pSheet) {
     const int w = m_nTabWidth;
     const int h = m_nTabHeight;
     const int b = m_nBevel;
-    const int a = (pSheet->m_bPressed || GetActiveFrame() == pSheet) ? 1 : 0;
+    const int a = (pSheet->m_bPressed || ActiveSheet() == pSheet) ? 1 : 0;
     const int k = pSheet->m_nIndex - HiddenBefore(pSheet);
     const int x0 = k * w + c.left - a * (m_nActiveExtraWidth / 2);
     const int y0 = c.bottom + kStripGap;

@@ -88,6 +88,7 @@ protected:
     CRect ClientWindowRect() const;
     // The sheets before this one that are hidden (they take no tab).
     int HiddenBefore(const SECWorksheet* pSheet) const;
+    // The client's active sheet, also while a docked pane holds the active caption: its tab stays raised.
     SECWorksheet* ActiveSheet();
     void DeleteTabTools();
 
