@@ -10,7 +10,9 @@
 #include "platform/resources/Resources.h"
 #include "toolkit/frames/SECFrameBar.h"
 
+#include <functional>
 #include <map>
+#include <string>
 
 namespace dockapp {
 namespace {
@@ -245,6 +247,40 @@ TEST_F(DockAppPropertiesTest, ClosingTheActivePaneDestroysItsBar) {
     EXPECT_TRUE(CaptionActive(m_frame->m_documents.back()));
     m_frame->m_pProperties = nullptr;
     m_frame->RecalcLayout();
+}
+
+// A window that becomes the client's active one without a click (the log floated inside the main window, a
+// document opened) takes the active caption from the pane: one active caption, and the title names it.
+TEST_F(DockAppPropertiesTest, AWindowOpenedInsideTheMainWindowTakesTheActiveCaptionFromThePane) {
+    struct Case {
+        const char* what;
+        std::function<CWnd*()> open;
+        const char16_t* title;
+    };
+    const Case cases[] = {
+        {"the log floated inside",
+         [&]() -> CWnd* {
+             m_frame->FloatControlBarInMDIChild(&m_frame->m_log, -1, -1);
+             return m_frame->MDIGetActive();
+         },
+         u"Log"},
+        {"a document opened", [&]() -> CWnd* { return m_frame->OpenDocument(u"Notes"); }, u"Notes"}};
+    for (const Case& k : cases) {
+        m_frame->SetActiveDockableFrame(m_pane);
+        ASSERT_TRUE(CaptionActive(m_pane)) << k.what;
+        CWnd* opened = k.open();
+        ASSERT_NE(opened, nullptr) << k.what;
+        fwtest::DrainQueue();
+        EXPECT_EQ(m_frame->MDIGetActive(), opened) << k.what;
+        EXPECT_EQ(m_frame->GetActiveDockableFrame(), nullptr) << k.what;
+        EXPECT_FALSE(CaptionActive(m_pane)) << k.what;
+        EXPECT_TRUE(CaptionActive(opened)) << k.what;
+        m_frame->OnUpdateFrameTitle(TRUE);
+        CString title;
+        m_frame->GetWindowTextW(title);
+        EXPECT_EQ(std::u16string(title.GetString()).rfind(k.title, 0), 0u)
+            << k.what << ": " << std::string(title.GetString(), title.GetString() + title.GetLength());
+    }
 }
 
 } // namespace

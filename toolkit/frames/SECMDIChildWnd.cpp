@@ -65,6 +65,11 @@ void SECMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU
 }
 
 LRESULT SECMDIChildWnd::OnMDIActivate(WPARAM wParam, LPARAM lParam) {
+    // Made the client's active one without a click (opened, floated inside, the next window): the caption
+    // and the title are this window's, not those of a dockable frame that held them.
+    if (reinterpret_cast<HWND>(lParam) == m_hWnd) {
+        DropActiveDockableFrame();
+    }
     const LRESULT result = CMDIChildWnd::OnMDIActivate(wParam, lParam);
     SECMDIFrameWnd* frame = MenuBarFrame();
     if (!frame) {
