@@ -205,6 +205,73 @@ TEST_F(DockAppPropertiesTest, TheDockedPaneDragsByItsCaptionAndItsBorders) {
     }
 }
 
+// Floating, the pane is sized by each of its borders: the edge dragged follows the mouse and the others
+// stay; moved by its caption, it goes as far as the mouse. (The frame went up and left by the caption and
+// borders a floating frame of its own would have had, which this one has not: the pane wears them.)
+TEST_F(DockAppPropertiesTest, TheFloatingPaneSizedByABorderKeepsItsOtherEdges) {
+    struct Case {
+        UINT hit;
+        CPoint move;
+    };
+    for (const Case& k :
+         {Case{HTRIGHT, {40, 0}}, Case{HTBOTTOM, {0, 30}}, Case{HTLEFT, {-40, 0}}, Case{HTTOP, {0, -30}},
+          Case{HTBOTTOMRIGHT, {-30, -20}}, Case{HTCAPTION, {50, 40}}}) {
+        m_frame->FloatControlBarEx(&Bar(), 420, 330);
+        CFrameWnd* floating = Bar().GetParentFrame();
+        ASSERT_NE(floating, m_frame);
+        CRect before;
+        floating->GetWindowRect(&before);
+        const CPoint grab = [&]() {
+            const CPoint centre = before.CenterPoint();
+            switch (k.hit) {
+            case HTLEFT:
+                return CPoint(before.left + 1, centre.y);
+            case HTRIGHT:
+                return CPoint(before.right - 2, centre.y);
+            case HTTOP:
+                return CPoint(centre.x, before.top + 1);
+            case HTBOTTOM:
+                return CPoint(centre.x, before.bottom - 2);
+            case HTBOTTOMRIGHT:
+                return CPoint(before.right - 2, before.bottom - 2);
+            default:
+                return CaptionPoint();
+            }
+        }();
+        if (k.hit == HTCAPTION) {
+            Bar().PostMessageW(WM_KEYDOWN, VK_CONTROL, 0); // over the main window, it stays floating
+        }
+        for (int step = 1; step <= 4; ++step) {
+            CPoint at = grab + CPoint(k.move.x * step / 4, k.move.y * step / 4);
+            Bar().ScreenToClient(&at);
+            Bar().PostMessageW(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        }
+        CPoint end = grab + k.move;
+        Bar().ScreenToClient(&end);
+        Bar().PostMessageW(WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
+        m_pane->SendMessageW(WM_NCLBUTTONDOWN, k.hit, MAKELPARAM(grab.x, grab.y));
+        fwtest::DrainQueue();
+        ASSERT_TRUE(Bar().IsFloating()) << k.hit;
+        CRect expected = before;
+        if (k.hit == HTCAPTION) {
+            expected.OffsetRect(k.move);
+        } else {
+            (k.hit == HTLEFT ? expected.left : expected.right) += k.move.x;
+            (k.hit == HTTOP ? expected.top : expected.bottom) += k.move.y;
+        }
+        CRect after;
+        Bar().GetParentFrame()->GetWindowRect(&after);
+        const auto text = [](const CRect& r) {
+            return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) +
+                   "x" + std::to_string(r.Height());
+        };
+        EXPECT_EQ(text(after), text(expected)) << k.hit;
+        CRect pane;
+        m_pane->GetWindowRect(&pane);
+        EXPECT_EQ(pane, after) << k.hit << ": the pane covers its floating frame";
+    }
+}
+
 // The pane's place is part of the saved layout: moved to the left, it opens there in the next frame.
 TEST_F(DockAppPropertiesTest, TheNextFrameOpensWithThePaneWhereTheLastOneLeftIt) {
     m_frame->DockControlBarAtRowColEx(&Bar(), AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 150);

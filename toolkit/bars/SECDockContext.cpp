@@ -5,6 +5,7 @@
 #include "platform/framework/CWinApp.h"
 #include "toolkit/bars/SECControlBar.h"
 #include "toolkit/bars/SECDockBar.h"
+#include "toolkit/frames/SECDockableFrame.h"
 #include "toolkit/frames/SECFrameWnd.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
 
@@ -17,9 +18,12 @@ SECControlBar* AsSecBar(CControlBar* pBar) {
     return dynamic_cast<SECControlBar*>(pBar);
 }
 
-// The floating shape of a docked size: the mini frame's caption and borders around it.
-CRect WithFloatingBorders(CRect rect) {
-    ::AdjustWindowRectEx(&rect, WS_POPUP | WS_CAPTION | WS_THICKFRAME, FALSE, WS_EX_TOOLWINDOW);
+// The floating shape of a docked size: the mini frame's caption and borders around it. A floating dockable
+// frame wears them itself, inside the bar: its mini frame has none, and lies where the bar does.
+CRect WithFloatingBorders(CControlBar* pBar, CRect rect) {
+    if (!SECHostsFloatingDockableFrame(pBar)) {
+        ::AdjustWindowRectEx(&rect, WS_POPUP | WS_CAPTION | WS_THICKFRAME, FALSE, WS_EX_TOOLWINDOW);
+    }
     return rect;
 }
 
@@ -137,14 +141,14 @@ void SECDockContext::InitDragRects(CPoint pt) {
     if (style & CBRS_SIZE_DYNAMIC) {
         m_rectDragHorz = CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK));
         m_rectDragVert = CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(0, LM_VERTDOCK));
-        m_rectFrameDragHorz =
-            WithFloatingBorders(CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH)));
+        m_rectFrameDragHorz = WithFloatingBorders(
+            m_pBar, CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH)));
         m_rectFrameDragVert = m_rectFrameDragHorz;
     } else if (style & CBRS_SIZE_FIXED) {
         m_rectDragHorz = CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK));
         m_rectDragVert = CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK));
-        m_rectFrameDragHorz = WithFloatingBorders(m_rectDragHorz);
-        m_rectFrameDragVert = WithFloatingBorders(m_rectDragVert);
+        m_rectFrameDragHorz = WithFloatingBorders(m_pBar, m_rectDragHorz);
+        m_rectFrameDragVert = WithFloatingBorders(m_pBar, m_rectDragVert);
     } else {
         CSize other = horz ? m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK)
                            : m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
@@ -155,8 +159,8 @@ void SECDockContext::InitDragRects(CPoint pt) {
             m_rectDragVert = rect;
             m_rectDragHorz = CRect(CPoint(rect.left, pt.y - rect.Width() / 2), other);
         }
-        m_rectFrameDragHorz = WithFloatingBorders(m_rectDragHorz);
-        m_rectFrameDragVert = WithFloatingBorders(m_rectDragVert);
+        m_rectFrameDragHorz = WithFloatingBorders(m_pBar, m_rectDragHorz);
+        m_rectFrameDragVert = WithFloatingBorders(m_pBar, m_rectDragVert);
     }
     const ToolkitMetrics& m = SECGetToolkitMetrics();
     m_rectFrameDragHorz.DeflateRect(m.cxBorder, m.cyBorder);
@@ -434,7 +438,7 @@ BOOL SECDockContext::StartResize(int nHitTest, CPoint pt) {
 
 void SECDockContext::PlaceResizeFrame() {
     const ToolkitMetrics& m = SECGetToolkitMetrics();
-    m_rectFrameDragHorz = WithFloatingBorders(m_rectDragHorz);
+    m_rectFrameDragHorz = WithFloatingBorders(m_pBar, m_rectDragHorz);
     m_rectFrameDragHorz.DeflateRect(m.cxBorder, m.cyBorder);
     m_rectFrameDragVert = m_rectFrameDragHorz;
 }
