@@ -52,6 +52,15 @@ int SECCustomToolBar::WrapRows(int nMaxWidth, std::vector<SECToolBarRow>& rows) 
     for (int i = 0; i < n; ++i) {
         const SECStdBtn* b = m_btns[static_cast<size_t>(i)];
         if (nRunning + b->m_cx > nMaxWidth + 2) {
+            if (IsLayoutSeparator(b) && i > nStart) {
+                // A separator that does not fit ends the row it follows: at the start of the next one it
+                // would stand alone there, a blank row a button high (every separator of a column).
+                finish(nStart, i, TRUE);
+                nStart = i + 1;
+                nRunning = 0;
+                nLastSep = i;
+                continue;
+            }
             if (nLastSep > nStart) {
                 finish(nStart, nLastSep, TRUE);
                 nStart = nLastSep + 1;
