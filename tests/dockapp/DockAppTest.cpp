@@ -20,6 +20,14 @@ protected:
     void SetUp() override {
         m_app.WriteProfileInt(u"DockApp Layout-Summary", u"Bars", 0); // no saved layout: the default
         m_app.WriteProfileInt(u"DockApp-ToolBars", u"Count", 0);
+        OpenFrame();
+    }
+    // The frame closed as by its close box (which saves the layout), and the next one opened.
+    void CloseFrame() {
+        m_frame->SendMessageW(WM_CLOSE);
+        fwtest::DrainQueue();
+    }
+    void OpenFrame() {
         m_frame = OpenDockAppFrame();
         ASSERT_NE(m_frame, nullptr);
         m_app.m_pMainWnd = m_frame;
@@ -155,12 +163,9 @@ TEST_F(DockAppTest, TheNextFrameOpensWithTheLayoutTheLastOneClosedWith) {
     const CRect log = InParent(m_frame->m_log);
     CRect floating;
     m_frame->m_controls.GetParentFrame()->GetWindowRect(&floating);
-    m_frame->SendMessageW(WM_CLOSE);
-    fwtest::DrainQueue();
+    CloseFrame();
 
-    m_frame = OpenDockAppFrame();
-    ASSERT_NE(m_frame, nullptr);
-    m_app.m_pMainWnd = m_frame;
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
     EXPECT_EQ(InParent(m_frame->m_satellites), satellites);
     EXPECT_EQ(InParent(m_frame->m_log), log);
     ASSERT_TRUE(m_frame->m_controls.IsFloating());
@@ -171,13 +176,10 @@ TEST_F(DockAppTest, TheNextFrameOpensWithTheLayoutTheLastOneClosedWith) {
         << back.Width() << "x" << back.Height() << " " << floating.Width() << "x" << floating.Height();
 
     // A damaged saved layout is passed over: the default one shows.
-    m_frame->SendMessageW(WM_CLOSE);
-    fwtest::DrainQueue();
+    CloseFrame();
     m_app.WriteProfileString(u"DockApp Layout-Summary", u"Bars", u"");
     m_app.WriteProfileInt(u"DockApp Layout-Summary", u"Bars", 99);
-    m_frame = OpenDockAppFrame();
-    ASSERT_NE(m_frame, nullptr);
-    m_app.m_pMainWnd = m_frame;
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
     EXPECT_FALSE(m_frame->m_controls.IsFloating());
     EXPECT_EQ(m_frame->m_controls.m_pDockBar, m_frame->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM));
 }
@@ -213,12 +215,9 @@ TEST_F(DockAppTest, CustomisedToolBarsComeBackAtTheNextStart) {
     EXPECT_FALSE(receiver->IsWindowVisible());
     standard->RemoveButton(2); // Save
     const int menus = m_frame->m_pMenuBar->GetBtnCount();
-    m_frame->SendMessageW(WM_CLOSE);
-    fwtest::DrainQueue();
+    CloseFrame();
 
-    m_frame = OpenDockAppFrame();
-    ASSERT_NE(m_frame, nullptr);
-    m_app.m_pMainWnd = m_frame;
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
     standard = m_frame->m_pManager->FindToolBar(ID_BAR_STANDARD);
     receiver = m_frame->m_pManager->FindToolBar(ID_BAR_RECEIVER);
     ASSERT_TRUE(standard && receiver);
@@ -257,11 +256,8 @@ TEST_F(DockAppTest, AFloatingToolbarWrapsItsButtonsToTheSizeItsFrameIsDraggedTo)
         standard->CalcDynamicLayout(32767, LM_HORZ | LM_COMMIT); // one row
         m_frame->FloatControlBar(standard, CPoint(300, 500), CBRS_ALIGN_TOP);
         if (k.restarted) {
-            m_frame->SendMessageW(WM_CLOSE);
-            fwtest::DrainQueue();
-            m_frame = OpenDockAppFrame();
-            ASSERT_NE(m_frame, nullptr);
-            m_app.m_pMainWnd = m_frame;
+            CloseFrame();
+            ASSERT_NO_FATAL_FAILURE(OpenFrame());
             standard = m_frame->m_pManager->FindToolBar(ID_BAR_STANDARD);
             ASSERT_NE(standard, nullptr);
             ASSERT_TRUE(standard->IsFloating()) << k.what;
