@@ -46,7 +46,10 @@ bool Drain(const std::function<bool(const CString&)>& handle, bool upToTick = fa
         if (upToTick && g_receiveList.HeadNumber() >= g_ppsTickDataMark.load()) {
             break;
         }
-        message.TakeHead();
+        // Emptied meanwhile: the message held from before is not handed on again.
+        if (!message.TakeHead()) {
+            break;
+        }
         found = handle(message.Text()) || found;
     }
     return found;

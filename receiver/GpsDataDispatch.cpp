@@ -97,7 +97,10 @@ bool DecodeUpToTick(GpsSendHost& host, int mode) {
         if (g_receiveList.HeadNumber() >= g_ppsTickDataMark.load()) {
             return true;
         }
-        message.TakeHead();
+        // Emptied meanwhile: the message held from before is not dispatched again.
+        if (!message.TakeHead()) {
+            break;
+        }
         DispatchOne(host, mode, message.Text());
     }
     return false;
