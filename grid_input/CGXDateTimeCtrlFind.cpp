@@ -169,10 +169,13 @@ void CGXDateTimeCtrl::ReplaceSelection(const CString& text) {
         CGXBDTGadget* gadget = GetGadget(current);
         if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
             list->FindListItem(text, list->GetValue());
-        } else {
-            OnGadgetNotify(kNotifyStore, gadget->GetID(), _wtoi(text));
+            return;
         }
-        return;
+        // Only a number is one field's; a date in the locale's form ("5/6/2011") is one piece too.
+        if (text.SpanIncluding(u"0123456789").GetLength() == text.GetLength()) {
+            OnGadgetNotify(kNotifyStore, gadget->GetID(), _wtoi(text));
+            return;
+        }
     }
     CString valueText = text;
     COleDateTime value;

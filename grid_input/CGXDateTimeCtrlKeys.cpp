@@ -388,8 +388,12 @@ BOOL CGXDateTimeCtrl::Paste() {
     if (openHere) {
         ::CloseClipboard();
     }
-    if (found) {
-        ReplaceSelection(text);
+    // Another program's cell ends in a line break; more than one cell (a tab or a line break within) is
+    // the grid's to paste, a cell each.
+    text.TrimRight(u"\r\n");
+    if (!found || text.FindOneOf(u"\t\r\n") >= 0) {
+        return FALSE;
     }
-    return found;
+    ReplaceSelection(text);
+    return TRUE;
 }

@@ -5,6 +5,7 @@
 #include "grid/cells/CGXEditControl.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/runtime/CGXFindReplaceInfo.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/framework/AfxRes.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 namespace gridapp {
 namespace {
@@ -161,6 +164,52 @@ TEST_F(GridAppTest, TheEditMenuCutsCopiesPastesAndOpensTheFindDialog) {
     EXPECT_TRUE(GXGetFindReplaceInfo().m_bFindOnly);
     dialog->DestroyWindow();
     EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr) << "a dialog that goes is forgotten";
+}
+
+// Another program's lines pasted into the date column while its cell is being edited fill a cell each, as
+// they do in a text column; one line (with or without its line end) is the edited cell's new date.
+TEST_F(GridAppTest, LinesPastedIntoAnEditedDateCellFillTheCellsBelow) {
+    CGXGridWnd& grid = *grids[0];
+    const auto putText = [](const std::u16string& text) {
+        ASSERT_TRUE(::OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+        auto* units = static_cast<WCHAR*>(::GlobalLock(block));
+        std::copy(text.begin(), text.end(), units);
+        units[text.size()] = 0;
+        ::GlobalUnlock(block);
+        ::SetClipboardData(CF_UNICODETEXT, block);
+        ::CloseClipboard();
+    };
+    const auto pasteIntoEdited = [&](ROWCOL row, const std::u16string& text) {
+        putText(text);
+        ASSERT_TRUE(grid.SetCurrentCell(row, kDateColumn));
+        CGXControl* control = grid.GetCurrentCellControl();
+        ASSERT_NE(control, nullptr);
+        control->SetActive(TRUE);
+        app.plain->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+        grid.TransferCurrentCell();
+    };
+    const auto shown = [&](ROWCOL row) {
+        CGXStyle* style = grid.CreateStyle();
+        grid.ComposeStyleRowCol(row, kDateColumn, *style);
+        CString text;
+        grid.GetControlRowCol(row, kDateColumn)->ValueToDisplayText(text, row, kDateColumn, nullptr, *style);
+        grid.RecycleStyle(style);
+        return text;
+    };
+    const CString fourth = shown(4);
+
+    pasteIntoEdited(1, u"1/2/2003\r\n6/7/2008\r\n");
+    EXPECT_EQ(shown(1), CString(u"1/2/2003"));
+    EXPECT_EQ(shown(2), CString(u"6/7/2008")) << "the second line in the cell below";
+    EXPECT_EQ(shown(4), fourth);
+    EXPECT_EQ(grids[2]->GetValueRowCol(2, kDateColumn), grid.GetValueRowCol(2, kDateColumn))
+        << "the pane too";
+
+    pasteIntoEdited(3, u"5/6/2011\n");
+    EXPECT_EQ(shown(3), CString(u"5/6/2011"));
+    EXPECT_EQ(shown(4), fourth);
 }
 
 // A click into a cell's text starts editing it; a Ctrl or Shift+click into it only adds to or extends the
