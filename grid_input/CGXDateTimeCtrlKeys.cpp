@@ -245,7 +245,8 @@ void CGXDateTimeCtrl::OnEditChar(UINT character, UINT repeat, UINT flags) {
         Copy();
         return;
     case 22:
-        Paste();
+        // Through the grid: text of more than one cell fills a cell each.
+        m_pGrid->Paste();
         return;
     case 24:
         if (::OpenClipboard(m_hWnd)) {

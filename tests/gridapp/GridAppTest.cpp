@@ -181,13 +181,20 @@ TEST_F(GridAppTest, LinesPastedIntoAnEditedDateCellFillTheCellsBelow) {
         ::SetClipboardData(CF_UNICODETEXT, block);
         ::CloseClipboard();
     };
-    const auto pasteIntoEdited = [&](ROWCOL row, const std::u16string& text) {
+    // Edit > Paste, or Ctrl+V typed into the cell.
+    const auto pasteIntoEdited = [&](ROWCOL row, const std::u16string& text, bool typed) {
         putText(text);
         ASSERT_TRUE(grid.SetCurrentCell(row, kDateColumn));
         CGXControl* control = grid.GetCurrentCellControl();
         ASSERT_NE(control, nullptr);
         control->SetActive(TRUE);
-        app.plain->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+        if (typed) {
+            auto* window = dynamic_cast<CWnd*>(control);
+            ASSERT_NE(window, nullptr);
+            window->SendMessage(WM_CHAR, 22, 0);
+        } else {
+            app.plain->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+        }
         grid.TransferCurrentCell();
     };
     const auto shown = [&](ROWCOL row) {
@@ -199,17 +206,23 @@ TEST_F(GridAppTest, LinesPastedIntoAnEditedDateCellFillTheCellsBelow) {
         return text;
     };
     const CString fourth = shown(4);
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "Ctrl+V" : "Edit > Paste");
+        pasteIntoEdited(1, u"1/2/2003\r\n6/7/2008\r\n", typed);
+        EXPECT_EQ(shown(1), CString(u"1/2/2003"));
+        EXPECT_EQ(shown(2), CString(u"6/7/2008")) << "the second line in the cell below";
+        EXPECT_EQ(shown(4), fourth);
+        EXPECT_EQ(grids[2]->GetValueRowCol(2, kDateColumn), grid.GetValueRowCol(2, kDateColumn))
+            << "the pane too";
 
-    pasteIntoEdited(1, u"1/2/2003\r\n6/7/2008\r\n");
-    EXPECT_EQ(shown(1), CString(u"1/2/2003"));
-    EXPECT_EQ(shown(2), CString(u"6/7/2008")) << "the second line in the cell below";
-    EXPECT_EQ(shown(4), fourth);
-    EXPECT_EQ(grids[2]->GetValueRowCol(2, kDateColumn), grid.GetValueRowCol(2, kDateColumn))
-        << "the pane too";
-
-    pasteIntoEdited(3, u"5/6/2011\n");
-    EXPECT_EQ(shown(3), CString(u"5/6/2011"));
-    EXPECT_EQ(shown(4), fourth);
+        pasteIntoEdited(3, u"5/6/2011\n", typed);
+        EXPECT_EQ(shown(3), CString(u"5/6/2011"));
+        EXPECT_EQ(shown(4), fourth);
+        // Back to the sheet's dates for the next way in.
+        ASSERT_TRUE(grid.Undo());
+        ASSERT_TRUE(grid.Undo());
+        EXPECT_EQ(shown(1), CString(u"3/14/2024"));
+    }
 }
 
 // A click into a cell's text starts editing it; a Ctrl or Shift+click into it only adds to or extends the
