@@ -11,6 +11,7 @@
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/MessageBox.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/support/ClipboardText.h"
 
 #include <memory>
 #include <string>
@@ -108,17 +109,7 @@ struct EditingFixture : ::testing::Test {
         return text;
     }
     // Text on the clipboard as another program would leave it.
-    static void PutClipboardText(const std::u16string& text) {
-        ASSERT_TRUE(::OpenClipboard(nullptr));
-        ::EmptyClipboard();
-        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
-        auto* units = static_cast<WCHAR*>(::GlobalLock(block));
-        std::copy(text.begin(), text.end(), units);
-        units[text.size()] = 0;
-        ::GlobalUnlock(block);
-        ::SetClipboardData(CF_UNICODETEXT, block);
-        ::CloseClipboard();
-    }
+    static void PutClipboardText(const std::u16string& text) { testsupport::PutClipboardText(text); }
     static bool ClipboardHas(UINT format) { return ::IsClipboardFormatAvailable(format) != FALSE; }
 
     DefaultLibraryStarted started;

@@ -11,6 +11,7 @@
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CFindReplaceDialog.h"
 #include "platform/framework/CWinApp.h"
+#include "tests/support/ClipboardText.h"
 
 #include <gtest/gtest.h>
 
@@ -170,20 +171,9 @@ TEST_F(GridAppTest, TheEditMenuCutsCopiesPastesAndOpensTheFindDialog) {
 // they do in a text column; one line (with or without its line end) is the edited cell's new date.
 TEST_F(GridAppTest, LinesPastedIntoAnEditedDateCellFillTheCellsBelow) {
     CGXGridWnd& grid = *grids[0];
-    const auto putText = [](const std::u16string& text) {
-        ASSERT_TRUE(::OpenClipboard(nullptr));
-        ::EmptyClipboard();
-        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
-        auto* units = static_cast<WCHAR*>(::GlobalLock(block));
-        std::copy(text.begin(), text.end(), units);
-        units[text.size()] = 0;
-        ::GlobalUnlock(block);
-        ::SetClipboardData(CF_UNICODETEXT, block);
-        ::CloseClipboard();
-    };
     // Edit > Paste, or Ctrl+V typed into the cell.
     const auto pasteIntoEdited = [&](ROWCOL row, const std::u16string& text, bool typed) {
-        putText(text);
+        testsupport::PutClipboardText(text);
         ASSERT_TRUE(grid.SetCurrentCell(row, kDateColumn));
         CGXControl* control = grid.GetCurrentCellControl();
         ASSERT_NE(control, nullptr);
