@@ -145,6 +145,12 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
         if (hwnd && ::GetCapture() != hwnd && m_wButtonState) {
             ::SetCapture(hwnd);
         }
+        // A range dragged past the grid's edge takes the rows and columns that scroll in; only along the
+        // lines it selects, and not from the frozen ones, which stay put.
+        if ((m_wButtonState & kButtonSelecting) && m_autoScroll.available) {
+            StartAutoScroll(FALSE, row > GetHeaderRows() && !IsFrozenRow(row),
+                            col > GetHeaderCols() && !IsFrozenCol(col));
+        }
     } else if (hwnd) {
         ::SendMessageW(hwnd, WM_CANCELMODE, 0, 0);
     }

@@ -1,7 +1,9 @@
 // Auto-scroll on a clock and a cursor the test moves: one line per step at first, the delay between steps
 // shrinking with the cursor's distance beyond the cells and then the lines per step growing; what stops it
-// and what does not; the held key repeated in key mode.
+// and what does not; the held key repeated in key mode; a range dragged past the cells' edge.
+#include "grid/base/CGXRangeList.h"
 #include "grid_features/CGXAutoScrollPlugin.h"
+#include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {
@@ -121,6 +123,57 @@ TEST_F(AutoScrollTest, KeyModeRepeatsTheHeldKeyOnceTheDelayFellBelowForty) {
     grid.GetCurrentCell(row, col);
     EXPECT_EQ(row, 9u);
     EXPECT_FALSE(Stopped());
+}
+
+TEST_F(AutoScrollTest, ARangeDraggedPastTheCellsScrollsAlongTheLinesItSelects) {
+    InstallUserSelectRange(&grid);
+    grid.SetColCount(20);
+    const auto mouse = [&](UINT message, UINT flags, POINT point) {
+        grid.SendMessage(message, flags, MAKELPARAM(point.x, point.y));
+    };
+    // The press on a cell scrolls both ways, on a header only along its line, in a frozen line not at all.
+    struct Case {
+        const char* what;
+        POINT press;
+        ROWCOL frozenRows;
+        BOOL vertical, horizontal;
+    } cases[] = {
+        {"a cell", POINT{210, 48}, 0, TRUE, TRUE},
+        {"a column header", POINT{210, 10}, 0, FALSE, TRUE},
+        {"a row header", POINT{30, 48}, 0, TRUE, FALSE},
+        {"a cell in a frozen row", POINT{210, 30}, 2, FALSE, TRUE},
+    };
+    for (const Case& c : cases) {
+        grid.SetFrozenRows(c.frozenRows, 0);
+        mouse(WM_LBUTTONDOWN, MK_LBUTTON, c.press);
+        EXPECT_TRUE(grid.m_autoScroll.start && !Stopped()) << c.what;
+        EXPECT_EQ(grid.m_autoScroll.vertical, c.vertical) << c.what;
+        EXPECT_EQ(grid.m_autoScroll.horizontal, c.horizontal) << c.what;
+        mouse(WM_LBUTTONUP, 0, c.press);
+        EXPECT_TRUE(Stopped()) << c.what;
+    }
+    grid.SetFrozenRows(0, 0);
+
+    // B2 dragged to below the grid: each step brings a row in, and the range reaches it.
+    mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{210, 48});
+    plugin->cursor = POINT{210, 330};
+    mouse(WM_MOUSEMOVE, MK_LBUTTON, plugin->cursor);
+    Tick();
+    Step();
+    Step();
+    EXPECT_EQ(grid.GetTopRow(), 4u);
+    const CGXRangeList& selection = grid.GetParam()->m_selectedRanges;
+    ASSERT_FALSE(selection.IsEmpty());
+    const CGXRange& range = *selection.GetRangeAt(selection.GetTailPosition());
+    EXPECT_EQ(range.top, 2u);
+    EXPECT_EQ(range.left, 2u);
+    EXPECT_EQ(range.bottom, grid.GetLastVisibleRow());
+    EXPECT_GT(range.bottom, 16u); // more than the first screen's rows
+    mouse(WM_LBUTTONUP, 0, plugin->cursor);
+    EXPECT_TRUE(Stopped());
+    const ROWCOL top = grid.GetTopRow();
+    Step();
+    EXPECT_EQ(grid.GetTopRow(), top);
 }
 
 } // namespace
