@@ -512,7 +512,8 @@ BOOL CGXGridCore::OnGridSize(UINT type, int cx, int cy) {
             if (m_pParam->m_bSmartResize && !parentPaints) {
                 UpdateGridWindow();
             }
-            UpdateScrollbars(TRUE, TRUE);
+            // The rows and columns that fit changed with the size, even where their counts did not.
+            UpdateScrollbars(TRUE, FALSE);
         }
     }
     if (hwnd && m_pGridWnd->IsWindowVisible()) {

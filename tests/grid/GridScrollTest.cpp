@@ -78,6 +78,31 @@ TEST_F(ScrollTest, AnAsNeededBarShowsOnlyWhileThereIsSomethingToScroll) {
     EXPECT_FALSE(shown());
 }
 
+TEST_F(ScrollTest, AnAsNeededBarFollowsTheWindowsSize) {
+    const auto shown = [&] { return (grid.GetStyle() & WS_VSCROLL) != 0; };
+    const auto page = [&] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        ::GetScrollInfo(grid.GetSafeHwnd(), SB_VERT, &info);
+        return info.nPage;
+    };
+    grid.SetScrollBarMode(SB_VERT, 10);
+    grid.UpdateScrollbars(FALSE);
+    ASSERT_TRUE(shown());
+    const UINT firstPage = page();
+    // Tall enough for all 21 rows: nothing to scroll, no bar; short again: the bar is back, its thumb as long
+    // as before; shorter still: a shorter thumb.
+    grid.MoveWindow(10, 10, 400, 500);
+    EXPECT_FALSE(shown());
+    grid.MoveWindow(10, 10, 400, 300);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(page(), firstPage);
+    grid.MoveWindow(10, 10, 400, 150);
+    EXPECT_TRUE(shown());
+    EXPECT_LT(page(), firstPage);
+}
+
 TEST_F(ScrollTest, ScrollMessagesMoveTheTopRowAndThumbTrackingFollowsTheParameter) {
     grid.SetScrollBarMode(SB_VERT, 10);
     grid.SendMessage(WM_VSCROLL, SB_LINEDOWN);
