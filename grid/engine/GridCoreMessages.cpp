@@ -110,6 +110,10 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
         if (hwnd && ::GetCapture() != hwnd && m_wButtonState) {
             ::SetCapture(hwnd);
         }
+        // A fill dragged past the grid's edge reaches the cells that scroll in, as a selection does.
+        if ((m_wButtonState & kButtonFilling) && m_autoScroll.available) {
+            StartAutoScroll(FALSE, TRUE, TRUE);
+        }
         return TRUE;
     }
     if (hit != kHitCell && hit != kHitHeader && hit != kHitSelectionFrame) {

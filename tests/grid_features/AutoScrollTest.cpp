@@ -1,10 +1,10 @@
 // Auto-scroll on a clock and a cursor the test moves: one line per step at first, the delay between steps
 // shrinking with the cursor's distance beyond the cells and then the lines per step growing; what stops it
-// and what does not; the held key repeated in key mode; a range dragged past the cells' edge.
+// and what does not; the held key repeated in key mode; a range or a fill dragged past the cells' edge.
 #include "grid/base/CGXRangeList.h"
 #include "grid_features/CGXAutoScrollPlugin.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
-#include "tests/grid/GridEngineTestSupport.h"
+#include "tests/grid_features/SelectionTestSupport.h"
 
 namespace gridtest {
 namespace {
@@ -174,6 +174,49 @@ TEST_F(AutoScrollTest, ARangeDraggedPastTheCellsScrollsAlongTheLinesItSelects) {
     const ROWCOL top = grid.GetTopRow();
     Step();
     EXPECT_EQ(grid.GetTopRow(), top);
+}
+
+TEST_F(AutoScrollTest, AFillHandleDraggedPastTheCellsScrollsAndFillsTheRowsThatCameIn) {
+    InstallExcelLikeFill(&grid);
+    grid.GetParam()->m_bExcelLikeFrame = TRUE;
+    grid.GetParam()->m_wExcelLikeFillFlags = 1;
+    grid.SetValueRange(CGXRange(2, 2, 2, 2), u"x");
+    grid.SetValueRange(CGXRange(3, 2, 3, 2), u"y");
+    host.Paint();
+    const auto mouse = [&](UINT message, UINT flags, POINT point) {
+        grid.SendMessage(message, flags, MAKELPARAM(point.x, point.y));
+    };
+    mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{210, 48});
+    mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{210, 66});
+    mouse(WM_LBUTTONUP, 0, POINT{210, 66});
+    const CRect corner = grid.CalcCellRect(3, 2);
+    const POINT handle{corner.right - 2, corner.bottom - 2};
+    ASSERT_EQ(grid.HitTest(handle), kHitFillHandle);
+    mouse(WM_LBUTTONDOWN, MK_LBUTTON, handle);
+    EXPECT_FALSE(Stopped()); // the release before stopped it; the press on the handle starts it again
+    EXPECT_TRUE(grid.m_autoScroll.vertical && grid.m_autoScroll.horizontal);
+    plugin->cursor = POINT{210, 330};
+    mouse(WM_MOUSEMOVE, MK_LBUTTON, plugin->cursor);
+    Tick();
+    Step();
+    Step();
+    EXPECT_EQ(grid.GetTopRow(), 4u);
+    const auto& fill = *static_cast<CGXGridExcelLikeFillImp*>(grid.GetFeature(kFeatureExcelLikeFill));
+    const ROWCOL last = fill.GetTarget().bottom;
+    EXPECT_EQ(DescribeRange(fill.GetTarget()), "cells 2,2-" + std::to_string(last) + ",2");
+    EXPECT_GT(last, 16u); // more than the first screen's rows
+    mouse(WM_LBUTTONUP, 0, plugin->cursor);
+    EXPECT_TRUE(Stopped());
+    const auto value = [&](ROWCOL row) { return CommandSpy::Narrow(grid.GetValueRowCol(row, 2)); };
+    EXPECT_EQ(value(last - 1), last % 2 ? "x" : "y");
+    EXPECT_EQ(value(last), last % 2 ? "y" : "x");
+    EXPECT_EQ(value(last + 1), "");
+    // The outline went with each scroll, leaving no trace in the pixels that moved.
+    host.Paint();
+    const std::vector<std::uint32_t> drawn = WindowPixels(grid);
+    grid.Invalidate(FALSE);
+    host.Paint();
+    EXPECT_TRUE(drawn == WindowPixels(grid));
 }
 
 } // namespace
