@@ -60,7 +60,8 @@ bool SRGraphDisplay::NoPlotLeft(int pass) const {
     return pass == kPaint && (m_rectDisplay.Width() < 2 || m_rectDisplay.Height() < 2);
 }
 
-void SRGraphDisplay::PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, int pass, int& leftTaken) {
+void SRGraphDisplay::PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, int pass, int& leftTaken,
+                                          bool endsNarrow) {
     CRect& r = m_rectDisplay;
     if (NoPlotLeft(pass)) {
         return;
@@ -93,7 +94,7 @@ void SRGraphDisplay::PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, 
     const CRect block = scale->GetBlockRect();
     const int offset = SRGTrunc(scale->GetDepthX());
     r.bottom -= block.Height() + offset;
-    if (block.IsRectNull()) {
+    if (block.IsRectNull() || !endsNarrow) {
         return;
     }
     if (block.right > r.right) {
@@ -200,24 +201,27 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
         values->SetAscending();
     };
 
-    // A side scale whose labels would leave the plot less than half the display's width gives way: the plot
-    // keeps the width and the scale only its ticks.
+    // Scales whose labels would leave the plot less than half the display's width give way, in turn: first
+    // the bottom scale's end labels stop narrowing the plot (one wider than the chart is left out), then the
+    // side scale keeps only its ticks, then both.
     const CRect whole = m_rectDisplay;
-    bool sideShown = true;
+    int giving = 0;
     for (int pass = kMeasure; pass <= kPaint; ++pass) {
-        if (pass == kPaint && sideShown && !m_style.HasOption(SRGO_EXPLICIT_RECT) &&
+        if (pass == kPaint && giving < 3 && !m_style.HasOption(SRGO_EXPLICIT_RECT) &&
             m_rectDisplay.Width() < whole.Width() / 2) {
-            sideShown = false;
+            ++giving;
             m_rectDisplay = whole;
             pass = kMeasure;
         }
+        const bool endsNarrow = giving % 2 == 0;
+        const bool sideShown = giving < 2;
         int leftTaken = 0;
         const CRect& r = m_rectDisplay;
         if (!layout.bars) {
             if (!m_style.HasOption(SRGO_NO_CATEGORY_LABELS)) {
                 prepareCategories();
                 categories->SetPositionList(&m_xTicks);
-                PlaceHorizontalScale(categories, depth.cx, pass, leftTaken);
+                PlaceHorizontalScale(categories, depth.cx, pass, leftTaken, endsNarrow);
             }
             if (!m_style.HasOption(SRGO_NO_VALUE_SCALE)) {
                 prepareValues();
@@ -235,7 +239,7 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
         if (!m_style.HasOption(SRGO_NO_VALUE_SCALE)) {
             prepareValues();
             values->SetPositionList(&m_xTicks);
-            PlaceHorizontalScale(values, depth.cx, pass, leftTaken);
+            PlaceHorizontalScale(values, depth.cx, pass, leftTaken, endsNarrow);
         }
         if (!m_style.HasOption(SRGO_NO_CATEGORY_LABELS)) {
             prepareCategories();

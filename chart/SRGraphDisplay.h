@@ -118,9 +118,11 @@ protected:
     void DrawRectangularScales(const ScaleLayout& layout);
     // In the painting pass: the measuring pass left no plot.
     bool NoPlotLeft(int pass) const;
-    // Lays out one scale along the bottom edge or up a side of the display rectangle, draws it (pass 1 paints)
-    // and, in the measuring pass, shrinks the rectangle to fit its labels.
-    void PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, int pass, int& leftTaken);
+    // Lays out one scale along the bottom edge or up a side of the display rectangle, draws it (pass 1
+    // paints) and, in the measuring pass, shrinks the rectangle to fit its labels. endsNarrow: the labels
+    // past the plot's ends narrow it to keep them within the display.
+    void PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, int pass, int& leftTaken,
+                              bool endsNarrow = true);
     void PlaceVerticalScale(SRGDecimalScale* scale, POINT start, POINT end, bool onRight, int pass,
                             int leftTaken, bool shown = true);
     // Equal units per inch on both axes: the plot is narrowed or lowered (fixed ranges), or the range of

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 using charttest::ChartFixture;
 
@@ -130,6 +131,35 @@ TEST(CartesianScales, ASideScaleTooWideForTheChartGivesWayToThePlot) {
         EXPECT_FALSE(Ticks(f.display->GetValueTickList()).empty()) << c.width;
         for (const POINT& tick : Ticks(f.display->GetValueTickList())) {
             EXPECT_TRUE(tick.y >= plot.top && tick.y <= plot.bottom) << c.width << ": tick at " << tick.y;
+        }
+    }
+}
+
+// A name under a column or a line's point wider than the chart narrowed the plot from both ends by what ran
+// past them, to nothing: the chart drew no plot and no scale at all. The names' ends give way (a name past
+// the chart's edge is left out), and the plot keeps its width and its values' scale.
+TEST(CartesianScales, NamesAlongTheBottomWiderThanTheChartLeaveThePlot) {
+    for (const int graph : {1, 3, 37}) {
+        for (const int width : {110, 160}) {
+            SCOPED_TRACE("style " + std::to_string(graph) + ", " + std::to_string(width) + " wide");
+            ChartFixture<> f(graph, 1, kData, width, 90);
+            for (int item = 0; item < 4; ++item) {
+                f.chart.SetItemAnnotation(item, 0, u"A very long category name for so small a chart");
+            }
+            f.Draw();
+            const CRect plot = f.display->GetDisplayRect();
+            EXPECT_GE(plot.Width(), width / 2);
+            EXPECT_GE(plot.Height(), 20);
+            const std::vector<SRGDrawnText>& texts = f.chart.GetDrawnTexts();
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const SRGDrawnText& t) {
+                return t.text == u"0" || t.text == u"5" || t.text == u"10";
+            })) << "the values' scale";
+            const CRect picture(0, 0, width, 90);
+            for (const SRGDrawnText& t : texts) {
+                CRect inside;
+                inside.IntersectRect(&t.box, &picture);
+                EXPECT_EQ(inside, t.box) << "a text runs off the chart";
+            }
         }
     }
 }
