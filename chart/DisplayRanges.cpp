@@ -149,6 +149,19 @@ void SRGraphDisplay::PrepareDataRanges() {
             PrepareStandardRanges();
         }
         return;
+    case 4:
+    case 9:
+    case 10:
+    case 13:
+    case 17:
+        PrepareStandardRanges();
+        // A pie or perspective chart cannot show negative values, nor ribbons a single item: the display
+        // becomes clustered columns here, before its scales, so that this drawing (a print, a copy, the
+        // picture kept for repaints) shows them rather than an empty plot.
+        if (m_valueRange.m_dMin < 0.0 || ((graph == 10 || graph == 17) && m_nItemCount == 1)) {
+            FallBackToColumns();
+        }
+        return;
     case 26:
     case 27:
         PreparePolarRanges();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using charttest::ChartFixture;
 
 namespace {
@@ -69,12 +71,23 @@ TEST(PerspectiveCharts, OtherViewsDrawNoColumnsAndNegativeDataBecomeColumns) {
     EXPECT_TRUE(flat.Records(SRGraphFeedback::polygon).empty());
     EXPECT_EQ(flat.display->GetStyle().GetGraphStyle(), 9);
 
-    for (int graph : {9, 10}) {
-        ChartFixture<> negative(graph, 1, {{2, -4, 6}});
-        negative.Plot(10, 10, 210, 210).Draw();
-        EXPECT_TRUE(negative.boxes.texts.empty()) << graph;
-        EXPECT_EQ(negative.display->GetStyle().GetGraphStyle(), 3) << graph;
-        EXPECT_EQ(negative.display->GetStyle().GetAxisStyle(), 2) << graph;
+    // Negative data, or ribbons of a single item: the drawing that finds them shows the columns already, as
+    // the next one does (it drew an empty plot).
+    const struct {
+        int graph;
+        std::vector<double> values;
+    } cases[] = {{9, {2, -4, 6}}, {10, {2, -4, 6}}, {17, {2, -4, 6}}, {10, {5}}, {17, {5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.graph) + ", " + std::to_string(c.values.size()) + " items");
+        ChartFixture<> negative(c.graph, 1, {c.values});
+        negative.Draw();
+        EXPECT_TRUE(negative.boxes.texts.empty());
+        EXPECT_EQ(negative.display->GetStyle().GetGraphStyle(), 3);
+        EXPECT_EQ(negative.display->GetStyle().GetAxisStyle(), 2);
+        EXPECT_EQ(negative.Records(SRGraphFeedback::polygon).size(), c.values.size());
+        const std::vector<DWORD> first = negative.canvas.Pixels();
+        negative.Draw();
+        EXPECT_TRUE(negative.canvas.Pixels() == first) << "the next drawing differs";
     }
 }
 

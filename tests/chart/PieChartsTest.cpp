@@ -150,14 +150,20 @@ TEST(PieCharts, LongLabelsOfASmallPieStayWithinTheChartAndOffTheSlices) {
     }
 }
 
+// The drawing that finds the negative value shows the columns already: it drew nothing at all, so that a
+// print, a copy or the picture kept for repaints showed an empty chart.
 TEST(PieCharts, NegativeDataTurnThePieIntoColumns) {
-    ChartFixture<> f(4, 1, {{3, -1}});
-    f.Plot(10, 10, 210, 210).Draw();
-    EXPECT_TRUE(f.Records(SRGraphFeedback::polygon).empty());
-    EXPECT_EQ(f.display->GetStyle().GetGraphStyle(), 3);
-    EXPECT_EQ(f.display->GetStyle().GetAxisStyle(), 2);
-    f.Draw();
-    EXPECT_FALSE(f.Records(SRGraphFeedback::polygon).empty());
+    for (const int graph : {4, 13}) {
+        ChartFixture<> f(graph, 1, {{3, -1}});
+        f.Draw();
+        EXPECT_EQ(f.display->GetStyle().GetGraphStyle(), 3) << graph;
+        EXPECT_EQ(f.display->GetStyle().GetAxisStyle(), 2) << graph;
+        EXPECT_EQ(f.Records(SRGraphFeedback::polygon).size(), 2u) << graph;
+        EXPECT_FALSE(f.chart.GetDrawnTexts().empty()) << graph << ": the columns' scales";
+        const std::vector<DWORD> first = f.canvas.Pixels();
+        f.Draw();
+        EXPECT_TRUE(f.canvas.Pixels() == first) << graph << ": the next drawing differs";
+    }
 }
 
 TEST(PieCharts, HugeValuesEndTheirArcs) {
