@@ -248,6 +248,36 @@ void SRGraphLegend::LayOut() {
     }
 
     CRect& c = m_rectContent;
+    // A text wider than its column leaves its key room: it ends in "..." where it would hide the key (a long
+    // name pushed its key, and the other names, aligned to its end, past the legend's edge). A name that
+    // leaves a few pixels of its key stays whole: its colour shows, and "Series 10" is no "Series ...".
+    const int room = SRGTrunc(static_cast<double>(c.Width()) / columns - 0.4 * k);
+    if (w > room && room > 0) {
+        w = 0;
+        for (int j = 0; j < m_nEntryCount; ++j) {
+            SRGraphLabel* label = m_entries.GetLabel(j);
+            if (label->GetOutlineSize().cx > room) {
+                const CString text = label->GetText(1);
+                const auto widthWith = [&](int kept) {
+                    m_entries.SetLabelText(text.Left(kept) + u"...", j, 1);
+                    label->ComputeOutline(nullptr, 0);
+                    return static_cast<int>(label->GetOutlineSize().cx);
+                };
+                int fits = 0;
+                for (int low = 1, high = text.GetLength() - 1; low <= high;) {
+                    const int middle = (low + high) / 2;
+                    if (widthWith(middle) <= room) {
+                        fits = middle;
+                        low = middle + 1;
+                    } else {
+                        high = middle - 1;
+                    }
+                }
+                widthWith(fits);
+            }
+            w = std::max(w, static_cast<int>(label->GetOutlineSize().cx));
+        }
+    }
     if (m_bFitWidth) {
         const int needed = SRGTrunc((1.2 * k + w) * columns);
         if (needed < c.Width()) {

@@ -10,11 +10,13 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using charttest::Canvas;
 
@@ -155,6 +157,62 @@ TEST(Legend, KeysPaintInTheDataStyle) {
         const POINT anchor = legend->GetEntries().GetLabel(g)->GetAnchorPoint();
         const COLORREF inside = canvas.At(anchor.x + k / 2 + 2, anchor.y + legend->GetRowHeight() / 2);
         EXPECT_EQ(inside, SRGPaletteColour(g)) << g;
+    }
+}
+
+// A name wider than the legend's column ends in "..." short of its key: it pushed its key, and the other
+// names, whose texts end where the widest does, past the legend's edge, so that only its start showed. A
+// legend with room for the name and a few pixels of its key (the gap before it and a fifth of it, to the
+// pixel) keeps the name whole.
+TEST(Legend, ALongNameEndsShortOfItsKey) {
+    const CString name(u"A series with a very long name indeed");
+    SRGraph probe;
+    AddGroups(probe, 2);
+    probe.SetGroupAnnotation(1, name, FALSE);
+    SRGraphLegend* measured = AddLegend(probe, CRect(0, 0, 1000, 90));
+    Canvas wide(1000, 90);
+    probe.DrawGraph(wide.DC(), nullptr);
+    const int exact = 2 * measured->GetContentRect().left + WidestEntry(*measured) + 8; // 0.4 k
+    const struct {
+        int width;
+        bool whole;
+    } cases[] = {{130, false}, {200, false}, {exact - 1, false}, {exact, true}, {600, true}};
+    for (const auto& c : cases) {
+        const int width = c.width;
+        SCOPED_TRACE(std::to_string(width) + " wide");
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        AddGroups(chart, 3);
+        chart.SetGroupAnnotation(1, name, FALSE);
+        for (int g = 0; g < 3; ++g) {
+            chart.FindItem(0, g)->GetStyle().SetFillKind(1);
+        }
+        SRGraphLegend* legend = AddLegend(chart, CRect(0, 0, width, 90));
+        legend->SetKeyType(3);
+        Canvas canvas(800, 90);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        const CRect content = legend->GetContentRect();
+        const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
+        ASSERT_EQ(texts.size(), 3u);
+        for (const SRGDrawnText& text : texts) {
+            // The widest text may start a pixel before the content (its outline is a pixel narrower).
+            CRect within = content;
+            within.InflateRect(1, 0);
+            CRect inside;
+            inside.IntersectRect(&text.box, &within);
+            EXPECT_EQ(inside, text.box) << Utf16ToUtf8(text.text.str()) << " passes the legend's edge";
+        }
+        const CString shown = legend->GetEntries().GetLabel(1)->GetText(1);
+        if (c.whole) {
+            EXPECT_EQ(shown, name);
+        } else {
+            EXPECT_EQ(shown.Right(3), CString(u"..."));
+            EXPECT_EQ(name.Left(shown.GetLength() - 3), shown.Left(shown.GetLength() - 3));
+            EXPECT_GE(shown.GetLength(), 5) << "the name's start";
+        }
+        for (int g = 0; g < 3; ++g) {
+            EXPECT_GT(canvas.Count(content, SRGPaletteColour(g)), 10) << "the key of entry " << g;
+        }
     }
 }
 
