@@ -14,6 +14,7 @@
 #include "platform/framework/CDC.h"
 
 #include <algorithm>
+#include <cmath>
 
 IMPLEMENT_DYNAMIC(SRGDisplayBase, SRGraphTitle)
 
@@ -237,6 +238,13 @@ void SRGDisplayBase::ComputeScaleRanges() {
         }
         if (includeZero) {
             range.Include(0.0);
+        }
+        if (!date && range.GetSpan() == 0.0 && range.m_dMin != 0.0 && std::isfinite(range.m_dMin)) {
+            // Data of one value the zero is not forced into: a scale round it, a twentieth of it each way.
+            // Without a span the chart drew no columns and a line along its foot; all zeros draw nothing.
+            const double v = range.m_dMin;
+            range.Include(v - std::fabs(v) * 0.05);
+            range.Include(v + std::fabs(v) * 0.05);
         }
         if (date) {
             SRGRoundDateRange(range, factor);

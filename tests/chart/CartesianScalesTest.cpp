@@ -164,6 +164,36 @@ TEST(CartesianScales, NamesAlongTheBottomWiderThanTheChartLeaveThePlot) {
     }
 }
 
+// Data of one value, with the zero not forced into the scale, left it no span: columns and bars were not
+// drawn at all and a line lay along the plot's foot. The scale now runs round the value, which stands
+// within the plot; data all zero still draw nothing.
+TEST(CartesianScales, DataOfOneValueStandWithinTheirScale) {
+    const struct {
+        int graph;
+        double value;
+    } cases[] = {{3, 7.0}, {3, -7.0}, {2, 7.0}, {1, 7.0}, {1, 1e6}, {1, -0.002}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.graph) + ", " + std::to_string(c.value));
+        ChartFixture<> f(c.graph, 1, {{c.value, c.value, c.value}});
+        f.Option(SRGO_ZERO_NOT_FORCED).Draw();
+        const CScale range = f.display->GetValueRange();
+        EXPECT_LT(range.m_dMin, c.value);
+        EXPECT_GT(range.m_dMax, c.value);
+        EXPECT_GE(f.chart.GetDrawnTexts().size(), 2u) << "the values' scale";
+        const CRect plot = f.display->GetDisplayRect();
+        for (int item = 0; item < 3; ++item) {
+            if (c.graph == 1) {
+                const POINT p = f.Point(0, item);
+                EXPECT_GT(p.y, plot.top + 10) << item;
+                EXPECT_LT(p.y, plot.bottom - 10) << item;
+            } else {
+                const RECT box = f.Box(0, item);
+                EXPECT_GT(c.graph == 3 ? box.bottom - box.top : box.right - box.left, 10) << item;
+            }
+        }
+    }
+}
+
 TEST(AxisFrames, GridLinesFollowTheTicksAndTheOptionsRemoveThem) {
     // Lines whose points have shape kind 0 draw nothing: only the frame shows.
     auto gridPixels = [](DWORD options) {
