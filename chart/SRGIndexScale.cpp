@@ -76,6 +76,36 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
     const int fit = std::max(1, band > 0 ? SRGTrunc((fitLine > 0.0 ? fitLine : working) / band) : 1);
     int step = ChooseStep(count, fit, m_dStep);
     int labels = (count - 1) / step + 1;
+    const bool level = m_start.y == m_end.y && m_start.x != m_end.x;
+    const bool upright = (m_style.m_dwOptions & 0x80000000) && m_style.m_dRotation == 0.0;
+    if (m_dStep <= 0.0 && level && upright && count > 1 && m_pDC) {
+        // Names side by side along a level line need their widths and about a digit's room, not the text
+        // height the step was chosen for: else the names that would cover others are hidden, unevenly
+        // ("P0 P8000 P20000 P32000").
+        for (int tries = 0; tries < 8; ++tries) {
+            int widest = 0;
+            for (int k = 0; k < std::min(labels, kSRGMaxScaleLabels); ++k) {
+                const int index = static_cast<int>(first + static_cast<long long>(k) * step);
+                widest = std::max(
+                    widest, static_cast<int>(m_pDC->GetTextExtent(EntryText(index, groups, itemGroup)).cx));
+            }
+            const double room = widest + band / 2.0;
+            const double apart = std::fabs(static_cast<double>(end.x - start.x)) / (count - 1);
+            if (room <= apart * step) {
+                break;
+            }
+            // The fewest items from name to name that leave each its room, rounded as the steps are.
+            const double needed =
+                std::min(std::ceil(room / std::max(apart, 1e-9)), static_cast<double>(count));
+            const int wider = std::max(ChooseStep(SRGTrunc(needed), 1, 0.0), step + 1);
+            if (wider > count - 1) {
+                // Room for one name at most: the names that fit between the others are shown as before.
+                break;
+            }
+            step = wider;
+            labels = (count - 1) / step + 1;
+        }
+    }
     if (m_bEdgeLabels && labels < 2) {
         labels = 2;
         step = count - 1;

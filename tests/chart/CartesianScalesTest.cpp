@@ -4,6 +4,8 @@
 
 #include "chart/SRGraphLabelBlock.h"
 
+#include "platform/base/CodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +194,54 @@ TEST(CartesianScales, DataOfOneValueStandWithinTheirScale) {
             }
         }
     }
+}
+
+// Many items named along the bottom: the step was chosen for the text's height, not the names' widths, and
+// the names that then covered others were hidden one by one, leaving them unevenly apart ("P0 P8000 P20000
+// P32000"). The step now makes room for the widest name, and every name chosen is shown, evenly apart.
+TEST(CartesianScales, ManyNamesAlongTheBottomStandEvenlyApart) {
+    const struct {
+        int graph, items, width;
+    } cases[] = {{1, 2000, 640}, {1, 2000, 320}, {3, 60, 640}, {3, 60, 320}, {6, 250, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.graph) + ", " + std::to_string(c.items) + " items, " +
+                     std::to_string(c.width) + " wide");
+        std::vector<double> values(c.items);
+        for (int i = 0; i < c.items; ++i) {
+            values[i] = i % 7 + 1;
+        }
+        ChartFixture<> f(c.graph, 1, {values}, c.width, 200);
+        for (int i = 0; i < c.items; ++i) {
+            CString name;
+            name.Format(u"P%d", i * 10);
+            f.chart.SetItemAnnotation(i, 0, name);
+        }
+        f.Draw();
+        std::vector<int> shown;
+        for (const SRGDrawnText& t : f.chart.GetDrawnTexts()) {
+            if (t.text.Left(1) == u"P") {
+                shown.push_back(std::stoi(Utf16ToUtf8(t.text.Mid(1).str())) / 10);
+            }
+        }
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.front(), 0);
+        for (size_t k = 1; k < shown.size(); ++k) {
+            EXPECT_EQ(shown[k] - shown[k - 1], shown[1] - shown[0]) << "the name of item " << shown[k];
+        }
+        EXPECT_GE(shown.back() + shown[1] - shown[0], c.items) << "a name left out at the end";
+    }
+
+    // Names with room for one at most: one that fits between the others is still shown.
+    ChartFixture<> few(3, 1, {{1, 2, 3, 4, 5}}, 480, 300);
+    for (int i = 0; i < 5; ++i) {
+        CString name;
+        name.Format(u"A very long category name number %d", i);
+        few.chart.SetItemAnnotation(i, 0, name);
+    }
+    few.Draw();
+    const std::vector<SRGDrawnText>& texts = few.chart.GetDrawnTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const SRGDrawnText& t) { return t.text.Left(1) == u"A"; }));
 }
 
 TEST(AxisFrames, GridLinesFollowTheTicksAndTheOptionsRemoveThem) {
