@@ -236,7 +236,8 @@ void SRGDisplayBase::ComputeScaleRanges() {
         if (!force) {
             return range.GetSpan();
         }
-        if (includeZero) {
+        // A date's zero is the end of 1899: a scale of dates runs from the first to the last.
+        if (includeZero && !date) {
             range.Include(0.0);
         }
         if (!date && range.GetSpan() == 0.0 && range.m_dMin != 0.0 && std::isfinite(range.m_dMin)) {

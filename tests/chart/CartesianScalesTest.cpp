@@ -244,6 +244,27 @@ TEST(CartesianScales, ManyNamesAlongTheBottomStandEvenlyApart) {
                             [](const SRGDrawnText& t) { return t.text.Left(1) == u"A"; }));
 }
 
+// A scale of dates was forced to take in zero, which as a date is the end of 1899: a week of December 2025
+// was drawn as a line along the top of a scale of 126 years. The dates' scale runs over the dates.
+TEST(CartesianScales, AScaleOfDatesRunsOverTheDates) {
+    for (const int axis : {18, 19}) {
+        SCOPED_TRACE("axis style " + std::to_string(axis));
+        ChartFixture<> f(1, axis, {{46000.0, 46001.5, 46003.0, 46007.0}});
+        f.Draw();
+        const CScale range = f.display->GetValueRange();
+        EXPECT_GE(range.m_dMin, 45999.0);
+        EXPECT_LE(range.m_dMin, 46000.0);
+        EXPECT_GE(range.m_dMax, 46007.0);
+        const std::vector<SRGDrawnText>& texts = f.chart.GetDrawnTexts();
+        EXPECT_GE(texts.size(), 3u);
+        for (const SRGDrawnText& t : texts) {
+            EXPECT_EQ(t.text.Find(u"99"), -1) << Utf16ToUtf8(t.text.str());
+        }
+        const CRect plot = f.display->GetDisplayRect();
+        EXPECT_GT(f.Point(0, 0).y, f.Point(0, 3).y + plot.Height() / 2) << "the line rises over the plot";
+    }
+}
+
 TEST(AxisFrames, GridLinesFollowTheTicksAndTheOptionsRemoveThem) {
     // Lines whose points have shape kind 0 draw nothing: only the frame shows.
     auto gridPixels = [](DWORD options) {
