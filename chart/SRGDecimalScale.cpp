@@ -155,7 +155,20 @@ void SRGDecimalScale::PlaceAt(SRGraphLabel* label, double t, double span, POINT 
 
 CString SRGDecimalScale::LabelText(double value, double step) {
     // A value within 0.0001 steps of 0 is 0 (summed steps leave a residue).
-    return std::fabs(value) < step * 0.0001 ? CString(u"0") : FormatNumber(value);
+    if (std::fabs(value) < step * 0.0001) {
+        return CString(u"0");
+    }
+    // The usual six digits cannot tell apart steps a hundred thousandth of the values or finer ("1 1 1" on
+    // a scale from 1 to 1.000001): the labels show as many digits as the step needs.
+    const double reach = std::max(std::fabs(m_dMin), std::fabs(m_dMax)) / step;
+    if ((m_strFormat.IsEmpty() || m_strFormat == u"%g") && reach >= 1e5 && std::isfinite(reach)) {
+        CString format;
+        format.Format(u"%%.%dg", std::min(17, SRGTrunc(std::ceil(std::log10(reach))) + 1));
+        CString text;
+        text.Format(format, value);
+        return TidyExponent(text);
+    }
+    return FormatNumber(value);
 }
 
 double SRGDecimalScale::WidenForUprightLabels(double step, double span, int n, double h) {

@@ -103,6 +103,48 @@ TEST(DecimalScale, LabelsTheLineFromItsMinimumToItsMaximum) {
     scale->EndDraw();
 }
 
+// Values that differ in their seventh digit or later (a timing offset on a million, a drift of picoseconds)
+// were labelled with six digits: "1e6 1e6 1e6" up the scale. The labels show the digits the step needs, so
+// that each reads as its own value, in order; the usual six where they do.
+TEST(DecimalScale, LabelsOfAFineStepOnLargeValuesReadApart) {
+    const struct {
+        double low, high;
+        const char16_t* sample; // a label the scale shows
+    } cases[] = {
+        {1e6, 1e6 + 2, u"1000001"},
+        {1.0, 1.0 + 4e-12, u"1.000000000001"},
+        {-5.0000004, -5.0, u"-5.0000002"},
+        {100.0, 100.00002, u"100.00001"},
+        {0.0, 10.0, u"4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.sample));
+        SRGraph chart;
+        Canvas canvas(100, 300);
+        auto* scale = new SRGDecimalScale;
+        chart.AddComponent(scale);
+        scale->BeginDraw(canvas.DC(), nullptr);
+        scale->SetStartPoint(50, 250);
+        scale->SetEndPoint(50, 50);
+        scale->SetMinimum(c.low);
+        scale->SetMaximum(c.high);
+        scale->SetStep(0);
+        scale->BuildLabels();
+        ASSERT_GE(scale->GetCount(), 3);
+        bool sampled = false;
+        for (int i = 0; i < scale->GetCount(); ++i) {
+            const CString text = scale->GetLabel(i)->GetText(1);
+            sampled = sampled || text == c.sample;
+            if (i > 0) {
+                const std::string before = Utf16ToUtf8(scale->GetLabel(i - 1)->GetText(1).str());
+                EXPECT_GT(std::stod(Utf16ToUtf8(text.str())), std::stod(before)) << Utf16ToUtf8(text.str());
+            }
+        }
+        EXPECT_TRUE(sampled);
+        scale->EndDraw();
+    }
+}
+
 // A chosen step labels the line as far as it reaches; left to the scale, labels stand a text's height apart,
 // and a line too short for two such labels names its start only instead of printing the next over it.
 TEST(DecimalScale, AnUpLineTooShortForTwoLabelsNamesItsStart) {
