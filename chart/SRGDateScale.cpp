@@ -105,7 +105,11 @@ void SRGDateScale::BuildLabels() {
     const int fit = band > 0 ? SRGTrunc(LineLength()) / band : 0;
     const double span = m_dMax - m_dMin;
     const double step = ChooseStep(span, fit, m_dStep);
-    const CString format = m_strFormat.IsEmpty() ? FormatForSpan(span) : m_strFormat;
+    CString format = m_strFormat.IsEmpty() ? FormatForSpan(span) : m_strFormat;
+    if (m_strFormat.IsEmpty() && span > 1.0 && step < 1.0) {
+        // Steps of hours over days: a label names its day and its time (the day alone repeated itself).
+        format = u"%x %H:%M";
+    }
     const POINT offset = GetLabelOffset();
     const double s0 = m_bAscending ? m_dMin : m_dMax;
     const double far = m_bAscending ? m_dMax : m_dMin;
@@ -118,13 +122,18 @@ void SRGDateScale::BuildLabels() {
         tick = CalendarDay(year, month, day);
     }
     int used = 0, passes = 0;
+    bool atFar = false;
     while (passes < 2 && used < kSRGMaxScaleLabels && std::isfinite(tick)) {
         if (m_bAscending ? tick > far : tick < far) {
+            if (atFar) {
+                break; // a step ended on the range's end: it is labelled once
+            }
             tick = far;
             if (++passes >= 2) {
                 break;
             }
         }
+        atFar = std::fabs(tick - far) < std::fabs(step) * 0.001;
         SRGraphLabel* label = LabelAt(used++);
         label->SetText(COleDateTime(tick).Format(format));
         PlaceAt(label, std::fabs(tick - s0), span, offset);

@@ -3,6 +3,7 @@
 #include "chart/CScale.h"
 #include "chart/RangeRounding.h"
 #include "chart/SRGAxisManager.h"
+#include "chart/SRGDateScale.h"
 #include "chart/SRGDecimalScale.h"
 #include "chart/SRGTickMarks.h"
 
@@ -141,6 +142,38 @@ TEST(DecimalScale, LabelsOfAFineStepOnLargeValuesReadApart) {
             }
         }
         EXPECT_TRUE(sampled);
+        scale->EndDraw();
+    }
+}
+
+// A scale of dates over a day or two steps by hours: its labels named the day alone, the same day five times
+// up the scale. A label of a step finer than a day names its time too; longer steps name the day.
+TEST(DateScale, StepsOfHoursOverDaysNameTheirTimes) {
+    const struct {
+        double span;
+        bool times;
+    } cases[] = {{1.5, true}, {2.0, true}, {40.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.span) + " days");
+        SRGraph chart;
+        Canvas canvas(100, 300);
+        auto* scale = new SRGDateScale;
+        chart.AddComponent(scale);
+        scale->BeginDraw(canvas.DC(), nullptr);
+        scale->SetStartPoint(50, 250);
+        scale->SetEndPoint(50, 50);
+        scale->SetMinimum(46000.0);
+        scale->SetMaximum(46000.0 + c.span);
+        scale->SetStep(0);
+        scale->BuildLabels();
+        ASSERT_GE(scale->GetCount(), 3);
+        for (int i = 0; i < scale->GetCount(); ++i) {
+            const CString text = scale->GetLabel(i)->GetText(1);
+            EXPECT_EQ(text.Find(u':') >= 0, c.times) << Utf16ToUtf8(text.str());
+            for (int j = 0; j < i; ++j) {
+                EXPECT_NE(scale->GetLabel(j)->GetText(1), text) << Utf16ToUtf8(text.str());
+            }
+        }
         scale->EndDraw();
     }
 }
