@@ -17,10 +17,27 @@ class NamingLogic : public SECToolBarListLogic {
 public:
     using SECToolBarListLogic::SECToolBarListLogic;
     INT_PTR AskName(CString& strName) override {
-        strName = u"Fresh";
+        strName = m_name;
         return IDOK;
     }
+    CString m_name = u"Fresh";
 };
+
+// How wide `text` is in the small caption font floating frames write their names in.
+int SmallCaptionTextWidth(const CString& text) {
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof ncm;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    HDC dc = ::GetDC(nullptr);
+    HFONT font = ::CreateFontIndirectW(&ncm.lfSmCaptionFont);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    ::ReleaseDC(nullptr, dc);
+    return static_cast<int>(size.cx);
+}
 
 class ToolBarDialogTest : public ToolBarTest {
 protected:
@@ -152,6 +169,54 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsAndClosesTheDialog) {
     EXPECT_TRUE(pNew->IsFloating());
     EXPECT_FALSE(m_dialog->IsWindowVisible()) << "closed";
     EXPECT_FALSE(m_manager->IsCustomizing());
+}
+
+// A new toolbar is empty: it floats in the frame's work area, off the menu bar and the docked toolbars, as
+// wide as its name needs in the caption beside the close box (a long name only as wide as a readable start),
+// and a second one does not land on the first.
+TEST_F(ToolBarDialogTest, ANewToolBarFloatsInTheWorkAreaWideEnoughForItsName) {
+    m_frame->DockControlBar(m_menuBar);
+    m_frame->RecalcLayout();
+    NamingLogic logic(m_dialog.get(), m_manager.get());
+    CRect outer;
+    m_frame->GetWindowRect(&outer);
+    std::vector<CRect> frames;
+    const std::u16string longName(60, u'W');
+    for (const char16_t* name : {u"Survey tools", u"Fresh", longName.c_str()}) {
+        logic.m_name = name;
+        ASSERT_TRUE(logic.NewToolBar());
+        SECCustomToolBar* pNew = m_manager->ToolBars().back();
+        ASSERT_TRUE(pNew->IsFloating());
+        ASSERT_TRUE(pNew->m_btns.empty());
+        CFrameWnd* pFloating = pNew->GetParentFrame();
+        CRect rect, client;
+        pFloating->GetWindowRect(&rect);
+        pFloating->GetClientRect(&client);
+        CRect inside;
+        EXPECT_TRUE(inside.IntersectRect(&rect, &outer) && inside == rect) << "inside the frame";
+        for (CControlBar* docked : {static_cast<CControlBar*>(m_menuBar),
+                                    static_cast<CControlBar*>(m_manager->FindToolBar(AFX_IDW_TOOLBAR)),
+                                    static_cast<CControlBar*>(m_user)}) {
+            CRect barRect, overlap;
+            docked->GetWindowRect(&barRect);
+            EXPECT_FALSE(overlap.IntersectRect(&rect, &barRect)) << "over a docked bar";
+        }
+        for (const CRect& before : frames) {
+            EXPECT_NE(rect.TopLeft(), before.TopLeft()) << "on an earlier new toolbar";
+        }
+        frames.push_back(rect);
+        // The caption's text starts 2 in, ends 2 before the close box (the small caption button less 2),
+        // which stands 2 from the edge.
+        const int room = client.Width() - 4 - (::GetSystemMetrics(SM_CXSMSIZE) - 2) - 2;
+        const int text = SmallCaptionTextWidth(name);
+        if (text < 200) {
+            EXPECT_GE(room, text) << "the whole name";
+        } else {
+            EXPECT_GE(room, 100) << "a readable start of the name";
+            EXPECT_LT(room, text) << "not a banner";
+        }
+        EXPECT_GE(client.Height(), pNew->GetButtonHeight()) << "a place to drop a button";
+    }
 }
 
 TEST_F(ToolBarDialogTest, TheNewToolBarNameIsCutTo128AndOkNeedsOne) {

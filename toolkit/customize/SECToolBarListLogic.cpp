@@ -8,6 +8,7 @@
 #include "platform/framework/CFrameWnd.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 BOOL SECToolBarListLogic::IsUserToolBar(UINT nID) {
     return nID >= SEC_IDW_FIRST_USER_TOOLBAR && nID != SEC_IDW_MENUBAR;
@@ -232,6 +233,33 @@ INT_PTR SECToolBarListLogic::AskName(CString& strName) {
     return result;
 }
 
+CPoint SECToolBarListLogic::NewToolBarPosition(CFrameWnd* pFrame, SECCustomToolBar* pNew) const {
+    // In the frame's work area, below and beside its docked bars (the menu bar among them), stepped past
+    // the floating toolbars already there so that one new bar does not hide another.
+    CRect area;
+    pFrame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &area);
+    pFrame->ClientToScreen(&area);
+    const int nStep = ::GetSystemMetrics(SM_CYSMCAPTION);
+    CPoint point = area.TopLeft() + CPoint(nStep / 2, nStep / 2);
+    auto taken = [&](CPoint at) {
+        for (SECCustomToolBar* pBar : m_pManager->ToolBars()) {
+            if (pBar == pNew || !pBar->IsFloating() || !pBar->IsVisible()) {
+                continue;
+            }
+            CRect rect;
+            pBar->GetParentFrame()->GetWindowRect(&rect);
+            if (std::abs(rect.left - at.x) < nStep && std::abs(rect.top - at.y) < nStep) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (taken(point) && area.PtInRect(point + CPoint(2 * nStep, 2 * nStep))) {
+        point.Offset(nStep, nStep);
+    }
+    return point;
+}
+
 BOOL SECToolBarListLogic::NewToolBar() {
     m_pManager->ExitCustomize();
     CString name;
@@ -245,14 +273,7 @@ BOOL SECToolBarListLogic::NewToolBar() {
     if (!pBar || !pFrame) {
         return FALSE;
     }
-    CRect rect;
-    if (CWnd* pTop = pFrame->GetControlBar(AFX_IDW_DOCKBAR_TOP)) {
-        pTop->GetWindowRect(&rect);
-    } else {
-        pFrame->GetClientRect(&rect);
-        pFrame->ClientToScreen(&rect);
-    }
-    pFrame->FloatControlBar(pBar, rect.TopLeft() + CPoint(5, 5), CBRS_ALIGN_TOP);
+    pFrame->FloatControlBar(pBar, NewToolBarPosition(pFrame, pBar), CBRS_ALIGN_TOP);
     return TRUE;
 }
 

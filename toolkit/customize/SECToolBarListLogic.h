@@ -6,6 +6,7 @@
 #include "platform/framework/CCheckListBox.h"
 #include "platform/framework/CDialog.h"
 
+class CFrameWnd;
 class SECCustomToolBar;
 class SECToolBarManager;
 
@@ -49,4 +50,6 @@ protected:
     static BOOL IsUserToolBar(UINT nID);
     void InsertBar(SECCustomToolBar* pBar);
     void ReadBoxes();
+    // Where the floating frame of a toolbar just made goes, in screen coordinates.
+    CPoint NewToolBarPosition(CFrameWnd* pFrame, SECCustomToolBar* pNew) const;
 };

@@ -24,6 +24,23 @@ struct Group {
     int nWidth = 0;
 };
 
+// The width a floating frame's small caption needs to show `text` whole beside its close box.
+int CaptionWidthFor(const CString& text) {
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof ncm;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    HDC dc = ::GetDC(nullptr);
+    HFONT font = ::CreateFontIndirectW(&ncm.lfSmCaptionFont);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    ::ReleaseDC(nullptr, dc);
+    // The text's margins, the close box and the gap before it.
+    return static_cast<int>(size.cx) + ::GetSystemMetrics(SM_CXSMSIZE) + 8;
+}
+
 } // namespace
 
 int SECCustomToolBar::WrapRows(int nMaxWidth, std::vector<SECToolBarRow>& rows) const {
@@ -311,6 +328,13 @@ CSize SECCustomToolBar::CalcLayout(int nLength, DWORD dwMode) {
         result = CSize(GetButtonWidth() + cxBorders, GetButtonHeight() + cyBorders);
         if (IsFullRow() && nLength > 0) {
             (bHorz ? result.cx : result.cy) = nLength;
+        } else if (bFloating) {
+            // Floating, an empty bar is its caption: one button wide, its name would be cut to "...".
+            // A long name shows its start; the bar stays a place to drop buttons, not a banner.
+            CString title;
+            GetWindowTextW(title);
+            const int cxMost = 12 * GetButtonWidth();
+            result.cx = std::max<LONG>(result.cx, std::min(CaptionWidthFor(title), cxMost) + 2);
         }
     } else {
         if (dwMode & LM_COMMIT) {
