@@ -113,6 +113,45 @@ TEST_F(ToolBarDrawTest, CustomiseModeDrawsNoFrameAndTheSelectionIsOutlined) {
     EXPECT_EQ(p.At(23 + 10, 10), ImageColour(1));
 }
 
+// A toolbar wrapped into a column shows its separator as a line across the column in the gap below the
+// button before it, docked at a side as floating narrow.
+TEST_F(ToolBarDrawTest, ASeparatorInAColumnIsALineAcrossIt) {
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    m_frame->EnableDocking(CBRS_ALIGN_ANY);
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating" : "docked at the left");
+        SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, ID_FIRST_CMD + 1, 0, ID_FIRST_CMD + 2},
+                                         floating ? ID_SECOND_BAR : AFX_IDW_TOOLBAR);
+        ASSERT_TRUE(pBar);
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        if (floating) {
+            m_frame->FloatControlBar(pBar, CPoint(300, 300));
+            pBar->CalcDynamicLayout(pBar->GetButtonWidth() + 4, LM_COMMIT);
+            pBar->GetParentFrame()->RecalcLayout();
+        } else {
+            m_frame->DockControlBar(pBar, AFX_IDW_DOCKBAR_LEFT);
+            m_frame->RecalcLayout();
+        }
+        const SECStdBtn& above = *pBar->m_btns[1];
+        const SECStdBtn& below = *pBar->m_btns[3];
+        ASSERT_EQ(above.m_x, below.m_x) << "one column";
+        ASSERT_GT(below.m_y, above.m_y + above.m_cy) << "a gap between the rows";
+        Painted p;
+        Paint(*pBar, p);
+        p.origin = CPoint(0, 0); // client coordinates
+        int line = -1;
+        for (int y = above.m_y + above.m_cy; y < below.m_y && line < 0; ++y) {
+            line = p.At(above.m_x + above.m_cx / 2, y) == shadow ? y : -1;
+        }
+        ASSERT_GE(line, 0) << "a line in the gap";
+        for (int x = above.m_x; x < above.m_x + above.m_cx; ++x) {
+            EXPECT_EQ(p.At(x, line), shadow) << x;
+            EXPECT_EQ(p.At(x, line + 1), hilite) << x;
+        }
+    }
+}
+
 TEST_F(ToolBarDrawTest, LargeImagesAreStretchedFromTheNormalStripWhenThereIsNoLargeOne) {
     SECBmpMgr& store = *m_manager->GetBmpMgr();
     ASSERT_TRUE(store.SetNormalMode(FALSE));
