@@ -171,15 +171,13 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsAndClosesTheDialog) {
     EXPECT_FALSE(m_manager->IsCustomizing());
 }
 
-// A new toolbar is empty: it floats in the frame's work area, off the menu bar and the docked toolbars, as
-// wide as its name needs in the caption beside the close box (a long name only as wide as a readable start),
-// and a second one does not land on the first.
+// A new toolbar is empty: it floats at the top left of the frame's work area (the row it was made in gone),
+// off the menu bar and the docked toolbars, as wide as its name needs in the caption beside the close box (a
+// long name only as wide as a readable start), and a second one does not land on the first.
 TEST_F(ToolBarDialogTest, ANewToolBarFloatsInTheWorkAreaWideEnoughForItsName) {
     m_frame->DockControlBar(m_menuBar);
     m_frame->RecalcLayout();
     NamingLogic logic(m_dialog.get(), m_manager.get());
-    CRect outer;
-    m_frame->GetWindowRect(&outer);
     std::vector<CRect> frames;
     const std::u16string longName(60, u'W');
     for (const char16_t* name : {u"Survey tools", u"Fresh", longName.c_str()}) {
@@ -192,8 +190,16 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsInTheWorkAreaWideEnoughForItsName) {
         CRect rect, client;
         pFloating->GetWindowRect(&rect);
         pFloating->GetClientRect(&client);
+        CRect area;
+        m_frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &area);
+        m_frame->ClientToScreen(&area);
         CRect inside;
-        EXPECT_TRUE(inside.IntersectRect(&rect, &outer) && inside == rect) << "inside the frame";
+        EXPECT_TRUE(inside.IntersectRect(&rect, &area) && inside == rect) << "inside the work area";
+        if (frames.empty()) {
+            const int nCaption = ::GetSystemMetrics(SM_CYSMCAPTION);
+            EXPECT_LT(rect.left - area.left, nCaption) << "at the work area's top left";
+            EXPECT_LT(rect.top - area.top, nCaption) << "at the work area's top left";
+        }
         for (CControlBar* docked : {static_cast<CControlBar*>(m_menuBar),
                                     static_cast<CControlBar*>(m_manager->FindToolBar(AFX_IDW_TOOLBAR)),
                                     static_cast<CControlBar*>(m_user)}) {

@@ -273,6 +273,12 @@ BOOL SECToolBarListLogic::NewToolBar() {
     if (!pBar || !pFrame) {
         return FALSE;
     }
+    // It is made docked in a row of its own: floated first, so that the work area is found without that row.
+    CRect client;
+    pFrame->GetClientRect(&client);
+    pFrame->ClientToScreen(&client);
+    pFrame->FloatControlBar(pBar, client.TopLeft(), CBRS_ALIGN_TOP);
+    pFrame->RecalcLayout();
     pFrame->FloatControlBar(pBar, NewToolBarPosition(pFrame, pBar), CBRS_ALIGN_TOP);
     return TRUE;
 }
