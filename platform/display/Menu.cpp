@@ -232,7 +232,8 @@ void AddTemplateItems(HMENU menu, const std::vector<ParsedMenuItem>& items) {
     }
 }
 
-HMENU MakeSystemMenuLocked() {
+// An MDI child's menu names the keys that close and cycle the client's children: Alt+F4 closes the frame.
+HMENU MakeSystemMenuLocked(bool mdiChild) {
     HMENU m = NewMenuLocked(true);
     auto add = [&](UINT id, const char16_t* text, UINT state = 0) {
         MenuItemData item;
@@ -251,7 +252,11 @@ HMENU MakeSystemMenuLocked() {
     add(SC_MINIMIZE, u"Mi&nimize");
     add(SC_MAXIMIZE, u"Ma&ximize");
     add(0, nullptr);
-    add(SC_CLOSE, u"&Close\tAlt+F4", MFS_DEFAULT);
+    add(SC_CLOSE, mdiChild ? u"&Close\tCtrl+F4" : u"&Close\tAlt+F4", MFS_DEFAULT);
+    if (mdiChild) {
+        add(0, nullptr);
+        add(SC_NEXTWINDOW, u"Nex&t\tCtrl+F6");
+    }
     return m;
 }
 
@@ -623,6 +628,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     if (!IsWindow(hwnd)) {
         return nullptr;
     }
+    const bool mdiChild = (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0;
     MenuLock lock(Store().mutex);
     auto& s = Store();
     auto it = s.systemMenus.find(hwnd);
@@ -636,7 +642,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     if (it != s.systemMenus.end() && s.menus.count(it->second)) {
         return it->second;
     }
-    HMENU m = MakeSystemMenuLocked();
+    HMENU m = MakeSystemMenuLocked(mdiChild);
     s.systemMenus[hwnd] = m;
     return m;
 }

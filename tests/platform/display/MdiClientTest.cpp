@@ -204,6 +204,24 @@ TEST_F(MdiClientTest, NextAndPreviousCycleThroughTheChildren) {
     EXPECT_EQ(Active(), one);
 }
 
+// A child's system menu names the keys that close it and go to the next child (Alt+F4 would close the
+// frame, and the program with it); the frame's keeps Alt+F4.
+TEST_F(MdiClientTest, AChildsSystemMenuNamesCtrlF4AndOffersTheNextChild) {
+    HWND one = NewChild(u"One");
+    HWND two = NewChild(u"Two");
+    EXPECT_THAT(MenuTexts(GetSystemMenu(two, FALSE)),
+                ElementsAre(u"&Restore", u"&Move", u"&Size", u"Mi&nimize", u"Ma&ximize", u"",
+                            u"&Close\tCtrl+F4", u"", u"Nex&t\tCtrl+F6"));
+    HMENU sys = GetSystemMenu(two, FALSE);
+    EXPECT_EQ(GetMenuItemID(sys, GetMenuItemCount(sys) - 1), static_cast<UINT>(SC_NEXTWINDOW));
+    EXPECT_EQ(GetMenuDefaultItem(sys, FALSE, 0), static_cast<UINT>(SC_CLOSE));
+    SendMessageW(two, WM_SYSCOMMAND, GetMenuItemID(sys, GetMenuItemCount(sys) - 1), 0);
+    EXPECT_EQ(Active(), one);
+    const std::vector<std::u16string> frameItems = MenuTexts(GetSystemMenu(frame, FALSE));
+    ASSERT_FALSE(frameItems.empty());
+    EXPECT_EQ(frameItems.back(), u"&Close\tAlt+F4");
+}
+
 TEST_F(MdiClientTest, CascadeAndTileFillTheClient) {
     RECT area{};
     GetClientRect(client, &area);
