@@ -11,6 +11,8 @@
 
 #include "platform/display/DisplayBackend.h"
 
+#include <utility>
+
 namespace docktest {
 namespace {
 
@@ -160,13 +162,20 @@ TEST_F(MDIMenuBarTest, AMaximisedDocumentsIconAndButtonsSitAtTheEndsOfTheBar) {
     EXPECT_EQ(m_bar->m_nMenuBtn, 1);
     EXPECT_TRUE(m_frame->PreTranslateMessage(&alt));
 
-    // The icon opens the document's system menu, with Close as its default.
+    // The icon opens the document's system menu, with Close as its default and the items a maximised
+    // window offers.
     DisplayInjectMouse(WM_LBUTTONDOWN, OnScreen(m_bar->GetButton(0)->GetRect().CenterPoint()));
     DisplayInjectMouse(WM_LBUTTONUP, OnScreen(m_bar->GetButton(0)->GetRect().CenterPoint()));
     PumpMenuBar();
     HMENU system = ::GetSystemMenu(child->m_hWnd, FALSE);
     EXPECT_EQ(m_frame->Feature()->tracked, std::vector<HMENU>{system});
     EXPECT_EQ(::GetMenuDefaultItem(system, FALSE, 0), static_cast<UINT>(SC_CLOSE));
+    for (const auto& [command, grayed] :
+         {std::pair{SC_RESTORE, false}, std::pair{SC_MINIMIZE, false}, std::pair{SC_MOVE, true},
+          std::pair{SC_SIZE, true}, std::pair{SC_MAXIMIZE, true}, std::pair{SC_CLOSE, false}}) {
+        EXPECT_EQ((::GetMenuState(system, command, MF_BYCOMMAND) & MF_GRAYED) != 0, grayed)
+            << std::hex << command;
+    }
 
     // Pressed on close and left, nothing; pressed and released on restore, the document is restored and
     // the buttons go.

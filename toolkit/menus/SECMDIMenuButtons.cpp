@@ -35,6 +35,14 @@ BOOL SECCapMenuBtn::OpenMenu() {
     if (::GetMenuDefaultItem(hSystem, FALSE, GMDI_GOINTOPOPUPS) == static_cast<UINT>(-1)) {
         ::SetMenuDefaultItem(hSystem, SC_CLOSE, FALSE);
     }
+    // Opened here, not from the document's own caption, so its items are not set to its state on the way:
+    // maximised, it can be restored or minimised, not moved, sized or maximised.
+    const bool bMinimizable = (pChild->GetStyle() & WS_MINIMIZEBOX) != 0;
+    ::EnableMenuItem(hSystem, SC_RESTORE, MF_ENABLED);
+    ::EnableMenuItem(hSystem, SC_MINIMIZE, bMinimizable ? MF_ENABLED : MF_GRAYED);
+    for (UINT nCommand : {SC_MOVE, SC_SIZE, SC_MAXIMIZE}) {
+        ::EnableMenuItem(hSystem, nCommand, MF_GRAYED);
+    }
     return m_pToolBar->OpenMenuButton(this, reinterpret_cast<LPARAM>(hSystem), -1);
 }
 
