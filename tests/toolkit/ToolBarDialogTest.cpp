@@ -39,6 +39,14 @@ int SmallCaptionTextWidth(const CString& text) {
     return static_cast<int>(size.cx);
 }
 
+// The room for the name in a floating frame's caption: the text starts 2 in and ends 2 before the close box
+// (the small caption button less 2), which stands 2 from the edge.
+int CaptionTextRoom(CWnd* pFloating) {
+    CRect client;
+    pFloating->GetClientRect(&client);
+    return client.Width() - 4 - (::GetSystemMetrics(SM_CXSMSIZE) - 2) - 2;
+}
+
 class ToolBarDialogTest : public ToolBarTest {
 protected:
     void SetUp() override {
@@ -190,6 +198,7 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsInTheWorkAreaWideEnoughForItsName) {
         CRect rect, client;
         pFloating->GetWindowRect(&rect);
         pFloating->GetClientRect(&client);
+        const int room = CaptionTextRoom(pFloating);
         CRect area;
         m_frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &area);
         m_frame->ClientToScreen(&area);
@@ -211,9 +220,6 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsInTheWorkAreaWideEnoughForItsName) {
             EXPECT_NE(rect.TopLeft(), before.TopLeft()) << "on an earlier new toolbar";
         }
         frames.push_back(rect);
-        // The caption's text starts 2 in, ends 2 before the close box (the small caption button less 2),
-        // which stands 2 from the edge.
-        const int room = client.Width() - 4 - (::GetSystemMetrics(SM_CXSMSIZE) - 2) - 2;
         const int text = SmallCaptionTextWidth(name);
         if (text < 200) {
             EXPECT_GE(room, text) << "the whole name";
@@ -223,6 +229,24 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsInTheWorkAreaWideEnoughForItsName) {
         }
         EXPECT_GE(client.Height(), pNew->GetButtonHeight()) << "a place to drop a button";
     }
+}
+
+// Renamed while floating empty, a toolbar's frame takes the new name's width.
+TEST_F(ToolBarDialogTest, AnEmptyFloatingToolBarRenamedWidensToItsName) {
+    m_frame->FloatControlBar(m_user, CPoint(150, 150));
+    ASSERT_TRUE(m_user->IsFloating());
+    ASSERT_GE(CaptionTextRoom(m_user->GetParentFrame()), SmallCaptionTextWidth(u"Mine"));
+    Select(SEC_IDW_FIRST_USER_TOOLBAR);
+    const CString name(u"Survey measurement tools");
+    CWnd* pEdit = m_dialog->GetDlgItem(IDC_SEC_TOOLBARNAME);
+    pEdit->SetWindowTextW(name);
+    pEdit->SendMessage(EM_SETMODIFY, TRUE);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEC_TOOLBARNAME, EN_KILLFOCUS),
+                          reinterpret_cast<LPARAM>(pEdit->m_hWnd));
+    CString title;
+    m_user->GetParentFrame()->GetWindowTextW(title);
+    EXPECT_EQ(title, name);
+    EXPECT_GE(CaptionTextRoom(m_user->GetParentFrame()), SmallCaptionTextWidth(name));
 }
 
 TEST_F(ToolBarDialogTest, TheNewToolBarNameIsCutTo128AndOkNeedsOne) {

@@ -165,6 +165,8 @@ void SECToolBarListLogic::Rename() {
         }
         if (CFrameWnd* pFloating = pBar->GetParentFrame()) {
             pFloating->SetWindowTextW(name);
+            // An empty bar is as wide as its name.
+            pFloating->RecalcLayout();
         }
     }
     pEdit->SendMessage(EM_SETMODIFY, FALSE);
