@@ -97,6 +97,34 @@ TEST_F(ToolBarLayoutTest, RemovingAButtonKeepsTheSeparatorsTidy) {
     }
 }
 
+// Large buttons switched on and off reach a floating toolbar too: its frame grows to hold the large buttons
+// in the rows it had and comes back to the size it had, as the docked bars do.
+TEST_F(ToolBarLayoutTest, AFloatingToolBarsFrameFollowsLargeButtons) {
+    m_frame->EnableDocking(CBRS_ALIGN_ANY);
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, 0, ID_FIRST_CMD + 1});
+    ASSERT_TRUE(pBar);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->FloatControlBar(pBar, CPoint(300, 300));
+    ASSERT_TRUE(pBar->IsFloating());
+    CFrameWnd* pFloating = pBar->GetParentFrame();
+    CRect normal;
+    pFloating->GetWindowRect(&normal);
+    for (const BOOL large : {TRUE, FALSE}) {
+        SCOPED_TRACE(large ? "large" : "normal again");
+        m_manager->SetLargeButtons(large);
+        const SECStdBtn& last = *pBar->m_btns.back();
+        ASSERT_EQ(last.m_cy, pBar->GetButtonHeight());
+        EXPECT_EQ(last.m_y, pBar->m_btns.front()->m_y) << "still a row";
+        CRect client;
+        pBar->GetClientRect(&client);
+        EXPECT_GE(client.right, last.m_x + last.m_cx) << "the buttons inside";
+        EXPECT_GE(client.bottom, last.m_y + last.m_cy) << "the buttons inside";
+        CRect rect;
+        pFloating->GetWindowRect(&rect);
+        EXPECT_EQ(rect.Size() == normal.Size(), !large) << rect.Width() << "x" << rect.Height();
+    }
+}
+
 TEST_F(ToolBarLayoutTest, OnlyAUserToolBarGoesWithItsLastButton) {
     SECCustomToolBar* pStd = MakeBar({ID_FIRST_CMD}, SEC_IDW_LAST_STD_TOOLBAR);
     SECCustomToolBar* pUser = MakeBar({ID_FIRST_CMD}, SEC_IDW_LAST_STD_TOOLBAR + 3);

@@ -6,6 +6,7 @@
 #include "toolkit/toolbars/SECCustomToolBarInfoEx.h"
 #include "toolkit/toolbars/SECToolBarManager.h"
 
+#include "platform/base/MulDiv.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CDockBar.h"
@@ -266,9 +267,45 @@ void SECCustomToolBar::RemoveAllButtons() {
 }
 
 void SECCustomToolBar::RecalcButtonSizes(int, int) {
+    // The width a floating bar wraps to is kept in pixels: it follows its buttons' new sizes, so that the
+    // bar keeps its rows (a row of large buttons would not fit the width of small ones and wrap to a column).
+    // Floating, the widest row now shown is measured again; docked, the width is scaled as the buttons are.
+    auto shown = [](const SECStdBtn* b) { return !(b->m_nStyle & SEC_TBBS_HIDDEN); };
+    auto widestRow = [&]() {
+        int nWidest = 0;
+        int nRow = 0;
+        for (const SECStdBtn* b : m_btns) {
+            if (!shown(b)) {
+                continue;
+            }
+            const bool bEnds = (b->m_nStyle & SEC_TBBS_WRAPPED) != 0;
+            if (!(bEnds && IsSeparator(b))) {
+                nRow += b->m_cx;
+            }
+            nWidest = std::max(nWidest, nRow);
+            if (bEnds) {
+                nRow = 0;
+            }
+        }
+        return nWidest;
+    };
+    auto total = [&]() {
+        int n = 0;
+        for (const SECStdBtn* b : m_btns) {
+            n += shown(b) ? b->m_cx : 0;
+        }
+        return n;
+    };
+    const bool bFloating = IsFloating() != FALSE;
+    const int nBefore = bFloating ? widestRow() : total();
     m_nMaxBtnWidth = 0;
     for (SECStdBtn* pBtn : m_btns) {
         pBtn->RecalcSize();
+    }
+    const int nAfter = bFloating ? widestRow() : total();
+    if (nBefore > 0 && nAfter != nBefore) {
+        m_nMRUWidth = bFloating ? static_cast<UINT>(nAfter)
+                                : static_cast<UINT>(::MulDiv(static_cast<int>(m_nMRUWidth), nAfter, nBefore));
     }
     m_bDirtyFloat = m_bDirtyHorz = m_bDirtyVert = TRUE;
 }

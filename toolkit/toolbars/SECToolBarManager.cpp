@@ -302,7 +302,12 @@ void SECToolBarManager::SetLargeButtons(BOOL bOn) {
     m_pBmpMgr->SetNormalMode(!bOn);
     for (SECCustomToolBar* pBar : ToolBars()) {
         ApplyButtonSize(pBar);
-        pBar->Invalidate(FALSE);
+        // A floating frame is laid out on its own, not with the frame's bars.
+        if (pBar->IsFloating()) {
+            pBar->GetParentFrame()->RecalcLayout();
+        }
+        // Erased: smaller buttons leave room where the large ones were drawn.
+        pBar->Invalidate(TRUE);
     }
     if (m_pFrameWnd) {
         m_pFrameWnd->RecalcLayout();
