@@ -165,6 +165,14 @@ TEST_F(MultiDocTemplateTest, ToggleMovesTheViewItselfBetweenChildAndDockedFrame)
     EXPECT_EQ(m_frame->MDIGetActive(), back);
     EXPECT_EQ(m_frame->GetActiveDockableFrame(), nullptr);
     EXPECT_EQ(m_frame->GetControlBar(0xEA00), nullptr) << "the docked frame's bar went with it";
+    // As large as a document window opened now: sized in the whole client, not in what the docked pane left
+    // of it.
+    CRect backRect, newRect;
+    back->GetWindowRect(&backRect);
+    TextView* another = OpenText(u"another");
+    ASSERT_NE(another, nullptr);
+    another->GetParentFrame()->GetWindowRect(&newRect);
+    EXPECT_EQ(backRect.Size(), newRect.Size());
     CString caption;
     back->GetWindowTextW(caption);
     EXPECT_EQ(caption, CString(u"Text1"));

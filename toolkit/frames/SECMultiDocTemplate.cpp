@@ -177,8 +177,19 @@ CFrameWnd* SECMultiDocTemplate::ToggleFrame(CFrameWnd* pFrame) {
     }
     CDocument* doc = view->GetDocument();
     if (IsDockableForm(pFrame)) {
+        // The pane leaves the dock bar first: the child takes its default size in the client as it will be,
+        // not in what the docked pane left of it.
+        auto* dockable = dynamic_cast<SECDockableFrame*>(pFrame);
+        CControlBar* bar = dockable ? dockable->GetHostBar() : nullptr;
+        if (bar && bar->IsVisible()) {
+            mdi->ShowControlBar(bar, FALSE, FALSE);
+            mdi->RecalcLayout();
+        }
         CFrameWnd* child = CreateFrameOf(m_pFrameClass, doc, pFrame, nullptr);
         if (!child) {
+            if (bar) {
+                mdi->ShowControlBar(bar, TRUE, FALSE);
+            }
             return nullptr;
         }
         MoveView(view, pFrame, child);
