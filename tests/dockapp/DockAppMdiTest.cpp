@@ -286,6 +286,21 @@ TEST_F(DockAppMdiTest, ADoubleClickOnTheCaptionOfTheLogInsideTheMainWindowDocksI
     ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, log);
 }
 
+// The log's host inside the main window holds no view to move between window modes: its caption has no mode
+// button and no mode menu (each did nothing), where a document's has them.
+TEST_F(DockAppMdiTest, TheLogInsideTheMainWindowOffersNoWindowModes) {
+    PanelBar& log = m_frame->m_log;
+    ChooseFloatInMainWindow(log);
+    ASSERT_TRUE(log.IsMDIFloating());
+    auto* host = dynamic_cast<SECMDIChildWnd*>(log.GetParentFrame());
+    ASSERT_NE(host, nullptr);
+    ASSERT_FALSE(m_frame->m_documents.empty());
+    for (const int filter : {SEC_FILTER_MODE_BUTTON, SEC_FILTER_CAPTION_DBLCLK, SEC_FILTER_CONTEXT_MENU}) {
+        EXPECT_FALSE(host->m_filters.IsEnabled(filter)) << filter;
+        EXPECT_TRUE(m_frame->m_documents.front()->m_filters.IsEnabled(filter)) << filter;
+    }
+}
+
 // With no document open the log floated inside the main window is the only window there: closed, it leaves
 // none active (the caption without its name, the frame's own menu, the keys the frame's), and View > Log
 // brings it back active.

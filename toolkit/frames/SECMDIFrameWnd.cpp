@@ -186,6 +186,12 @@ CMDIChildWnd* SECMDIFrameWnd::CreateMDIFloatHost(DWORD, CControlBar*) {
     if (!host) {
         AfxThrowMemoryException();
     }
+    // A bar's host holds no view to move between window modes: its caption offers none (a double-click on
+    // it docks the bar).
+    if (auto* child = dynamic_cast<SECMDIChildWnd*>(host)) {
+        child->ConfigureCaptionButtons(SECDefaultCaptionConfig() | SEC_CAPTION_CFG_NO_MODE_BUTTON |
+                                       SEC_CAPTION_CFG_NO_DBLCLK | SEC_CAPTION_CFG_NO_CONTEXT_MENU);
+    }
     // A host that fails to load has deleted itself.
     if (!host->LoadFrame(kMDIFloatHostResource, kMDIFloatHostStyle, this, nullptr)) {
         return nullptr;
