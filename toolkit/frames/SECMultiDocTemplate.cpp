@@ -181,13 +181,14 @@ CFrameWnd* SECMultiDocTemplate::ToggleFrame(CFrameWnd* pFrame) {
         // not in what the docked pane left of it.
         auto* dockable = dynamic_cast<SECDockableFrame*>(pFrame);
         CControlBar* bar = dockable ? dockable->GetHostBar() : nullptr;
-        if (bar && bar->IsVisible()) {
+        const bool barShown = bar && bar->IsVisible();
+        if (barShown) {
             mdi->ShowControlBar(bar, FALSE, FALSE);
             mdi->RecalcLayout();
         }
         CFrameWnd* child = CreateFrameOf(m_pFrameClass, doc, pFrame, nullptr);
         if (!child) {
-            if (bar) {
+            if (barShown) {
                 mdi->ShowControlBar(bar, TRUE, FALSE);
             }
             return nullptr;
