@@ -8,11 +8,21 @@
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 
+#include <atomic>
 #include <functional>
 #include <string_view>
 
+namespace {
+std::atomic<GpsWaitClock> g_waitClock{nullptr};
+} // namespace
+
+void SetGpsWaitClock(GpsWaitClock clock) {
+    g_waitClock = clock;
+}
+
 ULONGLONG GpsSendHost::MonotonicMs() {
-    return GetTickCount64();
+    const GpsWaitClock clock = g_waitClock;
+    return clock ? clock() : GetTickCount64();
 }
 
 void GpsSendHost::SleepMs(DWORD milliseconds) {

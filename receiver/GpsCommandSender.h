@@ -42,6 +42,11 @@ public:
     virtual BOOL StopWaiting() { return FALSE; }
 };
 
+// The clock the waits for a receiver's answers count on. A test stops it (a function that answers one time)
+// so that only the program's close ends a wait; nullptr puts the monotonic clock back.
+using GpsWaitClock = ULONGLONG (*)();
+void SetGpsWaitClock(GpsWaitClock clock);
+
 // Hands a framed command to the transmit thread. The list is bounded: when it is full (the receiver takes
 // nothing) the oldest commands give way, and the first drop of each such run adds one raw-data line.
 void QueueForTransmit(GpsSendHost& host, const CString& framed);

@@ -10,13 +10,13 @@
 #include "platform/registry/Registry.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "receiver/AppProfileAccess.h"
+#include "receiver/GpsCommandSender.h"
 #include "receiver/ReceiverState.h"
 #include "resources/Resource.h"
 #include "support/ScopedEnvironment.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -546,18 +546,24 @@ TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
         return true;
     };
     ::SetTimer(probe, 1, 20, nullptr);
-    // The search alone lasts well over ten seconds (its four probes wait 3, 1, 2 and 4 s, after pauses);
-    // the program is gone long before that. The application's loop starts the search at its first idle
-    // pass and carries out the close once the search has given up.
-    const auto started = std::chrono::steady_clock::now();
+    // The search's waits count on a stopped clock: left alone it would never end, so the program is gone only
+    // if Close ended it. The application's loop starts the search at its first idle pass and carries out the
+    // close once the search has given up.
+    SetGpsWaitClock([] { return ULONGLONG{0}; });
+    static bool s_fallbackFired;
+    s_fallbackFired = false;
     const UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, [](HWND, UINT, UINT_PTR id, DWORD) {
         ::KillTimer(nullptr, id);
-        RequestProgramClose(); // so that a failing test ends
+        s_fallbackFired = true;
+        // So that a failing test ends: the search runs out on the real clock.
+        SetGpsWaitClock(nullptr);
+        RequestProgramClose();
     });
     m_app->Run();
     ::KillTimer(nullptr, fallback);
+    SetGpsWaitClock(nullptr);
     m_closed = true;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    EXPECT_FALSE(s_fallbackFired) << "Close did not end the search";
     g_probe = nullptr;
     ::DestroyWindow(probe);
 
