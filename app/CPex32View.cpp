@@ -318,6 +318,7 @@ void CPex32View::ClearReceiverDisplays() {
     m_longitudeText.Empty();
     m_altitudeGpsText.Empty();
     m_altitudeMslText.Empty();
+    m_gridSquareText.Empty();
     ClearSatsGridCells();
     SatelliteChannelTables::Fill(m_satTables.m_satTableShown);
     if (m_gpsNav) {

@@ -91,6 +91,10 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     KillViewTimer(kTimerTickIcon);
     ClearTickIcon();
     m_clockText = u"no receiver";
+    // The satellites went with the receiver: a refresh from the emptied tables takes them off the grid, the
+    // sky plot and the satellite selection's tracked marks.
+    m_satTables.Reset();
+    UpdateSatsGrid();
     ClearReceiverDisplays();
 
     ArmLinkRetry();

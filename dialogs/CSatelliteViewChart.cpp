@@ -157,6 +157,10 @@ void CSatelliteViewChart::ClearSatelliteMarkers() {
         }
         azimuths->GetItem(i, TRUE)->GetStyle().SetShapeKind(0);
     }
+    // A re-plot that puts no satellite back must still take the old ones off the window.
+    if (GetSafeHwnd()) {
+        Invalidate(TRUE);
+    }
 }
 
 void CSatelliteViewChart::PlotSatellite(unsigned prn, int azimuth, int elevation, int ebNo, int colourCode,

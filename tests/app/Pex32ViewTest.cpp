@@ -674,6 +674,62 @@ TEST_F(Pex32ViewSkyPlotTest, ChannelRowsReachTheSkyPlotAndItsTracesOutliveThePro
     EXPECT_EQ(Item(dialog, 4, 12)->GetStyle().GetShapeKind(), 0);
 }
 
+// A lost receiver leaves none of its satellites or its position behind: the grid, the sky plot (open or
+// opened later) and the grid square are emptied, while the horizon traces learned from it stay.
+TEST_F(Pex32ViewSkyPlotTest, ALostPortTakesTheSatellitesOffTheSkyPlotAndThePositionsGridSquare) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    CSatelliteViewChartDialog* dialog = SkyPlot(view);
+    ASSERT_NE(dialog, nullptr);
+    Command(kCmdSkyPlot);
+    ASSERT_TRUE(dialog->IsWindowVisible());
+
+    SatelliteChannelTable& table = view->SatTable();
+    table.fill(SatelliteChannelTables::m_emptySatRow);
+    table[0] = SatelliteChannelRow{12, 40, 90, 45, 1, kSatFlagUsed << 8, 1};
+    table[1] = SatelliteChannelRow{15, 20, 200, 30, 0, 0, -1};
+    view->UpdateSatsGrid();
+    view->UpdatePositionText(47.3769, 8.5417, 456.0, 408.0);
+    ASSERT_EQ(view->m_gridSquareText, CString(u"JN47gj.50"));
+    ASSERT_EQ(Item(dialog, 4, 12)->GetStyle().m_strShapeName, CString(u"STAR"));
+    ASSERT_FALSE(Item(dialog, 1, 45)->IsNull());
+    // The setting satellite's cross is the plot's only red.
+    const auto redPixels = [&] {
+        Pump();
+        const HWND chart = dialog->GetChart().GetSafeHwnd();
+        CRect client;
+        ::GetClientRect(chart, &client);
+        int red = 0;
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) {
+                red += DisplayGetPixel(chart, x, y) == RGB(255, 0, 0) ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    ASSERT_GT(redPixels(), 0);
+
+    m_wire->HangUp();
+    ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
+    EXPECT_EQ(redPixels(), 0) << "the open plot is drawn again without them";
+    for (int prn : {12, 15}) {
+        EXPECT_EQ(Item(dialog, 4, prn)->GetStyle().GetShapeKind(), 0) << prn;
+    }
+    EXPECT_EQ(view->GetSatsGrid()->GetValueRowCol(CSatsDataGrid::kFirstChannelRow, 1), CString());
+    EXPECT_TRUE(view->m_gridSquareText.IsEmpty());
+    EXPECT_NEAR(Item(dialog, 1, 45)->GetValue(), 50.0 / 90.0, 1e-12) << "the traces are kept";
+
+    // Opened again while the port is away, the plot shows nothing the receiver said before.
+    ::SendMessageW(dialog->m_hWnd, WM_CLOSE, 0, 0);
+    Command(kCmdSkyPlot);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    for (int prn : {12, 15}) {
+        EXPECT_EQ(Item(dialog, 4, prn)->GetStyle().GetShapeKind(), 0) << prn;
+    }
+}
+
 TEST(SkyPlotTracking, TrackedBitByInterfaceMode) {
     SatelliteChannelRow row{5, 30, 100, 40, 1, 0, 0};
     const struct {
