@@ -321,6 +321,7 @@ void CPex32View::ClearReceiverDisplays() {
     m_gridSquareText.Empty();
     ClearSatsGridCells();
     SatelliteChannelTables::Fill(m_satTables.m_satTableShown);
+    m_nmeaDecoder.ForgetLastSentences();
     if (m_gpsNav) {
         m_gpsNav->SetDops(0, 0, 0, 0, 0);
     }

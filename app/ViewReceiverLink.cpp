@@ -801,6 +801,7 @@ void CPex32View::ResetReceiverDerivedState() {
     g_leapSecondPending = -1;
     m_dgpsStatus = 0;
     m_satTables.Reset();
+    m_nmeaDecoder.ForgetLastSentences();
     m_clockSync.ResetPairing();
 }
 

@@ -179,6 +179,12 @@ bool NmeaDecoder::IsRepeat(Kind kind, const CString& sentence) {
     return false;
 }
 
+void NmeaDecoder::ForgetLastSentences() {
+    for (CString& last : m_lastSentence) {
+        last.Empty();
+    }
+}
+
 bool NmeaDecoder::WantsRecord() const {
     return m_view.IsRawWindowShown() || m_view.IsLogSecond();
 }

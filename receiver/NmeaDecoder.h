@@ -24,6 +24,10 @@ public:
     // default; the field is trimmed afterwards, so blanks give an empty text rather than the default.
     static CString NextNmeaField(CString& sentence, LPCTSTR defaultText);
 
+    // The view's displays were emptied (the receiver set up again, the link lost): the next sentence of each
+    // kind is decoded even when it repeats the last one, so that an unchanged fix or sky is shown again.
+    void ForgetLastSentences();
+
     const CString& GetPvtRecord() const { return m_pvtRecord; }
     const CString& GetFixText() const { return m_fixText; }
     const CString& GetDopText() const { return m_dopText; }

@@ -261,6 +261,54 @@ TEST_F(Pex32ViewTest, SatellitesGridTakesThePlaceholderAndShowsWhatTheDecodersRe
     EXPECT_EQ(grid->GetValueRowCol(2, 1), CString(u"17"));
 }
 
+// An NMEA receiver repeats the same GSA and GSV sentences while its sky stays; once the displays were
+// emptied (a mode change, the watchdog's set-up, a lost port opened again), the repeats fill them again.
+TEST_F(Pex32ViewTest, RepeatedNmeaSentencesFillTheEmptiedDisplaysAgain) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    CSatsDataGrid* grid = view->GetSatsGrid();
+    ASSERT_NE(grid, nullptr);
+    const auto receive = [&] {
+        for (const char16_t* text :
+             {u"$GPGSA,A,3,05,13,,,,,,,,,,,1.8,1.0,1.5", u"$GPGSV,1,1,02,05,72,301,49,13,64,118,48"}) {
+            EXPECT_TRUE(view->DecodeNmeaSentence(text)) << apptest::Narrow(text);
+        }
+    };
+    const auto expectShown = [&](const char* after) {
+        EXPECT_EQ(grid->GetValueRowCol(19, 1), CString(u"3-D Fix (A)")) << after;
+        EXPECT_EQ(grid->GetValueRowCol(20, 1), CString(u"PDOP = 1.8, HDOP = 1.0, VDOP = 1.5")) << after;
+        EXPECT_EQ(grid->GetValueRowCol(CSatsDataGrid::kFirstChannelRow, 1), CString(u"5")) << after;
+        EXPECT_EQ(grid->GetValueRowCol(CSatsDataGrid::kFirstChannelRow + 1, 1), CString(u"13")) << after;
+    };
+    receive();
+    expectShown("the first sentences");
+
+    view->GetPortDialog()->m_autoRestart = TRUE;
+    const struct {
+        const char* name;
+        std::function<void()> empty;
+    } clears[] = {
+        {"the displays cleared", [&] { view->ClearReceiverDisplays(); }},
+        {"the watchdog's set-up", [&] { view->SendMessageW(WM_TIMER, kTimerWatchdog); }},
+        {"a lost port opened again",
+         [&] {
+             m_wire->HangUp();
+             ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
+             RetryTick(view, kTimerWatchdog);
+             ASSERT_FALSE(view->IsLinkLost());
+         }},
+    };
+    for (const auto& clear : clears) {
+        clear.empty();
+        ASSERT_EQ(g_initializing.load(), 0) << clear.name;
+        ASSERT_EQ(grid->GetValueRowCol(19, 1), CString()) << clear.name;
+        receive();
+        expectShown(clear.name);
+    }
+}
+
 TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
