@@ -70,6 +70,10 @@ void SortSatelliteRows(void* rows, std::size_t count, std::size_t rowSize, int c
     std::qsort(rows, count, rowSize, CompareSatelliteRows);
 }
 
+int SatsGridRefresh::UsedFlag(int interfaceMode) {
+    return interfaceMode == kModeUbloxUbx ? kSatFlagUbxUsed : kSatFlagUsed;
+}
+
 CString SatsGridRefresh::SatelliteText(const SatelliteChannelRow& row, int interfaceMode) {
     if (interfaceMode == 5 || interfaceMode == 7 || interfaceMode == 8) {
         return CString();
@@ -78,7 +82,7 @@ CString SatsGridRefresh::SatelliteText(const SatelliteChannelRow& row, int inter
     const int flags = row.Flags();
     CString text = ConstellationOf(row.prn, ublox);
     if (ublox) {
-        if (!(flags & 0x01)) {
+        if (!(flags & UsedFlag(interfaceMode))) {
             text += u"Not Used, ";
         }
         if (flags & kSatFlagUnhealthy) {
@@ -141,8 +145,7 @@ void SatsGridRefresh::WorkOutTrends() {
                 break;
             }
         }
-        const int usedFlag = IsUbx() ? kSatFlagUbxUsed : kSatFlagUsed;
-        if (!(row.Flags() & usedFlag)) {
+        if (!(row.Flags() & UsedFlag(m_interfaceMode))) {
             row.signal = 0;
         }
     }

@@ -32,6 +32,9 @@ public:
 
     SatsGridRefreshResult Run();
 
+    // The status flag that marks a row used in the fix: the u-blox binary messages' own, else the one the
+    // Oncore and NMEA decoders set (the u-blox NMEA mode's rows come from its NMEA sentences).
+    static int UsedFlag(int interfaceMode);
     // The caption of a used satellite's bar, and of a channel that is not used.
     static CString SatelliteText(const SatelliteChannelRow& row, int interfaceMode);
     static CString ChannelStateText(const SatelliteChannelRow& row, int interfaceMode);

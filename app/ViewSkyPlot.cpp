@@ -2,6 +2,7 @@
 // that shows the plot.
 #include "app/CPex32Doc.h"
 #include "app/CPex32View.h"
+#include "app/SatsGridRefresh.h"
 #include "dialogs/CSatelliteViewChartDialog.h"
 #include "receiver/ReceiverState.h"
 
@@ -11,9 +12,7 @@ CSatelliteViewChartDialog* CPex32View::SkyPlotDialog() {
 }
 
 BOOL CPex32View::IsTrackedOnSkyPlot(const SatelliteChannelRow& row, int interfaceMode) {
-    const bool ublox = interfaceMode == kModeUbloxUbx || interfaceMode == kModeUbloxNmea;
-    const int bit = ublox ? kSatFlagUbxUsed : kSatFlagUsed;
-    return (row.Flags() & bit) != 0 ? TRUE : FALSE;
+    return (row.Flags() & SatsGridRefresh::UsedFlag(interfaceMode)) != 0 ? TRUE : FALSE;
 }
 
 void CPex32View::PlotSatellites() {

@@ -7,12 +7,15 @@
 #include "app/ClockDisplay.h"
 #include "app/RawDataWindow.h"
 #include "app/ViewCommands.h"
+#include "chart/SRGraphData.h"
+#include "chart/SRGraphDataList.h"
 #include "dialogs/CPortDialog.h"
 #include "dialogs/CReferencePositionDialog.h"
 #include "dialogs/CSatelliteViewChartDialog.h"
 #include "dialogs/CSatsDataGrid.h"
-#include "chart/SRGraphData.h"
-#include "chart/SRGraphDataList.h"
+#include "grid/base/GridResourceIds.h"
+#include "grid/style/CGXStyle.h"
+#include "grid/style/CGXUserAttribute.h"
 #include "platform/base/LastError.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
@@ -778,6 +781,21 @@ TEST_F(Pex32ViewSkyPlotTest, ALostPortTakesTheSatellitesOffTheSkyPlotAndThePosit
     }
 }
 
+// A u-blox receiver in its NMEA mode reports its satellites in GSV sentences: those it uses are used on the
+// grid's bars and tracked on the sky plot, as with any NMEA receiver.
+TEST_F(Pex32ViewSkyPlotTest, SatellitesOfAUbloxInNmeaModeAreUsedAndTracked) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    g_interfaceMode = kModeUbloxNmea;
+    ASSERT_TRUE(view->DecodeNmeaSentence(u"$GPGSV,1,1,01,05,72,301,49"));
+    EXPECT_EQ(view->GetSatsGrid()
+                  ->LookupStyleRowCol(CSatsDataGrid::kFirstChannelRow, 6)
+                  .GetUserAttribute(IDS_GRID_UA_PROGRESS_CAPTION)
+                  .GetValue(),
+              CString(u"GPS"));
+    EXPECT_EQ(Item(SkyPlot(view), 4, 5)->GetStyle().m_strShapeName, CString(u"STAR"));
+}
+
 TEST(SkyPlotTracking, TrackedBitByInterfaceMode) {
     SatelliteChannelRow row{5, 30, 100, 40, 1, 0, 0};
     const struct {
@@ -786,8 +804,8 @@ TEST(SkyPlotTracking, TrackedBitByInterfaceMode) {
         BOOL tracked;
     } cases[] = {
         {kSatFlagUsed, kModeMotorolaBinary, TRUE}, {kSatFlagUbxUsed, kModeMotorolaBinary, FALSE},
-        {kSatFlagUbxUsed, kModeUbloxUbx, TRUE},    {kSatFlagUsed, kModeUbloxNmea, FALSE},
-        {kSatFlagUbxUsed, kModeUbloxNmea, TRUE},   {kSatFlagUsed, kModeGenericNmea, TRUE},
+        {kSatFlagUbxUsed, kModeUbloxUbx, TRUE},    {kSatFlagUsed, kModeUbloxNmea, TRUE},
+        {kSatFlagUbxUsed, kModeUbloxNmea, FALSE},  {kSatFlagUsed, kModeGenericNmea, TRUE},
     };
     for (const auto& c : cases) {
         row.SetModeAndFlags(8, c.flags);

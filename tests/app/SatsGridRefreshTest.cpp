@@ -156,6 +156,8 @@ TEST_F(SatsGridRefreshTest, SatelliteCaptionsByInterfaceMode) {
         {185, 0x80, kModeGenericNmea, u"QZSS"},
         {185, 0x01, kModeUbloxUbx, u""},
         {185, 0x00, kModeUbloxNmea, u"Not Used"},
+        {12, 0x80, kModeUbloxNmea, u"GPS"},
+        {12, 0x80, kModeUbloxUbx, u"GPS, Not Used"},
         {12, 0x80 | 0x40 | 0x01, kModeMotorolaBinary, u"GPS, Momentum Alert, Parity Error"},
         {12, 0x80, 5, u""},
         {70, 0x11, kModeUbloxUbx, u"GLONASS, Unhealthy"},
