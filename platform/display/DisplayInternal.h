@@ -434,7 +434,10 @@ void DrawWindowScrollBars(HWND hwnd, HDC windowDc);
 
 // Focus, activation and capture.
 void ActivateOtherWindow(HWND hwnd);
-bool SetActiveInternal(HWND hwnd, bool mouse);
+// `overPopups`: the window becomes more recent than the popups it owns (GetLastActivePopup answers it); a
+// window activated by being shown or restored leaves them their claim, as the idiom of a second instance
+// (restore, then bring the last active popup forward) needs.
+bool SetActiveInternal(HWND hwnd, bool mouse, bool overPopups = true);
 // A key other than Alt went down, or another window became active: Alt released afterwards is no longer Alt
 // alone (no menu), whoever handled that key.
 void BreakAltAlone();

@@ -56,7 +56,7 @@ void SendActivateApp(bool active) {
 
 } // namespace
 
-bool SetActiveInternal(HWND hwnd, bool mouse) {
+bool SetActiveInternal(HWND hwnd, bool mouse, bool overPopups) {
     HWND old = nullptr;
     {
         Lock lock = LockState();
@@ -94,9 +94,14 @@ bool SetActiveInternal(HWND hwnd, bool mouse) {
         BreakAltAlone();
         if (hwnd) {
             G().foreground = hwnd;
-            // Every owner up the chain remembers its most recently active popup.
-            for (Window* w = FindQuietLocked(FindQuietLocked(hwnd)->owner); w;
-                 w = FindQuietLocked(w->owner)) {
+            // Every owner up the chain remembers its most recently active popup; the window itself is now
+            // more recent than any of its own, so that a modal dialog of it is owned by it, not by a tool
+            // window that was active before.
+            Window* self = FindQuietLocked(hwnd);
+            if (overPopups) {
+                self->lastActivePopup = nullptr;
+            }
+            for (Window* w = FindQuietLocked(self->owner); w; w = FindQuietLocked(w->owner)) {
                 w->lastActivePopup = hwnd;
             }
         } else if (G().foreground == old) {

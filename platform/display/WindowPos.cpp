@@ -400,7 +400,7 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
             messageOnly = w && w->isMessageOnly;
         }
         if (!isActive && !messageOnly) {
-            SetActiveInternal(hwnd, false);
+            SetActiveInternal(hwnd, false, false);
         }
     }
     return TRUE;

@@ -74,6 +74,23 @@ TEST_F(DisplayInput, ActivationDeactivatesTheOldWindowFirst) {
     EXPECT_EQ(GetFocus(), second);
 }
 
+// The last active popup of a window is the one of its popups active most recently, or the window itself
+// when it was active after them: a modal dialog opened from it then takes it as owner.
+TEST_F(DisplayInput, LastActivePopupIsTheOwnerOnceTheOwnerWasActiveAgain) {
+    HWND main = TopLevel({0, 0, 400, 300});
+    EXPECT_EQ(GetLastActivePopup(main), main) << "no popup yet";
+    HWND tool = TopLevel({300, 0, 500, 200}, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, nullptr, main);
+    HWND toolChild = TopLevel({320, 20, 420, 120}, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, nullptr, tool);
+    SetActiveWindow(toolChild);
+    EXPECT_EQ(GetLastActivePopup(main), toolChild) << "up the whole chain of owners";
+    EXPECT_EQ(GetLastActivePopup(tool), toolChild);
+    SetActiveWindow(tool);
+    EXPECT_EQ(GetLastActivePopup(main), tool);
+    EXPECT_EQ(GetLastActivePopup(tool), tool);
+    SetActiveWindow(main);
+    EXPECT_EQ(GetLastActivePopup(main), main);
+}
+
 TEST_F(DisplayInput, ClickOnAChildNotifiesParentsBeforeTheFocusMoves) {
     HWND top = TopLevel({100, 100, 400, 300});
     HWND edit = Child(top, {10, 10, 110, 40}, 5);
