@@ -392,6 +392,7 @@ void CPex32View::SyncPcClock() {
     m_clockSync.SyncPcClock();
     // After the set: what this may say must not hold the set back.
     m_outageWatch.ReceiverSecond(m_tickHandled != FALSE);
+    EndReceiverSilence();
     SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kSilentReceiverMs));
 }
 

@@ -318,6 +318,8 @@ public:
     BOOL IsInitialising() const { return m_initialisation.IsRunning(); }
     // The port is being opened at start or on a newly chosen port; its set-up follows.
     BOOL PortOpening() const { return m_openFollowUp != OpenFollowUp::kNone; }
+    // What tells when the clock is not set, and why (a test gives it a clock of its own).
+    ClockOutageWatch& OutageWatch() { return m_outageWatch; }
 
     // ---- IGpsTickHost
     BOOL IsClosing() const override { return m_closing; }
@@ -426,6 +428,10 @@ private:
     void FinishChosenPort(int mode);
     // A state that sets no clock began or ended: the raw data and the console hear of it.
     void SayClockOutage(const CString& text);
+    // A receiver that sends no time is said on the status line too (`text`: the notice, or empty when none
+    // was given now); its next second gives the line back what it showed.
+    void ShowReceiverSilence(const CString& text);
+    void EndReceiverSilence();
     // What the watchdog does with auto-restart: the receiver parameters reloaded, the receiver set up anew.
     void RestartReceiver();
 
@@ -463,6 +469,9 @@ private:
     ReceiverInitialisation m_initialisation{*this, m_configuration};
     // The states that set no clock, said on the console and in the raw data as they begin and end.
     ClockOutageWatch m_outageWatch{[this](const CString& text) { SayClockOutage(text); }};
+    // The status line shows the receiver's silence; what it showed before, given back when the time comes.
+    BOOL m_silenceShown = FALSE;
+    CString m_statusBeforeSilence;
 
     // Time.
     CGpsTime m_gpsTime;

@@ -25,6 +25,12 @@ ClockOutageWatch::ClockOutageWatch(Sink say, Clock now) : m_say(std::move(say)),
     }
 }
 
+void ClockOutageWatch::SetClock(Clock now) {
+    if (now) {
+        m_now = std::move(now);
+    }
+}
+
 void ClockOutageWatch::BeginPps(Pps reason, const CString& text) {
     if (m_pps == reason) {
         return;
@@ -111,9 +117,9 @@ void ClockOutageWatch::ReceiverSecond(bool withEdge) {
     }
 }
 
-void ClockOutageWatch::ReceiverSilent() {
+CString ClockOutageWatch::ReceiverSilent() {
     if (!m_receiverUp || m_silenceSaid || m_now() - m_lastSecondMs < kSilentReceiverMs) {
-        return;
+        return CString();
     }
     m_silenceSaid = true;
     CString text;
@@ -122,6 +128,7 @@ void ClockOutageWatch::ReceiverSilent() {
         u"time",
         m_port.GetString(), static_cast<unsigned>(kSilentReceiverMs / 1000));
     m_say(text);
+    return text;
 }
 
 void ClockOutageWatch::PpsLineFault(const CString& text) {

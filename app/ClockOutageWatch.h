@@ -26,6 +26,8 @@ public:
     static constexpr ULONGLONG kSilentReceiverMs = 10000;
 
     explicit ClockOutageWatch(Sink say, Clock now = {});
+    // Another monotonic clock from now on (a test's, which need not wait for the silences it checks).
+    void SetClock(Clock now);
 
     // A set-up of the receiver on `port` ended, `setUp` or not. With the receiver there, what its 1PPS
     // allows: the chosen line ("1PPS Interface": 0 none, 1 DCD, 2 CTS, 3 DSR), whether the port reports modem
@@ -41,8 +43,10 @@ public:
     // settings set the clock all the same (the integrity override).
     void ReceiverLock(bool locked, int tracked, bool setsOutOfLock);
     // kSilentReceiverMs have passed since the set-up or the receiver's last second (the view's timer): said
-    // once, until a second comes.
-    void ReceiverSilent();
+    // once, until a second comes. Answers the notice when it was said now, else an empty text.
+    CString ReceiverSilent();
+    // The silence was said and no second came since.
+    bool ReceiverIsSilent() const { return m_silenceSaid; }
     // The port went away (that loss is told on its own): nothing is expected of the receiver until it is
     // set up again.
     void LinkLost();

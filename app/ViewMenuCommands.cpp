@@ -134,7 +134,7 @@ void CPex32View::OnTimer(UINT_PTR nIDEvent) {
         KillTimer(kTimerReceiverSilence);
         // A set-up that runs meanwhile judges the receiver itself, and arms this again when it ends.
         if (!IsInitialising()) {
-            m_outageWatch.ReceiverSilent();
+            ShowReceiverSilence(m_outageWatch.ReceiverSilent());
         }
         break;
     case kTimerAntenna:

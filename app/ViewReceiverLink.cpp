@@ -111,6 +111,27 @@ void CPex32View::SayClockOutage(const CString& text) {
     TellConsole(text);
 }
 
+void CPex32View::ShowReceiverSilence(const CString& text) {
+    CMainFrame* frame = GetMainFrame();
+    if (text.IsEmpty() || !frame) {
+        return;
+    }
+    // The window would otherwise go on showing the receiver's last second as though all were well.
+    m_statusBeforeSilence = frame->GetStatusText();
+    frame->SetStatusText(text);
+    m_silenceShown = TRUE;
+}
+
+void CPex32View::EndReceiverSilence() {
+    if (!m_silenceShown || m_outageWatch.ReceiverIsSilent()) {
+        return;
+    }
+    m_silenceShown = FALSE;
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->SetStatusText(m_statusBeforeSilence);
+    }
+}
+
 void CPex32View::RetryPortFromStart() {
     // The port's error was shown once: the retries are quiet, and its opening is told as a lost port's is.
     m_linkLost = TRUE;
@@ -491,18 +512,21 @@ void CPex32View::FlashTickIcon() {
 }
 
 void CPex32View::SetStatusText(const CString& text) {
+    m_silenceShown = FALSE; // the line's text is this one's now: the silence's end gives nothing back
     if (CMainFrame* frame = GetMainFrame()) {
         frame->SetStatusText(text);
     }
 }
 
 void CPex32View::AddStatusText(const CString& text) {
+    m_silenceShown = FALSE;
     if (CMainFrame* frame = GetMainFrame()) {
         frame->AddStatusText(text);
     }
 }
 
 void CPex32View::RemoveStatusText(const CString& text) {
+    m_silenceShown = FALSE;
     if (CMainFrame* frame = GetMainFrame()) {
         frame->RemoveStatusText(text);
     }

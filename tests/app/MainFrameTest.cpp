@@ -10,6 +10,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "receiver/AppProfileAccess.h"
+#include "receiver/CommandFraming.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/ReceiverState.h"
 #include "resources/Resource.h"
@@ -577,6 +578,48 @@ TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
     EXPECT_EQ(m_app->GetProfileInt(u"PexView", u"Mode", -1), -1);
     m_frame = nullptr;
     DisplaySetMessageBoxResponder(previous);
+}
+
+// A receiver set up that sends no time for ten seconds is said on the status line too, not only in the raw
+// data and on the console: the window would otherwise go on showing its last second as though all were well.
+// Its next second gives the line back the receiver's own text; a text the line took meanwhile (a set-up, a
+// lost port) stays.
+TEST_F(ShellTest, AReceiverThatSendsNoTimeIsSaidOnTheStatusLineUntilItsNextSecond) {
+    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Generic NMEA");
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ULONGLONG now = 100000;
+    view->OutageWatch().SetClock([&now] { return now; });
+    view->OutageWatch().ReceiverSetUp(TRUE, u"COM1", 1, true, true);
+    view->SetStatusText(u"Generic NMEA GPS Receiver");
+    const auto timer = [&] { view->SendMessageW(WM_TIMER, kTimerReceiverSilence); };
+    int second = 0;
+    const auto receiverSecond = [&] {
+        CString zda;
+        zda.Format(u"$GPZDA,1200%02d.00,10,03,2024,00,00", ++second);
+        ASSERT_TRUE(AddNmeaChecksum(zda));
+        ASSERT_TRUE(view->DecodeNmeaSentence(zda));
+    };
+    const CString silent =
+        u"ERROR: no time from the GPS receiver on COM1 for 10 s - the clock is not set until "
+        u"it sends its time";
+
+    now += ClockOutageWatch::kSilentReceiverMs - 1;
+    timer();
+    EXPECT_EQ(m_frame->GetStatusText(), CString(u"Generic NMEA GPS Receiver"));
+    now += 1;
+    timer();
+    EXPECT_EQ(m_frame->GetStatusText(), silent);
+    receiverSecond();
+    EXPECT_EQ(m_frame->GetStatusText(), CString(u"Generic NMEA GPS Receiver"));
+
+    now += ClockOutageWatch::kSilentReceiverMs;
+    timer();
+    EXPECT_EQ(m_frame->GetStatusText(), silent);
+    view->SetStatusText(u"Initialization");
+    receiverSecond();
+    EXPECT_EQ(m_frame->GetStatusText(), CString(u"Initialization"));
 }
 
 // Closing marks the view, stores the view's and the frame's settings and writes the document file.
