@@ -1,7 +1,7 @@
 // A lines chart of 100,000 points (a random walk) drawn into a 480 x 360 picture, with every point drawn and
-// with at most what a pixel column shows, side by side in one run; and the same for the step and area charts,
-// and for the lines with a symbol at every point (which shows every point's symbol: only those repeating the
-// last one at the same pixel are left out). The goal: the lines chart within 10 ms.
+// with at most what a pixel column shows, side by side in one run; and the same for the step, area and XY
+// line charts, and for the lines with a symbol at every point (which shows every point's symbol: only those
+// repeating the last one at the same pixel are left out). The goal: the lines chart within 10 ms.
 #include "chart/SRGraph.h"
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDisplay.h"
@@ -28,9 +28,15 @@ public:
         for (int i = 0; i < points; ++i) {
             seed = seed * 1103515245u + 12345u;
             walk += static_cast<double>((seed >> 16) % 21) - 10.0;
-            m_chart.SetItemValue(i, 0, walk, TRUE);
+            // An XY chart (graph style 34) takes its x from a group of its own: the points in their order.
+            const int valueGroup = graph == 34 ? 1 : 0;
+            if (valueGroup == 1) {
+                m_chart.SetItemValue(i, 0, i, TRUE);
+                m_chart.GetItem(i, 0)->GetStyle().SetShapeKind(symbols ? 1 : 4);
+            }
+            m_chart.SetItemValue(i, valueGroup, walk, TRUE);
             // Lines only, unless asked: a symbol at each of 100,000 points covers the plot.
-            m_chart.GetItem(i, 0)->GetStyle().SetShapeKind(symbols ? 1 : 4);
+            m_chart.GetItem(i, valueGroup)->GetStyle().SetShapeKind(symbols ? 1 : 4);
         }
         auto* display = new SRGraphDisplay;
         display->SetRect(0, 0, kWidth, kHeight);
@@ -86,6 +92,8 @@ BENCHMARK(BM_ChartDraw)
     ->Args({36, 100000, 1, 0})
     ->Args({6, 100000, 0, 0})
     ->Args({6, 100000, 1, 0})
+    ->Args({34, 100000, 0, 0})
+    ->Args({34, 100000, 1, 0})
     ->Args({1, 100000, 0, 1})
     ->Args({1, 100000, 1, 1})
     ->Unit(benchmark::kMillisecond);

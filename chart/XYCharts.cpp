@@ -1,6 +1,7 @@
 // Charts whose points carry their own X coordinate: scatter and XY lines from pairs of items, bubbles from
 // triples of groups (x, y, size) and vectors from quadruples (x, y and a direction and length, or an offset).
 #include "chart/ChartMath.h"
+#include "chart/PixelColumn.h"
 #include "chart/SRGraph.h"
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDisplay.h"
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace {
+using srg_detail::DrawsTagText;
+using srg_detail::PixelColumn;
+using srg_detail::PlotPoint;
+
 constexpr double kTiny = 2.220446e-15;
 constexpr double kTinyLength = 2.220446e-14;
 
@@ -107,32 +112,56 @@ void SRGraphDisplay::DrawXY() {
             series.emplace_back(m_nResolvedFirstGroup + offset / 2, pairs);
         }
     }
-    for (const auto& [code, pairs] : series) {
-        SetCurrentGroupIndex(code);
+    const bool breaks = m_style.HasOption(SRGO_NULL_BREAKS_LINE);
+    for (const auto& entry : series) {
+        const std::vector<Pair>& pairs =
+            entry.second; // named for the lambda below, which cannot take a binding
+        SetCurrentGroupIndex(entry.first);
         bool start = true;
         POINT previous{0, 0};
-        for (const Pair& pair : pairs) {
+        auto draw = [&](const PlotPoint& point) {
+            const Pair& pair = pairs[static_cast<size_t>(point.index)];
+            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, pair.xGroup, pair.xItem);
+            SRGraphStyle* style = &point.item->GetStyle();
+            if (start) {
+                DrawDataSymbol(point.at.x, point.at.y, style, nullptr);
+            } else {
+                DrawDataObject(previous.x, previous.y, point.at.x, point.at.y, style, 1, nullptr);
+            }
+            previous = point.at;
+            start = false;
+        };
+        PixelColumn column;
+        auto flush = [&] { column.Flush(draw); };
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const Pair& pair = pairs[k];
             SRGraphData* x = m_pChart->FindItem(pair.xItem, pair.xGroup);
             SRGraphData* y = m_pChart->FindItem(pair.yItem, pair.yGroup);
             if (x->IsNull() != y->IsNull()) {
                 ThrowSRGraphException(SRGE_NULL_ITEM);
             }
             if (x->IsNull()) {
-                if (m_style.HasOption(SRGO_NULL_BREAKS_LINE)) {
+                if (breaks) {
+                    flush();
                     start = true;
                 }
                 continue;
             }
-            const POINT p = plot.At(x->GetValue(FALSE), y->GetValue(FALSE), 0.5);
-            m_pChart->AddFeedbackPoint(p.x, p.y, pair.xGroup, pair.xItem);
-            if (start) {
-                DrawDataSymbol(p.x, p.y, &x->GetStyle(), nullptr);
-            } else {
-                DrawDataObject(previous.x, previous.y, p.x, p.y, &x->GetStyle(), 1, nullptr);
+            const PlotPoint point{plot.At(x->GetValue(FALSE), y->GetValue(FALSE), 0.5), static_cast<int>(k),
+                                  x};
+            const SRGraphStyle& style = x->GetStyle();
+            if (m_bReducePoints && style.GetShapeKind() == 4 && !DrawsTagText(style)) {
+                // A plain line: the points of one pixel column join its stroke, as in a lines chart.
+                if (!column.Takes(point, &style)) {
+                    flush();
+                }
+                column.Add(point, &style);
+                continue;
             }
-            previous = p;
-            start = false;
+            flush();
+            draw(point);
         }
+        flush();
     }
 }
 

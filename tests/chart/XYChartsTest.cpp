@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using charttest::ChartFixture;
 using charttest::kNull;
 
@@ -194,5 +198,56 @@ TEST(BubbleCharts, TheGallerysBubblesLieWithinThePlotAndStaySmall) {
             EXPECT_LT(box.Width() * box.Height(), plot.Width() * plot.Height() / 10) << graph << ": " << f->m_nItem;
         }
         EXPECT_EQ(bubbles, 5) << graph;
+    }
+}
+
+// XY lines of many points draw at most what a pixel column shows, with the picture drawing every point gives:
+// over x that runs on, x that turns back and forth, and a line broken by null pairs.
+TEST(XYCharts, APixelColumnsFewPointsDrawTheWholeColumnsPictureOfXYLines) {
+    const int n = 3000;
+    std::vector<std::vector<double>> shapes[3];
+    for (auto& groups : shapes) {
+        groups.assign(2, std::vector<double>(n));
+    }
+    unsigned seed = 4321;
+    double walk = 50.0;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        walk = std::clamp(walk + static_cast<double>((seed >> 16) % 11) - 5.0, 0.0, 100.0);
+        shapes[0][0][i] = i * 100.0 / n;
+        shapes[0][1][i] = walk;
+        shapes[1][0][i] = 50.0 + 45.0 * std::sin(i * 0.013);
+        shapes[1][1][i] = 50.0 + 45.0 * std::cos(i * 0.031);
+        const bool gap = i % 700 < 20;
+        shapes[2][0][i] = gap ? kNull : i * 100.0 / n;
+        shapes[2][1][i] = gap ? kNull : (i / 150) % 2 * 60.0 + (i % 13);
+    }
+    for (size_t shape = 0; shape < 3; ++shape) {
+        std::vector<DWORD> pictures[2];
+        size_t points[2] = {};
+        for (int reduce = 0; reduce < 2; ++reduce) {
+            ChartFixture<> f(34, 0, shapes[shape]);
+            Square(f);
+            f.display->SetPointReduction(reduce);
+            f.display->GetStyle().SetOption(SRGO_NULL_BREAKS_LINE, shape == 2);
+            for (int g = 0; g < 2; ++g) {
+                for (int i = 0; i < n; ++i) {
+                    f.ItemStyle(i, g).SetShapeKind(4);
+                }
+            }
+            f.Draw();
+            pictures[reduce] = f.canvas.Pixels();
+            points[reduce] = f.Records(SRGraphFeedback::point).size();
+        }
+        size_t differ = 0;
+        for (size_t k = 0; k < pictures[0].size(); ++k) {
+            differ += pictures[0][k] != pictures[1][k];
+        }
+        EXPECT_EQ(differ, 0u) << "data " << shape;
+        EXPECT_LT(points[1], points[0]) << "data " << shape;
+        if (shape != 1) {
+            // x that runs on over a plot 200 pixels wide: five points a column at most.
+            EXPECT_LE(points[1], 5u * 201u) << "data " << shape;
+        }
     }
 }
