@@ -469,8 +469,9 @@ private:
     ReceiverInitialisation m_initialisation{*this, m_configuration};
     // The states that set no clock, said on the console and in the raw data as they begin and end.
     ClockOutageWatch m_outageWatch{[this](const CString& text) { SayClockOutage(text); }};
-    // The status line shows the receiver's silence; what it showed before, given back when the time comes.
-    BOOL m_silenceShown = FALSE;
+    // The silence notice the status line was given (empty when none), and what the line showed before it,
+    // given back when the time comes unless the line took another text meanwhile.
+    CString m_silenceStatus;
     CString m_statusBeforeSilence;
 
     // Time.

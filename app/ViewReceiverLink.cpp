@@ -119,17 +119,19 @@ void CPex32View::ShowReceiverSilence(const CString& text) {
     // The window would otherwise go on showing the receiver's last second as though all were well.
     m_statusBeforeSilence = frame->GetStatusText();
     frame->SetStatusText(text);
-    m_silenceShown = TRUE;
+    m_silenceStatus = text;
 }
 
 void CPex32View::EndReceiverSilence() {
-    if (!m_silenceShown || m_outageWatch.ReceiverIsSilent()) {
+    if (m_silenceStatus.IsEmpty() || m_outageWatch.ReceiverIsSilent()) {
         return;
     }
-    m_silenceShown = FALSE;
-    if (CMainFrame* frame = GetMainFrame()) {
+    // A text the line took meanwhile (a set-up, a lost port) stays.
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->GetStatusText() == m_silenceStatus) {
         frame->SetStatusText(m_statusBeforeSilence);
     }
+    m_silenceStatus.Empty();
 }
 
 void CPex32View::RetryPortFromStart() {
@@ -512,21 +514,18 @@ void CPex32View::FlashTickIcon() {
 }
 
 void CPex32View::SetStatusText(const CString& text) {
-    m_silenceShown = FALSE; // the line's text is this one's now: the silence's end gives nothing back
     if (CMainFrame* frame = GetMainFrame()) {
         frame->SetStatusText(text);
     }
 }
 
 void CPex32View::AddStatusText(const CString& text) {
-    m_silenceShown = FALSE;
     if (CMainFrame* frame = GetMainFrame()) {
         frame->AddStatusText(text);
     }
 }
 
 void CPex32View::RemoveStatusText(const CString& text) {
-    m_silenceShown = FALSE;
     if (CMainFrame* frame = GetMainFrame()) {
         frame->RemoveStatusText(text);
     }

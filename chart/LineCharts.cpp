@@ -116,10 +116,7 @@ void SRGraphDisplay::DrawLines() {
             const SRGraphStyle& style = item->GetStyle();
             if (reduce && style.GetShapeKind() == 4 && !DrawsTagText(style)) {
                 // A plain line: the column's points join its stroke.
-                if (!column.Takes(point, &style)) {
-                    flush();
-                }
-                column.Add(point, &style);
+                column.Push(point, &style, draw);
                 return;
             }
             flush();
@@ -182,10 +179,7 @@ void SRGraphDisplay::DrawSteps() {
             // Steps without symbols: within a column they are the vertical stroke of its lowest and highest.
             const bool plain = kind == 4 || (!symbols && kind != 0 && kind != 2);
             if (m_bReducePoints && plain && !DrawsTagText(style)) {
-                if (!column.Takes(point, &style)) {
-                    flush();
-                }
-                column.Add(point, &style);
+                column.Push(point, &style, draw);
                 return;
             }
             flush();
@@ -247,10 +241,7 @@ void SRGraphDisplay::DrawAreas() {
             }
             // The edge's points of one column: their vertical strokes lie on a pixel boundary and cover no
             // pixel of the fill the column's first, lowest, highest and last do not.
-            if (!column.Takes(point, nullptr)) {
-                flush();
-            }
-            column.Add(point, nullptr);
+            column.Push(point, nullptr, add);
         });
         flush();
         if (points.empty()) {

@@ -50,6 +50,14 @@ public:
     bool Takes(const PlotPoint& point, const SRGraphStyle* style) const {
         return IsEmpty() || (X() == point.at.x && (!style || !m_style || m_style->DrawsLineAlike(*style)));
     }
+    // Adds the point; one of another column first hands this column's kept points to `emit`.
+    template <class Emit>
+    void Push(const PlotPoint& point, const SRGraphStyle* style, Emit&& emit) {
+        if (!Takes(point, style)) {
+            Flush(emit);
+        }
+        Add(point, style);
+    }
     // Hands the kept points to `emit` in their order, each once; the column is empty again.
     template <class Emit>
     void Flush(Emit&& emit) {

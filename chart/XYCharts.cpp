@@ -152,10 +152,7 @@ void SRGraphDisplay::DrawXY() {
             const SRGraphStyle& style = x->GetStyle();
             if (m_bReducePoints && style.GetShapeKind() == 4 && !DrawsTagText(style)) {
                 // A plain line: the points of one pixel column join its stroke, as in a lines chart.
-                if (!column.Takes(point, &style)) {
-                    flush();
-                }
-                column.Add(point, &style);
+                column.Push(point, &style, draw);
                 continue;
             }
             flush();

@@ -94,6 +94,16 @@ private:
 
 using RecordedBoxes = testsupport::RecordedBoxes;
 
+// How many pixels two pictures of one size (Canvas::Pixels) differ in.
+inline size_t DifferingPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
+    // A picture shorter than the other differs in the pixels it lacks.
+    size_t differ = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        differ += a[k] != b[k];
+    }
+    return differ;
+}
+
 // Stores the chart in an archive and loads what it wrote into the other.
 inline void CopyThroughArchive(SRGraph& from, SRGraph& to) {
     CMemFile file;

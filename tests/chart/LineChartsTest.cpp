@@ -113,12 +113,8 @@ TEST(LineCharts, APixelColumnsFourPointsDrawTheWholeColumnsPicture) {
                 pictures[reduce] = f.canvas.Pixels();
                 points[reduce] = f.Records(SRGraphFeedback::point).size();
             }
-            size_t differ = 0;
-            for (size_t k = 0; k < pictures[0].size(); ++k) {
-                differ += pictures[0][k] != pictures[1][k];
-            }
-            EXPECT_EQ(differ, 0u) << "graph " << c.graph << ", shape kind " << c.shapeKind << ", data "
-                                  << shape;
+            EXPECT_EQ(charttest::DifferingPixels(pictures[0], pictures[1]), 0u)
+                << "graph " << c.graph << ", shape kind " << c.shapeKind << ", data " << shape;
             if (c.shapeKind != 1) {
                 // Two groups over 221 columns, five points a column at most.
                 EXPECT_LE(points[1], 2u * 5u * 221u) << "graph " << c.graph << ", data " << shape;

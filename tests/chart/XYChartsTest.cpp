@@ -239,11 +239,7 @@ TEST(XYCharts, APixelColumnsFewPointsDrawTheWholeColumnsPictureOfXYLines) {
             pictures[reduce] = f.canvas.Pixels();
             points[reduce] = f.Records(SRGraphFeedback::point).size();
         }
-        size_t differ = 0;
-        for (size_t k = 0; k < pictures[0].size(); ++k) {
-            differ += pictures[0][k] != pictures[1][k];
-        }
-        EXPECT_EQ(differ, 0u) << "data " << shape;
+        EXPECT_EQ(charttest::DifferingPixels(pictures[0], pictures[1]), 0u) << "data " << shape;
         EXPECT_LT(points[1], points[0]) << "data " << shape;
         if (shape != 1) {
             // x that runs on over a plot 200 pixels wide: five points a column at most.

@@ -30,6 +30,17 @@ struct AutoScrollTest : EngineFixture {
         Tick();
     }
     BOOL Stopped() const { return grid.m_autoScroll.stop; }
+    void Mouse(UINT message, UINT flags, POINT point) {
+        grid.SendMessage(message, flags, MAKELPARAM(point.x, point.y));
+    }
+    // The pressed button moved 30 pixels below the 300-pixel grid and held there for two steps.
+    void DragBelowTheGrid() {
+        plugin->cursor = POINT{210, 330};
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, plugin->cursor);
+        Tick();
+        Step();
+        Step();
+    }
     FakeAutoScroll* plugin = nullptr;
 };
 
@@ -128,9 +139,6 @@ TEST_F(AutoScrollTest, KeyModeRepeatsTheHeldKeyOnceTheDelayFellBelowForty) {
 TEST_F(AutoScrollTest, ARangeDraggedPastTheCellsScrollsAlongTheLinesItSelects) {
     InstallUserSelectRange(&grid);
     grid.SetColCount(20);
-    const auto mouse = [&](UINT message, UINT flags, POINT point) {
-        grid.SendMessage(message, flags, MAKELPARAM(point.x, point.y));
-    };
     // The press on a cell scrolls both ways, on a header only along its line, in a frozen line not at all.
     struct Case {
         const char* what;
@@ -145,22 +153,18 @@ TEST_F(AutoScrollTest, ARangeDraggedPastTheCellsScrollsAlongTheLinesItSelects) {
     };
     for (const Case& c : cases) {
         grid.SetFrozenRows(c.frozenRows, 0);
-        mouse(WM_LBUTTONDOWN, MK_LBUTTON, c.press);
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, c.press);
         EXPECT_TRUE(grid.m_autoScroll.start && !Stopped()) << c.what;
         EXPECT_EQ(grid.m_autoScroll.vertical, c.vertical) << c.what;
         EXPECT_EQ(grid.m_autoScroll.horizontal, c.horizontal) << c.what;
-        mouse(WM_LBUTTONUP, 0, c.press);
+        Mouse(WM_LBUTTONUP, 0, c.press);
         EXPECT_TRUE(Stopped()) << c.what;
     }
     grid.SetFrozenRows(0, 0);
 
     // B2 dragged to below the grid: each step brings a row in, and the range reaches it.
-    mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{210, 48});
-    plugin->cursor = POINT{210, 330};
-    mouse(WM_MOUSEMOVE, MK_LBUTTON, plugin->cursor);
-    Tick();
-    Step();
-    Step();
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{210, 48});
+    DragBelowTheGrid();
     EXPECT_EQ(grid.GetTopRow(), 4u);
     const CGXRangeList& selection = grid.GetParam()->m_selectedRanges;
     ASSERT_FALSE(selection.IsEmpty());
@@ -169,7 +173,7 @@ TEST_F(AutoScrollTest, ARangeDraggedPastTheCellsScrollsAlongTheLinesItSelects) {
     EXPECT_EQ(range.left, 2u);
     EXPECT_EQ(range.bottom, grid.GetLastVisibleRow());
     EXPECT_GT(range.bottom, 16u); // more than the first screen's rows
-    mouse(WM_LBUTTONUP, 0, plugin->cursor);
+    Mouse(WM_LBUTTONUP, 0, plugin->cursor);
     EXPECT_TRUE(Stopped());
     const ROWCOL top = grid.GetTopRow();
     Step();
@@ -183,29 +187,22 @@ TEST_F(AutoScrollTest, AFillHandleDraggedPastTheCellsScrollsAndFillsTheRowsThatC
     grid.SetValueRange(CGXRange(2, 2, 2, 2), u"x");
     grid.SetValueRange(CGXRange(3, 2, 3, 2), u"y");
     host.Paint();
-    const auto mouse = [&](UINT message, UINT flags, POINT point) {
-        grid.SendMessage(message, flags, MAKELPARAM(point.x, point.y));
-    };
-    mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{210, 48});
-    mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{210, 66});
-    mouse(WM_LBUTTONUP, 0, POINT{210, 66});
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{210, 48});
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{210, 66});
+    Mouse(WM_LBUTTONUP, 0, POINT{210, 66});
     const CRect corner = grid.CalcCellRect(3, 2);
     const POINT handle{corner.right - 2, corner.bottom - 2};
     ASSERT_EQ(grid.HitTest(handle), kHitFillHandle);
-    mouse(WM_LBUTTONDOWN, MK_LBUTTON, handle);
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, handle);
     EXPECT_FALSE(Stopped()); // the release before stopped it; the press on the handle starts it again
     EXPECT_TRUE(grid.m_autoScroll.vertical && grid.m_autoScroll.horizontal);
-    plugin->cursor = POINT{210, 330};
-    mouse(WM_MOUSEMOVE, MK_LBUTTON, plugin->cursor);
-    Tick();
-    Step();
-    Step();
+    DragBelowTheGrid();
     EXPECT_EQ(grid.GetTopRow(), 4u);
     const auto& fill = *static_cast<CGXGridExcelLikeFillImp*>(grid.GetFeature(kFeatureExcelLikeFill));
     const ROWCOL last = fill.GetTarget().bottom;
     EXPECT_EQ(DescribeRange(fill.GetTarget()), "cells 2,2-" + std::to_string(last) + ",2");
     EXPECT_GT(last, 16u); // more than the first screen's rows
-    mouse(WM_LBUTTONUP, 0, plugin->cursor);
+    Mouse(WM_LBUTTONUP, 0, plugin->cursor);
     EXPECT_TRUE(Stopped());
     const auto value = [&](ROWCOL row) { return CommandSpy::Narrow(grid.GetValueRowCol(row, 2)); };
     EXPECT_EQ(value(last - 1), last % 2 ? "x" : "y");
