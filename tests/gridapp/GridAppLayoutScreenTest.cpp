@@ -63,13 +63,17 @@ TEST(GridAppLayoutScreenChild, Shoot) {
                                                          score.bottom + 1));
     EXPECT_EQ(lineInGroup, 0) << "the merged cell has no line where the score column has " << lineInScore;
 
-    // The Score header double-clicked (two quick clicks): the rows in the order of their scores.
+    // The Score header double-clicked (two clicks within the double-click time, which a loaded machine's
+    // repaints between them may outlast unless it is long): the rows in the order of their scores.
     const POINT header = gridappscreen::OnScreen(grid, 0, gridapp::kLayoutScoreCol);
     gridappscreen::Mouse(WM_MOUSEMOVE, header);
+    const UINT doubleClickTime = ::GetDoubleClickTime();
+    ::SetDoubleClickTime(60000);
     for (int click = 0; click < 2; ++click) {
         gridappscreen::Mouse(WM_LBUTTONDOWN, header);
         gridappscreen::Mouse(WM_LBUTTONUP, header);
     }
+    ::SetDoubleClickTime(doubleClickTime);
     EXPECT_TRUE(gridappscreen::PumpUntil([&] { return grid.GetValueRowCol(1, gridapp::kLayoutScoreCol) == CString(u"1"); }))
         << "sorted by score";
     EXPECT_EQ(grid.GetValueRowCol(2, gridapp::kLayoutScoreCol), CString(u"2"));
