@@ -248,13 +248,42 @@ void SRGraphLegend::LayOut() {
     }
 
     CRect& c = m_rectContent;
+    if (!fixedGrid) {
+        // Rows below the legend's bottom would be cut off unseen: the entries take more, narrower columns
+        // (their texts then end in "..."), as many as leave each a key and a few letters.
+        const int rowsFit = std::max(1, c.Height() / std::max(h, 1));
+        if (rows > rowsFit) {
+            const int narrowest = std::max(2 * k + 2 * h, 1);
+            columns =
+                std::min((m_nEntryCount + rowsFit - 1) / rowsFit, std::max(columns, c.Width() / narrowest));
+            rows = std::min(rowsFit, (m_nEntryCount + columns - 1) / columns);
+        }
+    }
+    // More entries than cells: the last cell says how many more there are, so that none is left out unseen.
+    m_nShownCount = m_nEntryCount;
+    if (columns * rows < m_nEntryCount) {
+        m_nShownCount = columns * rows - 1;
+        CString more;
+        more.Format(ChartString(IDS_SRG_LEGEND_MORE), m_nEntryCount - m_nShownCount);
+        m_entries.SetLabelText(more, m_nShownCount, 1);
+        while (m_entries.GetCount() > m_nShownCount + 1) {
+            m_entries.RemoveLast();
+        }
+        w = 0;
+        for (int j = 0; j <= m_nShownCount; ++j) {
+            SRGraphLabel* label = m_entries.GetLabel(j);
+            label->ComputeOutline(nullptr, 0);
+            w = std::max(w, static_cast<int>(label->GetOutlineSize().cx));
+        }
+    }
+    const int labels = m_entries.GetCount();
     // A text wider than its column leaves its key room: it ends in "..." where it would hide the key (a long
     // name pushed its key, and the other names, aligned to its end, past the legend's edge). A name that
     // leaves a few pixels of its key stays whole: its colour shows, and "Series 10" is no "Series ...".
     const int room = SRGTrunc(static_cast<double>(c.Width()) / columns - 0.4 * k);
     if (w > room && room > 0) {
         w = 0;
-        for (int j = 0; j < m_nEntryCount; ++j) {
+        for (int j = 0; j < labels; ++j) {
             SRGraphLabel* label = m_entries.GetLabel(j);
             if (label->GetOutlineSize().cx > room) {
                 const CString text = label->GetText(1);
@@ -304,7 +333,7 @@ void SRGraphLegend::LayOut() {
     const double cw = static_cast<double>(c.Width()) / columns;
     const double rh = std::max(static_cast<double>(h), static_cast<double>(c.Height()) / rows);
     const bool keyLeft = m_style.HasOption(SRGLO_KEY_LEFT);
-    for (int j = 0; j < m_nEntryCount; ++j) {
+    for (int j = 0; j < labels; ++j) {
         const int r = j / columns;
         const int col = j - r * columns;
         SRGraphLabel* label = m_entries.GetLabel(j);
@@ -328,7 +357,7 @@ void SRGraphLegend::Paint() {
     m_entries.Draw();
     const bool keyLeft = m_style.HasOption(SRGLO_KEY_LEFT);
     const int mode = GetLegendMode();
-    for (int j = 0; j < m_nEntryCount && j < static_cast<int>(m_entryItems.size()); ++j) {
+    for (int j = 0; j < m_nShownCount && j < static_cast<int>(m_entryItems.size()); ++j) {
         const POINT anchor = m_entries.GetLabel(j)->GetAnchorPoint();
         const int left = keyLeft ? SRGTrunc(anchor.x - 1.1 * k) : SRGTrunc(anchor.x + 0.1 * k);
         const int right = keyLeft ? SRGTrunc(anchor.x - 0.1 * k) : SRGTrunc(anchor.x + 1.1 * k);

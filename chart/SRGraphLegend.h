@@ -68,6 +68,9 @@ public:
     SRGraphLabelBlock& GetEntries() { return m_entries; }
     SRGDisplayBase* GetAssociatedDisplay() const { return m_pDisplay; }
     int GetEntryCount() const { return m_nEntryCount; }
+    // The entries drawn with their keys: fewer than the entries when the last cell says how many more there
+    // are.
+    int GetShownCount() const { return m_nShownCount; }
     int GetRowHeight() const { return m_nRowHeight; }
     const CRect& GetContentRect() const { return m_rectContent; }
     int GetColumnCount() const { return m_nColumns; }
@@ -95,6 +98,7 @@ private:
     BOOL m_bLayoutPass = FALSE;
     double m_dKeySize = 20.0;
     int m_nEntryCount = 0;
+    int m_nShownCount = 0;
     int m_nColumns = 0;
     int m_nRows = 0;
     // The item (index, group) each entry names, in entry order.

@@ -41,6 +41,12 @@ SRGraphLegend* AddLegend(SRGraph& chart, const CRect& rect) {
     return legend;
 }
 
+// A text as the legend shows it: whole, or its start ended in "...".
+bool ShownAs(const CString& shown, const CString& text) {
+    const int kept = shown.GetLength() - 3;
+    return shown == text || (kept > 0 && shown.Right(3) == u"..." && text.Left(kept) == shown.Left(kept));
+}
+
 // The widest entry text of a legend drawn once (the grid depends on it).
 int WidestEntry(SRGraphLegend& legend) {
     int w = 0;
@@ -212,6 +218,70 @@ TEST(Legend, ALongNameEndsShortOfItsKey) {
         }
         for (int g = 0; g < 3; ++g) {
             EXPECT_GT(canvas.Count(content, SRGPaletteColour(g)), 10) << "the key of entry " << g;
+        }
+    }
+}
+
+TEST(Legend, EntriesBeyondItsRoomAreCountedNotCut) {
+    // Legends too short for their entries in one or two columns, and one with room for all.
+    const struct {
+        int width, height, groups;
+        bool all;
+    } cases[] = {{200, 100, 30, false},
+                 {400, 60, 12, true},
+                 {120, 40, 9, false},
+                 {70, 30, 5, false},
+                 {600, 200, 5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
+                     std::to_string(c.groups) + " entries");
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        AddGroups(chart, c.groups);
+        for (int g = 0; g < c.groups; ++g) {
+            CString name;
+            name.Format(u"Series %d", g + 1);
+            chart.SetGroupAnnotation(g, name, FALSE);
+            chart.FindItem(0, g)->GetStyle().SetFillKind(1);
+        }
+        SRGraphLegend* legend = AddLegend(chart, CRect(0, 0, c.width, c.height));
+        legend->SetKeyType(3);
+        Canvas canvas(c.width, c.height);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        ASSERT_EQ(legend->GetEntryCount(), c.groups);
+        const int shown = legend->GetShownCount();
+        EXPECT_EQ(shown == c.groups, c.all);
+        const CRect content = legend->GetContentRect();
+        const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
+        ASSERT_EQ(static_cast<int>(texts.size()), shown + (c.all ? 0 : 1));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            CRect within = content;
+            within.InflateRect(1, 0);
+            CRect inside;
+            inside.IntersectRect(&texts[i].box, &within);
+            EXPECT_EQ(inside, texts[i].box)
+                << Utf16ToUtf8(texts[i].text.str()) << " passes the legend's edge";
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                CRect common;
+                EXPECT_FALSE(common.IntersectRect(&texts[i].box, &texts[j].box))
+                    << Utf16ToUtf8(texts[i].text.str()) << " covers " << Utf16ToUtf8(texts[j].text.str());
+            }
+        }
+        // The entries shown are the first ones, each with its key; the last cell counts the rest.
+        for (int g = 0; g < shown; ++g) {
+            CString name;
+            name.Format(u"Series %d", g + 1);
+            EXPECT_TRUE(ShownAs(texts[g].text, name)) << Utf16ToUtf8(texts[g].text.str());
+            EXPECT_GT(canvas.Count(content, SRGPaletteColour(g)), 0) << "the key of entry " << g;
+        }
+        if (!c.all) {
+            CString more;
+            more.Format(u"+%d more", c.groups - shown);
+            EXPECT_TRUE(ShownAs(texts.back().text, more)) << Utf16ToUtf8(texts.back().text.str());
+            if (shown < 16) { // the palette's colours come round again after 16
+                EXPECT_EQ(canvas.Count(content, SRGPaletteColour(shown)), 0)
+                    << "a key for an entry not shown";
+            }
         }
     }
 }
