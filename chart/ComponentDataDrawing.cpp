@@ -222,7 +222,11 @@ void SRGraphComponent::DrawDataBar(int left, int top, int right, int bottom, int
     default: {
         const POINT box[5] = {{a, b}, {c, b}, {c, d}, {a, d}, {a, b}};
         face(box);
-        DrawOutline(box, 5, style, outlineKind);
+        // A bar a pixel or two thin would be all outline: many bars side by side read as one black block
+        // rather than in their series' colours.
+        if (std::min(c - a, d - b) >= 3) {
+            DrawOutline(box, 5, style, outlineKind);
+        }
         break;
     }
     }

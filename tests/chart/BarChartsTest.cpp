@@ -138,3 +138,26 @@ TEST(BarCharts, FloatingBarsOrderTheirEndsAndStopAtThePlot) {
     const RECT past = bar(5, 20);
     EXPECT_EQ(past.right, 210);
 }
+
+// Columns a pixel or two wide were all outline: a hundred of them side by side read as one black block. They
+// show their series' colours, columns wide enough keep their outline.
+TEST(BarCharts, ThinColumnsShowTheirColours) {
+    for (const int items : {100, 4}) {
+        SCOPED_TRACE(std::to_string(items) + " columns to a series");
+        std::vector<std::vector<double>> groups(3, std::vector<double>(items));
+        for (int g = 0; g < 3; ++g) {
+            for (int i = 0; i < items; ++i) {
+                groups[g][i] = 2 + (i * 7 + g * 3) % 8;
+            }
+        }
+        ChartFixture<> f(3, 0, groups, 420, 260);
+        f.Plot(10, 10, 410, 210).Range(0, 10).Draw();
+        const RECT plot{10, 10, 410, 210};
+        for (int g = 0; g < 3; ++g) {
+            EXPECT_GT(f.canvas.Count(plot, SRGPaletteColour(g)), 1000) << "series " << g;
+        }
+        const RECT box = f.Box(0, 0);
+        EXPECT_EQ(f.canvas.At(box.left, (box.top + box.bottom) / 2) == RGB(0, 0, 0), items == 4)
+            << "the outline";
+    }
+}
