@@ -393,7 +393,9 @@ void SRGraphDisplay::PrepareXYRanges() {
 }
 
 void SRGraphDisplay::PrepareBubbleRanges() {
-    if (m_nGroupCount <= 2) {
+    // No data yet is no wrong layout: the chart waits for it, as the other styles do, without an error box
+    // at every repaint.
+    if (m_nGroupCount > 0 && m_nGroupCount <= 2) {
         ThrowSRGraphException(SRGE_GRAPH_TYPE);
     }
     if (m_style.HasOption(SRGO_LOG_VALUE_AXIS)) {
@@ -433,7 +435,8 @@ void SRGraphDisplay::PrepareBubbleRanges() {
 }
 
 void SRGraphDisplay::PrepareVectorRanges() {
-    if (m_nGroupCount <= 3) {
+    // No data yet is no wrong layout (as for bubbles).
+    if (m_nGroupCount > 0 && m_nGroupCount <= 3) {
         ThrowSRGraphException(SRGE_GRAPH_TYPE);
     }
     if (m_style.HasOption(SRGO_LOG_VALUE_AXIS)) {

@@ -116,6 +116,37 @@ TEST(ChartGallery, EveryStylesTextsLieApartWithinThePictureAtEverySize) {
     }
 }
 
+// Drawn from data a user may give it (values below 0, one point, many, none yet, long names, huge values), at
+// a thumbnail's, the gallery's and a full screen's size, every style keeps its texts apart within the picture
+// and reports no chart error (none either for a bubble or vector chart without data yet).
+TEST(ChartGallery, EveryStyleReadsWithAUsersData) {
+    constexpr PictureSize kSizes[] = {{160, 120}, {480, 360}, {1280, 1024}};
+    for (const chartgallery::GalleryDataSet& data : chartgallery::GalleryDataSets()) {
+        for (const PictureSize& size : kSizes) {
+            const CRect picture(0, 0, size.width, size.height);
+            for (const chartgallery::GalleryStyle& style : chartgallery::GalleryStyles()) {
+                SCOPED_TRACE(std::string(data.name) + " " + std::to_string(size.width) + "x" +
+                             std::to_string(size.height) + " style " + std::to_string(style.graph));
+                RecordedBoxes boxes;
+                SRGraph chart;
+                chartgallery::BuildGalleryChart(chart, style.graph, style.name, size.width, size.height,
+                                                data.data);
+                Canvas canvas(size.width, size.height);
+                chart.DrawGraph(canvas.DC(), nullptr);
+                // A radar's web needs three spokes: one point is an error to report.
+                const bool web = style.graph == 18 || style.graph == 23;
+                EXPECT_EQ(boxes.texts.empty(), !(web && data.data == chartgallery::GalleryData::OnePoint))
+                    << Utf16ToUtf8(boxes.texts.empty() ? u"" : boxes.texts.front());
+                ExpectTextsApartWithin(chart.GetDrawnTexts(), picture, false);
+                for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+                    // Values near 1e200 read "2e200", as a reader writes them, not "2e+200".
+                    EXPECT_LT(text.text.Find(u"e+"), 0) << Describe(text);
+                }
+            }
+        }
+    }
+}
+
 // A perspective chart too small for all its labels drops the labels it cannot fit and keeps a plot of at
 // least half its display each way; the texts it keeps lie apart within the picture.
 TEST(ChartGallery, SmallPerspectiveChartsKeepTheirPlot) {

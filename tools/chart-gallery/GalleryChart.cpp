@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace chartgallery {
@@ -16,10 +17,53 @@ constexpr int kMargin = 8;
 
 const double kValues[3][5] = {{3, 5, 2, 6, 4}, {4, 2, 5, 3, 6}, {2, 4, 3, 5, 1}};
 
+GalleryData g_data = GalleryData::Standard;
+int g_graph = 0;
+
+// The XY styles read a group's items in pairs.
+bool PairsInAGroup(int graph) {
+    return graph == 19 || graph == 20 || graph == 32 || graph == 33;
+}
+
+// The items of a group, none where the chart has no such group.
+int ItemCount(SRGraph& chart, int group) {
+    return group < chart.GetGroupCount() ? chart.GetGroupItemCount(group, FALSE) : 0;
+}
+
+// A value as the data set has it.
+double Varied(double value) {
+    switch (g_data) {
+    case GalleryData::Negative:
+        return value - 4.0;
+    case GalleryData::Huge:
+        return value * 1e200;
+    default:
+        return value;
+    }
+}
+
 void Fill(SRGraph& chart, const std::vector<std::vector<double>>& groups) {
+    if (g_data == GalleryData::Empty) {
+        return;
+    }
     for (size_t g = 0; g < groups.size(); ++g) {
-        for (size_t i = 0; i < groups[g].size(); ++i) {
-            chart.SetItemValue(static_cast<int>(i), static_cast<int>(g), groups[g][i], TRUE);
+        size_t count = groups[g].size();
+        if (g_data == GalleryData::OnePoint) {
+            count = std::min<size_t>(count, PairsInAGroup(g_graph) ? 2 : 1);
+        } else if (g_data == GalleryData::ManyPoints) {
+            count = 120;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const size_t n = groups[g].size();
+            double value = groups[g][i % n];
+            if (i >= n) {
+                // Further items wander round the first ones; an XY chart's x (every other item) runs on.
+                const bool x = PairsInAGroup(g_graph) && i % 2 == 0;
+                value = x ? value + static_cast<double>(i / n) * (groups[g][n - 2] - groups[g][0] + 1.0)
+                          : value * (1.0 +
+                                     0.3 * std::sin(0.37 * static_cast<double>(i) + static_cast<double>(g)));
+            }
+            chart.SetItemValue(static_cast<int>(i), static_cast<int>(g), Varied(value), TRUE);
         }
     }
 }
@@ -38,18 +82,25 @@ void FillData(SRGraph& chart, int graph) {
     case 13:
         // One series, each slice named with its share.
         Fill(chart, {{3, 5, 2, 6, 4}});
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < ItemCount(chart, 0); ++i) {
             chart.GetItem(i, 0)->GetStyle().SetTagNibble(8);
         }
         return;
     case 7:
     case 24:
         // Every item's own range: a value above and one below before the value itself.
+        if (g_data == GalleryData::Empty) {
+            return;
+        }
         for (int g = 0; g < 3; ++g) {
-            for (int i = 0; i < 5; ++i) {
-                chart.SetItemValue(i, g, kValues[g][i] + 1.5, TRUE);
-                chart.SetItemValue(i, g, kValues[g][i] - 1.0, TRUE);
-                chart.SetItemValue(i, g, kValues[g][i], TRUE);
+            const int count = g_data == GalleryData::OnePoint     ? 1
+                              : g_data == GalleryData::ManyPoints ? 120
+                                                                  : 5;
+            for (int i = 0; i < count; ++i) {
+                const double value = kValues[g][i % 5] * (i < 5 ? 1.0 : 1.0 + 0.3 * std::sin(0.37 * i + g));
+                chart.SetItemValue(i, g, Varied(value + 1.5), TRUE);
+                chart.SetItemValue(i, g, Varied(value - 1.0), TRUE);
+                chart.SetItemValue(i, g, Varied(value), TRUE);
             }
         }
         return;
@@ -106,8 +157,8 @@ void FillData(SRGraph& chart, int graph) {
     case 25:
         // The first group as bars, the others as lines with symbols.
         Fill(chart, Standard());
-        for (int g = 0; g < 3; ++g) {
-            for (int i = 0; i < 5; ++i) {
+        for (int g = 0; g < chart.GetGroupCount(); ++g) {
+            for (int i = 0; i < ItemCount(chart, g); ++i) {
                 chart.GetItem(i, g)->GetStyle().SetShapeKind(g == 0 ? 5 : 2);
             }
         }
@@ -116,8 +167,8 @@ void FillData(SRGraph& chart, int graph) {
         // Every point tagged with its value above it; the chart gathers the tags in one block that keeps them
         // apart.
         Fill(chart, Standard());
-        for (int g = 0; g < 3; ++g) {
-            for (int i = 0; i < 5; ++i) {
+        for (int g = 0; g < chart.GetGroupCount(); ++g) {
+            for (int i = 0; i < ItemCount(chart, g); ++i) {
                 chart.GetItem(i, g)->GetStyle().SetTagNibble(2);
                 chart.GetItem(i, g)->GetStyle().SetTagPosition(2);
             }
@@ -147,6 +198,16 @@ void SetUpDisplay(SRGraphStyle& style, int graph) {
 }
 
 } // namespace
+
+const std::vector<GalleryDataSet>& GalleryDataSets() {
+    static const std::vector<GalleryDataSet> sets = {
+        {GalleryData::Standard, "standard"},  {GalleryData::Negative, "negative"},
+        {GalleryData::OnePoint, "one-point"}, {GalleryData::ManyPoints, "many-points"},
+        {GalleryData::Empty, "empty"},        {GalleryData::LongNames, "long-names"},
+        {GalleryData::Huge, "huge"},
+    };
+    return sets;
+}
 
 const std::vector<GalleryStyle>& GalleryStyles() {
     static const std::vector<GalleryStyle> styles = {
@@ -200,17 +261,25 @@ const std::vector<GalleryStyle>& GalleryStyles() {
     return styles;
 }
 
-void BuildGalleryChart(SRGraph& chart, int graph, const char* name, int width, int height) {
+void BuildGalleryChart(SRGraph& chart, int graph, const char* name, int width, int height, GalleryData data) {
     chart.SetOffscreen(FALSE);
+    g_data = data;
+    g_graph = graph;
     FillData(chart, graph);
-    chart.SetGraphAnnotation(CString(Utf8ToUtf16(name).c_str()), 1);
+    g_data = GalleryData::Standard;
+    const bool longNames = data == GalleryData::LongNames;
+    CString title16(Utf8ToUtf16(name).c_str());
+    if (longNames) {
+        title16 = u"Offset of the PC clock from GPS time over the last day, in " + title16;
+    }
+    chart.SetGraphAnnotation(title16, 1);
     const char16_t* const categories[] = {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
     for (int i = 0; i < chart.GetMaxItemCount(); ++i) {
         chart.SetItemAnnotation(i, 0, categories[i % 6]);
     }
     for (int g = 0; g < chart.GetGroupCount(); ++g) {
         CString series;
-        series.Format(u"Series %d", g + 1);
+        series.Format(longNames ? u"Receiver on the roof, antenna cable %d" : u"Series %d", g + 1);
         chart.SetGroupAnnotation(g, series, TRUE);
     }
     auto* title = new SRGraphTitle;
@@ -221,7 +290,7 @@ void BuildGalleryChart(SRGraph& chart, int graph, const char* name, int width, i
     chart.AddComponent(title);
     if (graph >= 43 && graph <= 45) {
         // Vectors as arrows.
-        for (int i = 0; i < chart.GetGroupItemCount(0, FALSE); ++i) {
+        for (int i = 0; i < ItemCount(chart, 0); ++i) {
             chart.GetItem(i, 0)->GetStyle().m_strShapeName = u"|ARROWA";
         }
     }

@@ -18,11 +18,31 @@ struct GalleryStyle {
     const char* name;
 };
 
+// The data a chart is drawn from: the gallery's own, or one a user's data may be like.
+enum class GalleryData {
+    Standard,
+    Negative,   // the values less 4: below and above 0
+    OnePoint,   // the first item (the first pair of the XY styles) of each group only
+    ManyPoints, // 120 items to a group
+    Empty,      // no data yet
+    LongNames,  // a title and series names longer than the picture is wide
+    Huge,       // the values times 1e200
+};
+
+struct GalleryDataSet {
+    GalleryData data;
+    const char* name;
+};
+
+// Every data set, the gallery's own first.
+const std::vector<GalleryDataSet>& GalleryDataSets();
+
 // Every graph style of the renderer's routine table, in order, with the name of its picture.
 const std::vector<GalleryStyle>& GalleryStyles();
 
 // The chart laid out for a picture of the size given; the title keeps its 40 pixels where the picture has
 // room.
-void BuildGalleryChart(SRGraph& chart, int graph, const char* name, int width = kWidth, int height = kHeight);
+void BuildGalleryChart(SRGraph& chart, int graph, const char* name, int width = kWidth, int height = kHeight,
+                       GalleryData data = GalleryData::Standard);
 
 } // namespace chartgallery

@@ -1,6 +1,7 @@
-// doliva-chart-gallery FOLDER [WIDTHxHEIGHT]: draws each graph style of the chart (480x360 unless a size is
-// given) from a small fixed data set (three groups of five items; the styles that read their groups in pairs,
-// triples or quadruples get as many as they need) and writes graph-style-NN-name.png into FOLDER. A style
+// doliva-chart-gallery FOLDER [WIDTHxHEIGHT [DATA]]: draws each graph style of the chart (480x360 unless a
+// size is given) from a small fixed data set (three groups of five items; the styles that read their groups
+// in pairs, triples or quadruples get as many as they need), or from the data set named (negative, one-point,
+// many-points, empty, long-names, huge), and writes graph-style-NN-name[-DATA].png into FOLDER. A style
 // that raises a chart error is drawn as far as it got and the error is printed.
 #include "tools/chart-gallery/GalleryChart.h"
 
@@ -20,6 +21,7 @@
 
 namespace {
 using chartgallery::BuildGalleryChart;
+using chartgallery::GalleryDataSet;
 using chartgallery::GalleryStyle;
 using chartgallery::GalleryStyles;
 
@@ -42,9 +44,10 @@ bool WritePng(HDC dc, HBITMAP bitmap, int width, int height, const std::string& 
     return written;
 }
 
-bool DrawStyle(const GalleryStyle& style, int width, int height, const std::filesystem::path& folder) {
+bool DrawStyle(const GalleryStyle& style, int width, int height, const GalleryDataSet& data,
+               const std::filesystem::path& folder) {
     SRGraph chart;
-    BuildGalleryChart(chart, style.graph, style.name, width, height);
+    BuildGalleryChart(chart, style.graph, style.name, width, height, data.data);
 
     CDC dc;
     dc.Attach(::CreateCompatibleDC(nullptr));
@@ -55,7 +58,9 @@ bool DrawStyle(const GalleryStyle& style, int width, int height, const std::file
     chart.DrawGraph(&dc, nullptr);
     ::SelectObject(dc.m_hDC, old);
     char name[96];
-    std::snprintf(name, sizeof name, "graph-style-%02d-%s.png", style.graph, style.name);
+    const bool standard = data.data == chartgallery::GalleryData::Standard;
+    std::snprintf(name, sizeof name, "graph-style-%02d-%s%s%s.png", style.graph, style.name,
+                  standard ? "" : "-", standard ? "" : data.name);
     const std::string path = (folder / name).string();
     const bool written = WritePng(dc.m_hDC, bitmap, width, height, path);
     ::DeleteObject(bitmap);
@@ -69,11 +74,19 @@ bool DrawStyle(const GalleryStyle& style, int width, int height, const std::file
 int main(int argc, char** argv) {
     int width = chartgallery::kWidth;
     int height = chartgallery::kHeight;
-    if (argc == 3 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 1 || height < 1)) {
+    if (argc >= 3 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 1 || height < 1)) {
         argc = 0;
     }
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: doliva-chart-gallery FOLDER [WIDTHxHEIGHT]\n");
+    const GalleryDataSet* data = &chartgallery::GalleryDataSets().front();
+    if (argc == 4) {
+        data = nullptr;
+        for (const GalleryDataSet& set : chartgallery::GalleryDataSets()) {
+            data = std::string(argv[3]) == set.name ? &set : data;
+        }
+        argc = data ? argc : 0;
+    }
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: doliva-chart-gallery FOLDER [WIDTHxHEIGHT [DATA]]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -92,7 +105,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const GalleryStyle& style : GalleryStyles()) {
         current = style.graph;
-        failures += DrawStyle(style, width, height, folder) ? 0 : 1;
+        failures += DrawStyle(style, width, height, *data, folder) ? 0 : 1;
     }
     std::printf("%d pictures in %s\n", static_cast<int>(GalleryStyles().size()) - failures, argv[1]);
     return failures ? 1 : 0;
