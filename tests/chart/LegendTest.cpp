@@ -284,6 +284,20 @@ TEST(Legend, EntriesBeyondItsRoomAreCountedNotCut) {
             }
         }
     }
+    // A grid of the user's own, two by two, keeps its cells: the fourth counts the three entries beyond.
+    SRGraph chart;
+    AddGroups(chart, 6);
+    SRGraphLegend* legend = AddLegend(chart, CRect(0, 0, 600, 200));
+    legend->GetStyle().SetOption(SRGLO_FIXED_GRID, TRUE);
+    legend->GetStyle().m_dFirstLimit = 2;
+    legend->GetStyle().m_dSecondLimit = 2;
+    Canvas canvas(600, 200);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(legend->GetColumnCount(), 2);
+    EXPECT_EQ(legend->GetRowCount(), 2);
+    EXPECT_EQ(legend->GetShownCount(), 3);
+    ASSERT_EQ(legend->GetEntries().GetCount(), 4);
+    EXPECT_EQ(legend->GetEntries().GetLabel(3)->GetText(1), CString(u"+3 more"));
 }
 
 TEST(Legend, TemplateAndArchiveRoundTrip) {
