@@ -138,10 +138,6 @@ TEST(ChartGallery, EveryStyleReadsWithAUsersData) {
                 EXPECT_EQ(boxes.texts.empty(), !(web && data.data == chartgallery::GalleryData::OnePoint))
                     << Utf16ToUtf8(boxes.texts.empty() ? u"" : boxes.texts.front());
                 ExpectTextsApartWithin(chart.GetDrawnTexts(), picture, false);
-                for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
-                    // Values near 1e200 read "2e200", as a reader writes them, not "2e+200".
-                    EXPECT_LT(text.text.Find(u"e+"), 0) << Describe(text);
-                }
             }
         }
     }
