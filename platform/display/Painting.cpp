@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 // GetDCEx: take the clipping flags from the window's styles (as GetDC and BeginPaint do).
@@ -435,6 +436,29 @@ void MarkDirtyLocked(HWND topLevel, const RECT& surfaceRect) {
     top->dirty.Add(surfaceRect);
 }
 
+// Whether two screen-sized surfaces show the same colours. Their pixels' top bytes are unused (drawing in
+// XOR may leave them changed) and are not compared, as the screen overlay compares them.
+static bool SameColours(cairo_surface_t* a, cairo_surface_t* b) {
+    const int stride = cairo_image_surface_get_stride(a);
+    const int width = cairo_image_surface_get_width(a);
+    const int height = cairo_image_surface_get_height(a);
+    const unsigned char* pa = cairo_image_surface_get_data(a);
+    const unsigned char* pb = cairo_image_surface_get_data(b);
+    if (std::memcmp(pa, pb, static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)) == 0) {
+        return true;
+    }
+    for (int y = 0; y < height; ++y) {
+        const auto* ra = reinterpret_cast<const std::uint32_t*>(pa + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* rb = reinterpret_cast<const std::uint32_t*>(pb + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if (((ra[x] ^ rb[x]) & 0xFFFFFFu) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Before drawing on the screen DC while nothing drawn there shows: the screen surface takes the windows'
 // pictures at their places (the topmost last), so that inverting it inverts what the screen shows.
 static void CaptureScreenLocked(Surface& screen) {
@@ -445,8 +469,7 @@ static void CaptureScreenLocked(Surface& screen) {
     if (g.screenBeneath && g.screenBeneath->width == screen.width &&
         g.screenBeneath->height == screen.height) {
         cairo_surface_flush(g.screenBeneath->surface);
-        if (std::memcmp(cairo_image_surface_get_data(screen.surface),
-                        cairo_image_surface_get_data(g.screenBeneath->surface), bytes) != 0) {
+        if (!SameColours(screen.surface, g.screenBeneath->surface)) {
             return; // a drawing shows: it goes on over the same picture
         }
     } else {

@@ -91,6 +91,21 @@ int Changed(const testsupport::Picture& before, const testsupport::Picture& duri
     return n;
 }
 
+// Pixels of `rect` (screen) that changed between two shots into anything but their inverse: a tracker
+// inverts exactly what it crosses.
+int ChangedButNotInverted(const testsupport::Picture& before, const testsupport::Picture& during,
+                          const CRect& rect) {
+    int n = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            const COLORREF was = before.At(x, y);
+            const COLORREF is = during.At(x, y);
+            n += is != was && is != (~was & 0xFFFFFFu);
+        }
+    }
+    return n;
+}
+
 CPoint ScreenPointOf(CWnd& wnd, CPoint client) {
     wnd.ClientToScreen(&client);
     return client;
@@ -195,6 +210,11 @@ TEST(DockAppDragChild, FloatAndDragTheSplitters) {
         Changed(before, during, CRect(grab.x + 115 - 6, log.top + 10, grab.x + 115 + 6, log.bottom - 10)),
         log.Height() / 2)
         << "the tracker over the Log panel";
+    // Also where the earlier drags and the layout changed what the screen shows since its first outline.
+    EXPECT_EQ(ChangedButNotInverted(before, during,
+                                    CRect(grab.x + 115 - 6, log.top - 10, grab.x + 115 + 6, log.bottom)),
+              0)
+        << "the tracker inverts what it crosses: see dock-drag-splitter-tracker.png";
     EXPECT_EQ(InParent(frame->m_satellites).right, right + 115) << "the boundary moves by the drag";
 
     // The floating toolbar is still on the screen.
