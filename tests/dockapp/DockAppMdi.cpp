@@ -65,7 +65,6 @@ int DockAppMdiFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (!m_pProperties) {
         return -1;
     }
-    m_pProperties->ConfigureCaptionButtons(SEC_CAPTION_CFG_MODES);
     DefaultLayout();
     // The toolbars' buttons first: the bar layout then shows, hides and places the bars they are on.
     m_pManager->LoadToolBars(kMdiToolBarsName);

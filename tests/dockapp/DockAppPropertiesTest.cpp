@@ -9,10 +9,13 @@
 #include "platform/framework/FrameworkTestSupport.h"
 #include "platform/resources/Resources.h"
 #include "toolkit/frames/SECFrameBar.h"
+#include "toolkit/frames/SECMDIChildWnd.h"
+#include "toolkit/frames/SysCommandEx.h"
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace dockapp {
 namespace {
@@ -176,6 +179,42 @@ TEST_F(DockAppPropertiesTest, FloatedThePaneTakesTheCaptionAndDocksBackWhereItWa
     m_frame->RecalcLayout();
     EXPECT_EQ(InParent(Bar()), before);
     EXPECT_EQ(m_pane->GetStyle(), dockedStyle);
+}
+
+// Its view is no document's that a template could move between window modes: the caption has no mode
+// button and no right double click for them, and its mode menu shows the modes greyed with the one it is in
+// checked, where a document's are there to choose.
+TEST_F(DockAppPropertiesTest, ThePaneOffersNoWindowModeItCannotTakeOn) {
+    ASSERT_FALSE(m_frame->m_documents.empty());
+    CFrameWnd* document = m_frame->m_documents.front();
+    for (const int filter : {SEC_FILTER_MODE_BUTTON, SEC_FILTER_CAPTION_DBLCLK}) {
+        EXPECT_FALSE(m_pane->m_filters.IsEnabled(filter)) << filter;
+        EXPECT_TRUE(dynamic_cast<SECMDIChildWnd*>(document)->m_filters.IsEnabled(filter)) << filter;
+    }
+    // Each item of the menu and its submenus: its state, by its place.
+    std::function<void(HMENU, std::vector<UINT>&)> states = [&](HMENU menu, std::vector<UINT>& out) {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            out.push_back(::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION));
+            if (HMENU sub = ::GetSubMenu(menu, i)) {
+                states(sub, out);
+            }
+        }
+    };
+    for (CFrameWnd* frame : {static_cast<CFrameWnd*>(m_pane), document}) {
+        nsSysCommandEx::Record record;
+        record.hWnd = frame->m_hWnd;
+        nsSysCommandEx::Send(frame, nsSysCommandEx::SCX_GETMODEMENU, record);
+        ASSERT_NE(record.hMenu, nullptr);
+        std::vector<UINT> items;
+        states(record.hMenu, items);
+        ::DestroyMenu(record.hMenu);
+        ASSERT_GE(items.size(), 10u);
+        const bool pane = frame == m_pane;
+        for (const UINT state : items) {
+            EXPECT_EQ((state & MF_GRAYED) != 0, pane) << (pane ? "pane" : "document");
+        }
+        EXPECT_EQ((items[0] & MF_CHECKED) != 0, pane) << "Docked";
+    }
 }
 
 // Docked, the caption and the borders both start a drag of the bar (the splitters size a docked bar);

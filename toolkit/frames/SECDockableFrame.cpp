@@ -83,6 +83,12 @@ BOOL SECDockableFrame::CreateInBar(CFrameWnd* pDockSite, UINT nIDResource, UINT 
         bar->DestroyWindow();
         return FALSE;
     }
+    // A view no template moves between window modes gets no mode button or caption double click, which
+    // could do nothing for it (its mode menu shows the modes greyed).
+    if (!dynamic_cast<SECMultiDocTemplate*>(pContext ? pContext->m_pNewDocTemplate : nullptr)) {
+        ConfigureCaptionButtons(SECDefaultCaptionConfig() | SEC_CAPTION_CFG_NO_MODE_BUTTON |
+                                SEC_CAPTION_CFG_NO_DBLCLK);
+    }
     CString title;
     GetWindowTextW(title);
     bar->SetWindowTextW(title);

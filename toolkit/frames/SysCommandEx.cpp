@@ -35,6 +35,17 @@ void Append(HMENU hMenu, UINT nStringID, int nMode, int nCheckedMode) {
                   Text(nStringID));
 }
 
+// Every item of the menu and of its submenus.
+void GrayAll(HMENU hMenu) {
+    const int count = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
+            GrayAll(hSub);
+        }
+        ::EnableMenuItem(hMenu, static_cast<UINT>(i), MF_BYPOSITION | MF_GRAYED);
+    }
+}
+
 CMDIChildWnd* AsMDIChild(CWnd* pWnd) {
     return dynamic_cast<CMDIChildWnd*>(pWnd);
 }
@@ -166,7 +177,11 @@ int ScxMsgFilter::DefaultTargetMode(CWnd*, int nCurrent, const Record&) const {
 }
 
 SECMultiDocTemplate* ScxMsgFilter::FindMultiDocTemplate(const Record& record, CRuntimeClass* pClass) const {
-    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(record.hWnd));
+    return FindModeTemplate(CWnd::FromHandlePermanent(record.hWnd), pClass);
+}
+
+SECMultiDocTemplate* FindModeTemplate(CWnd* pFrame, CRuntimeClass* pClass) {
+    auto* frame = dynamic_cast<CFrameWnd*>(pFrame);
     CView* view = frame ? frame->GetActiveView() : nullptr;
     CDocument* doc = view ? view->GetDocument() : nullptr;
     CWinApp* app = AfxGetApp();
@@ -393,7 +408,12 @@ HMENU ScxMsgFilter::BuildMenuForRecord(const Record& record) {
     if (!dynamic_cast<CFrameWnd*>(pFrame)) {
         return nullptr;
     }
-    return BuildModeMenu(pFrame, CurrentMode(pFrame));
+    HMENU hMenu = BuildModeMenu(pFrame, CurrentMode(pFrame));
+    // Without a template to move its view no mode can be applied: the menu still says which the frame is in.
+    if (hMenu && !FindMultiDocTemplate(record, RUNTIME_CLASS(SECMultiDocTemplate))) {
+        GrayAll(hMenu);
+    }
+    return hMenu;
 }
 
 UINT ScxMsgFilter::OnGetModeMenu(Record& record, LRESULT* pResult) {
