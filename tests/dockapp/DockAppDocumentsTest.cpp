@@ -1,7 +1,7 @@
 // The multiple-document docking application's documents moved between the window forms by the window-mode
 // command: an MDI child docked, floated and made a child again keeps its view, its document and its text; a
 // document docked below a log floating inside the main window leaves the documents' area drawn right; and
-// documents docked when the frame closes leave no bars behind in the saved layout.
+// documents docked when the frame closes leave no bars behind in the saved layout, which comes back.
 #include "DockAppDocuments.h"
 #include "DockAppMdi.h"
 
@@ -179,16 +179,19 @@ TEST_F(DockAppDocumentsTest, TheDocumentsAreaDrawsItsEdgeAcrossALogFloatedInside
     expectEdge(below, "where the log was");
 }
 
+// The rest of the layout comes back as it was left (the docked document's place made it refused whole).
 TEST_F(DockAppDocumentsTest, DocumentsDockedAtCloseLeaveNoBarsInTheNextLayout) {
     CView* view = m_frame->m_documents.back()->GetActiveView();
     ASSERT_TRUE(SwitchMode(view, ModeDockedLeft));
     ASSERT_NE(m_frame->GetControlBar(0xEA00), nullptr);
+    m_frame->FloatControlBarEx(m_frame->m_pProperties->GetHostBar(), 420, 330);
     m_frame->SendMessageW(WM_CLOSE);
     fwtest::DrainQueue();
     Open();
     EXPECT_EQ(m_frame->GetControlBar(0xEA00), nullptr);
     EXPECT_EQ(m_frame->m_documents.size(), 3u);
     EXPECT_EQ(m_app.GetOpenDocumentCount(), 3);
+    EXPECT_TRUE(m_frame->m_pProperties->GetHostBar()->IsFloating()) << "the layout left";
 }
 
 } // namespace

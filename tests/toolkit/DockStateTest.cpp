@@ -143,10 +143,11 @@ TEST_F(DockStateTest, ABarsOwnGetBarInfoFillsItsRecordAndSetBarInfoTakesItBack) 
     dialogBar.DestroyWindow();
 }
 
-TEST(DockStateNormalizeTest, PlaceholdersStayWhereTheBarLastDockedAndListsEndInOneRowEnd) {
+TEST(DockStateNormalizeTest, PlaceholdersStayWhereTheBarLastDockedWhileItIsThereAndListsEndInOneRowEnd) {
     constexpr UINT a = kFirstBarID;
     constexpr UINT b = kFirstBarID + 1;
     constexpr UINT away = SECDockState::kPlaceholder;
+    constexpr UINT gone = kFirstBarID + 2; // closed before the layout was taken: it has no record
     struct List {
         UINT id;
         UINT mruDock;
@@ -157,7 +158,7 @@ TEST(DockStateNormalizeTest, PlaceholdersStayWhereTheBarLastDockedAndListsEndInO
         {AFX_IDW_DOCKBAR_TOP, 0, {a, a, 0, 0, 0}, {a, 0}},
         {AFX_IDW_DOCKBAR_LEFT, 0, {a + away, b, 0, a + away}, {0, b, 0, a + away, 0}},
         {AFX_IDW_DOCKBAR_RIGHT, 0, {b + away, 0}, {b + away, 0}},
-        {AFX_IDW_DOCKBAR_BOTTOM, 0, {0, 0}, {}},
+        {AFX_IDW_DOCKBAR_BOTTOM, 0, {0, gone + away, 0}, {}},
         {a, AFX_IDW_DOCKBAR_TOP, {}, {}},
         {b, AFX_IDW_DOCKBAR_RIGHT, {}, {}},
     };

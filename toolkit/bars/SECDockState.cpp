@@ -105,6 +105,20 @@ bool SECDockState::IsSound() const {
 
 void SECDockState::Normalize() {
     auto infoAt = [&](INT_PTR i) { return static_cast<CControlBarInfo*>(m_arrBarInfo[i]); };
+    // A bar gone before the layout was taken (a document's frame bar, closed first) leaves no place to keep:
+    // the layout would not load with it.
+    std::set<UINT> recorded;
+    for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
+        recorded.insert(infoAt(i)->m_nBarID);
+    }
+    for (INT_PTR j = 0; j < m_arrBarInfo.GetSize(); ++j) {
+        CUIntArray& ids = infoAt(j)->m_arrBarID;
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+            if (ids[k] >= kPlaceholder && !recorded.count(ids[k] - kPlaceholder)) {
+                ids[k] = 0;
+            }
+        }
+    }
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
         const CControlBarInfo* bar = infoAt(i);
         for (INT_PTR j = 0; j < m_arrBarInfo.GetSize(); ++j) {
