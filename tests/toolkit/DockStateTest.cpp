@@ -271,6 +271,26 @@ TEST_F(LayoutFormTest, ArchiveRoundTripInAFreshFrame) {
     EXPECT_FLOAT_EQ(m_bars[0]->m_fProportion, 0.3f);
 }
 
+// A layout that keeps the place of a bar it does not record (a document's bar closed before it was taken,
+// as an earlier save left it) comes back whole, without that place.
+TEST_F(LayoutFormTest, APlaceOfABarTheLayoutDoesNotRecordIsLeftOutOnLoading) {
+    Arrange();
+    const Placement saved = Where();
+    SECDockState state;
+    state.Collect(m_frame);
+    for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
+        auto* info = static_cast<CControlBarInfo*>(state.m_arrBarInfo[i]);
+        if (info->m_nBarID == AFX_IDW_DOCKBAR_TOP) {
+            info->m_arrBarID.InsertAt(0, SECDockState::kPlaceholder + 0xEA00);
+        }
+    }
+    const std::vector<BYTE> bytes = SavedArchive(&state);
+
+    Restart();
+    ASSERT_TRUE(LoadArchive(bytes));
+    EXPECT_EQ(Where(), saved);
+}
+
 // Bars of one row hidden one after the other, saved so and read back at the next start, come back as wide
 // as they were when shown again in the order they were hidden.
 TEST_F(LayoutFormTest, HiddenBarsOfARowComeBackAsWideAfterARestart) {

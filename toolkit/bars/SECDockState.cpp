@@ -103,10 +103,8 @@ bool SECDockState::IsSound() const {
     return true;
 }
 
-void SECDockState::Normalize() {
+void SECDockState::DropPlacesOfUnrecordedBars() {
     auto infoAt = [&](INT_PTR i) { return static_cast<CControlBarInfo*>(m_arrBarInfo[i]); };
-    // A bar gone before the layout was taken (a document's frame bar, closed first) leaves no place to keep:
-    // the layout would not load with it.
     std::set<UINT> recorded;
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
         recorded.insert(infoAt(i)->m_nBarID);
@@ -119,6 +117,11 @@ void SECDockState::Normalize() {
             }
         }
     }
+}
+
+void SECDockState::Normalize() {
+    auto infoAt = [&](INT_PTR i) { return static_cast<CControlBarInfo*>(m_arrBarInfo[i]); };
+    DropPlacesOfUnrecordedBars();
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
         const CControlBarInfo* bar = infoAt(i);
         for (INT_PTR j = 0; j < m_arrBarInfo.GetSize(); ++j) {
@@ -179,6 +182,7 @@ BOOL SECDockState::LoadState(LPCTSTR lpszProfileName) {
     summary += u"-Summary";
     // Bars without an id, or with a damaged extension, were left out: the count tells.
     const int count = app ? ReadInt(app, summary, u"Bars", 0) : 0;
+    DropPlacesOfUnrecordedBars();
     if (count != m_arrBarInfo.GetSize() || !IsSound()) {
         Reset();
         return FALSE;
@@ -245,6 +249,7 @@ void SECDockState::Serialize(CArchive& ar) {
         throw;
     }
     m_dwVersion = kVersion;
+    DropPlacesOfUnrecordedBars();
     if (!IsSound()) {
         Reset();
         AfxThrowArchiveException(CArchiveException::genericException);
@@ -302,6 +307,7 @@ BOOL SECDockState::LoadFromTree(SECPersistentTreeNode* pParent) {
         m_arrBarInfo.Add(info);
         sound = sound && static_cast<SECControlBarInfo*>(info)->LoadFromTree(barNode, this);
     }
+    DropPlacesOfUnrecordedBars();
     if (!sound || !IsSound()) {
         Reset();
         return FALSE;

@@ -59,6 +59,9 @@ public:
     // A bar the layout names but could not place (no dock bar lists it, or its floating frame could not be
     // made) goes back docked: where it last docked, else on the first side it may dock on.
     void DockUnplacedBars(CFrameWnd* pFrame);
+    // A bar gone before its layout was taken (a document's frame bar, closed first) keeps no place in the
+    // dock bars' lists: saved or read, the layout would be refused for it.
+    void DropPlacesOfUnrecordedBars();
     // Tidies the dock bars' lists before saving: a bar's placeholder stays only in the dock bar it last
     // docked in (and at a list's end), a bar is listed once, and a list ends in exactly one row end.
     void Normalize();
