@@ -177,11 +177,7 @@ int ScxMsgFilter::DefaultTargetMode(CWnd*, int nCurrent, const Record&) const {
 }
 
 SECMultiDocTemplate* ScxMsgFilter::FindMultiDocTemplate(const Record& record, CRuntimeClass* pClass) const {
-    return FindModeTemplate(CWnd::FromHandlePermanent(record.hWnd), pClass);
-}
-
-SECMultiDocTemplate* FindModeTemplate(CWnd* pFrame, CRuntimeClass* pClass) {
-    auto* frame = dynamic_cast<CFrameWnd*>(pFrame);
+    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(record.hWnd));
     CView* view = frame ? frame->GetActiveView() : nullptr;
     CDocument* doc = view ? view->GetDocument() : nullptr;
     CWinApp* app = AfxGetApp();

@@ -53,9 +53,6 @@ LRESULT Send(CWnd* pWnd, UINT nCommand, Record& record);
 // A record for the window at the screen point a mouse message carries.
 Record RecordAt(HWND hWnd, LPARAM lParam);
 int MainMode(int nMode);
-// The template of `pClass` holding the document of the frame's active view: the one that moves the view
-// between window modes. Null without one: then no mode can be applied to the frame.
-SECMultiDocTemplate* FindModeTemplate(CWnd* pFrame, CRuntimeClass* pClass);
 
 class ScxMsgFilter : public SECMsgFilter {
     DECLARE_DYNCREATE(ScxMsgFilter)
