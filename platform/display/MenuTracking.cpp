@@ -291,6 +291,9 @@ struct Tracker {
     UINT cmd = 0;
     bool cmdSys = false;
     bool mouseDown = false;
+    // The open menu came from the keyboard, or the keys have moved in the menus since: Escape goes back to
+    // the bar's title. A menu the mouse opened and only the mouse used closes with the whole bar.
+    bool keyboard = false;
     // Where the pointer was last seen: a popup appearing under a pointer that stays put brings a move at
     // the same place, which must not take the selection from the keyboard.
     POINT lastMouse{};
@@ -374,6 +377,7 @@ void StepBack(Tracker& t, size_t keep, bool mouse) {
 }
 
 void RegisterPopupClass();
+void MoveInLevel(Tracker& t, size_t level, int step);
 
 // Opens `menu` as a new level next to `anchor` (screen): below it when it comes from the bar, else beside.
 bool OpenPopup(Tracker& t, HMENU menu, const RECT& anchor, bool below, int indexInParent, bool selectFirst,
@@ -442,13 +446,7 @@ bool OpenPopup(Tracker& t, HMENU menu, const RECT& anchor, bool below, int index
     t.levels.push_back(std::move(l));
     SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (selectFirst) {
-        Level& top = t.levels.back();
-        for (size_t i = 0; i < top.items.size(); ++i) {
-            if (!top.items[i].Separator()) {
-                Select(t, t.levels.size() - 1, static_cast<int>(i), false);
-                break;
-            }
-        }
+        MoveInLevel(t, t.levels.size() - 1, 1);
     }
     UpdateWindow(wnd);
     return true;
@@ -536,20 +534,19 @@ bool HitTest(Tracker& t, POINT pt, size_t& level, int& index) {
     return false;
 }
 
+// The keys step over separators, and in a popup over greyed items too: nothing there can be chosen.
 void MoveInLevel(Tracker& t, size_t level, int step) {
     Level& l = t.levels[level];
     int n = static_cast<int>(l.items.size());
-    if (n == 0) {
-        return;
-    }
     int i = l.sel;
     for (int k = 0; k < n; ++k) {
         i = i < 0 ? (step > 0 ? 0 : n - 1) : (i + step + n) % n;
-        if (!l.items[static_cast<size_t>(i)].Separator()) {
-            break;
+        const MenuItemData& it = l.items[static_cast<size_t>(i)];
+        if (!it.Separator() && !(l.wnd && it.Disabled())) {
+            Select(t, level, i, false);
+            return;
         }
     }
-    Select(t, level, i, false);
 }
 
 void MoveBar(Tracker& t, int step) {
@@ -570,8 +567,11 @@ void OnKey(Tracker& t, WPARAM key) {
         t.done = true;
         break;
     case VK_ESCAPE:
-        // One level back; from the bar itself, or from a popup menu's own level, out of the menu.
-        if (top > 0) {
+        // One level back; from the bar itself, a popup menu's own level or a menu the mouse opened from the
+        // bar, out of the menu.
+        if (t.bar && top == 1 && !t.keyboard) {
+            t.done = true;
+        } else if (top > 0) {
             StepBack(t, top, false);
         } else {
             t.done = true;
@@ -579,6 +579,7 @@ void OnKey(Tracker& t, WPARAM key) {
         break;
     case VK_LEFT:
     case VK_RIGHT: {
+        t.keyboard = true;
         int step = key == VK_RIGHT ? 1 : -1;
         if (inBar) {
             MoveInLevel(t, 0, step);
@@ -597,6 +598,7 @@ void OnKey(Tracker& t, WPARAM key) {
     }
     case VK_UP:
     case VK_DOWN:
+        t.keyboard = true;
         if (inBar) {
             OpenSelected(t, 0, true);
         } else {
@@ -699,6 +701,7 @@ void OnMouse(Tracker& t, const MSG& msg) {
                 // the window, not to a bar left waiting in menu mode.
                 t.done = true;
             } else {
+                t.keyboard = false;
                 CloseAbove(t, 1);
                 Select(t, 0, index, true);
                 OpenSelected(t, 0, false);
@@ -861,6 +864,7 @@ void TrackBar(HWND hwnd, int start, bool open, bool mouse) {
     t.owner = hwnd;
     t.bar = true;
     t.mouseDown = mouse;
+    t.keyboard = !mouse;
     Level bar;
     bar.menu = menu;
     t.levels.push_back(std::move(bar));

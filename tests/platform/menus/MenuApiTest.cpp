@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -390,13 +391,10 @@ TEST_F(MenuApiTest, KeyboardDrivesTheMenuBar) {
     EXPECT_EQ(Commands(), std::vector<UINT>{ID_DEEP_CMD});
     EXPECT_EQ(Of(WM_INITMENUPOPUP).size(), 2u);
 
-    // F10 enters too; Escape twice leaves without a command; disabled items are not chosen.
+    // F10 enters too; Escape twice leaves without a command.
     g_seen.clear();
-    EnableMenuItem(bar, ID_FRAME_CMD, MF_GRAYED);
     Tap(VK_F10);
     Tap(VK_RETURN); // opens File
-    Tap(VK_DOWN);   // to the disabled Frame command (still selectable)
-    Tap(VK_RETURN); // nothing
     Tap(VK_ESCAPE);
     Tap(VK_ESCAPE);
     Pump();
@@ -415,6 +413,73 @@ TEST_F(MenuApiTest, KeyboardDrivesTheMenuBar) {
     ASSERT_EQ(Of(WM_MENUCHAR).size(), 1u);
     EXPECT_EQ(LOWORD(Of(WM_MENUCHAR)[0].wParam), u'q');
     EXPECT_EQ(Commands(), std::vector<UINT>{ID_APP_CMD});
+}
+
+// Up and Down wrap and pass over what cannot be chosen; Escape closes one level: a submenu goes back to its
+// menu, a menu the keys opened or moved in back to the bar (Down opens it again), a menu only the mouse used
+// out of the bar.
+TEST_F(MenuApiTest, KeysSkipGreyedItemsAndEscapeClosesOneLevel) {
+    HMENU bar = LoadMenuW(nullptr, MAKEINTRESOURCEW(IDR_MENUFRAME));
+    HWND hwnd = MakeWindow(bar);
+    EnableMenuItem(bar, ID_FRAME_CMD, MF_GRAYED);
+    RECT file{};
+    ASSERT_TRUE(GetMenuItemRect(hwnd, bar, 0, &file));
+    auto altE = [] {
+        Key(VK_MENU, true);
+        Tap('E');
+        Key(VK_MENU, false);
+    };
+    auto clickFile = [&] {
+        DisplayInjectMouse(WM_MOUSEMOVE, Center(file));
+        DisplayInjectMouse(WM_LBUTTONDOWN, Center(file));
+        DisplayInjectMouse(WM_LBUTTONUP, Center(file));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::vector<UINT> keys;
+        UINT chosen; // 0: none, the loop left
+    };
+    const Case cases[] = {
+        {"Down passes the greyed item and the separator, then wraps",
+         [] { Tap(VK_F10); },
+         {VK_RETURN, VK_DOWN, VK_DOWN, VK_RETURN},
+         ID_APP_CMD},
+        {"Up wraps to the last item", [] { Tap(VK_F10); }, {VK_RETURN, VK_UP, VK_RETURN}, ID_NO_HANDLER},
+        {"Escape from a keyboard menu keeps the bar",
+         [] { Tap(VK_F10); },
+         {VK_RIGHT, VK_DOWN, VK_ESCAPE, VK_DOWN, VK_RETURN},
+         ID_DOC_CMD},
+        {"Escape from a submenu keeps its menu", altE, {'M', VK_ESCAPE, VK_RETURN, VK_RETURN}, ID_DEEP_CMD},
+        {"two Escapes from a submenu keep the bar",
+         altE,
+         {'M', VK_ESCAPE, VK_ESCAPE, VK_DOWN, VK_RETURN},
+         ID_DOC_CMD},
+        {"Escape from a mouse menu leaves the bar", clickFile, {VK_ESCAPE, VK_DOWN, VK_RETURN}, 0},
+        {"a mouse menu the keys moved in keeps the bar",
+         clickFile,
+         {VK_DOWN, VK_ESCAPE, VK_DOWN, VK_RETURN},
+         ID_APP_CMD},
+        {"a mouse menu the keys moved from keeps the bar",
+         clickFile,
+         {VK_RIGHT, VK_ESCAPE, VK_DOWN, VK_RETURN},
+         ID_DOC_CMD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_seen.clear();
+        c.open();
+        for (UINT k : c.keys) {
+            Tap(k);
+        }
+        Pump();
+        EXPECT_EQ(Commands(), c.chosen ? std::vector<UINT>{c.chosen} : std::vector<UINT>{});
+        EXPECT_EQ(Of(WM_EXITMENULOOP).size(), 1u);
+        EXPECT_EQ(GetCapture(), nullptr);
+        for (const Seen& s : Of(WM_MENUSELECT)) {
+            EXPECT_NE(LOWORD(s.wParam), ID_FRAME_CMD) << "the greyed item is never selected";
+        }
+    }
 }
 
 TEST_F(MenuApiTest, AltReleasedAfterAnotherKeyLeavesTheMenuBarAloneWhoeverTookThatKey) {
@@ -556,8 +621,7 @@ TEST_F(MenuApiTest, TrackPopupMenuReturnsOrPostsTheChoice) {
     AppendMenuW(menu, MF_STRING | MF_GRAYED, 502, u"&Grayed");
     AppendMenuW(menu, MF_STRING, 503, u"&Last");
 
-    // Keyboard: Down selects the first item, Down skips the separator, Down again lands on Last.
-    Tap(VK_DOWN);
+    // Keyboard: Down selects the first item, Down passes the separator and the greyed item to Last.
     Tap(VK_DOWN);
     Tap(VK_DOWN);
     Tap(VK_RETURN);
