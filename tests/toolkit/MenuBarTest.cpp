@@ -150,6 +150,93 @@ TEST_F(MenuBarTest, EscapeLeavesAndDownOpensTheHighlightedMenu) {
     EXPECT_FALSE(m_feature->FilterKey(VK_MENU, 0)) << "Alt passes on";
 }
 
+// Escape in a menu the keys opened or moved in gives the keyboard back to its title; in one only the mouse
+// used, or after another key or a click (an Escape that only closed a submenu), the bar is left.
+TEST_F(MenuBarTest, EscapeInAMenuTheKeysOpenedGoesBackToItsTitle) {
+    auto keyInPopup = [&](UINT message, WPARAM vk) {
+        MSG msg{m_frame->m_hWnd, message, vk, 0, 0, {}};
+        m_feature->FilterMenuMessage(msg);
+    };
+    struct Case {
+        const char* what;
+        bool keyboard;
+        std::vector<std::pair<UINT, WPARAM>> inPopup;
+        bool backToTitle;
+    };
+    const Case cases[] = {
+        {"Escape", true, {{WM_KEYDOWN, VK_ESCAPE}}, true},
+        {"Escape after a submenu's Escape", true, {{WM_KEYDOWN, VK_ESCAPE}, {WM_KEYDOWN, VK_ESCAPE}}, true},
+        {"a choice after a submenu's Escape",
+         true,
+         {{WM_KEYDOWN, VK_ESCAPE}, {WM_KEYDOWN, VK_RETURN}},
+         false},
+        {"a click after a submenu's Escape", true, {{WM_KEYDOWN, VK_ESCAPE}, {WM_LBUTTONDOWN, 0}}, false},
+        {"Alt after a submenu's Escape", true, {{WM_KEYDOWN, VK_ESCAPE}, {WM_SYSKEYDOWN, VK_MENU}}, false},
+        {"no key: a choice or the frame deactivated", true, {}, false},
+        {"Escape in a menu the mouse opened", false, {{WM_KEYDOWN, VK_ESCAPE}}, false},
+        {"Escape in a menu the mouse opened and Down moved in",
+         false,
+         {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_ESCAPE}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_feature->tracked.clear();
+        m_feature->whileOpen = [&] {
+            for (const auto& [message, vk] : c.inPopup) {
+                keyInPopup(message, vk);
+            }
+        };
+        if (c.keyboard) {
+            Pre(WM_SYSKEYUP, VK_MENU);
+            m_feature->FilterKey(VK_RIGHT, 0);
+            m_feature->FilterKey(VK_DOWN, 0);
+        } else {
+            m_bar->MoveMenuTo(1);
+        }
+        m_feature->m_bIgnoreAltUp = FALSE;
+        EXPECT_EQ(m_feature->tracked, std::vector<HMENU>{Popup(1)});
+        EXPECT_EQ(m_bar->IsInMenuMode(), c.backToTitle);
+        EXPECT_EQ(m_bar->m_nMenuBtn, c.backToTitle ? 1 : -1);
+        EXPECT_EQ(static_cast<bool>(m_bar->m_btns[1]->m_nStyle & SEC_TBBS_HOT), c.backToTitle);
+        // A second Escape leaves the bar.
+        m_feature->FilterKey(VK_ESCAPE, 0);
+        EXPECT_FALSE(m_bar->IsInMenuMode());
+    }
+}
+
+// F10 takes and gives back the bar as Alt does; Enter and Up open the highlighted menu; the codes of the
+// function keys and the keypad (those of lower-case letters) are no mnemonics.
+TEST_F(MenuBarTest, F10EnterAndUpWorkTheBarAndOnlyLettersAreMnemonics) {
+    EXPECT_TRUE(Pre(WM_SYSKEYUP, VK_F10));
+    EXPECT_TRUE(m_bar->IsInMenuMode());
+    EXPECT_EQ(m_bar->m_nMenuBtn, 0);
+    EXPECT_TRUE(m_feature->FilterKey(VK_F10, 0));
+    EXPECT_TRUE(m_feature->FilterKey(VK_F10, static_cast<LPARAM>(0xC0000001u)));
+    EXPECT_FALSE(m_bar->IsInMenuMode()) << "left on the release, which is eaten";
+
+    for (WPARAM vk : {WPARAM{VK_RETURN}, WPARAM{VK_UP}}) {
+        EXPECT_TRUE(Pre(WM_SYSKEYUP, VK_F10));
+        m_feature->FilterKey(vk, 0);
+    }
+    EXPECT_EQ(m_feature->tracked, (std::vector<HMENU>{Popup(0), Popup(0)}));
+
+    EXPECT_TRUE(Pre(WM_SYSKEYUP, VK_F10));
+    EXPECT_TRUE(m_feature->FilterKey(VK_F7, 0)) << "eaten";
+    EXPECT_TRUE(m_feature->FilterKey(VK_NUMPAD6, 0));
+    EXPECT_TRUE(m_bar->IsInMenuMode()) << "still on the bar";
+    m_feature->FilterKey(VK_ESCAPE, 0);
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    BYTE saved = keys[VK_MENU];
+    keys[VK_MENU] = 0x80;
+    ::SetKeyboardState(keys);
+    EXPECT_FALSE(Pre(WM_SYSKEYDOWN, VK_NUMPAD5)) << "Alt with a keypad key is no Alt+E";
+    keys[VK_MENU] = saved;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(m_feature->tracked.size(), 2u);
+}
+
 TEST_F(MenuBarTest, AltLetterOpensItsMenuWithTheFirstItemSelected) {
     m_feature->whileOpen = [&] { m_frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Popup(0)), 0); };
     EXPECT_TRUE(Pre(WM_SYSCOMMAND, SC_KEYMENU, u'F'));

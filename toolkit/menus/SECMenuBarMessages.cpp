@@ -55,6 +55,14 @@ LRESULT CALLBACK MsgFilterHook(int code, WPARAM wParam, LPARAM lParam) {
     return ::CallNextHookEx(State().hMsgFilter, code, wParam, lParam);
 }
 
+// The character a key stands for as a mnemonic: letters and digits only (the codes of the function keys and
+// the keypad are those of lower-case letters).
+char16_t MnemonicOfKey(WPARAM vk) {
+    const bool bLetter = vk >= 'A' && vk <= 'Z';
+    const bool bDigit = vk >= '0' && vk <= '9';
+    return bLetter || bDigit || vk == VK_SPACE ? static_cast<char16_t>(vk) : u'\0';
+}
+
 void Unhook(HHOOK& hook) {
     if (hook) {
         ::UnhookWindowsHookEx(hook);
@@ -120,6 +128,10 @@ BOOL SECMenuBarMessages::FilterKey(WPARAM vk, LPARAM lParam) {
         return FALSE;
     }
     if (bUp) {
+        // F10 leaves on its release, which would otherwise take the bar again.
+        if (vk == VK_F10) {
+            CancelMenuMode();
+        }
         return TRUE;
     }
     switch (vk) {
@@ -133,10 +145,14 @@ BOOL SECMenuBarMessages::FilterKey(WPARAM vk, LPARAM lParam) {
         }
         break;
     case VK_DOWN:
+    case VK_UP:
+    case VK_RETURN:
         DropDownSelected();
         break;
     default:
-        OpenByKey(static_cast<char16_t>(vk), TRUE);
+        if (char16_t ch = MnemonicOfKey(vk)) {
+            OpenByKey(ch, TRUE);
+        }
         break;
     }
     return TRUE;
@@ -173,17 +189,31 @@ BOOL SECMenuBarMessages::FilterMenuMessage(const MSG& msg) {
     }
     switch (msg.message) {
     case WM_KEYDOWN:
+        m_bEscaped = msg.wParam == VK_ESCAPE;
+        if (msg.wParam == VK_UP || msg.wParam == VK_DOWN || msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) {
+            m_bKeyboardMenu = TRUE;
+        }
         if (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) {
             RequestAdjacentMenu(msg.wParam == VK_RIGHT ? 1 : 0);
         }
         return FALSE;
     case WM_SYSKEYDOWN:
+        m_bEscaped = FALSE;
         if (msg.wParam == VK_MENU) {
             IgnoreNextAltUp();
         }
         return FALSE;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        m_bEscaped = FALSE;
+        return FALSE;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN: {
+        if (msg.message == WM_LBUTTONDOWN) {
+            m_bEscaped = FALSE;
+        }
         if (msg.message == WM_MOUSEMOVE && CPoint(msg.pt) == s.ptLast) {
             return TRUE;
         }
@@ -229,8 +259,11 @@ BOOL SECMenuBarMessages::PreTranslate(const MSG& msg) {
     if (!m_pMenuBar || !m_pMenuBar->GetSafeHwnd()) {
         return FALSE;
     }
-    if (msg.message == WM_SYSKEYUP && msg.wParam == VK_MENU) {
-        if (!m_bIgnoreAltUp) {
+    // F10 released (Shift+F10 is the context menu's) works as Alt alone does.
+    const bool bF10 =
+        msg.message == WM_SYSKEYUP && msg.wParam == VK_F10 && !(::GetKeyState(VK_SHIFT) & 0x8000);
+    if (bF10 || (msg.message == WM_SYSKEYUP && msg.wParam == VK_MENU)) {
+        if (!m_bIgnoreAltUp || bF10) {
             if (m_pMenuBar->IsInMenuMode()) {
                 CancelMenuMode();
             } else {
@@ -244,7 +277,8 @@ BOOL SECMenuBarMessages::PreTranslate(const MSG& msg) {
         return OpenByKey(static_cast<char16_t>(msg.lParam), TRUE);
     }
     if (msg.message == WM_SYSKEYDOWN && msg.wParam != VK_MENU && (::GetKeyState(VK_MENU) & 0x8000)) {
-        return OpenByKey(static_cast<char16_t>(msg.wParam), FALSE);
+        char16_t ch = MnemonicOfKey(msg.wParam);
+        return ch && OpenByKey(ch, FALSE);
     }
     return FALSE;
 }
@@ -270,6 +304,7 @@ void SECMenuBarMessages::OnMenuProd() {
 }
 
 void SECMenuBarMessages::CancelMenuMode() {
+    m_bEscaped = FALSE;
     if (m_pMenuBar && m_pMenuBar->IsInMenuMode()) {
         m_pMenuBar->ExitMenuMode();
     }
@@ -392,6 +427,10 @@ void SECMenuBarMessages::ProcessOpen(const SECNMTOOLBAR& request) {
     for (;;) {
         s.pActive = this;
         s.hTracked = m_pMenuBar->m_hWnd;
+        // A menu the keys opened (or moved to) gives its Escape back to the bar's title, one only the mouse
+        // used does not.
+        m_bKeyboardMenu = m_bPressDown;
+        m_bEscaped = FALSE;
         if (hMenu) {
             if (bSystem) {
                 TrackSystemMenu(m_pMenuBar, hMenu, nm);
@@ -418,7 +457,12 @@ void SECMenuBarMessages::ProcessOpen(const SECNMTOOLBAR& request) {
     if (!m_pMenuBar->IsInMenuMode()) {
         s.pActive = nullptr;
     }
+    m_bPressDown = FALSE;
     m_pMenuBar->OnMenuClosed();
+    if (std::exchange(m_bKeyboardMenu, FALSE) && std::exchange(m_bEscaped, FALSE) &&
+        m_pMenuBar->GetButton(nm.nIndex)) {
+        m_pMenuBar->SelectMenuButton(nm.nIndex);
+    }
 }
 
 void SECMenuBarMessages::TrackMenu(SECMenuBar* pBar, HMENU hMenu, const SECNMTOOLBAR& nm) {

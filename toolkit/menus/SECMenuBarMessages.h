@@ -47,6 +47,10 @@ public:
     BOOL m_bSelectionChanged = FALSE;
     int m_nDirection = 0;
     BOOL m_bIgnoreAltUp = FALSE;
+    // The last key in the shown pop-up was Escape (nothing else pressed or clicked since).
+    BOOL m_bEscaped = FALSE;
+    // The shown pop-up was opened by the keys or the arrows moved in it: its Escape goes back to its title.
+    BOOL m_bKeyboardMenu = FALSE;
 
     // Which menu mode is running, and whether a pop-up is shown (the bar's window while it is).
     static SECMenuBarMessages* GetActive();
