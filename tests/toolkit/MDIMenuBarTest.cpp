@@ -156,10 +156,27 @@ TEST_F(MDIMenuBarTest, AMaximisedDocumentsIconAndButtonsSitAtTheEndsOfTheBar) {
     EXPECT_EQ(caption->GetRect().Width(), 3 * (::GetSystemMetrics(SM_CXSIZE) - 2) + 2);
     EXPECT_LT(m_bar->GetButton(0)->GetRect().right, m_bar->GetButton(1)->GetRect().left + 1);
 
-    // Alt highlights the first menu, not the icon.
+    // Alt highlights the first menu, not the icon; Left goes on to the icon, which shows it.
+    auto iconCorner = [&] {
+        CClientDC screen(m_bar);
+        CDC memory;
+        memory.CreateCompatibleDC(&screen);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
+        CBitmap* old = memory.SelectObject(&bitmap);
+        m_bar->DoPaint(&memory);
+        const CPoint corner = m_bar->GetButton(0)->GetRect().TopLeft();
+        COLORREF colour = ::GetPixel(memory.GetSafeHdc(), corner.x, corner.y);
+        memory.SelectObject(old);
+        return colour;
+    };
+    EXPECT_EQ(iconCorner(), ::GetSysColor(COLOR_BTNFACE));
     MSG alt{m_frame->m_hWnd, WM_SYSKEYUP, VK_MENU, 0, 0, {}};
     EXPECT_TRUE(m_frame->PreTranslateMessage(&alt));
     EXPECT_EQ(m_bar->m_nMenuBtn, 1);
+    m_frame->Feature()->FilterKey(VK_LEFT, 0);
+    EXPECT_EQ(m_bar->m_nMenuBtn, 0);
+    EXPECT_EQ(iconCorner(), ::GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_TRUE(m_frame->PreTranslateMessage(&alt));
 
     // The icon opens the document's system menu, with Close as its default and the items a maximised

@@ -48,7 +48,10 @@ BOOL SECCapMenuBtn::OpenMenu() {
 
 void SECCapMenuBtn::DrawFace(SECBtnDrawContext& ctx, BOOL, int& x, int& y, int& cx, int& cy, int) {
     CDC& dc = ctx.m_dcBuffer;
-    dc.FillSolidRect(x, y, m_cx, m_cy, ::GetSysColor(COLOR_BTNFACE));
+    // Highlighted while the keys or the pointer are on it, or its menu is open: the icon has no room for a
+    // frame, and the keyboard must show where it stands on the bar.
+    const bool bSelected = (m_nStyle & (SEC_TBBS_HOT | SEC_TBBS_PRESSED)) != 0;
+    dc.FillSolidRect(x, y, m_cx, m_cy, ::GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
     if (m_hIcon) {
         ::DrawIconEx(dc.m_hDC, x, y, m_hIcon, 16, 16, 0, nullptr, DI_NORMAL);
     } else {
