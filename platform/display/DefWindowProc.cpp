@@ -23,6 +23,8 @@ bool IsChildWindow(HWND hwnd, HWND* parent) {
 }
 
 thread_local bool t_altAlone = false;
+// F10 went down without Shift: its release enters the menu bar (Shift may come up first).
+thread_local bool t_f10Alone = false;
 
 bool IsButtonDownMessage(UINT msg) {
     return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_XBUTTONDOWN;
@@ -454,7 +456,10 @@ LRESULT OnSysKeyDown(HWND hwnd, WPARAM key, LPARAM lParam) {
             PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
     } else if (key == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+        t_f10Alone = false;
         ContextMenuFromKeyboard(hwnd);
+    } else if (key == VK_F10) {
+        t_f10Alone = true;
     }
     return 0;
 }
@@ -463,7 +468,7 @@ LRESULT OnSysKeyUp(HWND hwnd, WPARAM key) {
     if (key == VK_MENU && t_altAlone) {
         t_altAlone = false;
         SendMessageW(TopOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
-    } else if (key == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000)) {
+    } else if (key == VK_F10 && std::exchange(t_f10Alone, false)) {
         SendMessageW(TopOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
     }
     return 0;

@@ -208,7 +208,11 @@ TEST_F(MenuBarTest, EscapeInAMenuTheKeysOpenedGoesBackToItsTitle) {
 // F10 takes and gives back the bar as Alt does; Enter and Up open the highlighted menu; the codes of the
 // function keys and the keypad (those of lower-case letters) are no mnemonics.
 TEST_F(MenuBarTest, F10EnterAndUpWorkTheBarAndOnlyLettersAreMnemonics) {
-    EXPECT_TRUE(Pre(WM_SYSKEYUP, VK_F10));
+    auto F10 = [&] {
+        EXPECT_FALSE(Pre(WM_SYSKEYDOWN, VK_F10)) << "the press goes on";
+        EXPECT_TRUE(Pre(WM_SYSKEYUP, VK_F10));
+    };
+    F10();
     EXPECT_TRUE(m_bar->IsInMenuMode());
     EXPECT_EQ(m_bar->m_nMenuBtn, 0);
     EXPECT_TRUE(m_feature->FilterKey(VK_F10, 0));
@@ -216,24 +220,31 @@ TEST_F(MenuBarTest, F10EnterAndUpWorkTheBarAndOnlyLettersAreMnemonics) {
     EXPECT_FALSE(m_bar->IsInMenuMode()) << "left on the release, which is eaten";
 
     for (WPARAM vk : {WPARAM{VK_RETURN}, WPARAM{VK_UP}}) {
-        EXPECT_TRUE(Pre(WM_SYSKEYUP, VK_F10));
+        F10();
         m_feature->FilterKey(vk, 0);
     }
     EXPECT_EQ(m_feature->tracked, (std::vector<HMENU>{Popup(0), Popup(0)}));
 
-    EXPECT_TRUE(Pre(WM_SYSKEYUP, VK_F10));
+    F10();
     EXPECT_TRUE(m_feature->FilterKey(VK_F7, 0)) << "eaten";
     EXPECT_TRUE(m_feature->FilterKey(VK_NUMPAD6, 0));
     EXPECT_TRUE(m_bar->IsInMenuMode()) << "still on the bar";
     m_feature->FilterKey(VK_ESCAPE, 0);
+    BYTE saved[256] = {};
+    ::GetKeyboardState(saved);
     BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    BYTE saved = keys[VK_MENU];
+    std::copy_n(saved, 256, keys);
     keys[VK_MENU] = 0x80;
     ::SetKeyboardState(keys);
     EXPECT_FALSE(Pre(WM_SYSKEYDOWN, VK_NUMPAD5)) << "Alt with a keypad key is no Alt+E";
-    keys[VK_MENU] = saved;
+    // Shift+F10 is the context menu's, also when Shift is released before F10.
+    keys[VK_MENU] = 0;
+    keys[VK_SHIFT] = 0x80;
     ::SetKeyboardState(keys);
+    EXPECT_FALSE(Pre(WM_SYSKEYDOWN, VK_F10));
+    ::SetKeyboardState(saved);
+    EXPECT_FALSE(Pre(WM_SYSKEYUP, VK_F10));
+    EXPECT_FALSE(m_bar->IsInMenuMode());
     EXPECT_EQ(m_feature->tracked.size(), 2u);
 }
 

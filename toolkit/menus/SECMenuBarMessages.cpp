@@ -259,9 +259,12 @@ BOOL SECMenuBarMessages::PreTranslate(const MSG& msg) {
     if (!m_pMenuBar || !m_pMenuBar->GetSafeHwnd()) {
         return FALSE;
     }
-    // F10 released (Shift+F10 is the context menu's) works as Alt alone does.
-    const bool bF10 =
-        msg.message == WM_SYSKEYUP && msg.wParam == VK_F10 && !(::GetKeyState(VK_SHIFT) & 0x8000);
+    // F10 released works as Alt alone does; not Shift+F10, the context menu's, even when Shift went up first.
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F10) {
+        m_bF10Alone = !(::GetKeyState(VK_SHIFT) & 0x8000) && !(::GetKeyState(VK_CONTROL) & 0x8000);
+        return FALSE;
+    }
+    const bool bF10 = msg.message == WM_SYSKEYUP && msg.wParam == VK_F10 && std::exchange(m_bF10Alone, FALSE);
     if (bF10 || (msg.message == WM_SYSKEYUP && msg.wParam == VK_MENU)) {
         if (!m_bIgnoreAltUp || bF10) {
             if (m_pMenuBar->IsInMenuMode()) {

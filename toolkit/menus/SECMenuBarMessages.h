@@ -51,6 +51,8 @@ public:
     BOOL m_bEscaped = FALSE;
     // The shown pop-up was opened by the keys or the arrows moved in it: its Escape goes back to its title.
     BOOL m_bKeyboardMenu = FALSE;
+    // F10 went down without Shift or Ctrl: its release takes the bar.
+    BOOL m_bF10Alone = FALSE;
 
     // Which menu mode is running, and whether a pop-up is shown (the bar's window while it is).
     static SECMenuBarMessages* GetActive();

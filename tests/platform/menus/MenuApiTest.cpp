@@ -402,6 +402,16 @@ TEST_F(MenuApiTest, KeyboardDrivesTheMenuBar) {
     EXPECT_EQ(Of(WM_EXITMENULOOP).size(), 1u);
     EXPECT_EQ(GetCapture(), nullptr);
 
+    // Shift+F10 asks for a context menu, not the bar, also when Shift goes up before F10.
+    g_seen.clear();
+    Key(VK_SHIFT, true);
+    Key(VK_F10, true);
+    Key(VK_SHIFT, false);
+    Key(VK_F10, false);
+    Tap(VK_ESCAPE); // leaves a menu loop entered by mistake
+    Pump();
+    EXPECT_TRUE(Of(WM_ENTERMENULOOP).empty());
+
     // An unknown mnemonic asks the owner, whose answer may choose an item.
     g_seen.clear();
     g_menuCharAnswer = MAKELRESULT(0, MNC_EXECUTE);
