@@ -412,7 +412,9 @@ bool OpenPopup(Tracker& t, HMENU menu, const RECT& anchor, bool below, int index
             x = std::max(0, sw - w);
         }
         if (y + h > sh) {
-            y = std::max(0, (align & TPM_BOTTOMALIGN) ? sh - h : at.y - h);
+            // Above the point, or above the rectangle it must leave uncovered (a menu button's).
+            int above = IsRectEmpty(&anchor) ? at.y : static_cast<int>(anchor.top);
+            y = std::max(0, (align & TPM_BOTTOMALIGN) ? sh - h : above - h);
         }
     } else if (below) {
         x = anchor.left;
@@ -1105,7 +1107,6 @@ void MenuSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params) {
-    (void)params;
     if (!IsMenu(menu)) {
         SetLastError(ERROR_INVALID_MENU_HANDLE);
         return FALSE;
@@ -1127,7 +1128,8 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPAR
     t_tracker = &t;
     Notify(t, WM_ENTERMENULOOP, TRUE, 0);
     Notify(t, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-    bool shown = OpenPopup(t, menu, RECT{}, false, 0, false, POINT{x, y}, flags);
+    const RECT exclude = params ? params->rcExclude : RECT{};
+    bool shown = OpenPopup(t, menu, exclude, false, 0, false, POINT{x, y}, flags);
     if (shown) {
         RunLoop(t);
     }

@@ -475,8 +475,10 @@ void SECMenuBarMessages::TrackMenu(SECMenuBar* pBar, HMENU hMenu, const SECNMTOO
     }
     CRect rect = pBtn->GetRect();
     pBar->ClientToScreen(&rect);
+    // Near the screen's bottom the menu goes above its button, not over it.
+    TPMPARAMS params{sizeof(TPMPARAMS), rect};
     HookMenuMessages(TRUE);
-    ::TrackPopupMenu(hMenu, 0, rect.left, rect.bottom, 0, GetFrame()->m_hWnd, &rect);
+    ::TrackPopupMenuEx(hMenu, 0, rect.left, rect.bottom, GetFrame()->m_hWnd, &params);
     HookMenuMessages(FALSE);
 }
 
@@ -492,8 +494,9 @@ void SECMenuBarMessages::TrackSystemMenu(SECMenuBar*, HMENU hMenu, const SECNMTO
     HookMenuMessages(TRUE);
     State().bSysMenuTracked = TRUE;
     State().nSysCommand = 0;
+    TPMPARAMS params{sizeof(TPMPARAMS), icon};
     UINT nCmd = static_cast<UINT>(
-        ::TrackPopupMenu(hMenu, TPM_RETURNCMD, icon.left, icon.bottom, 0, pFrame->m_hWnd, &icon));
+        ::TrackPopupMenuEx(hMenu, TPM_RETURNCMD, icon.left, icon.bottom, pFrame->m_hWnd, &params));
     State().bSysMenuTracked = FALSE;
     HookMenuMessages(FALSE);
     if (!nCmd) {

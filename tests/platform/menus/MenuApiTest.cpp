@@ -686,6 +686,48 @@ TEST_F(MenuApiTest, TrackPopupMenuReturnsOrPostsTheChoice) {
     DestroyMenu(menu);
 }
 
+// A menu that does not fit below its point goes above it, and above the rectangle it is told to leave
+// uncovered (the button it drops from); one that does not fit at the right moves left onto the screen.
+TEST_F(MenuApiTest, AMenuAtTheScreensEdgeStaysOnItAndOffItsButton) {
+    HWND hwnd = MakeWindow(nullptr);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 501, u"&First");
+    AppendMenuW(menu, MF_STRING, 502, u"&Second");
+    const int sw = GetSystemMetrics(SM_CXSCREEN);
+    const int sh = GetSystemMetrics(SM_CYSCREEN);
+    static RECT s_first;
+    static RECT s_second;
+    struct Measure {
+        static void CALLBACK Run(HWND owner, UINT, UINT_PTR id, DWORD) {
+            KillTimer(owner, id);
+            GetMenuItemRect(owner, g_clickMenu, 0, &s_first);
+            GetMenuItemRect(owner, g_clickMenu, 1, &s_second);
+            EndMenu();
+        }
+    };
+    g_clickMenu = menu;
+    auto track = [&](int x, int y, const RECT& exclude) {
+        s_first = s_second = RECT{};
+        DisplayUseTestClock();
+        SetTimer(hwnd, 4, 10, Measure::Run);
+        DisplayAdvanceTestClock(20);
+        TPMPARAMS params{sizeof(TPMPARAMS), exclude};
+        TrackPopupMenuEx(menu, TPM_RETURNCMD, x, y, hwnd, &params);
+        DisplayUseRealClock();
+    };
+    const RECT button{sw - 30, sh - 25, sw - 2, sh - 5};
+    track(button.left, button.bottom, button);
+    ASSERT_FALSE(IsRectEmpty(&s_first));
+    EXPECT_LE(s_second.bottom, button.top) << "above the button, not over it";
+    EXPECT_GE(s_first.top, 0);
+    EXPECT_LE(s_first.right, sw) << "moved left onto the screen";
+    EXPECT_GT(s_first.right - s_first.left, button.right - button.left);
+    track(100, sh - 5, RECT{});
+    EXPECT_LE(s_second.bottom, sh - 5) << "above the point";
+    EXPECT_GT(s_second.bottom, sh - 25);
+    DestroyMenu(menu);
+}
+
 TEST_F(MenuApiTest, MessageFiltersSeeTheMenusInputFirstAndMayEatIt) {
     HWND hwnd = MakeWindow(nullptr);
     HMENU menu = CreatePopupMenu();
