@@ -159,7 +159,7 @@ void ClockOutageWatch::ReceiverLock(bool locked, int tracked, bool setsOutOfLock
     }
 }
 
-void ClockOutageWatch::LinkLost() {
+void ClockOutageWatch::SetUpBegins() {
     m_receiverUp = false;
     m_edgesExpected = false;
     // The receiver found again is given its start's time to tell its satellites.

@@ -47,9 +47,12 @@ public:
     CString ReceiverSilent();
     // The silence was said and no second came since.
     bool ReceiverIsSilent() const { return m_silenceSaid; }
+    // A set-up of the receiver begins: nothing is expected of it until the set-up ends. Its last steps let
+    // through the seconds that queued while it ran, whose edges it passed over.
+    void SetUpBegins();
     // The port went away (that loss is told on its own): nothing is expected of the receiver until it is
     // set up again.
-    void LinkLost();
+    void LinkLost() { SetUpBegins(); }
 
 private:
     // The 1PPS reasons; the first that holds is the one told.

@@ -826,6 +826,9 @@ void CPex32View::ResetReceiverDerivedState() {
     m_satTables.Reset();
     m_nmeaDecoder.ForgetLastSentences();
     m_clockSync.ResetPairing();
+    // A receiver set up again (its port settings confirmed) sends its time before the edges are watched
+    // again: that is no silent 1PPS line.
+    m_outageWatch.SetUpBegins();
 }
 
 int CPex32View::ShowMessageBox(const CString& text, UINT type) {

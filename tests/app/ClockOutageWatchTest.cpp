@@ -119,10 +119,21 @@ TEST(ClockOutageWatch, ASilentLineIsSaidAfterFiveSecondsOfTimeWithoutAnEdge) {
     w.watch.ReceiverSecond(true);
     EXPECT_EQ(w.Take(), (std::vector<std::string>{"1PPS edges on DCD again"}));
 
-    // A lost port stops the count until the receiver is set up again.
-    w.watch.LinkLost();
-    w.SilentSeconds(10);
-    EXPECT_TRUE(w.Take().empty());
+    // A lost port, or a set-up begun again (the port's settings confirmed), stops the count until the
+    // receiver is set up: the seconds its set-up lets through came while nobody watched the edges. The count
+    // starts again at the set-up's end.
+    for (const bool lost : {true, false}) {
+        lost ? w.watch.LinkLost() : w.watch.SetUpBegins();
+        w.SilentSeconds(10);
+        EXPECT_TRUE(w.Take().empty()) << lost;
+        w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+        w.SilentSeconds(4);
+        EXPECT_TRUE(w.Take().empty()) << lost;
+        w.SilentSeconds(1);
+        EXPECT_EQ(w.Take().size(), 1u) << lost;
+        w.watch.ReceiverSecond(true);
+        w.Take();
+    }
 }
 
 TEST(ClockOutageWatch, AFloodedLineIsSaidOnceAndNotTakenForASilentOne) {

@@ -21,6 +21,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageBox.h"
 #include "platform/framework/Framework.h"
+#include "platform/kernel/Ticks.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "receiver/AppProfileAccess.h"
@@ -882,6 +883,33 @@ TEST_F(Pex32ViewTest, ASetUpEndingOnALostPortSaysNothingOfItsOwn) {
     view->InitialisationEnded(TRUE); // the port closed: no port, so no modem lines
     g_ppsInterface = line;
     EXPECT_EQ(count(), before) << apptest::Narrow(view->GetRawDataDialog()->GetEditText());
+}
+
+// A receiver set up again (its port settings confirmed) sends the seconds that queued while its set-up ran
+// once the set-up lets them through, while the edges it passed over are not counted: that is no 1PPS line
+// gone silent. The same seconds after a set-up that did not begin again are told.
+TEST_F(Pex32ViewTest, ASetUpBegunAgainTakesItsQueuedSecondsForNoSilentPpsLine) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Command(kCmdRawData);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    const int line = g_ppsInterface.exchange(kPpsDcd);
+    ULONGLONG now = 1000;
+    view->OutageWatch().SetClock([&now] { return now; });
+    const auto told = [&] { return view->GetRawDataDialog()->GetEditText().Find(u"no 1PPS edge") >= 0; };
+    for (const bool setUpAgain : {true, false}) {
+        view->InitialisationEnded(TRUE);
+        view->OutageWatch().ReceiverSecond(true); // a second that an edge started
+        if (setUpAgain) {
+            view->ResetReceiverDerivedState();
+        }
+        now += 6000;
+        view->OutageWatch().ReceiverSecond(false);
+        EXPECT_EQ(told(), !setUpAgain) << setUpAgain;
+    }
+    view->OutageWatch().SetClock([] { return ::GetTickCount64(); });
+    g_ppsInterface = line;
 }
 
 // A retry's open that takes its time (a network port's server that accepts and does not answer holds one
