@@ -377,8 +377,15 @@ void CGXTabbedComboBoxWnd::DrawItem(LPDRAWITEMSTRUCT draw) {
             GetLBText(static_cast<int>(draw->itemID), line);
         }
         if (!line.IsEmpty()) {
-            const BOOL firstOnly = !m_settings.showAll || (draw->itemState & ODS_COMBOBOXEDIT);
-            DrawTabLine(dc, draw->rcItem, line, firstOnly, m_settings.textColumn, m_nColumnCount, m_positions,
+            const BOOL field = (draw->itemState & ODS_COMBOBOXEDIT) != 0;
+            const BOOL firstOnly = !m_settings.showAll || field;
+            // The selection field's text a pixel in, as the window's edit field has it.
+            CRect area(draw->rcItem);
+            if (field) {
+                dc->FillSolidRect(area.left, area.top, 1, area.Height(), background);
+                area.left += 1;
+            }
+            DrawTabLine(dc, area, line, firstOnly, m_settings.textColumn, m_nColumnCount, m_positions,
                         m_rgbSeparator, background, text);
         }
     }

@@ -242,14 +242,12 @@ TEST(GridAppGalleryScreenChild, FirstRow) {
     grid.GetParam()->m_bExcelLikeFrame = TRUE;
     testsupport::PumpMessagesFor(300);
     // The cells that place their windows with their own code. End takes the caret off the first characters
-    // where a caret shows; the tabbed lists' windows (over the grid lines beside the cell) are held to the
-    // text's height only.
+    // where a caret shows.
     const struct {
         WORD id;
         bool caret;
-        bool across;
-    } kinds[] = {{52535, true, true},  {52545, true, true},  {52534, true, true},  {52528, true, true},
-                 {52529, false, true}, {52539, true, false}, {52540, false, false}};
+    } kinds[] = {{52535, true},  {52545, true}, {52534, true},  {52528, true},
+                 {52529, false}, {52539, true}, {52540, false}, {52522, false}};
     for (const auto& kind : kinds) {
         // The gallery's cell of that kind, with its row's height, in the first row; first drawn while the
         // caption beside it is current, then edited.
@@ -280,9 +278,7 @@ TEST(GridAppGalleryScreenChild, FirstRow) {
             drawn, editing,
             CRect(cell.left + 4, cell.top + 3, cell.left + 24, std::min(cell.bottom, cell.top + 18) - 3));
         EXPECT_EQ(moved.cy, 0) << kind.id << "'s text went down when its editing started";
-        if (kind.across) {
-            EXPECT_EQ(moved.cx, 0) << kind.id << "'s text went sideways when its editing started";
-        }
+        EXPECT_EQ(moved.cx, 0) << kind.id << "'s text went sideways when its editing started";
         user.Key(VK_ESCAPE);
         user.Key(VK_ESCAPE);
     }
