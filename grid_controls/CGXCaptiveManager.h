@@ -46,6 +46,15 @@ public:
         const auto found = m_byId.find(id);
         return found == m_byId.end() ? nullptr : found->second;
     }
+    // Released and not taken again since.
+    bool IsFree(const T* object) const {
+        for (const T* free : m_free) {
+            if (free == object) {
+                return true;
+            }
+        }
+        return false;
+    }
     DWORD IdOf(const T* object) const {
         const auto found = m_idOf.find(object);
         return found == m_idOf.end() ? 0 : found->second;

@@ -23,7 +23,7 @@ CGXOleVarUserAttribute::~CGXOleVarUserAttribute() {
 void CGXOleVarUserAttribute::Serialize(CArchive& ar) {
     CGXCaptiveManager<COleVariant>& pool = GetOleVariantPool();
     if (ar.IsStoring()) {
-        ar << static_cast<DWORD>(m_pVariant ? pool.IdOf(m_pVariant) : 0);
+        ar << ArchiveId();
         return;
     }
     DWORD id = 0;
@@ -33,7 +33,9 @@ void CGXOleVarUserAttribute::Serialize(CArchive& ar) {
         return; // read back into the attribute that wrote it
     }
     if (source) {
-        SetVariant(source);
+        // Copied out first: a released source can be the very variant the pool hands this attribute.
+        const COleVariant value(*source);
+        SetVariant(&value);
     } else if (m_pVariant) {
         // Nothing this process holds: an empty value, never a guess.
         m_pVariant->Clear();
@@ -44,8 +46,21 @@ CGXAbstractUserAttribute* CGXOleVarUserAttribute::Clone() const {
     auto* copy = new CGXOleVarUserAttribute(*this);
     if (m_pVariant) {
         copy->SetVariant(m_pVariant);
+        copy->m_nSourceId = ArchiveId();
     }
     return copy;
+}
+
+DWORD CGXOleVarUserAttribute::ArchiveId() const {
+    if (!m_pVariant) {
+        return 0;
+    }
+    const CGXCaptiveManager<COleVariant>& pool = GetOleVariantPool();
+    if (const COleVariant* source = m_nSourceId ? pool.Lookup(m_nSourceId) : nullptr;
+        source && !pool.IsFree(source) && *source == *m_pVariant) {
+        return m_nSourceId;
+    }
+    return pool.IdOf(m_pVariant);
 }
 
 BOOL CGXOleVarUserAttribute::IsSameValue(const CGXAbstractUserAttribute& other) const {

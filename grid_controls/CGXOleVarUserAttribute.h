@@ -35,11 +35,19 @@ public:
     int m_nChanged = 0;
 
 private:
+    // The handle id an archive refers to: the pooled variant this value was cloned from while that one is
+    // still taken and holds the same value, else this attribute's own. A clone made to be archived (a copy
+    // to the clipboard) goes back to the pool before the archive is read, and its variant may be taken
+    // again by then; the variant of the cell it came from stays.
+    DWORD ArchiveId() const;
+
     // The id and the changed flag; the variant is the caller's to set.
     CGXOleVarUserAttribute(const CGXOleVarUserAttribute& other)
         : CGXAbstractUserAttribute(other), m_nChanged(other.m_nChanged) {}
 
     COleVariant* m_pVariant = nullptr;
+    // The handle id of the pooled variant Clone copied the value from.
+    DWORD m_nSourceId = 0;
 };
 
 // The program's pool of variants (made on first use, emptied when the program ends).
