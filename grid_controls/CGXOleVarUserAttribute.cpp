@@ -57,7 +57,7 @@ DWORD CGXOleVarUserAttribute::ArchiveId() const {
     }
     const CGXCaptiveManager<COleVariant>& pool = GetOleVariantPool();
     if (const COleVariant* source = m_nSourceId ? pool.Lookup(m_nSourceId) : nullptr;
-        source && !pool.IsFree(source) && *source == *m_pVariant) {
+        source && !pool.IsFree(source) && *source == static_cast<const VARIANT&>(*m_pVariant)) {
         return m_nSourceId;
     }
     return pool.IdOf(m_pVariant);
