@@ -73,6 +73,8 @@ constexpr std::int64_t kLateUs = 400;
 // Twelve years of 365.25 days.
 constexpr std::int64_t kTwelveYearsS = 12 * 36525 * 864;
 constexpr std::int64_t kTwentySevenYearsS = 27 * 36525 * 864;
+// 1024 weeks: how far back a receiver that counts the GPS week in 10 bits dates once the count has wrapped.
+constexpr std::int64_t kWeekRolloverS = 1024LL * 7 * 86400;
 
 fs::path g_tree;
 bool g_smoke = false;
@@ -746,16 +748,24 @@ Expectation ReceiverRestartCase(Rig& rig, Outcome& extra, std::string& skip) {
     return {.minSets = 9};
 }
 
+// A receiver whose week count has wrapped: the shared capture of one where it lies beside the checkout, else
+// the simulated Oncore with its dates one rollover back and its second on the clock's (only the part of a
+// second is measured, as for the replay), so that a checkout without the captures measures the rollover too.
 Expectation RolloverReplayCase(Rig& rig, Outcome& extra, std::string& skip) {
     const fs::path capture = fs::path(DOLIVA_SOURCE_DIR) / ".." / "shared" / "fixtures" /
                              "receiver-captures" / "oncore-binary.log";
-    if (!fs::exists(capture)) {
-        skip = "the shared capture " + capture.string() + " is not there";
-        return {};
+    std::string address;
+    if (fs::exists(capture)) {
+        address = rig.StartReceiver(
+            {.mode = "Motorola Binary Rx Only"},
+            {"--replay", capture.string(), "--loop", "--rate", "9600", "--seconds-at", "@@Ea"}, skip);
+    } else {
+        extra.notes += "the simulated Oncore 1024 weeks back (no shared capture), ";
+        address = rig.StartReceiver({},
+                                    {"--protocol", "oncore", "--channels", "12", "--rate", "9600", "--offset",
+                                     std::to_string(-kWeekRolloverS), "--satellites", "8"},
+                                    skip);
     }
-    const std::string address = rig.StartReceiver(
-        {.mode = "Motorola Binary Rx Only"},
-        {"--replay", capture.string(), "--loop", "--rate", "9600", "--seconds-at", "@@Ea"}, skip);
     if (address.empty()) {
         return {};
     }
