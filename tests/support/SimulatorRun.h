@@ -194,10 +194,7 @@ inline std::optional<PulseTiming> PulseOfSecond(const std::vector<PulseTiming>& 
 // for a replayed capture whose time is its own, only the fraction of a second) less how late that pulse went
 // out, within `toleranceUs`, and the set must come before the next second's pulse. A set whose pulse the
 // simulator itself sent later than `punctualUs` (a busy machine held it back, and it knows the time only
-// roughly) is left out and counted, and so is one after a pulse of the seconds before it that the simulator
-// sent more than `phaseLateUs` late: the program keeps the pulse's phase from the edges of the last seconds,
-// and edges that all came late alike (each read alone, or with the bytes behind it) give it a phase it
-// cannot tell from the receiver's. A set in a second whose pulse was left out, or before any pulse, is a
+// roughly) is left out and counted; a set in a second whose pulse was left out, or before any pulse, is a
 // fault: it came from no edge.
 struct PulseCheck {
     int compared = 0;
@@ -210,10 +207,7 @@ struct PulseCheck {
 inline PulseCheck CheckSetsAgainstPulses(const std::vector<ClockStepLine>& steps,
                                          const std::vector<PulseTiming>& pulses,
                                          std::int64_t receiverOffsetUs, bool anyWholeSeconds = false,
-                                         std::int64_t punctualUs = 200, std::int64_t toleranceUs = 1000,
-                                         std::int64_t phaseLateUs = 600) {
-    // The seconds of edges the program takes the pulse's phase from.
-    constexpr std::int64_t kPhaseWindowUs = 8'500'000;
+                                         std::int64_t punctualUs = 200, std::int64_t toleranceUs = 1000) {
     PulseCheck check;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const ClockStepLine& step = steps[i];
@@ -227,13 +221,7 @@ inline PulseCheck CheckSetsAgainstPulses(const std::vector<ClockStepLine>& steps
             check.faultLines += line;
             continue;
         }
-        const std::int64_t pulseDue = pulse->due >= 0 ? pulse->due : pulse->at;
-        const bool latePhase = std::any_of(pulses.begin(), pulses.end(), [&](const PulseTiming& before) {
-            const std::int64_t due = before.due >= 0 ? before.due : before.at;
-            return !before.dropped && due >= pulseDue - kPhaseWindowUs && due < pulseDue &&
-                   before.late > phaseLateUs;
-        });
-        if (pulse->late > punctualUs || pulse->sending > punctualUs || latePhase) {
+        if (pulse->late > punctualUs || pulse->sending > punctualUs) {
             ++check.leftOut;
             continue;
         }
