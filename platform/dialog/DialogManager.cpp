@@ -412,17 +412,27 @@ HWND CreateFromInfo(HINSTANCE instance, const DialogTemplateInfo& info, HWND par
     if (!IsWindow(dialog)) {
         return nullptr;
     }
+    HWND deferredFocus = nullptr;
     if (wantsFocus) {
         if (!first || !IsWindow(first) || !IsWindowEnabled(first)) {
             first = GetNextDlgTabItem(dialog, nullptr, FALSE);
         }
         if (first) {
-            // The dialog's data is in its controls by now: the focus starts on the choice made.
-            DlgSetFocus(dialog, KeyboardTarget(dialog, first));
+            // The dialog's data is in its controls by now: the focus starts on the choice made. A modeless
+            // dialog created hidden, to be shown later, waits for its activation while a window on screen is
+            // active: the focus now would take the activation and the keys from the window the window
+            // manager shows active, for a window nobody sees.
+            HWND target = KeyboardTarget(dialog, first);
+            HWND active = GetActiveWindow();
+            if (visible || modal || child || !active || !IsWindowVisible(active)) {
+                DlgSetFocus(dialog, target);
+            } else {
+                deferredFocus = target;
+            }
         }
     }
     HWND focus = GetFocus();
-    state->savedFocus = focus && IsChild(dialog, focus) ? focus : nullptr;
+    state->savedFocus = focus && IsChild(dialog, focus) ? focus : deferredFocus;
     if (visible && !modal && !state->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
     }

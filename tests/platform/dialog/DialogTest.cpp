@@ -176,9 +176,11 @@ LRESULT RecorderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-// The owner of modal dialogs: WM_ENTERIDLE runs the test's step.
+// The owner of modal dialogs: WM_ENTERIDLE runs the test's step. The keyboard's menu requests it hears (the
+// character, 0 for Alt or F10 alone) stand for its menu bar.
 std::function<void(HWND dialog)> onIdle;
 int idleCount = 0;
+std::vector<LPARAM> ownerKeyMenus;
 
 LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) {
@@ -186,6 +188,10 @@ LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (onIdle) {
             onIdle(reinterpret_cast<HWND>(lParam));
         }
+        return 0;
+    }
+    if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
+        ownerKeyMenus.push_back(lParam);
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -210,6 +216,7 @@ protected:
         spy = &record;
         idleCount = 0;
         onIdle = nullptr;
+        ownerKeyMenus.clear();
         owner = CreateWindowExW(0, u"DialogTestOwner", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
                                 600, 450, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(owner, nullptr);
@@ -329,6 +336,32 @@ TEST_F(DialogTest, InitDialogAnsweringFalseLeavesTheFocusToTheProcedure) {
     record.onInit = [](HWND dlg) { SetFocus(GetDlgItem(dlg, IDCANCEL)); };
     Create(DialogEx(WS_POPUP | WS_CAPTION | WS_VISIBLE, StandardItems()));
     EXPECT_EQ(GetFocus(), Item(IDCANCEL));
+}
+
+// A modeless dialog made to be shown later (one kept ready in the background) takes neither the activation
+// nor the keys from the window the user works in: the keys would go to a window nobody sees, and the menus of
+// the window the window manager shows active would answer no key. Shown, it starts on its first control.
+TEST_F(DialogTest, AHiddenModelessDialogTakesTheKeyboardOnlyWhenShown) {
+    SetFocus(owner);
+    Create(DialogEx(WS_POPUP | WS_CAPTION | WS_SYSMENU, StandardItems()));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(IsWindowVisible(dialog));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetFocus(), owner);
+
+    DisplayInjectKey(VK_MENU, 0, TRUE, FALSE);
+    Key('E');
+    DisplayInjectKey(VK_MENU, 0, FALSE, FALSE);
+    Key(VK_F10);
+    EXPECT_EQ(ownerKeyMenus, (std::vector<LPARAM>{u'e', 0}));
+
+    ShowWindow(dialog, SW_SHOW);
+    Pump(dialog);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetFocus(), Item(kName));
+    // Its text chosen, to be typed over, and OK the default as for a dialog focused when made.
+    EXPECT_EQ(SendMessageW(Item(kName), EM_GETSEL, 0, 0), MAKELRESULT(0, 3));
+    EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
 }
 
 TEST_F(DialogTest, TabFollowsTheTemplateOrderAndArrowsStayInTheGroup) {
