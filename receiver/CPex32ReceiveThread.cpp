@@ -8,8 +8,6 @@
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD;
@@ -58,9 +56,6 @@ bool IsDeviceLoss(DWORD error) {
 
 CPex32ReceiveThread::~CPex32ReceiveThread() {
     WaitUntilEnded();
-    if (m_readEvent) {
-        CloseHandle(m_readEvent);
-    }
 }
 
 void CPex32ReceiveThread::Queue(CString& message) {
@@ -182,9 +177,6 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     }
     m_lastRiseCounter[line] = edgeCounter;
     m_lastRiseShared[line] = stampShared;
-    if (newRise) {
-        QueueBytesBeforeEdge(lineStamp.bytesBeforeLastRise, stamp.bytesTaken);
-    }
     if (WaitCrossProcessSemaphore(g_ppsGate, 0) == 0) {
         // The tick's own edge: one dropped while the view is busy must not move it.
         g_ppsEdgeCounter = edgeCounter;
@@ -195,35 +187,10 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     }
 }
 
-bool CPex32ReceiveThread::ReadPort(DWORD size, DWORD* read) {
-    if (!m_readEvent) {
-        m_readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    }
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = m_readEvent;
-    *read = 0;
-    return ReadFile(m_port, m_readBuffer, size, read, &overlapped) ||
-           (GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(m_port, &overlapped, read, TRUE));
-}
-
-void CPex32ReceiveThread::QueueBytesBeforeEdge(ULONGLONG bytesBefore, ULONGLONG bytesTaken) {
-    ULONGLONG left = bytesBefore > bytesTaken ? bytesBefore - bytesTaken : 0;
-    while (left > 0) {
-        DWORD read = 0;
-        if (!ReadPort(static_cast<DWORD>(std::min<ULONGLONG>(left, sizeof m_readBuffer)), &read) ||
-            read == 0) {
-            return;
-        }
-        FrameAndQueue(m_readBuffer, read, g_interfaceMode.load(), g_firmwareUploadActive.load() != 0);
-        left -= std::min<ULONGLONG>(left, read);
-    }
-}
-
-void CPex32ReceiveThread::HandleEvents(DWORD events) {
+void CPex32ReceiveThread::HandleEvents(DWORD events, HANDLE readEvent) {
     if (events & kModemEvents) {
         if (g_initializing.load() == 0) {
-            // The bytes before the edge go ahead of its tick; those after it stay in the port until the
-            // next EV_RXCHAR.
+            // The bytes of this report stay in the port until the next EV_RXCHAR.
             CaptureEdge(events);
             return;
         }
@@ -235,9 +202,16 @@ void CPex32ReceiveThread::HandleEvents(DWORD events) {
         }
     }
     if (events & EV_RXCHAR) {
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = readEvent;
         DWORD read = 0;
-        if (!ReadPort(sizeof m_readBuffer, &read)) {
-            return;
+        if (!ReadFile(m_port, m_readBuffer, sizeof m_readBuffer, &read, &overlapped)) {
+            if (GetLastError() != ERROR_IO_PENDING) {
+                return;
+            }
+            if (!GetOverlappedResult(m_port, &overlapped, &read, TRUE)) {
+                return;
+            }
         }
         FrameAndQueue(m_readBuffer, read, g_interfaceMode.load(), g_firmwareUploadActive.load() != 0);
     }
@@ -259,6 +233,7 @@ void CPex32ReceiveThread::ReportLoss(DWORD error) {
 
 DWORD CPex32ReceiveThread::Run() {
     HANDLE waitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     // The edges counted so far are old; those from here on are new even if they come before the mask.
     for (int line = 0; line < 3; ++line) {
         NoteEarlierRise(line);
@@ -271,7 +246,7 @@ DWORD CPex32ReceiveThread::Run() {
     ClearCommError(m_port, &errors, &comStat);
     // Bytes that came before the event mask was set raise no event of their own.
     if (comStat.cbInQue > 0) {
-        HandleEvents(EV_RXCHAR);
+        HandleEvents(EV_RXCHAR, readEvent);
     }
 
     OVERLAPPED waitOverlapped{};
@@ -281,7 +256,7 @@ DWORD CPex32ReceiveThread::Run() {
     for (;;) {
         if (!pending) {
             if (WaitCommEvent(m_port, &events, &waitOverlapped)) {
-                HandleEvents(events);
+                HandleEvents(events, readEvent);
                 continue;
             }
             const DWORD error = GetLastError();
@@ -306,7 +281,7 @@ DWORD CPex32ReceiveThread::Run() {
             pending = false;
             DWORD ignored = 0;
             if (GetOverlappedResult(m_port, &waitOverlapped, &ignored, FALSE)) {
-                HandleEvents(events);
+                HandleEvents(events, readEvent);
             }
         }
     }
@@ -314,5 +289,6 @@ DWORD CPex32ReceiveThread::Run() {
         AbandonRequest(m_port, waitOverlapped);
     }
     CloseHandle(waitEvent);
+    CloseHandle(readEvent);
     return 0;
 }
