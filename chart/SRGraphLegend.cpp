@@ -226,17 +226,23 @@ void SRGraphLegend::LayOut() {
         return;
     }
 
+    // The widest and the tallest of the first `count` entries' texts (a key's size for an empty one).
     int w = 0, h = 0;
-    for (int j = 0; j < m_nEntryCount; ++j) {
-        SRGraphLabel* label = m_entries.GetLabel(j);
-        label->SetAngleDegrees(0);
-        label->SetSide(SRGL_RIGHT_BELOW);
-        label->SetAnchor(0, 0);
-        label->ComputeOutline(nullptr, 0);
-        const CSize size = label->GetOutlineSize();
-        w = std::max(w, size.cx > 0 ? static_cast<int>(size.cx) : k);
-        h = std::max(h, size.cy > 0 ? static_cast<int>(size.cy) : k);
-    }
+    const auto measureEntries = [&](int count) {
+        w = 0;
+        h = 0;
+        for (int j = 0; j < count; ++j) {
+            SRGraphLabel* label = m_entries.GetLabel(j);
+            label->SetAngleDegrees(0);
+            label->SetSide(SRGL_RIGHT_BELOW);
+            label->SetAnchor(0, 0);
+            label->ComputeOutline(nullptr, 0);
+            const CSize size = label->GetOutlineSize();
+            w = std::max(w, size.cx > 0 ? static_cast<int>(size.cx) : k);
+            h = std::max(h, size.cy > 0 ? static_cast<int>(size.cy) : k);
+        }
+    };
+    measureEntries(m_nEntryCount);
 
     const bool fixedGrid = m_style.HasOption(SRGLO_FIXED_GRID);
     int columns = fixedGrid ? GridCount(m_style.m_dFirstLimit)
@@ -269,12 +275,9 @@ void SRGraphLegend::LayOut() {
         while (m_entries.GetCount() > m_nShownCount + 1) {
             m_entries.RemoveLast();
         }
-        w = 0;
-        for (int j = 0; j <= m_nShownCount; ++j) {
-            SRGraphLabel* label = m_entries.GetLabel(j);
-            label->ComputeOutline(nullptr, 0);
-            w = std::max(w, static_cast<int>(label->GetOutlineSize().cx));
-        }
+        const int rowHeight = h;
+        measureEntries(m_nShownCount + 1);
+        h = rowHeight; // the rows were counted at the height of all the entries
     }
     const int labels = m_entries.GetCount();
     // A text wider than its column leaves its key room: it ends in "..." where it would hide the key (a long

@@ -6,6 +6,7 @@
 
 #include "platform/base/Win32Types.h"
 
+#include <algorithm>
 #include <list>
 #include <unordered_map>
 
@@ -48,12 +49,7 @@ public:
     }
     // Released and not taken again since.
     bool IsFree(const T* object) const {
-        for (const T* free : m_free) {
-            if (free == object) {
-                return true;
-            }
-        }
-        return false;
+        return std::find(m_free.begin(), m_free.end(), object) != m_free.end();
     }
     DWORD IdOf(const T* object) const {
         const auto found = m_idOf.find(object);
