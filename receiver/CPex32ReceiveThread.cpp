@@ -8,6 +8,8 @@
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD;
@@ -56,6 +58,9 @@ bool IsDeviceLoss(DWORD error) {
 
 CPex32ReceiveThread::~CPex32ReceiveThread() {
     WaitUntilEnded();
+    if (m_readEvent) {
+        CloseHandle(m_readEvent);
+    }
 }
 
 void CPex32ReceiveThread::Queue(CString& message) {
@@ -177,6 +182,9 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     }
     m_lastRiseCounter[line] = edgeCounter;
     m_lastRiseShared[line] = stampShared;
+    if (newRise) {
+        QueueBytesBeforeEdge(lineStamp.bytesBeforeLastRise, stamp.bytesTaken);
+    }
     if (WaitCrossProcessSemaphore(g_ppsGate, 0) == 0) {
         // The tick's own edge: one dropped while the view is busy must not move it.
         g_ppsEdgeCounter = edgeCounter;
@@ -187,10 +195,40 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     }
 }
 
-void CPex32ReceiveThread::HandleEvents(DWORD events, HANDLE readEvent) {
+bool CPex32ReceiveThread::ReadPort(DWORD size, DWORD* read) {
+    if (!m_readEvent) {
+        m_readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = m_readEvent;
+    *read = 0;
+    return ReadFile(m_port, m_readBuffer, size, read, &overlapped) ||
+           (GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(m_port, &overlapped, read, TRUE));
+}
+
+void CPex32ReceiveThread::QueueBytesBeforeEdge(ULONGLONG bytesBefore, ULONGLONG bytesTaken) {
+    ULONGLONG left = bytesBefore > bytesTaken ? bytesBefore - bytesTaken : 0;
+    while (left > 0) {
+        const auto want = static_cast<DWORD>(std::min<ULONGLONG>(left, sizeof m_readBuffer));
+        DWORD read = 0;
+        if (!ReadPort(want, &read) || read == 0) {
+            return;
+        }
+        FrameAndQueue(m_readBuffer, read, g_interfaceMode.load(), g_firmwareUploadActive.load() != 0);
+        if (read < want) {
+            // The port held fewer than counted: waiting for more would take bytes from after the edge and
+            // hold up its tick.
+            return;
+        }
+        left -= read;
+    }
+}
+
+void CPex32ReceiveThread::HandleEvents(DWORD events) {
     if (events & kModemEvents) {
         if (g_initializing.load() == 0) {
-            // The bytes of this report stay in the port until the next EV_RXCHAR.
+            // The bytes before the edge go ahead of its tick; those after it stay in the port until the
+            // next EV_RXCHAR.
             CaptureEdge(events);
             return;
         }
@@ -202,16 +240,9 @@ void CPex32ReceiveThread::HandleEvents(DWORD events, HANDLE readEvent) {
         }
     }
     if (events & EV_RXCHAR) {
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = readEvent;
         DWORD read = 0;
-        if (!ReadFile(m_port, m_readBuffer, sizeof m_readBuffer, &read, &overlapped)) {
-            if (GetLastError() != ERROR_IO_PENDING) {
-                return;
-            }
-            if (!GetOverlappedResult(m_port, &overlapped, &read, TRUE)) {
-                return;
-            }
+        if (!ReadPort(sizeof m_readBuffer, &read)) {
+            return;
         }
         FrameAndQueue(m_readBuffer, read, g_interfaceMode.load(), g_firmwareUploadActive.load() != 0);
     }
@@ -233,7 +264,6 @@ void CPex32ReceiveThread::ReportLoss(DWORD error) {
 
 DWORD CPex32ReceiveThread::Run() {
     HANDLE waitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     // The edges counted so far are old; those from here on are new even if they come before the mask.
     for (int line = 0; line < 3; ++line) {
         NoteEarlierRise(line);
@@ -246,7 +276,7 @@ DWORD CPex32ReceiveThread::Run() {
     ClearCommError(m_port, &errors, &comStat);
     // Bytes that came before the event mask was set raise no event of their own.
     if (comStat.cbInQue > 0) {
-        HandleEvents(EV_RXCHAR, readEvent);
+        HandleEvents(EV_RXCHAR);
     }
 
     OVERLAPPED waitOverlapped{};
@@ -256,7 +286,7 @@ DWORD CPex32ReceiveThread::Run() {
     for (;;) {
         if (!pending) {
             if (WaitCommEvent(m_port, &events, &waitOverlapped)) {
-                HandleEvents(events, readEvent);
+                HandleEvents(events);
                 continue;
             }
             const DWORD error = GetLastError();
@@ -281,7 +311,7 @@ DWORD CPex32ReceiveThread::Run() {
             pending = false;
             DWORD ignored = 0;
             if (GetOverlappedResult(m_port, &waitOverlapped, &ignored, FALSE)) {
-                HandleEvents(events, readEvent);
+                HandleEvents(events);
             }
         }
     }
@@ -289,6 +319,5 @@ DWORD CPex32ReceiveThread::Run() {
         AbandonRequest(m_port, waitOverlapped);
     }
     CloseHandle(waitEvent);
-    CloseHandle(readEvent);
     return 0;
 }

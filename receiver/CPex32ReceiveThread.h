@@ -33,7 +33,12 @@ protected:
 
 private:
     enum class FramerKind { Nmea, Motorola, Ubx };
-    void HandleEvents(DWORD events, HANDLE readEvent);
+    void HandleEvents(DWORD events);
+    // Reads up to `size` bytes into m_readBuffer (`read`: how many came); false when the read failed.
+    bool ReadPort(DWORD size, DWORD* read);
+    // Reads and queues what the port received before an edge and still holds (from a report not yet taken,
+    // or read together with the edge): the time message that labels the edge goes ahead of its tick.
+    void QueueBytesBeforeEdge(ULONGLONG bytesBefore, ULONGLONG bytesTaken);
     // Hands the message to g_receiveList (its buffer is swapped for a spent one).
     void Queue(CString& message);
     // Tells the view that the port went away, unless the wait failed for want of a port or for a stop.
@@ -46,6 +51,7 @@ private:
 
     HANDLE m_port;
     ReceiverEvents& m_events;
+    HANDLE m_readEvent = nullptr; // the reads' completion event, made at the first read
     BYTE m_readBuffer[2048];
     NmeaLineFramer m_nmea;
     MotorolaFramer m_motorola;

@@ -225,6 +225,9 @@ struct ModemLineStamp {
     // The last rise's stamp is when bytes that came after it arrived (they were read together, and the
     // connection keeps only the latest arrival): the rise came no later, but perhaps well before.
     BOOL lastRiseStampShared = FALSE;
+    // The bytes the port had received since it opened when the last rise came: a reader that has taken
+    // fewer (ModemEdgeStamp::bytesTaken) finds the rest of those before the rise at the head of its input.
+    ULONGLONG bytesBeforeLastRise = 0;
 };
 
 struct ModemEdgeStamp {
@@ -232,6 +235,7 @@ struct ModemEdgeStamp {
     ModemLineStamp cts;  // EV_CTS
     ModemLineStamp dsr;  // EV_DSR
     ModemLineStamp ring; // EV_RING
+    ULONGLONG bytesTaken = 0; // input bytes read or purged since the port opened
 };
 
 // The stamps of the modem-line changes; a receive thread reads them after WaitCommEvent reports EV_RLSD,

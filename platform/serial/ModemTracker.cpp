@@ -37,7 +37,7 @@ void ModemTracker::Rebase(const ModemSample& sample) {
     }
 }
 
-DWORD ModemTracker::Apply(const ModemSample& sample) {
+DWORD ModemTracker::Apply(const ModemSample& sample, ULONGLONG bytesBefore) {
     DWORD events = 0;
     for (std::size_t i = 0; i < kLines.size(); ++i) {
         const LineInfo& line = kLines[i];
@@ -63,6 +63,7 @@ DWORD ModemTracker::Apply(const ModemSample& sample) {
             stamp.lastRise = sample.stamp;
             stamp.lastRiseCounter = sample.counter;
             stamp.lastRiseStampShared = sample.stampShared;
+            stamp.bytesBeforeLastRise = bytesBefore;
             stamp.rises += rises;
             stamp.lastWasPulse = !now;
         }

@@ -18,6 +18,8 @@ struct ModemSample {
     LONGLONG counter = 0; // QueryPerformanceCounter at the moment of stamp
     // The stamp is the arrival of later bytes read together with this sample: an upper bound only.
     bool stampShared = false;
+    // How many of the bytes read together with this sample came before it; -1: all of them (or none read).
+    std::int64_t dataBefore = -1;
     DWORD levels = 0;     // MS_* bits
     bool haveCounts = false;
     std::array<std::uint32_t, 4> counts{}; // transitions per line, by ModemLineIndex
@@ -32,8 +34,9 @@ public:
     void Rebase(const ModemSample& sample);
     // Applies a sample; answers the EV_RLSD/EV_CTS/EV_DSR/EV_RING bits of the lines that changed. A line
     // whose counter moved counts that many transitions even when its level reads as before (a pulse shorter
-    // than the time to read it); without counters a change of level is one transition.
-    DWORD Apply(const ModemSample& sample);
+    // than the time to read it); without counters a change of level is one transition. `bytesBefore`: the
+    // port's count of bytes received before the sample, kept with a rise.
+    DWORD Apply(const ModemSample& sample, ULONGLONG bytesBefore = 0);
 
     const ModemEdgeStamp& Stamp() const { return stamp_; }
     DWORD Levels() const { return levels_; }

@@ -306,8 +306,14 @@ public:
 
     void ReadInput(DeviceInput& in, short revents, bool) override {
         if (InputPending()) {
+            const auto dataBefore = static_cast<std::int64_t>(in.data.size());
             in.data.insert(in.data.end(), early_.data.begin(), early_.data.end());
-            in.modem.insert(in.modem.end(), early_.modem.begin(), early_.modem.end());
+            for (ModemSample sample : early_.modem) {
+                if (sample.dataBefore >= 0) {
+                    sample.dataBefore += dataBefore;
+                }
+                in.modem.push_back(sample);
+            }
             in.errors |= early_.errors;
             in.gone = in.gone || early_.gone;
             in.why = early_.why;
@@ -459,6 +465,7 @@ private:
 
     // `read`: how many bytes the read that brought `got` took from the connection.
     void Absorb(const r::ServerInput& got, const ModemSample& stamp, std::size_t read, DeviceInput& in) {
+        const std::size_t dataBefore = in.data.size();
         in.data.insert(in.data.end(), got.data.begin(), got.data.end());
         out_.insert(out_.end(), got.reply.begin(), got.reply.end());
         for (std::size_t i = 0; i < got.modemStates.size(); ++i) {
@@ -467,6 +474,9 @@ private:
             // more bytes in the same read may have come well before them.
             sample.stampShared =
                 stamp.stampShared || i >= got.modemStateEnds.size() || got.modemStateEnds[i] < read;
+            if (i < got.modemStateData.size()) {
+                sample.dataBefore = static_cast<std::int64_t>(dataBefore + got.modemStateData[i]);
+            }
             in.modem.push_back(sample);
         }
         for (std::uint8_t state : got.lineStates) {

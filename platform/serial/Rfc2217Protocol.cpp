@@ -38,6 +38,7 @@ void ServerInput::Clear() {
     reply.clear();
     modemStates.clear();
     modemStateEnds.clear();
+    modemStateData.clear();
     lineStates.clear();
     suspended.reset();
 }
@@ -50,6 +51,8 @@ void Client::Parse(const std::uint8_t* bytes, std::size_t size, ServerInput& out
         if (out.modemStates.size() != modemStates) {
             out.modemStateEnds.resize(modemStates, 0);
             out.modemStateEnds.push_back(i + 1);
+            out.modemStateData.resize(modemStates, 0);
+            out.modemStateData.push_back(out.data.size());
         }
     }
 }

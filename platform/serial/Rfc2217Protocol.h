@@ -88,6 +88,8 @@ struct ServerInput {
     // For each modem state, how many of the batch's bytes it took to complete it: the bytes after it in the
     // batch came later.
     std::vector<std::size_t> modemStateEnds;
+    // For each modem state, how many of the batch's data bytes came before it.
+    std::vector<std::size_t> modemStateData;
     std::vector<std::uint8_t> lineStates;
     std::optional<bool> suspended; // the last FLOWCONTROL-SUSPEND (true) or -RESUME (false)
 

@@ -500,6 +500,7 @@ bool SerialPort::ServiceReadLocked(Request& r, std::int64_t now, std::int64_t* n
     if (take > 0) {
         std::copy_n(input_.begin(), take, r.in + r.done);
         input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(take));
+        taken_ += take;
         r.done += static_cast<DWORD>(take);
         r.lastByte = now;
     }
@@ -775,6 +776,7 @@ std::int64_t SerialPort::ServiceLocked(Completions& done) {
 }
 
 void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
+    const ULONGLONG receivedBefore = received_;
     if (!in.data.empty()) {
         const std::size_t room = inCapacity_ > input_.size() ? inCapacity_ - input_.size() : 0;
         const std::size_t n = std::min(room, in.data.size());
@@ -782,12 +784,16 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
             in.errors |= CE_RXOVER;
         }
         input_.insert(input_.end(), in.data.begin(), in.data.begin() + static_cast<std::ptrdiff_t>(n));
+        received_ += n;
         NoteArrivalLocked(in.data.data(), n);
     }
     for (const ModemSample& sample : in.modem) {
         const ModemLineStamp* before = LatestRiseLocked();
         const std::int64_t riseBefore = before ? before->lastRiseCounter : 0;
-        const DWORD events = modem_.Apply(sample);
+        // Bytes dropped for want of room were never received, wherever the sample stood among them.
+        const ULONGLONG dataBefore =
+            sample.dataBefore < 0 ? in.data.size() : static_cast<ULONGLONG>(sample.dataBefore);
+        const DWORD events = modem_.Apply(sample, std::min(received_, receivedBefore + dataBefore));
         const ModemLineStamp* rise = LatestRiseLocked();
         const bool rose = rise && rise->lastRiseCounter != riseBefore;
         if (!rose && arrival_.unreported && device_->ModemChangesInInput()) {
@@ -898,7 +904,7 @@ void SerialPort::ModemSampleArrived(const ModemSample& sample) {
         if (stopping_ || gone_) {
             return;
         }
-        RaiseLocked(modem_.Apply(sample), done);
+        RaiseLocked(modem_.Apply(sample, received_), done);
         writesWaiting = !writes_.empty();
     }
     Fire(done);
@@ -1002,6 +1008,7 @@ BOOL SerialPort::Purge(DWORD flags) {
             reads_.clear();
         }
         if (flags & PURGE_RXCLEAR) {
+            taken_ += input_.size();
             input_.clear();
         }
         if (flags & (PURGE_TXCLEAR | PURGE_RXCLEAR)) {
@@ -1130,6 +1137,7 @@ BOOL SerialPort::GetMask(DWORD* mask) {
 BOOL SerialPort::EventStamp(ModemEdgeStamp* stamp) {
     std::lock_guard lock(mutex_);
     *stamp = modem_.Stamp();
+    stamp->bytesTaken = taken_;
     return TRUE;
 }
 

@@ -124,6 +124,10 @@ private:
     DWORD errors_ = 0;
     std::size_t inCapacity_;
     std::deque<std::uint8_t> input_;
+    // Input bytes put in input_ and taken from it (read or purged) since the port opened: a rise keeps the
+    // count received before it, so that a reader can take the bytes before an edge apart from those after.
+    ULONGLONG received_ = 0;
+    ULONGLONG taken_ = 0;
     DeviceInput read_;
     std::deque<std::unique_ptr<Request>> reads_;
     std::deque<std::unique_ptr<Request>> writes_;

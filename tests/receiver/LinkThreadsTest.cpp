@@ -305,6 +305,42 @@ TEST_F(LinkThreads, LevelAheadOfTheChangeReportStillPostsOneTickPerRise) {
     CloseHandle(port);
 }
 
+// A time message that came before an edge but was still in the port when the edge was looked at (the receive
+// thread was held up, and the two reports came together) goes to the list ahead of the edge's tick: the tick
+// is handled with the time it labels. The bytes after the edge stay in the port for their own report.
+TEST_F(LinkThreads, BytesBeforeAnEdgeStillInThePortAreQueuedAheadOfItsTick) {
+    g_interfaceMode = kModeGenericNmea;
+    HANDLE port = CreateFileW(control->m_portDevicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    {
+        CPex32ReceiveThread receive(port, events); // never started: it looks when the test says
+        const auto inQueue = [&] {
+            DWORD errors = 0;
+            COMSTAT stat{};
+            ClearCommError(port, &errors, &stat);
+            return stat.cbInQue;
+        };
+        wire->SetLine(Line::Dsr, false);
+        receive.CaptureEdge(EV_DSR);
+        const std::string before = "$GPZDA,before\r\n";
+        wire->Send(before);
+        ASSERT_TRUE(Eventually([&] { return inQueue() == before.size(); }));
+        wire->SetLine(Line::Dsr, true);
+        const std::string after = "$GPGGA,after\r\n";
+        wire->Send(after);
+
+        receive.CaptureEdge(EV_DSR | EV_RXCHAR);
+        EXPECT_EQ(events.Ticks(), 1);
+        ASSERT_EQ(g_receiveList.GetCount(), 1);
+        EXPECT_LT(g_receiveList.HeadNumber(), g_ppsTickDataMark.load()) << "decoded before the tick";
+        EXPECT_EQ(g_receiveList.RemoveHead(), CString(u"$GPZDA,before"));
+        EXPECT_TRUE(Eventually([&] { return inQueue() == after.size(); })) << "the bytes after the edge stay";
+    }
+    g_ppsTickDataMark = kNoTickWaiting;
+    CloseHandle(port);
+}
+
 // A rise stamped with bytes read after it came no later than its stamp, perhaps well before: the tick says
 // so, and the next rise is not measured from it (it would look too soon after a stalled program's read).
 TEST_F(LinkThreads, ARiseStampedByLaterBytesIsMarkedAndNotMeasuredFrom) {

@@ -233,6 +233,25 @@ TEST_F(Rfc2217Test, ANotificationReadWithLaterBytesIsMarkedAsStampedByThem) {
     EXPECT_TRUE(stamp.dcd.lastRiseStampShared);
 }
 
+// Bytes read together with a rise are told apart by where the notification stood among them: a reader
+// finds how many of those it holds came before the rise.
+TEST_F(Rfc2217Test, ARiseKeepsTheCountOfTheBytesThatCameBeforeIt) {
+    ASSERT_TRUE(SetCommMask(port_, EV_RLSD));
+    ASSERT_TRUE(WaitCommand({11, {0xFF}}));
+    server_->SendNotification(kNotifyModemstate, kDeltaCd);
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    ASSERT_TRUE(PurgeComm(port_, PURGE_RXCLEAR));
+    // One send: two bytes, the rise, two more.
+    server_->SendRaw({'a', 'b', 255, 250, 44, kNotifyModemstate, kCd | kDeltaCd, 255, 240, 'x', 'y'});
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
+    ModemEdgeStamp stamp{};
+    ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+    EXPECT_EQ(stamp.dcd.bytesBeforeLastRise - stamp.bytesTaken, 2u);
+    EXPECT_EQ(ReadSome(port_, 2), "ab");
+    ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+    EXPECT_EQ(stamp.dcd.bytesBeforeLastRise, stamp.bytesTaken) << "the two before it read";
+}
+
 // While data keeps coming the port gathers it before telling the receive thread, but a notification among
 // it, due a whole second after the line's last rise, is read as it arrives, not with the data after it: it
 // keeps its own stamp. The data comes on a slow line (300 baud, whose gathering lasts longest): a byte that
