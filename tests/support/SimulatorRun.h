@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "WholeFile.h"
+#include "app/EdgePhaseTracker.h"
 
 #include <algorithm>
 #include <cctype>
@@ -189,54 +190,75 @@ inline std::optional<PulseTiming> PulseOfSecond(const std::vector<PulseTiming>& 
     return last;
 }
 
-// Each clock set against the simulator's pulse of the second it was made in. The program follows the pulse
-// as it came, so the set's offset must be the receiver's (`receiverOffsetUs`; with `anyWholeSeconds`, as
-// for a replayed capture whose time is its own, only the fraction of a second) less how late that pulse went
-// out, within `toleranceUs`, and the set must come before the next second's pulse. A set whose pulse the
-// simulator itself sent later than `punctualUs` (a busy machine held it back, and it knows the time only
-// roughly) is left out and counted; a set in a second whose pulse was left out, or before any pulse, is a
-// fault: it came from no edge.
+// Each clock set against the pulses its phase came from. The program sets the clock from its stamp of its
+// second's edge, taken only when it keeps step with the phase of the edges of the seconds before it
+// (EdgePhaseTracker's window). It cannot tell a pulse the simulator itself sent late (a busy machine held its
+// thread back) from a receiver's, so that phase may be such a pulse's: a set is right when it reads the
+// receiver's time (`receiverOffsetUs`; with `anyWholeSeconds`, as for a replayed capture whose time is its
+// own, only the fraction of a second) as its own pulse or one of the window went out, within `toleranceUs`,
+// and is not stamped before its own pulse went out. A pulse held back on purpose (the receiver's fault) gives
+// the phase of its second, not its late one. A set in a second whose pulse was left out, or before any
+// pulse, or after the next second's, is a fault: it came from no edge.
 struct PulseCheck {
     int compared = 0;
-    int leftOut = 0;
     int faults = 0;
     std::int64_t largestErrorUs = 0;
     std::string faultLines;
 };
 
+// How far a stamp `stampLateUs` after its second lies from when `pulse` went out (after its own second):
+// negative before it, positive after it, 0 while it was being sent; within half a second for a replay.
+inline std::int64_t StampOffPulse(std::int64_t stampLateUs, const PulseTiming& pulse, bool anyWholeSeconds) {
+    std::int64_t off = stampLateUs - pulse.late;
+    if (anyWholeSeconds) {
+        off = ((off % 1'000'000) + 1'500'000) % 1'000'000 - 500'000;
+    }
+    return off < 0 ? off : off > pulse.sending ? off - pulse.sending : 0;
+}
+
 inline PulseCheck CheckSetsAgainstPulses(const std::vector<ClockStepLine>& steps,
                                          const std::vector<PulseTiming>& pulses,
                                          std::int64_t receiverOffsetUs, bool anyWholeSeconds = false,
-                                         std::int64_t punctualUs = 200, std::int64_t toleranceUs = 1000) {
+                                         std::int64_t toleranceUs = 1000) {
+    constexpr std::int64_t kWindowUs = EdgePhaseTracker::kWindowSeconds * 1'000'000 + 500'000;
+    const auto dueOf = [](const PulseTiming& pulse) { return pulse.due >= 0 ? pulse.due : pulse.at; };
     PulseCheck check;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const ClockStepLine& step = steps[i];
-        const std::optional<PulseTiming> pulse = PulseOfSecond(pulses, step.realMicrosOfDay);
-        char line[160];
-        if (!pulse || pulse->dropped ||
-            step.realMicrosOfDay - (pulse->due >= 0 ? pulse->due : pulse->at) >= 1'000'000) {
+        const std::optional<PulseTiming> own = PulseOfSecond(pulses, step.realMicrosOfDay);
+        char line[200];
+        if (!own || own->dropped || step.realMicrosOfDay - dueOf(*own) >= 1'000'000) {
             ++check.faults;
             std::snprintf(line, sizeof line, "set %zu (offset %+lld us) came in a second without a pulse\n",
                           i, static_cast<long long>(step.offsetUs));
             check.faultLines += line;
             continue;
         }
-        if (pulse->late > punctualUs || pulse->sending > punctualUs) {
-            ++check.leftOut;
-            continue;
-        }
         ++check.compared;
-        std::int64_t errorUs = step.offsetUs - receiverOffsetUs + pulse->late;
-        if (anyWholeSeconds) {
-            errorUs = ((errorUs % 1'000'000) + 1'500'000) % 1'000'000 - 500'000;
+        const std::int64_t stampLateUs = receiverOffsetUs - step.offsetUs;
+        const std::int64_t beforeOwnUs = StampOffPulse(stampLateUs, *own, anyWholeSeconds);
+        std::int64_t nearestUs = beforeOwnUs;
+        std::int64_t latestInWindowUs = own->late;
+        for (const PulseTiming& pulse : pulses) {
+            const std::int64_t ahead = dueOf(*own) - dueOf(pulse);
+            if (pulse.dropped || ahead <= 0 || ahead > kWindowUs) {
+                continue;
+            }
+            latestInWindowUs = std::max(latestInWindowUs, pulse.late);
+            const std::int64_t off = StampOffPulse(stampLateUs, pulse, anyWholeSeconds);
+            if (std::abs(off) < std::abs(nearestUs)) {
+                nearestUs = off;
+            }
         }
-        check.largestErrorUs = std::max(check.largestErrorUs, errorUs < 0 ? -errorUs : errorUs);
-        if (errorUs > toleranceUs || errorUs < -toleranceUs) {
+        const std::int64_t errorUs = beforeOwnUs < -toleranceUs ? beforeOwnUs : nearestUs;
+        check.largestErrorUs = std::max(check.largestErrorUs, std::abs(errorUs));
+        if (std::abs(errorUs) > toleranceUs) {
             ++check.faults;
             std::snprintf(line, sizeof line,
-                          "set %zu is %+lld us off its pulse (offset %+lld us, pulse %lld us late)\n", i,
-                          static_cast<long long>(errorUs), static_cast<long long>(step.offsetUs),
-                          static_cast<long long>(pulse->late));
+                          "set %zu is %+lld us off the nearest pulse of its phase (offset %+lld us; its own "
+                          "pulse %lld us late, the latest of the window %lld us)\n",
+                          i, static_cast<long long>(errorUs), static_cast<long long>(step.offsetUs),
+                          static_cast<long long>(own->late), static_cast<long long>(latestInWindowUs));
             check.faultLines += line;
         }
     }

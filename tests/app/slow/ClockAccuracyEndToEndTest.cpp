@@ -1,8 +1,8 @@
 // How close to the receiver's time the program sets the clock, and which date it sets: the program against
 // the receiver simulator over RFC 2217, on the simulated clock, whose log gives every set to the microsecond.
-// Each set is compared with the simulator's own pulse of its second (its log says when each was due and how
-// late it went out): the clock must read the receiver's time as that pulse marked it, within a millisecond,
-// under the faults a timing program meets.
+// Each set is compared with the simulator's pulses (its log says when each was due and how late it went
+// out): the clock must read the receiver's time as the pulses the program keeps its phase from marked it,
+// within a millisecond, under the faults a timing program meets.
 #include "tests/app/slow/EndToEndSupport.h"
 
 #include "platform/base/TimeConversions.h"
@@ -46,11 +46,6 @@ struct RunOptions {
     std::function<void(pid_t, const fs::path& clockFile, const std::atomic<bool>& stop)> meanwhile;
     // Run at least this long, whatever the sets.
     std::chrono::seconds atLeast{0};
-    // Keep running (within the limit) until this many sets can be judged against a pulse the simulator sent
-    // on time: on a busy machine many of its pulses go out late, and their sets are left out.
-    int judged = 0;
-    std::int64_t receiverOffsetUs = kReceiverOffsetUs;
-    bool anyWholeSeconds = false;
 };
 
 struct ProgramRun {
@@ -61,8 +56,8 @@ struct ProgramRun {
     bool running = false;
 };
 
-// The program and the simulator, run until the clock log holds `sets` sets (and `atLeast` has passed, and
-// `judged` of them have an on-time pulse) or the time is up.
+// The program and the simulator, run until the clock log holds `sets` sets (and `atLeast` has passed) or the
+// time is up.
 ProgramRun RunProgram(const fs::path& dir, const std::string& pexMode,
                       const std::vector<std::string>& simulatorArgs, std::size_t sets,
                       std::chrono::seconds limit, const RunOptions& options = {}) {
@@ -96,13 +91,8 @@ ProgramRun RunProgram(const fs::path& dir, const std::string& pexMode,
     }
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + limit;
-    const auto tooFewJudged = [&] {
-        return options.judged > 0 && CheckSetsAgainstPulses(run.steps, PulseTimings(sim.Log()),
-                                                            options.receiverOffsetUs, options.anyWholeSeconds)
-                                             .compared < options.judged;
-    };
     while ((run.steps.size() < sets || std::chrono::steady_clock::now() < start + options.atLeast ||
-            besideRunning || tooFewJudged()) &&
+            besideRunning) &&
            program.Running() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(200ms);
         run.steps = ReadClockSteps(clockFile);
@@ -123,8 +113,7 @@ ProgramRun RunProgram(const fs::path& dir, const std::string& pexMode,
 }
 
 std::string Describe(const PulseCheck& check) {
-    return std::to_string(check.compared) + " sets compared with their pulse, " +
-           std::to_string(check.leftOut) + " left out (their pulse went out late), largest error " +
+    return std::to_string(check.compared) + " sets compared with their pulses, largest error " +
            std::to_string(check.largestErrorUs) + " us\n" + check.faultLines;
 }
 
@@ -148,15 +137,13 @@ TEST(ClockAccuracyEndToEnd, EverySetIsWithinAMillisecondOfItsPulseAClockYearsFas
     RunOptions options;
     options.env = {"DOLIVA_TICK_DELAY_MS=25"};
     options.clockStart = "start offset=+378691200";
-    options.judged = 5;
     const ProgramRun run =
         RunProgram(testsupport::ScratchDir() / "accuracy", "Motorola Binary", Oncore(), 10, 150s, options);
     ASSERT_TRUE(run.running) << run.log;
     ASSERT_GE(run.steps.size(), 10u) << run.log;
     const PulseCheck check = CheckSetsAgainstPulses(run.steps, run.pulses, kReceiverOffsetUs);
     EXPECT_EQ(check.faults, 0) << Describe(check) << run.log;
-    EXPECT_GE(check.compared, 5) << "too few sets to judge: the simulator's pulse was seldom on time\n"
-                                 << Describe(check) << run.log;
+    EXPECT_GE(check.compared, 5) << "too few sets to judge\n" << Describe(check) << run.log;
 }
 
 // Threads that keep every processor busy for their lifetime, as other programs on a loaded machine do.
@@ -196,7 +183,6 @@ TEST(ClockAccuracyEndToEnd, UnderACpuHogNoSetIsOffByAMillisecond) {
     {
         const CpuHog hog(4 * std::max(1u, std::thread::hardware_concurrency()));
         RunOptions options;
-        options.judged = 3;
         run = RunProgram(testsupport::ScratchDir() / "accuracy-hog", "Motorola Binary", Oncore(), 8, 150s,
                          options);
     }
@@ -281,11 +267,8 @@ TEST(ClockAccuracyEndToEnd, AProgramStalledAcrossTheEdgeSetsOnlyFromTheSecondsBe
 // a lost pulse's second is driven by the time message alone, which must set nothing and teach the set
 // nothing; a late pulse costs its own second only.
 TEST(ClockAccuracyEndToEnd, LostAndLatePulsesCostOnlyTheirOwnSeconds) {
-    RunOptions options;
-    options.judged = 10;
-    const ProgramRun run =
-        RunProgram(testsupport::ScratchDir() / "accuracy-pulse-faults", "Motorola Binary",
-                   Oncore({"--drop-pulses", "10", "--late-pulse", "7:4"}), 20, 150s, options);
+    const ProgramRun run = RunProgram(testsupport::ScratchDir() / "accuracy-pulse-faults", "Motorola Binary",
+                                      Oncore({"--drop-pulses", "10", "--late-pulse", "7:4"}), 20, 150s);
     ASSERT_TRUE(run.running) << run.log;
     const auto dropped = std::count_if(run.pulses.begin(), run.pulses.end(),
                                        [](const PulseTiming& pulse) { return pulse.dropped; });
@@ -293,15 +276,6 @@ TEST(ClockAccuracyEndToEnd, LostAndLatePulsesCostOnlyTheirOwnSeconds) {
     const PulseCheck check = CheckSetsAgainstPulses(run.steps, run.pulses, kReceiverOffsetUs);
     EXPECT_EQ(check.faults, 0) << Describe(check) << run.log;
     EXPECT_GE(check.compared, 10) << "too few sets to judge\n" << Describe(check) << run.log;
-}
-
-// A replayed capture's time is its own: only the fraction of a second of each set is judged.
-RunOptions ReplayJudgedByTheFraction() {
-    RunOptions options;
-    options.judged = 3;
-    options.receiverOffsetUs = 0;
-    options.anyWholeSeconds = true;
-    return options;
 }
 
 // A receiver with a 10-bit week count: the shared Oncore capture was recorded in 2020 and dates its
@@ -314,8 +288,9 @@ TEST(ClockAccuracyEndToEnd, AReplayedRolloverCaptureSetsTheClockFromTheBuildDate
     const ProgramRun run = RunProgram(
         testsupport::ScratchDir() / "rollover", "Motorola Binary Rx Only",
         {"--replay", capture.string(), "--loop", "--rate", "9600", "--seconds-at", "@@Ea", "--delay", "150"},
-        5, 150s, ReplayJudgedByTheFraction());
+        5, 150s);
     ASSERT_TRUE(run.running) << run.log;
+    // A replayed capture's time is its own: only the fraction of a second of each set is judged.
     const PulseCheck check = CheckSetsAgainstPulses(run.steps, run.pulses, 0, true);
     EXPECT_EQ(check.faults, 0) << Describe(check) << run.log;
     EXPECT_GE(check.compared, 3) << "too few sets to judge\n" << Describe(check) << run.log;

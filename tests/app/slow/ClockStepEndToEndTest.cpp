@@ -53,16 +53,9 @@ TEST_P(ClockStepEndToEnd, StepsTheSimulatedClockToTheReceiversTimeAtATick) {
     ChildProcess program({ProgramPath(), "-noservice"}, env, dir / "program");
     ASSERT_TRUE(program.Started());
 
-    // Four sets, two of them judged against a pulse the simulator sent on time (a busy machine makes it
-    // send many late, and their sets are left out).
-    const std::int64_t offsetUs = std::llround(r.offsetSeconds * 1'000'000);
-    const auto judged = [&](const std::vector<ClockStepLine>& made) {
-        return CheckSetsAgainstPulses(made, PulseTimings(sim.Log()), offsetUs).compared;
-    };
     std::vector<ClockStepLine> steps;
     const auto end = std::chrono::steady_clock::now() + 90s;
-    while ((steps.size() < 4 || judged(steps) < 2) && program.Running() &&
-           std::chrono::steady_clock::now() < end) {
+    while (steps.size() < 4 && program.Running() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(200ms);
         steps = ReadClockSteps(clockFile);
     }
@@ -75,13 +68,11 @@ TEST_P(ClockStepEndToEnd, StepsTheSimulatedClockToTheReceiversTimeAtATick) {
     ASSERT_TRUE(running) << context;
     ASSERT_GE(steps.size(), 4u) << context;
 
-    // Each set, the first included, reads the receiver's time as the pulse of its second marked it, within a
-    // millisecond, and comes before the next second's pulse.
-    const PulseCheck check = CheckSetsAgainstPulses(steps, PulseTimings(simLog), offsetUs);
+    // Each set, the first included, reads the receiver's time as the pulses its phase came from marked it,
+    // within a millisecond, and comes before the next second's pulse.
+    const PulseCheck check =
+        CheckSetsAgainstPulses(steps, PulseTimings(simLog), std::llround(r.offsetSeconds * 1'000'000));
     EXPECT_EQ(check.faults, 0) << check.faultLines << context;
-    EXPECT_GE(check.compared, 2) << "too few sets to judge: " << check.leftOut
-                                 << " were left out, their pulse having gone out late\n"
-                                 << context;
 }
 
 INSTANTIATE_TEST_SUITE_P(

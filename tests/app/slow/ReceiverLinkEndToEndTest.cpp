@@ -124,8 +124,8 @@ TEST_P(ReceiverLossEndToEnd, AServerThatFailsIsToldSetsNoClockMeanwhileAndIsFoun
     ASSERT_TRUE(WaitForStepsBeyond(clockFile, whileGone, program, 60s)) << context();
     EXPECT_EQ(CountOf(program.Stderr(), " open again"), 1u) << context();
     EXPECT_EQ(CountOf(program.Stderr(), " lost - "), 1u) << context();
-    // Set right again: each set after the return within a millisecond of the receiver's pulse of its
-    // second (a pulse the simulator itself sent late is left out).
+    // Set right again: each set after the return within a millisecond of the receiver's pulses it keeps
+    // its phase from.
     const std::vector<ClockStepLine> all = ReadClockSteps(clockFile);
     const std::vector<ClockStepLine> after(all.begin() + static_cast<std::ptrdiff_t>(whileGone), all.end());
     const PulseCheck check = CheckSetsAgainstPulses(after, PulseTimings(sim->Log()), kOffsetMs * 1000);
@@ -181,7 +181,7 @@ TEST_P(LateTickEndToEnd, ATickHandledAfterTheNextTimeMessageSetsTheTimeOfItsOwnE
     const std::string context = "clock log:\n" + ReadWholeFile(clockFile) + "\nprogram:\n" + program.Stderr();
     ASSERT_GE(steps.size(), 4u) << context;
     // The following second's time would be a whole second off: each set is held to the pulse of its own
-    // second, within a millisecond (a pulse the simulator itself sent late is left out).
+    // second and those its phase came from, within a millisecond.
     const PulseCheck check = CheckSetsAgainstPulses(steps, PulseTimings(sim.Log()), kOffsetMs * 1000);
     EXPECT_EQ(check.faults, 0) << check.faultLines << context;
 }
