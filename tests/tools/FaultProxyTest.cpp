@@ -104,10 +104,13 @@ TEST(FaultProxy, NoiseLeavesThePulsesLineAloneAndKeepsTheClientsAnswersFromTheSe
     for (std::uint8_t option : {1, 5, 24, 31, 200}) {
         client.Send(Bytes{255, 254, option});
     }
+    // The proxy counts what it sends before the client reads it: a client held back on a busy machine may be
+    // far behind, so it reads until it has at least as many notifications as the noise sent.
     ASSERT_TRUE(client.PumpUntil(
         [&] {
             const auto counts = receiver.proxy->Counts();
-            return counts.noiseNotifications >= 20 && counts.noiseNegotiations >= 20;
+            return counts.noiseNotifications >= 20 && counts.noiseNegotiations >= 20 &&
+                   client.notifications.size() >= static_cast<std::size_t>(counts.noiseNotifications);
         },
         60s));
     for (const auto& n : client.notifications) {
