@@ -1206,6 +1206,9 @@ protected:
     int m_nVScrollFactor = 2;
     int m_nHScrollFactor = 2;
     BOOL m_bInUpdateScrollbars = FALSE;
+    // Set while a size whose paint waits for the parent updates the bars: a scroll back then only
+    // invalidates.
+    BOOL m_bPaintAfterParent = FALSE;
     ROWCOL m_nLastScrollRowCount = 0;
     ROWCOL m_nLastScrollColCount = 0;
     CGXPluginComponent* m_pAutoScrollPlugin = nullptr;

@@ -517,7 +517,9 @@ BOOL CGXGridCore::OnGridSize(UINT type, int cx, int cy) {
                 UpdateGridWindow();
             }
             // The rows and columns that fit changed with the size, even where their counts did not.
+            m_bPaintAfterParent = parentPaints;
             UpdateScrollbars(TRUE, FALSE);
+            m_bPaintAfterParent = FALSE;
         }
     }
     if (hwnd && m_pGridWnd->IsWindowVisible()) {

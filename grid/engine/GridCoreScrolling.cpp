@@ -351,15 +351,23 @@ void CGXGridCore::UpdateScrollbars(BOOL noRepaint, BOOL onlyIfCountsChanged) {
     GetGridRect(grid);
     const ROWCOL mr = m_nVScrollMode ? LastUsefulFirst(TRUE, grid.Height() - CalcSumOfRowHeights(0, fr - 1)) : fr;
     const ROWCOL mc = m_nHScrollMode ? LastUsefulFirst(FALSE, grid.Width() - CalcSumOfColWidths(0, fc - 1)) : fc;
+    // Scrolled past what the size needs: back, painted at once, unless the parent paints over the grid
+    // first (a paint now would go under the parent's).
+    const UINT scrollBack = m_bPaintAfterParent ? 1 : 2;
     if ((m_nVScrollMode & kModeProportional) && m_nTopRow > fr && mr < m_nTopRow) {
-        SetTopRow(mr, 2, TRUE);
-        UpdateGridWindow();
+        SetTopRow(mr, scrollBack, TRUE);
+        if (!m_bPaintAfterParent) {
+            UpdateGridWindow();
+        }
     }
     if ((m_nHScrollMode & kModeProportional) && m_nLeftCol > fc && mc < m_nLeftCol) {
-        SetLeftCol(mc, 2, TRUE);
-        UpdateGridWindow();
+        SetLeftCol(mc, scrollBack, TRUE);
+        if (!m_bPaintAfterParent) {
+            UpdateGridWindow();
+        }
     }
     m_bInUpdateScrollbars = TRUE;
+    noRepaint = noRepaint || m_bPaintAfterParent;
     const auto updateBar = [&](int bar, int mode, DWORD styleBit, ROWCOL first, ROWCOL last, ROWCOL position) {
         const BOOL shown = (::GetWindowLongW(hwnd, GWL_STYLE) & styleBit) != 0;
         switch (mode & ~kModeProportional) {

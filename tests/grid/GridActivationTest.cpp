@@ -186,20 +186,51 @@ TEST(SmartResizeTest, GrowingTheGridInvalidatesOnlyTheNewStripsUnlessSwitchedOff
 
 // A grid in a view: the frame's resize repaints the view, whose background goes over the grid's old
 // pixels, so the grid paints itself whole after the view, however it is sized.
-TEST(SmartResizeTest, GridUnderAViewThatRepaintsPaintsWhole) {
-    RegisterEngineClasses();
-    auto* frame = new CFrameWnd; // deleted with its window
-    ASSERT_TRUE(frame->Create(nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+class GridUnderAViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterEngineClasses();
+        frame = new CFrameWnd; // deleted with its window
+        ASSERT_TRUE(
+            frame->Create(nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 600)));
+        ASSERT_TRUE(
+            view.Create(_afxWndFrameOrView, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), frame, 1));
+        grid.Create(u"CGXGridWnd", u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
+                    CRect(0, 0, 380, 300), &view, 100);
+        grid.InitializeFromStyle(); // the bars as the program's views have them: shown when needed
+        grid.SetRowCount(30);
+        grid.SetColCount(9);
+        grid.SetWindowPos(nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+        RedrawFrame();
+    }
+    void TearDown() override {
+        grid.DestroyWindow();
+        view.DestroyWindow();
+        frame->DestroyWindow();
+        AfxDeleteTempMaps();
+    }
+    void RedrawFrame() {
+        ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    // As a view's OnSize does: the view first, then the grid to fill it; then the frame paints. The grid
+    // paints nothing before the view, and paints itself whole last.
+    void ResizeAndExpectOneWholePaintAfterTheView(CSize size) {
+        view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        grid.paintedClips.clear();
+        grid.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_TRUE(grid.paintedClips.empty()) << "painted before the view";
+        RedrawFrame();
+        CRect whole;
+        grid.GetClientRect(&whole);
+        EXPECT_EQ(grid.paintedClips.empty() ? CRect() : grid.paintedClips.back(), whole)
+            << "painted " << grid.paintedClips.size() << " times";
+    }
+    CFrameWnd* frame = nullptr;
     CWnd view;
-    ASSERT_TRUE(view.Create(_afxWndFrameOrView, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), frame, 1));
     TestGrid grid;
-    grid.Create(u"CGXGridWnd", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 380, 300), &view, 100);
-    grid.Initialize();
-    grid.SetRowCount(30);
-    grid.SetColCount(9);
-    grid.SetWindowPos(nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
-    ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+};
 
+TEST_F(GridUnderAViewTest, PaintsWholeAfterTheViewHoweverSized) {
     struct Case {
         CSize size;
         const char* what;
@@ -207,21 +238,21 @@ TEST(SmartResizeTest, GridUnderAViewThatRepaintsPaintsWhole) {
     for (const Case& c : {Case{CSize(500, 400), "grown"}, Case{CSize(450, 350), "shrunk"},
                           Case{CSize(450, 500), "taller only"}}) {
         SCOPED_TRACE(c.what);
-        // As a view's OnSize does: the view first, then the grid to fill it.
-        view.SetWindowPos(nullptr, 0, 0, c.size.cx, c.size.cy, SWP_NOMOVE | SWP_NOZORDER);
-        grid.paintedClips.clear();
-        grid.SetWindowPos(nullptr, 0, 0, c.size.cx, c.size.cy, SWP_NOMOVE | SWP_NOZORDER);
-        EXPECT_TRUE(grid.paintedClips.empty()) << "painted before the view";
-        ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        const CRect whole(CPoint(0, 0), c.size);
-        EXPECT_EQ(grid.paintedClips.empty() ? CRect() : grid.paintedClips.back(), whole)
-            << "painted " << grid.paintedClips.size() << " times";
+        ResizeAndExpectOneWholePaintAfterTheView(c.size);
     }
+}
 
-    grid.DestroyWindow();
-    view.DestroyWindow();
-    frame->DestroyWindow();
-    AfxDeleteTempMaps();
+// Scrolled to the last columns and rows, then grown so far that fewer of them are scrolled out: the grid
+// scrolls back as it takes its new size, and still paints after the view, not under it.
+TEST_F(GridUnderAViewTest, ScrolledGridThatScrollsBackAsItGrowsPaintsAfterTheView) {
+    grid.SetLeftCol(7);
+    grid.SetTopRow(17);
+    RedrawFrame();
+    ASSERT_EQ(grid.GetLeftCol(), 7u);
+    ASSERT_EQ(grid.GetTopRow(), 17u);
+    ResizeAndExpectOneWholePaintAfterTheView(CSize(900, 580));
+    EXPECT_LT(grid.GetLeftCol(), 7u);
+    EXPECT_LT(grid.GetTopRow(), 17u);
 }
 
 } // namespace
