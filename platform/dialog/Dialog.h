@@ -98,6 +98,11 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 // The next (previous) visible, enabled control of the group `control` belongs to (a group starts at a
 // WS_GROUP control), wrapping within the group.
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+// Puts the dialog's child `control` right after its child `after` in the dialog's tab order (and so in
+// its navigation, mnemonics and first focus), leaving the z-order, and the painting it orders, as it is: a
+// property sheet's pages lie above its tab strip, to paint over it, and the strip is reached after the
+// buttons. FALSE when either is not a child of the dialog.
+BOOL SetDlgTabPlace(HWND dialog, HWND control, HWND after);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // The base units of the system font: MAKELONG(horizontal, vertical).
 LONG GetDialogBaseUnits();

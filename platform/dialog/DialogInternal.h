@@ -5,6 +5,7 @@
 #include "platform/dialog/Dialog.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace dialog_detail {
@@ -23,6 +24,9 @@ struct DialogState {
     INT_PTR result = 0;
     HWND owner = nullptr;
     bool ownerDisabled = false;
+    // Children placed in the tab order right after another child (control, after), whatever their place
+    // in the z-order, which says only what paints above what.
+    std::vector<std::pair<HWND, HWND>> tabPlaces;
 };
 
 std::shared_ptr<DialogState> StateOf(HWND dialog);

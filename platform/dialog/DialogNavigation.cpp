@@ -8,8 +8,34 @@
 namespace dialog_detail {
 namespace {
 
-void Collect(HWND parent, std::vector<HWND>& out) {
+// The children of `parent` in z-order, but for those the dialog placed after another child.
+std::vector<HWND> ChildrenInTabOrder(HWND parent) {
+    std::vector<HWND> children;
     for (HWND ctl = GetWindow(parent, GW_CHILD); ctl; ctl = GetWindow(ctl, GW_HWNDNEXT)) {
+        children.push_back(ctl);
+    }
+    std::shared_ptr<DialogState> state = StateOf(parent);
+    if (!state) {
+        return children;
+    }
+    // A place whose child has gone is forgotten: its handle may come back for another window.
+    std::erase_if(state->tabPlaces, [&](const std::pair<HWND, HWND>& place) {
+        return std::find(children.begin(), children.end(), place.first) == children.end();
+    });
+    for (const auto& [control, after] : state->tabPlaces) {
+        auto anchor = std::find(children.begin(), children.end(), after);
+        if (anchor == children.end() || control == after) {
+            continue;
+        }
+        children.erase(std::find(children.begin(), children.end(), control));
+        anchor = std::find(children.begin(), children.end(), after);
+        children.insert(anchor + 1, control);
+    }
+    return children;
+}
+
+void Collect(HWND parent, std::vector<HWND>& out) {
+    for (HWND ctl : ChildrenInTabOrder(parent)) {
         DWORD ex = static_cast<DWORD>(GetWindowLongW(ctl, GWL_EXSTYLE));
         DWORD style = static_cast<DWORD>(GetWindowLongW(ctl, GWL_STYLE));
         if ((ex & WS_EX_CONTROLPARENT) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) {
@@ -265,6 +291,18 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
         }
     }
     return control;
+}
+
+BOOL SetDlgTabPlace(HWND dialog, HWND control, HWND after) {
+    std::shared_ptr<DialogState> state = StateOf(dialog);
+    if (!state || !control || !after || control == after || GetParent(control) != dialog ||
+        GetParent(after) != dialog) {
+        return FALSE;
+    }
+    std::erase_if(state->tabPlaces,
+                  [control](const std::pair<HWND, HWND>& place) { return place.first == control; });
+    state->tabPlaces.emplace_back(control, after);
+    return TRUE;
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {

@@ -1,6 +1,7 @@
 #include "platform/framework/CPropertySheet.h"
 
 #include "platform/controls/CommonControls.h"
+#include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogTemplate.h"
 #include "platform/display/VirtualKeys.h"
 
@@ -239,11 +240,17 @@ BOOL CPropertySheet::OnInitDialog() {
         buttons.erase(buttons.begin());
         buttons.front() = {IDCANCEL, u"Close", BS_DEFPUSHBUTTON};
     }
+    HWND lastButton = nullptr;
     for (const Button& b : buttons) {
-        HWND button = ::CreateWindowExW(0, u"Button", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style, 0, 0, 0, 0,
-                                        m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), nullptr, nullptr);
-        ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        lastButton =
+            ::CreateWindowExW(0, u"Button", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style, 0, 0, 0, 0,
+                              m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), nullptr, nullptr);
+        ::SendMessageW(lastButton, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
+    // The pages go above the strip in the z-order, to paint over it, and so ahead of it among the sheet's
+    // children; the strip is reached after the buttons, which makes the ring strip, page, buttons, and the
+    // sheet still opens on the page's first control.
+    ::SetDlgTabPlace(m_hWnd, m_hWndTab, lastButton);
     if (m_bModeless) {
         SetDefID(IDCANCEL);
     }

@@ -998,6 +998,56 @@ TEST_F(PropertySheetTest, AModelessSheetLeavesItsOwnerEnabledAndEndsByCloseOrWit
     EXPECT_EQ(notes.m_hWnd, nullptr);
 }
 
+// The page is raised over the tab strip to paint above it, yet the keyboard goes strip, page, buttons: the
+// sheet opens on the page's first control, and Tab and Shift+Tab go round that ring, also on a page shown
+// later.
+TEST_F(PropertySheetTest, TabGoesFromTheStripThroughThePageToTheButtons) {
+    auto focusName = [&]() -> std::string {
+        HWND focus = GetFocus();
+        if (focus == Tab()) {
+            return "strip";
+        }
+        if (CPropertyPage* page = sheet.GetActivePage(); page && IsChild(page->m_hWnd, focus)) {
+            return "page." + std::to_string(GetDlgCtrlID(focus));
+        }
+        return TextOf(focus) == u"OK" ? "OK" : TextOf(focus) == u"Cancel" ? "Cancel" : "elsewhere";
+    };
+    std::vector<std::string> focused;
+    auto step = [&](UINT vk, bool shift = false) {
+        return [&, vk, shift](HWND) {
+            focused.push_back(focusName());
+            Key(vk, shift);
+        };
+    };
+    steps = {
+        [&](HWND dialog) {
+            EXPECT_EQ(GetWindow(dialog, GW_CHILD), name.m_hWnd)
+                << "the page stays on top to paint over the strip";
+            focused.push_back(focusName());
+            Key(VK_TAB);
+        },
+        step(VK_TAB),
+        step(VK_TAB),
+        step(VK_TAB),
+        step(VK_TAB, true),
+        step(VK_TAB, true),
+        [&](HWND) {
+            focused.push_back(focusName());
+            CtrlKey(VK_TAB);
+        },
+        [&](HWND) {
+            ::SetFocus(Tab());
+            Key(VK_TAB);
+        },
+        step(VK_TAB),
+        step(VK_ESCAPE),
+    };
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    const std::string text = "page." + std::to_string(IDC_TEXT), number = "page." + std::to_string(IDC_INT);
+    EXPECT_EQ(focused, (std::vector<std::string>{text, "OK", "Cancel", "strip", text, "strip", "Cancel",
+                                                 number, "OK"}));
+}
+
 TEST_F(PropertySheetTest, ASheetWithoutPagesDoesNotOpen) {
     CPropertySheet empty(u"Empty", Owner());
     EXPECT_EQ(empty.DoModal(), -1);
