@@ -217,6 +217,9 @@ void CReferencePositionDialog::PrepareOpening(int positionFormat) {
     m_referenceGeoidText = Fixed2(m_referenceGeoidSeparation);
 }
 
+// An altitude field left as it was shown keeps its number whole: taking its rounded text back would move
+// the altitude the user typed into the other field, derived from this one through the geoid, by up to half a
+// hundredth (a typed 500.00 came back as 500.0045666).
 BOOL CReferencePositionDialog::OnDeferredEdit(UINT controlId, int positionFormat) {
     BOOL parsed = TRUE;
     if (m_recalcArmed) {
@@ -240,7 +243,7 @@ BOOL CReferencePositionDialog::OnDeferredEdit(UINT controlId, int positionFormat
             break;
         case kMslAltitudeId:
             if (!m_mslAltitudeText.IsEmpty() && (parsed = ParseAltitude(m_mslAltitudeText, value))) {
-                if (value != m_mslAltitude) {
+                if (Fixed2(value) != Fixed2(m_mslAltitude)) {
                     m_mslAltitude = value;
                     m_wgs84Altitude = value + m_referenceGeoidSeparation;
                     m_wgs84AltitudeText = Fixed2(m_wgs84Altitude);
@@ -250,7 +253,7 @@ BOOL CReferencePositionDialog::OnDeferredEdit(UINT controlId, int positionFormat
             break;
         case kWgs84AltitudeId:
             if (!m_wgs84AltitudeText.IsEmpty() && (parsed = ParseAltitude(m_wgs84AltitudeText, value))) {
-                if (value != m_wgs84Altitude) {
+                if (Fixed2(value) != Fixed2(m_wgs84Altitude)) {
                     m_wgs84Altitude = value;
                     m_mslAltitude = value - m_referenceGeoidSeparation;
                     m_mslAltitudeText = Fixed2(m_mslAltitude);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -120,6 +121,43 @@ TEST_F(ReferenceProfileTest, AltitudesFollowEachOtherThroughTheGeoid) {
     dialog.m_wgs84AltitudeText = u"12 34";
     EXPECT_TRUE(dialog.OnDeferredEdit(CReferencePositionDialog::kWgs84AltitudeId, 0));
     EXPECT_EQ(dialog.messages.size(), 1u);
+}
+
+// The focus passing through the other altitude field, left as it was shown, keeps the altitude typed as it
+// was typed: the shown one is rounded, and taken back it moved the typed one by the separation's fraction.
+TEST_F(ReferenceProfileTest, ATypedAltitudeStaysAsTypedWhenTheOtherFieldIsPassed) {
+    RecordingDialog dialog;
+    dialog.m_locLatitude = 51.5;
+    dialog.m_locLongitude = -0.25;
+    dialog.PrepareOpening(0);
+    const double separation = dialog.m_referenceGeoidSeparation;
+    ASSERT_NE(std::round(separation * 100) / 100, separation) << "a separation with more than hundredths";
+    struct Case {
+        UINT typed;
+        UINT passed;
+        double CReferencePositionDialog::*typedValue;
+        CString CReferencePositionDialog::*typedText;
+        double sign; // of the separation from the typed altitude to the other
+    };
+    const Case cases[] = {
+        {CReferencePositionDialog::kMslAltitudeId, CReferencePositionDialog::kWgs84AltitudeId,
+         &CReferencePositionDialog::m_mslAltitude, &CReferencePositionDialog::m_mslAltitudeText, 1},
+        {CReferencePositionDialog::kWgs84AltitudeId, CReferencePositionDialog::kMslAltitudeId,
+         &CReferencePositionDialog::m_wgs84Altitude, &CReferencePositionDialog::m_wgs84AltitudeText, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.*c.typedText = u"500.00";
+        EXPECT_TRUE(dialog.OnDeferredEdit(c.typed, 0));
+        EXPECT_TRUE(dialog.OnDeferredEdit(c.passed, 0));
+        EXPECT_TRUE(dialog.OnDeferredEdit(c.typed, 0));
+        EXPECT_EQ(dialog.*c.typedValue, 500.0);
+        EXPECT_EQ(dialog.*c.typedText, CString(u"500.00"));
+        const double other = c.typed == CReferencePositionDialog::kMslAltitudeId ? dialog.m_wgs84Altitude
+                                                                                 : dialog.m_mslAltitude;
+        EXPECT_DOUBLE_EQ(other, 500.0 + c.sign * separation);
+    }
+    EXPECT_TRUE(dialog.messages.empty());
 }
 
 // A latitude beyond a pole is refused with the parser's range message (the parser allows a longitude's 180
