@@ -467,6 +467,9 @@ private:
     void Absorb(const r::ServerInput& got, const ModemSample& stamp, std::size_t read, DeviceInput& in) {
         const std::size_t dataBefore = in.data.size();
         in.data.insert(in.data.end(), got.data.begin(), got.data.end());
+        if (!got.data.empty()) {
+            in.dataArrivalCounter = stamp.counter;
+        }
         out_.insert(out_.end(), got.reply.begin(), got.reply.end());
         for (std::size_t i = 0; i < got.modemStates.size(); ++i) {
             ModemSample sample = SampleFromState(got.modemStates[i], stamp);

@@ -29,6 +29,8 @@ public:
 struct DeviceInput {
     std::vector<std::uint8_t> data;
     std::vector<ModemSample> modem;
+    // When the last of `data` arrived (the 100 ns counter), where the device can tell; 0 when not.
+    std::int64_t dataArrivalCounter = 0;
     DWORD errors = 0; // CE_* bits
     bool gone = false;
     // Why it went, in words the user can act on (empty when the device cannot tell).

@@ -25,11 +25,11 @@ constexpr std::size_t kMinInputCapacity = 16 * 1024;
 constexpr std::int64_t kMs = 1'000'000;
 // Input that keeps coming is gathered some characters' time at a time, as a USB adapter's latency timer
 // gathers it, rather than read piece by piece as the device hands it over (the kernel keeps it meanwhile,
-// and stamps what matters). It is reported (EV_RXCHAR) once a look finds the line quiet, at a line end (the
-// event character read with the LF after it, or a look two characters after an event character that came
-// last), and at the first look after a while of unbroken input: a receive thread then wakes about once per
-// message, and the port a few times. A CR event character inside binary data, followed by anything but a
-// LF, ends no line: it is flagged (EV_RXFLAG) with the rest.
+// and stamps what matters). It is reported (EV_RXCHAR) once a look finds the line quiet, at a line end that
+// ends what was read (the event character read with the LF after it, or a look two characters after an
+// event character that came last), and at the first look after a while of unbroken input: a receive thread
+// then wakes about once per burst of messages, and the port a few times. A CR event character inside binary
+// data, followed by anything but a LF, ends no line: it is flagged (EV_RXFLAG) with the rest.
 constexpr std::int64_t kGatherCharacters = 64;
 constexpr std::int64_t kEventCharacterLag = 2;
 constexpr std::int64_t kMinGatherNs = 1 * 1'000'000;
@@ -47,6 +47,13 @@ constexpr std::int64_t kSecondNs = 1'000'000'000;
 // one look instead of each waking the port and the receive thread. Their stamps are the arrival of what the
 // look reads (what they are marked with), the rise kept its own.
 constexpr std::int64_t kAfterRiseQuietNs = 250 * 1'000'000;
+// A receiver sends about the same bytes at about the same moments each second, so the quiet lasts longer
+// when the second before's bytes came later: as long after the rise as its last bytes came after the rise
+// before, and kBurstEndMarginNs more. One look then reads the second's data whole, where each gathering
+// would wake the port and, at a line end, the receive thread. Never beyond kMaxAfterRiseQuietNs, well
+// before the next rise is due: a byte that came late once holds back one second's data only.
+constexpr std::int64_t kBurstEndMarginNs = 20 * 1'000'000;
+constexpr std::int64_t kMaxAfterRiseQuietNs = 700 * 1'000'000;
 // Output held for DSR or CTS is looked at this often; so is a write waiting for its bytes to leave.
 constexpr std::int64_t kHoldRecheckNs = 1 * kMs;
 constexpr std::int64_t kDrainRecheckNs = 2 * kMs;
@@ -645,6 +652,12 @@ void SerialPort::QuietAfterRiseLocked(std::int64_t previousCounter, std::int64_t
         return; // not a 1PPS line, or not on time
     }
     gatherUntil_ = NowNs() + kAfterRiseQuietNs;
+    const std::int64_t previousRiseNs = previousCounter * 100;
+    const std::int64_t riseNs = counter * 100;
+    if (seconds == 1 && lastDataNs_ > previousRiseNs && lastDataNs_ < riseNs) {
+        const std::int64_t burstEnd = lastDataNs_ - previousRiseNs + kBurstEndMarginNs;
+        gatherUntil_ = std::max(gatherUntil_, riseNs + std::min(burstEnd, kMaxAfterRiseQuietNs));
+    }
 }
 
 void SerialPort::NoteArrivalLocked(const std::uint8_t* data, std::size_t n) {
@@ -658,31 +671,20 @@ void SerialPort::NoteArrivalLocked(const std::uint8_t* data, std::size_t n) {
         arrival_.reportBy = now + kArrivalHoldNs;
     }
     // When the line ends: now (the LF after a CR is here), soon (the event character came last, its LF may
-    // follow), or not in what was read (0).
+    // follow), or not in what was read (0). Only the end of what was read counts: bytes behind a line end are
+    // the next line on its way (or that CR was binary data), whose end (or the hold) reports both with one
+    // wake-up of the reader instead of one each.
     const std::int64_t soon = now + std::min(kEventCharacterLag * CharacterNs(), GatherNs());
-    std::int64_t lineEndLook = 0;
-    if (arrival_.crLast) {
-        arrival_.crLast = false;
-        if (n > 0 && data[0] == '\n') {
-            lineEndLook = now;
-        } else {
-            arrival_.eventLookAt = 0; // that CR was binary data
-        }
-    }
-    if (eventChar && lineEndLook == 0) {
-        if (evtChar != '\r') {
+    const bool crBefore = std::exchange(arrival_.crLast, false);
+    if (n > 0) {
+        std::int64_t lineEndLook = 0;
+        if (data[n - 1] == evtChar) {
             lineEndLook = soon;
-        } else {
-            for (const std::uint8_t* at = data; (at = std::find(at, end, evtChar)) != end; ++at) {
-                if (at + 1 == end) {
-                    lineEndLook = soon;
-                    arrival_.crLast = true;
-                } else if (at[1] == '\n') {
-                    lineEndLook = now;
-                    break;
-                }
-            }
+            arrival_.crLast = evtChar == '\r';
+        } else if (evtChar == '\r' && data[n - 1] == '\n' && (n >= 2 ? data[n - 2] == '\r' : crBefore)) {
+            lineEndLook = now;
         }
+        arrival_.eventLookAt = lineEndLook;
     }
     if (gatherUntil_ != 0) {
         // Read while gathering: the gather keeps its end, which then goes on as it would have.
@@ -691,10 +693,7 @@ void SerialPort::NoteArrivalLocked(const std::uint8_t* data, std::size_t n) {
         gatherUntil_ = now + GatherNs();
     }
     arrival_.eventChar = arrival_.eventChar || eventChar;
-    if (lineEndLook != 0) {
-        if (arrival_.eventLookAt == 0 || lineEndLook < arrival_.eventLookAt) {
-            arrival_.eventLookAt = lineEndLook;
-        }
+    if (arrival_.eventLookAt != 0) {
         gatherUntil_ = std::min(gatherUntil_, arrival_.eventLookAt);
     }
 }
@@ -702,6 +701,7 @@ void SerialPort::NoteArrivalLocked(const std::uint8_t* data, std::size_t n) {
 DeviceInput& SerialPort::FreshInputLocked() {
     read_.data.clear();
     read_.modem.clear();
+    read_.dataArrivalCounter = 0;
     read_.errors = 0;
     read_.gone = false;
     read_.why.clear();
@@ -786,6 +786,7 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
         input_.insert(input_.end(), in.data.begin(), in.data.begin() + static_cast<std::ptrdiff_t>(n));
         received_ += n;
         NoteArrivalLocked(in.data.data(), n);
+        lastDataNs_ = in.dataArrivalCounter != 0 ? in.dataArrivalCounter * 100 : NowNs();
     }
     for (const ModemSample& sample : in.modem) {
         const ModemLineStamp* before = LatestRiseLocked();

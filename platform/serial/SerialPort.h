@@ -148,6 +148,9 @@ private:
     std::int64_t gatherUntil_ = 0;
     // Input came while gathering (a device whose modem-line changes come within the input is read then).
     bool gatheredMeanwhile_ = false;
+    // When the last input came (monotonic ns): the quiet after a 1PPS rise lasts until the data of the second
+    // before had all come.
+    std::int64_t lastDataNs_ = 0;
     bool modemLines_ = false;
     bool writeBlocked_ = false;
     bool gone_ = false;

@@ -6,12 +6,17 @@
 #include "support/SilentListener.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace serialtest {
@@ -346,6 +351,100 @@ TEST_F(Rfc2217Test, AfterAnOnTimeRiseTheFallAndTheBytesBehindItAreReadInOneLook)
             GTEST_SKIP() << "no rise came on time in four rounds";
         }
     }
+}
+
+// The voluntary context switches of this process's port service threads: each a sleep, so each a wake-up.
+long long PortServiceWakeups() {
+    long long wakeups = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != "port service") {
+            continue;
+        }
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                wakeups += std::stoll(line.substr(24));
+            }
+        }
+    }
+    return wakeups;
+}
+
+// A receiver sends its second's lines a while after each 1PPS rise, a few bytes at a time as its line carries
+// them. Once the port has seen a second of them, it leaves the connection unread after the next rise until
+// they should all have come and reads them in one look: the reader is told of them once, not at each line
+// end, and the port's service thread wakes about twice a second (the rise and that look), not at each
+// gathering. A machine too busy to send on time spoils a round; most must show it.
+TEST_F(Rfc2217Test, ASecondsLinesAreReadInOneLookOnceTheyHaveAllCome) {
+    using std::chrono::milliseconds;
+    UseProgramTimeouts(port_);
+    DCB dcb{};
+    ASSERT_TRUE(GetCommState(port_, &dcb));
+    dcb.EvtChar = '\r'; // as the program has it: a line that ends with what was read is reported at once
+    ASSERT_TRUE(SetCommState(port_, &dcb));
+    ASSERT_TRUE(SetCommMask(port_, EV_RLSD | EV_RXCHAR));
+    ASSERT_TRUE(WaitCommand({11, {0xFF}}));
+    std::atomic<int> reports{0};
+    std::thread reader([&] {
+        for (;;) {
+            Overlapped o;
+            DWORD events = 0;
+            if (!WaitCommEvent(port_, &events, &o.ov)) {
+                DWORD ignored = 0;
+                if (GetLastError() != ERROR_IO_PENDING || !Finish(port_, o, &ignored)) {
+                    return;
+                }
+            }
+            if (events == 0) {
+                return; // the mask was cleared: the test is over
+            }
+            if (events & EV_RXCHAR) {
+                ++reports;
+                ReadSome(port_);
+            }
+        }
+    });
+    const std::string lines[] = {"@@Ha one line of the second, binary in a real receiver\r\n",
+                                 "@@Bb and another one right behind the first, then quiet\r\n"};
+    auto rise = std::chrono::steady_clock::now() + milliseconds(100);
+    constexpr int kLearning = 2;
+    constexpr int kRounds = 5;
+    int reportsBefore = 0;
+    long long wakeupsBefore = 0;
+    int shown = 0;
+    for (int round = 0; round < kLearning + kRounds; ++round) {
+        std::this_thread::sleep_until(rise);
+        if (round >= kLearning) {
+            const int told = reports.load() - reportsBefore;
+            const long long woke = PortServiceWakeups() - wakeupsBefore;
+            shown += told == 1 && woke <= 2 ? 1 : 0;
+            if (told != 1 || woke > 2) {
+                std::printf("round %d: %d reports, %lld wake-ups of the port\n", round - kLearning, told,
+                            woke);
+            }
+        }
+        reportsBefore = reports.load();
+        wakeupsBefore = PortServiceWakeups();
+        server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+        std::this_thread::sleep_until(rise + milliseconds(100));
+        server_->SendNotification(kNotifyModemstate, kDeltaCd);
+        auto at = rise + milliseconds(150);
+        for (const std::string& line : lines) {
+            for (std::size_t sent = 0; sent < line.size(); sent += 4) {
+                std::this_thread::sleep_until(at);
+                server_->SendData(line.substr(sent, 4));
+                at += milliseconds(5);
+            }
+        }
+        rise += std::chrono::seconds(1);
+    }
+    ASSERT_TRUE(SetCommMask(port_, 0));
+    reader.join();
+    EXPECT_GT(shown, kRounds / 2) << "the lines were read or reported piecemeal in " << kRounds - shown
+                                  << " of " << kRounds << " seconds";
 }
 
 TEST_F(Rfc2217Test, ModemLevelsAndFlowControlFromTheServer) {
