@@ -438,6 +438,23 @@ void WakeLocked(ThreadQueue& q, UINT bits) {
     q.wakeWritten = write(q.wakeFd, &one, sizeof one) == sizeof one;
 }
 
+void WakeAfterUnlock(Lock& lock, const std::shared_ptr<ThreadQueue>& q, UINT bits) {
+    q->changeBits |= bits;
+    if (q->wakeWritten) {
+        lock.unlock();
+        return;
+    }
+    // Claimed under the lock, written after it: a drain meanwhile leaves the claim standing (DrainLocked).
+    q->wakeWritten = true;
+    lock.unlock();
+    std::uint64_t one = 1;
+    if (write(q->wakeFd, &one, sizeof one) != sizeof one) {
+        lock.lock();
+        q->wakeWritten = false;
+        lock.unlock();
+    }
+}
+
 std::u16string Upper(std::u16string_view text) {
     std::u16string out(text);
     for (char16_t& c : out) {

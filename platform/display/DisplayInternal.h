@@ -242,8 +242,9 @@ struct ThreadQueue {
 
     DWORD tid = 0;
     int wakeFd = -1;
-    // The descriptor holds a wake not yet drained: a further wake needs no write, and a drain no read
-    // while it is clear (set and cleared under the state lock, as every write and read of it happens).
+    // The descriptor holds a wake not yet drained, or one claimed is about to be written: a further wake
+    // needs no write, and a drain no read while it is clear (set and cleared under the state lock, as every
+    // read of it happens; a drain that finds nothing leaves it set, for the write on its way).
     bool wakeWritten = false;
     bool alive = true;
     std::deque<std::shared_ptr<SentMessage>> incoming;
@@ -361,6 +362,9 @@ RECT ClientRectScreenLocked(const Window& w);
 ThreadQueue& CurrentQueueLocked();
 std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD tid);
 void WakeLocked(ThreadQueue& q, UINT bits);
+// As WakeLocked, but lets the lock go before writing the wake-up (it is let go in any case): a thread woken
+// with the lock still held would at once sleep again waiting for it, a second wake-up for one message.
+void WakeAfterUnlock(Lock& lock, const std::shared_ptr<ThreadQueue>& q, UINT bits);
 
 // Calling window procedures (lock not held).
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -17,10 +17,13 @@ void DrainLocked(ThreadQueue& q) {
     if (!q.wakeWritten) {
         return;
     }
-    q.wakeWritten = false;
     std::uint64_t value = 0;
+    bool drained = false;
     while (read(q.wakeFd, &value, sizeof value) > 0) {
+        drained = true;
     }
+    // Nothing to read: the wake-up is still on its way (WakeAfterUnlock), and wakes the thread when it comes.
+    q.wakeWritten = !drained;
 }
 
 // Waits until the queue's descriptor (or the backend's) is readable or `timeout` ms pass (-1: for ever).
@@ -565,7 +568,7 @@ BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) 
         return FALSE;
     }
     q->posted.emplace_back(MSG{nullptr, msg, wParam, lParam, static_cast<DWORD>(Now()), G().cursorPos}, 0);
-    WakeLocked(*q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
+    WakeAfterUnlock(lock, q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
     return TRUE;
 }
 
@@ -594,7 +597,7 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
     q->posted.emplace_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(Now()), G().cursorPos}, 0);
-    WakeLocked(*q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
+    WakeAfterUnlock(lock, q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
     return TRUE;
 }
 

@@ -5,8 +5,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sched.h>
+#include <string>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace displaytest;
 using ::testing::ElementsAre;
@@ -346,6 +352,60 @@ TEST_F(DisplayQueue, FiltersSelectByWindowAndRange) {
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) << "a destroyed window's posts go with it";
     EXPECT_FALSE(PostMessageW(b, WM_APP, 0, 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+// A thread's voluntary context switches (each a sleep, so each a wake-up), and whether it sleeps now.
+long long Wakeups(pid_t tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+            return std::stoll(line.substr(24));
+        }
+    }
+    return -1;
+}
+bool Sleeping(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+// A thread asleep in GetMessage wakes once for a message posted to it from another thread: it does not run
+// at once, find the poster still holding the queues' lock and sleep again until it lets it go. The two share
+// one core, where the woken thread may take over from the poster as soon as it is woken.
+TEST_F(DisplayQueue, APostWakesTheSleepingOwnerOnce) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    cpu_set_t was;
+    ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::atomic<pid_t> ownerTid{0};
+    std::atomic<int> handled{0};
+    {
+        WorkerWindow worker([&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+            ownerTid = static_cast<pid_t>(syscall(SYS_gettid));
+            ++handled;
+            return 0;
+        });
+        auto postAndSettle = [&](int count) {
+            ASSERT_TRUE(PostMessageW(worker.hwnd(), WM_APP, 0, 0));
+            while (handled.load() < count || !Sleeping(ownerTid.load())) {
+                std::this_thread::yield();
+            }
+        };
+        postAndSettle(1);
+        constexpr int kPosts = 200;
+        const long long before = Wakeups(ownerTid);
+        for (int i = 0; i < kPosts; ++i) {
+            postAndSettle(i + 2);
+        }
+        const long long woke = Wakeups(ownerTid) - before;
+        // A little room for the machine's own reasons to put a thread to sleep.
+        EXPECT_LE(woke, kPosts + kPosts / 20) << woke << " wake-ups for " << kPosts << " messages";
+    }
+    sched_setaffinity(0, sizeof was, &was);
 }
 
 TEST_F(DisplayQueue, WaitsWakeForPostsFromOtherThreadsAndForHandles) {
