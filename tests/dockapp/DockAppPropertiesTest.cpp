@@ -330,7 +330,7 @@ TEST_F(DockAppPropertiesTest, TheNextFrameOpensWithThePaneWhereTheLastOneLeftIt)
 }
 
 // Closing the active pane (its close box while it floats) takes its bar and any floating frame with it; the
-// documents' caption shows active again.
+// documents' caption shows active again, and the title is theirs.
 TEST_F(DockAppPropertiesTest, ClosingTheActivePaneDestroysItsBar) {
     m_frame->FloatControlBarEx(&Bar(), 420, 330);
     CFrameWnd* floating = Bar().GetParentFrame();
@@ -351,6 +351,10 @@ TEST_F(DockAppPropertiesTest, ClosingTheActivePaneDestroysItsBar) {
     EXPECT_EQ(m_frame->GetActiveDockableFrame(), nullptr);
     EXPECT_EQ(m_frame->GetControlBar(ID_BAR_PROPERTIES), nullptr);
     EXPECT_TRUE(CaptionActive(m_frame->m_documents.back()));
+    CString title;
+    m_frame->GetWindowTextW(title);
+    EXPECT_EQ(std::u16string(title.GetString()).find(u"Properties"), std::u16string::npos)
+        << "the title names the pane no more";
     m_frame->m_pProperties = nullptr;
     m_frame->RecalcLayout();
 }

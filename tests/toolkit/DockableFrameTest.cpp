@@ -196,3 +196,30 @@ TEST_F(DockableFrameTest, TheActiveFrameGivesTheTitleAndFollowsTheApplicationsAc
 }
 
 } // namespace
+
+namespace {
+
+// The active frame that closes, or whose bar is hidden, stops being active at once: the main window's title
+// names its document no more, nor do the commands go to it.
+TEST_F(DockableFrameTest, TheActiveFrameClosedOrHiddenLeavesTheTitle) {
+    m_frame->ModifyStyle(0, FWS_ADDTOTITLE);
+    for (bool closed : {false, true}) {
+        SECDockableFrame* pane = AddPane(0xE900);
+        ASSERT_NE(pane, nullptr);
+        m_frame->SetActiveDockableFrame(pane);
+        ASSERT_EQ(std::u16string(Caption(m_frame).GetString()), u"Main - Notes");
+        if (closed) {
+            pane->DestroyWindow();
+        } else {
+            m_frame->ShowControlBar(pane->GetHostBar(), FALSE, FALSE);
+            fwtest::DrainQueue();
+        }
+        EXPECT_EQ(m_frame->GetActiveDockableFrame(), nullptr) << closed;
+        EXPECT_EQ(std::u16string(Caption(m_frame).GetString()), u"Main") << closed;
+        if (!closed) {
+            pane->DestroyWindow();
+        }
+    }
+}
+
+} // namespace

@@ -270,17 +270,29 @@ void SECDockableFrame::OnNcLButtonDblClk(UINT nHitTest, CPoint point) {
     host->SendMessageW(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(point.x, point.y));
 }
 
-void SECDockableFrame::OnDestroy() {
+void SECDockableFrame::HandOnActivation(BOOL bClosing) {
     SECMDIFrameWnd* mdi = GetMDIFrame();
-    if (mdi && mdi->GetActiveDockableFrame() == this) {
-        const BOOL childShows = SECHasOtherVisibleMDIChild(nullptr);
-        if (childShows || !SECActivateOtherDockableFrame(this)) {
-            mdi->m_pActiveDockableFrame = nullptr;
-            // The child that shows takes the active caption back.
-            if (childShows) {
-                ::SendMessageW(mdi->m_hWndMDIClient, WM_NCACTIVATE, TRUE, 0);
-            }
-        }
+    if (!mdi || mdi->GetActiveDockableFrame() != this) {
+        return;
     }
+    const BOOL childShows = SECHasOtherVisibleMDIChild(nullptr);
+    if (!childShows && SECActivateOtherDockableFrame(this)) {
+        return;
+    }
+    if (!bClosing) {
+        mdi->SetActiveDockableFrame(nullptr);
+        return;
+    }
+    // A closing frame's view gets no more calls.
+    mdi->m_pActiveDockableFrame = nullptr;
+    // The child that shows takes the active caption back.
+    if (childShows) {
+        ::SendMessageW(mdi->m_hWndMDIClient, WM_NCACTIVATE, TRUE, 0);
+    }
+    mdi->OnUpdateFrameTitle(TRUE);
+}
+
+void SECDockableFrame::OnDestroy() {
+    HandOnActivation(TRUE);
     SECFrameWnd::OnDestroy();
 }

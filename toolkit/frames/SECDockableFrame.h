@@ -53,6 +53,10 @@ public:
     // The docking-aware MDI frame this frame acts as a child of: its parent frame, else the main window,
     // when that is one.
     SECMDIFrameWnd* GetMDIFrame() const;
+    // While this is the MDI frame's active dockable frame: another showing one becomes active when no MDI
+    // child shows, else none does, and the main window's title follows. As the frame closes (`bClosing`)
+    // or its bar hides.
+    void HandOnActivation(BOOL bClosing);
 
     HMENU m_hMenu = nullptr;
     BOOL m_bSharedMenu = FALSE; // the template's, not destroyed with the frame

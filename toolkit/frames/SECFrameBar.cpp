@@ -1,9 +1,19 @@
 #include "toolkit/frames/SECFrameBar.h"
 
 #include "platform/framework/CFrameWnd.h"
+#include "toolkit/frames/SECDockableFrame.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
 
 IMPLEMENT_DYNCREATE(SECFrameBar, SECControlBar)
+
+namespace {
+
+UINT HiddenCheckMessage() {
+    static const UINT message = ::RegisterWindowMessageW(u"SECFrameBarHiddenCheck");
+    return message;
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(SECFrameBar, SECControlBar)
 ON_WM_MOUSEACTIVATE()
@@ -54,6 +64,10 @@ void SECFrameBar::SyncContentForm() {
 
 void SECFrameBar::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
     SECControlBar::OnWindowPosChanged(lpwndpos);
+    if (lpwndpos->flags & SWP_HIDEWINDOW) {
+        // Docking and floating hide the bar on the way too: only a bar still hidden once they are done is.
+        PostMessageW(HiddenCheckMessage());
+    }
     // Docking and floating move the bar even where its size stays.
     SyncContentForm();
 }
@@ -61,4 +75,16 @@ void SECFrameBar::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
 void SECFrameBar::OnSize(UINT nType, int cx, int cy) {
     SECControlBar::OnSize(nType, cx, cy);
     SyncContentForm();
+}
+
+LRESULT SECFrameBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != HiddenCheckMessage()) {
+        return SECControlBar::WindowProc(message, wParam, lParam);
+    }
+    // A frame out of sight gets neither the commands nor the title.
+    auto* dockable = dynamic_cast<SECDockableFrame*>(GetContentFrame());
+    if (dockable && !IsVisible()) {
+        dockable->HandOnActivation(FALSE);
+    }
+    return 0;
 }

@@ -27,5 +27,6 @@ protected:
     void OnParentNotify(UINT message, LPARAM lParam);
     void OnSize(UINT nType, int cx, int cy);
     void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 };
