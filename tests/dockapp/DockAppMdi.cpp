@@ -42,6 +42,8 @@ ON_COMMAND(ID_DOCK_CUSTOMIZE_SHEET, OnCustomizeSheet)
 ON_COMMAND_RANGE(ID_DOCK_NEW, ID_DOCK_LOG, OnToolCommand)
 ON_COMMAND_EX_RANGE(ID_BAR_SATELLITES, ID_BAR_LOG, OnViewPanel)
 ON_UPDATE_COMMAND_UI_RANGE(ID_BAR_SATELLITES, ID_BAR_LOG, OnUpdateViewPanel)
+ON_COMMAND(ID_BAR_PROPERTIES, OnViewProperties)
+ON_UPDATE_COMMAND_UI(ID_BAR_PROPERTIES, OnUpdateViewProperties)
 END_MESSAGE_MAP()
 
 int DockAppMdiFrame::OnCreate(LPCREATESTRUCT lpcs) {
@@ -70,6 +72,21 @@ int DockAppMdiFrame::OnCreate(LPCREATESTRUCT lpcs) {
     m_pManager->LoadToolBars(kMdiToolBarsName);
     LoadBarLayout(kMdiLayoutName);
     return 0;
+}
+
+void DockAppMdiFrame::OnViewProperties() {
+    if (GetControlBar(ID_BAR_PROPERTIES)) {
+        OnBarCheck(ID_BAR_PROPERTIES);
+        return;
+    }
+    m_pProperties = CreatePropertiesFrame(this);
+    DockPropertiesFrame(this, m_pProperties);
+    RecalcLayout();
+}
+
+void DockAppMdiFrame::OnUpdateViewProperties(CCmdUI* pCmdUI) {
+    CControlBar* bar = GetControlBar(ID_BAR_PROPERTIES);
+    pCmdUI->SetCheck(bar && bar->IsVisible());
 }
 
 void DockAppMdiFrame::DefaultLayout() {

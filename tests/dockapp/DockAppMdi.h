@@ -71,6 +71,10 @@ protected:
     // View > Satellites and View > Log show and hide the panels, checked while they show.
     BOOL OnViewPanel(UINT nID) { return OnBarCheck(nID); }
     void OnUpdateViewPanel(CCmdUI* pCmdUI) { OnUpdateControlBarMenu(pCmdUI); }
+    // View > Properties shows and hides the properties pane as the others, and makes it anew once its close
+    // box has closed it.
+    void OnViewProperties();
+    void OnUpdateViewProperties(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };
 

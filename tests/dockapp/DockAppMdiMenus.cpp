@@ -2,6 +2,7 @@
 
 #include "DockApp.h"
 #include "DockAppIds.h"
+#include "DockAppProperties.h"
 
 #include "platform/framework/AfxRes.h"
 
@@ -38,6 +39,7 @@ HMENU MakeMdiFrameMenu() {
     Append(menu,
            Popup({{ID_BAR_SATELLITES, u"&Satellites"},
                   {ID_BAR_LOG, u"&Log"},
+                  {ID_BAR_PROPERTIES, u"&Properties"},
                   {0, nullptr},
                   {ID_DOCK_CUSTOMIZE_SHEET, u"&Customize..."}}),
            u"&View");
@@ -55,6 +57,7 @@ HMENU MakeMdiDocumentMenu() {
     Append(menu,
            Popup({{ID_BAR_SATELLITES, u"&Satellites"},
                   {ID_BAR_LOG, u"&Log"},
+                  {ID_BAR_PROPERTIES, u"&Properties"},
                   {0, nullptr},
                   {ID_DOCK_CUSTOMIZE_SHEET, u"&Customize..."}}),
            u"&View");

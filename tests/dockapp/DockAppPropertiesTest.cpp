@@ -359,6 +359,37 @@ TEST_F(DockAppPropertiesTest, ClosingTheActivePaneDestroysItsBar) {
     m_frame->RecalcLayout();
 }
 
+// View > Properties hides and shows the pane, checked while it shows; once closed, it makes the pane anew,
+// docked on the right again.
+TEST_F(DockAppPropertiesTest, TheViewMenuBringsThePaneBackAlsoOnceClosed) {
+    auto checked = [&] {
+        struct Probe : CCmdUI {
+            int checked = -1;
+            void SetCheck(int nCheck) override { checked = nCheck; }
+        } probe;
+        probe.m_nID = ID_BAR_PROPERTIES;
+        probe.DoUpdate(m_frame, FALSE);
+        return probe.checked;
+    };
+    EXPECT_EQ(checked(), 1);
+    m_frame->SendMessageW(WM_COMMAND, ID_BAR_PROPERTIES);
+    EXPECT_FALSE(Bar().IsVisible());
+    EXPECT_EQ(checked(), 0);
+    m_frame->SendMessageW(WM_COMMAND, ID_BAR_PROPERTIES);
+    EXPECT_TRUE(Bar().IsVisible());
+
+    m_pane->DestroyWindow();
+    fwtest::DrainQueue();
+    ASSERT_EQ(m_frame->GetControlBar(ID_BAR_PROPERTIES), nullptr);
+    EXPECT_EQ(checked(), 0);
+    m_frame->SendMessageW(WM_COMMAND, ID_BAR_PROPERTIES);
+    CControlBar* back = m_frame->GetControlBar(ID_BAR_PROPERTIES);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsVisible());
+    EXPECT_EQ(back->GetParent()->GetDlgCtrlID(), static_cast<int>(AFX_IDW_DOCKBAR_RIGHT));
+    EXPECT_EQ(checked(), 1);
+}
+
 // A window that becomes the client's active one without a click (the log floated inside the main window, a
 // document opened) takes the active caption from the pane: one active caption, and the title names it.
 TEST_F(DockAppPropertiesTest, AWindowOpenedInsideTheMainWindowTakesTheActiveCaptionFromThePane) {
