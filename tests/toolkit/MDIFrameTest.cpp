@@ -17,6 +17,9 @@
 #include "toolkit/frames/SECMDIFrameWnd.h"
 #include "toolkit/toolbars/SECToolBarManager.h"
 
+#include <cstring>
+#include <utility>
+
 namespace docktest {
 namespace {
 
@@ -353,18 +356,27 @@ TEST_F(MDIFrameTest, ABarFloatingInsideTheMainWindowComesBackThereFromASavedLayo
         EXPECT_EQ(m_frame->MDIGetActive(), dock->GetParent()) << form;
         document->DestroyWindow();
     }
-    // A placement of another size is damage: the layout is refused.
-    for (int i = 0; i < 16; ++i) {
-        CString section;
-        section.Format(u"Mdi-Bar%d", i);
-        if (m_app.GetProfileInt(section, u"BarID", 0) == static_cast<UINT>(bar->GetDlgCtrlID())) {
-            const BYTE cut[] = {44, 0, 0};
-            ASSERT_TRUE(SECDockState::WriteBinary(&m_app, section, u"MDIChildWindowPlacement", cut, 3));
+    // A placement of another size, or one of the right size filled with bytes of 0xFF (no size, no show
+    // command), is damage: the layout is refused.
+    WINDOWPLACEMENT filled;
+    std::memset(&filled, 0xFF, sizeof(filled));
+    filled.length = sizeof(filled);
+    const BYTE cut[] = {44, 0, 0};
+    const std::pair<const BYTE*, UINT> damaged[] = {{cut, 3},
+                                                    {reinterpret_cast<const BYTE*>(&filled), sizeof(filled)}};
+    for (auto [bytes, count] : damaged) {
+        for (int i = 0; i < 16; ++i) {
+            CString section;
+            section.Format(u"Mdi-Bar%d", i);
+            if (m_app.GetProfileInt(section, u"BarID", 0) == static_cast<UINT>(bar->GetDlgCtrlID())) {
+                ASSERT_TRUE(
+                    SECDockState::WriteBinary(&m_app, section, u"MDIChildWindowPlacement", bytes, count));
+            }
         }
+        m_frame->DockControlBarEx(bar, {0, 0, 0}, AFX_IDW_DOCKBAR_LEFT, 1.0f, 120);
+        EXPECT_FALSE(m_frame->LoadBarLayout(u"Mdi")) << count;
+        EXPECT_FALSE(bar->IsFloating()) << count;
     }
-    m_frame->DockControlBarEx(bar, {0, 0, 0}, AFX_IDW_DOCKBAR_LEFT, 1.0f, 120);
-    EXPECT_FALSE(m_frame->LoadBarLayout(u"Mdi"));
-    EXPECT_FALSE(bar->IsFloating());
 }
 
 // The bar's "Float In Main Window" command takes a docked bar into a host inside the main window (the next

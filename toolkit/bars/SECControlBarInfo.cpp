@@ -194,7 +194,12 @@ void SECControlBarInfo::SetBarInfoEx(SECControlBarInfoEx* pBarInfoEx) {
 }
 
 bool SECControlBarInfo::IsSound() const {
-    const bool placement = m_wpMDIChild.length == 0 || m_wpMDIChild.length == sizeof(WINDOWPLACEMENT);
+    // A host's place of another size, or with no size or a show command no window takes, is damage.
+    const RECT& normal = m_wpMDIChild.rcNormalPosition;
+    const CSize hostSize(normal.right - normal.left, normal.bottom - normal.top);
+    const bool placement = m_wpMDIChild.length == 0 ||
+                           (m_wpMDIChild.length == sizeof(WINDOWPLACEMENT) && hostSize.cx > 0 &&
+                            hostSize.cy > 0 && SizeInRange(hostSize) && m_wpMDIChild.showCmd <= SW_MAX);
     return !m_bToolkitBar || (m_fProportion > 0.0f && m_fProportion <= 1.0f && SizeInRange(m_szFloat) &&
                               SizeInRange(m_szHorzDock) && SizeInRange(m_szVertDock) && placement);
 }
