@@ -3,6 +3,7 @@
 #include "dialogs/CSatSortPushbutton.h"
 #include "grid/base/GridColor.h"
 #include "grid/base/GridResourceIds.h"
+#include "grid/cells/CGXProgressCtrl.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/param/CGXProperties.h"
 #include "grid/style/CGXFont.h"
@@ -54,6 +55,26 @@ COLORREF MenuColour() {
     return SystemColorValue(COLOR_MENU);
 }
 
+// A channel's signal bar: its caption ("GPS") stays centred while it lies wholly on the bar or past its end;
+// where the bar's end would cut through it, it ends on the bar short of the end, or starts past a bar too
+// short to hold it, so that no letter is half on the bar and half off it.
+class CSatSignalBar : public CGXProgressCtrl {
+public:
+    using CGXProgressCtrl::CGXProgressCtrl;
+
+    int CaptionLeft(const CRect& cell, int barRight, int captionWidth) override {
+        const int gap = 3;
+        const int centred = CGXProgressCtrl::CaptionLeft(cell, barRight, captionWidth);
+        if (centred + captionWidth + gap <= barRight || centred >= barRight + gap) {
+            return centred;
+        }
+        if (barRight - gap - captionWidth >= cell.left + gap) {
+            return barRight - gap - captionWidth;
+        }
+        return std::min(barRight + gap, cell.right - captionWidth);
+    }
+};
+
 } // namespace
 
 void CSatsDataGrid::ColumnWidths(int width, int (&widths)[kCols]) {
@@ -75,6 +96,7 @@ void CSatsDataGrid::Initialize() {
     CButtonCellsGridWnd::Initialize();
     GetParam()->EnableUndo(FALSE);
     RegisterSortButtons();
+    RegisterControl(kProgressControl, new CSatSignalBar(this));
 
     CString noBorder;
     noBorder.LoadString(IDS_GRID_NO_BORDER);

@@ -132,6 +132,10 @@ CString& CGXProgressCtrl::FormatCaption(CString& out, ROWCOL, ROWCOL, const CGXS
     return out;
 }
 
+int CGXProgressCtrl::CaptionLeft(const CRect& cell, int, int captionWidth) {
+    return cell.left + (cell.Width() - captionWidth) / 2;
+}
+
 COLORREF CGXProgressCtrl::GetBarColor(BOOL bar, const CGXStyle& style) {
     return bar ? style.GetTextColor() : style.GetInterior().GetColor();
 }
@@ -185,7 +189,7 @@ void CGXProgressCtrl::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, co
     if (!caption.IsEmpty() && extent.cx < width) {
         const int oldMode = dc->SetBkMode(TRANSPARENT);
         const COLORREF oldColor = dc->GetTextColor();
-        const int x = rect.left + (width - extent.cx) / 2;
+        const int x = CaptionLeft(CRect(rect), bar.right, extent.cx);
         const int y = rect.top + (rect.bottom - rect.top - extent.cy) / 2;
         if (x + extent.cx >= bar.right) {
             dc->SetTextColor(captionElsewhere);

@@ -28,6 +28,8 @@ public:
                     const CGXStyle* cellStyle) override;
 
     virtual CString& FormatCaption(CString& out, ROWCOL row, ROWCOL col, const CGXStyle& style);
+    // Where a caption this wide starts in the cell, the bar ending at barRight: centred.
+    virtual int CaptionLeft(const CRect& cell, int barRight, int captionWidth);
     virtual COLORREF GetBarColor(BOOL bar, const CGXStyle& style);
     virtual COLORREF GetCaptionColor(BOOL onBar, const CGXStyle& style);
 

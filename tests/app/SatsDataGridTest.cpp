@@ -4,6 +4,7 @@
 #include "dialogs/CSatsDataGrid.h"
 #include "grid/base/GridResourceIds.h"
 #include "grid/base/GridSysColorCache.h"
+#include "grid/cells/CGXProgressCtrl.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/style/CGXStyle.h"
 #include "platform/display/VirtualKeys.h"
@@ -150,6 +151,44 @@ TEST_F(SatsDataGridTest, LayoutPutsButtonsLabelsBodyAndBarsInTheirCells) {
         EXPECT_EQ(covered, CGXRange(9, 6, 9, 9));
         ASSERT_TRUE(grid->GetCoveredCellsRowCol(20, 4, covered));
         EXPECT_EQ(covered, CGXRange(20, 1, 20, 9));
+    }
+}
+
+// A channel's caption ("GPS") is read on the bar or past its end, never cut by the end: at every bar length
+// its letters lie on one side of it (the shortest bar's end ran through the centred caption).
+TEST_F(SatsDataGridTest, SignalBarCaptionLiesWhollyOnTheBarOrPastItsEnd) {
+    Make();
+    const ROWCOL row = CSatsDataGrid::kFirstChannelRow;
+    CGXControl* control = grid->GetRegisteredControl(IDS_GRID_CTRL_PROGRESS);
+    const CRect cell = grid->CalcCellRectSpanned(row, 6);
+    for (int signal = 0; signal <= 40; ++signal) {
+        CGXStyle style = grid->LookupStyleRowCol(row, 6);
+        style.SetValueLong(signal).SetUserAttribute(IDS_GRID_UA_PROGRESS_CAPTION, u"GPS");
+        HDC hdc = GdiCreateRecordingDC(cell.right + 8, cell.bottom + 8);
+        {
+            CDC dc;
+            dc.Attach(hdc);
+            control->Draw(&dc, cell, row, 6, style, nullptr);
+            dc.Detach();
+        }
+        const int barRight = CGXProgressCtrl::BarRight(signal, 0, 40, cell.left, cell.right);
+        // The bar's and the rest's colours at the cell's ends, which no caption reaches.
+        const COLORREF barColour = ::GetPixel(hdc, cell.left, cell.top);
+        const COLORREF restColour = ::GetPixel(hdc, cell.right - 1, cell.top);
+        int onBar = 0, pastEnd = 0;
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            for (int x = cell.left; x < cell.right; ++x) {
+                const bool barSide = x < barRight;
+                if (::GetPixel(hdc, x, y) != (barSide ? barColour : restColour)) {
+                    ++(barSide ? onBar : pastEnd);
+                }
+            }
+        }
+        ::DeleteDC(hdc);
+        EXPECT_GT(onBar + pastEnd, 0) << "signal " << signal << ": no caption";
+        EXPECT_TRUE(onBar == 0 || pastEnd == 0)
+            << "signal " << signal << ": the bar's end at " << barRight << " cuts the caption (" << onBar
+            << " pixels on the bar, " << pastEnd << " past it)";
     }
 }
 
