@@ -75,6 +75,9 @@ void SRGraphDisplay::PlaceHorizontalScale(SRGDecimalScale* scale, int endInset, 
         scale->GetStyle().m_dwOptions |= kOwnLabelAngle;
         scale->GetStyle().m_dRotation = 0.0;
         scale->SetSide(SRGL_BELOW);
+        if (auto* names = dynamic_cast<SRGIndexScale*>(scale)) {
+            names->SetNameBounds(GetPixelRect());
+        }
         scale->BuildLabels();
         scale->SetAvoidOverlap(TRUE);
         // The plot is narrowed for the labels the measuring pass placed; the painting pass, along a shorter

@@ -55,6 +55,18 @@ CString SRGIndexScale::EntryText(int index, bool groups, int itemGroup) {
     }
 }
 
+CString SRGIndexScale::CutToWidth(const CString& text, int width) {
+    if (m_pDC->GetTextExtent(text).cx <= width) {
+        return text;
+    }
+    // Room for the three dots the cut may add.
+    std::u16string buffer = text.str() + std::u16string(4, u'\0');
+    CRect box(0, 0, width, 0);
+    m_pDC->DrawTextW(buffer.data(), text.GetLength(), &box,
+                     DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    return CString(buffer.c_str());
+}
+
 void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool groups, int itemGroup) {
     if (count <= 0) {
         return;
@@ -78,20 +90,27 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
     int labels = (count - 1) / step + 1;
     const bool level = m_start.y == m_end.y && m_start.x != m_end.x;
     const bool upright = (m_style.m_dwOptions & 0x80000000) && m_style.m_dRotation == 0.0;
-    if (m_dStep <= 0.0 && level && upright && count > 1 && m_pDC) {
+    const auto widestName = [&] {
+        int widest = 0;
+        for (int k = 0; k < std::min(labels, kSRGMaxScaleLabels); ++k) {
+            const int index = static_cast<int>(first + static_cast<long long>(k) * step);
+            widest = std::max(widest,
+                              static_cast<int>(m_pDC->GetTextExtent(EntryText(index, groups, itemGroup)).cx));
+        }
+        return widest;
+    };
+    // The width names are cut to, ending in "..." (0: names stay whole).
+    int cut = 0;
+    if (m_dStep <= 0.0 && level && upright && m_pDC) {
         // Names side by side along a level line need their widths and about a digit's room, not the text
         // height the step was chosen for: else the names that would cover others are hidden, unevenly
         // ("P0 P8000 P20000 P32000").
-        for (int tries = 0; tries < 8; ++tries) {
-            int widest = 0;
-            for (int k = 0; k < std::min(labels, kSRGMaxScaleLabels); ++k) {
-                const int index = static_cast<int>(first + static_cast<long long>(k) * step);
-                widest = std::max(
-                    widest, static_cast<int>(m_pDC->GetTextExtent(EntryText(index, groups, itemGroup)).cx));
-            }
-            const double room = widest + band / 2.0;
+        bool spaced = true;
+        for (int tries = 0; tries < 8 && count > 1; ++tries) {
+            const double room = widestName() + band / 2.0;
             const double apart = std::fabs(static_cast<double>(end.x - start.x)) / (count - 1);
-            if (room <= apart * step) {
+            spaced = room <= apart * step;
+            if (spaced) {
                 break;
             }
             // The fewest items from name to name that leave each its room, rounded as the steps are.
@@ -104,6 +123,24 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
             }
             step = wider;
             labels = (count - 1) / step + 1;
+        }
+        if (!m_bEdgeLabels) {
+            // Each name has its column. Where the names shown at a coarser step would still cover one
+            // another, or those of the end columns run past the chart's sides (where they were left out, and
+            // with them every name under stacked columns), each column's name is cut to fit it, ending in
+            // "...", while the cut leaves a letter.
+            const double column = std::fabs(static_cast<double>(m_end.x - m_start.x)) / count;
+            const int room = SRGTrunc(column - band / 2.0);
+            const int widest = widestName();
+            const int over = SRGTrunc((widest - column) / 2.0) + 1;
+            const bool within = m_rectNameBounds.IsRectEmpty() ||
+                                (std::min(m_start.x, m_end.x) - over >= m_rectNameBounds.left &&
+                                 std::max(m_start.x, m_end.x) + over <= m_rectNameBounds.right);
+            if (widest > room && (!spaced || !within) && room >= m_pDC->GetTextExtent(CString(u"M...")).cx) {
+                cut = room;
+                step = 1;
+                labels = count;
+            }
         }
     }
     if (m_bEdgeLabels && labels < 2) {
@@ -119,7 +156,8 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
         const int index = static_cast<int>(
             std::min(first + static_cast<long long>(k) * step, first + static_cast<long long>(count) - 1));
         SRGraphLabel* label = LabelAt(k);
-        label->SetText(EntryText(index, groups, itemGroup));
+        label->SetText(cut ? CutToWidth(EntryText(index, groups, itemGroup), cut)
+                           : EntryText(index, groups, itemGroup));
         label->SetAnchor(start.x + offset.x + k * sx, start.y + offset.y + k * sy);
     }
     EndBuild(labels);

@@ -16,6 +16,9 @@ public:
     virtual int GetEdgeLabels() const { return m_bEdgeLabels; }
     virtual void SetEdgeLabels(int edge) { m_bEdgeLabels = edge; }
 
+    // The chart's area the names must stay within (none: anywhere).
+    void SetNameBounds(const CRect& bounds) { m_rectNameBounds = bounds; }
+
     // The step for a count of entries of which `fit` labels fit (a given step above 0 stays, truncated).
     static int ChooseStep(int count, int fit, double given);
 
@@ -25,8 +28,11 @@ protected:
     void BuildEntries(int first, int count, double fitLine, bool groups, int itemGroup);
     // The text of entry `index`: an item's annotation in the group, or a group's.
     CString EntryText(int index, bool groups, int itemGroup);
+    // The text as it fits the width in the drawing's font: whole, or cut to end in "...".
+    CString CutToWidth(const CString& text, int width);
 
     BOOL m_bEdgeLabels = FALSE;
+    CRect m_rectNameBounds;
 };
 
 class SRGGroupScale : public SRGIndexScale {

@@ -219,6 +219,39 @@ TEST(ChartGallery, SmallChartsWithDepthKeepBothScales) {
     }
 }
 
+// Series names under stacked columns name their columns, whole where they fit at every other column, or cut
+// to end in "..." where even then the end columns' names would run past the chart's sides (they were left
+// out, and with them every name).
+TEST(ChartGallery, LongSeriesNamesUnderColumnsEndInAnEllipsis) {
+    const std::u16string whole = u"Receiver on the roof, antenna cable ";
+    constexpr PictureSize kSizes[] = {{160, 120}, {240, 180}, {480, 360}, {640, 480}};
+    for (const PictureSize& size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, 39, "group-stacked-columns", size.width, size.height,
+                                        chartgallery::GalleryData::LongNames);
+        Canvas canvas(size.width, size.height);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        std::vector<SRGDrawnText> names;
+        bool anyCut = false;
+        for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+            const std::u16string s = text.text.str();
+            if (!s.empty() && s[0] == u'R') {
+                names.push_back(text);
+                const bool cut = s.size() < whole.size() + 1 && s.compare(s.size() - 3, 3, u"...") == 0 &&
+                                 whole.compare(0, s.size() - 3, s, 0, s.size() - 3) == 0;
+                const bool full = s.size() == whole.size() + 1 && s.compare(0, whole.size(), whole) == 0;
+                EXPECT_TRUE(cut || full) << Describe(text) << " is no series name, whole or cut";
+                anyCut = anyCut || cut;
+            }
+        }
+        // Whole names may skip a column, as other names on the axis do; cut ones name every column.
+        EXPECT_GE(names.size(), 2u) << "the first and last columns named";
+        EXPECT_TRUE(!anyCut || names.size() == 3u) << "a cut name under every column";
+        ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), false);
+    }
+}
+
 // A polar chart names a spoke on an eighth of a turn from that eighth's side: "180.00" centred under the web
 // as "0.00" is above it, "225.00" off the corner, so that no ring runs through a name.
 TEST(ChartGallery, PolarSpokeNamesStandOffTheirSpokes) {
