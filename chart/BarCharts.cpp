@@ -72,13 +72,15 @@ SRGraphDisplay::BarPlot SRGraphDisplay::GetBarPlot(bool horizontal, bool depth) 
 }
 
 RECT SRGraphDisplay::BarPlot::Place(double at, double thickness, double from, double to) const {
+    // A pixel thick at least: bars thinner than that (many items in a small chart) were drawn as nothing, and
+    // the plot stood empty.
     if (horizontal) {
         const int y0 = SRGTrunc(rect.bottom - at);
-        const int y1 = SRGTrunc(y0 - thickness);
+        const int y1 = std::min(SRGTrunc(y0 - thickness), y0 - 1);
         return RECT{SRGTrunc(rect.left + from + 0.5), y1, SRGTrunc(rect.left + to + 0.5), y0};
     }
     const int x0 = SRGTrunc(rect.left + at);
-    const int x1 = SRGTrunc(x0 + thickness);
+    const int x1 = std::max(SRGTrunc(x0 + thickness), x0 + 1);
     return RECT{x0, SRGTrunc(rect.bottom - to + 0.5), x1, SRGTrunc(rect.bottom - from + 0.5)};
 }
 

@@ -252,6 +252,34 @@ TEST(ChartGallery, LongSeriesNamesUnderColumnsEndInAnEllipsis) {
     }
 }
 
+// Many items in a small chart still show as columns or bars: those thinner than a pixel were drawn as
+// nothing, and at 160x120 the plot of 120 items stood empty.
+TEST(ChartGallery, ColumnsThinnerThanAPixelStillShow) {
+    for (const int graph : {2, 3, 11, 12, 37, 38}) {
+        SCOPED_TRACE("style " + std::to_string(graph));
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, graph, "thin", 160, 120,
+                                        chartgallery::GalleryData::ManyPoints);
+        Canvas canvas(160, 120);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        CRect plot;
+        for (POSITION pos = chart.GetComponentList().GetHeadPosition(); pos;) {
+            if (auto* display = dynamic_cast<SRGraphDisplay*>(chart.GetComponentList().GetNext(pos))) {
+                plot = display->GetDisplayRect();
+            }
+        }
+        // The first series' red, which no grid line or text has.
+        int red = 0;
+        for (int y = plot.top; y < plot.bottom; ++y) {
+            for (int x = plot.left; x < plot.right; ++x) {
+                const COLORREF c = canvas.At(x, y);
+                red += GetRValue(c) > 160 && GetGValue(c) < 96 && GetBValue(c) < 96;
+            }
+        }
+        EXPECT_GT(red, plot.Width() * plot.Height() / 20) << "plot " << plot.Width() << "x" << plot.Height();
+    }
+}
+
 // A polar chart names a spoke on an eighth of a turn from that eighth's side: "180.00" centred under the web
 // as "0.00" is above it, "225.00" off the corner, so that no ring runs through a name.
 TEST(ChartGallery, PolarSpokeNamesStandOffTheirSpokes) {
