@@ -181,6 +181,8 @@ void SRGraphDisplay::DrawScales3D() {
     struct Dropped {
         bool values = false, groups = false, items = false;
     } dropped;
+    // The length group names are cut to where they would leave the plot too low (0: whole).
+    int groupCut = 0;
     // One pass; false when the scales are not drawn at all.
     auto scalePass = [&](int pass) {
         const Box3D box = GetBox3D(true);
@@ -224,15 +226,26 @@ void SRGraphDisplay::DrawScales3D() {
             groups->SetParentGraph(m_pChart);
             groups->BeginDraw(m_pDC, m_pWindow);
             groups->SetDrawFlag(pass);
-            if (m_bChanged || !m_style.HasOption(SRGO_KEEP_GROUP_ORDER)) {
+            ApplyTextAttributes(groups);
+            if (m_bChanged || !m_style.HasOption(SRGO_KEEP_GROUP_ORDER) || groupCut) {
+                // Cut names are measured in the block's upright font, as the turned labels are.
+                groups->CreateTitleFont();
+                CFont* font = groups->GetFont();
+                HGDIOBJ old = groupCut && font && font->m_hObject
+                                  ? ::SelectObject(m_pDC->m_hDC, font->m_hObject)
+                                  : nullptr;
                 for (size_t j = 0; j < order.size(); ++j) {
-                    groups->SetLabelText(m_pChart->GetGroupAnnotation(order[j], 1), static_cast<int>(j), 1);
+                    const CString name = m_pChart->GetGroupAnnotation(order[j], 1);
+                    groups->SetLabelText(groupCut ? SRGCutText(m_pDC, name, groupCut) : name,
+                                         static_cast<int>(j), 1);
+                }
+                if (old) {
+                    ::SelectObject(m_pDC->m_hDC, old);
                 }
                 while (groups->GetCount() > m_nGroupCount) {
                     groups->RemoveLast();
                 }
             }
-            ApplyTextAttributes(groups);
             groups->SetKeepPositions(TRUE);
             groups->SetPositionList(&m_xTicks);
             groups->SetAvoidOverlap(TRUE);
@@ -280,7 +293,15 @@ void SRGraphDisplay::DrawScales3D() {
             break;
         }
         if (low && !dropped.groups && !m_style.HasOption(SRGO_HIDDEN_GROUP)) {
-            dropped.groups = true;
+            // Names too long for the room under the floor are cut to it, ending in "...", while the cut
+            // leaves a few letters; else they give way (long names were left out, and no group was named).
+            const int tallest = m_pXScale->GetBlockRect().Height();
+            const int cut = tallest - (whole.Height() / 2 - r.Height()) - 1;
+            if (!groupCut && cut > 0 && cut >= m_pDC->GetTextExtent(CString(u"Mon...")).cx) {
+                groupCut = cut;
+            } else {
+                dropped.groups = true;
+            }
         } else if (narrow && !dropped.items && !m_style.HasOption(SRGO_NO_CATEGORY_LABELS)) {
             dropped.items = true;
         } else if (!dropped.values && !m_style.HasOption(SRGO_NO_VALUE_SCALE)) {

@@ -55,18 +55,6 @@ CString SRGIndexScale::EntryText(int index, bool groups, int itemGroup) {
     }
 }
 
-CString SRGIndexScale::CutToWidth(const CString& text, int width) {
-    if (m_pDC->GetTextExtent(text).cx <= width) {
-        return text;
-    }
-    // Room for the three dots the cut may add.
-    std::u16string buffer = text.str() + std::u16string(4, u'\0');
-    CRect box(0, 0, width, 0);
-    m_pDC->DrawTextW(buffer.data(), text.GetLength(), &box,
-                     DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING);
-    return CString(buffer.c_str());
-}
-
 void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool groups, int itemGroup) {
     if (count <= 0) {
         return;
@@ -156,7 +144,7 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
         const int index = static_cast<int>(
             std::min(first + static_cast<long long>(k) * step, first + static_cast<long long>(count) - 1));
         SRGraphLabel* label = LabelAt(k);
-        label->SetText(cut ? CutToWidth(EntryText(index, groups, itemGroup), cut)
+        label->SetText(cut ? SRGCutText(m_pDC, EntryText(index, groups, itemGroup), cut)
                            : EntryText(index, groups, itemGroup));
         label->SetAnchor(start.x + offset.x + k * sx, start.y + offset.y + k * sy);
     }

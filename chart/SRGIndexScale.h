@@ -28,8 +28,6 @@ protected:
     void BuildEntries(int first, int count, double fitLine, bool groups, int itemGroup);
     // The text of entry `index`: an item's annotation in the group, or a group's.
     CString EntryText(int index, bool groups, int itemGroup);
-    // The text as it fits the width in the drawing's font: whole, or cut to end in "...".
-    CString CutToWidth(const CString& text, int width);
 
     BOOL m_bEdgeLabels = FALSE;
     CRect m_rectNameBounds;

@@ -202,6 +202,18 @@ void SRGraphLabelBlock::SavePositions(int dx, int dy) {
     }
 }
 
+CString SRGCutText(CDC* dc, const CString& text, int width) {
+    if (dc->GetTextExtent(text).cx <= width) {
+        return text;
+    }
+    // Room for the three dots the cut may add.
+    std::u16string buffer = text.str() + std::u16string(4, u'\0');
+    CRect box(0, 0, width, 0);
+    dc->DrawTextW(buffer.data(), text.GetLength(), &box,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    return CString(buffer.c_str());
+}
+
 // ---- Drawing
 
 // The region a label must keep clear of what was drawn: its outline, and for text along a side or across it

@@ -10,6 +10,9 @@
 // A list of positions: each entry a separately allocated POINT, freed by whoever empties the list.
 void SRGFreePositions(CPtrList& list);
 
+// The text as it fits the width in the font selected into the DC: whole, or cut to end in "...".
+CString SRGCutText(CDC* dc, const CString& text, int width);
+
 class SRGraphLabelBlock : public SRGraphLabel {
     DECLARE_SERIAL(SRGraphLabelBlock)
 

@@ -219,11 +219,35 @@ TEST(ChartGallery, SmallChartsWithDepthKeepBothScales) {
     }
 }
 
+// The long data set's name of a series ("Receiver on the roof, antenna cable 2"), or one cut to end in "...";
+// cut tells which.
+bool IsLongSeriesName(const std::u16string& s, bool& cut) {
+    const std::u16string whole = u"Receiver on the roof, antenna cable ";
+    cut = s.size() > 3 && s.size() < whole.size() + 1 && s.compare(s.size() - 3, 3, u"...") == 0 &&
+          whole.compare(0, s.size() - 3, s, 0, s.size() - 3) == 0;
+    return cut || (s.size() == whole.size() + 1 && s.compare(0, whole.size(), whole) == 0);
+}
+
+// The texts of a long-names chart that begin as a series name does: each must be one, whole or cut.
+std::vector<SRGDrawnText> LongSeriesNames(const SRGraph& chart, bool& anyCut) {
+    std::vector<SRGDrawnText> names;
+    anyCut = false;
+    for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+        const std::u16string s = text.text.str();
+        if (!s.empty() && s[0] == u'R') {
+            names.push_back(text);
+            bool cut = false;
+            EXPECT_TRUE(IsLongSeriesName(s, cut)) << Describe(text) << " is no series name, whole or cut";
+            anyCut = anyCut || cut;
+        }
+    }
+    return names;
+}
+
 // Series names under stacked columns name their columns, whole where they fit at every other column, or cut
 // to end in "..." where even then the end columns' names would run past the chart's sides (they were left
 // out, and with them every name).
 TEST(ChartGallery, LongSeriesNamesUnderColumnsEndInAnEllipsis) {
-    const std::u16string whole = u"Receiver on the roof, antenna cable ";
     constexpr PictureSize kSizes[] = {{160, 120}, {240, 180}, {480, 360}, {640, 480}};
     for (const PictureSize& size : kSizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
@@ -232,23 +256,37 @@ TEST(ChartGallery, LongSeriesNamesUnderColumnsEndInAnEllipsis) {
                                         chartgallery::GalleryData::LongNames);
         Canvas canvas(size.width, size.height);
         chart.DrawGraph(canvas.DC(), nullptr);
-        std::vector<SRGDrawnText> names;
         bool anyCut = false;
-        for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
-            const std::u16string s = text.text.str();
-            if (!s.empty() && s[0] == u'R') {
-                names.push_back(text);
-                const bool cut = s.size() < whole.size() + 1 && s.compare(s.size() - 3, 3, u"...") == 0 &&
-                                 whole.compare(0, s.size() - 3, s, 0, s.size() - 3) == 0;
-                const bool full = s.size() == whole.size() + 1 && s.compare(0, whole.size(), whole) == 0;
-                EXPECT_TRUE(cut || full) << Describe(text) << " is no series name, whole or cut";
-                anyCut = anyCut || cut;
-            }
-        }
+        const std::vector<SRGDrawnText> names = LongSeriesNames(chart, anyCut);
         // Whole names may skip a column, as other names on the axis do; cut ones name every column.
         EXPECT_GE(names.size(), 2u) << "the first and last columns named";
         EXPECT_TRUE(!anyCut || names.size() == 3u) << "a cut name under every column";
         ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), false);
+    }
+}
+
+// A perspective chart names its series under the floor, cut to end in "..." where whole names would leave the
+// plot less than half the display's height (they were left out), and whole where they fit.
+TEST(ChartGallery, LongSeriesNamesUnderAPerspectiveFloorEndInAnEllipsis) {
+    struct Case {
+        PictureSize size;
+        bool cut;
+    };
+    const Case cases[] = {{{480, 360}, true}, {{1280, 1024}, false}};
+    for (const Case& c : cases) {
+        for (const int graph : {9, 10, 17}) {
+            SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " style " +
+                         std::to_string(graph));
+            SRGraph chart;
+            chartgallery::BuildGalleryChart(chart, graph, "perspective", c.size.width, c.size.height,
+                                            chartgallery::GalleryData::LongNames);
+            Canvas canvas(c.size.width, c.size.height);
+            chart.DrawGraph(canvas.DC(), nullptr);
+            bool anyCut = false;
+            EXPECT_EQ(LongSeriesNames(chart, anyCut).size(), 3u) << "a name for every series";
+            EXPECT_EQ(anyCut, c.cut);
+            ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, c.size.width, c.size.height), false);
+        }
     }
 }
 
