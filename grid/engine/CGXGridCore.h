@@ -1090,6 +1090,7 @@ protected:
     template <class Repaint>
     void RedrawWithScrollbarsLocked(UINT flags, Repaint optimised);
     void RepaintNewStrips(BOOL everything, int cx, int cy);
+    BOOL ParentPaintsOverGrid() const;
     // The next size change repaints the whole window.
     void ResetSizeState();
 

@@ -911,8 +911,37 @@ void CGXGridCore::InvalidateGridRect(const RECT* rect, BOOL erase) {
     }
 }
 
+// A window above the grid that does not clip its children and has a paint pending over it (a view
+// resized or restored with its frame) erases the grid's pixels there with its background when it paints.
+BOOL CGXGridCore::ParentPaintsOverGrid() const {
+    HWND hwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
+    if (!hwnd) {
+        return FALSE;
+    }
+    CRect grid;
+    ::GetWindowRect(hwnd, &grid);
+    for (HWND child = hwnd; ::GetWindowLongW(child, GWL_STYLE) & WS_CHILD;) {
+        HWND parent = ::GetParent(child);
+        if (!parent) {
+            break;
+        }
+        CRect pending;
+        if (!(::GetWindowLongW(parent, GWL_STYLE) & WS_CLIPCHILDREN) &&
+            ::GetClassLongPtrW(parent, GCLP_HBRBACKGROUND) && ::GetUpdateRect(parent, &pending, FALSE)) {
+            ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&pending), 2);
+            CRect overlap;
+            if (overlap.IntersectRect(&pending, &grid)) {
+                return TRUE;
+            }
+        }
+        child = parent;
+    }
+    return FALSE;
+}
+
 void CGXGridCore::UpdateGridWindow() {
-    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
+    // Painted now, the grid would go under that parent's paint; its own paint comes after the parent's.
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd() && !ParentPaintsOverGrid()) {
         ::UpdateWindow(m_pGridWnd->GetSafeHwnd());
     }
 }

@@ -449,30 +449,6 @@ BOOL CGXGridCore::OnGridSetCursor(UINT hitTest, UINT) {
     return TRUE;
 }
 
-// A window above the grid that does not clip its children and has a paint pending over it (a view
-// resized with its frame) erases the grid's old pixels: they cannot be kept.
-static bool ParentPaintsOverGrid(HWND hwnd) {
-    CRect grid;
-    ::GetWindowRect(hwnd, &grid);
-    for (HWND child = hwnd; ::GetWindowLongW(child, GWL_STYLE) & WS_CHILD;) {
-        HWND parent = ::GetParent(child);
-        if (!parent) {
-            break;
-        }
-        CRect pending;
-        if (!(::GetWindowLongW(parent, GWL_STYLE) & WS_CLIPCHILDREN) &&
-            ::GetUpdateRect(parent, &pending, FALSE)) {
-            ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&pending), 2);
-            CRect overlap;
-            if (overlap.IntersectRect(&pending, &grid)) {
-                return true;
-            }
-        }
-        child = parent;
-    }
-    return false;
-}
-
 BOOL CGXGridCore::OnGridSize(UINT type, int cx, int cy) {
     m_nLastVisibleRow = m_nLastVisibleCol = kGridNoRowCol;
     HWND hwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
@@ -496,7 +472,7 @@ BOOL CGXGridCore::OnGridSize(UINT type, int cx, int cy) {
     }
     UpdateSplitterPane();
     // Painted whole after the parent then, not at once.
-    const bool parentPaints = hwnd && m_pParam && m_pParam->m_bSmartResize && ParentPaintsOverGrid(hwnd);
+    const bool parentPaints = hwnd && m_pParam && m_pParam->m_bSmartResize && ParentPaintsOverGrid();
     if (parentPaints) {
         ::InvalidateRect(hwnd, nullptr, TRUE);
     } else if (hwnd && m_pParam && m_pParam->m_bSmartResize && !m_bRectGridSet && frame && m_nLastWidth > 0 &&

@@ -255,5 +255,39 @@ TEST_F(GridUnderAViewTest, ScrolledGridThatScrollsBackAsItGrowsPaintsAfterTheVie
     EXPECT_LT(grid.GetTopRow(), 17u);
 }
 
+// Restored from minimised: the frame, the view and the grid all wait for their paints. A cell redrawn at once
+// meanwhile (the current cell as the grid takes the focus back) leaves the grid's paint for after the view's,
+// which would otherwise cover it; a resize before the grid's paint keeps that paint whole.
+TEST_F(GridUnderAViewTest, AfterARestoreTheGridPaintsWholeAfterTheView) {
+    const auto restored = [&] {
+        ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        grid.paintedClips.clear();
+    };
+    const auto expectOneWholePaintAfterTheView = [&] {
+        EXPECT_TRUE(grid.paintedClips.empty()) << "painted before the view";
+        grid.paintedClips.clear();
+        RedrawFrame();
+        CRect whole;
+        grid.GetClientRect(&whole);
+        EXPECT_EQ(grid.paintedClips, std::vector<CRect>{whole});
+    };
+    {
+        SCOPED_TRACE("a cell redrawn at once");
+        restored();
+        grid.RedrawRowCol(2, 2, 2, 2, 2, FALSE);
+        expectOneWholePaintAfterTheView();
+    }
+    // Shrunk, grown, narrower and taller.
+    for (const CSize size : {CSize(350, 250), CSize(500, 400), CSize(300, 400)}) {
+        SCOPED_TRACE(::testing::Message() << "resized to " << size.cx << "x" << size.cy);
+        restored();
+        // The frame and the view have painted, the grid not yet.
+        ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+        ::RedrawWindow(view.GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+        ResizeAndExpectOneWholePaintAfterTheView(size);
+    }
+}
+
 } // namespace
 } // namespace gridtest
