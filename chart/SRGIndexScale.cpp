@@ -144,8 +144,8 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
         const int index = static_cast<int>(
             std::min(first + static_cast<long long>(k) * step, first + static_cast<long long>(count) - 1));
         SRGraphLabel* label = LabelAt(k);
-        label->SetText(cut ? SRGCutText(m_pDC, EntryText(index, groups, itemGroup), cut)
-                           : EntryText(index, groups, itemGroup));
+        const CString text = EntryText(index, groups, itemGroup);
+        label->SetText(cut ? SRGCutText(m_pDC, text, cut) : text);
         label->SetAnchor(start.x + offset.x + k * sx, start.y + offset.y + k * sy);
     }
     EndBuild(labels);

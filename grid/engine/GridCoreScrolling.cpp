@@ -356,15 +356,11 @@ void CGXGridCore::UpdateScrollbars(BOOL noRepaint, BOOL onlyIfCountsChanged) {
     const UINT scrollBack = m_bPaintAfterParent ? 1 : 2;
     if ((m_nVScrollMode & kModeProportional) && m_nTopRow > fr && mr < m_nTopRow) {
         SetTopRow(mr, scrollBack, TRUE);
-        if (!m_bPaintAfterParent) {
-            UpdateGridWindow();
-        }
+        UpdateGridWindow(); // waits by itself for a parent that paints over the grid
     }
     if ((m_nHScrollMode & kModeProportional) && m_nLeftCol > fc && mc < m_nLeftCol) {
         SetLeftCol(mc, scrollBack, TRUE);
-        if (!m_bPaintAfterParent) {
-            UpdateGridWindow();
-        }
+        UpdateGridWindow(); // waits by itself for a parent that paints over the grid
     }
     m_bInUpdateScrollbars = TRUE;
     noRepaint = noRepaint || m_bPaintAfterParent;
