@@ -48,30 +48,27 @@ int TimeoutUntil(std::uint64_t due) {
     return wait > INT_MAX ? INT_MAX : static_cast<int>(wait);
 }
 
-void CollectPaintOrder(HWND hwnd, DWORD tid, std::vector<HWND>& out) {
+// The first window of the thread that needs painting, parents before their children and lower siblings
+// first, so that the higher ones end up on top. Walked in place, as every look at the queue asks it.
+HWND FirstPaintWindowLocked(HWND hwnd, DWORD tid, HWND filter) {
     Window* w = FindQuietLocked(hwnd);
     if (!w) {
-        return;
+        return nullptr;
     }
-    if (w->tid == tid && w->parent) {
-        out.push_back(hwnd);
+    if (w->tid == tid && w->parent && NeedsPaintLocked(*w) &&
+        MessageMatches(filter, WM_PAINT, WM_PAINT, hwnd, WM_PAINT)) {
+        return hwnd;
     }
-    // Parents before their children; lower siblings first, so that the higher ones end up on top.
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-        CollectPaintOrder(*it, tid, out);
-    }
-}
-
-HWND FindPaintWindowLocked(DWORD tid, HWND filter) {
-    std::vector<HWND> order;
-    CollectPaintOrder(G().desktop, tid, order);
-    for (HWND hwnd : order) {
-        Window* w = FindQuietLocked(hwnd);
-        if (w && NeedsPaintLocked(*w) && MessageMatches(filter, WM_PAINT, WM_PAINT, hwnd, WM_PAINT)) {
-            return hwnd;
+        if (HWND found = FirstPaintWindowLocked(*it, tid, filter)) {
+            return found;
         }
     }
     return nullptr;
+}
+
+HWND FindPaintWindowLocked(DWORD tid, HWND filter) {
+    return FirstPaintWindowLocked(G().desktop, tid, filter);
 }
 
 Timer* FindDueTimerLocked(ThreadQueue& q, HWND filter, UINT minMsg, UINT maxMsg, std::uint64_t now) {

@@ -216,6 +216,39 @@ TEST_F(DisplayQueue, RetrievalOrderIsSentPostedInputQuitPaintTimer) {
     Pump();
 }
 
+// Parents come before their children and lower siblings before higher ones, so that the higher ones are
+// painted over them; a window filter takes its own window's paint first.
+TEST_F(DisplayQueue, WmPaintComesParentsFirstThenLowerSiblings) {
+    HWND top = TopLevel({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE);
+    HWND first = Child(top, {0, 0, 100, 100}, 1);
+    HWND second = Child(top, {50, 50, 150, 150}, 2);
+    HWND inner = Child(second, {0, 0, 50, 50}, 3);
+    Pump();
+    const HWND higher = GetWindow(top, GW_CHILD);
+    ASSERT_TRUE(higher == first || higher == second);
+    // Each paint taken is validated on its own window only, as its WM_PAINT would.
+    const auto paintsTaken = [] {
+        std::vector<HWND> order;
+        MSG msg{};
+        while (order.size() < 8 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+            order.push_back(msg.hwnd);
+            RedrawWindow(msg.hwnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+        }
+        return order;
+    };
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    EXPECT_EQ(paintsTaken(), higher == first ? (std::vector<HWND>{top, second, inner, first})
+                                             : (std::vector<HWND>{top, first, second, inner}));
+
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, inner, WM_PAINT, WM_PAINT, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, inner);
+    RedrawWindow(inner, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+    ShowWindow(second, SW_HIDE);
+    EXPECT_EQ(paintsTaken(), (std::vector<HWND>{top, first})) << "a hidden window is not painted";
+}
+
 TEST_F(DisplayQueue, WmPaintStaysUntilValidatedAndTimerOnlyWhenNothingElse) {
     HWND hwnd = TopLevel({0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
     Pump();
