@@ -178,7 +178,8 @@ struct Action {
 
 struct ThreadSlot {
     int fd = -1;
-    std::deque<Action> actions;
+    // Vectors, not deques: an empty one costs no allocation, and they are looked at on every wake.
+    std::vector<Action> actions;
 };
 
 // Whether the desktop's window manager frames the window (it has a caption the layer does not draw itself).
@@ -326,7 +327,7 @@ struct SdlDisplayBackend::State {
     std::mutex mutex;
     std::condition_variable ran; // a task of Run was carried out, or the thread stopped taking work
     std::unordered_map<HWND, NativePtr> windows;
-    std::deque<Command> commands;
+    std::vector<Command> commands;
     std::unordered_map<DWORD, ThreadSlot> threads;
     bool running = false; // the SDL thread takes commands
     // SDL opens the display on the thread, which takes commands once it is open (StartOpening).
@@ -686,7 +687,7 @@ void SdlDisplayBackend::State::ConnectionLost() {
 }
 
 bool SdlDisplayBackend::State::RunCommands() {
-    std::deque<Command> work;
+    std::vector<Command> work;
     {
         Locked lock(mutex);
         work.swap(commands);
@@ -1962,7 +1963,7 @@ void ActivateOrItsModal(HWND target) {
 
 void SdlDisplayBackend::PumpEvents() {
     DWORD tid = GetCurrentThreadId();
-    std::deque<Action> work;
+    std::vector<Action> work;
     {
         Locked lock(state_->mutex);
         auto it = state_->threads.find(tid);
