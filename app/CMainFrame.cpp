@@ -282,6 +282,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
                              static_cast<WPARAM>(::GetSystemMetrics(SM_CYSMICON) + 2 * borders[1] + 1));
     SECPaneAttributes tick;
     tick.nIndex = m_statusBar.PaneIndexFromId(ID_INDICATOR_TICK);
+    // The tick pane shows its icon only: no blank text is drawn under it with each blink.
+    m_statusBar.SetPaneText(tick.nIndex, u"");
     tick.cx = 16;
     tick.fMask = SBP_WIDTH;
     m_statusBar.SetPaneAttributes(tick, TRUE);

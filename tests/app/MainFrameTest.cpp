@@ -213,6 +213,7 @@ TEST_F(ShellTest, TickIconSwitchesBetweenTheTwoIcons) {
     ASSERT_NE(m_frame->m_idleIcon, nullptr);
     HWND bar = m_frame->m_statusBar.GetSafeHwnd();
     WPARAM pane = static_cast<WPARAM>(m_frame->m_statusBar.CommandToIndex(ID_INDICATOR_TICK));
+    EXPECT_TRUE(m_frame->m_statusBar.GetPaneText(static_cast<int>(pane)).IsEmpty()) << "the icon only";
     m_frame->ShowTickIcon();
     EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageW(bar, SB_GETICON, pane, 0)), m_frame->m_tickIcon);
     m_frame->ClearTickIcon();

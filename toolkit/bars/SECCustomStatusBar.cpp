@@ -192,6 +192,11 @@ void SECCustomStatusBar::DrawPane(LPDRAWITEMSTRUCT dis) {
         SECDrawBitmap(dc, rect.left, rect.top, draw.pBitmap, 0, 0, SRCCOPY);
         return;
     }
+    // A pane with no text and no background of its own (the tick pane, whose icon blinks each second) has
+    // nothing to draw.
+    if (pane->strText.IsEmpty() && !(draw.fMask & SBP_BACKGROUND)) {
+        return;
+    }
     const int saved = dc->SaveDC();
     const CSize extent = dc->GetTextExtent(pane->strText);
     dc->SetBkMode(TRANSPARENT);
