@@ -87,6 +87,10 @@ struct NativeWindow {
     Uint64 minimisedAt = 0;
     // The changes of the window's state (minimised, maximised, restored) reported to its thread, counted.
     Uint64 showsReported = 0;
+    // The last restore from minimised reported (its number among those changes; 0 for none), and where
+    // the native content was then.
+    Uint64 restoreReported = 0;
+    RECT restoredAt{};
 };
 using NativePtr = std::shared_ptr<NativeWindow>;
 
@@ -150,7 +154,7 @@ struct Command {
     bool modal = false; // Show: a dialog whose owner is disabled
     Uint64 activation = 0; // Raise: the program's activation count with this activation
     Uint64 move = 0;       // Move of the layer's own: its number among the window's moves
-    Uint64 shows = 0;      // Show that follows a reported change of state: that report's number; 0 for none
+    Uint64 shows = 0;      // Show or Move following a reported change of state: the report's number, or 0
     int value = 0;
     std::string text;
     POINT pt{};
@@ -777,8 +781,14 @@ bool SdlDisplayBackend::State::RunCommands() {
             // window manager keeps it: a move asked of it now would take it out of that state.
             const bool kept =
                 (SDL_GetWindowFlags(rec->window) & SDL_WINDOW_MINIMIZED) && x11->Maximized(rec->window);
-            const bool resize = !kept && (w != cw || h != ch);
-            const bool move = !kept && (x != c.rect.left || y != c.rect.top);
+            // The layer's move back to the normal place of a window the window manager restored from
+            // minimised answers that restore: a place or size the manager (or the user through it) gave the
+            // window since is newer, and stays (a resize at once after the restore was undone).
+            RECT now{};
+            const bool placedSince = c.shows && c.shows == rec->restoreReported &&
+                                     NativeContent(*rec, &now) && !SameRect(now, rec->restoredAt);
+            const bool resize = !kept && !placedSince && (w != cw || h != ch);
+            const bool move = !kept && !placedSince && (x != c.rect.left || y != c.rect.top);
             if (resize || move) {
                 constexpr std::size_t kAskedKept = 64;
                 while (rec->asked.size() + 2 > kAskedKept) {
@@ -810,6 +820,9 @@ bool SdlDisplayBackend::State::RunCommands() {
             // SDL asks for every function of a frame it gives back; the style says which.
             if (c.value) {
                 OfferFrame(*rec, c.style, c.exStyle, !wasFramed);
+            }
+            if (placedSince) {
+                NativeGeometryChanged(c.rec); // the layer window follows the native one instead
             }
             break;
         }
@@ -1294,9 +1307,11 @@ bool SdlDisplayBackend::State::FocusAnswersRequest(SDL_Window* window) {
 }
 
 void SdlDisplayBackend::State::ReportShown(NativeWindow& rec, int shown, int cmd) {
+    const bool restored = rec.shown == SW_SHOWMINIMIZED && shown == SW_SHOWNORMAL;
     rec.shown = shown;
     Action a{Action::Show, rec.hwnd, {}, cmd};
     a.shows = ++rec.showsReported;
+    rec.restoreReported = restored && NativeContent(rec, &rec.restoredAt) ? a.shows : 0;
     PostAction(rec.tid, a);
 }
 
@@ -1735,6 +1750,9 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
         c.requested = ContentOf(*tlsPlacing, deco);
     } else if (state_->TakesCommandsLocked()) {
         c.move = ++rec.movesAsked;
+    }
+    if (tlsShowing.hwnd == hwnd) {
+        c.shows = tlsShowing.shows;
     }
     state_->PushLocked(std::move(c));
 }

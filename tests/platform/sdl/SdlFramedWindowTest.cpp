@@ -149,6 +149,61 @@ TEST(SdlFramedWindowChild, Place) {
         }
     }
 
+    // Brought back from minimised through the window manager and resized at once (the user's drag of the
+    // frame, or another client), before the program has taken the restore in: the new size stays. The
+    // program's own move back to the window's normal place, older than the resize, once undid it.
+    {
+        const RECT placed{180, 130, 500, 370};
+        HWND hwnd = CreatePlainWindow(placed.left, placed.top, 320, 240);
+        ASSERT_NE(hwnd, nullptr);
+        const unsigned id = backend->NativeWindowId(hwnd);
+        ASSERT_TRUE(PumpUntil([&] {
+            RECT rect{};
+            GetWindowRect(hwnd, &rect);
+            return EqualRect(&rect, &placed) && agrees(hwnd);
+        })) << "not placed";
+        backend->RunOnDisplayThread([&] { x11probe::Iconify(SDL_GetWindowFromID(id)); });
+        ASSERT_TRUE(PumpUntil([&] { return IsIconic(hwnd) != FALSE; })) << "not minimised";
+        sdltest::PumpPending();
+        unsigned long xwindow = 0;
+        backend->RunOnDisplayThread([&] {
+            SDL_Window* window = SDL_GetWindowFromID(id);
+            xwindow = x11probe::XWindowOf(window);
+            x11probe::AskToActivate(window);
+        });
+        // No message is taken in meanwhile: the restore's news waits for the program.
+        const auto waitUnpumped = [](const std::function<bool()>& done) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!done() && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return done();
+        };
+        const auto viewable = [&] {
+            bool shown = false;
+            backend->RunOnDisplayThread([&] { shown = x11probe::Viewable(SDL_GetWindowFromID(id)); });
+            return shown;
+        };
+        ASSERT_TRUE(waitUnpumped(viewable)) << "not brought back";
+        constexpr int kWidth = 410, kHeight = 290;
+        x11probe::ResizeElsewhere(xwindow, kWidth, kHeight);
+        const auto nativeSized = [&] {
+            RECT native{};
+            return backend->NativeContentRect(hwnd, &native) && native.right - native.left == kWidth &&
+                   native.bottom - native.top == kHeight;
+        };
+        ASSERT_TRUE(waitUnpumped(nativeSized)) << "the window manager did not resize the window";
+        RECT client{};
+        const auto resized = [&] {
+            GetClientRect(hwnd, &client);
+            return !IsIconic(hwnd) && client.right == kWidth && client.bottom == kHeight && agrees(hwnd);
+        };
+        EXPECT_TRUE(PumpUntil(resized))
+            << "the resize was lost: client " << client.right << "x" << client.bottom;
+        sdltest::PumpPending();
+        EXPECT_TRUE(resized() && nativeSized()) << "the resize was undone";
+    }
+
     const RECT normal{140, 110, 440, 310};
     // Minimised first, and brought back by the program or through the window manager (a task bar).
     enum class Minimised { No, BackByProgram, BackByManager };

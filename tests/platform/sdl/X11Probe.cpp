@@ -48,6 +48,16 @@ void DestroyElsewhere(unsigned long xwindow) {
     XCloseDisplay(other);
 }
 
+void ResizeElsewhere(unsigned long xwindow, int width, int height) {
+    Display* other = XOpenDisplay(nullptr);
+    if (!other) {
+        return;
+    }
+    XResizeWindow(other, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(other, False);
+    XCloseDisplay(other);
+}
+
 void TouchDestroyedWindow(SDL_Window* anyWindow, bool othersWindow, bool query) {
     SDL_SysWMinfo info;
     if (!Info(anyWindow, info)) {

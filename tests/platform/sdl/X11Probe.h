@@ -25,6 +25,9 @@ int StopReframing(void* manager);
 // Destroys the X window `xwindow` from a connection of its own, as another client may (xdotool's
 // windowclose), and waits until the server has done it.
 void DestroyElsewhere(unsigned long xwindow);
+// Asks for the X window `xwindow` to take a new size from a connection of its own, as another client may
+// (xdotool's windowsize): the window manager carries it out.
+void ResizeElsewhere(unsigned long xwindow, int width, int height);
 // Whether `window` is marked as transient for `owner`.
 bool IsTransientFor(SDL_Window* window, SDL_Window* owner);
 // The names of the window's _NET_WM_WINDOW_TYPE atoms, blank-separated.
