@@ -86,6 +86,69 @@ StoredFramePlacement ReadFramePlacement(const CString& text) {
     return stored;
 }
 
+int ReadFramePlacementFromProfile(LPCTSTR section, WINDOWPLACEMENT& wp, const CRect& fallback,
+                                  BOOL keepCurrentSize) {
+    CWinApp* app = AfxGetApp();
+    StoredFramePlacement stored{fallback};
+    const CString text = app->GetProfileString(section, kFrameRectKey, u"");
+    if (!text.IsEmpty()) {
+        stored = ReadFramePlacement(text);
+    }
+    CRect normal = stored.normal;
+    if (keepCurrentSize) {
+        normal.right = normal.left + (wp.rcNormalPosition.right - wp.rcNormalPosition.left);
+        normal.bottom = normal.top + (wp.rcNormalPosition.bottom - wp.rcNormalPosition.top);
+    }
+
+    int nCmdShow = SW_SHOWNORMAL;
+    BOOL iconic = app->GetProfileInt(section, kIconKey, 0);
+    BOOL maximised = app->GetProfileInt(section, kMaxKey, 0);
+    if (iconic) {
+        nCmdShow = SW_SHOWMINNOACTIVE;
+        wp.flags = maximised ? WPF_RESTORETOMAXIMIZED : WPF_SETMINPOSITION;
+    } else if (maximised) {
+        nCmdShow = SW_SHOWMAXIMIZED;
+        wp.flags = WPF_RESTORETOMAXIMIZED;
+    } else {
+        wp.flags = WPF_SETMINPOSITION;
+    }
+    wp.showCmd = static_cast<UINT>(nCmdShow);
+    wp.ptMinPosition = POINT{0, 0};
+    wp.ptMaxPosition = stored.maxPosition;
+    wp.rcNormalPosition = normal;
+    return nCmdShow;
+}
+
+BOOL WriteFramePlacementToProfile(LPCTSTR section, CWnd& frame, BOOL saveMaxPosition) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    if (!frame.GetWindowPlacement(&wp)) {
+        return FALSE;
+    }
+    int iconic = 0;
+    int maximised = 0;
+    if (wp.showCmd == SW_SHOWMAXIMIZED) {
+        maximised = 1;
+    } else if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_SHOWMINNOACTIVE ||
+               wp.showCmd == SW_MINIMIZE) {
+        iconic = 1;
+        maximised = wp.flags != 0 ? 1 : 0;
+    }
+    const RECT& r = wp.rcNormalPosition;
+    CString text;
+    if (saveMaxPosition) {
+        text.Format(u"%04d %04d %04d %04d %04d %04d", r.left, r.top, r.right, r.bottom, wp.ptMaxPosition.x,
+                    wp.ptMaxPosition.y);
+    } else {
+        text.Format(u"%04d %04d %04d %04d", r.left, r.top, r.right, r.bottom);
+    }
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileString(section, kFrameRectKey, text);
+    app->WriteProfileInt(section, kIconKey, iconic);
+    app->WriteProfileInt(section, kMaxKey, maximised);
+    return TRUE;
+}
+
 CPersistentFrame::CPersistentFrame() = default;
 
 void CPersistentFrame::ActivateFrame(int nCmdShow) {
@@ -94,41 +157,13 @@ void CPersistentFrame::ActivateFrame(int nCmdShow) {
         return;
     }
     m_firstActivation = 0;
-    CWinApp* app = AfxGetApp();
-
-    StoredFramePlacement stored{kDefaultRect};
-    const CString text = app->GetProfileString(s_profileSection, kFrameRectKey, u"");
-    if (!text.IsEmpty()) {
-        stored = ReadFramePlacement(text);
-    }
-    CRect normal = stored.normal;
 
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
     GetWindowPlacement(&wp);
     m_frameWidth = wp.rcNormalPosition.right - wp.rcNormalPosition.left;
     m_frameHeight = wp.rcNormalPosition.bottom - wp.rcNormalPosition.top;
-    if (m_keepCurrentSize) {
-        normal.right = normal.left + m_frameWidth;
-        normal.bottom = normal.top + m_frameHeight;
-    }
-
-    BOOL iconic = app->GetProfileInt(s_profileSection, kIconKey, 0);
-    BOOL maximised = app->GetProfileInt(s_profileSection, kMaxKey, 0);
-    if (iconic) {
-        nCmdShow = SW_SHOWMINNOACTIVE;
-        wp.flags = maximised ? WPF_RESTORETOMAXIMIZED : WPF_SETMINPOSITION;
-    } else if (maximised) {
-        nCmdShow = SW_SHOWMAXIMIZED;
-        wp.flags = WPF_RESTORETOMAXIMIZED;
-    } else {
-        nCmdShow = SW_SHOWNORMAL;
-        wp.flags = WPF_SETMINPOSITION;
-    }
-    wp.showCmd = static_cast<UINT>(nCmdShow);
-    wp.ptMinPosition = POINT{0, 0};
-    wp.ptMaxPosition = stored.maxPosition;
-    wp.rcNormalPosition = normal;
+    nCmdShow = ReadFramePlacementFromProfile(s_profileSection, wp, kDefaultRect, m_keepCurrentSize);
 
     LoadControlBarState();
     SetWindowPlacement(&wp);
@@ -136,30 +171,7 @@ void CPersistentFrame::ActivateFrame(int nCmdShow) {
 }
 
 void CPersistentFrame::OnDestroy() {
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof(wp);
-    if (GetWindowPlacement(&wp)) {
-        int iconic = 0;
-        int maximised = 0;
-        if (wp.showCmd == SW_SHOWMAXIMIZED) {
-            maximised = 1;
-        } else if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_SHOWMINNOACTIVE ||
-                   wp.showCmd == SW_MINIMIZE) {
-            iconic = 1;
-            maximised = wp.flags != 0 ? 1 : 0;
-        }
-        const RECT& r = wp.rcNormalPosition;
-        CString text;
-        if (m_saveMaxPosition) {
-            text.Format(u"%04d %04d %04d %04d %04d %04d", r.left, r.top, r.right, r.bottom,
-                        wp.ptMaxPosition.x, wp.ptMaxPosition.y);
-        } else {
-            text.Format(u"%04d %04d %04d %04d", r.left, r.top, r.right, r.bottom);
-        }
-        CWinApp* app = AfxGetApp();
-        app->WriteProfileString(s_profileSection, kFrameRectKey, text);
-        app->WriteProfileInt(s_profileSection, kIconKey, iconic);
-        app->WriteProfileInt(s_profileSection, kMaxKey, maximised);
+    if (WriteFramePlacementToProfile(s_profileSection, *this, m_saveMaxPosition)) {
         SaveControlBarState();
     }
     CFrameWnd::OnDestroy();

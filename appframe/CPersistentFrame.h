@@ -49,3 +49,13 @@ struct StoredFramePlacement {
     POINT maxPosition{0, 0};
 };
 StoredFramePlacement ReadFramePlacement(const CString& text);
+
+// The placement a frame stored in the profile `section` (WriteFramePlacementToProfile), put into `wp` (the
+// frame's current one): the normal rectangle (`fallback` when none is stored; with `keepCurrentSize` only its
+// corner, the size kept), minimised or maximised, the maximised position. Answers the command to show the
+// frame with.
+int ReadFramePlacementFromProfile(LPCTSTR section, WINDOWPLACEMENT& wp, const CRect& fallback,
+                                  BOOL keepCurrentSize = FALSE);
+// Stores the frame's placement in the profile `section`, with its maximised position when `saveMaxPosition`;
+// false when the frame has none to store.
+BOOL WriteFramePlacementToProfile(LPCTSTR section, CWnd& frame, BOOL saveMaxPosition = FALSE);

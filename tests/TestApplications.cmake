@@ -9,7 +9,7 @@ add_executable(doliva-dock-app ${CMAKE_SOURCE_DIR}/tests/dockapp/main/DockAppMai
                                ${CMAKE_SOURCE_DIR}/tests/dockapp/DockAppProperties.cpp
                                ${CMAKE_SOURCE_DIR}/tests/dockapp/DockAppCustomize.cpp)
 target_include_directories(doliva-dock-app PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/dockapp)
-target_link_libraries(doliva-dock-app PRIVATE doliva_toolkit doliva_platform doliva_platform_sdl)
+target_link_libraries(doliva-dock-app PRIVATE doliva_toolkit doliva_appframe doliva_platform doliva_platform_sdl)
 doliva_add_resources(doliva-dock-app ${CMAKE_SOURCE_DIR}/tests/dockapp/dockapp.rc
                      DEPENDS ${CMAKE_SOURCE_DIR}/tests/dockapp/DockAppIds.h)
 

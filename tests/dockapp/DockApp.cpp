@@ -2,6 +2,7 @@
 
 #include "DockAppIds.h"
 
+#include "appframe/CPersistentFrame.h"
 #include "toolkit/base/ToolkitResourceIds.h"
 #include "toolkit/toolbars/SECBmpMgr.h"
 
@@ -287,6 +288,7 @@ void DockAppFrame::OnClose() {
     m_sheet.Close();
     m_pManager->SaveToolBars(kToolBarsName);
     SaveBarLayout(kLayoutName);
+    KeepMainFramePlacement(this, m_placementSection);
     SECFrameWnd::OnClose();
 }
 
@@ -306,13 +308,33 @@ void DockAppFrame::OnDestroy() {
     m_hImages = nullptr;
 }
 
-DockAppFrame* OpenDockAppFrame(CPoint origin) {
+void ShowMainFrame(CFrameWnd* frame, LPCTSTR section) {
+    if (!section) {
+        frame->ShowWindow(SW_SHOW);
+        return;
+    }
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    frame->GetWindowPlacement(&wp);
+    const int show = ReadFramePlacementFromProfile(section, wp, CRect(wp.rcNormalPosition));
+    frame->SetWindowPlacement(&wp);
+    frame->ShowWindow(show);
+}
+
+void KeepMainFramePlacement(CFrameWnd* frame, LPCTSTR section) {
+    if (section) {
+        WriteFramePlacementToProfile(section, *frame);
+    }
+}
+
+DockAppFrame* OpenDockAppFrame(CPoint origin, LPCTSTR placementSection) {
     auto* frame = new DockAppFrame;
     if (!frame->Create(nullptr, u"Docking", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                        CRect(origin, CSize(760, 520)))) {
         return nullptr;
     }
-    frame->ShowWindow(SW_SHOW);
+    frame->m_placementSection = placementSection;
+    ShowMainFrame(frame, placementSection);
     frame->RecalcLayout();
     return frame;
 }

@@ -28,6 +28,8 @@ constexpr UINT ID_BAR_STANDARD = 0xE800;
 constexpr UINT ID_BAR_RECEIVER = 0xE806;
 constexpr const char16_t* kLayoutName = u"DockApp Layout";
 constexpr const char16_t* kToolBarsName = u"DockApp";
+// The profile section that keeps the program's main window's place and size (none in the tests).
+constexpr const char16_t* kPlacementName = u"DockApp Window";
 constexpr UINT ID_DOCK_MENU = 1;
 
 // A sizing bar that shows a coloured panel with its name. With its own context menu (extended style
@@ -54,6 +56,11 @@ protected:
 // The image strip (kept in `images` until the frame goes) and the two default toolbars, Standard and
 // Receiver, made by `manager` on its frame; FALSE when one cannot be made.
 BOOL CreateDockToolBars(SECToolBarManager& manager, HBITMAP& images);
+// Shows a main frame where the profile `section` keeps it (where it was made when nothing is kept there);
+// shown plainly without a section.
+void ShowMainFrame(CFrameWnd* frame, LPCTSTR section);
+// Keeps the frame's placement in the profile `section` (if any) for the next ShowMainFrame.
+void KeepMainFramePlacement(CFrameWnd* frame, LPCTSTR section);
 // Above the panels, each put first: the toolbars sharing a row below the one that `first` (the menu bar) gets
 // alone; without `first`, the toolbars' row is the first.
 void DockToolBarsOnTop(CFrameWnd* frame, SECToolBarManager& manager, CControlBar* first = nullptr);
@@ -91,6 +98,7 @@ public:
     CustomizeSheetHolder m_sheet;
     HMENU m_hMenu = nullptr;
     HBITMAP m_hImages = nullptr;
+    LPCTSTR m_placementSection = nullptr; // where the frame's placement is kept, if anywhere
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -113,7 +121,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Creates and shows the frame (top left at `origin`); null when it cannot be created.
-DockAppFrame* OpenDockAppFrame(CPoint origin = CPoint(40, 40));
+// Creates and shows the frame (top left at `origin`, unless the profile `placementSection` keeps its
+// placement); null when it cannot be created.
+DockAppFrame* OpenDockAppFrame(CPoint origin = CPoint(40, 40), LPCTSTR placementSection = nullptr);
 
 } // namespace dockapp

@@ -135,6 +135,7 @@ void DockAppMdiFrame::OnClose() {
     m_sheet.Close();
     m_pManager->SaveToolBars(kMdiToolBarsName);
     SaveBarLayout(kMdiLayoutName);
+    KeepMainFramePlacement(this, m_placementSection);
     SECWorkbook::OnClose();
 }
 
@@ -157,7 +158,7 @@ void DockAppMdiFrame::OnContextMenu(CWnd* pWnd, CPoint pos) {
     }
 }
 
-DockAppMdiFrame* OpenDockAppMdiFrame(CPoint origin, bool workbook) {
+DockAppMdiFrame* OpenDockAppMdiFrame(CPoint origin, bool workbook, LPCTSTR placementSection) {
     // Registered before the frame is made: a docking-aware MDI frame offers the window modes when it
     // finds such a template.
     DocumentTemplate();
@@ -172,7 +173,8 @@ DockAppMdiFrame* OpenDockAppMdiFrame(CPoint origin, bool workbook) {
         app->m_pMainWnd = frame;
     }
     frame->EnableGradientCaption(TRUE, TRUE);
-    frame->ShowWindow(SW_SHOW);
+    frame->m_placementSection = placementSection;
+    ShowMainFrame(frame, placementSection);
     if (workbook) {
         frame->ShowAsWorkbook();
     }

@@ -19,6 +19,7 @@ namespace dockapp {
 
 constexpr const char16_t* kMdiLayoutName = u"DockApp MDI Layout";
 constexpr const char16_t* kMdiToolBarsName = u"DockApp MDI";
+constexpr const char16_t* kMdiPlacementName = u"DockApp MDI Window";
 
 class DockAppMdiFrame;
 
@@ -59,6 +60,7 @@ public:
     std::unique_ptr<SECToolBarManager> m_pManager;
     HBITMAP m_hImages = nullptr;
     CustomizeSheetHolder m_sheet;
+    LPCTSTR m_placementSection = nullptr; // where the frame's placement is kept, if anywhere
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);
@@ -78,8 +80,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Creates and shows the frame, the application's main window, with three documents (top left at `origin`), as
-// a workbook when asked; null when it cannot be created.
-DockAppMdiFrame* OpenDockAppMdiFrame(CPoint origin = CPoint(40, 40), bool workbook = false);
+// Creates and shows the frame, the application's main window, with three documents (top left at `origin`,
+// unless the profile `placementSection` keeps its placement), as a workbook when asked; null when it cannot
+// be created.
+DockAppMdiFrame* OpenDockAppMdiFrame(CPoint origin = CPoint(40, 40), bool workbook = false,
+                                     LPCTSTR placementSection = nullptr);
 
 } // namespace dockapp

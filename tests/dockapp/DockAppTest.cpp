@@ -184,6 +184,35 @@ TEST_F(DockAppTest, TheNextFrameOpensWithTheLayoutTheLastOneClosedWith) {
     EXPECT_EQ(m_frame->m_controls.m_pDockBar, m_frame->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM));
 }
 
+// The program's frame (one with a placement section) comes back where and as it was closed: at its first
+// start where it was made, then moved and sized, maximised (restoring to that place), and normal again.
+TEST_F(DockAppTest, TheProgramsFrameComesBackWhereAndAsItWasClosed) {
+    m_app.WriteProfileString(kPlacementName, u"Rect", u"");
+    m_app.WriteProfileInt(kPlacementName, u"max", 0);
+    CloseFrame();
+    const auto reopen = [&] {
+        m_frame = OpenDockAppFrame(CPoint(40, 40), kPlacementName);
+        m_app.m_pMainWnd = m_frame;
+        return m_frame != nullptr;
+    };
+    ASSERT_TRUE(reopen());
+    EXPECT_EQ(OnScreen(*m_frame), CRect(CPoint(40, 40), CSize(760, 520))) << "nothing kept yet";
+
+    const CRect moved(130, 90, 130 + 640, 90 + 450);
+    m_frame->MoveWindow(&moved);
+    m_frame->ShowWindow(SW_MAXIMIZE);
+    CloseFrame();
+    ASSERT_TRUE(reopen());
+    EXPECT_TRUE(m_frame->IsZoomed());
+    m_frame->ShowWindow(SW_RESTORE);
+    EXPECT_EQ(OnScreen(*m_frame), moved) << "restored to the place it had before it was maximised";
+
+    CloseFrame();
+    ASSERT_TRUE(reopen());
+    EXPECT_FALSE(m_frame->IsZoomed());
+    EXPECT_EQ(OnScreen(*m_frame), moved);
+}
+
 // The menu command opens the toolbar list; a toolbar hidden there and a button taken off the other come back
 // at the next start, above the panels, with the menu bar still showing its menus.
 TEST_F(DockAppTest, CustomisedToolBarsComeBackAtTheNextStart) {

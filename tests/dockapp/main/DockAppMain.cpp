@@ -20,9 +20,9 @@ public:
     DockApplication() : CWinApp(u"DockApp") {}
     BOOL InitInstance() override {
         if (g_mdi) {
-            m_pMainWnd = dockapp::OpenDockAppMdiFrame(CPoint(40, 40), g_workbook);
+            m_pMainWnd = dockapp::OpenDockAppMdiFrame(CPoint(40, 40), g_workbook, dockapp::kMdiPlacementName);
         } else {
-            m_pMainWnd = dockapp::OpenDockAppFrame();
+            m_pMainWnd = dockapp::OpenDockAppFrame(CPoint(40, 40), dockapp::kPlacementName);
         }
         return m_pMainWnd != nullptr;
     }
