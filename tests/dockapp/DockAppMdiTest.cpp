@@ -11,6 +11,9 @@
 #include "platform/framework/FrameworkTestSupport.h"
 #include "toolkit/bars/SECDockContext.h"
 
+#include <cwctype>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace dockapp {
@@ -169,6 +172,30 @@ int LastMenuState(const PanelBar& log, UINT nID) {
     return -1;
 }
 
+// Each item of a pane's context menu has an access key of its own, and typing it chooses the item.
+TEST_F(DockAppMdiTest, EachItemOfAPanesContextMenuHasAnAccessKeyOfItsOwn) {
+    PanelBar& log = m_frame->m_log;
+    OpenLogMenu(log, {VK_ESCAPE});
+    std::set<char16_t> keys;
+    for (const PanelBar::MenuItem& item : log.m_lastContextMenu) {
+        if (item.nID == 0) {
+            continue; // a separator
+        }
+        const std::u16string text(item.strText);
+        const std::string shown(text.begin(), text.end());
+        const std::size_t amp = text.find(u'&');
+        ASSERT_TRUE(amp != std::u16string::npos && amp + 1 < text.size()) << "no access key: " << shown;
+        EXPECT_TRUE(keys.insert(static_cast<char16_t>(std::towupper(text[amp + 1]))).second)
+            << "an access key taken twice: " << shown;
+    }
+    EXPECT_EQ(keys.size(), 4u) << "Allow Docking, Hide, Customize and Float In Main Window";
+
+    OpenLogMenu(log, {'F'});
+    EXPECT_TRUE(log.IsMDIFloating()) << "F chooses Float In Main Window";
+    OpenLogMenu(log, {'H'});
+    EXPECT_FALSE(log.IsWindowVisible()) << "H chooses Hide";
+}
+
 // The log floats inside the main window by its context menu's command, and its menu says so; the command
 // takes it back to its share of the top row, and floating there it comes back after a restart, shown or
 // closed as it was.
@@ -178,7 +205,7 @@ TEST_F(DockAppMdiTest, TheLogFloatsInsideTheMainWindowByItsMenuCommandAndComesBa
     OpenLogMenu(log, {VK_ESCAPE});
     ASSERT_EQ(LastMenuState(log, ID_SEC_MDIFLOAT), 0);
     EXPECT_EQ(LastMenuState(log, ID_SEC_ALLOWDOCKING), static_cast<int>(MF_CHECKED));
-    EXPECT_EQ(log.m_lastContextMenu.back().strText, u"Float In Main Window");
+    EXPECT_EQ(log.m_lastContextMenu.back().strText, u"&Float In Main Window");
     EXPECT_NE(LastMenuState(log, ID_DOCK_CUSTOMIZE_SHEET), -1) << "the sheet is offered still";
 
     ChooseFloatInMainWindow(log);

@@ -479,7 +479,7 @@ TEST_F(DockBarTest, FloatingFrameOffersHideAndClosingItHidesTheBar) {
     }
     CString text;
     menu->GetMenuString(SC_CLOSE, text, MF_BYCOMMAND);
-    EXPECT_EQ(std::u16string(text), u"Hide");
+    EXPECT_EQ(std::u16string(text), u"&Hide");
     floating->SendMessageW(WM_CLOSE);
     EXPECT_FALSE(a->IsWindowVisible());
     EXPECT_FALSE(floating->IsWindowVisible());

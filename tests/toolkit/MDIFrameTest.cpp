@@ -533,7 +533,7 @@ TEST_F(MDIFrameTest, TheContextMenuOffersFloatingInTheMainWindow) {
             EXPECT_EQ(menu.GetMenuItemID(3), static_cast<UINT>(ID_SEC_MDIFLOAT));
             CString text;
             menu.GetMenuString(3, text, MF_BYPOSITION);
-            EXPECT_EQ(text, u"Float In Main Window");
+            EXPECT_EQ(text, u"&Float In Main Window");
             EXPECT_EQ((menu.GetMenuState(3, MF_BYPOSITION) & MF_CHECKED) != 0, k.inMain) << what;
         }
         menu.DestroyMenu();

@@ -26,7 +26,7 @@ BOOL SECMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
         }
         CString hide;
         if (!hide.LoadString(IDS_SEC_HIDE_FLOATING)) {
-            hide = u"Hide";
+            hide = u"&Hide";
         }
         menu->ModifyMenu(SC_CLOSE, MF_BYCOMMAND | MF_STRING, SC_CLOSE, hide);
     }
