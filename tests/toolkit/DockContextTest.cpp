@@ -228,6 +228,39 @@ TEST_F(DockContextTest, TheOutlineOverARowOfToolbarsIsWhereTheBarLands) {
     }
 }
 
+// Dropped on the row of a bar that keeps its row to itself (the MDI menu bar), a toolbar or a panel lands in
+// a new row after it: the outline shown last is that place, not one inside the full bar's row.
+TEST_F(DockContextTest, TheOutlineOverAFullRowBarsRowIsTheNewRowTheBarLandsIn) {
+    SECControlBar* menu = AddBar(u"Menu");
+    menu->m_dwExStyle |= CBRS_EX_FIXEDSIZE | CBRS_EX_FULL_ROW;
+    menu->m_szHorzDock = CSize(300, 22);
+    SECControlBar* tool = AddBar(u"Tool");
+    tool->m_dwExStyle |= CBRS_EX_FIXEDSIZE;
+    tool->m_szHorzDock = CSize(90, 26);
+    SECControlBar* panel = AddBar(u"Panel");
+    panel->m_szHorzDock = CSize(200, 60);
+    m_frame->DockControlBarEx(menu, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 22);
+    for (SECControlBar* moved : {tool, panel}) {
+        m_frame->FloatControlBarEx(moved, 600, 40);
+        m_frame->RecalcLayout();
+        CRect row;
+        menu->GetWindowRect(&row);
+        // Held 10 pixels below its top, the drag shape's centre on the menu's row, past its middle.
+        const CPoint drop(row.left + 150, row.CenterPoint().y + 10 - moved->m_szHorzDock.cy / 2);
+        const CRect outline = DragTo(moved, drop);
+        const std::string what = moved == tool ? "toolbar" : "panel";
+        ASSERT_EQ(moved->m_pDockBar, Dock(AFX_IDW_DOCKBAR_TOP)) << what;
+        m_frame->RecalcLayout();
+        // A row of sizing bars begins with its edge.
+        EXPECT_EQ(InDockBar(moved).top, InDockBar(menu).bottom + (moved == panel ? SECDockBar::kEdgeSize : 0))
+            << what << ": not in a row of its own after it";
+        CRect landed;
+        moved->GetWindowRect(&landed);
+        EXPECT_EQ(outline, landed) << what << ": " << Text(outline) << " landed " << Text(landed);
+        fwtest::DrainQueue();
+    }
+}
+
 // Dropped on a docked panel, a toolbar joins the panel's column or row after it, its own length long and as
 // thick as the panel: the outline shown last is that place, not the toolbar's shape at the mouse (which
 // showed a thin bar over the panel while the toolbar landed below it, across the whole column).

@@ -1149,6 +1149,7 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
     float sum = 0.0f;
     int fixedLength = 0;
     CRect rowRect; // the row's other bars, client coordinates
+    CRect fullRowRect; // a bar of the row's that keeps it to itself
     for (int i = rowStart; i < RowEnd(rowStart); ++i) {
         CControlBar* p = GetDockedControlBar(i);
         if (!p || !p->IsVisible()) {
@@ -1163,6 +1164,9 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
         p->GetWindowRect(&r);
         ScreenToClient(&r);
         rowRect.UnionRect(rowRect.IsRectEmpty() ? r : rowRect, r);
+        if (AsSec(p) && (AsSec(p)->m_dwExStyle & CBRS_EX_FULL_ROW)) {
+            fullRowRect = r;
+        }
         if (IsFixedSize(p)) {
             fixedLength += OwnLength(p);
         } else {
@@ -1171,6 +1175,28 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
     }
     SECControlBar* sec = AsSec(pBar);
     const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
+    if (!fullRowRect.IsRectEmpty() && !inRow) {
+        // A full-row bar (the MDI menu bar, kept alone for a maximised document's buttons) shares its row
+        // with nothing: the drop puts the bar in a new row next to it (before it when the drag starts ahead
+        // of it, as InsertAtRect decides), and the outline shows it there rather than in the row. A toolbar
+        // keeps its place along the row, a sizing bar spans the dock bar.
+        const bool before = (horz ? client.left : client.top) < (horz ? fullRowRect.left : fullRowRect.top);
+        // A row of sizing bars begins with its edge.
+        const int across =
+            (before ? (horz ? rowRect.top : rowRect.left) : (horz ? rowRect.bottom : rowRect.right)) +
+            (sizing ? kEdgeSize : 0);
+        CRect window;
+        GetClientRect(&window);
+        const int along = sizing ? 0 : std::max(0, static_cast<int>(horz ? client.left : client.top));
+        const int length =
+            sizing ? (horz ? window.Width() : window.Height()) : Along(SizeDocked(pBar, horz), horz);
+        CRect rect = RowRect(horz, along, across, length, ThicknessDocked(pBar, horz));
+        ClientToScreen(&rect);
+        nLastRow = -1;
+        rectLast = rect;
+        ptLast = pt;
+        return rect;
+    }
     if (sizing && !m_bFloating) {
         // A row of its own: where the drop puts it, not the drag shape around the mouse.
         const CRect rect = NewRowFeedbackRect(pBar, mid);
