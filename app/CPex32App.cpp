@@ -178,6 +178,16 @@ BOOL CPex32App::OnIdle(LONG lCount) {
     return more;
 }
 
+BOOL CPex32App::IsIdleMessage(MSG* pMsg) {
+    if (pMsg && pMsg->message == WM_TIMER) {
+        if (auto* view = dynamic_cast<CPex32View*>(CWnd::FromHandlePermanent(pMsg->hwnd));
+            view && view->IsTickIconReset(*pMsg)) {
+            return FALSE;
+        }
+    }
+    return CWinApp::IsIdleMessage(pMsg);
+}
+
 void CPex32App::WinHelp(DWORD_PTR, UINT) {}
 
 void CPex32App::OnAppAbout() {

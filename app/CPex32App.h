@@ -34,6 +34,8 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL OnIdle(LONG lCount) override;
+    // As the thread's, but the view's tick icon reset (each second) starts no idle pass.
+    BOOL IsIdleMessage(MSG* pMsg) override;
     // Help goes to the HTML help viewer, which this system does not have: requests do nothing.
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
     // FALSE when another copy runs: one that holds the instance lock of this runtime directory or shows a

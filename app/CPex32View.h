@@ -318,6 +318,9 @@ public:
     BOOL IsInitialising() const { return m_initialisation.IsRunning(); }
     // The port is being opened at start or on a newly chosen port; its set-up follows.
     BOOL PortOpening() const { return m_openFollowUp != OpenFollowUp::kNone; }
+    // The timer that puts the tick icon back: it changes no command's state, so no idle pass of the
+    // command updates need follow it.
+    BOOL IsTickIconReset(const MSG& msg) const;
     // What tells when the clock is not set, and why (a test gives it a clock of its own).
     ClockOutageWatch& OutageWatch() { return m_outageWatch; }
 

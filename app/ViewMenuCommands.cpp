@@ -100,6 +100,10 @@ void CPex32View::RestartReceiver() {
     InitGpsReceiver(FALSE);
 }
 
+BOOL CPex32View::IsTickIconReset(const MSG& msg) const {
+    return m_hWnd && msg.hwnd == m_hWnd && msg.message == WM_TIMER && msg.wParam == kTimerTickIcon;
+}
+
 void CPex32View::OnTimer(UINT_PTR nIDEvent) {
     switch (nIDEvent) {
     case kTimerTickIcon:

@@ -220,6 +220,30 @@ TEST_F(ShellTest, TickIconSwitchesBetweenTheTwoIcons) {
     EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageW(bar, SB_GETICON, pane, 0)), m_frame->m_idleIcon);
 }
 
+// The view's tick icon reset, each second, starts no idle pass of the command updates; other timers, the
+// same timer id of another window and the view's other messages still do.
+TEST_F(ShellTest, OnlyTheTickIconResetStartsNoIdlePass) {
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const HWND viewHwnd = view->GetSafeHwnd();
+    const HWND barHwnd = m_frame->m_statusBar.GetSafeHwnd();
+    struct Case {
+        HWND hwnd;
+        UINT message;
+        WPARAM wParam;
+        BOOL idle;
+    } cases[] = {
+        {viewHwnd, WM_TIMER, kTimerTickIcon, FALSE}, {viewHwnd, WM_TIMER, kTimerWatchdog, TRUE},
+        {barHwnd, WM_TIMER, kTimerTickIcon, TRUE},   {viewHwnd, WM_COMMAND, kTimerTickIcon, TRUE},
+        {nullptr, WM_TIMER, kTimerTickIcon, TRUE},
+    };
+    for (const Case& c : cases) {
+        MSG msg{c.hwnd, c.message, c.wParam, 0, 0, {}};
+        EXPECT_EQ(m_app->IsIdleMessage(&msg), c.idle) << c.message << " " << c.wParam;
+    }
+}
+
 // View > Toolbar and View > Status Bar: enabled and checked while the bar shows; each hides and shows its
 // bar.
 TEST_F(ShellTest, ViewMenuTogglesTheToolbarAndTheStatusBar) {
