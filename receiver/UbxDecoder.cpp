@@ -208,10 +208,14 @@ void DecodeTimeUtc(Call& c) {
     if ((valid & 0x07) == 0x07) {
         CTime& rxTime = c.view.RxTime();
         if (day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1900) {
-            // A UTC instant: never shifted, whatever the PC's time zone.
+            // A UTC instant: never shifted, whatever the PC's time zone. The epoch is the nearest second to
+            // the time and its signed fraction: a receiver may give the second before the edge with a
+            // fraction just short of a whole one.
+            const int nano = p.S32(8);
+            const __time64_t rounding = nano >= 500'000'000 ? 1 : nano <= -500'000'000 ? -1 : 0;
             rxTime = ReceiverTickTime(c.view, DaysFromCivil(year, month, day) * 86400 +
                                                   static_cast<__time64_t>(hour) * 3600 +
-                                                  static_cast<__time64_t>(minute) * 60 + second);
+                                                  static_cast<__time64_t>(minute) * 60 + second + rounding);
         }
         if (!c.view.TickHandled()) {
             c.view.SyncPcClock();

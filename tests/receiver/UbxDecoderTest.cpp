@@ -92,10 +92,11 @@ TEST_F(UbxFixture, PosLlhPositionAndDetail) {
     EXPECT_EQ(view.pvtLines.back(), detail);
 }
 
-std::string TimeUtc(unsigned valid, unsigned year = 2021, unsigned month = 2, unsigned day = 23) {
+std::string TimeUtc(unsigned valid, unsigned year = 2021, unsigned month = 2, unsigned day = 23,
+                    int nano = -1234, unsigned second = 30) {
     PayloadBuilder p(20);
-    p.Put(0, 410688000, 4).Put(4, 25, 4).Put(8, static_cast<unsigned>(-1234), 4).Put(12, year, 2);
-    p.Put(14, month, 1).Put(15, day, 1).Put(16, 18, 1).Put(17, 4, 1).Put(18, 30, 1).Put(19, valid, 1);
+    p.Put(0, 410688000, 4).Put(4, 25, 4).Put(8, static_cast<unsigned>(nano), 4).Put(12, year, 2);
+    p.Put(14, month, 1).Put(15, day, 1).Put(16, 18, 1).Put(17, 4, 1).Put(18, second, 1).Put(19, valid, 1);
     return p.Bytes();
 }
 
@@ -125,6 +126,25 @@ TEST_F(UbxFixture, TimeUtcNeedsAllThreeValidBits) {
     EXPECT_EQ(Decode(0x01, 0x21, TimeUtc(0x07)),
               u"UBX-NAV-TIMEUTC iTOW = 410688000, tAcc = 25, nano = -1234, date (YMD) 2021, 2, 23, "
               u"Time = 18:04:30, valid = 07\n");
+}
+
+// The epoch is the nearest whole second: a receiver may give the second before it with a fraction just
+// short of one (the tick labelled a second behind otherwise), or the second after it with a negative one.
+TEST_F(UbxFixture, TimeUtcTakesTheNearestSecond) {
+    struct Case {
+        unsigned second;
+        int nano;
+        unsigned epochSecond;
+    } cases[] = {
+        {29, 999'999'990, 30},  {30, -20, 30},          {30, 499'999'999, 30}, {29, 500'000'000, 30},
+        {31, -500'000'000, 30}, {31, -499'999'999, 31}, {59, 999'000'000, 60}, // into the next minute
+    };
+    for (const Case& c : cases) {
+        view.tickHandled = TRUE; // the tick came: the message only labels the next edge
+        Decode(0x01, 0x21, TimeUtc(0x07, 2021, 2, 23, c.nano, c.second));
+        EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 0) + c.epochSecond + 1))
+            << c.second << " s and " << c.nano << " ns";
+    }
 }
 
 std::string SvInfo(const std::vector<std::array<int, 8>>& channels, int numCh = -1) {
