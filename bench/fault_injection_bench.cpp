@@ -668,7 +668,11 @@ Expectation LongStallCase(Rig& rig, Outcome& extra, std::string& skip) {
 // set-up needs an answer is said not to be set up, then heard from after all; one whose set-up needs none (a
 // generic NMEA receiver) is said to send no time, then to send it again.
 Expectation LateReceiverCase(Rig& rig, Outcome& extra, std::string& skip, Settings settings,
-                             std::vector<std::string> receiver, bool setUpAnswers = true) {
+                             std::vector<std::string> receiver, bool setUpAnswers = true,
+                             std::int64_t clockOffBy = 0) {
+    if (clockOffBy != 0) {
+        rig.StartClockOffBy(clockOffBy);
+    }
     const int offFor = g_smoke ? 15 : 60;
     receiver.insert(receiver.end(), {"--off-for", std::to_string(offFor)});
     const bool autoRestart = settings.autoRestart;
@@ -746,6 +750,37 @@ Expectation ReceiverRestartCase(Rig& rig, Outcome& extra, std::string& skip) {
     }
     extra.notes += "after the kills; ";
     return {.minSets = 9};
+}
+
+// The receiver's server killed and started again with another line rate or protocol (a receiver that lost
+// its settings, or was set by another program): what the program hears at the stored rate is lost, the
+// pulses still come. A set-up that finds the receiver again sets the clock again; one that cannot must say
+// that it sets no clock.
+Expectation ReceiverChangedCase(Rig& rig, Outcome& extra, std::string& skip, const Settings& settings,
+                                const std::vector<std::string>& before, const std::vector<std::string>& after,
+                                const std::string& mustSay) {
+    const std::string address = rig.StartReceiver(settings, before, skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    rig.WaitForSets(3, 60s);
+    const std::size_t setsBefore = rig.Sets().size();
+    WaitForPartOfSecond(700ms);
+    rig.LastSimulator().Kill();
+    rig.StartSimulator(after, PortOf(address));
+    if (mustSay.empty()) {
+        rig.WaitForSets(setsBefore + 3, 90s);
+    } else {
+        rig.WaitForSaying(mustSay, 90s);
+        std::this_thread::sleep_for(5s);
+    }
+    extra.notes += std::to_string(setsBefore) + " sets before the change, " +
+                   std::to_string(rig.Sets().size() - setsBefore) + " after; ";
+    if (mustSay.empty()) {
+        return {.minSets = setsBefore + 3};
+    }
+    return {.minSets = setsBefore, .mustSay = {mustSay}};
 }
 
 // A receiver whose week count has wrapped: the shared capture of one where it lies beside the checkout, else
@@ -938,6 +973,15 @@ std::vector<Case> AllCases() {
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          return StallCase(rig, extra, skip, {}, OncoreReceiver());
                      }});
+    cases.push_back(
+        {"stall-lost-pulses", "the stall, with one 1PPS pulse in ten lost besides",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             Expectation e = StallCase(rig, extra, skip, {}, OncoreReceiver({"--drop-pulses", "10"}));
+             // The first edge after the stalls only starts the phase (every stalled edge was
+             // read with later bytes); a pulse lost next to it costs its own second besides.
+             e.maxGapS = std::max(e.maxGapS, 3.5);
+             return e;
+         }});
     cases.push_back({"long-stall", "the program stopped for 5, 7 and 4 s", LongStallCase});
     for (const bool autoRestart : {false, true}) {
         cases.push_back({autoRestart ? "receiver-late-auto-restart" : "receiver-late",
@@ -948,6 +992,12 @@ std::vector<Case> AllCases() {
                                                      OncoreReceiver());
                          }});
     }
+    cases.push_back({"receiver-late-clock-27-years-slow",
+                     "the receiver powered a minute late, the PC clock 27 years slow at the start",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return LateReceiverCase(rig, extra, skip, {}, OncoreReceiver(), true,
+                                                 -kTwentySevenYearsS);
+                     }});
     cases.push_back(
         {"receiver-silent-3s", "the receiver silent (no pulse, no message) 3 s of every 12, the port open",
          [](Rig& rig, Outcome&, std::string& skip) {
@@ -978,6 +1028,25 @@ std::vector<Case> AllCases() {
                          return ProxiedCase(rig, extra, skip, FaultOptions{.noisePerSecond = 20}, 40s,
                                             {.minSets = 25, .maxGapS = 2.5});
                      }});
+    cases.push_back(
+        {"oncore-nmea-after-restart",
+         "the Oncore back in NMEA at 4800 after a restart, binary at 9600 stored, auto-restart on",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             return ReceiverChangedCase(rig, extra, skip, {.autoRestart = true}, OncoreReceiver(),
+                                        OncoreReceiver({"--mode", "nmea", "--rate", "4800"}), "");
+         }});
+    cases.push_back(
+        {"nmea-rate-changed", "Generic NMEA at 4800 stored, the receiver back at 9600 after a restart",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             const std::vector<std::string> nmea{"--protocol", "nmea",         "--offset",
+                                                 "2.750",      "--satellites", "8"};
+             std::vector<std::string> at9600 = nmea;
+             at9600.insert(at9600.end(), {"--rate", "9600"});
+             std::vector<std::string> at4800 = nmea;
+             at4800.insert(at4800.end(), {"--rate", "4800"});
+             return ReceiverChangedCase(rig, extra, skip, {.mode = "Generic NMEA", .rateIndex = 3}, at4800,
+                                        at9600, "no time from the GPS receiver");
+         }});
     cases.push_back({"rollover-replay", "the rollover capture replayed, its data right behind the pulse",
                      RolloverReplayCase, true});
     for (const auto& [name, fault, offBy] :
@@ -1073,7 +1142,14 @@ std::vector<Case> AllCases() {
                     "the PC clock 12 years fast at the start",
                     {},
                     {.minSets = 25},
-                    kTwelveYearsS}}) {
+                    kTwelveYearsS},
+              // Its dates 1024 weeks back: every set must take the date the rollover resolves to, so the
+              // suite's usual offset measures the whole of it.
+              Fault{"week-rollover",
+                    "its dates 1024 weeks back (a 10-bit week count wrapped)",
+                    {"--offset", std::to_string(static_cast<double>(kReceiverOffsetUs) / 1e6 -
+                                                static_cast<double>(kWeekRolloverS))},
+                    {.minSets = 25, .maxGapS = 2.5, .mustSay = {"(GPS week rollover, "}}}}) {
             cases.push_back({std::string(r.name) + "-" + f.name, std::string(r.mode) + " receiver " + f.fault,
                              WatchedCase({.mode = r.mode, .rateIndex = r.rateIndex},
                                          ReceiverArgs(r.args, f.args), f.expectation, f.clockOffBy)});
