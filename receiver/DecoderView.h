@@ -101,6 +101,13 @@ inline CTime ReceiverTickTime(DecoderView& view, __time64_t receiverTime) {
     return CTime(checked);
 }
 
+// A receiver's second of the minute as the decoders count it: an inserted leap second (23:59:60) is the
+// second before it again, as the system clock keeps it. Counted as the next minute's first, the edge after
+// it would be labelled a second ahead, and set so, since the labels before it agree.
+inline unsigned LeapSecondAsRepeat(unsigned second) {
+    return second == 60 ? 59 : second;
+}
+
 // Advances a receiver time by whole seconds; "no time yet" stays no time.
 inline void AdvanceReceiverTime(CTime& time, LONGLONG seconds) {
     if (time.GetTime() >= 0) {

@@ -153,7 +153,8 @@ void OncoreDecoder::TakeTickTime(const OncoreMessage& m, bool full) {
     if (day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1900 && year <= 2999) {
         // A UTC instant, never pushed through the PC's time zone. Rounding and the local-time shift belong to
         // a time just taken: an older one had them already.
-        __time64_t time = DaysFromCivil(year, month, day) * 86400 + m.U8(8) * 3600 + m.U8(9) * 60 + m.U8(10);
+        __time64_t time = DaysFromCivil(year, month, day) * 86400 + m.U8(8) * 3600 + m.U8(9) * 60 +
+                          LeapSecondAsRepeat(m.U8(10));
         if (fraction >= 0.5f) {
             time += 1;
         }

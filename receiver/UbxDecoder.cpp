@@ -213,9 +213,9 @@ void DecodeTimeUtc(Call& c) {
             // fraction just short of a whole one.
             const int nano = p.S32(8);
             const __time64_t rounding = nano >= 500'000'000 ? 1 : nano <= -500'000'000 ? -1 : 0;
-            rxTime = ReceiverTickTime(c.view, DaysFromCivil(year, month, day) * 86400 +
-                                                  static_cast<__time64_t>(hour) * 3600 +
-                                                  static_cast<__time64_t>(minute) * 60 + second + rounding);
+            rxTime = ReceiverTickTime(
+                c.view, DaysFromCivil(year, month, day) * 86400 + static_cast<__time64_t>(hour) * 3600 +
+                            static_cast<__time64_t>(minute) * 60 + LeapSecondAsRepeat(second) + rounding);
         }
         if (!c.view.TickHandled()) {
             c.view.SyncPcClock();

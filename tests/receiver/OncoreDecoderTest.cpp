@@ -118,6 +118,18 @@ TEST(OncoreTickTime, TheNextTickIsTheRoundedMessageSecondPlusOne) {
     }
 }
 
+// An inserted leap second: the edge after 23:59:60 is midnight, not a second past it.
+TEST(OncoreTickTime, TheLeapSecondLabelsTheNextEdgeMidnight) {
+    RecordingOncoreView view;
+    OncoreDecoder decoder(view);
+    Decode(decoder, Ea(2016, 12, 31, 23, 59, 59));
+    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 0)));
+    Decode(decoder, Ea(2016, 12, 31, 23, 59, 60));
+    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 0)));
+    Decode(decoder, Ea(2017, 1, 1, 0, 0, 0));
+    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 1)));
+}
+
 TEST(OncoreTickTime, AnInvalidDateKeepsTheTimeButStillAdvancesIt) {
     RecordingOncoreView view;
     view.gpsRxOnLocalTime = TRUE;

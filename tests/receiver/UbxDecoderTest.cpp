@@ -136,8 +136,10 @@ TEST_F(UbxFixture, TimeUtcTakesTheNearestSecond) {
         int nano;
         unsigned epochSecond;
     } cases[] = {
-        {29, 999'999'990, 30},  {30, -20, 30},          {30, 499'999'999, 30}, {29, 500'000'000, 30},
-        {31, -500'000'000, 30}, {31, -499'999'999, 31}, {59, 999'000'000, 60}, // into the next minute
+        {29, 999'999'990, 30}, {30, -20, 30},          {30, 499'999'999, 30},
+        {29, 500'000'000, 30}, {31, -500'000'000, 30}, {31, -499'999'999, 31},
+        {59, 999'000'000, 60}, // into the next minute
+        {60, 0, 59},           // an inserted leap second: the edge after it is the next minute's first
     };
     for (const Case& c : cases) {
         view.tickHandled = TRUE; // the tick came: the message only labels the next edge
