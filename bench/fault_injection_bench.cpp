@@ -399,7 +399,10 @@ public:
         }
         std::int64_t previousUs = -1;
         for (const ClockStepLine& set : out.sets) {
-            const PulseTiming pulse = testsupport::PulseBefore(pulses, set.realMicrosOfDay);
+            // The pulse of the set's second by when it was due: the simulator logs a pulse once it is sent,
+            // and on a loaded machine that line may bear a later time than the set that followed it.
+            const PulseTiming pulse =
+                testsupport::PulseOfSecond(pulses, set.realMicrosOfDay).value_or(PulseTiming{});
             std::int64_t proxyDelayUs = 0;
             for (const auto& rise : rises) {
                 if (!rise.dropped && rise.microsOfDay <= set.realMicrosOfDay &&
