@@ -481,7 +481,7 @@ void SRGraphComponent::DrawValueTag(int x, int y, SRGraphData* item) {
         // Pushed off the other tags, one must not leave its chart: in a small chart the stack would run off
         // the picture and over the title.
         block->KeepWithin(GetPixelRect());
-        block->AttachLabel(label, TRUE);
+        block->AttachPointLabel(label, POINT{x, y});
         m_pTagLabel = nullptr;
         break;
     }

@@ -79,6 +79,11 @@ void SRGraphLabelBlock::AttachLabel(SRGraphLabel* label, BOOL ownStyle) {
     m_labels.AddTail(label);
 }
 
+void SRGraphLabelBlock::AttachPointLabel(SRGraphLabel* label, POINT point) {
+    AttachLabel(label, TRUE);
+    m_namedPoints.emplace_back(label, point);
+}
+
 SRGraphLabel* SRGraphLabelBlock::AddLabel(const CString& text) {
     auto* label = new SRGraphLabel;
     AttachLabel(label, FALSE);
@@ -115,6 +120,9 @@ SRGraphLabel* SRGraphLabelBlock::GetLabel(int index) {
 
 void SRGraphLabelBlock::RemoveLast() {
     if (!m_labels.IsEmpty()) {
+        if (!m_namedPoints.empty() && m_namedPoints.back().first == m_labels.GetTail()) {
+            m_namedPoints.pop_back();
+        }
         delete m_labels.RemoveTail();
         m_nCursor = -1;
         m_posCursor = nullptr;
@@ -126,6 +134,7 @@ void SRGraphLabelBlock::RemoveAll() {
         delete m_labels.GetNext(pos);
     }
     m_labels.RemoveAll();
+    m_namedPoints.clear();
     m_nCursor = -1;
     m_posCursor = nullptr;
 }
@@ -252,17 +261,29 @@ CRect SRGraphLabelBlock::WithTextLines(SRGraphLabel* label, CRect box) {
     return box;
 }
 
-bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn) {
+bool SRGraphLabelBlock::CoversOtherPoint(SRGraphLabel* label, POINT own) const {
+    const CRect box = label->GetTextBox();
+    auto it = std::lower_bound(m_pointsByX.begin(), m_pointsByX.end(), box.left,
+                               [](const POINT& p, int x) { return p.x < x; });
+    for (; it != m_pointsByX.end() && it->x < box.right; ++it) {
+        if (it->y >= box.top && it->y < box.bottom && (it->x != own.x || it->y != own.y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn, const POINT* named) {
     HRGN outline = SpacedRegion(label);
     HRGN overlap = ::CreateRectRgn(0, 0, 0, 0);
     bool placed = true;
     int steps = 0;
-    // A label pushed further than twice its size from its place would name something else: it is hidden.
+    // A label pushed further than its own size from its place would name something else, or stack with
+    // others into a wall of numbers: it is hidden.
     const CSize size = label->GetOutlineSize();
-    const long reach = 2L * std::max(size.cx, size.cy);
     long pushedX = 0, pushedY = 0;
     while (::CombineRgn(overlap, outline, drawn, RGN_AND) > NULLREGION) {
-        if (!IsPushMode() || std::max(std::labs(pushedX), std::labs(pushedY)) > reach) {
+        if (!IsPushMode() || std::labs(pushedX) > size.cx || std::labs(pushedY) > size.cy) {
             placed = false;
             break;
         }
@@ -289,6 +310,9 @@ bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn) 
         CRect inside;
         inside.IntersectRect(&box, &m_rectKeepWithin);
         placed = inside == box;
+    }
+    if (placed && named) {
+        placed = !CoversOtherPoint(label, *named);
     }
     if (placed && addToDrawn) {
         HRGN drawnOutline = label->CreateOutlineRegion();
@@ -369,9 +393,21 @@ void SRGraphLabelBlock::Draw() {
         }
     } cleanup{*this, drawn, texts};
     m_rectBlock.SetRectEmpty();
+    m_pointsByX.clear();
+    for (const auto& named : m_namedPoints) {
+        m_pointsByX.push_back(named.second);
+    }
+    std::sort(m_pointsByX.begin(), m_pointsByX.end(),
+              [](const POINT& a, const POINT& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto namedPoint = m_namedPoints.begin();
     bool firstRect = true;
     for (POSITION pos = m_labels.GetHeadPosition(); pos;) {
         auto* label = static_cast<SRGraphLabel*>(m_labels.GetNext(pos));
+        const POINT* named = nullptr;
+        if (namedPoint != m_namedPoints.end() && namedPoint->first == label) {
+            named = &namedPoint->second;
+            ++namedPoint;
+        }
         if (label->GetCurrentText().IsEmpty()) {
             continue;
         }
@@ -384,7 +420,7 @@ void SRGraphLabelBlock::Draw() {
         if (nudge) {
             NudgeOffTexts(label, texts);
         }
-        if ((m_bAvoidOverlap || avoidTexts) && !Place(label, drawn, m_bAvoidOverlap)) {
+        if ((m_bAvoidOverlap || avoidTexts || named) && !Place(label, drawn, m_bAvoidOverlap, named)) {
             continue;
         }
         const std::vector<POINT>& outline = label->GetOutline();

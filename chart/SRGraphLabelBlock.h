@@ -7,6 +7,9 @@
 
 #include "platform/base/CLists.h"
 
+#include <utility>
+#include <vector>
+
 // A list of positions: each entry a separately allocated POINT, freed by whoever empties the list.
 void SRGFreePositions(CPtrList& list);
 
@@ -54,6 +57,9 @@ public:
     virtual SRGraphLabel* AddLabel(const CString& text);
     // Adopts the label; without its own style it borrows the block's.
     virtual void AttachLabel(SRGraphLabel* label, BOOL ownStyle);
+    // Adopts a label with its own style that names a data point: it is hidden where it would cover another
+    // named point, so that among many points the tags name some and hide none.
+    void AttachPointLabel(SRGraphLabel* label, POINT point);
     virtual void SetAllSides(int side);
     // Quarter turns set each label's rotation mode; other angles are given as they are.
     virtual void SetAllAngles(double degrees);
@@ -86,7 +92,8 @@ public:
 protected:
     // Resolves overlaps of one label with what was drawn before; false when the label is hidden. A placed
     // label joins the drawn region when asked.
-    bool Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn);
+    bool Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn, const POINT* named = nullptr);
+    bool CoversOtherPoint(SRGraphLabel* label, POINT own) const;
     HRGN SpacedRegion(SRGraphLabel* label) const;
     static CRect WithTextLines(SRGraphLabel* label, CRect box);
     void NudgeOffTexts(SRGraphLabel* label, HRGN texts) const;
@@ -105,4 +112,7 @@ protected:
     int m_nSerialisedFirst = 0;
     BOOL m_bAvoidDrawnTexts = FALSE;
     BOOL m_bNudgeUpright = FALSE;
+    // The points the labels attached with one name, in the labels' order; while drawing, all of them by x.
+    std::vector<std::pair<SRGraphLabel*, POINT>> m_namedPoints;
+    std::vector<POINT> m_pointsByX;
 };

@@ -3,15 +3,20 @@
 
 #include "tools/chart-gallery/GalleryChart.h"
 
+#include "chart/SRGraphData.h"
 #include "chart/SRGraphDisplay.h"
+#include "chart/SRGraphFeedback.h"
 
 #include "platform/base/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -409,3 +414,64 @@ TEST(ChartGallery, AValueScaleNamesItsFoot) {
 }
 
 } // namespace
+
+// A tagged point's tag stands just above it, or a line higher where another tag is in the way; one that
+// would stand further off, or over another point, is left out. Among 120 points to a series in a small chart
+// the tags were pushed up into rows of numbers along the plot's top, each far from its point, over the data.
+TEST(ChartGallery, ManyTaggedPointsKeepTheirTagsByThemAndOffOthers) {
+    for (const PictureSize& size : {PictureSize{160, 120}, PictureSize{320, 240}, PictureSize{480, 360}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, 31, "tagged-lines", size.width, size.height,
+                                        chartgallery::GalleryData::ManyPoints);
+        Canvas canvas(size.width, size.height);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        // Every point, with its tag's text.
+        std::vector<std::pair<POINT, std::u16string>> points;
+        for (POSITION pos = chart.GetFeedbackList().GetHeadPosition(); pos;) {
+            auto* feedback = static_cast<SRGraphFeedback*>(chart.GetFeedbackList().GetNext(pos));
+            if (feedback->GetKind() == SRGraphFeedback::point) {
+                POINT at{};
+                feedback->GetPoint(at);
+                CString text;
+                text.Format(u"%g", chart.GetItem(feedback->m_nItem, feedback->GetGroup())->GetValue(FALSE));
+                points.emplace_back(at, text.str());
+            }
+        }
+        EXPECT_EQ(points.size(), 360u) << "every point drawn";
+        CRect plot;
+        for (POSITION pos = chart.GetComponentList().GetHeadPosition(); pos;) {
+            if (auto* display = dynamic_cast<SRGraphDisplay*>(chart.GetComponentList().GetNext(pos))) {
+                plot = display->GetDisplayRect();
+            }
+        }
+        int tags = 0;
+        for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+            const CRect& box = text.box;
+            if (box.right <= plot.left || box.top >= plot.bottom) {
+                continue; // a scale's label
+            }
+            bool byItsPoint = false;
+            bool isTag = false;
+            for (const auto& [at, value] : points) {
+                if (value == text.text.str()) {
+                    isTag = true;
+                    byItsPoint =
+                        byItsPoint || (std::abs(box.CenterPoint().x - at.x) <= 1 && box.bottom <= at.y &&
+                                       box.bottom >= at.y - 10 - 2 * box.Height() - kGapBeside);
+                }
+            }
+            if (!isTag) {
+                continue; // the title
+            }
+            ++tags;
+            EXPECT_TRUE(byItsPoint) << Describe(text) << " stands off its point";
+            for (const auto& [at, value] : points) {
+                EXPECT_FALSE(box.PtInRect(at) && value != text.text.str())
+                    << Describe(text) << " covers the point of " << Utf16ToUtf8(value);
+            }
+        }
+        EXPECT_GE(tags, 3) << "some points named";
+        ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), false);
+    }
+}
