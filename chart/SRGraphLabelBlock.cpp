@@ -399,8 +399,9 @@ void SRGraphLabelBlock::Draw() {
     }
     std::sort(m_pointsByX.begin(), m_pointsByX.end(),
               [](const POINT& a, const POINT& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // The labels in the order they are placed, each with the point it names.
+    std::vector<std::pair<SRGraphLabel*, const POINT*>> order;
     auto namedPoint = m_namedPoints.begin();
-    bool firstRect = true;
     for (POSITION pos = m_labels.GetHeadPosition(); pos;) {
         auto* label = static_cast<SRGraphLabel*>(m_labels.GetNext(pos));
         const POINT* named = nullptr;
@@ -408,6 +409,13 @@ void SRGraphLabelBlock::Draw() {
             named = &namedPoint->second;
             ++namedPoint;
         }
+        order.emplace_back(label, named);
+    }
+    if (m_bEndsFirst && order.size() > 2) {
+        std::rotate(order.begin() + 1, order.end() - 1, order.end());
+    }
+    bool firstRect = true;
+    for (const auto& [label, named] : order) {
         if (label->GetCurrentText().IsEmpty()) {
             continue;
         }

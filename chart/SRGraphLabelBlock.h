@@ -86,6 +86,10 @@ public:
     // hidden.
     void KeepWithin(const CRect& area) { m_rectKeepWithin.UnionRect(&m_rectKeepWithin, &area); }
 
+    // The first and the last label are placed before the others: where labels crowd, one between them gives
+    // way and the line's ends stay named.
+    void SetEndsFirst(BOOL endsFirst) { m_bEndsFirst = endsFirst; }
+
     // Push mode (label nibble 0xA) or hide mode (anything else).
     BOOL IsPushMode() { return m_style.GetTagNibble() == 0xA; }
 
@@ -112,6 +116,7 @@ protected:
     int m_nSerialisedFirst = 0;
     BOOL m_bAvoidDrawnTexts = FALSE;
     BOOL m_bNudgeUpright = FALSE;
+    BOOL m_bEndsFirst = FALSE;
     // The points the labels attached with one name, in the labels' order; while drawing, all of them by x.
     std::vector<std::pair<SRGraphLabel*, POINT>> m_namedPoints;
     std::vector<POINT> m_pointsByX;

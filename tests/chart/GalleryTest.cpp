@@ -475,3 +475,27 @@ TEST(ChartGallery, ManyTaggedPointsKeepTheirTagsByThemAndOffOthers) {
         ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), false);
     }
 }
+
+// A logarithmic chart with no data yet shows one plain decade, 1 to 10, on both scales, and names both ends
+// even where the steps between them crowd: it drew 0.0001 to 0.001, and small it left its top unnamed.
+TEST(ChartGallery, LogarithmicChartsWithoutDataShowOneDecadeFromOne) {
+    for (const PictureSize& size : {PictureSize{160, 120}, PictureSize{480, 360}}) {
+        for (const int graph : {32, 33, 34}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
+                         std::to_string(graph));
+            SRGraph chart;
+            chartgallery::BuildGalleryChart(chart, graph, "log", size.width, size.height,
+                                            chartgallery::GalleryData::Empty);
+            Canvas canvas(size.width, size.height);
+            chart.DrawGraph(canvas.DC(), nullptr);
+            std::map<std::u16string, int> counts;
+            for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+                ++counts[text.text.str()];
+                EXPECT_NE(text.text.str()[0], u'0') << Describe(text) << " below the decade";
+            }
+            EXPECT_EQ(counts[u"1"], 2) << "each scale's foot";
+            EXPECT_EQ(counts[u"10"], 2) << "each scale's top";
+            ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), false);
+        }
+    }
+}

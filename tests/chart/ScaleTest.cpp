@@ -46,11 +46,12 @@ TEST(RangeRounding, LogRangesGoToDecadesWhenForcedAndOneDigitOtherwise) {
         bool force;
         double roundedLow, roundedHigh;
     } cases[] = {
-        {3.0, 97.0, true, 1.0, 100.0},
-        {3.0, 97.0, false, 3.0, 100.0},
-        {0.0, 50.0, false, 0.0001, 100.0},  // 0 becomes 0.0001; over five decades force whole ones
-        {2.0, 2.5, true, 2.0, 3.0},         // within a decade a forced rounding is not kept
-        {1.0, 1e7, false, 1.0, 1e7},        // more than five decades force it
+        {3.0, 97.0, true, 1.0, 100.0},     {3.0, 97.0, false, 3.0, 100.0},
+        {0.0, 50.0, false, 0.0001, 100.0}, // 0 becomes 0.0001; over five decades force whole ones
+        {2.0, 2.5, true, 2.0, 3.0},        // within a decade a forced rounding is not kept
+        {1.0, 1e7, false, 1.0, 1e7},       // more than five decades force it
+        {0.0, 0.0, true, 1.0, 10.0},       // no data: one plain decade, not 0.0001 to 0.001
+        {-5.0, -1.0, false, 1.0, 10.0},    // nothing above 0 to show either
     };
     for (const auto& c : cases) {
         CScale range = Range(c.low, c.high);
