@@ -180,8 +180,13 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
     const bool categoryPush = m_style.HasOption(SRGO_CATEGORY_LABELS_PUSH);
     const bool valuePush = m_style.HasOption(SRGO_VALUE_LABELS_PUSH);
 
+    // Names beside bars that would leave the plot less than half the display's width are first cut to a
+    // third of it, ending in "...", before the side scale gives way with all its names.
+    const int nameWidth = m_rectDisplay.Width() / 3;
+    int giving = 0;
     auto prepareCategories = [&] {
         categories->BeginDraw(m_pDC, m_pWindow);
+        categories->SetNameWidth(layout.bars && giving > 0 ? nameWidth : 0);
         categories->GetStyle().SetTagNibble(categoryPush ? 0xA : 0x9);
         categories->SetKeepPositions(TRUE);
         ApplyTextAttributes(categories);
@@ -205,10 +210,9 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
     };
 
     // Scales whose labels would leave the plot less than half the display's width give way, in turn: first
-    // the bottom scale's end labels stop narrowing the plot (one wider than the chart is left out), then the
-    // side scale keeps only its ticks, then both.
+    // the bottom scale's end labels stop narrowing the plot (one wider than the chart is left out) and names
+    // beside bars are cut, then the side scale keeps only its ticks, then both.
     const CRect whole = m_rectDisplay;
-    int giving = 0;
     for (int pass = kMeasure; pass <= kPaint; ++pass) {
         if (pass == kPaint && giving < 3 && !m_style.HasOption(SRGO_EXPLICIT_RECT) &&
             m_rectDisplay.Width() < whole.Width() / 2) {

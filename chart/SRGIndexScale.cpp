@@ -131,6 +131,10 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
             }
         }
     }
+    if (!level && m_nNameWidth > 0 && m_pDC && widestName() > m_nNameWidth &&
+        m_nNameWidth >= m_pDC->GetTextExtent(CString(u"M...")).cx) {
+        cut = m_nNameWidth;
+    }
     if (m_bEdgeLabels && labels < 2) {
         labels = 2;
         step = count - 1;

@@ -19,6 +19,10 @@ public:
     // The chart's area the names must stay within (none: anywhere).
     void SetNameBounds(const CRect& bounds) { m_rectNameBounds = bounds; }
 
+    // The widest a name beside an upright line (a bar's) may be: a wider one is cut to it, ending in "...",
+    // where the cut leaves a letter (0: names stay whole).
+    void SetNameWidth(int width) { m_nNameWidth = width; }
+
     // The step for a count of entries of which `fit` labels fit (a given step above 0 stays, truncated).
     static int ChooseStep(int count, int fit, double given);
 
@@ -31,6 +35,7 @@ protected:
 
     BOOL m_bEdgeLabels = FALSE;
     CRect m_rectNameBounds;
+    int m_nNameWidth = 0;
 };
 
 class SRGGroupScale : public SRGIndexScale {

@@ -111,13 +111,17 @@ TEST(CartesianScales, AChartWithNoRoomForAPlotPrintsNoScales) {
 }
 
 // Long names up the side of a bar chart would leave a narrow chart a sliver of a plot: the side scale then
-// gives way, its ticks kept (the grid lines follow them) and its names not drawn, and the plot keeps the
-// width. A chart with room for the names keeps them.
+// gives way, its ticks kept (the grid lines follow them) and its names cut to end in "...", and the plot
+// keeps the width. A chart with room for the names keeps them whole.
 TEST(CartesianScales, ASideScaleTooWideForTheChartGivesWayToThePlot) {
     const struct {
         int width;
         bool named;
     } cases[] = {{300, true}, {110, false}};
+    const auto cutName = [](const SRGDrawnText& t) {
+        const std::u16string s = t.text.str();
+        return s.size() > 4 && s[0] == u'A' && s.compare(s.size() - 3, 3, u"...") == 0;
+    };
     for (const auto& c : cases) {
         ChartFixture<> f(2, 1, kData, c.width, 120);
         for (int item = 0; item < 4; ++item) {
@@ -130,6 +134,7 @@ TEST(CartesianScales, ASideScaleTooWideForTheChartGivesWayToThePlot) {
         const bool named = std::any_of(texts.begin(), texts.end(),
                                        [](const SRGDrawnText& t) { return t.text == u"A long item name"; });
         EXPECT_EQ(named, c.named) << c.width;
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(), cutName), c.named ? 0 : 4) << c.width;
         EXPECT_FALSE(Ticks(f.display->GetValueTickList()).empty()) << c.width;
         for (const POINT& tick : Ticks(f.display->GetValueTickList())) {
             EXPECT_TRUE(tick.y >= plot.top && tick.y <= plot.bottom) << c.width << ": tick at " << tick.y;

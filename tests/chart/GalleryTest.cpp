@@ -499,3 +499,30 @@ TEST(ChartGallery, LogarithmicChartsWithoutDataShowOneDecadeFromOne) {
         }
     }
 }
+
+// Series names beside floating and group-stacked bars name every row, cut to end in "..." where whole they
+// would leave the plot too narrow (they were left out, while names under columns were cut), whole where
+// they fit.
+TEST(ChartGallery, LongSeriesNamesBesideBarsEndInAnEllipsis) {
+    struct Case {
+        PictureSize size;
+        bool cut;
+    };
+    const Case cases[] = {{{160, 120}, true}, {{320, 240}, true}, {{1280, 1024}, false}};
+    for (const Case& c : cases) {
+        for (const int graph : {30, 40}) {
+            SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " style " +
+                         std::to_string(graph));
+            SRGraph chart;
+            chartgallery::BuildGalleryChart(chart, graph, "bars", c.size.width, c.size.height,
+                                            chartgallery::GalleryData::LongNames);
+            Canvas canvas(c.size.width, c.size.height);
+            chart.DrawGraph(canvas.DC(), nullptr);
+            bool anyCut = false;
+            // Floating bars stand in rows of two series each.
+            EXPECT_EQ(LongSeriesNames(chart, anyCut).size(), graph == 30 ? 2u : 3u) << "a name for every row";
+            EXPECT_EQ(anyCut, c.cut);
+            ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, c.size.width, c.size.height), false);
+        }
+    }
+}
