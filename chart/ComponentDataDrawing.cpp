@@ -4,6 +4,7 @@
 #include "chart/ChartResourceIds.h"
 #include "chart/ChartStrings.h"
 #include "chart/SRGCompiledPolygon.h"
+#include "chart/SRGDisplayBase.h"
 #include "chart/SRGraph.h"
 #include "chart/SRGraphComponent.h"
 #include "chart/SRGraphData.h"
@@ -481,6 +482,9 @@ void SRGraphComponent::DrawValueTag(int x, int y, SRGraphData* item) {
         // Pushed off the other tags, one must not leave its chart: in a small chart the stack would run off
         // the picture and over the title.
         block->KeepWithin(GetPixelRect());
+        if (const auto* display = dynamic_cast<const SRGDisplayBase*>(this)) {
+            block->SlideWithin(display->GetDisplayRect());
+        }
         block->AttachPointLabel(label, POINT{x, y});
         m_pTagLabel = nullptr;
         break;

@@ -425,6 +425,17 @@ void SRGraphLabelBlock::Draw() {
             label->PrepareFont();
         }
         label->ComputeOutline(nullptr, 0);
+        if (!m_rectSlideWithin.IsRectEmpty()) {
+            // About a digit's room from the edge, so that a number beside it outside reads apart.
+            const CRect box = label->GetTextBox();
+            CRect area = m_rectSlideWithin;
+            area.DeflateRect(box.Height() / 2, 0);
+            const int dx = box.left < area.left     ? area.left - box.left
+                           : box.right > area.right ? area.right - box.right
+                                                    : 0;
+            label->OffsetOutline(dx, 0);
+            label->MoveAnchorBy(dx, 0);
+        }
         if (nudge) {
             NudgeOffTexts(label, texts);
         }

@@ -86,6 +86,10 @@ public:
     // hidden.
     void KeepWithin(const CRect& area) { m_rectKeepWithin.UnionRect(&m_rectKeepWithin, &area); }
 
+    // Labels that would stand past this area's left or right side slide back along it first: a tag of a
+    // point on the plot's edge stands inside the plot, off the scale's labels beside it.
+    void SlideWithin(const CRect& area) { m_rectSlideWithin = area; }
+
     // The first and the last label are placed before the others: where labels crowd, one between them gives
     // way and the line's ends stay named.
     void SetEndsFirst(BOOL endsFirst) { m_bEndsFirst = endsFirst; }
@@ -108,6 +112,7 @@ protected:
     BOOL m_bAvoidOverlap = TRUE;
     CRect m_rectBlock;
     CRect m_rectKeepWithin;
+    CRect m_rectSlideWithin;
     CObList m_labels;
     BOOL m_bKeepPositions = FALSE;
     CPtrList* m_pPositions = nullptr;

@@ -415,15 +415,26 @@ TEST(ChartGallery, AValueScaleNamesItsFoot) {
 
 } // namespace
 
-// A tagged point's tag stands just above it, or a line higher where another tag is in the way; one that
-// would stand further off, or over another point, is left out. Among 120 points to a series in a small chart
-// the tags were pushed up into rows of numbers along the plot's top, each far from its point, over the data.
-TEST(ChartGallery, ManyTaggedPointsKeepTheirTagsByThemAndOffOthers) {
-    for (const PictureSize& size : {PictureSize{160, 120}, PictureSize{320, 240}, PictureSize{480, 360}}) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+// A tagged point's tag stands just above it (slid into the plot for a point on its edge), or a line higher
+// where another tag is in the way; one that would stand further off, or over another point, is left out.
+// Among 120 points to a series in a small chart the tags were pushed up into rows of numbers along the
+// plot's top, each far from its point, over the data.
+TEST(ChartGallery, TaggedPointsKeepTheirTagsByThemAndOffOthers) {
+    const struct {
+        PictureSize size;
+        chartgallery::GalleryData data;
+        size_t points;
+    } cases[] = {{{160, 120}, chartgallery::GalleryData::ManyPoints, 360},
+                 {{320, 240}, chartgallery::GalleryData::ManyPoints, 360},
+                 {{480, 360}, chartgallery::GalleryData::ManyPoints, 360},
+                 // One point to a series, on the plot's left edge, beside the value scale's labels.
+                 {{480, 360}, chartgallery::GalleryData::OnePoint, 3}};
+    for (const auto& c : cases) {
+        const PictureSize& size = c.size;
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " with " +
+                     std::to_string(c.points) + " points");
         SRGraph chart;
-        chartgallery::BuildGalleryChart(chart, 31, "tagged-lines", size.width, size.height,
-                                        chartgallery::GalleryData::ManyPoints);
+        chartgallery::BuildGalleryChart(chart, 31, "tagged-lines", size.width, size.height, c.data);
         Canvas canvas(size.width, size.height);
         chart.DrawGraph(canvas.DC(), nullptr);
         // Every point, with its tag's text.
@@ -438,7 +449,7 @@ TEST(ChartGallery, ManyTaggedPointsKeepTheirTagsByThemAndOffOthers) {
                 points.emplace_back(at, text.str());
             }
         }
-        EXPECT_EQ(points.size(), 360u) << "every point drawn";
+        EXPECT_EQ(points.size(), c.points) << "every point drawn";
         CRect plot;
         for (POSITION pos = chart.GetComponentList().GetHeadPosition(); pos;) {
             if (auto* display = dynamic_cast<SRGraphDisplay*>(chart.GetComponentList().GetNext(pos))) {
@@ -456,9 +467,9 @@ TEST(ChartGallery, ManyTaggedPointsKeepTheirTagsByThemAndOffOthers) {
             for (const auto& [at, value] : points) {
                 if (value == text.text.str()) {
                     isTag = true;
-                    byItsPoint =
-                        byItsPoint || (std::abs(box.CenterPoint().x - at.x) <= 1 && box.bottom <= at.y &&
-                                       box.bottom >= at.y - 10 - 2 * box.Height() - kGapBeside);
+                    byItsPoint = byItsPoint || (box.left - box.Height() / 2 <= at.x &&
+                                                at.x <= box.right + box.Height() / 2 && box.bottom <= at.y &&
+                                                box.bottom >= at.y - 10 - 2 * box.Height() - kGapBeside);
                 }
             }
             if (!isTag) {
@@ -471,7 +482,7 @@ TEST(ChartGallery, ManyTaggedPointsKeepTheirTagsByThemAndOffOthers) {
                     << Describe(text) << " covers the point of " << Utf16ToUtf8(value);
             }
         }
-        EXPECT_GE(tags, 3) << "some points named";
+        EXPECT_GE(tags, std::min<int>(3, static_cast<int>(c.points))) << "some points named";
         ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), false);
     }
 }
