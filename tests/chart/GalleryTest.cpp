@@ -537,3 +537,19 @@ TEST(ChartGallery, LongSeriesNamesBesideBarsEndInAnEllipsis) {
         }
     }
 }
+
+// With one item, the styles that name the first and the last item at the plot's edges name it once: "Mon" at
+// both ends read as two days.
+TEST(ChartGallery, OneItemIsNamedOnce) {
+    for (const int graph : {1, 6, 14, 24, 31, 35, 36}) {
+        SCOPED_TRACE("style " + std::to_string(graph));
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, graph, "one", 480, 360, chartgallery::GalleryData::OnePoint);
+        Canvas canvas(480, 360);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
+        EXPECT_EQ(
+            std::count_if(texts.begin(), texts.end(), [](const SRGDrawnText& t) { return t.text == u"Mon"; }),
+            1);
+    }
+}
