@@ -147,6 +147,13 @@ void SRGraphDisplay::DrawXY() {
                 }
                 continue;
             }
+            // A value at or below 0 has no place on a logarithmic axis: drawn at its foot it would read as a
+            // small value. It is left out, and the line breaks there.
+            if ((plot.xLog && !(x->GetValue(FALSE) > 0.0)) || (plot.yLog && !(y->GetValue(FALSE) > 0.0))) {
+                flush();
+                start = true;
+                continue;
+            }
             const PlotPoint point{plot.At(x->GetValue(FALSE), y->GetValue(FALSE), 0.5), static_cast<int>(k),
                                   x};
             const SRGraphStyle& style = x->GetStyle();

@@ -553,3 +553,31 @@ TEST(ChartGallery, OneItemIsNamedOnce) {
             1);
     }
 }
+
+// On logarithmic axes a value at or below 0 cannot be shown: its point is left out, not drawn at the scale's
+// foot as 0.001 (where -3 read as a thousandth).
+TEST(ChartGallery, LogarithmicChartsLeaveOutValuesAtOrBelowZero) {
+    for (const int graph : {32, 33, 34}) {
+        SCOPED_TRACE("style " + std::to_string(graph));
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, graph, "log", 480, 360, chartgallery::GalleryData::Negative);
+        Canvas canvas(480, 360);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        int drawn = 0;
+        for (POSITION pos = chart.GetFeedbackList().GetHeadPosition(); pos;) {
+            auto* feedback = static_cast<SRGraphFeedback*>(chart.GetFeedbackList().GetNext(pos));
+            if (feedback->GetKind() != SRGraphFeedback::point) {
+                continue;
+            }
+            ++drawn;
+            // The point's pair: an item and the next (styles 32 and 33) or the same item of the next group.
+            const int item = feedback->m_nItem, group = feedback->GetGroup();
+            const double x = chart.GetItem(item, group)->GetValue(FALSE);
+            const double y = graph == 34 ? chart.GetItem(item, group + 1)->GetValue(FALSE)
+                                         : chart.GetItem(item + 1, group)->GetValue(FALSE);
+            EXPECT_GT(x, 0.0) << "item " << item << " of group " << group;
+            EXPECT_GT(y, 0.0) << "item " << item << " of group " << group;
+        }
+        EXPECT_GT(drawn, 0) << "the points above 0 drawn";
+    }
+}
