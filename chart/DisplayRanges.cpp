@@ -353,6 +353,8 @@ void SRGraphDisplay::PrepareXYRanges() {
     if (!ranges.TakeFixed() || !m_pChart) {
         return;
     }
+    const bool valueLog = m_style.HasOption(SRGO_LOG_VALUE_AXIS);
+    const bool xLog = graph >= 32 ? m_style.HasThird(SRGT_LOG_X_AXIS) != 0 : valueLog;
     auto pair = [&](int xItem, int xGroup, int yItem, int yGroup) {
         SRGraphData* x = m_pChart->FindItem(xItem, xGroup);
         SRGraphData* y = m_pChart->FindItem(yItem, yGroup);
@@ -361,6 +363,10 @@ void SRGraphDisplay::PrepareXYRanges() {
         }
         if (!x->IsNull()) {
             const double xv = x->GetValue(FALSE), yv = y->GetValue(FALSE);
+            // A point a logarithmic axis cannot show (at or below 0) is not drawn and widens no range.
+            if ((xLog && !(xv > 0.0)) || (valueLog && !(yv > 0.0))) {
+                return;
+            }
             ranges.Widen(xv, xv, yv, yv);
         }
     };

@@ -555,7 +555,8 @@ TEST(ChartGallery, OneItemIsNamedOnce) {
 }
 
 // On logarithmic axes a value at or below 0 cannot be shown: its point is left out, not drawn at the scale's
-// foot as 0.001 (where -3 read as a thousandth).
+// foot as 0.001 (where -3 read as a thousandth), and the scales span the points shown, not decades down to
+// 0.0001.
 TEST(ChartGallery, LogarithmicChartsLeaveOutValuesAtOrBelowZero) {
     for (const int graph : {32, 33, 34}) {
         SCOPED_TRACE("style " + std::to_string(graph));
@@ -579,5 +580,8 @@ TEST(ChartGallery, LogarithmicChartsLeaveOutValuesAtOrBelowZero) {
             EXPECT_GT(y, 0.0) << "item " << item << " of group " << group;
         }
         EXPECT_GT(drawn, 0) << "the points above 0 drawn";
+        for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+            EXPECT_NE(text.text.str()[0], u'0') << Describe(text) << " below every point";
+        }
     }
 }
