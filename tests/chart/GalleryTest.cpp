@@ -270,28 +270,39 @@ TEST(ChartGallery, LongSeriesNamesUnderColumnsEndInAnEllipsis) {
     }
 }
 
+// A gallery chart of the style drawn at the size from the data set.
+struct DrawnChart {
+    DrawnChart(int graph, PictureSize size, chartgallery::GalleryData data)
+        : canvas(size.width, size.height) {
+        chartgallery::BuildGalleryChart(chart, graph, "chart", size.width, size.height, data);
+        chart.DrawGraph(canvas.DC(), nullptr);
+    }
+    SRGraph chart;
+    Canvas canvas;
+};
+
+std::string Where(int graph, PictureSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height) + " style " + std::to_string(graph);
+}
+
+// A long-names chart of the style at the size names its series the number of times given, cut to end in
+// "..." or whole as asked, its texts apart within the picture.
+void ExpectLongSeriesNames(int graph, PictureSize size, size_t names, bool cut) {
+    SCOPED_TRACE(Where(graph, size));
+    DrawnChart drawn(graph, size, chartgallery::GalleryData::LongNames);
+    const SRGraph& chart = drawn.chart;
+    bool anyCut = false;
+    EXPECT_EQ(LongSeriesNames(chart, anyCut).size(), names) << "a name for every series or row";
+    EXPECT_EQ(anyCut, cut);
+    ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), false);
+}
+
 // A perspective chart names its series under the floor, cut to end in "..." where whole names would leave the
 // plot less than half the display's height (they were left out), and whole where they fit.
 TEST(ChartGallery, LongSeriesNamesUnderAPerspectiveFloorEndInAnEllipsis) {
-    struct Case {
-        PictureSize size;
-        bool cut;
-    };
-    const Case cases[] = {{{480, 360}, true}, {{1280, 1024}, false}};
-    for (const Case& c : cases) {
-        for (const int graph : {9, 10, 17}) {
-            SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " style " +
-                         std::to_string(graph));
-            SRGraph chart;
-            chartgallery::BuildGalleryChart(chart, graph, "perspective", c.size.width, c.size.height,
-                                            chartgallery::GalleryData::LongNames);
-            Canvas canvas(c.size.width, c.size.height);
-            chart.DrawGraph(canvas.DC(), nullptr);
-            bool anyCut = false;
-            EXPECT_EQ(LongSeriesNames(chart, anyCut).size(), 3u) << "a name for every series";
-            EXPECT_EQ(anyCut, c.cut);
-            ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, c.size.width, c.size.height), false);
-        }
+    for (const int graph : {9, 10, 17}) {
+        ExpectLongSeriesNames(graph, {480, 360}, 3, true);
+        ExpectLongSeriesNames(graph, {1280, 1024}, 3, false);
     }
 }
 
@@ -415,6 +426,18 @@ TEST(ChartGallery, AValueScaleNamesItsFoot) {
 
 } // namespace
 
+// The data points the chart drew, as its hit-test records have them.
+std::vector<SRGraphFeedback*> DrawnPoints(SRGraph& chart) {
+    std::vector<SRGraphFeedback*> points;
+    for (POSITION pos = chart.GetFeedbackList().GetHeadPosition(); pos;) {
+        auto* feedback = static_cast<SRGraphFeedback*>(chart.GetFeedbackList().GetNext(pos));
+        if (feedback->GetKind() == SRGraphFeedback::point) {
+            points.push_back(feedback);
+        }
+    }
+    return points;
+}
+
 // A tagged point's tag stands just above it (slid into the plot for a point on its edge), or a line higher
 // where another tag is in the way; one that would stand further off, or over another point, is left out.
 // Among 120 points to a series in a small chart the tags were pushed up into rows of numbers along the
@@ -431,23 +454,17 @@ TEST(ChartGallery, TaggedPointsKeepTheirTagsByThemAndOffOthers) {
                  {{480, 360}, chartgallery::GalleryData::OnePoint, 3}};
     for (const auto& c : cases) {
         const PictureSize& size = c.size;
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " with " +
-                     std::to_string(c.points) + " points");
-        SRGraph chart;
-        chartgallery::BuildGalleryChart(chart, 31, "tagged-lines", size.width, size.height, c.data);
-        Canvas canvas(size.width, size.height);
-        chart.DrawGraph(canvas.DC(), nullptr);
+        SCOPED_TRACE(Where(31, size) + " with " + std::to_string(c.points) + " points");
+        DrawnChart drawn(31, size, c.data);
+        SRGraph& chart = drawn.chart;
         // Every point, with its tag's text.
         std::vector<std::pair<POINT, std::u16string>> points;
-        for (POSITION pos = chart.GetFeedbackList().GetHeadPosition(); pos;) {
-            auto* feedback = static_cast<SRGraphFeedback*>(chart.GetFeedbackList().GetNext(pos));
-            if (feedback->GetKind() == SRGraphFeedback::point) {
-                POINT at{};
-                feedback->GetPoint(at);
-                CString text;
-                text.Format(u"%g", chart.GetItem(feedback->m_nItem, feedback->GetGroup())->GetValue(FALSE));
-                points.emplace_back(at, text.str());
-            }
+        for (const SRGraphFeedback* feedback : DrawnPoints(chart)) {
+            POINT at{};
+            feedback->GetPoint(at);
+            CString text;
+            text.Format(u"%g", chart.GetItem(feedback->m_nItem, feedback->GetGroup())->GetValue(FALSE));
+            points.emplace_back(at, text.str());
         }
         EXPECT_EQ(points.size(), c.points) << "every point drawn";
         CRect plot;
@@ -492,13 +509,9 @@ TEST(ChartGallery, TaggedPointsKeepTheirTagsByThemAndOffOthers) {
 TEST(ChartGallery, LogarithmicChartsWithoutDataShowOneDecadeFromOne) {
     for (const PictureSize& size : {PictureSize{160, 120}, PictureSize{480, 360}}) {
         for (const int graph : {32, 33, 34}) {
-            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " style " +
-                         std::to_string(graph));
-            SRGraph chart;
-            chartgallery::BuildGalleryChart(chart, graph, "log", size.width, size.height,
-                                            chartgallery::GalleryData::Empty);
-            Canvas canvas(size.width, size.height);
-            chart.DrawGraph(canvas.DC(), nullptr);
+            SCOPED_TRACE(Where(graph, size));
+            DrawnChart drawn(graph, size, chartgallery::GalleryData::Empty);
+            const SRGraph& chart = drawn.chart;
             std::map<std::u16string, int> counts;
             for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
                 ++counts[text.text.str()];
@@ -515,26 +528,11 @@ TEST(ChartGallery, LogarithmicChartsWithoutDataShowOneDecadeFromOne) {
 // would leave the plot too narrow (they were left out, while names under columns were cut), whole where
 // they fit.
 TEST(ChartGallery, LongSeriesNamesBesideBarsEndInAnEllipsis) {
-    struct Case {
-        PictureSize size;
-        bool cut;
-    };
-    const Case cases[] = {{{160, 120}, true}, {{320, 240}, true}, {{1280, 1024}, false}};
-    for (const Case& c : cases) {
-        for (const int graph : {30, 40}) {
-            SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " style " +
-                         std::to_string(graph));
-            SRGraph chart;
-            chartgallery::BuildGalleryChart(chart, graph, "bars", c.size.width, c.size.height,
-                                            chartgallery::GalleryData::LongNames);
-            Canvas canvas(c.size.width, c.size.height);
-            chart.DrawGraph(canvas.DC(), nullptr);
-            bool anyCut = false;
-            // Floating bars stand in rows of two series each.
-            EXPECT_EQ(LongSeriesNames(chart, anyCut).size(), graph == 30 ? 2u : 3u) << "a name for every row";
-            EXPECT_EQ(anyCut, c.cut);
-            ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, c.size.width, c.size.height), false);
-        }
+    // Floating bars stand in rows of two series each.
+    for (const auto& [graph, rows] : {std::pair{30, size_t{2}}, std::pair{40, size_t{3}}}) {
+        ExpectLongSeriesNames(graph, {160, 120}, rows, true);
+        ExpectLongSeriesNames(graph, {320, 240}, rows, true);
+        ExpectLongSeriesNames(graph, {1280, 1024}, rows, false);
     }
 }
 
@@ -543,11 +541,8 @@ TEST(ChartGallery, LongSeriesNamesBesideBarsEndInAnEllipsis) {
 TEST(ChartGallery, OneItemIsNamedOnce) {
     for (const int graph : {1, 6, 14, 24, 31, 35, 36}) {
         SCOPED_TRACE("style " + std::to_string(graph));
-        SRGraph chart;
-        chartgallery::BuildGalleryChart(chart, graph, "one", 480, 360, chartgallery::GalleryData::OnePoint);
-        Canvas canvas(480, 360);
-        chart.DrawGraph(canvas.DC(), nullptr);
-        const std::vector<SRGDrawnText>& texts = chart.GetDrawnTexts();
+        DrawnChart drawn(graph, {480, 360}, chartgallery::GalleryData::OnePoint);
+        const std::vector<SRGDrawnText>& texts = drawn.chart.GetDrawnTexts();
         EXPECT_EQ(
             std::count_if(texts.begin(), texts.end(), [](const SRGDrawnText& t) { return t.text == u"Mon"; }),
             1);
@@ -560,17 +555,11 @@ TEST(ChartGallery, OneItemIsNamedOnce) {
 TEST(ChartGallery, LogarithmicChartsLeaveOutValuesAtOrBelowZero) {
     for (const int graph : {32, 33, 34}) {
         SCOPED_TRACE("style " + std::to_string(graph));
-        SRGraph chart;
-        chartgallery::BuildGalleryChart(chart, graph, "log", 480, 360, chartgallery::GalleryData::Negative);
-        Canvas canvas(480, 360);
-        chart.DrawGraph(canvas.DC(), nullptr);
-        int drawn = 0;
-        for (POSITION pos = chart.GetFeedbackList().GetHeadPosition(); pos;) {
-            auto* feedback = static_cast<SRGraphFeedback*>(chart.GetFeedbackList().GetNext(pos));
-            if (feedback->GetKind() != SRGraphFeedback::point) {
-                continue;
-            }
-            ++drawn;
+        DrawnChart drawn(graph, {480, 360}, chartgallery::GalleryData::Negative);
+        SRGraph& chart = drawn.chart;
+        const std::vector<SRGraphFeedback*> points = DrawnPoints(chart);
+        EXPECT_FALSE(points.empty()) << "the points above 0 drawn";
+        for (const SRGraphFeedback* feedback : points) {
             // The point's pair: an item and the next (styles 32 and 33) or the same item of the next group.
             const int item = feedback->m_nItem, group = feedback->GetGroup();
             const double x = chart.GetItem(item, group)->GetValue(FALSE);
@@ -579,7 +568,6 @@ TEST(ChartGallery, LogarithmicChartsLeaveOutValuesAtOrBelowZero) {
             EXPECT_GT(x, 0.0) << "item " << item << " of group " << group;
             EXPECT_GT(y, 0.0) << "item " << item << " of group " << group;
         }
-        EXPECT_GT(drawn, 0) << "the points above 0 drawn";
         for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
             EXPECT_NE(text.text.str()[0], u'0') << Describe(text) << " below every point";
         }
