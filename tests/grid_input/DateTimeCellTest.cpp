@@ -11,6 +11,7 @@
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_input/GridInputTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,70 @@ TEST_F(DateTimeCellTest, OtherCellsAreDrawnFieldByFieldAndTheCurrentOneWithItsBu
     EXPECT_EQ(bitmaps(3, 3), 1u);
     // An empty cell shows only the buttons.
     EXPECT_TRUE(texts(3, 3).empty());
+}
+
+TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsText) {
+    // Each text drawn with the x it starts at, left to right: TextOut(x,y,escapement,"text").
+    auto drawnIn = [&](ROWCOL row, ROWCOL col, const CRect& rect) {
+        std::vector<std::pair<int, std::string>> out;
+        for (const std::string& record : Only(Record(row, col, rect), "TextOut")) {
+            const size_t open = record.find('"');
+            out.emplace_back(std::stoi(record.substr(record.find('(') + 1)),
+                             record.substr(open + 1, record.size() - open - 3));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto drawn = [&](ROWCOL row, ROWCOL col) { return drawnIn(row, col, grid.CalcCellRect(row, col)); };
+    // The same picture with a short and a long first field, one above the other: both start at the cell's
+    // left, and the next text follows the short one closer. The short one's texts in order.
+    using Texts = std::vector<std::pair<int, std::string>>;
+    auto unpadded = [](const Texts& shorter, const Texts& longer) {
+        EXPECT_GE(shorter.size(), 2u);
+        EXPECT_EQ(shorter.size(), longer.size());
+        std::string joined;
+        for (const auto& [x, text] : shorter) {
+            joined += text;
+        }
+        if (shorter.size() >= 2 && longer.size() >= 2) {
+            EXPECT_EQ(shorter[0].first, longer[0].first);
+            EXPECT_LT(shorter[1].first, longer[1].first);
+        }
+        return joined;
+    };
+    struct Case {
+        const char16_t* type;
+        const char16_t* custom;
+        const char16_t* shortFirst;
+        const char16_t* longFirst;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {u"1", u"", u"3/4/2024", u"12/14/2024", "3/4/2024"},
+        {u"0", u"", u"1:05:09 AM", u"11:05:09 AM", "1:05:09 AM"},
+        {u"2", u"", u"5/6/2024", u"5/8/2024", "Monday, May 6, 2024"}, // against Wednesday
+        {u"3", u"d.M.yy H:mm", u"3/4/2024 1:05", u"3/14/2024 1:05", "4.3.24 1:05"},
+    };
+    grid.SetColWidth(1, 3, 250, nullptr, 0); // room for the longest date
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const ROWCOL row = static_cast<ROWCOL>(1 + 2 * (i / 3));
+        const ROWCOL col = static_cast<ROWCOL>(1 + i % 3);
+        SCOPED_TRACE(std::string(c.shown));
+        SetCell(row, col, Picture(c.type, c.custom));
+        SetCell(row + 1, col, Picture(c.type, c.custom));
+        SetValue(row, col, c.shortFirst);
+        SetValue(row + 1, col, c.longFirst);
+        EXPECT_EQ(unpadded(drawn(row, col), drawn(row + 1, col)), c.shown);
+    }
+    // Printed, the current cell too shows its text as it is, without its window's fixed fields.
+    Current(1, 1);
+    const CRect cells[] = {grid.CalcCellRect(1, 1), grid.CalcCellRect(2, 1)};
+    grid.SetPrintingMode(TRUE);
+    const Texts shorter = drawnIn(1, 1, cells[0]);
+    const Texts longer = drawnIn(2, 1, cells[1]);
+    grid.SetPrintingMode(FALSE);
+    EXPECT_EQ(unpadded(shorter, longer), "3/4/2024");
 }
 
 TEST_F(DateTimeCellTest, FindingLooksAtTheFields) {

@@ -115,13 +115,17 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     };
     auto* control = dynamic_cast<CGXDateTimeCtrl*>(grid.GetRegisteredControl(gridapp::kDateTimeControl));
     ASSERT_NE(control, nullptr);
-    // The dark pixels of each pixel row of the first date's first characters, clear of the frame's lines.
+    // Which pixel rows of the first date's first characters have ink, clear of the frame's lines: the window
+    // keeps every field as wide as its widest value, where the cell draws the text as it is, so only the
+    // rows are the same.
     const auto firstCharacterRows = [&](const testsupport::Picture& shot) {
         const CRect cell = grid.CalcCellRect(1, gridapp::kDateColumn);
         std::vector<int> rows;
         for (LONG y = cell.top + 3; y < cell.bottom - 3; ++y) {
             rows.push_back(
-                gridappscreen::DarkPixels(shot, grid, CRect(cell.left + 3, y, cell.left + 15, y + 1)));
+                gridappscreen::DarkPixels(shot, grid, CRect(cell.left + 3, y, cell.left + 15, y + 1)) > 0
+                    ? 1
+                    : 0);
         }
         return rows;
     };
