@@ -217,15 +217,29 @@ void CGXTabbedComboBox::ShowDropDown(BOOL show) {
     grid->ClientToScreen(&rect);
     CRect screenCell(cell);
     grid->ClientToScreen(&screenCell);
-    const int needed = list->GetCount() * m_nLineHeight + (list->GetCount() > 0 ? list->GetItemHeight(0) / 2 : 0);
-    if (needed < rect.Height()) {
-        rect.bottom = rect.top + needed;
-    }
     if (rect.right > desktop.right) {
         rect.OffsetRect(screenCell.right - rect.right, 0);
     }
-    if (rect.bottom > desktop.bottom) {
-        rect.OffsetRect(0, -(screenCell.Height() + rect.Height()));
+    int headerHeight = 0;
+    if (m_settings.titles) {
+        headerHeight = m_nLineHeight;
+        MeasureTabLineHeight(m_pHeader->GetTitle(), headerHeight, !m_settings.showAll,
+                             m_settings.textColumn > 0, m_nColumnCount);
+        headerHeight += 4;
+    }
+    // Whole rows only, below the cell, or above it when the room below is too small for them and their
+    // titles; on the side taken no more than the room there.
+    const int wanted = WholeRowsListHeight(list->GetSafeHwnd(), rect.Height());
+    const int below = static_cast<int>(desktop.bottom - screenCell.bottom) - headerHeight;
+    const int above = static_cast<int>(screenCell.top - desktop.top) - headerHeight;
+    const BOOL upwards = wanted > below && above > below;
+    const int height = WholeRowsListHeight(list->GetSafeHwnd(), std::min(wanted, upwards ? above : below));
+    if (upwards) {
+        rect.bottom = screenCell.top;
+        rect.top = rect.bottom - height;
+    } else {
+        rect.top = screenCell.bottom;
+        rect.bottom = rect.top + height;
     }
     SetIgnoreFocusChange(TRUE);
 
@@ -234,14 +248,7 @@ void CGXTabbedComboBox::ShowDropDown(BOOL show) {
             m_pHeader->CreateHeader();
         }
         m_pHeader->SetLayout(m_settings.showAll, m_settings.textColumn, m_nColumnCount, &m_positions, &m_listFont);
-        int headerHeight = m_nLineHeight;
-        MeasureTabLineHeight(m_pHeader->GetTitle(), headerHeight, !m_settings.showAll, m_settings.textColumn > 0,
-                             m_nColumnCount);
-        headerHeight += 4;
-        if (rect.top >= screenCell.bottom && rect.bottom + headerHeight > desktop.bottom) {
-            rect.OffsetRect(0, -(screenCell.Height() + rect.Height()));
-        }
-        if (rect.top >= screenCell.bottom) {
+        if (!upwards) {
             m_pHeader->SetWindowPos(&wndTopMost, rect.left, rect.top, rect.Width(), headerHeight,
                                     SWP_SHOWWINDOW | SWP_NOACTIVATE);
             rect.OffsetRect(0, headerHeight);

@@ -2,6 +2,9 @@
 // are the engine tests' HeldKeys).
 #pragma once
 
+#include "grid/style/CGXFont.h"
+#include "grid/style/CGXStyle.h"
+#include "grid_controls/CGXTabbedComboBox.h"
 #include "platform/base/CString.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/clipboard/Clipboard.h"
@@ -43,6 +46,18 @@ inline CString WindowText(CWnd& window) {
     CString text;
     window.GetWindowText(text);
     return text;
+}
+
+// A tabbed choice list of `count` numbered lines under the titles "Key" and "Name", at a font size.
+inline CGXStyle NumberedTabLines(CGXStyle style, int count, double points) {
+    CString lines = u"Key\tName";
+    for (int i = 0; i < count; ++i) {
+        lines.AppendFormat(u"\n%d\tname %d", i, i);
+    }
+    style.SetChoicesList(lines)
+        .SetFont(CGXFont().SetSize(points))
+        .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1");
+    return style;
 }
 
 } // namespace gridtest

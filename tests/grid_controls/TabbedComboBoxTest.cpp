@@ -141,6 +141,29 @@ TEST_F(TabbedComboBoxTest, AListWithoutRoomBelowTheCellOpensAboveItUnderItsTitle
     EXPECT_EQ(headerRect.bottom, hostRect.top);
 }
 
+TEST_F(TabbedComboBoxTest, TheDroppedListShowsWholeRowsOnlyAtAnyFontAndLength) {
+    for (const double points : {8.0, 11.0, 19.0}) {
+        for (const int count : {2, 30}) {
+            SCOPED_TRACE(testing::Message() << points << " points, " << count << " lines");
+            SetCell(2, 2, NumberedTabLines(Fruit(u"1"), count, points));
+            CListBox* list = Open(2, 2);
+            ASSERT_NE(list, nullptr);
+            const int row = list->GetItemHeight(0);
+            CRect client;
+            list->GetClientRect(&client);
+            EXPECT_EQ(client.Height() % row, 0) << client.Height() << " for rows of " << row;
+            if (count == 2) {
+                EXPECT_EQ(client.Height(), 2 * row) << "no room left under the last row";
+            }
+            EXPECT_EQ(ScreenRect(control->GetHeader()).bottom, ScreenRect(list).top);
+            ::SendMessageW(list->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
+            ::SendMessageW(list->GetSafeHwnd(), WM_KEYUP, VK_ESCAPE, 1);
+            ASSERT_FALSE(control->IsDroppedDown());
+            grid.SetCurrentCell(3, 3);
+        }
+    }
+}
+
 TEST_F(TabbedComboBoxTest, TheColumnsWidthsComeFromTheWidthsTextElseFromTheirText) {
     const int measured[kTabListMaxColumns] = {30, 50, 20, -1, -1, -1, -1, -1, -1, -1};
     const int bar = ::GetSystemMetrics(SM_CXVSCROLL);

@@ -204,5 +204,29 @@ TEST_F(TabbedComboBoxWndTest, TheDroppedListIsWidenedForItsColumnsUnderItsTitles
     EXPECT_FALSE(header->IsWindowVisible()) << "the titles go with the list";
 }
 
+TEST_F(TabbedComboBoxWndTest, TheDroppedListShowsWholeRowsOnlyAtAnyFontAndLength) {
+    Make(CBS_DROPDOWNLIST);
+    for (const double points : {8.0, 11.0, 19.0}) {
+        for (const int count : {3, 30}) {
+            SCOPED_TRACE(testing::Message() << points << " points, " << count << " lines");
+            SetCell(2, 2, NumberedTabLines(Planets(u"1"), count, points));
+            Edit(2, 2);
+            control->ShowDropDown(TRUE);
+            HWND list = DroppedList();
+            ASSERT_NE(list, nullptr);
+            ::UpdateWindow(list);
+            const int row = static_cast<int>(::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+            CRect client;
+            ::GetClientRect(list, &client);
+            EXPECT_EQ(client.Height() % row, 0) << client.Height() << " for rows of " << row;
+            if (count == 3) {
+                EXPECT_EQ(client.Height(), 3 * row) << "no room left under the last row";
+            }
+            control->ShowDropDown(FALSE);
+            grid.SetCurrentCell(3, 3);
+        }
+    }
+}
+
 } // namespace
 } // namespace gridtest
