@@ -1,6 +1,7 @@
 // The grid-drawn combobox on the engine's test grid: what each choice flag stores and shows, where its button
 // and its dropped list go, and how the list closes (taking its item, or dropping the edit).
 #include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/style/CGXFont.h"
 #include "grid_controls/CGXComboBox.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXGridCombo.h"
@@ -204,6 +205,25 @@ TEST_F(ComboBoxTest, ALongListOpensAtTheDropDownHeightAndNearTheScreenBottomAbov
     CRect cell = control->CGXEditControl::GetInnerRect(4, 2);
     grid.ClientToScreen(&cell);
     EXPECT_EQ(HostRect().bottom, cell.top);
+}
+
+TEST_F(ComboBoxTest, TheDroppedListShowsWholeRowsOnlyAtAnyFontAndLength) {
+    Make(2);
+    for (const double points : {8.0, 11.0, 19.0}) {
+        for (const int count : {3, 50}) {
+            SCOPED_TRACE(testing::Message() << points << " points, " << count << " lines");
+            CString lines;
+            for (int i = 0; i < count; ++i) {
+                lines.AppendFormat(u"line %d\n", i);
+            }
+            SetCell(2, 2, CGXStyle().SetChoicesList(lines).SetFont(CGXFont().SetSize(points)));
+            CListBox* list = Open();
+            ASSERT_NE(list, nullptr);
+            ExpectWholeRows(list->GetSafeHwnd(), count, 3);
+            Press(list->GetSafeHwnd(), VK_ESCAPE);
+            grid.SetCurrentCell(3, 3);
+        }
+    }
 }
 
 TEST_F(ComboBoxTest, EnterOrAClickOnAnItemTakesItAndTheCellGoesOnBeingEdited) {

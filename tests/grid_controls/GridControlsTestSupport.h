@@ -8,6 +8,9 @@
 #include "platform/base/CString.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/clipboard/Clipboard.h"
+#include "platform/controls/ControlConstants.h"
+#include "platform/display/MessageApi.h"
+#include "platform/display/WindowApi.h"
 #include "platform/framework/CWnd.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
@@ -58,6 +61,18 @@ inline CGXStyle NumberedTabLines(CGXStyle style, int count, double points) {
         .SetFont(CGXFont().SetSize(points))
         .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1");
     return style;
+}
+
+// A dropped list's client area holds whole rows only: all `count` of them when that few.
+inline void ExpectWholeRows(HWND list, int count, int few) {
+    const int row = static_cast<int>(::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const int height = static_cast<int>(client.bottom - client.top);
+    EXPECT_EQ(height % row, 0) << height << " for rows of " << row;
+    if (count <= few) {
+        EXPECT_EQ(height, count * row) << "no room left under the last row";
+    }
 }
 
 } // namespace gridtest

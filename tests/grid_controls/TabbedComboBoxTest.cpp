@@ -148,13 +148,7 @@ TEST_F(TabbedComboBoxTest, TheDroppedListShowsWholeRowsOnlyAtAnyFontAndLength) {
             SetCell(2, 2, NumberedTabLines(Fruit(u"1"), count, points));
             CListBox* list = Open(2, 2);
             ASSERT_NE(list, nullptr);
-            const int row = list->GetItemHeight(0);
-            CRect client;
-            list->GetClientRect(&client);
-            EXPECT_EQ(client.Height() % row, 0) << client.Height() << " for rows of " << row;
-            if (count == 2) {
-                EXPECT_EQ(client.Height(), 2 * row) << "no room left under the last row";
-            }
+            ExpectWholeRows(list->GetSafeHwnd(), count, 2);
             EXPECT_EQ(ScreenRect(control->GetHeader()).bottom, ScreenRect(list).top);
             ::SendMessageW(list->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
             ::SendMessageW(list->GetSafeHwnd(), WM_KEYUP, VK_ESCAPE, 1);

@@ -215,13 +215,7 @@ TEST_F(TabbedComboBoxWndTest, TheDroppedListShowsWholeRowsOnlyAtAnyFontAndLength
             HWND list = DroppedList();
             ASSERT_NE(list, nullptr);
             ::UpdateWindow(list);
-            const int row = static_cast<int>(::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
-            CRect client;
-            ::GetClientRect(list, &client);
-            EXPECT_EQ(client.Height() % row, 0) << client.Height() << " for rows of " << row;
-            if (count == 3) {
-                EXPECT_EQ(client.Height(), 3 * row) << "no room left under the last row";
-            }
+            ExpectWholeRows(list, count, 3);
             control->ShowDropDown(FALSE);
             grid.SetCurrentCell(3, 3);
         }
