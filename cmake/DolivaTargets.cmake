@@ -177,10 +177,11 @@ endfunction()
 # A GoogleTest executable from every .cpp in a test folder, run whole and shuffled by CTest through the
 # isolating launcher: one CTest entry per binary, or SHARDS entries that each run a share of its tests
 # (gtest's GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX) for a binary long enough to hold up a parallel run.
+# EXCLUDE names sources of the folder that a library in LIBS already holds.
 #
-#   doliva_test(<name> <dir> [LABEL <label>] [SHARDS <n>] [LIBS <libraries>...])
+#   doliva_test(<name> <dir> [LABEL <label>] [SHARDS <n>] [EXCLUDE <sources>...] [LIBS <libraries>...])
 function(doliva_test name dir)
-    cmake_parse_arguments(T "" "LABEL;SHARDS" "LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "LABEL;SHARDS" "EXCLUDE;LIBS" ${ARGN})
     if(NOT T_LABEL)
         set(T_LABEL unit)
     endif()
@@ -188,6 +189,9 @@ function(doliva_test name dir)
         set(T_SHARDS 1)
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    if(T_EXCLUDE)
+        list(REMOVE_ITEM sources ${T_EXCLUDE})
+    endif()
     if(NOT sources)
         return()
     endif()

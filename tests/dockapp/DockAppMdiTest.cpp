@@ -10,6 +10,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/FrameworkTestSupport.h"
 #include "toolkit/bars/SECDockContext.h"
+#include "toolkit/menus/SECMDIMenuBar.h"
 
 #include <cwctype>
 #include <set>
