@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +103,39 @@ bool SRGraphDisplay::FitWebLabels(int spokes) {
     return true;
 }
 
+namespace {
+
+// The smallest stride, dividing the spokes, at which the named spokes' texts (a pixel's gap round each) stand
+// apart; 1 when none does (the label block then leaves out each name that meets one drawn before it).
+int WebNameStride(SRGraphLabelBlock* labels, int spokes) {
+    std::vector<CRect> boxes(static_cast<size_t>(spokes));
+    for (int k = 0; k < spokes; ++k) {
+        if (SRGraphLabel* label = labels->GetLabel(k); label && !label->GetCurrentText().IsEmpty()) {
+            label->ComputeOutline(nullptr, 0);
+            boxes[static_cast<size_t>(k)] = label->GetTextBox();
+            boxes[static_cast<size_t>(k)].InflateRect(1, 1);
+        }
+    }
+    for (int stride = 1; stride <= spokes / 2; ++stride) {
+        if (spokes % stride != 0) {
+            continue;
+        }
+        bool apart = true;
+        for (int i = 0; i < spokes && apart; i += stride) {
+            for (int j = i + stride; j < spokes && apart; j += stride) {
+                CRect common;
+                apart = !common.IntersectRect(&boxes[static_cast<size_t>(i)], &boxes[static_cast<size_t>(j)]);
+            }
+        }
+        if (apart) {
+            return stride;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
 void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std::function<CString(int)>& text) {
     if ((m_valueRange.m_dMax == 0.0 && m_valueRange.m_dMin == 0.0) || m_style.GetTagNibble() == 0 || !m_pDC ||
         spokes <= 0) {
@@ -144,7 +178,21 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
                 label->SetAngle(d);
             }
         }
+        // Names left out where they would overlap are left out at an even stride, so that those shown stay
+        // evenly round the web (dropped one by one as they met, 180 went and 202.50 stood at the bottom).
+        const int stride = WebNameStride(labels, spokes);
+        std::vector<std::pair<SRGraphLabel*, CString>> passedOver;
+        for (int k = 0; k < spokes && stride > 1; ++k) {
+            SRGraphLabel* label = labels->GetLabel(k);
+            if (label && k % stride != 0) {
+                passedOver.emplace_back(label, label->GetCurrentText());
+                label->SetText(CString());
+            }
+        }
         labels->DrawComponent(m_pDC, m_pWindow);
+        for (auto& [label, text] : passedOver) {
+            label->SetText(text);
+        }
     }
 
     if (!m_style.HasOption(SRGO_NO_VALUE_SCALE)) {

@@ -23,6 +23,7 @@ struct Drawn {
     int inked = 0;          // pixels that are not white
     int placeholder = 0;    // of them, inside the centred 48 by 48 square
     size_t reports = 0;
+    size_t texts = 0; // texts drawn
     CScale range;
 };
 
@@ -49,6 +50,7 @@ Drawn DrawDisplay(int graphStyle, int axisStyle, DWORD options) {
     const CPoint c = plot.CenterPoint();
     drawn.placeholder = canvas.CountOther(RECT{c.x - 24, c.y - 24, c.x + 24, c.y + 24}, kWhite);
     drawn.reports = boxes.texts.size();
+    drawn.texts = chart.GetDrawnTexts().size();
     drawn.range = display->GetValueRange();
     return drawn;
 }
@@ -87,10 +89,12 @@ TEST(DisplayPipeline, StyleWordsChooseTheRoutines) {
 }
 
 TEST(DisplayPipeline, PolarOptionsLeaveOutTheirParts) {
-    const int full = DrawDisplay(26, 1, 0).inked;
-    for (DWORD option : {SRGO_NO_CATEGORY_LABELS, SRGO_NO_VALUE_SCALE, SRGO_NO_X_GRID, SRGO_NO_VALUE_GRID}) {
-        EXPECT_LT(DrawDisplay(26, 1, option).inked, full) << std::hex << option;
+    const Drawn full = DrawDisplay(26, 1, 0);
+    for (DWORD option : {SRGO_NO_VALUE_SCALE, SRGO_NO_X_GRID, SRGO_NO_VALUE_GRID}) {
+        EXPECT_LT(DrawDisplay(26, 1, option).inked, full.inked) << std::hex << option;
     }
+    // Without the spoke names the web keeps the room they took (so it may ink more): counted by the texts.
+    EXPECT_LT(DrawDisplay(26, 1, SRGO_NO_CATEGORY_LABELS).texts, full.texts);
     // A filled polar chart inks more than the curve alone.
     EXPECT_GT(DrawDisplay(27, 28, 0).inked, DrawDisplay(26, 28, 0).inked);
 }

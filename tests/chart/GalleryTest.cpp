@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -570,6 +571,33 @@ TEST(ChartGallery, LogarithmicChartsLeaveOutValuesAtOrBelowZero) {
         }
         for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
             EXPECT_NE(text.text.str()[0], u'0') << Describe(text) << " below every point";
+        }
+    }
+}
+
+// A polar web too small for all sixteen spoke names names every second, fourth or eighth spoke, evenly round
+// it: names dropped one by one where they met left 180 out and put 202.50 at the bottom.
+TEST(ChartGallery, SpokeNamesThinnedStayEvenlyRoundTheWeb) {
+    for (const int graph : {26, 27}) {
+        for (const PictureSize size : {PictureSize{160, 120}, PictureSize{320, 240}, PictureSize{480, 360}}) {
+            SCOPED_TRACE("style " + std::to_string(graph) + " at " + std::to_string(size.width));
+            DrawnChart drawn(graph, size, chartgallery::GalleryData::Standard);
+            std::vector<int> spokes; // the named spokes, by their number (the name is 22.5 degrees a spoke)
+            for (const SRGDrawnText& text : drawn.chart.GetDrawnTexts()) {
+                const std::string name = Utf16ToUtf8(static_cast<LPCTSTR>(text.text));
+                // A spoke's name has two decimals, no blank ("%3.2f"); the value numbers are " %g ".
+                if (name.size() > 3 && name.find('.') == name.size() - 3 &&
+                    name.find(' ') == std::string::npos) {
+                    spokes.push_back(static_cast<int>(std::lround(std::atof(name.c_str()) / 22.5)));
+                }
+            }
+            std::sort(spokes.begin(), spokes.end());
+            ASSERT_GE(spokes.size(), 4u);
+            const int stride = 16 / static_cast<int>(spokes.size());
+            EXPECT_EQ(16 % spokes.size(), 0u);
+            for (size_t k = 0; k < spokes.size(); ++k) {
+                EXPECT_EQ(spokes[k], static_cast<int>(k) * stride) << "name " << k << " of " << spokes.size();
+            }
         }
     }
 }
