@@ -32,14 +32,13 @@ CString CGXBDTListGadget::GetText(int index) const {
 }
 
 void CGXBDTListGadget::CalcSize(CDC* dc) {
-    int width = 0;
+    // As wide as the name shown, not as the longest: the fields after it follow it closely, in the cell as in
+    // the window; as high as the highest, so that the row keeps its height from name to name.
     int height = 0;
     for (int i = 0; i < GetCount(); ++i) {
-        const CSize size = MeasureGadgetText(dc, m_texts[i]);
-        width = std::max<int>(width, size.cx);
-        height = std::max<int>(height, size.cy);
+        height = std::max<int>(height, MeasureGadgetText(dc, m_texts[i]).cy);
     }
-    m_rect.SetRect(0, 0, width, height);
+    m_rect.SetRect(0, 0, MeasureGadgetText(dc, GetDisplayText()).cx, height);
 }
 
 void CGXBDTListGadget::Draw(CDC* dc) {

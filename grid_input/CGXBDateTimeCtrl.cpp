@@ -301,7 +301,9 @@ void CGXBDateTimeCtrl::LayoutGadgets() {
     GetClientRect(&client);
     int x = 1;
     int right = client.right;
+    BOOL moved = FALSE;
     for (auto& gadget : m_gadgets) {
+        const CRect before = gadget->GetRect();
         gadget->CalcSize(&dc);
         CRect r = gadget->GetRect();
         const BOOL fullHeight = r.bottom == -1;
@@ -319,10 +321,16 @@ void CGXBDateTimeCtrl::LayoutGadgets() {
         } else {
             x += width;
         }
+        moved |= r != before;
         gadget->SetRect(r);
     }
     if (oldFont) {
         ::SelectObject(dc.GetSafeHdc(), oldFont);
+    }
+    // Each field is as wide as its text: a new value can move the fields after it, and a narrower one leaves
+    // room that no field paints.
+    if (moved) {
+        Invalidate(TRUE);
     }
 }
 
@@ -445,6 +453,7 @@ void CGXBDateTimeCtrl::InvalidateGadget(CGXBDTGadget* gadget, BOOL update) {
     if (!GetSafeHwnd() || !gadget) {
         return;
     }
+    LayoutGadgets();
     CRect r = gadget->GetRect();
     if (!(gadget->GetStyle() & kGadgetFixedRight)) {
         r.OffsetRect(-m_nScrollOffset, 0);

@@ -29,23 +29,6 @@ BOOL DateTimeCellBlackAndWhite(CGXGridCore* grid) {
     return properties && properties->printing && properties->printBlackAndWhite;
 }
 
-// The width of a field's text as the cell shows it; `laidOut` for the buttons, which show no text.
-int ShownFieldWidth(CGXBDTGadget* gadget, CDC* dc, int laidOut) {
-    CString text;
-    if (auto* numeric = dynamic_cast<CGXBDTNumericGadget*>(gadget)) {
-        text = numeric->GetDisplayText();
-    } else if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
-        text = list->GetDisplayText();
-    } else if (auto* fixedText = dynamic_cast<CGXBDTStaticGadget*>(gadget)) {
-        text = fixedText->GetText();
-    } else {
-        return laidOut;
-    }
-    CRect measured(0, 0, 0, 0);
-    dc->DrawText(text, &measured, DT_CALCRECT | kDateTimeCellGadgetFormat);
-    return measured.Width();
-}
-
 } // namespace
 
 CRect CGXDateTimeCtrl::GetInnerRect(ROWCOL row, ROWCOL col, const RECT* cellRect, const CGXStyle* style) {
@@ -112,11 +95,8 @@ void CGXDateTimeCtrl::LayoutInRect(CGXBDateTimeCtrl& target, CDC* dc, const CRec
             continue;
         }
         const int bottom = size.bottom == -1 ? rect.bottom : rect.top + 1 + size.Height();
-        // A field is as wide as its text, not as its widest value: a "3" in a box for "00" would stand
-        // between blanks in a cell that is not being edited.
-        const int shown = ShownFieldWidth(gadget, dc, width);
-        gadget->SetRect(CRect(x, rect.top + 1, x + shown, bottom));
-        x += shown;
+        gadget->SetRect(CRect(x, rect.top + 1, x + width, bottom));
+        x += width;
     }
 }
 

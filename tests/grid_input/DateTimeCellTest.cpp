@@ -361,7 +361,7 @@ TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsText) {
         SetValue(row + 1, col, c.longFirst);
         EXPECT_EQ(unpadded(drawn(row, col), drawn(row + 1, col)), c.shown);
     }
-    // Printed, the current cell too shows its text as it is, without its window's fixed fields.
+    // Printed, the current cell too shows its text as it is, without its window.
     Current(1, 1);
     const CRect cells[] = {grid.CalcCellRect(1, 1), grid.CalcCellRect(2, 1)};
     grid.SetPrintingMode(TRUE);
@@ -369,6 +369,67 @@ TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsText) {
     const Texts longer = drawnIn(2, 1, cells[1]);
     grid.SetPrintingMode(FALSE);
     EXPECT_EQ(unpadded(shorter, longer), "3/4/2024");
+}
+
+TEST_F(DateTimeCellTest, TheEditWindowShowsTheFieldsWhereTheCellDrewThem) {
+    // Each field's left and right, in grid coordinates, as a cell is drawn without the window and as the
+    // window lays it out over the cell; the buttons at the right left out.
+    using Fields = std::vector<std::pair<int, int>>;
+    auto fields = [](CGXBDateTimeCtrl& edit, int left) {
+        Fields out;
+        for (int i = 0; i < edit.GetGadgetCount(); ++i) {
+            const CRect r = edit.GetGadget(i)->GetRect();
+            if (!(edit.GetGadget(i)->GetStyle() & kGadgetFixedRight)) {
+                out.emplace_back(left + r.left, left + r.right);
+            }
+        }
+        return out;
+    };
+    auto drawn = [&](ROWCOL row, ROWCOL col) {
+        Record(row, col, grid.CalcCellRect(row, col));
+        return fields(control->Captive(), 0);
+    };
+    auto edited = [&] {
+        CRect window;
+        control->GetWindowRect(&window);
+        grid.ScreenToClient(&window);
+        return fields(*control, window.left);
+    };
+    struct Case {
+        const char16_t* custom;
+        const char16_t* value;
+        const char16_t* stepped; // the first field one up, as another cell shows it
+    };
+    // A day and a month without a leading zero; a month's name.
+    const Case cases[] = {
+        {u"d.M.yyyy", u"3/9/2024", u"3/10/2024"},
+        {u"MMMM d, yyyy", u"5/6/2024", u"6/6/2024"},
+    };
+    grid.SetColWidth(1, 3, 120, nullptr, 0); // room for the dates, and the grid not scrolled
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const ROWCOL col = static_cast<ROWCOL>(1 + i);
+        SCOPED_TRACE(Utf16ToUtf8(c.custom));
+        for (ROWCOL row = 1; row <= 2; ++row) {
+            SetCell(row, col, Picture(u"3", c.custom));
+        }
+        SetValue(1, col, c.value);
+        SetValue(2, col, c.stepped);
+        const Fields before = drawn(1, col);
+        Current(1, col);
+        grid.SendMessage(WM_KEYDOWN, VK_HOME, 1);
+        host.Paint();
+        ASSERT_TRUE(control->IsActive());
+        EXPECT_EQ(edited(), before);
+        // A value whose first field is wider or narrower moves the fields after it as the cell would.
+        control->SendMessage(WM_KEYDOWN, VK_UP, 1);
+        host.Paint();
+        const Fields after = edited();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, drawn(2, col));
+        control->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+        host.Paint();
+    }
 }
 
 TEST_F(DateTimeCellTest, FindingLooksAtTheFields) {

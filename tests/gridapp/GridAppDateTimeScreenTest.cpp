@@ -115,19 +115,16 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     };
     auto* control = dynamic_cast<CGXDateTimeCtrl*>(grid.GetRegisteredControl(gridapp::kDateTimeControl));
     ASSERT_NE(control, nullptr);
-    // Which pixel rows of the first date's first characters have ink, clear of the frame's lines: the window
-    // keeps every field as wide as its widest value, where the cell draws the text as it is, so only the
-    // rows are the same.
-    const auto firstCharacterRows = [&](const testsupport::Picture& shot) {
-        const CRect cell = grid.CalcCellRect(1, gridapp::kDateColumn);
-        std::vector<int> rows;
-        for (LONG y = cell.top + 3; y < cell.bottom - 3; ++y) {
-            rows.push_back(
-                gridappscreen::DarkPixels(shot, grid, CRect(cell.left + 3, y, cell.left + 15, y + 1)) > 0
-                    ? 1
-                    : 0);
+    // Which pixels of the first date's first field have ink, clear of the frame's lines: the field as the
+    // window lays it out, in the grid's client area.
+    const auto firstFieldInk = [&](const testsupport::Picture& shot, const CRect& field) {
+        std::vector<int> ink;
+        for (LONG y = field.top; y < field.bottom; ++y) {
+            for (LONG x = field.left; x < field.right; ++x) {
+                ink.push_back(gridappscreen::DarkPixels(shot, grid, CRect(x, y, x + 1, y + 1)) > 0 ? 1 : 0);
+            }
         }
-        return rows;
+        return ink;
     };
     grid.SetFocus();
     ASSERT_TRUE(grid.SetCurrentCell(1, gridapp::kDateColumn));
@@ -172,12 +169,24 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     shoot("by-mouse.png");
     // Shown by its window, with the next field chosen, the date lies where the cell draws it once stored: the
     // window, kept off the selection frame's line at the top of the pane's first row, starts lower than the
-    // text.
+    // text, and its fields are as wide as the cell's.
     Press(VK_RIGHT);
     const testsupport::Picture nextField = shoot("by-mouse-next-field.png");
+    CRect field;
+    for (int i = 0; i < control->GetGadgetCount() && field.IsRectEmpty(); ++i) {
+        if (!(control->GetGadget(i)->GetStyle() & kGadgetFixedRight)) {
+            field = control->GetGadget(i)->GetRect();
+        }
+    }
+    CRect window;
+    control->GetWindowRect(&window);
+    grid.ScreenToClient(&window);
+    const CRect cell = grid.CalcCellRect(1, gridapp::kDateColumn);
+    field = CRect(window.left + field.left, cell.top + 3, window.left + field.right, cell.bottom - 3);
+    ASSERT_FALSE(field.IsRectEmpty());
     // Enter stores the date and moves on to the right; back and down to the next date.
     Press(VK_RETURN);
-    EXPECT_EQ(firstCharacterRows(nextField), firstCharacterRows(shoot("stored.png")))
+    EXPECT_EQ(firstFieldInk(nextField, field), firstFieldInk(shoot("stored.png"), field))
         << "the date moved when its window showed it";
     EXPECT_EQ(grid.GetValueRowCol(1, gridapp::kDateColumn), CString(u"3/20/2024"));
     EXPECT_EQ(pane.GetValueRowCol(1, gridapp::kDateColumn), CString(u"3/20/2024"));
