@@ -572,7 +572,7 @@ CString COleDateTime::Format(LPCTSTR format) const {
     t.tm_sec = fields.second;
     t.tm_wday = fields.dayOfWeek;
     t.tm_yday = fields.dayOfYear;
-    tzset();
+    RefreshProcessTimeZone();
     std::u16string zone;
     for (const char* p = tzname[0]; p && *p; ++p) {
         zone += static_cast<char16_t>(static_cast<unsigned char>(*p));

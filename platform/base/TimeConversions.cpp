@@ -3,6 +3,7 @@
 #include "platform/base/LastError.h"
 
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -144,6 +145,21 @@ bool UtcTmFromSeconds(std::int64_t seconds, struct tm* out) {
 bool LocalTmFromSeconds(std::int64_t seconds, struct tm* out) {
     const time_t t = static_cast<time_t>(seconds);
     return localtime_r(&t, out) != nullptr;
+}
+
+bool RefreshProcessTimeZone(std::chrono::steady_clock::time_point now) {
+    static std::mutex mutex;
+    static bool zoneFromTz = true; // as if TZ was set before the first call: that one reads the zone
+    static std::chrono::steady_clock::time_point readAt;
+    std::lock_guard lock(mutex);
+    const bool fromTz = std::getenv("TZ") != nullptr;
+    if (!fromTz && !zoneFromTz && now >= readAt && now - readAt < kTimeZoneRereadInterval) {
+        return false;
+    }
+    tzset();
+    zoneFromTz = fromTz;
+    readAt = now;
+    return true;
 }
 
 bool SecondsFromLocalTm(struct tm* fields, std::int64_t* seconds) {

@@ -5,6 +5,7 @@
 
 #include "platform/base/Win32Types.h"
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -42,6 +43,14 @@ bool UtcTmFromSeconds(std::int64_t seconds, struct tm* out);
 // library cannot represent the time.
 bool LocalTmFromSeconds(std::int64_t seconds, struct tm* out);
 bool SecondsFromLocalTm(struct tm* fields, std::int64_t* seconds);
+
+// Makes the C library take up the time zone in force (tzset). With TZ set that costs nothing and is done at
+// each call; without it the library looks at the system's zone file on disk each time, and the clock display
+// asks every second, so the file is looked at again only when TZ was set at the last call or
+// kTimeZoneRereadInterval has passed: a change of the system's zone shows within that. Answers whether tzset
+// ran. The time point is for tests (a time before the last look also reads the zone again).
+inline constexpr std::chrono::seconds kTimeZoneRereadInterval{5};
+bool RefreshProcessTimeZone(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 // FILETIME as one 64-bit count of 100 ns ticks since 1601-01-01.
 inline ULONGLONG FileTimeToTicks(const FILETIME& ft) {

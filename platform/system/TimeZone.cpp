@@ -149,7 +149,7 @@ DWORD TimeZoneInformationAt(std::int64_t utcSeconds, LPTIME_ZONE_INFORMATION inf
         SetLastError(ERROR_INVALID_PARAMETER);
         return TIME_ZONE_ID_INVALID;
     }
-    tzset();
+    RefreshProcessTimeZone();
     struct tm local {};
     if (!LocalTmFromSeconds(utcSeconds, &local)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -157,7 +157,10 @@ DWORD TimeZoneInformationAt(std::int64_t utcSeconds, LPTIME_ZONE_INFORMATION inf
     }
     const std::int64_t year = std::int64_t{local.tm_year} + 1900;
     const char* tz = std::getenv("TZ");
-    const std::string zoneKey = tz ? std::string("TZ=") + tz : std::string("localtime");
+    // The system's zone file may change under the same (absent) TZ: its names and offset tell them apart.
+    const std::string zoneKey =
+        tz ? std::string("TZ=") + tz
+           : std::string("localtime ") + tzname[0] + "/" + tzname[1] + " " + std::to_string(timezone);
 
     ZoneYear zone;
     {

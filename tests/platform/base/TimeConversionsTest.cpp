@@ -213,3 +213,25 @@ TEST(TimeConversions, FormatTmRefusesUnknownConversionsAndBrokenFields) {
     fields.tm_wday = -1;
     EXPECT_FALSE(FormatTm(out, u"%a", fields, u"UTC"));
 }
+
+// Without TZ the system's zone file is looked at again only after a while (the display asks every second);
+// a TZ set or taken away is taken up at once.
+TEST(TimeConversions, TheZoneIsReadAgainWhenTzChangesOrAfterAWhile) {
+    using namespace std::chrono_literals;
+    const auto t0 = std::chrono::steady_clock::now() + 1h;
+    ScopedTimeZone newYork(kNewYorkZone);
+    EXPECT_TRUE(RefreshProcessTimeZone(t0));
+    EXPECT_TRUE(RefreshProcessTimeZone(t0));
+    testsupport::ScopedEnv berlin("TZ", kBerlinZone);
+    EXPECT_TRUE(RefreshProcessTimeZone(t0 + 1s));
+    struct tm local {};
+    ASSERT_TRUE(LocalTmFromSeconds(0, &local));
+    EXPECT_EQ(local.tm_gmtoff, 3600);
+
+    testsupport::ScopedEnv system("TZ", nullptr);
+    EXPECT_TRUE(RefreshProcessTimeZone(t0 + 2s));
+    EXPECT_FALSE(RefreshProcessTimeZone(t0 + 3s));
+    EXPECT_FALSE(RefreshProcessTimeZone(t0 + 2s + kTimeZoneRereadInterval - 1ms));
+    EXPECT_TRUE(RefreshProcessTimeZone(t0 + 2s + kTimeZoneRereadInterval));
+    EXPECT_TRUE(RefreshProcessTimeZone(t0)) << "a time before the last look";
+}
