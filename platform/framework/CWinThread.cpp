@@ -7,8 +7,11 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <mutex>
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
@@ -19,9 +22,13 @@ namespace {
 
 thread_local CWinThread* t_pThread = nullptr;
 
-// Gives the memory freed since back to the system, at most every few seconds. The allocator keeps what a
+// Gives the memory freed since back to the system, looked at every few seconds. The allocator keeps what a
 // closed window's pixels and a dialog's objects freed, spread through its heap: a hundred dialogs opened and
-// closed kept 6 MB more.
+// closed kept 6 MB more. Only when that much more of the heap lies free than at its fullest since the last
+// trim: otherwise trimming gives back the pages the next second's paint takes again, a system call each way
+// and their page faults at every idle pass.
+constexpr std::size_t kTrimAfterFreedBytes = 256 * 1024;
+
 void WinThreadTrimFreedMemory() {
     using Clock = std::chrono::steady_clock;
     static std::atomic<Clock::rep> last{0};
@@ -31,7 +38,16 @@ void WinThreadTrimFreedMemory() {
         !last.compare_exchange_strong(was, now)) {
         return;
     }
+    static std::mutex mutex;
+    static std::size_t leastFree = 0;
+    std::lock_guard lock(mutex);
+    const std::size_t free = mallinfo2().fordblks;
+    leastFree = std::min(leastFree, free);
+    if (free - leastFree < kTrimAfterFreedBytes) {
+        return;
+    }
     malloc_trim(0);
+    leastFree = mallinfo2().fordblks;
 }
 
 } // namespace
