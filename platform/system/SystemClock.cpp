@@ -296,7 +296,7 @@ void SimulatedClock::FollowOutsideSteps() {
         return;
     }
     m_nextLookNs = now + kOutsideLookNs;
-    const std::int64_t size = SimulatedClockFileSize(m_file);
+    const std::int64_t size = FileSizeLocked();
     if (size > m_knownSize) {
         const std::string text = ReadTail(m_file);
         if (text.find("offset=") != std::string::npos) {
@@ -304,6 +304,20 @@ void SimulatedClock::FollowOutsideSteps() {
         }
     }
     m_knownSize = size;
+}
+
+std::int64_t SimulatedClock::FileSizeLocked() {
+    if (m_fd >= 0) {
+        struct stat st {};
+        if (fstat(m_fd, &st) == 0 && st.st_nlink > 0) {
+            return static_cast<std::int64_t>(st.st_size);
+        }
+        // Removed or replaced: whatever the file of that name holds is new, and the next set writes to it.
+        close(m_fd);
+        m_fd = -1;
+        m_knownSize = -1;
+    }
+    return SimulatedClockFileSize(m_file);
 }
 
 SimulatedClock::~SimulatedClock() {

@@ -97,6 +97,9 @@ private:
     // Takes the offset of a line another process appended since the last look (at most every
     // kOutsideLookNs); the caller holds the mutex.
     void FollowOutsideSteps();
+    // The file's size (-1 without one), through the file held open while it still has its name: no path to
+    // look up at each look; the caller holds the mutex.
+    std::int64_t FileSizeLocked();
 
     static constexpr std::int64_t kOutsideLookNs = 250'000'000;
 

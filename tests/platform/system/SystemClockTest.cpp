@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -138,6 +141,19 @@ TEST(SimulatedClock, ALineAnotherProcessAppendsStepsTheClock) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(MicrosecondsBetween(clock->Now(), base->Now()), 2'750'000)
         << "its own line is not taken as new";
+
+    // A file put in its place is the one followed and written from then on.
+    {
+        std::ofstream replacement(file + ".new");
+        replacement << "replaced offset=+10.000000\n";
+    }
+    ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(MicrosecondsBetween(clock->Now(), base->Now()), 10'000'000);
+    ASSERT_TRUE(SetSystemTime(&st));
+    std::ifstream written(file);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(SimulatedClock::LastOffsetInText(text), 2'750'000) << text;
 }
 
 TEST(SimulatedClock, AFailedOffsetFileWriteFailsTheSetAndKeepsTheOffset) {
