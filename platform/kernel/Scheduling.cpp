@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -21,6 +22,32 @@ constexpr int kKeepsItsNice = INT_MIN;
 std::mutex g_ownNiceMutex;
 std::unordered_map<pid_t, int> g_ownNice;
 std::atomic<int> g_classNice{0};
+// The nice value last given to each thread (by its id), as far as this process knows it; held while a value
+// is given, so that the note and the value in force agree.
+std::mutex g_niceGivenMutex;
+std::unordered_map<pid_t, int> g_niceGiven;
+
+pid_t ThreadKey(pid_t tid) {
+    thread_local const auto t_self = static_cast<pid_t>(gettid());
+    return tid != 0 ? tid : t_self;
+}
+
+// Notes the outcome of a call that gave a thread a nice value; the caller holds g_niceGivenMutex.
+bool NoteNiceGivenLocked(pid_t tid, int nice, bool given) {
+    if (given) {
+        g_niceGiven[ThreadKey(tid)] = nice;
+    } else {
+        // A partial or unknown outcome: the next call asks again.
+        g_niceGiven.erase(ThreadKey(tid));
+    }
+    return given;
+}
+
+// calls.ordinary, noting the nice value given.
+bool GiveOrdinary(const SchedulingCalls& calls, pid_t tid, int nice) {
+    std::lock_guard lock(g_niceGivenMutex);
+    return NoteNiceGivenLocked(tid, nice, calls.ordinary(tid, nice));
+}
 
 bool SystemRealTime(pid_t tid, int priority) {
     sched_param param{};
@@ -40,6 +67,10 @@ int SystemNice(pid_t tid) {
     return errno == 0 ? nice : 0;
 }
 
+bool SystemSetNice(pid_t tid, int nice) {
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0;
+}
+
 long SystemLimit(int resource) {
     rlimit limit{};
     if (getrlimit(resource, &limit) != 0) {
@@ -53,7 +84,7 @@ SchedulingCalls Calls(bool* faked = nullptr) {
     std::lock_guard lock(g_schedulingMutex);
     SchedulingCalls calls = g_schedulingCalls;
     if (faked) {
-        *faked = calls.realTime || calls.ordinary || calls.nice || calls.limit;
+        *faked = calls.realTime || calls.ordinary || calls.nice || calls.limit || calls.setNice;
     }
     if (!calls.realTime) {
         calls.realTime = SystemRealTime;
@@ -67,6 +98,9 @@ SchedulingCalls Calls(bool* faked = nullptr) {
     if (!calls.limit) {
         calls.limit = SystemLimit;
     }
+    if (!calls.setNice) {
+        calls.setNice = SystemSetNice;
+    }
     return calls;
 }
 
@@ -79,7 +113,7 @@ bool SchedulingStaysOrdinary() {
 // down to 20 - n.
 bool LowestNiceAllowed(const SchedulingCalls& calls, pid_t tid) {
     const int lowest = std::clamp(20 - static_cast<int>(calls.limit(RLIMIT_NICE)), kLowestNice, 19);
-    return lowest < calls.nice(tid) && calls.ordinary(tid, lowest);
+    return lowest < calls.nice(tid) && GiveOrdinary(calls, tid, lowest);
 }
 
 } // namespace
@@ -92,10 +126,12 @@ ThreadScheduling RaiseThreadScheduling(pid_t tid) {
     }
     const int savedErrno = errno;
     ThreadScheduling result = ThreadScheduling::Ordinary;
-    // With the capability any priority; without it up to the real-time limit.
-    const long rtLimit = calls.limit(RLIMIT_RTPRIO);
+    // With the capability any priority; without it up to the real-time limit (asked only then: every tick
+    // comes here).
+    long rtLimit = 0;
     if (calls.realTime(tid, kRealTimePriority) ||
-        (rtLimit > 0 && rtLimit < kRealTimePriority && calls.realTime(tid, static_cast<int>(rtLimit)))) {
+        ((rtLimit = calls.limit(RLIMIT_RTPRIO)) > 0 && rtLimit < kRealTimePriority &&
+         calls.realTime(tid, static_cast<int>(rtLimit)))) {
         result = ThreadScheduling::RealTime;
     } else if (LowestNiceAllowed(calls, tid)) {
         result = ThreadScheduling::RaisedNice;
@@ -112,16 +148,30 @@ ThreadScheduling RaiseThreadNice(pid_t tid) {
     }
     const int savedErrno = errno;
     // The capability allows any value: try the lowest before the limit's.
-    const bool raised =
-        (calls.nice(tid) > kLowestNice && calls.ordinary(tid, kLowestNice)) || LowestNiceAllowed(calls, tid);
+    const bool raised = (calls.nice(tid) > kLowestNice && GiveOrdinary(calls, tid, kLowestNice)) ||
+                        LowestNiceAllowed(calls, tid);
     errno = savedErrno;
     return raised ? ThreadScheduling::RaisedNice : ThreadScheduling::Ordinary;
 }
 
 void OrdinaryThreadScheduling(pid_t tid, int nice) {
     const int savedErrno = errno;
-    Calls().ordinary(tid, nice);
+    GiveOrdinary(Calls(), tid, nice);
     errno = savedErrno;
+}
+
+bool SetThreadNice(pid_t tid, int nice) {
+    const SchedulingCalls calls = Calls();
+    std::lock_guard lock(g_niceGivenMutex);
+    const auto given = g_niceGiven.find(ThreadKey(tid));
+    if (given != g_niceGiven.end() && given->second == nice) {
+        return true;
+    }
+    const bool set = calls.setNice(tid, nice);
+    const int error = errno;
+    NoteNiceGivenLocked(tid, nice, set);
+    errno = error;
+    return set;
 }
 
 void NoteThreadNiceOffset(pid_t tid, int offset) {
@@ -140,6 +190,8 @@ void NoteThreadKeepsItsNice(pid_t tid) {
 
 void ForgetThreadNice(pid_t tid) {
     NoteThreadNiceOffset(tid, 0);
+    std::lock_guard lock(g_niceGivenMutex);
+    g_niceGiven.erase(tid);
 }
 
 std::optional<int> ThreadNiceInClass(pid_t tid, int classNice) {
@@ -165,4 +217,6 @@ void NoteProcessClassNice(int nice) {
 void SetSchedulingCalls(SchedulingCalls calls) {
     std::lock_guard lock(g_schedulingMutex);
     g_schedulingCalls = std::move(calls);
+    std::lock_guard given(g_niceGivenMutex);
+    g_niceGiven.clear();
 }

@@ -31,10 +31,16 @@ ThreadScheduling RaiseThreadNice(pid_t tid);
 // without the capability: then the thread keeps the lower one).
 void OrdinaryThreadScheduling(pid_t tid, int nice);
 
+// Gives a thread (0: the calling one) a nice value, with no system call when this process gave it that value
+// last: the tick raises the class and lowers it again every second, and a thread the system refused the
+// raised value (a process without the capability) is still where the lowered one asks. Answers whether the
+// value is in force; errno says why not.
+bool SetThreadNice(pid_t tid, int nice);
+
 // A thread's own priority beside the process's class (Linux keeps one nice value per thread, and a class
 // change sets them all): a thread with an offset takes the class's nice value plus it, a time-critical one
 // keeps the lowest it was given whatever the class, any other takes the class's. The layer notes them as it
-// sets them and forgets a thread as it ends.
+// sets them and forgets a thread as it ends (its id may come back), with the nice value it last gave it.
 void NoteThreadNiceOffset(pid_t tid, int offset); // 0: the class's own
 void NoteThreadKeepsItsNice(pid_t tid);
 void ForgetThreadNice(pid_t tid);
@@ -50,6 +56,8 @@ struct SchedulingCalls {
     std::function<bool(pid_t tid, int nice)> ordinary;     // SCHED_OTHER at the nice value
     std::function<int(pid_t tid)> nice;                    // the thread's nice value now
     std::function<long(int resource)> limit;               // the soft limit of RLIMIT_RTPRIO or RLIMIT_NICE
+    std::function<bool(pid_t tid, int nice)> setNice;      // the nice value alone (setpriority)
 };
-// Replaces the calls (DOLIVA_SCHEDULING no longer applies to them); empty ones restore the system's.
+// Replaces the calls (DOLIVA_SCHEDULING no longer applies to them); empty ones restore the system's. The nice
+// values noted as given are forgotten: they were given through the calls replaced.
 void SetSchedulingCalls(SchedulingCalls calls);

@@ -3,6 +3,7 @@
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Scheduling.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,7 +27,7 @@ ProcessNiceSetter g_setter;
 // The process's threads as /proc/self/task last listed them. The clock setting changes the priority twice a
 // second, so the list is kept (with its directory open) and read again only when a thread of it has gone,
 // or after a while, for threads started since (they begin with the nice value of the thread that started
-// them).
+// them). A thread gone from the list is forgotten with the nice value it was given: its id may come back.
 class ThreadList {
 public:
     bool SetNice(int nice) {
@@ -42,7 +43,7 @@ public:
         bool gone = false;
         for (const id_t tid : m_tids) {
             const std::optional<int> own = ThreadNiceInClass(static_cast<pid_t>(tid), nice);
-            if (own && setpriority(PRIO_PROCESS, tid, *own) != 0) {
+            if (own && !SetThreadNice(static_cast<pid_t>(tid), *own)) {
                 gone = gone || errno == ESRCH;
                 all = all && errno == ESRCH;
             }
@@ -57,6 +58,7 @@ private:
     static constexpr std::chrono::seconds kRereadAfter{10};
 
     void Read(std::chrono::steady_clock::time_point now) {
+        const std::vector<id_t> before = std::move(m_tids);
         m_tids.clear();
         m_readAt = now;
         if (!m_tasks) {
@@ -70,6 +72,11 @@ private:
         while (dirent* entry = readdir(m_tasks)) {
             if (entry->d_name[0] != '.') {
                 m_tids.push_back(static_cast<id_t>(std::strtoul(entry->d_name, nullptr, 10)));
+            }
+        }
+        for (const id_t tid : before) {
+            if (std::find(m_tids.begin(), m_tids.end(), tid) == m_tids.end()) {
+                ForgetThreadNice(static_cast<pid_t>(tid));
             }
         }
     }

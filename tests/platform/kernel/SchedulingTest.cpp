@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -25,21 +27,26 @@ struct FakeScheduling {
     std::vector<std::string> asked;
 
     FakeScheduling() {
-        SetSchedulingCalls(
-            {[this](pid_t tid, int priority) {
-                 asked.push_back("fifo " + std::to_string(tid) + " " + std::to_string(priority));
-                 return priority <= realTimeUpTo;
-             },
-             [this](pid_t tid, int value) {
-                 asked.push_back("other " + std::to_string(tid) + " " + std::to_string(value));
-                 if (value < niceFloor) {
-                     return false;
-                 }
-                 nice = value;
-                 return true;
-             },
-             [this](pid_t) { return nice; },
-             [this](int resource) { return resource == RLIMIT_RTPRIO ? rtLimit : niceLimit; }});
+        SetSchedulingCalls({[this](pid_t tid, int priority) {
+                                asked.push_back("fifo " + std::to_string(tid) + " " +
+                                                std::to_string(priority));
+                                return priority <= realTimeUpTo;
+                            },
+                            [this](pid_t tid, int value) {
+                                asked.push_back("other " + std::to_string(tid) + " " + std::to_string(value));
+                                if (value < niceFloor) {
+                                    return false;
+                                }
+                                nice = value;
+                                return true;
+                            },
+                            [this](pid_t) { return nice; },
+                            [this](int resource) { return resource == RLIMIT_RTPRIO ? rtLimit : niceLimit; },
+                            [this](pid_t tid, int value) {
+                                asked.push_back("nice " + std::to_string(tid) + " " + std::to_string(value));
+                                errno = EACCES;
+                                return value >= niceFloor;
+                            }});
     }
     ~FakeScheduling() { SetSchedulingCalls({}); }
 };
@@ -114,6 +121,35 @@ TEST(Scheduling, TimeCriticalThreadsAndTheRaisingThreadOfAHighClass) {
     EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS)); // nothing left to lower
     EXPECT_EQ(system.asked, (std::vector<std::string>{"fifo 0 10", "other 0 0"}));
     SetProcessNiceSetter({});
+}
+
+// A thread already at the nice value asked is left alone: the tick raises and lowers the class every second.
+// A refused value, and one of a thread that has ended (its id may come back), is asked again; leaving real
+// time always asks the system.
+TEST(Scheduling, AThreadAlreadyAtTheNiceValueAskedMakesNoSystemCall) {
+    FakeScheduling system;
+    system.niceFloor = -5;
+    EXPECT_TRUE(SetThreadNice(7, -5));
+    EXPECT_TRUE(SetThreadNice(7, -5));
+    EXPECT_FALSE(SetThreadNice(7, -10));
+    EXPECT_FALSE(SetThreadNice(7, -10));
+    EXPECT_TRUE(SetThreadNice(7, 0));
+    OrdinaryThreadScheduling(7, 0);
+    EXPECT_TRUE(SetThreadNice(7, 0));
+    ForgetThreadNice(7);
+    EXPECT_TRUE(SetThreadNice(7, 0));
+    EXPECT_EQ(system.asked, (std::vector<std::string>{"nice 7 -5", "nice 7 -10", "nice 7 -10", "nice 7 0",
+                                                      "other 7 0", "nice 7 0"}));
+
+    // The class over the process's threads: raised (refused here) and lowered, then lowered again.
+    system.asked.clear();
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS));
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS));
+    const std::vector<std::string> asked = system.asked;
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "nice " + std::to_string(GetCurrentThreadId()) + " 0"),
+              asked.end());
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS));
+    EXPECT_EQ(system.asked, asked);
 }
 
 // A class change leaves a thread's own priority in place: a time-critical thread keeps the nice value it was
