@@ -55,9 +55,15 @@ bool SystemRealTime(pid_t tid, int priority) {
     return sched_setscheduler(tid, SCHED_FIFO, &param) == 0;
 }
 
+// Called with g_niceGivenMutex held (GiveOrdinary). Leaving real time keeps the nice value: the tick's thread
+// was given the lowered class's already.
 bool SystemOrdinary(pid_t tid, int nice) {
     sched_param param{};
     const bool ordinary = sched_setscheduler(tid, SCHED_OTHER, &param) == 0;
+    const auto given = g_niceGiven.find(ThreadKey(tid));
+    if (given != g_niceGiven.end() && given->second == nice) {
+        return ordinary;
+    }
     return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0 && ordinary;
 }
 
