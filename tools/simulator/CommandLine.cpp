@@ -69,13 +69,15 @@ Connection:
   --pty                       a pseudo-terminal, data only (default): DOLIVA_COM1=/dev/pts/N
   --rfc2217 HOST:PORT         an RFC 2217 server (port 0: any free port), with the 1PPS on a modem line
   --pps dcd|cts|dsr|none      the 1PPS line (default dcd)
-  --pulse normal|short|100hz|1000hz
-                              100 ms high, 30 microseconds high, 100 or 1000 pulses a second
+  --pulse normal|short|100hz|1000hz|inverted
+                              100 ms high, 30 microseconds high, 100 or 1000 pulses a second, or 100 ms
+                              low (the line high between pulses, the second on the falling edge)
   --drop-pulses N             every N-th second's pulse is left out (its messages still go); the log says so
   --late-pulse EVERY:MS       every EVERY-th pulse rises MS milliseconds after its second (its messages
                               keep their time), as on a busy machine; the log says so
   --jitter MS                 every pulse rises between 0 and MS milliseconds (e.g. 0.5) after its second, a
                               different time each (its messages keep their time); the log says so
+  --bounce MS                 every pulse dips and rises again MS milliseconds after its rise (a bounce)
   --silent EVERY:SECONDS      of every EVERY seconds the last SECONDS send neither pulse nor messages (a
                               receiver that resets, a cable pulled and put back); the log says so
   --mute EVERY:SECONDS        of every EVERY seconds the last SECONDS send the pulse but no message (the
@@ -316,6 +318,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
                 config.session.loop.pulse = PulseMode::Hz100;
             } else if (v == "1000hz") {
                 config.session.loop.pulse = PulseMode::Hz1000;
+            } else if (v == "inverted") {
+                config.session.loop.pulse = PulseMode::Inverted;
             } else {
                 return bad(v);
             }
@@ -346,6 +350,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
                 return bad(v);
             }
             config.session.loop.jitterUpTo = std::chrono::nanoseconds(std::llround(d * 1e6));
+        } else if (arg == "--bounce") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ToNumber(v, d) || d <= 0 || d > 90) {
+                return bad(v);
+            }
+            config.session.loop.bounceAfter = std::chrono::nanoseconds(std::llround(d * 1e6));
         } else if (arg == "--silent" || arg == "--mute") {
             if (!value(v)) {
                 return false;

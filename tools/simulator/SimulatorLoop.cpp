@@ -32,6 +32,7 @@ std::chrono::nanoseconds PulseWidth(PulseMode mode) {
     case PulseMode::Hz1000:
         return 400us;
     case PulseMode::Normal:
+    case PulseMode::Inverted:
         break;
     }
     return 100ms;
@@ -95,6 +96,10 @@ void SimulatorLoop::WithEngine(const std::function<void(ReceiverEngine&)>& fn) {
     fn(*engine_);
 }
 
+void SimulatorLoop::SetPulse(bool on) {
+    transport_->SetPpsLevel(on != (options_.pulse == PulseMode::Inverted));
+}
+
 void SimulatorLoop::Run() {
     // Timers of this thread end on time rather than up to 50 us late, and where the system grants it the
     // thread runs before ordinary ones, so that its pulse keeps time on a busy machine (it spins for at
@@ -109,6 +114,7 @@ void SimulatorLoop::Run() {
         Log(engine_->Name() + " receiver, " + engine_->ProtocolState() + " at " + engine_->Line().ToString() +
             ", on " + transport_->Target());
     }
+    SetPulse(false); // an inverted line idles high
     if (!options_.manualSeconds) {
         ScheduleNextSecond();
     }
@@ -147,7 +153,7 @@ void SimulatorLoop::Run() {
         }
         transport_->Service(fds, 1, *this);
     }
-    transport_->SetPpsLevel(false);
+    SetPulse(false);
 }
 
 UtcInstant SimulatorLoop::ReceiverNow() const {
@@ -166,7 +172,7 @@ void SimulatorLoop::ScheduleNextSecond() {
 
 void SimulatorLoop::Rise(Clock::time_point at) {
     riseStarted_ = Clock::now();
-    transport_->SetPpsLevel(true);
+    SetPulse(true);
     riseSent_ = Clock::now();
     fallAt_ = at + PulseWidth(options_.pulse);
 }
@@ -174,7 +180,7 @@ void SimulatorLoop::Rise(Clock::time_point at) {
 void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at,
                                std::optional<Clock::time_point> second, bool pulse) {
     if (fallAt_) {
-        transport_->SetPpsLevel(false);
+        SetPulse(false);
         fallAt_.reset();
     }
     if (pulse) {
@@ -187,6 +193,9 @@ void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at,
                                                                 : 1;
     for (int i = 1; i < perSecond; ++i) {
         subEdges_.push_back(at + i * (1000ms / perSecond));
+    }
+    if (pulse && options_.bounceAfter > 0ns) {
+        subEdges_.push_front(at + options_.bounceAfter);
     }
     std::vector<Emission> emissions;
     {
@@ -229,12 +238,12 @@ void SimulatorLoop::OnPurgeOutput() {
 
 void SimulatorLoop::ProcessDue(Clock::time_point now) {
     if (fallAt_ && now >= *fallAt_) {
-        transport_->SetPpsLevel(false);
+        SetPulse(false);
         fallAt_.reset();
     }
     while (!subEdges_.empty() && now >= subEdges_.front()) {
         if (fallAt_) {
-            transport_->SetPpsLevel(false);
+            SetPulse(false);
         }
         Rise(subEdges_.front());
         subEdges_.pop_front();

@@ -18,10 +18,11 @@
 namespace receiversim {
 
 enum class PulseMode {
-    Normal, // one pulse a second, 100 ms high
-    Short,  // one pulse a second, 30 microseconds high
-    Hz100,  // a hundred pulses a second, 2 ms high; the second's messages still come once a second
-    Hz1000, // a thousand pulses a second, 400 microseconds high: a line flooded by noise
+    Normal,   // one pulse a second, 100 ms high
+    Short,    // one pulse a second, 30 microseconds high
+    Hz100,    // a hundred pulses a second, 2 ms high; the second's messages still come once a second
+    Hz1000,   // a thousand pulses a second, 400 microseconds high: a line flooded by noise
+    Inverted, // one pulse a second, 100 ms low: the line high between pulses, the second on its fall
 };
 
 struct LoopOptions {
@@ -39,6 +40,9 @@ struct LoopOptions {
     // Every pulse rises up to this long after its second, by a different amount each (0: none), as the
     // pulse of a receiver with a jittery output: the second and its messages keep their time.
     std::chrono::nanoseconds jitterUpTo{0};
+    // Every pulse dips and rises again this long after its rise (0: none), as a contact or a long cable
+    // that bounces.
+    std::chrono::nanoseconds bounceAfter{0};
     // Of every silentEvery seconds (0: none), the last silentFor send neither the pulse nor any message, as a
     // receiver that resets or a cable pulled and put back: the line stays open, and the receiver comes back
     // on its own time.
@@ -101,6 +105,8 @@ private:
     void FireSecond(UtcInstant label, Clock::time_point at, std::optional<Clock::time_point> second = {},
                     bool pulse = true);
     void Rise(Clock::time_point at);
+    // The 1PPS line's level for a pulse on or off (the other way round for an inverted pulse).
+    void SetPulse(bool on);
     void ProcessDue(Clock::time_point now);
     void WriteOutput(Clock::time_point now);
     std::chrono::nanoseconds Timeout(Clock::time_point now);

@@ -1,5 +1,6 @@
 // The simulator's faulty pulses on its own clock's seconds: a pulse held back on purpose, a pulse left out,
-// a receiver silent for a second or off at its start, and a line flooded with a thousand pulses a second.
+// a receiver silent for a second or off at its start, a line flooded with a thousand pulses a second, and
+// an inverted or bouncing pulse.
 #include "tests/tools/SimTestSupport.h"
 #include "tests/tools/TelnetTestClient.h"
 #include "tools/simulator/OncoreEngine.h"
@@ -232,6 +233,61 @@ TEST(SimulatorPulseFaults, AFloodedLinePulsesAThousandTimesASecond) {
     if (rises < 1000) {
         std::printf("%zu rises between two seconds: the machine held the simulator back\n", rises);
     }
+}
+
+
+// An inverted pulse leaves the line high between pulses: it falls on the second and rises 100 ms later. A
+// bouncing one dips and rises again 3 ms after each rise. Times are when the changes reached the socket, so
+// a loaded machine only blurs them, well within the bounds.
+TEST(SimulatorPulseFaults, AnInvertedPulseFallsFirstAndABouncingOneRisesTwice) {
+    const auto changes = [](const LoopOptions& loop, std::size_t rises) {
+        RunningReceiver receiver(loop);
+        EXPECT_TRUE(receiver.session);
+        std::vector<TelnetTestClient::Notification> seen;
+        if (!receiver.session) {
+            return seen;
+        }
+        TelnetTestClient client(receiver.session->Port());
+        EXPECT_TRUE(client.Negotiate());
+        EXPECT_TRUE(client.PumpUntil([&] { return Rises(client).size() >= rises; }, 60s));
+        for (const auto& n : client.notifications) {
+            if ((n.state & 0x08) != 0) { // DCD changed
+                seen.push_back(n);
+            }
+        }
+        return seen;
+    };
+    using std::chrono::milliseconds;
+    LoopOptions inverted;
+    inverted.pulse = PulseMode::Inverted;
+    auto flips = changes(inverted, 3);
+    // From the first fall on (the line's state when the client came may be told first).
+    const auto fall =
+        std::find_if(flips.begin(), flips.end(), [](const auto& n) { return (n.state & 0x80) == 0; });
+    flips.erase(flips.begin(), fall);
+    ASSERT_GE(flips.size(), 4u);
+    for (std::size_t i = 1; i < flips.size(); i += 2) {
+        EXPECT_EQ(flips[i - 1].state & 0x80, 0) << "down on the second";
+        EXPECT_NE(flips[i].state & 0x80, 0) << "up after the pulse";
+        const auto low = std::chrono::duration_cast<milliseconds>(flips[i].at - flips[i - 1].at);
+        EXPECT_GE(low, 50ms);
+        EXPECT_LE(low, 150ms);
+    }
+
+    LoopOptions bouncing;
+    bouncing.bounceAfter = 3ms;
+    const auto bounces = changes(bouncing, 6);
+    std::vector<std::chrono::system_clock::time_point> rises;
+    for (const auto& n : bounces) {
+        if ((n.state & 0x80) != 0) {
+            rises.push_back(n.at);
+        }
+    }
+    int soonAfter = 0;
+    for (std::size_t i = 1; i < rises.size(); ++i) {
+        soonAfter += rises[i] - rises[i - 1] < 50ms ? 1 : 0;
+    }
+    EXPECT_GE(soonAfter, 2) << "each pulse rises again 3 ms after its rise";
 }
 
 } // namespace receiversim
