@@ -407,7 +407,7 @@ LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
     }
     // However late the tick, its second is the one the receiver told before its edge.
     DispatchDataBeforeTick(static_cast<GpsSendHost&>(*this), m_closing);
-    m_tickHandler.OnGpsTick(g_ppsEdgeGapNs.load());
+    m_tickHandler.OnGpsTick(g_ppsEdgeGapNs.load(), g_ppsEdgeLowNs.load());
     return 0;
 }
 

@@ -1,9 +1,10 @@
 // The states in which the program runs but sets no clock: no receiver set up on the port, a receiver set up
 // that sends no time (powered late, its cable pulled), a 1PPS that cannot set it (no line chosen, a setting
 // that names no line, a port without modem lines, a line that stays silent while the receiver sends its time,
-// a line that pulses too fast), and a receiver out of lock. Each is said once when it begins and once when it
-// ends, so that a headless or service run (whose only witness is standard error, or the journal) never stops
-// setting the clock without a word. The view feeds it what it learns; the texts go to the sink it is given.
+// a line that pulses too fast or the wrong way up), and a receiver out of lock. Each is said once when it
+// begins and once when it ends, so that a headless or service run (whose only witness is standard error, or
+// the journal) never stops setting the clock without a word. The view feeds it what it learns; the texts go
+// to the sink it is given.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -37,7 +38,8 @@ public:
     // A second of the receiver's: with a 1PPS edge that started it, or from its time message alone (from a
     // receiver that no set-up found, too, when it talks later).
     void ReceiverSecond(bool withEdge);
-    // The 1PPS line pulses faster than once a second and its edges were switched off (the text says so).
+    // A fault of the 1PPS line that keeps its edges from setting the clock: it pulses faster than once a
+    // second (its edges switched off), or its pulse is inverted (the text says which).
     void PpsLineFault(const CString& text);
     // The receiver's lock at one of its seconds, with the satellites it tracks; `setsOutOfLock`: the clock
     // settings set the clock all the same (the integrity override).

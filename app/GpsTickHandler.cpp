@@ -18,6 +18,11 @@ constexpr DWORD kPpsModemEvents = 0x08 | 0x10 | 0x20;
 // receiver left at 100 pulses a second, a noisy line).
 constexpr std::int64_t kMinEdgeSpacingNs = 750'000'000;
 constexpr int kTooSoonEdgesForFault = 3;
+// A rise this soon after the line fell ends a low pulse: the line is high most of the second, so the
+// receiver marks its second with the fall (a receiver set to the other polarity), and the rise comes a
+// pulse width after it. A pulse that rises on the second, even a square wave, leaves it low longer.
+constexpr std::int64_t kMinLowBeforeRiseNs = 400'000'000;
+constexpr int kInvertedEdgesForFault = 3;
 
 const char16_t* PpsLineName(int line) {
     switch (line) {
@@ -63,7 +68,27 @@ bool GpsTickHandler::LineFaultStopsEdges(bool tooSoon) {
     return true;
 }
 
-void GpsTickHandler::OnGpsTick(std::int64_t edgeGapNs) {
+void GpsTickHandler::NoteInvertedPulse(bool inverted, std::int64_t lowNs) {
+    if (!inverted) {
+        m_invertedEdges = 0;
+        if (lowNs >= 0) {
+            m_invertedReported = false; // a pulse the right way up: a later fault is told again
+        }
+        return;
+    }
+    if (++m_invertedEdges < kInvertedEdgesForFault || m_invertedReported) {
+        return;
+    }
+    m_invertedReported = true;
+    CString text;
+    text.Format(u"ERROR: 1PPS line %s rises %d ms after it falls: the receiver's pulse is inverted (its "
+                u"second on the falling edge) - the clock is not set from it until the pulse rises on the "
+                u"second",
+                PpsLineName(m_host.GetPpsInterface()), static_cast<int>(lowNs / 1'000'000));
+    m_host.ReportPpsLineFault(text);
+}
+
+void GpsTickHandler::OnGpsTick(std::int64_t edgeGapNs, std::int64_t lowNs) {
     // High priority from here until the clock has been set.
     SetPriority(HIGH_PRIORITY_CLASS);
     if (m_host.IsClosing()) {
@@ -89,8 +114,10 @@ void GpsTickHandler::OnGpsTick(std::int64_t edgeGapNs) {
     }
 
     // An edge too soon after the last one marks no second: setting the clock from it would be wrong by
-    // wherever in the second it fell.
-    if (!m_host.TickHandled() && !tooSoon && m_host.GetInterfaceMode() != kModeMotorolaLoran &&
+    // wherever in the second it fell. Nor does the rise of an inverted pulse: it is a pulse width late.
+    const bool inverted = !tooSoon && lowNs >= 0 && lowNs < kMinLowBeforeRiseNs;
+    NoteInvertedPulse(inverted, lowNs);
+    if (!m_host.TickHandled() && !tooSoon && !inverted && m_host.GetInterfaceMode() != kModeMotorolaLoran &&
         IsReceiverTime(m_host.PcTime())) {
         m_lineFaultReported = false;
         NewSecond();

@@ -90,8 +90,9 @@ public:
     explicit GpsTickHandler(IGpsTickHost& host);
 
     // OnGpsTick's work; the message's answer is 0. `edgeGapNs`: how long before the tick's edge the line
-    // rose before (g_ppsEdgeGapNs), -1 when unknown.
-    void OnGpsTick(std::int64_t edgeGapNs = -1);
+    // rose before (g_ppsEdgeGapNs), `lowNs`: how long it was low before the edge (g_ppsEdgeLowNs); -1 when
+    // unknown.
+    void OnGpsTick(std::int64_t edgeGapNs = -1, std::int64_t lowNs = -1);
     // From the clock display when the decoders drive the second: clears the tick icon and plays one sound
     // per new receiver second.
     void PlayDecoderSecondSound(int rxSecond);
@@ -112,6 +113,9 @@ private:
 
     // A line at one pulse a second that pulses faster: reported once, and its edges switched off.
     bool LineFaultStopsEdges(bool tooSoon);
+    // A line whose pulse is inverted: reported once while it lasts (its edges stay on, for the receiver
+    // set right).
+    void NoteInvertedPulse(bool inverted, std::int64_t lowNs);
 
     IGpsTickHost& m_host;
     // g_lastSoundSecond: the receiver second whose sound the display played last.
@@ -119,4 +123,7 @@ private:
     // Edges in a row that came too soon after the line's rise before, and whether a fault was reported.
     int m_tooSoonEdges = 0;
     bool m_lineFaultReported = false;
+    // Edges in a row that rose soon after the line fell, and whether that was reported.
+    int m_invertedEdges = 0;
+    bool m_invertedReported = false;
 };

@@ -1090,6 +1090,11 @@ std::vector<Case> AllCases() {
                          return NoSetCase(rig, extra, skip, {}, {"--pulse", "1000hz"},
                                           {"pulses more than once a second"});
                      }});
+    cases.push_back({"pps-inverted", "the 1PPS pulse inverted (the receiver's second on the falling edge)",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return NoSetCase(rig, extra, skip, {}, {"--pulse", "inverted"},
+                                          {"the receiver's pulse is inverted"});
+                     }});
     cases.push_back({"pps-setting-4", "\"1PPS Interface\" = 4 in the settings",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          return NoSetCase(rig, extra, skip, {.ppsInterface = 4}, {},

@@ -182,6 +182,11 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     }
     m_lastRiseCounter[line] = edgeCounter;
     m_lastRiseShared[line] = stampShared;
+    std::int64_t lowNs = -1;
+    if (newRise && !stampShared && !lineStamp.lastFallStampShared && lineStamp.lastFallCounter > 0 &&
+        lineStamp.lastFallCounter < edgeCounter) {
+        lowNs = CounterNs(edgeCounter - lineStamp.lastFallCounter);
+    }
     if (newRise) {
         QueueBytesBeforeEdge(lineStamp.bytesBeforeLastRise, stamp.bytesTaken);
     }
@@ -190,6 +195,7 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
         g_ppsEdgeCounter = edgeCounter;
         g_ppsEdgeStampShared = stampShared ? 1 : 0;
         g_ppsEdgeGapNs = gapNs;
+        g_ppsEdgeLowNs = lowNs;
         g_ppsTickDataMark = g_receiveList.AppendedCount();
         m_events.PostPpsTick();
     }

@@ -8,4 +8,5 @@ std::atomic<std::int64_t> g_ppsTimestamp{0};
 std::atomic<std::int64_t> g_ppsEdgeCounter{0};
 std::atomic<int> g_ppsEdgeStampShared{0};
 std::atomic<std::int64_t> g_ppsEdgeGapNs{-1};
+std::atomic<std::int64_t> g_ppsEdgeLowNs{-1};
 std::atomic<std::uint64_t> g_ppsTickDataMark{kNoTickWaiting};

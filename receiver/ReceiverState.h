@@ -36,6 +36,10 @@ extern std::atomic<int> g_ppsEdgeStampShared;
 // ns), 0 when it rose more than once since the thread last looked; -1 when no rise before it was seen. A
 // line at one pulse a second shows no gap much under a second.
 extern std::atomic<std::int64_t> g_ppsEdgeGapNs;
+// How long the line was low before that edge rose (performance-counter time, in ns); -1 when unknown (no
+// fall seen apart from the rise, or either stamped only as an upper bound). A pulse that rises on the
+// second leaves the line low most of it; one that falls on the second (an inverted pulse) rises soon after.
+extern std::atomic<std::int64_t> g_ppsEdgeLowNs;
 // While a posted tick waits for the view: the number of the first received message (CThBufferList) that
 // came after its edge. The time messages after an edge already describe the next one, so the view hands
 // none of them to the decoders before that tick is handled, and all before it first. kNoTickWaiting else.

@@ -228,6 +228,10 @@ struct ModemLineStamp {
     // The bytes the port had received since it opened when the last rise came: a reader that has taken
     // fewer (ModemEdgeStamp::bytesTaken) finds the rest of those before the rise at the head of its input.
     ULONGLONG bytesBeforeLastRise = 0;
+    // The last falling edge on the performance counter (0: none yet), and whether that stamp too is only an
+    // upper bound: with the last rise's, how long the line was low before it rose.
+    LONGLONG lastFallCounter = 0;
+    BOOL lastFallStampShared = FALSE;
 };
 
 struct ModemEdgeStamp {

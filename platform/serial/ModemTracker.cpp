@@ -67,6 +67,10 @@ DWORD ModemTracker::Apply(const ModemSample& sample, ULONGLONG bytesBefore) {
             stamp.rises += rises;
             stamp.lastWasPulse = !now;
         }
+        if (rises < transitions) {
+            stamp.lastFallCounter = sample.counter;
+            stamp.lastFallStampShared = sample.stampShared;
+        }
         events |= line.eventBit;
     }
     levels_ = sample.levels;

@@ -336,3 +336,32 @@ TEST_F(GpsTick, ALineThatPulsesFasterThanOnceASecondIsReportedOnceAndSetsNoClock
     EXPECT_EQ(view.syncCalls, 2);
     EXPECT_EQ(view.gateReleases, 8);
 }
+
+// A receiver set to mark its second with the falling edge: the line is high most of the second and its rise
+// comes a pulse width after the second. No such rise sets the clock, the third in a row is reported once,
+// and the line stays on: set right, its next pulse sets the clock again (a square wave too).
+TEST_F(GpsTick, TheRiseOfAnInvertedPulseSetsNoClockAndIsReportedOnce) {
+    constexpr std::int64_t kMs = 1'000'000;
+    view.ppsInterface = 1;
+    for (int second = 5; second < 9; ++second) {
+        view.TimeMessage(Utc(2024, 3, 10, 12, 0, second));
+        view.pcTime = view.rxTime;
+        view.ticks.OnGpsTick(second == 5 ? -1 : 1000 * kMs, 100 * kMs);
+    }
+    EXPECT_EQ(view.syncCalls, 0) << "each rise 100 ms after the second's fall";
+    EXPECT_EQ(view.lineFaults,
+              (std::vector<std::string>{
+                  "ERROR: 1PPS line DCD rises 100 ms after it falls: the receiver's pulse is inverted (its "
+                  "second on the falling edge) - the clock is not set from it until the pulse rises on the "
+                  "second"}));
+    EXPECT_EQ(view.commMask, 0x1B9u) << "the line's events stay on";
+
+    int second = 9;
+    for (const std::int64_t lowNs : {900 * kMs, 500 * kMs, std::int64_t{-1}}) {
+        view.TimeMessage(Utc(2024, 3, 10, 12, 0, second++));
+        view.ticks.OnGpsTick(1000 * kMs, lowNs);
+    }
+    EXPECT_EQ(view.syncCalls, 3) << "a pulse the right way up, a square wave, a low time not known";
+    EXPECT_EQ(view.lineFaults.size(), 1u);
+    EXPECT_EQ(view.gateReleases, 7);
+}

@@ -354,6 +354,38 @@ TEST_F(LinkThreads, ARiseStampedByLaterBytesIsMarkedAndNotMeasuredFrom) {
     EXPECT_GE(g_ppsEdgeGapNs.load(), 0);
 }
 
+// Each tick tells how long the line was low before its rise, from the stamps of the fall and the rise: a
+// pulse that rises on the second leaves it low most of a second, an inverted one only its width. Unknown
+// when the fall's stamp is only an upper bound, or the fall came in one look with the rise.
+TEST_F(LinkThreads, EachTickTellsHowLongTheLineWasLowBeforeItsRise) {
+    wire->SetLine(Line::Dsr, true);
+    Open();
+    const auto riseAfterLow = [&](bool fallStampShared, CounterSpan* fall, CounterSpan* rise) {
+        const int before = events.Ticks();
+        fall->before = Counter();
+        wire->SetLine(Line::Dsr, false, fallStampShared);
+        fall->after = Counter();
+        Sleep(100);
+        rise->before = Counter();
+        wire->SetLine(Line::Dsr, true);
+        rise->after = Counter();
+        ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() > before; }));
+        ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
+    };
+    CounterSpan fall, rise;
+    riseAfterLow(false, &fall, &rise);
+    EXPECT_GE(g_ppsEdgeLowNs.load(), (rise.before - fall.after) * kNsPerCount);
+    EXPECT_LE(g_ppsEdgeLowNs.load(), (rise.after - fall.before) * kNsPerCount);
+
+    riseAfterLow(true, &fall, &rise);
+    EXPECT_EQ(g_ppsEdgeLowNs.load(), -1) << "a fall stamped by later bytes";
+
+    wire->SetLine(Line::Dsr, false);
+    wire->Pulse(Line::Dsr); // up and down again before the port looked
+    ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() == 3; }));
+    EXPECT_EQ(g_ppsEdgeLowNs.load(), -1) << "the fall in one look with the rise";
+}
+
 TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDroppedButStamped) {
     UtcInstant now{1'700'000'000, 250'000'000};
     SetCurrentUtcSource([&] { return now; });

@@ -30,6 +30,7 @@ inline void ResetReceiverLink() {
     g_ppsEdgeCounter = 0;
     g_ppsEdgeStampShared = 0;
     g_ppsEdgeGapNs = -1;
+    g_ppsEdgeLowNs = -1;
     g_ppsTickDataMark = kNoTickWaiting;
     g_receiverIdentity = ReceiverIdentity{};
     g_receiverPlusModel = FALSE;

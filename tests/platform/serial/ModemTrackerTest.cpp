@@ -13,6 +13,7 @@ using doliva::serial::ModemTracker;
 ModemSample Sample(DWORD levels, std::uint32_t dcdCount, std::int64_t seconds = 0) {
     ModemSample s;
     s.stamp.seconds = seconds;
+    s.counter = seconds;
     s.levels = levels;
     s.haveCounts = true;
     s.counts[kLineDcd] = dcdCount;
@@ -26,6 +27,7 @@ struct EdgeCase {
     bool nowHigh;
     DWORD rises;
     bool pulse;
+    bool fell;
 };
 
 class ModemTrackerEdges : public ::testing::TestWithParam<EdgeCase> {};
@@ -41,16 +43,20 @@ TEST_P(ModemTrackerEdges, CountsRisesFromCountersAndLevel) {
     EXPECT_EQ(dcd.changes, c.transitions) << c.what;
     EXPECT_EQ(dcd.lastRise.seconds, c.rises > 0 ? 42 : 0) << c.what;
     EXPECT_EQ(dcd.lastWasPulse != FALSE, c.pulse) << c.what;
+    // A fall is stamped too, also one taken in with a rise: the low time before the next rise tells an
+    // inverted pulse.
+    EXPECT_EQ(dcd.lastFallCounter, c.fell ? 42 : 0) << c.what;
     EXPECT_EQ(dcd.level != FALSE, c.nowHigh) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModemTrackerEdges,
-    ::testing::Values(EdgeCase{"rise", false, 1, true, 1, false}, EdgeCase{"fall", true, 1, false, 0, false},
-                      EdgeCase{"pulse already fallen when read", false, 2, false, 1, true},
-                      EdgeCase{"dip while high", true, 2, true, 1, false},
-                      EdgeCase{"two pulses, the last still high", false, 3, true, 2, false},
-                      EdgeCase{"nothing", false, 0, false, 0, false}));
+    ::testing::Values(EdgeCase{"rise", false, 1, true, 1, false, false},
+                      EdgeCase{"fall", true, 1, false, 0, false, true},
+                      EdgeCase{"pulse already fallen when read", false, 2, false, 1, true, true},
+                      EdgeCase{"dip while high", true, 2, true, 1, false, true},
+                      EdgeCase{"two pulses, the last still high", false, 3, true, 2, false, true},
+                      EdgeCase{"nothing", false, 0, false, 0, false, false}));
 
 TEST(ModemTracker, WithoutCountersALevelChangeIsOneTransition) {
     ModemTracker tracker;
