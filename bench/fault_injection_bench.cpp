@@ -637,10 +637,13 @@ Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip, const Setting
     return {.minSets = before + during + 5, .maxGapS = 2.5};
 }
 
-// The program stopped for whole seconds (a suspended session, a machine swapping), three times: the edges
-// and messages that queued meanwhile come in one read and set nothing, and the clock is set again right
-// from the first edge after.
-Expectation LongStallCase(Rig& rig, Outcome& extra, std::string& skip) {
+// Each stall: where in the second it begins, and how long it lasts.
+using Stalls = std::vector<std::pair<std::chrono::milliseconds, std::chrono::seconds>>;
+
+// The program stopped for whole seconds (a suspended session, a machine swapping, a job stopped from the
+// shell and continued): the edges and messages that queued meanwhile come in one read and set nothing, and
+// the clock is set again right from the first edge after.
+Expectation LongStallCase(Rig& rig, Outcome& extra, std::string& skip, const Stalls& stalls) {
     const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
         return {};
@@ -650,7 +653,7 @@ Expectation LongStallCase(Rig& rig, Outcome& extra, std::string& skip) {
         return {.minSets = 3};
     }
     const std::int64_t stallsFrom = MicrosOfDayNow();
-    for (const auto& [at, length] : {std::pair{100ms, 5s}, std::pair{300ms, 7s}, std::pair{800ms, 4s}}) {
+    for (const auto& [at, length] : stalls) {
         const std::size_t before = rig.Sets().size();
         WaitForPartOfSecond(at);
         rig.Pause();
@@ -985,7 +988,14 @@ std::vector<Case> AllCases() {
              e.maxGapS = std::max(e.maxGapS, 3.5);
              return e;
          }});
-    cases.push_back({"long-stall", "the program stopped for 5, 7 and 4 s", LongStallCase});
+    cases.push_back({"long-stall", "the program stopped for 5, 7 and 4 s",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return LongStallCase(rig, extra, skip, {{100ms, 5s}, {300ms, 7s}, {800ms, 4s}});
+                     }});
+    cases.push_back({"stopped-40s", "the program stopped (SIGSTOP) for 40 s, then continued",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return LongStallCase(rig, extra, skip, {{600ms, 40s}});
+                     }});
     for (const bool autoRestart : {false, true}) {
         cases.push_back({autoRestart ? "receiver-late-auto-restart" : "receiver-late",
                          autoRestart ? "the same, with auto-restart on"
@@ -1095,6 +1105,8 @@ std::vector<Case> AllCases() {
                          return NoSetCase(rig, extra, skip, {}, {"--pulse", "inverted"},
                                           {"the receiver's pulse is inverted"});
                      }});
+    cases.push_back({"pps-bounce", "every 1PPS pulse bouncing (down and up again 3 ms after its rise)",
+                     WatchedCase({}, OncoreReceiver({"--bounce", "3"}), {.minSets = 25, .maxGapS = 2.5})});
     cases.push_back({"pps-setting-4", "\"1PPS Interface\" = 4 in the settings",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          return NoSetCase(rig, extra, skip, {.ppsInterface = 4}, {},
@@ -1207,7 +1219,11 @@ std::vector<Case> AllCases() {
              {std::tuple{"clock-stepped-back-1h", "the PC clock put an hour back by someone else, twice",
                          std::int64_t{-3'600'000'000}},
               std::tuple{"clock-stepped-ahead-2s", "the PC clock put 2 s ahead by someone else, twice",
-                         std::int64_t{2'000'000}}}) {
+                         std::int64_t{2'000'000}},
+              std::tuple{"clock-stepped-back-0.3s", "the PC clock put 0.3 s back by someone else, twice",
+                         std::int64_t{-300'000}},
+              std::tuple{"clock-stepped-ahead-1y", "the PC clock put a year ahead by someone else, twice",
+                         std::int64_t{36525LL * 864 * 1'000'000}}}) {
             cases.push_back({name + "-" + fault, receiver + text,
                              [settings, args, stepUs](Rig& rig, Outcome& extra, std::string& skip) {
                                  return ClockSteppedCase(rig, extra, skip, settings, args, stepUs);
