@@ -94,6 +94,11 @@ void ClockOutageWatch::ReceiverSecond(bool withEdge) {
         m_receiverMissing = false;
         m_say(u"GPS receiver on " + m_port + u" heard from after all");
     }
+    // After seconds that stopped for as long as a silent line takes to be told (the receiver silent, or this
+    // program held), the line has that long again: its silence counts while the receiver's time comes.
+    if (m_now() - m_lastSecondMs >= kSilentLineMs && m_lastEdgeMs < m_now()) {
+        m_lastEdgeMs = m_now();
+    }
     m_lastSecondMs = m_now();
     if (m_silenceSaid) {
         m_silenceSaid = false;
@@ -117,8 +122,20 @@ void ClockOutageWatch::ReceiverSecond(bool withEdge) {
     }
 }
 
-CString ClockOutageWatch::ReceiverSilent() {
-    if (!m_receiverUp || m_silenceSaid || m_now() - m_lastSecondMs < kSilentReceiverMs) {
+CString ClockOutageWatch::ReceiverSilent(ULONGLONG* lookAgainMs) {
+    if (lookAgainMs) {
+        *lookAgainMs = 0;
+    }
+    const ULONGLONG now = m_now();
+    if (!m_receiverUp || m_silenceSaid || now - m_lastSecondMs < kSilentReceiverMs) {
+        return CString();
+    }
+    if (now - m_lastSecondMs - kSilentReceiverMs > kHeldMs) {
+        // Due again a moment from now, when the receiver's seconds have been read if it sent any.
+        m_lastSecondMs = now + kHeldMs - kSilentReceiverMs;
+        if (lookAgainMs) {
+            *lookAgainMs = kHeldMs;
+        }
         return CString();
     }
     m_silenceSaid = true;

@@ -25,6 +25,9 @@ public:
     static constexpr ULONGLONG kOutOfLockMs = 5000;
     // How long a set-up receiver may send no time before it is said.
     static constexpr ULONGLONG kSilentReceiverMs = 10000;
+    // A look at the receiver's silence this long past its time finds the program itself held (stopped and
+    // continued, or the machine suspended): what the receiver sent meanwhile has yet to be read.
+    static constexpr ULONGLONG kHeldMs = 1000;
 
     explicit ClockOutageWatch(Sink say, Clock now = {});
     // Another monotonic clock from now on (a test's, which need not wait for the silences it checks).
@@ -45,8 +48,10 @@ public:
     // settings set the clock all the same (the integrity override).
     void ReceiverLock(bool locked, int tracked, bool setsOutOfLock);
     // kSilentReceiverMs have passed since the set-up or the receiver's last second (the view's timer): said
-    // once, until a second comes. Answers the notice when it was said now, else an empty text.
-    CString ReceiverSilent();
+    // once, until a second comes. Answers the notice when it was said now, else an empty text. A look that
+    // comes over kHeldMs late says nothing yet and gives in `lookAgainMs` when to look again (0 else): the
+    // seconds that queued while the program was held come first.
+    CString ReceiverSilent(ULONGLONG* lookAgainMs = nullptr);
     // The silence was said and no second came since.
     bool ReceiverIsSilent() const { return m_silenceSaid; }
     // A set-up of the receiver begins: nothing is expected of it until the set-up ends. Its last steps let

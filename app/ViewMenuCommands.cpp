@@ -138,7 +138,11 @@ void CPex32View::OnTimer(UINT_PTR nIDEvent) {
         KillTimer(kTimerReceiverSilence);
         // A set-up that runs meanwhile judges the receiver itself, and arms this again when it ends.
         if (!IsInitialising()) {
-            ShowReceiverSilence(m_outageWatch.ReceiverSilent());
+            ULONGLONG lookAgainMs = 0;
+            ShowReceiverSilence(m_outageWatch.ReceiverSilent(&lookAgainMs));
+            if (lookAgainMs > 0) {
+                SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(lookAgainMs));
+            }
         }
         break;
     case kTimerAntenna:

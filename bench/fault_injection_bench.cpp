@@ -530,6 +530,8 @@ struct Expectation {
     double maxGapS = 0;
     // What standard error must say, every piece of it.
     std::vector<std::string> mustSay = {};
+    // What it must not say: an outage that was none.
+    std::vector<std::string> mustNotSay = {};
 };
 
 struct CaseResult {
@@ -994,7 +996,10 @@ std::vector<Case> AllCases() {
                      }});
     cases.push_back({"stopped-40s", "the program stopped (SIGSTOP) for 40 s, then continued",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
-                         return LongStallCase(rig, extra, skip, {{600ms, 40s}});
+                         // The program's own stop is no outage of the receiver's or its line's.
+                         Expectation e = LongStallCase(rig, extra, skip, {{600ms, 40s}});
+                         e.mustNotSay = {"no time from the GPS receiver", "no 1PPS edge"};
+                         return e;
                      }});
     for (const bool autoRestart : {false, true}) {
         cases.push_back({autoRestart ? "receiver-late-auto-restart" : "receiver-late",
@@ -1287,6 +1292,11 @@ CaseResult RunCase(const Case& c, const fs::path& dir) {
     }
     if (!result.said) {
         result.failures.push_back("not said on standard error");
+    }
+    for (const std::string& text : e.mustNotSay) {
+        if (out.programErr.find(text) != std::string::npos) {
+            result.failures.push_back("said on standard error: " + text);
+        }
     }
     if (g_smoke) {
         // A sanitized program on a test machine is no measure of timing: only what it leaves unsaid fails.

@@ -239,3 +239,43 @@ TEST(ClockOutageWatch, AReceiverSetUpThatSendsNoTimeIsSaidAfterTenSecondsAndItsR
         EXPECT_TRUE(quiet.Take().empty()) << lost;
     }
 }
+
+// The program held (stopped and continued, the machine suspended) longer than the silences take: its look
+// at the receiver's silence comes late and says nothing yet, but looks again a moment later, when the
+// seconds that queued meanwhile are in; those, without edges at first, do not make the line silent. A
+// receiver silent all along is told at that second look, and its line has the five seconds again once it
+// talks.
+TEST(ClockOutageWatch, AProgramHeldIsNotTakenForASilentReceiverOrLine) {
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.watch.ReceiverSecond(true);
+    w.Take();
+    for (const bool receiverTalked : {true, false}) {
+        w.now += 40000;
+        ULONGLONG again = 0;
+        EXPECT_TRUE(w.watch.ReceiverSilent(&again).IsEmpty()) << receiverTalked;
+        EXPECT_EQ(again, ClockOutageWatch::kHeldMs);
+        if (receiverTalked) {
+            for (int i = 0; i < 40; ++i) {
+                w.watch.ReceiverSecond(false); // read at once after the hold
+            }
+        }
+        w.now += again;
+        w.watch.ReceiverSilent(&again);
+        EXPECT_EQ(again, 0u);
+        if (receiverTalked) {
+            w.SilentSeconds(2);
+            EXPECT_TRUE(w.Take().empty());
+            w.watch.ReceiverSecond(true);
+        }
+    }
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>{"ERROR: no time from the GPS receiver on \\\\.\\COM1 for 10 s "
+                                        "- the clock is not set until it sends its time"}));
+    w.SilentSeconds(4);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"GPS receiver on \\\\.\\COM1 sends its time again"}));
+    w.SilentSeconds(1);
+    EXPECT_TRUE(w.Take().empty());
+    w.SilentSeconds(1);
+    EXPECT_EQ(w.Take().size(), 1u) << "the line silent for five seconds from the receiver's return";
+}

@@ -904,8 +904,11 @@ TEST_F(Pex32ViewTest, ASetUpBegunAgainTakesItsQueuedSecondsForNoSilentPpsLine) {
         if (setUpAgain) {
             view->ResetReceiverDerivedState();
         }
-        now += 6000;
-        view->OutageWatch().ReceiverSecond(false);
+        // Six seconds one a second: a gap in the seconds themselves would be the receiver's silence.
+        for (int second = 0; second < 6; ++second) {
+            now += 1000;
+            view->OutageWatch().ReceiverSecond(false);
+        }
         EXPECT_EQ(told(), !setUpAgain) << setUpAgain;
     }
     view->OutageWatch().SetClock([] { return ::GetTickCount64(); });
