@@ -9,11 +9,13 @@
 #include "chart/SRGraphDataList.h"
 #include "chart/SRGraphDisplay.h"
 #include "chart/SRGraphException.h"
+#include "chart/SRGraphLabel.h"
 
 #include "platform/framework/CDC.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -145,6 +147,7 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
         return;
     }
     PreparePolarScales();
+    m_nRadialSpokes = spokes;
     SRGraphLabelBlock* labels = m_pXScale;
     bool named = !m_style.HasOption(SRGO_NO_CATEGORY_LABELS);
     if (named) {
@@ -218,6 +221,8 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
 }
 
 void SRGraphDisplay::DrawOverData() {
+    const std::vector<POINT> points = std::move(m_webPoints);
+    m_webPoints.clear();
     if (!m_bRadialLabelsWaiting) {
         return;
     }
@@ -225,9 +230,184 @@ void SRGraphDisplay::DrawOverData() {
     if (!m_pYScale || !m_pDC) {
         return;
     }
+    const auto passedOver = PlaceRadialLabels(points);
     m_pYScale->SetTextBackground(GetPlotGround());
     m_pYScale->SetDrawFlag(1);
     m_pYScale->DrawComponent(m_pDC, m_pWindow);
+    for (const auto& [label, text] : passedOver) {
+        label->SetText(text);
+    }
+}
+
+std::vector<std::pair<SRGraphLabel*, CString>>
+SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
+    struct Placed {
+        SRGraphLabel* label;
+        CRect box;
+    };
+    std::vector<Placed> placed;
+    for (int k = 0; k < m_pYScale->GetCount(); ++k) {
+        SRGraphLabel* label = m_pYScale->GetLabel(k);
+        if (label && !label->GetCurrentText().IsEmpty()) {
+            label->ComputeOutline(nullptr, 0);
+            placed.push_back({label, label->GetTextBox()});
+        }
+    }
+    if (placed.empty() || points.empty() || m_nRadialSpokes <= 0) {
+        return {};
+    }
+    const PolarFrame frame = GetPolarFrame();
+    const int height = placed.front().box.Height();
+    // A symbol's half size and a pixel: what a point must keep from a number.
+    const int clear = height / 2;
+    // The lines the numbers may stand along, clockwise from up in degrees, each with the number's centre off
+    // the line across it (in half widths): first the layout's own, up the spoke straight up on its left; then
+    // beside the spokes straight down, right and left, or on those lines where no spoke runs; then along the
+    // middle of each wedge between two spokes.
+    struct Line {
+        double degrees;
+        int across; // -1 left of the line looking out, 0 on it, +1 right of it
+    };
+    std::vector<Line> lines;
+    const double wedge = 360.0 / m_nRadialSpokes;
+    auto onSpoke = [&](double degrees) {
+        const double k = degrees / wedge;
+        return std::fabs(k - std::round(k)) < 1e-6;
+    };
+    for (const double degrees : {0.0, 180.0, 90.0, 270.0}) {
+        if (onSpoke(degrees)) {
+            lines.push_back({degrees, -1});
+            lines.push_back({degrees, 1});
+        } else {
+            lines.push_back({degrees, 0});
+        }
+    }
+    for (int k = 0; k < m_nRadialSpokes; ++k) {
+        lines.push_back({(k + 0.5) * wedge, 0});
+    }
+    auto boxesFor = [&](const Line& line) {
+        const double t = line.degrees * kSRGRadiansPerDegree;
+        std::vector<CRect> boxes;
+        for (const Placed& p : placed) {
+            const CRect& b = p.box;
+            const int w = b.Width(), h = b.Height();
+            // The layout's distance up from the centre, and its gap from the spoke, kept on every line.
+            const double along = frame.cy - (b.top + b.bottom) / 2.0;
+            const double gap = frame.cx - b.right;
+            const bool upright = std::fabs(std::sin(t)) < 0.5;
+            const double off = line.across * (gap + (upright ? w : h) / 2.0);
+            const double x = frame.cx + std::sin(t) * along + std::cos(t) * off;
+            const double y = frame.cy - std::cos(t) * along + std::sin(t) * off;
+            const int left = SRGRound(x - w / 2.0), top = SRGRound(y - h / 2.0);
+            boxes.emplace_back(left, top, left + w, top + h);
+        }
+        return boxes;
+    };
+    const std::vector<SRGDrawnText> none;
+    const std::vector<SRGDrawnText>& texts = m_pChart ? m_pChart->GetDrawnTexts() : none;
+    // A filled web's ground stands round its numbers: they stay within its wedges.
+    std::vector<POINT> web;
+    if (m_style.HasOption(SRGO_FILL_PLOT_AREA)) {
+        web.resize(static_cast<size_t>(m_nRadialSpokes));
+        SpokePoints(frame, 0.4 * frame.side, m_nRadialSpokes, kPolarFullTurn / m_nRadialSpokes, web.data(),
+                    nullptr);
+    }
+    auto withinWeb = [&](const CRect& box) {
+        for (size_t k = 0; k < web.size(); ++k) {
+            const POINT& a = web[k];
+            const POINT& b = web[(k + 1) % web.size()];
+            for (const POINT corner : {POINT{box.left, box.top}, POINT{box.right, box.bottom},
+                                       POINT{box.left, box.bottom}, POINT{box.right, box.top}}) {
+                // Clockwise on the screen, the inside lies right of each edge.
+                const double cross = static_cast<double>(b.x - a.x) * (corner.y - a.y) -
+                                     static_cast<double>(b.y - a.y) * (corner.x - a.x);
+                if (cross < 0.0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    // Within the display (and a filled web), off the texts drawn, and side by side a digit's room apart.
+    auto fits = [&](const std::vector<CRect>& boxes) {
+        for (size_t j = 0; j < boxes.size(); ++j) {
+            if (!withinWeb(boxes[j])) {
+                return false;
+            }
+            CRect inside;
+            inside.IntersectRect(&boxes[j], &m_rectDisplay);
+            CRect spaced = boxes[j];
+            spaced.InflateRect(height / 2, 0);
+            CRect common;
+            if (inside != boxes[j] ||
+                std::any_of(
+                    texts.begin(), texts.end(),
+                    [&](const SRGDrawnText& text) { return common.IntersectRect(&spaced, &text.box); }) ||
+                std::any_of(boxes.begin() + static_cast<std::ptrdiff_t>(j) + 1, boxes.end(),
+                            [&](const CRect& other) { return common.IntersectRect(&spaced, &other); })) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The points by each number: none is best, and then fewest numbers that meet one, then fewest points.
+    auto met = [&](const std::vector<CRect>& boxes) {
+        std::vector<std::ptrdiff_t> counts;
+        for (CRect near : boxes) {
+            near.InflateRect(clear, clear);
+            counts.push_back(std::count_if(points.begin(), points.end(),
+                                           [&](const POINT& p) { return near.PtInRect(p); }));
+        }
+        return counts;
+    };
+    auto score = [](const std::vector<std::ptrdiff_t>& counts) {
+        std::ptrdiff_t numbers = 0, all = 0;
+        for (const std::ptrdiff_t n : counts) {
+            numbers += n > 0;
+            all += n;
+        }
+        return std::pair{numbers, all};
+    };
+    size_t best = lines.size();
+    std::pair<std::ptrdiff_t, std::ptrdiff_t> fewest;
+    for (size_t i = 0; i < lines.size() && !(best < lines.size() && fewest.first == 0); ++i) {
+        const std::vector<CRect> boxes = boxesFor(lines[i]);
+        if (!fits(boxes)) {
+            continue;
+        }
+        const auto counts = score(met(boxes));
+        if (best == lines.size() || counts < fewest) {
+            best = i;
+            fewest = counts;
+        }
+    }
+    std::vector<std::pair<SRGraphLabel*, CString>> passedOver;
+    if (best == lines.size()) {
+        return passedOver;
+    }
+    const std::vector<CRect> boxes = boxesFor(lines[best]);
+    for (size_t j = 0; j < placed.size(); ++j) {
+        placed[j].label->MoveAnchorBy(boxes[j].left - placed[j].box.left, boxes[j].top - placed[j].box.top);
+    }
+    // A number a symbol still stands against is left out, unless none would be left: then the one by the
+    // fewest points stays, on its box of the web's ground (the outermost of those, which tells the most), but
+    // not the centre's alone, where the small values of every curve gather.
+    const std::vector<std::ptrdiff_t> counts = met(boxes);
+    size_t keep = placed.size();
+    for (size_t j = 0; j < counts.size(); ++j) {
+        const CRect& b = placed[j].box;
+        const bool centre = std::abs(frame.cy - (b.top + b.bottom) / 2) <= height / 2;
+        if (!centre && (keep == placed.size() || counts[j] <= counts[keep])) {
+            keep = j;
+        }
+    }
+    for (size_t j = 0; j < placed.size(); ++j) {
+        if (counts[j] > 0 && j != keep) {
+            passedOver.emplace_back(placed[j].label, placed[j].label->GetCurrentText());
+            placed[j].label->SetText(CString());
+        }
+    }
+    return passedOver;
 }
 
 void SRGraphDisplay::DrawPolarAxis() {
@@ -342,6 +522,7 @@ void SRGraphDisplay::DrawCurveMarks(const std::vector<POINT>& points, int n,
         const POINT& p = points[static_cast<size_t>(k)];
         if (kind != 4 && k < n) {
             DrawDataSymbol(p.x, p.y, style, nullptr);
+            m_webPoints.push_back(p);
         }
         if (kind != 2 && k > 0) {
             const POINT& q = points[static_cast<size_t>(k - 1)];

@@ -306,6 +306,10 @@ protected:
     // The radial scale's labels, laid out by DrawWebScales, drawn over the curves, fills, rings and spokes of
     // the web they lie on, each on a box of the web's ground.
     void DrawOverData() override;
+    // The radial scale's labels moved, as one line out from the centre (beside the spoke straight up, down,
+    // right or left, or along the middle of a wedge), to where the fewest symbols (at the points given) stand
+    // against them; those that still meet one are left out (their texts emptied, returned to be put back).
+    std::vector<std::pair<SRGraphLabel*, CString>> PlaceRadialLabels(const std::vector<POINT>& points);
     // The web: filled wedges, rings at the value ticks and the spokes.
     void DrawWebAxis(int spokes, double step);
     // The symbols and lines of a closed curve of n points, point n repeating point 0, by each item style's
@@ -321,5 +325,8 @@ protected:
 
     // The web's radial scale waits for DrawOverData.
     bool m_bRadialLabelsWaiting = false;
+    // The points of the web's data symbols, for the radial scale drawn over them.
+    std::vector<POINT> m_webPoints;
+    int m_nRadialSpokes = 0;
     BOOL m_bReducePoints = TRUE;
 };

@@ -601,3 +601,68 @@ TEST(ChartGallery, SpokeNamesThinnedStayEvenlyRoundTheWeb) {
         }
     }
 }
+// The value numbers of a web drawn with symbols, and the points of its symbols.
+struct WebNumbers {
+    std::vector<SRGDrawnText> numbers;
+    std::vector<POINT> points;
+};
+
+WebNumbers FindWebNumbers(SRGraph& chart) {
+    WebNumbers web;
+    for (const SRGraphFeedback* feedback : DrawnPoints(chart)) {
+        POINT at{};
+        feedback->GetPoint(at);
+        web.points.push_back(at);
+    }
+    for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+        // The gallery's value numbers are whole; the spokes' names are days or have two decimals.
+        const std::u16string s = text.text.str();
+        if (s.find_first_not_of(u" ") != std::u16string::npos &&
+            s.find_first_not_of(u" -0123456789") == std::u16string::npos) {
+            web.numbers.push_back(text);
+        }
+    }
+    return web;
+}
+
+// A web's value numbers stand along the line out from its centre where the fewest symbols lie, and a number a
+// symbol would still stand against is left out: up the spoke straight up, the symbols of the points there
+// covered the numbers of a small web, or stood against them so that "2" read as "2" and half a square.
+TEST(ChartGallery, WebValueNumbersStandClearOfTheSymbols) {
+    constexpr int kSymbolHalf = 5;
+    for (const int graph : {18, 26, 27}) {
+        for (const PictureSize size :
+             {PictureSize{160, 120}, PictureSize{320, 240}, PictureSize{480, 360}, PictureSize{1024, 768}}) {
+            SCOPED_TRACE(Where(graph, size));
+            DrawnChart drawn(graph, size, chartgallery::GalleryData::Standard);
+            const WebNumbers web = FindWebNumbers(drawn.chart);
+            ASSERT_FALSE(web.points.empty());
+            for (const SRGDrawnText& number : web.numbers) {
+                CRect near = number.box;
+                near.InflateRect(kSymbolHalf, kSymbolHalf);
+                for (const POINT& p : web.points) {
+                    EXPECT_FALSE(near.PtInRect(p))
+                        << Describe(number) << " has the symbol at " << p.x << "," << p.y << " against it";
+                }
+            }
+            // The smallest polar web has room for its centre's number only, which its symbols crowd.
+            EXPECT_GE(web.numbers.size(), size.width < 320 ? (graph == 18 ? 1u : 0u) : 2u)
+                << "the values named";
+        }
+    }
+}
+
+// A web crowded with symbols everywhere keeps one number, its outermost clear of the most, on its ground.
+TEST(ChartGallery, CrowdedWebsKeepAValueNumber) {
+    for (const int graph : {18, 26}) {
+        for (const PictureSize size : {PictureSize{320, 240}, PictureSize{480, 360}}) {
+            SCOPED_TRACE(Where(graph, size));
+            DrawnChart drawn(graph, size, chartgallery::GalleryData::ManyPoints);
+            const WebNumbers web = FindWebNumbers(drawn.chart);
+            EXPECT_FALSE(web.numbers.empty());
+            for (const SRGDrawnText& number : web.numbers) {
+                EXPECT_EQ(ColouredPixels(drawn.canvas, number.box), 0) << Describe(number) << " covered";
+            }
+        }
+    }
+}
