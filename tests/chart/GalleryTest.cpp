@@ -666,3 +666,22 @@ TEST(ChartGallery, CrowdedWebsKeepAValueNumber) {
         }
     }
 }
+
+// A chart with no data yet says so in its plot in every style: an empty frame, or nothing at all under a
+// pie's or a web's title, read as a chart that failed to draw. A chart with data says nothing of the kind.
+TEST(ChartGallery, EmptyChartsSayTheyHaveNoData) {
+    for (const PictureSize size : {PictureSize{160, 120}, PictureSize{480, 360}}) {
+        for (const chartgallery::GalleryStyle& style : chartgallery::GalleryStyles()) {
+            for (const chartgallery::GalleryData data :
+                 {chartgallery::GalleryData::Empty, chartgallery::GalleryData::Standard}) {
+                SCOPED_TRACE(Where(style.graph, size) +
+                             (data == chartgallery::GalleryData::Empty ? " empty" : " with data"));
+                DrawnChart drawn(style.graph, size, data);
+                const std::vector<SRGDrawnText>& texts = drawn.chart.GetDrawnTexts();
+                const auto said = std::count_if(texts.begin(), texts.end(),
+                                                [](const SRGDrawnText& t) { return t.text == u"No data"; });
+                EXPECT_EQ(said, data == chartgallery::GalleryData::Empty ? 1 : 0);
+            }
+        }
+    }
+}
