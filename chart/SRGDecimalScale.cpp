@@ -256,7 +256,14 @@ void SRGDecimalScale::BuildLabels() {
     // next over it; a step the user chose is kept.
     const int most = m_dStep <= 0.0 && step / span * n < h ? 1 : kSRGMaxScaleLabels;
     const double start = m_bAscending ? m_dMin : m_dMax;
-    for (double u = start; (m_bAscending ? u <= m_dMax : u >= m_dMin) && used < most;
+    // A step of its own choosing names round values, the step's multiples: from -3.5 by 1 it named -3.5,
+    // -2.5 ... and never 0.
+    double first = start;
+    if (m_dStep <= 0.0 && most > 1) {
+        const double k = m_bAscending ? std::ceil(start / step - 1e-6) : std::floor(start / step + 1e-6);
+        first = std::isfinite(k * step) ? k * step : start;
+    }
+    for (double u = first; (m_bAscending ? u <= m_dMax : u >= m_dMin) && used < most;
          u += m_bAscending ? step : -step) {
         SRGraphLabel* label = LabelAt(used++);
         label->SetText(LabelText(u, step));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using charttest::Canvas;
 
@@ -105,6 +106,22 @@ TEST(DecimalScale, LabelsTheLineFromItsMinimumToItsMaximum) {
     scale->EndDraw();
 }
 
+namespace {
+// A scale up a 200-pixel line from low to high, with a step of its own, its labels built.
+SRGDecimalScale* BuildUpScale(SRGraph& chart, Canvas& canvas, double low, double high) {
+    auto* scale = new SRGDecimalScale;
+    chart.AddComponent(scale);
+    scale->BeginDraw(canvas.DC(), nullptr);
+    scale->SetStartPoint(50, 250);
+    scale->SetEndPoint(50, 50);
+    scale->SetMinimum(low);
+    scale->SetMaximum(high);
+    scale->SetStep(0);
+    scale->BuildLabels();
+    return scale;
+}
+} // namespace
+
 // Values that differ in their seventh digit or later (a timing offset on a million, a drift of picoseconds)
 // were labelled with six digits: "1e6 1e6 1e6" up the scale. The labels show the digits the step needs, so
 // that each reads as its own value, in order; the usual six where they do.
@@ -123,15 +140,7 @@ TEST(DecimalScale, LabelsOfAFineStepOnLargeValuesReadApart) {
         SCOPED_TRACE(Utf16ToUtf8(c.sample));
         SRGraph chart;
         Canvas canvas(100, 300);
-        auto* scale = new SRGDecimalScale;
-        chart.AddComponent(scale);
-        scale->BeginDraw(canvas.DC(), nullptr);
-        scale->SetStartPoint(50, 250);
-        scale->SetEndPoint(50, 50);
-        scale->SetMinimum(c.low);
-        scale->SetMaximum(c.high);
-        scale->SetStep(0);
-        scale->BuildLabels();
+        SRGDecimalScale* scale = BuildUpScale(chart, canvas, c.low, c.high);
         ASSERT_GE(scale->GetCount(), 3);
         bool sampled = false;
         for (int i = 0; i < scale->GetCount(); ++i) {
@@ -143,6 +152,35 @@ TEST(DecimalScale, LabelsOfAFineStepOnLargeValuesReadApart) {
             }
         }
         EXPECT_TRUE(sampled);
+        scale->EndDraw();
+    }
+}
+
+// A scale that chooses its own step names the step's round multiples, wherever its ends fall: from -3.5 it
+// named -3.5, -2.5 ... 2.5, so that neither 0 nor its grid line showed. Each label stands at its value.
+TEST(DecimalScale, AStepOfItsOwnNamesItsMultiples) {
+    const struct {
+        double low, high;
+    } cases[] = {{-3.5, 2.5}, {-0.35, 0.45}, {0.3, 2.9}, {-7.5e200, 5.5e200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + " to " + std::to_string(c.high));
+        SRGraph chart;
+        Canvas canvas(100, 300);
+        SRGDecimalScale* scale = BuildUpScale(chart, canvas, c.low, c.high);
+        ASSERT_GE(scale->GetCount(), 3);
+        auto value = [&](int i) { return std::stod(Utf16ToUtf8(scale->GetLabel(i)->GetText(1).str())); };
+        auto height = [&](int i) { return static_cast<double>(scale->GetLabel(i)->GetAnchorPoint().y); };
+        const double step = value(1) - value(0);
+        const double pixels = 200.0 / (c.high - c.low);
+        EXPECT_GE(value(0), c.low);
+        EXPECT_LT(value(0) - step, c.low) << "the first multiple in the range named first";
+        bool zero = false;
+        for (int i = 0; i < scale->GetCount(); ++i) {
+            EXPECT_NEAR(value(i) / step, std::round(value(i) / step), 1e-6) << value(i);
+            EXPECT_NEAR(height(i) - height(0), -(value(i) - value(0)) * pixels, 1.0) << value(i);
+            zero = zero || value(i) == 0.0;
+        }
+        EXPECT_EQ(zero, c.low < 0.0) << "0 named where the range spans it";
         scale->EndDraw();
     }
 }
