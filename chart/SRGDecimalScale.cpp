@@ -212,6 +212,11 @@ void SRGDecimalScale::BuildLabels() {
     double s = m_dStep > 0.0 ? m_dStep : 1.0;
     const double h = TextHeight(FormatNumber(m_dMax));
     double m = h * span * 1.2 / n;
+    if (m_dStep <= 0.0) {
+        // However long the line, a dozen numbers at the most: a full screen's scale by 0.2 from 0 to 7 was a
+        // wall of numbers and grid lines.
+        m = std::max(m, span / 12.0);
+    }
     const double e = std::max(std::fabs(m_dMax), std::fabs(m_dMin)) * 2.220446049250313e-16;
     m = std::max(m, e);
     double step = span;

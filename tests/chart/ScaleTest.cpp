@@ -107,12 +107,13 @@ TEST(DecimalScale, LabelsTheLineFromItsMinimumToItsMaximum) {
 }
 
 namespace {
-// A scale up a 200-pixel line from low to high, with a step of its own, its labels built.
-SRGDecimalScale* BuildUpScale(SRGraph& chart, Canvas& canvas, double low, double high) {
+// A scale up a line from low to high (200 pixels, from 250 up to 50, unless longer), with a step of its own,
+// its labels built.
+SRGDecimalScale* BuildUpScale(SRGraph& chart, Canvas& canvas, double low, double high, int length = 200) {
     auto* scale = new SRGDecimalScale;
     chart.AddComponent(scale);
     scale->BeginDraw(canvas.DC(), nullptr);
-    scale->SetStartPoint(50, 250);
+    scale->SetStartPoint(50, 50 + length);
     scale->SetEndPoint(50, 50);
     scale->SetMinimum(low);
     scale->SetMaximum(high);
@@ -181,6 +182,24 @@ TEST(DecimalScale, AStepOfItsOwnNamesItsMultiples) {
             zero = zero || value(i) == 0.0;
         }
         EXPECT_EQ(zero, c.low < 0.0) << "0 named where the range spans it";
+        scale->EndDraw();
+    }
+}
+
+// However long its line, a scale names a dozen numbers or so, not one every text height: up a full screen it
+// named 0 to 7 by 0.2, a wall of numbers and grid lines. A short line keeps its text-height spacing.
+TEST(DecimalScale, ALongLineNamesADozenNumbersAtTheMost) {
+    const struct {
+        int length;
+        int most;
+    } cases[] = {{1000, 13}, {2000, 13}, {150, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        SRGraph chart;
+        Canvas canvas(100, c.length + 100);
+        SRGDecimalScale* scale = BuildUpScale(chart, canvas, 0.0, 6.8, c.length);
+        EXPECT_GE(scale->GetCount(), 5);
+        EXPECT_LE(scale->GetCount(), c.most);
         scale->EndDraw();
     }
 }
