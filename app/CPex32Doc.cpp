@@ -11,6 +11,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/registry/Registry.h"
 #include "resources/Resource.h"
 
 #include <cstdio>
@@ -162,5 +163,9 @@ void CPex32Doc::OnCloseDocument() {
         }
     }
     SetModifiedFlag(FALSE);
+    // The frame, the view and its dialogs save some fifty settings as they go: one write of the settings
+    // file, not one (each synced to the disk) per setting, keeps the close quick on a busy or slow disk. No
+    // person is asked anything from here on.
+    const doliva::registry::HeldUserHiveWrites oneWrite;
     CDocument::OnCloseDocument();
 }

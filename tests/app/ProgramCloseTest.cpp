@@ -6,11 +6,15 @@
 #include "platform/dialog/Dialog.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/AfxRes.h"
+#include "platform/registry/Registry.h"
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -80,6 +84,36 @@ TEST_F(ShellTest, ACloseRequestedDuringTheStartIsCarriedOutByTheFirstIdlePass) {
     m_frame = nullptr;
     EXPECT_FALSE(::IsWindow(frame));
     EXPECT_EQ(m_app->GetProfileInt(u"PexView", u"Clock Display Mode Enum", -1), 0);
+}
+
+// The close saves some fifty settings as the frame, the view and its dialogs go: the settings file is
+// replaced once for them all, not once (each synced to the disk) per setting, which made the close take
+// seconds on a busy disk.
+TEST_F(ShellTest, TheCloseReplacesTheSettingsFileOnce) {
+    ASSERT_TRUE(StartProgram());
+    g_firstIdle = 0;  // no receiver search
+    m_app->OnIdle(0); // the start's own held writes go to the file
+    const std::filesystem::path hive = doliva::registry::UserHivePath();
+    ASSERT_TRUE(std::filesystem::exists(hive)) << hive;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, hive.parent_path().c_str(), IN_MOVED_TO), 0);
+    m_frame->SendMessageW(WM_CLOSE);
+    m_closed = true;
+    m_frame = nullptr;
+    int replaced = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            replaced += event->len > 0 && hive.filename() == event->name ? 1 : 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(m_app->GetProfileInt(u"PexView", u"Clock Display Mode Enum", -1), 0);
+    EXPECT_FALSE(m_app->GetProfileString(u"Window size", u"Rect", u"").IsEmpty());
 }
 
 } // namespace
