@@ -56,6 +56,8 @@ struct Scene {
     bool fileChosen = false;
     bool closed = false; // the close was asked for
     Clock::time_point closedAt{};
+    // When the application's loop carried the close out (the wait over): the frame's last WM_CLOSE.
+    Clock::time_point carriedOutAt{};
     std::thread requester;
 };
 
@@ -75,6 +77,8 @@ LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam) {
             } else if (::GetDlgItem(call->hwnd, edt1)) {
                 s.fileDialog = call->hwnd;
             }
+        } else if (call->message == WM_CLOSE && call->hwnd == s.frame && s.closed) {
+            s.carriedOutAt = Clock::now();
         } else if (call->message == WM_DESTROY) {
             s.portDialogGone = s.portDialogGone || call->hwnd == s.portDialog;
             s.fileDialogGone = s.fileDialogGone || call->hwnd == s.fileDialog;
@@ -168,7 +172,6 @@ TEST_P(CloseDuringWaits, EndsTheWaitAndClosesWithoutAWord) {
     // Each wait would last ten seconds and more against the silent receiver.
     const UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, Fallback);
     m_app->Run();
-    const auto ended = Clock::now();
     m_closed = true; // the loop ended the application itself
     m_frame = nullptr;
     ::KillTimer(nullptr, fallback);
@@ -181,7 +184,11 @@ TEST_P(CloseDuringWaits, EndsTheWaitAndClosesWithoutAWord) {
 
     ASSERT_TRUE(scene.closed) << "the wait was never seen";
     EXPECT_FALSE(::IsWindow(scene.frame));
-    EXPECT_LT(ended - scene.closedAt, std::chrono::seconds(4)) << "the wait went on after the close";
+    // Up to the close carried out, not to the loop's end: what follows writes the document and the settings,
+    // each synced to the disk, which a busy disk can hold up for seconds.
+    ASSERT_NE(scene.carriedOutAt, Clock::time_point{}) << "the frame was never closed";
+    EXPECT_LT(scene.carriedOutAt - scene.closedAt, std::chrono::seconds(4))
+        << "the wait went on after the close";
     EXPECT_TRUE(boxes.texts.empty()) << Utf16ToUtf8(boxes.texts.front());
     EXPECT_TRUE(std::filesystem::exists(document)) << "closed as the Close command does: " << document;
 }
