@@ -587,7 +587,7 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
     SetStatusText(u"Initialization");
     // The window is painted and shown before the port is opened and the receiver searched for.
     PumpPendingMessages();
-    if (m_closing) {
+    if (ProgramClosing()) {
         FinishStart(FALSE);
         return 0;
     }
@@ -600,7 +600,8 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
 }
 
 void CPex32View::FinishStart(BOOL opened) {
-    if (!m_closing) {
+    // A close asked for meanwhile (while the port's error was up) is carried out once this returns.
+    if (!ProgramClosing()) {
         // Without a port the receiver cannot be looked for: the port is tried again as a lost one is, and
         // the receiver is set up once it opens.
         if (opened) {

@@ -4,6 +4,7 @@
 
 #include "app/ProgramClose.h"
 #include "platform/dialog/Dialog.h"
+#include "platform/display/MessageBox.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/registry/Registry.h"
@@ -84,6 +85,33 @@ TEST_F(ShellTest, ACloseRequestedDuringTheStartIsCarriedOutByTheFirstIdlePass) {
     m_frame = nullptr;
     EXPECT_FALSE(::IsWindow(frame));
     EXPECT_EQ(m_app->GetProfileInt(u"PexView", u"Clock Display Mode Enum", -1), 0);
+}
+
+// A close asked for while the start's port error is up (fresh settings name no port; a termination signal
+// comes): the box goes and the program closes without arming the port's retries, and says nothing of them
+// after its closing line.
+TEST_F(ShellTest, ACloseRequestedWhileThePortErrorIsUpLeavesTheRetriesUntold) {
+    std::vector<std::u16string> boxes;
+    const MessageBoxResponder previous = DisplaySetMessageBoxResponder(
+        [&boxes](HWND, const std::u16string&, const std::u16string& text, UINT type) {
+            boxes.push_back(text);
+            RequestProgramClose();
+            return DisplayDefaultMessageBoxAnswer(type);
+        });
+    ASSERT_TRUE(StartProgram());
+    const UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, Fallback);
+    testing::internal::CaptureStderr();
+    m_app->Run();
+    const std::string told = testing::internal::GetCapturedStderr();
+    m_closed = true;
+    m_frame = nullptr;
+    ::KillTimer(nullptr, fallback);
+    DisplaySetMessageBoxResponder(previous);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes.front().find(u"while opening GPS port"), std::u16string::npos)
+        << Utf16ToUtf8(boxes.front());
+    EXPECT_EQ(told.find("tried again"), std::string::npos) << told;
 }
 
 // The close saves some fifty settings as the frame, the view and its dialogs go: the settings file is
