@@ -235,7 +235,6 @@ TEST(SimulatorPulseFaults, AFloodedLinePulsesAThousandTimesASecond) {
     }
 }
 
-
 // An inverted pulse leaves the line high between pulses: it falls on the second and rises 100 ms later. A
 // bouncing one dips and rises again 3 ms after each rise. Times are when the changes reached the socket, so
 // a loaded machine only blurs them, well within the bounds.
