@@ -143,8 +143,10 @@ BOOL GpsPortControl::OpenGpsPort(BOOL quiet) {
 CString GpsPortControl::OpenFailureText(DWORD error, const std::string& detail) const {
     // The port's name and the code's text say little on Linux: the platform's words name the device that
     // was really opened and why it failed.
-    CString text = CString(u"ERROR: while opening GPS port ") + m_portDevicePath + u" - " +
-                   CString(SystemErrorText(error));
+    // No port chosen yet (a machine without serial ports): the bare device prefix would read as a name.
+    const CString port = m_portDevicePath == DevicePathFor(u"") ? CString(u"(none)") : m_portDevicePath;
+    CString text =
+        CString(u"ERROR: while opening GPS port ") + port + u" - " + CString(SystemErrorText(error));
     if (!detail.empty()) {
         text += CString(u" (") + CString(Utf8ToUtf16(detail).c_str()) + u")";
     }

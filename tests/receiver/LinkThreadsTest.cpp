@@ -503,6 +503,14 @@ TEST_F(LinkThreads, PortThatCannotBeOpenedStartsNothing) {
     EXPECT_TRUE(wire->IsOpen());
 }
 
+TEST_F(LinkThreads, NoPortChosenIsNamedSo) {
+    control->m_portDevicePath = GpsPortControl::DevicePathFor(u"");
+    EXPECT_FALSE(control->OpenGpsPort());
+    ASSERT_EQ(events.Errors().size(), 1u);
+    EXPECT_EQ(events.Errors()[0].rfind(u"ERROR: while opening GPS port (none) - ", 0), 0u)
+        << Utf16ToUtf8(events.Errors()[0]);
+}
+
 // A port that goes away under the receive thread is told once, with the error; stopping the link, or a
 // link without a port, is no loss. A quiet open of a port still away shows nothing.
 TEST_F(LinkThreads, APortThatGoesAwayIsToldOnceAndAStopIsNot) {
