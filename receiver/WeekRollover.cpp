@@ -57,6 +57,21 @@ __time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t spanStart) {
 }
 
 __time64_t WeekRolloverCheck::Apply(__time64_t receiverTime, CString& notice) {
+    const bool isDefault = receiverTime < kEndOfGpsWeekZero;
+    if (isDefault != m_lastDefault) {
+        m_lastDefault = isDefault;
+        if (isDefault) {
+            // Said once; the first real date after it is said as any date is.
+            m_lastShift = 0;
+            m_lastBeyond = false;
+            notice.Format(u"WARNING: receiver date %s is its start-up default: no time yet, not used",
+                          DateText(receiverTime).GetString());
+            return -1;
+        }
+    }
+    if (isDefault) {
+        return -1;
+    }
     const __time64_t pinned = g_spanStart.load();
     const __time64_t spanStart = pinned != 0 ? pinned : BuildDate() - kBuildDateMargin;
     const __time64_t corrected = CorrectWeekRollover(receiverTime, spanStart);

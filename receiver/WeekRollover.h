@@ -25,15 +25,23 @@ void SetRolloverSpanStart(__time64_t start);
 // moved on by whole rollovers until it lies in them; a date in them, or after them, is left as it is.
 __time64_t CorrectWeekRollover(__time64_t receiverTime, __time64_t spanStart);
 
+// The end of GPS week 0 (1980-01-13 00:00 UTC). A receiver that has no time yet (just powered, cold
+// started) counts from its epoch, the start of GPS time, and sends that as its date; a date before this is
+// such a default, or none GPS time could give. Moved on by rollovers it would look like a date years on,
+// so it is no time at all: a real week-0 date comes back once in 19.6 years, for a week.
+constexpr __time64_t kEndOfGpsWeekZero = 315964800 + kSecondsPerWeek;
+
 // The check as the decoders run it, once per time they hand over, from the build date. It remembers what
 // it last did, so that the raw-data window hears of a moved date, or one beyond the span, once, and again
 // only when that changes.
 class WeekRolloverCheck {
 public:
-    // The corrected time; `notice` gets the raw-data line to show, or stays empty.
+    // The corrected time, or -1 (no time) for a start-up default; `notice` gets the raw-data line to
+    // show, or stays empty.
     __time64_t Apply(__time64_t receiverTime, CString& notice);
 
 private:
     __time64_t m_lastShift = 0;
     bool m_lastBeyond = false;
+    bool m_lastDefault = false;
 };

@@ -107,8 +107,8 @@ TEST_F(NmeaFixture, RmcSuppliesTheTimeOnlyWithoutZda) {
     EXPECT_TRUE(view.positions.empty());
 
     // A year from 80 on is in the 1900s (and so far back today that it counts as a week rollover).
-    EXPECT_TRUE(Decode(u"$GPRMC,000000.00,A,0000.0000,N,00000.0000,E,0.0,0.0,010180,,"));
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(1980, 1, 1, 0, 0, 0)) + 1);
+    EXPECT_TRUE(Decode(u"$GPRMC,000000.00,A,0000.0000,N,00000.0000,E,0.0,0.0,010199,,"));
+    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(1999, 1, 1, 0, 0, 0)) + 1);
 
     // After a ZDA in the same second, the RMC's time is ignored.
     EXPECT_TRUE(Decode(u"$GPZDA,120000.00,10,02,2021,00,00"));

@@ -118,6 +118,17 @@ TEST(OncoreTickTime, TheNextTickIsTheRoundedMessageSecondPlusOne) {
     }
 }
 
+// A receiver without time yet reports its epoch, counting from power-on: no time, and no clock set from it,
+// until its real date comes.
+TEST(OncoreTickTime, TheStartUpDefaultDateIsNoTime) {
+    RecordingOncoreView view;
+    OncoreDecoder decoder(view);
+    Decode(decoder, Ea(1980, 1, 6, 0, 0, 7));
+    EXPECT_LT(view.rxTime.GetTime(), 0);
+    Decode(decoder, Ea(2021, 3, 14, 10, 20, 30));
+    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 10, 20, 31)));
+}
+
 // An inserted leap second: the edge after 23:59:60 is midnight, not a second past it.
 TEST(OncoreTickTime, TheLeapSecondLabelsTheNextEdgeMidnight) {
     RecordingOncoreView view;

@@ -81,6 +81,38 @@ TEST(WeekRollover, ThePcClockPlaysNoPartAndEachChangeIsSaidOnce) {
     }
 }
 
+// A receiver without time yet sends its epoch and counts on from power-on: moved on by rollovers that would
+// be a date years ahead. Any date before the end of GPS week 0 is no time, said once; the first real date
+// after it is taken (and said, when it is moved).
+TEST(WeekRollover, AStartUpDefaultDateIsNoTime) {
+    WeekRolloverCheck check;
+    CString notice;
+    for (const __time64_t d : {Utc(1980, 1, 6, 0, 0, 0), Utc(1980, 1, 6, 0, 1, 5),
+                               Utc(1980, 1, 12, 23, 59, 59), Utc(1979, 12, 31, 0, 0, 0)}) {
+        EXPECT_EQ(check.Apply(d, notice), -1) << d;
+    }
+    EXPECT_EQ(decoder_test::Narrow(notice.str()),
+              "WARNING: receiver date 1980-01-06 is its start-up default: no time yet, not used");
+    notice.Empty();
+    const __time64_t weekOne = Utc(1980, 1, 13, 0, 0, 0);
+    EXPECT_EQ(check.Apply(weekOne, notice), CorrectWeekRollover(weekOne, BuildDate() - kBuildDateMargin));
+    EXPECT_TRUE(notice.str().starts_with(u"WARNING: receiver date 1980-01-13 taken as "))
+        << decoder_test::Narrow(notice.str());
+    notice.Empty();
+    const __time64_t today = BuildDate() + 3600;
+    EXPECT_EQ(check.Apply(Utc(1980, 1, 6, 0, 0, 1), notice), -1);
+    notice.Empty();
+    EXPECT_EQ(check.Apply(today, notice), today);
+    EXPECT_TRUE(notice.IsEmpty()) << decoder_test::Narrow(notice.str());
+
+    // Through a decoder: the tick has no time, so the clock is not set from it.
+    decoder_test::RecordingView view;
+    NmeaDecoder nmea(view);
+    EXPECT_TRUE(nmea.DecodeNmeaSentence(u"$GPZDA,000012.00,06,01,1980,00,00"));
+    EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{-1}));
+    EXPECT_LT(view.rxTime.GetTime(), 0);
+}
+
 // A receiver's time shortly before the build date is the present, not a rollover: a program built just
 // after midnight (or on a machine whose calendar day is ahead of UTC's) whose receiver steps back an hour.
 // Further back it is moved on.
