@@ -327,4 +327,40 @@ TEST(OncoreEngine, ReportedTimeJumpsAfterTheGivenSeconds) {
     }
 }
 
+// Without time the receiver reports its epoch counting from power-on, acquiring satellites (from a cold
+// start, says the 12-channel message) with none tracked; its real time and fix come after noTimeFor seconds,
+// and go again for as long after a restart.
+TEST(OncoreEngine, NoTimeAfterStartAndRestart) {
+    EngineOptions common = Common();
+    common.noTimeFor = 2;
+    OncoreEngine eight(common, Polled(8));
+    OncoreEngine twelve(common, Polled(12));
+    const UtcInstant noon = FromCalendar(2024, 2, 29, 12, 0, 0);
+    for (int s = 0; s < 6; ++s) {
+        if (s == 4) {
+            eight.Restart();
+            twelve.Restart();
+        }
+        const bool noTime = s < 2 || s >= 4;
+        const int sinceStart = s < 4 ? s : s - 4;
+        eight.OnSecond(noon + std::chrono::seconds(s));
+        twelve.OnSecond(noon + std::chrono::seconds(s));
+        const Bytes ea = Ask(eight, "Ea", {0}).at(0).whole;
+        const Bytes ha = Ask(twelve, "Ha", {0}).at(0).whole;
+        for (const Bytes* m : {&ea, &ha}) {
+            EXPECT_EQ(noTime ? 1980u : 2024u, Be(*m, 6, 2)) << s;
+            EXPECT_EQ(noTime ? 1 : 2, (*m)[4]) << s;
+            EXPECT_EQ(noTime ? 6 : 29, (*m)[5]) << s;
+            EXPECT_EQ(noTime ? 0 : 12, (*m)[8]) << s;
+            EXPECT_EQ(noTime ? sinceStart : s, (*m)[10]) << s;
+        }
+        EXPECT_EQ(noTime ? 0x08 : 0x20, ea[72]) << s; // acquiring satellites, or a 3-D fix
+        EXPECT_EQ(noTime ? 0 : 8, ea[39]) << s;       // satellites tracked
+        EXPECT_EQ(noTime ? 0x60 : 0xE0, ha[129]) << s;
+        EXPECT_EQ(noTime ? 0x80 : 0x00, ha[130]) << s;
+    }
+    const auto log = eight.TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "restarted: no time for 2 s"), log.end());
+}
+
 } // namespace receiversim

@@ -52,6 +52,11 @@ Receiver:
   --delay MS                  the second's messages leave this long after the 1PPS edge (default 150; a
                               replay's right behind it unless given)
   --jump AFTER:STEP           after AFTER seconds the reported time jumps by STEP whole seconds (repeatable)
+  --no-time SECONDS           for that long after the start, and after each silence (--silent, --off-for),
+                              the receiver has no time: it reports its epoch, 1980-01-06, counting from
+                              power-on, says the time is not valid (Oncore: acquiring satellites after a
+                              cold start; NMEA: status V; UBX: validity flags clear), tracks no satellite,
+                              and pulses all the same
   --no-traim, --dgps          Oncore without T-RAIM, with DGPS
   --polled                    the Oncore sends its position message only when asked
   --model-number TEXT, --copyright TEXT, --version TEXT, --revision TEXT
@@ -209,6 +214,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
                 return bad(v);
             }
             config.engine.timeJumps.push_back({static_cast<int>(after), step});
+        } else if (arg == "--no-time") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ToInteger(v, 1, 1'000'000, n)) {
+                return bad(v);
+            }
+            config.engine.noTimeFor = static_cast<int>(n);
         } else if (arg == "--no-traim") {
             config.oncore.traim = false;
         } else if (arg == "--dgps") {

@@ -21,7 +21,7 @@ void NmeaEngine::HandleBytes(ByteSpan bytes) {
 }
 
 void NmeaEngine::HandleSecond() {
-    const NmeaSentences nmea(ToCalendar(ReportedTime()), Options(), Sky());
+    const NmeaSentences nmea(ToCalendar(ReportedTime()), Options(), Sky(), HasTime());
     Send(nmea.Gga());
     Send(nmea.Gsa());
     for (const std::string& gsv : nmea.Gsv()) {

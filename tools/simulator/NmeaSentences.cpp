@@ -29,8 +29,8 @@ std::string Format(const char* format, double value) {
 } // namespace
 
 NmeaSentences::NmeaSentences(const CalendarTime& time, const EngineOptions& options,
-                             const std::vector<Satellite>& sky)
-    : time_(time), options_(options), sky_(sky) {}
+                             const std::vector<Satellite>& sky, bool timeValid)
+    : time_(time), options_(options), sky_(sky), timeValid_(timeValid) {}
 
 std::string NmeaSentences::Time() const {
     char text[16];
@@ -54,7 +54,7 @@ std::string NmeaSentences::Gga() const {
 }
 
 std::string NmeaSentences::Gll() const {
-    return NmeaSentence("GPGLL," + LatLon() + "," + Time() + ",A");
+    return NmeaSentence("GPGLL," + LatLon() + "," + Time() + (timeValid_ ? ",A" : ",V"));
 }
 
 std::string NmeaSentences::Gsa() const {
@@ -99,7 +99,8 @@ std::vector<std::string> NmeaSentences::Gsv() const {
 std::string NmeaSentences::Rmc() const {
     char date[8];
     std::snprintf(date, sizeof date, "%02d%02d%02d", time_.day, time_.month, time_.year % 100);
-    return NmeaSentence("GPRMC," + Time() + ",A," + LatLon() + ",0.0,0.0," + date + ",,");
+    return NmeaSentence("GPRMC," + Time() + (timeValid_ ? ",A," : ",V,") + LatLon() + ",0.0,0.0," + date +
+                        ",,");
 }
 
 std::string NmeaSentences::Vtg() const {

@@ -10,8 +10,10 @@ namespace receiversim {
 
 class NmeaSentences {
 public:
-    // time: the reported time of the edge; the fix and the sky come from the engine.
-    NmeaSentences(const CalendarTime& time, const EngineOptions& options, const std::vector<Satellite>& sky);
+    // time: the reported time of the edge; the fix and the sky come from the engine. Without a valid time
+    // the status fields say "V" (void).
+    NmeaSentences(const CalendarTime& time, const EngineOptions& options, const std::vector<Satellite>& sky,
+                  bool timeValid);
 
     std::string Gga() const;
     std::string Gll() const;
@@ -30,6 +32,7 @@ private:
     CalendarTime time_;
     const EngineOptions& options_;
     const std::vector<Satellite>& sky_;
+    bool timeValid_;
 };
 
 } // namespace receiversim

@@ -477,7 +477,7 @@ void OncoreEngine::HandleSecond() {
         }
         break;
     case OncoreProtocol::Nmea: {
-        const NmeaSentences nmea(ToCalendar(ReportedTime()), Options(), Sky());
+        const NmeaSentences nmea(ToCalendar(ReportedTime()), Options(), Sky(), HasTime());
         for (const char* kind : {"GGA", "GLL", "GSA", "GSV", "RMC", "VTG", "ZDA"}) {
             const auto it = nmeaRates_.find(kind);
             if (it != nmeaRates_.end() && due(it->second)) {
@@ -539,8 +539,9 @@ Bytes OncoreEngine::PositionMessage(char family) const {
                 out.insert(out.end(), 6, 0);
             }
         }
-        out.push_back(0xE0);              // 3-D fix
-        out.push_back(0x00);              // antenna OK
+        // 3-D fix, antenna OK; without time acquiring satellites from a cold start.
+        out.push_back(HasTime() ? 0xE0 : 0x60);
+        out.push_back(HasTime() ? 0x00 : 0x80);
         PutBe(out, 0, 2);                 // reserved
         PutBe(out, 0, 2);                 // clock bias, ns
         PutBe(out, 76'000, 4);            // oscillator offset, Hz
@@ -569,7 +570,7 @@ Bytes OncoreEngine::PositionMessage(char family) const {
             out.insert(out.end(), 4, 0);
         }
     }
-    out.push_back(0x20); // 3-D fix
+    out.push_back(HasTime() ? 0x20 : 0x08); // 3-D fix, or acquiring satellites
     return out;
 }
 
@@ -581,8 +582,8 @@ Bytes OncoreEngine::ShortPositionMessage() const {
     PutBe(out, static_cast<std::uint64_t>(Round(Dops::position * 10)), 2);
     out.push_back(static_cast<std::uint8_t>(Sky().size()));
     out.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(Sky().size(), 12)));
-    out.push_back(0xE0);
-    out.push_back(0x00);
+    out.push_back(HasTime() ? 0xE0 : 0x60);
+    out.push_back(HasTime() ? 0x00 : 0x80);
     out.insert(out.end(), {0, 0});
     for (char c : std::string_view("SIMRCV")) {
         out.push_back(static_cast<std::uint8_t>(c));

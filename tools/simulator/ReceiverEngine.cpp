@@ -52,11 +52,31 @@ std::vector<Emission> ReceiverEngine::OnSecond(UtcInstant edge) {
         }
     }
     edge_ = edge;
+    ++secondSinceRestart_;
     inSecond_ = true;
     HandleSecond();
     inSecond_ = false;
     ++secondsRun_;
     return std::exchange(pending_, {});
+}
+
+void ReceiverEngine::Restart() {
+    secondSinceRestart_ = -1;
+    if (options_.noTimeFor > 0) {
+        Note("restarted: no time for " + std::to_string(options_.noTimeFor) + " s");
+    }
+}
+
+UtcInstant ReceiverEngine::ReportedTime() const {
+    if (HasTime()) {
+        return edge_ + options_.timeOffset;
+    }
+    return FromCalendar(1980, 1, 6) + std::chrono::seconds(std::max(secondSinceRestart_, 0));
+}
+
+const std::vector<Satellite>& ReceiverEngine::Sky() const {
+    static const std::vector<Satellite> none;
+    return HasTime() ? sky_ : none;
 }
 
 std::vector<std::string> ReceiverEngine::TakeLog() {
@@ -93,7 +113,7 @@ void ReceiverEngine::Note(std::string line) {
 
 int ReceiverEngine::UsedCount() const {
     return static_cast<int>(
-        std::count_if(sky_.begin(), sky_.end(), [](const Satellite& s) { return s.used; }));
+        std::count_if(Sky().begin(), Sky().end(), [](const Satellite& s) { return s.used; }));
 }
 
 } // namespace receiversim

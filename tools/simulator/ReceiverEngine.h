@@ -40,6 +40,10 @@ struct EngineOptions {
         std::int64_t step = 0;
     };
     std::vector<TimeJump> timeJumps;
+    // For this many seconds after the start, and after each restart, the receiver has no time: it reports
+    // its epoch (the start of GPS time) counting on from power-on, flags the time not valid as its protocol
+    // does, and tracks no satellite; its pulses come all the same.
+    int noTimeFor = 0;
 };
 
 // The dilutions of precision every simulated fix reports.
@@ -78,8 +82,12 @@ public:
     virtual std::string Name() const = 0;
     // Log lines about what was received (one per command) since the last call.
     std::vector<std::string> TakeLog();
-    // The time the receiver reports for the last edge: the clock plus the offset.
-    UtcInstant ReportedTime() const { return edge_ + options_.timeOffset; }
+    // The receiver starts again (power back after a silence): it has no time for noTimeFor seconds.
+    void Restart();
+    bool HasTime() const { return options_.noTimeFor <= 0 || secondSinceRestart_ >= options_.noTimeFor; }
+    // The time the receiver reports for the last edge: the clock plus the offset, or without time its
+    // default, the epoch plus the seconds since it started.
+    UtcInstant ReportedTime() const;
     const EngineOptions& Options() const { return options_; }
 
 protected:
@@ -95,7 +103,8 @@ protected:
     // Later output goes out at these settings; what was queued before keeps the old ones.
     void SwitchLine(const LineSettings& line);
     void Note(std::string line);
-    const std::vector<Satellite>& Sky() const { return sky_; }
+    // None while the receiver has no time.
+    const std::vector<Satellite>& Sky() const;
     int UsedCount() const;
     int SecondsRun() const { return secondsRun_; }
 
@@ -105,6 +114,7 @@ private:
     UtcInstant edge_{};
     bool inSecond_ = false;
     int secondsRun_ = 0;
+    int secondSinceRestart_ = -1; // of the last edge, counted from 0; -1 before the first
     std::vector<Satellite> sky_;
     std::vector<Emission> pending_;
     std::vector<std::string> log_;

@@ -267,6 +267,11 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
         char dueText[32];
         std::snprintf(dueText, sizeof dueText, "%02d:%02d:%02d.%06d", d.hour, d.minute, d.second,
                       static_cast<int>(d.nanos / 1000));
+        if (!silent && std::exchange(wasSilent_, false)) {
+            std::lock_guard lock(engineMutex_);
+            engine_->Restart();
+        }
+        wasSilent_ = wasSilent_ || silent;
         if (!silent) {
             FireSecond(label, edge, *nextSecond_ + (edge - due), !dropped);
         }

@@ -130,6 +130,7 @@ private:
     std::optional<Clock::time_point> nextSecond_;
     unsigned pulses_ = 0; // the seconds made from the clock so far, for the pulse faults
     bool muted_ = false;  // the second being fired sends no message
+    bool wasSilent_ = false; // the last second was silent: the receiver restarts with the next
     std::optional<Clock::time_point> fallAt_;
     // When the last rising edge was handed to the transport, and when the transport had sent it.
     Clock::time_point riseStarted_{};

@@ -315,7 +315,7 @@ void UbxEngine::HandleSecond() {
                 continue;
             }
             if (!nmea) {
-                nmea = std::make_unique<NmeaSentences>(t, Options(), Sky());
+                nmea = std::make_unique<NmeaSentences>(t, Options(), Sky(), HasTime());
             }
             for (const std::string& sentence : nmea->ByName(NmeaKind(id))) {
                 Send(sentence);
@@ -381,7 +381,8 @@ Bytes UbxEngine::NavStatus() const {
     Bytes out;
     PutLe(out, Tow(), 4);
     out.push_back(UsedCount() >= 4 ? 3 : 0);       // 3-D fix
-    out.push_back(UsedCount() >= 4 ? 0x0D : 0x0C); // fix OK, week and time of week set
+    // Fix OK, week and time of week set; nothing without time.
+    out.push_back(!HasTime() ? 0x00 : UsedCount() >= 4 ? 0x0D : 0x0C);
     out.push_back(0);                              // fix status
     out.push_back(0);                              // flags 2
     PutLe(out, 28'000, 4);                         // time to first fix, ms
@@ -406,7 +407,7 @@ Bytes UbxEngine::NavTimeGps() const {
     PutI(out, g.towNanos % 1'000'000, 4); // fraction of the ms, ns
     PutI(out, g.week, 2);
     out.push_back(static_cast<std::uint8_t>(Options().leapSeconds));
-    out.push_back(0x07);
+    out.push_back(HasTime() ? 0x07 : 0x00);
     PutLe(out, 20, 4);
     return out;
 }
@@ -423,7 +424,7 @@ Bytes UbxEngine::NavTimeUtc() const {
     out.push_back(static_cast<std::uint8_t>(t.hour));
     out.push_back(static_cast<std::uint8_t>(t.minute));
     out.push_back(static_cast<std::uint8_t>(t.second));
-    out.push_back(0x07); // time of week, week number and UTC valid
+    out.push_back(HasTime() ? 0x07 : 0x00); // time of week, week number and UTC valid
     return out;
 }
 

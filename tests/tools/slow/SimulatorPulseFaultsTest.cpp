@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct RunningReceiver {
-    explicit RunningReceiver(const LoopOptions& loop) {
+    explicit RunningReceiver(const LoopOptions& loop, const EngineOptions& engine = {}) {
         OncoreOptions oncore;
         oncore.continuousAtStart = false;
         SessionOptions options;
@@ -32,8 +32,7 @@ struct RunningReceiver {
             log.push_back(line);
         };
         std::string error;
-        session =
-            SimulatorSession::Start(std::make_unique<OncoreEngine>(EngineOptions{}, oncore), options, error);
+        session = SimulatorSession::Start(std::make_unique<OncoreEngine>(engine, oncore), options, error);
         EXPECT_TRUE(session) << error;
     }
     std::vector<std::string> PulseLines() {
@@ -119,12 +118,15 @@ TEST(SimulatorPulseFaults, ADroppedPulseRisesNotAndTheLogSaysSo) {
 }
 
 // The last of every three seconds the receiver is silent: no rise comes for it and the log says so, as for
-// a dropped pulse (which the pulse checks take it for), and why.
+// a dropped pulse (which the pulse checks take it for), and why. A receiver that comes up without time
+// restarts so after each silence.
 TEST(SimulatorPulseFaults, ASilentSecondRisesNotAndTheLogSaysSo) {
     LoopOptions loop;
     loop.silentEvery = 3;
     loop.silentFor = 1;
-    RunningReceiver receiver(loop);
+    EngineOptions engine;
+    engine.noTimeFor = 1;
+    RunningReceiver receiver(loop, engine);
     ASSERT_TRUE(receiver.session);
     TelnetTestClient client(receiver.session->Port());
     ASSERT_TRUE(client.Negotiate());
@@ -138,6 +140,14 @@ TEST(SimulatorPulseFaults, ASilentSecondRisesNotAndTheLogSaysSo) {
         silent += said ? 1 : 0;
     }
     EXPECT_LE(Rises(client).size(), lines.size() - silent + 1);
+    std::lock_guard lock(receiver.mutex);
+    // Each silence but perhaps the last is followed by a second, which the restart comes with.
+    const auto restarts =
+        std::count_if(receiver.log.begin(), receiver.log.end(), [](const std::string& line) {
+            return line.find("restarted: no time for 1 s") != std::string::npos;
+        });
+    EXPECT_GE(restarts + 1, static_cast<std::ptrdiff_t>(silent));
+    EXPECT_LE(restarts, static_cast<std::ptrdiff_t>(silent));
 }
 
 // The last of every three seconds is muted: its pulse rises, its messages are lost and the log says so. With
