@@ -202,15 +202,16 @@ TEST(UbxEngine, NmeaModeStartsWithNmeaOutput) {
 }
 
 // Without time NMEA says "V" and UBX clears its validity flags, each with the receiver's epoch counting
-// from power-on and no satellite used; after noTimeFor seconds the real time is valid.
+// from power-on and its satellites tracked but none used; after noTimeFor seconds the real time is valid.
 TEST(NmeaEngine, NoTimeAfterStartSaysVoidAtTheEpoch) {
     EngineOptions o;
     o.noTimeFor = 1;
     NmeaEngine engine(o);
     const auto before = DecodeNmea(Concat(engine.OnSecond(kEdge)));
     EXPECT_EQ("$GPGGA,000000.00,4722.6140,N,00832.5020,E,0,00,1.0,408.0,M,48.0,M,,", before.at(0));
-    EXPECT_EQ("$GPRMC,000000.00,V,4722.6140,N,00832.5020,E,0.0,0.0,060180,,", before.at(3));
-    EXPECT_EQ("$GPZDA,000000.00,06,01,1980,00,00", before.at(4));
+    EXPECT_EQ("$GPGSV,3,3,09,10,14,190,37", before.at(4));
+    EXPECT_EQ("$GPRMC,000000.00,V,4722.6140,N,00832.5020,E,0.0,0.0,060180,,", before.at(5));
+    EXPECT_EQ("$GPZDA,000000.00,06,01,1980,00,00", before.at(6));
     const auto after = DecodeNmea(Concat(engine.OnSecond(kEdge + std::chrono::seconds(1))));
     EXPECT_EQ("$GPRMC,000000.00,A,4722.6140,N,00832.5020,E,0.0,0.0,010324,,", after.at(5));
 }
@@ -230,7 +231,8 @@ TEST(UbxEngine, NoTimeAfterStartClearsTheValidityFlags) {
         EXPECT_EQ(noTime ? (Bytes{1, 6, 0, 0, 0, 0x00}) : (Bytes{3, 1, 0, 0, 0, 0x07}),
                   Bytes(utc.begin() + 14, utc.end()))
             << s;
-        EXPECT_EQ(noTime ? 0 : 9, messages[4].payload[4]) << s; // satellites in NAV-SVINFO
+        EXPECT_EQ(9, messages[4].payload[4]) << s;                     // satellites in NAV-SVINFO
+        EXPECT_EQ(noTime ? 0x0C : 0x0D, messages[4].payload[10]) << s; // the first one used
     }
 }
 

@@ -328,8 +328,8 @@ TEST(OncoreEngine, ReportedTimeJumpsAfterTheGivenSeconds) {
 }
 
 // Without time the receiver reports its epoch counting from power-on, acquiring satellites (from a cold
-// start, says the 12-channel message) with none tracked; its real time and fix come after noTimeFor seconds,
-// and go again for as long after a restart.
+// start, says the 12-channel message), tracking them but using none; its real time and fix come after
+// noTimeFor seconds, and go again for as long after a restart.
 TEST(OncoreEngine, NoTimeAfterStartAndRestart) {
     EngineOptions common = Common();
     common.noTimeFor = 2;
@@ -355,7 +355,8 @@ TEST(OncoreEngine, NoTimeAfterStartAndRestart) {
             EXPECT_EQ(noTime ? sinceStart : s, (*m)[10]) << s;
         }
         EXPECT_EQ(noTime ? 0x08 : 0x20, ea[72]) << s; // acquiring satellites, or a 3-D fix
-        EXPECT_EQ(noTime ? 0 : 8, ea[39]) << s;       // satellites tracked
+        EXPECT_EQ(8, ea[39]) << s;                    // satellites tracked
+        EXPECT_EQ(noTime ? 0x00 : 0xA2, ea[43]) << s; // the first channel's satellite used
         EXPECT_EQ(noTime ? 0x60 : 0xE0, ha[129]) << s;
         EXPECT_EQ(noTime ? 0x80 : 0x00, ha[130]) << s;
     }

@@ -55,8 +55,8 @@ Receiver:
   --no-time SECONDS           for that long after the start, and after each silence (--silent, --off-for),
                               the receiver has no time: it reports its epoch, 1980-01-06, counting from
                               power-on, says the time is not valid (Oncore: acquiring satellites after a
-                              cold start; NMEA: status V; UBX: validity flags clear), tracks no satellite,
-                              and pulses all the same
+                              cold start; NMEA: status V; UBX: validity flags clear), tracks its
+                              satellites but uses none in a fix, and pulses all the same
   --no-traim, --dgps          Oncore without T-RAIM, with DGPS
   --polled                    the Oncore sends its position message only when asked
   --model-number TEXT, --copyright TEXT, --version TEXT, --revision TEXT

@@ -26,7 +26,11 @@ std::vector<Satellite> SkySatellites(int count) {
 }
 
 ReceiverEngine::ReceiverEngine(const EngineOptions& options)
-    : options_(options), line_(options.line), sky_(SkySatellites(options.satellites)) {}
+    : options_(options), line_(options.line), sky_(SkySatellites(options.satellites)), skyUnused_(sky_) {
+    for (Satellite& s : skyUnused_) {
+        s.used = false;
+    }
+}
 
 ReceiverEngine::~ReceiverEngine() = default;
 
@@ -72,11 +76,6 @@ UtcInstant ReceiverEngine::ReportedTime() const {
         return edge_ + options_.timeOffset;
     }
     return FromCalendar(1980, 1, 6) + std::chrono::seconds(std::max(secondSinceRestart_, 0));
-}
-
-const std::vector<Satellite>& ReceiverEngine::Sky() const {
-    static const std::vector<Satellite> none;
-    return HasTime() ? sky_ : none;
 }
 
 std::vector<std::string> ReceiverEngine::TakeLog() {

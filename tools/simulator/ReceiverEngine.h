@@ -42,7 +42,7 @@ struct EngineOptions {
     std::vector<TimeJump> timeJumps;
     // For this many seconds after the start, and after each restart, the receiver has no time: it reports
     // its epoch (the start of GPS time) counting on from power-on, flags the time not valid as its protocol
-    // does, and tracks no satellite; its pulses come all the same.
+    // does, and tracks its satellites without using any in a fix; its pulses come all the same.
     int noTimeFor = 0;
 };
 
@@ -103,8 +103,8 @@ protected:
     // Later output goes out at these settings; what was queued before keeps the old ones.
     void SwitchLine(const LineSettings& line);
     void Note(std::string line);
-    // None while the receiver has no time.
-    const std::vector<Satellite>& Sky() const;
+    // Without time none is used in a fix.
+    const std::vector<Satellite>& Sky() const { return HasTime() ? sky_ : skyUnused_; }
     int UsedCount() const;
     int SecondsRun() const { return secondsRun_; }
 
@@ -116,6 +116,7 @@ private:
     int secondsRun_ = 0;
     int secondSinceRestart_ = -1; // of the last edge, counted from 0; -1 before the first
     std::vector<Satellite> sky_;
+    std::vector<Satellite> skyUnused_;
     std::vector<Emission> pending_;
     std::vector<std::string> log_;
 };
