@@ -1213,6 +1213,19 @@ std::vector<Case> AllCases() {
             cases.push_back({name + "-" + fault, receiver + text,
                              WatchedCase(settings, ReceiverArgs(r.args, args), expectation)});
         }
+        // Without time after its start and after each restart, as its protocol says (the epoch for its date,
+        // and for NMEA and UBX the time flagged not valid), its pulses going on: no set from that time, sets
+        // again once it has time. A restart costs the 3 silent seconds, the 10 without time and the edges
+        // that find the phase again. The Oncore's and NMEA's epoch dates are said; a UBX time flagged not
+        // valid is passed over quietly.
+        cases.push_back(
+            {name + "-restart-no-time",
+             receiver + "without time 10 s after its start and after each restart (silent 3 s of every 30)",
+             WatchedCase(settings, ReceiverArgs(r.args, {"--no-time", "10", "--silent", "30:3"}),
+                         {.minSets = 15,
+                          .maxGapS = 17.5,
+                          .mustSay = name == "ubx" ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{"is its start-up default"}})});
         const std::vector<std::string> args = ReceiverArgs(r.args, {});
         if (name != "oncore") {
             cases.push_back({name + "-stall", receiver + "the program stopped from x.200 to x.520, 30 s",
