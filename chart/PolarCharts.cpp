@@ -107,6 +107,20 @@ bool SRGraphDisplay::FitWebLabels(int spokes) {
 
 namespace {
 
+using LeftOutTexts = std::vector<std::pair<SRGraphLabel*, CString>>;
+
+// Leaves a label out of the next drawing of its block, keeping its text for PutBack.
+void LeaveOut(LeftOutTexts& leftOut, SRGraphLabel* label) {
+    leftOut.emplace_back(label, label->GetCurrentText());
+    label->SetText(CString());
+}
+
+void PutBack(const LeftOutTexts& leftOut) {
+    for (const auto& [label, text] : leftOut) {
+        label->SetText(text);
+    }
+}
+
 // The smallest stride, dividing the spokes, at which the named spokes' texts (a pixel's gap round each) stand
 // apart; 1 when none does (the label block then leaves out each name that meets one drawn before it).
 int WebNameStride(SRGraphLabelBlock* labels, int spokes) {
@@ -184,18 +198,15 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
         // Names left out where they would overlap are left out at an even stride, so that those shown stay
         // evenly round the web (dropped one by one as they met, 180 went and 202.50 stood at the bottom).
         const int stride = WebNameStride(labels, spokes);
-        std::vector<std::pair<SRGraphLabel*, CString>> passedOver;
+        LeftOutTexts passedOver;
         for (int k = 0; k < spokes && stride > 1; ++k) {
             SRGraphLabel* label = labels->GetLabel(k);
             if (label && k % stride != 0) {
-                passedOver.emplace_back(label, label->GetCurrentText());
-                label->SetText(CString());
+                LeaveOut(passedOver, label);
             }
         }
         labels->DrawComponent(m_pDC, m_pWindow);
-        for (auto& [label, text] : passedOver) {
-            label->SetText(text);
-        }
+        PutBack(passedOver);
     }
 
     if (!m_style.HasOption(SRGO_NO_VALUE_SCALE)) {
@@ -234,9 +245,7 @@ void SRGraphDisplay::DrawOverData() {
     m_pYScale->SetTextBackground(GetPlotGround());
     m_pYScale->SetDrawFlag(1);
     m_pYScale->DrawComponent(m_pDC, m_pWindow);
-    for (const auto& [label, text] : passedOver) {
-        label->SetText(text);
-    }
+    PutBack(passedOver);
 }
 
 std::vector<std::pair<SRGraphLabel*, CString>>
@@ -381,7 +390,7 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
             fewest = counts;
         }
     }
-    std::vector<std::pair<SRGraphLabel*, CString>> passedOver;
+    LeftOutTexts passedOver;
     if (best == lines.size()) {
         return passedOver;
     }
@@ -403,8 +412,7 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
     }
     for (size_t j = 0; j < placed.size(); ++j) {
         if (counts[j] > 0 && j != keep) {
-            passedOver.emplace_back(placed[j].label, placed[j].label->GetCurrentText());
-            placed[j].label->SetText(CString());
+            LeaveOut(passedOver, placed[j].label);
         }
     }
     return passedOver;

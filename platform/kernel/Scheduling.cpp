@@ -43,6 +43,12 @@ bool NoteNiceGivenLocked(pid_t tid, int nice, bool given) {
     return given;
 }
 
+// Whether this process gave the thread that nice value last; the caller holds g_niceGivenMutex.
+bool NiceGivenLocked(pid_t tid, int nice) {
+    const auto given = g_niceGiven.find(ThreadKey(tid));
+    return given != g_niceGiven.end() && given->second == nice;
+}
+
 // calls.ordinary, noting the nice value given.
 bool GiveOrdinary(const SchedulingCalls& calls, pid_t tid, int nice) {
     std::lock_guard lock(g_niceGivenMutex);
@@ -60,8 +66,7 @@ bool SystemRealTime(pid_t tid, int priority) {
 bool SystemOrdinary(pid_t tid, int nice) {
     sched_param param{};
     const bool ordinary = sched_setscheduler(tid, SCHED_OTHER, &param) == 0;
-    const auto given = g_niceGiven.find(ThreadKey(tid));
-    if (given != g_niceGiven.end() && given->second == nice) {
+    if (NiceGivenLocked(tid, nice)) {
         return ordinary;
     }
     return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0 && ordinary;
@@ -169,8 +174,7 @@ void OrdinaryThreadScheduling(pid_t tid, int nice) {
 bool SetThreadNice(pid_t tid, int nice) {
     const SchedulingCalls calls = Calls();
     std::lock_guard lock(g_niceGivenMutex);
-    const auto given = g_niceGiven.find(ThreadKey(tid));
-    if (given != g_niceGiven.end() && given->second == nice) {
+    if (NiceGivenLocked(tid, nice)) {
         return true;
     }
     const bool set = calls.setNice(tid, nice);
