@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 namespace display_detail {
@@ -17,11 +18,12 @@ void DrainLocked(ThreadQueue& q) {
     if (!q.wakeWritten) {
         return;
     }
+    // An eventfd hands over its whole count in one read: a second would only find it empty.
     std::uint64_t value = 0;
-    bool drained = false;
-    while (read(q.wakeFd, &value, sizeof value) > 0) {
-        drained = true;
+    ssize_t got = 0;
+    while ((got = read(q.wakeFd, &value, sizeof value)) < 0 && errno == EINTR) {
     }
+    const bool drained = got > 0;
     // Nothing to read: the wake-up is still on its way (WakeAfterUnlock), and wakes the thread when it comes.
     q.wakeWritten = !drained;
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -245,9 +246,10 @@ void Signal(int fd) {
     (void)!write(fd, &one, sizeof one);
 }
 
+// The wake-up is an eventfd, whose whole count one read takes.
 void Drain(int fd) {
     std::uint64_t value = 0;
-    while (read(fd, &value, sizeof value) > 0) {
+    while (read(fd, &value, sizeof value) < 0 && errno == EINTR) {
     }
 }
 
