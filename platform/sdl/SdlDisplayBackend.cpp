@@ -395,7 +395,9 @@ struct SdlDisplayBackend::State {
     void Main(std::promise<std::string> ready, bool inBackground);
     // SDL's video and what the thread keeps of it; the reason when the display cannot be opened.
     std::string Open(bool inBackground);
-    void Wait();
+    // Sleeps until the program or the X server wakes the thread, or a look is due; whether SDL may have
+    // anything to take in (not when only the program woke it while SDL has nothing left to settle).
+    bool Wait();
     bool RunCommands();
     // Tells the window manager what a framed window's frame offers for the style, when that changed (or
     // `always`).
@@ -612,9 +614,11 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
         ready.set_value(std::string());
     }
 
+    bool pump = true;
     for (;;) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        // A wake-up of the program's alone (a present) would have SDL read an empty connection.
+        while (pump && SDL_PollEvent(&e)) {
             Handle(e);
             settleUntil = SDL_GetTicks64() + kSdlSettleMs;
         }
@@ -633,7 +637,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
             break;
         }
         Flush();
-        Wait();
+        pump = Wait();
     }
 
     {
@@ -653,10 +657,10 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SdlDisplayBackend::State::Wait() {
+bool SdlDisplayBackend::State::Wait() {
     // What SDL or Xlib already took in (while carrying out a command) would not wake the poll.
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11->EventsWaiting()) {
-        return;
+        return true;
     }
     bool idle = false;
     {
@@ -673,11 +677,14 @@ void SdlDisplayBackend::State::Wait() {
     if (const int look = MillisToNextLook(); look >= 0 && (timeout < 0 || look < timeout)) {
         timeout = look;
     }
-    poll(fds, n, timeout);
+    const int woke = poll(fds, n, timeout);
     if (n == 2 && (fds[1].revents & POLLIN)) {
         settleUntil = SDL_GetTicks64() + kSdlSettleMs;
     }
     Drain(wakeFd);
+    // Nothing was queued before the poll, so only the connection (readable, or broken) can have brought
+    // SDL something since; a timed look, or one while SDL settles, asks it anyway.
+    return woke <= 0 || n == 1 || fds[1].revents != 0 || SDL_GetTicks64() < settleUntil;
 }
 
 void SdlDisplayBackend::State::ConnectionLost() {
