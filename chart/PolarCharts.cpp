@@ -410,6 +410,16 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
             keep = j;
         }
     }
+    // Its ground may hide one point in twenty at the most: a crowded web keeps a number, but one of a few
+    // points loses none under it (the small polar web's 5 hid one of its ten symbols).
+    if (keep < placed.size()) {
+        const CRect& b = boxes[keep];
+        const auto hidden =
+            std::count_if(points.begin(), points.end(), [&](const POINT& p) { return b.PtInRect(p); });
+        if (static_cast<size_t>(hidden) * 20 > points.size()) {
+            keep = placed.size();
+        }
+    }
     for (size_t j = 0; j < placed.size(); ++j) {
         if (counts[j] > 0 && j != keep) {
             LeaveOut(passedOver, placed[j].label);
