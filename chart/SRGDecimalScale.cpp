@@ -196,6 +196,29 @@ double SRGDecimalScale::WidenForUprightLabels(double step, double span, int n, d
     return step;
 }
 
+double SRGDecimalScale::NarrowToNameTwo(double step, double span, int n, double h) const {
+    // The round multiples of a step within the range.
+    auto named = [&](double c) { return std::floor(m_dMax / c + 1e-6) - std::ceil(m_dMin / c - 1e-6) + 1.0; };
+    for (int tries = 0; tries < 4 && named(step) < 2.0; ++tries) {
+        // The round step below: 1, 2, 5, 10 times a power of ten.
+        const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double mantissa = step / decade;
+        const double finer = decade * (mantissa > 7.5   ? 5.0
+                                       : mantissa > 3.5 ? 2.0
+                                       : mantissa > 1.5 ? 1.0
+                                                        : 0.5);
+        // Two labels no closer than a text's height, or the start alone.
+        if (finer / span * n < h) {
+            break;
+        }
+        if (named(finer) >= 2.0) {
+            return finer;
+        }
+        step = finer;
+    }
+    return step;
+}
+
 void SRGDecimalScale::BuildLabels() {
     if (!m_bDrawing || !m_pDC) {
         return;
@@ -245,6 +268,9 @@ void SRGDecimalScale::BuildLabels() {
         step *= 10.0;
     }
     if (m_dStep <= 0.0 && step > 0.0 && std::isfinite(step) && std::isfinite(span) && span > 0.0) {
+        // The step rounded up past the range names the start alone: a small polar web from 0 to 7, stepped
+        // by 10, named its centre only, where 5 stood a text's height up.
+        step = NarrowToNameTwo(step, span, n, h);
         step = WidenForUprightLabels(step, span, n, h);
     }
     const POINT offset = GetLabelOffset();

@@ -645,7 +645,8 @@ TEST(ChartGallery, WebValueNumbersStandClearOfTheSymbols) {
                         << Describe(number) << " has the symbol at " << p.x << "," << p.y << " against it";
                 }
             }
-            // The smallest polar web has room for its centre's number only, which its symbols crowd.
+            // The smallest polar web names its centre and a ring at 5, but no spot along that ring is clear
+            // of its ten symbols, and the number would hide one of them.
             EXPECT_GE(web.numbers.size(), size.width < 320 ? (graph == 18 ? 1u : 0u) : 2u)
                 << "the values named";
         }

@@ -237,13 +237,14 @@ TEST(DateScale, StepsOfHoursOverDaysNameTheirTimes) {
 }
 
 // A chosen step labels the line as far as it reaches; left to the scale, labels stand a text's height apart,
-// and a line too short for two such labels names its start only instead of printing the next over it.
+// and a line too short for two such labels names its start only instead of printing the next over it. A line
+// with room for two names two, though the step it would round to (10) passes the range's end.
 TEST(DecimalScale, AnUpLineTooShortForTwoLabelsNamesItsStart) {
     const struct {
         int length;
         double step;
         int labels;
-    } cases[] = {{200, 0.0, 8}, {40, 0.0, 2}, {14, 0.0, 1}, {4, 0.0, 1}, {14, 7.0, 2}};
+    } cases[] = {{200, 0.0, 8}, {40, 0.0, 2}, {23, 0.0, 2}, {14, 0.0, 1}, {4, 0.0, 1}, {14, 7.0, 2}};
     for (const auto& c : cases) {
         SRGraph chart;
         Canvas canvas(100, 300);
