@@ -308,6 +308,8 @@ struct Globals {
     HWND pointerOver = nullptr;
     // The windows under the pointer changed while a window held the capture: its release moves the pointer.
     bool pointerStale = false;
+    // The top-level window that took the last press, while a button is held.
+    HWND pressedTop = nullptr;
     RECT clipCursor{};
     bool clipCursorOn = false;
     HCURSOR cursor = nullptr;

@@ -499,12 +499,27 @@ namespace {
 void QueueMouseEventLocked(UINT message, POINT screen, int wheelDelta, WORD xButton) {
     Globals& g = G();
     ThreadQueue* q = nullptr;
+    // Off the program's windows with a button held, the events go to the thread that took the press, which
+    // sees them when it reads them: a drag loop that takes its capture as it starts from the press still
+    // hears of a release that came before, and does not wait for one that has gone.
+    ThreadQueue* pressed = nullptr;
     if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) {
         q = KeyboardQueueLocked();
     } else if (Window* c = FindQuietLocked(g.capture)) {
         q = InputQueueLocked(c->hwnd);
     } else {
-        q = InputQueueLocked(StructuralTopLevelLocked(screen));
+        const HWND top = StructuralTopLevelLocked(screen);
+        q = InputQueueLocked(top);
+        const bool held = (MouseKeysLocked(g.asyncKeys) &
+                           (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2)) != 0;
+        if (IsButtonDown(message)) {
+            g.pressedTop = top;
+        } else if (held || IsButtonUp(message)) {
+            pressed = InputQueueLocked(g.pressedTop);
+        }
+        if (!held) {
+            g.pressedTop = nullptr;
+        }
     }
     if (!q) {
         // Over no window of this process: whatever window the mouse was tracked in, it left.
@@ -515,7 +530,10 @@ void QueueMouseEventLocked(UINT message, POINT screen, int wheelDelta, WORD xBut
                 }
             }
         }
-        return;
+        q = pressed;
+        if (!q) {
+            return;
+        }
     }
     QueuedInput in;
     in.seq = ++g.inputSeq;

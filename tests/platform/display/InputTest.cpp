@@ -196,6 +196,40 @@ TEST_F(DisplayInput, CaptureRoutesMovesOutsideAndCancelModeReleasesIt) {
     EXPECT_EQ(log.Of(WM_CAPTURECHANGED)[0].lParam, 0);
 }
 
+// A press, a move off the program's windows and the release can all come before the window that took the
+// press reads it and takes the capture (a drag loop starting from its press): the release still reaches the
+// capture, where it was dropped and the loop waited for it. Without a capture it goes nowhere.
+TEST_F(DisplayInput, AReleaseOffTheWindowsBeforeTheCaptureIsTakenStillReachesIt) {
+    HWND top = TopLevel({100, 100, 400, 300});
+    HWND a = Child(top, {10, 10, 60, 60}, 1);
+    bool takeCapture = true;
+    log.SetBehaviour([&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (hwnd == a && msg == WM_LBUTTONDOWN && takeCapture) {
+            SetCapture(a);
+        }
+        return std::nullopt;
+    });
+    Pump();
+    const POINT inside = ToScreen(a, {5, 5});
+    for (const bool capture : {true, false}) {
+        SCOPED_TRACE(capture ? "captured at the press" : "no capture");
+        takeCapture = capture;
+        log.Clear();
+        DisplayInjectMouse(WM_LBUTTONDOWN, inside);
+        DisplayInjectMouse(WM_MOUSEMOVE, {600, 500});
+        DisplayInjectMouse(WM_LBUTTONUP, {620, 520});
+        Pump();
+        const auto ups = log.Of(WM_LBUTTONUP);
+        ASSERT_EQ(ups.size(), capture ? 1u : 0u);
+        if (capture) {
+            EXPECT_EQ(ups[0].hwnd, a);
+            EXPECT_EQ(GET_X_LPARAM(ups[0].lParam), 620 - ToScreen(a, {0, 0}).x);
+            ReleaseCapture();
+            Pump();
+        }
+    }
+}
+
 TEST_F(DisplayInput, DoubleClicksNeedTheClassTheTimeAndTheDistance) {
     HWND top = TopLevel({0, 0, 400, 300});
     HWND dbl = Child(top, {0, 0, 200, 200}, 1, WS_CHILD | WS_VISIBLE, 0, Class(CS_DBLCLKS));
