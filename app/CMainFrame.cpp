@@ -65,6 +65,29 @@ CString CMainStatusBar::GetColouredPaneText(int index) const {
     return GetPaneColours(index, text, back) ? GetPaneText(index) : CString();
 }
 
+INT_PTR CMainStatusBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
+    const int index = PaneIndexFromId(ID_INDICATOR_STATUS_TEXT);
+    CRect pane;
+    GetItemRect(index, &pane);
+    CRect client;
+    GetClientRect(&client);
+    CRect shown;
+    const CString text = index >= 0 ? GetPaneText(index) : CString();
+    if (text.IsEmpty() || !shown.IntersectRect(pane, client) || !shown.PtInRect(point) ||
+        (pane.right <= client.right && TextWidth(text) <= pane.Width())) {
+        return SECCustomStatusBar::OnToolHitTest(point, pTI);
+    }
+    if (pTI) {
+        // The tip copies the text when it takes the tool; the copy here only has to outlive the call.
+        m_tipText = text;
+        pTI->hwnd = m_hWnd;
+        pTI->uId = ID_INDICATOR_STATUS_TEXT;
+        pTI->rect = shown;
+        pTI->lpszText = const_cast<LPTSTR>(static_cast<LPCTSTR>(m_tipText));
+    }
+    return ID_INDICATOR_STATUS_TEXT;
+}
+
 // ---- The frame
 
 CMainFrame::CMainFrame() {
@@ -298,6 +321,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     CString idle;
     idle.LoadString(AFX_IDS_IDLEMESSAGE);
     m_statusBar.SetPaneInfo(0, id, style, m_statusBar.PaneTextWidth(idle));
+    // A status text cut by the window's edge shows whole in a tip.
+    m_statusBar.SetBarStyle(m_statusBar.GetBarStyle() | CBRS_TOOLTIPS);
     ClearTickIcon();
 
     m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);

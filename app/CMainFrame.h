@@ -14,6 +14,12 @@ public:
     CString GetColouredPaneText(int index) const;
     // The text's extent in the bar's font.
     int PaneTextWidth(const CString& text) const { return TextWidth(text); }
+    // Over the status-text pane while its text is cut (a long error in a narrow window): the whole text as
+    // the pane's tip, so that what to do stays readable.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+
+private:
+    mutable CString m_tipText;
 };
 
 class CMainFrame : public CPersistentFrame {

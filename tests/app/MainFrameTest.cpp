@@ -178,6 +178,35 @@ TEST_F(ShellTest, MessagePaneStretchesAndStaysReadableInANarrowWindow) {
     }
 }
 
+// A status text cut by the window's edge is whole in the pane's tip; one that fits has no tip.
+TEST_F(ShellTest, CutStatusTextIsWholeInThePanesTip) {
+    ASSERT_TRUE(StartProgram());
+    CMainStatusBar& bar = m_frame->m_statusBar;
+    EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS) << "the bar relays the mouse to its tip";
+    m_frame->SetWindowPos(nullptr, 0, 0, 800, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    m_frame->RecalcLayout();
+    const int index = bar.PaneIndexFromId(ID_INDICATOR_STATUS_TEXT);
+    const auto hit = [&](TOOLINFO& info) {
+        CRect pane;
+        bar.GetItemRect(index, &pane);
+        info = TOOLINFO{};
+        info.cbSize = sizeof info;
+        return bar.OnToolHitTest(CPoint(pane.left + 4, pane.CenterPoint().y), &info);
+    };
+    TOOLINFO info;
+    m_frame->SetStatusText(u"Initialization");
+    EXPECT_EQ(hit(info), -1);
+    const CString cut(
+        u"ERROR: 1PPS line DCD rises 100 ms after it falls: the receiver's pulse is inverted (its second "
+        u"on the falling edge) - the clock is not set from it until the pulse rises on the second");
+    m_frame->SetStatusText(cut);
+    ASSERT_EQ(hit(info), static_cast<INT_PTR>(ID_INDICATOR_STATUS_TEXT));
+    EXPECT_EQ(CString(info.lpszText), cut);
+    CRect client;
+    bar.GetClientRect(&client);
+    EXPECT_LE(info.rect.right, client.right) << "the tip's tool is the pane's visible part";
+}
+
 TEST_F(ShellTest, PanesRedrawOnlyOnChangeOrNegativeState) {
     ASSERT_TRUE(StartProgram());
     int before = m_frame->GetPaneRedrawCount();
