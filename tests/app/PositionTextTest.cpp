@@ -62,7 +62,9 @@ TEST(PositionText, DopText) {
 TEST(PositionText, AveragesReportLayout) {
     AveragingReportValues v;
     v.difference[1][0] = -1.234;
+    v.difference[1][1] = -0.004; // shown as 0.00, not -0.00
     v.difference[1][2] = 1234.567;
+    v.difference[1][3] = -0.04;
     v.difference[1][4] = 5.56;
     v.rms[2][3] = 0.26;
     const CString text = FormatAveragesReportText(v);
