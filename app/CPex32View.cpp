@@ -393,7 +393,7 @@ void CPex32View::SyncPcClock() {
     // After the set: what this may say must not hold the set back.
     m_outageWatch.ReceiverSecond(m_tickHandled != FALSE);
     EndReceiverSilence();
-    SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kSilentReceiverMs));
+    SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kFirstSilenceLookMs));
 }
 
 LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {

@@ -2,6 +2,8 @@
 
 #include "platform/kernel/Ticks.h"
 
+#include <algorithm>
+
 namespace {
 
 const char16_t* LineName(int line) {
@@ -45,6 +47,7 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     m_receiverUp = setUp != FALSE;
     m_edgesExpected = false;
     m_lastSecondMs = m_now();
+    m_silenceSeenMs = 0;
     if (!setUp) {
         if (!m_receiverMissing) {
             m_receiverMissing = true;
@@ -100,6 +103,7 @@ void ClockOutageWatch::ReceiverSecond(bool withEdge) {
         m_lastEdgeMs = m_now();
     }
     m_lastSecondMs = m_now();
+    m_silenceSeenMs = 0;
     if (m_silenceSaid) {
         m_silenceSaid = false;
         m_say(u"GPS receiver on " + m_port + u" sends its time again");
@@ -127,14 +131,23 @@ CString ClockOutageWatch::ReceiverSilent(ULONGLONG* lookAgainMs) {
         *lookAgainMs = 0;
     }
     const ULONGLONG now = m_now();
-    if (!m_receiverUp || m_silenceSaid || now - m_lastSecondMs < kSilentReceiverMs) {
+    const ULONGLONG silentMs = now - m_lastSecondMs;
+    if (!m_receiverUp || m_silenceSaid || silentMs < kFirstSilenceLookMs) {
         return CString();
     }
-    if (now - m_lastSecondMs - kSilentReceiverMs > kHeldMs) {
-        // Due again a moment from now, when the receiver's seconds have been read if it sent any.
-        m_lastSecondMs = now + kHeldMs - kSilentReceiverMs;
+    // A look over kHeldMs late finds the program held since the look before: what queued meanwhile has yet
+    // to be read, so the silence counts as first seen now.
+    const bool held = m_silenceSeenMs != 0 && now > m_silenceLookDueMs + kHeldMs;
+    if (m_silenceSeenMs == 0 || held) {
+        m_silenceSeenMs = now;
+    }
+    const ULONGLONG seenForMs = now - m_silenceSeenMs;
+    if (silentMs < kSilentReceiverMs || seenForMs < kHeldMs) {
+        const ULONGLONG wait = std::max(silentMs < kSilentReceiverMs ? kSilentReceiverMs - silentMs : 0,
+                                        seenForMs < kHeldMs ? kHeldMs - seenForMs : 0);
+        m_silenceLookDueMs = now + wait;
         if (lookAgainMs) {
-            *lookAgainMs = kHeldMs;
+            *lookAgainMs = wait;
         }
         return CString();
     }
@@ -178,6 +191,7 @@ void ClockOutageWatch::ReceiverLock(bool locked, int tracked, bool setsOutOfLock
 
 void ClockOutageWatch::SetUpBegins() {
     m_receiverUp = false;
+    m_silenceSeenMs = 0;
     m_edgesExpected = false;
     // The receiver found again is given its start's time to tell its satellites.
     m_outOfLock = false;

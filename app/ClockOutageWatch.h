@@ -26,8 +26,14 @@ public:
     // How long a set-up receiver may send no time before it is said.
     static constexpr ULONGLONG kSilentReceiverMs = 10000;
     // A look at the receiver's silence this long past its time finds the program itself held (stopped and
-    // continued, or the machine suspended): what the receiver sent meanwhile has yet to be read.
+    // continued, or the machine suspended): what the receiver sent meanwhile has yet to be read. A silence
+    // is said only at a look that comes at least this long after an earlier look found it, on time: a stop
+    // that ends just before a look (however long it was) leaves the look on time, but the receive thread
+    // that woke with it has had no time yet to read the seconds that queued.
     static constexpr ULONGLONG kHeldMs = 1000;
+    // When the view first looks at the silence after the set-up or the receiver's last second: the look
+    // that may say it follows at kSilentReceiverMs.
+    static constexpr ULONGLONG kFirstSilenceLookMs = kSilentReceiverMs - kHeldMs;
 
     explicit ClockOutageWatch(Sink say, Clock now = {});
     // Another monotonic clock from now on (a test's, which need not wait for the silences it checks).
@@ -47,10 +53,11 @@ public:
     // The receiver's lock at one of its seconds, with the satellites it tracks; `setsOutOfLock`: the clock
     // settings set the clock all the same (the integrity override).
     void ReceiverLock(bool locked, int tracked, bool setsOutOfLock);
-    // kSilentReceiverMs have passed since the set-up or the receiver's last second (the view's timer): said
-    // once, until a second comes. Answers the notice when it was said now, else an empty text. A look that
-    // comes over kHeldMs late says nothing yet and gives in `lookAgainMs` when to look again (0 else): the
-    // seconds that queued while the program was held come first.
+    // A look at the receiver's silence (the view's timer, from kFirstSilenceLookMs after the set-up or the
+    // receiver's last second): said once, until a second comes, when kSilentReceiverMs have passed and an
+    // earlier look found the silence at least kHeldMs before, the program running since. Answers the notice
+    // when it was said now, else an empty text; gives in `lookAgainMs` when to look again (0: not before
+    // the next second). The seconds that queued while the program was held are read meanwhile.
     CString ReceiverSilent(ULONGLONG* lookAgainMs = nullptr);
     // The silence was said and no second came since.
     bool ReceiverIsSilent() const { return m_silenceSaid; }
@@ -74,6 +81,9 @@ private:
     // Since when no second came (the set-up's end, or the last second), and whether the silence was said.
     ULONGLONG m_lastSecondMs = 0;
     bool m_silenceSaid = false;
+    // The first look that found this silence (0: none yet), and when the look after it is due.
+    ULONGLONG m_silenceSeenMs = 0;
+    ULONGLONG m_silenceLookDueMs = 0;
     Pps m_pps = Pps::Fine;
     int m_line = 0;
     // Edges are expected: a line is chosen on a port with modem lines, and nothing else keeps them away.

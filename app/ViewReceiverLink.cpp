@@ -652,7 +652,7 @@ void CPex32View::InitialisationEnded(BOOL setUp) {
     m_outageWatch.ReceiverSetUp(setUp, m_portControl->m_portDevicePath, g_ppsInterface.load(), modemLines,
                                 SyncClockDialog().m_overrideIntegrity != FALSE);
     if (setUp) {
-        SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kSilentReceiverMs));
+        SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kFirstSilenceLookMs));
     }
 }
 

@@ -640,7 +640,7 @@ Expectation StallCase(Rig& rig, Outcome& extra, std::string& skip, const Setting
 }
 
 // Each stall: where in the second it begins, and how long it lasts.
-using Stalls = std::vector<std::pair<std::chrono::milliseconds, std::chrono::seconds>>;
+using Stalls = std::vector<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>>;
 
 // The program stopped for whole seconds (a suspended session, a machine swapping, a job stopped from the
 // shell and continued): the edges and messages that queued meanwhile come in one read and set nothing, and
@@ -994,13 +994,20 @@ std::vector<Case> AllCases() {
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          return LongStallCase(rig, extra, skip, {{100ms, 5s}, {300ms, 7s}, {800ms, 4s}});
                      }});
-    cases.push_back({"stopped-40s", "the program stopped (SIGSTOP) for 40 s, then continued",
-                     [](Rig& rig, Outcome& extra, std::string& skip) {
-                         // The program's own stop is no outage of the receiver's or its line's.
-                         Expectation e = LongStallCase(rig, extra, skip, {{600ms, 40s}});
-                         e.mustNotSay = {"no time from the GPS receiver", "no 1PPS edge"};
-                         return e;
-                     }});
+    // The program's own stop is no outage of the receiver's or its line's. Stopped 10.5 s just after a
+    // set, it continues as its look at the receiver's silence falls due, not late enough to look held.
+    for (const auto& [name, fault, at, length] :
+         {std::tuple{"stopped-10s",
+                     "the program stopped (SIGSTOP) for 10.5 s just after a set, then continued", 300ms,
+                     std::chrono::milliseconds(10500)},
+          std::tuple{"stopped-40s", "the program stopped (SIGSTOP) for 40 s, then continued", 600ms,
+                     std::chrono::milliseconds(40s)}}) {
+        cases.push_back({name, fault, [at, length](Rig& rig, Outcome& extra, std::string& skip) {
+                             Expectation e = LongStallCase(rig, extra, skip, {{at, length}});
+                             e.mustNotSay = {"no time from the GPS receiver", "no 1PPS edge"};
+                             return e;
+                         }});
+    }
     for (const bool autoRestart : {false, true}) {
         cases.push_back({autoRestart ? "receiver-late-auto-restart" : "receiver-late",
                          autoRestart ? "the same, with auto-restart on"

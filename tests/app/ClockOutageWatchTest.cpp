@@ -203,11 +203,17 @@ TEST(ClockOutageWatch, AReceiverSetUpThatSendsNoTimeIsSaidAfterTenSecondsAndItsR
     Watch w;
     w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
     w.Take();
-    w.now += 9999;
+    // The view's first look finds the silence and looks again when it is due; that look says it.
+    w.now += ClockOutageWatch::kFirstSilenceLookMs;
+    ULONGLONG again = 0;
+    w.watch.ReceiverSilent(&again);
+    EXPECT_EQ(again, ClockOutageWatch::kSilentReceiverMs - ClockOutageWatch::kFirstSilenceLookMs);
+    w.now += again - 1;
     w.watch.ReceiverSilent();
     EXPECT_TRUE(w.Take().empty());
     w.now += 1;
-    w.watch.ReceiverSilent();
+    EXPECT_EQ(w.watch.ReceiverSilent(&again), CString(Utf8ToUtf16(silent).c_str()));
+    EXPECT_EQ(again, 0u);
     w.now += 10000;
     w.watch.ReceiverSilent();
     EXPECT_EQ(w.Take(), (std::vector<std::string>{silent}));
@@ -216,14 +222,22 @@ TEST(ClockOutageWatch, AReceiverSetUpThatSendsNoTimeIsSaidAfterTenSecondsAndItsR
     EXPECT_EQ(w.Take(), (std::vector<std::string>{"GPS receiver on \\\\.\\COM1 sends its time again"}));
 
     // Each second starts the ten seconds afresh; a set-up again keeps what was said.
+    // A second between the first look and the next starts them afresh.
     w.SilentSeconds(1);
     w.now += 9000;
     w.watch.ReceiverSilent();
+    w.watch.ReceiverSecond(false);
+    w.now += 1000;
+    w.watch.ReceiverSilent();
     EXPECT_TRUE(w.Take().empty());
+    w.now += 8000;
+    w.watch.ReceiverSilent();
     w.now += 1000;
     w.watch.ReceiverSilent();
     w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
-    w.now += 10000;
+    w.now += 9000;
+    w.watch.ReceiverSilent();
+    w.now += 1000;
     w.watch.ReceiverSilent();
     EXPECT_EQ(w.Take(), (std::vector<std::string>{silent}));
 
@@ -241,18 +255,38 @@ TEST(ClockOutageWatch, AReceiverSetUpThatSendsNoTimeIsSaidAfterTenSecondsAndItsR
 }
 
 // The program held (stopped and continued, the machine suspended) longer than the silences take: its look
-// at the receiver's silence comes late and says nothing yet, but looks again a moment later, when the
-// seconds that queued meanwhile are in; those, without edges at first, do not make the line silent. A
-// receiver silent all along is told at that second look, and its line has the five seconds again once it
-// talks.
+// at the receiver's silence, late or (after a stop just past its due time) on time, says nothing yet, but
+// looks again a moment later, when the seconds that queued meanwhile are in; those, without edges at first,
+// do not make the line silent. A receiver silent all along is told at that second look, and its line has
+// the five seconds again once it talks. A stop between the two looks puts the notice off again.
 TEST(ClockOutageWatch, AProgramHeldIsNotTakenForASilentReceiverOrLine) {
     Watch w;
     w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
     w.watch.ReceiverSecond(true);
     w.Take();
+    // Stopped just after the second: the view's first look, due at 9 s, comes as the program runs again.
+    for (const ULONGLONG heldMs : {10500, 11000, 40000}) {
+        w.now += heldMs;
+        ULONGLONG again = 0;
+        EXPECT_TRUE(w.watch.ReceiverSilent(&again).IsEmpty()) << heldMs;
+        EXPECT_EQ(again, ClockOutageWatch::kHeldMs) << heldMs;
+        w.SilentSeconds(1); // the seconds read after the hold
+        w.now += again;
+        w.watch.ReceiverSilent();
+        w.watch.ReceiverSecond(true);
+    }
+    EXPECT_TRUE(w.Take().empty());
+    w.now += ClockOutageWatch::kFirstSilenceLookMs;
+    ULONGLONG again = 0;
+    w.watch.ReceiverSilent(&again);
+    w.now += again + 1500; // held 1.5 s past the look due
+    w.watch.ReceiverSilent(&again);
+    EXPECT_EQ(again, ClockOutageWatch::kHeldMs);
+    w.watch.ReceiverSecond(true);
+    EXPECT_TRUE(w.Take().empty());
+
     for (const bool receiverTalked : {true, false}) {
         w.now += 40000;
-        ULONGLONG again = 0;
         EXPECT_TRUE(w.watch.ReceiverSilent(&again).IsEmpty()) << receiverTalked;
         EXPECT_EQ(again, ClockOutageWatch::kHeldMs);
         if (receiverTalked) {

@@ -659,17 +659,20 @@ TEST_F(ShellTest, AReceiverThatSendsNoTimeIsSaidOnTheStatusLineUntilItsNextSecon
         u"ERROR: no time from the GPS receiver on COM1 for 10 s - the clock is not set until "
         u"it sends its time";
 
-    now += ClockOutageWatch::kSilentReceiverMs - 1;
-    timer();
-    EXPECT_EQ(m_frame->GetStatusText(), CString(u"Generic NMEA GPS Receiver"));
-    now += 1;
-    timer();
+    // The timer's first look, then the one that says it.
+    const auto silence = [&] {
+        now += ClockOutageWatch::kFirstSilenceLookMs;
+        timer();
+        EXPECT_EQ(m_frame->GetStatusText(), CString(u"Generic NMEA GPS Receiver"));
+        now += ClockOutageWatch::kSilentReceiverMs - ClockOutageWatch::kFirstSilenceLookMs;
+        timer();
+    };
+    silence();
     EXPECT_EQ(m_frame->GetStatusText(), silent);
     receiverSecond();
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"Generic NMEA GPS Receiver"));
 
-    now += ClockOutageWatch::kSilentReceiverMs;
-    timer();
+    silence();
     EXPECT_EQ(m_frame->GetStatusText(), silent);
     view->SetStatusText(u"Initialization");
     receiverSecond();
