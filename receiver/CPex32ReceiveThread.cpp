@@ -102,18 +102,25 @@ void CPex32ReceiveThread::FrameAndQueue(const BYTE* data, DWORD size, int interf
     }
 }
 
-bool CPex32ReceiveThread::NoteRises(int line, ModemEdgeStamp* stamp, bool* read) {
+bool CPex32ReceiveThread::NoteRises(int line, ModemEdgeStamp* stamp, bool* read, DWORD* newPulses) {
     const bool stamped = GetCommEventStamp(m_port, stamp) != FALSE;
     if (read) {
         *read = stamped;
+    }
+    if (newPulses) {
+        *newPulses = 0;
     }
     if (!stamped) {
         *stamp = ModemEdgeStamp{};
         return false;
     }
-    const DWORD rises = StampOf(*stamp, line).rises;
-    const bool advanced = m_haveRises[line] && rises != m_lastRises[line];
-    m_lastRises[line] = rises;
+    const ModemLineStamp& lineStamp = StampOf(*stamp, line);
+    const bool advanced = m_haveRises[line] && lineStamp.rises != m_lastRises[line];
+    if (advanced && newPulses) {
+        *newPulses = lineStamp.pulseRises - m_lastPulseRises[line];
+    }
+    m_lastRises[line] = lineStamp.rises;
+    m_lastPulseRises[line] = lineStamp.pulseRises;
     m_haveRises[line] = true;
     return advanced;
 }
@@ -143,11 +150,13 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     // The port stamps each change when it sees it and counts the rises, also those of a pulse that had
     // fallen again before its level could be read.
     ModemEdgeStamp stamp;
-    const DWORD risesBefore = m_lastRises[line];
     const bool hadRises = m_haveRises[line];
     bool stamped = false;
-    const bool newRise = NoteRises(line, &stamp, &stamped);
+    DWORD newPulses = 0;
+    const bool newRise = NoteRises(line, &stamp, &stamped, &newPulses);
     const ModemLineStamp& lineStamp = StampOf(stamp, line);
+    // The edge is the rise that began the pulse, however many bounces the port saw after it before this look.
+    const ModemPulseRise& pulse = lineStamp.pulseRise;
     // The level that goes with the count of rises, from the same reading: the device's own level may run
     // ahead of the port's change reports (or behind them), and a rise taken in on one look and its level
     // on another would post two ticks for one edge.
@@ -164,18 +173,18 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
         accepted = g_ppsArmed[line] || newRise;
         g_ppsArmed[line] = false;
     }
-    if (!accepted) {
-        return;
+    if (!accepted || (newRise && newPulses == 0)) {
+        return; // nothing, or only bounces of an edge already taken
     }
-    g_ppsTimestamp = Milliseconds(newRise ? lineStamp.lastRise : CurrentUtc());
+    g_ppsTimestamp = Milliseconds(newRise ? pulse.at : CurrentUtc());
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    const LONGLONG edgeCounter = newRise ? lineStamp.lastRiseCounter : now.QuadPart;
+    const LONGLONG edgeCounter = newRise ? pulse.counter : now.QuadPart;
     // Stamped when seen, or with the bytes read after it: the edge came no later, perhaps well before.
-    const bool stampShared = !newRise || lineStamp.lastRiseStampShared;
+    const bool stampShared = !newRise || pulse.stampShared;
     std::int64_t gapNs = -1;
-    if (hadRises && lineStamp.rises - risesBefore > 1) {
-        gapNs = 0; // another rise came between the last look and this one
+    if (hadRises && newPulses > 1) {
+        gapNs = 0; // another pulse came between the last look and this one
     } else if (m_lastRiseCounter[line] > 0 && !m_lastRiseShared[line]) {
         // From a rise stamped late the gap would look shorter than it was.
         gapNs = CounterNs(edgeCounter - m_lastRiseCounter[line]);
@@ -183,12 +192,12 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     m_lastRiseCounter[line] = edgeCounter;
     m_lastRiseShared[line] = stampShared;
     std::int64_t lowNs = -1;
-    if (newRise && !stampShared && !lineStamp.lastFallStampShared && lineStamp.lastFallCounter > 0 &&
-        lineStamp.lastFallCounter < edgeCounter) {
-        lowNs = CounterNs(edgeCounter - lineStamp.lastFallCounter);
+    if (newRise && !stampShared && !pulse.fallStampShared && pulse.fallCounter > 0 &&
+        pulse.fallCounter < edgeCounter) {
+        lowNs = CounterNs(edgeCounter - pulse.fallCounter);
     }
     if (newRise) {
-        QueueBytesBeforeEdge(lineStamp.bytesBeforeLastRise, stamp.bytesTaken);
+        QueueBytesBeforeEdge(pulse.bytesBefore, stamp.bytesTaken);
     }
     if (WaitCrossProcessSemaphore(g_ppsGate, 0) == 0) {
         // The tick's own edge: one dropped while the view is busy must not move it.

@@ -44,8 +44,8 @@ private:
     // Tells the view that the port went away, unless the wait failed for want of a port or for a stop.
     void ReportLoss(DWORD error);
     // Reads the port's edge stamps; TRUE when the line rose since the last look. `read`: whether the port
-    // gave its stamps.
-    bool NoteRises(int line, struct ModemEdgeStamp* stamp, bool* read = nullptr);
+    // gave its stamps; `newPulses`: how many of those rises began a pulse (the others are bounces).
+    bool NoteRises(int line, struct ModemEdgeStamp* stamp, bool* read = nullptr, DWORD* newPulses = nullptr);
     // Takes the rises so far as seen, the last of them as the rise before the next edge.
     void NoteEarlierRise(int line);
 
@@ -58,6 +58,7 @@ private:
     UbxFramer m_ubx;
     FramerKind m_lastFramer = FramerKind::Nmea;
     DWORD m_lastRises[3] = {};
+    DWORD m_lastPulseRises[3] = {};
     bool m_haveRises[3] = {};
     // Per line, the performance counter at the last rise seen (0 before any), and whether that stamp was only
     // an upper bound (read with later bytes): the time from it to the next rise then tells nothing.

@@ -214,6 +214,21 @@ BOOL GetDefaultCommConfigW(LPCWSTR name, LPCOMMCONFIG config, LPDWORD size);
 
 // One modem line as the port last saw it. Times are UTC from the layer's clock (CurrentUtc), taken the
 // moment the change was noticed: by the watcher on its wake, or when an RFC 2217 notification arrived.
+// A rise that began a pulse, with the stamps that go with it.
+struct ModemPulseRise {
+    UtcInstant at{};
+    LONGLONG counter = 0; // on the performance counter
+    BOOL stampShared = FALSE;
+    ULONGLONG bytesBefore = 0;
+    // The fall before it (0: none seen apart from it), and whether that stamp is only an upper bound.
+    LONGLONG fallCounter = 0;
+    BOOL fallStampShared = FALSE;
+};
+
+// Rises this soon after the rise that began a pulse are its bounces (the line down and up again as a contact
+// or a slow edge settles), when each was stamped on its own: they begin no pulse of their own.
+constexpr LONGLONG kModemBounceCounts = 5 * 10'000; // 5 ms on the performance counter (100 ns counts)
+
 struct ModemLineStamp {
     UtcInstant lastChange{};      // the last change of either direction
     UtcInstant lastRise{};        // the last rising edge, including a pulse that had already fallen when read
@@ -232,6 +247,9 @@ struct ModemLineStamp {
     // upper bound: with the last rise's, how long the line was low before it rose.
     LONGLONG lastFallCounter = 0;
     BOOL lastFallStampShared = FALSE;
+    // The rises that began a pulse (`rises` without the bounces), and the last of them.
+    DWORD pulseRises = 0;
+    ModemPulseRise pulseRise{};
 };
 
 struct ModemEdgeStamp {

@@ -60,6 +60,20 @@ DWORD ModemTracker::Apply(const ModemSample& sample, ULONGLONG bytesBefore) {
         stamp.changes += transitions;
         stamp.level = now;
         if (rises > 0) {
+            // One rise stamped on its own soon after a pulse's rise, stamped on its own too, is its bounce;
+            // several in one sample might be whole pulses read late, so each counts.
+            const ModemPulseRise& pulse = stamp.pulseRise;
+            const bool bounce = rises == 1 && !sample.stampShared && stamp.pulseRises > 0 &&
+                                !pulse.stampShared && sample.counter - pulse.counter < kModemBounceCounts;
+            if (!bounce) {
+                stamp.pulseRises += rises;
+                stamp.pulseRise = {sample.stamp,
+                                   sample.counter,
+                                   sample.stampShared,
+                                   bytesBefore,
+                                   was ? sample.counter : stamp.lastFallCounter,
+                                   was ? sample.stampShared : stamp.lastFallStampShared};
+            }
             stamp.lastRise = sample.stamp;
             stamp.lastRiseCounter = sample.counter;
             stamp.lastRiseStampShared = sample.stampShared;

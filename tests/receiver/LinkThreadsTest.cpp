@@ -174,6 +174,29 @@ protected:
         }));
     }
 
+    // The port opened for a receive thread that is never started: it looks when the test says.
+    HANDLE OpenPortForLooks() {
+        return CreateFileW(control->m_portDevicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED, nullptr);
+    }
+
+    // A look at the line, with the view handling any tick at once.
+    void Look(CPex32ReceiveThread& receive) {
+        const int before = events.Ticks();
+        receive.CaptureEdge(EV_DSR);
+        if (events.Ticks() > before) {
+            ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
+        }
+    }
+
+    // Waits until a rise now begins a pulse of its own, not a bounce of the one the test made before.
+    void PastBounces() {
+        while (Counter() - lastRise < kModemBounceCounts) {
+            Sleep(1);
+        }
+        lastRise = Counter();
+    }
+
     void Transmit(const CString& command) {
         g_transmitList.AddTail(command);
         ReleaseCrossProcessSemaphore(g_transmitReady, 1, nullptr);
@@ -185,6 +208,7 @@ protected:
     void PulseDsr(bool handleTick = true, CounterSpan* rise = nullptr, bool stampShared = false) {
         const int before = events.Ticks();
         wire->SetLine(Line::Dsr, false);
+        PastBounces();
         CounterSpan span;
         span.before = Counter();
         wire->SetLine(Line::Dsr, true, stampShared);
@@ -201,6 +225,7 @@ protected:
     RecordingEvents events;
     std::shared_ptr<FakeSerialWire> wire;
     std::unique_ptr<GpsPortControl> control;
+    LONGLONG lastRise = 0;
 };
 
 TEST_F(LinkThreads, ReceivedMessagesAreQueuedWithOnePostPerGateOpening) {
@@ -265,6 +290,7 @@ TEST_F(LinkThreads, EachRisingEdgeOfTheSelectedLinePostsOneTick) {
     wire->SetLine(Line::Cts, true);
     wire->SetLine(Line::Dsr, false);
     // A pulse too short to be read high still counts once.
+    PastBounces();
     wire->Pulse(Line::Dsr);
     ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() == 5; }));
     Sleep(100);
@@ -274,19 +300,11 @@ TEST_F(LinkThreads, EachRisingEdgeOfTheSelectedLinePostsOneTick) {
 // A real port's device shows a line's new level before the port's watcher reports the change: an edge looked
 // at in between, then again once reported, is one tick, stamped when the line rose.
 TEST_F(LinkThreads, LevelAheadOfTheChangeReportStillPostsOneTickPerRise) {
-    HANDLE port = CreateFileW(control->m_portDevicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE port = OpenPortForLooks();
     ASSERT_NE(port, INVALID_HANDLE_VALUE);
     {
-        CPex32ReceiveThread receive(port, events); // never started: it looks when the test says
-        // A look at the line, with the view handling any tick at once.
-        const auto look = [&] {
-            const int before = events.Ticks();
-            receive.CaptureEdge(EV_DSR);
-            if (events.Ticks() > before) {
-                ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
-            }
-        };
+        CPex32ReceiveThread receive(port, events);
+        const auto look = [&] { Look(receive); };
         wire->SetLine(Line::Dsr, false);
         look();
         wire->HoldModemReports();
@@ -305,13 +323,56 @@ TEST_F(LinkThreads, LevelAheadOfTheChangeReportStillPostsOneTickPerRise) {
     CloseHandle(port);
 }
 
+// A pulse that bounces (down and up again a few ms after its rise) is one edge, stamped at its first rise and
+// measured from the pulse before, whether the port saw the bounce before the look at the rise or after it.
+TEST_F(LinkThreads, ABounceIsNoEdgeOfItsOwn) {
+    HANDLE port = OpenPortForLooks();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    {
+        CPex32ReceiveThread receive(port, events);
+        const auto look = [&] { Look(receive); };
+        // A pulse and its bounce, looked at between them or not; made again while the machine was too slow to
+        // bounce within the window. Answers the ticks it posted.
+        const auto pulse = [&](bool lookBetween, CounterSpan* span) {
+            for (;;) {
+                const int before = events.Ticks();
+                wire->SetLine(Line::Dsr, false);
+                PastBounces();
+                span->before = Counter();
+                wire->SetLine(Line::Dsr, true);
+                span->after = Counter();
+                if (lookBetween) {
+                    look();
+                }
+                wire->SetLine(Line::Dsr, false);
+                wire->SetLine(Line::Dsr, true);
+                const LONGLONG bounced = Counter();
+                lastRise = bounced;
+                look();
+                if (bounced - span->before < kModemBounceCounts) {
+                    return events.Ticks() - before;
+                }
+            }
+        };
+        wire->SetLine(Line::Dsr, false);
+        look();
+        CounterSpan first, second;
+        EXPECT_EQ(pulse(true, &first), 1) << "a bounce seen in a look of its own";
+        EXPECT_EQ(pulse(false, &second), 1) << "a pulse seen with its bounce";
+        EXPECT_GE(g_ppsEdgeCounter.load(), second.before);
+        EXPECT_LE(g_ppsEdgeCounter.load(), second.after);
+        EXPECT_GE(g_ppsEdgeGapNs.load(), kModemBounceCounts * kNsPerCount) << "measured from a bounce";
+        EXPECT_LE(g_ppsEdgeGapNs.load(), (second.after - first.before) * kNsPerCount);
+    }
+    CloseHandle(port);
+}
+
 // A time message that came before an edge but was still in the port when the edge was looked at (the receive
 // thread was held up, and the two reports came together) goes to the list ahead of the edge's tick: the tick
 // is handled with the time it labels. The bytes after the edge stay in the port for their own report.
 TEST_F(LinkThreads, BytesBeforeAnEdgeStillInThePortAreQueuedAheadOfItsTick) {
     g_interfaceMode = kModeGenericNmea;
-    HANDLE port = CreateFileW(control->m_portDevicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE port = OpenPortForLooks();
     ASSERT_NE(port, INVALID_HANDLE_VALUE);
     {
         CPex32ReceiveThread receive(port, events); // never started: it looks when the test says
@@ -366,6 +427,7 @@ TEST_F(LinkThreads, EachTickTellsHowLongTheLineWasLowBeforeItsRise) {
         wire->SetLine(Line::Dsr, false, fallStampShared);
         fall->after = Counter();
         Sleep(100);
+        PastBounces();
         rise->before = Counter();
         wire->SetLine(Line::Dsr, true);
         rise->after = Counter();
@@ -380,8 +442,8 @@ TEST_F(LinkThreads, EachTickTellsHowLongTheLineWasLowBeforeItsRise) {
     riseAfterLow(true, &fall, &rise);
     EXPECT_EQ(g_ppsEdgeLowNs.load(), -1) << "a fall stamped by later bytes";
 
-    wire->SetLine(Line::Dsr, false);
-    wire->Pulse(Line::Dsr); // up and down again before the port looked
+    PastBounces();
+    wire->Pulse(Line::Dsr); // from high, down and up again before the port looked
     ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() == 3; }));
     EXPECT_EQ(g_ppsEdgeLowNs.load(), -1) << "the fall in one look with the rise";
 }

@@ -87,4 +87,45 @@ TEST(ModemTracker, RebaseReportsNothingAndSetsTheReference) {
     EXPECT_EQ(tracker.Stamp().dcd.rises, 0u);
 }
 
+// A rise soon after the rise that began a pulse is its bounce: counted among the rises, but not as a pulse,
+// and the pulse keeps its own stamps (with the fall before it, for the low time). A rise whose spacing the
+// stamps cannot show (either stamped only as an upper bound, or several in one sample) begins a pulse.
+TEST(ModemTracker, ARiseSoonAfterAPulsesRiseIsItsBounce) {
+    struct Case {
+        const char* what;
+        LONGLONG after; // performance-counter counts after the pulse's rise
+        bool pulseShared;
+        bool bounceShared;
+        std::uint32_t transitions; // from low
+        bool bounce;
+    };
+    const Case cases[] = {
+        {"a rise 3 ms after", 30'000, false, false, 2, true},
+        {"just inside the window", kModemBounceCounts - 1, false, false, 2, true},
+        {"at the window's end", kModemBounceCounts, false, false, 2, false},
+        {"the pulse's stamp an upper bound", 30'000, true, false, 2, false},
+        {"the rise's stamp an upper bound", 30'000, false, true, 2, false},
+        {"two rises in one sample", 30'000, false, false, 4, false},
+    };
+    for (const Case& c : cases) {
+        ModemTracker tracker;
+        tracker.Rebase(Sample(0, 0, 1));
+        tracker.Apply(Sample(0, 2, 10)); // a fall before the pulse (and a rise before it long ago)
+        ModemSample rise = Sample(MS_RLSD_ON, 3, 1'000'000);
+        rise.stampShared = c.pulseShared;
+        tracker.Apply(rise, 40);
+        ModemSample bounce = Sample(MS_RLSD_ON, 3 + c.transitions, 1'000'000);
+        bounce.counter += c.after;
+        bounce.stampShared = c.bounceShared;
+        tracker.Apply(bounce, 41);
+        const ModemLineStamp& dcd = tracker.Stamp().dcd;
+        EXPECT_EQ(dcd.rises, 2 + c.transitions / 2) << c.what;
+        EXPECT_EQ(dcd.pulseRises, c.bounce ? 2u : dcd.rises) << c.what;
+        EXPECT_EQ(dcd.lastRiseCounter, bounce.counter) << c.what;
+        EXPECT_EQ(dcd.pulseRise.counter, c.bounce ? rise.counter : bounce.counter) << c.what;
+        EXPECT_EQ(dcd.pulseRise.bytesBefore, c.bounce ? 40u : 41u) << c.what;
+        EXPECT_EQ(dcd.pulseRise.fallCounter, c.bounce ? 10 : bounce.counter) << c.what;
+    }
+}
+
 } // namespace
