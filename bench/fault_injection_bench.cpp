@@ -791,6 +791,32 @@ Expectation ReceiverChangedCase(Rig& rig, Outcome& extra, std::string& skip, con
     return {.minSets = setsBefore, .mustSay = {mustSay}};
 }
 
+// The receiver's line rate changed under the running program, its port left open (a receiver set by another
+// program): what it sends at the new rate is lost, the pulses still come. The program sets nothing from then
+// on and says so: that the receiver sends no time, and with auto-restart, whose set-ups look for a binary
+// receiver at the stored rate only, that none was set up.
+Expectation RateChangedCase(Rig& rig, Outcome& extra, std::string& skip, bool autoRestart) {
+    const auto start = SteadyClock::now();
+    const std::string address =
+        rig.StartReceiver({.autoRestart = autoRestart}, OncoreReceiver({"--rate-after", "20:4800"}), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    rig.WaitForSets(3, 60s);
+    std::this_thread::sleep_until(start + 21s);
+    const std::size_t setsBefore = rig.Sets().size();
+    std::vector<std::string> mustSay{"no time from the GPS receiver"};
+    if (autoRestart) {
+        mustSay.push_back("no GPS receiver was set up");
+    }
+    rig.WaitForSaying(mustSay.back(), 90s);
+    std::this_thread::sleep_for(5s);
+    extra.notes += std::to_string(setsBefore) + " sets before the change, " +
+                   std::to_string(rig.Sets().size() - setsBefore) + " after; ";
+    return {.minSets = setsBefore, .mustSay = mustSay};
+}
+
 // A receiver whose week count has wrapped: the shared capture of one where it lies beside the checkout, else
 // the simulated Oncore with its dates one rollover back and its second on the clock's (only the part of a
 // second is measured, as for the replay), so that a checkout without the captures measures the rollover too.
@@ -1072,6 +1098,16 @@ std::vector<Case> AllCases() {
              return ReceiverChangedCase(rig, extra, skip, {.mode = "Generic NMEA", .rateIndex = 3}, at4800,
                                         at9600, "no time from the GPS receiver");
          }});
+    for (const bool autoRestart : {false, true}) {
+        cases.push_back({autoRestart ? "rate-changed-running-auto-restart" : "rate-changed-running",
+                         autoRestart
+                             ? "the same, with auto-restart on"
+                             : "Motorola Binary at 9600, the receiver at 4800 from its 20th second, the "
+                               "port left open",
+                         [autoRestart](Rig& rig, Outcome& extra, std::string& skip) {
+                             return RateChangedCase(rig, extra, skip, autoRestart);
+                         }});
+    }
     cases.push_back({"rollover-replay", "the rollover capture replayed, its data right behind the pulse",
                      RolloverReplayCase, true});
     for (const auto& [name, fault, offBy] :

@@ -327,6 +327,31 @@ TEST(OncoreEngine, ReportedTimeJumpsAfterTheGivenSeconds) {
     }
 }
 
+// "--rate-after 2:4800": from the edge that ends two seconds of running, the receiver sends and listens at
+// 4800, its other settings kept.
+TEST(OncoreEngine, LineRateChangesAfterTheGivenSeconds) {
+    EngineOptions common = Common();
+    common.rateChange = {2, 4800};
+    OncoreOptions continuous = Polled(8);
+    continuous.continuousAtStart = true;
+    OncoreEngine engine(common, continuous);
+    const UtcInstant noon = FromCalendar(2024, 2, 29, 12, 0, 0);
+    for (int s = 0; s < 4; ++s) {
+        const std::vector<Emission> out = engine.OnSecond(noon + std::chrono::seconds(s));
+        const std::uint32_t expected = s < 2 ? 9600 : 4800;
+        ASSERT_FALSE(out.empty()) << s;
+        for (const Emission& e : out) {
+            EXPECT_EQ(e.line.baud, expected) << s;
+            EXPECT_EQ(e.line.dataBits, 8) << s;
+        }
+    }
+    LineSettings old = engine.Line();
+    old.baud = 9600;
+    EXPECT_TRUE(engine.OnReceived(ToBytes(OncoreCommand("Ea", {0})), old).empty())
+        << "a poll at the old rate is noise";
+    EXPECT_EQ(Ask(engine, "Ea", {0}).size(), 1u);
+}
+
 // Without time the receiver reports its epoch counting from power-on, acquiring satellites (from a cold
 // start, says the 12-channel message), tracking them but using none; its real time and fix come after
 // noTimeFor seconds, and go again for as long after a restart.

@@ -52,6 +52,7 @@ Receiver:
   --delay MS                  the second's messages leave this long after the 1PPS edge (default 150; a
                               replay's right behind it unless given)
   --jump AFTER:STEP           after AFTER seconds the reported time jumps by STEP whole seconds (repeatable)
+  --rate-after AFTER:BAUD     after AFTER seconds the receiver sends and listens at BAUD, the port left open
   --no-time SECONDS           for that long after the start, and after each silence (--silent, --off-for),
                               the receiver has no time: it reports its epoch, 1980-01-06, counting from
                               power-on, says the time is not valid (Oncore: acquiring satellites after a
@@ -214,6 +215,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& con
                 return bad(v);
             }
             config.engine.timeJumps.push_back({static_cast<int>(after), step});
+        } else if (arg == "--rate-after") {
+            if (!value(v)) {
+                return false;
+            }
+            long after = 0;
+            long baud = 0;
+            if (!ToIntegerPair(v, {0, 1'000'000}, {50, 4'000'000}, after, baud)) {
+                return bad(v);
+            }
+            config.engine.rateChange = {static_cast<int>(after), static_cast<std::uint32_t>(baud)};
         } else if (arg == "--no-time") {
             if (!value(v)) {
                 return false;

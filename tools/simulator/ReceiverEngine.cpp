@@ -55,6 +55,11 @@ std::vector<Emission> ReceiverEngine::OnSecond(UtcInstant edge) {
             Note("reported time jumps by " + std::to_string(jump.step) + " s");
         }
     }
+    if (options_.rateChange.baud != 0 && options_.rateChange.afterSeconds == secondsRun_) {
+        LineSettings line = line_;
+        line.baud = options_.rateChange.baud;
+        SwitchLine(line);
+    }
     edge_ = edge;
     ++secondSinceRestart_;
     inSecond_ = true;

@@ -40,6 +40,13 @@ struct EngineOptions {
         std::int64_t step = 0;
     };
     std::vector<TimeJump> timeJumps;
+    // The receiver's line rate changes to `baud` at the edge that ends this many seconds of running (0 baud:
+    // never), as a receiver reset to its default rate or set by another program while the port stays open.
+    struct RateChange {
+        int afterSeconds = 0;
+        std::uint32_t baud = 0;
+    };
+    RateChange rateChange;
     // For this many seconds after the start, and after each restart, the receiver has no time: it reports
     // its epoch (the start of GPS time) counting on from power-on, flags the time not valid as its protocol
     // does, and tracks its satellites without using any in a fix; its pulses come all the same.
