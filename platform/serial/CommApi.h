@@ -226,8 +226,10 @@ struct ModemPulseRise {
 };
 
 // Rises this soon after the rise that began a pulse are its bounces (the line down and up again as a contact
-// or a slow edge settles), when each was stamped on its own: they begin no pulse of their own.
-constexpr LONGLONG kModemBounceCounts = 5 * 10'000; // 5 ms on the performance counter (100 ns counts)
+// or a slow edge settles), when each was stamped on its own: they begin no pulse of their own. A bounce
+// lasts a few ms; the window allows for a server or adapter that passes the bounce on some ms later than the
+// rise, and a line that pulses a hundred times a second is still seen to pulse too fast.
+constexpr LONGLONG kModemBounceCounts = 10 * 10'000; // 10 ms on the performance counter (100 ns counts)
 
 struct ModemLineStamp {
     UtcInstant lastChange{};      // the last change of either direction
