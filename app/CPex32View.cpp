@@ -391,7 +391,11 @@ void CPex32View::ApplySyncSettings() {
 void CPex32View::SyncPcClock() {
     m_clockSync.SyncPcClock();
     // After the set: what this may say must not hold the set back.
-    m_outageWatch.ReceiverSecond(m_tickHandled != FALSE);
+    const CString heard = m_outageWatch.ReceiverSecond(m_tickHandled != FALSE);
+    if (!heard.IsEmpty()) {
+        // The set-up's "not found" on the status line would go on contradicting the clock being set.
+        SetStatusText(heard);
+    }
     EndReceiverSilence();
     SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kFirstSilenceLookMs));
 }

@@ -90,12 +90,14 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     }
 }
 
-void ClockOutageWatch::ReceiverSecond(bool withEdge) {
+CString ClockOutageWatch::ReceiverSecond(bool withEdge) {
+    CString heard;
     if (m_receiverMissing) {
         // A receiver powered after its set-up gave up on it talks all the same, and the clock may be set
         // from it: what was said of it no longer holds.
         m_receiverMissing = false;
-        m_say(u"GPS receiver on " + m_port + u" heard from after all");
+        heard = u"GPS receiver on " + m_port + u" heard from after all";
+        m_say(heard);
     }
     // After seconds that stopped for as long as a silent line takes to be told (the receiver silent, or this
     // program held), the line has that long again: its silence counts while the receiver's time comes.
@@ -114,7 +116,7 @@ void ClockOutageWatch::ReceiverSecond(bool withEdge) {
             m_pps = Pps::Fine;
             m_say(CString(u"1PPS edges on ") + LineName(m_line) + u" again");
         }
-        return;
+        return heard;
     }
     if (m_receiverUp && m_edgesExpected && m_pps == Pps::Fine && m_now() - m_lastEdgeMs >= kSilentLineMs) {
         CString text;
@@ -124,6 +126,7 @@ void ClockOutageWatch::ReceiverSecond(bool withEdge) {
             LineName(m_line), static_cast<unsigned>(kSilentLineMs / 1000));
         BeginPps(Pps::Silent, text);
     }
+    return heard;
 }
 
 CString ClockOutageWatch::ReceiverSilent(ULONGLONG* lookAgainMs) {

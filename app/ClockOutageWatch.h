@@ -45,8 +45,9 @@ public:
     void ReceiverSetUp(BOOL setUp, const CString& port, int ppsLine, bool portHasModemLines,
                        bool setsWithoutEdge);
     // A second of the receiver's: with a 1PPS edge that started it, or from its time message alone (from a
-    // receiver that no set-up found, too, when it talks later).
-    void ReceiverSecond(bool withEdge);
+    // receiver that no set-up found, too, when it talks later). Answers the notice that such a receiver is
+    // heard from after all when it was said now, else an empty text.
+    CString ReceiverSecond(bool withEdge);
     // A fault of the 1PPS line that keeps its edges from setting the clock: it pulses faster than once a
     // second (its edges switched off), or its pulse is inverted (the text says which).
     void PpsLineFault(const CString& text);

@@ -50,8 +50,9 @@ TEST(ClockOutageWatch, AReceiverNotFoundThatTalksLaterIsSaidToBeHeard) {
         Watch w;
         w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false);
         w.Take();
-        w.watch.ReceiverSecond(withEdge);
-        w.watch.ReceiverSecond(withEdge);
+        EXPECT_EQ(w.watch.ReceiverSecond(withEdge),
+                  CString(u"GPS receiver on \\\\.\\COM1 heard from after all"));
+        EXPECT_TRUE(w.watch.ReceiverSecond(withEdge).IsEmpty()) << withEdge;
         EXPECT_EQ(w.Take(), (std::vector<std::string>{"GPS receiver on \\\\.\\COM1 heard from after all"}))
             << withEdge;
         w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false); // the watchdog's set-up finds it

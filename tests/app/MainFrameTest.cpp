@@ -53,6 +53,14 @@ bool ProgramString(UINT id, std::u16string& text) {
     return length > 0;
 }
 
+// The receiver's time message for `second` past 12:00, decoded as it comes in.
+void DecodeZdaSecond(CPex32View& view, int second) {
+    CString zda;
+    zda.Format(u"$GPZDA,1200%02d.00,10,03,2024,00,00", second);
+    ASSERT_TRUE(AddNmeaChecksum(zda));
+    ASSERT_TRUE(view.DecodeNmeaSentence(zda));
+}
+
 TEST_F(ShellTest, StartBuildsFrameBarsPanesAndView) {
     ASSERT_TRUE(StartProgram());
     HWND frame = m_frame->GetSafeHwnd();
@@ -649,12 +657,7 @@ TEST_F(ShellTest, AReceiverThatSendsNoTimeIsSaidOnTheStatusLineUntilItsNextSecon
     view->SetStatusText(u"Generic NMEA GPS Receiver");
     const auto timer = [&] { view->SendMessageW(WM_TIMER, kTimerReceiverSilence); };
     int second = 0;
-    const auto receiverSecond = [&] {
-        CString zda;
-        zda.Format(u"$GPZDA,1200%02d.00,10,03,2024,00,00", ++second);
-        ASSERT_TRUE(AddNmeaChecksum(zda));
-        ASSERT_TRUE(view->DecodeNmeaSentence(zda));
-    };
+    const auto receiverSecond = [&] { DecodeZdaSecond(*view, ++second); };
     const CString silent =
         u"ERROR: no time from the GPS receiver on COM1 for 10 s - the clock is not set until "
         u"it sends its time";
@@ -674,6 +677,24 @@ TEST_F(ShellTest, AReceiverThatSendsNoTimeIsSaidOnTheStatusLineUntilItsNextSecon
 
     silence();
     EXPECT_EQ(m_frame->GetStatusText(), silent);
+    view->SetStatusText(u"Initialization");
+    receiverSecond();
+    EXPECT_EQ(m_frame->GetStatusText(), CString(u"Initialization"));
+}
+
+// A receiver that its set-up did not find but that sends its time later: the status line's "not found"
+// gives way to the notice that it is heard from after all, once.
+TEST_F(ShellTest, AReceiverNotFoundThatTalksLaterTakesTheStatusLine) {
+    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Generic NMEA");
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->OutageWatch().ReceiverSetUp(FALSE, u"COM1", 1, true, true);
+    view->SetStatusText(u"ERROR: Motorola GPS Receiver Not Found");
+    int second = 0;
+    const auto receiverSecond = [&] { DecodeZdaSecond(*view, ++second); };
+    receiverSecond();
+    EXPECT_EQ(m_frame->GetStatusText(), CString(u"GPS receiver on COM1 heard from after all"));
     view->SetStatusText(u"Initialization");
     receiverSecond();
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"Initialization"));
