@@ -212,8 +212,6 @@ BOOL GetDefaultCommConfigW(LPCWSTR name, LPCOMMCONFIG config, LPDWORD size);
 
 // ---- the layer's own additions
 
-// One modem line as the port last saw it. Times are UTC from the layer's clock (CurrentUtc), taken the
-// moment the change was noticed: by the watcher on its wake, or when an RFC 2217 notification arrived.
 // A rise that began a pulse, with the stamps that go with it.
 struct ModemPulseRise {
     UtcInstant at{};
@@ -231,6 +229,8 @@ struct ModemPulseRise {
 // rise, and a line that pulses a hundred times a second is still seen to pulse too fast.
 constexpr LONGLONG kModemBounceCounts = 10 * 10'000; // 10 ms on the performance counter (100 ns counts)
 
+// One modem line as the port last saw it. Times are UTC from the layer's clock (CurrentUtc), taken the
+// moment the change was noticed: by the watcher on its wake, or when an RFC 2217 notification arrived.
 struct ModemLineStamp {
     UtcInstant lastChange{};      // the last change of either direction
     UtcInstant lastRise{};        // the last rising edge, including a pulse that had already fallen when read
