@@ -5,11 +5,13 @@
 #include "grid/style/CGXStyle.h"
 #include "grid_features/CGXControlFactory.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
+#include "platform/display/MessageBox.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/sound/Sound.h"
 
 #include <algorithm>
 #include <vector>
@@ -207,6 +209,10 @@ void InitGridApp() {
     if (!GridLibraryState::Instance().factory) {
         InitGridLibraryDefault();
     }
+}
+
+void InitGridAppProgram() {
+    DisplaySetMessageBeepHandler(SoundMessageBeep);
 }
 
 CRect OnTheScreen(const CRect& rect) {

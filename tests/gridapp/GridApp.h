@@ -155,6 +155,9 @@ struct GridApp {
 
 // Starts the grid library with its complete control factory (once per process).
 void InitGridApp();
+// What the program sets up beside the library and the tests leave out: MessageBeep sounds on the sound
+// device (without it the beep of a search that finds nothing, the grid's only word for it, is silent).
+void InitGridAppProgram();
 // Opens the document in both frames, the plain one at `origin` and the split one to its right; both shown.
 GridApp OpenGridApp(CPoint origin = CPoint(20, 20), CSize frameSize = CSize(480, 420));
 // Closes the frames (and so the documents).

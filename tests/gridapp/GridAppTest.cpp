@@ -6,18 +6,24 @@
 #include "grid/param/CGXGridParam.h"
 #include "grid/runtime/CGXFindReplaceInfo.h"
 #include "grid/style/CGXStyle.h"
+#include "platform/commdlg/CommDlg.h"
+#include "platform/display/MessageBox.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CFindReplaceDialog.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/sound/RecordingSoundSink.h"
+#include "platform/sound/Sound.h"
 #include "tests/support/ClipboardText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace gridapp {
 namespace {
@@ -165,6 +171,41 @@ TEST_F(GridAppTest, TheEditMenuCutsCopiesPastesAndOpensTheFindDialog) {
     EXPECT_TRUE(GXGetFindReplaceInfo().m_bFindOnly);
     dialog->DestroyWindow();
     EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr) << "a dialog that goes is forgotten";
+}
+
+// The grid says nothing found with a beep alone: the program must make it heard.
+TEST_F(GridAppTest, FindingNothingBeepsInTheProgram) {
+    auto sink = std::make_shared<RecordingSoundSink>();
+    sink->SetFinishAtOnce(true);
+    const std::shared_ptr<SoundSink> previousSink = SoundSetSink(sink);
+    InitGridAppProgram();
+    struct Restore {
+        std::shared_ptr<SoundSink> sink;
+        ~Restore() {
+            DisplaySetMessageBeepHandler({});
+            SoundSetSink(sink);
+        }
+    } restore{previousSink};
+
+    ASSERT_TRUE(grids[0]->SetCurrentCell(1, 1));
+    app.plain->SendMessage(WM_COMMAND, ID_EDIT_FIND);
+    CFindReplaceDialog* dialog = GXGetFindReplaceInfo().m_pFindReplaceDlg;
+    ASSERT_NE(dialog, nullptr);
+    const auto findNext = [dialog](const char16_t* text) {
+        ::SetDlgItemTextW(dialog->GetSafeHwnd(), edt1, text);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    findNext(u"A4");
+    EXPECT_TRUE(sink->Played().empty()) << "a hit is shown by the current cell, not by a beep";
+    findNext(u"no such text");
+    const std::vector<RecordingSoundSink::Record> played = sink->Played();
+    ASSERT_EQ(played.size(), 1u) << "nothing found: one beep";
+    EXPECT_EQ(played[0].name, u"MessageBeep");
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    ASSERT_TRUE(grids[0]->GetCurrentCell(row, col));
+    EXPECT_EQ(row, 4u) << "the current cell stays on the last hit";
+    dialog->DestroyWindow();
 }
 
 // Another program's lines pasted into the date column while its cell is being edited fill a cell each, as

@@ -22,6 +22,7 @@ public:
     GridApplication() : CWinApp(u"GridApp") {}
     BOOL InitInstance() override {
         using gridapp::OnTheScreen;
+        gridapp::InitGridAppProgram();
         m_app = gridapp::OpenGridApp();
         gridapp::OpenControlsSheet(m_app, OnTheScreen(CRect(CPoint(20, 460), CSize(420, 420))));
         gridapp::OpenDatabaseSheet(m_app, OnTheScreen(CRect(CPoint(450, 460), CSize(340, 220))));
