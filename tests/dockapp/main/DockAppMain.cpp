@@ -4,9 +4,11 @@
 #include "DockAppMdi.h"
 
 #include "platform/controls/StandardControls.h"
+#include "platform/display/MessageBox.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdl/DisplaySelect.h"
+#include "platform/sound/Sound.h"
 
 #include <cstring>
 
@@ -40,5 +42,6 @@ int main(int argc, char** argv) {
     InitializeDisplay();
     RegisterStandardControls();
     DolivaInstallResourceHooks(); // window titles from the string table
+    DisplaySetMessageBeepHandler(SoundMessageBeep); // a dialog's beep heard, as in any program
     return AfxWinMain(argc, argv);
 }
