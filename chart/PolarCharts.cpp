@@ -359,13 +359,15 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
         }
         return true;
     };
+    auto pointsIn = [&](const CRect& box) {
+        return std::count_if(points.begin(), points.end(), [&](const POINT& p) { return box.PtInRect(p); });
+    };
     // The points by each number: none is best, and then fewest numbers that meet one, then fewest points.
     auto met = [&](const std::vector<CRect>& boxes) {
         std::vector<std::ptrdiff_t> counts;
         for (CRect near : boxes) {
             near.InflateRect(clear, clear);
-            counts.push_back(std::count_if(points.begin(), points.end(),
-                                           [&](const POINT& p) { return near.PtInRect(p); }));
+            counts.push_back(pointsIn(near));
         }
         return counts;
     };
@@ -413,10 +415,7 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
     // Its ground may hide one point in twenty at the most: a crowded web keeps a number, but one of a few
     // points loses none under it (the small polar web's 5 hid one of its ten symbols).
     if (keep < placed.size()) {
-        const CRect& b = boxes[keep];
-        const auto hidden =
-            std::count_if(points.begin(), points.end(), [&](const POINT& p) { return b.PtInRect(p); });
-        if (static_cast<size_t>(hidden) * 20 > points.size()) {
+        if (static_cast<size_t>(pointsIn(boxes[keep])) * 20 > points.size()) {
             keep = placed.size();
         }
     }

@@ -10,8 +10,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 IMPLEMENT_SERIAL(SRGDecimalScale, SRGraphLabelBlock, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+// The round steps are 1, 2 and 5 times a power of ten: a step's power of ten, and its mantissa.
+std::pair<double, double> DecadeAndMantissa(double step) {
+    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    return {decade, step / decade};
+}
+
+// The round step above a step.
+double CoarserRoundStep(double step) {
+    const auto [decade, mantissa] = DecadeAndMantissa(step);
+    return decade * (mantissa < 1.5 ? 2.0 : mantissa < 3.5 ? 5.0 : 10.0);
+}
+
+// The round step below a step.
+double FinerRoundStep(double step) {
+    const auto [decade, mantissa] = DecadeAndMantissa(step);
+    return decade * (mantissa > 7.5 ? 5.0 : mantissa > 3.5 ? 2.0 : mantissa > 1.5 ? 1.0 : 0.5);
+}
+
+} // namespace
 
 bool SRGIsNumberFormat(const CString& format) {
     const std::u16string& f = format.str();
@@ -188,10 +211,7 @@ double SRGDecimalScale::WidenForUprightLabels(double step, double span, int n, d
         if ((widest + h / 2.0) * span / n <= step) {
             break;
         }
-        // The next round step: 1, 2, 5, 10 times a power of ten.
-        const double decade = std::pow(10.0, std::floor(std::log10(step)));
-        const double mantissa = step / decade;
-        step = decade * (mantissa < 1.5 ? 2.0 : mantissa < 3.5 ? 5.0 : 10.0);
+        step = CoarserRoundStep(step);
     }
     return step;
 }
@@ -200,13 +220,7 @@ double SRGDecimalScale::NarrowToNameTwo(double step, double span, int n, double 
     // The round multiples of a step within the range.
     auto named = [&](double c) { return std::floor(m_dMax / c + 1e-6) - std::ceil(m_dMin / c - 1e-6) + 1.0; };
     for (int tries = 0; tries < 4 && named(step) < 2.0; ++tries) {
-        // The round step below: 1, 2, 5, 10 times a power of ten.
-        const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-        const double mantissa = step / decade;
-        const double finer = decade * (mantissa > 7.5   ? 5.0
-                                       : mantissa > 3.5 ? 2.0
-                                       : mantissa > 1.5 ? 1.0
-                                                        : 0.5);
+        const double finer = FinerRoundStep(step);
         // Two labels no closer than a text's height, or the start alone.
         if (finer / span * n < h) {
             break;
