@@ -143,6 +143,38 @@ void OncoreDecoder::Decode(const OncoreMessageKind& kind, const OncoreMessage& m
     }
 }
 
+namespace {
+
+// Whether two receiver times are the same instant within a couple of minutes, whole GPS week eras apart
+// or not (the time carried from the last message has been through the week-rollover check, a message's own
+// fields not yet).
+bool NearSameInstant(__time64_t a, __time64_t b) {
+    constexpr __time64_t kEra = 1024LL * 7 * 86400;
+    constexpr __time64_t kNear = 120;
+    const __time64_t d = ((a - b) % kEra + kEra) % kEra;
+    return d <= kNear || d >= kEra - kNear;
+}
+
+// The zone bias (minutes) to take a message's time fields back to UTC with. When the offset the receiver
+// should apply changes (the PC's zone at a daylight-saving change, local-time output turned on or off) it is
+// sent the new one and takes it a moment later: until then its messages still carry the old one, and taken
+// with the new one they would set the clock that much wrong. The time carried from the last message
+// (advanced to this one's second) tells which of the two a message carries; with no such time, or when it
+// matches neither, the wanted bias holds.
+int LocalTimeBiasOfMessage(__time64_t fields, const CTime& carried, int wantedBias, int lastBias) {
+    if (lastBias == wantedBias || carried.GetTime() < 0) {
+        return wantedBias;
+    }
+    const __time64_t withLast = fields + static_cast<__time64_t>(lastBias) * 60;
+    const __time64_t withWanted = fields + static_cast<__time64_t>(wantedBias) * 60;
+    if (NearSameInstant(withLast, carried.GetTime()) && !NearSameInstant(withWanted, carried.GetTime())) {
+        return lastBias;
+    }
+    return wantedBias;
+}
+
+} // namespace
+
 void OncoreDecoder::TakeTickTime(const OncoreMessage& m, bool full) {
     const float fraction = static_cast<float>(m.U32(11)) * 1E-9f;
     m_view.RxSecondFraction() = fraction;
@@ -158,9 +190,10 @@ void OncoreDecoder::TakeTickTime(const OncoreMessage& m, bool full) {
         if (fraction >= 0.5f) {
             time += 1;
         }
-        if (m_view.IsGpsRxOnLocalTime()) {
-            time += static_cast<__time64_t>(m_view.GetTimeZoneBiasMin()) * 60;
-        }
+        // A receiver on local time carries the PC's zone bias; one on UTC none.
+        const int wanted = m_view.IsGpsRxOnLocalTime() ? m_view.GetTimeZoneBiasMin() : 0;
+        m_receiverBiasMin = LocalTimeBiasOfMessage(time, rxTime, wanted, m_receiverBiasMin);
+        time += static_cast<__time64_t>(m_receiverBiasMin) * 60;
         rxTime = ReceiverTickTime(m_view, time);
         if (!full) {
             // The short message's time is also that of the last edge: a tick before the next full message

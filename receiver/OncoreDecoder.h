@@ -96,6 +96,9 @@ private:
     CString m_statusText;
     CString m_dopText;
     CString m_dopPart;
+    // The zone bias (minutes) the receiver's last time message was taken back to UTC with (0: on UTC): a
+    // receiver takes a new offset from a set-up command a moment after it is sent.
+    int m_receiverBiasMin = 0;
 };
 
 // What the identification text says about the receiver.

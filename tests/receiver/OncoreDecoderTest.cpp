@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 using namespace oncore_test;
@@ -181,6 +183,48 @@ TEST(OncoreTickTime, HbIsRoundedShiftedAndAdvancedLikeThePositionMessages) {
                         .Put(11, 600000000, 4));
     EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 9, 20, 32)));
     EXPECT_TRUE(view.clockSyncs.empty());
+}
+
+// When the offset a receiver on local time should apply changes (a daylight-saving change of the PC's zone,
+// local-time output turned off), the receiver is sent the new one and takes it a moment later, or never when
+// the command is lost: its messages in between still carry the old offset, and must not set the clock an
+// hour off. Each message's second follows the last one's whichever offset it carries.
+TEST(OncoreTickTime, AReceiverStillOnItsOldOffsetAfterAnOffsetChangeKeepsItsSecondsInStep) {
+    struct Case {
+        const char* name;
+        bool localTimeAfter;
+        int biasAfter;       // the PC's bias from message `changeAt` on (before: local time, bias -60)
+        int receiverTakesAt; // the first message the receiver sends with the new offset (99: never)
+    } cases[] = {
+        {"daylight saving begins, the receiver 3 s late", true, -120, 5},
+        {"daylight saving begins, the receiver at once", true, -120, 2},
+        {"daylight saving begins, the receiver never", true, -120, 99},
+        {"a zone an hour west, the receiver 2 s late", true, 0, 4},
+        {"local-time output turned off, the receiver 1 s late", false, 0, 3},
+    };
+    const __time64_t start = Utc(2026, 3, 29, 0, 59, 57);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingOncoreView view;
+        view.gpsRxOnLocalTime = TRUE;
+        view.timeZoneBiasMin = -60;
+        OncoreDecoder decoder(view);
+        constexpr int kChangeAt = 2;
+        for (int i = 0; i < 10; ++i) {
+            if (i == kChangeAt) {
+                view.gpsRxOnLocalTime = c.localTimeAfter;
+                view.timeZoneBiasMin = c.biasAfter;
+            }
+            const bool taken = i >= c.receiverTakesAt;
+            const int receiverBias = !taken ? -60 : c.localTimeAfter ? c.biasAfter : 0;
+            const __time64_t utc = start + i;
+            const __time64_t local = utc - static_cast<__time64_t>(receiverBias) * 60;
+            std::tm f{};
+            gmtime_r(&local, &f);
+            Decode(decoder, Ea(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec));
+            EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(utc + 1)) << "message " << i;
+        }
+    }
 }
 
 TEST(OncoreTickTime, TheClockIsSetOnlyWhenNoTickCameSinceTheLastTimeMessage) {
