@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace gdi {
 int OutputText(Dc& dc, int x, int y, UINT options, const RECT* rect, const char16_t* text, int count,
@@ -52,15 +54,53 @@ public:
         if (b <= a) {
             return 0;
         }
-        int dev = TextWidth(dc_, s.data() + a, static_cast<int>(b - a));
+        int dev = &s == measured_ && !SplitsPair(s, a) && !SplitsPair(s, b)
+                      ? sums_[b] - sums_[a]
+                      : TextWidth(dc_, s.data() + a, static_cast<int>(b - a));
         return static_cast<int>(std::lround(dev / sx_));
     }
 
+    // Measures `s` once, so that the width of any piece of it is a difference of sums: word wrapping asks
+    // for the width of every start of a line, which measured piece by piece cost the square of its length.
+    // Null forgets it (the string must outlive its use here).
+    void Measure(const std::u16string* s) {
+        measured_ = s;
+        sums_.clear();
+        if (!s) {
+            return;
+        }
+        std::vector<int> advances = TextAdvances(dc_, s->data(), static_cast<int>(s->size()));
+        sums_.resize(advances.size() + 1, 0);
+        for (size_t i = 0; i < advances.size(); ++i) {
+            sums_[i + 1] = sums_[i] + advances[i];
+        }
+    }
+
 private:
+    // A piece that starts or ends between the halves of a surrogate pair measures them apart.
+    static bool SplitsPair(const std::u16string& s, size_t at) {
+        return at > 0 && at < s.size() && s[at - 1] >= 0xD800 && s[at - 1] < 0xDC00 && s[at] >= 0xDC00 &&
+               s[at] < 0xE000;
+    }
+
     Dc& dc_;
     UINT format_;
     int tabWidth_;
     double sx_;
+    const std::u16string* measured_ = nullptr;
+    std::vector<int> sums_; // sums_[i]: the device width of the measured string's first i characters
+};
+
+// Forgets the measured string when it goes.
+class MeasuredFor {
+public:
+    MeasuredFor(Layout& lay, const std::u16string& s) : lay_(lay) { lay_.Measure(&s); }
+    ~MeasuredFor() { lay_.Measure(nullptr); }
+    MeasuredFor(const MeasuredFor&) = delete;
+    MeasuredFor& operator=(const MeasuredFor&) = delete;
+
+private:
+    Layout& lay_;
 };
 
 bool IsSpace(char16_t c) {
@@ -216,6 +256,7 @@ int DoDrawText(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, LPDRAW
         if (p.empty()) {
             emit(0, 0);
         }
+        MeasuredFor measured(lay, p);
         while (pos < p.size()) {
             size_t end = pos;
             size_t lastBreak = std::u16string::npos;

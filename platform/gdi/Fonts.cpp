@@ -727,6 +727,9 @@ RealFont* RealizeFont(Dc& dc) {
         h = lf.lfHeight < 0 ? -1 : 1;
     }
     int w = static_cast<int>(std::lround(std::fabs(static_cast<double>(lf.lfWidth)) * sx));
+    if (f->realized && f->realizedHeight == h && f->realizedWidth == w) {
+        return f->realized;
+    }
     FontKey key{h,
                 w,
                 lf.lfWeight >= FW_SEMIBOLD ? FW_BOLD : (lf.lfWeight ? lf.lfWeight : FW_NORMAL),
@@ -737,17 +740,21 @@ RealFont* RealizeFont(Dc& dc) {
                 lf.lfPitchAndFamily,
                 Lower(FaceOf(lf))};
     auto& cache = Cache();
-    auto it = cache.find(key);
-    if (it != cache.end()) {
-        return it->second.get();
+    RealFont* raw = nullptr;
+    if (auto it = cache.find(key); it != cache.end()) {
+        raw = it->second.get();
+    } else {
+        auto rf = Build(lf, h, w);
+        if (!rf) {
+            return nullptr;
+        }
+        rf->weight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+        raw = rf.get();
+        cache.emplace(std::move(key), std::move(rf));
     }
-    auto rf = Build(lf, h, w);
-    if (!rf) {
-        return nullptr;
-    }
-    rf->weight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
-    RealFont* raw = rf.get();
-    cache.emplace(std::move(key), std::move(rf));
+    f->realized = raw;
+    f->realizedHeight = h;
+    f->realizedWidth = w;
     return raw;
 }
 

@@ -208,9 +208,15 @@ struct Brush : Object {
     bool dcBrush = false;
 };
 
+struct RealFont;
 struct Font : Object {
     Font() : Object(Kind::Font) {}
     LOGFONTW lf{};
+    // The face last realised for this font at a device height and width (the LOGFONT never changes, and
+    // realised faces live as long as the process): text measured character by character finds it at once.
+    RealFont* realized = nullptr;
+    int realizedHeight = 0;
+    int realizedWidth = 0;
 };
 
 struct Bitmap : Object {

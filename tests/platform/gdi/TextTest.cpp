@@ -330,6 +330,66 @@ TEST(GdiDrawText, WordBreakAndCalcRect) {
               tm.tmHeight);
 }
 
+// Word wrapping measures each paragraph once and takes the width of a line's start from sums: the lines
+// must still break where the pieces' own extents say, paragraph after paragraph, with characters that
+// take two code units and with extra spacing between characters.
+TEST(GdiDrawText, WrappedLinesBreakWhereTheirPiecesStopFitting) {
+    Canvas c(400, 100);
+    UseFont use(c.dc(), Font(-12, u"Arial"));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(c.dc(), &tm);
+    auto extent = [&](const std::u16string& s) {
+        SIZE size{};
+        GetTextExtentPoint32W(c.dc(), s.data(), static_cast<int>(s.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    // The lines a greedy wrap of whole words makes: a word that does not fit after another starts a line.
+    auto expectedLines = [&](const std::u16string& text, int width) {
+        int lines = 0;
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find(u'\n', start);
+            end = end == std::u16string::npos ? text.size() : end;
+            std::u16string line;
+            int count = 1;
+            for (size_t at = start; at < end;) {
+                size_t space = text.find(u' ', at);
+                size_t stop = space == std::u16string::npos || space > end ? end : space;
+                std::u16string word = text.substr(at, stop - at);
+                if (!line.empty() && extent(line + u" " + word) > width) {
+                    ++count;
+                    line = word;
+                } else {
+                    line = line.empty() ? word : line + u" " + word;
+                }
+                at = stop + 1;
+            }
+            lines += count;
+            start = end + 1;
+        }
+        return lines;
+    };
+    const std::u16string texts[] = {
+        u"alpha beta gamma delta epsilon",
+        u"one\ntwo words here and a longer line after the short one",
+        u"clef \U0001D11E\U0001D11E notes \U0001D11Ex and more \U0001D11E",
+        u"wide WWWW iii WWWW iii mmmm",
+    };
+    for (int extra : {0, 3}) {
+        SetTextCharacterExtra(c.dc(), extra);
+        for (const std::u16string& text : texts) {
+            for (int width = 20; width <= 400; width += 7) {
+                RECT r{0, 0, width, 0};
+                int height = DrawTextW(c.dc(), text.data(), static_cast<int>(text.size()), &r,
+                                       DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+                EXPECT_EQ(height, expectedLines(text, width) * tm.tmHeight)
+                    << "width " << width << ", extra " << extra << ", text of " << text.size() << " units";
+            }
+        }
+    }
+    SetTextCharacterExtra(c.dc(), 0);
+}
+
 TEST(GdiDrawText, AlignmentAndClipping) {
     Canvas c(100, 40);
     UseFont use(c.dc(), Font(-12, u"Arial"));
@@ -426,6 +486,35 @@ TEST(GdiDrawText, TabsExpandToStops) {
     GetTextExtentPoint32W(c.dc(), u"c", 1, &cc);
     EXPECT_EQ(LOWORD(ext), 80 + cc.cx);
     EXPECT_EQ(HIWORD(ext), tm.tmHeight);
+}
+
+// A font keeps the face it was last realised with: a DC of another scale must still get its own size.
+TEST(GdiFonts, OneFontInDcsOfDifferentScalesIsRealisedForEach) {
+    Canvas plain(10, 10);
+    Canvas doubled(10, 10);
+    SetMapMode(doubled.dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(doubled.dc(), 1, 1, nullptr);
+    SetViewportExtEx(doubled.dc(), 2, 2, nullptr);
+    HFONT font = Font(-12, u"Arial");
+    HGDIOBJ oldPlain = SelectObject(plain.dc(), font);
+    HGDIOBJ oldDoubled = SelectObject(doubled.dc(), font);
+    SIZE first{};
+    GetTextExtentPoint32W(plain.dc(), u"Wide text", 9, &first);
+    for (int round = 0; round < 2; ++round) {
+        SIZE inPlain{};
+        SIZE inDoubled{};
+        GetTextExtentPoint32W(plain.dc(), u"Wide text", 9, &inPlain);
+        GetTextExtentPoint32W(doubled.dc(), u"Wide text", 9, &inDoubled);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(doubled.dc(), &tm);
+        EXPECT_EQ(inPlain.cx, first.cx);
+        // Logical units: a face realised twice as tall measures about the same.
+        EXPECT_NEAR(inDoubled.cx, first.cx, 3) << "round " << round;
+        EXPECT_NEAR(tm.tmHeight, inPlain.cy, 1) << "round " << round;
+    }
+    SelectObject(plain.dc(), oldPlain);
+    SelectObject(doubled.dc(), oldDoubled);
+    DeleteObject(font);
 }
 
 TEST(GdiFonts, EnumerationListsTheMappedFamilies) {
