@@ -218,8 +218,11 @@ void Paint(HWND hwnd, StatusState& s) {
         }
     }
     if (GripShown(hwnd)) {
+        // Drawn only where the update reaches it too (the tick pane's blinks do not).
         RECT grip = GripRect(hwnd);
-        DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+        if (RectVisible(dc, &grip)) {
+            DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+        }
     }
     SelectObject(dc, oldFont);
     EndPaint(hwnd, &ps);
