@@ -9,11 +9,6 @@ using namespace display_detail;
 
 namespace {
 
-std::vector<HWND> SiblingsLocked(const Window& w) {
-    Window* p = FindQuietLocked(w.parent);
-    return p ? p->children : std::vector<HWND>{};
-}
-
 void CollectDescendantsLocked(HWND hwnd, std::vector<HWND>& out) {
     Window* w = FindQuietLocked(hwnd);
     if (!w) {
@@ -230,10 +225,12 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
         if (!w->parent) {
             return nullptr;
         }
-        std::vector<HWND> siblings = SiblingsLocked(*w);
-        if (siblings.empty()) {
+        // The parent's own list, not a copy: a walk over the children steps through it once a child.
+        const Window* parent = FindQuietLocked(w->parent);
+        if (!parent || parent->children.empty()) {
             return nullptr;
         }
+        const std::vector<HWND>& siblings = parent->children;
         if (cmd == GW_HWNDFIRST) {
             return siblings.front();
         }
