@@ -126,12 +126,21 @@ RECT ChangedPart(NativeWindow& rec, DrawnRow drawn, RECT area) {
     for (LONG y = area.top; y < area.bottom; ++y) {
         const std::uint32_t* now = drawn(y);
         const std::uint32_t* was = held(y);
+        // Most rows differ nowhere outside the columns found so far: one comparison of each side settles
+        // them, and only a row that differs there is looked at pixel by pixel.
         LONG x = area.left;
+        if (x < left && std::memcmp(now + x, was + x, static_cast<std::size_t>(left - x) * 4) == 0) {
+            x = left;
+        }
         while (x < left && now[x] == was[x]) {
             ++x;
         }
         left = std::min(left, x);
         x = area.right;
+        if (x > right &&
+            std::memcmp(now + right, was + right, static_cast<std::size_t>(x - right) * 4) == 0) {
+            x = right;
+        }
         while (x > right && now[x - 1] == was[x - 1]) {
             --x;
         }
