@@ -49,6 +49,7 @@ struct TipState {
     COLORREF background = CLR_DEFAULT;
     COLORREF textColor = CLR_DEFAULT;
     int maxWidth = -1;
+    int wrap = 0; // the width the shown text wraps at (0: one line)
     HFONT font = nullptr;
     std::u16string text;
 };
@@ -232,11 +233,16 @@ UINT TextFormat(HWND tip) {
     return format;
 }
 
-SIZE Measure(HWND tip, const TipState& s, const std::u16string& text) {
+// A word longer than the line (a path) breaks too, so that the whole text shows.
+UINT LineFormat(int wrap) {
+    return wrap > 0 ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE;
+}
+
+SIZE Measure(HWND tip, const TipState& s, const std::u16string& text, int wrap) {
     HDC dc = GetDC(tip);
     HGDIOBJ old = SelectObject(dc, FontOf(s));
-    RECT rc{0, 0, s.maxWidth > 0 ? s.maxWidth : 0x7FFF, 0};
-    UINT format = TextFormat(tip) | DT_CALCRECT | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
+    RECT rc{0, 0, wrap > 0 ? wrap : 0x7FFF, 0};
+    UINT format = TextFormat(tip) | DT_CALCRECT | LineFormat(wrap);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, format);
     SelectObject(dc, old);
     ReleaseDC(tip, dc);
@@ -268,7 +274,17 @@ void Show(HWND tip, TipState& s, int index) {
     }
     s.text = text;
     const Tool& tool = s.tools[index];
-    SIZE size = Measure(tip, s, text);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // A text wider than the screen wraps at the screen's width rather than run off its edge.
+    const int chrome = 2 * kMargin + 2;
+    const int room = std::max(1, static_cast<int>(work.right - work.left) - chrome);
+    s.wrap = s.maxWidth > 0 ? std::min(s.maxWidth, room) : 0;
+    SIZE size = Measure(tip, s, text, s.wrap);
+    if (s.wrap == 0 && size.cx - chrome > room) {
+        s.wrap = room;
+        size = Measure(tip, s, text, s.wrap);
+    }
     POINT pos{};
     if (tool.flags & TTF_TRACK) {
         pos = s.trackPos;
@@ -280,8 +296,6 @@ void Show(HWND tip, TipState& s, int index) {
         GetCursorPos(&pos);
         pos.y += GetSystemMetrics(SM_CYCURSOR) * 3 / 4;
     }
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     pos.x = std::max(work.left, std::min(pos.x, work.right - size.cx));
     pos.y = std::max(work.top, std::min(pos.y, work.bottom - size.cy));
     s.shown = index;
@@ -407,8 +421,7 @@ void Paint(HWND tip, TipState& s) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorOrSystem(s.textColor, COLOR_INFOTEXT));
     InflateRect(&rc, -kMargin, -kMargin);
-    DrawTextW(dc, s.text.c_str(), static_cast<int>(s.text.size()), &rc,
-              TextFormat(tip) | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    DrawTextW(dc, s.text.c_str(), static_cast<int>(s.text.size()), &rc, TextFormat(tip) | LineFormat(s.wrap));
     SelectObject(dc, old);
     EndPaint(tip, &ps);
 }
@@ -505,7 +518,10 @@ LRESULT OnUpdateTipText(HWND tip, TipState& s, const TOOLINFOW* ti) {
     int index = Find(s, ti);
     if (index >= 0) {
         SetText(s.tools[index], ti);
-        if (s.shown == index) {
+        const Tool& tool = s.tools[index];
+        if (s.shown == index && !tool.callback && tool.text.empty()) {
+            Pop(tip, s); // nothing left to show
+        } else if (s.shown == index) {
             Show(tip, s, index);
         }
     }

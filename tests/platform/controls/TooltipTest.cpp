@@ -2,6 +2,7 @@
 #include "ControlsTestSupport.h"
 
 #include "platform/controls/CommonControls.h"
+#include "support/WorkArea.h"
 
 using namespace controlstest;
 
@@ -190,6 +191,63 @@ TEST_F(TooltipTest, HitTestUpdateAndDelete) {
     SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
     EXPECT_FALSE(SendMessageW(tip, TTM_HITTESTW, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+// A text wider than the screen wraps at the screen's width, a maximum width set wider than the screen as
+// well, and the tip stays whole on the screen: none of the text is cut off.
+TEST_F(TooltipTest, TextWiderThanTheScreenWrapsWithinIt) {
+    std::u16string text;
+    for (int i = 0; i < 30; ++i) {
+        text += u"the receiver's pulse is inverted, its second on the falling edge; ";
+    }
+    text += std::u16string(300, u'x'); // and a word longer than the screen
+    Add(1, RECT{0, 0, 100, 50}, text.data());
+    const RECT work = testsupport::WorkArea();
+    HDC dc = GetDC(tip);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE oneLine{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &oneLine);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(tip, dc);
+    ASSERT_GT(oneLine.cx, 4 * (work.right - work.left));
+    for (int maxWidth : {-1, 5000}) {
+        SCOPED_TRACE(testing::Message() << "maximum width " << maxWidth);
+        SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, maxWidth);
+        Move(POINT{10, 10});
+        Wait(400);
+        ASSERT_TRUE(IsWindowVisible(tip));
+        EXPECT_TRUE(testsupport::WithinWorkArea(tip));
+        RECT rc{};
+        GetWindowRect(tip, &rc);
+        const int lines = (rc.bottom - rc.top) / metrics.tmHeight;
+        EXPECT_GE(lines * (rc.right - rc.left), oneLine.cx) << "lines enough for the whole text";
+        Move(POINT{300, 300});
+    }
+}
+
+// A shown tip follows its tool's new text, and goes when the tool has none left.
+TEST_F(TooltipTest, UpdatedTextShowsAtOnceAndAnEmptyOneHidesTheTip) {
+    Add(1, RECT{0, 0, 100, 50}, const_cast<LPWSTR>(u"Short"));
+    Move(POINT{10, 10});
+    Wait(400);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    RECT before{};
+    GetWindowRect(tip, &before);
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = parent;
+    ti.uId = 1;
+    ti.lpszText = const_cast<LPWSTR>(u"A much longer text than before");
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_TRUE(IsWindowVisible(tip));
+    RECT after{};
+    GetWindowRect(tip, &after);
+    EXPECT_GT(after.right - after.left, before.right - before.left) << "the tip fits the new text";
+    ti.lpszText = const_cast<LPWSTR>(u"");
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_FALSE(IsWindowVisible(tip));
 }
 
 TEST_F(TooltipTest, InactiveControlShowsNothing) {
