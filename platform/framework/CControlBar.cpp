@@ -311,7 +311,20 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
     if (pTarget) {
         OnUpdateCmdUI(pTarget, static_cast<BOOL>(wParam));
     }
+    UpdateToolTipAtCursor();
     return 0;
+}
+
+void CControlBar::UpdateToolTipAtCursor() {
+    if (m_nToolTipHit == -1 || !m_hWndToolTip || !(m_dwStyle & CBRS_TOOLTIPS) || HasOwnToolTips()) {
+        return;
+    }
+    CPoint point;
+    if (!::GetCursorPos(&point) || ::WindowFromPoint(point) != m_hWnd) {
+        return; // the mouse left meanwhile: its leave takes the tool away
+    }
+    ScreenToClient(&point);
+    RelayToolTip(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
 }
 
 void CControlBar::UpdateFlyby(UINT message, LPARAM lParam) {
@@ -372,6 +385,13 @@ void CControlBar::RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
         tool.lpszText = found.lpszText ? found.lpszText : LPSTR_TEXTCALLBACKW;
         ::SendMessageW(m_hWndToolTip, hit == previous ? TTM_NEWTOOLRECTW : TTM_ADDTOOLW, 0,
                        reinterpret_cast<LPARAM>(&tool));
+        // The same item with another text (a status pane's new one): a tip shown shows the new text.
+        const bool ownText = tool.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(tool.lpszText);
+        const CString text = ownText ? CString(tool.lpszText) : CString();
+        if (hit == previous && text != m_strToolTipText) {
+            ::SendMessageW(m_hWndToolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+        m_strToolTipText = text;
     }
     m_nToolTipHit = hit;
     if (m_hWndToolTip) {

@@ -106,6 +106,7 @@ public:
     UINT m_nFlybyID = 0;          // the item whose prompt CBRS_FLYBY shows (0: none)
     HWND m_hWndToolTip = nullptr; // the tip window of CBRS_TOOLTIPS, made when first needed
     INT_PTR m_nToolTipHit = -1;   // the item it has as its tool (-1: none)
+    CString m_strToolTipText;     // the text that tool was given (empty for one asked for when shown)
     DWORD m_dwStyle = 0;
     DWORD m_dwDockStyle = 0;
     CFrameWnd* m_pDockSite = nullptr;
@@ -126,6 +127,9 @@ protected:
     // CBRS_TOOLTIPS: the item under the mouse is the tip window's tool, and the mouse's messages
     // go to the tip window, which shows the tip after its delay and hides it on a click or when it leaves.
     void RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+    // CBRS_TOOLTIPS: the tool under a mouse that rests on the bar is looked for again, as if it had moved:
+    // an item's text or place changes without the mouse moving (a status pane's text).
+    void UpdateToolTipAtCursor();
     // The gripper's breadth, or 0.
     int GripperSize() const;
 

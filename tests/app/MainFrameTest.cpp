@@ -215,6 +215,64 @@ TEST_F(ShellTest, CutStatusTextIsWholeInThePanesTip) {
     EXPECT_LE(info.rect.right, client.right) << "the tip's tool is the pane's visible part";
 }
 
+// With the mouse resting on the pane, the tip follows the status text: a new cut text shows in it at the
+// next idle update, and the tip goes once the text fits.
+TEST_F(ShellTest, PanesTipFollowsTheStatusTextUnderARestingMouse) {
+    DisplayUseTestClock(100000);
+    ASSERT_TRUE(StartProgram());
+    CMainStatusBar& bar = m_frame->m_statusBar;
+    m_frame->SetWindowPos(nullptr, 0, 0, 800, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    m_frame->RecalcLayout();
+    // Only the bar's and its tip's messages: the queue also holds the receiver link's start.
+    const auto pump = [&] {
+        MSG msg{};
+        for (HWND hwnd : {bar.GetSafeHwnd(), bar.m_hWndToolTip}) {
+            while (hwnd && ::PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE)) {
+                ::DispatchMessageW(&msg);
+            }
+        }
+    };
+    const auto idle = [&] {
+        m_frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        pump();
+    };
+    const auto shown = [&] {
+        HWND tip = bar.m_hWndToolTip;
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        if (!tip || !::IsWindowVisible(tip) || !::SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, LPARAM(&tool))) {
+            return CString();
+        }
+        std::u16string text(1024, u'\0');
+        tool.lpszText = text.data();
+        ::SendMessageW(tip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+        return CString(text.c_str());
+    };
+    const CString first(
+        u"ERROR: 1PPS line DCD rises 100 ms after it falls: the receiver's pulse is inverted (its "
+        u"second on the falling edge) - the clock is not set from it until the pulse rises");
+    const CString second(u"WARNING: no 1PPS edge on DCD for 10 s: the pulse cable is loose or the receiver's "
+                         u"timing output is off - the clock keeps its last rate until the pulse comes back");
+    m_frame->SetStatusText(first);
+    pump();
+    CRect pane;
+    bar.GetItemRect(bar.PaneIndexFromId(ID_INDICATOR_STATUS_TEXT), &pane);
+    CPoint rest(pane.left + 4, pane.CenterPoint().y);
+    bar.ClientToScreen(&rest);
+    ::SetCursorPos(rest.x, rest.y);
+    pump();
+    DisplayAdvanceTestClock(2000);
+    pump();
+    ASSERT_EQ(shown(), first);
+
+    m_frame->SetStatusText(second);
+    idle();
+    EXPECT_EQ(shown(), second) << "the new text, with the mouse not moved";
+    m_frame->SetStatusText(u"Initialization");
+    idle();
+    EXPECT_EQ(shown(), CString()) << "a text that fits has no tip";
+}
+
 TEST_F(ShellTest, PanesRedrawOnlyOnChangeOrNegativeState) {
     ASSERT_TRUE(StartProgram());
     int before = m_frame->GetPaneRedrawCount();
