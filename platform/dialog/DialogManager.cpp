@@ -6,6 +6,7 @@
 #include "platform/dialog/DialogTemplate.h"
 #include "platform/gdi/Gdi.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -333,6 +334,12 @@ HWND CreateFromInfo(HINSTANCE instance, const DialogTemplateInfo& info, HWND par
             pos.x = area.left + ((area.right - area.left) - width) / 2;
             pos.y = area.top + ((area.bottom - area.top) - height) / 2;
         }
+        // Kept within the work area: placed beside its owner on a small screen, its lower part (the
+        // buttons) would be off the screen. The top left corner stays on it before all.
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        pos.x = std::max(work.left, std::min(pos.x, work.right - width));
+        pos.y = std::max(work.top, std::min(pos.y, work.bottom - height));
     }
     std::u16string className = u"#32770";
     if (info.className.present) {

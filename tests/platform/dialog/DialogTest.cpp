@@ -7,6 +7,7 @@
 #include "platform/dialog/DialogTemplate.h"
 #include "platform/display/User.h"
 #include "platform/gdi/Gdi.h"
+#include "support/WorkArea.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,27 @@ TEST_F(DialogTest, ControlsAreCreatedInTemplateOrderAtDialogUnitPositions) {
     WCHAR text[16] = {};
     EXPECT_EQ(GetDlgItemTextW(dialog, kName, text, 16), 3u);
     EXPECT_EQ(std::u16string(text), u"abc");
+}
+
+// A dialog placed by its template beside an owner near the screen's edge, or centred on an owner partly
+// off the screen, is moved into the work area whole.
+TEST_F(DialogTest, ADialogIsKeptWithinTheWorkArea) {
+    const RECT work = testsupport::WorkArea();
+    struct Case {
+        POINT owner;
+        DWORD style;
+    };
+    for (Case c : {Case{{work.right - 150, work.bottom - 100}, 0}, Case{{work.left - 500, work.top - 300}, 0},
+                   Case{{work.right - 150, work.bottom - 100}, DS_CENTER}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "owner at " << c.owner.x << "," << c.owner.y << " style " << c.style);
+        SetWindowPos(owner, nullptr, c.owner.x, c.owner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_NE(
+            Create(DialogEx(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | c.style, StandardItems())),
+            nullptr);
+        EXPECT_TRUE(testsupport::WithinWorkArea(dialog));
+        DestroyWindow(dialog);
+    }
 }
 
 TEST_F(DialogTest, InitDialogAnsweringTrueFocusesTheFirstTabStop) {
