@@ -179,6 +179,12 @@ void KernelObject::SetSignalledLocked(bool on) {
     SyncFdLocked();
 }
 
+void KernelObject::SetWaitDriver(std::weak_ptr<WaitDriver> driver) {
+    auto lock = LockState();
+    driver_.swap(driver);
+    lock.unlock(); // the one replaced goes outside the lock
+}
+
 void KernelObject::SetSignalled(bool on) {
     int wake = -1;
     {

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+class WaitDriver;
+
 namespace kernel_detail {
 struct Waiter;
 class WaitEngine;
@@ -66,6 +68,11 @@ public:
     void SetSignalled(bool on);
     bool IsSignalled() const;
 
+    // Names the work whose turns a wait-any on this object may run while it waits (see WaitDriver.h); an
+    // expired pointer names none. Waits already in progress keep the driver they found.
+    void SetWaitDriver(std::weak_ptr<WaitDriver> driver);
+    std::shared_ptr<WaitDriver> WaitDriverLocked() const { return driver_.lock(); }
+
 protected:
     bool SignalledLocked() const { return signalled_; }
     void SetSignalledLocked(bool on);
@@ -88,6 +95,7 @@ private:
     int fd_ = -1;
     unsigned fdGeneration_ = 0;
     std::vector<kernel_detail::Waiter*> waiters_;
+    std::weak_ptr<WaitDriver> driver_;
 };
 
 // Puts an object in the handle table and answers its new handle (null with the last error set on failure).

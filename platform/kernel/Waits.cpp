@@ -1,5 +1,6 @@
 #include "platform/kernel/KernelDetail.h"
 #include "platform/kernel/Sync.h"
+#include "platform/kernel/WaitDriver.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,6 +106,24 @@ bool ResolveHandles(DWORD count, const HANDLE* handles, BOOL waitAll, WaitSetup&
     return true;
 }
 
+// The driver a wait found on one of its objects: ends its part of the wait when the wait returns, after the
+// state lock is let go.
+struct DriverUse {
+    std::shared_ptr<WaitDriver> driver;
+    int state = 0;
+    bool prepared = false;
+    DriverUse() = default;
+    DriverUse(const DriverUse&) = delete;
+    DriverUse& operator=(const DriverUse&) = delete;
+    ~DriverUse() {
+        if (prepared) {
+            const DWORD error = GetLastError(); // the wait's answer stands
+            driver->WaitEnded(state);
+            SetLastError(error);
+        }
+    }
+};
+
 timespec ToTimespec(std::int64_t ns) {
     ns = std::max<std::int64_t>(ns, 0);
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -138,14 +157,23 @@ DWORD WaitForHandlesAndFds(DWORD count, const HANDLE* handles, DWORD fdCount, po
     waiter.wakeFd = CurrentWakeFd();
 
     std::vector<pollfd> polled;
-    polled.reserve(count + fdCount + 1);
+    polled.reserve(count + fdCount + 4);
     std::vector<KernelObject*> polledObjects;
     polledObjects.reserve(count);
     bool registered = false;
     bool timedOut = false;
     int readyFd = -1;
+    // Declared before the lock so that the driver hears of the wait's end after the lock is let go.
+    DriverUse drive;
 
     auto lock = KernelObject::LockState();
+    if (!waiter.waitAll) {
+        for (KernelObject* object : setup.objects) {
+            if ((drive.driver = object->WaitDriverLocked())) {
+                break;
+            }
+        }
+    }
     auto finish = [&](DWORD result) {
         if (registered) {
             for (KernelObject* object : setup.objects) {
@@ -203,26 +231,51 @@ DWORD WaitForHandlesAndFds(DWORD count, const HANDLE* handles, DWORD fdCount, po
             }
         }
         const std::size_t extraEnd = polled.size();
+        const std::size_t wakeIndex = polled.size();
         if (waiter.wakeFd >= 0) {
             polled.push_back(pollfd{waiter.wakeFd, POLLIN, 0});
         }
         lock.unlock();
 
+        // The driver's turn and descriptors, when this thread may drive it now.
+        const std::size_t driverFirst = polled.size();
+        std::int64_t driverDue = -1;
+        bool driving = false;
+        const DWORD lastError = GetLastError();
+        if (drive.driver) {
+            drive.prepared = true;
+            driving = drive.driver->Prepare(polled, &driverDue, drive.state);
+        }
         timespec remaining{};
         const timespec* timeout = nullptr;
-        if (milliseconds != INFINITE) {
-            remaining = ToTimespec(deadline - MonotonicNs());
+        if (milliseconds != INFINITE || driverDue >= 0) {
+            std::int64_t until = milliseconds != INFINITE ? deadline : driverDue;
+            if (driverDue >= 0) {
+                until = std::min(until, driverDue);
+            }
+            remaining = ToTimespec(until - MonotonicNs());
             timeout = &remaining;
         }
         const int n = ppoll(polled.data(), polled.size(), timeout, nullptr);
         const int pollError = errno;
+        if (driving) {
+            if (n <= 0) {
+                for (std::size_t k = driverFirst; k < polled.size(); ++k) {
+                    polled[k].revents = 0;
+                }
+            }
+            drive.driver->Polled(polled.data() + driverFirst, polled.size() - driverFirst, drive.state);
+        }
+        if (drive.prepared) {
+            SetLastError(lastError);
+        }
         lock.lock();
         if (n < 0 && pollError != EINTR) {
             SetLastError(Win32ErrorFromErrno(pollError));
             return finish(WAIT_FAILED);
         }
         if (n > 0) {
-            if (waiter.wakeFd >= 0 && polled.back().revents != 0) {
+            if (waiter.wakeFd >= 0 && polled[wakeIndex].revents != 0) {
                 DrainFd(waiter.wakeFd);
             }
             for (std::size_t k = 0; k < polledObjects.size(); ++k) {
