@@ -4,6 +4,7 @@
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Threads.h"
 #include "platform/kernel/Ticks.h"
+#include "platform/kernel/WaitDriver.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 #include <utility>
 
@@ -57,6 +59,15 @@ constexpr std::int64_t kMaxAfterRiseQuietNs = 700 * 1'000'000;
 // Output held for DSR or CTS is looked at this often; so is a write waiting for its bytes to leave.
 constexpr std::int64_t kHoldRecheckNs = 1 * kMs;
 constexpr std::int64_t kDrainRecheckNs = 2 * kMs;
+// A waiter that drove the engine and left (to handle what ended its wait) has this long to wait again before
+// the engine thread takes the device back: it comes back within microseconds in the usual loop, and the
+// engine thread then never wakes.
+constexpr std::int64_t kHandBackNs = 3 * kMs;
+// A waiter's state word in its wait (see WaitDriver.h): new, standing (counted in standingWaiters_) or
+// driving.
+constexpr int kNew = 0;
+constexpr int kStanding = 1;
+constexpr int kDriving = 2;
 // A total time-out this long counts as none (it cannot pass in any run).
 constexpr std::uint64_t kForeverMs = std::uint64_t{1} << 40;
 
@@ -69,6 +80,13 @@ std::int64_t NowNs() {
 void Earliest(std::int64_t* next, std::int64_t when) {
     if (*next < 0 || when < *next) {
         *next = when;
+    }
+}
+
+// An eventfd's or a timerfd's count, read to empty it.
+void DrainFd(int fd) {
+    std::uint64_t value = 0;
+    while (read(fd, &value, sizeof value) < 0 && errno == EINTR) {
     }
 }
 
@@ -116,28 +134,17 @@ struct SerialPort::Request {
     bool draining = false;
 };
 
-// The port as its devices see it. Calls stop reaching the port once it is disarmed, and disarming waits for
-// a call in progress.
-class SerialPort::Events final : public PortEvents {
+// The port as another thread reaches it through a shared object: calls stop reaching the port once it is
+// disarmed, and disarming waits for a call in progress.
+class SerialPort::Link {
 public:
-    explicit Events(SerialPort* port) : port_(port) {}
+    explicit Link(SerialPort* port) : port_(port) {}
 
-    void OnModemSample(const ModemSample& sample) override {
+    template <class Call>
+    void With(Call call) {
         std::lock_guard lock(mutex_);
         if (port_ != nullptr) {
-            port_->ModemSampleArrived(sample);
-        }
-    }
-    void OnModemRebase(const ModemSample& sample) override {
-        std::lock_guard lock(mutex_);
-        if (port_ != nullptr) {
-            port_->ModemRebase(sample);
-        }
-    }
-    void WakeEngine() override {
-        std::lock_guard lock(mutex_);
-        if (port_ != nullptr) {
-            port_->Wake();
+            call(*port_);
         }
     }
     void Disarm() {
@@ -150,6 +157,48 @@ private:
     SerialPort* port_;
 };
 
+// The port as its devices see it.
+class SerialPort::Events final : public PortEvents {
+public:
+    explicit Events(SerialPort* port) : link_(port) {}
+
+    void OnModemSample(const ModemSample& sample) override {
+        link_.With([&](SerialPort& port) { port.ModemSampleArrived(sample); });
+    }
+    void OnModemRebase(const ModemSample& sample) override {
+        link_.With([&](SerialPort& port) { port.ModemRebase(sample); });
+    }
+    void WakeEngine() override {
+        link_.With([](SerialPort& port) { port.Wake(); });
+    }
+    void Disarm() { link_.Disarm(); }
+
+private:
+    Link link_;
+};
+
+// The port as a thread waiting on its requests' events sees it (see WaitDriver.h).
+class SerialPort::Driver final : public WaitDriver {
+public:
+    explicit Driver(SerialPort* port) : link_(port) {}
+
+    bool Prepare(std::vector<pollfd>& fds, std::int64_t* deadlineNs, int& state) override {
+        bool driving = false;
+        link_.With([&](SerialPort& port) { driving = port.DrivePrepare(fds, deadlineNs, state); });
+        return driving;
+    }
+    void Polled(const pollfd* fds, std::size_t count, int& state) override {
+        link_.With([&](SerialPort& port) { port.DrivePolled(fds, count, state); });
+    }
+    void WaitEnded(int& state) override {
+        link_.With([&](SerialPort& port) { port.DriveEnded(state); });
+    }
+    void Disarm() { link_.Disarm(); }
+
+private:
+    Link link_;
+};
+
 SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, bool overlapped)
     : device_(std::move(device)), overlapped_(overlapped), events_(std::make_shared<Events>(this)),
       inCapacity_(kMinInputCapacity) {}
@@ -160,9 +209,21 @@ SerialPort::~SerialPort() {
 
 DWORD SerialPort::Start() {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0) {
-        return Win32ErrorFromErrno(errno);
+    parkFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    handFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (wakeFd_ < 0 || parkFd_ < 0 || handFd_ < 0) {
+        const int error = errno;
+        for (int* fd : {&wakeFd_, &parkFd_, &handFd_}) {
+            if (*fd >= 0) {
+                close(*fd);
+                *fd = -1;
+            }
+        }
+        return Win32ErrorFromErrno(error);
     }
+    driver_ = std::make_shared<Driver>(this);
+    // Waits on the port itself (requests without an event) drive it too.
+    SetWaitDriver(driver_);
     {
         std::lock_guard lock(mutex_);
         dcb_ = device_->InitialState();
@@ -206,23 +267,37 @@ void SerialPort::Shutdown() {
     device_->Detach();
     if (engine_.joinable()) {
         Wake();
+        eventfd_write(parkFd_, 1);
+        {
+            // A waiter driving the engine lets the descriptors go before they are closed.
+            std::unique_lock lock(mutex_);
+            driverLeft_.wait(lock, [this] { return poller_ != Poller::Waiter; });
+        }
+        driver_->Disarm();
         engine_.join();
     }
     {
         std::lock_guard lock(mutex_);
         device_->Close();
     }
-    if (wakeFd_ >= 0) {
-        close(wakeFd_);
-        wakeFd_ = -1;
+    for (int* fd : {&wakeFd_, &parkFd_, &handFd_}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
     }
 }
 
 void SerialPort::Wake() {
-    const std::uint64_t one = 1;
-    if (wakeFd_ >= 0) {
-        while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+    if (wakeFd_ < 0) {
+        return;
+    }
+    wakeAsked_ = true;
+    eventfd_write(wakeFd_, 1);
+    // Nobody polls while a waiter that left is away: the engine thread takes over at once, unless the caller
+    // is that waiter (it polls again as soon as it waits).
+    if (poller_ == Poller::Nobody && driverTid_ != GetCurrentThreadId()) {
+        eventfd_write(parkFd_, 1);
     }
 }
 
@@ -296,6 +371,12 @@ BOOL SerialPort::Issue(std::unique_ptr<Request> request, LPOVERLAPPED overlapped
     }
     request->overlapped = overlapped;
     request->tid = GetCurrentThreadId();
+    if (overlapped->hEvent != nullptr && driver_) {
+        // Its waiter may drive the engine while it waits.
+        if (std::shared_ptr<KernelObject> event = LookupKernelObject(overlapped->hEvent)) {
+            event->SetWaitDriver(driver_);
+        }
+    }
 
     Completions done;
     DWORD error = 0;
@@ -827,74 +908,220 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
     }
 }
 
+void SerialPort::TurnLocked(Completions& done, TurnPoll& poll) {
+    if (!gone_ && input_.empty() && device_->InputPending()) {
+        DeviceInput& in = FreshInputLocked();
+        device_->ReadInput(in, 0, true);
+        TakeInputLocked(in, done);
+    }
+    if (!gone_ && gatherUntil_ != 0 && NowNs() >= gatherUntil_) {
+        GatherLocked(done);
+    }
+    std::int64_t checkDue = -1;
+    if (!gone_) {
+        DeviceInput& in = FreshInputLocked();
+        checkDue = device_->Check(in, NowNs());
+        TakeInputLocked(in, done);
+    }
+    writeBlocked_ = false;
+    std::int64_t next = gone_ ? -1 : ServiceLocked(done);
+    if (!gone_ && checkDue >= 0) {
+        Earliest(&next, checkDue);
+    }
+    poll.fds[0] = pollfd{wakeFd_, POLLIN, 0};
+    poll.count = 1;
+    if (!gone_ && device_->PollFd() >= 0) {
+        short events = device_->PollEvents(writeBlocked_);
+        if (gatherUntil_ != 0) {
+            std::int64_t riseDue = -1;
+            if (!device_->ModemChangesInInput() || !RiseDueLocked(NowNs(), &riseDue)) {
+                events = static_cast<short>(events & ~POLLIN);
+                if (riseDue >= 0) {
+                    Earliest(&next, riseDue);
+                }
+            }
+            Earliest(&next, gatherUntil_);
+        }
+        poll.fds[1] = pollfd{device_->PollFd(), events, 0};
+        poll.count = 2;
+    }
+    poll.next = next;
+    poll.roomForData = input_.empty();
+}
+
+void SerialPort::PolledLocked(const TurnPoll& poll, const short* revents, Completions& done) {
+    if (revents[0] != 0) {
+        wakeAsked_ = false;
+        DrainFd(wakeFd_);
+    }
+    if (poll.count == 2 && revents[1] != 0 && !gone_ && !stopping_) {
+        DeviceInput& in = FreshInputLocked();
+        device_->ReadInput(in, revents[1], poll.roomForData && input_.empty());
+        TakeInputLocked(in, done);
+    }
+}
+
 void SerialPort::EngineLoop() {
     Completions done;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (!gone_ && input_.empty() && device_->InputPending()) {
-            DeviceInput& in = FreshInputLocked();
-            device_->ReadInput(in, 0, true);
-            TakeInputLocked(in, done);
-        }
-        if (!gone_ && gatherUntil_ != 0 && NowNs() >= gatherUntil_) {
-            GatherLocked(done);
-        }
-        std::int64_t checkDue = -1;
-        if (!gone_) {
-            DeviceInput& in = FreshInputLocked();
-            checkDue = device_->Check(in, NowNs());
-            TakeInputLocked(in, done);
-        }
-        writeBlocked_ = false;
-        std::int64_t next = gone_ ? -1 : ServiceLocked(done);
-        if (!gone_ && checkDue >= 0) {
-            Earliest(&next, checkDue);
-        }
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
-        nfds_t count = 1;
-        if (!gone_ && device_->PollFd() >= 0) {
-            short events = device_->PollEvents(writeBlocked_);
-            if (gatherUntil_ != 0) {
-                std::int64_t riseDue = -1;
-                if (!device_->ModemChangesInInput() || !RiseDueLocked(NowNs(), &riseDue)) {
-                    events = static_cast<short>(events & ~POLLIN);
-                    if (riseDue >= 0) {
-                        Earliest(&next, riseDue);
-                    }
-                }
-                Earliest(&next, gatherUntil_);
+        if (poller_ != Poller::Engine) {
+            // Standing by while a waiter drives the engine, or until the hand-back timer says none came back.
+            lock.unlock();
+            Fire(done);
+            pollfd park[2] = {{parkFd_, POLLIN, 0}, {handFd_, POLLIN, 0}};
+            const int n = ppoll(park, 2, nullptr, nullptr);
+            lock.lock();
+            if (n > 0 && park[0].revents != 0) {
+                DrainFd(parkFd_);
             }
-            fds[1] = pollfd{device_->PollFd(), events, 0};
-            count = 2;
+            if (n > 0 && park[1].revents != 0) {
+                DrainFd(handFd_);
+                handArmed_ = false;
+            }
+            if (n > 0 && poller_ == Poller::Nobody) {
+                poller_ = Poller::Engine;
+                SetHandBackTimer(-1);
+            }
+            continue;
         }
-        const bool roomForData = input_.empty();
+        TurnPoll poll;
+        TurnLocked(done, poll);
+        if (!done.empty() && standingWaiters_ > 0) {
+            // The requests ended wake waiters that come back to wait, and drive then.
+            poller_ = Poller::Nobody;
+            HandBackLocked(poll.next);
+            continue;
+        }
         lock.unlock();
         Fire(done);
 
         timespec timeout{};
         const timespec* timeoutPtr = nullptr;
-        if (next >= 0) {
-            const std::int64_t wait = std::max<std::int64_t>(0, next - NowNs());
+        if (poll.next >= 0) {
+            const std::int64_t wait = std::max<std::int64_t>(0, poll.next - NowNs());
             timeout =
                 timespec{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
             timeoutPtr = &timeout;
         }
-        const int n = ppoll(fds, count, timeoutPtr, nullptr);
+        const int n = ppoll(poll.fds, poll.count, timeoutPtr, nullptr);
 
         lock.lock();
-        if (n > 0 && fds[0].revents != 0) {
-            std::uint64_t value = 0;
-            while (read(wakeFd_, &value, sizeof value) < 0 && errno == EINTR) {
-            }
-        }
-        if (n > 0 && count == 2 && fds[1].revents != 0 && !gone_ && !stopping_) {
-            DeviceInput& in = FreshInputLocked();
-            device_->ReadInput(in, fds[1].revents, roomForData && input_.empty());
-            TakeInputLocked(in, done);
-        }
+        const short revents[2] = {n > 0 ? poll.fds[0].revents : short{0},
+                                  n > 0 && poll.count == 2 ? poll.fds[1].revents : short{0}};
+        PolledLocked(poll, revents, done);
     }
     lock.unlock();
     Fire(done);
+}
+
+// ---- a waiter driving the engine
+
+void SerialPort::SetHandBackTimer(std::int64_t when) {
+    if (when < 0 && !handArmed_) {
+        return;
+    }
+    itimerspec spec{};
+    if (when >= 0) {
+        const std::int64_t at = std::max<std::int64_t>(when, 1); // zero would disarm it
+        spec.it_value =
+            timespec{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
+    }
+    timerfd_settime(handFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    handArmed_ = when >= 0;
+}
+
+void SerialPort::HandBackLocked(std::int64_t when) {
+    driverLeft_.notify_all();
+    if (stopping_) {
+        eventfd_write(parkFd_, 1);
+        return;
+    }
+    const std::int64_t now = NowNs();
+    std::int64_t at = now + kHandBackNs;
+    if (when >= 0) {
+        at = std::min(at, when);
+    }
+    // Read after poller_ became Nobody: a wake that saw another poller is seen here.
+    if (wakeAsked_) {
+        at = now;
+    }
+    SetHandBackTimer(at);
+}
+
+bool SerialPort::DrivePrepare(std::vector<pollfd>& fds, std::int64_t* deadlineNs, int& state) {
+    Completions done;
+    {
+        std::lock_guard lock(mutex_);
+        const DWORD me = GetCurrentThreadId();
+        const bool mine = poller_ == Poller::Waiter && driverTid_ == me;
+        if (state == kDriving && !mine) {
+            state = kNew;
+        }
+        if (stopping_ || gone_) {
+            if (mine) {
+                state = kNew;
+                poller_ = Poller::Nobody;
+                HandBackLocked(NowNs());
+            }
+            return false;
+        }
+        if (!mine) {
+            if (poller_ != Poller::Nobody) {
+                if (state == kNew) {
+                    state = kStanding;
+                    ++standingWaiters_;
+                }
+                return false;
+            }
+            if (state == kStanding) {
+                --standingWaiters_;
+            }
+            state = kDriving;
+            poller_ = Poller::Waiter;
+            driverTid_ = me;
+            SetHandBackTimer(-1);
+        }
+        TurnLocked(done, driverPoll_);
+        fds.insert(fds.end(), driverPoll_.fds, driverPoll_.fds + driverPoll_.count);
+        *deadlineNs = driverPoll_.next;
+    }
+    Fire(done);
+    return true;
+}
+
+void SerialPort::DrivePolled(const pollfd* fds, std::size_t count, int& state) {
+    if (state != kDriving) {
+        return;
+    }
+    Completions done;
+    {
+        std::lock_guard lock(mutex_);
+        if (poller_ != Poller::Waiter || driverTid_ != GetCurrentThreadId() || count != driverPoll_.count) {
+            state = kNew;
+            return;
+        }
+        if (stopping_) {
+            state = kNew;
+            poller_ = Poller::Nobody;
+            HandBackLocked(NowNs());
+            return;
+        }
+        const short revents[2] = {fds[0].revents, count == 2 ? fds[1].revents : short{0}};
+        PolledLocked(driverPoll_, revents, done);
+    }
+    Fire(done);
+}
+
+void SerialPort::DriveEnded(int& state) {
+    std::lock_guard lock(mutex_);
+    if (state == kStanding) {
+        --standingWaiters_;
+    } else if (state == kDriving && poller_ == Poller::Waiter && driverTid_ == GetCurrentThreadId()) {
+        poller_ = Poller::Nobody;
+        HandBackLocked(driverPoll_.next);
+    }
+    state = kNew;
 }
 
 void SerialPort::ModemSampleArrived(const ModemSample& sample) {

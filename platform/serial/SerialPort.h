@@ -1,7 +1,9 @@
 // The object behind a serial port handle. It keeps the port's input queue, its pending reads, writes and
 // comm-event wait, its settings, time-outs and event mask, and runs one engine thread that moves bytes
 // between the queue and the device, ends requests when their condition or time-out is reached and reports
-// comm events. Devices differ only in the SerialDevice they bring.
+// comm events. Devices differ only in the SerialDevice they bring. A thread that waits on the event of one of
+// the port's requests runs the engine's turns itself while it waits (the engine thread stands by meanwhile),
+// so that what the device brings wakes that thread alone.
 #pragma once
 
 #include "platform/serial/CommApi.h"
@@ -9,12 +11,14 @@
 #include "platform/serial/ModemTracker.h"
 #include "platform/serial/SerialDevice.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <thread>
 #include <vector>
 
@@ -65,7 +69,20 @@ private:
         DWORD eventValue = 0;
     };
     using Completions = std::vector<Completion>;
+    class Link;
     class Events;
+    class Driver;
+    // What one turn of the engine polls before the next: the wake descriptor and the device's, and when the
+    // next turn is due at the latest (monotonic ns; -1 for never).
+    struct TurnPoll {
+        pollfd fds[2] = {};
+        nfds_t count = 0;
+        std::int64_t next = -1;
+        bool roomForData = false;
+    };
+    // Who polls the device and the wake descriptor: the engine thread, a waiting thread (driverTid_), or
+    // nobody for a moment after a waiter left, while the hand-back timer runs.
+    enum class Poller { Engine, Waiter, Nobody };
 
     enum class Submit { Done, Pending, Failed };
 
@@ -74,6 +91,17 @@ private:
     Submit SubmitLocked(std::unique_ptr<Request>& request, Completions& done, DWORD* error);
 
     void EngineLoop();
+    // One turn of the engine up to its poll: reads what is due, ends what can end, and answers what to poll.
+    void TurnLocked(Completions& done, TurnPoll& poll);
+    // What the poll found (`revents` for poll.fds).
+    void PolledLocked(const TurnPoll& poll, const short* revents, Completions& done);
+    // A waiter's part (see Driver).
+    bool DrivePrepare(std::vector<pollfd>& fds, std::int64_t* deadlineNs, int& state);
+    void DrivePolled(const pollfd* fds, std::size_t count, int& state);
+    void DriveEnded(int& state);
+    // Nobody polls now: the engine thread takes over by `when` (monotonic ns) unless a waiter comes first.
+    void HandBackLocked(std::int64_t when);
+    void SetHandBackTimer(std::int64_t when);
     // Advances reads and writes; answers the nanoseconds until the engine must look again (-1 for never).
     std::int64_t ServiceLocked(Completions& done);
     bool ServiceReadLocked(Request& read, std::int64_t now, std::int64_t* next);
@@ -160,6 +188,24 @@ private:
 
     int wakeFd_ = -1;
     std::thread engine_;
+
+    std::shared_ptr<Driver> driver_;
+    // Written under mutex_; Wake reads them without it.
+    std::atomic<Poller> poller_{Poller::Engine};
+    std::atomic<DWORD> driverTid_{0}; // the waiter that drives, or the last one that did
+    // Set by Wake before it writes wakeFd_, cleared when a turn empties it: a waiter leaving hands the port
+    // back at once when a wake came after its last turn.
+    std::atomic<bool> wakeAsked_{false};
+    // Waits on a request's event that do not drive (another thread polls): the engine thread stands by
+    // when it ends requests while there are any, as they come back to drive.
+    int standingWaiters_ = 0;
+    TurnPoll driverPoll_;
+    std::condition_variable driverLeft_;
+    // The engine thread stands by on these: parkFd_ (an eventfd) calls it back at once, handFd_ (a timerfd)
+    // when no waiter came back in time.
+    int parkFd_ = -1;
+    int handFd_ = -1;
+    bool handArmed_ = false;
 };
 
 // Runs `body` on a new thread with every signal blocked, so that the process's signals (service controls

@@ -3,8 +3,14 @@
 #include "platform/serial/FakeSerialPort.h"
 #include "support/WholeFile.h"
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <memory>
+#include <set>
+#include <string>
+#include <thread>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -403,6 +409,194 @@ TEST_F(FakePortTest, SetCommMaskZeroWakesABlockedWait) {
     EXPECT_EQ(events, 0u);
     EXPECT_FALSE(WaitCommEvent(port_, &events, nullptr)); // no mask, nothing to wait for
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+} // namespace
+} // namespace serialtest
+
+namespace serialtest {
+namespace {
+
+// The ports' engine threads ("port service") running now.
+std::set<pid_t> EngineThreads() {
+    std::set<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (testsupport::ReadWholeFile(entry.path() / "comm") == "port service\n") {
+            found.insert(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+        }
+    }
+    return found;
+}
+
+// How often a thread has gone to sleep and been woken since it began.
+long Sleeps(pid_t tid) {
+    const std::string status =
+        testsupport::ReadWholeFile("/proc/self/task/" + std::to_string(tid) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    const std::size_t at = status.find(key);
+    return at == std::string::npos ? -1 : std::stol(status.substr(at + key.size()));
+}
+
+// A thread that waits for comm events as the receive thread does, until told to stop, and reads each line.
+class EventLoop {
+public:
+    explicit EventLoop(HANDLE port) : port_(port), thread_([this] { Run(); }) {}
+    ~EventLoop() { Stop(); }
+    void Stop() {
+        if (thread_.joinable()) {
+            SetEvent(stop_);
+            thread_.join();
+        }
+    }
+    // Waits until `count` comm events were taken.
+    bool WaitTaken(int count) {
+        for (int i = 0; i < 10'000 && taken_ < count; ++i) {
+            Sleep(1);
+        }
+        return taken_ >= count;
+    }
+    // Waits until the loop ended on an error of the port, and answers it (0: it did not end).
+    DWORD WaitError() const {
+        for (int i = 0; i < 10'000 && lastError_ == 0; ++i) {
+            Sleep(1);
+        }
+        return lastError_;
+    }
+    LPOVERLAPPED Request() { return &wait_.ov; }
+
+private:
+    void Run() {
+        for (;;) {
+            DWORD events = 0;
+            if (!WaitCommEvent(port_, &events, &wait_.ov) && GetLastError() != ERROR_IO_PENDING) {
+                lastError_ = GetLastError();
+                return;
+            }
+            const HANDLE handles[] = {stop_, wait_.ov.hEvent};
+            if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0) {
+                CancelIoEx(port_, &wait_.ov);
+                DWORD ignored = 0;
+                GetOverlappedResult(port_, &wait_.ov, &ignored, TRUE);
+                return;
+            }
+            DWORD ignored = 0;
+            if (!GetOverlappedResult(port_, &wait_.ov, &ignored, FALSE)) {
+                lastError_ = GetLastError();
+                return;
+            }
+            if (events & EV_RXCHAR) {
+                ReadSome(port_);
+            }
+            ++taken_;
+        }
+    }
+
+    HANDLE port_;
+    Overlapped wait_;
+    HANDLE stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> taken_{0};
+    std::atomic<DWORD> lastError_{0};
+    std::thread thread_;
+
+public:
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+};
+
+// While a thread waits for the port's events, it reads the device itself: what arrives wakes it alone, not
+// the engine thread first and then it.
+TEST_F(FakePortTest, AWaitingThreadReadsTheDeviceItselfWhileTheEngineThreadSleeps) {
+    const std::set<pid_t> others = EngineThreads();
+    Open();
+    UseProgramTimeouts(port_);
+    ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR));
+    std::vector<pid_t> started;
+    for (int i = 0; i < 5000 && started.empty(); ++i) { // it names itself once it runs
+        Sleep(1);
+        std::ranges::set_difference(EngineThreads(), others, std::back_inserter(started));
+    }
+    ASSERT_EQ(started.size(), 1u);
+    const pid_t engine = started[0];
+    EventLoop loop(port_);
+    wire_->Send("$GPZDA,1*00\r\n"); // the first goes through the engine thread, which then stands by
+    ASSERT_TRUE(loop.WaitTaken(1));
+    Sleep(20);
+    const long before = Sleeps(engine);
+    constexpr int kLines = 20;
+    for (int i = 0; i < kLines; ++i) {
+        wire_->Send("$GPZDA,2*00\r\n");
+        ASSERT_TRUE(loop.WaitTaken(2 + i));
+        Sleep(10);
+    }
+    // Each line woke the engine thread before; now it wakes only when the loop is slow to wait again.
+    EXPECT_LT(Sleeps(engine) - before, kLines / 2);
+}
+
+// A waiter that drove the port and left without waiting again: the engine thread takes the device back
+// (within a few ms), so input still ends requests that nobody waits on, and a read's time-out still ends it.
+TEST_F(FakePortTest, TheEngineThreadTakesOverFromAWaiterThatDoesNotComeBack) {
+    Open();
+    COMMTIMEOUTS t{MAXDWORD, MAXDWORD, 100, 0, 0}; // a read waits up to 100 ms for its first byte
+    ASSERT_TRUE(SetCommTimeouts(port_, &t));
+    ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR));
+    {
+        EventLoop loop(port_);
+        for (int i = 0; i < 3; ++i) {
+            wire_->Send("ab\r\n");
+            ASSERT_TRUE(loop.WaitTaken(i + 1));
+        }
+    }
+    auto ends = [](Overlapped& o) {
+        for (int i = 0; i < 5000 && !HasOverlappedIoCompleted(&o.ov); ++i) {
+            Sleep(1);
+        }
+        return HasOverlappedIoCompleted(&o.ov);
+    };
+    // Nobody waits on these: only the engine thread can end them.
+    Overlapped wait;
+    DWORD events = 0;
+    ASSERT_TRUE(Pending(WaitCommEvent(port_, &events, &wait.ov)));
+    wire_->Send("cd\r\n");
+    ASSERT_TRUE(ends(wait));
+    EXPECT_EQ(events, DWORD{EV_RXCHAR});
+    char buffer[16];
+    DWORD n = 0;
+    ASSERT_TRUE(ReadFile(port_, buffer, sizeof buffer, &n, &wait.ov));
+    EXPECT_EQ(std::string(buffer, n), "cd\r\n");
+    Overlapped read;
+    ASSERT_TRUE(Pending(ReadFile(port_, buffer, sizeof buffer, &n, &read.ov)));
+    ASSERT_TRUE(ends(read));
+    ASSERT_TRUE(GetOverlappedResult(port_, &read.ov, &n, FALSE));
+    EXPECT_EQ(n, 0u);
+}
+
+// Another thread's requests while a waiter drives the port: a write goes out and ends, a cancel ends the
+// waiter's request, and a close ends it and does not wait on the waiter.
+TEST_F(FakePortTest, WritesCancelsAndCloseFromOtherThreadsWhileAWaiterDrives) {
+    Open();
+    UseProgramTimeouts(port_);
+    ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR));
+    {
+        EventLoop loop(port_);
+        for (int i = 0; i < 3; ++i) {
+            wire_->Send("ab\r\n");
+            ASSERT_TRUE(loop.WaitTaken(i + 1));
+        }
+        Sleep(5);
+        EXPECT_EQ(WriteSome(port_, "$PMTK*00\r\n"), 10u);
+        EXPECT_TRUE(wire_->WaitReceived(10, kPatience));
+        EXPECT_EQ(wire_->TakeReceived(), "$PMTK*00\r\n");
+        EXPECT_TRUE(CancelIoEx(port_, loop.Request()));
+        EXPECT_EQ(loop.WaitError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+    }
+    EventLoop loop(port_);
+    wire_->Send("ab\r\n");
+    ASSERT_TRUE(loop.WaitTaken(1));
+    Sleep(5);
+    ASSERT_TRUE(CloseHandle(port_));
+    port_ = nullptr;
+    EXPECT_EQ(loop.WaitError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+    EXPECT_FALSE(wire_->IsOpen());
 }
 
 } // namespace
