@@ -228,6 +228,7 @@ void CPex32View::OnInitialUpdate() {
         frame->RecalcLayout();
     }
     ResizeParentToFit(FALSE);
+    KeepParentFrameOnScreen();
     CreateClockFont();
     NoteFormLayout();
 

@@ -409,6 +409,8 @@ private:
     void CreateClockFont();
     // Notes where the template put the form's controls (once, after the first update).
     void NoteFormLayout();
+    // The frame, sized to the form, kept whole within the screen's work area (the form scrolls then).
+    void KeepParentFrameOnScreen();
     // The form's controls scaled from their places in the template by how much wider and taller the view is
     // than the form (never smaller: a smaller view scrolls), the clock's font and the grid's cells with them.
     void LayOutForm(int cx, int cy);

@@ -3,6 +3,7 @@
 #include "app/CPex32View.h"
 
 #include "app/ClockDisplay.h"
+#include "appframe/CPersistentFrame.h"
 #include "dialogs/CSatsDataGrid.h"
 #include "grid/base/GridResourceIds.h"
 #include "grid/param/CGXGridParam.h"
@@ -70,6 +71,20 @@ void CPex32View::CreateClockFont() {
     m_clockFont.DeleteObject();
     m_clockFont.Attach(font.Detach());
     m_clockFontHeight = client.Height();
+}
+
+void CPex32View::KeepParentFrameOnScreen() {
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame) {
+        return;
+    }
+    CRect now;
+    frame->GetWindowRect(&now);
+    const CRect fitted = KeepWithinWorkArea(now, WorkArea());
+    if (fitted != now) {
+        frame->SetWindowPos(nullptr, fitted.left, fitted.top, fitted.Width(), fitted.Height(),
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CPex32View::NoteFormLayout() {

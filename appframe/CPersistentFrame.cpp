@@ -2,6 +2,7 @@
 
 #include "platform/framework/CWinApp.h"
 
+#include <algorithm>
 #include <cwctype>
 
 IMPLEMENT_DYNAMIC(CPersistentFrame, CFrameWnd)
@@ -86,6 +87,20 @@ StoredFramePlacement ReadFramePlacement(const CString& text) {
     return stored;
 }
 
+CRect KeepWithinWorkArea(const CRect& window, const CRect& work) {
+    const LONG width = std::min(window.Width(), work.Width());
+    const LONG height = std::min(window.Height(), work.Height());
+    const LONG left = std::clamp(window.left, work.left, work.right - width);
+    const LONG top = std::clamp(window.top, work.top, work.bottom - height);
+    return CRect(left, top, left + width, top + height);
+}
+
+CRect WorkArea() {
+    CRect work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
 int ReadFramePlacementFromProfile(LPCTSTR section, WINDOWPLACEMENT& wp, const CRect& fallback,
                                   BOOL keepCurrentSize) {
     CWinApp* app = AfxGetApp();
@@ -99,6 +114,7 @@ int ReadFramePlacementFromProfile(LPCTSTR section, WINDOWPLACEMENT& wp, const CR
         normal.right = normal.left + (wp.rcNormalPosition.right - wp.rcNormalPosition.left);
         normal.bottom = normal.top + (wp.rcNormalPosition.bottom - wp.rcNormalPosition.top);
     }
+    normal = KeepWithinWorkArea(normal, WorkArea());
 
     int nCmdShow = SW_SHOWNORMAL;
     BOOL iconic = app->GetProfileInt(section, kIconKey, 0);

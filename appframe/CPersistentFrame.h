@@ -50,10 +50,16 @@ struct StoredFramePlacement {
 };
 StoredFramePlacement ReadFramePlacement(const CString& text);
 
+// A window's rectangle moved, and shrunk where it is larger, so that the whole of it is within `work`: a
+// frame sized to its form, or stored on a larger screen, would run off a small one, status bar and all.
+CRect KeepWithinWorkArea(const CRect& window, const CRect& work);
+// The screen's work area (SPI_GETWORKAREA).
+CRect WorkArea();
+
 // The placement a frame stored in the profile `section` (WriteFramePlacementToProfile), put into `wp` (the
 // frame's current one): the normal rectangle (`fallback` when none is stored; with `keepCurrentSize` only its
-// corner, the size kept), minimised or maximised, the maximised position. Answers the command to show the
-// frame with.
+// corner, the size kept; kept within the work area), minimised or maximised, the maximised position. Answers
+// the command to show the frame with.
 int ReadFramePlacementFromProfile(LPCTSTR section, WINDOWPLACEMENT& wp, const CRect& fallback,
                                   BOOL keepCurrentSize = FALSE);
 // Stores the frame's placement in the profile `section`, with its maximised position when `saveMaxPosition`;

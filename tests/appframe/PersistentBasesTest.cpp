@@ -183,4 +183,38 @@ TEST_F(PlacementTest, ShowingRestoringAppliesTheStoredPosition) {
     dialog.DestroyWindow();
 }
 
+// A frame sized to its form on a small screen, or stored on a larger one: moved, and shrunk where it is
+// larger, to lie whole within the work area.
+TEST(FramePlace, KeptWholeWithinTheWorkArea) {
+    const CRect work(0, 0, 800, 570); // an 800x600 screen with a 30-pixel panel
+    struct Case {
+        const char* what;
+        CRect window;
+        CRect expected;
+    } cases[] = {
+        {"within: as it is", CRect(10, 20, 610, 520), CRect(10, 20, 610, 520)},
+        {"taller than the area", CRect(26, 26, 626, 676), CRect(26, 0, 626, 570)},
+        {"below the area's end", CRect(100, 300, 700, 700), CRect(100, 170, 700, 570)},
+        {"off the left and top", CRect(-50, -40, 350, 260), CRect(0, 0, 400, 300)},
+        {"larger both ways", CRect(5, 5, 1005, 805), CRect(0, 0, 800, 570)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(KeepWithinWorkArea(c.window, work), c.expected);
+    }
+}
+
+// A placement stored on a larger screen comes back whole on this one.
+TEST_F(PlacementTest, AFrameStoredOnALargerScreenComesBackWithinTheWorkArea) {
+    const CRect work = WorkArea();
+    CString stored;
+    stored.Format(u"%04d %04d %04d %04d", work.left + 40, work.top + 30, work.right + 900, work.bottom + 700);
+    Write(CPersistentFrame::s_profileSection, u"Rect", stored);
+    m_app.WriteProfileInt(CPersistentFrame::s_profileSection, u"icon", 0);
+    m_app.WriteProfileInt(CPersistentFrame::s_profileSection, u"max", 0);
+    CPersistentFrame* frame = OpenFrame(FALSE);
+    EXPECT_EQ(CRect(PlacementOf(frame).rcNormalPosition), work);
+    frame->DestroyWindow();
+}
+
 } // namespace
