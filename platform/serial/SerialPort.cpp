@@ -83,6 +83,11 @@ void Earliest(std::int64_t* next, std::int64_t when) {
     }
 }
 
+// Nanoseconds (a span, or a point on the monotonic clock) as a timespec.
+timespec TimespecOfNs(std::int64_t ns) {
+    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
 // An eventfd's or a timerfd's count, read to empty it.
 void DrainFd(int fd) {
     std::uint64_t value = 0;
@@ -999,9 +1004,7 @@ void SerialPort::EngineLoop() {
         timespec timeout{};
         const timespec* timeoutPtr = nullptr;
         if (poll.next >= 0) {
-            const std::int64_t wait = std::max<std::int64_t>(0, poll.next - NowNs());
-            timeout =
-                timespec{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
+            timeout = TimespecOfNs(std::max<std::int64_t>(0, poll.next - NowNs()));
             timeoutPtr = &timeout;
         }
         const int n = ppoll(poll.fds, poll.count, timeoutPtr, nullptr);
@@ -1021,13 +1024,11 @@ void SerialPort::SetHandBackTimer(std::int64_t when) {
     if (when < 0 && !handArmed_) {
         return;
     }
-    itimerspec spec{};
+    itimerspec due{};
     if (when >= 0) {
-        const std::int64_t at = std::max<std::int64_t>(when, 1); // zero would disarm it
-        spec.it_value =
-            timespec{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
+        due.it_value = TimespecOfNs(std::max<std::int64_t>(when, 1)); // zero would disarm it
     }
-    timerfd_settime(handFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(handFd_, TFD_TIMER_ABSTIME, &due, nullptr);
     handArmed_ = when >= 0;
 }
 
