@@ -2,6 +2,7 @@
 
 #include "app/AveragingDialog.h"
 #include "app/CGpsNav.h"
+#include "app/PositionText.h"
 #include "platform/controls/ControlConstants.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
@@ -237,6 +238,35 @@ TEST_F(AveragingDialogTest, TheProgramsTemplateHoldsEveryControl) {
     ::ReleaseDC(report, dc);
     EXPECT_EQ(columnOf(text.Find(u"Latitude")) - columnOf(0), 40 * tm.tmAveCharWidth / 4);
     EXPECT_EQ(columnOf(text.Find(u"Longitude")) - columnOf(0), 85 * tm.tmAveCharWidth / 4);
+    dialog.DestroyWindow();
+}
+
+// The error-term report's columns fit its box, also with every number as wide as the report prints it: the
+// box shows no horizontal scroll bar (once always there, disabled, under columns that fit).
+TEST_F(AveragingDialogTest, TheErrorTermReportFitsItsBoxWithoutAHorizontalScrollBar) {
+    CGpsNav engine(m_host);
+    CAveragingDialog dialog(engine);
+    ASSERT_TRUE(dialog.Create(CAveragingDialog::IDD, nullptr));
+    HWND report = ::GetDlgItem(dialog.m_hWnd, static_cast<int>(kIdcReport));
+    ASSERT_NE(report, nullptr);
+    AveragingReportValues widest;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            widest.difference[row][column] = widest.rms[row][column] = column == 2 ? -9999.99 : -999.99;
+        }
+    }
+    const CString reports[] = {engine.FormatAveragesReport(), FormatAveragesReportText(widest)};
+    for (const CString& text : reports) {
+        ::SetWindowTextW(report, text);
+        EXPECT_FALSE(::GetWindowLongW(report, GWL_STYLE) & WS_HSCROLL) << "a horizontal scroll bar";
+        RECT box{};
+        ::SendMessageW(report, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+        for (int end = text.Find(u"\r\n"); end >= 0; end = text.Find(u"\r\n", end + 2)) {
+            const LRESULT at = ::SendMessageW(report, EM_POSFROMCHAR, static_cast<WPARAM>(end), 0);
+            EXPECT_LE(GET_X_LPARAM(at), box.right)
+                << "report " << (&text - reports) << ", line ending at " << end;
+        }
+    }
     dialog.DestroyWindow();
 }
 
