@@ -316,7 +316,7 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
 }
 
 void CControlBar::UpdateToolTipAtCursor() {
-    if (m_nToolTipHit == -1 || !m_hWndToolTip || !(m_dwStyle & CBRS_TOOLTIPS) || HasOwnToolTips()) {
+    if (!(m_dwStyle & CBRS_TOOLTIPS) || HasOwnToolTips() || !InUse()) {
         return;
     }
     CPoint point;
@@ -325,6 +325,14 @@ void CControlBar::UpdateToolTipAtCursor() {
     }
     ScreenToClient(&point);
     RelayToolTip(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+}
+
+bool CControlBar::InUse() const {
+    // A floating bar's window is owned by the frame the user works in.
+    const HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
+    const HWND active = ::GetActiveWindow();
+    return root && active && ::IsWindowEnabled(root) &&
+           (active == root || active == ::GetAncestor(root, GA_ROOTOWNER));
 }
 
 void CControlBar::UpdateFlyby(UINT message, LPARAM lParam) {

@@ -128,8 +128,13 @@ protected:
     // go to the tip window, which shows the tip after its delay and hides it on a click or when it leaves.
     void RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam);
     // CBRS_TOOLTIPS: the tool under a mouse that rests on the bar is looked for again, as if it had moved:
-    // an item's text or place changes without the mouse moving (a status pane's text).
+    // an item's text or place changes without the mouse moving (a status pane's text, which may become cut
+    // and so gain a tip). Only while the bar's window is in use: a tip never comes up beside a modal dialog
+    // or over a window the user left for another.
     void UpdateToolTipAtCursor();
+    // Whether the bar's window (or the frame a floating bar's window belongs to) is the active one and not
+    // disabled under a modal dialog.
+    bool InUse() const;
     // The gripper's breadth, or 0.
     int GripperSize() const;
 

@@ -215,29 +215,39 @@ TEST_F(ShellTest, CutStatusTextIsWholeInThePanesTip) {
     EXPECT_LE(info.rect.right, client.right) << "the tip's tool is the pane's visible part";
 }
 
-// With the mouse resting on the pane, the tip follows the status text: a new cut text shows in it at the
-// next idle update, and the tip goes once the text fits.
-TEST_F(ShellTest, PanesTipFollowsTheStatusTextUnderARestingMouse) {
-    DisplayUseTestClock(100000);
-    ASSERT_TRUE(StartProgram());
-    CMainStatusBar& bar = m_frame->m_statusBar;
-    m_frame->SetWindowPos(nullptr, 0, 0, 800, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
-    m_frame->RecalcLayout();
-    // Only the bar's and its tip's messages: the queue also holds the receiver link's start.
-    const auto pump = [&] {
+namespace {
+
+// The status bar's tip seen by a mouse resting on the status text's pane of an 800 pixels wide frame: the
+// bar's and its tip's messages only (the queue also holds the receiver link's start), the idle pass that
+// updates the bars, and the text the tip shows.
+class RestingMouseOnStatusPane {
+public:
+    explicit RestingMouseOnStatusPane(CMainFrame& frame) : m_frame(frame), m_bar(frame.m_statusBar) {
+        m_frame.SetWindowPos(nullptr, 0, 0, 800, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        m_frame.RecalcLayout();
+    }
+    void Rest() {
+        CRect pane;
+        m_bar.GetItemRect(m_bar.PaneIndexFromId(ID_INDICATOR_STATUS_TEXT), &pane);
+        CPoint rest(pane.left + 4, pane.CenterPoint().y);
+        m_bar.ClientToScreen(&rest);
+        ::SetCursorPos(rest.x, rest.y);
+        Pump();
+    }
+    void Pump() {
         MSG msg{};
-        for (HWND hwnd : {bar.GetSafeHwnd(), bar.m_hWndToolTip}) {
+        for (HWND hwnd : {m_bar.GetSafeHwnd(), m_bar.m_hWndToolTip}) {
             while (hwnd && ::PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE)) {
                 ::DispatchMessageW(&msg);
             }
         }
-    };
-    const auto idle = [&] {
-        m_frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-        pump();
-    };
-    const auto shown = [&] {
-        HWND tip = bar.m_hWndToolTip;
+    }
+    void Idle() {
+        m_frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        Pump();
+    }
+    CString Shown() const {
+        HWND tip = m_bar.m_hWndToolTip;
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         if (!tip || !::IsWindowVisible(tip) || !::SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, LPARAM(&tool))) {
@@ -247,30 +257,96 @@ TEST_F(ShellTest, PanesTipFollowsTheStatusTextUnderARestingMouse) {
         tool.lpszText = text.data();
         ::SendMessageW(tip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
         return CString(text.c_str());
-    };
-    const CString first(
-        u"ERROR: 1PPS line DCD rises 100 ms after it falls: the receiver's pulse is inverted (its "
-        u"second on the falling edge) - the clock is not set from it until the pulse rises");
-    const CString second(u"WARNING: no 1PPS edge on DCD for 10 s: the pulse cable is loose or the receiver's "
-                         u"timing output is off - the clock keeps its last rate until the pulse comes back");
-    m_frame->SetStatusText(first);
-    pump();
-    CRect pane;
-    bar.GetItemRect(bar.PaneIndexFromId(ID_INDICATOR_STATUS_TEXT), &pane);
-    CPoint rest(pane.left + 4, pane.CenterPoint().y);
-    bar.ClientToScreen(&rest);
-    ::SetCursorPos(rest.x, rest.y);
-    pump();
-    DisplayAdvanceTestClock(2000);
-    pump();
-    ASSERT_EQ(shown(), first);
+    }
 
-    m_frame->SetStatusText(second);
-    idle();
-    EXPECT_EQ(shown(), second) << "the new text, with the mouse not moved";
+private:
+    CMainFrame& m_frame;
+    CMainStatusBar& m_bar;
+};
+
+const char16_t kCutFirst[] =
+    u"ERROR: 1PPS line DCD rises 100 ms after it falls: the receiver's pulse is inverted (its second on the "
+    u"falling edge) - the clock is not set from it until the pulse rises";
+const char16_t kCutSecond[] = u"WARNING: no 1PPS edge on DCD for 10 s: the pulse cable is loose or the "
+                              u"receiver's timing output is off - "
+                              u"the clock keeps its last rate until the pulse comes back";
+
+} // namespace
+
+// With the mouse resting on the pane, the tip follows the status text: a new cut text shows in it at the
+// next idle update, and the tip goes once the text fits.
+TEST_F(ShellTest, PanesTipFollowsTheStatusTextUnderARestingMouse) {
+    DisplayUseTestClock(100000);
+    ASSERT_TRUE(StartProgram());
+    RestingMouseOnStatusPane mouse(*m_frame);
+    m_frame->SetStatusText(kCutFirst);
+    mouse.Pump();
+    mouse.Rest();
+    DisplayAdvanceTestClock(2000);
+    mouse.Pump();
+    ASSERT_EQ(mouse.Shown(), CString(kCutFirst));
+
+    m_frame->SetStatusText(kCutSecond);
+    mouse.Idle();
+    EXPECT_EQ(mouse.Shown(), CString(kCutSecond)) << "the new text, with the mouse not moved";
     m_frame->SetStatusText(u"Initialization");
-    idle();
-    EXPECT_EQ(shown(), CString()) << "a text that fits has no tip";
+    mouse.Idle();
+    EXPECT_EQ(mouse.Shown(), CString()) << "a text that fits has no tip";
+}
+
+// A status text that becomes cut under a resting mouse brings the pane's tip up after the usual pause, as a
+// move onto the pane would; but not beside a modal dialog, nor while another window is the active one.
+TEST_F(ShellTest, PanesTipComesUpWhenTheStatusTextBecomesCutUnderARestingMouse) {
+    DisplayUseTestClock(100000);
+    ASSERT_TRUE(StartProgram());
+    RestingMouseOnStatusPane mouse(*m_frame);
+    const HWND frame = m_frame->GetSafeHwnd();
+    // A small window at the screen's corner, away from the status bar.
+    const auto window = [&](HWND owner) {
+        HWND hwnd = ::CreateWindowExW(0, u"STATIC", u"Other", WS_POPUP | WS_CAPTION, 0, 0, 60, 40, owner,
+                                      nullptr, nullptr, nullptr);
+        ::ShowWindow(hwnd, SW_SHOW);
+        return hwnd;
+    };
+    struct Case {
+        const char* what;
+        bool modal;
+        bool otherActive;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"a modal dialog is up", true, false, false},
+        {"another window is active", false, true, false},
+        {"the main window is in use", false, false, true},
+    };
+    m_frame->SetStatusText(u"Initialization");
+    mouse.Pump();
+    mouse.Rest();
+    for (const Case& c : cases) {
+        HWND other = nullptr;
+        if (c.modal) {
+            ::EnableWindow(frame, FALSE);
+            other = window(frame);
+        } else if (c.otherActive) {
+            other = window(nullptr);
+        }
+        ASSERT_EQ(::GetActiveWindow(), other ? other : frame) << c.what;
+        m_frame->SetStatusText(kCutFirst);
+        mouse.Idle();
+        EXPECT_EQ(mouse.Shown(), CString()) << c.what << ": not before the pause";
+        DisplayAdvanceTestClock(2000);
+        mouse.Pump();
+        EXPECT_EQ(mouse.Shown(), c.shows ? CString(kCutFirst) : CString()) << c.what;
+
+        if (other) {
+            ::EnableWindow(frame, TRUE);
+            ::DestroyWindow(other);
+            ::SetActiveWindow(frame);
+        }
+        m_frame->SetStatusText(u"Initialization");
+        mouse.Idle();
+        EXPECT_EQ(mouse.Shown(), CString()) << c.what;
+    }
 }
 
 TEST_F(ShellTest, PanesRedrawOnlyOnChangeOrNegativeState) {
