@@ -292,9 +292,12 @@ LRESULT OnNcCalcSize(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         DWORD style = 0;
         DWORD exStyle = 0;
         bool minimized = false;
+        std::optional<RECT> desktop;
     };
     std::optional<Frame> frame = WithWindow(hwnd, std::optional<Frame>(), [](Window& w) {
-        return std::optional<Frame>(Frame{w.style, w.exStyle, w.minimized});
+        const RECT* desktop = DesktopFrameLocked(w);
+        return std::optional<Frame>(
+            Frame{w.style, w.exStyle, w.minimized, desktop ? std::optional<RECT>(*desktop) : std::nullopt});
     });
     RECT* rc =
         wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
@@ -302,7 +305,8 @@ LRESULT OnNcCalcSize(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     int menu = MenuBarHeight(hwnd, rc->right - rc->left);
-    *rc = CalcClientFromWindow(frame->style, frame->exStyle, menu, *rc, frame->minimized);
+    *rc = CalcClientFromWindow(frame->style, frame->exStyle, menu, *rc, frame->minimized,
+                               frame->desktop ? &*frame->desktop : nullptr);
     return 0;
 }
 

@@ -123,6 +123,15 @@ BOOL DisplayActivateFromBackend(HWND hwnd, BOOL active);
 // that is not top-level.
 BOOL DisplaySetOwnFrame(HWND hwnd, BOOL own);
 BOOL DisplayHasOwnFrame(HWND hwnd);
+// The window manager's frame around a top-level window with a caption that the desktop frames, as the widths
+// of its left, top, right and bottom sides (`frame`, caption included; null: none known, the layer's own
+// border and caption again). The window's non-client area takes those widths, so that its rectangle is where
+// the manager's frame is; the window takes the rectangle `window` (screen) with it, or keeps its own (null),
+// its inside taking what the frame leaves. FALSE for a window that is not top-level.
+BOOL DisplaySetDesktopFrame(HWND hwnd, const RECT* frame, const RECT* window);
+// The window manager's frame the window's non-client area takes now (FALSE when it takes the layer's own:
+// none was given, or the window draws its own frame, has no caption or is a tool window).
+BOOL DisplayGetDesktopFrame(HWND hwnd, RECT* frame);
 
 // ---- Painting with nobody looking
 // For a program that runs without a display: windows are not painted as they change (the message loop

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -160,6 +161,10 @@ struct Window {
     DWORD trackFlags = 0;    // TrackMouseEvent
     unsigned paintCount = 0; // BeginPaint calls, to spot a WM_PAINT handler that never painted
     bool isMessageOnly = false;
+    // The window manager's frame around a top-level window it frames (DisplaySetDesktopFrame): the widths
+    // of its sides, caption included, which the non-client area takes in place of the layer's own.
+    std::optional<RECT> desktopFrame;
+    bool ownFrame = false; // DisplaySetOwnFrame: the layer draws the frame, whatever the manager's is
 };
 
 struct ThreadQueue;
@@ -420,8 +425,15 @@ struct NcGeometry {
     RECT minButton{};
     RECT sysIcon{};
 };
-NcGeometry ComputeNc(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized);
-RECT CalcClientFromWindow(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized);
+// `desktopFrame`: the window manager's frame (Window::desktopFrame) in place of the layer's border and
+// caption.
+NcGeometry ComputeNc(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized,
+                     const RECT* desktopFrame = nullptr);
+RECT CalcClientFromWindow(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized,
+                          const RECT* desktopFrame = nullptr);
+// The window manager's frame a window's non-client area takes (null for the layer's own): one it was given,
+// while the window has a caption the desktop draws.
+const RECT* DesktopFrameLocked(const Window& w);
 // The geometry of a live window in window coordinates (0,0 at its top-left), or in screen coordinates.
 NcGeometry WindowNc(HWND hwnd, bool screen);
 LRESULT DefNcHitTest(HWND hwnd, POINT screen);

@@ -31,6 +31,8 @@ struct NcState {
     std::u16string text;
     HICON icon = nullptr;
     RECT windowScreen{};
+    std::optional<RECT> desktopFrame;
+    const RECT* DesktopFrame() const { return desktopFrame ? &*desktopFrame : nullptr; }
 };
 
 bool ReadState(HWND hwnd, NcState& s) {
@@ -52,19 +54,39 @@ bool ReadState(HWND hwnd, NcState& s) {
                  ? w->iconSmall
                  : (w->cls->iconSmall ? w->cls->iconSmall : (w->iconBig ? w->iconBig : w->cls->icon));
     s.windowScreen = WindowRectScreenLocked(*w);
+    if (const RECT* frame = DesktopFrameLocked(*w)) {
+        s.desktopFrame = *frame;
+    }
     return true;
 }
 
 } // namespace
 
-NcGeometry ComputeNc(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized) {
+const RECT* DesktopFrameLocked(const Window& w) {
+    const bool framed = w.desktopFrame && !(w.style & WS_CHILD) && (w.style & WS_CAPTION) == WS_CAPTION &&
+                        !(w.exStyle & WS_EX_TOOLWINDOW) && !w.ownFrame;
+    return framed ? &*w.desktopFrame : nullptr;
+}
+
+NcGeometry ComputeNc(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized,
+                     const RECT* desktopFrame) {
     NcGeometry g;
     g.window = window;
     RECT rc = window;
     bool thick = (style & WS_THICKFRAME) != 0;
     bool dlg = !thick && ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME));
     bool border = !thick && !dlg && (style & WS_BORDER);
-    if (thick) {
+    // The window manager's caption is what its frame's top holds beyond the width of its sides.
+    int desktopCaption = 0;
+    if (desktopFrame && (style & WS_CAPTION) == WS_CAPTION) {
+        const RECT& f = *desktopFrame;
+        const LONG edge = std::min(f.top, f.left);
+        rc.left = std::min<LONG>(rc.left + f.left, rc.right);
+        rc.top = std::min<LONG>(rc.top + edge, rc.bottom);
+        rc.right = std::max<LONG>(rc.right - f.right, rc.left);
+        rc.bottom = std::max<LONG>(rc.bottom - f.bottom, rc.top);
+        desktopCaption = f.top - edge;
+    } else if (thick) {
         Inset(rc, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
     } else if (dlg) {
         Inset(rc, GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME));
@@ -74,8 +96,8 @@ NcGeometry ComputeNc(DWORD style, DWORD exStyle, int menuHeight, const RECT& win
     g.inFrame = rc;
     bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
     if ((style & WS_CAPTION) == WS_CAPTION) {
-        int ch = GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION);
-        g.caption = RECT{rc.left, rc.top, rc.right, std::min<LONG>(rc.top + ch - 1, rc.bottom)};
+        int ch = desktopFrame ? desktopCaption : GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION);
+        g.caption = RECT{rc.left, rc.top, rc.right, std::min<LONG>(rc.top + std::max(ch - 1, 0), rc.bottom)};
         rc.top = std::min<LONG>(rc.top + ch, rc.bottom);
         if (style & WS_SYSMENU) {
             int bw = GetSystemMetrics(tool ? SM_CXSMSIZE : SM_CXSIZE) - 2;
@@ -126,8 +148,9 @@ NcGeometry ComputeNc(DWORD style, DWORD exStyle, int menuHeight, const RECT& win
     return g;
 }
 
-RECT CalcClientFromWindow(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized) {
-    return ComputeNc(style, exStyle, menuHeight, window, minimized).client;
+RECT CalcClientFromWindow(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized,
+                          const RECT* desktopFrame) {
+    return ComputeNc(style, exStyle, menuHeight, window, minimized, desktopFrame).client;
 }
 
 int MenuBarHeight(HWND hwnd, int width) {
@@ -154,7 +177,8 @@ NcGeometry WindowNc(HWND hwnd, bool screen) {
     if (!screen) {
         OffsetRect(&rc, -rc.left, -rc.top);
     }
-    return ComputeNc(s.style, s.exStyle, s.menu ? MenuBarHeight(hwnd, Width(rc)) : 0, rc, s.minimized);
+    return ComputeNc(s.style, s.exStyle, s.menu ? MenuBarHeight(hwnd, Width(rc)) : 0, rc, s.minimized,
+                     s.DesktopFrame());
 }
 
 LRESULT DefNcHitTest(HWND hwnd, POINT pt) {
@@ -163,7 +187,7 @@ LRESULT DefNcHitTest(HWND hwnd, POINT pt) {
         return HTERROR;
     }
     NcGeometry g = ComputeNc(s.style, s.exStyle, s.menu ? MenuBarHeight(hwnd, Width(s.windowScreen)) : 0,
-                             s.windowScreen, s.minimized);
+                             s.windowScreen, s.minimized, s.DesktopFrame());
     if (!PtInRect(&g.window, pt)) {
         return HTNOWHERE;
     }
@@ -240,8 +264,8 @@ void DrawNonClient(HWND hwnd, int pressed, NcPart part, HRGN region) {
         Lock lock = LockState();
         menuDraw = G().menuHooks.draw;
     }
-    NcGeometry g =
-        ComputeNc(s.style, s.exStyle, s.menu ? MenuBarHeight(hwnd, Width(win)) : 0, win, s.minimized);
+    NcGeometry g = ComputeNc(s.style, s.exStyle, s.menu ? MenuBarHeight(hwnd, Width(win)) : 0, win,
+                             s.minimized, s.DesktopFrame());
     if (EqualRect(&g.window, &g.client)) {
         return;
     }

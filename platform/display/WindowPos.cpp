@@ -1052,6 +1052,20 @@ BOOL DisplaySetOwnFrame(HWND hwnd, BOOL own) {
     } else {
         RemovePropW(hwnd, kDisplayOwnFrameProp);
     }
+    bool desktopFrame = false;
+    {
+        Lock lock = LockState();
+        if (Window* w = FindLocked(hwnd)) {
+            w->ownFrame = own != FALSE;
+            desktopFrame = w->desktopFrame.has_value();
+        }
+    }
+    if (desktopFrame) {
+        // The non-client area changes from the window manager's frame to the layer's own, or back, within
+        // the same rectangle.
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     // The backend shows the window anew, with or without the desktop's frame around it.
     RECT window{};
     GetWindowRect(hwnd, &window);
@@ -1061,4 +1075,35 @@ BOOL DisplaySetOwnFrame(HWND hwnd, BOOL own) {
 
 BOOL DisplayHasOwnFrame(HWND hwnd) {
     return GetPropW(hwnd, kDisplayOwnFrameProp) != nullptr;
+}
+
+BOOL DisplayGetDesktopFrame(HWND hwnd, RECT* frame) {
+    Lock lock = LockState();
+    const Window* w = FindQuietLocked(hwnd);
+    const RECT* desktop = w ? DesktopFrameLocked(*w) : nullptr;
+    if (desktop && frame) {
+        *frame = *desktop;
+    }
+    return desktop != nullptr;
+}
+
+BOOL DisplaySetDesktopFrame(HWND hwnd, const RECT* frame, const RECT* place) {
+    RECT before{};
+    {
+        Lock lock = LockState();
+        Window* w = FindLocked(hwnd);
+        if (!w || !IsTopLevelLocked(*w)) {
+            return FALSE;
+        }
+        before = w->rcWindow;
+        w->desktopFrame = frame ? std::optional<RECT>(*frame) : std::nullopt;
+    }
+    const RECT window = place ? *place : before;
+    SetWindowPos(hwnd, nullptr, window.left, window.top, Width(window), Height(window),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (EqualRect(&before, &window)) {
+        // The rectangle stayed, the native window's inside did not: the backend hears of it all the same.
+        Backend().WindowMoved(hwnd, window);
+    }
+    return TRUE;
 }

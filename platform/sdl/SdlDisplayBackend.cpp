@@ -74,6 +74,10 @@ struct NativeWindow {
     std::optional<X11Connection::FrameOffers> offers;
     // A modal dialog (its owner was disabled when it was first shown): it cannot be minimised on its own.
     bool modal = false;
+    // The window manager was asked, before the window is first shown, what its frame will be.
+    bool frameAsked = false;
+    // The window manager's frame (the widths of its sides) last told to the window's thread.
+    std::optional<RECT> frameTold;
     bool everShown = false;
     // The SDL window whose visual was looked at for PutPixels, and whether it takes the layer's pixels.
     SDL_Window* pixelsLookedAt = nullptr;
@@ -159,6 +163,8 @@ struct Command {
     RECT rect{};      // Create, Move: the native content on the screen
     RECT requested{}; // Move caused by the native window: the content it asked for; Show (maximised): the
                       // content at the window's normal place
+    RECT layer{};     // Move: the layer window, frame included
+    bool zoomed = false; // Move: of a maximised window
     NativePtr owner; // Create: the window a dialog belongs to; Show (hiding): the window the keyboard goes to
     bool fromNative = false;
     bool modal = false; // Show: a dialog whose owner is disabled
@@ -175,12 +181,16 @@ struct Command {
 // for it (a manager starting up may never answer); seconds on a loaded machine.
 constexpr int kSdlMapAnswerSeconds = 5;
 
+// How long a window's first showing waits for the window manager to say what its frame will be, when it
+// said it would: mapped before that, the window is moved once the frame is known, a jump on the screen.
+constexpr int kSdlFrameAnswerMs = 300;
+
 // Work for a window's own thread.
 struct Action {
-    enum Kind { Place, Activate, Deactivate, Show, Close };
+    enum Kind { Place, Activate, Deactivate, Show, Close, Frame };
     Kind kind = Place;
     HWND hwnd = nullptr;
-    RECT rect{}; // Place: the layer window rectangle
+    RECT rect{}; // Place: the layer window rectangle; Frame: the window manager's frame's widths
     int cmd = 0; // Show: the ShowWindow command
     // Deactivate: the count of the last activation the display thread had carried out when it saw the
     // focus leave the program's windows; any activation asked for after that one (a dialog ending and its
@@ -188,6 +198,10 @@ struct Action {
     Uint64 activations = 0;
     Uint64 moves = 0; // Place: the window's moves the layer had asked for when the report came
     Uint64 shows = 0; // Show: the report's number among the window's reported changes of state
+    bool firstFrame = false; // Frame: the first the window manager said of the window's frame
+    // Frame: where the frame is on the screen (`moves` as for Place), when the native window was settled.
+    bool placed = false;
+    RECT place{};
 };
 
 struct ThreadSlot {
@@ -227,6 +241,9 @@ X11Connection::FrameOffers OffersOf(DWORD style, DWORD exStyle) {
 RECT DecorationOf(HWND hwnd, DWORD style, DWORD exStyle) {
     if (!FramedByDesktop(hwnd, style, exStyle)) {
         return RECT{};
+    }
+    if (RECT frame{}; DisplayGetDesktopFrame(hwnd, &frame)) {
+        return frame; // the window manager's, once it said it
     }
     RECT r{0, 0, 0, 0};
     AdjustWindowRectEx(&r, style, FALSE, exStyle & ~static_cast<DWORD>(WS_EX_CLIENTEDGE));
@@ -425,6 +442,17 @@ struct SdlDisplayBackend::State {
     // would start minimised the next time.
     void NativeWindowGone(const SDL_SysWMmsg* message);
     void HandleWindowEvent(const SDL_WindowEvent& e);
+    // The window manager said (or changed) its frame of a window: the window's thread is told, so that the
+    // layer window's rectangle is where that frame is. False when there was nothing new to tell.
+    bool TellFrame(NativeWindow& rec);
+    // Before a framed window is first shown: once the window manager has said what its frame will be, the
+    // native window is put where that frame goes around the layer window's rectangle (`normal`: the
+    // rectangle of a window shown maximised, which the manager keeps to restore it to), so that the manager
+    // puts its frame where the layer window is. Answers the content's new place, or none.
+    std::optional<RECT> PlaceForFrame(NativeWindow& rec, const RECT* normal);
+    // The window manager's frame of a window it frames, once it has said it, as the X server has it now:
+    // the layer window's own record lags it while a change of frame is on its way to the window's thread.
+    bool FrameNow(const NativeWindow& rec, RECT* frame) const;
     // The window manager changed the window's state to `shown`: its window is told to follow (`cmd`).
     void ReportShown(NativeWindow& rec, int shown, int cmd);
     void NativeGeometryChanged(const NativePtr& rec);
@@ -433,6 +461,13 @@ struct SdlDisplayBackend::State {
     bool NativeContent(const NativeWindow& rec, RECT* content);
     // Looks again where the windows are that the window manager reported moved a while ago.
     void LookAgainAtGeometry();
+    // A window back from minimised to where the window manager keeps it maximised, which no report tells:
+    // the layer window, placed while the window was minimised, is set by a look in a moment.
+    void LookSoon(NativeWindow& rec) {
+        rec.geometrySeen = RECT{};
+        rec.looksTaken = 0;
+        rec.lookAgainAt = SDL_GetTicks64() + kSdlGeometryLookAgainMs[0];
+    }
     // The milliseconds until the next such look is due; -1 for none.
     int MillisToNextLook() const;
     // Where the native window's content lies on the screen, as the X server has it.
@@ -764,6 +799,8 @@ bool SdlDisplayBackend::State::RunCommands() {
             }
             if (!(flags & SDL_WINDOW_BORDERLESS)) {
                 OfferFrame(*rec, c.style, c.exStyle, true);
+                // Asked now, the answer is likely in when the window is shown.
+                rec->frameAsked = x11->RequestFrameExtents(rec->window);
             }
             if ((flags & SDL_WINDOW_UTILITY)) {
                 x11->ShowWithoutFocus(rec->window); // a floating toolbar leaves its frame active
@@ -790,6 +827,9 @@ bool SdlDisplayBackend::State::RunCommands() {
                 NativeGeometryChanged(c.rec);
                 break;
             }
+            if (RECT frame{}; c.value && FrameNow(*rec, &frame)) {
+                c.rect = ContentOf(c.layer, frame);
+            }
             int x = 0, y = 0, w = 0, h = 0;
             NativeOrigin(rec->window, &x, &y);
             SDL_GetWindowSize(rec->window, &w, &h);
@@ -803,8 +843,17 @@ bool SdlDisplayBackend::State::RunCommands() {
             // minimised answers that restore: a place or size the manager (or the user through it) gave the
             // window since is newer, and stays (a resize at once after the restore was undone).
             RECT now{};
-            const bool placedSince = c.shows && c.shows == rec->restoreReported &&
-                                     NativeContent(*rec, &now) && !SameRect(now, rec->restoredAt);
+            // The window manager sizes a window it maximised, around a frame of its own that the layer
+            // cannot know beforehand: the layer window follows it.
+            const bool managerMaximised = c.zoomed && c.value &&
+                                          !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS) &&
+                                          x11->Maximized(rec->window);
+            if (managerMaximised) {
+                rec->asked.clear(); // none of the layer's own places stands
+            }
+            const bool placedSince =
+                managerMaximised || (c.shows && c.shows == rec->restoreReported &&
+                                     NativeContent(*rec, &now) && !SameRect(now, rec->restoredAt));
             const bool resize = !kept && !placedSince && (w != cw || h != ch);
             const bool move = !kept && !placedSince && (x != c.rect.left || y != c.rect.top);
             if (resize || move) {
@@ -894,6 +943,17 @@ bool SdlDisplayBackend::State::RunCommands() {
                 rec->firstPlacement = asked;
             }
             const bool firstShow = !rec->everShown;
+            if (firstShow && rec->frameAsked && c.value != SW_SHOWMINIMIZED) {
+                const bool maximised = c.value == SW_SHOWMAXIMIZED;
+                if (const std::optional<RECT> content =
+                        PlaceForFrame(*rec, maximised ? &c.requested : nullptr)) {
+                    if (maximised) {
+                        c.requested = *content;
+                    } else {
+                        rec->firstPlacement = POINT{content->left, content->top};
+                    }
+                }
+            }
             if (!rec->everShown) {
                 rec->everShown = true;
                 rec->modal = c.modal;
@@ -921,11 +981,15 @@ bool SdlDisplayBackend::State::RunCommands() {
                 // shown when it has mapped it).
                 x11->AskToActivate(rec->window);
                 AskFocus(rec->window);
+                LookSoon(*rec);
                 break;
             }
             x11->ArmMapWatch(rec->window, kSdlMapAnswerSeconds);
             SDL_ShowWindow(rec->window);
             x11->DisarmMapWatch(rec->window);
+            if (!firstShow && before == SW_HIDE && rec->frameTold) {
+                TellFrame(*rec); // framed anew, its frame said while the window was still hidden
+            }
             // A window without the desktop's frame (one that draws its own) is maximised by the size and
             // place the layer gives it: the window manager would put its own over them.
             const Uint32 flags = SDL_GetWindowFlags(rec->window);
@@ -1176,6 +1240,89 @@ bool UndoFirstFrameOffset(NativeWindow& rec, int x, int y) {
 
 } // namespace
 
+bool SdlDisplayBackend::State::FrameNow(const NativeWindow& rec, RECT* frame) const {
+    if (!rec.frameTold || !rec.window || (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_BORDERLESS)) {
+        return false;
+    }
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!x11->FrameExtents(rec.window, &left, &top, &right, &bottom)) {
+        return false;
+    }
+    *frame = RECT{left, top, right, bottom};
+    return true;
+}
+
+bool SdlDisplayBackend::State::TellFrame(NativeWindow& rec) {
+    if (!rec.window || (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_BORDERLESS)) {
+        return false; // a frame of the layer's own, or none
+    }
+    if (rec.everShown && (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_HIDDEN)) {
+        return false; // let go by the manager (no frame) until it is shown again
+    }
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!x11->FrameExtents(rec.window, &left, &top, &right, &bottom)) {
+        return false;
+    }
+    const RECT frame{left, top, right, bottom};
+    if (rec.frameTold && SameRect(*rec.frameTold, frame)) {
+        return false;
+    }
+    Action told{Action::Frame, rec.hwnd, frame, 0};
+    told.firstFrame = !rec.frameTold;
+    rec.frameTold = frame;
+    // A frame that changed on the screen goes around the native window where the manager has it now.
+    if (RECT content{}; !told.firstFrame && rec.asked.empty() && NativeContent(rec, &content)) {
+        Locked lock(mutex);
+        if (rec.movesAsked == rec.movesCarried) {
+            told.placed = true;
+            told.place = LayerOf(content, frame);
+            told.moves = rec.movesAsked;
+        }
+    }
+    PostAction(rec.tid, told);
+    return true;
+}
+
+std::optional<RECT> SdlDisplayBackend::State::PlaceForFrame(NativeWindow& rec, const RECT* normal) {
+    int extents[4] = {};
+    if (!x11->AwaitFrameExtents(rec.window, kSdlFrameAnswerMs, extents)) {
+        return std::nullopt; // placed as asked; moved once the frame is known
+    }
+    rec.frameAsked = false;
+    TellFrame(rec);
+    const RECT frame{extents[0], extents[1], extents[2], extents[3]};
+    RECT outer{};
+    {
+        Locked lock(mutex);
+        outer = normal ? LayerOf(*normal, rec.decoration) : rec.layerRect;
+    }
+    if (normal) {
+        return ContentOf(outer, frame); // mapped there by the caller, and maximised
+    }
+    // As the window's thread places it (see Action::Frame): the frame's title on the screen.
+    if (outer.top < 0) {
+        outer.bottom -= outer.top;
+        outer.top = 0;
+    }
+    const RECT content = ContentOf(outer, frame);
+    const int cw = std::max(1, static_cast<int>(content.right - content.left));
+    const int ch = std::max(1, static_cast<int>(content.bottom - content.top));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(rec.window, &w, &h);
+    if (w != cw || h != ch) {
+        SDL_SetWindowSize(rec.window, cw, ch);
+    }
+    // The manager puts its frame's corner where the window asks to go; SDL takes off its own record of the
+    // frame, which may not have the answer yet.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(rec.window, &top, &left, &bottom, &right) != 0) {
+        top = left = 0;
+    }
+    SDL_SetWindowPosition(rec.window, content.left + left - frame.left, content.top + top - frame.top);
+    rec.asked.push_back(RECT{content.left, content.top, content.left + cw, content.top + ch});
+    return content;
+}
+
 void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
     // A hidden window has no place but the layer's: the window manager, letting it go, puts it back on the
     // root window where its frame was, a report that would move the layer window by its caption.
@@ -1206,6 +1353,12 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
         }
         rec->asked.clear(); // the window manager (or the user through it) placed the window
         wanted = LayerOf(content, rec->decoration);
+    }
+    if (RECT frame{}; FrameNow(*rec, &frame)) {
+        wanted = LayerOf(content, frame);
+    }
+    {
+        Locked lock(mutex);
         if (SameRect(wanted, rec->layerRect)) {
             return;
         }
@@ -1408,6 +1561,7 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         if (x11->Maximized(rec->window)) {
             if (rec->shown == SW_SHOWMINIMIZED) {
                 ReportShown(*rec, SW_SHOWMAXIMIZED, SW_RESTORE);
+                LookSoon(*rec);
             }
             break;
         }
@@ -1508,6 +1662,11 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
         break;
     case SDL_SYSWMEVENT:
         NativeWindowGone(e.syswm.msg);
+        for (const auto& [id, rec] : byId) {
+            if (x11->TellsFrameExtents(e.syswm.msg, rec->window)) {
+                TellFrame(*rec);
+            }
+        }
         switch (X11Connection::KeyboardNewsOf(e.syswm.msg)) {
         case X11Connection::KeyboardNews::TakenElsewhere:
             // The window manager grabbed the keyboard for a key of its own: the keys the program saw go
@@ -1760,6 +1919,8 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
     rec.decoration = deco;
     Command c(Command::Move, it->second);
     c.rect = ContentOf(windowRect, deco);
+    c.layer = windowRect;
+    c.zoomed = IsZoomed(hwnd) != FALSE;
     c.style = style;
     c.exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
     c.value = FramedByDesktop(hwnd, style, c.exStyle);
@@ -2068,6 +2229,25 @@ void SdlDisplayBackend::PumpEvents() {
             ShowWindow(a.hwnd, a.cmd == SW_RESTORE && !IsWindowEnabled(a.hwnd) ? SW_SHOWNOACTIVATE : a.cmd);
             tlsShowing = Showing{};
             break;
+        case Action::Frame: {
+            // The frame goes where the program put the window, as a placement stored and restored must come
+            // back where it was (known first, its title kept on the screen), or where the manager has it.
+            RECT place{};
+            const RECT* to = nullptr;
+            if (a.firstFrame && !IsIconic(a.hwnd) && !IsZoomed(a.hwnd)) {
+                GetWindowRect(a.hwnd, &place);
+                if (place.top < 0) {
+                    place.bottom -= place.top;
+                    place.top = 0;
+                }
+                to = &place;
+            } else if (a.placed && !IsIconic(a.hwnd) && !movedSince(a)) {
+                place = a.place;
+                to = &place;
+            }
+            DisplaySetDesktopFrame(a.hwnd, &a.rect, to);
+            break;
+        }
         case Action::Deactivate:
             break;
         }

@@ -408,7 +408,7 @@ bool X11Connection::Maximized(SDL_Window* window) const {
     return found == 3;
 }
 
-bool X11Connection::FrameExtents(SDL_Window* window, int* left, int* top) const {
+bool X11Connection::FrameExtents(SDL_Window* window, int* left, int* top, int* right, int* bottom) const {
     const std::vector<long> extents =
         Longs(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4); // left, right, top, bottom
     if (extents.size() != 4) {
@@ -416,7 +416,78 @@ bool X11Connection::FrameExtents(SDL_Window* window, int* left, int* top) const 
     }
     *left = static_cast<int>(extents[0]);
     *top = static_cast<int>(extents[2]);
+    if (right) {
+        *right = static_cast<int>(extents[1]);
+    }
+    if (bottom) {
+        *bottom = static_cast<int>(extents[3]);
+    }
     return true;
+}
+
+bool X11Connection::RequestFrameExtents(SDL_Window* window) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return false;
+    }
+    auto* display = static_cast<Display*>(display_);
+    // A manager that answers lists the request among what it supports; with none, the atom is not even made.
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", True);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    if (request == 0 || supported == 0) {
+        return false;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool answers = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1024, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const long*>(data);
+        answers = std::find(atoms, atoms + count, static_cast<long>(request)) != atoms + count;
+    }
+    if (data) {
+        XFree(data);
+    }
+    if (!answers) {
+        return false;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = request;
+    event.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+    return true;
+}
+
+bool X11Connection::AwaitFrameExtents(SDL_Window* window, int millis, int extents[4]) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    for (;;) {
+        // Each look is a round trip; the manager answers within one or two of them.
+        if (FrameExtents(window, &extents[0], &extents[1], &extents[2], &extents[3])) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool X11Connection::TellsFrameExtents(const SDL_SysWMmsg* message, SDL_Window* window) const {
+    if (!message || message->subsystem != SDL_SYSWM_X11 || message->msg.x11.event.type != PropertyNotify) {
+        return false;
+    }
+    const XPropertyEvent& changed = message->msg.x11.event.xproperty;
+    const ::Window xwindow = XWindowOf(window);
+    return xwindow != 0 && changed.window == xwindow &&
+           changed.atom == static_cast<Atom>(AtomOf("_NET_FRAME_EXTENTS"));
 }
 
 void X11Connection::AskToActivate(SDL_Window* window) const {

@@ -66,10 +66,20 @@ public:
     bool ScreenOrigin(SDL_Window* window, int* x, int* y) const;
     // Whether the window manager keeps the window maximised (_NET_WM_STATE), as the X server has it now.
     bool Maximized(SDL_Window* window) const;
-    // The left and top of the window manager's frame of the window (_NET_FRAME_EXTENTS) as the X server has
-    // it now: SDL's own record lags a change of frame (none while maximised, the border back when restored).
-    // False when the window has none.
-    bool FrameExtents(SDL_Window* window, int* left, int* top) const;
+    // The window manager's frame of the window (_NET_FRAME_EXTENTS: the widths of its sides, caption
+    // included) as the X server has it now: SDL's own record lags a change of frame (none while maximised,
+    // the border back when restored). False when the window has none.
+    bool FrameExtents(SDL_Window* window, int* left, int* top, int* right = nullptr,
+                      int* bottom = nullptr) const;
+    // Asks the window manager, before the window is first shown, what its frame will be
+    // (_NET_REQUEST_FRAME_EXTENTS), when it says it answers that; false when it does not (or no manager
+    // runs), and nothing was asked.
+    bool RequestFrameExtents(SDL_Window* window) const;
+    // Waits up to `millis` for the window to have the frame's widths (left, top, right, bottom) that
+    // RequestFrameExtents asked for; false when none came.
+    bool AwaitFrameExtents(SDL_Window* window, int millis, int extents[4]) const;
+    // Whether an X event tells that the window manager's frame of `window` changed (or was first said).
+    bool TellsFrameExtents(const SDL_SysWMmsg* message, SDL_Window* window) const;
     // Asks the window manager to bring a minimised window back as it keeps it (maximised or not), and
     // forward: mapped by the program itself, a manager may take it in afresh, its state forgotten.
     void AskToActivate(SDL_Window* window) const;

@@ -44,7 +44,121 @@ HWND CreatePlainWindow(int x, int y, int width, int height, bool show = true) {
     return hwnd;
 }
 
+// The window manager is up once it frames a window.
+bool ManagerFrames(SdlDisplayBackend& backend) {
+    HWND probe = CreatePlainWindow(10, 10, 100, 80);
+    return PumpUntil([&] { return testsupport::ManagedFrameOffset(backend, probe).y > 0; });
+}
+
+// The window manager's frame of a window on the screen, as the X server has it.
+bool ManagerFrameOf(SdlDisplayBackend& backend, HWND hwnd, RECT* frame) {
+    const unsigned id = backend.NativeWindowId(hwnd);
+    bool found = false;
+    backend.RunOnDisplayThread([&] {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        found = x11probe::ManagerFrame(SDL_GetWindowFromID(id), &left, &top, &right, &bottom);
+        *frame = RECT{left, top, right, bottom};
+    });
+    return found;
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
 } // namespace
+
+// The layer window's rectangle is where the window manager's frame is, and its client area where the
+// native window's content is: the frame's sides are the manager's, not the layer's own border and caption.
+TEST(SdlFramedWindowChild, FrameWhereTheWindowIs) {
+    if (!std::getenv(kFramedChildVariable)) {
+        GTEST_SKIP() << "runs only as the child of SdlFramedWindowTest";
+    }
+    SdlDisplayBackend* backend = testsupport::OpenPrivateSdlDisplay();
+    ASSERT_NE(backend, nullptr) << "no SDL display on a private X server";
+    const testsupport::WindowManager wm;
+    ASSERT_TRUE(ManagerFrames(*backend)) << "openbox framed nothing";
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+
+    // Where the layer has the window, the manager's frame and the native content agree.
+    RECT frame{};
+    const auto agrees = [&](HWND hwnd) {
+        RECT rect{}, client{}, native{};
+        GetWindowRect(hwnd, &rect);
+        GetClientRect(hwnd, &client);
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        return ManagerFrameOf(*backend, hwnd, &frame) && EqualRect(&rect, &frame) &&
+               backend->NativeContentRect(hwnd, &native) && native.left == origin.x &&
+               native.top == origin.y && native.right - native.left == client.right &&
+               native.bottom - native.top == client.bottom;
+    };
+    const auto told = [&](HWND hwnd) {
+        RECT rect{}, native{};
+        GetWindowRect(hwnd, &rect);
+        ManagerFrameOf(*backend, hwnd, &frame);
+        backend->NativeContentRect(hwnd, &native);
+        return "window " + Text(rect) + ", manager's frame " + Text(frame) + ", native content " +
+               Text(native);
+    };
+
+    // A main window and a dialog (whose frame has no sizing handle), shown as they are made or a while
+    // after (the manager's answer about its frame in before the window is shown, or not); one as tall as the
+    // work area keeps its whole frame within it.
+    constexpr DWORD kDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    struct Case {
+        DWORD style;
+        DWORD exStyle;
+        RECT asked;
+        bool shownAtOnce;
+    };
+    const Case cases[] = {
+        {WS_OVERLAPPEDWINDOW, 0, RECT{150, 100, 470, 340}, true},
+        {WS_OVERLAPPEDWINDOW, 0, RECT{160, 120, 480, 360}, false},
+        {kDialog, WS_EX_DLGMODALFRAME, RECT{200, 140, 460, 320}, true},
+        {WS_OVERLAPPEDWINDOW, 0, RECT{work.left + 40, work.top, work.left + 440, work.bottom}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = Text(c.asked) + (c.shownAtOnce ? " shown at once" : " shown later");
+        HWND hwnd =
+            CreateWindowExW(c.exStyle, sdltest::WhiteClass(u"FramedWhereAsked", DefWindowProcW), u"Framed",
+                            c.style, c.asked.left, c.asked.top, c.asked.right - c.asked.left,
+                            c.asked.bottom - c.asked.top, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        if (!c.shownAtOnce) {
+            PumpUntil([] { return false; }, std::chrono::seconds(1));
+        }
+        ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        EXPECT_TRUE(PumpUntil([&] { return agrees(hwnd); })) << name << ": " << told(hwnd);
+        sdltest::PumpPending();
+        RECT rect{};
+        GetWindowRect(hwnd, &rect);
+        // A placement stored and restored comes back where it was.
+        EXPECT_TRUE(EqualRect(&rect, &c.asked)) << name << ": " << told(hwnd);
+        EXPECT_LE(frame.bottom, work.bottom) << name << ": " << told(hwnd);
+    }
+
+    // Maximised and restored through the window manager, whose frame changes with it: the rectangle follows
+    // the frame, and comes back to the normal place.
+    {
+        const RECT normal{120, 90, 420, 290};
+        HWND hwnd = CreatePlainWindow(normal.left, normal.top, 300, 200);
+        ASSERT_NE(hwnd, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return agrees(hwnd); })) << told(hwnd);
+        const unsigned id = backend->NativeWindowId(hwnd);
+        backend->RunOnDisplayThread([&] { x11probe::Maximize(SDL_GetWindowFromID(id)); });
+        EXPECT_TRUE(PumpUntil([&] { return IsZoomed(hwnd) && agrees(hwnd); })) << "maximised: " << told(hwnd);
+        backend->RunOnDisplayThread([&] { x11probe::AskToRestore(SDL_GetWindowFromID(id)); });
+        EXPECT_TRUE(PumpUntil([&] {
+            RECT rect{};
+            GetWindowRect(hwnd, &rect);
+            return !IsZoomed(hwnd) && EqualRect(&rect, &normal) && agrees(hwnd);
+        })) << "restored: "
+            << told(hwnd);
+    }
+}
 
 TEST(SdlFramedWindowChild, Place) {
     if (!std::getenv(kFramedChildVariable)) {
@@ -53,10 +167,7 @@ TEST(SdlFramedWindowChild, Place) {
     SdlDisplayBackend* backend = testsupport::OpenPrivateSdlDisplay();
     ASSERT_NE(backend, nullptr) << "no SDL display on a private X server";
     const testsupport::WindowManager wm;
-    // The window manager is up once it frames a window.
-    HWND probe = CreatePlainWindow(10, 10, 100, 80);
-    ASSERT_TRUE(PumpUntil([&] { return testsupport::ManagedFrameOffset(*backend, probe).y > 0; }, std::chrono::seconds(60)))
-        << "openbox framed nothing";
+    ASSERT_TRUE(ManagerFrames(*backend)) << "openbox framed nothing";
     // The windows stay until the child ends: one destroyed while the manager still handles it gives an X error
     // that ends the process.
 
@@ -283,5 +394,16 @@ TEST(SdlFramedWindowTest, AFramedWindowStaysWhereItWasAskedToGo) {
     const std::filesystem::path dir = testsupport::ScratchDir() / "framed-window";
     const testsupport::ChildRun child =
         testsupport::RunScreenshotChild(kFramedChildVariable, dir, "SdlFramedWindowChild.Place");
+    EXPECT_TRUE(child.passed) << child.log;
+}
+
+TEST(SdlFramedWindowTest, TheWindowRectangleIsTheManagersFrame) {
+    REQUIRE_SCREENSHOT_CHILD(kFramedChildVariable);
+    if (!testsupport::ToolInstalled("openbox")) {
+        GTEST_SKIP() << "openbox is not installed";
+    }
+    const std::filesystem::path dir = testsupport::ScratchDir() / "frame-where-the-window-is";
+    const testsupport::ChildRun child = testsupport::RunScreenshotChild(
+        kFramedChildVariable, dir, "SdlFramedWindowChild.FrameWhereTheWindowIs");
     EXPECT_TRUE(child.passed) << child.log;
 }

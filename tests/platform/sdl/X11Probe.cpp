@@ -229,6 +229,42 @@ bool Viewable(SDL_Window* window) {
            attributes.map_state == IsViewable;
 }
 
+bool ManagerFrame(SDL_Window* window, int* left, int* top, int* right, int* bottom) {
+    SDL_SysWMinfo info;
+    if (!Info(window, info)) {
+        return false;
+    }
+    Display* display = info.info.x11.display;
+    ::Window frame = info.info.x11.window;
+    for (;;) {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, frame, &root, &parent, &children, &count)) {
+            return false;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == root) {
+            break;
+        }
+        frame = parent;
+    }
+    if (frame == info.info.x11.window) {
+        return false; // not reparented: no frame
+    }
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, frame, &attributes)) {
+        return false;
+    }
+    *left = attributes.x;
+    *top = attributes.y;
+    *right = attributes.x + attributes.width + 2 * attributes.border_width;
+    *bottom = attributes.y + attributes.height + 2 * attributes.border_width;
+    return true;
+}
+
 std::vector<unsigned long> ClientList(SDL_Window* anyWindow) {
     SDL_SysWMinfo info;
     std::vector<unsigned long> windows;

@@ -43,6 +43,10 @@ std::string WindowState(SDL_Window* window);
 bool OverrideRedirect(SDL_Window* window);
 // Whether the window is on the screen (mapped and viewable).
 bool Viewable(SDL_Window* window);
+// Where the window manager's frame of the window is on the screen: the outer edges (border included) of the
+// window's topmost ancestor below the root, which a reparenting manager makes. False when the manager has not
+// taken the window in.
+bool ManagerFrame(SDL_Window* window, int* left, int* top, int* right, int* bottom);
 // The root window's _NET_CLIENT_LIST (the window manager's list of windows) and _NET_ACTIVE_WINDOW.
 std::vector<unsigned long> ClientList(SDL_Window* anyWindow);
 unsigned long ActiveWindow(SDL_Window* anyWindow);
