@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -67,18 +68,38 @@ std::string Text(const RECT& r) {
            std::to_string(r.bottom);
 }
 
+// A child run: the private display and the window manager are its alone, openbox framing its windows.
+class SdlFramedWindowChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv(kFramedChildVariable)) {
+            GTEST_SKIP() << "runs only as the child of SdlFramedWindowTest";
+        }
+        backend = testsupport::OpenPrivateSdlDisplay();
+        ASSERT_NE(backend, nullptr) << "no SDL display on a private X server";
+        wm.emplace();
+        ASSERT_TRUE(ManagerFrames(*backend)) << "openbox framed nothing";
+    }
+
+    SdlDisplayBackend* backend = nullptr;
+    std::optional<testsupport::WindowManager> wm;
+};
+
+// Runs one of the child's tests in a child process under openbox.
+void RunFramedChild(const char* dirName, const char* test) {
+    if (!testsupport::ToolInstalled("openbox")) {
+        GTEST_SKIP() << "openbox is not installed";
+    }
+    const std::filesystem::path dir = testsupport::ScratchDir() / dirName;
+    const testsupport::ChildRun child = testsupport::RunScreenshotChild(kFramedChildVariable, dir, test);
+    EXPECT_TRUE(child.passed) << child.log;
+}
+
 } // namespace
 
 // The layer window's rectangle is where the window manager's frame is, and its client area where the
 // native window's content is: the frame's sides are the manager's, not the layer's own border and caption.
-TEST(SdlFramedWindowChild, FrameWhereTheWindowIs) {
-    if (!std::getenv(kFramedChildVariable)) {
-        GTEST_SKIP() << "runs only as the child of SdlFramedWindowTest";
-    }
-    SdlDisplayBackend* backend = testsupport::OpenPrivateSdlDisplay();
-    ASSERT_NE(backend, nullptr) << "no SDL display on a private X server";
-    const testsupport::WindowManager wm;
-    ASSERT_TRUE(ManagerFrames(*backend)) << "openbox framed nothing";
+TEST_F(SdlFramedWindowChild, FrameWhereTheWindowIs) {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
 
@@ -160,14 +181,7 @@ TEST(SdlFramedWindowChild, FrameWhereTheWindowIs) {
     }
 }
 
-TEST(SdlFramedWindowChild, Place) {
-    if (!std::getenv(kFramedChildVariable)) {
-        GTEST_SKIP() << "runs only as the child of SdlFramedWindowTest";
-    }
-    SdlDisplayBackend* backend = testsupport::OpenPrivateSdlDisplay();
-    ASSERT_NE(backend, nullptr) << "no SDL display on a private X server";
-    const testsupport::WindowManager wm;
-    ASSERT_TRUE(ManagerFrames(*backend)) << "openbox framed nothing";
+TEST_F(SdlFramedWindowChild, Place) {
     // The windows stay until the child ends: one destroyed while the manager still handles it gives an X error
     // that ends the process.
 
@@ -388,22 +402,10 @@ TEST(SdlFramedWindowChild, Place) {
 
 TEST(SdlFramedWindowTest, AFramedWindowStaysWhereItWasAskedToGo) {
     REQUIRE_SCREENSHOT_CHILD(kFramedChildVariable);
-    if (!testsupport::ToolInstalled("openbox")) {
-        GTEST_SKIP() << "openbox is not installed";
-    }
-    const std::filesystem::path dir = testsupport::ScratchDir() / "framed-window";
-    const testsupport::ChildRun child =
-        testsupport::RunScreenshotChild(kFramedChildVariable, dir, "SdlFramedWindowChild.Place");
-    EXPECT_TRUE(child.passed) << child.log;
+    RunFramedChild("framed-window", "SdlFramedWindowChild.Place");
 }
 
 TEST(SdlFramedWindowTest, TheWindowRectangleIsTheManagersFrame) {
     REQUIRE_SCREENSHOT_CHILD(kFramedChildVariable);
-    if (!testsupport::ToolInstalled("openbox")) {
-        GTEST_SKIP() << "openbox is not installed";
-    }
-    const std::filesystem::path dir = testsupport::ScratchDir() / "frame-where-the-window-is";
-    const testsupport::ChildRun child = testsupport::RunScreenshotChild(
-        kFramedChildVariable, dir, "SdlFramedWindowChild.FrameWhereTheWindowIs");
-    EXPECT_TRUE(child.passed) << child.log;
+    RunFramedChild("frame-where-the-window-is", "SdlFramedWindowChild.FrameWhereTheWindowIs");
 }
