@@ -263,6 +263,16 @@ RECT LayerOf(const RECT& content, const RECT& deco) {
                 content.bottom + deco.bottom};
 }
 
+// A framed window's rectangle, moved down where need be so that the manager's title along its top stays on
+// the screen (where the program puts a window once the manager's frame is known).
+RECT WithTitleOnScreen(RECT r) {
+    if (r.top < 0) {
+        r.bottom -= r.top;
+        r.top = 0;
+    }
+    return r;
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -1299,12 +1309,8 @@ std::optional<RECT> SdlDisplayBackend::State::PlaceForFrame(NativeWindow& rec, c
     if (normal) {
         return ContentOf(outer, frame); // mapped there by the caller, and maximised
     }
-    // As the window's thread places it (see Action::Frame): the frame's title on the screen.
-    if (outer.top < 0) {
-        outer.bottom -= outer.top;
-        outer.top = 0;
-    }
-    const RECT content = ContentOf(outer, frame);
+    // As the window's thread places it (see Action::Frame).
+    const RECT content = ContentOf(WithTitleOnScreen(outer), frame);
     const int cw = std::max(1, static_cast<int>(content.right - content.left));
     const int ch = std::max(1, static_cast<int>(content.bottom - content.top));
     int w = 0, h = 0;
@@ -2236,10 +2242,7 @@ void SdlDisplayBackend::PumpEvents() {
             const RECT* to = nullptr;
             if (a.firstFrame && !IsIconic(a.hwnd) && !IsZoomed(a.hwnd)) {
                 GetWindowRect(a.hwnd, &place);
-                if (place.top < 0) {
-                    place.bottom -= place.top;
-                    place.top = 0;
-                }
+                place = WithTitleOnScreen(place);
                 to = &place;
             } else if (a.placed && !IsIconic(a.hwnd) && !movedSince(a)) {
                 place = a.place;
