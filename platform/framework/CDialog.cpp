@@ -31,12 +31,40 @@ LRESULT DialogCreateHook(int code, WPARAM wParam, LPARAM lParam) {
     return ::CallNextHookEx(t_hDlgHook, code, wParam, lParam);
 }
 
+// A modal dialog that its initialisation neither showed nor moved (no placement of its own) opens centred
+// over its disabled owner, not at the template's origin in the owner's corner. DS_CENTER and its kin are
+// the dialog manager's; a modeless dialog beside an enabled owner stays where its template puts it.
+void CentreModalDialog(CDialog* pDlg, const RECT& before) {
+    HWND hWnd = pDlg->GetSafeHwnd();
+    if (!hWnd || !::IsWindow(hWnd)) {
+        return;
+    }
+    DWORD style = pDlg->GetStyle();
+    if (style & (WS_VISIBLE | WS_CHILD | DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) {
+        return;
+    }
+    RECT now{};
+    ::GetWindowRect(hWnd, &now);
+    if (now.left != before.left || now.top != before.top) {
+        return;
+    }
+    HWND owner = ::GetWindow(hWnd, GW_OWNER);
+    if (owner && ::IsWindowEnabled(owner)) {
+        return;
+    }
+    pDlg->CenterWindow();
+}
+
 // The framework's dialog procedure: WM_INITDIALOG goes to OnInitDialog; everything else to the maps (which
 // have seen it already through AfxWndProc) and the dialog manager.
 INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
         if (auto* pDlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hWnd))) {
-            return pDlg->OnInitDialog();
+            RECT before{};
+            ::GetWindowRect(hWnd, &before);
+            INT_PTR result = pDlg->OnInitDialog();
+            CentreModalDialog(pDlg, before);
+            return result;
         }
         return FALSE; // a form view takes the focus when it is activated, not when it is made
     }

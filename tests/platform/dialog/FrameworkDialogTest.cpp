@@ -173,6 +173,54 @@ TEST_F(FrameworkDialogTest, ModalDialogTabsInTemplateOrderAndEscapeCancels) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A modal dialog opens centred over its owner, unless its initialisation put it somewhere itself (a stored
+// placement); a modeless one stays at its template's origin in the owner's client area.
+class PlacedDialog : public ExchangeDialog {
+public:
+    using ExchangeDialog::ExchangeDialog;
+    bool moveOnInit = false;
+    BOOL OnInitDialog() override {
+        BOOL result = ExchangeDialog::OnInitDialog();
+        if (moveOnInit) {
+            SetWindowPos(nullptr, 5, 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return result;
+    }
+};
+
+TEST_F(FrameworkDialogTest, AModalDialogOpensCentredOverItsOwnerUnlessItPlacedItself) {
+    RECT ownerRect{};
+    GetWindowRect(owner, &ownerRect);
+    for (bool moveOnInit : {false, true}) {
+        SCOPED_TRACE(moveOnInit ? "placed by its initialisation" : "no placement of its own");
+        PlacedDialog dlg(Owner());
+        dlg.moveOnInit = moveOnInit;
+        RECT shown{};
+        steps = {[&](HWND dialog) {
+            GetWindowRect(dialog, &shown);
+            Key(VK_ESCAPE);
+        }};
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        if (moveOnInit) {
+            EXPECT_EQ(shown.left, 5);
+            EXPECT_EQ(shown.top, 7);
+        } else {
+            EXPECT_NEAR((shown.left + shown.right) / 2, (ownerRect.left + ownerRect.right) / 2, 1);
+            EXPECT_NEAR((shown.top + shown.bottom) / 2, (ownerRect.top + ownerRect.bottom) / 2, 1);
+        }
+    }
+    PlacedDialog modeless(Owner());
+    ASSERT_TRUE(modeless.Create(IDD_EXCHANGE, Owner()));
+    POINT origin{0, 0};
+    ClientToScreen(owner, &origin);
+    RECT placed{};
+    GetWindowRect(modeless.m_hWnd, &placed);
+    EXPECT_EQ(placed.left, origin.x);
+    EXPECT_EQ(placed.top, origin.y);
+    modeless.DestroyWindow();
+    Pump();
+}
+
 TEST_F(FrameworkDialogTest, EnterPressesTheDefaultButtonWhichSavesTheData) {
     ExchangeDialog dlg(Owner());
     CString text = u"before";
