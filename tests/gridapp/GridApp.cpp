@@ -29,6 +29,8 @@ void GridAppDocument::FillOnce(CGXGridCore& grid) {
     m_param->m_bUndoEnabled = FALSE;
     Fill(grid);
     m_param->m_bUndoEnabled = TRUE;
+    // Built, not edited: closing the untouched document asks nothing.
+    SetModifiedFlag(FALSE);
 }
 
 void GridAppDocument::Fill(CGXGridCore& grid) {

@@ -1,6 +1,11 @@
 // The grid test application on the headless display: both frames show the document's grid, the split frame's
 // panes are panes of its splitter window, and a change made in one view reaches the others as a hint.
 #include "GridApp.h"
+#include "GridAppControlsSheet.h"
+#include "GridAppDatabaseSheet.h"
+#include "GridAppGallerySheet.h"
+#include "GridAppLayoutSheet.h"
+#include "GridAppListsSheet.h"
 
 #include "grid/cells/CGXEditControl.h"
 #include "grid/param/CGXGridParam.h"
@@ -324,6 +329,35 @@ TEST_F(GridAppTest, AnEditOpenedAfterAnotherShowsItsText) {
         grid.TransferCurrentCell(FALSE);
         grid.SelectRange(CGXRange().SetTable(), FALSE);
     }
+}
+
+// A document just opened and shown holds nothing the user changed, so closing it asks nothing; a change
+// made after that still marks it.
+TEST(GridAppDocumentTest, ADocumentJustOpenedIsNotModified) {
+    CWinApp winApp(u"GridAppDocumentTest");
+    GridApp app = OpenGridApp();
+    const CRect rect(20, 20, 460, 360);
+    ASSERT_NE(OpenControlsSheet(app, rect), nullptr);
+    ASSERT_NE(OpenDatabaseSheet(app, rect), nullptr);
+    ASSERT_NE(OpenLayoutSheet(app, rect), nullptr);
+    ASSERT_NE(OpenListsSheet(app, rect), nullptr);
+    ASSERT_NE(OpenGallerySheet(app, rect), nullptr);
+    const struct {
+        const char* name;
+        GridAppFrame* frame;
+    } frames[] = {{"grid", app.plain},    {"cell controls", app.controls}, {"database cells", app.database},
+                  {"layout", app.layout}, {"list cells", app.lists},       {"gallery", app.gallery}};
+    for (const auto& opened : frames) {
+        ASSERT_NE(opened.frame, nullptr) << opened.name;
+        opened.frame->UpdateWindow();
+        CDocument* document = opened.frame->View()->GetDocument();
+        ASSERT_NE(document, nullptr) << opened.name;
+        EXPECT_FALSE(document->IsModified()) << opened.name;
+    }
+    ASSERT_TRUE(app.View(2)->Grid().SetValueRange(CGXRange(2, 3, 2, 3), u"edited"));
+    EXPECT_TRUE(app.document->IsModified());
+    CloseGridApp(app);
+    AfxDeleteTempMaps();
 }
 
 // A frame asked for past the screen's edge opens whole on it: moved in, and cut down only when larger.
