@@ -29,7 +29,7 @@ void GridAppDocument::FillOnce(CGXGridCore& grid) {
     m_param->m_bUndoEnabled = FALSE;
     Fill(grid);
     m_param->m_bUndoEnabled = TRUE;
-    // Built, not edited: closing the untouched document asks nothing.
+    // Built, not edited: the document starts unmodified.
     SetModifiedFlag(FALSE);
 }
 

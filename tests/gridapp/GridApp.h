@@ -45,6 +45,8 @@ public:
     // The first grid made ready builds the content (without undo records: the user's history starts
     // empty); the others find it.
     void FillOnce(CGXGridCore& grid);
+    // The application keeps no files: there is nothing to offer saving, so closing never asks.
+    BOOL SaveModified() override { return TRUE; }
 
 protected:
     // The sheet's cells and look.

@@ -331,8 +331,7 @@ TEST_F(GridAppTest, AnEditOpenedAfterAnotherShowsItsText) {
     }
 }
 
-// A document just opened and shown holds nothing the user changed, so closing it asks nothing; a change
-// made after that still marks it.
+// A document just opened and shown holds nothing the user changed: it is not modified until a change is made.
 TEST(GridAppDocumentTest, ADocumentJustOpenedIsNotModified) {
     CWinApp winApp(u"GridAppDocumentTest");
     GridApp app = OpenGridApp();
@@ -356,6 +355,33 @@ TEST(GridAppDocumentTest, ADocumentJustOpenedIsNotModified) {
     }
     ASSERT_TRUE(app.View(2)->Grid().SetValueRange(CGXRange(2, 3, 2, 3), u"edited"));
     EXPECT_TRUE(app.document->IsModified());
+    CloseGridApp(app);
+    AfxDeleteTempMaps();
+}
+
+// The application keeps no files: an edited document has nowhere to be saved, so closing its last frame
+// asks nothing (a "Save changes?" whose Yes could not save would only keep the frame open) and the frame
+// goes.
+TEST(GridAppDocumentTest, ClosingAnEditedDocumentsLastFrameAsksNothingAndCloses) {
+    CWinApp winApp(u"GridAppDocumentTest");
+    GridApp app = OpenGridApp();
+    ASSERT_NE(OpenLayoutSheet(app, CRect(20, 20, 460, 360)), nullptr);
+    std::vector<std::u16string> asked;
+    MessageBoxResponder previous =
+        DisplaySetMessageBoxResponder([&](HWND, const std::u16string&, const std::u16string& text, UINT) {
+            asked.push_back(text);
+            return IDYES;
+        });
+    ASSERT_TRUE(app.layout->View()->Grid().SetValueRange(CGXRange(1, 1, 1, 1), u"edited"));
+    ASSERT_TRUE(app.layout->View()->GetDocument()->IsModified());
+    const HWND layout = app.layout->GetSafeHwnd();
+    ::SendMessageW(layout, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(layout));
+    EXPECT_TRUE(asked.empty()) << asked.size() << " message box(es)";
+    DisplaySetMessageBoxResponder(previous);
+    if (!::IsWindow(layout)) {
+        app.layout = nullptr;
+    }
     CloseGridApp(app);
     AfxDeleteTempMaps();
 }
