@@ -64,6 +64,26 @@ HMENU MakeMainMenu() {
     return menu;
 }
 
+// The toolbar list closes with "Customize" by its Customize button, and after New... has made a toolbar
+// (empty until buttons are dragged onto it): the frame goes on in the customisation sheet, where that is
+// done.
+class DockAppToolBarList : public SECToolBarListDialog {
+public:
+    using SECToolBarListDialog::SECToolBarListDialog;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        const BOOL wasOpen = IsWindowVisible();
+        const BOOL handled = SECToolBarListDialog::OnCommand(wParam, lParam);
+        const UINT id = LOWORD(wParam);
+        if ((id == IDC_SEC_CUSTOMIZE || id == IDC_SEC_NEW) && HIWORD(wParam) == BN_CLICKED && lParam != 0 &&
+            wasOpen && !IsWindowVisible() && m_pParentWnd) {
+            m_pParentWnd->PostMessageW(WM_COMMAND, ID_DOCK_CUSTOMIZE_SHEET);
+        }
+        return handled;
+    }
+};
+
 } // namespace
 
 void PanelBar::DoPaint(CDC* pDC) {
@@ -235,7 +255,7 @@ void DockAppFrame::CloseToolBarList() {
 void DockAppFrame::OnCustomizeToolBars() {
     m_sheet.Close();
     CloseToolBarList();
-    m_pCustomize = std::make_unique<SECToolBarListDialog>(m_pManager.get(), this);
+    m_pCustomize = std::make_unique<DockAppToolBarList>(m_pManager.get(), this);
     if (m_pCustomize->Create(IDD_SEC_TOOLBARS, this)) {
         m_pCustomize->ShowWindow(SW_SHOW);
     }

@@ -183,6 +183,33 @@ TEST_F(DockAppCustomizeTest, TheToolBarListAndTheSheetOpenOneAtATimeCentredOnThe
     }
 }
 
+// The toolbar list hands over to the customisation sheet when it closes with "Customize": by its Customize
+// button, and after New... has made a toolbar (which is empty until buttons are dragged onto it from the
+// sheet). The list goes, the sheet comes up and customising goes on.
+TEST_F(DockAppCustomizeTest, TheToolBarListsCustomizeAndNewButtonsGoOnInTheSheet) {
+    for (const UINT button : {IDC_SEC_CUSTOMIZE, IDC_SEC_NEW}) {
+        SCOPED_TRACE(button);
+        ForgetSavedLayouts(m_app);
+        DockAppFrame* frame = Keep(OpenDockAppFrame());
+        ASSERT_NE(frame, nullptr);
+        frame->SendMessageW(WM_COMMAND, ID_DOCK_CUSTOMIZE);
+        ASSERT_TRUE(frame->m_pCustomize && frame->m_pCustomize->IsWindowVisible());
+        HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, AnswerNewToolBar, nullptr, ::GetCurrentThreadId());
+        frame->m_pCustomize->SendMessageW(
+            WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+            reinterpret_cast<LPARAM>(frame->m_pCustomize->GetDlgItem(button)->m_hWnd));
+        ::UnhookWindowsHookEx(hook);
+        fwtest::DrainQueue();
+        EXPECT_FALSE(frame->m_pCustomize && frame->m_pCustomize->GetSafeHwnd() &&
+                     frame->m_pCustomize->IsWindowVisible());
+        EXPECT_TRUE(frame->m_sheet.IsOpen());
+        EXPECT_TRUE(frame->m_pManager->IsCustomizing());
+        EXPECT_EQ(frame->m_pManager->FindToolBar(SEC_IDW_FIRST_USER_TOOLBAR) != nullptr,
+                  button == IDC_SEC_NEW);
+        CloseFrame();
+    }
+}
+
 // The two runs of the application, each a child of the test below.
 TEST(DockAppCustomizeRun, First) {
     if (!std::getenv(kRunVariable)) {
