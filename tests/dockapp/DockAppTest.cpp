@@ -334,5 +334,68 @@ TEST_F(DockAppTest, AFloatingToolbarWrapsItsButtonsToTheSizeItsFrameIsDraggedTo)
     }
 }
 
+// A toolbar docked in the left column and clicked on its gripper (pressed and let go without a move) stays as
+// it was: upright in the column with all its buttons, not turned into a row cut off by the column's width.
+TEST_F(DockAppTest, AClickOnTheGripperOfAToolbarInAColumnLeavesItUpright) {
+    SECCustomToolBar* standard = m_frame->m_pManager->FindToolBar(ID_BAR_STANDARD);
+    ASSERT_NE(standard, nullptr);
+    const auto post = [standard](UINT message, CPoint screen) {
+        standard->ScreenToClient(&screen);
+        standard->PostMessageW(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                               MAKELPARAM(screen.x, screen.y));
+    };
+    // Its buttons one below the other, each whole inside it.
+    const auto expectUpright = [standard](const char* when) {
+        CRect inside;
+        standard->GetClientRect(&inside);
+        EXPECT_GT(inside.Height(), inside.Width()) << when;
+        int lastTop = -1;
+        for (const SECStdBtn* b : standard->m_btns) {
+            if (b->m_nID == 0) {
+                continue; // a separator
+            }
+            const CRect r = b->GetRect();
+            EXPECT_TRUE(r.left >= inside.left && r.right <= inside.right && r.top > lastTop)
+                << when << ": button " << b->m_nID << " at " << r.left << "," << r.top;
+            lastTop = r.top;
+        }
+    };
+    // Dragged there by its gripper from the top, as a hand does.
+    CRect top;
+    standard->GetWindowRect(&top);
+    const CPoint from(top.left + 4, top.CenterPoint().y);
+    CRect client;
+    m_frame->GetClientRect(&client);
+    m_frame->ClientToScreen(&client);
+    const CPoint to(client.left + 3, client.CenterPoint().y);
+    for (int step = 1; step <= 10; ++step) {
+        post(WM_MOUSEMOVE, from + CPoint((to.x - from.x) * step / 10, (to.y - from.y) * step / 10));
+    }
+    post(WM_LBUTTONUP, to);
+    CPoint down = from;
+    standard->ScreenToClient(&down);
+    standard->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
+    fwtest::DrainQueue();
+    ASSERT_FALSE(standard->IsFloating());
+    ASSERT_TRUE(standard->m_dwStyle & CBRS_ALIGN_LEFT);
+    expectUpright("docked");
+    CRect before;
+    standard->GetWindowRect(&before);
+    for (const int across : {2, before.Width() / 2, before.Width() - 3}) {
+        const CPoint grip(before.left + across, before.top + 4);
+        post(WM_LBUTTONUP, grip);
+        CPoint pt = grip;
+        standard->ScreenToClient(&pt);
+        standard->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        fwtest::DrainQueue();
+        const std::string when = "clicked " + std::to_string(across) + " across";
+        EXPECT_FALSE(standard->IsFloating()) << when;
+        CRect after;
+        standard->GetWindowRect(&after);
+        EXPECT_EQ(after, before) << when;
+        expectUpright(when.c_str());
+    }
+}
+
 } // namespace
 } // namespace dockapp

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -418,12 +419,42 @@ CSize SECCustomToolBar::CalcDynamicLayout(int nLength, DWORD dwMode) {
     const BOOL bHorzDock = (dwMode & LM_HORZDOCK) != 0;
     const BOOL bVertDock = (dwMode & LM_VERTDOCK) != 0;
     if (!(dwMode & LM_COMMIT)) {
+        // Measuring a stale case other than the one the bar shows (a drag measures all three) lays the
+        // buttons out for it: they are put back as shown, or a bar let go where it was would keep that case's
+        // rows.
+        const DWORD shown = IsFloating() ? 0 : ((m_dwStyle & CBRS_ORIENT_HORZ) ? LM_HORZDOCK : LM_VERTDOCK);
+        const DWORD asked = bHorzDock ? LM_HORZDOCK : (bVertDock ? LM_VERTDOCK : 0);
+        struct Kept {
+            UINT style;
+            int x, y, cx, cy;
+        };
+        std::vector<Kept> kept;
+        const bool keep =
+            asked != shown && (bHorzDock ? m_bDirtyHorz : (bVertDock ? m_bDirtyVert : m_bDirtyFloat));
+        const DWORD orientation = m_nOrientation;
+        if (keep) {
+            for (const SECStdBtn* b : m_btns) {
+                kept.push_back({b->m_nStyle, b->m_x, b->m_y, b->m_cx, b->m_cy});
+            }
+        }
         if (bHorzDock && m_bDirtyHorz) {
             CalcLayout(NO_WRAP, dwMode | LM_COMMIT);
         } else if (bVertDock && m_bDirtyVert) {
             CalcLayout(0, dwMode | LM_COMMIT);
         } else if (!bHorzDock && !bVertDock && m_bDirtyFloat) {
             CalcLayout(static_cast<int>(m_nMRUWidth), (dwMode & ~LM_LENGTHY) | LM_COMMIT | LM_MRUWIDTH);
+        }
+        if (keep && kept.size() == m_btns.size()) {
+            m_nOrientation = orientation;
+            for (size_t i = 0; i < kept.size(); ++i) {
+                SECStdBtn* b = m_btns[i];
+                b->SetOrientation(orientation);
+                b->m_nStyle = kept[i].style;
+                b->m_x = kept[i].x;
+                b->m_y = kept[i].y;
+                b->m_cx = kept[i].cx;
+                b->m_cy = kept[i].cy;
+            }
         }
     }
     if (!(dwMode & LM_COMMIT) || (bHorzDock && (dwMode & LM_LENGTHY)) ||
