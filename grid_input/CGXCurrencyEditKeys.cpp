@@ -275,6 +275,11 @@ void CGXCurrencyEdit::OnChar(UINT character, UINT repeat, UINT flags) {
             CGXStatic::Paste();
             return;
         }
+        // Ctrl+Z's key has posted the editor's own undo of the typing: the grid's undo as well would cancel
+        // the edit under it, and the editor's undo would then bring the typing back unseen.
+        if (character == 0x1A && CanUndoEdit()) {
+            return;
+        }
     } else if (character == u'\r' || character == u'\n') {
         return;
     }

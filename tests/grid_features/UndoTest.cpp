@@ -7,9 +7,14 @@
 #include "grid_features/CGXCommand.h"
 #include "grid_features/CGXCommandFactory.h"
 #include "grid_features/CGXDataCopyMoveCellsImp.h"
+#include "grid_input/CGXCurrencyEdit.h"
+#include "platform/base/Locale.h"
 #include "platform/display/MessageBox.h"
 #include "platform/framework/CMenu.h"
+#include "support/CStringPrinter.h"
+#include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/grid_input/GridInputTestSupport.h"
 
 #include <functional>
 #include <string>
@@ -593,6 +598,44 @@ TEST_F(UndoTest, TheMenuItemsSayWhatUndoAndRedoWouldDo) {
         spy->SetActive(FALSE);
         menu.DestroyMenu();
     }
+}
+
+// Ctrl+Z in a currency cell's editor takes the last typing back once, by the editor's own undo. Had the
+// grid's undo run as well, it would cancel the edit under the editor, whose undo would then bring the typing
+// back unseen, to be stored when the cell is left.
+struct CurrencyUndoTest : CellControlFixture<CGXCurrencyEdit> {
+    void SetUp() override {
+        ASSERT_TRUE(DolivaSetUserLocale(kLocaleEnglishUS));
+        auto* made = new CGXCurrencyEdit(&grid, CGXCurrencyEdit::kControlId);
+        ASSERT_TRUE(made->CreateEditWindows(WS_CHILD));
+        Init(made, CGXCurrencyEdit::kControlId);
+        InstallUndoRedo(&grid);
+    }
+    void TearDown() override {
+        CellControlFixture<CGXCurrencyEdit>::TearDown();
+        DolivaSetUserLocale(0);
+    }
+};
+
+TEST_F(CurrencyUndoTest, CtrlZInTheEditorTakesTheTypingBackFromWhatIsStored) {
+    grid.SetValueRange(CGXRange(1, 1, 1, 1), u"0.5", kMergeOverride, 0);
+    grid.SetCurrentCell(1, 1);
+    grid.SendMessage(WM_CHAR, u'9', 1);
+    gridinputtest::DrainMessages();
+    ASSERT_TRUE(control->IsActive());
+    ASSERT_EQ(control->GetText(), CString(u"$9.00"));
+    {
+        HeldKeys ctrl({VK_CONTROL});
+        // The key and the character the message loop makes of it.
+        control->SendMessage(WM_KEYDOWN, 'Z', 1);
+        control->SendMessage(WM_CHAR, 0x1A, 1);
+        gridinputtest::DrainMessages();
+    }
+    EXPECT_EQ(control->GetText(), CString(u"$0.50"));
+    grid.SetCurrentCell(2, 1);
+    gridinputtest::DrainMessages();
+    const CString stored = Value(1, 1);
+    EXPECT_TRUE(stored == CString(u"0.5") || stored == CString(u"0.50")) << ::testing::PrintToString(stored);
 }
 
 } // namespace
