@@ -386,6 +386,10 @@ void CControlBar::RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
                                           m_hWnd, nullptr, nullptr, nullptr);
     }
     if (hit != -1 && m_hWndToolTip && message == WM_MOUSEMOVE) {
+        // The mouse's leave takes the tool away, also when it can no longer reach the bar (a modal dialog
+        // disabled its frame): the tip goes, and comes again after its pause once the bar is in use again.
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&tme);
         // The item's id is the tool's, so that a tip asked for (TTN_NEEDTEXT) is its command's; its place is
         // taken again at every move, as the bar's items move when it is laid out anew.
         tool.uId = static_cast<UINT_PTR>(hit);

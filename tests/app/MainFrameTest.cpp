@@ -349,6 +349,54 @@ TEST_F(ShellTest, PanesTipComesUpWhenTheStatusTextBecomesCutUnderARestingMouse) 
     }
 }
 
+// A modal dialog closes over a resting mouse whose pane's text is cut (it became cut beside the dialog, or
+// its tip was up when the dialog came): the tip comes after the usual pause once the main window is in use
+// again, without the mouse moving.
+TEST_F(ShellTest, PanesTipComesBackAfterAModalDialogClosesOverACutPane) {
+    DisplayUseTestClock(100000);
+    ASSERT_TRUE(StartProgram());
+    RestingMouseOnStatusPane mouse(*m_frame);
+    const HWND frame = m_frame->GetSafeHwnd();
+    enum class Before { Fits, TipUp, TipWentByItself };
+    for (const Before before : {Before::Fits, Before::TipUp, Before::TipWentByItself}) {
+        const char* what = before == Before::Fits    ? "cut beside the dialog"
+                           : before == Before::TipUp ? "the tip was up before the dialog"
+                                                     : "the tip had gone by itself before the dialog";
+        m_frame->SetStatusText(before == Before::Fits ? u"Initialization" : kCutFirst);
+        mouse.Pump();
+        mouse.Rest();
+        if (before != Before::Fits) {
+            DisplayAdvanceTestClock(2000);
+            mouse.Pump();
+            ASSERT_EQ(mouse.Shown(), CString(kCutFirst)) << what;
+        }
+        if (before == Before::TipWentByItself) {
+            DisplayAdvanceTestClock(60000);
+            mouse.Pump();
+            ASSERT_EQ(mouse.Shown(), CString()) << what;
+        }
+        ::EnableWindow(frame, FALSE);
+        HWND dialog = ::CreateWindowExW(0, u"STATIC", u"Modal", WS_POPUP | WS_CAPTION, 0, 0, 60, 40, frame,
+                                        nullptr, nullptr, nullptr);
+        ::ShowWindow(dialog, SW_SHOW);
+        mouse.Pump();
+        m_frame->SetStatusText(kCutSecond);
+        mouse.Idle();
+        DisplayAdvanceTestClock(2000);
+        mouse.Pump();
+        EXPECT_EQ(mouse.Shown(), CString()) << what << ": no tip beside the dialog";
+
+        ::EnableWindow(frame, TRUE);
+        ::DestroyWindow(dialog);
+        ::SetActiveWindow(frame);
+        mouse.Idle();
+        EXPECT_EQ(mouse.Shown(), CString()) << what << ": not before the pause";
+        DisplayAdvanceTestClock(2000);
+        mouse.Pump();
+        EXPECT_EQ(mouse.Shown(), CString(kCutSecond)) << what << ": the tip after the dialog closed";
+    }
+}
+
 TEST_F(ShellTest, PanesRedrawOnlyOnChangeOrNegativeState) {
     ASSERT_TRUE(StartProgram());
     int before = m_frame->GetPaneRedrawCount();
