@@ -62,6 +62,11 @@ public:
     // before each look at the queue, on the thread that looks.
     virtual int EventFd();
     virtual void PumpEvents();
+
+    // The frame the window manager gives a top-level window with a caption that it frames, as the widths of
+    // its sides (caption included), for the style's kind of window (a sizing border or not, a dialog or
+    // not), once the manager has said it; false when there is none or it is not known. From any thread.
+    virtual bool DesktopFrameFor(DWORD style, bool dialog, RECT* frame);
 };
 
 // Installs a backend (before the first window; the core takes it over). Without one, the headless backend

@@ -500,6 +500,10 @@ int DisplayBackend::EventFd() {
 }
 void DisplayBackend::PumpEvents() {}
 
+bool DisplayBackend::DesktopFrameFor(DWORD, bool, RECT*) {
+    return false;
+}
+
 void DisplaySetBackend(std::unique_ptr<DisplayBackend> backend) {
     if (!backend) {
         return;

@@ -434,6 +434,9 @@ RECT CalcClientFromWindow(DWORD style, DWORD exStyle, int menuHeight, const RECT
 // The window manager's frame a window's non-client area takes (null for the layer's own): one it was given,
 // while the window has a caption the desktop draws.
 const RECT* DesktopFrameLocked(const Window& w);
+// The window manager's frame a top-level window of this style would take, as far as the backend knows it
+// already for its kind (`dialog`: the window is a dialog to the manager); false for the layer's own.
+bool ExpectedDesktopFrame(DWORD style, DWORD exStyle, bool dialog, RECT* frame);
 // The geometry of a live window in window coordinates (0,0 at its top-left), or in screen coordinates.
 NcGeometry WindowNc(HWND hwnd, bool screen);
 LRESULT DefNcHitTest(HWND hwnd, POINT screen);

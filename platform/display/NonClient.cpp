@@ -68,6 +68,11 @@ const RECT* DesktopFrameLocked(const Window& w) {
     return framed ? &*w.desktopFrame : nullptr;
 }
 
+bool ExpectedDesktopFrame(DWORD style, DWORD exStyle, bool dialog, RECT* frame) {
+    return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION && !(exStyle & WS_EX_TOOLWINDOW) &&
+           Backend().DesktopFrameFor(style, dialog, frame);
+}
+
 NcGeometry ComputeNc(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized,
                      const RECT* desktopFrame) {
     NcGeometry g;

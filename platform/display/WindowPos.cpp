@@ -604,8 +604,13 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
         exStyle |= WS_EX_WINDOWEDGE;
     }
     style &= ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL | WS_MINIMIZE | WS_MAXIMIZE);
+    // A window the window manager frames gets the manager's frame, once its widths are known: a window
+    // sized from its client area (a dialog from its template, a frame around its view) then gets that area.
+    RECT desktop{};
+    const bool framed = ExpectedDesktopFrame(style, exStyle, (exStyle & WS_EX_DLGMODALFRAME) != 0, &desktop);
     RECT probe{0, 0, 10000, 10000};
-    RECT client = CalcClientFromWindow(style, exStyle, menu ? GetSystemMetrics(SM_CYMENU) : 0, probe, false);
+    RECT client = CalcClientFromWindow(style, exStyle, menu ? GetSystemMetrics(SM_CYMENU) : 0, probe, false,
+                                       framed ? &desktop : nullptr);
     rect->left -= client.left - probe.left;
     rect->top -= client.top - probe.top;
     rect->right += probe.right - client.right;

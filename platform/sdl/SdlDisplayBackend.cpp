@@ -76,6 +76,7 @@ struct NativeWindow {
     bool modal = false;
     // The window manager was asked, before the window is first shown, what its frame will be.
     bool frameAsked = false;
+    bool dialog = false; // marked as a dialog for the window manager
     // The window manager's frame (the widths of its sides) last told to the window's thread.
     std::optional<RECT> frameTold;
     bool everShown = false;
@@ -238,6 +239,12 @@ X11Connection::FrameOffers OffersOf(DWORD style, DWORD exStyle) {
     return offers;
 }
 
+// The kinds of window whose frames the window manager may make differ: with a sizing border or not (a
+// handle along the bottom), a dialog or not.
+int FrameKind(bool resizable, bool dialog) {
+    return (resizable ? 1 : 0) | (dialog ? 2 : 0);
+}
+
 RECT DecorationOf(HWND hwnd, DWORD style, DWORD exStyle) {
     if (!FramedByDesktop(hwnd, style, exStyle)) {
         return RECT{};
@@ -382,6 +389,11 @@ struct SdlDisplayBackend::State {
     RECT work{0, 0, 1280, 1024};
     std::thread thread;
     std::thread::id threadId;
+    // The window manager's frames by kind of window (FrameKind), as it said them: asked ahead when the
+    // display opens, and told again by each window's first frame. Under a mutex of their own: asked by any
+    // thread, from within the core too.
+    std::mutex framesMutex;
+    std::optional<RECT> frames[4];
 
     // The SDL thread's own.
     std::unordered_map<Uint32, NativePtr> byId;
@@ -429,6 +441,9 @@ struct SdlDisplayBackend::State {
     // Whether commands are taken (now, or once the display is open).
     bool TakesCommandsLocked() const { return running || opening; }
     void Main(std::promise<std::string> ready, bool inBackground);
+    // Asks the window manager ahead what frame it gives each kind of window (before any window is made).
+    void ProbeFrames();
+    void RememberFrame(int kind, const RECT& frame);
     // SDL's video and what the thread keeps of it; the reason when the display cannot be opened.
     std::string Open(bool inBackground);
     // Sleeps until the program or the X server wakes the thread, or a look is due; whether SDL may have
@@ -615,6 +630,9 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
     pthread_setname_np(pthread_self(), "sdl display");
     // Held until SDL has its own connection: SDL too opens and closes one before it keeps another.
     std::shared_ptr<void> held = X11Connection::HoldDisplay();
+    if (held) {
+        ProbeFrames();
+    }
     if (inBackground) {
         // The caller goes on as soon as the X server has answered, with the screen's size it gave; SDL's
         // own opening (its input methods, key maps and extensions) takes as long again.
@@ -804,8 +822,10 @@ bool SdlDisplayBackend::State::RunCommands() {
                 if (!(c.exStyle & WS_EX_TOOLWINDOW)) {
                     x11->MarkAsDialog(rec->window);
                 }
+                rec->dialog = !(c.exStyle & WS_EX_TOOLWINDOW);
             } else if ((c.exStyle & WS_EX_DLGMODALFRAME) && !(flags & SDL_WINDOW_BORDERLESS)) {
                 x11->MarkAsDialog(rec->window); // a dialog of nobody's is a dialog all the same
+                rec->dialog = true;
             }
             if (!(flags & SDL_WINDOW_BORDERLESS)) {
                 OfferFrame(*rec, c.style, c.exStyle, true);
@@ -1100,6 +1120,42 @@ void CopyArea(const NativeWindow& rec, const SDL_Rect& area, unsigned char* to, 
 
 } // namespace
 
+void SdlDisplayBackend::State::ProbeFrames() {
+    // One window of each kind, with a main window's boxes or a dialog's.
+    struct Kind {
+        DWORD style;
+        DWORD exStyle;
+        bool dialog;
+    };
+    constexpr Kind kinds[] = {
+        {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, false},
+        {WS_OVERLAPPEDWINDOW, 0, false},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_DLGMODALFRAME, true},
+    };
+    std::vector<X11Connection::FrameProbe> probes;
+    for (const Kind& kind : kinds) {
+        X11Connection::FrameProbe probe;
+        probe.offers = OffersOf(kind.style, kind.exStyle);
+        probe.dialog = kind.dialog;
+        probes.push_back(probe);
+    }
+    if (!X11Connection::ProbeFrames(probes, kSdlFrameAnswerMs)) {
+        return;
+    }
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        if (probes[i].answered) {
+            RememberFrame(FrameKind((kinds[i].style & WS_THICKFRAME) != 0, kinds[i].dialog),
+                          RECT{probes[i].left, probes[i].top, probes[i].right, probes[i].bottom});
+        }
+    }
+}
+
+void SdlDisplayBackend::State::RememberFrame(int kind, const RECT& frame) {
+    std::lock_guard<std::mutex> lock(framesMutex);
+    frames[kind] = frame;
+}
+
 void SdlDisplayBackend::State::OfferFrame(NativeWindow& rec, DWORD style, DWORD exStyle, bool always) {
     const X11Connection::FrameOffers offers = OffersOf(style, exStyle);
     if (always || rec.offers != offers) {
@@ -1279,6 +1335,9 @@ bool SdlDisplayBackend::State::TellFrame(NativeWindow& rec) {
     }
     Action told{Action::Frame, rec.hwnd, frame, 0};
     told.firstFrame = !rec.frameTold;
+    if (told.firstFrame && rec.offers && !x11->Maximized(rec.window)) {
+        RememberFrame(FrameKind(rec.offers->resize, rec.dialog), frame);
+    }
     rec.frameTold = frame;
     // A frame that changed on the screen goes around the native window where the manager has it now.
     if (RECT content{}; !told.firstFrame && rec.asked.empty() && NativeContent(rec, &content)) {
@@ -1869,6 +1928,15 @@ bool SdlDisplayBackend::StillOpening() {
 SIZE SdlDisplayBackend::ScreenSize() {
     Locked lock(state_->mutex);
     return state_->screen;
+}
+
+bool SdlDisplayBackend::DesktopFrameFor(DWORD style, bool dialog, RECT* frame) {
+    std::lock_guard<std::mutex> lock(state_->framesMutex);
+    const std::optional<RECT>& known = state_->frames[FrameKind((style & WS_THICKFRAME) != 0, dialog)];
+    if (known && frame) {
+        *frame = *known;
+    }
+    return known.has_value();
 }
 
 RECT SdlDisplayBackend::WorkArea() {

@@ -47,6 +47,7 @@ public:
     const char* Name() const override { return "sdl"; }
     SIZE ScreenSize() override;
     RECT WorkArea() override;
+    bool DesktopFrameFor(DWORD style, bool dialog, RECT* frame) override;
 
     void WindowCreated(HWND hwnd, const RECT& windowRect, DWORD style, DWORD exStyle) override;
     void WindowDestroyed(HWND hwnd) override;

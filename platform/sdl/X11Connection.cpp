@@ -5,6 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -309,8 +311,10 @@ void X11Connection::MarkAsDialog(SDL_Window* window) const {
     SetProperty(window, "_NET_WM_WINDOW_TYPE", "ATOM", &dialog, 1, false);
 }
 
-void X11Connection::SetFrameOffers(SDL_Window* window, const FrameOffers& offers) const {
-    // The Motif window manager hints, as every window manager reads them.
+namespace {
+
+// The Motif window manager hints for what a frame offers, as every window manager reads them.
+void SetMotifHints(Display* display, ::Window xwindow, const X11Connection::FrameOffers& offers) {
     enum : unsigned long { kFunctions = 1, kDecorations = 2 };
     enum : unsigned long {
         kFuncResize = 2,
@@ -349,7 +353,150 @@ void X11Connection::SetFrameOffers(SDL_Window* window, const FrameOffers& offers
     }
     const long hints[5] = {static_cast<long>(kFunctions | kDecorations), static_cast<long>(functions),
                            static_cast<long>(decorations), 0, 0};
-    SetProperty(window, "_MOTIF_WM_HINTS", nullptr, hints, 5, false);
+    const Atom name = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, xwindow, name, name, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+// Whether the window manager says it answers _NET_REQUEST_FRAME_EXTENTS (the request's atom, or 0).
+Atom FrameRequestAnswered(Display* display) {
+    // With no manager that answers, the atom is not even made.
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", True);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    if (request == 0 || supported == 0) {
+        return 0;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool answers = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1024, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const long*>(data);
+        answers = std::find(atoms, atoms + count, static_cast<long>(request)) != atoms + count;
+    }
+    if (data) {
+        XFree(data);
+    }
+    return answers ? request : 0;
+}
+
+void SendFrameRequest(Display* display, ::Window xwindow, Atom request) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = request;
+    event.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
+// _NET_FRAME_EXTENTS of a window (left, right, top, bottom as the property has them).
+bool ReadFrameExtents(Display* display, ::Window xwindow, long extents[4]) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool read =
+        XGetWindowProperty(display, xwindow, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 4;
+    if (read) {
+        std::copy_n(reinterpret_cast<const long*>(data), 4, extents);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return read;
+}
+
+} // namespace
+
+void X11Connection::SetFrameOffers(SDL_Window* window, const FrameOffers& offers) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (display_ && xwindow) {
+        SetMotifHints(static_cast<Display*>(display_), xwindow, offers);
+    }
+}
+
+bool X11Connection::ProbeFrames(std::vector<FrameProbe>& probes, int millis) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    const Atom request = FrameRequestAnswered(display);
+    if (request == 0) {
+        XCloseDisplay(display);
+        return false;
+    }
+    // Windows never mapped: the manager only answers about them, as about one of the program's before it is
+    // first shown, with the same hints.
+    constexpr int kSize = 200;
+    const Atom windowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    std::vector<::Window> windows;
+    for (const FrameProbe& probe : probes) {
+        const ::Window xwindow =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kSize, kSize, 0, 0, 0);
+        XSelectInput(display, xwindow, PropertyChangeMask);
+        const long type = static_cast<long>(XInternAtom(
+            display, probe.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False));
+        XChangeProperty(display, xwindow, windowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
+        SetMotifHints(display, xwindow, probe.offers);
+        if (!probe.offers.resize) {
+            // As SDL gives a window that is not resizable: its least and greatest size its own.
+            XSizeHints hints{};
+            hints.flags = PMinSize | PMaxSize;
+            hints.min_width = hints.max_width = kSize;
+            hints.min_height = hints.max_height = kSize;
+            XSetWMNormalHints(display, xwindow, &hints);
+        }
+        SendFrameRequest(display, xwindow, request);
+        windows.push_back(xwindow);
+    }
+    XFlush(display);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    std::size_t answered = 0;
+    while (answered < probes.size()) {
+        while (XPending(display) > 0) {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if (event.type != PropertyNotify || event.xproperty.atom != extentsAtom) {
+                continue;
+            }
+            const auto at = std::find(windows.begin(), windows.end(), event.xproperty.window);
+            if (at == windows.end()) {
+                continue;
+            }
+            FrameProbe& probe = probes[static_cast<std::size_t>(at - windows.begin())];
+            long extents[4] = {};
+            if (!probe.answered && ReadFrameExtents(display, *at, extents)) {
+                probe.answered = true;
+                probe.left = static_cast<int>(extents[0]);
+                probe.right = static_cast<int>(extents[1]);
+                probe.top = static_cast<int>(extents[2]);
+                probe.bottom = static_cast<int>(extents[3]);
+                ++answered;
+            }
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (answered == probes.size() || left.count() <= 0) {
+            break;
+        }
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left.count()));
+    }
+    for (::Window xwindow : windows) {
+        XDestroyWindow(display, xwindow);
+    }
+    XCloseDisplay(display);
+    return true;
 }
 
 void X11Connection::MarkAsModal(SDL_Window* window) const {
@@ -431,37 +578,11 @@ bool X11Connection::RequestFrameExtents(SDL_Window* window) const {
         return false;
     }
     auto* display = static_cast<Display*>(display_);
-    // A manager that answers lists the request among what it supports; with none, the atom is not even made.
-    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", True);
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
-    if (request == 0 || supported == 0) {
+    const Atom request = FrameRequestAnswered(display);
+    if (request == 0) {
         return false;
     }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool answers = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1024, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* atoms = reinterpret_cast<const long*>(data);
-        answers = std::find(atoms, atoms + count, static_cast<long>(request)) != atoms + count;
-    }
-    if (data) {
-        XFree(data);
-    }
-    if (!answers) {
-        return false;
-    }
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xwindow;
-    event.xclient.message_type = request;
-    event.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    SendFrameRequest(display, xwindow, request);
     XFlush(display);
     return true;
 }

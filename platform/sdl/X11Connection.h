@@ -60,6 +60,21 @@ public:
         bool operator==(const FrameOffers&) const = default;
     };
     void SetFrameOffers(SDL_Window* window, const FrameOffers& offers) const;
+    // A kind of window whose frame the window manager is asked about ahead (ProbeFrames): what its frame
+    // offers, and whether it is a dialog; then the answer, the widths of the frame's sides.
+    struct FrameProbe {
+        FrameOffers offers;
+        bool dialog = false;
+        bool answered = false;
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    // Asks the window manager of the display DISPLAY names, on a connection of its own, what frames it would
+    // give windows of these kinds (_NET_REQUEST_FRAME_EXTENTS about windows never shown), and waits up to
+    // `millis` for the answers. False when it cannot be asked (no manager, or one that does not answer that).
+    static bool ProbeFrames(std::vector<FrameProbe>& probes, int millis);
     // Where the window's origin lies on the screen, as the X server has it now: SDL's own record goes wrong
     // for a window without a frame that the window manager took in (it counts the manager's offset twice).
     // False when it cannot tell.

@@ -4,6 +4,7 @@
 #include "platform/display/User.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/sdl/SdlDisplayBackend.h"
+#include "platform/sdl/X11Connection.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 #include "support/WindowManager.h"
@@ -178,6 +179,74 @@ TEST_F(SdlFramedWindowChild, FrameWhereTheWindowIs) {
             return !IsZoomed(hwnd) && EqualRect(&rect, &normal) && agrees(hwnd);
         })) << "restored: "
             << told(hwnd);
+    }
+}
+
+// A window sized from its client area (a dialog from its template) gets that area under the window manager,
+// which was up before the display opened: the sizes are reckoned with the manager's frame widths, not the
+// layer's own, from the first window of each kind on.
+TEST(SdlFramedWindowManagerFirst, SizedFromTheClientAreaGetsIt) {
+    if (!std::getenv(kFramedChildVariable)) {
+        GTEST_SKIP() << "runs only as the child of SdlFramedWindowTest";
+    }
+    ASSERT_GE(testsupport::UsePrivateXServer(), 0) << "no private X server";
+    const testsupport::WindowManager wm;
+    ASSERT_TRUE(x11probe::WaitForWindowManager(60)) << "openbox did not start";
+    // Up is not yet answering: openbox takes requests once its start-up is done.
+    const auto answers = [] {
+        std::vector<X11Connection::FrameProbe> probe(1);
+        return X11Connection::ProbeFrames(probe, 1000) && probe[0].answered;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!answers() && std::chrono::steady_clock::now() < end) {
+    }
+    ASSERT_TRUE(answers()) << "openbox never said a frame";
+    ASSERT_EQ(InitializeDisplay(), DisplayChoice::Sdl);
+    auto* backend = dynamic_cast<SdlDisplayBackend*>(&DisplayGetBackend());
+    ASSERT_NE(backend, nullptr) << "no SDL display on the private X server";
+
+    constexpr SIZE kClient{300, 180};
+    const auto framedWith = [&](HWND hwnd, const char* what) {
+        RECT client{}, rect{}, frame{}, native{};
+        const auto done = [&] {
+            GetClientRect(hwnd, &client);
+            GetWindowRect(hwnd, &rect);
+            return ManagerFrameOf(*backend, hwnd, &frame) && EqualRect(&rect, &frame) &&
+                   backend->NativeContentRect(hwnd, &native) && client.right == kClient.cx &&
+                   client.bottom == kClient.cy && native.right - native.left == kClient.cx &&
+                   native.bottom - native.top == kClient.cy;
+        };
+        EXPECT_TRUE(PumpUntil(done)) << what << ": client " << client.right << "x" << client.bottom
+                                     << ", window " << Text(rect) << ", manager's frame " << Text(frame)
+                                     << ", native " << Text(native);
+        sdltest::PumpPending();
+        EXPECT_TRUE(done()) << what << " after the manager's reports: client " << client.right << "x"
+                            << client.bottom;
+    };
+
+    // Sized from the client area before the window is made, as the dialog manager does with a template.
+    struct Case {
+        const char* what;
+        DWORD style;
+        DWORD exStyle;
+    };
+    const Case cases[] = {
+        {"a main window", WS_OVERLAPPEDWINDOW, 0},
+        {"a dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME},
+        {"a sizable dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_DLGMODALFRAME},
+        {"a window without boxes", WS_OVERLAPPED | WS_CAPTION, 0},
+    };
+    int at = 60;
+    for (const Case& c : cases) {
+        RECT rect{at, at, at + kClient.cx, at + kClient.cy};
+        at += 40;
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, c.style, FALSE, c.exStyle));
+        HWND hwnd = CreateWindowExW(c.exStyle, sdltest::WhiteClass(u"SizedFromClient", DefWindowProcW),
+                                    u"Sized", c.style, rect.left, rect.top, rect.right - rect.left,
+                                    rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        framedWith(hwnd, c.what);
     }
 }
 
@@ -403,6 +472,11 @@ TEST_F(SdlFramedWindowChild, Place) {
 TEST(SdlFramedWindowTest, AFramedWindowStaysWhereItWasAskedToGo) {
     REQUIRE_SCREENSHOT_CHILD(kFramedChildVariable);
     RunFramedChild("framed-window", "SdlFramedWindowChild.Place");
+}
+
+TEST(SdlFramedWindowTest, AWindowSizedFromItsClientAreaGetsIt) {
+    REQUIRE_SCREENSHOT_CHILD(kFramedChildVariable);
+    RunFramedChild("sized-from-client", "SdlFramedWindowManagerFirst.SizedFromTheClientAreaGetsIt");
 }
 
 TEST(SdlFramedWindowTest, TheWindowRectangleIsTheManagersFrame) {
