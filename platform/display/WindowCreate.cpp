@@ -224,6 +224,14 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w->rcClient = w->rcWindow;
         w->normalRect = w->rcWindow;
         w->isMessageOnly = messageOnly;
+        // The window manager's frame, known from the others of the window's kind, from the start: the client
+        // area is what it will be on the screen, for a window sized around it before the manager has said
+        // the window's own frame (a frame fitted to its view).
+        if (RECT frame{};
+            !child && !messageOnly &&
+            ExpectedDesktopFrame(w->style, exStyle, owner || (exStyle & WS_EX_DLGMODALFRAME), &frame)) {
+            w->desktopFrame = frame;
+        }
         if (!child && !messageOnly) {
             w->surface = std::make_shared<Surface>(std::max(width, 0), std::max(height, 0));
         }

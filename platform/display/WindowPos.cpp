@@ -1101,6 +1101,12 @@ BOOL DisplaySetDesktopFrame(HWND hwnd, const RECT* frame, const RECT* place) {
             return FALSE;
         }
         before = w->rcWindow;
+        const bool same = frame ? w->desktopFrame && EqualRect(&*w->desktopFrame, frame) : !w->desktopFrame;
+        if (same && (!place || EqualRect(place, &before))) {
+            // The frame the window took at its creation, from the others of its kind: nothing changes, and
+            // the native window stays as it is (the manager may have moved it meanwhile, maximising it say).
+            return TRUE;
+        }
         w->desktopFrame = frame ? std::optional<RECT>(*frame) : std::nullopt;
     }
     const RECT window = place ? *place : before;

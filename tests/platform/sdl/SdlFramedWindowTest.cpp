@@ -182,9 +182,9 @@ TEST_F(SdlFramedWindowChild, FrameWhereTheWindowIs) {
     }
 }
 
-// A window sized from its client area (a dialog from its template) gets that area under the window manager,
-// which was up before the display opened: the sizes are reckoned with the manager's frame widths, not the
-// layer's own, from the first window of each kind on.
+// A window sized from its client area (a dialog from its template, a frame fitted around its view) gets that
+// area under the window manager, which was up before the display opened: the sizes are reckoned with the
+// manager's frame widths, not the layer's own, from the first window of each kind on.
 TEST(SdlFramedWindowManagerFirst, SizedFromTheClientAreaGetsIt) {
     if (!std::getenv(kFramedChildVariable)) {
         GTEST_SKIP() << "runs only as the child of SdlFramedWindowTest";
@@ -248,6 +248,19 @@ TEST(SdlFramedWindowManagerFirst, SizedFromTheClientAreaGetsIt) {
         ShowWindow(hwnd, SW_SHOWNOACTIVATE);
         framedWith(hwnd, c.what);
     }
+
+    // Made first, then fitted around its client area before it is shown, as a frame around a form's view.
+    HWND hwnd = CreateWindowExW(0, sdltest::WhiteClass(u"SizedFromClient", DefWindowProcW), u"Fitted",
+                                WS_OVERLAPPEDWINDOW, 400, 100, 500, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    RECT window{}, client{};
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left + kClient.cx - client.right,
+                 window.bottom - window.top + kClient.cy - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    framedWith(hwnd, "a main window fitted before it was shown");
 }
 
 TEST_F(SdlFramedWindowChild, Place) {
