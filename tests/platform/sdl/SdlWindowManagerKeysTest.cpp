@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -89,6 +90,12 @@ TEST(SdlWindowManagerKeysChild, AltF4) {
         SCOPED_TRACE(holdAlt ? "Alt held" : "quick chord");
         HWND closing = FrameWithMenu(u"Closing", 400);
         ASSERT_NE(closing, nullptr);
+        // openbox may keep the keyboard with the window that has it when a new one maps late on a busy
+        // machine (its focus-stealing prevention); the user then activates the new one, as from a task bar.
+        if (!PumpUntil([&] { return activeInX(closing); }, std::chrono::seconds(5))) {
+            const unsigned id = backend->NativeWindowId(closing);
+            backend->RunOnDisplayThread([&] { x11probe::AskToActivate(SDL_GetWindowFromID(id)); });
+        }
         ASSERT_TRUE(PumpUntil([&] { return activeInX(closing); })) << "the closing window never had the keyboard";
         if (holdAlt) {
             ASSERT_TRUE(x11probe::PressKey("Alt_L", true)) << "no XTEST on the private X server";
