@@ -62,15 +62,23 @@ bool ReadState(HWND hwnd, NcState& s) {
 
 } // namespace
 
+namespace {
+
+// A top-level window with a caption, not a tool window: the window manager frames it (unless the layer
+// draws its frame itself).
+bool StyleFramedByDesktop(DWORD style, DWORD exStyle) {
+    return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION && !(exStyle & WS_EX_TOOLWINDOW);
+}
+
+} // namespace
+
 const RECT* DesktopFrameLocked(const Window& w) {
-    const bool framed = w.desktopFrame && !(w.style & WS_CHILD) && (w.style & WS_CAPTION) == WS_CAPTION &&
-                        !(w.exStyle & WS_EX_TOOLWINDOW) && !w.ownFrame;
+    const bool framed = w.desktopFrame && StyleFramedByDesktop(w.style, w.exStyle) && !w.ownFrame;
     return framed ? &*w.desktopFrame : nullptr;
 }
 
 bool ExpectedDesktopFrame(DWORD style, DWORD exStyle, bool dialog, RECT* frame) {
-    return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION && !(exStyle & WS_EX_TOOLWINDOW) &&
-           Backend().DesktopFrameFor(style, dialog, frame);
+    return StyleFramedByDesktop(style, exStyle) && Backend().DesktopFrameFor(style, dialog, frame);
 }
 
 NcGeometry ComputeNc(DWORD style, DWORD exStyle, int menuHeight, const RECT& window, bool minimized,
