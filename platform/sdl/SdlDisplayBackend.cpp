@@ -91,6 +91,10 @@ struct NativeWindow {
     std::size_t looksTaken = 0;
     // When (SDL's ticks) the window manager last minimised the window.
     Uint64 minimisedAt = 0;
+    // A modal dialog the window manager minimised: when (SDL's ticks) to look whether it is back (0 for no
+    // look due), and how many looks were taken since.
+    Uint64 bringBackLookAt = 0;
+    std::size_t bringBackLooks = 0;
     // The changes of the window's state (minimised, maximised, restored) reported to its thread, counted.
     Uint64 showsReported = 0;
     // The last restore from minimised reported (its number among those changes; 0 for none), and where
@@ -305,6 +309,11 @@ constexpr Uint64 kSdlSettleMs = 500;
 // manager announced, which the server had not reached when it was asked. The place is looked at again 100 ms
 // after a report, and once more 900 ms after that.
 constexpr Uint64 kSdlGeometryLookAgainMs[] = {100, 900};
+// A modal dialog the window manager minimised is brought back at once, and looked at again after these
+// waits: a manager may say the minimise (the window's state) a moment before it unmaps the window, and one
+// slowed between the two finds it still mapped then; the unmap that follows is no news to SDL, which has it
+// minimised already.
+constexpr Uint64 kSdlBringBackLookMs[] = {250, 500, 1000, 2000, 4000};
 
 // An X window destroyed by another client is unmapped first, which SDL reports as a minimise; the news of
 // its end comes with it or a moment after. A minimise this recent is taken for that unmap.
@@ -484,8 +493,11 @@ struct SdlDisplayBackend::State {
     // Where a shown window's native content is on the screen, as the X server has it now; false for a hidden
     // or minimised one, which has no place but the layer's.
     bool NativeContent(const NativeWindow& rec, RECT* content);
-    // Looks again where the windows are that the window manager reported moved a while ago.
+    // Looks again where the windows are that the window manager reported moved a while ago, and whether
+    // the modal dialogs it minimised are back.
     void LookAgainAtGeometry();
+    // Brings back a modal dialog the window manager minimised, active.
+    void BringBackModal(NativeWindow& rec);
     // A window back from minimised to where the window manager keeps it maximised, which no report tells:
     // the layer window, placed while the window was minimised, is set by a look in a moment.
     void LookSoon(NativeWindow& rec) {
@@ -1445,9 +1457,34 @@ bool SdlDisplayBackend::State::NativeContent(const NativeWindow& rec, RECT* cont
     return true;
 }
 
+void SdlDisplayBackend::State::BringBackModal(NativeWindow& rec) {
+    if (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_MINIMIZED) {
+        // SDL maps the window again when the server has it unmapped, and waits for the manager to.
+        x11->ArmMapWatch(rec.window, kSdlMapAnswerSeconds);
+        SDL_RestoreWindow(rec.window);
+        x11->DisarmMapWatch(rec.window);
+    } else {
+        x11->AskToActivate(rec.window);
+    }
+    SDL_RaiseWindow(rec.window);
+    AskFocus(rec.window);
+    PostAction(rec.tid, Action{Action::Activate, rec.hwnd, {}, 0});
+}
+
 void SdlDisplayBackend::State::LookAgainAtGeometry() {
     const Uint64 now = SDL_GetTicks64();
     for (auto& [id, rec] : byId) {
+        if (rec->bringBackLookAt && now >= rec->bringBackLookAt) {
+            ++rec->bringBackLooks;
+            rec->bringBackLookAt = rec->bringBackLooks < std::size(kSdlBringBackLookMs)
+                                       ? now + kSdlBringBackLookMs[rec->bringBackLooks]
+                                       : 0;
+            if (!rec->window || !rec->modal || rec->shown == SW_HIDE) {
+                rec->bringBackLookAt = 0;
+            } else if (x11->Minimized(rec->window)) {
+                BringBackModal(*rec);
+            }
+        }
         if (!rec->lookAgainAt || now < rec->lookAgainAt) {
             continue;
         }
@@ -1475,8 +1512,10 @@ int SdlDisplayBackend::State::MillisToNextLook() const {
     const Uint64 now = SDL_GetTicks64();
     Uint64 next = 0;
     for (const auto& [id, rec] : byId) {
-        if (rec->lookAgainAt && (!next || rec->lookAgainAt < next)) {
-            next = rec->lookAgainAt;
+        for (Uint64 at : {rec->lookAgainAt, rec->bringBackLookAt}) {
+            if (at && (!next || at < next)) {
+                next = at;
+            }
         }
     }
     return !next ? -1 : next <= now ? 0 : static_cast<int>(next - now);
@@ -1596,10 +1635,9 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         if (rec->modal) {
             // A modal dialog keeps the keyboard: minimised alone, it would leave its disabled owner in front
             // (or nothing at all); it comes back at once, active.
-            SDL_RestoreWindow(rec->window);
-            SDL_RaiseWindow(rec->window);
-            AskFocus(rec->window);
-            PostAction(rec->tid, Action{Action::Activate, rec->hwnd, {}, 0});
+            BringBackModal(*rec);
+            rec->bringBackLooks = 0;
+            rec->bringBackLookAt = SDL_GetTicks64() + kSdlBringBackLookMs[0];
             break;
         }
         if (rec->shown != SW_SHOWMINIMIZED) {

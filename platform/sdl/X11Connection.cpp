@@ -555,6 +555,22 @@ bool X11Connection::Maximized(SDL_Window* window) const {
     return found == 3;
 }
 
+bool X11Connection::Minimized(SDL_Window* window) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return false;
+    }
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(static_cast<Display*>(display_), xwindow, &attributes)) {
+        return false; // gone: nothing to bring back
+    }
+    if (attributes.map_state == IsUnmapped) {
+        return true;
+    }
+    const std::vector<long> state = Longs(window, "_NET_WM_STATE", XA_ATOM, 64);
+    return std::find(state.begin(), state.end(), AtomOf("_NET_WM_STATE_HIDDEN")) != state.end();
+}
+
 bool X11Connection::FrameExtents(SDL_Window* window, int* left, int* top, int* right, int* bottom) const {
     const std::vector<long> extents =
         Longs(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4); // left, right, top, bottom

@@ -81,6 +81,9 @@ public:
     bool ScreenOrigin(SDL_Window* window, int* x, int* y) const;
     // Whether the window manager keeps the window maximised (_NET_WM_STATE), as the X server has it now.
     bool Maximized(SDL_Window* window) const;
+    // Whether the window manager keeps the window minimised, as the X server has it now: unmapped, or said
+    // hidden (_NET_WM_STATE_HIDDEN, which a manager may set a moment before it unmaps the window).
+    bool Minimized(SDL_Window* window) const;
     // The window manager's frame of the window (_NET_FRAME_EXTENTS: the widths of its sides, caption
     // included) as the X server has it now: SDL's own record lags a change of frame (none while maximised,
     // the border back when restored). False when the window has none.

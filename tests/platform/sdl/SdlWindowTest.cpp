@@ -620,6 +620,39 @@ TEST_F(SdlWindowTest, AWindowTheManagerNeverMapsHoldsTheDisplayOnlyAMoment) {
     DestroyWindow(hwnd);
 }
 
+// A modal dialog stays in front: minimised by a window manager that says the minimise (the window's state)
+// a moment before it unmaps the window, found still mapped when the news came, it comes back once unmapped.
+TEST_F(SdlWindowTest, AModalDialogTheManagerMinimisesInTwoStepsComesBack) {
+    HWND owner = CreateScene();
+    ASSERT_NE(owner, nullptr);
+    EnableWindow(owner, FALSE);
+    HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, SceneClass(), u"Dialog",
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 150, 120, 200, 120, owner,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    const auto viewable = [&] {
+        bool on = false;
+        OnNative(dialog, [&](SDL_Window* w) { on = x11probe::Viewable(w); });
+        return on;
+    };
+    ASSERT_TRUE(PumpUntil(viewable));
+    unsigned long xwindow = 0;
+    OnNative(dialog, [&](SDL_Window* w) { xwindow = x11probe::XWindowOf(w); });
+    void* manager = x11probe::IgnoreMapRequests();
+    ASSERT_NE(manager, nullptr) << "another client manages the windows";
+    x11probe::SayHidden(manager, xwindow);
+    // The backend took the minimise in while the window was mapped: it asked for the dialog to be active.
+    const bool taken = x11probe::AwaitActivationAsked(manager, xwindow, 30);
+    x11probe::UnmapAsManager(manager, xwindow);
+    EXPECT_TRUE(taken) << "the minimise went unseen";
+    EXPECT_TRUE(x11probe::MapWhenAsked(manager, xwindow, 30)) << "the unmapped dialog was left minimised";
+    x11probe::MapRequestedAndLetGo(manager);
+    EXPECT_TRUE(PumpUntil(viewable));
+    DestroyWindow(dialog);
+    EnableWindow(owner, TRUE);
+    DestroyWindow(owner);
+}
+
 TEST_F(SdlWindowTest, OwnedWindowsWithACaptionAreDialogsOfTheirOwner) {
     HWND owner = CreateScene();
     HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, SceneClass(), u"Dialog",

@@ -6,9 +6,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <thread>
 
@@ -397,6 +400,63 @@ void MapRequestedAndLetGo(void* manager) {
     }
     XSync(display, False);
     XCloseDisplay(display);
+}
+
+void SayHidden(void* manager, unsigned long xwindow) {
+    auto* display = static_cast<Display*>(manager);
+    const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&hidden), 1);
+    XSync(display, False);
+}
+
+void UnmapAsManager(void* manager, unsigned long xwindow) {
+    auto* display = static_cast<Display*>(manager);
+    XUnmapWindow(display, xwindow);
+    XSync(display, False);
+}
+
+namespace {
+
+// The manager's events until one that `wanted` takes, or `seconds` pass; whether one came.
+bool AwaitManagerEvent(Display* display, int seconds, const std::function<bool(const XEvent&)>& wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display) > 0) {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if (wanted(event)) {
+                return true;
+            }
+        }
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 50);
+    }
+    return false;
+}
+
+} // namespace
+
+bool AwaitActivationAsked(void* manager, unsigned long xwindow, int seconds) {
+    auto* display = static_cast<Display*>(manager);
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    return AwaitManagerEvent(display, seconds, [&](const XEvent& event) {
+        return event.type == ClientMessage && event.xclient.message_type == active &&
+               event.xclient.window == xwindow;
+    });
+}
+
+bool MapWhenAsked(void* manager, unsigned long xwindow, int seconds) {
+    auto* display = static_cast<Display*>(manager);
+    const bool asked = AwaitManagerEvent(display, seconds, [&](const XEvent& event) {
+        return event.type == MapRequest && event.xmaprequest.window == xwindow;
+    });
+    if (asked) {
+        XDeleteProperty(display, xwindow, XInternAtom(display, "_NET_WM_STATE", False));
+        XMapWindow(display, xwindow);
+        XSync(display, False);
+    }
+    return asked;
 }
 
 void DropFocus(SDL_Window* anyWindow) {

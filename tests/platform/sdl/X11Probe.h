@@ -62,6 +62,14 @@ void DropFocus(SDL_Window* anyWindow);
 void* IgnoreMapRequests();
 // Maps the windows it was asked to map, then ends (its connection closed).
 void MapRequestedAndLetGo(void* manager);
+// Such a manager's minimise of the X window `xwindow` in its two steps, each waited for: the window's state
+// said hidden (_NET_WM_STATE_HIDDEN), then the window unmapped.
+void SayHidden(void* manager, unsigned long xwindow);
+void UnmapAsManager(void* manager, unsigned long xwindow);
+// Waits up to `seconds` for the window `xwindow` to be asked of such a manager: to be made active
+// (_NET_ACTIVE_WINDOW), or to be mapped, which it then does. False when no such request came.
+bool AwaitActivationAsked(void* manager, unsigned long xwindow, int seconds);
+bool MapWhenAsked(void* manager, unsigned long xwindow, int seconds);
 // Asks the window to close, as the window manager's close button does (WM_DELETE_WINDOW).
 void AskToClose(SDL_Window* window);
 // Asks the window manager to restore a maximised window, as its restore button does (the display's own
