@@ -159,6 +159,7 @@ void CGXGridCellTips::RelayMessage(CGXGridCore* grid, const MSG* msg) {
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
         Dismiss(grid);
         break;
     default:

@@ -964,6 +964,8 @@ public:
     // The mouse wheel scrolls the system's lines per notch (Shift: columns); a delta short of a notch is kept
     // for the next turn.
     virtual BOOL OnGridMouseWheel(UINT flags, short delta, POINT point);
+    // The horizontal wheel (a tilted wheel, a touchpad's sideways swipe) scrolls columns the same way.
+    virtual BOOL OnGridMouseHWheel(UINT flags, short delta, POINT point);
     // Child windows of the current cell get the cell's colours and background brush.
     virtual HBRUSH OnGridCtlColor(CDC* dc, CWnd* wnd, UINT kind);
     // Closes the find dialog opened for this window; FALSE, so the window's own destruction goes on.
@@ -1075,6 +1077,8 @@ protected:
     POINT ClampToGrid(POINT point);
     ROWCOL LastUsefulFirst(BOOL vertical, int room);
     BOOL OnGridScroll(BOOL vertical, UINT code, UINT position);
+    // Scrolls whole notches of `forward` (WHEEL_DELTA a notch, positive down or right) and keeps the rest.
+    BOOL WheelScroll(BOOL vertical, int forward, int& rest);
     void OnEscapeKey();
     void OnEditKey();
     BOOL IsCellEnabledForMove(ROWCOL row, ROWCOL col);
@@ -1148,7 +1152,8 @@ protected:
     // drawn whole, not only its computed cells.
     BOOL m_bRecalcCellsMoved = FALSE;
     int m_nDrawingDepth = 0;
-    int m_nWheelDelta = 0; // the part of a wheel notch not yet scrolled
+    int m_nWheelDelta = 0;  // the part of a wheel notch not yet scrolled
+    int m_nHWheelDelta = 0; // the same for the horizontal wheel
     GridDrawTable* m_pDrawTable = nullptr;
     BOOL m_bPaintWithMemDC = FALSE;
     std::vector<CRect> m_excludedFromPaint;

@@ -61,6 +61,7 @@ ON_WM_MOUSEACTIVATE()
 ON_WM_SYSCOLORCHANGE()
 ON_WM_WININICHANGE()
 ON_WM_TIMER()
+ON_MESSAGE(WM_MOUSEHWHEEL, OnMouseHWheel)
 ON_MESSAGE(WM_GX_QUERYPARAMFLAG, OnQueryParamFlag)
 ON_MESSAGE(WM_GX_UPDATETABNAME, OnUpdateTabName)
 ON_MESSAGE(WM_GX_VALIDATEREQUEST, OnValidateRequest)
@@ -167,6 +168,14 @@ BOOL CGXGridWnd::OnMouseWheel(UINT flags, short delta, CPoint point) {
         return CWnd::OnMouseWheel(flags, delta, point);
     }
     return TRUE;
+}
+
+LRESULT CGXGridWnd::OnMouseHWheel(WPARAM wParam, LPARAM lParam) {
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (!OnGridMouseHWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), point)) {
+        return Default();
+    }
+    return 0;
 }
 
 void CGXGridWnd::KeyToEngine(UINT message, UINT key, UINT repeat, UINT flags) {

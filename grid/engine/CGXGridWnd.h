@@ -49,6 +49,7 @@ protected:
     void OnHScroll(UINT code, UINT position, CScrollBar* scrollBar);
     void OnVScroll(UINT code, UINT position, CScrollBar* scrollBar);
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    LRESULT OnMouseHWheel(WPARAM wParam, LPARAM lParam);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     void OnKeyUp(UINT key, UINT repeat, UINT flags);
     void OnChar(UINT key, UINT repeat, UINT flags);

@@ -520,21 +520,30 @@ BOOL CGXGridCore::OnGridHScroll(UINT code, UINT position, CWnd*) {
 }
 
 BOOL CGXGridCore::OnGridMouseWheel(UINT flags, short delta, POINT) {
+    // Turned away from the user (a positive delta) the wheel brings the rows above into view; with Shift, as
+    // in spreadsheets, the columns to the left.
+    return WheelScroll(!(flags & MK_SHIFT), -delta, m_nWheelDelta);
+}
+
+BOOL CGXGridCore::OnGridMouseHWheel(UINT, short delta, POINT) {
+    // Tilted or swiped to the right (a positive delta), it brings the columns to the right into view.
+    return WheelScroll(FALSE, delta, m_nHWheelDelta);
+}
+
+BOOL CGXGridCore::WheelScroll(BOOL vertical, int forward, int& rest) {
     if (!m_bInitDone || m_nDrawingDepth > 0) {
         return FALSE;
     }
     UINT lines = 3;
     ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-    m_nWheelDelta += delta;
-    const int notches = m_nWheelDelta / WHEEL_DELTA;
-    m_nWheelDelta -= notches * WHEEL_DELTA;
+    rest += forward;
+    const int notches = rest / WHEEL_DELTA;
+    rest -= notches * WHEEL_DELTA;
     if (notches == 0 || lines == 0) {
         return TRUE;
     }
-    const BOOL vertical = !(flags & MK_SHIFT);
-    // Turned away from the user (a positive delta) the wheel brings the rows above into view.
-    const BOOL back = notches > 0;
-    const ROWCOL count = static_cast<ROWCOL>(notches > 0 ? notches : -notches);
+    const BOOL back = notches < 0;
+    const ROWCOL count = static_cast<ROWCOL>(back ? -notches : notches);
     if (lines == kWheelPageScroll) {
         for (ROWCOL i = 0; i < count; ++i) {
             OnGridScroll(vertical, back ? SB_PAGEUP : SB_PAGEDOWN, 0);

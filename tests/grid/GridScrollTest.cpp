@@ -143,6 +143,27 @@ TEST_F(ScrollTest, AWheelNotchScrollsThreeLines) {
     EXPECT_EQ(grid.GetTopRow(), 6u); // the three rows after the frozen ones
 }
 
+// The horizontal wheel (tilted, or a touchpad swiped sideways): right is positive, the opposite of Shift with
+// the wheel turned away; half notches add up apart from the vertical wheel's.
+TEST_F(ScrollTest, TheHorizontalWheelScrollsColumns) {
+    grid.SetColCount(20);
+    const auto hwheel = [&](int delta) {
+        return grid.SendMessage(WM_MOUSEHWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+                                MAKELPARAM(100, 100));
+    };
+    hwheel(WHEEL_DELTA);
+    EXPECT_EQ(grid.GetLeftCol(), 4u);
+    grid.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)), MAKELPARAM(100, 100));
+    hwheel(WHEEL_DELTA / 2);
+    EXPECT_EQ(grid.GetLeftCol(), 4u);
+    EXPECT_EQ(grid.GetTopRow(), 1u);
+    hwheel(WHEEL_DELTA / 2);
+    EXPECT_EQ(grid.GetLeftCol(), 7u);
+    hwheel(-2 * WHEEL_DELTA);
+    EXPECT_EQ(grid.GetLeftCol(), 1u);
+    EXPECT_EQ(grid.GetTopRow(), 1u);
+}
+
 TEST_F(ScrollTest, AutoScrollIsNotStartedWithoutItsPlugin) {
     grid.StartAutoScroll(TRUE, TRUE, FALSE);
     EXPECT_EQ(::GetCapture(), nullptr);
