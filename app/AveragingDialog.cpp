@@ -1,6 +1,7 @@
 #include "app/AveragingDialog.h"
 
 #include "app/CGpsNav.h"
+#include "platform/base/MulDiv.h"
 #include "platform/controls/ControlConstants.h"
 
 BEGIN_MESSAGE_MAP(CAveragingDialog, CPersistentDialog)
@@ -19,6 +20,19 @@ CString Count(double value) {
     CString text;
     text.Format(u"%i", static_cast<int>(value));
     return text;
+}
+
+// A font's average character width (0 without the font).
+int AverageCharWidth(CWnd* wnd, CFont* font) {
+    if (!font || !font->GetSafeHandle()) {
+        return 0;
+    }
+    CClientDC dc(wnd);
+    CFont* old = dc.SelectObject(font);
+    TEXTMETRICW tm{};
+    dc.GetTextMetricsW(&tm);
+    dc.SelectObject(old);
+    return tm.tmAveCharWidth;
 }
 
 } // namespace
@@ -64,9 +78,16 @@ BOOL CAveragingDialog::OnInitDialog() {
     if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
         cancel->ModifyStyleEx(WS_EX_NOPARENTNOTIFY, 0);
     }
+    FitReportFont();
+    // The stops stand at the dialog's units: the report counts them in quarters of its own font's average
+    // character, narrower than the dialog's.
+    const int dialogAverage = AverageCharWidth(this, GetFont());
+    const int reportAverage = AverageCharWidth(this, &m_reportFont);
     int stops[6];
     for (int i = 0; i < 6; ++i) {
-        stops[i] = kReportTabStops[i];
+        stops[i] = reportAverage > 0 && dialogAverage > 0
+                       ? MulDiv(kReportTabStops[i], dialogAverage, reportAverage)
+                       : kReportTabStops[i];
     }
     SendDlgItemMessageW(kIdcReport, EM_SETTABSTOPS, 6, reinterpret_cast<LPARAM>(stops));
     SetDlgItemTextW(kIdcReport, m_engine.FormatAveragesReport());
@@ -83,6 +104,39 @@ BOOL CAveragingDialog::OnInitDialog() {
         }
     }
     return TRUE;
+}
+
+// The report's seven lines in the box's 52 dialog units: a dialog unit is an eighth of the dialog font's
+// line, so that font shows six and a half lines less the border, whatever the font. The report takes the
+// same face, a line as high as lets all seven show.
+void CAveragingDialog::FitReportFont() {
+    constexpr int kReportLines = 7;
+    CWnd* report = GetDlgItem(static_cast<int>(kIdcReport));
+    CFont* font = GetFont();
+    LOGFONTW lf{};
+    if (!report || !font || !font->GetLogFont(&lf)) {
+        return;
+    }
+    RECT box{};
+    report->SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+    CClientDC dc(report);
+    for (int cell = (box.bottom - box.top) / kReportLines; cell > 0; --cell) {
+        lf.lfHeight = cell; // positive: the whole line, internal leading included
+        CFont candidate;
+        if (!candidate.CreateFontIndirect(&lf)) {
+            return;
+        }
+        CFont* old = dc.SelectObject(&candidate);
+        TEXTMETRICW tm{};
+        dc.GetTextMetricsW(&tm);
+        dc.SelectObject(old);
+        if (tm.tmHeight * kReportLines <= box.bottom - box.top) {
+            m_reportFont.DeleteObject();
+            m_reportFont.Attach(candidate.Detach());
+            report->SetFont(&m_reportFont);
+            return;
+        }
+    }
 }
 
 void CAveragingDialog::ShowCounters() {

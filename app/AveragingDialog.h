@@ -46,11 +46,13 @@ protected:
 
 private:
     void ShowCounters();
+    void FitReportFont();
 
     CGpsNav& m_engine;
     int m_useDopWeighting = 0;
     int m_restartOnUnlock = 0;
     int m_continueOnRestart = 0;
+    CFont m_reportFont;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -230,10 +230,11 @@ TEST_F(AveragingDialogTest, TheProgramsTemplateHoldsEveryControl) {
     const int secondLine = text.Find(u"\r\n") + 2;
     EXPECT_EQ(columnOf(text.Find(u"Latitude")), columnOf(text.Find(u"\t", secondLine) + 1));
     EXPECT_EQ(columnOf(text.Find(u"Longitude")), columnOf(text.Find(u"\t", text.Find(u"\t", secondLine) + 1) + 1));
-    // The headings at the stops 40 and 85 dialog units (a quarter of the report font's average width each).
+    // The headings at the stops 40 and 85, in quarters of the dialog font's average width each (the report's
+    // own font is smaller: its columns stand where the dialog's font would put them).
     TEXTMETRICW tm{};
     HDC dc = ::GetDC(report);
-    ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(report, WM_GETFONT, 0, 0)));
+    ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(dialog.m_hWnd, WM_GETFONT, 0, 0)));
     ::GetTextMetricsW(dc, &tm);
     ::ReleaseDC(report, dc);
     EXPECT_EQ(columnOf(text.Find(u"Latitude")) - columnOf(0), 40 * tm.tmAveCharWidth / 4);
@@ -267,6 +268,34 @@ TEST_F(AveragingDialogTest, TheErrorTermReportFitsItsBoxWithoutAHorizontalScroll
                 << "report " << (&text - reports) << ", line ending at " << end;
         }
     }
+    dialog.DestroyWindow();
+}
+
+// All seven lines of the report show in the program's template, none cut at the box's foot (at the dialog
+// font the box held six and a third).
+TEST_F(AveragingDialogTest, TheErrorTermReportShowsAllItsLines) {
+    CGpsNav engine(m_host);
+    CAveragingDialog dialog(engine);
+    ASSERT_TRUE(dialog.Create(CAveragingDialog::IDD, nullptr));
+    HWND report = ::GetDlgItem(dialog.m_hWnd, static_cast<int>(kIdcReport));
+    ASSERT_NE(report, nullptr);
+    CString text;
+    dialog.GetDlgItemTextW(static_cast<int>(kIdcReport), text);
+    ASSERT_EQ(::SendMessageW(report, EM_GETLINECOUNT, 0, 0), 7);
+    RECT box{};
+    ::SendMessageW(report, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+    TEXTMETRICW tm{};
+    HDC dc = ::GetDC(report);
+    ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(report, WM_GETFONT, 0, 0)));
+    ::GetTextMetricsW(dc, &tm);
+    ::ReleaseDC(report, dc);
+    const int lastLine = text.ReverseFind(u'\n') + 1;
+    const int lastTop =
+        GET_Y_LPARAM(::SendMessageW(report, EM_POSFROMCHAR, static_cast<WPARAM>(lastLine), 0));
+    EXPECT_EQ(::SendMessageW(report, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_LE(lastTop + tm.tmHeight, box.bottom) << "the last line's foot against the box's";
+    // And no smaller than needs be: one pixel more a line and the seven would not fit.
+    EXPECT_GT((tm.tmHeight + 1) * 7, box.bottom - box.top);
     dialog.DestroyWindow();
 }
 
