@@ -730,6 +730,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
     }
     ran.notify_all();
     for (auto& [id, rec] : byId) {
+        x11->LetGo(rec->window);
         SDL_DestroyWindow(rec->window);
         rec->window = nullptr;
     }
@@ -826,6 +827,7 @@ bool SdlDisplayBackend::State::RunCommands() {
             if (!rec->window) {
                 break;
             }
+            x11->Watch(rec->window);
             byId[SDL_GetWindowID(rec->window)] = c.rec;
             if (c.owner && c.owner->window) {
                 // An owned window with a caption (a dialog, a message box) stays with its owner, and the
@@ -1810,6 +1812,7 @@ void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
 void SdlDisplayBackend::State::FreeNative(NativeWindow& rec) {
     ForgetFocusAsked(rec.window);
     byId.erase(SDL_GetWindowID(rec.window));
+    x11->LetGo(rec.window);
     SDL_DestroyWindow(rec.window);
     rec.window = nullptr;
 }

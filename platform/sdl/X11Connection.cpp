@@ -20,6 +20,13 @@
 #include <utility>
 #include <vector>
 
+// Xlib's hook on an event's conversion off the wire, declared by its internal header (which would bring
+// macros such as min and max into the sources after this one) with the wire's form of the event from the
+// protocol's (whose names clash with the layer's).
+struct _xEvent;
+extern "C" Bool (*XESetWireToEvent(Display*, int, Bool (*)(Display*, XEvent*, _xEvent*)))(Display*, XEvent*,
+                                                                                          _xEvent*);
+
 namespace {
 
 Display* DisplayOf(SDL_Window* window) {
@@ -77,6 +84,43 @@ std::mutex gGoneMutex;
 std::vector<unsigned long>& GoneWindows() {
     static auto* gone = new std::vector<unsigned long>;
     return *gone;
+}
+
+// The program's windows that it has not let go itself (under gGoneMutex).
+std::vector<unsigned long>& WatchedWindows() {
+    static auto* watched = new std::vector<unsigned long>;
+    return *watched;
+}
+
+void NoteGoneLocked(unsigned long xwindow) {
+    constexpr std::size_t kKept = 16;
+    std::vector<unsigned long>& gone = GoneWindows();
+    if (std::find(gone.begin(), gone.end(), xwindow) != gone.end()) {
+        return;
+    }
+    if (gone.size() == kKept) {
+        gone.erase(gone.begin());
+    }
+    gone.push_back(xwindow);
+}
+
+// Xlib's conversion of a DestroyNotify off the wire, which this one wraps. It runs as the event is read, also
+// while a request waits for its answer, so a window's end is known before an error about it comes.
+using WireToEvent = Bool (*)(Display*, XEvent*, _xEvent*);
+WireToEvent gDestroyNotifyFromWire = nullptr;
+
+Bool NoteDestroyedFromWire(Display* display, XEvent* event, _xEvent* wire) {
+    const Bool queued = gDestroyNotifyFromWire(display, event, wire);
+    if (event->type == DestroyNotify) {
+        std::lock_guard lock(gGoneMutex);
+        std::vector<unsigned long>& watched = WatchedWindows();
+        auto it = std::find(watched.begin(), watched.end(), event->xdestroywindow.window);
+        if (it != watched.end()) {
+            watched.erase(it);
+            NoteGoneLocked(event->xdestroywindow.window);
+        }
+    }
+    return queued;
 }
 
 bool AboutAGoneWindow(const XErrorEvent& error) {
@@ -211,6 +255,11 @@ void X11Connection::InstallErrorHandlers(std::function<void()> lost) {
     }
     LostCallback() = std::move(lost);
     XSetErrorHandler(ReportProtocolError);
+    const WireToEvent previous =
+        XESetWireToEvent(static_cast<Display*>(display_), DestroyNotify, NoteDestroyedFromWire);
+    if (previous != NoteDestroyedFromWire) {
+        gDestroyNotifyFromWire = previous;
+    }
     XSetIOErrorHandler(ReportBrokenConnection);
     XSetIOErrorExitHandler(static_cast<Display*>(display_), ParkAfterBrokenConnection, nullptr);
 }
@@ -779,11 +828,20 @@ void X11Connection::ForgetGoneWindow(SDL_Window* window) {
     unmapped.xunmap.event = xwindow;
     unmapped.xunmap.window = xwindow;
     XPutBackEvent(static_cast<Display*>(display_), &unmapped);
-    constexpr std::size_t kKept = 16;
     std::lock_guard lock(gGoneMutex);
-    std::vector<unsigned long>& gone = GoneWindows();
-    if (gone.size() == kKept) {
-        gone.erase(gone.begin());
+    NoteGoneLocked(xwindow);
+}
+
+void X11Connection::Watch(SDL_Window* window) {
+    if (const ::Window xwindow = XWindowOf(window)) {
+        std::lock_guard lock(gGoneMutex);
+        WatchedWindows().push_back(xwindow);
     }
-    gone.push_back(xwindow);
+}
+
+void X11Connection::LetGo(SDL_Window* window) {
+    const ::Window xwindow = XWindowOf(window);
+    std::lock_guard lock(gGoneMutex);
+    std::vector<unsigned long>& watched = WatchedWindows();
+    watched.erase(std::remove(watched.begin(), watched.end(), xwindow), watched.end());
 }

@@ -33,9 +33,10 @@ public:
 
     // For the thread that uses the connection, once: a protocol error (a request naming a window already
     // gone) is reported on standard error and survived, but for a query about another client's window that
-    // went meanwhile (the window manager's frame, which goes when the manager lets a window go), a race
-    // and no fault; when the connection breaks, `lost` runs on the thread that found it, which then stays
-    // parked for good and never returns into Xlib.
+    // went meanwhile (the window manager's frame, which goes when the manager lets a window go), or a request
+    // naming a window of the program's that another client destroyed (Watch): races and no faults; when the
+    // connection breaks, `lost` runs on the thread that found it, which then stays parked for good and never
+    // returns into Xlib.
     void InstallErrorHandlers(std::function<void()> lost);
     // The same for a connection that breaks while SDL is still opening it (before there is an X11Connection
     // to install the above): Xlib would end the process from inside SDL.
@@ -123,6 +124,12 @@ public:
     // the window) meet errors that are no news, and pass in silence, and no wait of SDL's for its unmap
     // holds the thread.
     void ForgetGoneWindow(SDL_Window* window);
+    // The program's window from its making until the program lets it go itself (before SDL frees it). Should
+    // another client destroy it meanwhile, it is gone from the moment the news is read off the connection:
+    // SDL, taking in the events that came before that news, asks about the window and changes it (its state,
+    // the events it selects), and those requests fail in silence too.
+    void Watch(SDL_Window* window);
+    void LetGo(SDL_Window* window);
 
     // Whether the window's pixels can be sent as the layer keeps them (32-bit XRGB in the machine's byte
     // order) by PutPixels: its visual has 8-bit red, green and blue in that order. One round

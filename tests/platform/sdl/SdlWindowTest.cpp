@@ -754,9 +754,9 @@ TEST_F(SdlWindowTest, AnXProtocolErrorIsReportedAndSurvived) {
 }
 
 // Another client may destroy a window's X window outright (rather than ask it to close): the window is asked
-// to close, as by the close box, in the state it had, and what still names the X window after (a drawing
-// shown, the window destroyed) raises no error. (SDL's own answers to the window's going, the unmap and the
-// focus lost, name it before the news of its end comes, and are reported.)
+// to close, as by the close box, in the state it had, and nothing that names the X window raises an error:
+// neither SDL's own answers to its going (the unmap, the focus lost), which ask about it before the news of
+// its end is taken in, nor what follows (a drawing shown, the window destroyed).
 TEST_F(SdlWindowTest, AWindowWhoseXWindowAnotherClientDestroysIsAskedToClose) {
     HWND hwnd = ShowScene();
     ASSERT_NE(hwnd, nullptr);
@@ -772,8 +772,9 @@ TEST_F(SdlWindowTest, AWindowWhoseXWindowAnotherClientDestroysIsAskedToClose) {
         return std::any_of(closes.begin(), closes.end(), [&](const MSG& m) { return m.hwnd == hwnd; });
     });
     backend_->RunOnDisplayThread([] {});
-    testing::internal::GetCapturedStderr();
+    const std::string answered = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(closeAsked);
+    EXPECT_EQ(answered.find("X error"), std::string::npos) << answered;
     EXPECT_EQ(backend_->NativeWindowId(hwnd), 0u);
     // Unmapped on its way, it was not minimised: closed so, it would keep that state for its next start.
     PumpPending();
