@@ -211,6 +211,16 @@ TEST_F(AveragingDialogTest, MotorolaBinaryWithoutUsableDopsDisablesTheWeighting)
 
 namespace {
 
+// The metrics of the font a window draws in.
+TEXTMETRICW FontMetrics(HWND window) {
+    TEXTMETRICW tm{};
+    HDC dc = ::GetDC(window);
+    ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)));
+    ::GetTextMetricsW(dc, &tm);
+    ::ReleaseDC(window, dc);
+    return tm;
+}
+
 TEST_F(AveragingDialogTest, TheProgramsTemplateHoldsEveryControl) {
     CGpsNav engine(m_host);
     CAveragingDialog dialog(engine);
@@ -232,19 +242,16 @@ TEST_F(AveragingDialogTest, TheProgramsTemplateHoldsEveryControl) {
     EXPECT_EQ(columnOf(text.Find(u"Longitude")), columnOf(text.Find(u"\t", text.Find(u"\t", secondLine) + 1) + 1));
     // The headings at the stops 40 and 85, in quarters of the dialog font's average width each (the report's
     // own font is smaller: its columns stand where the dialog's font would put them).
-    TEXTMETRICW tm{};
-    HDC dc = ::GetDC(report);
-    ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(dialog.m_hWnd, WM_GETFONT, 0, 0)));
-    ::GetTextMetricsW(dc, &tm);
-    ::ReleaseDC(report, dc);
+    const TEXTMETRICW tm = FontMetrics(dialog.m_hWnd);
     EXPECT_EQ(columnOf(text.Find(u"Latitude")) - columnOf(0), 40 * tm.tmAveCharWidth / 4);
     EXPECT_EQ(columnOf(text.Find(u"Longitude")) - columnOf(0), 85 * tm.tmAveCharWidth / 4);
     dialog.DestroyWindow();
 }
 
 // The error-term report's columns fit its box, also with every number as wide as the report prints it: the
-// box shows no horizontal scroll bar (once always there, disabled, under columns that fit).
-TEST_F(AveragingDialogTest, TheErrorTermReportFitsItsBoxWithoutAHorizontalScrollBar) {
+// box shows no horizontal scroll bar (once always there, disabled, under columns that fit). And all seven
+// lines show, none cut at the box's foot (at the dialog's font the box held six and a third).
+TEST_F(AveragingDialogTest, TheErrorTermReportFitsItsBoxAcrossAndDown) {
     CGpsNav engine(m_host);
     CAveragingDialog dialog(engine);
     ASSERT_TRUE(dialog.Create(CAveragingDialog::IDD, nullptr));
@@ -267,35 +274,16 @@ TEST_F(AveragingDialogTest, TheErrorTermReportFitsItsBoxWithoutAHorizontalScroll
             EXPECT_LE(GET_X_LPARAM(at), box.right)
                 << "report " << (&text - reports) << ", line ending at " << end;
         }
+        ASSERT_EQ(::SendMessageW(report, EM_GETLINECOUNT, 0, 0), 7);
+        EXPECT_EQ(::SendMessageW(report, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+        const int lastLine = text.ReverseFind(u'\n') + 1;
+        const int lastTop =
+            GET_Y_LPARAM(::SendMessageW(report, EM_POSFROMCHAR, static_cast<WPARAM>(lastLine), 0));
+        const TEXTMETRICW tm = FontMetrics(report);
+        EXPECT_LE(lastTop + tm.tmHeight, box.bottom) << "the last line's foot against the box's";
+        // And no smaller than needs be: one pixel more a line and the seven would not fit.
+        EXPECT_GT((tm.tmHeight + 1) * 7, box.bottom - box.top);
     }
-    dialog.DestroyWindow();
-}
-
-// All seven lines of the report show in the program's template, none cut at the box's foot (at the dialog
-// font the box held six and a third).
-TEST_F(AveragingDialogTest, TheErrorTermReportShowsAllItsLines) {
-    CGpsNav engine(m_host);
-    CAveragingDialog dialog(engine);
-    ASSERT_TRUE(dialog.Create(CAveragingDialog::IDD, nullptr));
-    HWND report = ::GetDlgItem(dialog.m_hWnd, static_cast<int>(kIdcReport));
-    ASSERT_NE(report, nullptr);
-    CString text;
-    dialog.GetDlgItemTextW(static_cast<int>(kIdcReport), text);
-    ASSERT_EQ(::SendMessageW(report, EM_GETLINECOUNT, 0, 0), 7);
-    RECT box{};
-    ::SendMessageW(report, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
-    TEXTMETRICW tm{};
-    HDC dc = ::GetDC(report);
-    ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(report, WM_GETFONT, 0, 0)));
-    ::GetTextMetricsW(dc, &tm);
-    ::ReleaseDC(report, dc);
-    const int lastLine = text.ReverseFind(u'\n') + 1;
-    const int lastTop =
-        GET_Y_LPARAM(::SendMessageW(report, EM_POSFROMCHAR, static_cast<WPARAM>(lastLine), 0));
-    EXPECT_EQ(::SendMessageW(report, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-    EXPECT_LE(lastTop + tm.tmHeight, box.bottom) << "the last line's foot against the box's";
-    // And no smaller than needs be: one pixel more a line and the seven would not fit.
-    EXPECT_GT((tm.tmHeight + 1) * 7, box.bottom - box.top);
     dialog.DestroyWindow();
 }
 
