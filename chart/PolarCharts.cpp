@@ -189,8 +189,9 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
             if (SRGraphLabel* label = labels->GetLabel(k)) {
                 // The side by eighths of a turn; a spoke on an eighth (135 degrees summed from steps comes
                 // out a hair under) takes that eighth's side, not the one before, which would stand its label
-                // across the ring.
-                label->SetSide(SRGTrunc(d * 0.022222222222222223 + 1e-6));
+                // across the ring. A full turn is the first eighth again: the ninth side is the centred one,
+                // which would stand the name over its spoke's end.
+                label->SetSide(SRGTrunc(d * 0.022222222222222223 + 1e-6) % 8);
                 label->SetAnchor(points[at].x, points[at].y);
                 label->SetAngle(d);
             }

@@ -149,6 +149,22 @@ TEST(ChartGallery, EveryStyleReadsWithAUsersData) {
     }
 }
 
+// A web's spoke names stand outside its spokes' ends, nothing drawn over them, with a hundred and twenty
+// spokes too: the spoke a hair short of a full turn (its angle summed from steps) once took the centred side,
+// and its name stood over the spoke's end.
+TEST(ChartGallery, WebNamesStandClearOfTheSpokes) {
+    for (const int graph : {18, 23, 26, 27}) {
+        SCOPED_TRACE("style " + std::to_string(graph));
+        SRGraph chart;
+        chartgallery::BuildGalleryChart(chart, graph, "web", 320, 240, chartgallery::GalleryData::ManyPoints);
+        Canvas canvas(320, 240);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
+            EXPECT_EQ(ColouredPixels(canvas, text.box), 0) << Describe(text) << " has colour drawn over it";
+        }
+    }
+}
+
 // A perspective chart too small for all its labels drops the labels it cannot fit and keeps a plot of at
 // least half its display each way; the texts it keeps lie apart within the picture.
 TEST(ChartGallery, SmallPerspectiveChartsKeepTheirPlot) {
