@@ -82,7 +82,7 @@ TEST(TabWndScreenshotChild, Shoot) {
     native.left += beamOrigin.x;
     native.top += beamOrigin.y;
     const std::string png = std::string(out) + "/tabs-screen.png";
-    ASSERT_TRUE(testsupport::ShootScreen(out).WritePng(png));
+    ASSERT_TRUE(testsupport::ShootSettledScreen(backend, out).WritePng(png));
 
     const testsupport::Picture screen = testsupport::Picture::FromPng(png);
     ASSERT_TRUE(screen.Valid());

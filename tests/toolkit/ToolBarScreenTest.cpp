@@ -87,11 +87,7 @@ TEST(ToolBarScreenChild, Shoot) {
         frame->RecalcLayout();
         Pump(300);
         frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
-        Pump(300);
-        DisplayFlush();
-        backend->RunOnDisplayThread([] {});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const testsupport::Picture shot = testsupport::ShootScreen(dir);
+        const testsupport::Picture shot = testsupport::ShootSettledScreen(backend, dir);
         ASSERT_TRUE(shot.Valid()) << "no screenshot";
         CRect window;
         frame->GetWindowRect(&window);
