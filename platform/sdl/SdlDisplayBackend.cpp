@@ -31,6 +31,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -40,6 +41,26 @@ namespace {
 
 // A top-level window as the backend knows it. The fields above `window` are shared under State::mutex; the
 // rest belong to the SDL thread.
+// Looks taken at set waits after a report of the window manager's: when the next is due (SDL's ticks; 0 for
+// none) and how many were taken.
+struct LookSchedule {
+    Uint64 at = 0;
+    std::size_t taken = 0;
+    void Start(std::span<const Uint64> waits) {
+        taken = 0;
+        at = SDL_GetTicks64() + waits[0];
+    }
+    // Whether a look is due `now`; the next one is then set, or none after the last.
+    bool TakeIfDue(std::span<const Uint64> waits, Uint64 now) {
+        if (!at || now < at) {
+            return false;
+        }
+        ++taken;
+        at = taken < waits.size() ? now + waits[taken] : 0;
+        return true;
+    }
+};
+
 struct NativeWindow {
     HWND hwnd = nullptr;
     DWORD tid = 0;
@@ -83,18 +104,14 @@ struct NativeWindow {
     // The SDL window whose visual was looked at for PutPixels, and whether it takes the layer's pixels.
     SDL_Window* pixelsLookedAt = nullptr;
     bool takesPixels = false;
-    // The native content's place and size when the window manager's last report of it was looked at, when
-    // (SDL's ticks) to look whether it still is there (0 for no look due), and how many looks were taken
-    // since.
+    // The native content's place and size when the window manager's last report of it was looked at, and
+    // the looks whether it still is there.
     RECT geometrySeen{};
-    Uint64 lookAgainAt = 0;
-    std::size_t looksTaken = 0;
+    LookSchedule geometryLooks;
     // When (SDL's ticks) the window manager last minimised the window.
     Uint64 minimisedAt = 0;
-    // A modal dialog the window manager minimised: when (SDL's ticks) to look whether it is back (0 for no
-    // look due), and how many looks were taken since.
-    Uint64 bringBackLookAt = 0;
-    std::size_t bringBackLooks = 0;
+    // A modal dialog the window manager minimised: the looks whether it is back.
+    LookSchedule bringBackLooks;
     // The changes of the window's state (minimised, maximised, restored) reported to its thread, counted.
     Uint64 showsReported = 0;
     // The last restore from minimised reported (its number among those changes; 0 for none), and where
@@ -493,17 +510,18 @@ struct SdlDisplayBackend::State {
     // Where a shown window's native content is on the screen, as the X server has it now; false for a hidden
     // or minimised one, which has no place but the layer's.
     bool NativeContent(const NativeWindow& rec, RECT* content);
-    // Looks again where the windows are that the window manager reported moved a while ago, and whether
-    // the modal dialogs it minimised are back.
+    // Looks again where the windows are that the window manager reported moved a while ago.
     void LookAgainAtGeometry();
+    // Looks again whether the modal dialogs the window manager minimised are back, and brings back those
+    // it still keeps minimised.
+    void LookAgainAtMinimisedModals();
     // Brings back a modal dialog the window manager minimised, active.
     void BringBackModal(NativeWindow& rec);
     // A window back from minimised to where the window manager keeps it maximised, which no report tells:
     // the layer window, placed while the window was minimised, is set by a look in a moment.
     void LookSoon(NativeWindow& rec) {
         rec.geometrySeen = RECT{};
-        rec.looksTaken = 0;
-        rec.lookAgainAt = SDL_GetTicks64() + kSdlGeometryLookAgainMs[0];
+        rec.geometryLooks.Start(kSdlGeometryLookAgainMs);
     }
     // The milliseconds until the next such look is due; -1 for none.
     int MillisToNextLook() const;
@@ -717,6 +735,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
         }
         focusLost.clear();
         LookAgainAtGeometry();
+        LookAgainAtMinimisedModals();
         if (!RunCommands()) {
             break;
         }
@@ -833,10 +852,10 @@ bool SdlDisplayBackend::State::RunCommands() {
                 // An owned window with a caption (a dialog, a message box) stays with its owner, and the
                 // window manager gives it a dialog's frame rather than a main window's.
                 SDL_SetWindowModalFor(rec->window, c.owner->window);
-                if (!(c.exStyle & WS_EX_TOOLWINDOW)) {
+                rec->dialog = !(c.exStyle & WS_EX_TOOLWINDOW);
+                if (rec->dialog) {
                     x11->MarkAsDialog(rec->window);
                 }
-                rec->dialog = !(c.exStyle & WS_EX_TOOLWINDOW);
             } else if ((c.exStyle & WS_EX_DLGMODALFRAME) && !(flags & SDL_WINDOW_BORDERLESS)) {
                 x11->MarkAsDialog(rec->window); // a dialog of nobody's is a dialog all the same
                 rec->dialog = true;
@@ -1410,8 +1429,7 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
         return;
     }
     rec->geometrySeen = content;
-    rec->looksTaken = 0;
-    rec->lookAgainAt = SDL_GetTicks64() + kSdlGeometryLookAgainMs[0];
+    rec->geometryLooks.Start(kSdlGeometryLookAgainMs);
     if (UndoFirstFrameOffset(*rec, content.left, content.top)) {
         return;
     }
@@ -1476,24 +1494,9 @@ void SdlDisplayBackend::State::BringBackModal(NativeWindow& rec) {
 void SdlDisplayBackend::State::LookAgainAtGeometry() {
     const Uint64 now = SDL_GetTicks64();
     for (auto& [id, rec] : byId) {
-        if (rec->bringBackLookAt && now >= rec->bringBackLookAt) {
-            ++rec->bringBackLooks;
-            rec->bringBackLookAt = rec->bringBackLooks < std::size(kSdlBringBackLookMs)
-                                       ? now + kSdlBringBackLookMs[rec->bringBackLooks]
-                                       : 0;
-            if (!rec->window || !rec->modal || rec->shown == SW_HIDE) {
-                rec->bringBackLookAt = 0;
-            } else if (x11->Minimized(rec->window)) {
-                BringBackModal(*rec);
-            }
-        }
-        if (!rec->lookAgainAt || now < rec->lookAgainAt) {
+        if (!rec->geometryLooks.TakeIfDue(kSdlGeometryLookAgainMs, now)) {
             continue;
         }
-        ++rec->looksTaken;
-        rec->lookAgainAt = rec->looksTaken < std::size(kSdlGeometryLookAgainMs)
-                               ? now + kSdlGeometryLookAgainMs[rec->looksTaken]
-                               : 0;
         RECT content{};
         if (!NativeContent(*rec, &content)) {
             continue;
@@ -1510,11 +1513,25 @@ void SdlDisplayBackend::State::LookAgainAtGeometry() {
     }
 }
 
+void SdlDisplayBackend::State::LookAgainAtMinimisedModals() {
+    const Uint64 now = SDL_GetTicks64();
+    for (auto& [id, rec] : byId) {
+        if (!rec->bringBackLooks.TakeIfDue(kSdlBringBackLookMs, now)) {
+            continue;
+        }
+        if (!rec->window || !rec->modal || rec->shown == SW_HIDE) {
+            rec->bringBackLooks.at = 0;
+        } else if (x11->Minimized(rec->window)) {
+            BringBackModal(*rec);
+        }
+    }
+}
+
 int SdlDisplayBackend::State::MillisToNextLook() const {
     const Uint64 now = SDL_GetTicks64();
     Uint64 next = 0;
     for (const auto& [id, rec] : byId) {
-        for (Uint64 at : {rec->lookAgainAt, rec->bringBackLookAt}) {
+        for (Uint64 at : {rec->geometryLooks.at, rec->bringBackLooks.at}) {
             if (at && (!next || at < next)) {
                 next = at;
             }
@@ -1638,8 +1655,7 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
             // A modal dialog keeps the keyboard: minimised alone, it would leave its disabled owner in front
             // (or nothing at all); it comes back at once, active.
             BringBackModal(*rec);
-            rec->bringBackLooks = 0;
-            rec->bringBackLookAt = SDL_GetTicks64() + kSdlBringBackLookMs[0];
+            rec->bringBackLooks.Start(kSdlBringBackLookMs);
             break;
         }
         if (rec->shown != SW_SHOWMINIMIZED) {

@@ -29,6 +29,28 @@ extern "C" Bool (*XESetWireToEvent(Display*, int, Bool (*)(Display*, XEvent*, _x
 
 namespace {
 
+// A window's property of 32-bit items of the type named, at most `most` of them; empty when it has none.
+std::vector<long> PropertyLongs(Display* display, ::Window xwindow, Atom name, Atom type, long most) {
+    std::vector<long> values;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, xwindow, name, 0, most, False, type, &actual, &format, &count, &after,
+                           &data) != Success) {
+        return values;
+    }
+    if (data && format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return values;
+}
+
 Display* DisplayOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -202,25 +224,14 @@ bool X11Connection::ReadScreen(int* width, int* height, int work[4]) {
     work[2] = *width;
     work[3] = *height;
     // The window manager's work area of the first desktop, when there is one.
-    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (workArea != 0 &&
-        XGetWindowProperty(display, RootWindow(display, screen), workArea, 0, 4, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data && format == 32 && items == 4) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        if (values[2] > 0 && values[3] > 0) {
+    if (const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True); workArea != 0) {
+        const std::vector<long> values =
+            PropertyLongs(display, RootWindow(display, screen), workArea, XA_CARDINAL, 4);
+        if (values.size() == 4 && values[2] > 0 && values[3] > 0) {
             for (int i = 0; i < 4; ++i) {
                 work[i] = static_cast<int>(values[i]);
             }
         }
-    }
-    if (data) {
-        XFree(data);
     }
     XCloseDisplay(display);
     return true;
@@ -415,22 +426,9 @@ Atom FrameRequestAnswered(Display* display) {
     if (request == 0 || supported == 0) {
         return 0;
     }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool answers = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1024, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* atoms = reinterpret_cast<const long*>(data);
-        answers = std::find(atoms, atoms + count, static_cast<long>(request)) != atoms + count;
-    }
-    if (data) {
-        XFree(data);
-    }
-    return answers ? request : 0;
+    const std::vector<long> atoms =
+        PropertyLongs(display, DefaultRootWindow(display), supported, XA_ATOM, 1024);
+    return std::find(atoms.begin(), atoms.end(), static_cast<long>(request)) != atoms.end() ? request : 0;
 }
 
 void SendFrameRequest(Display* display, ::Window xwindow, Atom request) {
@@ -441,26 +439,6 @@ void SendFrameRequest(Display* display, ::Window xwindow, Atom request) {
     event.xclient.format = 32;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
-}
-
-// _NET_FRAME_EXTENTS of a window (left, right, top, bottom as the property has them).
-bool ReadFrameExtents(Display* display, ::Window xwindow, long extents[4]) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool read =
-        XGetWindowProperty(display, xwindow, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32 && count == 4;
-    if (read) {
-        std::copy_n(reinterpret_cast<const long*>(data), 4, extents);
-    }
-    if (data) {
-        XFree(data);
-    }
-    return read;
 }
 
 } // namespace
@@ -523,8 +501,12 @@ bool X11Connection::ProbeFrames(std::vector<FrameProbe>& probes, int millis) {
                 continue;
             }
             FrameProbe& probe = probes[static_cast<std::size_t>(at - windows.begin())];
-            long extents[4] = {};
-            if (!probe.answered && ReadFrameExtents(display, *at, extents)) {
+            if (probe.answered) {
+                continue;
+            }
+            // Left, right, top, bottom.
+            const std::vector<long> extents = PropertyLongs(display, *at, extentsAtom, XA_CARDINAL, 4);
+            if (extents.size() == 4) {
                 probe.answered = true;
                 probe.left = static_cast<int>(extents[0]);
                 probe.right = static_cast<int>(extents[1]);
@@ -570,28 +552,11 @@ bool X11Connection::ScreenOrigin(SDL_Window* window, int* x, int* y) const {
 
 std::vector<long> X11Connection::Longs(SDL_Window* window, const char* name, long type, long most) const {
     const ::Window xwindow = XWindowOf(window);
-    std::vector<long> values;
     if (!display_ || !xwindow) {
-        return values;
+        return {};
     }
-    auto* display = static_cast<Display*>(display_);
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, xwindow, static_cast<Atom>(AtomOf(name)), 0, most, False,
-                           static_cast<Atom>(type), &actual, &format, &count, &after, &data) != Success) {
-        return values;
-    }
-    if (data && format == 32) {
-        const auto* longs = reinterpret_cast<const long*>(data);
-        values.assign(longs, longs + count);
-    }
-    if (data) {
-        XFree(data);
-    }
-    return values;
+    return PropertyLongs(static_cast<Display*>(display_), xwindow, static_cast<Atom>(AtomOf(name)),
+                         static_cast<Atom>(type), most);
 }
 
 bool X11Connection::Maximized(SDL_Window* window) const {
