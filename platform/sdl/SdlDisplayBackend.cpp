@@ -7,6 +7,7 @@
 #include "platform/kernel/Threads.h"
 #include "platform/sdl/SdlKeyMap.h"
 #include "platform/sdl/X11Connection.h"
+#include "platform/sdl/X11PixelPutter.h"
 #include "platform/sdl/X11ScreenOverlay.h"
 #include "platform/system/SpawnProcess.h"
 
@@ -101,9 +102,13 @@ struct NativeWindow {
     // The window manager's frame (the widths of its sides) last told to the window's thread.
     std::optional<RECT> frameTold;
     bool everShown = false;
-    // The SDL window whose visual was looked at for PutPixels, and whether it takes the layer's pixels.
+    // The SDL window whose visual was looked at for the putter, and whether it takes the layer's pixels.
     SDL_Window* pixelsLookedAt = nullptr;
     bool takesPixels = false;
+    // Such a window's X window and depth, under the mutex, for the window's own thread to put its pixels
+    // in while the SDL thread sleeps; 0 from before it is looked at until it is let go.
+    unsigned long putWindow = 0;
+    int putDepth = 0;
     // The native content's place and size when the window manager's last report of it was looked at, and
     // the looks whether it still is there.
     RECT geometrySeen{};
@@ -425,6 +430,14 @@ struct SdlDisplayBackend::State {
     std::unordered_map<Uint32, NativePtr> byId;
     SDL_Window* anchor = nullptr; // never shown: there from the start, for the X connection beneath SDL
     std::unique_ptr<X11Connection> x11;
+    // Small changes of pixels go out here (opened once a window takes pixels as the layer keeps them). Made
+    // and used by the SDL thread while it runs; by a window's thread, under the mutex, while the SDL thread
+    // sleeps with its own connection's requests all carried out (`asleepForPuts`), so that no change
+    // overtakes an older one on SDL's connection.
+    std::unique_ptr<X11PixelPutter> putter;
+    bool putterTried = false;
+    bool asleepForPuts = false;  // under the mutex
+    bool putWhileAsleep = false; // under the mutex: a window's thread put pixels while the thread slept
     SDL_Cursor* cursor = nullptr;
     Uint16 keyMods = 0;           // modifiers of the last key event
     bool keysHeldOnArrival = false; // the keyboard came to a window, and no key event of the server's since
@@ -480,10 +493,16 @@ struct SdlDisplayBackend::State {
     // `always`).
     void OfferFrame(NativeWindow& rec, DWORD style, DWORD exStyle, bool always);
     void Flush();
+    // Whether the window's pixels can go to the X server through the putter (opened here the first time
+    // one can).
+    void LookAtPixels(NativeWindow& rec);
     // Copies the changed areas of a window's drawing (its surface's pixels, `stride` bytes a row, `sw` by
     // `sh`) into what the SDL thread shows; whether there is anything new to show.
     bool CopyForPresentLocked(HWND hwnd, const unsigned char* data, int stride, int sw, int sh,
                               std::span<const RECT> dirty);
+    // Sends a window's changed areas (content coordinates, copied already) to the X server from the
+    // calling thread, when the SDL thread sleeps and nothing of the window waits for it; whether it did.
+    bool PutStraightLocked(NativeWindow& rec, const std::vector<RECT>& areas);
     void ConnectionLost();
     void Handle(const SDL_Event& e);
     // A window whose X window another client destroyed (the program's own go through Destroy) is let go
@@ -762,6 +781,13 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
 }
 
 bool SdlDisplayBackend::State::Wait() {
+    // The windows' threads may put their changes themselves while this one sleeps, once the server has
+    // carried out what this thread sent on SDL's connection: a round trip now, while there is a window to
+    // put in, saves this thread a wake-up for each change until the next time it sends something there.
+    const bool putsAllowed = putter && putter->Usable();
+    if (putsAllowed && !x11->AllRequestsCarriedOut()) {
+        x11->Sync();
+    }
     // What SDL or Xlib already took in (while carrying out a command) would not wake the poll.
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11->EventsWaiting()) {
         return true;
@@ -770,6 +796,7 @@ bool SdlDisplayBackend::State::Wait() {
     {
         Locked lock(mutex);
         idle = windows.empty();
+        asleepForPuts = putsAllowed && x11->AllRequestsCarriedOut();
     }
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {x11->Fd(), POLLIN, 0}};
     const nfds_t n = fds[1].fd >= 0 ? 2 : 1;
@@ -782,6 +809,17 @@ bool SdlDisplayBackend::State::Wait() {
         timeout = look;
     }
     const int woke = poll(fds, n, timeout);
+    bool putWhileAsleepNow = false;
+    {
+        Locked lock(mutex);
+        asleepForPuts = false;
+        putWhileAsleepNow = putWhileAsleep;
+        putWhileAsleep = false;
+    }
+    // What was put meanwhile lands before anything this thread sends now.
+    if (putWhileAsleepNow) {
+        putter->SyncIfSent();
+    }
     if (n == 2 && (fds[1].revents & POLLIN)) {
         settleUntil = SDL_GetTicks64() + kSdlSettleMs;
     }
@@ -1272,18 +1310,19 @@ void SdlDisplayBackend::State::Flush() {
         if (areas.empty()) {
             continue;
         }
-        // Small changed areas are sent in the requests themselves rather than through the image SDL shares
-        // with the server, whose update waits a round trip: a small change (a blinking icon, a cell typed
-        // in) then wakes this thread once, not twice. A larger one costs more to copy through the connection
-        // than the round trip. The window's visual is looked at (a round trip) once a small area comes.
+        // Small changed areas are sent in the requests themselves (the putter's) rather than through the
+        // image SDL shares with the server, whose update waits a round trip: a small change (a blinking icon,
+        // a cell typed in) then wakes this thread once, not twice, and once a window is known to take them,
+        // its own thread sends them while this one sleeps. A larger one costs more to copy through the
+        // connection than the round trip. The window's visual is looked at (a round trip) once a small area
+        // comes.
         const bool smallArea = std::any_of(areas.begin(), areas.end(), [&](const SDL_Rect& area) {
             return static_cast<long>(area.w) * area.h * 4 <= kPutBytesMost;
         });
         if (direct && smallArea && x11->Valid() && rec->pixelsLookedAt != rec->window) {
-            rec->pixelsLookedAt = rec->window;
-            rec->takesPixels = x11->TakesPixelsAsTheyAre(rec->window);
+            LookAtPixels(*rec);
         }
-        if (direct && rec->pixelsLookedAt == rec->window && rec->takesPixels) {
+        if (direct && rec->pixelsLookedAt == rec->window && rec->takesPixels && putter && putter->Usable()) {
             // The areas do not overlap: each may go its own way.
             long putBytes = 0;
             std::erase_if(areas, [&](const SDL_Rect& area) {
@@ -1292,21 +1331,44 @@ void SdlDisplayBackend::State::Flush() {
                     return false;
                 }
                 putBytes += bytes;
-                x11->PutPixels(rec->window,
-                               static_cast<const unsigned char*>(target->pixels) +
-                                   static_cast<std::ptrdiff_t>(area.y) * target->pitch + area.x * 4,
-                               target->pitch, area.x, area.y, area.w, area.h);
+                putter->Put(static_cast<std::uint32_t>(rec->putWindow), rec->putDepth,
+                            static_cast<const unsigned char*>(target->pixels) +
+                                static_cast<std::ptrdiff_t>(area.y) * target->pitch + area.x * 4,
+                            target->pitch, area.x, area.y, area.w, area.h);
                 sent = true;
                 return true;
             });
         }
         if (!areas.empty()) {
+            // Changes put before must not land after these newer pixels.
+            if (putter) {
+                putter->SyncIfSent();
+            }
             SDL_UpdateWindowSurfaceRects(rec->window, areas.data(), static_cast<int>(areas.size()));
         }
     }
     if (sent) {
-        x11->SendRequests();
+        putter->Send();
     }
+}
+
+void SdlDisplayBackend::State::LookAtPixels(NativeWindow& rec) {
+    rec.pixelsLookedAt = rec.window;
+    unsigned long xwindow = 0;
+    int depth = 0;
+    rec.takesPixels = x11->TakesPixelsAsTheyAre(rec.window, &xwindow, &depth);
+    if (!rec.takesPixels) {
+        return;
+    }
+    if (!putterTried) {
+        putterTried = true;
+        std::unique_ptr<X11PixelPutter> opened = X11PixelPutter::Open();
+        Locked lock(mutex);
+        putter = std::move(opened);
+    }
+    Locked lock(mutex);
+    rec.putWindow = xwindow;
+    rec.putDepth = depth;
 }
 
 namespace {
@@ -1826,6 +1888,10 @@ void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
 }
 
 void SdlDisplayBackend::State::FreeNative(NativeWindow& rec) {
+    {
+        Locked lock(mutex);
+        rec.putWindow = 0;
+    }
     ForgetFocusAsked(rec.window);
     byId.erase(SDL_GetWindowID(rec.window));
     x11->LetGo(rec.window);
@@ -2192,7 +2258,7 @@ bool SdlDisplayBackend::State::CopyForPresentLocked(HWND hwnd, const unsigned ch
                                                       static_cast<std::ptrdiff_t>(y + d.top) * stride) +
                d.left;
     };
-    bool copied = false;
+    std::vector<RECT> changed;
     for (const RECT& r : dirty) {
         RECT area{std::max<LONG>(r.left - d.left, 0), std::max<LONG>(r.top - d.top, 0),
                   std::min<LONG>(r.right - d.left, cw), std::min<LONG>(r.bottom - d.top, ch)};
@@ -2211,11 +2277,43 @@ bool SdlDisplayBackend::State::CopyForPresentLocked(HWND hwnd, const unsigned ch
                                      static_cast<std::size_t>(area.left)],
                         drawnRow(y) + area.left, bytes);
         }
+        changed.push_back(area);
+    }
+    if (changed.empty() || (compare && PutStraightLocked(rec, changed))) {
+        return false;
+    }
+    for (const RECT& area : changed) {
         rec.pending.Add(area);
-        copied = true;
     }
     // One wake-up for all of them: the SDL thread shows them in one update.
-    return copied;
+    return true;
+}
+
+bool SdlDisplayBackend::State::PutStraightLocked(NativeWindow& rec, const std::vector<RECT>& areas) {
+    // Only while nothing of the window waits for the SDL thread: what it shows later must not be older.
+    if (!asleepForPuts || !putter || rec.putWindow == 0 || !rec.pending.Empty() || !commands.empty()) {
+        return false;
+    }
+    std::size_t bytes = 0;
+    for (const RECT& area : areas) {
+        bytes += static_cast<std::size_t>(area.right - area.left) *
+                 static_cast<std::size_t>(area.bottom - area.top) * 4;
+    }
+    // The write must not wait for the server: the window's thread (the clock's, say) does not wait for the
+    // display.
+    if (bytes > static_cast<std::size_t>(kPutBytesMost) || !putter->RoomFor(bytes)) {
+        return false;
+    }
+    for (const RECT& area : areas) {
+        putter->Put(static_cast<std::uint32_t>(rec.putWindow), rec.putDepth,
+                    Pixels(rec) + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(rec.width) +
+                        static_cast<std::size_t>(area.left),
+                    rec.width * 4, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    }
+    putter->Send();
+    putWhileAsleep = true;
+    // Should the connection have broken meanwhile, the SDL thread shows them its own way.
+    return putter->Usable();
 }
 
 void SdlDisplayBackend::PresentScreen(cairo_surface_t* drawn, cairo_surface_t* beneath, const RECT& dirty) {

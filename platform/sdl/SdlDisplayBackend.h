@@ -4,7 +4,9 @@
 // the X connection and on an eventfd of its own, turns native events into the core's injected input, and
 // carries out what window threads ask (create, move, show, present) from a queue, woken through that eventfd.
 // Window threads never call into SDL and never wait for the thread: Present copies the changed pixels into
-// the window's own buffer and returns.
+// the window's own buffer and returns. A small change made while the SDL thread sleeps is sent to the X
+// server by the window's thread itself, on a connection of the backend's own (X11PixelPutter) and only when
+// the write cannot wait: a blinking icon or a clock's digits wake no other thread.
 //
 // X protocol errors are reported on standard error and survived. When the X connection breaks, the thread
 // stops for good, nothing is shown any more, and DisplayReportConnectionLost tells the program.

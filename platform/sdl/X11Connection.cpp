@@ -288,7 +288,7 @@ void X11Connection::SetProperty(SDL_Window* window, const char* name, const char
                     reinterpret_cast<const unsigned char*>(values), count);
 }
 
-bool X11Connection::TakesPixelsAsTheyAre(SDL_Window* window) {
+bool X11Connection::TakesPixelsAsTheyAre(SDL_Window* window, unsigned long* xwindowOut, int* depth) {
     const ::Window xwindow = XWindowOf(window);
     if (!display_ || !xwindow) {
         return false;
@@ -314,51 +314,23 @@ bool X11Connection::TakesPixelsAsTheyAre(SDL_Window* window) {
     if (formats) {
         XFree(formats);
     }
-    if (!fourBytes) {
+    if (!fourBytes ||
+        ImageByteOrder(display) != (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? MSBFirst : LSBFirst)) {
         return false;
     }
-    if (!putContext_) {
-        XGCValues values{};
-        values.graphics_exposures = False;
-        putContext_ = XCreateGC(display, xwindow, GCGraphicsExposures, &values);
-        putDepth_ = attributes.depth;
-    }
-    return putContext_ && attributes.depth == putDepth_;
+    *xwindowOut = xwindow;
+    *depth = attributes.depth;
+    return true;
 }
 
-void X11Connection::PutPixels(SDL_Window* window, const void* pixels, int pitch, int x, int y, int width,
-                              int height) {
-    const ::Window xwindow = XWindowOf(window);
-    if (!display_ || !xwindow || !putContext_ || width <= 0 || height <= 0) {
-        return;
-    }
+bool X11Connection::AllRequestsCarriedOut() const {
     auto* display = static_cast<Display*>(display_);
-    XImage image{};
-    image.width = width;
-    image.height = height;
-    image.format = ZPixmap;
-    image.data = static_cast<char*>(const_cast<void*>(pixels));
-    // The machine's own order: Xlib turns the bytes round for a server of the other kind.
-    image.byte_order = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? MSBFirst : LSBFirst;
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = image.byte_order;
-    image.bitmap_pad = 32;
-    image.depth = putDepth_;
-    image.bytes_per_line = pitch;
-    image.bits_per_pixel = 32;
-    image.red_mask = 0xFF0000;
-    image.green_mask = 0xFF00;
-    image.blue_mask = 0xFF;
-    if (!XInitImage(&image)) {
-        return;
-    }
-    XPutImage(display, xwindow, static_cast<GC>(putContext_), &image, 0, 0, x, y,
-              static_cast<unsigned>(width), static_cast<unsigned>(height));
+    return !display || XLastKnownRequestProcessed(display) + 1 >= XNextRequest(display);
 }
 
-void X11Connection::SendRequests() {
+void X11Connection::Sync() const {
     if (display_) {
-        XFlush(static_cast<Display*>(display_));
+        XSync(static_cast<Display*>(display_), False);
     }
 }
 

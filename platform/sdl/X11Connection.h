@@ -132,15 +132,14 @@ public:
     void LetGo(SDL_Window* window);
 
     // Whether the window's pixels can be sent as the layer keeps them (32-bit XRGB in the machine's byte
-    // order) by PutPixels: its visual has 8-bit red, green and blue in that order. One round
-    // trip; false without the connection.
-    bool TakesPixelsAsTheyAre(SDL_Window* window);
-    // Asks for an area of such pixels (`pitch` bytes a row) to be drawn in the window at (x, y); the
-    // pixels are copied into the request before it returns. SendRequests sends what was asked. Nothing
-    // waits for the server: SDL's own update waits a round trip after each, which wakes the thread a second
-    // time for every change shown.
-    void PutPixels(SDL_Window* window, const void* pixels, int pitch, int x, int y, int width, int height);
-    void SendRequests();
+    // order) by an X11PixelPutter: its visual has 8-bit red, green and blue in that order. Then the X window
+    // and its depth, for the putter. One round trip; false without the connection.
+    bool TakesPixelsAsTheyAre(SDL_Window* window, unsigned long* xwindow, int* depth);
+    // Whether the server has carried out every request sent on the connection, as far as its last answer
+    // tells (a request that asks for no answer is known carried out only once a later one is answered).
+    bool AllRequestsCarriedOut() const;
+    // Waits until the server has carried out every request sent.
+    void Sync() const;
 
     // SDL, showing a window, waits until the server says it is mapped. A window manager that never maps it
     // (one that was starting up when the request came) would hold that wait, and the thread, for good. While
@@ -160,9 +159,6 @@ private:
     std::vector<long> Longs(SDL_Window* window, const char* name, long type, long most) const;
 
     void* display_ = nullptr;
-    // PutPixels's graphics context, made with the first window that takes pixels, of that window's depth.
-    void* putContext_ = nullptr;
-    int putDepth_ = 0;
     struct MapWatch;
     std::shared_ptr<MapWatch> mapWatch_; // shared with its thread, which outlives the connection
 };

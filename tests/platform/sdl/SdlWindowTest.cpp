@@ -10,6 +10,7 @@
 #include "tests/platform/sdl/X11Probe.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -20,9 +21,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -345,6 +348,72 @@ TEST_F(SdlWindowTest, AWholeRedrawThatChangesOnlyCornerPixelsShowsThemAll) {
     EXPECT_EQ(shot.At(origin.x + w - 1, origin.y + h - 1), colours[1]);
     EXPECT_EQ(shot.At(origin.x, origin.y), colours[2]);
     EXPECT_EQ(shot.At(origin.x, origin.y + h - 1), colours[0]);
+    DestroyWindow(hwnd);
+}
+
+// The display thread's wake-ups so far: its voluntary context switches, each a sleep ended.
+long long DisplayThreadWakeups() {
+    const std::string tasks = "/proc/self/task";
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(tasks.c_str()), closedir);
+    while (dir) {
+        const dirent* entry = readdir(dir.get());
+        if (!entry) {
+            break;
+        }
+        const std::string task = tasks + "/" + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "sdl display") {
+            continue;
+        }
+        std::ifstream status(task + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                return std::atoll(line.c_str() + 24);
+            }
+        }
+    }
+    return -1;
+}
+
+// A small change (a blinking icon, a digit) goes to the screen from the window's own thread while the
+// display thread sleeps: no wake-up of that thread for it, and every change shown.
+TEST_F(SdlWindowTest, SmallChangesReachTheScreenWithoutWakingTheDisplayThread) {
+    if (!testsupport::ToolInstalled("xwd")) {
+        GTEST_SKIP() << "xwd is not installed";
+    }
+    HWND hwnd = ShowScene();
+    ASSERT_NE(hwnd, nullptr);
+    const auto paintSquare = [&](int i) {
+        HDC dc = GetDC(hwnd);
+        HBRUSH brush = CreateSolidBrush(RGB(40 * (i % 6), 0, 255 - 20 * i));
+        const RECT square{20 + i * 12, 150, 28 + i * 12, 158};
+        FillRect(dc, &square, brush);
+        DeleteObject(brush);
+        ReleaseDC(hwnd, dc);
+        DisplayFlush();
+    };
+    // A first small change has the display thread look at the window's pixels.
+    paintSquare(0);
+    backend_->RunOnDisplayThread([] {});
+    ASSERT_GE(DisplayThreadWakeups(), 0) << "no display thread";
+    // Until the thread sleeps for good (its looks after the window manager's reports are done).
+    long long before = DisplayThreadWakeups();
+    for (int quiet = 0; quiet < 3;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const long long now = DisplayThreadWakeups();
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
+    for (int i = 1; i <= 10; ++i) {
+        paintSquare(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LE(DisplayThreadWakeups() - before, 2) << "the display thread woke for the changes";
+
+    backend_->RunOnDisplayThread([] {});
+    POINT origin{};
+    ExpectScreenShowsClient(hwnd, &origin);
     DestroyWindow(hwnd);
 }
 
