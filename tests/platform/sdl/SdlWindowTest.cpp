@@ -410,10 +410,46 @@ TEST_F(SdlWindowTest, SmallChangesReachTheScreenWithoutWakingTheDisplayThread) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_LE(DisplayThreadWakeups() - before, 2) << "the display thread woke for the changes";
-
     backend_->RunOnDisplayThread([] {});
     POINT origin{};
     ExpectScreenShowsClient(hwnd, &origin);
+
+    // Small changes sent by this thread and large ones the display thread sends over them, back to back:
+    // what the screen shows at the end is the last of them, the large fill, nothing older over it.
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const RECT large{10, 140, client.right - 10, client.bottom - 10};
+    for (int round = 0; round < 20; ++round) {
+        paintSquare(round % 10 + 1);
+        HDC dc = GetDC(hwnd);
+        HBRUSH brush = CreateSolidBrush(RGB(0, 100 + round, 0));
+        FillRect(dc, &large, brush);
+        DeleteObject(brush);
+        ReleaseDC(hwnd, dc);
+        DisplayFlush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 3 * 5));
+    }
+    backend_->RunOnDisplayThread([] {});
+    ExpectScreenShowsClient(hwnd, &origin);
+
+    // The same while the server holds both: the small change is sent first, on a connection of its own,
+    // and the server, let go, takes the connections in an order of its own. The large fill still shows.
+    void* hold = x11probe::HoldServer();
+    ASSERT_NE(hold, nullptr);
+    paintSquare(1);
+    HDC dc = GetDC(hwnd);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 160));
+    FillRect(dc, &large, brush);
+    DeleteObject(brush);
+    ReleaseDC(hwnd, dc);
+    DisplayFlush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x11probe::LetServerGo(hold);
+    backend_->RunOnDisplayThread([] {});
+    const testsupport::Picture shot = ExpectScreenShowsClient(hwnd, &origin);
+    ASSERT_TRUE(shot.Valid());
+    EXPECT_EQ(shot.At(origin.x + 36, origin.y + 154), RGB(0, 0, 160))
+        << "an older change landed over the fill";
     DestroyWindow(hwnd);
 }
 

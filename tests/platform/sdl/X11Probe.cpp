@@ -373,6 +373,21 @@ void Maximize(SDL_Window* window) {
               true);
 }
 
+void* HoldServer() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display) {
+        XGrabServer(display);
+        XSync(display, False);
+    }
+    return display;
+}
+
+void LetServerGo(void* hold) {
+    auto* display = static_cast<Display*>(hold);
+    XUngrabServer(display);
+    XCloseDisplay(display);
+}
+
 void* IgnoreMapRequests() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

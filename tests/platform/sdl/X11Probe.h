@@ -70,6 +70,10 @@ void UnmapAsManager(void* manager, unsigned long xwindow);
 // (_NET_ACTIVE_WINDOW), or to be mapped, which it then does. False when no such request came.
 bool AwaitActivationAsked(void* manager, unsigned long xwindow, int seconds);
 bool MapWhenAsked(void* manager, unsigned long xwindow, int seconds);
+// Holds the X server for a connection of its own (XGrabServer): every other client's requests wait until
+// the hold is let go, and the server then takes them in an order of its own. Null when it cannot.
+void* HoldServer();
+void LetServerGo(void* hold);
 // Asks the window to close, as the window manager's close button does (WM_DELETE_WINDOW).
 void AskToClose(SDL_Window* window);
 // Asks the window manager to restore a maximised window, as its restore button does (the display's own
