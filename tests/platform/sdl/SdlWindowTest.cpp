@@ -399,7 +399,9 @@ TEST_F(SdlWindowTest, SmallChangesReachTheScreenWithoutWakingTheDisplayThread) {
     ASSERT_GE(DisplayThreadWakeups(), 0) << "no display thread";
     // Until the thread sleeps for good (its looks after the window manager's reports are done).
     long long before = DisplayThreadWakeups();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int quiet = 0; quiet < 3;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the display thread never sleeps";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const long long now = DisplayThreadWakeups();
         quiet = now == before ? quiet + 1 : 0;
