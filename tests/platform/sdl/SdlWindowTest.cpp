@@ -386,8 +386,8 @@ TEST_F(SdlWindowTest, SmallChangesReachTheScreenWithoutWakingTheDisplayThread) {
     ASSERT_NE(hwnd, nullptr);
     const auto paintSquare = [&](int i) {
         HDC dc = GetDC(hwnd);
-        HBRUSH brush = CreateSolidBrush(RGB(40 * (i % 6), 0, 255 - 20 * i));
-        const RECT square{20 + i * 12, 150, 28 + i * 12, 158};
+        HBRUSH brush = CreateSolidBrush(RGB(40 * (i % 6), 10 * i, 255 - 20 * (i % 10)));
+        const RECT square{20 + i % 10 * 12, 150, 28 + i % 10 * 12, 158};
         FillRect(dc, &square, brush);
         DeleteObject(brush);
         ReleaseDC(hwnd, dc);
@@ -397,7 +397,7 @@ TEST_F(SdlWindowTest, SmallChangesReachTheScreenWithoutWakingTheDisplayThread) {
     paintSquare(0);
     backend_->RunOnDisplayThread([] {});
     ASSERT_GE(DisplayThreadWakeups(), 0) << "no display thread";
-    // Until the thread sleeps for good (its looks after the window manager's reports are done).
+    // Until the thread has slept a while.
     long long before = DisplayThreadWakeups();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int quiet = 0; quiet < 3;) {
@@ -407,11 +407,13 @@ TEST_F(SdlWindowTest, SmallChangesReachTheScreenWithoutWakingTheDisplayThread) {
         quiet = now == before ? quiet + 1 : 0;
         before = now;
     }
-    for (int i = 1; i <= 10; ++i) {
+    // Twenty changes, each of which woke the thread once or twice when it sent them all; a look of its own
+    // that falls due meanwhile (after the window's first reports) may still wake it.
+    for (int i = 1; i <= 20; ++i) {
         paintSquare(i);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_LE(DisplayThreadWakeups() - before, 2) << "the display thread woke for the changes";
+    EXPECT_LE(DisplayThreadWakeups() - before, 5) << "the display thread woke for the changes";
     backend_->RunOnDisplayThread([] {});
     POINT origin{};
     ExpectScreenShowsClient(hwnd, &origin);
@@ -422,7 +424,7 @@ TEST_F(SdlWindowTest, SmallChangesReachTheScreenWithoutWakingTheDisplayThread) {
     GetClientRect(hwnd, &client);
     const RECT large{10, 140, client.right - 10, client.bottom - 10};
     for (int round = 0; round < 20; ++round) {
-        paintSquare(round % 10 + 1);
+        paintSquare(round + 1);
         HDC dc = GetDC(hwnd);
         HBRUSH brush = CreateSolidBrush(RGB(0, 100 + round, 0));
         FillRect(dc, &large, brush);
