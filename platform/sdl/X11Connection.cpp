@@ -314,6 +314,7 @@ bool X11Connection::TakesPixelsAsTheyAre(SDL_Window* window, unsigned long* xwin
     if (formats) {
         XFree(formats);
     }
+    // The putter sends the bytes as they are: a server of the other byte order gets SDL's own update.
     if (!fourBytes ||
         ImageByteOrder(display) != (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? MSBFirst : LSBFirst)) {
         return false;
