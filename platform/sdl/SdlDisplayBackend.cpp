@@ -40,8 +40,6 @@
 
 namespace {
 
-// A top-level window as the backend knows it. The fields above `window` are shared under State::mutex; the
-// rest belong to the SDL thread.
 // Looks taken at set waits after a report of the window manager's: when the next is due (SDL's ticks; 0 for
 // none) and how many were taken.
 struct LookSchedule {
@@ -62,6 +60,8 @@ struct LookSchedule {
     }
 };
 
+// A top-level window as the backend knows it. The fields above `window` are shared under State::mutex; the
+// rest belong to the SDL thread.
 struct NativeWindow {
     HWND hwnd = nullptr;
     DWORD tid = 0;
@@ -78,6 +78,11 @@ struct NativeWindow {
     // one is on its way, or whose answer reaches the window's thread after the layer moved the window again,
     // is out of date: the move's own outcome is reported after it.
     Uint64 movesAsked = 0;
+    // The X window and depth of a window that takes pixels as the layer keeps them, for the window's own
+    // thread to put its pixels in while the SDL thread sleeps; 0 from before it is looked at until it is let
+    // go.
+    unsigned long putWindow = 0;
+    int putDepth = 0;
 
     SDL_Window* window = nullptr;
     int shown = SW_HIDE;
@@ -105,10 +110,6 @@ struct NativeWindow {
     // The SDL window whose visual was looked at for the putter, and whether it takes the layer's pixels.
     SDL_Window* pixelsLookedAt = nullptr;
     bool takesPixels = false;
-    // Such a window's X window and depth, under the mutex, for the window's own thread to put its pixels
-    // in while the SDL thread sleeps; 0 from before it is looked at until it is let go.
-    unsigned long putWindow = 0;
-    int putDepth = 0;
     // The native content's place and size when the window manager's last report of it was looked at, and
     // the looks whether it still is there.
     RECT geometrySeen{};
