@@ -2,7 +2,12 @@
 
 #include "app/CGpsNav.h"
 #include "platform/base/MulDiv.h"
+#include "platform/base/WideRuntime.h"
 #include "platform/controls/ControlConstants.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(CAveragingDialog, CPersistentDialog)
 ON_BN_CLICKED(CAveragingDialog::kIdcResetPosition, OnResetPositionCount)
@@ -33,6 +38,29 @@ int AverageCharWidth(CWnd* wnd, CFont* font) {
     dc.GetTextMetricsW(&tm);
     dc.SelectObject(old);
     return tm.tmAveCharWidth;
+}
+
+// The report's lines, each cut at its tabs.
+std::vector<std::vector<CString>> ReportCells(const CString& text) {
+    std::vector<std::vector<CString>> lines;
+    int start = 0;
+    while (start <= text.GetLength()) {
+        int end = text.Find(u"\r\n", start);
+        if (end < 0) {
+            end = text.GetLength();
+        }
+        std::vector<CString> cells;
+        const CString line = text.Mid(start, end - start);
+        int from = 0;
+        for (int tab = line.Find(u'\t'); tab >= 0; tab = line.Find(u'\t', from)) {
+            cells.push_back(line.Mid(from, tab - from));
+            from = tab + 1;
+        }
+        cells.push_back(line.Mid(from));
+        lines.push_back(std::move(cells));
+        start = end + 2;
+    }
+    return lines;
 }
 
 } // namespace
@@ -70,7 +98,19 @@ void CAveragingDialog::DoDataExchange(CDataExchange* pDX) {
         entered.restartOnUnlock = m_restartOnUnlock;
         entered.continueOnRestart = m_continueOnRestart;
         s = entered;
+        // The RMS and timing counters are shown whole; what OK takes back is what the user saw.
+        m_engine.SetRmsCount(ShownCount(kIdcRmsCount, m_engine.GetRmsCount()));
+        m_engine.SetTimingCount(ShownCount(kIdcTimingCount, m_engine.GetTimingCount()));
     }
+}
+
+double CAveragingDialog::ShownCount(UINT controlId, double current) {
+    CString text;
+    if (!m_hWnd || !GetDlgItem(static_cast<int>(controlId))) {
+        return current;
+    }
+    GetDlgItemTextW(static_cast<int>(controlId), text);
+    return text.IsEmpty() ? current : static_cast<double>(_wtoi(text));
 }
 
 BOOL CAveragingDialog::OnInitDialog() {
@@ -79,18 +119,7 @@ BOOL CAveragingDialog::OnInitDialog() {
         cancel->ModifyStyleEx(WS_EX_NOPARENTNOTIFY, 0);
     }
     FitReportFont();
-    // The stops stand at the dialog's units: the report counts them in quarters of its own font's average
-    // character, narrower than the dialog's.
-    const int dialogAverage = AverageCharWidth(this, GetFont());
-    const int reportAverage = AverageCharWidth(this, &m_reportFont);
-    int stops[6];
-    for (int i = 0; i < 6; ++i) {
-        stops[i] = reportAverage > 0 && dialogAverage > 0
-                       ? MulDiv(kReportTabStops[i], dialogAverage, reportAverage)
-                       : kReportTabStops[i];
-    }
-    SendDlgItemMessageW(kIdcReport, EM_SETTABSTOPS, 6, reinterpret_cast<LPARAM>(stops));
-    SetDlgItemTextW(kIdcReport, m_engine.FormatAveragesReport());
+    ShowReport(m_engine.FormatAveragesReport());
     ShowCounters();
     if (m_engine.DopWeightingUnavailable()) {
         m_engine.Settings().useDopWeighting = FALSE;
@@ -149,9 +178,65 @@ void CAveragingDialog::ShowCounters() {
 }
 
 void CAveragingDialog::ShowControlText(UINT controlId, const CString& text) {
-    if (m_hWnd && GetDlgItem(static_cast<int>(controlId))) {
+    if (controlId == kIdcReport) {
+        ShowReport(text);
+    } else if (m_hWnd && GetDlgItem(static_cast<int>(controlId))) {
         SetDlgItemTextW(static_cast<int>(controlId), text);
     }
+}
+
+// The report's columns stand at the template's stops, in the dialog font's units (the report's own font is
+// smaller). A number too wide for its column (a reference far from the receiver) moves that column's stop and
+// those after it right, so that every number stays under its heading; the box then scrolls sideways.
+void CAveragingDialog::ShowReport(const CString& text) {
+    CWnd* report = m_hWnd ? GetDlgItem(static_cast<int>(kIdcReport)) : nullptr;
+    if (!report) {
+        return;
+    }
+    constexpr int kStops = static_cast<int>(std::size(kReportTabStops));
+    const int dialogAverage = AverageCharWidth(this, GetFont());
+    const int reportAverage = AverageCharWidth(this, &m_reportFont);
+    int stops[kStops];
+    if (dialogAverage <= 0 || reportAverage <= 0) {
+        std::copy(std::begin(kReportTabStops), std::end(kReportTabStops), stops);
+    } else {
+        // In pixels first: the template's stops, then each as far right as the texts before it need.
+        int pixels[kStops];
+        for (int i = 0; i < kStops; ++i) {
+            pixels[i] = kReportTabStops[i] * dialogAverage / 4;
+        }
+        const std::vector<int> templatePixels(std::begin(pixels), std::end(pixels));
+        CClientDC dc(report);
+        CFont* old = dc.SelectObject(&m_reportFont);
+        const std::vector<std::vector<CString>> lines = ReportCells(text);
+        for (int stop = 0; stop < kStops; ++stop) {
+            for (const std::vector<CString>& cells : lines) {
+                // A line's last tabs land on the last stops: its k-th cell ends where stop (k + kStops + 1 -
+                // cells) begins.
+                const int first = kStops + 1 - static_cast<int>(cells.size());
+                const int cell = stop - first;
+                if (cell < 0 || cell >= static_cast<int>(cells.size()) - 1) {
+                    continue;
+                }
+                const int start = cell == 0 ? 0 : pixels[stop - 1];
+                const int end = start + dc.GetTextExtent(cells[static_cast<std::size_t>(cell)]).cx;
+                if (!cells[static_cast<std::size_t>(cell)].IsEmpty()) {
+                    pixels[stop] = std::max(pixels[stop], end + reportAverage);
+                }
+            }
+            if (stop > 0) {
+                pixels[stop] = std::max(pixels[stop], pixels[stop - 1] + reportAverage);
+            }
+        }
+        dc.SelectObject(old);
+        for (int i = 0; i < kStops; ++i) {
+            stops[i] = pixels[i] == templatePixels[static_cast<std::size_t>(i)]
+                           ? MulDiv(kReportTabStops[i], dialogAverage, reportAverage)
+                           : (pixels[i] * 4 + reportAverage - 1) / reportAverage;
+        }
+    }
+    report->SendMessageW(EM_SETTABSTOPS, kStops, reinterpret_cast<LPARAM>(stops));
+    SetDlgItemTextW(static_cast<int>(kIdcReport), text);
 }
 
 void CAveragingDialog::OnResetPositionCount() {

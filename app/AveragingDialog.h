@@ -47,6 +47,10 @@ protected:
 private:
     void ShowCounters();
     void FitReportFont();
+    // The error-term report with its columns under their headings, however wide its numbers.
+    void ShowReport(const CString& text);
+    // A counter's static read back as a whole number (`current` when it shows none).
+    double ShownCount(UINT controlId, double current);
 
     CGpsNav& m_engine;
     int m_useDopWeighting = 0;

@@ -149,6 +149,9 @@ public:
     double GetAltitudeCount() const { return m_altitudeCount; }
     double GetRmsCount() const { return m_rmsCount; }
     double GetTimingCount() const { return m_timingCount; }
+    // The dialog's OK takes the two counters back as it shows them, whole.
+    void SetRmsCount(double count) { m_rmsCount = count; }
+    void SetTimingCount(double count) { m_timingCount = count; }
     const Term& GetTerm(Pair pair, Axis axis) const { return m_terms[pair][axis]; }
     double GetTsigma() const { return m_tsigma; }
     double GetTsigmaMax() const { return m_tsigmaMax; }

@@ -348,7 +348,17 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     CPersistentFrame::OnSize(nType, cx, cy);
-    if (m_placementApplied && m_statusBar.GetSafeHwnd()) {
+    if (!m_placementApplied) {
+        return;
+    }
+    // A window made larger than the form shrinks back to it; a smaller one scrolls the form. A maximised
+    // window keeps the screen, its form in the middle.
+    if (nType == SIZE_RESTORED) {
+        if (auto* view = dynamic_cast<CScrollView*>(GetActiveView())) {
+            view->ResizeParentToFit(TRUE);
+        }
+    }
+    if (m_statusBar.GetSafeHwnd()) {
         m_statusBar.Invalidate();
     }
 }

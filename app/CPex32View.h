@@ -411,8 +411,8 @@ private:
     void NoteFormLayout();
     // The frame, sized to the form, kept whole within the screen's work area (the form scrolls then).
     void KeepParentFrameOnScreen();
-    // The form's controls scaled from their places in the template by how much wider and taller the view is
-    // than the form (never smaller: a smaller view scrolls), the clock's font and the grid's cells with them.
+    // The form's controls at their places in the template, the whole form in the middle of a view larger than
+    // it (a smaller view scrolls).
     void LayOutForm(int cx, int cy);
     // The grid's channel and summary rows emptied, with the bars' captions.
     void ClearSatsGridCells();
@@ -508,23 +508,24 @@ private:
     ClockColour m_paintedClockColour{};
     int m_dgpsStatus = 0;
     int m_antennaStatus = -1;
-    BOOL m_showTraimStatusOnce = FALSE;
-    BOOL m_onePpsPulseMode = FALSE;
+    // The first T-RAIM status of a run reaches the receiver-ID window, also where no set-up asks for it (Rx
+    // Only); the receiver starts out on one pulse a second, its 1PPS events already in the port's mask.
+    BOOL m_showTraimStatusOnce = TRUE;
+    BOOL m_onePpsPulseMode = TRUE;
 
     // Display and sound.
     int m_clockDisplayMode = 0;
     CFont m_clockFont;
     int m_clockFontHeight = 0;
-    // The form's controls where the template put them (client coordinates, not scrolled), and the scale last
-    // applied to them.
+    // The form's controls where the template put them (client coordinates, not scrolled), and the offset last
+    // applied to them (the form stands in the middle of a larger view).
     struct FormItem {
         HWND hwnd;
         CRect place;
     };
     std::vector<FormItem> m_formItems;
     CSize m_formSize;
-    double m_formScaleX = 1.0;
-    double m_formScaleY = 1.0;
+    CPoint m_formOffset;
     BOOL m_soundOn = FALSE;
     BOOL m_soundOutOfLock = FALSE;
 

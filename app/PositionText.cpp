@@ -100,18 +100,7 @@ CString FormatDopText(double gdop, double pdop, double hdop, double vdop, double
     return text;
 }
 
-CString FormatAveragesReportText(const AveragingReportValues& values) {
-    // A station that stays put has differences about zero: one that prints as zero prints without a sign,
-    // not as "-0.00".
-    AveragingReportValues v = values;
-    for (auto& row : v.difference) {
-        for (std::size_t column = 0; column < std::size(row); ++column) {
-            const double half = column < 3 ? 0.005 : 0.05;
-            if (std::fabs(row[column]) < half) {
-                row[column] = 0.0;
-            }
-        }
-    }
+CString FormatAveragesReportText(const AveragingReportValues& v) {
     CString text;
     text.Format(u"\t\tLatitude\tLongitude\t    - 2D -\tAlt(GPS)\tAlt(MSL)\r\n"
                 u"Ref-Avg:\t%7.2f m\t%7.2f m\t%8.2f m\t%7.1f m\t%7.1f m\r\n"

@@ -11,7 +11,6 @@
 #include "receiver/ReceiverState.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -120,26 +119,23 @@ void CPex32View::LayOutForm(int cx, int cy) {
     if (m_formItems.empty() || m_formSize.cx <= 0 || m_formSize.cy <= 0) {
         return;
     }
-    const double sx = std::max(1.0, static_cast<double>(cx) / m_formSize.cx);
-    const double sy = std::max(1.0, static_cast<double>(cy) / m_formSize.cy);
-    if (sx == m_formScaleX && sy == m_formScaleY) {
+    // The form keeps its template's places and sizes, as its fonts do: a view larger than the form (a
+    // maximised window; a restored one is fitted to the form) shows it whole in its middle, its labels beside
+    // their values, rather than spread apart.
+    const CPoint offset(std::max(0, (cx - static_cast<int>(m_formSize.cx)) / 2),
+                        std::max(0, (cy - static_cast<int>(m_formSize.cy)) / 2));
+    if (offset == m_formOffset) {
         return;
     }
-    m_formScaleX = sx;
-    m_formScaleY = sy;
+    m_formOffset = offset;
     const CPoint scrolled = GetScrollPosition();
-    const auto scale = [](LONG v, double s) { return static_cast<int>(std::lround(v * s)); };
     for (const FormItem& item : m_formItems) {
         if (!::IsWindow(item.hwnd)) {
             continue;
         }
         const CRect& p = item.place;
-        ::MoveWindow(item.hwnd, scale(p.left, sx) - scrolled.x, scale(p.top, sy) - scrolled.y,
-                     scale(p.right, sx) - scale(p.left, sx), scale(p.bottom, sy) - scale(p.top, sy), FALSE);
-    }
-    CreateClockFont();
-    if (m_satsGrid && m_satsGrid->GetSafeHwnd()) {
-        m_satsGrid->FitToWindow(sy);
+        ::MoveWindow(item.hwnd, p.left + offset.x - scrolled.x, p.top + offset.y - scrolled.y, p.Width(),
+                     p.Height(), FALSE);
     }
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

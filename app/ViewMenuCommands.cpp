@@ -39,7 +39,7 @@ const TCHAR kMotorolaSurveyQuestion[] =
     u"saving the survey results, re-initialize the GPS Receiver using the menu Edit / Set GPS Receiver "
     u"Interface window.\r\n\r\n\r\nThe internal Auto Survey mode will average a total of 10,000 2D and 3D "
     u"position fixes to achieve a horizontal position accuracy of <10m 95%. If the averaging process is "
-    u"interrupted, the \r\naveraging resumes where it left off. Once the position is surveyed, the GPS "
+    u"interrupted, the averaging resumes where it left off. Once the position is surveyed, the GPS "
     u"receiver will automatically enter the position-hold mode. \r\n\r\nDo you really want to do this?";
 
 const TCHAR kUbloxSurveyQuestion[] =

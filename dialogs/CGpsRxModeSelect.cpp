@@ -574,6 +574,10 @@ void CGpsRxModeSelect::OnFieldCheck(UINT) {
 
 void CGpsRxModeSelect::OnDgpsActivateClicked() {
     m_dgpsActivate = IsDlgButtonChecked(kDgpsActivateId) ? TRUE : FALSE;
+    ShowDgpsRateEnabling();
+}
+
+void CGpsRxModeSelect::ShowDgpsRateEnabling() {
     const bool rate = m_controls.dgpsActivate && m_dgpsActivate;
     if (CWnd* item = GetDlgItem(kDgpsRateId)) {
         item->EnableWindow(rate ? TRUE : FALSE);
@@ -581,22 +585,27 @@ void CGpsRxModeSelect::OnDgpsActivateClicked() {
     SendDlgItemMessageW(kDgpsRateId, EM_SETREADONLY, rate ? FALSE : TRUE, 0);
 }
 
+void CGpsRxModeSelect::ShowDefaults() {
+    UpdateData(FALSE);
+    ShowDgpsRateEnabling();
+}
+
 void CGpsRxModeSelect::OnNavigationDefaultsClicked() {
     UpdateData(TRUE);
     OnNavigationDefaults();
-    UpdateData(FALSE);
+    ShowDefaults();
 }
 
 void CGpsRxModeSelect::OnTimingDefaultsClicked() {
     UpdateData(TRUE);
     OnPrecisionTimingDefaults();
-    UpdateData(FALSE);
+    ShowDefaults();
 }
 
 void CGpsRxModeSelect::OnDgpsDefaultsClicked() {
     UpdateData(TRUE);
     OnDgpsDefaults();
-    UpdateData(FALSE);
+    ShowDefaults();
 }
 
 void CGpsRxModeSelect::OnHundredPpsClicked() {

@@ -149,6 +149,10 @@ protected:
     void OnElevationKillFocus();
     void OnFieldCheck(UINT controlId) override;
     void OnDgpsActivateClicked();
+    // The rate edit takes input exactly while DGPS output is on and the receiver can have it.
+    void ShowDgpsRateEnabling();
+    // The controls after a defaults button set the members, the rate edit with its box.
+    void ShowDefaults();
     void OnEnableAllClicked() { OnEnableAllSatellites(); }
     void OnDisableAllClicked() { OnDisableAllSatellites(); }
     void OnNavigationDefaultsClicked();

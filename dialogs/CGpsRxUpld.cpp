@@ -17,6 +17,11 @@ BOOL CGpsRxUpld::OnInitDialog() {
     CPersistentDialog::OnInitDialog();
     SendDlgItemMessageW(kProgressId, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     SetProgress(0);
+    // Enter must not start an upload: Cancel is the default button and has the focus.
+    if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
+        GotoDlgCtrl(cancel);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -50,6 +55,11 @@ void CGpsRxUpld::EnableButtons(BOOL enable) {
 template <class Upload>
 void CGpsRxUpld::RunUpload(bool engineImage) {
     const CString path = ChooseFile(engineImage);
+    if (path.IsEmpty()) {
+        // The user changed their mind: nothing was sent, and the dialog stays for another choice or Cancel
+        // (ending it would set the receiver up again for nothing, and reboot its engine).
+        return;
+    }
     EnableButtons(FALSE);
     ProgressHost host(m_host, *this);
     Upload upload(host);
@@ -57,7 +67,7 @@ void CGpsRxUpld::RunUpload(bool engineImage) {
     upload.Run(path);
     host.SetUploadRunning(FALSE);
     EnableButtons(TRUE);
-    EndDialog(IDOK);
+    CPersistentDialog::OnOK();
 }
 
 void CGpsRxUpld::OnProcessorUpload() {

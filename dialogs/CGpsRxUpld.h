@@ -1,6 +1,7 @@
 // "Send new firmware to the GPS Rx": the two firmware uploads, the receiver processor's Intel-HEX file to
 // its boot loader or the GPS engine's image procedure, with a progress bar. Each upload ends the dialog with
-// IDOK, after which the view sets the port up again and initialises the receiver.
+// IDOK, after which the view sets the port up again and initialises the receiver; a file choice the user
+// cancels starts nothing and leaves the dialog open. Cancel is the default button.
 #pragma once
 
 #include "appframe/CPersistentDialog.h"
@@ -63,6 +64,7 @@ private:
 
     void EnableButtons(BOOL enable);
     // One upload from the file the user chooses, with the buttons disabled; the dialog then ends with OK.
+    // Nothing happens when the choice is cancelled.
     template <class Upload>
     void RunUpload(bool engineImage);
 

@@ -210,25 +210,6 @@ void CSatsDataGrid::ApplyLayout() {
     }
 }
 
-void CSatsDataGrid::FitToWindow(double rowScale) {
-    RECT rect{};
-    GetGridRect(rect);
-    int widths[kCols];
-    ColumnWidths(rect.right - rect.left, widths);
-    CGXGridParam* param = GetParam();
-    const BOOL locked = param->m_bLockUpdate;
-    param->m_bLockUpdate = TRUE;
-    for (ROWCOL col = 1; col <= kCols; ++col) {
-        SetColWidth(col, col, widths[col - 1]);
-    }
-    if (m_designRowHeight == 0) {
-        m_designRowHeight = GetRowHeight(1);
-    }
-    SetRowHeight(1, kRows, static_cast<int>(std::lround(m_designRowHeight * std::max(1.0, rowScale))));
-    param->m_bLockUpdate = locked;
-    Redraw();
-}
-
 CSatSortPushbutton* CSatsDataGrid::SortButton(ROWCOL col) {
     const SortColumn* column = FindSortColumn(col);
     return column ? dynamic_cast<CSatSortPushbutton*>(GetRegisteredControl(column->controlId)) : nullptr;
@@ -269,6 +250,20 @@ void CSatsDataGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {
             button->ClearChecked();
         }
     }
+}
+
+void CSatsDataGrid::OnGridSetFocus(CWnd* oldWnd) {
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    const BOOL hadCell = GetCurrentCell(row, col);
+    CButtonCellsGridWnd::OnGridSetFocus(oldWnd);
+    if (hadCell) {
+        if (CGXControl* control = GetCurrentCellControl()) {
+            control->RedrawCell();
+        }
+        return;
+    }
+    SetCurrentCell(1, kSortColumns[0].col, 10);
 }
 
 BOOL CSatsDataGrid::ProcessMoveKey(int direction, int) {

@@ -34,14 +34,14 @@ public:
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
     // The arrows cycle through the sort buttons.
     BOOL ProcessMoveKey(int direction, int count) override;
+    // Reached by Tab, the grid shows its focus on a sort button (the first, when it had no current cell),
+    // which Space then presses.
+    void OnGridSetFocus(CWnd* oldWnd) override;
 
     // The sort button of a header column (1, 2, 4 or 5), or null.
     CSatSortPushbutton* SortButton(ROWCOL col);
     // The column widths for a drawing rectangle `width` pixels wide, columns 1 to 9.
     static void ColumnWidths(int width, int (&widths)[kCols]);
-    // The columns across the window's width again, and the rows `rowScale` times as tall as they were made
-    // (a form spread over a larger view).
-    void FitToWindow(double rowScale);
 
 protected:
     // The sort buttons of the header row.
@@ -52,5 +52,4 @@ private:
     void ApplyLayout();
 
     CWnd* m_owner;
-    int m_designRowHeight = 0; // the rows' height before any fitting
 };

@@ -332,6 +332,20 @@ void CTimingDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Radio(pDX, kFirstQuantizationId, m_quantization);
 }
 
+BOOL CTimingDialog::Create(CWnd* pParentWnd) {
+    return CPersistentDialog::Create(IDD, pParentWnd);
+}
+
+BOOL CTimingDialog::Create() {
+    return CPersistentDialog::Create(IDD, nullptr);
+}
+
+void CTimingDialog::ReadControls() {
+    // A value outside its range has been told by its message; the step the user asked for still runs on
+    // the values read, and OK checks them all again before anything is stored.
+    UpdateData(TRUE);
+}
+
 void CTimingDialog::ShowValues() {
     if (GetSafeHwnd()) {
         UpdateData(FALSE);
@@ -372,9 +386,7 @@ void CTimingDialog::OnParentNotify(UINT message, LPARAM lParam) {
 void CTimingDialog::OnSpin(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = 0;
     const auto* updown = reinterpret_cast<const NMUPDOWN*>(pNMHDR);
-    if (!UpdateData(TRUE)) {
-        return;
-    }
+    ReadControls();
     switch (pNMHDR->idFrom) {
     case kEpochSpinId:
         OnEpochSpin(updown->iDelta);
@@ -390,9 +402,7 @@ void CTimingDialog::OnSpin(NMHDR* pNMHDR, LRESULT* pResult) {
 }
 
 void CTimingDialog::RunCoaxCalculator(LPCTSTR section, double& delay) {
-    if (!UpdateData(TRUE)) {
-        return;
-    }
+    ReadControls();
     CCoaxDelayCalculator calculator(this);
     calculator.m_section = section;
     if (calculator.DoModal() == IDOK) {
@@ -403,17 +413,15 @@ void CTimingDialog::RunCoaxCalculator(LPCTSTR section, double& delay) {
 }
 
 void CTimingDialog::OnResetExtraDelayClicked() {
-    if (UpdateData(TRUE)) {
-        OnResetExtraDelay();
-        ShowValues();
-    }
+    ReadControls();
+    OnResetExtraDelay();
+    ShowValues();
 }
 
 void CTimingDialog::OnResetOffsetClicked() {
-    if (UpdateData(TRUE)) {
-        OnResetOffset();
-        ShowValues();
-    }
+    ReadControls();
+    OnResetOffset();
+    ShowValues();
 }
 
 void CTimingDialog::OnDefaultsClicked() {

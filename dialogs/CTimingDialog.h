@@ -49,6 +49,11 @@ public:
 
     explicit CTimingDialog(CWnd* pParent = nullptr);
 
+    // The window, modeless, on the dialog's template: owned by a parent window, or by nobody.
+    using CPersistentDialog::Create;
+    BOOL Create(CWnd* pParentWnd);
+    BOOL Create();
+
     // Reads the eight stored values; text that is no number reads as 0, and each value is clamped into its
     // edit's range.
     void LoadSettings();
@@ -112,6 +117,8 @@ protected:
 private:
     // Shows the coax calculator for one cable; its total replaces the delay on OK.
     void RunCoaxCalculator(LPCTSTR section, double& delay);
+    // The controls into the members for a button's or a spin's step, whatever their ranges say.
+    void ReadControls();
     // The controls after a change made by a handler.
     void ShowValues();
 

@@ -146,6 +146,7 @@ void CustomGraphDisplay::DrawPolarData() {
                                     : m_valueRange.m_dMin;
     std::vector<POINT> points;
     std::vector<int> items;
+    std::vector<bool> seen;
     for (int offset = 0; offset + 1 < m_nGroupCount; offset += 2) {
         const int group = m_nResolvedFirstGroup + offset;
         const int pair = offset / 2;
@@ -158,16 +159,25 @@ void CustomGraphDisplay::DrawPolarData() {
         if (n < 0) {
             continue;
         }
+        const auto at = [&](double degrees, double r) {
+            const double angle = ScreenAngle(degrees);
+            return POINT{SRGTrunc(frame.cx + r * std::cos(angle) + 0.5),
+                         SRGTrunc(frame.cy + r * std::sin(angle) + 0.5)};
+        };
         points.assign(static_cast<size_t>(n) + 2, POINT{});
         items.assign(static_cast<size_t>(n) + 2, m_nResolvedFirstItem);
+        seen.assign(static_cast<size_t>(n) + 2, false);
+        std::vector<double> radii(static_cast<size_t>(n) + 2, 0.0);
         for (int j = 0; j <= n; ++j) {
             const int item = j == m_nItemCount ? m_nResolvedFirstItem : m_nResolvedFirstItem + j;
             SRGraphData* direction = directions->GetItem(item, TRUE);
-            const double angle = ScreenAngle(direction->GetValue(FALSE));
-            const double r = (distances->GetItem(item, TRUE)->GetValue(logarithmic) - base) * perUnit;
-            const POINT p{SRGTrunc(frame.cx + r * std::cos(angle) + 0.5), SRGTrunc(frame.cy + r * std::sin(angle) + 0.5)};
+            SRGraphData* distance = distances->GetItem(item, TRUE);
+            const double r = (distance->GetValue(logarithmic) - base) * perUnit;
+            const POINT p = at(direction->GetValue(FALSE), r);
             points[static_cast<size_t>(j)] = p;
             items[static_cast<size_t>(j)] = item;
+            seen[static_cast<size_t>(j)] = !distance->IsNull();
+            radii[static_cast<size_t>(j)] = r;
             if (group == kSatelliteGroup && direction->GetStyle().GetShapeKind() != 0) {
                 m_pChart->AddFeedbackPointEx(p.x, p.y, kSatelliteGroup, item, kMarkerHitRadius);
             }
@@ -175,8 +185,17 @@ void CustomGraphDisplay::DrawPolarData() {
         // The figure closes on its first point.
         points[static_cast<size_t>(n) + 1] = points[0];
         items[static_cast<size_t>(n) + 1] = items[0];
+        seen[static_cast<size_t>(n) + 1] = seen[0];
+        radii[static_cast<size_t>(n) + 1] = radii[0];
+        // A trace's line joins the bins that have seen a satellite only: a bin never seen holds no elevation,
+        // and a line to the centre would read as a satellite seen overhead there. A bin seen between two
+        // unseen ones shows as a short arc across its own width.
+        const double binWidth = n >= 1 ? directions->GetItem(items[1], TRUE)->GetValue(FALSE) -
+                                             directions->GetItem(items[0], TRUE)->GetValue(FALSE)
+                                       : 0.0;
         for (int k = 0; k <= n + 1; ++k) {
-            SRGraphStyle* style = &directions->GetItem(items[static_cast<size_t>(k)], TRUE)->GetStyle();
+            SRGraphData* direction = directions->GetItem(items[static_cast<size_t>(k)], TRUE);
+            SRGraphStyle* style = &direction->GetStyle();
             const int kind = style->GetShapeKind();
             if (kind == 0) {
                 continue;
@@ -185,10 +204,21 @@ void CustomGraphDisplay::DrawPolarData() {
             if (kind != 0x04 && k <= n) {
                 DrawDataSymbol(p.x, p.y, style, nullptr);
             }
-            if (kind != 0x02 && k > 0) {
+            if (kind == 0x02) {
+                continue;
+            }
+            const int lineKind = style->GetLineKind() == 2 ? 1 : 0;
+            if (k > 0 && seen[static_cast<size_t>(k) - 1] && seen[static_cast<size_t>(k)]) {
                 const POINT& q = points[static_cast<size_t>(k) - 1];
-                DrawDataLine(q.x, q.y, p.x, p.y, style, m_nCurrentGroupIndex, style->GetLineKind() == 2 ? 1 : 0,
-                             nullptr);
+                DrawDataLine(q.x, q.y, p.x, p.y, style, m_nCurrentGroupIndex, lineKind, nullptr);
+            }
+            const size_t before = k == 0 ? static_cast<size_t>(n) : static_cast<size_t>(k) - 1;
+            if (k <= n && seen[static_cast<size_t>(k)] && !seen[before] &&
+                !seen[static_cast<size_t>(k) + 1] && binWidth > 0.0) {
+                const double azimuth = direction->GetValue(FALSE);
+                const double r = radii[static_cast<size_t>(k)];
+                const POINT from = at(azimuth - binWidth / 2, r), to = at(azimuth + binWidth / 2, r);
+                DrawDataLine(from.x, from.y, to.x, to.y, style, m_nCurrentGroupIndex, lineKind, nullptr);
             }
         }
     }

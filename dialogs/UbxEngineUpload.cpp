@@ -3,11 +3,11 @@
 #include "dialogs/FirmwareUploadHost.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/MessageBoxConstants.h"
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 
 #include <array>
+#include <new>
 
 namespace {
 
@@ -183,23 +183,28 @@ void UbxEngineUpload::Drain(int seconds) {
     Await(0, 0, Length::AtLeast, 0, seconds);
 }
 
-UbxEngineUpload::ImageLoad UbxEngineUpload::LoadImage(const CString& path, ImageWords& words) {
+bool UbxEngineUpload::LoadImage(const CString& path, ImageWords& words) {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
-        return ImageLoad::NotOpened;
+    if (path.IsEmpty() || !file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
+        return false;
     }
+    Echo(_T("Loading the image file into memory.\n"));
     const auto fileLength = static_cast<std::int64_t>(file.GetLength());
     if (static_cast<std::uint64_t>(fileLength) > kMaxUbxImageBytes) {
-        file.Close();
+        // Not the image of any engine: refused before memory is taken for it.
         CString text;
         text.Format(_T("The image file is %lld bytes long, more than the flash of any GPS engine (%llu MB)."),
                     static_cast<long long>(fileLength),
                     static_cast<unsigned long long>(kMaxUbxImageBytes >> 20));
-        RefuseImage(text);
-        return ImageLoad::Refused;
+        Echo(text);
+        return false;
     }
-    Echo(_T("Loading the image file into memory.\n"));
-    m_image.assign(static_cast<std::size_t>(fileLength), 0);
+    try {
+        m_image.assign(static_cast<std::size_t>(fileLength), 0);
+    } catch (const std::bad_alloc&) {
+        Echo(_T("Allocation of file buffer memory failed.\n"));
+        return false;
+    }
     std::int64_t got = 0;
     try {
         while (got < fileLength) {
@@ -217,14 +222,14 @@ UbxEngineUpload::ImageLoad UbxEngineUpload::LoadImage(const CString& path, Image
         CString text;
         text.Format(_T("Wrong number of bytes read. Read = %ld, Expected = %ld"), static_cast<long>(got),
                     static_cast<long>(fileLength));
-        RefuseImage(text);
-        return ImageLoad::Refused;
+        Echo(text);
+        return false;
     }
 
     Echo(_T("Verifying the image file.\n"));
     if (m_image.size() < kMinimumImageSize) {
-        RefuseImage(_T("The image file is too small."));
-        return ImageLoad::Refused;
+        Echo(_T("Error: The image file is too small.\n"));
+        return false;
     }
     words.marker = WordAt(m_image, 0);
     words.generation = UbxImageGeneration(words.marker);
@@ -233,16 +238,16 @@ UbxEngineUpload::ImageLoad UbxEngineUpload::LoadImage(const CString& path, Image
         text.Format(_T("Image magic word invalid: 0x%04X / '%c%c%c%c'"), words.marker,
                     MarkerChar(words.marker, 0), MarkerChar(words.marker, 1), MarkerChar(words.marker, 2),
                     MarkerChar(words.marker, 3));
-        RefuseImage(text);
-        return ImageLoad::Refused;
+        Echo(text);
+        return false;
     }
     words.base = WordAt(m_image, 12);
     words.alignedEnd = WordAt(m_image, 20) & ~3u;
     // The CRC words must lie inside the file; an image that says otherwise is cut short.
     const std::uint64_t crcOffset = static_cast<std::uint32_t>(words.alignedEnd - words.base);
     if (std::uint64_t{words.alignedEnd} < std::uint64_t{words.base} + 4 || crcOffset + 8 > m_image.size()) {
-        RefuseImage(_T("The image file is too small for the image its header describes."));
-        return ImageLoad::Refused;
+        Echo(_T("Error: The image file is too small for the image its header describes.\n"));
+        return false;
     }
     words.crc1 = WordAt(m_image, crcOffset);
     words.crc2 = WordAt(m_image, crcOffset + 4);
@@ -251,15 +256,7 @@ UbxEngineUpload::ImageLoad UbxEngineUpload::LoadImage(const CString& path, Image
     text.Format(_T("The image file is for hardware series %c%c%c%c"), MarkerChar(words.marker, 0),
                 MarkerChar(words.marker, 1), MarkerChar(words.marker, 2), MarkerChar(words.marker, 3));
     Echo(text);
-    return ImageLoad::Loaded;
-}
-
-void UbxEngineUpload::RefuseImage(const CString& fault) {
-    m_image.clear();
-    m_image.shrink_to_fit();
-    const CString text = _T("The GPS engine firmware file was not sent to the receiver.\n") + fault;
-    Echo(text);
-    m_host.ShowMessageBox(text, MB_ICONEXCLAMATION);
+    return true;
 }
 
 BOOL UbxEngineUpload::Run(const CString& path) {
@@ -269,15 +266,7 @@ BOOL UbxEngineUpload::Run(const CString& path) {
     CString failureText = _T("Firmware Upload FAILED");
 
     ImageWords image;
-    bool loaded = false;
-    if (!path.IsEmpty()) {
-        const ImageLoad load = LoadImage(path, image);
-        if (load == ImageLoad::Refused) {
-            // Nothing was sent: no pass-through to end, no engine to reboot.
-            return FALSE;
-        }
-        loaded = load == ImageLoad::Loaded;
-    }
+    const bool loaded = LoadImage(path, image);
     const std::uint32_t marker = image.marker;
     const int imageGeneration = image.generation;
     const std::uint32_t base = image.base;

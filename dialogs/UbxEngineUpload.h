@@ -1,8 +1,8 @@
 // The GPS engine's firmware procedure: checks a u-blox image against the engine behind the receiver's
 // processor (series, ROM version, marker word, flash CRC), puts the engine into safe boot, detects its flash
-// twice and reboots it. The flash is neither erased nor written. Every step is reported in the raw-data
-// window; every ending reboots the engine and restores the interface mode, but for an image refused before
-// anything was sent (damaged, or larger than any engine's flash), which is said in a message box.
+// twice and reboots it. The flash is neither erased nor written. Every step and every failure is reported in
+// the raw-data window, and every ending, a refused image's too, reboots the engine and restores the interface
+// mode.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -32,8 +32,8 @@ class UbxEngineUpload {
 public:
     explicit UbxEngineUpload(FirmwareUploadHost& host) : m_host(host) {}
 
-    // `path` empty: the user cancelled the file choice. TRUE when the procedure reached its reboot without
-    // a failure.
+    // TRUE when the procedure reached its reboot without a failure; an image that does not open (or no path)
+    // is a failure.
     BOOL Run(const CString& path);
 
 private:
@@ -47,10 +47,9 @@ private:
         std::uint32_t crc2 = 0;
         std::uint32_t checkedLength = 0;
     };
-    enum class ImageLoad { NotOpened, Refused, Loaded };
-    // Reads the image into m_image and checks it; a refused one is said (raw-data window and a box).
-    ImageLoad LoadImage(const CString& path, ImageWords& words);
-    void RefuseImage(const CString& fault);
+    // Reads the image into m_image and checks it; false when it does not open or is refused (the fault
+    // said in the raw-data window).
+    bool LoadImage(const CString& path, ImageWords& words);
 
     enum class Length { AtLeast, Exactly };
     // Awaits the message; false on time-out. The frame is kept in m_reply.

@@ -1,7 +1,7 @@
 // The message box as a modal dialog of the layer, laid out the classic way: the system icon of the kind at
-// the top left, the text wrapped beside it, the buttons of the type centred in a row below, the MB_DEFBUTTONn
-// one the default. Enter presses the default button, Esc the Cancel button (or OK when it is the only one),
-// Alt with a button's underlined letter presses that button.
+// the top left, the text wrapped beside it at a reading measure, the buttons of the type centred in a row
+// below, the MB_DEFBUTTONn one the default. Enter presses the default button, Esc the Cancel button (or OK
+// when it is the only one), Alt with a button's underlined letter presses that button.
 #include "platform/dialog/MessageBoxDialog.h"
 
 #include "platform/controls/StandardControls.h"
@@ -15,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// The longest line of a box's text, in average characters of its font.
+constexpr int kLineCharacters = 70;
 
 struct BoxButton {
     int id;
@@ -113,10 +116,15 @@ void LayOut(HWND dialog, const BoxRequest& request) {
 
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    int maxText = std::max(200, static_cast<int>((area.right - area.left) * 5 / 8));
 
     HDC dc = GetDC(dialog);
     HGDIOBJ oldFont = SelectObject(dc, font);
+    // Lines of a reading measure (about 70 characters), and never wider than 5/8 of the work area: a long
+    // text on a wide screen makes a taller box, not one across the screen.
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    const int measure = tm.tmAveCharWidth > 0 ? kLineCharacters * static_cast<int>(tm.tmAveCharWidth) : 420;
+    int maxText = std::max(200, std::min(measure, static_cast<int>((area.right - area.left) * 5 / 8)));
     RECT textRect{0, 0, maxText, 0};
     DrawTextW(dc, request.text.c_str(), -1, &textRect,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);

@@ -2,6 +2,7 @@
 
 #include "app/AveragingDialog.h"
 #include "app/CGpsNav.h"
+#include "app/GpsTime.h"
 #include "app/PositionText.h"
 #include "platform/controls/ControlConstants.h"
 #include "platform/controls/StandardControls.h"
@@ -194,6 +195,32 @@ TEST_F(AveragingDialogTest, DefaultsFillTheControlsOnlyAndResetsShowZero) {
     dialog.DestroyWindow();
 }
 
+// Counters that stopped at a limit with a fraction show whole; OK takes them back as shown.
+TEST_F(AveragingDialogTest, OkTakesTheCountersBackAsTheyAreShown) {
+    CGpsNav engine(m_host);
+    engine.Settings().rmsWeightLimit = 2.5;
+    engine.Settings().timingWeightLimit = 1.5;
+    engine.SetTrackedCount(8);
+    engine.SetFixType(3);
+    CGpsTime tick;
+    tick.SetTime(apptest::Utc(2024, 3, 10, 12));
+    ASSERT_TRUE(engine.CheckLock(0, tick));
+    for (int i = 0; i < 4; ++i) {
+        engine.UpdatePosition(32.9, -117.1, 96.0, 100.0, 0);
+    }
+    ASSERT_DOUBLE_EQ(engine.GetRmsCount(), 2.5);
+    ASSERT_DOUBLE_EQ(engine.GetTimingCount(), 1.5);
+    CAveragingDialog dialog(engine);
+    Open(dialog);
+    EXPECT_EQ(Text(dialog, kIdcRmsCount), CString(u"2"));
+    EXPECT_EQ(Text(dialog, kIdcTimingCount), CString(u"1"));
+    dialog.SendMessageW(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_DOUBLE_EQ(engine.GetRmsCount(), 2.0);
+    EXPECT_DOUBLE_EQ(engine.GetTimingCount(), 1.0);
+    dialog.DestroyWindow();
+}
+
 TEST_F(AveragingDialogTest, MotorolaBinaryWithoutUsableDopsDisablesTheWeighting) {
     m_host.mode = kModeMotorolaBinary;
     m_host.model = 3;
@@ -245,6 +272,45 @@ TEST_F(AveragingDialogTest, TheProgramsTemplateHoldsEveryControl) {
     const TEXTMETRICW tm = FontMetrics(dialog.m_hWnd);
     EXPECT_EQ(columnOf(text.Find(u"Latitude")) - columnOf(0), 40 * tm.tmAveCharWidth / 4);
     EXPECT_EQ(columnOf(text.Find(u"Longitude")) - columnOf(0), 85 * tm.tmAveCharWidth / 4);
+    dialog.DestroyWindow();
+}
+
+// Differences far wider than a column (a reference position far from the receiver) move the columns apart:
+// every number still starts where its heading does, on every line.
+TEST_F(AveragingDialogTest, LargeErrorTermsStayUnderTheirHeadings) {
+    CGpsNav engine(m_host);
+    CAveragingDialog dialog(engine);
+    ASSERT_TRUE(dialog.Create(CAveragingDialog::IDD, nullptr));
+    HWND report = ::GetDlgItem(dialog.m_hWnd, static_cast<int>(kIdcReport));
+    AveragingReportValues large;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            large.difference[row][column] = column % 2 ? -1234567.89 : 98765432.1;
+            large.rms[row][column] = 7654321.0;
+        }
+    }
+    const CString text = FormatAveragesReportText(large);
+    dialog.ShowControlText(kIdcReport, text);
+    // The first character of each of a line's last five cells, by the x the box puts it at.
+    const auto columns = [&](int lineStart, int lineEnd) {
+        std::vector<int> xs;
+        for (int at = text.Find(u"\t", lineStart); at >= 0 && at < lineEnd; at = text.Find(u"\t", at + 1)) {
+            xs.push_back(
+                GET_X_LPARAM(::SendMessageW(report, EM_POSFROMCHAR, static_cast<WPARAM>(at + 1), 0)));
+        }
+        return std::vector<int>(xs.end() - 5, xs.end());
+    };
+    const int headingEnd = text.Find(u"\r\n");
+    const std::vector<int> headings = columns(0, headingEnd);
+    for (int start = headingEnd + 2; start < text.GetLength();) {
+        int end = text.Find(u"\r\n", start);
+        if (end < 0) {
+            end = text.GetLength();
+        }
+        SCOPED_TRACE(apptest::Narrow(text.Mid(start, end - start)));
+        EXPECT_EQ(columns(start, end), headings);
+        start = end + 2;
+    }
     dialog.DestroyWindow();
 }
 

@@ -655,10 +655,10 @@ CRect PlaceInView(CView* view, int id) {
     return r;
 }
 
-// A maximised window spreads the form over the whole view: the controls keep their places relative to the
-// view's size, the clock's font grows with its box and the grid's columns with the grid; restored, the form
-// is as its template made it.
-TEST_F(ShellTest, AMaximisedWindowSpreadsTheFormOverTheView) {
+// A maximised window shows the form as its template made it, whole in the middle of the view: the controls
+// keep their sizes and their distances (a label stays beside its value), the clock its font. Restored, the
+// form stands where it was.
+TEST_F(ShellTest, AMaximisedWindowShowsTheFormWholeInItsMiddle) {
     ASSERT_TRUE(StartProgram());
     m_frame->ShowWindow(SW_SHOWNORMAL);
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
@@ -671,33 +671,32 @@ TEST_F(ShellTest, AMaximisedWindowSpreadsTheFormOverTheView) {
     };
     const CRect clock = placeOf(IDC_CLOCK);
     const CRect grid = placeOf(IDC_SATS_GRID);
+    const CRect latitude = placeOf(IDC_LATITUDE);
     const LONG font = clockFontHeight();
-    const int column = dynamic_cast<CGXGridCore*>(view->GetDlgItem(IDC_SATS_GRID))->GetColWidth(9);
 
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
     CRect client;
     view->GetClientRect(&client);
-    ASSERT_GT(client.Width(), grid.right * 3 / 2) << "the maximised view is not much larger";
-    const CRect wideGrid = placeOf(IDC_SATS_GRID);
-    const CRect wideClock = placeOf(IDC_CLOCK);
-    // The margins right of and below the grid keep their share of the view.
-    EXPECT_NEAR(static_cast<double>(client.Width() - wideGrid.right) / client.Width(),
-                static_cast<double>(view->GetTotalSize().cx - grid.right) / view->GetTotalSize().cx, 0.01);
-    EXPECT_GT(wideGrid.Height(), grid.Height());
-    EXPECT_GT(wideClock.Height(), clock.Height());
-    EXPECT_GT(clockFontHeight(), font);
-    EXPECT_GT(dynamic_cast<CGXGridCore*>(view->GetDlgItem(IDC_SATS_GRID))->GetColWidth(9), column);
+    const CSize total = view->GetTotalSize();
+    ASSERT_GT(client.Width(), total.cx * 3 / 2) << "the maximised view is not much larger";
+    const CPoint offset((client.Width() - total.cx) / 2, (client.Height() - total.cy) / 2);
+    for (const auto& [id, before] :
+         {std::pair{IDC_CLOCK, clock}, std::pair{IDC_SATS_GRID, grid}, std::pair{IDC_LATITUDE, latitude}}) {
+        CRect moved = before;
+        moved.OffsetRect(offset);
+        EXPECT_EQ(placeOf(id), moved) << id;
+    }
+    EXPECT_EQ(clockFontHeight(), font);
+    EXPECT_TRUE(m_frame->IsZoomed());
 
     m_frame->ShowWindow(SW_RESTORE);
     EXPECT_EQ(placeOf(IDC_SATS_GRID), grid);
     EXPECT_EQ(placeOf(IDC_CLOCK), clock);
-    EXPECT_EQ(clockFontHeight(), font);
-    EXPECT_EQ(dynamic_cast<CGXGridCore*>(view->GetDlgItem(IDC_SATS_GRID))->GetColWidth(9), column);
 }
 
-// Grown from a size that needed scroll bars, the form spreads over the whole view as it does grown from its
-// own size: the bars' room, freed as they go, is not left empty below and right of the controls.
-TEST_F(ShellTest, GrowingFromAScrolledSizeSpreadsTheFormOverTheFreedBars) {
+// A restored window made larger than the form gives the room back: the frame shrinks until the view is as
+// large as the form. A smaller one is kept, the form scrolling, and grown again it fits the form again.
+TEST_F(ShellTest, AWindowLargerThanTheFormShrinksToItAndASmallerOneScrolls) {
     ASSERT_TRUE(StartProgram());
     m_frame->ShowWindow(SW_SHOWNORMAL);
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
@@ -708,24 +707,26 @@ TEST_F(ShellTest, GrowingFromAScrolledSizeSpreadsTheFormOverTheFreedBars) {
     CRect client;
     view->GetClientRect(&client);
     const CSize total = view->GetTotalSize();
-    const CSize large(frame.Width() - client.Width() + total.cx * 3 / 2,
-                      frame.Height() - client.Height() + total.cy * 3 / 2);
-    m_frame->MoveWindow(frame.left, frame.top, large.cx, large.cy);
-    ASSERT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+    ASSERT_EQ(client.Size(), total);
     const CRect grid = placeOf(IDC_SATS_GRID);
-    const CRect clock = placeOf(IDC_CLOCK);
 
-    for (const CSize small : {CSize(total.cx / 2, total.cy / 2), CSize(total.cx * 2, total.cy / 2),
-                              CSize(total.cx / 2, total.cy * 2)}) {
-        SCOPED_TRACE(testing::Message() << "from a view of " << small.cx << " x " << small.cy);
-        m_frame->MoveWindow(frame.left, frame.top, frame.Width() - client.Width() + small.cx,
-                            frame.Height() - client.Height() + small.cy);
-        ASSERT_TRUE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
-        m_frame->MoveWindow(frame.left, frame.top, large.cx, large.cy);
-        EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
-        EXPECT_EQ(placeOf(IDC_SATS_GRID), grid);
-        EXPECT_EQ(placeOf(IDC_CLOCK), clock);
-    }
+    m_frame->MoveWindow(frame.left, frame.top, frame.Width() + 200, frame.Height() + 150);
+    CRect now;
+    m_frame->GetWindowRect(&now);
+    EXPECT_EQ(now.Size(), frame.Size());
+    view->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), total);
+
+    m_frame->MoveWindow(frame.left, frame.top, frame.Width() - 150, frame.Height() - 100);
+    m_frame->GetWindowRect(&now);
+    EXPECT_EQ(now.Size(), CSize(frame.Width() - 150, frame.Height() - 100));
+    EXPECT_TRUE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+
+    m_frame->MoveWindow(frame.left, frame.top, frame.Width() + 300, frame.Height() + 300);
+    m_frame->GetWindowRect(&now);
+    EXPECT_EQ(now.Size(), frame.Size());
+    EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+    EXPECT_EQ(placeOf(IDC_SATS_GRID), grid);
 }
 
 // A window of the test's own whose timer runs `g_probe` until it answers that it is done: code that runs

@@ -412,6 +412,22 @@ TEST_F(Pex32ViewTest, SelfSurveyAsksAndSendsTheCommandOfTheReceiver) {
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].rfind(u"NOTICE: The GPS Receiver internal Self Survey mode", 0), 0u);
     EXPECT_FALSE(m_wire->WaitReceived(1, 200));
+    // The questions break their lines only between sentences (the box wraps the rest to its width).
+    Command(kCmdSelfTest);
+    g_interfaceMode = kModeUbloxUbx;
+    Command(kCmdSelfSurvey);
+    g_interfaceMode = kModeMotorolaBinary;
+    ASSERT_EQ(m_boxes.size(), 3u);
+    for (const std::u16string& box : m_boxes) {
+        for (std::size_t end = box.find(u"\r\n"); end != std::u16string::npos;
+             end = box.find(u"\r\n", end + 2)) {
+            const std::size_t last = box.find_last_not_of(u" \r\n", end);
+            ASSERT_NE(last, std::u16string::npos);
+            EXPECT_NE(std::u16string(u".?:").find(box[last]), std::u16string::npos)
+                << Utf16ToUtf8(box.substr(last > 30 ? last - 30 : 0, 40));
+        }
+    }
+    m_boxes.clear();
 
     m_boxAnswer = IDYES;
     Command(kCmdSelfSurvey);
@@ -420,6 +436,35 @@ TEST_F(Pex32ViewTest, SelfSurveyAsksAndSendsTheCommandOfTheReceiver) {
     ASSERT_TRUE(m_wire->WaitReceived(expected.GetLength() + 2, 3000));
     EXPECT_EQ(m_wire->TakeReceived(), GpsCommandWireBytes(expected));
     g_interfaceMode = kModeGenericNmea;
+}
+
+// In Rx Only mode no set-up asks for the T-RAIM status: the run's first one reaches the receiver-ID window
+// all the same, and only the first.
+TEST_F(Pex32ViewTest, TheFirstTraimStatusOfARunReachesTheReceiverIdWindowInRxOnlyMode) {
+    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Motorola Binary Rx Only");
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    ASSERT_EQ(g_interfaceMode.load(), kModeMotorolaRxOnly);
+    CString status = CString(u"@@Hn") + CString(u'\0', 71);
+    ASSERT_TRUE(AddOncoreChecksum(status));
+    Command(kCmdRawData);
+    Command(kCmdReceiverIdMessage);
+    const auto count = [](const CString& text) {
+        int n = 0;
+        for (int at = text.Find(u"@@Hn"); at >= 0; at = text.Find(u"@@Hn", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (int sent = 1; sent <= 2; ++sent) {
+        m_wire->Send(GpsCommandWireBytes(status));
+        ASSERT_TRUE(PumpUntil([&] { return count(view->GetRawDataDialog()->GetEditText()) == sent; }));
+    }
+    const CString rxId = view->GetRxIdDialog()->GetEditText();
+    EXPECT_EQ(count(rxId), 1) << apptest::Narrow(rxId);
+    EXPECT_NE(rxId.Find(u"@@Hn , Pulse off, 1PPS Ref to UTC"), -1);
 }
 
 TEST_F(Pex32ViewTest, StoredPcModeShowsThePcTimeAtOnceAndClosingWritesTheViewKeys) {

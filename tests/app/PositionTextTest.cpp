@@ -62,7 +62,7 @@ TEST(PositionText, DopText) {
 TEST(PositionText, AveragesReportLayout) {
     AveragingReportValues v;
     v.difference[1][0] = -1.234;
-    v.difference[1][1] = -0.004; // shown as 0.00, not -0.00
+    v.difference[1][1] = -0.004; // a difference below the last digit keeps its sign
     v.difference[1][2] = 1234.567;
     v.difference[1][3] = -0.04;
     v.difference[1][4] = 5.56;
@@ -71,7 +71,7 @@ TEST(PositionText, AveragesReportLayout) {
     EXPECT_EQ(text, u"\t\tLatitude\tLongitude\t    - 2D -\tAlt(GPS)\tAlt(MSL)\r\n"
                     u"Ref-Avg:\t   0.00 m\t   0.00 m\t    0.00 m\t    0.0 m\t    0.0 m\r\n"
                     u"\tRMS:\t   0.00\t   0.00\t    0.00\t    0.0\t    0.0\r\n"
-                    u"Avg-Cur:\t  -1.23 m\t   0.00 m\t 1234.57 m\t    0.0 m\t    5.6 m\r\n"
+                    u"Avg-Cur:\t  -1.23 m\t  -0.00 m\t 1234.57 m\t   -0.0 m\t    5.6 m\r\n"
                     u"\tRMS:\t   0.00\t   0.00\t    0.00\t    0.0\t    0.0\r\n"
                     u"Ref-Cur:\t   0.00 m\t   0.00 m\t    0.00 m\t    0.0 m\t    0.0 m\r\n"
                     u"\tRMS:\t   0.00\t   0.00\t    0.00\t    0.3\t    0.0");

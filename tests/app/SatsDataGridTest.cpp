@@ -302,6 +302,22 @@ TEST_F(SatsDataGridTest, BodyPressesAreIgnored) {
     EXPECT_TRUE(host->notices.empty());
 }
 
+// Reached by the keyboard, the grid puts its focus on the first sort button, and Space presses it: the
+// buttons work without the mouse.
+TEST_F(SatsDataGridTest, TheFocusLandsOnASortButtonThatSpacePresses) {
+    Make();
+    ROWCOL row = 0, col = 0;
+    ASSERT_FALSE(grid->GetCurrentCell(row, col));
+    grid->SetFocus();
+    ASSERT_TRUE(grid->GetCurrentCell(row, col));
+    EXPECT_EQ(row, 1u);
+    EXPECT_EQ(col, 1u);
+    Key(WM_KEYDOWN, VK_SPACE);
+    Key(WM_KEYUP, VK_SPACE);
+    EXPECT_TRUE(Latched(1));
+    EXPECT_EQ(host->notices, std::vector<int>{0});
+}
+
 TEST_F(SatsDataGridTest, ArrowsCycleThroughTheSortButtons) {
     Make();
     struct Move {

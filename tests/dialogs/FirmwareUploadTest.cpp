@@ -308,6 +308,13 @@ TEST_F(FirmwareUploadTest, DamagedFilesAreRefusedBeforeAnythingIsSent) {
     }
 }
 
+CString WbCommand(TCHAR a, TCHAR b) {
+    CString command(_T("@@Wb"));
+    command += a;
+    command += b;
+    return command;
+}
+
 // A file larger than any firmware is refused without being read (it once took 37 s and half a gigabyte).
 TEST_F(FirmwareUploadTest, OversizedFilesAreRefusedUnread) {
     const CString path = WriteFile("huge.hex", "");
@@ -320,14 +327,16 @@ TEST_F(FirmwareUploadTest, OversizedFilesAreRefusedUnread) {
                 ElementsAre(CString(u"The firmware file is too large; nothing was sent to the receiver.\n"
                                     u"It is 17825792 bytes long, more than any receiver firmware (8 MB).")));
 
+    // The engine procedure says it in the raw-data window and ends as its failures do: the engine is
+    // rebooted and the receiver's mode restored, nothing else sent.
     ScriptedHost engineHost;
     UbxEngineUpload engine(engineHost);
     EXPECT_FALSE(engine.Run(path));
-    EXPECT_TRUE(engineHost.commands.empty());
-    EXPECT_THAT(
-        engineHost.boxes,
-        ElementsAre(CString(u"The GPS engine firmware file was not sent to the receiver.\nThe image file is "
-                            u"17825792 bytes long, more than the flash of any GPS engine (4 MB).")));
+    EXPECT_THAT(engineHost.commands, ElementsAre(UbxFrame(0x09, 0x0E, {}), WbCommand(0, 0)));
+    EXPECT_TRUE(engineHost.boxes.empty());
+    EXPECT_TRUE(
+        engineHost.Echoed(CString(u"The image file is 17825792 bytes long, more than the flash of any "
+                                  u"GPS engine (4 MB).")));
 }
 
 TEST_F(FirmwareUploadTest, NoFileSendsNothing) {
@@ -408,13 +417,6 @@ int CountFrames(const std::vector<CString>& commands, int cls, int id) {
     }));
 }
 
-CString WbCommand(TCHAR a, TCHAR b) {
-    CString command(_T("@@Wb"));
-    command += a;
-    command += b;
-    return command;
-}
-
 TEST(UbxEngineTables, GenerationsRomSizesAndVersions) {
     EXPECT_EQ(UbxHardwareGeneration(CString(std::u16string(u"00040007\0\0", 10))), 60);
     EXPECT_EQ(UbxHardwareGeneration(CString(std::u16string(u"00040006\0\0", 10))), 51);
@@ -492,9 +494,10 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
     }
 }
 
-// An image that cannot be the engine's is refused before the receiver is switched to pass-through: nothing
-// is sent, so there is nothing to reboot or restore.
-TEST_F(FirmwareUploadTest, DamagedEngineImagesAreRefusedBeforeAnythingIsSent) {
+// An image that cannot be the engine's is refused before the receiver is switched to pass-through, in the
+// raw-data window and without a message box; the procedure then ends as every failure does: the failure
+// line, the engine's reboot and the receiver's mode restored. So does a file that does not open.
+TEST_F(FirmwareUploadTest, RefusedEngineImagesEndInTheRebootAndTheCommonEnd) {
     std::string cut = Image("UB51");
     cut.replace(20, 4, Le32(kBase + 0x200));
     const struct {
@@ -502,33 +505,32 @@ TEST_F(FirmwareUploadTest, DamagedEngineImagesAreRefusedBeforeAnythingIsSent) {
         std::string image;
         const char16_t* fault;
     } cases[] = {
-        {"too small", Image("UB51").substr(0, 47), u"The image file is too small."},
+        {"too small", Image("UB51").substr(0, 47), u"Error: The image file is too small.\n"},
         {"bad marker", Image("ABCD"), u"Image magic word invalid: 0x44434241 / 'ABCD'"},
-        {"CRC words beyond the end", cut, u"The image file is too small for the image its header describes."},
+        {"CRC words beyond the end", cut,
+         u"Error: The image file is too small for the image its header describes.\n"},
+        {"does not open", std::string(), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedHost h;
         h.onCommand = EngineScript{};
         UbxEngineUpload upload(h);
-        EXPECT_FALSE(upload.Run(WriteFile("fw.bin", c.image)));
-        EXPECT_TRUE(h.commands.empty());
+        g_interfaceMode = kModeMotorolaBinary;
+        EXPECT_FALSE(upload.Run(c.fault ? WriteFile("fw.bin", c.image) : CString(u"/nonexistent/fw.bin")));
+        EXPECT_TRUE(h.boxes.empty());
         EXPECT_TRUE(h.rates.empty());
-        const CString text =
-            CString(u"The GPS engine firmware file was not sent to the receiver.\n") + c.fault;
-        EXPECT_THAT(h.boxes, ElementsAre(text));
-        EXPECT_TRUE(h.Echoed(text));
+        std::vector<CString> expected;
+        if (c.fault) {
+            expected = {CString(u"Loading the image file into memory.\n"),
+                        CString(u"Verifying the image file.\n"), CString(c.fault)};
+        }
+        expected.push_back(CString(u"Firmware Upload FAILED"));
+        expected.push_back(CString(u"Rebooting the receiver.\n"));
+        EXPECT_EQ(h.lines, expected);
+        EXPECT_THAT(h.commands, ElementsAre(UbxFrame(0x09, 0x0E, {}), WbCommand(0, 0)));
+        EXPECT_EQ(g_interfaceMode.load(), kModeMotorolaBinary);
     }
-}
-
-TEST_F(FirmwareUploadTest, CancelledEngineUploadStillRebootsAndRestores) {
-    UbxEngineUpload upload(host);
-    EXPECT_FALSE(upload.Run(CString()));
-    EXPECT_THAT(host.lines,
-                ElementsAre(CString(_T("Firmware Upload FAILED")), CString(_T("Rebooting the receiver.\n"))));
-    ASSERT_EQ(host.commands.size(), 2u);
-    EXPECT_EQ(host.commands[0], UbxFrame(0x09, 0x0E, {}));
-    EXPECT_EQ(host.commands[1], WbCommand(0, 0));
 }
 
 // A program that closes ends an upload at its next wait, whatever it waits for: the boot loader (which would

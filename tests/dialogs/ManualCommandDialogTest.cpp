@@ -2,6 +2,7 @@
 
 #include "DialogRecorders.h"
 #include "DialogTestSupport.h"
+#include "platform/base/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,18 @@ TEST(ManualCommandTables, EveryTableHasUniqueNamesAndTheBinaryTemplatesEqualThei
     EXPECT_TRUE(unique(g_ubxNmeaRateCommandTable, 13));
     EXPECT_TRUE(unique(g_otherReceiverCommandTable, 5));
     for (const ManualCommandEntry& row : g_motorolaBinaryCommandTable) {
-        EXPECT_EQ(std::u16string(row.name), std::u16string(row.sendTemplate));
-        EXPECT_EQ(std::u16string(row.name).substr(0, 2), u"@@");
+        const std::u16string name = row.name, description = row.description;
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        EXPECT_EQ(name, std::u16string(row.sendTemplate));
+        EXPECT_EQ(name.substr(0, 2), u"@@");
+        // A title and the families that know the message; the receiver-specific rows name theirs instead.
+        const bool ownRow = name == u"@@Hr" || name[2] == u'S' || name[2] == u'W';
+        EXPECT_EQ(description.find(u" [") != std::u16string::npos && description.back() == u']', !ownRow);
+        EXPECT_FALSE(description.empty());
+        // One parameter byte: the value that polls or asks once is there to send.
+        if (row.length == 8) {
+            EXPECT_EQ(std::u16string(row.defaultParameters).size(), 2u);
+        }
     }
 }
 
@@ -114,9 +125,9 @@ TEST_F(ManualCommand, SelectingARowFillsPrefixParametersDescriptionAndChecksum) 
 TEST_F(ManualCommand, SelectionIsCaseSensitiveAndUnknownTextBecomesThePrefix) {
     CManualCommandDialog& dlg = Open(10, kModeMotorolaBinary);
     dlg.SelectCommand(u"@@AD");
-    EXPECT_EQ(dlg.m_description, CString(u"Correction Timer Thresholds"));
+    EXPECT_EQ(dlg.m_description, CString(u"Correction Timer Thresholds [UT]"));
     dlg.SelectCommand(u"@@Ad");
-    EXPECT_EQ(dlg.m_description, CString(u"Current Latitude"));
+    EXPECT_EQ(dlg.m_description, CString(u"Current Latitude [VP, UT, GT, M12]"));
 
     dlg.SelectCommand(u"@@Gk");
     dlg.SelectCommand(u"@@Zz");

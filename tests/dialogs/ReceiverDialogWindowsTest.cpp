@@ -62,7 +62,7 @@ TEST_F(ReceiverDialogWindows, ManualCommandsListTheReceiversTableAndSendFromTheC
     // "@@AD" and "@@Ad" are told apart.
     Choose(dlg, CManualCommandDialog::kCommandListId, u"@@AD");
     Command(dlg, CManualCommandDialog::kCommandListId, CBN_SELCHANGE);
-    EXPECT_EQ(Text(dlg, CManualCommandDialog::kDescriptionId), CString(u"Correction Timer Thresholds"));
+    EXPECT_EQ(Text(dlg, CManualCommandDialog::kDescriptionId), CString(u"Correction Timer Thresholds [UT]"));
 
     Choose(dlg, CManualCommandDialog::kCommandListId, u"@@Aa");
     Command(dlg, CManualCommandDialog::kCommandListId, CBN_SELCHANGE);
@@ -408,6 +408,46 @@ TEST_F(ReceiverDialogWindows, TimingFieldsStepWithTheirArrowKeysAndArrowClicks) 
     dlg.DestroyWindow();
 }
 
+// The dialog is also made modeless, with an owner or without one. A step asked for by a spin or a button
+// runs after another field's range message: the message is told, the step is taken, and OK still refuses.
+TEST_F(ReceiverDialogWindows, TimingIsMadeModelessAndItsStepsRunPastARangeMessage) {
+    g_receiverIdentity.model = 10;
+    g_receiverIdentity.hasTraim = TRUE;
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, u"Static", u"owner", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+    CTimingDialog owned(&owner);
+    ASSERT_TRUE(owned.Create(&owner));
+    EXPECT_EQ(::GetWindow(owned.m_hWnd, GW_OWNER), owner.m_hWnd);
+    CString title;
+    owned.GetWindowTextW(title);
+    EXPECT_EQ(title, CString(u"Timing Setup"));
+    owned.DestroyWindow();
+    owner.DestroyWindow();
+
+    CTimingDialog dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(::GetWindow(dlg.m_hWnd, GW_OWNER), nullptr);
+    dlg.SetDlgItemTextW(CTimingDialog::kAntennaCableDelayId, u"30000");
+    NMUPDOWN step{};
+    step.hdr.hwndFrom = dlg.GetDlgItem(CTimingDialog::kEpochSpinId)->m_hWnd;
+    step.hdr.idFrom = CTimingDialog::kEpochSpinId;
+    step.hdr.code = UDN_DELTAPOS;
+    step.iDelta = 1;
+    dlg.SendMessageW(WM_NOTIFY, CTimingDialog::kEpochSpinId, reinterpret_cast<LPARAM>(&step));
+    EXPECT_EQ(m_boxes.texts.size(), 1u);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kEpochId), CString(u"1"));
+    EXPECT_EQ(Text(dlg, CTimingDialog::kTotalLateId), CString(u"1000"));
+
+    Command(dlg, CTimingDialog::kResetOffsetId);
+    EXPECT_EQ(m_boxes.texts.size(), 2u);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kEpochId), CString(u"0"));
+
+    Command(dlg, IDOK);
+    EXPECT_EQ(m_boxes.texts.size(), 3u);
+    EXPECT_EQ(Stored(u"Timing Adjustments", u"Epoch"), CString(u"<none>"));
+    dlg.DestroyWindow();
+}
+
 TEST_F(ReceiverDialogWindows, TimingOpensWithWhatTheReceiverLacksDisabled) {
     g_receiverIdentity.model = 1;
     g_receiverIdentity.hasTraim = FALSE;
@@ -567,6 +607,35 @@ TEST_F(ReceiverDialogWindows, ReceiverParametersEnableWhatTheReceiverDoesAndWarn
     dlg.DestroyWindow();
 }
 
+// The defaults buttons that switch DGPS output on or off take the rate edit along, as a click on the box
+// does.
+TEST_F(ReceiverDialogWindows, ReceiverParameterDefaultsEnableTheDgpsRateWithItsBox) {
+    g_interfaceMode = kModeMotorolaBinary;
+    g_receiverIdentity.model = 10; // VP with DGPS
+    g_receiverIdentity.firmwareVersion = 9.0f;
+    g_receiverIdentity.hasDgps = TRUE;
+    CGpsRxModeSelect dlg;
+    ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
+    CWnd* rate = dlg.GetDlgItem(CGpsRxModeSelect::kDgpsRateId);
+    ASSERT_TRUE(dlg.GetDlgItem(CGpsRxModeSelect::kDgpsDefaultsId)->IsWindowEnabled());
+    EXPECT_FALSE(rate->IsWindowEnabled());
+    const struct {
+        UINT button;
+        bool on;
+    } steps[] = {{CGpsRxModeSelect::kDgpsDefaultsId, true},
+                 {CGpsRxModeSelect::kNavigationDefaultsId, false},
+                 {CGpsRxModeSelect::kDgpsDefaultsId, true},
+                 {CGpsRxModeSelect::kTimingDefaultsId, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button);
+        Command(dlg, step.button);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(CGpsRxModeSelect::kDgpsActivateId) == BST_CHECKED, step.on);
+        EXPECT_EQ(rate->IsWindowEnabled() != FALSE, step.on);
+        EXPECT_EQ((rate->GetStyle() & ES_READONLY) == 0, step.on);
+    }
+    dlg.DestroyWindow();
+}
+
 TEST_F(ReceiverDialogWindows, ReceiverParametersCannotBeConfirmedForGenericNmea) {
     g_interfaceMode = kModeGenericNmea;
     g_receiverIdentity.model = kModelGenericNmea;
@@ -598,36 +667,50 @@ public:
     std::vector<BOOL> linesWhileRunning;
 };
 
-class CancelledChoiceUpload : public CGpsRxUpld {
+// An upload whose file choice answers `choice` (empty: the user cancelled it).
+class ChosenFileUpload : public CGpsRxUpld {
 public:
-    using CGpsRxUpld::CGpsRxUpld;
+    ChosenFileUpload(FirmwareUploadHost& host, CString choice)
+        : CGpsRxUpld(host), m_choice(std::move(choice)) {}
 
 protected:
-    CString ChooseFile(bool) override { return {}; }
+    CString ChooseFile(bool) override { return m_choice; }
+
+private:
+    CString m_choice;
 };
 
-TEST_F(ReceiverDialogWindows, FirmwareUploadWithoutAFileSendsNothingAndEndsTheDialog) {
+// Enter does not start an upload: Cancel is the default button and has the focus. A cancelled file choice
+// sends nothing and leaves the dialog open, its buttons enabled.
+TEST_F(ReceiverDialogWindows, FirmwareUploadDefaultsToCancelAndACancelledChoiceKeepsTheDialog) {
     SilentUploadHost host;
-    CancelledChoiceUpload dlg(host);
+    ChosenFileUpload dlg(host, CString());
     ASSERT_TRUE(dlg.Create(CGpsRxUpld::IDD));
     dlg.ShowWindow(SW_SHOW);
+    EXPECT_EQ(LOWORD(dlg.SendMessageW(DM_GETDEFID)), IDCANCEL);
+    EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    EXPECT_FALSE(dlg.GetDlgItem(CGpsRxUpld::kProcessorUploadId)->GetStyle() & BS_DEFPUSHBUTTON);
     dlg.SetProgress(40);
     EXPECT_EQ(dlg.SendDlgItemMessageW(CGpsRxUpld::kProgressId, PBM_GETPOS, 0, 0), 40);
-    Command(dlg, CGpsRxUpld::kProcessorUploadId);
-    EXPECT_TRUE(host.sent.empty());
-    EXPECT_FALSE(dlg.IsWindowVisible());
-    EXPECT_TRUE(dlg.GetDlgItem(CGpsRxUpld::kProcessorUploadId)->IsWindowEnabled());
+    for (UINT button : {CGpsRxUpld::kProcessorUploadId, CGpsRxUpld::kEngineUploadId}) {
+        Command(dlg, button);
+        EXPECT_TRUE(host.sent.empty());
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        EXPECT_TRUE(dlg.GetDlgItem(static_cast<int>(button))->IsWindowEnabled());
+    }
     dlg.DestroyWindow();
 }
 
-TEST_F(ReceiverDialogWindows, FirmwareUploadCountsAsRunningWhileItsLinesAreEchoed) {
+TEST_F(ReceiverDialogWindows, FirmwareUploadCountsAsRunningWhileItsLinesAreEchoedAndThenEnds) {
     SilentUploadHost host;
-    CancelledChoiceUpload dlg(host);
+    ChosenFileUpload dlg(host, u"/nonexistent/engine.bin");
     ASSERT_TRUE(dlg.Create(CGpsRxUpld::IDD));
-    // The engine procedure reports and reboots the engine even without a file.
+    dlg.ShowWindow(SW_SHOW);
+    // The engine procedure reports and reboots the engine when the image does not open.
     Command(dlg, CGpsRxUpld::kEngineUploadId);
     EXPECT_EQ(host.linesWhileRunning, (std::vector<BOOL>{TRUE, TRUE}));
     EXPECT_FALSE(host.running);
+    EXPECT_FALSE(dlg.IsWindowVisible());
     dlg.DestroyWindow();
 }
 

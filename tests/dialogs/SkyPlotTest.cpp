@@ -201,6 +201,42 @@ TEST(SkyPlot, HorizonTracesKeepTheLowestAndHighestTrackedElevationPerBin) {
     EXPECT_EQ(Item(plot, 4, 179)->GetStyle().GetShapeKind(), 0x02);
 }
 
+// The traces draw only the bins that have seen a satellite: no line runs in from the centre, where the unseen
+// bins' empty values would put it; a bin seen alone shows as a short arc at its elevation.
+TEST(SkyPlot, HorizonTracesDrawNothingForAzimuthsNeverSeen) {
+    CSatelliteViewChart plot;
+    plot.ResetHorizon(TRUE);
+    plot.PlotSatellite(7, 123, 10, 35, 0, TRUE);
+    Canvas canvas(320, 320);
+    Render(plot, canvas);
+    const POINT bin = MarkerPoints(plot).at(7);
+    // The traces alone: the marker would cover the bin's arc.
+    plot.ClearSatelliteMarkers();
+    Canvas traces(320, 320);
+    Render(plot, traces);
+    const CRect area = Display(plot)->GetDisplayRect();
+    const double radius = 0.4 * std::min(area.Width(), area.Height());
+    const int cx = area.left + area.Width() / 2, cy = area.top + area.Height() / 2;
+    int innerTrace = 0, traceNearTheBin = 0;
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            // The traces' green and blue, also where a line's edge blends them with the white.
+            const COLORREF c = traces.At(x, y);
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            if (!(g > r + 40 && g > b + 40) && !(b > r + 60 && b > g + 60)) {
+                continue;
+            }
+            if (std::hypot(x - cx, y - cy) < 0.8 * radius) {
+                ++innerTrace;
+            } else if (std::hypot(x - bin.x, y - bin.y) < 0.15 * radius) {
+                ++traceNearTheBin;
+            }
+        }
+    }
+    EXPECT_EQ(innerTrace, 0);
+    EXPECT_GT(traceNearTheBin, 0);
+}
+
 TEST(SkyPlot, TipNamesTheSatelliteUnderTheMouse) {
     CSatelliteViewChart plot;
     plot.ResetHorizon(TRUE);

@@ -7,6 +7,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageBox.h"
 #include "platform/display/User.h"
+#include "platform/gdi/Gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,17 @@ TEST_F(MessageBoxDialogTest, LongTextWrapsAndEverythingFitsInTheBox) {
         RECT textRect{};
         GetClientRect(textCtl, &textRect);
         EXPECT_GT(textRect.bottom, 5 * 8); // several lines
+        // Lines of about 70 characters however wide the screen, and the box over the middle of its owner.
+        TEXTMETRICW tm{};
+        HDC dc = GetDC(textCtl);
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(textCtl, WM_GETFONT, 0, 0)));
+        GetTextMetricsW(dc, &tm);
+        ReleaseDC(textCtl, dc);
+        EXPECT_LE(textRect.right, 70 * tm.tmAveCharWidth);
+        EXPECT_GT(textRect.right, 50 * tm.tmAveCharWidth);
+        RECT ownerRect{};
+        GetWindowRect(owner, &ownerRect);
+        EXPECT_NEAR((frame.left + frame.right) / 2, (ownerRect.left + ownerRect.right) / 2, 1);
     });
     EXPECT_EQ(DisplayRunMessageBoxDialog(owner, u"Receiver", text, MB_OK | MB_ICONINFORMATION), IDOK);
     EXPECT_TRUE(checked);
