@@ -369,8 +369,9 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, in
                 ResetCurrentCellCache();
             }
             ++done;
-            // Never while a mouse press runs: a message box then would break the press.
-            if (!m_wButtonState) {
+            // Never while a mouse press runs: a message box then would break the press. A rollback is not
+            // offered to stop: stopped, it would leave the cells half restored.
+            if (!m_wButtonState && ctCmd != kCmdRollback) {
                 operation.SetPercentDone(static_cast<int>(done * 100 / total));
                 if (operation.CheckAbort(aborted) && aborted) {
                     break; // the part done so far stays and is shown
