@@ -850,6 +850,8 @@ public:
     virtual void HideCurrentCell();
     virtual BOOL TransferCurrentCell(BOOL saveAndValidate = TRUE, UINT flags = 1, BOOL hint = TRUE);
     virtual void FreeObjectCache();
+    // Frees the caches whole even during a move of the current cell (stored styles changed).
+    void FreeObjectCacheForChange();
 
     // ---- Painting
     // Printing: screen pixels scaled to the device. Otherwise, when the parameter asks for printer metrics,
@@ -947,7 +949,7 @@ public:
     virtual BOOL OnGridRButtonUp(UINT flags, POINT point);
     virtual BOOL OnGridRButtonDblClk(UINT flags, POINT point);
     virtual BOOL OnGridMouseMove(UINT flags, POINT point);
-    virtual BOOL OnGridSetCursor(UINT hitTest, UINT message);
+    virtual BOOL OnGridSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     virtual BOOL OnGridSize(UINT type, int cx, int cy);
     // Hiding forgets the last size, so that the next size change repaints everything.
     virtual void OnGridShowWindow(BOOL show, UINT status);
@@ -1038,6 +1040,20 @@ public:
     CString m_strUndoFormat;
     CString m_strRedoFormat;
 
+    // ---- Mouse, scrolling and keys: options and hooks for derived grids
+    // The bar's range in grid units (the bar's own range times the scroll factor); answers the maximum.
+    virtual ROWCOL GetScrollRange(int bar, ROWCOL& minPos, ROWCOL& maxPos);
+    // With m_bFrameDragDrop a press on the selection frame is offered here first (the cell moved to its
+    // covered range's top-left): a grid that drags the selected cells away starts the drag and answers TRUE.
+    // FALSE here: the press then acts as on a cell.
+    virtual BOOL OnFrameDragDrop(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
+    BOOL m_bFrameDragDrop = FALSE;
+    // A left press that starts a selection or a fill, and a held scroll-bar arrow, start the auto-scroll;
+    // installing the auto-scroll plug-in turns it on.
+    BOOL m_bAutoScrollOnDrag = FALSE;
+    // The grid window takes the mouse capture; answers the window that had it (null for none).
+    CWnd* CaptureMouse();
+
     // Engine state read by derived grids and the window part.
     int m_nHitTolerance = 8;
     BOOL m_bLimitRowHeight = TRUE;
@@ -1069,8 +1085,10 @@ protected:
     CGXAbstractGridExcelLikeFillImp* FillHandle();
     BOOL ButtonDown(GridButton button, UINT flags, POINT point);
     BOOL ButtonUp(GridButton button, UINT flags, POINT point);
+    BOOL HandleMouseMove(UINT flags, POINT point);
     BOOL ButtonDblClk(GridButton button, UINT flags, POINT point);
     void CoveredTopLeft(ROWCOL& row, ROWCOL& col);
+    void RestoreFocusAfterRefusal(CGXControl* control, HWND focus);
     // The current cell's control hears of a scroll before it happens.
     void TellControlOfScroll(BOOL vertical);
     WORD ClickPhase(WORD phase, ROWCOL row, ROWCOL col) const;
@@ -1219,6 +1237,13 @@ protected:
     ROWCOL m_nLastScrollColCount = 0;
     CGXPluginComponent* m_pAutoScrollPlugin = nullptr;
     std::unique_ptr<CWnd> m_pDragLineWnd;
+
+    // While the current cell moves or the grid scrolls: the row, column, top row and left column whose
+    // cached styles stay (all 0 outside; -2 names none).
+    ROWCOL m_nMoveKeepRow = 0;
+    ROWCOL m_nMoveKeepCol = 0;
+    ROWCOL m_nMoveKeepTopRow = 0;
+    ROWCOL m_nMoveKeepLeftCol = 0;
 
     int m_cxFrame = 0;
     int m_cyFrame = 0;

@@ -296,8 +296,8 @@ void CGXGridWnd::OnNcPaint() {
     }
 }
 
-BOOL CGXGridWnd::OnSetCursor(CWnd*, UINT hitTest, UINT message) {
-    return OnGridSetCursor(hitTest, message) ? TRUE : static_cast<BOOL>(Default());
+BOOL CGXGridWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    return OnGridSetCursor(wnd, hitTest, message) ? TRUE : static_cast<BOOL>(Default());
 }
 
 void CGXGridWnd::OnSize(UINT type, int cx, int cy) {

@@ -85,6 +85,8 @@ BOOL CGXGridCore::CheckEnabledOrValidate(BOOL testNew, ROWCOL row, ROWCOL col, R
 }
 
 BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
+    // A grid that grows on demand adds the cell's row and column before the cell is checked against them.
+    OnTestGridDimension(row, col);
     CGXRange covered;
     if (GetCoveredCellsRowCol(row, col, covered)) {
         row = covered.top;
@@ -123,15 +125,7 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
         if (oldControl->IsActive() && gridHwnd && ::IsChild(gridHwnd, focus)) {
             DropPendingKeys(focus);
         }
-        const auto restoreFocus = [&]() {
-            if (m_strWarningText.IsEmpty() && oldControl->IsActive() && focus && ::IsWindow(focus) &&
-                ::IsWindowVisible(focus)) {
-                ::SetFocus(focus);
-                if (focus == gridHwnd || ::IsChild(gridHwnd, focus)) {
-                    m_bGridActive = TRUE;
-                }
-            }
-        };
+        const auto restoreFocus = [&]() { RestoreFocusAfterRefusal(oldControl, focus); };
         const auto redrawOld = [&]() {
             if (stored) {
                 CRect rect = CalcCellRectSpanned(oldRow, oldCol);
@@ -278,6 +272,45 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
         hints->HintSetCurrentCell(this, row, col, (flags & ~0x08u) | 0xE0);
     }
     return moved;
+}
+
+// A refused leave gives the focus back to the window that had it (the cell's editor), unless a warning is
+// about to take it.
+void CGXGridCore::RestoreFocusAfterRefusal(CGXControl* control, HWND focus) {
+    HWND gridHwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
+    if (m_strWarningText.IsEmpty() && control->IsActive() && focus && ::IsWindow(focus) &&
+        ::IsWindowVisible(focus)) {
+        ::SetFocus(focus);
+        if (focus == gridHwnd || ::IsChild(gridHwnd, focus)) {
+            m_bGridActive = TRUE;
+        }
+    }
+}
+
+// The tab window asks before it leaves the sheet: the edit is only checked here (it is stored when the grid
+// loses the focus); a refusal keeps the sheet, and the next focus on the grid redraws the cell.
+BOOL CGXGridCore::OnValidateCurrentCellRequest(WPARAM entering) {
+    if (entering) {
+        return TRUE; // a sheet being entered has nothing to validate
+    }
+    BOOL result = TRUE;
+    m_bValidatingCell = TRUE;
+    CGXControl* control = GetCurrentCellControl();
+    if (control && control->IsActive()) {
+        HWND gridHwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
+        HWND focus = ::GetFocus();
+        if (gridHwnd && focus && ::IsChild(gridHwnd, focus)) {
+            DropPendingKeys(focus);
+        }
+        if (!control->ValidateValue()) {
+            RestoreFocusAfterRefusal(control, focus);
+            DisplayWarningText();
+            m_bValidationFailed = TRUE;
+            result = FALSE;
+        }
+    }
+    m_bValidatingCell = FALSE;
+    return result;
 }
 
 BOOL CGXGridCore::TransferCurrentCell(BOOL saveAndValidate, UINT flags, BOOL hint) {

@@ -57,13 +57,26 @@ void FillRectSolid(CDC* dc, const RECT& rect, COLORREF colour) {
 // ---- Paint entry
 
 void CGXGridCore::OnGridDraw(CDC* dc) {
+    // The window that had the focus before the grid is forgotten: a later click judges the focus afresh.
+    m_pLastFocusWnd = nullptr;
     if (!m_pParam || m_pParam->m_bLockUpdate || m_bPrinting) {
         return;
     }
     CRect clip;
-    if (dc->GetClipBox(&clip) != ERROR && clip.IsRectEmpty()) {
+    const BOOL clipKnown = dc->GetClipBox(&clip) != ERROR;
+    if (clipKnown && clip.IsRectEmpty()) {
         return;
     }
+    // A grid that grows on demand settles its counts up to what the paint could reach, with a window's
+    // worth of rows and columns more, so that the scroll bars show there is more.
+    CRect grid;
+    GetGridRect(grid);
+    const int rowHeight = GetDefaultRowHeight();
+    const int colWidth = GetDefaultColWidth();
+    const ROWCOL extraRows = static_cast<ROWCOL>(rowHeight > 0 ? grid.Height() / rowHeight : grid.Height());
+    const ROWCOL extraCols = static_cast<ROWCOL>(colWidth > 0 ? grid.Width() / colWidth : grid.Width());
+    const CRect& reach = clipKnown ? clip : grid;
+    OnTestGridDimension(CalcBottomRowFromRect(reach) + extraRows, CalcRightColFromRect(reach) + extraCols);
     m_bScrollbarsChanged = FALSE;
     UpdateScrollbars(TRUE, TRUE);
     if (m_bScrollbarsChanged) {
@@ -983,7 +996,7 @@ void CGXGridCore::Redraw(UINT flags, BOOL hint) {
     if (m_nLeftCol > GetColCount()) {
         SetLeftCol(GetColCount(), 0, TRUE);
     }
-    FreeObjectCache();
+    FreeObjectCacheForChange();
     if (!m_bInitDone) {
         return;
     }

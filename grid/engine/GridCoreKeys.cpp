@@ -58,30 +58,38 @@ BOOL CGXGridCore::ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeat,
     }
 }
 
-BOOL CGXGridCore::OnGridKeyDown(UINT key, UINT repeat, UINT) {
+BOOL CGXGridCore::OnGridKeyDown(UINT key, UINT repeat, UINT flags) {
     const BOOL ctrl = KeyDown(VK_CONTROL);
     const BOOL shift = KeyDown(VK_SHIFT);
     const BOOL alt = KeyDown(VK_MENU);
     const int n = static_cast<int>(std::max(1u, repeat));
     BOOL handled = TRUE;
+    // An arrow or page key that moved repeats through the auto-scroll timer while it is held (with the
+    // option on), faster the longer it is held; not after a warning, which the repeat would bring back.
+    const auto navigate = [&](int direction) {
+        m_bWarningShown = FALSE;
+        if (ProcessMoveKey(direction, n) && !m_bWarningShown && m_bKeyAutoRepeat && !m_autoScroll.keyMode) {
+            StartAutoScroll(FALSE, FALSE, FALSE, -1, TRUE, key, flags);
+        }
+    };
     switch (key) {
     case VK_LEFT:
-        ProcessMoveKey(ctrl ? 9 : 2, n);
+        navigate(ctrl ? 9 : 2);
         break;
     case VK_UP:
-        ProcessMoveKey(ctrl ? 7 : 1, n);
+        navigate(ctrl ? 7 : 1);
         break;
     case VK_RIGHT:
-        ProcessMoveKey(ctrl ? 10 : 4, n);
+        navigate(ctrl ? 10 : 4);
         break;
     case VK_DOWN:
-        ProcessMoveKey(ctrl ? 8 : 3, n);
+        navigate(ctrl ? 8 : 3);
         break;
     case VK_PRIOR:
-        ProcessMoveKey(6, n);
+        navigate(6);
         break;
     case VK_NEXT:
-        ProcessMoveKey(5, n);
+        navigate(5);
         break;
     case VK_HOME:
     case VK_END:
@@ -129,7 +137,10 @@ BOOL CGXGridCore::OnGridKeyDown(UINT key, UINT repeat, UINT) {
                 Cut();
             }
         } else if (IsCurrentCell(kGridNoRowCol, kGridNoRowCol) && !IsActiveCurrentCell() && CanClear()) {
-            Clear(ctrl);
+            CGXControl* control = GetCurrentCellControl();
+            if (!control || control->AskClearCell()) {
+                Clear(ctrl);
+            }
         }
         break;
     default:
@@ -273,6 +284,9 @@ BOOL CGXGridCore::CalcNextCell(int direction, ROWCOL& row, ROWCOL& col) {
 
 BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
     count = std::max(1, count);
+    // Asked for the last row or column, a grid that grows on demand settles all it has.
+    constexpr ROWCOL kLastLine = 0xFFFFFFFE;
+    const BOOL wasMoving = m_bMovingCurrentCell;
     m_bMovingCurrentCell = TRUE;
     ROWCOL startRow = 0;
     ROWCOL startCol = 0;
@@ -281,12 +295,20 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
         startRow = std::min(m_nCurrentRow, GetRowCount());
         startCol = std::min(m_nCurrentCol, GetColCount());
     }
+    // A move that leaves no edit behind keeps the composed styles of the lines it passes (and the current
+    // cell is looked up like any other meanwhile), so that its repaints compose little.
+    CGXControl* startControl = hadCell ? GetControlRowCol(startRow, startCol) : nullptr;
+    const BOOL keepStyles =
+        !(startControl && startControl->IsModified()) && m_bCacheCurrentCellStyle && !m_bAlwaysRedrawCurrentCell;
+    const BOOL oldSuspend = m_bSuspendCurrentCellStyle;
+    if (keepStyles) {
+        m_nMoveKeepRow = m_nMoveKeepCol = kLastLine;
+        m_bSuspendCurrentCellStyle = TRUE;
+    }
     const ROWCOL frozenRows = GetFrozenRows();
     const ROWCOL frozenCols = GetFrozenCols();
     const ROWCOL headerRows = GetHeaderRows();
     const ROWCOL headerCols = GetHeaderCols();
-    const ROWCOL rowCount = GetRowCount();
-    const ROWCOL colCount = GetColCount();
     ROWCOL extraRows = 0;
     ROWCOL extraCols = 0;
     CGXRange covered;
@@ -294,6 +316,9 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
         extraRows = covered.bottom - covered.top;
         extraCols = covered.right - covered.left;
     }
+    // The lines the view is to scroll back by when the move ends in the frozen lines.
+    ROWCOL rowsToScroll = 0;
+    ROWCOL colsToScroll = 0;
     ROWCOL row = startRow;
     ROWCOL col = startCol;
     BOOL found = TRUE;
@@ -301,30 +326,79 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
         for (int i = 0; i < times && found; ++i) {
             ROWCOL r = row;
             ROWCOL c = col;
-            if (!one(r, c)) {
-                break;
-            }
-            if (!found) {
+            if (!one(r, c) || !found) {
                 break;
             }
             row = r;
             col = c;
         }
     };
-    const auto stepBack = [&](ROWCOL& index, ROWCOL header, ROWCOL frozen, ROWCOL first) {
-        if (index <= header + 1) {
+    const auto recordStep = [&](BOOL vertical, ROWCOL index) {
+        if (keepStyles) {
+            (vertical ? m_nMoveKeepRow : m_nMoveKeepCol) = index;
+            (vertical ? m_nMoveKeepTopRow : m_nMoveKeepLeftCol) = vertical ? m_nTopRow : m_nLeftCol;
+        }
+    };
+    // One step up (left): at the first line shown a move that scrolls at the top counts a line to scroll and
+    // goes on above it; otherwise it steps into the frozen lines.
+    const auto stepBack = [&](BOOL vertical, ROWCOL& r, ROWCOL& c) {
+        ROWCOL& index = vertical ? r : c;
+        const ROWCOL header = vertical ? headerRows : headerCols;
+        const ROWCOL frozen = vertical ? frozenRows : frozenCols;
+        const ROWCOL first = vertical ? m_nTopRow : m_nLeftCol;
+        const BOOL startFrozen = vertical ? IsFrozenRow(startRow) : IsFrozenCol(startCol);
+        ROWCOL& counter = vertical ? rowsToScroll : colsToScroll;
+        if (index <= header) {
             return FALSE;
         }
-        if (!m_pParam->m_bMoveScrollsAtTop && frozen > header && index == first) {
-            index = frozen; // from the first scrollable cell shown to the last frozen one
-        } else {
+        if (m_pParam->m_bMoveScrollsAtTop && (index == first || counter != 0)) {
+            ++counter;
             --index;
+        } else if (index > header + 1 && counter == 0) {
+            if (frozen <= header || index <= frozen || index > first) {
+                --index;
+            } else {
+                index = vertical ? GetRow(GetClientRow(first) - 1) : GetCol(GetClientCol(first) - 1);
+            }
+        } else {
+            ++counter;
+            if (!startFrozen) {
+                index = first > counter ? first - counter : 0;
+            }
         }
+        if (index <= header) {
+            return FALSE; // nothing before the first line: the move stays where it is
+        }
+        found = CalcNextCell(vertical ? 1 : 2, r, c);
+        // The counter is how far the line found lies above the first line shown. (Adding that distance to
+        // the count kept so far would count the lines stepped over twice and skip lines on a repeated key.)
+        if (found && index > frozen && index < first) {
+            counter = std::max(counter, first - index);
+        }
+        recordStep(vertical, index);
+        return TRUE;
+    };
+    const auto stepForward = [&](BOOL vertical, ROWCOL& r, ROWCOL& c) {
+        OnTestGridDimension(vertical ? GetRowCount() : 0, vertical ? 0 : GetColCount());
+        ROWCOL& index = vertical ? r : c;
+        ROWCOL& extra = vertical ? extraRows : extraCols;
+        if (index >= (vertical ? GetRowCount() : GetColCount())) {
+            return FALSE;
+        }
+        if (vertical) {
+            index = IsFrozenRow(index) ? GetRow(GetClientRow(index) + extra + 1) : index + extra + 1;
+        } else {
+            index = IsFrozenCol(index) ? GetCol(GetClientCol(index) + extra + 1) : index + extra + 1;
+        }
+        extra = 0;
+        found = CalcNextCell(vertical ? 3 : 4, r, c);
+        recordStep(vertical, index);
         return TRUE;
     };
     // The first or last column shown from `from`, walking forward or back: the walks down and up a column
     // below judge only the rows, and a hidden column would take the current cell out of sight.
     const auto shownCol = [&](ROWCOL from, bool forward) {
+        const ROWCOL colCount = GetColCount();
         for (ROWCOL c = from; c > headerCols && c <= colCount; forward ? ++c : --c) {
             if (GetColWidth(c) != 0) {
                 return c;
@@ -336,58 +410,26 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
     GetGridRect(grid);
     switch (direction) {
     case 1:
-        step(count, [&](ROWCOL& r, ROWCOL& c) {
-            if (!stepBack(r, headerRows, frozenRows, m_nTopRow)) {
-                return FALSE;
-            }
-            found = CalcNextCell(1, r, c);
-            return TRUE;
-        });
-        break;
     case 2:
-        step(count, [&](ROWCOL& r, ROWCOL& c) {
-            if (!stepBack(c, headerCols, frozenCols, m_nLeftCol)) {
-                return FALSE;
-            }
-            found = CalcNextCell(2, r, c);
-            return TRUE;
-        });
+        step(count, [&](ROWCOL& r, ROWCOL& c) { return stepBack(direction == 1, r, c); });
         break;
     case 3:
-        step(count, [&](ROWCOL& r, ROWCOL& c) {
-            if (r >= rowCount) {
-                return FALSE;
-            }
-            r = IsFrozenRow(r) ? GetRow(GetClientRow(r) + extraRows + 1) : r + extraRows + 1;
-            extraRows = 0;
-            found = CalcNextCell(3, r, c);
-            return TRUE;
-        });
-        break;
     case 4:
-        step(count, [&](ROWCOL& r, ROWCOL& c) {
-            if (c >= colCount) {
-                return FALSE;
-            }
-            c = IsFrozenCol(c) ? GetCol(GetClientCol(c) + extraCols + 1) : c + extraCols + 1;
-            extraCols = 0;
-            found = CalcNextCell(4, r, c);
-            return TRUE;
-        });
+        step(count, [&](ROWCOL& r, ROWCOL& c) { return stepForward(direction == 3, r, c); });
         break;
     case 5:
-        if (m_nTopRow < rowCount) {
+        if (m_nTopRow < GetRowCount()) {
             const ROWCOL n = std::max(m_nTopRow + 1, CalcBottomRowFromRect(grid)) - m_nTopRow;
             ScrollRequest(3, n);
             if (row > frozenRows) {
-                row = std::min(startRow + n, rowCount);
+                row = std::min(startRow + n, GetRowCount());
             }
         }
         found = CalcNextCell(3, row, col) || CalcNextCell(1, row, col);
         break;
     case 6:
         if (m_nTopRow <= frozenRows + 1) {
-            row = std::min(headerRows + 1, rowCount);
+            row = std::min(headerRows + 1, GetRowCount());
             found = CalcNextCell(3, row, col);
         } else {
             const int available = grid.Height() - CalcSumOfRowHeights(0, frozenRows);
@@ -402,33 +444,44 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
             if (row > frozenRows) {
                 row = std::max(startRow, n + 1) - n;
             }
-            found = CalcNextCell(1, row, col) || CalcNextCell(3, row, col);
+            found = CalcNextCell(1, row, col);
+            if (!found) {
+                OnTestGridDimension(GetRowCount(), 0);
+                found = CalcNextCell(3, row, col);
+            }
         }
         break;
     case 7:
-        row = std::min(headerRows + 1, rowCount);
+        row = std::min(headerRows + 1, GetRowCount());
         found = CalcNextCell(3, row, col);
         break;
     case 8:
-        row = rowCount;
+        OnTestGridDimension(kLastLine, 0);
+        row = GetRowCount();
         found = CalcNextCell(1, row, col);
         break;
     case 9:
-        col = std::min(headerCols + 1, colCount);
+        // The scrolled columns go back to the first, so that a frozen first column is seen with its
+        // neighbours.
+        if (startCol > headerCols && startCol > 1) {
+            ScrollRequest(2, startCol - 1);
+        }
+        col = std::min(headerCols + 1, GetColCount());
         found = CalcNextCell(4, row, col);
         break;
     case 10:
-        col = colCount;
+        OnTestGridDimension(0, kLastLine);
+        col = GetColCount();
         found = CalcNextCell(2, row, col);
         break;
     case 11:
-        row = std::min(headerRows + 1, rowCount);
-        col = shownCol(std::min(headerCols + 1, colCount), true);
+        row = std::min(headerRows + 1, GetRowCount());
+        col = shownCol(std::min(headerCols + 1, GetColCount()), true);
         found = CalcNextCell(3, row, col) || CalcNextCell(4, row, col);
         break;
     case 12:
-        row = rowCount;
-        col = shownCol(colCount, false);
+        row = GetRowCount();
+        col = shownCol(GetColCount(), false);
         found = CalcNextCell(1, row, col) || CalcNextCell(2, row, col);
         break;
     default:
@@ -448,7 +501,16 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
         }
         result = SetCurrentCell(row, col, flags);
     }
-    m_bMovingCurrentCell = FALSE;
+    // Ended in the frozen lines, the move still takes the scrolled lines back by what it counted.
+    if (result && rowsToScroll > 0 && IsFrozenRow(row)) {
+        ScrollRequest(1, rowsToScroll);
+    }
+    if (result && colsToScroll > 0 && IsFrozenCol(col)) {
+        ScrollRequest(2, colsToScroll);
+    }
+    m_nMoveKeepRow = m_nMoveKeepCol = m_nMoveKeepTopRow = m_nMoveKeepLeftCol = 0;
+    m_bSuspendCurrentCellStyle = oldSuspend;
+    m_bMovingCurrentCell = wasMoving;
     return result;
 }
 
@@ -457,6 +519,7 @@ void CGXGridCore::MoveToRecord(int kind, LONG n) {
     if (kind >= 0 && kind <= 3) {
         ProcessMoveKey(kMoves[kind], 1);
     } else if (kind == 4) {
+        OnTestGridDimension(GetHeaderRows() + static_cast<ROWCOL>(n), 0);
         const ROWCOL row = std::min(GetHeaderRows() + static_cast<ROWCOL>(n), GetRowCount());
         const ROWCOL col = std::min(GetHeaderCols() + 1, GetColCount());
         SetCurrentCell(row, col, 0x0A);

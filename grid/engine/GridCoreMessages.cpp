@@ -45,7 +45,33 @@ Interface* MessageFeature(CGXGridCore* grid, int entry) {
     return static_cast<Interface*>(grid->GetFeature(entry));
 }
 
+// A press, move or release that throws ends the mouse gesture instead of leaving it half done: the grid
+// window gets WM_CANCELMODE (capture, press state and auto-scroll go) and the message counts as handled.
+template <class Handler>
+BOOL CancelModeOnThrow(CWnd* gridWnd, Handler&& handler) {
+    const auto cancel = [gridWnd]() {
+        if (gridWnd && gridWnd->GetSafeHwnd()) {
+            ::SendMessageW(gridWnd->GetSafeHwnd(), WM_CANCELMODE, 0, 0);
+        }
+        return TRUE;
+    };
+    try {
+        return handler();
+    } catch (CException* e) {
+        e->Delete();
+        return cancel();
+    } catch (...) {
+        return cancel();
+    }
+}
+
 } // namespace
+
+CWnd* CGXGridCore::CaptureMouse() {
+    HWND hwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
+    HWND previous = hwnd ? ::SetCapture(hwnd) : nullptr;
+    return previous ? CWnd::FromHandle(previous) : nullptr;
+}
 
 // The fill handle takes the mouse only while the selection frame shows it and the fill copies something.
 CGXAbstractGridExcelLikeFillImp* CGXGridCore::FillHandle() {
@@ -100,6 +126,14 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     }
     const BOOL left = button == GridButton::Left;
     HWND hwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
+    if (left && hit == kHitSelectionFrame && m_bFrameDragDrop) {
+        ROWCOL frameRow = row;
+        ROWCOL frameCol = col;
+        CoveredTopLeft(frameRow, frameCol);
+        if (OnFrameDragDrop(frameRow, frameCol, flags, point)) {
+            return TRUE;
+        }
+    }
     if (left && hit == kHitFillHandle) {
         m_nPressRow = row;
         m_nPressCol = col;
@@ -108,10 +142,10 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
             fill->OnLButtonDown(this, point, flags, hit, row, col);
         }
         if (hwnd && ::GetCapture() != hwnd && m_wButtonState) {
-            ::SetCapture(hwnd);
+            CaptureMouse();
         }
         // A fill dragged past the grid's edge reaches the cells that scroll in, as a selection does.
-        if ((m_wButtonState & kButtonFilling) && m_autoScroll.available) {
+        if ((m_wButtonState & kButtonFilling) && m_bAutoScrollOnDrag) {
             StartAutoScroll(FALSE, TRUE, TRUE);
         }
         return TRUE;
@@ -147,11 +181,11 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     m_nLastMoveCol = col;
     if (ProcessClick(button, row, col, row, col, point, flags, static_cast<WORD>(m_wButtonState | 0x44))) {
         if (hwnd && ::GetCapture() != hwnd && m_wButtonState) {
-            ::SetCapture(hwnd);
+            CaptureMouse();
         }
         // A range dragged past the grid's edge takes the rows and columns that scroll in; only along the
         // lines it selects, and not from the frozen ones, which stay put.
-        if ((m_wButtonState & kButtonSelecting) && m_autoScroll.available) {
+        if ((m_wButtonState & kButtonSelecting) && m_bAutoScrollOnDrag) {
             StartAutoScroll(FALSE, row > GetHeaderRows() && !IsFrozenRow(row),
                             col > GetHeaderCols() && !IsFrozenCol(col));
         }
@@ -162,15 +196,15 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
 }
 
 BOOL CGXGridCore::OnGridLButtonDown(UINT flags, POINT point) {
-    return ButtonDown(GridButton::Left, flags, point);
+    return CancelModeOnThrow(m_pGridWnd, [&] { return ButtonDown(GridButton::Left, flags, point); });
 }
 
 BOOL CGXGridCore::OnGridMButtonDown(UINT flags, POINT point) {
-    return ButtonDown(GridButton::Middle, flags, point);
+    return CancelModeOnThrow(m_pGridWnd, [&] { return ButtonDown(GridButton::Middle, flags, point); });
 }
 
 BOOL CGXGridCore::OnGridRButtonDown(UINT flags, POINT point) {
-    return ButtonDown(GridButton::Right, flags, point);
+    return CancelModeOnThrow(m_pGridWnd, [&] { return ButtonDown(GridButton::Right, flags, point); });
 }
 
 POINT CGXGridCore::ClampToGrid(POINT point) {
@@ -182,6 +216,10 @@ POINT CGXGridCore::ClampToGrid(POINT point) {
 }
 
 BOOL CGXGridCore::OnGridMouseMove(UINT flags, POINT point) {
+    return CancelModeOnThrow(m_pGridWnd, [&] { return HandleMouseMove(flags, point); });
+}
+
+BOOL CGXGridCore::HandleMouseMove(UINT flags, POINT point) {
     if (!m_bInitDone) {
         return FALSE;
     }
@@ -290,15 +328,15 @@ BOOL CGXGridCore::ButtonUp(GridButton button, UINT flags, POINT point) {
 }
 
 BOOL CGXGridCore::OnGridLButtonUp(UINT flags, POINT point) {
-    return ButtonUp(GridButton::Left, flags, point);
+    return CancelModeOnThrow(m_pGridWnd, [&] { return ButtonUp(GridButton::Left, flags, point); });
 }
 
 BOOL CGXGridCore::OnGridMButtonUp(UINT flags, POINT point) {
-    return ButtonUp(GridButton::Middle, flags, point);
+    return CancelModeOnThrow(m_pGridWnd, [&] { return ButtonUp(GridButton::Middle, flags, point); });
 }
 
 BOOL CGXGridCore::OnGridRButtonUp(UINT flags, POINT point) {
-    return ButtonUp(GridButton::Right, flags, point);
+    return CancelModeOnThrow(m_pGridWnd, [&] { return ButtonUp(GridButton::Right, flags, point); });
 }
 
 BOOL CGXGridCore::ButtonDblClk(GridButton button, UINT flags, POINT point) {
@@ -438,8 +476,10 @@ BOOL CGXGridCore::ProcessClick(GridButton button, ROWCOL pressRow, ROWCOL pressC
     return TRUE;
 }
 
-BOOL CGXGridCore::OnGridSetCursor(UINT hitTest, UINT) {
-    if (hitTest != HTCLIENT || !m_pGridWnd) {
+// Only the grid window's own client area: a child's WM_SETCURSOR passed up keeps the child's cursor.
+BOOL CGXGridCore::OnGridSetCursor(CWnd* wnd, UINT hitTest, UINT) {
+    if (!m_bInitDone || hitTest != HTCLIENT || !m_pGridWnd || !wnd ||
+        wnd->GetSafeHwnd() != m_pGridWnd->GetSafeHwnd()) {
         return FALSE;
     }
     POINT point{};
@@ -625,6 +665,10 @@ void CGXGridCore::OnGridCancelMode() {
     } else if (m_bDragging) {
         CancelDragSelect();
     }
+    if (m_pParam->m_bShowMarkedRanges) {
+        m_pParam->m_bShowMarkedRanges = FALSE;
+        Redraw(1, TRUE);
+    }
     if (m_nForcedCursor) {
         RefreshCursor(0);
     }
@@ -762,6 +806,8 @@ void CGXGridCore::OnGridSysColorChange() {
 }
 
 void CGXGridCore::OnGridWinIniChange(LPCTSTR section) {
+    // A changed colour scheme and a changed locale both arrive here.
+    GridSysColorCache::Refresh();
     InitDateTimeFeature();
     for (const auto& entry : m_controlMap) {
         if (entry.second) {
@@ -829,11 +875,6 @@ BOOL CGXGridCore::QueryParamFlag() {
     return m_pParam ? m_pParam->GetTabFlag() : FALSE;
 }
 
-BOOL CGXGridCore::OnValidateCurrentCellRequest(WPARAM entering) {
-    // A sheet being entered has nothing to validate.
-    return entering ? TRUE : TransferCurrentCell(TRUE, 1, TRUE);
-}
-
 void CGXGridCore::UpdateTabName(WPARAM index) {
     CGXAbstractTabWndInterface* tabs = GridLibraryState::Instance().tabWndInterface.get();
     if (!tabs || !m_pParam || !m_pGridWnd) {
@@ -842,6 +883,9 @@ void CGXGridCore::UpdateTabName(WPARAM index) {
     CString name;
     tabs->GetTabNameAt(name, m_pGridWnd, static_cast<int>(index));
     m_pParam->m_strTabName = name;
+    if (auto* hints = HintSender(TRUE)) {
+        hints->HintTabName(this);
+    }
 }
 
 void CGXGridCore::ShowScrollBar(int bar, BOOL show) {

@@ -67,6 +67,15 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
     m_nLastVisibleRow = m_nLastVisibleCol = kGridNoRowCol;
     const BOOL vertical = direction == 1 || direction == 3;
     const BOOL back = direction == 1 || direction == 2;
+    if (!back) {
+        // A grid that grows on demand adds what lies beyond before the last useful first line is found.
+        OnTestGridDimension(vertical ? GetRowCount() : 0, vertical ? 0 : GetColCount());
+    }
+    // The object caches survive the scroll's paints; a move of the current cell that scrolls keeps its own
+    // bookkeeping afterwards.
+    const BOOL wasMoving = m_bMovingCurrentCell;
+    const ROWCOL keptRow = m_nMoveKeepRow;
+    const ROWCOL keptCol = m_nMoveKeepCol;
     m_bMovingCurrentCell = TRUE;
     ROWCOL& first = vertical ? m_nTopRow : m_nLeftCol;
     const ROWCOL firstScrollable = (vertical ? GetFrozenRows() : GetFrozenCols()) + 1;
@@ -99,6 +108,16 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
                                       : CalcClientColLeft(GetClientCol(CalcRightColFromRect(grid)));
         // The frame leaves with the old place and comes back where the range lies after the scroll.
         RefreshExcelLikeFrame();
+        // The line at the edge the cells scroll away from keeps its cached styles: it stays in view.
+        ROWCOL& keep = vertical ? m_nMoveKeepRow : m_nMoveKeepCol;
+        if (back) {
+            keep = first;
+        } else {
+            const ROWCOL edge = vertical ? CalcClientRowFromPt(POINT{area.left, area.bottom - 1})
+                                         : CalcClientColFromPt(POINT{area.right - 1, area.top});
+            keep = edge == kGridNoRowCol ? (vertical ? GetRowCount() : GetColCount())
+                                         : (vertical ? GetRow(edge) : GetCol(edge));
+        }
         first = newFirst;
         m_bRecalcCellsMoved = TRUE;
         if (distance < room) {
@@ -135,7 +154,9 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
     }
     m_nLastVisibleRow = m_nLastVisibleCol = kGridNoRowCol;
     UpdateGridWindow();
-    m_bMovingCurrentCell = FALSE;
+    m_bMovingCurrentCell = wasMoving;
+    m_nMoveKeepRow = keptRow;
+    m_nMoveKeepCol = keptCol;
     return moved;
 }
 
@@ -152,17 +173,26 @@ void CGXGridCore::ScrollGridWindow(int dx, int dy, const RECT& scrollRect, const
     }
 }
 
-BOOL CGXGridCore::ScrollCellInView(ROWCOL row, ROWCOL col, UINT flags, BOOL) {
+BOOL CGXGridCore::ScrollCellInView(ROWCOL row, ROWCOL col, UINT flags, BOOL floatCell) {
     const ROWCOL frozenRows = GetFrozenRows();
     const ROWCOL frozenCols = GetFrozenCols();
-    CGXRange covered;
-    if (GetCoveredCellsRowCol(row, col, covered)) {
-        if (covered.bottom > frozenRows && row < frozenRows + 1) {
+    // A block that starts in the frozen lines and reaches into the scrolled ones is brought into view by
+    // its first scrolled line.
+    const auto intoScrolled = [&](const CGXRange& block) {
+        if (block.bottom > frozenRows && row < frozenRows + 1) {
             row = frozenRows + 1;
         }
-        if (covered.right > frozenCols && col < frozenCols + 1) {
+        if (block.right > frozenCols && col < frozenCols + 1) {
             col = frozenCols + 1;
         }
+    };
+    CGXRange covered;
+    if (GetCoveredCellsRowCol(row, col, covered)) {
+        intoScrolled(covered);
+    }
+    CGXRange floated;
+    if (floatCell && GetFloatedCellsRowCol(row, col, floated)) {
+        intoScrolled(floated);
     }
     CRect grid;
     GetGridRect(grid);
@@ -320,6 +350,18 @@ ROWCOL CGXGridCore::GetScrollPos(int bar) {
                 : 0;
 }
 
+ROWCOL CGXGridCore::GetScrollRange(int bar, ROWCOL& minPos, ROWCOL& maxPos) {
+    int low = 0;
+    int high = 0;
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
+        m_pGridWnd->GetScrollRange(bar, &low, &high);
+    }
+    const auto factor = static_cast<ROWCOL>(ScrollFactor(bar));
+    minPos = static_cast<ROWCOL>(std::max(low, 0)) * factor;
+    maxPos = static_cast<ROWCOL>(std::max(high, 0)) * factor;
+    return maxPos;
+}
+
 void CGXGridCore::UpdateScrollbars(BOOL noRepaint, BOOL onlyIfCountsChanged) {
     HWND hwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
     if (!m_bInitDone || m_bInUpdateScrollbars || m_bLockScrollbars || !hwnd || !m_pParam ||
@@ -401,6 +443,8 @@ void CGXGridCore::UpdateScrollbars(BOOL noRepaint, BOOL onlyIfCountsChanged) {
     const BOOL vChanged = updateBar(SB_VERT, m_nVScrollMode, WS_VSCROLL, fr, mr, m_nTopRow);
     const BOOL hChanged = updateBar(SB_HORZ, m_nHScrollMode, WS_HSCROLL, fc, mc, m_nLeftCol);
     if (!noRepaint && (vChanged || hChanged)) {
+        // The client area changed with the bar: the next size change repaints everything.
+        ResetSizeState();
         UpdateGridWindow();
         ::GetClientRect(hwnd, &client);
         if (hChanged) {
@@ -445,12 +489,31 @@ BOOL CGXGridCore::OnGridScroll(BOOL vertical, UINT code, UINT position) {
         first + (std::max<ROWCOL>(position, first) - first) * static_cast<ROWCOL>(ScrollFactor(vertical ? SB_VERT : SB_HORZ));
     CRect grid;
     GetGridRect(grid);
+    // A held arrow of the bar goes on scrolling through the auto-scroll, faster the longer it is held;
+    // the bar's SB_ENDSCROLL stops it.
+    const auto autoScroll = [&](int direction) {
+        if (m_bAutoScrollOnDrag && (m_autoScroll.stop || m_autoScroll.direction != direction)) {
+            StartAutoScroll(FALSE, vertical, !vertical, direction);
+        }
+    };
+    // Whether a line of non-zero size lies from `from` up to (not including) `to`: a thumb moved only
+    // over hidden lines does not scroll.
+    const auto shownBetween = [&](ROWCOL from, ROWCOL to) {
+        for (ROWCOL index = from; index < to; ++index) {
+            if ((vertical ? GetRowHeight(index) : GetColWidth(index)) != 0) {
+                return TRUE;
+            }
+        }
+        return FALSE;
+    };
     switch (code) {
     case SB_LINEUP:
         ScrollCellsWithHint(back, 1);
+        autoScroll(back);
         break;
     case SB_LINEDOWN:
         ScrollCellsWithHint(forward, 1);
+        autoScroll(forward);
         break;
     case SB_PAGEUP:
         if (top > 1) {
@@ -481,9 +544,9 @@ BOOL CGXGridCore::OnGridScroll(BOOL vertical, UINT code, UINT position) {
         }
         [[fallthrough]];
     case SB_THUMBPOSITION:
-        if (target < top) {
+        if (target < top && shownBetween(target, top)) {
             ScrollCellsWithHint(back, top - target);
-        } else if (target > top) {
+        } else if (target > top && shownBetween(top, target)) {
             ScrollCellsWithHint(forward, target - top);
         }
         break;
@@ -568,11 +631,13 @@ void CGXGridCore::StartAutoScroll(BOOL capture, BOOL vertical, BOOL horizontal, 
     HWND hwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
     if (!m_pAutoScrollPlugin || !hwnd) {
         m_autoScroll.start = FALSE;
+        m_autoScroll.keyMode = FALSE;
+        m_autoScroll.direction = -1;
         return;
     }
     m_autoScroll.start = TRUE;
     if (capture) {
-        ::SetCapture(hwnd);
+        CaptureMouse();
     }
     m_autoScroll.timer = ::SetTimer(hwnd, kAutoScrollTimerId, 10, nullptr);
     if (m_autoScroll.timer) {
@@ -586,6 +651,7 @@ void CGXGridCore::SetAutoScrollPlugin(CGXPluginComponent* plugin) {
     if (!m_pAutoScrollPlugin && plugin) {
         m_pAutoScrollPlugin = plugin;
         m_autoScroll.available = TRUE;
+        m_bAutoScrollOnDrag = TRUE;
         AddPlugin(plugin);
     }
 }

@@ -154,6 +154,7 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL from, ROWCOL to, int height, const int* he
     GetRowHeights(from, to, old);
     for (ROWCOL row = from; row <= to; ++row) {
         StoreRowHeight(row, heights ? heights[row - from] : height);
+        operation.SetPercentDone(static_cast<int>((static_cast<ULONGLONG>(row - from) + 1) * 100 / (to - from + 1ULL)));
         if (row == kGridMaxRowCol) {
             break;
         }
@@ -181,10 +182,13 @@ BOOL CGXGridCore::SetColWidth(ROWCOL from, ROWCOL to, int width, const int* widt
     GetColWidths(from, to, old);
     for (ROWCOL col = from; col <= to; ++col) {
         StoreColWidth(col, widths ? widths[col - from] : width);
+        operation.SetPercentDone(static_cast<int>((static_cast<ULONGLONG>(col - from) + 1) * 100 / (to - from + 1ULL)));
         if (col == kGridMaxRowCol) {
             break;
         }
     }
+    // Text floats to the right: the column after the last one resized may take more or less of it.
+    DelayFloatCells(CGXRange().SetCols(from, to < kGridMaxRowCol ? to + 1 : to));
     UpdateChangedColWidths(from, to, old.data(), flags, TRUE);
     if (auto* factory = RecordingFactory(ctCmd)) {
         RecordCommand(factory->CreateSetColWidthCmd(from, to, std::move(old)), ctCmd);

@@ -60,18 +60,42 @@ void CGXGridCore::RecycleStyle(CGXStyle* style) {
     m_styleFreeList.push_front(style);
 }
 
+// While the current cell moves (or the grid scrolls) the fonts, brushes and pens stay, and so do the styles
+// of the lines the move names: the paints in between draw the same cells again.
 void CGXGridCore::FreeObjectCache() {
     if (m_nDrawingDepth > 0) {
         return;
     }
-    for (auto& [cell, style] : m_styleCache) {
-        RecycleStyle(style);
+    if (!m_bMovingCurrentCell) {
+        FreeGdiCache();
     }
-    m_styleCache.clear();
-    FreeGdiCache();
-    if (!m_bSuspendCurrentCellStyle) {
+    const BOOL keepNone = m_nMoveKeepRow == 0 && m_nMoveKeepCol == 0 && m_nMoveKeepTopRow == 0 &&
+                          m_nMoveKeepLeftCol == 0;
+    for (auto it = m_styleCache.begin(); it != m_styleCache.end();) {
+        const auto [row, col] = it->first;
+        const BOOL keep = !keepNone && (row == m_nMoveKeepRow || row == m_nMoveKeepTopRow || col == m_nMoveKeepCol ||
+                                        col == m_nMoveKeepLeftCol || IsCurrentCell(row, col));
+        if (keep) {
+            ++it;
+        } else {
+            RecycleStyle(it->second);
+            it = m_styleCache.erase(it);
+        }
+    }
+    if (keepNone && !m_bSuspendCurrentCellStyle) {
         ResetCurrentCellCache();
     }
+}
+
+// A change of stored styles leaves no composed style behind, whatever move is under way.
+void CGXGridCore::FreeObjectCacheForChange() {
+    const ROWCOL keep[] = {m_nMoveKeepRow, m_nMoveKeepCol, m_nMoveKeepTopRow, m_nMoveKeepLeftCol};
+    m_nMoveKeepRow = m_nMoveKeepCol = m_nMoveKeepTopRow = m_nMoveKeepLeftCol = 0;
+    FreeObjectCache();
+    m_nMoveKeepRow = keep[0];
+    m_nMoveKeepCol = keep[1];
+    m_nMoveKeepTopRow = keep[2];
+    m_nMoveKeepLeftCol = keep[3];
 }
 
 void CGXGridCore::ResetCurrentCellCache() {
@@ -175,6 +199,10 @@ BOOL CGXGridCore::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style
     const BOOL stored = data->StoreStyle(row, col, style, mode, kind);
     if (!m_bInSetStyleRange) {
         RecalcHook2(CGXRange(row, col, row, col));
+        // A move keeps the styles of lines it names; one of them may have just changed.
+        if (m_nMoveKeepRow || m_nMoveKeepCol || m_nMoveKeepTopRow || m_nMoveKeepLeftCol) {
+            FreeObjectCacheForChange();
+        }
     }
     if (IsCurrentCell(row, col)) {
         ResetCurrentCellCache();
@@ -299,7 +327,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, in
     }
 
     operation.SetStatusText(library.GetText(ctCmd == kCmdNormal ? kTextStoringCells : kTextRestoringCells), FALSE);
-    FreeObjectCache();
+    FreeObjectCacheForChange();
     const BOOL wasInside = m_bInSetStyleRange;
     if (!wasInside) {
         RecalcHook2(range);
@@ -311,11 +339,19 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, in
             Recalc(TRUE, nullptr, TRUE);
         }
     }
+    const BOOL wasRecording = library.recordingUndo;
+    if (ctCmd == kCmdNormal && record) {
+        library.recordingUndo = TRUE;
+    }
     BOOL changed = FALSE;
     BOOL aborted = FALSE;
     ULONGLONG done = 0;
+    // The part done when the user stops: from the first cell to this one within the first row, else whole
+    // rows to this one's.
+    CGXRange partDone(cells.top, cells.left, cells.top, cells.left);
     for (ROWCOL row = cells.top; row <= cells.bottom && row != kGridNoRowCol && !aborted; ++row) {
         for (ROWCOL col = cells.left; col <= cells.right && col != kGridNoRowCol; ++col) {
+            partDone.SetCells(cells.top, cells.left, row, row == cells.top ? col : cells.right);
             if (undoArray) {
                 // Replaying a record: each cell gets back what it held; a cell that held nothing is emptied.
                 if (static_cast<ULONGLONG>(undoArray->GetSize()) <= done) {
@@ -333,8 +369,9 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, in
                 ResetCurrentCellCache();
             }
             ++done;
-            // Never while a mouse press runs: a message box then would break the press.
-            if (!m_wButtonState) {
+            // Never while a mouse press runs: a message box then would break the press. A rollback is not
+            // offered to stop: stopped, it would leave the cells half restored.
+            if (!m_wButtonState && ctCmd != kCmdRollback) {
                 operation.SetPercentDone(static_cast<int>(done * 100 / total));
                 if (operation.CheckAbort(aborted) && aborted) {
                     break; // the part done so far stays and is shown
@@ -344,7 +381,19 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, in
     }
     m_bInSetStyleRange = wasInside;
     SetDataUndoMode(oldDataMode);
+    library.recordingUndo = wasRecording;
 
+    if (aborted && record && library.rollbackOnAbort) {
+        // Stopped with the option to roll back: the cells done get back what they held, and nothing is
+        // recorded.
+        if (CObject* snapshot = GetDataUndoInfo()) {
+            ApplyDataUndoInfo(snapshot, TRUE, 0);
+            delete snapshot;
+        }
+        SetStyleRange(partDone, nullptr, kMergeCopy, kind, record, flags, kCmdRollback);
+        DeleteStyleArray(record);
+        return FALSE;
+    }
     if (changed) {
         CGXRange shown(range);
         shown.ExpandToCells(0, 0, GetRowCount(), GetColCount());

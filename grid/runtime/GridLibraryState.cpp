@@ -199,6 +199,7 @@ void GridLibraryState::Reset() {
     windowsVersion = 0;
     isNotNT = isWindows4OrLater = isBeforeWindows4 = isWin32s = FALSE;
     ignoreFocusChange = FALSE;
+    rollbackOnAbort = recordingUndo = FALSE;
     readProfile = FALSE;
     lastActivatedGrid = nullptr;
     GXGetFindReplaceInfo().Reset();

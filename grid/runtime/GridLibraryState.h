@@ -109,6 +109,10 @@ public:
     CGXGridCore* lastActivatedGrid = nullptr;
     // Set while an input-method composition runs in an edit cell: the cell is not drawn over it.
     BOOL imeComposing = FALSE;
+    // A style range the user stops part way is rolled back instead of kept (off unless a program sets it).
+    BOOL rollbackOnAbort = FALSE;
+    // Set while a style range records what it changes for undo: the stores it makes are undone with it.
+    BOOL recordingUndo = FALSE;
     int optionLineMode = 0;
     int optionGridLinePenStyle = 0;
     int optionHeaderLook = 0;

@@ -3,6 +3,7 @@
 #include "grid/runtime/CGXPluginComponent.h"
 #include "platform/framework/CFrameWnd.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/support/RecordedBoxes.h"
 
 namespace gridtest {
 namespace {
@@ -57,6 +58,34 @@ TEST_F(ActivationTest, ARefusedValueStaysBeingEditedAndAChildTakingTheFocusIsNoD
     inside.SetFocus();
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(spy->IsActive());
+    inside.DestroyWindow();
+}
+
+// The tab window asks before it leaves the sheet: the edit is checked, not stored (losing the focus stores
+// it); a refusal shows its warning once and redraws the cell when the focus comes back.
+TEST_F(ActivationTest, TheTabWindowsRequestOnlyValidatesAndARefusalRedrawsTheCellOnReturn) {
+    testsupport::RecordedBoxes boxes;
+    StartEditing();
+    EXPECT_EQ(grid.SendMessage(WM_GX_VALIDATEREQUEST, 1, 0), FALSE); // a sheet being entered
+    EXPECT_EQ(grid.SendMessage(WM_GX_VALIDATEREQUEST, 0, 0), FALSE);
+    EXPECT_EQ(log, std::vector<std::string>{"ValidateValue"});
+    EXPECT_TRUE(spy->IsModified());
+
+    spy->validateResult = FALSE;
+    spy->failWarning = u"Too big";
+    EXPECT_EQ(grid.SendMessage(WM_GX_VALIDATEREQUEST, 0, 0), TRUE);
+    EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"Too big"});
+    EXPECT_TRUE(spy->IsActive());
+
+    CWnd inside; // the focus coming from a child of the grid: no activation, which would redraw anyway
+    inside.Create(u"edit", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), &grid, 5);
+    host.Paint();
+    host.Validate();
+    grid.OnGridSetFocus(&inside);
+    EXPECT_TRUE(host.HasUpdate());
+    host.Validate();
+    grid.OnGridSetFocus(&inside);
+    EXPECT_FALSE(host.HasUpdate()); // once
     inside.DestroyWindow();
 }
 

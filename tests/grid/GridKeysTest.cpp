@@ -140,5 +140,63 @@ TEST_F(KeysTest, RecordRequestsMoveToTheirRows) {
     EXPECT_EQ(Current(), "21,1");
 }
 
+// Up (and Left) at the first scrolled row: with the parameter's "move scrolls at top" the rows scroll down
+// under the frozen ones; without it the move steps into them. Up in a frozen row scrolls the rows back.
+TEST_F(KeysTest, UpAtTheTopRowScrollsOrStepsIntoTheFrozenRows) {
+    struct Case {
+        ROWCOL frozen;
+        ROWCOL topBefore;
+        BOOL scrollsAtTop;
+        ROWCOL start;
+        int count;
+        const char* lands;
+        ROWCOL top;
+    } cases[] = {
+        {2, 6, TRUE, 6, 1, "5,2", 5}, {2, 6, FALSE, 6, 1, "2,2", 6}, {2, 6, TRUE, 1, 1, "1,2", 5},
+        {0, 5, FALSE, 5, 3, "2,2", 2}, // a repeated key steps one row at a time
+        {0, 5, TRUE, 5, 3, "2,2", 2},
+    };
+    for (const Case& c : cases) {
+        grid.SetFrozenRows(c.frozen, 0);
+        grid.GetParam()->m_bMoveScrollsAtTop = c.scrollsAtTop;
+        grid.SetTopRow(c.topBefore);
+        ASSERT_TRUE(grid.SetCurrentCell(c.start, 2, 0));
+        EXPECT_TRUE(grid.ProcessMoveKey(1, c.count));
+        EXPECT_EQ(Current(), c.lands) << "from row " << c.start << " scrolls at top " << c.scrollsAtTop;
+        EXPECT_EQ(grid.GetTopRow(), c.top) << "from row " << c.start << " scrolls at top " << c.scrollsAtTop;
+    }
+}
+
+TEST_F(KeysTest, CtrlLeftBringsTheScrolledColumnsBackBesideTheFrozenOne) {
+    grid.SetFrozenCols(1, 0);
+    grid.SetLeftCol(5);
+    grid.SetCurrentCell(3, 7);
+    {
+        HeldKeys ctrl{VK_CONTROL};
+        Key(VK_LEFT);
+    }
+    EXPECT_EQ(Current(), "3,1");
+    EXPECT_EQ(grid.GetLeftCol(), 2u);
+}
+
+TEST_F(KeysTest, DeleteClearsOnlyWhatTheCellsControlAgreesToClear) {
+    struct Keeping : SpyControl {
+        using SpyControl::SpyControl;
+        BOOL AskClearCell() override { return FALSE; }
+    };
+    grid.InstallClearCells();
+    grid.RegisterControl(0x7002, new Keeping(&grid, nullptr), FALSE, FALSE);
+    CGXStyle kept;
+    kept.SetControlId(0x7002);
+    grid.SetStyleRange(CGXRange(3, 3, 3, 3), &kept);
+    grid.SetValueRange(CGXRange(3, 3, 3, 4), u"x");
+    grid.SetCurrentCell(3, 3);
+    Key(VK_DELETE);
+    EXPECT_EQ(grid.GetValueRowCol(3, 3), CString(u"x"));
+    grid.SetCurrentCell(3, 4);
+    Key(VK_DELETE);
+    EXPECT_TRUE(grid.GetValueRowCol(3, 4).IsEmpty());
+}
+
 } // namespace
 } // namespace gridtest

@@ -73,5 +73,49 @@ TEST_F(LongOperationTest, AnAbortedStyleRangeKeepsThePartDoneAndFails) {
     EXPECT_GE(fake->begun, 2);
 }
 
+// Notes whether the library said an undo record was being made while it stored each cell.
+class RecordingWitness : public SpyControl {
+public:
+    using SpyControl::SpyControl;
+    BOOL StoreStyle(ROWCOL row, ROWCOL col, const CGXStyle* style, int mode, int kind,
+                    const CGXStyle* cellStyle) override {
+        seen.push_back(GridLibraryState::Instance().recordingUndo);
+        return SpyControl::StoreStyle(row, col, style, mode, kind, cellStyle);
+    }
+    std::vector<BOOL> seen;
+};
+
+TEST_F(LongOperationTest, WithTheRollBackOptionAnAbortedStyleRangeLeavesTheCellsAsTheyWere) {
+    Init();
+    auto* witness = new RecordingWitness(&grid, nullptr);
+    grid.RegisterControl(0x7001, witness, TRUE, FALSE);
+    grid.InstallFeature<CommandSpy>(kFeatureUndoRedo);
+    auto* commands = static_cast<CommandSpy*>(grid.GetFeature(kFeatureUndoRedo));
+    grid.SetValueRange(CGXRange(1, 1, 1, 1), u"old");
+    EXPECT_EQ(witness->seen, std::vector<BOOL>{TRUE}); // a normal store with a record
+    EXPECT_FALSE(GridLibraryState::Instance().recordingUndo);
+
+    auto* fake = new FakeLongOperation;
+    fake->abortAfter = 9 + 5; // the nine cells' record, then the fifth cell stored
+    GridLibraryState::Instance().longOperationImp = fake;
+    GridLibraryState::Instance().AddOwnedObject(fake);
+    struct Option {
+        Option() { GridLibraryState::Instance().rollbackOnAbort = TRUE; }
+        ~Option() { GridLibraryState::Instance().rollbackOnAbort = FALSE; }
+    } option;
+    commands->log.clear();
+    witness->seen.clear();
+    CGXStyle value;
+    value.SetValue(u"x");
+    EXPECT_FALSE(grid.SetStyleRange(CGXRange(1, 1, 3, 3), &value));
+    EXPECT_EQ(grid.GetValueRowCol(1, 1), CString(u"old"));
+    EXPECT_TRUE(grid.GetValueRowCol(2, 2).IsEmpty());
+    EXPECT_TRUE(commands->log.empty()); // nothing to undo
+    // Five cells stored while recording, then the first row and the second row's cells restored without.
+    ASSERT_EQ(witness->seen.size(), 5u + 6u);
+    EXPECT_TRUE(witness->seen[4]);
+    EXPECT_FALSE(witness->seen[5]);
+}
+
 } // namespace
 } // namespace gridtest

@@ -1,5 +1,7 @@
 // Driven mouse messages: the current cell moves with the click phases, the control sees them, a refused
-// store or validation keeps the old cell, capture and cancel mode.
+// store or validation keeps the old cell, capture and cancel mode; a throwing phase, the selection frame's
+// drag hook, and the cursor, cancel-mode and settings messages.
+#include "grid/base/GridSysColorCache.h"
 #include "grid/param/CGXData.h"
 #include "platform/display/InputApi.h"
 #include "platform/framework/CWnd.h"
@@ -133,6 +135,109 @@ TEST_F(MouseTest, ACurrentCellBeyondAShrunkGridIsDroppedForGood) {
     EXPECT_FALSE(grid.GetCurrentCell(row, col));
     grid.GetParam()->GetData()->SetRowCount(21);
     EXPECT_FALSE(grid.GetCurrentCell(row, col));
+}
+
+TEST_F(MouseTest, CancelModeHidesShownMarkedRangesAndTheSettingsMessageRereadsTheColours) {
+    grid.GetParam()->m_bShowMarkedRanges = TRUE;
+    grid.SendMessage(WM_CANCELMODE);
+    EXPECT_FALSE(grid.GetParam()->m_bShowMarkedRanges);
+
+    GridSysColorCache::Instance().windowText = RGB(1, 2, 3);
+    grid.SendMessage(WM_WININICHANGE);
+    EXPECT_NE(GridSysColorCache::Instance().windowText, RGB(1, 2, 3));
+}
+
+TEST_F(MouseTest, TheGridSetsTheCursorOnlyOverItsOwnClientArea) {
+    CWnd child;
+    child.Create(u"edit", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &grid, 5);
+    EXPECT_TRUE(grid.OnGridSetCursor(&grid, HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_FALSE(grid.OnGridSetCursor(&child, HTCLIENT, WM_MOUSEMOVE)); // passed up by the child
+    EXPECT_FALSE(grid.OnGridSetCursor(&grid, HTVSCROLL, WM_MOUSEMOVE));
+    child.DestroyWindow();
+    TestGrid uninitialised;
+    GridHost otherHost(&uninitialised);
+    EXPECT_FALSE(uninitialised.OnGridSetCursor(&uninitialised, HTCLIENT, WM_MOUSEMOVE));
+}
+
+// Throws in the click phase named, counts cancel modes, and takes presses on the selection frame when asked.
+class HookedGrid : public TestGrid {
+public:
+    BOOL ProcessClick(GridButton button, ROWCOL pressRow, ROWCOL pressCol, ROWCOL row, ROWCOL col, POINT point,
+                      UINT flags, WORD phase) override {
+        if (phase & throwInPhase) {
+            AfxThrowUserException();
+        }
+        return TestGrid::ProcessClick(button, pressRow, pressCol, row, col, point, flags, phase);
+    }
+    void OnGridCancelMode() override {
+        ++cancels;
+        TestGrid::OnGridCancelMode();
+    }
+    BOOL OnFrameDragDrop(ROWCOL row, ROWCOL col, UINT, POINT) override {
+        frameDrops.push_back(SpyControl::Cell(row, col));
+        return takeFrameDrop;
+    }
+    WORD throwInPhase = 0;
+    int cancels = 0;
+    std::vector<std::string> frameDrops;
+    BOOL takeFrameDrop = TRUE;
+};
+
+struct HookedMouseTest : ::testing::Test {
+    HookedMouseTest() : host(&grid) {
+        grid.Initialize();
+        grid.RegisterControl(0x7001, new SpyControl(&grid, nullptr), TRUE, FALSE);
+        grid.SetRowCount(21);
+        grid.SetColCount(9);
+    }
+    void TearDown() override { AfxDeleteTempMaps(); }
+    HookedGrid grid;
+    GridHost host;
+};
+
+TEST_F(HookedMouseTest, AThrowingPressMoveOrReleaseEndsTheGestureAsHandled) {
+    struct Case {
+        const char* phase;
+        WORD throwIn;
+    } cases[] = {{"press", 0x04}, {"move", 0x08}, {"release", 0x10}};
+    for (const Case& c : cases) {
+        grid.throwInPhase = c.throwIn == 0x04 ? c.throwIn : 0;
+        const int cancels = grid.cancels;
+        BOOL handled = grid.OnGridLButtonDown(MK_LBUTTON, CellCentre(3, 2));
+        grid.throwInPhase = c.throwIn;
+        if (c.throwIn == 0x08) {
+            handled = grid.OnGridMouseMove(MK_LBUTTON, CellCentre(4, 2));
+        } else if (c.throwIn == 0x10) {
+            handled = grid.OnGridLButtonUp(0, CellCentre(3, 2));
+        }
+        EXPECT_TRUE(handled) << c.phase;
+        EXPECT_EQ(grid.cancels, cancels + 1) << c.phase;
+        EXPECT_EQ(grid.GetButtonState(), 0) << c.phase;
+        EXPECT_EQ(::GetCapture(), nullptr) << c.phase;
+    }
+}
+
+TEST_F(HookedMouseTest, APressOnTheSelectionFrameGoesToTheDragHookFirstWhenAsked) {
+    grid.m_bHitSelectionFrame = TRUE;
+    grid.SetCurrentCell(3, 2);
+    const POINT frame{162, 66}; // 2 pixels inside the left edge of cell (3, 2)
+    ASSERT_EQ(grid.HitTest(frame), kHitSelectionFrame);
+
+    grid.m_bFrameDragDrop = TRUE;
+    EXPECT_TRUE(grid.OnGridLButtonDown(MK_LBUTTON, frame));
+    EXPECT_EQ(grid.frameDrops, std::vector<std::string>{"3,2"});
+    EXPECT_EQ(::GetCapture(), nullptr); // the hook took it: no press of the grid's own
+
+    grid.takeFrameDrop = FALSE; // declined: a press on the cell
+    grid.OnGridLButtonDown(MK_LBUTTON, frame);
+    EXPECT_EQ(::GetCapture(), grid.GetSafeHwnd());
+    grid.OnGridLButtonUp(0, frame);
+
+    grid.m_bFrameDragDrop = FALSE;
+    grid.frameDrops.clear();
+    grid.OnGridLButtonDown(MK_LBUTTON, frame);
+    grid.OnGridLButtonUp(0, frame);
+    EXPECT_TRUE(grid.frameDrops.empty());
 }
 
 } // namespace

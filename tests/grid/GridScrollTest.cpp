@@ -204,5 +204,47 @@ TEST_F(ScrollTest, ScrollingStopsEditingACellTheFrozenRowsWouldSplit) {
     }
 }
 
+TEST_F(ScrollTest, TheRangeReadsBackInGridUnitsAndAThumbMovedOverHiddenRowsOnlyStays) {
+    grid.SetScrollBarMode(SB_VERT, 1);
+    grid.SetScrollRange(SB_VERT, 1, 100000);
+    ROWCOL low = 0;
+    ROWCOL high = 0;
+    EXPECT_EQ(grid.CGXGridCore::GetScrollRange(SB_VERT, low, high), 100000u);
+    EXPECT_EQ(low, 4u); // the bar holds 1 to 25000 at the factor 4
+
+    grid.UpdateScrollbars(TRUE, FALSE); // the factor back at 1
+    grid.InstallHideCells();
+    grid.HideRows(3, 6);
+    grid.SetTopRow(7);
+    grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3));
+    EXPECT_EQ(grid.GetTopRow(), 7u);
+    grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2));
+    EXPECT_LT(grid.GetTopRow(), 7u);
+}
+
+// A cell whose text floats from a frozen column into the scrolled ones.
+class FloatingGrid : public TestGrid {
+public:
+    BOOL GetFloatedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) override {
+        range = CGXRange(1, 1, 1, 4);
+        return row == 1 && col == 1;
+    }
+};
+
+TEST(ScrollFloatTest, AFloatedCellIsBroughtIntoViewByItsFirstScrolledColumnWhenAsked) {
+    FloatingGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    grid.SetRowCount(5);
+    grid.SetColCount(20);
+    grid.SetFrozenCols(1, 0);
+    for (BOOL floatCell : {FALSE, TRUE}) {
+        grid.SetLeftCol(6);
+        grid.ScrollCellInView(1, 1, 1, floatCell);
+        EXPECT_EQ(grid.GetLeftCol(), floatCell ? 2u : 6u);
+    }
+    AfxDeleteTempMaps();
+}
+
 } // namespace
 } // namespace gridtest

@@ -91,5 +91,44 @@ TEST_F(StylesTest, ShownMarkedRangesAreGrey) {
     EXPECT_NE(grid.LookupStyleRowCol(4, 4).GetInterior().GetColor() & 0xFFFFFF, RGB(192, 192, 192));
 }
 
+// Looks at the style cache from the middle of a move, where a derived grid's hook runs.
+class MoveWatchingGrid : public TestGrid {
+public:
+    void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override {
+        if (onMoved) {
+            onMoved(row, col);
+        }
+    }
+    std::function<void(ROWCOL, ROWCOL)> onMoved;
+};
+
+TEST(MoveStyleCacheTest, AMoveKeepsTheComposedStylesOfTheRowItReachesButNotOneThatChanges) {
+    MoveWatchingGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    grid.RegisterControl(0x7001, new SpyControl(&grid, nullptr), TRUE, FALSE);
+    grid.SetRowCount(10);
+    grid.SetColCount(5);
+    grid.SetCurrentCell(3, 2);
+    // A mark on the composed style of a cell in row 4: it survives only as long as the cached style does.
+    const_cast<CGXStyle&>(grid.LookupStyleRowCol(4, 5)).SetValue(u"cached");
+    CString during;
+    CString afterChange;
+    grid.onMoved = [&](ROWCOL, ROWCOL) {
+        grid.FreeObjectCache(); // as a paint during the move does
+        during = grid.LookupStyleRowCol(4, 5).GetValue();
+        grid.SetValueRange(CGXRange(4, 5, 4, 5), u"new");
+        afterChange = grid.LookupStyleRowCol(4, 5).GetValue();
+    };
+    grid.SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+    EXPECT_EQ(during, CString(u"cached"));
+    EXPECT_EQ(afterChange, CString(u"new"));
+    grid.onMoved = nullptr;
+    const_cast<CGXStyle&>(grid.LookupStyleRowCol(4, 5)).SetValue(u"cached");
+    grid.FreeObjectCache(); // outside a move everything goes
+    EXPECT_EQ(grid.LookupStyleRowCol(4, 5).GetValue(), CString(u"new"));
+    AfxDeleteTempMaps();
+}
+
 } // namespace
 } // namespace gridtest

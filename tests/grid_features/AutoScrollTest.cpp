@@ -216,5 +216,53 @@ TEST_F(AutoScrollTest, AFillHandleDraggedPastTheCellsScrollsAndFillsTheRowsThatC
     EXPECT_TRUE(drawn == WindowPixels(grid));
 }
 
+TEST_F(AutoScrollTest, WithTheOptionOffAPressStartsNoAutoScroll) {
+    InstallUserSelectRange(&grid);
+    EXPECT_TRUE(grid.m_bAutoScrollOnDrag); // installing the plug-in turned it on
+    grid.m_bAutoScrollOnDrag = FALSE;
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{210, 48});
+    EXPECT_FALSE(grid.m_autoScroll.start);
+    Mouse(WM_LBUTTONUP, 0, POINT{210, 48});
+}
+
+TEST_F(AutoScrollTest, AHeldScrollBarArrowGoesOnScrollingUntilTheBarEnds) {
+    grid.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(grid.GetTopRow(), 2u);
+    EXPECT_EQ(grid.m_autoScroll.direction, 3);
+    grid.SendMessage(WM_VSCROLL, SB_LINEDOWN); // the bar's own repeat: the same auto-scroll goes on
+    EXPECT_EQ(grid.GetTopRow(), 3u);
+    Tick();
+    for (int i = 0; i < 50; ++i) {
+        Step();
+    }
+    EXPECT_GT(grid.GetTopRow(), 3u); // once the delay fell below 40
+    grid.SendMessage(WM_VSCROLL, SB_ENDSCROLL);
+    Tick();
+    const ROWCOL top = grid.GetTopRow();
+    Step();
+    EXPECT_EQ(grid.GetTopRow(), top);
+}
+
+TEST_F(AutoScrollTest, AHeldArrowKeyRepeatsThroughTheTimerOnlyWithTheOptionOn) {
+    grid.SetCurrentCell(5, 2);
+    grid.SendMessage(WM_KEYDOWN, VK_DOWN, MAKELPARAM(1, 0x50));
+    EXPECT_FALSE(grid.m_autoScroll.keyMode); // off by default
+    grid.m_bKeyAutoRepeat = TRUE;
+    grid.SendMessage(WM_KEYDOWN, VK_DOWN, MAKELPARAM(1, 0x50));
+    EXPECT_TRUE(grid.m_autoScroll.keyMode);
+    EXPECT_EQ(grid.m_autoScroll.virtKey, static_cast<UINT>(VK_DOWN));
+    EXPECT_EQ(grid.m_autoScroll.keyData, 0x50u);
+    Tick();
+    for (int i = 0; i < 14; ++i) {
+        Step();
+    }
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    grid.GetCurrentCell(row, col);
+    EXPECT_GT(row, 7u); // the key came again from the timer
+    grid.SendMessage(WM_KEYUP, VK_DOWN, 0);
+    EXPECT_TRUE(Stopped());
+}
+
 } // namespace
 } // namespace gridtest
