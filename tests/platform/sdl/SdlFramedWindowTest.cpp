@@ -185,7 +185,7 @@ TEST_F(SdlFramedWindowChild, FrameWhereTheWindowIs) {
 // A window sized from its client area (a dialog from its template, a frame fitted around its view) gets that
 // area under the window manager, which was up before the display opened: the sizes are reckoned with the
 // manager's frame widths, not the layer's own, from the first window of each kind on.
-TEST(SdlFramedWindowManagerFirst, SizedFromTheClientAreaGetsIt) {
+TEST(SdlFramedWindowManagerFirstChild, SizedFromTheClientAreaGetsIt) {
     if (!std::getenv(kFramedChildVariable)) {
         GTEST_SKIP() << "runs only as the child of SdlFramedWindowTest";
     }
@@ -489,7 +489,7 @@ TEST(SdlFramedWindowTest, AFramedWindowStaysWhereItWasAskedToGo) {
 
 TEST(SdlFramedWindowTest, AWindowSizedFromItsClientAreaGetsIt) {
     REQUIRE_SCREENSHOT_CHILD(kFramedChildVariable);
-    RunFramedChild("sized-from-client", "SdlFramedWindowManagerFirst.SizedFromTheClientAreaGetsIt");
+    RunFramedChild("sized-from-client", "SdlFramedWindowManagerFirstChild.SizedFromTheClientAreaGetsIt");
 }
 
 TEST(SdlFramedWindowTest, TheWindowRectangleIsTheManagersFrame) {
