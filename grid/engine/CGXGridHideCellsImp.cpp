@@ -194,6 +194,10 @@ BOOL CGXGridHideCellsImp::Hide(CGXGridCore* grid, BOOL rows, ROWCOL from, ROWCOL
         if (command) {
             grid->AddCommand(command, ctCmd);
         }
+        // Undone or redone, the change is brought into view.
+        if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
+            grid->SetAdvancedUndoCell(rows ? from : grid->GetTopRow(), rows ? grid->GetLeftCol() : from, FALSE);
+        }
     }
     return TRUE;
 }

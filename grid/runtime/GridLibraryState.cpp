@@ -265,7 +265,7 @@ void SetIgnoreFocusChange(BOOL ignore) {
     GridLibraryState::Instance().ignoreFocusChange = ignore;
 }
 
-void InitDateTimeFeature() {
+void ReloadLocaleDateTimeSettings() {
     if (CGXAbstractDateTimeImp* dateTime = GridLibraryState::Instance().dateTimeImp) {
         dateTime->ReloadLocaleSettings();
     }
