@@ -173,6 +173,7 @@ BOOL CGXGridHideCellsImp::Hide(CGXGridCore* grid, BOOL rows, ROWCOL from, ROWCOL
         if (index == to) {
             break;
         }
+        operation.SetPercentDone(static_cast<int>((static_cast<ULONGLONG>(index - from) * 100) / (to - from + 1)));
     }
     if (!changed) {
         return FALSE;

@@ -396,6 +396,9 @@ void CGXTabWnd::SwitchToSheet(CWnd* window) {
     MakeActiveView(window, TRUE);
     RestoreScrollState(window);
     window->Invalidate(TRUE);
+    CRect client;
+    window->GetClientRect(&client);
+    window->MoveWindow(0, 0, client.Width(), client.Height());
     RecalcLayout();
 }
 
