@@ -266,7 +266,7 @@ void SetIgnoreFocusChange(BOOL ignore) {
     GridLibraryState::Instance().ignoreFocusChange = ignore;
 }
 
-void InitDateTimeFeature() {
+void ReloadLocaleDateTimeSettings() {
     if (CGXAbstractDateTimeImp* dateTime = GridLibraryState::Instance().dateTimeImp) {
         dateTime->ReloadLocaleSettings();
     }
