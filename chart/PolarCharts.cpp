@@ -187,10 +187,10 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
             const double t = angles[at] < 0.0 ? angles[at] + kPolarFullTurn : angles[at];
             const double d = t * kSRGDegreesPerRadian;
             if (SRGraphLabel* label = labels->GetLabel(k)) {
-                // The side by eighths of a turn; a spoke on an eighth (135 degrees summed from steps comes
-                // out a hair under) takes that eighth's side, not the one before, which would stand its label
-                // across the ring. A full turn is the first eighth again: the ninth side is the centred one,
-                // which would stand the name over its spoke's end.
+                // The side by eighths of a turn, a spoke on an eighth taking that eighth's side: summed from
+                // steps, the spokes at 45, 90 and 180 degrees (down, and lower left and right of it) come out a
+                // hair under, and the eighth before stood their names across the outer ring. The ninth side,
+                // past a full turn, is the first again, not the centred one over the spoke's end.
                 label->SetSide(SRGTrunc(d * 0.022222222222222223 + 1e-6) % 8);
                 label->SetAnchor(points[at].x, points[at].y);
                 label->SetAngle(d);
