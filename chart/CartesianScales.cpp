@@ -252,10 +252,15 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
             prepareCategories();
             categories->SetPositionList(&m_valueTicks);
             if (layout.floating) {
+                // The scale spaces its labels by groups, (line) / (groups - 1) each, and names every second
+                // group: for each row's label to stand at its row's middle, the line runs from the first
+                // row's middle to the plot's top. Up to the last row's middle, the second row's label stood a
+                // third of a row below it.
                 const int rows = m_nGroupCount / 2;
                 const int row = rows > 1 ? r.Height() / rows : r.Height();
-                PlaceVerticalScale(categories, POINT{r.left, r.bottom - row / 2},
-                                   POINT{r.left, r.top + row / 2}, false, pass, leftTaken, sideShown);
+                const int top = rows > 1 ? r.bottom - row / 2 - row * (m_nGroupCount - 1) / 2 : r.top + row / 2;
+                PlaceVerticalScale(categories, POINT{r.left, r.bottom - row / 2}, POINT{r.left, top}, false,
+                                   pass, leftTaken, sideShown);
             } else {
                 PlaceVerticalScale(categories, POINT{r.left, r.bottom}, POINT{r.left, r.top + depth.cy},
                                    false, pass, leftTaken, sideShown);
