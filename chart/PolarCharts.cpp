@@ -72,8 +72,9 @@ void SRGraphDisplay::DrawPolarGrid() {
 }
 
 // The spoke labels stand outside the ring of spoke ends, the widest beside it and the tallest above and below
-// it: where the display has no room for them round a ring of its size, the ring (and the web and data with
-// it) shrinks to leave it, down to half its size; below that the labels are left out. False when they are.
+// it: where the display has no room for them round a ring of its size (they ran off the picture and over the
+// title), the ring (and the web and data with it) shrinks to leave it, down to half its size; below that the
+// labels are left out. False when they are.
 bool SRGraphDisplay::FitWebLabels(int spokes) {
     if (m_style.HasOption(SRGO_EXPLICIT_RECT)) {
         return true;
@@ -196,8 +197,9 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
                 label->SetAngle(d);
             }
         }
-        // Names left out where they would overlap are left out at an even stride, so that those shown stay
-        // evenly round the web (dropped one by one as they met, 180 went and 202.50 stood at the bottom).
+        // Names left out where they would overlap are left out at an even stride: dropped one by one as they
+        // met, a web of many spokes kept names that its spokes then ran through ("Wed" of 120), and 180 went
+        // while 202.50 stood at the bottom.
         const int stride = WebNameStride(labels, spokes);
         LeftOutTexts passedOver;
         for (int k = 0; k < spokes && stride > 1; ++k) {

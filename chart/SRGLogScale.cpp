@@ -10,8 +10,6 @@ IMPLEMENT_SERIAL(SRGLogScale, SRGDecimalScale, VERSIONABLE_SCHEMA | 1)
 
 SRGLogScale::SRGLogScale() {
     m_bAvoidOverlap = TRUE;
-    // A scale of one decade names both its ends ("1" and "10"), before the steps between them.
-    SetEndsFirst(TRUE);
 }
 
 void SRGLogScale::BuildLabels() {

@@ -67,6 +67,9 @@ public:
     virtual void WriteTemplateExtraPart(SRGTemplateWriter&) {}
     virtual void DrawDataLine(int x0, int y0, int x1, int y1, SRGraphStyle* style, int paletteCode, int lineKind,
                               SRGraphData* item);
+    // The depth of a box drawn with depth, in device pixels (dx, dy): the style's second limit with its fixed
+    // sizes, else 10, on a printer scaled to its resolution.
+    virtual CSize GetDepthOffset();
     virtual void DrawDataBar(int left, int top, int right, int bottom, int group, int item, SRGraphStyle* style,
                              int kind, SRGraphData* data);
     virtual void OffsetPoints(POINT* points, int count, int dx, int dy);
