@@ -187,19 +187,23 @@ void FillData(SRGraph& chart, int graph) {
 int MarkedSeries(int graph, int item, int group) {
     switch (graph) {
     case 1:
+    case 18:
     case 19:
+    case 23:
     case 31:
     case 32:
     case 35:
         return group;
+    case 21:
+    case 26:
+    case 27:
+    case 34:
+        return group / 2; // a series is a pair of groups
     case 25:
         return group == 0 ? -1 : group; // the first group stands as bars
     case 20:
     case 33:
         return item / 2; // a series is a pair of items across the groups
-    case 21:
-    case 34:
-        return group / 2; // a series is a pair of groups
     default:
         return -1;
     }
