@@ -224,7 +224,8 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
         scale->SetFormat(u" %g ");
         const double depth = 1.25 * GetDepth();
         scale->SetDepths(scale->GetDepth(), scale->GetDepthY(), depth);
-        // Laid out now (the rings follow its ticks), drawn over the data; a number that would cover a spoke's
+        // Laid out now (the rings follow its ticks), drawn over the data: drawn first, up the spoke straight
+        // up, the data's symbols and lines were drawn over its numbers. A number that would cover a spoke's
         // label gives way to it.
         scale->SetAvoidDrawnTexts(TRUE);
         scale->SetDrawFlag(0);
