@@ -38,6 +38,9 @@ public:
     // once the port has opened (or failed to).
     virtual BOOL ChosenPortOpening() { return FALSE; }
     virtual BOOL NoGpsInit() = 0;                              // m_noGpsInit
+    // "Auto-restart": a Motorola binary receiver that does not answer at the stored rate is looked for at
+    // the others (its rate may have changed since).
+    virtual BOOL AutoRestartOn() { return FALSE; }
 
     // --- Settings.
     virtual void StoreFoundInterfaceMode(int mode) = 0; // CPortDialog::SetInterfaceMode
@@ -107,6 +110,9 @@ public:
     // The searches and probes; `mode` is the mode found, 11 when none. TRUE when one was found.
     BOOL SearchReceiver(int& mode);
     BOOL SearchMotorolaReceiver(int& mode);
+    // A Motorola receiver in its binary protocol at a rate the search does not try first (kOtherBinaryRates):
+    // the rate that answers stays for the set-up.
+    BOOL SearchBinaryRates(int& mode);
     BOOL ProbeUbloxReceiver(int& mode);
     BOOL ProbeGpsReceiver(int kind);
 
