@@ -60,6 +60,40 @@ TEST(ClockOutageWatch, AReceiverNotFoundThatTalksLaterIsSaidToBeHeard) {
     }
 }
 
+// Pulses alone (the receiver at another rate than the one set up, or in another protocol) are no word from
+// the receiver: the missing receiver stays said, what to try is said once per failed set-up, and its
+// first real second takes the error back. A receiver set up that goes on pulsing with no time is silent.
+TEST(ClockOutageWatch, PulsesWithoutATimeAreNoWordFromTheReceiver) {
+    const std::string unread = "ERROR: the GPS receiver on \\\\.\\COM1 sends 1PPS pulses but no message that "
+                               "can be read at this rate - try another rate or receiver type in the GPS "
+                               "receiver interface settings, or Search";
+    Watch w;
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false);
+    w.Take();
+    for (int second = 0; second < 5; ++second) {
+        w.now += 1000;
+        EXPECT_TRUE(w.watch.ReceiverSecond(true, false).IsEmpty());
+    }
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{unread}));
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false); // the next try fails too: said again once
+    w.watch.ReceiverSecond(true, false);
+    w.watch.ReceiverSecond(true, false);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{unread}));
+    EXPECT_EQ(w.watch.ReceiverSecond(true), CString(u"GPS receiver on \\\\.\\COM1 heard from after all"));
+    w.Take();
+
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.Take();
+    for (int second = 0; second < 11; ++second) {
+        w.now += 1000;
+        w.watch.ReceiverSecond(true, false);
+        w.watch.ReceiverSilent();
+    }
+    const auto said = w.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("ERROR: no time from the GPS receiver")) << said[0];
+}
+
 // What the 1PPS settings allow, after each set-up: said once however often the receiver is set up, ended by
 // the first second that an edge starts.
 TEST(ClockOutageWatch, APpsThatCannotSetTheClockIsSaidOnceUntilAnEdgeComes) {
