@@ -157,7 +157,7 @@ HBRUSH CPex32View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 ClockColour CPex32View::CurrentClockColour() const {
-    return ChooseClockColour(m_outOfLock, m_tickHandled, m_decoderTicks, g_ppsInterface.load());
+    return ChooseClockColour(m_outOfLock, m_tickHandled, m_decoderTicks, g_ppsInterface.load(), m_clockStale);
 }
 
 void CPex32View::ClearSatsGridCells() {
