@@ -364,6 +364,7 @@ void CPex32View::UpdateClockDisplay() {
             return;
         }
         m_clockStale = FALSE;
+        CreateClockFont();
     }
     m_gpsTime.SetTime(m_rxTime);
     const int pcMillis = PcMillis();
@@ -403,6 +404,11 @@ void CPex32View::ShowClockStale() {
     m_clockStale = TRUE;
     m_staleRxTime = m_rxTime;
     m_clockText = u"no time since " + m_rxTime.FormatGmt(u"%H:%M:%S UTC");
+    // The texts a second brings would stand still as well.
+    m_utcInfoText.Empty();
+    m_pcTimeText.Empty();
+    m_siderealText.Empty();
+    CreateClockFont();
     UpdateControls();
 }
 
@@ -416,7 +422,9 @@ void CPex32View::SyncPcClock() {
     // not send (an edge alone: its messages unread) is no word from it.
     const bool withTime = IsReceiverTime(m_rxTime) && m_rxTime != m_rxTimeAtLastSecond;
     m_rxTimeAtLastSecond = m_rxTime;
-    const CString heard = m_outageWatch.ReceiverSecond(m_tickHandled != FALSE, withTime);
+    const bool withMessages = m_messagesRead != m_messagesReadAtLastSecond;
+    m_messagesReadAtLastSecond = m_messagesRead;
+    const CString heard = m_outageWatch.ReceiverSecond(m_tickHandled != FALSE, withTime, withMessages);
     if (!heard.IsEmpty()) {
         // The set-up's "not found" on the status line would go on contradicting the clock being set.
         SetStatusText(heard);

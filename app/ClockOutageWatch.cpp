@@ -48,6 +48,7 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     m_edgesExpected = false;
     m_lastSecondMs = m_now();
     m_silenceSeenMs = 0;
+    m_unreadSeconds = 0;
     if (!setUp) {
         m_pulsesOnlySaid = false;
         if (!m_receiverMissing) {
@@ -91,14 +92,15 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     }
 }
 
-CString ClockOutageWatch::ReceiverSecond(bool withEdge, bool withTime) {
+CString ClockOutageWatch::ReceiverSecond(bool withEdge, bool withTime, bool withMessages) {
+    m_unreadSeconds = withMessages ? 0 : m_unreadSeconds + 1;
     if (!withTime) {
         // Its silence goes on counting: a receiver set up that now only pulses (its rate changed) is said
         // to send no time.
         if (withEdge) {
             m_lastEdgeMs = m_now();
         }
-        if (m_receiverMissing && withEdge && !m_pulsesOnlySaid) {
+        if (m_receiverMissing && withEdge && m_unreadSeconds >= kUnreadSeconds && !m_pulsesOnlySaid) {
             m_pulsesOnlySaid = true;
             m_say(u"ERROR: the GPS receiver on " + m_port +
                   u" sends 1PPS pulses but no message that can be read at this rate - try another rate or "

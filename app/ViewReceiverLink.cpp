@@ -91,6 +91,8 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     SetReceiverModeStatus(CMainFrame::kReceiverLost);
     KillViewTimer(kTimerTickIcon);
     ClearTickIcon();
+    m_clockStale = FALSE;
+    CreateClockFont();
     m_clockText = u"no receiver";
     // The satellites went with the receiver: a refresh from the emptied tables takes them off the grid, the
     // sky plot and the satellite selection's tracked marks.
@@ -218,23 +220,31 @@ void CPex32View::AddRawDataLine(const CString& text) {
 // ---- GpsSendHost
 
 CString CPex32View::DecodeOncoreMessage(const CString& message) {
-    return m_oncoreDecoder.DecodeOncoreMessage(message);
+    CString text;
+    DecodeOncoreMessageInto(message, text);
+    return text;
 }
 
 BOOL CPex32View::DecodeNmeaSentence(const CString& sentence) {
-    return m_nmeaDecoder.DecodeNmeaSentence(sentence);
+    const BOOL taken = m_nmeaDecoder.DecodeNmeaSentence(sentence);
+    m_messagesRead += taken ? 1 : 0;
+    return taken;
 }
 
 CString CPex32View::DecodeUbxMessage(const CString& frame) {
-    return m_ubxDecoder.DecodeUbxMessage(frame);
+    CString text;
+    DecodeUbxMessageInto(frame, text);
+    return text;
 }
 
 void CPex32View::DecodeOncoreMessageInto(const CString& message, CString& text) {
     m_oncoreDecoder.DecodeOncoreMessage(message, text);
+    m_messagesRead += text.IsEmpty() ? 0 : 1;
 }
 
 void CPex32View::DecodeUbxMessageInto(const CString& frame, CString& text) {
     m_ubxDecoder.DecodeUbxMessage(frame, text);
+    m_messagesRead += text.IsEmpty() ? 0 : 1;
 }
 
 BOOL CPex32View::WantsRawDataLines() {
