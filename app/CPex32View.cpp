@@ -422,9 +422,7 @@ void CPex32View::SyncPcClock() {
     // not send (an edge alone: its messages unread) is no word from it.
     const bool withTime = IsReceiverTime(m_rxTime) && m_rxTime != m_rxTimeAtLastSecond;
     m_rxTimeAtLastSecond = m_rxTime;
-    const bool withMessages = m_messagesRead != m_messagesReadAtLastSecond;
-    m_messagesReadAtLastSecond = m_messagesRead;
-    const CString heard = m_outageWatch.ReceiverSecond(m_tickHandled != FALSE, withTime, withMessages);
+    const CString heard = m_outageWatch.ReceiverSecond(m_tickHandled != FALSE, withTime);
     if (!heard.IsEmpty()) {
         // The set-up's "not found" on the status line would go on contradicting the clock being set.
         SetStatusText(heard);
@@ -445,6 +443,10 @@ LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
     }
     // However late the tick, its second is the one the receiver told before its edge.
     DispatchDataBeforeTick(static_cast<GpsSendHost&>(*this), m_closing);
+    // Every edge, a second's or not: a receiver whose messages cannot be read at all is told apart from
+    // one that is only without its time.
+    m_outageWatch.Pulse(m_messagesRead != m_messagesReadAtLastPulse);
+    m_messagesReadAtLastPulse = m_messagesRead;
     m_tickHandler.OnGpsTick(g_ppsEdgeGapNs.load(), g_ppsEdgeLowNs.load());
     return 0;
 }

@@ -506,10 +506,10 @@ private:
     CTime m_staleRxTime{kNoReceiverTime};
     // The receiver's time at the last second: a second that brings no newer one brings no word from it.
     CTime m_rxTimeAtLastSecond{kNoReceiverTime};
-    // Messages the decoders took, and their count at the last second: pulses with none between them are
+    // Messages the decoders took, and their count at the last 1PPS edge: edges with none between them are
     // a receiver unread (at another rate, in another protocol).
     ULONGLONG m_messagesRead = 0;
-    ULONGLONG m_messagesReadAtLastSecond = 0;
+    ULONGLONG m_messagesReadAtLastPulse = 0;
     // The set-up of a receiver heard from after its set-up had failed: asked for (posted), running, or
     // failed (then not tried again until another set-up ends).
     enum class LateSetUp { kNone, kAsked, kRunning, kFailed };

@@ -48,7 +48,7 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     m_edgesExpected = false;
     m_lastSecondMs = m_now();
     m_silenceSeenMs = 0;
-    m_unreadSeconds = 0;
+    m_unreadPulses = false;
     if (!setUp) {
         m_pulsesOnlySaid = false;
         if (!m_receiverMissing) {
@@ -92,19 +92,26 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     }
 }
 
-CString ClockOutageWatch::ReceiverSecond(bool withEdge, bool withTime, bool withMessages) {
-    m_unreadSeconds = withMessages ? 0 : m_unreadSeconds + 1;
+void ClockOutageWatch::Pulse(bool messagesRead) {
+    if (messagesRead || !m_unreadPulses) {
+        m_unreadPulses = !messagesRead;
+        m_unreadSinceMs = m_now();
+        return;
+    }
+    if (m_receiverMissing && !m_pulsesOnlySaid && m_now() - m_unreadSinceMs >= kUnreadMs) {
+        m_pulsesOnlySaid = true;
+        m_say(u"ERROR: the GPS receiver on " + m_port +
+              u" sends 1PPS pulses but no message that can be read at this rate - try another rate or "
+              u"receiver type in the GPS receiver interface settings, or Search");
+    }
+}
+
+CString ClockOutageWatch::ReceiverSecond(bool withEdge, bool withTime) {
     if (!withTime) {
         // Its silence goes on counting: a receiver set up that now only pulses (its rate changed) is said
         // to send no time.
         if (withEdge) {
             m_lastEdgeMs = m_now();
-        }
-        if (m_receiverMissing && withEdge && m_unreadSeconds >= kUnreadSeconds && !m_pulsesOnlySaid) {
-            m_pulsesOnlySaid = true;
-            m_say(u"ERROR: the GPS receiver on " + m_port +
-                  u" sends 1PPS pulses but no message that can be read at this rate - try another rate or "
-                  u"receiver type in the GPS receiver interface settings, or Search");
         }
         return CString();
     }

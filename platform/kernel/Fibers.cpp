@@ -17,6 +17,7 @@
 #endif
 
 #ifdef DOLIVA_FIBERS_TELL_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -147,6 +148,10 @@ void DeleteFiber(LPVOID target) {
     if (fiber->converted) {
         return; // the thread's own fiber goes with ConvertFiberToThread
     }
+#ifdef DOLIVA_FIBERS_TELL_ASAN
+    // Its frames' red zones would otherwise stay marked for whatever is mapped there next.
+    __asan_unpoison_memory_region(fiber->stackBottom, fiber->stackSize);
+#endif
     munmap(fiber->mapping, fiber->mappingSize);
     delete fiber;
 }

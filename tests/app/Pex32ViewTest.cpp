@@ -570,6 +570,24 @@ TEST_F(Pex32ViewTest, APortDialogThatChangesNoLinkSettingKeepsTheSetUpAndASetUpS
     EXPECT_NE(view->CurrentClockColour(), (ClockColour{false, RGB(128, 128, 128)}));
 }
 
+// A receiver that no set-up found but that talks after all is set up then (without auto-restart nothing
+// else would): the set-up follows from the message loop once its time is heard, its clock stale meanwhile.
+TEST_F(Pex32ViewTest, AReceiverHeardFromAfterItsSetUpFailedIsSetUp) {
+    SetRolloverSpanStart(apptest::Utc(2024, 1, 1, 0, 0, 0).GetTime());
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    view->InitialisationEnded(FALSE); // as a set-up that found nothing ends
+    CString zda = u"$GPZDA,123456.00,10,03,2024,00,00";
+    ASSERT_TRUE(AddNmeaChecksum(zda));
+    ASSERT_TRUE(view->DecodeNmeaSentence(zda));
+    ASSERT_TRUE(PumpUntil([&] { return ClockShown(view).Find(u"no time since") == 0; }))
+        << "no set-up followed: " << apptest::Narrow(ClockShown(view));
+    EXPECT_FALSE(view->IsInitialising());
+}
+
 TEST_F(Pex32ViewTest, RestartTimersActOnlyWithAutoRestart) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
