@@ -91,7 +91,8 @@ public:
     void SyncPcClock() override;
     void ApplySyncSettings();
     void GetPortSettings();
-    // TRUE when the receiver was set up; the not-found box only with showNotFoundBox.
+    // Starts a set-up of the receiver (in m_work; it ends later); FALSE when one runs or waits already. The
+    // not-found box only with showNotFoundBox.
     BOOL InitGpsReceiver(BOOL showNotFoundBox);
     void SendReceiverSetup();
     void SendTimingSetup();

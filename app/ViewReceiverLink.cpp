@@ -209,10 +209,10 @@ void CPex32View::AddRawDataLine(const CString& text) {
     }
     if (m_firmwareUploadRunning && !m_work.InWork()) {
         // Every echoed line lets the GUI thread catch up with what waits in its queue; an upload blocks
-        // the GUI thread for minutes, and its lines are the only breaks.
+        // the GUI thread for minutes, and its lines are the only breaks. (The set-up gives the thread back
+        // at its waits: a loop here would let a dialog opened meanwhile hold it.)
         PumpPendingMessages();
-    } else if (window) {
-    } else {
+    } else if (!window && !m_firmwareUploadRunning) {
         m_rawWindowShown = FALSE;
     }
 }

@@ -1,7 +1,8 @@
 // Receiver identification and initialisation: finds out which receiver is attached (or searches for one
 // across the Motorola NMEA, binary and LORAN rates and the u-blox poll), identifies it, brings a Motorola
 // receiver into its binary protocol for the set-up and back, sends the configuration commands and leaves
-// the receiver in the interface mode found. Runs on the GUI thread; the send routines pump messages.
+// the receiver in the interface mode found. Runs on the GUI thread; its waits are the host's (the view runs
+// it on a fiber whose waits give the thread back to its message loop).
 //
 // Host interface. The view (CPex32View) implements ReceiverInitHost and keeps its entry points
 // (InitGpsReceiver, RunGpsInitialisation, ApplyPortSettings, OnSetGpsInterface), which call this class. What
