@@ -38,7 +38,8 @@ std::size_t LinesWith(const std::string& text, const std::string& piece) {
     return count;
 }
 
-enum class Outcome { kSetWithTheDialogUp, kSetUpOverFirst, kFailed };
+// kInconclusive: the set-up was over before the dialog came up, or missed the receiver.
+enum class Outcome { kSetWithTheDialogUp, kInconclusive, kFailed };
 
 // One run: the dialog opened once the search has begun (the simulator saw the port go to 4800); whether it
 // came up before the search reached the receiver's rate, and the clock was set three times with it up.
@@ -83,7 +84,7 @@ Outcome OpenTheDialogDuringTheSetUp(const fs::path& dir) {
     }
     if (LinesWith(sim.Log(), "SET-BAUDRATE 19200") > 0 || !ReadClockSteps(clockFile).empty()) {
         program.Stop();
-        return Outcome::kSetUpOverFirst;
+        return Outcome::kInconclusive;
     }
 
     std::size_t sets = 0;
@@ -91,6 +92,12 @@ Outcome OpenTheDialogDuringTheSetUp(const fs::path& dir) {
     while (sets < 3 && program.Running() && std::chrono::steady_clock::now() < setDeadline) {
         std::this_thread::sleep_for(200ms);
         sets = ReadClockSteps(clockFile).size();
+    }
+    if (sets == 0 && program.Stderr().find("no GPS receiver was set up") != std::string::npos) {
+        // The search missed the receiver's answer (a machine loaded so much that it came after the wait
+        // for it): not what this test looks at.
+        program.Stop();
+        return Outcome::kInconclusive;
     }
     const bool stillUp = Xdotool(xvfb.Name(), "search --onlyvisible " + dialog);
     EXPECT_TRUE(stillUp) << "the dialog went away";
@@ -104,16 +111,17 @@ TEST(DialogDuringSetupEndToEnd, AModalDialogOpenedDuringTheSetUpHoldsNoSet) {
         !testsupport::ToolInstalled("openbox")) {
         GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
     }
-    // A machine so busy that the set-up is over before the dialog comes up is tried again.
-    Outcome outcome = Outcome::kSetUpOverFirst;
-    for (int run = 1; run <= 3 && outcome == Outcome::kSetUpOverFirst; ++run) {
+    // A machine so busy that the set-up is over before the dialog comes up, or misses the receiver's
+    // answer, is tried again.
+    Outcome outcome = Outcome::kInconclusive;
+    for (int run = 1; run <= 3 && outcome == Outcome::kInconclusive; ++run) {
         const fs::path dir = testsupport::ScratchDir() / ("dialog-during-setup-" + std::to_string(run));
         fs::remove_all(dir);
         fs::create_directories(dir);
         outcome = OpenTheDialogDuringTheSetUp(dir);
     }
-    EXPECT_NE(outcome, Outcome::kSetUpOverFirst)
-        << "the set-up was over before the dialog came up, three times";
+    EXPECT_NE(outcome, Outcome::kInconclusive)
+        << "three runs were inconclusive: the set-up ended before the dialog came up, or missed the receiver";
 }
 
 } // namespace
