@@ -48,7 +48,9 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     m_edgesExpected = false;
     m_lastSecondMs = m_now();
     m_silenceSeenMs = 0;
+    m_unreadPulses = false;
     if (!setUp) {
+        m_pulsesOnlySaid = false;
         if (!m_receiverMissing) {
             m_receiverMissing = true;
             m_say(u"ERROR: no GPS receiver was set up on " + port + u" - the clock is not set until one is");
@@ -90,7 +92,29 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     }
 }
 
-CString ClockOutageWatch::ReceiverSecond(bool withEdge) {
+void ClockOutageWatch::Pulse(bool messagesRead) {
+    if (messagesRead || !m_unreadPulses) {
+        m_unreadPulses = !messagesRead;
+        m_unreadSinceMs = m_now();
+        return;
+    }
+    if (m_receiverMissing && !m_pulsesOnlySaid && m_now() - m_unreadSinceMs >= kUnreadMs) {
+        m_pulsesOnlySaid = true;
+        m_say(u"ERROR: the GPS receiver on " + m_port +
+              u" sends 1PPS pulses but no message that can be read at this rate - try another rate or "
+              u"receiver type in the GPS receiver interface settings, or Search");
+    }
+}
+
+CString ClockOutageWatch::ReceiverSecond(bool withEdge, bool withTime) {
+    if (!withTime) {
+        // Its silence goes on counting: a receiver set up that now only pulses (its rate changed) is said
+        // to send no time.
+        if (withEdge) {
+            m_lastEdgeMs = m_now();
+        }
+        return CString();
+    }
     CString heard;
     if (m_receiverMissing) {
         // A receiver powered after its set-up gave up on it talks all the same, and the clock may be set

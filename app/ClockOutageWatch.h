@@ -46,8 +46,15 @@ public:
                        bool setsWithoutEdge);
     // A second of the receiver's: with a 1PPS edge that started it, or from its time message alone (from a
     // receiver that no set-up found, too, when it talks later). Answers the notice that such a receiver is
-    // heard from after all when it was said now, else an empty text.
-    CString ReceiverSecond(bool withEdge);
+    // heard from after all when it was said now, else an empty text. A second without a time the receiver
+    // sent (`withTime` false: an edge alone) is no word from the receiver: a receiver not set up stays so.
+    CString ReceiverSecond(bool withEdge, bool withTime = true);
+    // A 1PPS edge, and whether any message of the receiver's was read since the edge before. Edges with
+    // nothing read between them for kUnreadMs (its messages at another rate, or in another protocol) are
+    // said once of a receiver not set up, with what to try.
+    void Pulse(bool messagesRead);
+    // How long a receiver just powered may pulse before its first message.
+    static constexpr ULONGLONG kUnreadMs = 3000;
     // A fault of the 1PPS line that keeps its edges from setting the clock: it pulses faster than once a
     // second (its edges switched off), or its pulse is inverted (the text says which).
     void PpsLineFault(const CString& text);
@@ -78,6 +85,11 @@ private:
     Clock m_now;
     CString m_port;
     bool m_receiverMissing = false;
+    // Pulses with nothing read between them since (valid while m_unreadPulses), and whether a receiver not
+    // set up was said to pulse so.
+    bool m_unreadPulses = false;
+    ULONGLONG m_unreadSinceMs = 0;
+    bool m_pulsesOnlySaid = false;
     bool m_receiverUp = false;
     // Since when no second came (the set-up's end, or the last second), and whether the silence was said.
     ULONGLONG m_lastSecondMs = 0;

@@ -791,10 +791,24 @@ Expectation ReceiverChangedCase(Rig& rig, Outcome& extra, std::string& skip, con
     return {.minSets = setsBefore, .mustSay = {mustSay}};
 }
 
+// The program sets the clock, then started again with what it stored sets again.
+Expectation SetsThenSetsAfterARestart(Rig& rig, Outcome& extra, const std::string& address,
+                                      std::chrono::seconds limit) {
+    rig.StartProgram(address);
+    rig.WaitForSets(3, limit);
+    const std::size_t first = rig.Sets().size();
+    rig.StopProgram();
+    rig.StartProgram(address);
+    rig.WaitForSets(first + 3, limit);
+    extra.notes += std::to_string(first) + " sets in the first run, " +
+                   std::to_string(rig.Sets().size() - first) + " after the restart; ";
+    return {.minSets = std::max<std::size_t>(first, 3) + 3};
+}
+
 // The receiver's line rate changed under the running program, its port left open (a receiver set by another
-// program): what it sends at the new rate is lost, the pulses still come. The program sets nothing from then
-// on and says so: that the receiver sends no time, and with auto-restart, whose set-ups look for a binary
-// receiver at the stored rate only, that none was set up.
+// program): what it sends at the new rate is lost, the pulses still come. The program says that the receiver
+// sends no time; without auto-restart it sets nothing from then on, with it the watchdog's set-up looks for
+// the binary receiver at the other rates and sets from it again at the new one.
 Expectation RateChangedCase(Rig& rig, Outcome& extra, std::string& skip, bool autoRestart) {
     const auto start = SteadyClock::now();
     const std::string address =
@@ -806,15 +820,37 @@ Expectation RateChangedCase(Rig& rig, Outcome& extra, std::string& skip, bool au
     rig.WaitForSets(3, 60s);
     std::this_thread::sleep_until(start + 21s);
     const std::size_t setsBefore = rig.Sets().size();
-    std::vector<std::string> mustSay{"no time from the GPS receiver"};
-    if (autoRestart) {
-        mustSay.push_back("no GPS receiver was set up");
-    }
+    const std::vector<std::string> mustSay{"no time from the GPS receiver"};
     rig.WaitForSaying(mustSay.back(), 90s);
-    std::this_thread::sleep_for(5s);
+    if (autoRestart) {
+        rig.WaitForSets(setsBefore + 3, 120s);
+    } else {
+        std::this_thread::sleep_for(5s);
+    }
     extra.notes += std::to_string(setsBefore) + " sets before the change, " +
                    std::to_string(rig.Sets().size() - setsBefore) + " after; ";
-    return {.minSets = setsBefore, .mustSay = mustSay};
+    return {.minSets = autoRestart ? setsBefore + 3 : setsBefore, .mustSay = mustSay};
+}
+
+// The receiver at another rate than the one stored from the start (Motorola Binary at 9600 stored). Its
+// pulses come, its messages cannot be read. Without auto-restart the stored rate is the user's word: nothing
+// is set, and the program says that no receiver was set up and what to try, never that it was heard from
+// (pulses are no word from it). In Search, or with auto-restart, the set-up finds it at its own rate, sets
+// from it, and keeps that rate: the program started again sets again.
+Expectation OtherRateCase(Rig& rig, Outcome& extra, std::string& skip, const Settings& settings,
+                          const std::string& rate) {
+    const std::string address = rig.StartReceiver(settings, OncoreReceiver({"--rate", rate}), skip);
+    if (address.empty()) {
+        return {};
+    }
+    if (settings.mode != "Search" && !settings.autoRestart) {
+        rig.StartProgram(address);
+        const std::vector<std::string> mustSay{"no GPS receiver was set up", "try another rate"};
+        rig.WaitForSaying(mustSay.back(), 90s);
+        std::this_thread::sleep_for(5s);
+        return {.minSets = 0, .mustSay = mustSay, .mustNotSay = {"heard from after all"}};
+    }
+    return SetsThenSetsAfterARestart(rig, extra, address, 90s);
 }
 
 // A receiver whose week count has wrapped: the shared capture of one where it lies beside the checkout, else
@@ -917,15 +953,7 @@ Expectation RateCase(Rig& rig, Outcome& extra, std::string& skip, const std::str
     if (address.empty()) {
         return {};
     }
-    rig.StartProgram(address);
-    rig.WaitForSets(3, 60s);
-    const std::size_t first = rig.Sets().size();
-    rig.StopProgram();
-    rig.StartProgram(address);
-    rig.WaitForSets(first + 3, 60s);
-    extra.notes += std::to_string(first) + " sets in the first run, " +
-                   std::to_string(rig.Sets().size() - first) + " after the restart; ";
-    return {.minSets = std::max<std::size_t>(first, 3) + 3};
+    return SetsThenSetsAfterARestart(rig, extra, address, 60s);
 }
 
 Expectation DamagedSettingsCase(Rig& rig, Outcome& extra, std::string& skip) {
@@ -1106,6 +1134,20 @@ std::vector<Case> AllCases() {
                                "port left open",
                          [autoRestart](Rig& rig, Outcome& extra, std::string& skip) {
                              return RateChangedCase(rig, extra, skip, autoRestart);
+                         }});
+    }
+    for (const auto& [name, fault, settings, rate] :
+         {std::tuple{"rate-19200-stored-9600", "the receiver at 19200, Motorola Binary at 9600 stored",
+                     Settings{}, "19200"},
+          std::tuple{"rate-4800-stored-9600", "the receiver at 4800, Motorola Binary at 9600 stored",
+                     Settings{}, "4800"},
+          std::tuple{"rate-19200-search", "the receiver at 19200, Search at 9600 stored; then a restart",
+                     Settings{.mode = "Search"}, "19200"},
+          std::tuple{"rate-4800-auto-restart",
+                     "the receiver at 4800, Motorola Binary at 9600 stored, auto-restart on; then a restart",
+                     Settings{.autoRestart = true}, "4800"}}) {
+        cases.push_back({name, fault, [settings, rate](Rig& rig, Outcome& extra, std::string& skip) {
+                             return OtherRateCase(rig, extra, skip, settings, rate);
                          }});
     }
     cases.push_back({"rollover-replay", "the rollover capture replayed, its data right behind the pulse",

@@ -239,9 +239,15 @@ void CPortDialog::OnOK() {
         }
         if (m_modeText == u"Motorola Binary Rx Only") {
             COncoreIdDialog receiverType(this);
-            if (receiverType.DoModal() == IDOK) {
-                receiverType.GetIdentity(m_receiverIdentity);
+            if (const int found = COncoreIdDialog::ChoiceForIdentity(m_identifiedReceiver); found >= 0) {
+                receiverType.m_choiceIndex = found;
             }
+            // Escape there refuses this OK too: the mode would otherwise change with an identity the user
+            // never confirmed. The port dialog stays open, nothing taken.
+            if (receiverType.DoModal() != IDOK) {
+                return;
+            }
+            receiverType.GetIdentity(m_receiverIdentity);
         }
     }
     if (!IsValidNetworkAddress(m_networkAddress)) {

@@ -54,6 +54,9 @@ public:
     // TRUE when the record holds a receiver chosen in the receiver type dialog (a version above 0).
     BOOL GetReceiverIdentity(ReceiverIdentity& identity) const;
     void SetReceiverIdentity(const ReceiverIdentity& identity) { m_receiverIdentity = identity; }
+    // The receiver the program identified last (model 0: none): the receiver type dialog of the
+    // receive-only mode offers it first, over a choice made before.
+    void SetIdentifiedReceiver(const ReceiverIdentity& identity) { m_identifiedReceiver = identity; }
     // The mode a search found; codes without a name change nothing.
     void SetInterfaceMode(int code);
     // The rate a search found the receiver at; a rate the dialog does not list changes nothing.
@@ -110,6 +113,7 @@ public:
     CString m_portList;
     CString m_modeList;
     ReceiverIdentity m_receiverIdentity;
+    ReceiverIdentity m_identifiedReceiver;
 
 protected:
     // The window's handlers.

@@ -60,6 +60,52 @@ TEST(ClockOutageWatch, AReceiverNotFoundThatTalksLaterIsSaidToBeHeard) {
     }
 }
 
+// Pulses alone (the receiver at another rate than the one set up, or in another protocol) are no word from
+// the receiver: the missing receiver stays said, and what to try is said once per failed set-up when edges
+// have come for a few seconds with nothing read between them (not while it reads messages without a time
+// yet, a receiver just powered); its first real second takes the error back. A receiver set up that goes on
+// pulsing with no time is silent.
+TEST(ClockOutageWatch, PulsesWithoutATimeAreNoWordFromTheReceiver) {
+    const std::string unread = "ERROR: the GPS receiver on \\\\.\\COM1 sends 1PPS pulses but no message that "
+                               "can be read at this rate - try another rate or receiver type in the GPS "
+                               "receiver interface settings, or Search";
+    Watch w;
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false);
+    w.Take();
+    const auto pulse = [&](bool read) {
+        w.now += 1000;
+        w.watch.Pulse(read);
+        return w.watch.ReceiverSecond(true, false);
+    };
+    for (int second = 0; second < 10; ++second) {
+        EXPECT_TRUE(pulse(true).IsEmpty()); // messages, no time yet
+    }
+    EXPECT_TRUE(w.Take().empty());
+    for (int second = 0; second <= 5; ++second) {
+        pulse(false);
+        EXPECT_EQ(w.said.size(), second * 1000 < static_cast<int>(ClockOutageWatch::kUnreadMs) ? 0u : 1u)
+            << second;
+    }
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{unread}));
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false); // the next try fails too: said again once
+    for (int second = 0; second < 6; ++second) {
+        pulse(false);
+    }
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{unread}));
+    EXPECT_EQ(w.watch.ReceiverSecond(true), CString(u"GPS receiver on \\\\.\\COM1 heard from after all"));
+    w.Take();
+
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.Take();
+    for (int second = 0; second < 11; ++second) {
+        pulse(false);
+        w.watch.ReceiverSilent();
+    }
+    const auto said = w.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("ERROR: no time from the GPS receiver")) << said[0];
+}
+
 // What the 1PPS settings allow, after each set-up: said once however often the receiver is set up, ended by
 // the first second that an edge starts.
 TEST(ClockOutageWatch, APpsThatCannotSetTheClockIsSaidOnceUntilAnEdgeComes) {
