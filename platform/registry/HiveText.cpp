@@ -4,7 +4,9 @@
 #include "platform/base/WideRuntime.h"
 #include "platform/registry/Registry.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace doliva::registry {
 
@@ -157,22 +159,24 @@ struct Parser {
         }
     }
 
-    bool Header(std::u16string_view line, size_t lineNo, std::shared_ptr<KeyNode>& current) {
+    // A key header's path and whether it removes the key; what is wrong with it, else null.
+    static const char* SplitHeader(std::u16string_view line, std::vector<std::u16string_view>& parts,
+                                   bool& remove) {
         if (line.size() < 2 || line.back() != u']') {
-            return Fail(lineNo, "bad key header");
+            return "bad key header";
         }
         std::u16string_view path = line.substr(1, line.size() - 2);
-        bool remove = !path.empty() && path.front() == u'-';
+        remove = !path.empty() && path.front() == u'-';
         if (remove) {
             path.remove_prefix(1);
         }
-        std::vector<std::u16string_view> parts;
+        parts.clear();
         size_t pos = 0;
         while (true) {
             size_t slash = path.find(u'\\', pos);
             std::u16string_view part = path.substr(pos, slash == path.npos ? path.npos : slash - pos);
             if (part.empty()) {
-                return Fail(lineNo, "bad key header (empty key name)");
+                return "bad key header (empty key name)";
             }
             parts.push_back(part);
             if (slash == path.npos) {
@@ -181,10 +185,57 @@ struct Parser {
             pos = slash + 1;
         }
         if (parts.size() > kMaxKeyDepth) {
-            return Fail(lineNo, "bad key header (nested too deep)");
+            return "bad key header (nested too deep)";
         }
         if (!StartsWithNoCase(parts[0], u"HKEY_") || parts[0].size() == 5) {
-            return Fail(lineNo, "bad key header (unknown root key)");
+            return "bad key header (unknown root key)";
+        }
+        return nullptr;
+    }
+
+    // Every key the file names, made first in name order: a key kept in name order among its siblings is
+    // then always added at the end, where a file's own order (any order a hand or another program wrote)
+    // would insert each of tens of thousands of siblings in the middle. The pass over the lines in the
+    // file's order then finds them, and removes and makes keys as the file says.
+    void MakeNamedKeys() {
+        std::vector<std::u16string> paths;             // folded, "\\"-joined
+        std::unordered_map<std::u16string, std::u16string_view> firstName; // a key's name as first written
+        std::vector<std::u16string_view> parts;
+        for (std::u16string_view raw : lines) {
+            const std::u16string_view line = Trim(raw);
+            bool remove = false;
+            if (line.empty() || line.front() != u'[' || SplitHeader(line, parts, remove) != nullptr || remove) {
+                continue;
+            }
+            std::u16string path;
+            for (std::u16string_view part : parts) {
+                path += FoldName(part);
+                firstName.try_emplace(path, part);
+                path.push_back(u'\\');
+            }
+            path.pop_back();
+            paths.push_back(std::move(path));
+        }
+        // Ordered part by part: "\\" sorts before every character a name may hold but the controls, which
+        // no name holds in practice, so a parent comes before its children and siblings in name order.
+        std::sort(paths.begin(), paths.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+        for (const std::u16string& path : paths) {
+            std::shared_ptr<KeyNode> node = result.forest;
+            for (size_t end = path.find(u'\\'); ; end = path.find(u'\\', end + 1)) {
+                node = node->AddSubkey(firstName.at(path.substr(0, end)));
+                if (end == std::u16string::npos) {
+                    break;
+                }
+            }
+        }
+    }
+
+    bool Header(std::u16string_view line, size_t lineNo, std::shared_ptr<KeyNode>& current) {
+        std::vector<std::u16string_view> parts;
+        bool remove = false;
+        if (const char* bad = SplitHeader(line, parts, remove)) {
+            return Fail(lineNo, bad);
         }
         if (remove) {
             std::shared_ptr<KeyNode> parent = result.forest;
@@ -308,6 +359,7 @@ struct Parser {
             }
         }
         result.forest = std::make_shared<KeyNode>(u"");
+        MakeNamedKeys();
         bool versionSeen = false;
         std::shared_ptr<KeyNode> current;
         bool skipping = false;
