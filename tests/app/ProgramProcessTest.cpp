@@ -174,8 +174,7 @@ TEST(ProgramProcess, HeadlessItSaysSoOnceAndAPortThatCannotOpenNamesItsDevice) {
                                "(fake://absent); Ctrl-C or SIGTERM closes it\n";
     EXPECT_NE(errors.find(notice), std::string::npos) << errors;
     EXPECT_EQ(errors.find("running headless"), errors.rfind("running headless")) << "told once: " << errors;
-    EXPECT_NE(errors.find("ERROR: while opening GPS port \\\\.\\COM1 - The system cannot find the file "
-                          "specified. (fake://absent: no such test wire)"),
+    EXPECT_NE(errors.find("ERROR: while opening GPS port COM1 (fake://absent) - no such test wire\n"),
               std::string::npos)
         << errors;
 }
