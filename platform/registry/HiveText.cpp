@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
+#include <map>
+#include <memory>
 
 namespace doliva::registry {
 
@@ -193,13 +194,19 @@ struct Parser {
         return nullptr;
     }
 
+    // The keys a file names, by folded name in the order a key keeps its subkeys, each with its name as the
+    // file first writes it.
+    struct NamedKey {
+        std::u16string_view name;
+        std::map<std::u16string, std::unique_ptr<NamedKey>> subkeys;
+    };
+
     // Every key the file names, made first in name order: a key kept in name order among its siblings is
     // then always added at the end, where a file's own order (any order a hand or another program wrote)
     // would insert each of tens of thousands of siblings in the middle. The pass over the lines in the
     // file's order then finds them, and removes and makes keys as the file says.
     void MakeNamedKeys() {
-        std::vector<std::u16string> paths;             // folded, "\\"-joined
-        std::unordered_map<std::u16string, std::u16string_view> firstName; // a key's name as first written
+        NamedKey top;
         std::vector<std::u16string_view> parts;
         for (std::u16string_view raw : lines) {
             const std::u16string_view line = Trim(raw);
@@ -207,27 +214,21 @@ struct Parser {
             if (line.empty() || line.front() != u'[' || SplitHeader(line, parts, remove) != nullptr || remove) {
                 continue;
             }
-            std::u16string path;
+            NamedKey* key = &top;
             for (std::u16string_view part : parts) {
-                path += FoldName(part);
-                firstName.try_emplace(path, part);
-                path.push_back(u'\\');
-            }
-            path.pop_back();
-            paths.push_back(std::move(path));
-        }
-        // Ordered part by part: "\\" sorts before every character a name may hold but the controls, which
-        // no name holds in practice, so a parent comes before its children and siblings in name order.
-        std::sort(paths.begin(), paths.end());
-        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-        for (const std::u16string& path : paths) {
-            std::shared_ptr<KeyNode> node = result.forest;
-            for (size_t end = path.find(u'\\'); ; end = path.find(u'\\', end + 1)) {
-                node = node->AddSubkey(firstName.at(path.substr(0, end)));
-                if (end == std::u16string::npos) {
-                    break;
+                std::unique_ptr<NamedKey>& sub = key->subkeys[FoldName(part)];
+                if (!sub) {
+                    sub = std::make_unique<NamedKey>(NamedKey{part, {}});
                 }
+                key = sub.get();
             }
+        }
+        MakeSubkeys(*result.forest, top);
+    }
+
+    static void MakeSubkeys(KeyNode& node, const NamedKey& named) {
+        for (const auto& [folded, sub] : named.subkeys) {
+            MakeSubkeys(*node.AddSubkey(sub->name), *sub);
         }
     }
 
