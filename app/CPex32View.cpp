@@ -273,10 +273,16 @@ void CPex32View::OnInitialUpdate() {
     }
     SyncClockDialog();
     ApplySyncSettings();
-    if (doliva::registry::UserSettingsStartedEmpty() && m_clockSync.GetTimeSyncMode() == kSyncOff) {
-        // Damaged settings with no good copy: clock setting is off, as in settings never made.
-        SayClockOutage(u"the settings started empty: the PC clock is not set until clock setting is chosen "
-                       u"again (Edit > Set PC Clock ...)");
+    if (m_clockSync.GetTimeSyncMode() == kSyncOff) {
+        // Clock setting off through no choice of the user's: settings lost with no good copy, or a stored mode
+        // that could not be read, which was said on its own.
+        if (doliva::registry::UserSettingsStartedEmpty()) {
+            SayClockOutage(u"the settings started empty: the PC clock is not set until clock setting is chosen "
+                           u"again (Edit > Set PC Clock ...)");
+        } else if (SyncClockDialog().m_syncModeUnusable) {
+            SayClockOutage(u"the setting Time Sync\\Time Sync Mode cannot be used: the PC clock is not set until "
+                           u"clock setting is chosen again (Edit > Set PC Clock ...)");
+        }
     }
     LogType();
 

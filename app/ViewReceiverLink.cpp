@@ -74,7 +74,7 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
                            : error == ERROR_ACCESS_DENIED ? CString(u"the device went away or its connection closed")
                                                           : CString(SystemErrorText(static_cast<DWORD>(error)));
     const CString text =
-        CString(u"ERROR: GPS port ") + m_portControl->m_portDevicePath + u" lost - " + reason;
+        CString(u"ERROR: GPS port ") + m_portControl->UserPortName() + u" lost - " + reason;
     SetStatusText(text);
     AddRawDataLine(text);
     TellConsole(text);
@@ -143,10 +143,16 @@ void CPex32View::RetryPortFromStart() {
     m_linkLost = TRUE;
     CString text;
     text.Format(
-        u"GPS port %s cannot be opened - it is tried again every %u s; no clock is set until it opens",
-        m_portControl->m_portDevicePath.GetString(), kLinkRetryPeriodMs / 1000);
-    // The status line says so too, not the "Initialization" of the start that failed.
-    SetStatusText(text);
+        u"GPS port %s cannot be opened - it is tried again every %u s; no clock is set until it opens or "
+        u"another port is chosen (Edit > Set GPS Receiver Interface ...)",
+        m_portControl->UserPortName().GetString(), kLinkRetryPeriodMs / 1000);
+    // The status line says so too, not the "Initialization" of the start that failed, in words short
+    // enough for its pane: a device's path can be long, and the box and the raw data said it whole.
+    const CString name = m_portControl->m_portDevicePath.Mid(4);
+    CString status;
+    status.Format(u"GPS port %s cannot be opened - tried again every %u s",
+                  name.IsEmpty() ? u"(none)" : name.GetString(), kLinkRetryPeriodMs / 1000);
+    SetStatusText(status);
     AddRawDataLine(text);
     TellConsole(text);
     SetReceiverModeStatus(CMainFrame::kReceiverLost);
@@ -181,7 +187,7 @@ LRESULT CPex32View::OnLinkReopenEnded(WPARAM, LPARAM) {
         return 0; // still running, or failed: the retry timer tries again
     }
     m_linkLost = FALSE;
-    const CString text = CString(u"GPS port ") + m_portControl->m_portDevicePath + u" open again";
+    const CString text = CString(u"GPS port ") + m_portControl->UserPortName() + u" open again";
     AddRawDataLine(text);
     TellConsole(text);
     KillTimer(kTimerLinkRetry);
@@ -702,7 +708,7 @@ void CPex32View::InitialisationEnded(BOOL setUp) {
         return;
     }
     const bool modemLines = g_hGpsPort != nullptr && PortSupportsModemLines(g_hGpsPort);
-    m_outageWatch.ReceiverSetUp(setUp, m_portControl->m_portDevicePath, g_ppsInterface.load(), modemLines,
+    m_outageWatch.ReceiverSetUp(setUp, m_portControl->UserPortName(), g_ppsInterface.load(), modemLines,
                                 SyncClockDialog().m_overrideIntegrity != FALSE);
     if (setUp) {
         SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kFirstSilenceLookMs));

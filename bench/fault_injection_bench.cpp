@@ -210,6 +210,8 @@ struct Outcome {
     int gapsAtReplayRestart = 0;
     std::string programErr;
     std::string notes;
+    // What a case found wrong beside the sets and the words (a settings file lost or changed, a link cut).
+    std::vector<std::string> broken;
 };
 
 // The program, the simulators and the proxy of one case, and their files.
@@ -956,21 +958,52 @@ Expectation RateCase(Rig& rig, Outcome& extra, std::string& skip, const std::str
     return SetsThenSetsAfterARestart(rig, extra, address, 60s);
 }
 
-Expectation DamagedSettingsCase(Rig& rig, Outcome& extra, std::string& skip) {
+// ---- Settings lost, unreadable or of the wrong type, as a user's machine meets them
+
+// The text of a settings file; empty when there is none.
+std::string SettingsFileText(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) ? testsupport::ReadWholeFile(file) : std::string();
+}
+
+// A run that sets the clock and saves its settings, then the settings file lost as `lose` loses it: the next
+// start goes on from the last good copy, sets the clock and says what it found; at its end neither the file
+// (through a link, where the link leads) nor the copy holds less than the user's settings.
+Expectation LostSettingsCase(Rig& rig, Outcome& extra, std::string& skip,
+                             const std::function<fs::path(const fs::path& file)>& lose,
+                             std::vector<std::string> mustSay) {
     const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
         return {};
     }
-    // A run that saves its settings, then the file damaged.
     rig.StartProgram(address);
     rig.WaitForSets(2, 60s);
     rig.StopProgram();
     const std::size_t first = rig.Sets().size();
-    DamageSettings(rig.SettingsFile());
+    const fs::path copy = rig.SettingsFile().string() + ".last-good";
+    const fs::path written = lose(rig.SettingsFile());
     rig.StartProgram(address);
     rig.WaitForSets(first + 3, 60s);
-    extra.notes += std::to_string(rig.Sets().size() - first) + " sets after the damage; ";
-    return {.minSets = first + 3, .mustSay = {"is damaged", "last good copy"}};
+    rig.StopProgram();
+    extra.notes += std::to_string(rig.Sets().size() - first) + " sets after the loss; ";
+    const std::string kept = "\"Time Sync Mode\"=dword:00000002";
+    if (SettingsFileText(copy).find(kept) == std::string::npos) {
+        extra.broken.push_back("the last good copy lost the clock setting");
+    }
+    if (!written.empty() && SettingsFileText(written).find(kept) == std::string::npos) {
+        extra.broken.push_back("the settings file " + written.filename().string() + " lost the clock setting");
+    }
+    return {.minSets = first + 3, .mustSay = std::move(mustSay)};
+}
+
+Expectation DamagedSettingsCase(Rig& rig, Outcome& extra, std::string& skip) {
+    return LostSettingsCase(
+        rig, extra, skip,
+        [](const fs::path& file) {
+            DamageSettings(file);
+            return file;
+        },
+        {"is damaged", "last good copy"});
 }
 
 Expectation DamagedSettingsWithoutCopyCase(Rig& rig, Outcome&, std::string& skip) {
@@ -985,6 +1018,99 @@ Expectation DamagedSettingsWithoutCopyCase(Rig& rig, Outcome&, std::string& skip
     rig.WaitForSaying("clock is not set", 20s);
     std::this_thread::sleep_for(10s);
     return {.minSets = 0, .mustSay = {"is damaged", "clock is not set until clock setting is chosen"}};
+}
+
+// The settings of a run the receiver never saw set: a value of the wrong type, a port the list lacks. The
+// program must set the clock where the stored choice allows it, and say what it could not use.
+Expectation StoredChoiceCase(Rig& rig, Outcome& extra, std::string& skip, const std::string& text,
+                             const std::string& portVariable, Expectation expectation) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    std::ofstream(rig.SettingsFile(), std::ios::trunc) << text;
+    // No receiver on any other port: one found there would hide a choice not kept.
+    rig.StartProgram(address, {}, {"DOLIVA_COM1=fake://absent", portVariable + "=" + address});
+    if (expectation.minSets > 0) {
+        rig.WaitForSets(expectation.minSets, 60s);
+    } else {
+        rig.WaitForSaying(expectation.mustSay.back(), 30s);
+        std::this_thread::sleep_for(5s);
+    }
+    rig.StopProgram();
+    if (SettingsFileText(rig.SettingsFile()).find("\"Port\"=\"COM2\"") == std::string::npos &&
+        text.find("\"Port\"=\"COM2\"") != std::string::npos) {
+        extra.broken.push_back("the stored port was replaced");
+    }
+    return expectation;
+}
+
+// A case of LostSettingsCase.
+std::function<Expectation(Rig&, Outcome&, std::string&)> LostSettings(
+    std::function<fs::path(const fs::path& file)> lose, std::vector<std::string> mustSay) {
+    return [lose, mustSay](Rig& rig, Outcome& extra, std::string& skip) {
+        return LostSettingsCase(rig, extra, skip, lose, mustSay);
+    };
+}
+
+void AddSettingsCases(std::vector<Case>& cases) {
+    cases.push_back({"settings-deleted", "the settings file deleted by hand, its last good copy beside it",
+                     LostSettings(
+                         [](const fs::path& file) {
+                             fs::remove(file);
+                             return file;
+                         },
+                         {"is missing", "start from the last good copy"})});
+    cases.push_back({"settings-link-gone", "the settings file a link to a file that is gone, its copy beside it",
+                     LostSettings(
+                         [](const fs::path& file) {
+                             fs::create_directories(file.parent_path() / "dotfiles");
+                             fs::remove(file);
+                             fs::create_symlink(fs::path("dotfiles") / "doliva.reg", file);
+                             return file.parent_path() / "dotfiles" / "doliva.reg";
+                         },
+                         {"is missing", "start from the last good copy"})});
+    cases.push_back({"settings-folder-in-place", "a folder where the settings file was, its copy beside it",
+                     LostSettings(
+                         [](const fs::path& file) {
+                             fs::remove(file);
+                             fs::create_directories(file);
+                             return fs::path();
+                         },
+                         {"is a folder", "start from the last good copy", "file is left as it is"})});
+    cases.push_back({"settings-folder-no-copy", "a folder where the settings file was, no copy beside it",
+                     [](Rig& rig, Outcome&, std::string& skip) {
+                         const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+                         if (address.empty()) {
+                             return Expectation{};
+                         }
+                         fs::remove(rig.SettingsFile());
+                         fs::create_directories(rig.SettingsFile());
+                         rig.StartProgram(address);
+                         rig.WaitForSaying("clock is not set until clock setting is chosen", 30s);
+                         std::this_thread::sleep_for(5s);
+                         return Expectation{.minSets = 0,
+                                            .mustSay = {"is a folder", "with no good copy of it",
+                                                        "clock is not set until clock setting is chosen"}};
+                     }});
+    cases.push_back({"sync-mode-text", "\"Time Sync Mode\"=\"2\" (text where a number belongs)",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         std::string text = SettingsText({});
+                         const std::string stored = "\"Time Sync Mode\"=dword:00000002";
+                         text.replace(text.find(stored), stored.size(), "\"Time Sync Mode\"=\"2\"");
+                         return StoredChoiceCase(
+                             rig, extra, skip, text, "DOLIVA_COM1",
+                             {.minSets = 0,
+                              .mustSay = {"Time Sync Mode = \"2\" is not a number",
+                                          "Time Sync Mode cannot be used: the PC clock is not set"}});
+                     }});
+    cases.push_back({"port-not-listed", "the stored port COM2 not in \"COM Ports\" (COM1), its receiver there",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         std::string text = SettingsText({});
+                         const std::string stored = "\"Port\"=\"COM1\"";
+                         text.replace(text.find(stored), stored.size(), "\"Port\"=\"COM2\"\n\"COM Ports\"=\"COM1\"");
+                         return StoredChoiceCase(rig, extra, skip, text, "DOLIVA_COM2", {.minSets = 3});
+                     }});
 }
 
 Expectation NoSetCase(Rig& rig, Outcome&, std::string& skip, const Settings& settings,
@@ -1185,6 +1311,7 @@ std::vector<Case> AllCases() {
         {"settings-damaged", "the settings file damaged after a run that saved it", DamagedSettingsCase});
     cases.push_back({"settings-damaged-no-copy", "the settings file damaged, no good copy beside it",
                      DamagedSettingsWithoutCopyCase});
+    AddSettingsCases(cases);
     cases.push_back({"pps-flood", "the 1PPS line flooded (1000 edges a second)",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          return NoSetCase(rig, extra, skip, {}, {"--pulse", "1000hz"},
@@ -1391,6 +1518,7 @@ CaseResult RunCase(const Case& c, const fs::path& dir) {
     if (!result.said) {
         result.failures.push_back("not said on standard error");
     }
+    result.failures.insert(result.failures.end(), extra.broken.begin(), extra.broken.end());
     for (const std::string& text : e.mustNotSay) {
         if (out.programErr.find(text) != std::string::npos) {
             result.failures.push_back("said on standard error: " + text);

@@ -64,9 +64,14 @@ public:
 
     // "COM%i" of every port from 1 to 128 the system knows, joined with ",".
     static CString ProbeComPorts();
-    // Repairs the stored port list, port and mode (and stores what it changed).
+    // Repairs the stored port list, port and mode (and stores what it changed). A stored port the list lacks
+    // is kept; a text that names no port becomes the list's first.
     void PrepareLists();
-    // The port drop-down's entries: "TCP/IP" first unless the list holds it, then the list's entries.
+    // The first port this run gives a device (DOLIVA_COMn, as ./dev run does for a device on its command
+    // line); empty when it gives none.
+    static CString PortGivenForThisRun();
+    // The port drop-down's entries: "TCP/IP" first unless the list holds it, then the list's entries, then
+    // the chosen port when the list lacks it.
     std::vector<CString> PortChoices() const;
     // A probe by the user: a different list replaces the stored one.
     void OnProbePorts();
@@ -100,6 +105,7 @@ public:
     static BOOL IsValidNetworkAddress(const CString& address);
 
     CString m_portName;
+    bool m_portStored = false; // the settings hold a port (the user's choice), not the default
     int m_rateIndex = 4;
     int m_dataBitsIndex = 1;
     int m_handshakeIndex = 0;

@@ -934,7 +934,7 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     view->SendMessageW(kMsgGpsLinkLost, ERROR_ACCESS_DENIED); // a second report changes nothing
     const CString raw = view->GetRawDataDialog()->GetEditText();
     const CString lost =
-        CString(u"ERROR: GPS port \\\\.\\COM1 lost - the device went away or its connection closed");
+        CString(u"ERROR: GPS port COM1 (fake://pex32view) lost - the device went away or its connection closed");
     EXPECT_NE(raw.Find(lost), -1) << apptest::Narrow(raw);
     EXPECT_EQ(raw.Find(lost, raw.Find(lost) + 1), -1) << "told once";
     EXPECT_FALSE(IsReceiverTime(view->RxTime()));
@@ -1187,8 +1187,9 @@ TEST_F(Pex32ViewTest, ALostPortIsToldInThePortsOwnWords) {
         const char16_t* told;
     } cases[] = {
         {"the server stopped answering for 6 s (rfc2217://127.0.0.1:2217)",
-         u"ERROR: GPS port \\\\.\\COM1 lost - the server stopped answering for 6 s (rfc2217://127.0.0.1:2217)"},
-        {"", u"ERROR: GPS port \\\\.\\COM1 lost - the device went away or its connection closed"},
+         u"ERROR: GPS port COM1 (fake://pex32view) lost - the server stopped answering for 6 s "
+         u"(rfc2217://127.0.0.1:2217)"},
+        {"", u"ERROR: GPS port COM1 (fake://pex32view) lost - the device went away or its connection closed"},
     };
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
@@ -1218,9 +1219,10 @@ TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
     EXPECT_FALSE(m_wire->IsOpen());
     EXPECT_TRUE(view->IsLinkLost());
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_NE(m_boxes[0].find(u"while opening GPS port"), std::u16string::npos);
+    // The port as the user knows it, with the device it leads to and why that failed, not its "\\.\" path.
+    EXPECT_EQ(m_boxes[0], u"ERROR: while opening GPS port COM1 (fake://pex32view) - no such test wire");
     EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(
-                  u"GPS port \\\\.\\COM1 cannot be opened - it is tried again every 3 s"),
+                  u"GPS port COM1 (fake://pex32view) cannot be opened - it is tried again every 3 s"),
               -1)
         << apptest::Narrow(view->GetRawDataDialog()->GetEditText());
     EXPECT_EQ(ClockShown(view), CString(u"no receiver"));
@@ -1235,7 +1237,7 @@ TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
     EXPECT_EQ(g_initializing.load(), 0) << "set up";
     EXPECT_EQ(m_boxes.size(), 1u);
     const CString raw = view->GetRawDataDialog()->GetEditText();
-    EXPECT_NE(raw.Find(u"GPS port \\\\.\\COM1 open again"), -1) << apptest::Narrow(raw);
+    EXPECT_NE(raw.Find(u"GPS port COM1 (fake://pex32view) open again"), -1) << apptest::Narrow(raw);
     EXPECT_NE(raw.Find(u"no 1PPS line is chosen"), -1) << apptest::Narrow(raw);
 }
 
