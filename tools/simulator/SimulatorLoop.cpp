@@ -308,6 +308,21 @@ void SimulatorLoop::WriteOutput(Clock::time_point now) {
     if (transport_->OutputHeld()) {
         return;
     }
+    if (options_.pace) {
+        std::size_t waiting = 0;
+        for (const Outgoing& o : out_) {
+            waiting += o.bytes.size() - o.sent;
+        }
+        if (!overloaded_ && !out_.empty() &&
+            static_cast<double>(waiting) > out_.front().line.CharactersPerSecond()) {
+            overloaded_ = true;
+            Log("line overloaded: " + std::to_string(waiting) + " bytes wait, more than a second at " +
+                out_.front().line.ToString() + " (the receiver sends more than the line carries)");
+        } else if (overloaded_ && out_.empty()) {
+            overloaded_ = false;
+            Log("line caught up");
+        }
+    }
     while (!out_.empty()) {
         Outgoing& o = out_.front();
         if (!transport_->Connected()) {

@@ -140,6 +140,9 @@ private:
     std::deque<Outgoing> out_;
     double credit_ = 0;
     Clock::time_point lastCredit_{};
+    // More than a second of output waits for the line (the receiver sends more than the line carries): said
+    // once in the log, and once when the line has caught up.
+    bool overloaded_ = false;
 };
 
 } // namespace receiversim
