@@ -213,6 +213,7 @@ CString ClockOutageWatch::TickPairing(::TickPairing pairing, DWORD baud) {
         m_say(text);
     }
     if (pairing == ::TickPairing::Known) {
+        m_unpairedTicks = 0;
         if (m_pairingSaid == ::TickPairing::Known || ++m_pairedTicks < kPairedTicksToResume) {
             return CString();
         }
@@ -224,7 +225,8 @@ CString ClockOutageWatch::TickPairing(::TickPairing pairing, DWORD baud) {
     }
     m_pairedTicks = 0;
     // A line found overloaded says so even after the message across the edge was said: that is its cause.
-    if (m_pairingSaid == pairing || m_pairingSaid == ::TickPairing::LineOverloaded) {
+    if (++m_unpairedTicks < kUnpairedTicksToSay || m_pairingSaid == pairing ||
+        m_pairingSaid == ::TickPairing::LineOverloaded) {
         return CString();
     }
     m_pairingSaid = pairing;

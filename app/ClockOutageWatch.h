@@ -36,7 +36,9 @@ public:
     // When the view first looks at the silence after the set-up or the receiver's last second: the look
     // that may say it follows at kSilentReceiverMs.
     static constexpr ULONGLONG kFirstSilenceLookMs = kSilentReceiverMs - kHeldMs;
-    // Ticks in a row whose time is paired with their edge before that is said to hold again.
+    // Ticks in a row whose time cannot be paired with their edge before that is said (one now and then is a
+    // spike, or a message held up once), and ticks in a row paired again before that is said.
+    static constexpr int kUnpairedTicksToSay = 3;
     static constexpr int kPairedTicksToResume = 3;
     // This many steps from outside within kFightWindowMs are another time service fighting over the clock;
     // the fight is over when none came for kFightOverMs.
@@ -71,8 +73,9 @@ public:
     CString ReceiverSilent(ULONGLONG* lookAgainMs = nullptr);
     // The silence was said and no second came since.
     bool ReceiverIsSilent() const { return m_silenceSaid; }
-    // A tick with an edge, and whether its time could be paired with it: said once when the pairing is lost
-    // (with what to change), and once when it holds again for kPairedTicksToResume ticks. `baud`: the
+    // A tick with an edge, and whether its time could be paired with it: said once when the pairing has been
+    // lost for kUnpairedTicksToSay ticks (with what to change), and once when it holds again for
+    // kPairedTicksToResume ticks. `baud`: the
     // port's rate, for the text. Answers the notice when it was said now, else an empty text.
     CString TickPairing(::TickPairing pairing, DWORD baud);
     // The clock was found stepped by something else by this much: said each time, until kFightSteps of
@@ -121,6 +124,7 @@ private:
     // What was said of the pairing (Known: nothing), and the paired ticks in a row since.
     ::TickPairing m_pairingSaid = ::TickPairing::Known;
     int m_pairedTicks = 0;
+    int m_unpairedTicks = 0;
     // When the recent steps from outside came, and whether a fight over the clock was said.
     std::deque<ULONGLONG> m_outsideSteps;
     bool m_fightSaid = false;

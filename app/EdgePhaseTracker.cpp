@@ -68,11 +68,11 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
         m_edges.pop_front();
     }
 
-    // An early edge that this one keeps step with was the pulse's: it counts from now on.
-    for (Edge& e : m_edges) {
-        if (e.early && KeepsStepWith(e, edgeNs)) {
-            e.early = false;
-        }
+    // An early edge that the edge after it keeps step with was the pulse's: it counts from now on. Only the
+    // edge right after it can tell: spikes at the same moment of every few seconds keep step with each
+    // other, and none of them is a pulse.
+    if (!m_edges.empty() && m_edges.back().early && KeepsStepWith(m_edges.back(), edgeNs)) {
+        m_edges.back().early = false;
     }
 
     // The latest this edge can have come, by any stamp before it, and the phase the trusted ones give: each

@@ -15,7 +15,7 @@
 // were late, or the receiver's pulse moved), only start it.
 //
 // An edge well before the phase may as well be no pulse at all (a spike on the line): it neither gives the
-// phase nor bounds a later edge until the edge after it comes whole seconds after it, which shows that the
+// phase nor bounds a later edge unless the edge after it comes whole seconds after it, which shows that the
 // pulse moved. A spike so costs its own second only, and the real edges after it keep the phase they had.
 #pragma once
 

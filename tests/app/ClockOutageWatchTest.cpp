@@ -315,19 +315,28 @@ TEST(ClockOutageWatch, AProgramHeldIsNotTakenForASilentReceiverOrLine) {
     EXPECT_EQ(w.Take().size(), 1u) << "the line silent for five seconds from the receiver's return";
 }
 
-// A tick whose time cannot be paired with its edge is said once, with what to change (a line that carries
-// less than the receiver sends is said as such, even after the message across the edge was), and the
-// pairing once it has held for a few ticks again; a tick now and then that is paired again ends nothing.
+// A tick whose time cannot be paired with its edge is said once it lasts a few ticks, with what to change (a
+// line that carries less than the receiver sends is said as such, even after the message across the edge
+// was), and the pairing once it has held for a few ticks again; a tick now and then that is paired, or not,
+// changes nothing.
 TEST(ClockOutageWatch, ATimeThatCannotBePairedWithItsPulseIsSaidOnceAndItsEndOnce) {
     Watch w;
     w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
     w.Take();
     EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
+    for (int i = 1; i < ClockOutageWatch::kUnpairedTicksToSay; ++i) {
+        EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
+        EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
+    }
+    for (int i = 1; i < ClockOutageWatch::kUnpairedTicksToSay; ++i) {
+        EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
+    }
     const CString across = w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600);
     EXPECT_NE(across.Find(u"are still coming in when its next 1PPS pulse rises"), -1);
     EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
     EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
     EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
     EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
     const CString overloaded = w.watch.TickPairing(TickPairing::LineOverloaded, 4800);
     EXPECT_NE(overloaded.Find(u"sends more than \\\\.\\COM1 carries at 4800 baud"), -1);

@@ -105,6 +105,8 @@ TEST(EdgePhaseTracker, ASpikeBeforeThePulseCostsItsOwnSecondOnly) {
             {"and the one after", 1005, 20 * kUs, false, true},
             {"a spike 100 ms before the pulse", 1006, -100 * kMs, shared, false},
             {"a pulse lost after it", 1008, 0, false, true},
+            {"another spike, 5 s after the one before", 1011, -100 * kMs, shared, false},
+            {"the pulse after it", 1012, 0, false, true},
         };
         EdgePhaseTracker tracker;
         for (const Edge& e : edges) {
