@@ -218,8 +218,8 @@ CString ClockOutageWatch::TickPairing(::TickPairing pairing, DWORD baud) {
             return CString();
         }
         m_pairingSaid = ::TickPairing::Known;
-        const CString text =
-            u"the GPS receiver's time on " + m_port + u" is paired with its 1PPS pulse again - the clock is set";
+        const CString text = u"the GPS receiver's time on " + m_port +
+                             u" is paired with its 1PPS pulse again - the clock is set";
         m_say(text);
         return text;
     }
@@ -232,10 +232,11 @@ CString ClockOutageWatch::TickPairing(::TickPairing pairing, DWORD baud) {
     m_pairingSaid = pairing;
     CString text;
     if (pairing == ::TickPairing::LineOverloaded) {
-        text.Format(u"ERROR: the GPS receiver sends more than %s carries at %u baud, so its time messages fall "
-                    u"ever further behind its 1PPS pulses - the clock is not set; choose a higher rate, or "
-                    u"have the receiver send fewer messages",
-                    m_port.GetString(), static_cast<unsigned>(baud));
+        text.Format(
+            u"ERROR: the GPS receiver sends more than %s carries at %u baud, so its time messages fall "
+            u"ever further behind its 1PPS pulses - the clock is not set; choose a higher rate, or "
+            u"have the receiver send fewer messages",
+            m_port.GetString(), static_cast<unsigned>(baud));
     } else {
         text = u"ERROR: the GPS receiver's messages on " + m_port +
                u" are still coming in when its next 1PPS pulse rises, so its time cannot be paired with its "

@@ -886,7 +886,8 @@ Expectation ClockSteppedCase(Rig& rig, Outcome& extra, std::string& skip, const 
     extra.notes += std::to_string(rig.Sets().size() - before) + " sets during and after the steps; ";
     // No step costs a set: the set of the next pulse is the one that mends it.
     const auto watched = (steps - 1) * apart + 10s;
-    return {.minSets = 3 + static_cast<std::size_t>(watched.count()) * 4 / 5, .maxGapS = 2.5, .mustSay = mustSay};
+    return {
+        .minSets = 3 + static_cast<std::size_t>(watched.count()) * 4 / 5, .maxGapS = 2.5, .mustSay = mustSay};
 }
 
 // The receiver's server comes up 5 s after the program.
@@ -1032,9 +1033,9 @@ Expectation RefusedSetCase(Rig& rig, Outcome& extra, std::string& skip, std::chr
     if (refusedFor.count() == 0) {
         rig.WaitForSaying("clock setting is off", 20s);
         std::this_thread::sleep_for(5s);
-        return {.minSets = 0,
-                .mustSay = {"the system refused to set the clock", "times in a row",
-                            "start the program again"}};
+        return {
+            .minSets = 0,
+            .mustSay = {"the system refused to set the clock", "times in a row", "start the program again"}};
     }
     std::this_thread::sleep_for(refusedFor);
     fs::remove_all(rig.ClockFile());
@@ -1042,7 +1043,9 @@ Expectation RefusedSetCase(Rig& rig, Outcome& extra, std::string& skip, std::chr
     std::this_thread::sleep_for(10s);
     extra.notes += std::string(refused ? "refusal said, " : "") + std::to_string(rig.Sets().size()) +
                    " sets after the refusals; ";
-    return {.minSets = 8, .maxGapS = 2.5, .mustSay = {"the system refused to set the clock", "set after all"},
+    return {.minSets = 8,
+            .maxGapS = 2.5,
+            .mustSay = {"the system refused to set the clock", "set after all"},
             .mustNotSay = {"clock setting is off"}};
 }
 
@@ -1050,28 +1053,30 @@ void AddPairingAndLineCases(std::vector<Case>& cases) {
     using faultproxy::FaultOptions;
     // The time message 900 ms after the pulse at 9600 baud (the Oncore's position message takes 160 ms): it
     // ends after the next pulse.
-    cases.push_back({"oncore-time-across-pulse",
-                     "Motorola Binary receiver, its second's messages leaving 900 ms after the pulse (they end "
-                     "after the next one)",
-                     [](Rig& rig, Outcome& extra, std::string& skip) {
-                         return UnpairedCase(rig, extra, skip, {}, OncoreReceiver({"--delay", "900"}),
-                                             "are still coming in when its next 1PPS pulse rises");
-                     }});
     cases.push_back(
-        {"nmea-4800-overloaded",
-         "Generic NMEA at 4800 baud, 16 satellites: GGA, GSA, four GSV, RMC and ZDA, more than the line carries",
+        {"oncore-time-across-pulse",
+         "Motorola Binary receiver, its second's messages leaving 900 ms after the pulse (they end "
+         "after the next one)",
          [](Rig& rig, Outcome& extra, std::string& skip) {
-             return UnpairedCase(rig, extra, skip, {.mode = "Generic NMEA", .rateIndex = 3},
-                                 {"--protocol", "nmea", "--rate", "4800", "--offset", "2.750", "--satellites",
-                                  "16"},
-                                 "sends more than");
+             return UnpairedCase(rig, extra, skip, {}, OncoreReceiver({"--delay", "900"}),
+                                 "are still coming in when its next 1PPS pulse rises");
          }});
+    cases.push_back({"nmea-4800-overloaded",
+                     "Generic NMEA at 4800 baud, 16 satellites: GGA, GSA, four GSV, RMC and ZDA, more than "
+                     "the line carries",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return UnpairedCase(rig, extra, skip, {.mode = "Generic NMEA", .rateIndex = 3},
+                                             {"--protocol", "nmea", "--rate", "4800", "--offset", "2.750",
+                                              "--satellites", "16"},
+                                             "sends more than");
+                     }});
     // A spike costs the set of its second (and of the pulse right behind it), never the 1PPS.
     for (const auto& [name, fault, options] :
          {std::tuple{"pps-spike-late-quarter",
                      "a 1 ms spurious 1PPS spike 850 ms into every fifth second (a noisy cable)",
                      FaultOptions{.spikeEvery = 5, .spikeAfter = 850ms}},
-          std::tuple{"pps-spike-random", "a 1 ms spurious 1PPS spike at a random moment of every fourth second",
+          std::tuple{"pps-spike-random",
+                     "a 1 ms spurious 1PPS spike at a random moment of every fourth second",
                      FaultOptions{.spikeEvery = 4, .spikeRandom = true}}}) {
         cases.push_back({name, fault, [options](Rig& rig, Outcome& extra, std::string& skip) {
                              return ProxiedCase(rig, extra, skip, options, 40s,
@@ -1080,14 +1085,13 @@ void AddPairingAndLineCases(std::vector<Case>& cases) {
                                                  .mustNotSay = {"pulses more than once a second"}});
                          }});
     }
-    cases.push_back({"pps-bounce-same-read",
-                     "every 1PPS rise with a sub-millisecond bounce behind it, both in one read",
-                     [](Rig& rig, Outcome& extra, std::string& skip) {
-                         return ProxiedCase(rig, extra, skip, FaultOptions{.bounceWithRise = true}, 40s,
-                                            {.minSets = 30,
-                                             .maxGapS = 2.5,
-                                             .mustNotSay = {"pulses more than once a second"}});
-                     }});
+    cases.push_back(
+        {"pps-bounce-same-read", "every 1PPS rise with a sub-millisecond bounce behind it, both in one read",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             return ProxiedCase(
+                 rig, extra, skip, FaultOptions{.bounceWithRise = true}, 40s,
+                 {.minSets = 30, .maxGapS = 2.5, .mustNotSay = {"pulses more than once a second"}});
+         }});
     for (const auto& [name, fault, stepUs, steps, everyS, said] :
          {std::tuple{"oncore-clock-stepped-ahead-0.3s-twice",
                      "the PC clock put 0.3 s ahead by someone else twice, a second apart",
@@ -1098,20 +1102,18 @@ void AddPairingAndLineCases(std::vector<Case>& cases) {
           std::tuple{"oncore-clocks-fighting",
                      "another time service putting the PC clock 0.2 s back every 3 s, 30 s long",
                      std::int64_t{-200'000}, 10, 3, std::string("another time service")}}) {
-        cases.push_back({name, fault,
-                         [stepUs, steps, everyS, said](Rig& rig, Outcome& extra, std::string& skip) {
-                             return ClockSteppedCase(rig, extra, skip, {}, OncoreReceiver(), stepUs, steps,
-                                                     std::chrono::seconds(everyS), {said});
-                         }});
+        cases.push_back(
+            {name, fault, [stepUs, steps, everyS, said](Rig& rig, Outcome& extra, std::string& skip) {
+                 return ClockSteppedCase(rig, extra, skip, {}, OncoreReceiver(), stepUs, steps,
+                                         std::chrono::seconds(everyS), {said});
+             }});
     }
-    cases.push_back({"set-refused", "every set of the clock refused by the system (headless)",
-                     [](Rig& rig, Outcome& extra, std::string& skip) {
-                         return RefusedSetCase(rig, extra, skip, 0s);
-                     }});
-    cases.push_back({"set-refused-briefly", "the sets of the clock refused by the system for about 2 s (headless)",
-                     [](Rig& rig, Outcome& extra, std::string& skip) {
-                         return RefusedSetCase(rig, extra, skip, 1s);
-                     }});
+    cases.push_back(
+        {"set-refused", "every set of the clock refused by the system (headless)",
+         [](Rig& rig, Outcome& extra, std::string& skip) { return RefusedSetCase(rig, extra, skip, 0s); }});
+    cases.push_back(
+        {"set-refused-briefly", "the sets of the clock refused by the system for about 2 s (headless)",
+         [](Rig& rig, Outcome& extra, std::string& skip) { return RefusedSetCase(rig, extra, skip, 1s); }});
     cases.push_back({"messages-cut-bytes-lost",
                      "a message cut short after every fourth pulse, and one byte in a thousand lost",
                      [](Rig& rig, Outcome& extra, std::string& skip) {

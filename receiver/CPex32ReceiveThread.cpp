@@ -163,7 +163,8 @@ int CPex32ReceiveThread::LineLoad(LONGLONG edgeCounter, ULONGLONG bytesBefore) {
         return -1; // too short to tell, or edges lost between
     }
     // A character on the wire: a start bit, its data bits, a parity bit if any, and one or two stop bits.
-    const int bits = 1 + dcb.ByteSize + (dcb.Parity != NOPARITY ? 1 : 0) + (dcb.StopBits == ONESTOPBIT ? 1 : 2);
+    const int bits =
+        1 + dcb.ByteSize + (dcb.Parity != NOPARITY ? 1 : 0) + (dcb.StopBits == ONESTOPBIT ? 1 : 2);
     const double carried = static_cast<double>(dcb.BaudRate) / bits * static_cast<double>(spanNs) / 1e9;
     return static_cast<int>(static_cast<double>(bytesBefore - lastBytes) * 1000.0 / carried);
 }

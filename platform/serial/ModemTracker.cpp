@@ -67,9 +67,9 @@ DWORD ModemTracker::Apply(const ModemSample& sample, ULONGLONG bytesBefore, LONG
             ModemPulseRise& pulse = stamp.pulseRise;
             const bool sameRead = rises == 1 && stamp.pulseRises > 0 && sample.counter == pulse.counter &&
                                   bytesBefore == pulse.bytesBefore;
-            const bool bounce = sameRead || (rises == 1 && !sample.stampShared && stamp.pulseRises > 0 &&
-                                             !pulse.stampShared &&
-                                             sample.counter - pulse.counter < kModemBounceCounts);
+            const bool bounce =
+                sameRead || (rises == 1 && !sample.stampShared && stamp.pulseRises > 0 &&
+                             !pulse.stampShared && sample.counter - pulse.counter < kModemBounceCounts);
             if (sameRead) {
                 pulse.stampShared = pulse.stampShared && sample.stampShared;
             }

@@ -345,9 +345,10 @@ TEST(ClockOutageWatch, ATimeThatCannotBePairedWithItsPulseIsSaidOnceAndItsEndOnc
     for (int i = 1; i < ClockOutageWatch::kPairedTicksToResume; ++i) {
         EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 4800).IsEmpty());
     }
-    EXPECT_EQ(w.watch.TickPairing(TickPairing::Known, 4800),
-              CString(u"the GPS receiver's time on \\\\.\\COM1 is paired with its 1PPS pulse again - the clock "
-                      u"is set"));
+    EXPECT_EQ(
+        w.watch.TickPairing(TickPairing::Known, 4800),
+        CString(u"the GPS receiver's time on \\\\.\\COM1 is paired with its 1PPS pulse again - the clock "
+                u"is set"));
     EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 4800).IsEmpty());
     EXPECT_EQ(w.Take().size(), 3u);
 }
@@ -360,8 +361,9 @@ TEST(ClockOutageWatch, StepsFromOutsideAreSaidAndAFightOverTheClockOnce) {
     w.watch.ClockSteppedOutside(-300);
     w.now += 1000;
     w.watch.ClockSteppedOutside(-300);
-    EXPECT_EQ(w.Take(), (std::vector<std::string>(
-                            2, "the clock was stepped by something else: -300 ms - set again from the receiver")));
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>(
+                  2, "the clock was stepped by something else: -300 ms - set again from the receiver")));
     w.now += 50000;
     w.watch.ClockSteppedOutside(-200);
     std::vector<std::string> said = w.Take();
@@ -376,11 +378,13 @@ TEST(ClockOutageWatch, StepsFromOutsideAreSaidAndAFightOverTheClockOnce) {
     EXPECT_TRUE(w.Take().empty());
     w.now += ClockOutageWatch::kFightOverMs;
     w.watch.TickPairing(TickPairing::Known, 9600);
-    EXPECT_EQ(w.Take(), (std::vector<std::string>{"the clock has not been stepped by anything else for 60 s"}));
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>{"the clock has not been stepped by anything else for 60 s"}));
     w.now += ClockOutageWatch::kFightWindowMs + 1;
     w.watch.ClockSteppedOutside(2000);
-    EXPECT_EQ(w.Take(), (std::vector<std::string>{
-                            "the clock was stepped by something else: 2000 ms - set again from the receiver"}));
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>{
+                  "the clock was stepped by something else: 2000 ms - set again from the receiver"}));
 }
 
 // A refused set is said once while it is tried again, and its end once; given up, it says how to turn

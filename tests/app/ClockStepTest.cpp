@@ -205,13 +205,35 @@ TEST(ClockStep, ALatencyIsLearntFromSmallOffsetsThatPersistAndAStepFromOutsideIs
         BOOL setOnEntry = TRUE;
         BOOL previousRan = TRUE;
     } steps[] = {
-        {5, 0, 0},   {5, 0, 0},  {4, 0, 0},       {5, 0, 0},          {3, -1, 0}, // five of one sign
-        {-3, -1, 0}, {-3, -1, 0}, {0, -1, 0},                                  // a zero breaks the run
-        {-2, -1, 0}, {-2, -1, 0}, {-300, -1, -300}, {-2, -1, 0}, {-2, -1, 0}, // a step breaks it too
-        {-2, -1, 0}, {-2, -1, 0}, {-2, 0, 0},                                   // five of the other sign
-        {300, 0, 300}, {300, 0, 300}, {-200, 0, -200},                          // steps, none learnt
-        {51, 0, 51}, {50, 0, 0}, {-50, 0, 0},
-        {7, 0, 0, FALSE}, {60, 0, 0, TRUE, FALSE},                              // no set a second before
+        // Five of one sign.
+        {5, 0, 0},
+        {5, 0, 0},
+        {4, 0, 0},
+        {5, 0, 0},
+        {3, -1, 0},
+        // A zero breaks the run, and so does a step.
+        {-3, -1, 0},
+        {-3, -1, 0},
+        {0, -1, 0},
+        {-2, -1, 0},
+        {-2, -1, 0},
+        {-300, -1, -300},
+        // Five of the other sign.
+        {-2, -1, 0},
+        {-2, -1, 0},
+        {-2, -1, 0},
+        {-2, -1, 0},
+        {-2, 0, 0},
+        // Steps, none learnt; 50 ms may still be a latency.
+        {300, 0, 300},
+        {300, 0, 300},
+        {-200, 0, -200},
+        {51, 0, 51},
+        {50, 0, 0},
+        {-50, 0, 0},
+        // No set a second before: nothing to learn or tell.
+        {7, 0, 0, FALSE},
+        {60, 0, 0, TRUE, FALSE},
     };
     int learned = 0;
     int run = 0;

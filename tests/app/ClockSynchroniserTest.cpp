@@ -97,8 +97,8 @@ TEST_F(ClockSync, LearnedCorrectionFollowsTheOffsetThatTheLastSetsLeft) {
         int second, aheadMs;
         const char* set;
     } steps[] = {
-        {0, 5, "12:00:00.000"},  {1, 5, "12:00:01.000"},    {2, 5, "12:00:02.000"},
-        {3, 5, "12:00:03.000"},  {4, 5, "12:00:04.000"},    {5, 5, "12:00:04.999"},
+        {0, 5, "12:00:00.000"},    {1, 5, "12:00:01.000"},    {2, 5, "12:00:02.000"},
+        {3, 5, "12:00:03.000"},    {4, 5, "12:00:04.000"},    {5, 5, "12:00:04.999"},
         {6, 1500, "12:00:05.999"}, {7, -300, "12:00:06.999"}, {8, -300, "12:00:07.999"},
     };
     std::vector<std::string> expectedSets;
@@ -330,7 +330,8 @@ TEST_F(ClockSync, ARefusedSetIsTriedAgainAndMaySucceed) {
     clock.clock->FailSetsWith(ERROR_SUCCESS);
     Step(Utc(2024, 3, 10, 12, 1, 2), 250);
     Step(Utc(2024, 3, 10, 12, 1, 3), 250);
-    EXPECT_EQ(Sets(), (std::vector<std::string>{"12:01:02.000"})) << "the retry, then the minute's mode again";
+    EXPECT_EQ(Sets(), (std::vector<std::string>{"12:01:02.000"}))
+        << "the retry, then the minute's mode again";
     ASSERT_EQ(view.refusals.size(), 2u);
     EXPECT_EQ(view.refusals[1], "A required privilege is not held by the client.\r\n - try 2");
     EXPECT_EQ(view.setsRan, 1);

@@ -144,7 +144,8 @@ public:
     void TickPaired(TickPairing pairing) override { pairings.push_back(pairing); }
     void ClockSteppedOutside(LONGLONG stepMs) override { outsideSteps.push_back(stepMs); }
     void ClockSetRefused(const CString& why, int tries, bool givingUp) override {
-        refusals.push_back(Narrow(why) + (givingUp ? " - given up after " : " - try ") + std::to_string(tries));
+        refusals.push_back(Narrow(why) + (givingUp ? " - given up after " : " - try ") +
+                           std::to_string(tries));
     }
     void ClockSetRan() override { ++setsRan; }
 

@@ -131,7 +131,8 @@ TEST(ModemTracker, ARiseSoonAfterAPulsesRiseIsItsBounce) {
         EXPECT_EQ(dcd.pulseRise.counter, c.bounce ? rise.counter : bounce.counter) << c.what;
         EXPECT_EQ(dcd.pulseRise.bytesBefore, c.bounce ? 40u : 40u + c.bytesBetween) << c.what;
         EXPECT_EQ(dcd.pulseRise.fallCounter, c.bounce ? 10 : bounce.counter) << c.what;
-        EXPECT_EQ(dcd.pulseRise.stampShared != FALSE, c.bounce ? c.pulseShared && c.bounceShared : c.bounceShared)
+        EXPECT_EQ(dcd.pulseRise.stampShared != FALSE,
+                  c.bounce ? c.pulseShared && c.bounceShared : c.bounceShared)
             << c.what;
     }
 }
