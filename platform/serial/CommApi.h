@@ -227,9 +227,10 @@ struct ModemPulseRise {
 };
 
 // Rises this soon after the rise that began a pulse are its bounces (the line down and up again as a contact
-// or a slow edge settles), when each was stamped on its own: they begin no pulse of their own (a network port
-// reads a notification that another follows on its own, so that a rise and its bounce keep their own
-// arrivals however the connection brought them). A bounce
+// or a slow edge settles), when each was stamped on its own: they begin no pulse of their own. So is a rise
+// read together with the pulse's rise with no byte received between them, however the bytes were split
+// into reads: whole pulses read together (a reader held up) have their seconds' messages between them, and
+// one that had none loses only a stamp that was an upper bound anyway. A bounce
 // lasts a few ms; the window allows for a server or adapter that passes the bounce on some ms later than the
 // rise, and a line that pulses a hundred times a second is still seen to pulse too fast.
 constexpr LONGLONG kModemBounceCounts = 10 * 10'000; // 10 ms on the performance counter (100 ns counts)

@@ -419,37 +419,12 @@ private:
         return true;
     }
 
-    // How much of what the socket holds to read at once: all of it, or up to the end of a notification of
-    // the modem lines that another follows with no data between them. The connection stamps a read with the
-    // arrival of its last bytes: a rise and the bounce right behind it, come in two segments but read in
-    // one, would otherwise both bear the bounce's arrival, the rise's only an upper bound, and the bounce
-    // would pass for a pulse of its own. Data behind a notification is still read with it (the read is then
-    // marked as stamped by the data).
-    std::size_t ReadLength(std::uint8_t* buffer, std::size_t size) {
-        const ssize_t held = recv(sock_, buffer, size, MSG_PEEK | MSG_DONTWAIT);
-        if (held <= 0) {
-            return size;
-        }
-        r::Client probe = client_;
-        r::ServerInput probed;
-        probe.Parse(buffer, static_cast<std::size_t>(held), probed);
-        const auto& ends = probed.modemStateEnds;
-        const auto& dataBefore = probed.modemStateData;
-        for (std::size_t i = 0; i + 1 < ends.size() && i + 1 < dataBefore.size(); ++i) {
-            if (dataBefore[i] == dataBefore[i + 1]) {
-                return ends[i];
-            }
-        }
-        return size;
-    }
-
     // Reads what the socket holds into `in`; false once the connection has ended.
     bool Receive(DeviceInput& in) {
         std::uint8_t buffer[4096];
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec)) * 2];
         for (int round = 0; round < 16; ++round) {
-            const std::size_t length = ReadLength(buffer, sizeof buffer);
-            iovec part{buffer, length};
+            iovec part{buffer, sizeof buffer};
             msghdr message{};
             message.msg_iov = &part;
             message.msg_iovlen = 1;
@@ -471,7 +446,7 @@ private:
                     SendSettings();
                 }
                 Flush();
-                if (static_cast<std::size_t>(n) < sizeof buffer && length == sizeof buffer) {
+                if (static_cast<std::size_t>(n) < sizeof buffer) {
                     break;
                 }
                 continue;

@@ -238,30 +238,6 @@ TEST_F(Rfc2217Test, ANotificationReadWithLaterBytesIsMarkedAsStampedByThem) {
     EXPECT_TRUE(stamp.dcd.lastRiseStampShared);
 }
 
-// A rise with a dip and a rise again right behind it (a bounce), in one send: the port reads the rise apart
-// from the notifications behind it, so that it keeps its own arrival, and the bounce is no pulse of its own.
-TEST_F(Rfc2217Test, ARiseAndItsBounceInOneSendAreOnePulseStampedOnItsOwn) {
-    ASSERT_TRUE(SetCommMask(port_, EV_RLSD));
-    ASSERT_TRUE(WaitCommand({11, {0xFF}}));
-    server_->SendNotification(kNotifyModemstate, kDeltaCd);
-    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
-    ModemEdgeStamp before{};
-    ASSERT_TRUE(GetCommEventStamp(port_, &before));
-    // Past the bounce window of the pulse that notification made.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    server_->SendRaw({255, 250, 44, kNotifyModemstate, kCd | kDeltaCd, 255, 240, //
-                      255, 250, 44, kNotifyModemstate, kDeltaCd, 255, 240,       //
-                      255, 250, 44, kNotifyModemstate, kCd | kDeltaCd, 255, 240});
-    ModemEdgeStamp stamp{};
-    for (int looks = 0; looks < 3 && stamp.dcd.rises < before.dcd.rises + 2; ++looks) {
-        EXPECT_NE(WaitEvents(port_) & EV_RLSD, 0u);
-        ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
-    }
-    EXPECT_EQ(stamp.dcd.rises, before.dcd.rises + 2);
-    EXPECT_EQ(stamp.dcd.pulseRises, before.dcd.pulseRises + 1) << "the bounce passed for a pulse";
-    EXPECT_FALSE(stamp.dcd.pulseRise.stampShared);
-}
-
 // Bytes read together with a rise are told apart by where the notification stood among them: a reader
 // finds how many of those it holds came before the rise.
 TEST_F(Rfc2217Test, ARiseKeepsTheCountOfTheBytesThatCameBeforeIt) {
@@ -312,8 +288,8 @@ TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt
         EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
         PurgeComm(port_, PURGE_RXCLEAR);
     }
-    EXPECT_GT(apart, kRounds / 2) << "the rise was read together with the data after it in "
-                                  << kRounds - apart << " of " << kRounds << " rounds";
+    EXPECT_GT(apart, kRounds / 2) << "the rise was read together with the data after it in " << kRounds - apart
+                                  << " of " << kRounds << " rounds";
 }
 
 // After a rise that came on time (a whole second after the one before), the port leaves the connection unread
