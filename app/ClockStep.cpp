@@ -69,13 +69,17 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     // Only an edge in step tells what the last set left: the offset of a step without one (a time message
     // after a missed pulse) is its arrival's lateness, and that of an edge stamped late is as wrong as the
     // stamp; learning from either would move the next set by a millisecond for nothing.
-    if (in.setClockNow && in.previousSetRan && in.tickHandled && in.edgeInStep) {
+    // An offset far beyond any latency after a recent set is the clock stepped from outside: told, and
+    // never learnt.
+    const bool stepped = std::llabs(out.pcOffsetMs) > kLargestLatencyMs;
+    if (stepped && in.recentSetRan && in.tickHandled && in.edgeInStep) {
+        out.outsideStepMs = out.pcOffsetMs;
+        out.latencyRun = 0;
+    }
+    if (in.setClockNow && in.previousSetRan && in.tickHandled && in.edgeInStep && !stepped) {
         // Learn the latency between the stamp and the set from the offset that the last sets left, when it
-        // is small and keeps its sign: an offset far beyond any latency is the clock stepped from outside.
-        if (std::llabs(out.pcOffsetMs) > kLargestLatencyMs) {
-            out.outsideStepMs = out.pcOffsetMs;
-            out.latencyRun = 0;
-        } else if (out.pcOffsetMs == 0) {
+        // is small and keeps its sign.
+        if (out.pcOffsetMs == 0) {
             out.latencyRun = 0;
         } else {
             const int direction = out.pcOffsetMs < 0 ? 1 : -1;

@@ -56,6 +56,9 @@ struct ClockStepInput {
     // then ran: only then is this offset what that set left.
     BOOL setClockNow = FALSE;
     BOOL previousSetRan = TRUE;
+    // A set ran a few seconds ago at most, none refused since: an offset far beyond any latency is then the
+    // clock stepped from outside, though the seconds since (a pulse late or lost) set nothing.
+    BOOL recentSetRan = TRUE;
     // The previous set was refused by the system and is to be tried again at this tick.
     BOOL retrySet = FALSE;
     // Small offsets of one sign found after sets in a row: positive when each asked for a larger correction,

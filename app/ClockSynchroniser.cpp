@@ -37,6 +37,9 @@ constexpr int kReadingTries = 8;
 // With a 1PPS line configured, edges are expected until this long after the last one (or the last reset):
 // a line whose edges stopped (switched off, or never wired) leaves the time messages to drive the clock.
 constexpr std::int64_t kEdgeSilenceNs = 10 * kNsPerSecond;
+// A set this recent still tells what the clock should read: the PC's oscillator drifts well under a
+// millisecond meanwhile, so an offset far beyond any latency was a step from outside.
+constexpr std::int64_t kRecentSetNs = 10 * kNsPerSecond;
 
 std::int64_t SyncFloorDiv(std::int64_t value, std::int64_t divisor) {
     std::int64_t q = value / divisor;
@@ -191,6 +194,7 @@ void ClockSynchroniser::SyncPcClock() {
     in.latencyRun = m_latencyRun;
     in.setClockNow = m_setClockNow;
     in.previousSetRan = m_previousSetRan;
+    in.recentSetRan = m_lastSetRanNs != 0 && now.monotonicNs - m_lastSetRanNs < kRecentSetNs;
     in.retrySet = m_refusedSets > 0;
     in.tickHandled = m_host.IsTickHandled();
     TickPairing pairing = TickPairing::Known;
@@ -250,6 +254,7 @@ void ClockSynchroniser::SyncPcClock() {
         }
         if (ok) {
             setRan = true;
+            m_lastSetRanNs = now.monotonicNs;
             m_clockWasSet = TRUE;
             // Still the previous step's logging second.
             m_logger.WriteTextLogLine(GpsDataLogger::kNmeaFile, report.logRecord);

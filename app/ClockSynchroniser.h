@@ -135,6 +135,8 @@ private:
     int m_latencyRun = 0;
     // The last step set the clock; sets the system refused in a row.
     bool m_previousSetRan = false;
+    // When the last set ran, on the monotonic clock (0: none yet).
+    std::int64_t m_lastSetRanNs = 0;
     int m_refusedSets = 0;
     int m_lastShownLatency = 0;
     CString m_latencyText;

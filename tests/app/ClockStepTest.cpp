@@ -194,9 +194,8 @@ TEST(ClockStep, OffsetOfARolledOverReceiverDoesNotWrap) {
 }
 
 // The offset a set leaves a second later is learnt as a latency a millisecond at a time, once it has kept
-// its sign for kLatencyPersistSets sets; an offset far beyond any latency is a step of the clock from
-// outside: told, and neither learnt nor forgetting what was learnt. Only what the set a second before left
-// counts.
+// its sign for kLatencyPersistSets sets; an offset far beyond any latency after a recent set is a step of
+// the clock from outside: told, and neither learnt nor forgetting what was learnt.
 TEST(ClockStep, ALatencyIsLearntFromSmallOffsetsThatPersistAndAStepFromOutsideIsTold) {
     struct Step {
         LONGLONG offset;
@@ -204,6 +203,7 @@ TEST(ClockStep, ALatencyIsLearntFromSmallOffsetsThatPersistAndAStepFromOutsideIs
         LONGLONG outside;
         BOOL setOnEntry = TRUE;
         BOOL previousRan = TRUE;
+        BOOL recentRan = TRUE;
     } steps[] = {
         // Five of one sign.
         {5, 0, 0},
@@ -231,9 +231,11 @@ TEST(ClockStep, ALatencyIsLearntFromSmallOffsetsThatPersistAndAStepFromOutsideIs
         {51, 0, 51},
         {50, 0, 0},
         {-50, 0, 0},
-        // No set a second before: nothing to learn or tell.
+        // No set a second before: nothing to learn; a step after a recent set is still told.
         {7, 0, 0, FALSE},
-        {60, 0, 0, TRUE, FALSE},
+        {-7, 0, 0, TRUE, FALSE},
+        {60, 0, 60, TRUE, FALSE},
+        {60, 0, 0, TRUE, FALSE, FALSE},
     };
     int learned = 0;
     int run = 0;
@@ -246,6 +248,7 @@ TEST(ClockStep, ALatencyIsLearntFromSmallOffsetsThatPersistAndAStepFromOutsideIs
         in.latencyRun = run;
         in.setClockNow = s.setOnEntry;
         in.previousSetRan = s.previousRan;
+        in.recentSetRan = s.recentRan;
         in.lastShownLatency = shown;
         const ClockStepResult out = ComputeClockStep(in);
         EXPECT_EQ(out.pcOffsetMs, s.offset);
