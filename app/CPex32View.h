@@ -379,6 +379,12 @@ public:
     CSyncClockDialog& SyncClockDialog() override;
     void ShowLatencyText(const CString& text) override;
     void ShowClockSetFailure(const CString& text) override;
+    void TickPaired(TickPairing pairing) override;
+    void ClockSteppedOutside(LONGLONG stepMs) override { m_outageWatch.ClockSteppedOutside(stepMs); }
+    void ClockSetRefused(const CString& why, int tries, bool givingUp) override {
+        m_outageWatch.ClockSetRefused(why, tries, givingUp);
+    }
+    void ClockSetRan() override { m_outageWatch.ClockSetRan(); }
     float GetRxSeconds() const override { return m_rxSeconds; }
     LONG GetGpsUtcOffsetSec() const override { return m_gpsUtcOffsetSec; }
     const CGpsNav& GpsNav() const override;

@@ -7,9 +7,11 @@
 // to the sink it is given.
 #pragma once
 
+#include "app/ClockStep.h"
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 
+#include <deque>
 #include <functional>
 
 class ClockOutageWatch {
@@ -34,6 +36,15 @@ public:
     // When the view first looks at the silence after the set-up or the receiver's last second: the look
     // that may say it follows at kSilentReceiverMs.
     static constexpr ULONGLONG kFirstSilenceLookMs = kSilentReceiverMs - kHeldMs;
+    // Ticks in a row whose time cannot be paired with their edge before that is said (one now and then is a
+    // spike, or a message held up once), and ticks in a row paired again before that is said.
+    static constexpr int kUnpairedTicksToSay = 3;
+    static constexpr int kPairedTicksToResume = 3;
+    // This many steps from outside within kFightWindowMs are another time service fighting over the clock;
+    // the fight is over when none came for kFightOverMs.
+    static constexpr int kFightSteps = 3;
+    static constexpr ULONGLONG kFightWindowMs = 60000;
+    static constexpr ULONGLONG kFightOverMs = 60000;
 
     explicit ClockOutageWatch(Sink say, Clock now = {});
     // Another monotonic clock from now on (a test's, which need not wait for the silences it checks).
@@ -69,6 +80,21 @@ public:
     CString ReceiverSilent(ULONGLONG* lookAgainMs = nullptr);
     // The silence was said and no second came since.
     bool ReceiverIsSilent() const { return m_silenceSaid; }
+    // A tick with an edge, and whether its time could be paired with it: said once when the pairing has been
+    // lost for kUnpairedTicksToSay ticks (with what to change), and once when it holds again for
+    // kPairedTicksToResume ticks. `baud`: the
+    // port's rate, for the text. Answers the notice when it was said now, else an empty text.
+    CString TickPairing(::TickPairing pairing, DWORD baud);
+    // The clock was found stepped by something else by this much: said each time, until kFightSteps of
+    // them within kFightWindowMs show another time service fighting over the clock, which is said once,
+    // and once when it is over.
+    void ClockSteppedOutside(LONGLONG stepMs);
+    // A set the system refused, tried `tries` times in a row, and whether setting is given up: the first
+    // refusal is said, and the giving up with how to turn setting on again; a set that runs after a
+    // refusal ends what was said.
+    void ClockSetRefused(const CString& why, int tries, bool givingUp);
+    void ClockSetRan();
+
     // A set-up of the receiver begins: nothing is expected of it until the set-up ends. Its last steps let
     // through the seconds that queued while it ran, whose edges it passed over.
     void SetUpBegins();
@@ -107,4 +133,13 @@ private:
     bool m_outOfLock = false;
     ULONGLONG m_outOfLockSinceMs = 0;
     bool m_outOfLockSaid = false;
+    // What was said of the pairing (Known: nothing), and the paired ticks in a row since.
+    ::TickPairing m_pairingSaid = ::TickPairing::Known;
+    int m_pairedTicks = 0;
+    int m_unpairedTicks = 0;
+    // When the recent steps from outside came, and whether a fight over the clock was said.
+    std::deque<ULONGLONG> m_outsideSteps;
+    bool m_fightSaid = false;
+    // A refusal of the system's to set the clock was said.
+    bool m_refusalSaid = false;
 };

@@ -1024,6 +1024,14 @@ void CPex32View::ShowClockSetFailure(const CString& text) {
     AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
+void CPex32View::TickPaired(TickPairing pairing) {
+    const CString said = m_outageWatch.TickPairing(pairing, PortBaudRate());
+    if (!said.IsEmpty()) {
+        // The status line would otherwise go on showing the receiver's seconds as though all were well.
+        SetStatusText(said);
+    }
+}
+
 const CGpsNav& CPex32View::GpsNav() const {
     return *m_gpsNav;
 }

@@ -493,6 +493,9 @@ public:
                          std::to_string(counts.noiseNotifications) + " noise notifications, " +
                          std::to_string(counts.noiseNegotiations) + " negotiations, " +
                          std::to_string(counts.garbledBytes) + " bytes garbled, " +
+                         std::to_string(counts.spikes) + " spikes, " + std::to_string(counts.bounces) +
+                         " bounces, " + std::to_string(counts.bytesLost) + " bytes lost, " +
+                         std::to_string(counts.messagesCut) + " messages cut, " +
                          std::to_string(counts.clients) + " connections, passed the pulses in " +
                          (delays.empty() ? std::string("-")
                                          : std::to_string(delays[delays.size() / 2]) + " us (median), " +
@@ -899,10 +902,11 @@ Expectation ClockYearsOffCase(Rig& rig, Outcome&, std::string& skip, std::int64_
     return {.minSets = 10};
 }
 
-// The PC clock stepped by another program while this one sets it: it is set right again from the next pulse,
-// and every second after.
+// The PC clock stepped by another program while this one sets it, `steps` times `apart`: it is set right
+// again from the next pulse each time, and every second after; what the steps must have said.
 Expectation ClockSteppedCase(Rig& rig, Outcome& extra, std::string& skip, const Settings& settings,
-                             const std::vector<std::string>& receiver, std::int64_t stepUs) {
+                             const std::vector<std::string>& receiver, std::int64_t stepUs, int steps = 2,
+                             std::chrono::seconds apart = 10s, const std::vector<std::string>& mustSay = {}) {
     const std::string address = rig.StartReceiver(settings, receiver, skip);
     if (address.empty()) {
         return {};
@@ -911,15 +915,17 @@ Expectation ClockSteppedCase(Rig& rig, Outcome& extra, std::string& skip, const 
     if (!rig.WaitForSets(3, 60s)) {
         return {.minSets = 3};
     }
-    for (int step = 0; step < 2; ++step) {
-        const std::size_t before = rig.Sets().size();
+    const std::size_t before = rig.Sets().size();
+    for (int step = 0; step < steps; ++step) {
         WaitForPartOfSecond(700ms);
         rig.StepClockFromOutside(stepUs);
-        std::this_thread::sleep_for(10s);
-        extra.notes += std::to_string(rig.Sets().size() - before) + " ";
+        std::this_thread::sleep_for(step + 1 < steps ? apart - 500ms : 10s);
     }
-    extra.notes += "sets in the 10 s after each step; ";
-    return {.minSets = 3 + 16, .maxGapS = 2.5};
+    extra.notes += std::to_string(rig.Sets().size() - before) + " sets during and after the steps; ";
+    // No step costs a set: the set of the next pulse is the one that mends it.
+    const auto watched = (steps - 1) * apart + 10s;
+    return {
+        .minSets = 3 + static_cast<std::size_t>(watched.count()) * 4 / 5, .maxGapS = 2.5, .mustSay = mustSay};
 }
 
 // The receiver's server comes up 5 s after the program.
@@ -1149,6 +1155,126 @@ std::function<Expectation(Rig&, Outcome&, std::string&)> WatchedCase(const Setti
         rig.WatchProgram(address, 40s);
         return expectation;
     };
+}
+
+// ---- Pairing a time with its pulse, spikes and bounces, steps from outside, refused sets, a damaged line
+
+// The receiver's time cannot be paired with its pulse (its messages still coming in as the next pulse rises,
+// or more than the line carries): no set, and said.
+Expectation UnpairedCase(Rig& rig, Outcome& extra, std::string& skip, const Settings& settings,
+                         const std::vector<std::string>& receiver, const std::string& mustSay) {
+    const std::string address = rig.StartReceiver(settings, receiver, skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    const bool said = rig.WaitForSaying(mustSay, 60s);
+    std::this_thread::sleep_for(said ? 20s : 0s);
+    extra.notes += std::to_string(rig.Sets().size()) + " sets; ";
+    return {.minSets = 0, .mustSay = {mustSay}};
+}
+
+// Every set refused by the system (the simulated clock's file is a folder, which no line can be added to)
+// for `refusedFor`, or for good when 0: tried again a few times, then given up with how to turn it on again.
+Expectation RefusedSetCase(Rig& rig, Outcome& extra, std::string& skip, std::chrono::seconds refusedFor) {
+    fs::create_directories(rig.ClockFile());
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    const bool refused = rig.WaitForSaying("the system refused to set the clock", 60s);
+    if (refusedFor.count() == 0) {
+        rig.WaitForSaying("clock setting is off", 20s);
+        std::this_thread::sleep_for(5s);
+        return {
+            .minSets = 0,
+            .mustSay = {"the system refused to set the clock", "times in a row", "start the program again"}};
+    }
+    std::this_thread::sleep_for(refusedFor);
+    fs::remove_all(rig.ClockFile());
+    rig.WaitForSets(3, 30s);
+    std::this_thread::sleep_for(10s);
+    extra.notes += std::string(refused ? "refusal said, " : "") + std::to_string(rig.Sets().size()) +
+                   " sets after the refusals; ";
+    return {.minSets = 8,
+            .maxGapS = 2.5,
+            .mustSay = {"the system refused to set the clock", "set after all"},
+            .mustNotSay = {"clock setting is off"}};
+}
+
+void AddPairingAndLineCases(std::vector<Case>& cases) {
+    using faultproxy::FaultOptions;
+    // The time message 900 ms after the pulse at 9600 baud (the Oncore's position message takes 160 ms): it
+    // ends after the next pulse.
+    cases.push_back(
+        {"oncore-time-across-pulse",
+         "Motorola Binary receiver, its second's messages leaving 900 ms after the pulse (they end "
+         "after the next one)",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             return UnpairedCase(rig, extra, skip, {}, OncoreReceiver({"--delay", "900"}),
+                                 "are still coming in when its next 1PPS pulse rises");
+         }});
+    cases.push_back({"nmea-4800-overloaded",
+                     "Generic NMEA at 4800 baud, 16 satellites: GGA, GSA, four GSV, RMC and ZDA, more than "
+                     "the line carries",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return UnpairedCase(rig, extra, skip, {.mode = "Generic NMEA", .rateIndex = 3},
+                                             {"--protocol", "nmea", "--rate", "4800", "--offset", "2.750",
+                                              "--satellites", "16"},
+                                             "sends more than");
+                     }});
+    // A spike costs the set of its second (and of the pulse right behind it), never the 1PPS.
+    for (const auto& [name, fault, options] :
+         {std::tuple{"pps-spike-late-quarter",
+                     "a 1 ms spurious 1PPS spike 850 ms into every fifth second (a noisy cable)",
+                     FaultOptions{.spikeEvery = 5, .spikeAfter = 850ms}},
+          std::tuple{"pps-spike-random",
+                     "a 1 ms spurious 1PPS spike at a random moment of every fourth second",
+                     FaultOptions{.spikeEvery = 4, .spikeRandom = true}}}) {
+        cases.push_back({name, fault, [options](Rig& rig, Outcome& extra, std::string& skip) {
+                             return ProxiedCase(rig, extra, skip, options, 40s,
+                                                {.minSets = 20,
+                                                 .maxGapS = 3.5,
+                                                 .mustNotSay = {"pulses more than once a second"}});
+                         }});
+    }
+    cases.push_back(
+        {"pps-bounce-same-read", "every 1PPS rise with a sub-millisecond bounce behind it, both in one read",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             return ProxiedCase(
+                 rig, extra, skip, FaultOptions{.bounceWithRise = true}, 40s,
+                 {.minSets = 30, .maxGapS = 2.5, .mustNotSay = {"pulses more than once a second"}});
+         }});
+    for (const auto& [name, fault, stepUs, steps, everyS, said] :
+         {std::tuple{"oncore-clock-stepped-ahead-0.3s-twice",
+                     "the PC clock put 0.3 s ahead by someone else twice, a second apart",
+                     std::int64_t{300'000}, 2, 1, std::string("the clock was stepped by something else: ")},
+          std::tuple{"oncore-clock-stepped-back-0.3s-twice",
+                     "the PC clock put 0.3 s back by someone else twice, a second apart",
+                     std::int64_t{-300'000}, 2, 1, std::string("the clock was stepped by something else: ")},
+          std::tuple{"oncore-clocks-fighting",
+                     "another time service putting the PC clock 0.2 s back every 3 s, 30 s long",
+                     std::int64_t{-200'000}, 10, 3, std::string("another time service")}}) {
+        cases.push_back(
+            {name, fault, [stepUs, steps, everyS, said](Rig& rig, Outcome& extra, std::string& skip) {
+                 return ClockSteppedCase(rig, extra, skip, {}, OncoreReceiver(), stepUs, steps,
+                                         std::chrono::seconds(everyS), {said});
+             }});
+    }
+    cases.push_back(
+        {"set-refused", "every set of the clock refused by the system (headless)",
+         [](Rig& rig, Outcome& extra, std::string& skip) { return RefusedSetCase(rig, extra, skip, 0s); }});
+    cases.push_back(
+        {"set-refused-briefly", "the sets of the clock refused by the system for about 2 s (headless)",
+         [](Rig& rig, Outcome& extra, std::string& skip) { return RefusedSetCase(rig, extra, skip, 1s); }});
+    cases.push_back({"messages-cut-bytes-lost",
+                     "a message cut short after every fourth pulse, and one byte in a thousand lost",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return ProxiedCase(rig, extra, skip,
+                                            FaultOptions{.loseByteEvery = 1000, .cutMessageEvery = 4}, 40s,
+                                            {.minSets = 20, .maxGapS = 3.5});
+                     }});
 }
 
 std::vector<Case> AllCases() {
@@ -1460,6 +1586,7 @@ std::vector<Case> AllCases() {
                              }});
         }
     }
+    AddPairingAndLineCases(cases);
     return cases;
 }
 
