@@ -29,6 +29,8 @@
 #define IDS_SEC_EXPAND_DOCKED 20657
 #define IDS_SEC_CONTRACT_DOCKED 20658
 #define IDS_SEC_PREVENT_DOCKING 20535
+// The floating frame's system-menu item that hides its bars.
+#define IDS_SEC_HIDE_FLOATING 61457
 
 #define IDS_SEC_RESET 20536
 #define IDS_SEC_DELETE 20537
