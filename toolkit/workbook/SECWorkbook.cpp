@@ -116,6 +116,9 @@ SECWorksheet* SECWorkbook::ActiveSheet() {
 }
 
 void SECWorkbook::AddSheet(SECWorksheet* pSheet) {
+    if (m_sheets.empty() && !m_pTabToolTip) {
+        CreateTabToolTip();
+    }
     m_sheets.push_back(pSheet);
     pSheet->m_nIndex = static_cast<int>(m_sheets.size()) - 1;
     // A sheet is activated while it is created, before it is one of the sheets: its tab is raised now.
@@ -399,6 +402,60 @@ INT_PTR SECWorkbook::OnToolHitTest(CPoint point, TOOLINFO* pTI) {
     return id;
 }
 
+void SECWorkbook::CreateTabToolTip() {
+    auto tip = std::make_unique<CToolTipCtrl>();
+    if (!m_hWnd || !tip->Create(this, TTS_ALWAYSTIP)) {
+        return; // the tabs work without
+    }
+    tip->Activate(TRUE);
+    m_pTabToolTip = std::move(tip);
+}
+
+LRESULT SECWorkbook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
+        RelayTabToolTip(message, wParam, lParam);
+    }
+    return SECMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void SECWorkbook::RelayTabToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_pTabToolTip || !m_pTabToolTip->m_hWnd) {
+        return;
+    }
+    HWND tip = m_pTabToolTip->m_hWnd;
+    TOOLINFOW found{};
+    found.cbSize = sizeof found;
+    INT_PTR hit = m_nTabToolHit;
+    if (message == WM_MOUSEMOVE) {
+        hit = m_bTabsShown ? OnToolHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &found) : -1;
+    } else if (message == WM_MOUSELEAVE) {
+        hit = -1;
+    }
+    const INT_PTR previous = m_nTabToolHit;
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hWnd;
+    if (hit != -1 && message == WM_MOUSEMOVE) {
+        // Leaving the workbook takes the tool away.
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&tme);
+        tool.uId = static_cast<UINT_PTR>(hit);
+        tool.rect = found.rect;
+        tool.lpszText = found.lpszText;
+        ::SendMessageW(tip, hit == previous ? TTM_NEWTOOLRECTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        if (hit == previous) {
+            ::SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+    m_nTabToolHit = hit;
+    MSG relayed{m_hWnd, message, wParam, lParam, 0, {}};
+    ::SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    if (previous != -1 && previous != hit) {
+        tool.uId = static_cast<UINT_PTR>(previous);
+        ::SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
 void SECWorkbook::OnPaint() {
     CPaintDC dc(this);
     const CRect c = ClientWindowRect();
@@ -487,6 +544,11 @@ LRESULT SECWorkbook::OnMenuChanged(WPARAM, LPARAM) {
 }
 
 void SECWorkbook::OnDestroy() {
+    if (m_pTabToolTip && m_pTabToolTip->m_hWnd) {
+        m_pTabToolTip->DestroyWindow();
+    }
+    m_pTabToolTip.reset();
+    m_nTabToolHit = -1;
     SECMDIFrameWnd::OnDestroy();
     if (m_pClient) {
         if (m_pClient->m_hWnd) {
