@@ -36,6 +36,9 @@
 #define IDS_SEC_DELETE 20537
 #define IDS_SEC_TOOLBAR_NAME 20674
 
+// The bitmap menus' check mark, 16 x 15, its greys mapped to the system colours as it is loaded.
+#define IDB_SEC_CHECKMARK 20525
+
 // The window-mode menu.
 #define IDS_SEC_MODE_DOCKED 20680
 #define IDS_SEC_MODE_FLOATING 20681
