@@ -179,9 +179,9 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsAndClosesTheDialog) {
     EXPECT_FALSE(m_manager->IsCustomizing());
 }
 
-// A new toolbar is empty: it floats 5 pixels into the top dock bar, as wide as its name needs in the caption
-// beside the close box (a long name only as wide as a readable start), and a second one does not land on the
-// first.
+// A new toolbar is empty: it floats 5 pixels into the top dock bar, below the menu bar docked there, as wide
+// as its name needs in the caption beside the close box (a long name only as wide as a readable start), and a
+// second one does not land on the first.
 TEST_F(ToolBarDialogTest, ANewToolBarFloatsAtTheTopDockBarWideEnoughForItsName) {
     m_frame->DockControlBar(m_menuBar);
     m_frame->RecalcLayout();
@@ -202,7 +202,10 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsAtTheTopDockBarWideEnoughForItsName) 
         if (frames.empty()) {
             CRect top;
             m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP)->GetWindowRect(&top);
-            EXPECT_EQ(rect.TopLeft(), top.TopLeft() + CPoint(5, 5));
+            CRect menu;
+            m_menuBar->GetWindowRect(&menu);
+            ASSERT_EQ(m_menuBar->m_pDockBar, m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+            EXPECT_EQ(rect.TopLeft(), CPoint(top.left, menu.bottom) + CPoint(5, 5));
         }
         for (const CRect& before : frames) {
             EXPECT_NE(rect.TopLeft(), before.TopLeft()) << "on an earlier new toolbar";

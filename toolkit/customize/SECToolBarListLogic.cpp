@@ -5,6 +5,7 @@
 #include "toolkit/menus/SECMenuBar.h"
 #include "toolkit/toolbars/SECToolBarManager.h"
 
+#include "platform/framework/CDockBar.h"
 #include "platform/framework/CFrameWnd.h"
 
 #include <algorithm>
@@ -242,10 +243,18 @@ INT_PTR SECToolBarListLogic::AskName(CString& strName) {
 }
 
 CPoint SECToolBarListLogic::NewToolBarPosition(CFrameWnd* pFrame, SECCustomToolBar* pNew) const {
-    // 5 pixels into the top dock bar, or into the frame's client area without one.
+    // 5 pixels into the top dock bar, or into the frame's client area without one. A menu bar docked there
+    // stays in sight: the new bar starts below it, not over the program's menus.
     CRect anchor;
     if (CControlBar* top = pFrame->GetControlBar(AFX_IDW_DOCKBAR_TOP)) {
         top->GetWindowRect(&anchor);
+        for (SECCustomToolBar* pBar : m_pManager->ToolBars()) {
+            if (dynamic_cast<SECMenuBar*>(pBar) && pBar->m_pDockBar == top && pBar->IsVisible()) {
+                CRect menu;
+                pBar->GetWindowRect(&menu);
+                anchor.top = std::max(anchor.top, menu.bottom);
+            }
+        }
     } else {
         pFrame->GetClientRect(&anchor);
         pFrame->ClientToScreen(&anchor);
