@@ -112,7 +112,13 @@ int SECWorkbook::HiddenBefore(const SECWorksheet* pSheet) const {
 }
 
 SECWorksheet* SECWorkbook::ActiveSheet() {
-    return dynamic_cast<SECWorksheet*>(MDIGetActive());
+    return dynamic_cast<SECWorksheet*>(GetActiveFrame());
+}
+
+void SECWorkbook::SetActiveDockableFrame(CFrameWnd* pFrame) {
+    SECMDIFrameWnd::SetActiveDockableFrame(pFrame);
+    // The raised tab follows the active frame: a dockable frame made active lowers it, and back it comes.
+    OnMenuChanged(0, 0);
 }
 
 void SECWorkbook::AddSheet(SECWorksheet* pSheet) {
