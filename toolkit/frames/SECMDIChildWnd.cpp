@@ -118,6 +118,9 @@ void SECMDIChildWnd::ActivateFromClick() {
     SendMessageW(WM_NCACTIVATE, TRUE);
     OnUpdateFrameTitle(TRUE);
     ReapplyFrameMenu(this);
+    if (frame) {
+        frame->DrawMenuBar();
+    }
     if (SECMDIFrameWnd* menuBarFrame = MenuBarFrame(); menuBarFrame && m_nMenuId) {
         // Back from a dockable frame: the bar shows this window's menu again.
         menuBarFrame->ActivateMenuForId(m_nMenuId);
