@@ -428,38 +428,13 @@ void SECWorkbook::RelayTabToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_pTabToolTip || !m_pTabToolTip->m_hWnd) {
         return;
     }
-    HWND tip = m_pTabToolTip->m_hWnd;
     TOOLINFOW found{};
     found.cbSize = sizeof found;
-    INT_PTR hit = m_nTabToolHit;
-    if (message == WM_MOUSEMOVE) {
-        hit = m_bTabsShown ? OnToolHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &found) : -1;
-    } else if (message == WM_MOUSELEAVE) {
-        hit = -1;
+    INT_PTR hit = -1;
+    if (message == WM_MOUSEMOVE && m_bTabsShown) {
+        hit = OnToolHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &found);
     }
-    const INT_PTR previous = m_nTabToolHit;
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = m_hWnd;
-    if (hit != -1 && message == WM_MOUSEMOVE) {
-        // Leaving the workbook takes the tool away.
-        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&tme);
-        tool.uId = static_cast<UINT_PTR>(hit);
-        tool.rect = found.rect;
-        tool.lpszText = found.lpszText;
-        ::SendMessageW(tip, hit == previous ? TTM_NEWTOOLRECTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        if (hit == previous) {
-            ::SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-        }
-    }
-    m_nTabToolHit = hit;
-    MSG relayed{m_hWnd, message, wParam, lParam, 0, {}};
-    ::SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
-    if (previous != -1 && previous != hit) {
-        tool.uId = static_cast<UINT_PTR>(previous);
-        ::SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    m_tabToolRelay.Relay(m_pTabToolTip->m_hWnd, m_hWnd, message, wParam, lParam, hit, found);
 }
 
 void SECWorkbook::OnPaint() {
@@ -554,7 +529,7 @@ void SECWorkbook::OnDestroy() {
         m_pTabToolTip->DestroyWindow();
     }
     m_pTabToolTip.reset();
-    m_nTabToolHit = -1;
+    m_tabToolRelay.Forget();
     SECMDIFrameWnd::OnDestroy();
     if (m_pClient) {
         if (m_pClient->m_hWnd) {

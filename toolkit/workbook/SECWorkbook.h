@@ -109,7 +109,7 @@ protected:
 
     std::unique_ptr<SECWorkbookClient> m_pClient;
     CString m_strToolText;
-    INT_PTR m_nTabToolHit = -1; // the tooltip's tool (-1: none)
+    CToolTipRelay m_tabToolRelay;
 
     DECLARE_MESSAGE_MAP()
 };
