@@ -3,7 +3,6 @@
 #include "platform/framework/FrameworkTestSupport.h"
 
 #include "toolkit/bars/SECControlBar.h"
-#include "toolkit/frames/SECDockableFrame.h"
 #include "toolkit/workbook/SECControlBarWorksheet.h"
 #include "toolkit/workbook/SECWorkbook.h"
 #include "toolkit/workbook/SECWorkbookClient.h"
@@ -169,23 +168,6 @@ TEST_F(WorkbookTest, LongTitlesLoseFourCharactersForThreeDotsUntilTheyFit) {
     EXPECT_EQ(tip, CString(u"A title far too long for any tab of ninety pixels"));
     moveTo(CPoint(c.left + 20, c.bottom + 10));
     EXPECT_EQ(m_book->m_pTabToolTip->GetToolCount(), 0);
-}
-
-// An active dockable frame is the active frame: no sheet's tab is raised while it is; it comes back raised.
-TEST_F(WorkbookTest, AnActiveDockableFrameLeavesNoTabRaised) {
-    SetClientWidth(600);
-    SECWorksheet* sheet = AddSheet(u"One");
-    ASSERT_NE(sheet, nullptr);
-    const int raisedLeft = m_book->GetTabPolygon(sheet)[0].x;
-    m_book->EnableDocking(CBRS_ALIGN_ANY);
-    auto* pane = new SECDockableFrame;
-    ASSERT_TRUE(pane->CreateInBar(m_book, 0, 0xE900, nullptr));
-    m_book->DockControlBarEx(pane->GetHostBar(), {0, 0, 0}, AFX_IDW_DOCKBAR_BOTTOM);
-    m_book->SetActiveDockableFrame(pane);
-    EXPECT_EQ(m_book->GetTabPolygon(sheet)[0].x, raisedLeft + 2) << "lowered";
-    m_book->SetActiveDockableFrame(nullptr);
-    EXPECT_EQ(m_book->GetTabPolygon(sheet)[0].x, raisedLeft) << "raised again";
-    pane->DestroyWindow();
 }
 
 TEST_F(WorkbookTest, AClickOnAnotherTabActivatesItsSheetAndTheRaisedTabFollows) {

@@ -112,13 +112,7 @@ int SECWorkbook::HiddenBefore(const SECWorksheet* pSheet) const {
 }
 
 SECWorksheet* SECWorkbook::ActiveSheet() {
-    return dynamic_cast<SECWorksheet*>(GetActiveFrame());
-}
-
-void SECWorkbook::SetActiveDockableFrame(CFrameWnd* pFrame) {
-    SECMDIFrameWnd::SetActiveDockableFrame(pFrame);
-    // The raised tab follows the active frame: a dockable frame made active lowers it, and back it comes.
-    OnMenuChanged(0, 0);
+    return dynamic_cast<SECWorksheet*>(MDIGetActive());
 }
 
 void SECWorkbook::AddSheet(SECWorksheet* pSheet) {

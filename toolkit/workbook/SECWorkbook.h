@@ -52,7 +52,6 @@ public:
     void RecalcLayout(BOOL bNotify = TRUE) override;
     // Floated bars become sheets, their tabs showing the bar's large icon.
     CMDIChildWnd* CreateMDIFloatHost(DWORD dwStyle, CControlBar* pBar) override;
-    void SetActiveDockableFrame(CFrameWnd* pFrame) override;
 
     // Shortens `title` while it is wider than `width` in the DC's font and has at least 4 characters, each
     // time putting three dots in place of its last four characters.
@@ -92,7 +91,7 @@ protected:
     CRect ClientWindowRect() const;
     // The sheets before this one that are hidden (they take no tab).
     int HiddenBefore(const SECWorksheet* pSheet) const;
-    // The active frame when it is a sheet: an active dockable frame leaves no tab raised.
+    // The client's active sheet, also while a docked pane holds the active caption: its tab stays raised.
     SECWorksheet* ActiveSheet();
     void DeleteTabTools();
     void CreateTabToolTip();
