@@ -1136,6 +1136,10 @@ void DisplayPaintOnlyOnDemand(bool on) {
     }
 }
 
+bool DisplayPaintsOnlyOnDemand() {
+    return G().paintOnDemand.load(std::memory_order_relaxed);
+}
+
 cairo_surface_t* DisplayWindowSurface(HWND hwnd, POINT* clientOrigin) {
     PaintForPixels(hwnd);
     Lock lock = LockState();
