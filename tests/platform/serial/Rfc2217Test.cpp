@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -90,7 +91,7 @@ struct OnTimeRounds {
     }
     std::string Why(int wanted) const {
         return "only " + std::to_string(counted) + " of " + std::to_string(tried) +
-               " rounds were sent on time, " + std::to_string(wanted) + " wanted (" + late + ")";
+               " rounds came on time, " + std::to_string(wanted) + " wanted (" + late + ")";
     }
 };
 
@@ -436,8 +437,8 @@ long long PortServiceWakeups() {
 // they should all have come and reads them in one look: the reader is told of them once, not at each line
 // end, and the port's service thread wakes about twice a second (the rise and that look), not at each
 // gathering. A second counts when this test sent its rise (and the one before) and every piece on time, and
-// its reader waited again at once after each report (the port takes the connection back to its own thread
-// from a waiter that stays away).
+// its reader read and waited again at once after each report (the port takes the connection back to its own
+// thread from a waiter that stays away, and one held up inside a call may hold the port's lock).
 TEST_F(Rfc2217Test, ASecondsLinesAreReadInOneLookOnceTheyHaveAllCome) {
     UseProgramTimeouts(port_);
     DCB dcb{};
@@ -447,30 +448,34 @@ TEST_F(Rfc2217Test, ASecondsLinesAreReadInOneLookOnceTheyHaveAllCome) {
     ASSERT_TRUE(SetCommMask(port_, EV_RLSD | EV_RXCHAR));
     ASSERT_TRUE(WaitCommand({11, {0xFF}}));
     std::atomic<int> reports{0};
-    // The longest the reader took to wait again after a report, in microseconds.
+    // The longest the reader took to wait again after a report (to read and ask anew), in microseconds.
     std::atomic<long long> readerAway{0};
     std::thread reader([&] {
+        std::optional<Clock::time_point> told;
         for (;;) {
             Overlapped o;
             DWORD events = 0;
-            if (!WaitCommEvent(port_, &events, &o.ov)) {
+            const BOOL atOnce = WaitCommEvent(port_, &events, &o.ov);
+            if (told) {
+                const long long away =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - *told).count();
+                long long longest = readerAway.load();
+                while (away > longest && !readerAway.compare_exchange_weak(longest, away)) {
+                }
+            }
+            if (!atOnce) {
                 DWORD ignored = 0;
                 if (GetLastError() != ERROR_IO_PENDING || !Finish(port_, o, &ignored)) {
                     return;
                 }
             }
-            const auto told = Clock::now();
+            told = Clock::now();
             if (events == 0) {
                 return; // the mask was cleared: the test is over
             }
             if (events & EV_RXCHAR) {
                 ++reports;
                 ReadSome(port_);
-            }
-            const long long away =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - told).count();
-            long long longest = readerAway.load();
-            while (away > longest && !readerAway.compare_exchange_weak(longest, away)) {
             }
         }
     });
@@ -501,11 +506,17 @@ TEST_F(Rfc2217Test, ASecondsLinesAreReadInOneLookOnceTheyHaveAllCome) {
             const int told = reports.load() - reportsBefore;
             const long long woke = PortServiceWakeups() - wakeupsBefore;
             const long long away = readerAway.load();
+            // The port's own look at the last rise: one it read together with the fall behind it (held up by
+            // a busy machine for 100 ms) is no rise on time, and starts no quiet.
+            ModemEdgeStamp stamp{};
+            EXPECT_TRUE(GetCommEventStamp(port_, &stamp));
             if (!RiseGapOnTime(twoBefore.rise, before.rise) || !linesOnTime(twoBefore, before)) {
                 rounds.Late("the rises " + Ms(twoBefore.rise) + " and " + Ms(before.rise) +
                             " late, the last pieces " + Ms(twoBefore.last) + " and " + Ms(before.last));
             } else if (away > kReaderAwayUs) {
                 rounds.Late("the reader away " + std::to_string(away) + " us after a report");
+            } else if (stamp.dcd.lastRiseStampShared) {
+                rounds.Late("the port read the rise with the fall");
             } else {
                 ++rounds.counted;
                 EXPECT_TRUE(told == 1 && woke <= 2) << "second " << rounds.tried << ": " << told
