@@ -253,7 +253,13 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
     const bool heldBack = hold > 0ns;
     if (nextSecond_ && now >= *nextSecond_ + hold - kEdgeSpin) {
         const Clock::time_point due = *nextSecond_ + hold;
-        while (Clock::now() < due) {
+        // Output due while the edge is awaited leaves before it, as a receiver's line sends it while its
+        // pulse is still to come.
+        for (Clock::time_point t = Clock::now(); t < due; t = Clock::now()) {
+            if (!scheduled_.empty() && scheduled_.begin()->first <= t) {
+                TakeDueOutput(t);
+                WriteOutput(t);
+            }
         }
         const Clock::time_point edge = Clock::now();
         const bool dropped = Every(options_.dropPulseEvery);
@@ -297,6 +303,10 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
         }
         ScheduleNextSecond();
     }
+    TakeDueOutput(now);
+}
+
+void SimulatorLoop::TakeDueOutput(Clock::time_point now) {
     while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
         Emission& e = scheduled_.begin()->second;
         out_.push_back(Outgoing{std::move(e.bytes), 0, e.line, std::move(e.label), false});
@@ -307,6 +317,21 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
 void SimulatorLoop::WriteOutput(Clock::time_point now) {
     if (transport_->OutputHeld()) {
         return;
+    }
+    if (options_.pace) {
+        std::size_t waiting = 0;
+        for (const Outgoing& o : out_) {
+            waiting += o.bytes.size() - o.sent;
+        }
+        if (!overloaded_ && !out_.empty() &&
+            static_cast<double>(waiting) > out_.front().line.CharactersPerSecond()) {
+            overloaded_ = true;
+            Log("line overloaded: " + std::to_string(waiting) + " bytes wait, more than a second at " +
+                out_.front().line.ToString() + " (the receiver sends more than the line carries)");
+        } else if (overloaded_ && out_.empty()) {
+            overloaded_ = false;
+            Log("line caught up");
+        }
     }
     while (!out_.empty()) {
         Outgoing& o = out_.front();

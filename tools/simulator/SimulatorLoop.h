@@ -108,6 +108,8 @@ private:
     // The 1PPS line's level for a pulse on or off (the other way round for an inverted pulse).
     void SetPulse(bool on);
     void ProcessDue(Clock::time_point now);
+    // Moves the emissions due by now to the output.
+    void TakeDueOutput(Clock::time_point now);
     void WriteOutput(Clock::time_point now);
     std::chrono::nanoseconds Timeout(Clock::time_point now);
     // How long the next second's pulse is held back on purpose.
@@ -140,6 +142,9 @@ private:
     std::deque<Outgoing> out_;
     double credit_ = 0;
     Clock::time_point lastCredit_{};
+    // More than a second of output waits for the line (the receiver sends more than the line carries): said
+    // once in the log, and once when the line has caught up.
+    bool overloaded_ = false;
 };
 
 } // namespace receiversim

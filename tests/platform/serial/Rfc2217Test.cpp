@@ -499,10 +499,20 @@ TEST_F(Rfc2217Test, TheAddressOpensOnceAndANonListeningOneIsMissing) {
     EXPECT_EQ(OpenPort(u"COM10"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(GetLastErrorDetail(), refused + ": Connection refused");
-    ScopedEnv bad("DOLIVA_COM11", "rfc2217://127.0.0.1");
-    EXPECT_EQ(OpenPort(u"COM11"), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(GetLastErrorDetail(), "rfc2217://127.0.0.1: not an address of the form rfc2217://host:port");
+    // A malformed address is refused with what is wrong with it.
+    for (const auto& [malformed, why] : std::vector<std::pair<std::string, std::string>>{
+             {"rfc2217://127.0.0.1", "no port after the host"},
+             {"rfc2217://:99999", "no host before the port"},
+             {"rfc2217://localhost:99999", "the port 99999 is not a number from 1 to 65535"},
+             {"rfc2217://localhost:", "no port after the host"},
+             {"rfc2217://[::1", "no ] after the IPv6 address"},
+             {"rfc2217://", "no host and no port"}}) {
+        SCOPED_TRACE(malformed);
+        ScopedEnv bad("DOLIVA_COM11", malformed);
+        EXPECT_EQ(OpenPort(u"COM11"), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+        EXPECT_EQ(GetLastErrorDetail(), malformed + ": not an address of the form rfc2217://host:port (" + why + ")");
+    }
 }
 
 // An open fails with what the server did, not only that it failed: the user must know whether to wait
