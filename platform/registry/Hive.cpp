@@ -372,7 +372,8 @@ std::string Hive::TreeText() const {
 
 bool Hive::Unchanged() const {
     // The held file keeps its inode number from being reused: the same number at the path is that file. A
-    // write in place changes its size or its change time.
+    // write in place changes its size or its change time (where time stamps are coarse, one made within the
+    // same tick as ours and of the same size would not show; the hive's writers never write in place).
     struct stat st;
     return m_seenText && m_seenFd >= 0 && !m_stuck && stat(m_path.c_str(), &st) == 0 && IdOf(st) == m_seen;
 }

@@ -206,6 +206,7 @@ struct Parser {
     struct NamedKey {
         std::u16string_view name;
         std::map<std::u16string, std::unique_ptr<NamedKey>> subkeys;
+        size_t values = 0; // value lines under its headers, for the room its values take
     };
 
     // Every key the file names, made first in name order: a key kept in name order among its siblings is
@@ -215,14 +216,24 @@ struct Parser {
     void MakeNamedKeys() {
         NamedKey top;
         std::vector<std::u16string_view> parts;
+        NamedKey* key = nullptr; // the key the lines are under
         for (std::u16string_view raw : lines) {
             const std::u16string_view line = Trim(raw);
-            bool remove = false;
-            if (line.empty() || line.front() != u'[' || SplitHeader(line, parts, remove) != nullptr ||
-                remove) {
+            if (!line.empty() && (line.front() == u'"' || line.front() == u'@')) {
+                if (key) {
+                    ++key->values;
+                }
                 continue;
             }
-            NamedKey* key = &top;
+            bool remove = false;
+            if (line.empty() || line.front() != u'[') {
+                continue;
+            }
+            key = nullptr;
+            if (SplitHeader(line, parts, remove) != nullptr || remove) {
+                continue;
+            }
+            key = &top;
             for (std::u16string_view part : parts) {
                 std::unique_ptr<NamedKey>& sub = key->subkeys[FoldName(part)];
                 if (!sub) {
@@ -235,6 +246,7 @@ struct Parser {
     }
 
     static void MakeSubkeys(KeyNode& node, const NamedKey& named) {
+        node.ReserveValues(named.values);
         for (const auto& [folded, sub] : named.subkeys) {
             MakeSubkeys(*node.AddSubkey(sub->name), *sub);
         }
@@ -570,7 +582,12 @@ HiveParseResult ParseHiveText(std::string_view bytes) {
             bytes.remove_prefix(3);
         }
         bool valid = true;
-        p.text = Utf8ToUtf16(bytes, &valid);
+        if (std::all_of(bytes.begin(), bytes.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            p.text.assign(bytes.begin(), bytes.end()); // most files: ASCII, one unit a byte
+        } else {
+            p.text = Utf8ToUtf16(bytes, &valid);
+        }
         if (!valid) {
             p.text = Cp1252ToUtf16(bytes);
             p.narrowIsCp1252 = true;

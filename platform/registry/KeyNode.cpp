@@ -78,6 +78,13 @@ namespace {
 constexpr size_t kIndexedValues = 64;
 } // namespace
 
+void KeyNode::ReserveValues(size_t n) {
+    m_values.reserve(n);
+    if (n >= kIndexedValues) {
+        m_valueIndex.reserve(n);
+    }
+}
+
 void KeyNode::MakeValueIndex() const {
     if (m_valueIndex.size() == m_values.size()) {
         return;

@@ -45,6 +45,8 @@ public:
     // A rewrite of an existing value keeps its place and its name's case.
     void SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data);
     bool DeleteValue(std::u16string_view name);
+    // Room for n values, made at once for a key a file gives many.
+    void ReserveValues(size_t n);
     void ClearValues() {
         m_values.clear();
         m_valueIndex.clear();
