@@ -457,15 +457,21 @@ bool NeedsWideStrings(const KeyNode& key, std::u16string& scratch) {
 
 void AppendQuoted(std::string& out, std::u16string_view s) {
     out.push_back('"');
-    if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) {
-        // Most names and strings: written as they are, with no text made on the way.
+    size_t escapes = 0;
+    if (std::all_of(s.begin(), s.end(), [&](char16_t c) {
+            escapes += c == u'\\' || c == u'"';
+            return c < 0x80;
+        })) {
+        // Most names and strings: written as they are, in place, with no text made on the way.
+        size_t at = out.size();
+        out.resize(at + s.size() + escapes + 1);
         for (char16_t c : s) {
             if (c == u'\\' || c == u'"') {
-                out.push_back('\\');
+                out[at++] = '\\';
             }
-            out.push_back(static_cast<char>(c));
+            out[at++] = static_cast<char>(c);
         }
-        out.push_back('"');
+        out[at] = '"';
         return;
     }
     std::u16string escaped;
