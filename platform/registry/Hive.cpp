@@ -140,6 +140,10 @@ Hive::Hive(std::string path, std::u16string rootName, bool keepInMemory)
       m_forest(std::make_shared<KeyNode>(u"")), m_root(m_forest->AddSubkey(m_rootName)),
       m_keepInMemory(keepInMemory) {}
 
+Hive::~Hive() {
+    Seen(HiveFileId{});
+}
+
 LONG Hive::Read(const std::function<LONG()>& op) {
     std::lock_guard<std::recursive_mutex> guard(m_mutex);
     if (m_inMemory) {
@@ -172,9 +176,8 @@ LONG Hive::Write(const std::function<LONG(bool& changed)>& op) {
     if (rc == ERROR_SUCCESS) {
         rc = LockFile(&lockFd, &why);
     }
-    if (rc == ERROR_SUCCESS) {
-        // Another process may have written since we read: always compare with the file itself under the
-        // lock, since a rewrite can reuse the inode within one time-stamp tick.
+    if (rc == ERROR_SUCCESS && !Unchanged()) {
+        // Another process wrote since we read (or the file is not held): its change is taken in first.
         rc = Load(true, &why);
     }
     if (rc == ERROR_SUCCESS && m_stuck) {
@@ -196,7 +199,7 @@ LONG Hive::Write(const std::function<LONG(bool& changed)>& op) {
     }
     rc = op(changed);
     if (rc == ERROR_SUCCESS && changed) {
-        rc = WriteFile(FormatHiveText(*m_forest), &why);
+        rc = WriteFile(TreeText(), &why);
         if (rc != ERROR_SUCCESS && m_keepInMemory) {
             KeepInMemory(why, true); // the tree keeps the change
             rc = ERROR_SUCCESS;
@@ -220,7 +223,7 @@ void Hive::HoldWrites() {
     if (MakeDirectories(m_dir, &why) != ERROR_SUCCESS || LockFile(&lockFd, &why) != ERROR_SUCCESS) {
         return; // each change then finds (and reports) what stops it, as without the hold
     }
-    if (Load(true, &why) != ERROR_SUCCESS || m_stuck || m_inMemory) {
+    if ((!Unchanged() && Load(true, &why) != ERROR_SUCCESS) || m_stuck || m_inMemory) {
         close(lockFd);
         return;
     }
@@ -235,7 +238,7 @@ void Hive::ReleaseWrites() {
     }
     if (m_heldChanges) {
         std::string why;
-        if (WriteFile(FormatHiveText(*m_forest), &why) != ERROR_SUCCESS) {
+        if (WriteFile(TreeText(), &why) != ERROR_SUCCESS) {
             if (m_keepInMemory) {
                 KeepInMemory(why, true); // the tree keeps the changes
             } else {
@@ -363,6 +366,26 @@ HiveFileId IdOf(const struct stat& st) {
 }
 } // namespace
 
+std::string Hive::TreeText() const {
+    return FormatHiveText(*m_forest, m_seenText ? m_seenText->size() : 0);
+}
+
+bool Hive::Unchanged() const {
+    // The held file keeps its inode number from being reused: the same number at the path is that file. A
+    // write in place changes its size or its change time (where time stamps are coarse, one made within the
+    // same tick as ours and of the same size would not show; the hive's writers never write in place).
+    struct stat st;
+    return m_seenText && m_seenFd >= 0 && !m_stuck && stat(m_path.c_str(), &st) == 0 && IdOf(st) == m_seen;
+}
+
+void Hive::Seen(const HiveFileId& id, int fd) {
+    if (m_seenFd >= 0) {
+        close(m_seenFd);
+    }
+    m_seen = id;
+    m_seenFd = fd;
+}
+
 LONG Hive::Refresh(std::string* why) {
     if (m_seenText) {
         struct stat st;
@@ -392,38 +415,49 @@ LONG Hive::Load(bool locked, std::string* why) {
         const int err = errno;
         *why = ReadReason(m_path, m_dir, err);
         return Unreadable(*why, err);
-    } else {
-        struct stat st;
-        if (fstat(fd, &st) == 0) {
-            id = IdOf(st);
-        }
-        // One byte past the limit tells a file that is too large, however large it is.
-        char buf[65536];
-        while (bytes.size() <= kMaxHiveBytes) {
-            ssize_t n = read(fd, buf, std::min(sizeof buf, kMaxHiveBytes + 1 - bytes.size()));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                int err = errno;
-                close(fd);
-                *why = ReadReason(m_path, m_dir, err);
-                return Unreadable(*why, err);
-            }
-            if (n == 0) {
-                break;
-            }
-            bytes.append(buf, static_cast<size_t>(n));
-        }
-        close(fd);
     }
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+        id = IdOf(st);
+    }
+    // Read at once into room for the whole file; one byte past the limit tells a file that is too large,
+    // however large it is.
+    bytes.resize(std::min(static_cast<size_t>(id.size), kMaxHiveBytes) + 1);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int err = errno;
+            close(fd);
+            *why = ReadReason(m_path, m_dir, err);
+            return Unreadable(*why, err);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+        if (done == bytes.size() && done <= kMaxHiveBytes) {
+            bytes.resize(std::min(2 * done, kMaxHiveBytes + 1)); // it grew since fstat
+        }
+    }
+    bytes.resize(done);
     // The hive never writes an empty file (its text starts with REGEDIT4): one found empty was cut short, and
     // read as no settings it would be written over, the last good copy with it.
     const bool emptyFile = bytes.empty();
     bool sameText = m_seenText && *m_seenText == bytes && !(emptyFile && !m_stuck);
     if (sameText && !(m_stuck && locked)) {
-        m_seen = id;
+        Seen(id, m_stuck ? -1 : fd);
+        if (m_stuck) {
+            close(fd);
+        }
         return ERROR_SUCCESS;
+    }
+    if (bytes.size() > kMaxHiveBytes || emptyFile) {
+        close(fd);
+        fd = -1;
     }
     HiveParseResult parsed;
     std::string damage;
@@ -438,11 +472,14 @@ LONG Hive::Load(bool locked, std::string* why) {
     }
     if (parsed.Ok()) {
         ResetTo(parsed.forest);
-        m_seen = id;
+        Seen(id, fd);
         m_seenText = std::move(bytes);
         m_stuck = false;
         m_keepCopy = false;
         return ERROR_SUCCESS;
+    }
+    if (fd >= 0) {
+        close(fd);
     }
     if (!locked) {
         // Moving the file aside must not race a writer; without the lock (a directory we may not write)
@@ -462,7 +499,7 @@ LONG Hive::Load(bool locked, std::string* why) {
         std::string aside = m_path + ".damaged-" + UtcStamp();
         if (access(aside.c_str(), F_OK) != 0 && rename(m_path.c_str(), aside.c_str()) == 0) {
             SyncDirectory(m_dir);
-            m_seen = HiveFileId{};
+            Seen(HiveFileId{});
             m_seenText = std::string();
             m_stuck = false;
             std::string savedAt, problem;
@@ -486,7 +523,7 @@ void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::st
     std::string told = "the settings file " + m_path + " is damaged " + what;
     if (rename(m_path.c_str(), aside.c_str()) == 0) {
         SyncDirectory(m_dir);
-        m_seen = HiveFileId{};
+        Seen(HiveFileId{});
         m_seenText = std::string();
         m_stuck = false;
         std::string savedAt, problem;
@@ -501,7 +538,7 @@ void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::st
     } else {
         told += "; it could not be moved aside (" + std::string(std::strerror(errno)) +
                 "), so it is left as it is, read as empty and not written";
-        m_seen = id;
+        Seen(id);
         m_seenText = bytes;
         m_stuck = true;
     }
@@ -534,7 +571,7 @@ LONG Hive::Missing(bool locked, std::string* why) {
     }
     // A file deleted while the program runs leaves its settings in the tree, to be written again.
     const bool firstRead = !m_seenText;
-    m_seen = HiveFileId{};
+    Seen(HiveFileId{});
     m_seenText = std::string();
     if (!copyThere) {
         return ERROR_SUCCESS; // a first start: nothing was lost
@@ -543,7 +580,8 @@ LONG Hive::Missing(bool locked, std::string* why) {
     std::string savedAt, problem;
     if (RestoreLastGoodCopy(&savedAt, &problem)) {
         Tell("the settings file " + m_path + " is missing; the settings start from the last good copy " +
-             LastGoodPath() + " (saved " + savedAt + ")" + (problem.empty() ? ", which is the file again" : problem));
+             LastGoodPath() + " (saved " + savedAt + ")" +
+             (problem.empty() ? ", which is the file again" : problem));
         return ERROR_SUCCESS;
     }
     if (firstRead) {
@@ -577,7 +615,8 @@ LONG Hive::Unreadable(const std::string& why, int err) {
     if (ReadLastGoodCopy(&forest, &text, &savedAt, &problem)) {
         ResetTo(forest);
         Tell("the settings file " + why + "; the settings start from the last good copy " + LastGoodPath() +
-             " (saved " + savedAt + "), kept in memory until the program ends, and the file is left as it is");
+             " (saved " + savedAt +
+             "), kept in memory until the program ends, and the file is left as it is");
         return ERROR_SUCCESS;
     }
     m_startedEmpty = true;
@@ -676,7 +715,7 @@ bool Hive::StartedEmptyAfterDamage() const {
 
 void Hive::ResetTo(std::shared_ptr<KeyNode> forest) {
     forest->AddSubkey(m_rootName); // the hive's own root never goes away
-    m_forest->Adopt(*forest);
+    m_forest->Adopt(std::move(*forest));
 }
 
 LONG Hive::LockFile(int* fd, std::string* why) const {
@@ -699,7 +738,7 @@ LONG Hive::LockFile(int* fd, std::string* why) const {
     return ERROR_SUCCESS;
 }
 
-LONG Hive::WriteFile(const std::string& text, std::string* why) {
+LONG Hive::WriteFile(std::string text, std::string* why) {
     // A settings file kept elsewhere behind a link (a folder of dotfiles) is written where the link leads:
     // renamed over the link, the new file would cut it and leave the linked file behind, stale.
     // A file the next start would refuse as too large is never written: the one there is kept.
@@ -739,11 +778,13 @@ LONG Hive::WriteFile(const std::string& text, std::string* why) {
     if (fstat(fd, &st) == 0) {
         id = IdOf(st);
     }
-    close(fd);
     WriteLastGoodCopy(text);
     SyncDirectory(DirectoryOf(target));
-    m_seen = id;
-    m_seenText = text;
+    Seen(id, id.exists ? fd : -1);
+    if (!id.exists) {
+        close(fd);
+    }
+    m_seenText = std::move(text);
     return ERROR_SUCCESS;
 }
 

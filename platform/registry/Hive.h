@@ -1,7 +1,10 @@
 // One hive file and the tree read from it. Every call first takes in what other processes wrote (a changed
 // inode, size or time stamp makes it re-read the file); a change is written at once under an exclusive lock
-// on "<hive>.lock": the file is read again, the change applied, a temporary file written and synced, renamed
-// over the hive (through a link, where the link leads, keeping the file's mode), and the directory synced.
+// on "<hive>.lock": the file is read again unless it is still the one the tree came from, the change applied,
+// a temporary file written and synced, renamed over the hive (through a link, where the link leads, keeping
+// the file's mode), and the directory synced. The file the tree came from is held open, so that no other
+// file can take its inode number: a file at the path with that inode, size and time stamps is that file,
+// unchanged.
 // The text of every write is kept beside the file as "<hive>.last-good", but a copy that could not be used
 // when the settings started without it is never replaced by settings no user chose.
 //
@@ -45,6 +48,7 @@ public:
     // rootName is the file's key for this hive ("HKEY_CURRENT_USER"); keys under other roots in the file are
     // kept as they are. With keepInMemory the hive goes on in memory when its file cannot be used (above).
     Hive(std::string path, std::u16string rootName, bool keepInMemory = false);
+    ~Hive();
     Hive(const Hive&) = delete;
     Hive& operator=(const Hive&) = delete;
 
@@ -92,10 +96,17 @@ private:
     LONG Refresh(std::string* why);
     // Reads the file and takes in its content when it differs from what the tree came from.
     LONG Load(bool locked, std::string* why);
+    // Whether the file at the path is still the one the tree came from, unchanged (no need to read it).
+    bool Unchanged() const;
+    // The tree came from the file `id` (none when !id.exists), held open as `fd` (-1: not held, so that the
+    // next write reads the file again).
+    void Seen(const HiveFileId& id, int fd = -1);
     // `what` says where or how the file is damaged.
     void Damaged(const std::string& bytes, const HiveFileId& id, const std::string& what);
     void ResetTo(std::shared_ptr<KeyNode> forest);
-    LONG WriteFile(const std::string& text, std::string* why);
+    // The file text of the tree.
+    std::string TreeText() const;
+    LONG WriteFile(std::string text, std::string* why);
     // Keeps the text of a write beside the file, for a damaged file to be replaced by.
     void WriteLastGoodCopy(const std::string& text) const;
     // The good copy's tree, text and time, when there is one that parses; else why not in `problem`.
@@ -125,6 +136,7 @@ private:
     std::shared_ptr<KeyNode> m_forest;
     std::shared_ptr<KeyNode> m_root;
     HiveFileId m_seen;                     // the file the tree was read from
+    int m_seenFd = -1;                     // that file, held open while it is the hive's
     std::optional<std::string> m_seenText; // its bytes; unset forces a re-read
     bool m_stuck = false;                  // a damaged file could not be moved aside
     const bool m_keepInMemory;
@@ -134,7 +146,7 @@ private:
     // The settings started without the user's, and a copy is there that could not be used: it is never
     // replaced by what the program then writes (a person may still recover it).
     bool m_keepCopy = false;
-    std::string m_damageNotice;  // a damaged file's report, until taken
+    std::string m_damageNotice; // a damaged file's report, until taken
     int m_holds = 0;
     int m_heldLockFd = -1;      // the file lock while writes are held
     bool m_heldChanges = false; // the tree changed while writes were held

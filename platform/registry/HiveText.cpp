@@ -76,12 +76,18 @@ std::vector<BYTE> Utf16Bytes(std::u16string_view s) {
     return out;
 }
 
-std::u16string BytesUtf16(const std::vector<BYTE>& b) {
-    std::u16string out;
+// Into `out`, whose room is kept from one value to the next.
+void BytesUtf16(const std::vector<BYTE>& b, std::u16string& out) {
+    out.clear();
     out.reserve(b.size() / 2);
     for (size_t i = 0; i + 1 < b.size(); i += 2) {
         out.push_back(static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
     }
+}
+
+std::u16string BytesUtf16(const std::vector<BYTE>& b) {
+    std::u16string out;
+    BytesUtf16(b, out);
     return out;
 }
 
@@ -145,7 +151,8 @@ struct Parser {
                 }
                 return true; // a trailing comma
             }
-            if (item.size() > 2 || HexDigitValue(item[0]) < 0 || (item.size() == 2 && HexDigitValue(item[1]) < 0)) {
+            if (item.size() > 2 || HexDigitValue(item[0]) < 0 ||
+                (item.size() == 2 && HexDigitValue(item[1]) < 0)) {
                 return Fail(line, "bad hex data");
             }
             int v = HexDigitValue(item[0]);
@@ -199,6 +206,7 @@ struct Parser {
     struct NamedKey {
         std::u16string_view name;
         std::map<std::u16string, std::unique_ptr<NamedKey>> subkeys;
+        size_t values = 0; // value lines under its headers, for the room its values take
     };
 
     // Every key the file names, made first in name order: a key kept in name order among its siblings is
@@ -208,13 +216,24 @@ struct Parser {
     void MakeNamedKeys() {
         NamedKey top;
         std::vector<std::u16string_view> parts;
+        NamedKey* key = nullptr; // the key the lines are under
         for (std::u16string_view raw : lines) {
             const std::u16string_view line = Trim(raw);
-            bool remove = false;
-            if (line.empty() || line.front() != u'[' || SplitHeader(line, parts, remove) != nullptr || remove) {
+            if (!line.empty() && (line.front() == u'"' || line.front() == u'@')) {
+                if (key) {
+                    ++key->values;
+                }
                 continue;
             }
-            NamedKey* key = &top;
+            bool remove = false;
+            if (line.empty() || line.front() != u'[') {
+                continue;
+            }
+            key = nullptr;
+            if (SplitHeader(line, parts, remove) != nullptr || remove) {
+                continue;
+            }
+            key = &top;
             for (std::u16string_view part : parts) {
                 std::unique_ptr<NamedKey>& sub = key->subkeys[FoldName(part)];
                 if (!sub) {
@@ -227,6 +246,7 @@ struct Parser {
     }
 
     static void MakeSubkeys(KeyNode& node, const NamedKey& named) {
+        node.ReserveValues(named.values);
         for (const auto& [folded, sub] : named.subkeys) {
             MakeSubkeys(*node.AddSubkey(sub->name), *sub);
         }
@@ -399,39 +419,36 @@ struct Parser {
 };
 
 // The string a REG_SZ holds when it can be written as "text": one terminator at the end and nothing a line
-// or the quotes cannot carry.
-bool PlainString(const RegValue& v, std::u16string* text) {
+// or the quotes cannot carry. `text` is room kept from one value to the next.
+bool PlainString(const RegValue& v, std::u16string& text) {
     if (v.data.size() < 2 || v.data.size() % 2 != 0) {
         return false;
     }
-    std::u16string s = BytesUtf16(v.data);
-    if (s.back() != u'\0') {
+    BytesUtf16(v.data, text);
+    if (text.back() != u'\0') {
         return false;
     }
-    s.pop_back();
-    if (s.find_first_of(std::u16string_view(u"\0\r\n", 3)) != s.npos) {
-        return false;
-    }
-    if (!ValidUtf16(s)) {
-        return false;
-    }
-    *text = std::move(s);
-    return true;
+    text.pop_back();
+    return text.find_first_of(std::u16string_view(u"\0\r\n", 3)) == text.npos && ValidUtf16(text);
 }
 
-bool Narrowable(const std::vector<BYTE>& data) {
-    return data.size() % 2 == 0 && ValidUtf16(BytesUtf16(data));
+bool Narrowable(const std::vector<BYTE>& data, std::u16string& scratch) {
+    if (data.size() % 2 != 0) {
+        return false;
+    }
+    BytesUtf16(data, scratch);
+    return ValidUtf16(scratch);
 }
 
-bool NeedsWideStrings(const KeyNode& key) {
+bool NeedsWideStrings(const KeyNode& key, std::u16string& scratch) {
     for (const RegValue& v : key.Values()) {
-        std::u16string text;
-        if (IsStringType(v.type) && !(v.type == REG_SZ && PlainString(v, &text)) && !Narrowable(v.data)) {
+        if (IsStringType(v.type) && !(v.type == REG_SZ && PlainString(v, scratch)) &&
+            !Narrowable(v.data, scratch)) {
             return true;
         }
     }
     for (const auto& sub : key.Subkeys()) {
-        if (NeedsWideStrings(*sub)) {
+        if (NeedsWideStrings(*sub, scratch)) {
             return true;
         }
     }
@@ -440,6 +457,23 @@ bool NeedsWideStrings(const KeyNode& key) {
 
 void AppendQuoted(std::string& out, std::u16string_view s) {
     out.push_back('"');
+    size_t escapes = 0;
+    if (std::all_of(s.begin(), s.end(), [&](char16_t c) {
+            escapes += c == u'\\' || c == u'"';
+            return c < 0x80;
+        })) {
+        // Most names and strings: written as they are, in place, with no text made on the way.
+        size_t at = out.size();
+        out.resize(at + s.size() + escapes + 1);
+        for (char16_t c : s) {
+            if (c == u'\\' || c == u'"') {
+                out[at++] = '\\';
+            }
+            out[at++] = static_cast<char>(c);
+        }
+        out[at] = '"';
+        return;
+    }
     std::u16string escaped;
     for (char16_t c : s) {
         if (c == u'\\' || c == u'"') {
@@ -451,11 +485,16 @@ void AppendQuoted(std::string& out, std::u16string_view s) {
     out.push_back('"');
 }
 
-void AppendHex(std::string& out, size_t column, const BYTE* data, size_t size) {
+// One byte as two lower-case hex digits.
+void AppendHex(std::string& out, BYTE byte) {
     static const char kDigits[] = "0123456789abcdef";
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 15]);
+}
+
+void AppendHex(std::string& out, size_t column, const BYTE* data, size_t size) {
     for (size_t i = 0; i < size; ++i) {
-        out.push_back(kDigits[data[i] >> 4]);
-        out.push_back(kDigits[data[i] & 15]);
+        AppendHex(out, data[i]);
         column += 2;
         if (i + 1 < size) {
             out.push_back(',');
@@ -468,7 +507,7 @@ void AppendHex(std::string& out, size_t column, const BYTE* data, size_t size) {
     }
 }
 
-void AppendValue(std::string& out, const RegValue& v, bool narrowStrings) {
+void AppendValue(std::string& out, const RegValue& v, bool narrowStrings, std::u16string& text) {
     size_t lineStart = out.size();
     if (v.name.empty()) {
         out.push_back('@');
@@ -476,13 +515,14 @@ void AppendValue(std::string& out, const RegValue& v, bool narrowStrings) {
         AppendQuoted(out, v.name);
     }
     out.push_back('=');
-    std::u16string text;
-    if (v.type == REG_SZ && PlainString(v, &text)) {
+    if (v.type == REG_SZ && PlainString(v, text)) {
         AppendQuoted(out, text);
     } else if (v.type == REG_DWORD && v.data.size() == 4) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "dword:%02x%02x%02x%02x", v.data[3], v.data[2], v.data[1], v.data[0]);
-        out += buf;
+        out += "dword:";
+        AppendHex(out, v.data[3]);
+        AppendHex(out, v.data[2]);
+        AppendHex(out, v.data[1]);
+        AppendHex(out, v.data[0]);
     } else {
         if (v.type == REG_BINARY) {
             out += "hex:";
@@ -503,19 +543,19 @@ void AppendValue(std::string& out, const RegValue& v, bool narrowStrings) {
 }
 
 void AppendKey(std::string& out, const KeyNode& key, const std::u16string& path, bool isRoot,
-               bool narrowStrings) {
+               bool narrowStrings, std::u16string& scratch) {
     // Every key gets a header so empty keys survive; a root only when nothing below names it.
     if (!isRoot || !key.Values().empty() || key.Subkeys().empty()) {
         out.push_back('[');
         out += Utf16ToUtf8(path);
         out += "]\n";
         for (const RegValue& v : key.Values()) {
-            AppendValue(out, v, narrowStrings);
+            AppendValue(out, v, narrowStrings, scratch);
         }
         out.push_back('\n');
     }
     for (const auto& sub : key.Subkeys()) {
-        AppendKey(out, *sub, path + u"\\" + sub->Name(), false, narrowStrings);
+        AppendKey(out, *sub, path + u"\\" + sub->Name(), false, narrowStrings, scratch);
     }
 }
 
@@ -548,7 +588,12 @@ HiveParseResult ParseHiveText(std::string_view bytes) {
             bytes.remove_prefix(3);
         }
         bool valid = true;
-        p.text = Utf8ToUtf16(bytes, &valid);
+        if (std::all_of(bytes.begin(), bytes.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            p.text.assign(bytes.begin(), bytes.end()); // most files: ASCII, one unit a byte
+        } else {
+            p.text = Utf8ToUtf16(bytes, &valid);
+        }
         if (!valid) {
             p.text = Cp1252ToUtf16(bytes);
             p.narrowIsCp1252 = true;
@@ -558,11 +603,14 @@ HiveParseResult ParseHiveText(std::string_view bytes) {
     return p.result;
 }
 
-std::string FormatHiveText(const KeyNode& forest) {
-    bool narrowStrings = !NeedsWideStrings(forest);
-    std::string out = narrowStrings ? "REGEDIT4\n\n" : "Windows Registry Editor Version 5.00\n\n";
+std::string FormatHiveText(const KeyNode& forest, size_t expectedSize) {
+    std::u16string scratch;
+    bool narrowStrings = !NeedsWideStrings(forest, scratch);
+    std::string out;
+    out.reserve(expectedSize + expectedSize / 8);
+    out = narrowStrings ? "REGEDIT4\n\n" : "Windows Registry Editor Version 5.00\n\n";
     for (const auto& root : forest.Subkeys()) {
-        AppendKey(out, *root, root->Name(), true, narrowStrings);
+        AppendKey(out, *root, root->Name(), true, narrowStrings, scratch);
     }
     return out;
 }

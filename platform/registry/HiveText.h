@@ -39,7 +39,8 @@ struct HiveParseResult {
 // delete as an import does, a hex list ending in "\" continues on the next line.
 HiveParseResult ParseHiveText(std::string_view bytes);
 
-// The file text for a forest as ParseHiveText answers it.
-std::string FormatHiveText(const KeyNode& forest);
+// The file text for a forest as ParseHiveText answers it; expectedSize (the last text's) is room made at
+// once.
+std::string FormatHiveText(const KeyNode& forest, size_t expectedSize = 0);
 
 } // namespace doliva::registry

@@ -78,6 +78,24 @@ namespace {
 constexpr size_t kIndexedValues = 64;
 } // namespace
 
+void KeyNode::ReserveValues(size_t n) {
+    m_values.reserve(n);
+    if (n >= kIndexedValues) {
+        m_valueIndex.reserve(n);
+    }
+}
+
+void KeyNode::MakeValueIndex() const {
+    if (m_valueIndex.size() == m_values.size()) {
+        return;
+    }
+    m_valueIndex.clear();
+    m_valueIndex.reserve(m_values.size());
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        m_valueIndex.emplace(FoldName(m_values[i].name), i);
+    }
+}
+
 size_t KeyNode::ValueIndex(std::u16string_view name) const {
     if (m_values.size() < kIndexedValues) {
         for (size_t i = 0; i < m_values.size(); ++i) {
@@ -87,12 +105,7 @@ size_t KeyNode::ValueIndex(std::u16string_view name) const {
         }
         return m_values.size();
     }
-    if (m_valueIndex.size() != m_values.size()) {
-        m_valueIndex.clear();
-        for (size_t i = 0; i < m_values.size(); ++i) {
-            m_valueIndex.emplace(FoldName(m_values[i].name), i);
-        }
-    }
+    MakeValueIndex();
     const auto found = m_valueIndex.find(FoldName(name));
     return found == m_valueIndex.end() ? m_values.size() : found->second;
 }
@@ -103,16 +116,20 @@ const RegValue* KeyNode::FindValue(std::u16string_view name) const {
 }
 
 void KeyNode::SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data) {
-    const size_t i = ValueIndex(name);
+    size_t i = m_values.size();
+    if (m_values.size() < kIndexedValues) {
+        i = ValueIndex(name);
+    } else {
+        // One lookup that also places a new name: a file of thousands of values under one key adds each.
+        MakeValueIndex();
+        i = m_valueIndex.try_emplace(FoldName(name), m_values.size()).first->second;
+    }
     if (i < m_values.size()) {
         m_values[i].type = type;
         m_values[i].data = std::move(data);
         return;
     }
     m_values.push_back(RegValue{std::u16string(name), type, std::move(data)});
-    if (!m_valueIndex.empty()) {
-        m_valueIndex.emplace(FoldName(m_values.back().name), m_values.size() - 1);
-    }
 }
 
 bool KeyNode::DeleteValue(std::u16string_view name) {
@@ -183,11 +200,13 @@ void KeyNode::MarkDeleted() {
     }
 }
 
-void KeyNode::Adopt(KeyNode& source) {
+void KeyNode::Adopt(KeyNode&& source) {
     m_name = source.m_name;
     m_folded = source.m_folded;
-    m_values = source.m_values;
-    m_valueIndex.clear();
+    m_values = std::move(source.m_values);
+    m_valueIndex = std::move(source.m_valueIndex);
+    source.m_values.clear();
+    source.m_valueIndex.clear();
     std::vector<std::shared_ptr<KeyNode>> merged;
     merged.reserve(source.m_subkeys.size());
     size_t mine = 0;
@@ -196,7 +215,7 @@ void KeyNode::Adopt(KeyNode& source) {
             m_subkeys[mine++]->MarkDeleted();
         }
         if (mine < m_subkeys.size() && m_subkeys[mine]->m_folded == theirs->m_folded) {
-            m_subkeys[mine]->Adopt(*theirs);
+            m_subkeys[mine]->Adopt(std::move(*theirs));
             merged.push_back(m_subkeys[mine++]);
         } else {
             merged.push_back(theirs);

@@ -45,6 +45,8 @@ public:
     // A rewrite of an existing value keeps its place and its name's case.
     void SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data);
     bool DeleteValue(std::u16string_view name);
+    // Room for n values, made at once for a key a file gives many.
+    void ReserveValues(size_t n);
     void ClearValues() {
         m_values.clear();
         m_valueIndex.clear();
@@ -59,8 +61,9 @@ public:
     void RemoveAllSubkeys();
 
     // Makes this node hold what `source` holds, keeping the nodes of keys present in both (so open handles
-    // stay valid) and marking the ones that disappeared deleted.
-    void Adopt(KeyNode& source);
+    // stay valid) and marking the ones that disappeared deleted. The values are moved, not copied: `source`
+    // is left without them.
+    void Adopt(KeyNode&& source);
 
     // Same names (exactly), values and subkeys, recursively.
     bool SameContent(const KeyNode& other) const;
@@ -68,6 +71,8 @@ public:
 private:
     void MarkDeleted();
     size_t LowerBound(const std::u16string& folded) const;
+    // Makes the index of value positions when it does not hold every value.
+    void MakeValueIndex() const;
     // The position of the value of that name, m_values.size() when there is none.
     size_t ValueIndex(std::u16string_view name) const;
 

@@ -49,7 +49,9 @@ struct HiveCache {
 };
 
 HiveCache& Cache() {
-    static HiveCache cache;
+    // Never destroyed: every change is in the file when its call returns, and freeing a tree of tens of
+    // thousands of values at the program's end would only delay its exit (the system closes the files).
+    static HiveCache& cache = *new HiveCache;
     return cache;
 }
 

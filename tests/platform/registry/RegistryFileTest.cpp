@@ -255,6 +255,44 @@ TEST_F(RegistryTest, TwoProcessesWritingTogetherBothSurvive) {
     EXPECT_EQ(ValueNames(key).size(), 60u);
 }
 
+// A write reads the file again only when it is no longer the one the hive wrote or read: another writer's
+// change is taken in however alike the file looks after it (the same size, its time stamp set back).
+TEST_F(RegistryTest, AChangeByAnotherWriterIsTakenInBeforeTheNextWrite) {
+    struct Case {
+        const char* name;
+        bool inPlace; // written over the file itself rather than renamed over it
+    };
+    for (const Case& c : {Case{"replaced", false}, Case{"written in place", true}}) {
+        SCOPED_TRACE(c.name);
+        DropCachedHives();
+        std::remove(m_userHive.c_str());
+        std::remove((m_userHive + ".last-good").c_str());
+        Key key;
+        ASSERT_EQ(Create(u"Software\\Alike", key.Out()), ERROR_SUCCESS);
+        ASSERT_EQ(SetDword(key, u"mine", 1), ERROR_SUCCESS);
+        std::string text = ReadBytes(m_userHive);
+        const size_t at = text.find("\"mine\"");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, 6, "\"them\"");
+        struct stat before;
+        ASSERT_EQ(stat(m_userHive.c_str(), &before), 0);
+        if (c.inPlace) {
+            WriteBytes(m_userHive, text);
+        } else {
+            WriteBytes(m_userHive + ".other", text);
+            ASSERT_EQ(rename((m_userHive + ".other").c_str(), m_userHive.c_str()), 0);
+        }
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, m_userHive.c_str(), times, 0), 0);
+
+        ASSERT_EQ(SetDword(key, u"last", 2), ERROR_SUCCESS);
+        const std::string after = ReadBytes(m_userHive);
+        EXPECT_NE(after.find("\"them\"=dword:00000001"), std::string::npos) << after;
+        EXPECT_NE(after.find("\"last\"=dword:00000002"), std::string::npos) << after;
+        EXPECT_EQ(after.find("\"mine\""), std::string::npos) << after;
+    }
+}
+
 TEST_F(RegistryTest, AKeyDeletedByAnotherProcessAnswersKeyDeleted) {
     Key key;
     ASSERT_EQ(Create(u"Software\\Shared\\Sub", key.Out()), ERROR_SUCCESS);
