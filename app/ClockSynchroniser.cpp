@@ -4,6 +4,7 @@
 #include "app/GpsDataLogger.h"
 #include "app/GpsTime.h"
 #include "dialogs/CSyncClockDialog.h"
+#include "platform/base/FloorDiv.h"
 #include "platform/base/LastError.h"
 #include "platform/base/TimeConversions.h"
 #include "platform/kernel/Handles.h"
@@ -41,14 +42,6 @@ constexpr std::int64_t kEdgeSilenceNs = 10 * kNsPerSecond;
 // millisecond meanwhile, so an offset far beyond any latency was a step from outside.
 constexpr std::int64_t kRecentSetNs = 10 * kNsPerSecond;
 
-std::int64_t SyncFloorDiv(std::int64_t value, std::int64_t divisor) {
-    std::int64_t q = value / divisor;
-    if (value % divisor != 0 && (value < 0) != (divisor < 0)) {
-        --q;
-    }
-    return q;
-}
-
 std::int64_t CounterToNs(LONGLONG counter) {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
@@ -58,8 +51,8 @@ std::int64_t CounterToNs(LONGLONG counter) {
 
 SYSTEMTIME SystemTimeOfNs(std::int64_t utcNs) {
     SYSTEMTIME st{};
-    const std::int64_t ms = SyncFloorDiv(utcNs, kNsPerMs);
-    const std::int64_t seconds = SyncFloorDiv(ms, 1000);
+    const std::int64_t ms = FloorDiv(utcNs, kNsPerMs);
+    const std::int64_t seconds = FloorDiv(ms, 1000);
     UnixTimeToSystemTime(seconds, static_cast<int>(ms - seconds * 1000), &st);
     return st;
 }
@@ -170,9 +163,9 @@ void ClockSynchroniser::SyncPcClock() {
         // The first step since the program started: edges may yet come.
         m_lastEdgeOrResetNs = now.monotonicNs;
     }
-    const std::int64_t nowMs = SyncFloorDiv(now.utcNs, kNsPerMs);
+    const std::int64_t nowMs = FloorDiv(now.utcNs, kNsPerMs);
     g_ppsTimestamp = nowMs;
-    m_host.PcTime() = CTime(SyncFloorDiv(nowMs, 1000));
+    m_host.PcTime() = CTime(FloorDiv(nowMs, 1000));
     const std::int64_t edgeNs = TickEdge(now.monotonicNs);
     const std::int64_t referenceNs = edgeNs != 0 ? edgeNs : now.monotonicNs;
     const std::int64_t pcAtReferenceNs = now.utcNs - (now.monotonicNs - referenceNs);
@@ -187,7 +180,7 @@ void ClockSynchroniser::SyncPcClock() {
     const CSyncClockDialog& dialog = m_host.SyncClockDialog();
     ClockStepInput in;
     in.rxTime = rxTime;
-    in.pcTime = SyncFloorDiv(pcAtReferenceMs, 1000);
+    in.pcTime = FloorDiv(pcAtReferenceMs, 1000);
     in.pcMillis = static_cast<int>(pcAtReferenceMs - in.pcTime * 1000);
     in.correctionMs = correctionMs;
     in.learnedCorrectionMs = m_learnedCorrectionMs;
