@@ -23,6 +23,7 @@
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
@@ -453,7 +454,8 @@ LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
     // one that is only without its time.
     m_outageWatch.Pulse(m_messagesRead != m_messagesReadAtLastPulse);
     m_messagesReadAtLastPulse = m_messagesRead;
-    m_tickHandler.OnGpsTick(g_ppsEdgeGapNs.load(), g_ppsEdgeLowNs.load());
+    const PpsTick tick = g_ppsTicks.Latest();
+    m_tickHandler.OnGpsTick(tick.gapNs, tick.lowNs);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/kernel/Ticks.h"
 #include "platform/system/Privileges.h"
 #include "platform/system/SystemTime.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverState.h"
 
 ClockSynchroniser::ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger)
@@ -65,21 +66,10 @@ std::int64_t IClockSyncHost::MonotonicNs() {
     return CounterToNs(counter.QuadPart);
 }
 
-std::int64_t IClockSyncHost::TickEdgeMonotonicNs() {
-    const LONGLONG edge = g_ppsEdgeCounter.load();
-    return edge > 0 ? CounterToNs(edge) : 0;
-}
-
-bool IClockSyncHost::TickEdgeStampShared() {
-    return g_ppsEdgeStampShared.load() != 0;
-}
-
-bool IClockSyncHost::TickEdgeInMessage() {
-    return g_ppsEdgeInMessage.load() != 0;
-}
-
-int IClockSyncHost::TickEdgeLineLoad() {
-    return g_ppsEdgeLineLoad.load();
+IClockSyncHost::TickEdgeReading IClockSyncHost::TickEdgeOfTick() {
+    const PpsTick tick = g_ppsTicks.Latest();
+    return {tick.edgeCounter > 0 ? CounterToNs(tick.edgeCounter) : 0, tick.stampShared, tick.inMessage,
+            tick.lineLoad};
 }
 
 ClockSynchroniser::~ClockSynchroniser() {
@@ -140,12 +130,15 @@ BOOL ClockSynchroniser::StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CS
     return ok;
 }
 
-std::int64_t ClockSynchroniser::TickEdge(std::int64_t nowNs) {
+IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(std::int64_t nowNs) {
     if (!m_host.IsTickHandled()) {
-        return 0;
+        return {};
     }
-    const std::int64_t edgeNs = m_host.TickEdgeMonotonicNs();
-    return edgeNs > 0 && edgeNs <= nowNs && nowNs - edgeNs < kMaxEdgeAgeNs ? edgeNs : 0;
+    IClockSyncHost::TickEdgeReading edge = m_host.TickEdgeOfTick();
+    if (edge.monotonicNs <= 0 || edge.monotonicNs > nowNs || nowNs - edge.monotonicNs >= kMaxEdgeAgeNs) {
+        edge.monotonicNs = 0;
+    }
+    return edge;
 }
 
 bool ClockSynchroniser::EdgesExpected(std::int64_t nowNs) const {
@@ -166,7 +159,8 @@ void ClockSynchroniser::SyncPcClock() {
     const std::int64_t nowMs = FloorDiv(now.utcNs, kNsPerMs);
     g_ppsTimestamp = nowMs;
     m_host.PcTime() = CTime(FloorDiv(nowMs, 1000));
-    const std::int64_t edgeNs = TickEdge(now.monotonicNs);
+    const IClockSyncHost::TickEdgeReading edge = TickEdge(now.monotonicNs);
+    const std::int64_t edgeNs = edge.monotonicNs;
     const std::int64_t referenceNs = edgeNs != 0 ? edgeNs : now.monotonicNs;
     const std::int64_t pcAtReferenceNs = now.utcNs - (now.monotonicNs - referenceNs);
     const int correctionMs = m_host.GpsTime().GetCorrection();
@@ -194,10 +188,10 @@ void ClockSynchroniser::SyncPcClock() {
     if (edgeNs != 0) {
         m_lastEdgeOrResetNs = now.monotonicNs;
         // Judged whatever the reading: the edge is part of the phase all the same.
-        const bool inStep = m_edgePhase.Judge(edgeNs, rxTime.GetTime(), m_host.TickEdgeStampShared());
-        if (m_host.TickEdgeLineLoad() >= kOverloadedLinePerMille) {
+        const bool inStep = m_edgePhase.Judge(edgeNs, rxTime.GetTime(), edge.stampShared);
+        if (edge.lineLoad >= kOverloadedLinePerMille) {
             pairing = TickPairing::LineOverloaded;
-        } else if (m_host.TickEdgeInMessage()) {
+        } else if (edge.inMessage) {
             pairing = TickPairing::MessageAcrossEdge;
         }
         in.edgeInStep = inStep && now.together && pairing == TickPairing::Known;

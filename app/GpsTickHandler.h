@@ -90,7 +90,7 @@ public:
     explicit GpsTickHandler(IGpsTickHost& host);
 
     // OnGpsTick's work; the message's answer is 0. `edgeGapNs`: how long before the tick's edge the line
-    // rose before (g_ppsEdgeGapNs), `lowNs`: how long it was low before the edge (g_ppsEdgeLowNs); -1 when
+    // rose before, `lowNs`: how long it was low before the edge (PpsTick::gapNs and lowNs); -1 when
     // unknown.
     void OnGpsTick(std::int64_t edgeGapNs = -1, std::int64_t lowNs = -1);
     // From the clock display when the decoders drive the second: clears the tick icon and plays one sound
