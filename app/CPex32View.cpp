@@ -31,8 +31,6 @@
 #include <cstdlib>
 
 int g_navDataFormat = 0;
-int g_leapSecondPending = -1;
-int g_ntpLeapIndicator = 0;
 
 namespace {
 
@@ -145,7 +143,6 @@ CPex32View::CPex32View() : CFormView(IDD) {
     g_receiverIdentity = ReceiverIdentity{};
     g_receiverNotFound = FALSE;
     g_receiverPlusModel = FALSE;
-    g_leapSecondPending = -1;
     ReadTimeZone();
     m_portControl = std::make_unique<GpsPortControl>(static_cast<ReceiverEvents&>(*this));
     // DOLIVA_TICK_DELAY_MS makes the program act on every 1PPS edge that much later, as a slow or busy
@@ -378,7 +375,7 @@ void CPex32View::UpdateClockDisplay() {
     m_clockText =
         FormatBigClockText(m_clockDisplayMode, m_gpsTime, m_pcTime, pcMillis, m_clockSync.GetPcOffsetMs());
     m_tickHandler.PlayDecoderSecondSound(m_gpsTime.GetSecond());
-    m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_gpsUtcOffsetSec, g_leapSecondPending);
+    m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_gpsUtcOffsetSec, m_leapSecondPending);
     if (m_clockSync.ClockWasSet()) {
         SyncClockDialog().NoteClockSet(m_utcInfoText);
         m_clockSync.ClockWasSet() = FALSE;

@@ -53,11 +53,9 @@ class CMainFrame;
 class GpsPortControl;
 struct ViewCommandState;
 
-// Program-wide values of the view: the position format of the texts and the leap-second state the decoders
-// report (the satellites grid keeps its sort mode, g_satelliteSortMode).
+// Program-wide value of the view: the position format of the texts (the satellites grid keeps its sort mode,
+// g_satelliteSortMode).
 extern int g_navDataFormat;
-extern int g_leapSecondPending;
-extern int g_ntpLeapIndicator;
 
 class CPex32View : public CFormView,
                    public ReceiverEvents,
@@ -230,8 +228,8 @@ public:
     BOOL& DecoderTicks() override { return m_decoderTicks; }
     int& DgpsStatus() override { return m_dgpsStatus; }
     LONG& GpsUtcOffsetSec() override { return m_gpsUtcOffsetSec; }
-    int& LeapSecondPending() override { return g_leapSecondPending; }
-    int& NtpLeapIndicator() override { return g_ntpLeapIndicator; }
+    int& LeapSecondPending() override { return m_leapSecondPending; }
+    int& NtpLeapIndicator() override { return m_ntpLeapIndicator; }
     SatelliteChannelTable& SatTable() override { return m_satTables.m_satTable; }
     BOOL IsRawWindowShown() const override { return m_rawWindowShown; }
     BOOL IsLogSecond() const override { return m_logger.IsLogSecond(); }
@@ -545,6 +543,10 @@ private:
     float m_rxSecondFraction = 0.0f;
     CTimeSpan m_oneSecond{1};
     LONG m_gpsUtcOffsetSec = 0;
+    // The leap-second state the decoders report: pending (-1 unknown, 0 none, 1 add, 2 subtract) and the
+    // NTP leap indicator.
+    int m_leapSecondPending = -1;
+    int m_ntpLeapIndicator = 0;
     _timeb m_startupTimestamp{};
     WeekRolloverCheck m_rolloverCheck;
     // How long every tick waits before it is handled (DOLIVA_TICK_DELAY_MS; 0 normally).

@@ -19,8 +19,6 @@ const bool g_freshState = testsupport::BeforeEachTest([] {
     g_firstIdle = 1;
     g_navDataFormat = 0;
     g_satelliteSortMode = 4;
-    g_leapSecondPending = -1;
-    g_ntpLeapIndicator = 0;
     ResetProgramCloseRequest();
     GridLibraryState::Instance().Reset();
 });
