@@ -354,8 +354,8 @@ public:
     const CTime& RxTime() const override { return m_rxTime; }
     const CTime& PcTime() const override { return m_pcTime; }
     int GetPpsInterface() const override { return g_ppsInterface.load(); }
-    BYTE& PpsRate100() override { return g_ppsRate100; }
-    BYTE& PpsRateTicks() override { return g_ppsRateTicks; }
+    BYTE& PpsRate100() override { return m_configuration.m_ppsRate100; }
+    BYTE& PpsRateTicks() override { return m_configuration.m_ppsRateTicks; }
     BOOL IsSoundOn() const override { return m_soundOn; }
     BOOL IsSoundOutOfLock() const override { return m_soundOutOfLock; }
     BOOL IsOutOfLock() const override { return m_outOfLock; }

@@ -48,8 +48,8 @@ public:
     virtual int GetReceiverModel() const = 0;
     // g_ppsInterface: above 0 when a 1PPS line is configured.
     virtual int GetPpsInterface() const = 0;
-    // g_ppsRate100 (1 while the receiver sends 100 pulses per second) and g_ppsRateTicks, the count of
-    // extra edges; the receiver set-up resets both.
+    // The pulse mode last sent (1 while the receiver sends 100 pulses per second) and the count of extra
+    // edges (ReceiverConfiguration's m_ppsRate100 and m_ppsRateTicks); the receiver set-up resets both.
     virtual BYTE& PpsRate100() = 0;
     virtual BYTE& PpsRateTicks() = 0;
     // "Sound", "Sound OOL", m_outOfLock and the clock-sync dialog's "Time Sync Override TRAIM".

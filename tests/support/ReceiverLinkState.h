@@ -8,7 +8,6 @@
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
-#include "receiver/ReceiverConfiguration.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
@@ -32,9 +31,6 @@ inline void ResetReceiverLink() {
     g_receiverIdentity = ReceiverIdentity{};
     g_receiverPlusModel = FALSE;
     g_receiverNotFound = FALSE;
-    g_ppsRate100 = 0;
-    g_ppsRateTicks = 0;
-    g_ppsDurationSent = 0;
 }
 
 } // namespace testsupport
