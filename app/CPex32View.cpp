@@ -30,8 +30,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-int g_navDataFormat = 0;
-
 namespace {
 
 const TCHAR kPexView[] = u"PexView";
@@ -193,7 +191,7 @@ CPex32View::~CPex32View() {
     m_logTypeDialog.reset();
     m_gpsNav.reset();
 
-    AppWriteProfileInt(kPexView, u"Data", g_navDataFormat);
+    AppWriteProfileInt(kPexView, u"Data", m_navDataFormat);
     AppWriteProfileInt(kPexView, u"Time Sync Mode", m_clockSync.GetTimeSyncMode());
     AppWriteProfileInt(kPexView, u"Satellite Sort Mode", g_satelliteSortMode);
     AppWriteProfileInt(kPexView, u"Clock Display Mode Enum", m_clockDisplayMode);
@@ -206,7 +204,7 @@ CPex32View::~CPex32View() {
 
 void CPex32View::OnInitialUpdate() {
     ReadTimeZone();
-    g_navDataFormat = AppGetProfileInt(kPexView, u"Data", 0);
+    m_navDataFormat = AppGetProfileInt(kPexView, u"Data", 0);
     g_satelliteSortMode = AppGetProfileInt(kPexView, u"Satellite Sort Mode", 4);
     m_soundOn = AppGetProfileInt(kPexView, u"Sound", 1);
     m_soundOutOfLock = AppGetProfileInt(kPexView, u"Sound OOL", 1);
@@ -386,9 +384,9 @@ void CPex32View::UpdateClockDisplay() {
     m_siderealText = FormatSiderealText(m_gpsTime);
     if (m_gpsNav) {
         const PositionColumns columns =
-            SplitPositionColumns(m_gpsNav->FormatCurrentPosition(g_navDataFormat),
-                                 m_gpsNav->FormatAveragePosition(g_navDataFormat),
-                                 m_gpsNav->FormatReferencePosition(g_navDataFormat));
+            SplitPositionColumns(m_gpsNav->FormatCurrentPosition(m_navDataFormat),
+                                 m_gpsNav->FormatAveragePosition(m_navDataFormat),
+                                 m_gpsNav->FormatReferencePosition(m_navDataFormat));
         m_latitudeText = columns.latitude;
         m_longitudeText = columns.longitude;
         m_altitudeGpsText = columns.altitudeGps;

@@ -53,10 +53,6 @@ class CMainFrame;
 class GpsPortControl;
 struct ViewCommandState;
 
-// Program-wide value of the view: the position format of the texts (the satellites grid keeps its sort mode,
-// g_satelliteSortMode).
-extern int g_navDataFormat;
-
 class CPex32View : public CFormView,
                    public ReceiverEvents,
                    public ReceiverInitHost,
@@ -403,6 +399,7 @@ public:
     CGpsNav* GetGpsNav() const { return m_gpsNav.get(); }
     const CGpsTime& GetGpsTime() const { return m_gpsTime; }
     int GetClockDisplayMode() const { return m_clockDisplayMode; }
+    int GetNavDataFormat() const { return m_navDataFormat; }
     void SetClosing(BOOL closing) { m_closing = closing; }
     // The frame was asked to close, or a close was requested from outside (a signal, the service's stop),
     // which the application's loop carries out as soon as every wait has ended.
@@ -572,6 +569,8 @@ private:
 
     // Display and sound.
     int m_clockDisplayMode = 0;
+    // The position format of the texts (the satellites grid keeps its sort mode, g_satelliteSortMode).
+    int m_navDataFormat = 0;
     CFont m_clockFont;
     int m_clockFontHeight = 0;
     // The form's controls where the template put them (client coordinates, not scrolled), and the offset last

@@ -17,7 +17,6 @@ const bool g_freshState = testsupport::BeforeEachTest([] {
     testsupport::ResetDisplayState();
     testsupport::ResetReceiverLink();
     g_firstIdle = 1;
-    g_navDataFormat = 0;
     g_satelliteSortMode = 4;
     ResetProgramCloseRequest();
     GridLibraryState::Instance().Reset();
