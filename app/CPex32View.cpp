@@ -24,15 +24,12 @@
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-int g_navDataFormat = 0;
-int g_leapSecondPending = -1;
-int g_ntpLeapIndicator = 0;
 
 namespace {
 
@@ -145,7 +142,6 @@ CPex32View::CPex32View() : CFormView(IDD) {
     g_receiverIdentity = ReceiverIdentity{};
     g_receiverNotFound = FALSE;
     g_receiverPlusModel = FALSE;
-    g_leapSecondPending = -1;
     ReadTimeZone();
     m_portControl = std::make_unique<GpsPortControl>(static_cast<ReceiverEvents&>(*this));
     // DOLIVA_TICK_DELAY_MS makes the program act on every 1PPS edge that much later, as a slow or busy
@@ -196,7 +192,7 @@ CPex32View::~CPex32View() {
     m_logTypeDialog.reset();
     m_gpsNav.reset();
 
-    AppWriteProfileInt(kPexView, u"Data", g_navDataFormat);
+    AppWriteProfileInt(kPexView, u"Data", m_navDataFormat);
     AppWriteProfileInt(kPexView, u"Time Sync Mode", m_clockSync.GetTimeSyncMode());
     AppWriteProfileInt(kPexView, u"Satellite Sort Mode", g_satelliteSortMode);
     AppWriteProfileInt(kPexView, u"Clock Display Mode Enum", m_clockDisplayMode);
@@ -209,7 +205,7 @@ CPex32View::~CPex32View() {
 
 void CPex32View::OnInitialUpdate() {
     ReadTimeZone();
-    g_navDataFormat = AppGetProfileInt(kPexView, u"Data", 0);
+    m_navDataFormat = AppGetProfileInt(kPexView, u"Data", 0);
     g_satelliteSortMode = AppGetProfileInt(kPexView, u"Satellite Sort Mode", 4);
     m_soundOn = AppGetProfileInt(kPexView, u"Sound", 1);
     m_soundOutOfLock = AppGetProfileInt(kPexView, u"Sound OOL", 1);
@@ -386,7 +382,7 @@ void CPex32View::UpdateClockDisplay() {
     // A program nobody sees (headless) formats no text for a window nobody looks at, bar the set's note.
     const bool shown = !DisplayPaintsOnlyOnDemand();
     if (shown || m_clockSync.ClockWasSet()) {
-        m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_gpsUtcOffsetSec, g_leapSecondPending);
+        m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_gpsUtcOffsetSec, m_leapSecondPending);
     }
     if (m_clockSync.ClockWasSet()) {
         SyncClockDialog().NoteClockSet(m_utcInfoText);
@@ -403,9 +399,9 @@ void CPex32View::UpdateClockDisplay() {
     m_siderealText = FormatSiderealText(m_gpsTime);
     if (m_gpsNav) {
         const PositionColumns columns =
-            SplitPositionColumns(m_gpsNav->FormatCurrentPosition(g_navDataFormat),
-                                 m_gpsNav->FormatAveragePosition(g_navDataFormat),
-                                 m_gpsNav->FormatReferencePosition(g_navDataFormat));
+            SplitPositionColumns(m_gpsNav->FormatCurrentPosition(m_navDataFormat),
+                                 m_gpsNav->FormatAveragePosition(m_navDataFormat),
+                                 m_gpsNav->FormatReferencePosition(m_navDataFormat));
         m_latitudeText = columns.latitude;
         m_longitudeText = columns.longitude;
         m_altitudeGpsText = columns.altitudeGps;
@@ -464,7 +460,8 @@ LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
     // one that is only without its time.
     m_outageWatch.Pulse(m_messagesRead != m_messagesReadAtLastPulse);
     m_messagesReadAtLastPulse = m_messagesRead;
-    m_tickHandler.OnGpsTick(g_ppsEdgeGapNs.load(), g_ppsEdgeLowNs.load());
+    const PpsTick tick = g_ppsTicks.Latest();
+    m_tickHandler.OnGpsTick(tick.gapNs, tick.lowNs);
     return 0;
 }
 

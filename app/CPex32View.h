@@ -53,12 +53,6 @@ class CMainFrame;
 class GpsPortControl;
 struct ViewCommandState;
 
-// Program-wide values of the view: the position format of the texts and the leap-second state the decoders
-// report (the satellites grid keeps its sort mode, g_satelliteSortMode).
-extern int g_navDataFormat;
-extern int g_leapSecondPending;
-extern int g_ntpLeapIndicator;
-
 class CPex32View : public CFormView,
                    public ReceiverEvents,
                    public ReceiverInitHost,
@@ -230,8 +224,8 @@ public:
     BOOL& DecoderTicks() override { return m_decoderTicks; }
     int& DgpsStatus() override { return m_dgpsStatus; }
     LONG& GpsUtcOffsetSec() override { return m_gpsUtcOffsetSec; }
-    int& LeapSecondPending() override { return g_leapSecondPending; }
-    int& NtpLeapIndicator() override { return g_ntpLeapIndicator; }
+    int& LeapSecondPending() override { return m_leapSecondPending; }
+    int& NtpLeapIndicator() override { return m_ntpLeapIndicator; }
     SatelliteChannelTable& SatTable() override { return m_satTables.m_satTable; }
     BOOL IsRawWindowShown() const override { return m_rawWindowShown; }
     BOOL IsLogSecond() const override { return m_logger.IsLogSecond(); }
@@ -356,8 +350,8 @@ public:
     const CTime& RxTime() const override { return m_rxTime; }
     const CTime& PcTime() const override { return m_pcTime; }
     int GetPpsInterface() const override { return g_ppsInterface.load(); }
-    BYTE& PpsRate100() override { return g_ppsRate100; }
-    BYTE& PpsRateTicks() override { return g_ppsRateTicks; }
+    BYTE& PpsRate100() override { return m_configuration.m_ppsRate100; }
+    BYTE& PpsRateTicks() override { return m_configuration.m_ppsRateTicks; }
     BOOL IsSoundOn() const override { return m_soundOn; }
     BOOL IsSoundOutOfLock() const override { return m_soundOutOfLock; }
     BOOL IsOutOfLock() const override { return m_outOfLock; }
@@ -405,6 +399,7 @@ public:
     CGpsNav* GetGpsNav() const { return m_gpsNav.get(); }
     const CGpsTime& GetGpsTime() const { return m_gpsTime; }
     int GetClockDisplayMode() const { return m_clockDisplayMode; }
+    int GetNavDataFormat() const { return m_navDataFormat; }
     void SetClosing(BOOL closing) { m_closing = closing; }
     // The frame was asked to close, or a close was requested from outside (a signal, the service's stop),
     // which the application's loop carries out as soon as every wait has ended.
@@ -545,6 +540,10 @@ private:
     float m_rxSecondFraction = 0.0f;
     CTimeSpan m_oneSecond{1};
     LONG m_gpsUtcOffsetSec = 0;
+    // The leap-second state the decoders report: pending (-1 unknown, 0 none, 1 add, 2 subtract) and the
+    // NTP leap indicator.
+    int m_leapSecondPending = -1;
+    int m_ntpLeapIndicator = 0;
     _timeb m_startupTimestamp{};
     WeekRolloverCheck m_rolloverCheck;
     // How long every tick waits before it is handled (DOLIVA_TICK_DELAY_MS; 0 normally).
@@ -570,6 +569,8 @@ private:
 
     // Display and sound.
     int m_clockDisplayMode = 0;
+    // The position format of the texts (the satellites grid keeps its sort mode, g_satelliteSortMode).
+    int m_navDataFormat = 0;
     CFont m_clockFont;
     int m_clockFontHeight = 0;
     // The form's controls where the template put them (client coordinates, not scrolled), and the offset last

@@ -1,6 +1,7 @@
 #include "app/ClockStep.h"
 
 #include "app/GpsTime.h"
+#include "platform/base/FloorDiv.h"
 #include "platform/base/TimeConversions.h"
 #include "receiver/ReceiverIdentity.h"
 
@@ -9,15 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Floor division, so that every total correction gives milliseconds 0..999 and a whole-second shift.
-LONGLONG FloorDiv(LONGLONG value, LONGLONG divisor) {
-    LONGLONG q = value / divisor;
-    if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) {
-        --q;
-    }
-    return q;
-}
 
 bool TriggerFires(int mode, const struct tm& rx) {
     switch (mode) {
@@ -103,6 +95,7 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     }
 
     const LONGLONG total = static_cast<LONGLONG>(correction) + out.learnedCorrectionMs;
+    // Floor division, so that every total correction gives milliseconds 0..999 and a whole-second shift.
     LONGLONG shift = FloorDiv(total, 1000);
     const LONGLONG millis = total - 1000 * shift;
     if (total >= 0 && total <= 999 && IsOneSecondRuleModel(in.receiverModel) && correction > 0 &&

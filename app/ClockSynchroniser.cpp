@@ -4,12 +4,14 @@
 #include "app/GpsDataLogger.h"
 #include "app/GpsTime.h"
 #include "dialogs/CSyncClockDialog.h"
+#include "platform/base/FloorDiv.h"
 #include "platform/base/LastError.h"
 #include "platform/base/TimeConversions.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/system/Privileges.h"
 #include "platform/system/SystemTime.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverState.h"
 
 ClockSynchroniser::ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger)
@@ -41,14 +43,6 @@ constexpr std::int64_t kEdgeSilenceNs = 10 * kNsPerSecond;
 // millisecond meanwhile, so an offset far beyond any latency was a step from outside.
 constexpr std::int64_t kRecentSetNs = 10 * kNsPerSecond;
 
-std::int64_t SyncFloorDiv(std::int64_t value, std::int64_t divisor) {
-    std::int64_t q = value / divisor;
-    if (value % divisor != 0 && (value < 0) != (divisor < 0)) {
-        --q;
-    }
-    return q;
-}
-
 std::int64_t CounterToNs(LONGLONG counter) {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
@@ -58,8 +52,8 @@ std::int64_t CounterToNs(LONGLONG counter) {
 
 SYSTEMTIME SystemTimeOfNs(std::int64_t utcNs) {
     SYSTEMTIME st{};
-    const std::int64_t ms = SyncFloorDiv(utcNs, kNsPerMs);
-    const std::int64_t seconds = SyncFloorDiv(ms, 1000);
+    const std::int64_t ms = FloorDiv(utcNs, kNsPerMs);
+    const std::int64_t seconds = FloorDiv(ms, 1000);
     UnixTimeToSystemTime(seconds, static_cast<int>(ms - seconds * 1000), &st);
     return st;
 }
@@ -72,21 +66,10 @@ std::int64_t IClockSyncHost::MonotonicNs() {
     return CounterToNs(counter.QuadPart);
 }
 
-std::int64_t IClockSyncHost::TickEdgeMonotonicNs() {
-    const LONGLONG edge = g_ppsEdgeCounter.load();
-    return edge > 0 ? CounterToNs(edge) : 0;
-}
-
-bool IClockSyncHost::TickEdgeStampShared() {
-    return g_ppsEdgeStampShared.load() != 0;
-}
-
-bool IClockSyncHost::TickEdgeInMessage() {
-    return g_ppsEdgeInMessage.load() != 0;
-}
-
-int IClockSyncHost::TickEdgeLineLoad() {
-    return g_ppsEdgeLineLoad.load();
+IClockSyncHost::TickEdgeReading IClockSyncHost::TickEdgeOfTick() {
+    const PpsTick tick = g_ppsTicks.Latest();
+    return {tick.edgeCounter > 0 ? CounterToNs(tick.edgeCounter) : 0, tick.stampShared, tick.inMessage,
+            tick.lineLoad};
 }
 
 ClockSynchroniser::~ClockSynchroniser() {
@@ -147,12 +130,15 @@ BOOL ClockSynchroniser::StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CS
     return ok;
 }
 
-std::int64_t ClockSynchroniser::TickEdge(std::int64_t nowNs) {
+IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(std::int64_t nowNs) {
     if (!m_host.IsTickHandled()) {
-        return 0;
+        return {};
     }
-    const std::int64_t edgeNs = m_host.TickEdgeMonotonicNs();
-    return edgeNs > 0 && edgeNs <= nowNs && nowNs - edgeNs < kMaxEdgeAgeNs ? edgeNs : 0;
+    IClockSyncHost::TickEdgeReading edge = m_host.TickEdgeOfTick();
+    if (edge.monotonicNs <= 0 || edge.monotonicNs > nowNs || nowNs - edge.monotonicNs >= kMaxEdgeAgeNs) {
+        edge.monotonicNs = 0;
+    }
+    return edge;
 }
 
 bool ClockSynchroniser::EdgesExpected(std::int64_t nowNs) const {
@@ -170,10 +156,11 @@ void ClockSynchroniser::SyncPcClock() {
         // The first step since the program started: edges may yet come.
         m_lastEdgeOrResetNs = now.monotonicNs;
     }
-    const std::int64_t nowMs = SyncFloorDiv(now.utcNs, kNsPerMs);
+    const std::int64_t nowMs = FloorDiv(now.utcNs, kNsPerMs);
     g_ppsTimestamp = nowMs;
-    m_host.PcTime() = CTime(SyncFloorDiv(nowMs, 1000));
-    const std::int64_t edgeNs = TickEdge(now.monotonicNs);
+    m_host.PcTime() = CTime(FloorDiv(nowMs, 1000));
+    const IClockSyncHost::TickEdgeReading edge = TickEdge(now.monotonicNs);
+    const std::int64_t edgeNs = edge.monotonicNs;
     const std::int64_t referenceNs = edgeNs != 0 ? edgeNs : now.monotonicNs;
     const std::int64_t pcAtReferenceNs = now.utcNs - (now.monotonicNs - referenceNs);
     const int correctionMs = m_host.GpsTime().GetCorrection();
@@ -187,7 +174,7 @@ void ClockSynchroniser::SyncPcClock() {
     const CSyncClockDialog& dialog = m_host.SyncClockDialog();
     ClockStepInput in;
     in.rxTime = rxTime;
-    in.pcTime = SyncFloorDiv(pcAtReferenceMs, 1000);
+    in.pcTime = FloorDiv(pcAtReferenceMs, 1000);
     in.pcMillis = static_cast<int>(pcAtReferenceMs - in.pcTime * 1000);
     in.correctionMs = correctionMs;
     in.learnedCorrectionMs = m_learnedCorrectionMs;
@@ -201,10 +188,10 @@ void ClockSynchroniser::SyncPcClock() {
     if (edgeNs != 0) {
         m_lastEdgeOrResetNs = now.monotonicNs;
         // Judged whatever the reading: the edge is part of the phase all the same.
-        const bool inStep = m_edgePhase.Judge(edgeNs, rxTime.GetTime(), m_host.TickEdgeStampShared());
-        if (m_host.TickEdgeLineLoad() >= kOverloadedLinePerMille) {
+        const bool inStep = m_edgePhase.Judge(edgeNs, rxTime.GetTime(), edge.stampShared);
+        if (edge.lineLoad >= kOverloadedLinePerMille) {
             pairing = TickPairing::LineOverloaded;
-        } else if (m_host.TickEdgeInMessage()) {
+        } else if (edge.inMessage) {
             pairing = TickPairing::MessageAcrossEdge;
         }
         in.edgeInStep = inStep && now.together && pairing == TickPairing::Known;

@@ -53,17 +53,21 @@ public:
     virtual LONG GetGpsUtcOffsetSec() const = 0;
     virtual const CGpsNav& GpsNav() const = 0;
 
-    // The monotonic clock (the performance counter) in nanoseconds, its reading at the 1PPS edge of the
-    // tick being handled (0 when none: g_ppsEdgeCounter), and whether that reading is only an upper bound
-    // (g_ppsEdgeStampShared). The view leaves all three to the system and the receive thread.
+    // The 1PPS edge of the tick being handled, read whole (the last tick the receive thread posted).
+    struct TickEdgeReading {
+        // The monotonic clock at the edge, in nanoseconds; 0 when none.
+        std::int64_t monotonicNs = 0;
+        // Whether that reading is only an upper bound.
+        bool stampShared = false;
+        // Whether a message was still coming in when the edge rose.
+        bool inMessage = false;
+        // How much of what the line carries the receiver sent since the edge before, per mille (-1: unknown).
+        int lineLoad = -1;
+    };
+    // The monotonic clock (the performance counter) in nanoseconds, and the tick's edge on it. The view
+    // leaves both to the system and the receive thread (g_ppsTicks).
     virtual std::int64_t MonotonicNs();
-    virtual std::int64_t TickEdgeMonotonicNs();
-    virtual bool TickEdgeStampShared();
-    // Whether a message was still coming in when the tick's edge rose (g_ppsEdgeInMessage), and how much of
-    // what the line carries the receiver sent since the edge before, per mille (g_ppsEdgeLineLoad, -1:
-    // unknown).
-    virtual bool TickEdgeInMessage();
-    virtual int TickEdgeLineLoad();
+    virtual TickEdgeReading TickEdgeOfTick();
 
     // What the clock setting found, for the user to hear (the view tells ClockOutageWatch); each is called
     // after the set. A tick with an edge and whether its time could be paired with it; the clock stepped
@@ -116,8 +120,8 @@ private:
     // Steps the clock by the offset with the privilege raised for the call; `timeSet` gets the time it then
     // read. FALSE with the system's text on failure.
     BOOL StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CString& systemErrorText);
-    // The monotonic reading of the tick's edge, 0 when there is none this step belongs to.
-    std::int64_t TickEdge(std::int64_t nowNs);
+    // The tick's edge; its monotonic reading 0 when there is none this step belongs to.
+    IClockSyncHost::TickEdgeReading TickEdge(std::int64_t nowNs);
     // Whether a 1PPS line is configured and its edges come, or may yet come after a reset.
     bool EdgesExpected(std::int64_t nowNs) const;
 

@@ -48,8 +48,8 @@ public:
     virtual int GetReceiverModel() const = 0;
     // g_ppsInterface: above 0 when a 1PPS line is configured.
     virtual int GetPpsInterface() const = 0;
-    // g_ppsRate100 (1 while the receiver sends 100 pulses per second) and g_ppsRateTicks, the count of
-    // extra edges; the receiver set-up resets both.
+    // The pulse mode last sent (1 while the receiver sends 100 pulses per second) and the count of extra
+    // edges (ReceiverConfiguration's m_ppsRate100 and m_ppsRateTicks); the receiver set-up resets both.
     virtual BYTE& PpsRate100() = 0;
     virtual BYTE& PpsRateTicks() = 0;
     // "Sound", "Sound OOL", m_outOfLock and the clock-sync dialog's "Time Sync Override TRAIM".
@@ -90,7 +90,7 @@ public:
     explicit GpsTickHandler(IGpsTickHost& host);
 
     // OnGpsTick's work; the message's answer is 0. `edgeGapNs`: how long before the tick's edge the line
-    // rose before (g_ppsEdgeGapNs), `lowNs`: how long it was low before the edge (g_ppsEdgeLowNs); -1 when
+    // rose before, `lowNs`: how long it was low before the edge (PpsTick::gapNs and lowNs); -1 when
     // unknown.
     void OnGpsTick(std::int64_t edgeGapNs = -1, std::int64_t lowNs = -1);
     // From the clock display when the decoders drive the second: clears the tick icon and plays one sound

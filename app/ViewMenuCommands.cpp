@@ -189,12 +189,12 @@ void CPex32View::OnViewReceiverId() {
 // ---- Position format and sound
 
 void CPex32View::OnPositionFormat(UINT nID) {
-    g_navDataFormat = static_cast<int>(nID - kCmdFormatDegrees);
+    m_navDataFormat = static_cast<int>(nID - kCmdFormatDegrees);
     UpdateClockDisplay();
 }
 
 void CPex32View::OnUpdatePositionFormat(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(static_cast<int>(pCmdUI->m_nID - kCmdFormatDegrees) == g_navDataFormat);
+    pCmdUI->SetCheck(static_cast<int>(pCmdUI->m_nID - kCmdFormatDegrees) == m_navDataFormat);
 }
 
 void CPex32View::SetSound(BOOL soundOn, BOOL soundOutOfLock) {
@@ -278,7 +278,7 @@ void CPex32View::OnReferenceManual() {
     m_gpsNav->GetReferencePosition(dialog.m_locLatitude, dialog.m_locLongitude, dialog.m_wgs84Altitude,
                                    dialog.m_mslAltitude);
     dialog.m_currentGeoidSeparation = m_gpsNav->GetCurrentGeoidSeparation();
-    dialog.m_positionFormat = g_navDataFormat;
+    dialog.m_positionFormat = m_navDataFormat;
     dialog.m_loadOnStartup = m_gpsNav->GetRefLocOnStart();
     if (dialog.DoModal() == IDOK) {
         m_gpsNav->SetRefLocOnStart(dialog.m_loadOnStartup);

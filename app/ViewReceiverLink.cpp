@@ -915,7 +915,7 @@ void CPex32View::ClearRxIdWindow() {
 
 void CPex32View::ResetReceiverDerivedState() {
     m_gpsUtcOffsetSec = 0;
-    g_leapSecondPending = -1;
+    m_leapSecondPending = -1;
     m_dgpsStatus = 0;
     m_satTables.Reset();
     m_nmeaDecoder.ForgetLastSentences();

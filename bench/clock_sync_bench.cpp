@@ -104,8 +104,7 @@ public:
 
     // A 1PPS edge 100 us before each tick is handled, on a monotonic clock that moves a second a tick.
     std::int64_t MonotonicNs() override { return monotonicNs; }
-    std::int64_t TickEdgeMonotonicNs() override { return monotonicNs - 100'000; }
-    bool TickEdgeStampShared() override { return false; }
+    TickEdgeReading TickEdgeOfTick() override { return {monotonicNs - 100'000, false, false, -1}; }
 
     bool IsDialogOpen() const override { return false; }
     void ShowControlText(UINT, const CString&) override {}

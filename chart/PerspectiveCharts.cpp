@@ -192,80 +192,10 @@ void SRGraphDisplay::DrawScales3D() {
             return false;
         }
         if (!m_style.HasOption(SRGO_NO_VALUE_SCALE)) {
-            values->SetParentGraph(m_pChart);
-            values->BeginDraw(m_pDC, m_pWindow);
-            values->SetMinimum(m_valueRange.m_dMin);
-            values->SetMaximum(m_valueRange.m_dMax);
-            ApplyTextAttributes(values);
-            values->SetStep(0);
-            values->SetKeepPositions(TRUE);
-            values->SetPositionList(&m_valueTicks);
-            values->SetAscending();
-            const int x = box.recedeRight ? box.L : box.R;
-            values->SetStartPoint(x, box.B);
-            values->SetEndPoint(x, box.B - box.Fh);
-            values->SetLabelSide(box.recedeRight ? 0 : 1);
-            values->SetDepths(values->GetDepth(), values->GetDepthY(), 1.25 * GetDepth());
-            values->BuildLabels();
-            if (!dropped.values) {
-                values->DrawComponent(m_pDC, m_pWindow);
-            }
-            if (pass == kPerspectiveMeasure && fits && !dropped.values) {
-                const CRect block = values->GetBlockRect();
-                const int needed = SRGTrunc(values->GetDepthX()) + block.Width();
-                if (box.D < needed) {
-                    (box.recedeRight ? r.left : r.right) += (box.recedeRight ? 1 : -1) * (needed - box.D);
-                }
-                if (!block.IsRectNull() && block.top < r.top) {
-                    r.top += r.top - block.top;
-                }
-            }
+            DrawValueScale3D(values, box, pass, fits, !dropped.values);
         }
         if (!m_style.HasOption(SRGO_HIDDEN_GROUP)) {
-            SRGraphLabelBlock* groups = m_pXScale;
-            groups->SetParentGraph(m_pChart);
-            groups->BeginDraw(m_pDC, m_pWindow);
-            groups->SetDrawFlag(pass);
-            ApplyTextAttributes(groups);
-            if (m_bChanged || !m_style.HasOption(SRGO_KEEP_GROUP_ORDER) || groupCut) {
-                // Cut names are measured in the block's upright font, as the turned labels are.
-                groups->CreateTitleFont();
-                CFont* font = groups->GetFont();
-                HGDIOBJ old = groupCut && font && font->m_hObject
-                                  ? ::SelectObject(m_pDC->m_hDC, font->m_hObject)
-                                  : nullptr;
-                for (size_t j = 0; j < order.size(); ++j) {
-                    const CString name = m_pChart->GetGroupAnnotation(order[j], 1);
-                    groups->SetLabelText(groupCut ? SRGCutText(m_pDC, name, groupCut) : name,
-                                         static_cast<int>(j), 1);
-                }
-                if (old) {
-                    ::SelectObject(m_pDC->m_hDC, old);
-                }
-                while (groups->GetCount() > m_nGroupCount) {
-                    groups->RemoveLast();
-                }
-            }
-            groups->SetKeepPositions(TRUE);
-            groups->SetPositionList(&m_xTicks);
-            groups->SetAvoidOverlap(TRUE);
-            groups->SetMoveFactors(0, 1);
-            const int u = box.Fw / m_nGroupCount / 2;
-            if (box.recedeRight) {
-                groups->SetAllSides(0);
-                groups->SetAllAngles(270);
-                groups->ArrangeLabels(box.L + u, box.B + 5, box.L + box.Fw - u, box.B + 5);
-            } else {
-                groups->SetAllSides(4);
-                groups->SetAllAngles(90);
-                groups->ArrangeLabels(box.R - u, box.B + 5, box.R - box.Fw + u, box.B + 5);
-            }
-            if (!dropped.groups) {
-                groups->DrawComponent(m_pDC, m_pWindow);
-            }
-            if (pass == kPerspectiveMeasure && fits && !dropped.groups) {
-                r.bottom -= groups->GetBlockRect().Height();
-            }
+            DrawGroupLabels3D(box, pass, fits, !dropped.groups, order, groupCut);
         }
         if (!m_style.HasOption(SRGO_NO_CATEGORY_LABELS)) {
             DrawItemLabels3D(box, pass, fits, !dropped.items);
@@ -313,6 +243,86 @@ void SRGraphDisplay::DrawScales3D() {
         r = whole;
     }
     scalePass(kPerspectivePaint);
+}
+
+void SRGraphDisplay::DrawValueScale3D(SRGDecimalScale* values, const Box3D& box, int pass, bool fits,
+                                      bool shown) {
+    CRect& r = m_rectDisplay;
+    values->SetParentGraph(m_pChart);
+    values->BeginDraw(m_pDC, m_pWindow);
+    values->SetMinimum(m_valueRange.m_dMin);
+    values->SetMaximum(m_valueRange.m_dMax);
+    ApplyTextAttributes(values);
+    values->SetStep(0);
+    values->SetKeepPositions(TRUE);
+    values->SetPositionList(&m_valueTicks);
+    values->SetAscending();
+    const int x = box.recedeRight ? box.L : box.R;
+    values->SetStartPoint(x, box.B);
+    values->SetEndPoint(x, box.B - box.Fh);
+    values->SetLabelSide(box.recedeRight ? 0 : 1);
+    values->SetDepths(values->GetDepth(), values->GetDepthY(), 1.25 * GetDepth());
+    values->BuildLabels();
+    if (shown) {
+        values->DrawComponent(m_pDC, m_pWindow);
+    }
+    if (pass == kPerspectiveMeasure && fits && shown) {
+        const CRect block = values->GetBlockRect();
+        const int needed = SRGTrunc(values->GetDepthX()) + block.Width();
+        if (box.D < needed) {
+            (box.recedeRight ? r.left : r.right) += (box.recedeRight ? 1 : -1) * (needed - box.D);
+        }
+        if (!block.IsRectNull() && block.top < r.top) {
+            r.top += r.top - block.top;
+        }
+    }
+}
+
+void SRGraphDisplay::DrawGroupLabels3D(const Box3D& box, int pass, bool fits, bool shown,
+                                       const std::vector<int>& order, int groupCut) {
+    CRect& r = m_rectDisplay;
+    SRGraphLabelBlock* groups = m_pXScale;
+    groups->SetParentGraph(m_pChart);
+    groups->BeginDraw(m_pDC, m_pWindow);
+    groups->SetDrawFlag(pass);
+    ApplyTextAttributes(groups);
+    if (m_bChanged || !m_style.HasOption(SRGO_KEEP_GROUP_ORDER) || groupCut) {
+        // Cut names are measured in the block's upright font, as the turned labels are.
+        groups->CreateTitleFont();
+        CFont* font = groups->GetFont();
+        HGDIOBJ old =
+            groupCut && font && font->m_hObject ? ::SelectObject(m_pDC->m_hDC, font->m_hObject) : nullptr;
+        for (size_t j = 0; j < order.size(); ++j) {
+            const CString name = m_pChart->GetGroupAnnotation(order[j], 1);
+            groups->SetLabelText(groupCut ? SRGCutText(m_pDC, name, groupCut) : name, static_cast<int>(j), 1);
+        }
+        if (old) {
+            ::SelectObject(m_pDC->m_hDC, old);
+        }
+        while (groups->GetCount() > m_nGroupCount) {
+            groups->RemoveLast();
+        }
+    }
+    groups->SetKeepPositions(TRUE);
+    groups->SetPositionList(&m_xTicks);
+    groups->SetAvoidOverlap(TRUE);
+    groups->SetMoveFactors(0, 1);
+    const int u = box.Fw / m_nGroupCount / 2;
+    if (box.recedeRight) {
+        groups->SetAllSides(0);
+        groups->SetAllAngles(270);
+        groups->ArrangeLabels(box.L + u, box.B + 5, box.L + box.Fw - u, box.B + 5);
+    } else {
+        groups->SetAllSides(4);
+        groups->SetAllAngles(90);
+        groups->ArrangeLabels(box.R - u, box.B + 5, box.R - box.Fw + u, box.B + 5);
+    }
+    if (shown) {
+        groups->DrawComponent(m_pDC, m_pWindow);
+    }
+    if (pass == kPerspectiveMeasure && fits && shown) {
+        r.bottom -= groups->GetBlockRect().Height();
+    }
 }
 
 void SRGraphDisplay::DrawItemLabels3D(const Box3D& box, int pass, bool fits, bool shown) {

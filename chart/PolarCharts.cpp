@@ -252,37 +252,27 @@ void SRGraphDisplay::DrawOverData() {
     PutBack(passedOver);
 }
 
-std::vector<std::pair<SRGraphLabel*, CString>>
-SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
-    struct Placed {
-        SRGraphLabel* label;
-        CRect box;
-    };
-    std::vector<Placed> placed;
-    for (int k = 0; k < m_pYScale->GetCount(); ++k) {
-        SRGraphLabel* label = m_pYScale->GetLabel(k);
-        if (label && !label->GetCurrentText().IsEmpty()) {
-            label->ComputeOutline(nullptr, 0);
-            placed.push_back({label, label->GetTextBox()});
-        }
-    }
-    if (placed.empty() || points.empty() || m_nRadialSpokes <= 0) {
-        return {};
-    }
-    const PolarFrame frame = GetPolarFrame();
-    const int height = placed.front().box.Height();
-    // A symbol's half size and a pixel: what a point must keep from a number.
-    const int clear = height / 2;
-    // The lines the numbers may stand along, clockwise from up in degrees, each with the number's centre off
-    // the line across it (in half widths): first the layout's own, up the spoke straight up on its left; then
-    // beside the spokes straight down, right and left, or on those lines where no spoke runs; then along the
-    // middle of each wedge between two spokes.
-    struct Line {
-        double degrees;
-        int across; // -1 left of the line looking out, 0 on it, +1 right of it
-    };
-    std::vector<Line> lines;
-    const double wedge = 360.0 / m_nRadialSpokes;
+namespace {
+
+// A number of the radial scale, and its text's box where the layout put it.
+struct PlacedNumber {
+    SRGraphLabel* label;
+    CRect box;
+};
+
+// A line the numbers may stand along, clockwise from up in degrees.
+struct NumberLine {
+    double degrees;
+    int across; // -1 left of the line looking out, 0 on it, +1 right of it
+};
+
+// The lines the numbers may stand along, each with the number's centre off the line across it (in half
+// widths): first the layout's own, up the spoke straight up on its left; then beside the spokes straight
+// down, right and left, or on those lines where no spoke runs; then along the middle of each wedge between
+// two spokes.
+std::vector<NumberLine> NumberLines(int spokes) {
+    std::vector<NumberLine> lines;
+    const double wedge = 360.0 / spokes;
     auto onSpoke = [&](double degrees) {
         const double k = degrees / wedge;
         return std::fabs(k - std::round(k)) < 1e-6;
@@ -295,37 +285,44 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
             lines.push_back({degrees, 0});
         }
     }
-    for (int k = 0; k < m_nRadialSpokes; ++k) {
+    for (int k = 0; k < spokes; ++k) {
         lines.push_back({(k + 0.5) * wedge, 0});
     }
-    auto boxesFor = [&](const Line& line) {
-        const double t = line.degrees * kSRGRadiansPerDegree;
-        std::vector<CRect> boxes;
-        for (const Placed& p : placed) {
-            const CRect& b = p.box;
-            const int w = b.Width(), h = b.Height();
-            // The layout's distance up from the centre, and its gap from the spoke, kept on every line.
-            const double along = frame.cy - (b.top + b.bottom) / 2.0;
-            const double gap = frame.cx - b.right;
-            const bool upright = std::fabs(std::sin(t)) < 0.5;
-            const double off = line.across * (gap + (upright ? w : h) / 2.0);
-            const double x = frame.cx + std::sin(t) * along + std::cos(t) * off;
-            const double y = frame.cy - std::cos(t) * along + std::sin(t) * off;
-            const int left = SRGRound(x - w / 2.0), top = SRGRound(y - h / 2.0);
-            boxes.emplace_back(left, top, left + w, top + h);
-        }
-        return boxes;
-    };
-    const std::vector<SRGDrawnText> none;
-    const std::vector<SRGDrawnText>& texts = m_pChart ? m_pChart->GetDrawnTexts() : none;
-    // A filled web's ground stands round its numbers: they stay within its wedges.
-    std::vector<POINT> web;
-    if (m_style.HasOption(SRGO_FILL_PLOT_AREA)) {
-        web.resize(static_cast<size_t>(m_nRadialSpokes));
-        SpokePoints(frame, 0.4 * frame.side, m_nRadialSpokes, kPolarFullTurn / m_nRadialSpokes, web.data(),
-                    nullptr);
+    return lines;
+}
+
+// The numbers' boxes turned onto the line about the web's centre.
+std::vector<CRect> BoxesOnLine(const NumberLine& line, const std::vector<PlacedNumber>& placed,
+                               POINT centre) {
+    const double t = line.degrees * kSRGRadiansPerDegree;
+    std::vector<CRect> boxes;
+    for (const PlacedNumber& p : placed) {
+        const CRect& b = p.box;
+        const int w = b.Width(), h = b.Height();
+        // The layout's distance up from the centre, and its gap from the spoke, kept on every line.
+        const double along = centre.y - (b.top + b.bottom) / 2.0;
+        const double gap = centre.x - b.right;
+        const bool upright = std::fabs(std::sin(t)) < 0.5;
+        const double off = line.across * (gap + (upright ? w : h) / 2.0);
+        const double x = centre.x + std::sin(t) * along + std::cos(t) * off;
+        const double y = centre.y - std::cos(t) * along + std::sin(t) * off;
+        const int left = SRGRound(x - w / 2.0), top = SRGRound(y - h / 2.0);
+        boxes.emplace_back(left, top, left + w, top + h);
     }
-    auto withinWeb = [&](const CRect& box) {
+    return boxes;
+}
+
+// Where the numbers may stand: within the display (and a filled web), off the texts drawn, and side by side
+// a digit's room apart.
+struct NumberRoom {
+    const CRect& display;
+    const std::vector<SRGDrawnText>& texts;
+    // A filled web's ground stands round its numbers: they stay within its wedges. Its corners; none when
+    // the web is not filled.
+    std::vector<POINT> web;
+    int height;
+
+    bool WithinWeb(const CRect& box) const {
         for (size_t k = 0; k < web.size(); ++k) {
             const POINT& a = web[k];
             const POINT& b = web[(k + 1) % web.size()];
@@ -340,15 +337,15 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
             }
         }
         return true;
-    };
-    // Within the display (and a filled web), off the texts drawn, and side by side a digit's room apart.
-    auto fits = [&](const std::vector<CRect>& boxes) {
+    }
+
+    bool Fits(const std::vector<CRect>& boxes) const {
         for (size_t j = 0; j < boxes.size(); ++j) {
-            if (!withinWeb(boxes[j])) {
+            if (!WithinWeb(boxes[j])) {
                 return false;
             }
             CRect inside;
-            inside.IntersectRect(&boxes[j], &m_rectDisplay);
+            inside.IntersectRect(&boxes[j], &display);
             CRect spaced = boxes[j];
             spaced.InflateRect(height / 2, 0);
             CRect common;
@@ -362,35 +359,71 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
             }
         }
         return true;
-    };
-    auto pointsIn = [&](const CRect& box) {
-        return std::count_if(points.begin(), points.end(), [&](const POINT& p) { return box.PtInRect(p); });
-    };
+    }
+};
+
+std::ptrdiff_t PointsIn(const CRect& box, const std::vector<POINT>& points) {
+    return std::count_if(points.begin(), points.end(), [&](const POINT& p) { return box.PtInRect(p); });
+}
+
+// The points by each number (within `clear` of its box).
+std::vector<std::ptrdiff_t> PointsMet(const std::vector<CRect>& boxes, const std::vector<POINT>& points,
+                                      int clear) {
+    std::vector<std::ptrdiff_t> counts;
+    for (CRect near : boxes) {
+        near.InflateRect(clear, clear);
+        counts.push_back(PointsIn(near, points));
+    }
+    return counts;
+}
+
+// None is best, and then fewest numbers that meet one, then fewest points.
+std::pair<std::ptrdiff_t, std::ptrdiff_t> Score(const std::vector<std::ptrdiff_t>& counts) {
+    std::ptrdiff_t numbers = 0, all = 0;
+    for (const std::ptrdiff_t n : counts) {
+        numbers += n > 0;
+        all += n;
+    }
+    return std::pair{numbers, all};
+}
+
+} // namespace
+
+std::vector<std::pair<SRGraphLabel*, CString>>
+SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
+    std::vector<PlacedNumber> placed;
+    for (int k = 0; k < m_pYScale->GetCount(); ++k) {
+        SRGraphLabel* label = m_pYScale->GetLabel(k);
+        if (label && !label->GetCurrentText().IsEmpty()) {
+            label->ComputeOutline(nullptr, 0);
+            placed.push_back({label, label->GetTextBox()});
+        }
+    }
+    if (placed.empty() || points.empty() || m_nRadialSpokes <= 0) {
+        return {};
+    }
+    const PolarFrame frame = GetPolarFrame();
+    const int height = placed.front().box.Height();
+    // A symbol's half size and a pixel: what a point must keep from a number.
+    const int clear = height / 2;
+    const std::vector<NumberLine> lines = NumberLines(m_nRadialSpokes);
+    const POINT centre{frame.cx, frame.cy};
+    const std::vector<SRGDrawnText> none;
+    NumberRoom room{m_rectDisplay, m_pChart ? m_pChart->GetDrawnTexts() : none, {}, height};
+    if (m_style.HasOption(SRGO_FILL_PLOT_AREA)) {
+        room.web.resize(static_cast<size_t>(m_nRadialSpokes));
+        SpokePoints(frame, 0.4 * frame.side, m_nRadialSpokes, kPolarFullTurn / m_nRadialSpokes,
+                    room.web.data(), nullptr);
+    }
     // The points by each number: none is best, and then fewest numbers that meet one, then fewest points.
-    auto met = [&](const std::vector<CRect>& boxes) {
-        std::vector<std::ptrdiff_t> counts;
-        for (CRect near : boxes) {
-            near.InflateRect(clear, clear);
-            counts.push_back(pointsIn(near));
-        }
-        return counts;
-    };
-    auto score = [](const std::vector<std::ptrdiff_t>& counts) {
-        std::ptrdiff_t numbers = 0, all = 0;
-        for (const std::ptrdiff_t n : counts) {
-            numbers += n > 0;
-            all += n;
-        }
-        return std::pair{numbers, all};
-    };
     size_t best = lines.size();
     std::pair<std::ptrdiff_t, std::ptrdiff_t> fewest;
     for (size_t i = 0; i < lines.size() && !(best < lines.size() && fewest.first == 0); ++i) {
-        const std::vector<CRect> boxes = boxesFor(lines[i]);
-        if (!fits(boxes)) {
+        const std::vector<CRect> boxes = BoxesOnLine(lines[i], placed, centre);
+        if (!room.Fits(boxes)) {
             continue;
         }
-        const auto counts = score(met(boxes));
+        const auto counts = Score(PointsMet(boxes, points, clear));
         if (best == lines.size() || counts < fewest) {
             best = i;
             fewest = counts;
@@ -400,14 +433,14 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
     if (best == lines.size()) {
         return passedOver;
     }
-    const std::vector<CRect> boxes = boxesFor(lines[best]);
+    const std::vector<CRect> boxes = BoxesOnLine(lines[best], placed, centre);
     for (size_t j = 0; j < placed.size(); ++j) {
         placed[j].label->MoveAnchorBy(boxes[j].left - placed[j].box.left, boxes[j].top - placed[j].box.top);
     }
     // A number a symbol still stands against is left out, unless none would be left: then the one by the
     // fewest points stays, on its box of the web's ground (the outermost of those, which tells the most), but
     // not the centre's alone, where the small values of every curve gather.
-    const std::vector<std::ptrdiff_t> counts = met(boxes);
+    const std::vector<std::ptrdiff_t> counts = PointsMet(boxes, points, clear);
     size_t keep = placed.size();
     for (size_t j = 0; j < counts.size(); ++j) {
         const CRect& b = placed[j].box;
@@ -419,7 +452,7 @@ SRGraphDisplay::PlaceRadialLabels(const std::vector<POINT>& points) {
     // Its ground may hide one point in twenty at the most: a crowded web keeps a number, but one of a few
     // points loses none under it (the small polar web's 5 hid one of its ten symbols).
     if (keep < placed.size()) {
-        if (static_cast<size_t>(pointsIn(boxes[keep])) * 20 > points.size()) {
+        if (static_cast<size_t>(PointsIn(boxes[keep], points)) * 20 > points.size()) {
             keep = placed.size();
         }
     }

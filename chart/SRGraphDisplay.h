@@ -271,6 +271,12 @@ protected:
         void Slant(int steps, double fixedStep);
     };
     Box3D GetBox3D(bool forData);
+    // The scales of a perspective chart, one block each, in the pass given (measure or paint): drawn when
+    // `shown`, and while measuring with `fits` each moves the display's edges in to make its room. The group
+    // names in `order`, cut to `groupCut` pixels (0: whole).
+    void DrawValueScale3D(SRGDecimalScale* values, const Box3D& box, int pass, bool fits, bool shown);
+    void DrawGroupLabels3D(const Box3D& box, int pass, bool fits, bool shown, const std::vector<int>& order,
+                           int groupCut);
     void DrawItemLabels3D(const Box3D& box, int pass, bool fits, bool shown);
     // Negative data cannot stand in the box: the display becomes clustered columns for the next drawings.
     bool GiveUpPerspective();

@@ -147,99 +147,7 @@ IntelHexUploadResult IntelHexUpload::Run(const CString& path) {
 
     if (!failed) {
         transferStartMs = m_host.MonotonicMs();
-        result = IntelHexUploadResult::EndOfFile;
-        bool done = false;
-        std::size_t next = 0;
-        while (!done) {
-            // The check saw the end-of-file record, so the lines do not run out before it.
-            if (next >= hex.lines.size()) {
-                m_host.ShowMessageBox(_T("End of File: Firmware upload failed.\n"), MB_ICONINFORMATION);
-                break;
-            }
-            const CString& line = hex.lines[next++];
-            m_stats.bytesRead = std::min(m_stats.bytesRead + line.GetLength(), m_stats.fileLength);
-            if (m_stats.fileLength > 0) {
-                m_host.SetProgress(static_cast<int>(m_stats.bytesRead * 100 / m_stats.fileLength));
-            }
-            ++m_stats.recordCount;
-            int retries = 0;
-            if (line.IsEmpty() || line[0] != _T(':')) {
-                continue;
-            }
-            for (bool resend = true; resend && !done;) {
-                resend = false;
-                QueueRecord(line);
-                const ULONGLONG sent = m_host.MonotonicMs();
-                if (line.Left(11) == _T(":00000001FF")) {
-                    result = IntelHexUploadResult::Completed;
-                    done = true;
-                    break;
-                }
-                int invalidThisSend = 0;
-                for (;;) {
-                    if (m_host.StopWaiting()) {
-                        failed = done = true;
-                        break;
-                    }
-                    if (!g_receiveList.IsEmpty()) {
-                        const CString reply = g_receiveList.RemoveHead();
-                        const TCHAR first = reply.IsEmpty() ? TCHAR(0) : reply[0];
-                        if (first == kAck) {
-                            break;
-                        }
-                        if (first == kXon || first == kXoff) {
-                            continue;
-                        }
-                        if (first == kNak) {
-                            ++m_stats.nakErrors;
-                            ++retries;
-                            CString echo;
-                            echo.Format(_T("  NAK Response: Resend Record (%d) Retry Count = %d\n"),
-                                        m_stats.recordCount, retries);
-                            m_host.AddRawDataLine(echo);
-                            if (retries >= kMaxRecordRetries) {
-                                m_host.ShowMessageBox(_T("NAK retries exceeded: Firmware upload failed.\n"),
-                                                      MB_ICONINFORMATION);
-                                failed = done = true;
-                                break;
-                            }
-                            ++m_stats.sendRecordRetries;
-                            resend = true;
-                            break;
-                        }
-                        ++m_stats.invalidResponses;
-                        if (++invalidThisSend >= kMaxInvalidRepliesPerSend) {
-                            ++m_stats.sendRecordRetries;
-                            resend = true;
-                            break;
-                        }
-                        continue;
-                    }
-                    if (m_host.MonotonicMs() - sent >= 5000) {
-                        ++m_stats.responseTimeouts;
-                        ++retries;
-                        CString echo;
-                        echo.Format(_T("  No Response: Resend Record (%d) Retry Count = %d\n"),
-                                    m_stats.recordCount, retries);
-                        m_host.AddRawDataLine(echo);
-                        if (retries >= kMaxRecordRetries) {
-                            m_host.ShowMessageBox(
-                                _T("No Response: retries exceeded: Firmware upload failed.\n"),
-                                MB_ICONINFORMATION);
-                            failed = done = true;
-                            break;
-                        }
-                        ++m_stats.sendRecordRetries;
-                        resend = true;
-                        break;
-                    }
-                    m_host.PollIdle();
-                }
-            }
-        }
-        if (failed) {
-            result = IntelHexUploadResult::Failed;
-        }
+        result = SendRecords(hex, failed);
     }
 
     if (failed) {
@@ -251,6 +159,98 @@ IntelHexUploadResult IntelHexUpload::Run(const CString& path) {
     }
     m_host.SleepMs(100);
     return result;
+}
+
+IntelHexUploadResult IntelHexUpload::SendRecords(const IntelHexFile& hex, bool& failed) {
+    IntelHexUploadResult result = IntelHexUploadResult::EndOfFile;
+    bool done = false;
+    std::size_t next = 0;
+    while (!done) {
+        // The check saw the end-of-file record, so the lines do not run out before it.
+        if (next >= hex.lines.size()) {
+            m_host.ShowMessageBox(_T("End of File: Firmware upload failed.\n"), MB_ICONINFORMATION);
+            break;
+        }
+        const CString& line = hex.lines[next++];
+        m_stats.bytesRead = std::min(m_stats.bytesRead + line.GetLength(), m_stats.fileLength);
+        if (m_stats.fileLength > 0) {
+            m_host.SetProgress(static_cast<int>(m_stats.bytesRead * 100 / m_stats.fileLength));
+        }
+        ++m_stats.recordCount;
+        int retries = 0;
+        if (line.IsEmpty() || line[0] != _T(':')) {
+            continue;
+        }
+        for (bool resend = true; resend && !done;) {
+            resend = false;
+            QueueRecord(line);
+            const ULONGLONG sent = m_host.MonotonicMs();
+            if (line.Left(11) == _T(":00000001FF")) {
+                result = IntelHexUploadResult::Completed;
+                done = true;
+                break;
+            }
+            const RecordReply reply = AwaitRecordReply(sent, retries);
+            resend = reply == RecordReply::Resend;
+            if (reply == RecordReply::Failed) {
+                failed = done = true;
+            }
+        }
+    }
+    if (failed) {
+        result = IntelHexUploadResult::Failed;
+    }
+    return result;
+}
+
+IntelHexUpload::RecordReply IntelHexUpload::AwaitRecordReply(ULONGLONG sent, int& retries) {
+    int invalidThisSend = 0;
+    for (;;) {
+        if (m_host.StopWaiting()) {
+            return RecordReply::Failed;
+        }
+        if (!g_receiveList.IsEmpty()) {
+            const CString reply = g_receiveList.RemoveHead();
+            const TCHAR first = reply.IsEmpty() ? TCHAR(0) : reply[0];
+            if (first == kAck) {
+                return RecordReply::Acked;
+            }
+            if (first == kXon || first == kXoff) {
+                continue;
+            }
+            if (first == kNak) {
+                ++m_stats.nakErrors;
+                return RetryRecord(retries, _T("  NAK Response: Resend Record (%d) Retry Count = %d\n"),
+                                   _T("NAK retries exceeded: Firmware upload failed.\n"));
+            }
+            ++m_stats.invalidResponses;
+            if (++invalidThisSend >= kMaxInvalidRepliesPerSend) {
+                ++m_stats.sendRecordRetries;
+                return RecordReply::Resend;
+            }
+            continue;
+        }
+        if (m_host.MonotonicMs() - sent >= 5000) {
+            ++m_stats.responseTimeouts;
+            return RetryRecord(retries, _T("  No Response: Resend Record (%d) Retry Count = %d\n"),
+                               _T("No Response: retries exceeded: Firmware upload failed.\n"));
+        }
+        m_host.PollIdle();
+    }
+}
+
+IntelHexUpload::RecordReply IntelHexUpload::RetryRecord(int& retries, LPCTSTR echoFormat,
+                                                        LPCTSTR giveUpText) {
+    ++retries;
+    CString echo;
+    echo.Format(echoFormat, m_stats.recordCount, retries);
+    m_host.AddRawDataLine(echo);
+    if (retries >= kMaxRecordRetries) {
+        m_host.ShowMessageBox(giveUpText, MB_ICONINFORMATION);
+        return RecordReply::Failed;
+    }
+    ++m_stats.sendRecordRetries;
+    return RecordReply::Resend;
 }
 
 void IntelHexUpload::EchoStatistics(ULONGLONG transferStartMs) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class FirmwareUploadHost;
+struct IntelHexFile;
 
 struct IntelHexUploadStats {
     std::int64_t bytesRead = 0;
@@ -45,6 +46,16 @@ private:
     // to the boot loader's rate.
     bool AwaitBootLoader(ULONGLONG giveUpMs, bool firstWait);
     void QueueRecord(const CString& record);
+    // Sends the records in turn, each again while the boot loader asks for it, up to the end-of-file
+    // record; `failed` when the upload was given up.
+    IntelHexUploadResult SendRecords(const IntelHexFile& hex, bool& failed);
+    // What the boot loader answered to the record sent at `sent`; `retries` counts the resends it asked for
+    // or a silence caused.
+    enum class RecordReply { Acked, Resend, Failed };
+    RecordReply AwaitRecordReply(ULONGLONG sent, int& retries);
+    // A record the boot loader did not take: `echoFormat` echoed with the record's number and the retry
+    // count; sent again, or the upload given up with `giveUpText` once the retries are spent.
+    RecordReply RetryRecord(int& retries, LPCTSTR echoFormat, LPCTSTR giveUpText);
     void EchoStatistics(ULONGLONG transferStartMs);
 
     FirmwareUploadHost& m_host;

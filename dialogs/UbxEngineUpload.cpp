@@ -259,6 +259,165 @@ bool UbxEngineUpload::LoadImage(const CString& path, ImageWords& words) {
     return true;
 }
 
+void UbxEngineUpload::SwitchToPassThrough() {
+    Echo(_T("Switch to passthrough mode at 57600 baud.\n"));
+    CString passThrough(_T("@@Wb"));
+    passThrough += TCHAR(0x01);
+    passThrough += TCHAR(0x34);
+    m_host.SendGpsCommandAndWait(passThrough);
+    m_host.SleepMs(500);
+    m_host.SetCommBaudRate(57600);
+    m_host.SleepMs(100);
+    g_interfaceMode = kModeUbloxUbx;
+}
+
+bool UbxEngineUpload::CheckHardware(int imageGeneration, int& hardwareGeneration, CString& failureText) {
+    CString text;
+    Echo(_T("Poll for GPS module information (MON-VER).\n"));
+    m_host.SendGpsCommand(UbxFrame(kClassMon, kIdMonVer, {}));
+    if (!Await(kClassMon, kIdMonVer, Length::AtLeast, 40, kReplyTimeoutSec)) {
+        Echo(_T("GPS module information poll failed.\n"));
+        return false;
+    }
+    Echo(_T("Received GPS module information.\n"));
+    const CString hardware = m_reply.Mid(6 + 30, 10);
+    hardwareGeneration = UbxHardwareGeneration(hardware);
+    CString hardwareText = hardware;
+    if (const int nul = hardwareText.Find(TCHAR(0)); nul >= 0) {
+        hardwareText = hardwareText.Left(nul);
+    }
+    text.Format(_T("Receiver HW %s, Generation %d.%d"), static_cast<LPCTSTR>(hardwareText),
+                hardwareGeneration / 10, hardwareGeneration % 10);
+    Echo(text);
+    if (imageGeneration / 10 != hardwareGeneration / 10) {
+        failureText.Format(_T("Error: The image file is for a UBX%d but the hardware is a UBX%d."),
+                           imageGeneration / 10, hardwareGeneration / 10);
+        return false;
+    }
+    text.Format(_T("OK: The image file is for a UBX%d and the hardware is a UBX%d."), imageGeneration / 10,
+                hardwareGeneration / 10);
+    Echo(text);
+    const std::uint32_t romSize = UbxRomSize(hardwareGeneration);
+    text.Format(_T("Receiver ROM size is.%d bytes, %dKB."), static_cast<int>(romSize),
+                static_cast<int>(romSize / 1024));
+    Echo(text);
+    return true;
+}
+
+bool UbxEngineUpload::ReadWord(std::uint32_t address, LPCTSTR missingText, LPCTSTR wordFormat,
+                               std::uint32_t& word) {
+    m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdUpload, {address, 4, 0}));
+    if (!Await(kClassUpd, kIdUpload, Length::AtLeast, 16, kReplyTimeoutSec)) {
+        Echo(missingText);
+        return false;
+    }
+    word = ReplyWord(m_reply, 12);
+    CString text;
+    text.Format(wordFormat, word);
+    Echo(text);
+    return true;
+}
+
+bool UbxEngineUpload::CheckRom(const ImageWords& image, int hardwareGeneration, CString& failureText) {
+    const std::uint32_t marker = image.marker;
+    CString text;
+    Echo(_T("Requesting the ROM CRC data.\n"));
+    std::uint32_t romCrc = 0;
+    if (!ReadWord(UbxRomCrcAddress(hardwareGeneration), _T("Could not get ROM CRC.\n"), _T("ROM CRC: 0x%08X"),
+                  romCrc)) {
+        return false;
+    }
+    const int romVersion = UbxRomVersion(romCrc);
+    if (romVersion < 0) {
+        text.Format(_T("u-blox%d.%d ROM version unknown (0x%08X)"), hardwareGeneration / 10,
+                    hardwareGeneration % 10, romCrc);
+        Echo(text);
+        return false;
+    }
+    text.Format(_T("u-blox%d ROM%d.%02d hardware detected (0x%08X)"), hardwareGeneration / 10,
+                romVersion / 100, romVersion % 100, romCrc);
+    Echo(text);
+
+    Echo(_T("Check the ROM magic word.\n"));
+    std::uint32_t romMarker = 0;
+    if (!ReadWord(image.base, _T("Could not get ROM magic word.\n"), _T("Received ROM magic word: 0x%08X"),
+                  romMarker)) {
+        return false;
+    }
+    if (romMarker != marker) {
+        failureText.Format(_T("Magic words don't match (%08x != %08x)"), romMarker, marker);
+        return false;
+    }
+    Echo(_T("Magic words match, check CRC.\n"));
+    return true;
+}
+
+bool UbxEngineUpload::VerifyImage(const ImageWords& image) {
+    const std::uint32_t base = image.base;
+    const std::uint32_t alignedEnd = image.alignedEnd;
+    const std::uint32_t checkedLength = image.checkedLength;
+    const std::uint32_t imageCrc1 = image.crc1;
+    const std::uint32_t imageCrc2 = image.crc2;
+    CString text;
+    Echo(_T("Verifying Image on hardware.\n"));
+    m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdCrc, {base, checkedLength, imageCrc1, imageCrc2}));
+    if (!Await(kClassUpd, kIdCrc, Length::Exactly, 5, kReplyTimeoutSec)) {
+        Echo(_T("Polling verify message failed.\n"));
+        return false;
+    }
+    const bool crcGood = (m_reply[6 + 4] & 0xFF) != 0;
+    text.Format(_T("CRC check %s"), crcGood ? _T("SUCCESS") : _T("ERROR"));
+    Echo(text);
+    if (crcGood) {
+        Echo(_T("CRC on the flash is correct.\n"));
+        Echo(_T("Read the CRC values to be able to compare later.\n"));
+        m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdUpload, {alignedEnd, 8, 0}));
+        if (!Await(kClassUpd, kIdUpload, Length::AtLeast, 20, kReplyTimeoutSec)) {
+            Echo(_T("Reading flash CRC timed out, doing update.\n"));
+        }
+    } else {
+        Echo(_T("CRC on the flash is wrong, doing update.\n"));
+    }
+    return true;
+}
+
+bool UbxEngineUpload::EnterSafeBoot(std::uint32_t base) {
+    CString text;
+    Drain(1);
+    Echo(_T("Send the safeboot command.\n"));
+    m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdSafe, {}));
+    m_host.SleepMs(1100);
+    Echo(_T("Sending training sequence.\n"));
+    CString training;
+    training += TCHAR(0x55);
+    training += TCHAR(0x55);
+    m_host.SendGpsCommand(training);
+    m_host.SleepMs(500);
+
+    Echo(_T("Poll for GPS module information (MON-VER) again.\n"));
+    m_host.SendGpsCommand(UbxFrame(kClassMon, kIdMonVer, {}));
+    if (Await(kClassMon, kIdMonVer, Length::AtLeast, 40, kReplyTimeoutSec)) {
+        Echo(_T("Received GPS module information.\n"));
+    } else {
+        Echo(_T("GPS module information poll failed.\n"));
+    }
+
+    for (int round = 0; round < 2; ++round) {
+        Echo(_T("Detecting Flash manufacturer and device IDs.\n"));
+        m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdFlashDetect, {base}));
+        if (!Await(kClassUpd, kIdFlashDetect, Length::Exactly, 8, kReplyTimeoutSec)) {
+            Echo(_T("ERROR: Flash Detection timed out.\n"));
+            return false;
+        }
+        const int manufacturer = (m_reply[6 + 4] & 0xFF) | ((m_reply[6 + 5] & 0xFF) << 8);
+        const int device = (m_reply[6 + 6] & 0xFF) | ((m_reply[6 + 7] & 0xFF) << 8);
+        text.Format(_T("Flash ManId: 0x%04X DevId: 0x%04X"), manufacturer, device);
+        Echo(text);
+        Drain(1);
+    }
+    return true;
+}
+
 BOOL UbxEngineUpload::Run(const CString& path) {
     const int keptMode = g_interfaceMode.load();
     m_host.SetProgress(0);
@@ -267,147 +426,17 @@ BOOL UbxEngineUpload::Run(const CString& path) {
 
     ImageWords image;
     const bool loaded = LoadImage(path, image);
-    const std::uint32_t marker = image.marker;
-    const int imageGeneration = image.generation;
-    const std::uint32_t base = image.base;
-    const std::uint32_t alignedEnd = image.alignedEnd;
-    const std::uint32_t imageCrc1 = image.crc1;
-    const std::uint32_t imageCrc2 = image.crc2;
-    const std::uint32_t checkedLength = image.checkedLength;
 
     auto procedure = [&]() -> bool {
         if (!loaded) {
             return false;
         }
-        CString text;
         m_host.SetUbxUploadRunning(TRUE);
-        Echo(_T("Switch to passthrough mode at 57600 baud.\n"));
-        CString passThrough(_T("@@Wb"));
-        passThrough += TCHAR(0x01);
-        passThrough += TCHAR(0x34);
-        m_host.SendGpsCommandAndWait(passThrough);
-        m_host.SleepMs(500);
-        m_host.SetCommBaudRate(57600);
-        m_host.SleepMs(100);
-        g_interfaceMode = kModeUbloxUbx;
-
-        Echo(_T("Poll for GPS module information (MON-VER).\n"));
-        m_host.SendGpsCommand(UbxFrame(kClassMon, kIdMonVer, {}));
-        if (!Await(kClassMon, kIdMonVer, Length::AtLeast, 40, kReplyTimeoutSec)) {
-            Echo(_T("GPS module information poll failed.\n"));
-            return false;
-        }
-        Echo(_T("Received GPS module information.\n"));
-        const CString hardware = m_reply.Mid(6 + 30, 10);
-        const int hardwareGeneration = UbxHardwareGeneration(hardware);
-        CString hardwareText = hardware;
-        if (const int nul = hardwareText.Find(TCHAR(0)); nul >= 0) {
-            hardwareText = hardwareText.Left(nul);
-        }
-        text.Format(_T("Receiver HW %s, Generation %d.%d"), static_cast<LPCTSTR>(hardwareText),
-                    hardwareGeneration / 10, hardwareGeneration % 10);
-        Echo(text);
-        if (imageGeneration / 10 != hardwareGeneration / 10) {
-            failureText.Format(_T("Error: The image file is for a UBX%d but the hardware is a UBX%d."),
-                               imageGeneration / 10, hardwareGeneration / 10);
-            return false;
-        }
-        text.Format(_T("OK: The image file is for a UBX%d and the hardware is a UBX%d."),
-                    imageGeneration / 10, hardwareGeneration / 10);
-        Echo(text);
-        const std::uint32_t romSize = UbxRomSize(hardwareGeneration);
-        text.Format(_T("Receiver ROM size is.%d bytes, %dKB."), static_cast<int>(romSize),
-                    static_cast<int>(romSize / 1024));
-        Echo(text);
-
-        Echo(_T("Requesting the ROM CRC data.\n"));
-        m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdUpload, {UbxRomCrcAddress(hardwareGeneration), 4, 0}));
-        if (!Await(kClassUpd, kIdUpload, Length::AtLeast, 16, kReplyTimeoutSec)) {
-            Echo(_T("Could not get ROM CRC.\n"));
-            return false;
-        }
-        const std::uint32_t romCrc = ReplyWord(m_reply, 12);
-        text.Format(_T("ROM CRC: 0x%08X"), romCrc);
-        Echo(text);
-        const int romVersion = UbxRomVersion(romCrc);
-        if (romVersion < 0) {
-            text.Format(_T("u-blox%d.%d ROM version unknown (0x%08X)"), hardwareGeneration / 10,
-                        hardwareGeneration % 10, romCrc);
-            Echo(text);
-            return false;
-        }
-        text.Format(_T("u-blox%d ROM%d.%02d hardware detected (0x%08X)"), hardwareGeneration / 10,
-                    romVersion / 100, romVersion % 100, romCrc);
-        Echo(text);
-
-        Echo(_T("Check the ROM magic word.\n"));
-        m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdUpload, {base, 4, 0}));
-        if (!Await(kClassUpd, kIdUpload, Length::AtLeast, 16, kReplyTimeoutSec)) {
-            Echo(_T("Could not get ROM magic word.\n"));
-            return false;
-        }
-        const std::uint32_t romMarker = ReplyWord(m_reply, 12);
-        text.Format(_T("Received ROM magic word: 0x%08X"), romMarker);
-        Echo(text);
-        if (romMarker != marker) {
-            failureText.Format(_T("Magic words don't match (%08x != %08x)"), romMarker, marker);
-            return false;
-        }
-        Echo(_T("Magic words match, check CRC.\n"));
-
-        Echo(_T("Verifying Image on hardware.\n"));
-        m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdCrc, {base, checkedLength, imageCrc1, imageCrc2}));
-        if (!Await(kClassUpd, kIdCrc, Length::Exactly, 5, kReplyTimeoutSec)) {
-            Echo(_T("Polling verify message failed.\n"));
-            return false;
-        }
-        const bool crcGood = (m_reply[6 + 4] & 0xFF) != 0;
-        text.Format(_T("CRC check %s"), crcGood ? _T("SUCCESS") : _T("ERROR"));
-        Echo(text);
-        if (crcGood) {
-            Echo(_T("CRC on the flash is correct.\n"));
-            Echo(_T("Read the CRC values to be able to compare later.\n"));
-            m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdUpload, {alignedEnd, 8, 0}));
-            if (!Await(kClassUpd, kIdUpload, Length::AtLeast, 20, kReplyTimeoutSec)) {
-                Echo(_T("Reading flash CRC timed out, doing update.\n"));
-            }
-        } else {
-            Echo(_T("CRC on the flash is wrong, doing update.\n"));
-        }
-
-        Drain(1);
-        Echo(_T("Send the safeboot command.\n"));
-        m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdSafe, {}));
-        m_host.SleepMs(1100);
-        Echo(_T("Sending training sequence.\n"));
-        CString training;
-        training += TCHAR(0x55);
-        training += TCHAR(0x55);
-        m_host.SendGpsCommand(training);
-        m_host.SleepMs(500);
-
-        Echo(_T("Poll for GPS module information (MON-VER) again.\n"));
-        m_host.SendGpsCommand(UbxFrame(kClassMon, kIdMonVer, {}));
-        if (Await(kClassMon, kIdMonVer, Length::AtLeast, 40, kReplyTimeoutSec)) {
-            Echo(_T("Received GPS module information.\n"));
-        } else {
-            Echo(_T("GPS module information poll failed.\n"));
-        }
-
-        for (int round = 0; round < 2; ++round) {
-            Echo(_T("Detecting Flash manufacturer and device IDs.\n"));
-            m_host.SendGpsCommand(UbxFrame(kClassUpd, kIdFlashDetect, {base}));
-            if (!Await(kClassUpd, kIdFlashDetect, Length::Exactly, 8, kReplyTimeoutSec)) {
-                Echo(_T("ERROR: Flash Detection timed out.\n"));
-                return false;
-            }
-            const int manufacturer = (m_reply[6 + 4] & 0xFF) | ((m_reply[6 + 5] & 0xFF) << 8);
-            const int device = (m_reply[6 + 6] & 0xFF) | ((m_reply[6 + 7] & 0xFF) << 8);
-            text.Format(_T("Flash ManId: 0x%04X DevId: 0x%04X"), manufacturer, device);
-            Echo(text);
-            Drain(1);
-        }
-        return true;
+        SwitchToPassThrough();
+        int hardwareGeneration = 0;
+        return CheckHardware(image.generation, hardwareGeneration, failureText) &&
+               CheckRom(image, hardwareGeneration, failureText) && VerifyImage(image) &&
+               EnterSafeBoot(image.base);
     };
 
     ok = procedure();

@@ -55,7 +55,20 @@ private:
     // Awaits the message; false on time-out. The frame is kept in m_reply.
     bool Await(BYTE messageClass, BYTE messageId, Length rule, int payloadLength, int timeoutSec);
     void Drain(int seconds);
-    bool PassThroughAndCheck();
+    // The steps of the procedure, each false when the upload cannot go on (`failureText` then says why where
+    // the step said nothing yet). The receiver's line is switched through to the u-blox engine at 57600 baud.
+    void SwitchToPassThrough();
+    // The engine's hardware generation, which must be the image's.
+    bool CheckHardware(int imageGeneration, int& hardwareGeneration, CString& failureText);
+    // A word of the engine's memory (UPD-UPLOAD), echoed in `wordFormat`; false, `missingText` echoed, when
+    // no answer came.
+    bool ReadWord(std::uint32_t address, LPCTSTR missingText, LPCTSTR wordFormat, std::uint32_t& word);
+    // The ROM's version from its CRC, and its magic word, which must be the image's.
+    bool CheckRom(const ImageWords& image, int hardwareGeneration, CString& failureText);
+    // The image's CRC checked against the flash.
+    bool VerifyImage(const ImageWords& image);
+    // The engine into its safe boot, and its flash detected.
+    bool EnterSafeBoot(std::uint32_t base);
     void Echo(const CString& text);
     static std::uint32_t ReplyWord(const CString& frame, int payloadOffset);
 

@@ -5,6 +5,7 @@
 #include "platform/serial/Serial.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 
@@ -217,37 +218,31 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     const LONGLONG edgeCounter = newRise ? pulse.counter : now.QuadPart;
     // Stamped when seen, or with the bytes read after it: the edge came no later, perhaps well before.
     const bool stampShared = !newRise || pulse.stampShared;
-    std::int64_t gapNs = -1;
+    PpsTick tick;
+    tick.edgeCounter = edgeCounter;
+    tick.stampShared = stampShared;
     if (hadRises && newPulses > 1) {
-        gapNs = 0; // another pulse came between the last look and this one
+        tick.gapNs = 0; // another pulse came between the last look and this one
     } else if (m_lastRiseCounter[line] > 0 && !m_lastRiseShared[line]) {
         // From a rise stamped late the gap would look shorter than it was.
-        gapNs = CounterNs(edgeCounter - m_lastRiseCounter[line]);
+        tick.gapNs = CounterNs(edgeCounter - m_lastRiseCounter[line]);
     }
     m_lastRiseCounter[line] = edgeCounter;
     m_lastRiseShared[line] = stampShared;
-    std::int64_t lowNs = -1;
     if (newRise && !stampShared && !pulse.fallStampShared && pulse.fallCounter > 0 &&
         pulse.fallCounter < edgeCounter) {
-        lowNs = CounterNs(edgeCounter - pulse.fallCounter);
+        tick.lowNs = CounterNs(edgeCounter - pulse.fallCounter);
     }
-    bool inMessage = false;
-    int lineLoad = -1;
     if (newRise) {
         QueueBytesBeforeEdge(pulse.bytesBefore, stamp.bytesTaken);
-        inMessage = FramerInMessage() && pulse.lastDataCounter > 0 &&
-                    CounterNs(edgeCounter - pulse.lastDataCounter) < kInMessageQuietNs;
-        lineLoad = LineLoad(edgeCounter, pulse.bytesBefore);
+        tick.inMessage = FramerInMessage() && pulse.lastDataCounter > 0 &&
+                         CounterNs(edgeCounter - pulse.lastDataCounter) < kInMessageQuietNs;
+        tick.lineLoad = LineLoad(edgeCounter, pulse.bytesBefore);
     }
     if (WaitCrossProcessSemaphore(g_ppsGate, 0) == 0) {
         // The tick's own edge: one dropped while the view is busy must not move it.
-        g_ppsEdgeCounter = edgeCounter;
-        g_ppsEdgeStampShared = stampShared ? 1 : 0;
-        g_ppsEdgeGapNs = gapNs;
-        g_ppsEdgeLowNs = lowNs;
-        g_ppsEdgeInMessage = inMessage ? 1 : 0;
-        g_ppsEdgeLineLoad = lineLoad;
-        g_ppsTickDataMark = g_receiveList.AppendedCount();
+        tick.dataMark = g_receiveList.AppendedCount();
+        g_ppsTicks.Post(tick);
         m_events.PostPpsTick();
     }
 }

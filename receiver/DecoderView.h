@@ -30,7 +30,7 @@ public:
     virtual int& DgpsStatus() = 0;
     // m_gpsUtcOffsetSec.
     virtual LONG& GpsUtcOffsetSec() = 0;
-    // g_leapSecondPending (-1 unknown, 0 none, 1 add, 2 subtract) and g_ntpLeapIndicator.
+    // m_leapSecondPending (-1 unknown, 0 none, 1 add, 2 subtract) and m_ntpLeapIndicator.
     virtual int& LeapSecondPending() = 0;
     virtual int& NtpLeapIndicator() = 0;
     // m_satTable, the live channel table.

@@ -6,6 +6,7 @@
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsWeekToDate.h"
 #include "receiver/MessageRing.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverState.h"
 
 #include <atomic>
@@ -47,13 +48,13 @@ void QueueAndEcho(GpsSendHost& host, const CString& framed, bool longTk) {
 }
 
 // Hands every queued message to `handle`; TRUE when it found the awaited answer among them. `upToTick`
-// leaves what came after the edge of a tick still waiting to the data handler (g_ppsTickDataMark); the
+// leaves what came after the edge of a tick still waiting to the data handler (g_ppsTicks); the
 // waits for an answer take all, as nothing else can take it meanwhile.
 bool Drain(const std::function<bool(const CString&)>& handle, bool upToTick = false) {
     bool found = false;
     MessageRing::Held message(g_receiveList);
     while (!g_receiveList.IsEmpty()) {
-        if (upToTick && g_receiveList.HeadNumber() >= g_ppsTickDataMark.load()) {
+        if (upToTick && g_receiveList.HeadNumber() >= g_ppsTicks.WaitingDataMark()) {
             break;
         }
         // Emptied meanwhile: the message held from before is not handed on again.

@@ -5,6 +5,7 @@
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsWeekToDate.h"
 #include "receiver/MessageRing.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 
@@ -94,7 +95,7 @@ DataDrain DrainOf(GpsSendHost& host, int mode, BOOL closing) {
 bool DecodeUpToTick(GpsSendHost& host, int mode) {
     MessageRing::Held message(g_receiveList);
     while (!g_receiveList.IsEmpty()) {
-        if (g_receiveList.HeadNumber() >= g_ppsTickDataMark.load()) {
+        if (g_receiveList.HeadNumber() >= g_ppsTicks.WaitingDataMark()) {
             return true;
         }
         // Emptied meanwhile: the message held from before is not dispatched again.
@@ -136,7 +137,7 @@ void DispatchDataBeforeTick(GpsSendHost& host, BOOL closing) {
 }
 
 void EndTickHold(ReceiverEvents& events) {
-    g_ppsTickDataMark = kNoTickWaiting;
+    g_ppsTicks.EndHold();
     if (!g_receiveList.IsEmpty() && WaitCrossProcessSemaphore(g_receiveGate, 0) == 0) {
         events.PostGpsDataQueued();
     }

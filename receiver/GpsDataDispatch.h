@@ -11,7 +11,7 @@ class ReceiverEvents;
 // reads the list itself) and in the Search modes. While a firmware upload runs the list is left to it.
 // After the gate is re-opened a message that came in the meantime is posted again, so none waits for the
 // next one. The drain stops at the first message received after the edge of a tick still waiting
-// (g_ppsTickDataMark): the tick must be handled with the time that came before its edge.
+// (g_ppsTicks): the tick must be handled with the time that came before its edge.
 LRESULT OnGpsData(GpsSendHost& host, ReceiverEvents& events, BOOL closing);
 
 // Before a tick is handled, however late: hands the decoders what was received before its edge, under

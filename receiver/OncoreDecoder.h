@@ -51,6 +51,9 @@ private:
     void DecodeBa(const OncoreMessage& m, Texts& t);
     void DecodeEa(const OncoreMessage& m, Texts& t);
     void DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChannel);
+    // The receiver's status of "@@Ba" and "@@Ea" on the status line (m_statusText), with its mode and fix
+    // quality.
+    void ShowBaEaStatus(unsigned status, unsigned dopByte);
     void DecodeHa(const OncoreMessage& m, Texts& t);
     void DecodeHb(const OncoreMessage& m, Texts& t);
     void DecodeHr(const OncoreMessage& m, Texts& t);

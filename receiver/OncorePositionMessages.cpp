@@ -103,6 +103,40 @@ void AppendTag(TextAppender& r, const OncoreMessage& m, int at) {
     r << u'"' << std::u16string_view(tag.GetString()) << u'"';
 }
 
+// The record of "@@Ba" or "@@Ea" (`eightChannel`) into `record`, and the text of the raw-data window.
+void WriteBaEaRecord(const OncoreMessage& m, const CommonFields& f, bool eightChannel, CString& record,
+                     CString& text) {
+    const int channels = eightChannel ? 8 : 6;
+    const unsigned status = m.U8(eightChannel ? 72 : 64);
+    const unsigned dopByte = m.U8(37);
+    // "@@Ea, " and the record of "%#10.8e, %#10.8e, %4.2f, %4.2f, %4.2f, %3.1f, %s, %3.1f, %u, %u", the
+    // channels and ", 0x%02x" of the status; "@@Ba," and the same with "," before the status and the
+    // channels.
+    TextAppender r(record);
+    const std::u16string_view separator = eightChannel ? u", " : u",";
+    AppendRecordHead(r, f);
+    AppendPositionFields(r, separator, f);
+    (r << separator).Fixed(m.U16(31) * 0.01, 2, 4);
+    (r << separator).Fixed(m.U16(33) * 0.1, 1, 3);
+    r << separator << (dopByte != 0 ? u"HDOP" : u"PDOP");
+    (r << separator).Fixed(m.U16(35) * 0.1, 1, 3);
+    (r << separator).Decimal(m.U8(38));
+    (r << separator).Decimal(m.U8(39));
+    if (!eightChannel) {
+        (r << separator << u"0x").Hex(status, 2);
+    }
+    for (int k = 0; k < channels; ++k) {
+        const int at = 40 + 4 * k;
+        AppendChannelFields(r, separator, {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
+    }
+    if (eightChannel) {
+        (r << separator << u"0x").Hex(status, 2);
+    }
+    r.Flush();
+    text.Assign(eightChannel ? u"@@Ea, " : u"@@Ba,");
+    text.Append(record.str());
+}
+
 } // namespace
 
 void OncoreDecoder::DecodeBa(const OncoreMessage& m, Texts& t) {
@@ -111,6 +145,63 @@ void OncoreDecoder::DecodeBa(const OncoreMessage& m, Texts& t) {
 
 void OncoreDecoder::DecodeEa(const OncoreMessage& m, Texts& t) {
     DecodeBaEa(m, t, true);
+}
+
+void OncoreDecoder::ShowBaEaStatus(unsigned status, unsigned dopByte) {
+    CString& statusText = m_statusText;
+    statusText.Empty();
+    // The status bits in turn, each with its text, the fix type it gives (0: none) and the receiver mode.
+    struct StatusBit {
+        unsigned bit;
+        const char16_t* text;
+        int fixType;
+        int receiverMode; // -1: leaves it
+    };
+    static constexpr StatusBit kStatusBits[] = {
+        {0x80, u"Position Propagate Mode, ", 0, 0},
+        {0x40, u"Poor Geometry (DOP>20), ", 0, 1},
+        {0x20, u"3-D Fix, ", 3, 0},
+        {0x10, u"Altitude Hold (2-D Fix), ", 2, 0},
+        {0x08, u"Acquiring Satellites or Position Hold, ", 1, 1},
+        {0x04, u"DGPS, ", 0, -1},
+    };
+    int receiverMode = -1;
+    for (const StatusBit& b : kStatusBits) {
+        if (!(status & b.bit)) {
+            continue;
+        }
+        statusText += b.text;
+        if (b.fixType != 0) {
+            m_view.GpsNavSetFixType(b.fixType);
+        }
+        if (b.receiverMode >= 0) {
+            receiverMode = b.receiverMode;
+        }
+    }
+    if (status & 0x01) {
+        statusText += u"Bad Almanac, ";
+    } else if (status & 0x02) {
+        statusText += u"Insufficient Satellites (<3), ";
+    }
+    if (dopByte & 0x20) {
+        receiverMode = 2;
+    }
+    m_view.SetReceiverModeStatus(receiverMode);
+    if (!statusText.IsEmpty()) {
+        statusText.Delete(statusText.GetLength() - 2, 2);
+    }
+
+    int quality = 0;
+    if (status & 0x80) {
+        quality = 4;
+    } else if ((status & 0x24) == 0x24) {
+        quality = 3;
+    } else if (status & 0x20) {
+        quality = 2;
+    } else if (status & 0x08) {
+        quality = 1;
+    }
+    m_view.GpsNavSetFixQuality(quality);
 }
 
 void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChannel) {
@@ -160,58 +251,7 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
         SetChannelRows(rows, channels);
 
         CString& statusText = m_statusText;
-        statusText.Empty();
-        int receiverMode = -1;
-        if (status & 0x80) {
-            statusText += u"Position Propagate Mode, ";
-            receiverMode = 0;
-        }
-        if (status & 0x40) {
-            statusText += u"Poor Geometry (DOP>20), ";
-            receiverMode = 1;
-        }
-        if (status & 0x20) {
-            statusText += u"3-D Fix, ";
-            m_view.GpsNavSetFixType(3);
-            receiverMode = 0;
-        }
-        if (status & 0x10) {
-            statusText += u"Altitude Hold (2-D Fix), ";
-            m_view.GpsNavSetFixType(2);
-            receiverMode = 0;
-        }
-        if (status & 0x08) {
-            statusText += u"Acquiring Satellites or Position Hold, ";
-            m_view.GpsNavSetFixType(1);
-            receiverMode = 1;
-        }
-        if (status & 0x04) {
-            statusText += u"DGPS, ";
-        }
-        if (status & 0x01) {
-            statusText += u"Bad Almanac, ";
-        } else if (status & 0x02) {
-            statusText += u"Insufficient Satellites (<3), ";
-        }
-        if (dopByte & 0x20) {
-            receiverMode = 2;
-        }
-        m_view.SetReceiverModeStatus(receiverMode);
-        if (!statusText.IsEmpty()) {
-            statusText.Delete(statusText.GetLength() - 2, 2);
-        }
-
-        int quality = 0;
-        if (status & 0x80) {
-            quality = 4;
-        } else if ((status & 0x24) == 0x24) {
-            quality = 3;
-        } else if (status & 0x20) {
-            quality = 2;
-        } else if (status & 0x08) {
-            quality = 1;
-        }
-        m_view.GpsNavSetFixQuality(quality);
+        ShowBaEaStatus(status, dopByte);
 
         CString& dopText = m_dopText;
         dopText.Empty();
@@ -234,32 +274,7 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
     }
 
     if (WantsRecord()) {
-        // "@@Ea, " and the record of "%#10.8e, %#10.8e, %4.2f, %4.2f, %4.2f, %3.1f, %s, %3.1f, %u, %u", the
-        // channels and ", 0x%02x" of the status; "@@Ba," and the same with "," before the status and the
-        // channels.
-        TextAppender r(t.record);
-        const std::u16string_view separator = eightChannel ? u", " : u",";
-        AppendRecordHead(r, f);
-        AppendPositionFields(r, separator, f);
-        (r << separator).Fixed(m.U16(31) * 0.01, 2, 4);
-        (r << separator).Fixed(m.U16(33) * 0.1, 1, 3);
-        r << separator << (dopByte != 0 ? u"HDOP" : u"PDOP");
-        (r << separator).Fixed(m.U16(35) * 0.1, 1, 3);
-        (r << separator).Decimal(m.U8(38));
-        (r << separator).Decimal(m.U8(39));
-        if (!eightChannel) {
-            (r << separator << u"0x").Hex(status, 2);
-        }
-        for (int k = 0; k < channels; ++k) {
-            const int at = 40 + 4 * k;
-            AppendChannelFields(r, separator, {m.U8(at), m.U8(at + 1), m.U8(at + 2)}, m.U8(at + 3), 2);
-        }
-        if (eightChannel) {
-            (r << separator << u"0x").Hex(status, 2);
-        }
-        r.Flush();
-        t.text.Assign(eightChannel ? u"@@Ea, " : u"@@Ba,");
-        t.text.Append(t.record.str());
+        WriteBaEaRecord(m, f, eightChannel, t.record, t.text);
     }
 
     m_view.UpdateSatsGrid();

@@ -9,9 +9,6 @@
 #include <cmath>
 #include <cstdint>
 
-BYTE g_ppsRate100 = 0;
-BYTE g_ppsRateTicks = 0;
-BYTE g_ppsDurationSent = 0;
 
 namespace {
 
@@ -181,10 +178,10 @@ void ReceiverConfiguration::SendOncoreReceiverSetup(const ReceiverParameters& p)
     }
     SendTimeSetup();
 
-    g_ppsRate100 = static_cast<BYTE>(p.pulseMode);
-    g_ppsRateTicks = 0;
+    m_ppsRate100 = static_cast<BYTE>(p.pulseMode);
+    m_ppsRateTicks = 0;
     Send(OncoreCommand("AP", {static_cast<BYTE>(p.pulseMode == 1 ? 1 : 0)}));
-    g_ppsDurationSent = static_cast<BYTE>(p.ppsDuration);
+    m_ppsDurationSent = static_cast<BYTE>(p.ppsDuration);
     Send(OncoreCommand("Gc", {static_cast<BYTE>(p.ppsDuration == 1 ? 5 : 1)}));
     Send(OncoreCommand("Ag", {static_cast<BYTE>(p.elevationMask)}));
 
@@ -243,10 +240,10 @@ void ReceiverConfiguration::SendUbloxReceiverSetup(const ReceiverParameters& p) 
 
     SendTimeSetup();
 
-    if (p.pulseMode != g_ppsRate100 || p.ppsDuration != g_ppsDurationSent) {
-        g_ppsRate100 = static_cast<BYTE>(p.pulseMode);
-        g_ppsRateTicks = 0;
-        g_ppsDurationSent = static_cast<BYTE>(p.ppsDuration);
+    if (p.pulseMode != m_ppsRate100 || p.ppsDuration != m_ppsDurationSent) {
+        m_ppsRate100 = static_cast<BYTE>(p.pulseMode);
+        m_ppsRateTicks = 0;
+        m_ppsDurationSent = static_cast<BYTE>(p.ppsDuration);
         SendTimingSetup();
     }
 
@@ -299,8 +296,8 @@ void ReceiverConfiguration::SendTimingSetup() {
         m_host.GpsTimeSetCableDelay(static_cast<ULONG>(utc));
         Send(Oncore("Az").Be(utc, 4));
     } else if (IsUbloxMode(mode)) {
-        g_ppsRate100 = static_cast<BYTE>(p.pulseMode);
-        g_ppsRateTicks = 0;
+        m_ppsRate100 = static_cast<BYTE>(p.pulseMode);
+        m_ppsRateTicks = 0;
         const DWORD frequency = p.pulseMode == 0 ? 1 : 100;
         const DWORD ratio = p.ppsDuration == 0 ? 0x33333333u : 0x0001F751u;
         Units tp;

@@ -16,12 +16,6 @@
 #include <initializer_list>
 #include <string>
 
-// The pulse settings last sent (0 one pulse a second, 1 a hundred; 0 long, 1 short), and the tick handler's
-// count of extra edges, reset whenever the pulse mode is set.
-extern BYTE g_ppsRate100;
-extern BYTE g_ppsRateTicks;
-extern BYTE g_ppsDurationSent;
-
 // The receiver parameters (the receiver-parameters dialog's members).
 struct ReceiverParameters {
     int elevationMask = 0;      // degrees
@@ -109,6 +103,11 @@ public:
     CString SendTraimSetup(int channels) const;
 
     TraimSetupFields m_traim;
+    // The pulse settings last sent (0 one pulse a second, 1 a hundred; 0 long, 1 short), and the tick
+    // handler's count of extra edges, reset whenever the pulse mode is set.
+    BYTE m_ppsRate100 = 0;
+    BYTE m_ppsRateTicks = 0;
+    BYTE m_ppsDurationSent = 0;
 
 private:
     void SendOncoreReceiverSetup(const ReceiverParameters& p);

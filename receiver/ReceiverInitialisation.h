@@ -67,7 +67,7 @@ public:
     virtual void ClearRxIdWindow() = 0; // its text, when the window exists
     virtual void SetSatsGridCellText(int row, int column, const CString& text) = 0;
     virtual void FlashTickIcon() = 0; // ShowTickIcon then ClearTickIcon
-    // m_gpsUtcOffsetSec 0, g_leapSecondPending -1, m_dgpsStatus 0, the four channel tables emptied.
+    // m_gpsUtcOffsetSec 0, m_leapSecondPending -1, m_dgpsStatus 0, the four channel tables emptied.
     virtual void ResetReceiverDerivedState() = 0;
     // A message box (the not-found box after a failed initialisation).
     virtual int ShowMessageBox(const CString& text, UINT type) = 0;

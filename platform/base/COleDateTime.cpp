@@ -2,6 +2,7 @@
 
 #include "platform/base/CTime.h"
 #include "platform/base/CTimeSpan.h"
+#include "platform/base/FloorDiv.h"
 #include "platform/base/TimeConversions.h"
 
 #include <cmath>
@@ -65,14 +66,6 @@ long long RoundSeconds(double days) {
         return -static_cast<long long>(kLimit);
     }
     return static_cast<long long>(seconds);
-}
-
-long long FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    if (a % b != 0 && (a < 0) != (b < 0)) {
-        --q;
-    }
-    return q;
 }
 
 bool BreakDown(double dt, Fields* out) {

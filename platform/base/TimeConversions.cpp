@@ -1,5 +1,6 @@
 #include "platform/base/TimeConversions.h"
 
+#include "platform/base/FloorDiv.h"
 #include "platform/base/LastError.h"
 
 #include <climits>
@@ -18,14 +19,6 @@ UtcInstant SystemUtc() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return UtcInstant{static_cast<std::int64_t>(ts.tv_sec), static_cast<std::int32_t>(ts.tv_nsec)};
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) {
-        --q;
-    }
-    return q;
 }
 
 constexpr ULONGLONG kMaxFileTimeTicks = static_cast<ULONGLONG>(INT64_MAX);

@@ -1,5 +1,6 @@
 #include "platform/system/SystemClock.h"
 
+#include "platform/base/FloorDiv.h"
 #include "platform/base/LastError.h"
 
 #include <algorithm>
@@ -15,14 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if (a % b != 0 && ((a < 0) != (b < 0))) {
-        --q;
-    }
-    return q;
-}
 
 UtcInstant MachineUtc() {
     timespec ts{};

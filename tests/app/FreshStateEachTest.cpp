@@ -17,10 +17,7 @@ const bool g_freshState = testsupport::BeforeEachTest([] {
     testsupport::ResetDisplayState();
     testsupport::ResetReceiverLink();
     g_firstIdle = 1;
-    g_navDataFormat = 0;
     g_satelliteSortMode = 4;
-    g_leapSecondPending = -1;
-    g_ntpLeapIndicator = 0;
     ResetProgramCloseRequest();
     GridLibraryState::Instance().Reset();
 });

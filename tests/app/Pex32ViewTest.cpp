@@ -379,7 +379,7 @@ TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
     EXPECT_EQ(Update(view, kCmdDisplayUtc).checked, 0);
 
     Command(kCmdFormatMinutes);
-    EXPECT_EQ(g_navDataFormat, 1);
+    EXPECT_EQ(view->GetNavDataFormat(), 1);
     EXPECT_EQ(Update(view, kCmdFormatMinutes).checked, 1);
     EXPECT_EQ(Update(view, kCmdFormatSeconds).checked, 0);
 

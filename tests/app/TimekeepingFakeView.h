@@ -137,10 +137,9 @@ public:
     const CGpsNav& GpsNav() const override { return nav; }
     // A monotonic clock that moves only when the test moves it.
     std::int64_t MonotonicNs() override { return monotonicNs; }
-    std::int64_t TickEdgeMonotonicNs() override { return tickEdgeNs; }
-    bool TickEdgeStampShared() override { return tickEdgeShared; }
-    bool TickEdgeInMessage() override { return tickEdgeInMessage; }
-    int TickEdgeLineLoad() override { return tickEdgeLineLoad; }
+    TickEdgeReading TickEdgeOfTick() override {
+        return {tickEdgeNs, tickEdgeShared, tickEdgeInMessage, tickEdgeLineLoad};
+    }
     void TickPaired(TickPairing pairing) override { pairings.push_back(pairing); }
     void ClockSteppedOutside(LONGLONG stepMs) override { outsideSteps.push_back(stepMs); }
     void ClockSetRefused(const CString& why, int tries, bool givingUp) override {

@@ -6,6 +6,7 @@
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/MessageRing.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 
@@ -386,7 +387,7 @@ namespace {
 TEST_F(Dispatch, WhatCameAfterTheEdgeOfAWaitingTickWaitsForThatTick) {
     g_interfaceMode = kModeGenericNmea;
     Queue({u"before-1"});
-    g_ppsTickDataMark = g_receiveList.AppendedCount(); // the edge
+    g_ppsTicks.Post(PpsTick{.dataMark = g_receiveList.AppendedCount()}); // the edge
     Queue({u"after-1", u"after-2"});
     // The handler of an earlier post, run late under load: it stops at the edge.
     OnGpsData(host, events, FALSE);
@@ -403,7 +404,7 @@ TEST_F(Dispatch, WhatCameAfterTheEdgeOfAWaitingTickWaitsForThatTick) {
     g_transmitList.RemoveAll();
 
     EndTickHold(events);
-    EXPECT_EQ(g_ppsTickDataMark.load(), kNoTickWaiting);
+    EXPECT_EQ(g_ppsTicks.WaitingDataMark(), kNoTickWaiting);
     EXPECT_EQ(events.posts, 1);
     OnGpsData(host, events, FALSE);
     EXPECT_EQ(host.raw, (Texts{u"?  after-1", u"?  after-2"}));
@@ -411,7 +412,7 @@ TEST_F(Dispatch, WhatCameAfterTheEdgeOfAWaitingTickWaitsForThatTick) {
 
     // A tick handled late, with the data handler not yet run: it takes only what came before its edge.
     Queue({u"before-2"});
-    g_ppsTickDataMark = g_receiveList.AppendedCount();
+    g_ppsTicks.Post(PpsTick{.dataMark = g_receiveList.AppendedCount()});
     Queue({u"after-3"});
     DispatchDataBeforeTick(host, FALSE);
     EXPECT_EQ(host.raw, (Texts{u"?  before-2"}));

@@ -11,6 +11,7 @@
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 #include "support/ScopedEnvironment.h"
@@ -269,21 +270,21 @@ TEST_F(LinkThreads, EachRisingEdgeOfTheSelectedLinePostsOneTick) {
     wire->SetLine(Line::Dcd, true);
     Open();
     PulseDsr();
-    EXPECT_EQ(g_ppsEdgeGapNs.load(), -1) << "no rise of the line before";
+    EXPECT_EQ(g_ppsTicks.Latest().gapNs, -1) << "no rise of the line before";
     CounterSpan second, third;
     PulseDsr(true, &second);
     PulseDsr(true, &third);
     EXPECT_EQ(events.Ticks(), 3);
     // Each tick tells how long after the line's rise before it came: the time between the two stamps, however
     // slowly this thread ran between them.
-    EXPECT_GE(g_ppsEdgeGapNs.load(), (third.before - second.after) * kNsPerCount);
-    EXPECT_LE(g_ppsEdgeGapNs.load(), (third.after - second.before) * kNsPerCount);
+    EXPECT_GE(g_ppsTicks.Latest().gapNs, (third.before - second.after) * kNsPerCount);
+    EXPECT_LE(g_ppsTicks.Latest().gapNs, (third.after - second.before) * kNsPerCount);
     Sleep(800);
     CounterSpan fourth;
     PulseDsr(true, &fourth);
-    EXPECT_GE(g_ppsEdgeGapNs.load(), 800'000'000);
-    EXPECT_GE(g_ppsEdgeGapNs.load(), (fourth.before - third.after) * kNsPerCount);
-    EXPECT_LE(g_ppsEdgeGapNs.load(), (fourth.after - third.before) * kNsPerCount);
+    EXPECT_GE(g_ppsTicks.Latest().gapNs, 800'000'000);
+    EXPECT_GE(g_ppsTicks.Latest().gapNs, (fourth.before - third.after) * kNsPerCount);
+    EXPECT_LE(g_ppsTicks.Latest().gapNs, (fourth.after - third.before) * kNsPerCount);
     // Other lines post nothing, nor does a line that only falls.
     wire->SetLine(Line::Dcd, false);
     wire->SetLine(Line::Dcd, true);
@@ -317,8 +318,8 @@ TEST_F(LinkThreads, LevelAheadOfTheChangeReportStillPostsOneTickPerRise) {
         look();
         look();
         EXPECT_EQ(events.Ticks(), 1);
-        EXPECT_GE(g_ppsEdgeCounter.load(), rise.before);
-        EXPECT_LE(g_ppsEdgeCounter.load(), rise.after);
+        EXPECT_GE(g_ppsTicks.Latest().edgeCounter, rise.before);
+        EXPECT_LE(g_ppsTicks.Latest().edgeCounter, rise.after);
     }
     CloseHandle(port);
 }
@@ -359,10 +360,10 @@ TEST_F(LinkThreads, ABounceIsNoEdgeOfItsOwn) {
         CounterSpan first, second;
         EXPECT_EQ(pulse(true, &first), 1) << "a bounce seen in a look of its own";
         EXPECT_EQ(pulse(false, &second), 1) << "a pulse seen with its bounce";
-        EXPECT_GE(g_ppsEdgeCounter.load(), second.before);
-        EXPECT_LE(g_ppsEdgeCounter.load(), second.after);
-        EXPECT_GE(g_ppsEdgeGapNs.load(), kModemBounceCounts * kNsPerCount) << "measured from a bounce";
-        EXPECT_LE(g_ppsEdgeGapNs.load(), (second.after - first.before) * kNsPerCount);
+        EXPECT_GE(g_ppsTicks.Latest().edgeCounter, second.before);
+        EXPECT_LE(g_ppsTicks.Latest().edgeCounter, second.after);
+        EXPECT_GE(g_ppsTicks.Latest().gapNs, kModemBounceCounts * kNsPerCount) << "measured from a bounce";
+        EXPECT_LE(g_ppsTicks.Latest().gapNs, (second.after - first.before) * kNsPerCount);
     }
     CloseHandle(port);
 }
@@ -394,11 +395,11 @@ TEST_F(LinkThreads, BytesBeforeAnEdgeStillInThePortAreQueuedAheadOfItsTick) {
         receive.CaptureEdge(EV_DSR | EV_RXCHAR);
         EXPECT_EQ(events.Ticks(), 1);
         ASSERT_EQ(g_receiveList.GetCount(), 1);
-        EXPECT_LT(g_receiveList.HeadNumber(), g_ppsTickDataMark.load()) << "decoded before the tick";
+        EXPECT_LT(g_receiveList.HeadNumber(), g_ppsTicks.WaitingDataMark()) << "decoded before the tick";
         EXPECT_EQ(g_receiveList.RemoveHead(), CString(u"$GPZDA,before"));
         EXPECT_TRUE(Eventually([&] { return inQueue() == after.size(); })) << "the bytes after the edge stay";
     }
-    g_ppsTickDataMark = kNoTickWaiting;
+    g_ppsTicks.EndHold();
     CloseHandle(port);
 }
 
@@ -407,12 +408,12 @@ TEST_F(LinkThreads, BytesBeforeAnEdgeStillInThePortAreQueuedAheadOfItsTick) {
 TEST_F(LinkThreads, ARiseStampedByLaterBytesIsMarkedAndNotMeasuredFrom) {
     Open();
     PulseDsr(true, nullptr, true);
-    EXPECT_EQ(g_ppsEdgeStampShared.load(), 1);
+    EXPECT_TRUE(g_ppsTicks.Latest().stampShared);
     PulseDsr();
-    EXPECT_EQ(g_ppsEdgeStampShared.load(), 0);
-    EXPECT_EQ(g_ppsEdgeGapNs.load(), -1) << "measured from a rise stamped late";
+    EXPECT_FALSE(g_ppsTicks.Latest().stampShared);
+    EXPECT_EQ(g_ppsTicks.Latest().gapNs, -1) << "measured from a rise stamped late";
     PulseDsr();
-    EXPECT_GE(g_ppsEdgeGapNs.load(), 0);
+    EXPECT_GE(g_ppsTicks.Latest().gapNs, 0);
 }
 
 // Each tick tells how long the line was low before its rise, from the stamps of the fall and the rise: a
@@ -436,16 +437,16 @@ TEST_F(LinkThreads, EachTickTellsHowLongTheLineWasLowBeforeItsRise) {
     };
     CounterSpan fall, rise;
     riseAfterLow(false, &fall, &rise);
-    EXPECT_GE(g_ppsEdgeLowNs.load(), (rise.before - fall.after) * kNsPerCount);
-    EXPECT_LE(g_ppsEdgeLowNs.load(), (rise.after - fall.before) * kNsPerCount);
+    EXPECT_GE(g_ppsTicks.Latest().lowNs, (rise.before - fall.after) * kNsPerCount);
+    EXPECT_LE(g_ppsTicks.Latest().lowNs, (rise.after - fall.before) * kNsPerCount);
 
     riseAfterLow(true, &fall, &rise);
-    EXPECT_EQ(g_ppsEdgeLowNs.load(), -1) << "a fall stamped by later bytes";
+    EXPECT_EQ(g_ppsTicks.Latest().lowNs, -1) << "a fall stamped by later bytes";
 
     PastBounces();
     wire->Pulse(Line::Dsr); // from high, down and up again before the port looked
     ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() == 3; }));
-    EXPECT_EQ(g_ppsEdgeLowNs.load(), -1) << "the fall in one look with the rise";
+    EXPECT_EQ(g_ppsTicks.Latest().lowNs, -1) << "the fall in one look with the rise";
 }
 
 TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDroppedButStamped) {
@@ -455,7 +456,7 @@ TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDroppedButStamped) {
     PulseDsr(false);
     ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() == 1; }));
     EXPECT_EQ(g_ppsTimestamp.load(), 1'700'000'000'250LL);
-    const LONGLONG tickEdge = g_ppsEdgeCounter.load();
+    const LONGLONG tickEdge = g_ppsTicks.Latest().edgeCounter;
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
     EXPECT_GT(tickEdge, 0);
@@ -467,7 +468,7 @@ TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDroppedButStamped) {
     ASSERT_TRUE(Eventually([] { return g_ppsTimestamp.load() == 1'700'000'001'500LL; }));
     Sleep(100);
     EXPECT_EQ(events.Ticks(), 1);
-    EXPECT_EQ(g_ppsEdgeCounter.load(), tickEdge);
+    EXPECT_EQ(g_ppsTicks.Latest().edgeCounter, tickEdge);
 }
 
 TEST_F(LinkThreads, NoTicksWhileInitialising) {

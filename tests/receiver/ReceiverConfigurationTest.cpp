@@ -348,8 +348,8 @@ TEST_F(Configuration, UbloxReceiverSetupSendsTheTimePulseOnlyWhenItChanged) {
     EXPECT_EQ(payload,
               (std::u16string{1,    1,    0, 0, 0,    0,    0, 0, 100,  0,    0,    0,    100,  0,    0, 0,
                               0x51, 0xF7, 1, 0, 0x51, 0xF7, 1, 0, 0x88, 0xFA, 0xFF, 0xFF, 0xEF, 0x08, 0, 0}));
-    EXPECT_EQ(g_ppsRate100, 1);
-    EXPECT_EQ(g_ppsDurationSent, 1);
+    EXPECT_EQ(config.m_ppsRate100, 1);
+    EXPECT_EQ(config.m_ppsDurationSent, 1);
 }
 
 TEST_F(Configuration, PortConfigurationCarriesTheWholeRate) {

@@ -7,7 +7,7 @@
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
-#include "receiver/ReceiverConfiguration.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
@@ -27,17 +27,10 @@ inline void ResetReceiverLink() {
     g_ppsInterface = kPpsNone;
     g_firmwareUploadActive = 0;
     g_ppsTimestamp = 0;
-    g_ppsEdgeCounter = 0;
-    g_ppsEdgeStampShared = 0;
-    g_ppsEdgeGapNs = -1;
-    g_ppsEdgeLowNs = -1;
-    g_ppsTickDataMark = kNoTickWaiting;
+    g_ppsTicks.Reset();
     g_receiverIdentity = ReceiverIdentity{};
     g_receiverPlusModel = FALSE;
     g_receiverNotFound = FALSE;
-    g_ppsRate100 = 0;
-    g_ppsRateTicks = 0;
-    g_ppsDurationSent = 0;
 }
 
 } // namespace testsupport

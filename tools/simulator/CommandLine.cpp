@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace receiversim {
@@ -30,6 +32,362 @@ bool ToIntegerPair(const std::string& text, std::pair<long, long> firstRange,
     return colon != std::string::npos &&
            ToInteger(text.substr(0, colon), firstRange.first, firstRange.second, first) &&
            ToInteger(text.substr(colon + 1), secondRange.first, secondRange.second, second);
+}
+
+// What a group's parser made of an option: taken, none of the group's, or wrong (said in the error).
+enum class Parsed { Taken, Unknown, Failed };
+
+// The option at hand and the value after it, read one at a time.
+class OptionReader {
+public:
+    OptionReader(const std::vector<std::string>& args, std::string& error) : m_args(args), m_error(error) {}
+
+    // Steps to the next option; false past the last.
+    bool Next() {
+        m_option = ++m_index;
+        return m_option < m_args.size();
+    }
+    // The option, also once its value is read.
+    const std::string& Arg() const { return m_args[m_option]; }
+    // The value after the option, which is stepped over; false (said in the error) when there is none.
+    bool Value(std::string& out) {
+        if (m_index + 1 >= m_args.size()) {
+            m_error = Arg() + " needs a value";
+            return false;
+        }
+        out = m_args[++m_index];
+        return true;
+    }
+    // The value, one of the names of `choices`, as the value it names.
+    template <class T>
+    Parsed Choice(std::initializer_list<std::pair<std::string_view, T>> choices, T& out) {
+        std::string v;
+        if (!Value(v)) {
+            return Parsed::Failed;
+        }
+        for (const auto& [name, value] : choices) {
+            if (v == name) {
+                out = value;
+                return Parsed::Taken;
+            }
+        }
+        return Bad(v);
+    }
+    // The value as a whole number from `min` to `max`; false (said in the error) when it is not one.
+    bool Integer(long min, long max, long& n) {
+        std::string v;
+        if (!Value(v)) {
+            return false;
+        }
+        if (!ToInteger(v, min, max, n)) {
+            Bad(v);
+            return false;
+        }
+        return true;
+    }
+    Parsed Bad(const std::string& v) {
+        m_error = "bad value for " + Arg() + ": " + v;
+        return Parsed::Failed;
+    }
+
+private:
+    const std::vector<std::string>& m_args;
+    std::string& m_error;
+    std::size_t m_option = 0;
+    // The last argument read, the option or its value.
+    std::size_t m_index = static_cast<std::size_t>(-1);
+};
+
+// An option of the receiver: its protocol, its time and its identity.
+Parsed ParseReceiverOption(OptionReader& option, SimulatorConfig& config, std::string& mode) {
+    const std::string& arg = option.Arg();
+    long n = 0;
+    double d = 0;
+    std::string v;
+    if (arg == "--protocol") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        if (v != "oncore" && v != "nmea" && v != "ubx") {
+            return option.Bad(v);
+        }
+        config.protocol = v;
+    } else if (arg == "--channels") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        if (v != "6" && v != "8" && v != "12") {
+            return option.Bad(v);
+        }
+        config.oncore.channels = std::stoi(v);
+    } else if (arg == "--mode") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        if (v != "binary" && v != "nmea" && v != "loran") {
+            return option.Bad(v);
+        }
+        mode = v;
+    } else if (arg == "--ubx-nmea") {
+        config.ubx.nmeaAtStart = true;
+    } else if (arg == "--offset") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        if (!ToNumber(v, d) || std::fabs(d) > 1e9) {
+            return option.Bad(v);
+        }
+        config.engine.timeOffset = std::chrono::nanoseconds(std::llround(d * 1e9));
+    } else if (arg == "--delay") {
+        if (!option.Integer(0, 999, n)) {
+            return Parsed::Failed;
+        }
+        config.engine.messageDelay = std::chrono::milliseconds(n);
+        config.delayGiven = true;
+    } else if (arg == "--jump") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        long after = 0;
+        long step = 0;
+        if (!ToIntegerPair(v, {0, 1'000'000}, {-1'000'000'000, 1'000'000'000}, after, step)) {
+            return option.Bad(v);
+        }
+        config.engine.timeJumps.push_back({static_cast<int>(after), step});
+    } else if (arg == "--rate-after") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        long after = 0;
+        long baud = 0;
+        if (!ToIntegerPair(v, {0, 1'000'000}, {50, 4'000'000}, after, baud)) {
+            return option.Bad(v);
+        }
+        config.engine.rateChange = {static_cast<int>(after), static_cast<std::uint32_t>(baud)};
+    } else if (arg == "--no-time") {
+        if (!option.Integer(1, 1'000'000, n)) {
+            return Parsed::Failed;
+        }
+        config.engine.noTimeFor = static_cast<int>(n);
+    } else if (arg == "--no-traim") {
+        config.oncore.traim = false;
+    } else if (arg == "--dgps") {
+        config.oncore.dgps = true;
+    } else if (arg == "--polled") {
+        config.oncore.continuousAtStart = false;
+    } else if (arg == "--model-number") {
+        if (!option.Value(config.oncore.modelNumber)) {
+            return Parsed::Failed;
+        }
+    } else if (arg == "--copyright") {
+        if (!option.Value(config.oncore.copyright)) {
+            return Parsed::Failed;
+        }
+    } else if (arg == "--version") {
+        if (!option.Value(config.oncore.softwareVersion)) {
+            return Parsed::Failed;
+        }
+    } else if (arg == "--revision") {
+        if (!option.Value(config.oncore.softwareRevision)) {
+            return Parsed::Failed;
+        }
+    } else if (arg == "--satellites") {
+        if (!option.Integer(0, 16, n)) {
+            return Parsed::Failed;
+        }
+        config.engine.satellites = static_cast<int>(n);
+    } else if (arg == "--position") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        std::istringstream in(v);
+        std::string lat, lon, height;
+        double la = 0, lo = 0, h = 0;
+        if (!std::getline(in, lat, ',') || !std::getline(in, lon, ',') || !std::getline(in, height) ||
+            !ToNumber(lat, la) || !ToNumber(lon, lo) || !ToNumber(height, h) || std::fabs(la) > 90 ||
+            std::fabs(lo) > 180) {
+            return option.Bad(v);
+        }
+        config.engine.heightMsl += h - config.engine.heightEllipsoid;
+        config.engine.latitude = la;
+        config.engine.longitude = lo;
+        config.engine.heightEllipsoid = h;
+    } else {
+        return Parsed::Unknown;
+    }
+    return Parsed::Taken;
+}
+
+// An option of the line's rate and character format.
+Parsed ParseLineOption(OptionReader& option, SimulatorConfig& config) {
+    const std::string& arg = option.Arg();
+    long n = 0;
+    std::string v;
+    if (arg == "--rate") {
+        if (!option.Integer(50, 4'000'000, n)) {
+            return Parsed::Failed;
+        }
+        config.engine.line.baud = static_cast<std::uint32_t>(n);
+        config.rateGiven = true;
+    } else if (arg == "--data-bits") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        if (v != "7" && v != "8") {
+            return option.Bad(v);
+        }
+        config.engine.line.dataBits = static_cast<std::uint8_t>(std::stoi(v));
+    } else if (arg == "--parity") {
+        return option.Choice({{"none", Parity::None},
+                              {"odd", Parity::Odd},
+                              {"even", Parity::Even},
+                              {"mark", Parity::Mark},
+                              {"space", Parity::Space}},
+                             config.engine.line.parity);
+    } else {
+        return Parsed::Unknown;
+    }
+    return Parsed::Taken;
+}
+
+// An option of a recorded capture replayed.
+Parsed ParseReplayOption(OptionReader& option, SimulatorConfig& config) {
+    const std::string& arg = option.Arg();
+    if (arg == "--replay") {
+        if (!option.Value(config.replayFile)) {
+            return Parsed::Failed;
+        }
+    } else if (arg == "--loop") {
+        config.replayLoop = true;
+    } else if (arg == "--seconds-at") {
+        if (!option.Value(config.replaySecondMarker) || config.replaySecondMarker.empty()) {
+            return option.Bad(config.replaySecondMarker);
+        }
+    } else if (arg == "--format") {
+        return option.Choice(
+            {{"auto", CaptureFormat::Auto}, {"text", CaptureFormat::Text}, {"binary", CaptureFormat::Binary}},
+            config.replayFormat);
+    } else {
+        return Parsed::Unknown;
+    }
+    return Parsed::Taken;
+}
+
+// An option of the connection: the transport, the 1PPS line, the pacing and the capture written instead.
+Parsed ParseConnectionOption(OptionReader& option, SimulatorConfig& config) {
+    const std::string& arg = option.Arg();
+    long n = 0;
+    std::string v;
+    if (arg == "--pty") {
+        config.session.transport = TransportKind::Pty;
+    } else if (arg == "--rfc2217") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        const std::size_t colon = v.rfind(':');
+        if (colon == std::string::npos || !ToInteger(v.substr(colon + 1), 0, 65535, n)) {
+            return option.Bad(v);
+        }
+        config.session.transport = TransportKind::Rfc2217;
+        config.session.host = v.substr(0, colon);
+        config.session.port = static_cast<std::uint16_t>(n);
+    } else if (arg == "--pps") {
+        return option.Choice(
+            {{"dcd", PpsLine::Dcd}, {"cts", PpsLine::Cts}, {"dsr", PpsLine::Dsr}, {"none", PpsLine::None}},
+            config.session.pps);
+    } else if (arg == "--no-pace") {
+        config.session.loop.pace = false;
+    } else if (arg == "--capture") {
+        if (!option.Integer(1, 1'000'000, n)) {
+            return Parsed::Failed;
+        }
+        config.captureSeconds = static_cast<int>(n);
+    } else {
+        return Parsed::Unknown;
+    }
+    return Parsed::Taken;
+}
+
+// An option of the pulse and the faults of the pulse and the data.
+Parsed ParsePulseFaultOption(OptionReader& option, SimulatorConfig& config) {
+    const std::string& arg = option.Arg();
+    long n = 0;
+    double d = 0;
+    std::string v;
+    if (arg == "--pulse") {
+        return option.Choice({{"normal", PulseMode::Normal},
+                              {"short", PulseMode::Short},
+                              {"100hz", PulseMode::Hz100},
+                              {"1000hz", PulseMode::Hz1000},
+                              {"inverted", PulseMode::Inverted}},
+                             config.session.loop.pulse);
+    } else if (arg == "--drop-pulses") {
+        if (!option.Integer(1, 1'000'000, n)) {
+            return Parsed::Failed;
+        }
+        config.session.loop.dropPulseEvery = static_cast<int>(n);
+    } else if (arg == "--late-pulse") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        long every = 0;
+        long ms = 0;
+        if (!ToIntegerPair(v, {1, 1'000'000}, {0, 900}, every, ms)) {
+            return option.Bad(v);
+        }
+        config.session.loop.latePulseEvery = static_cast<int>(every);
+        config.session.loop.latePulseBy = std::chrono::milliseconds(ms);
+    } else if (arg == "--jitter") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        if (!ToNumber(v, d) || d < 0 || d > 900) {
+            return option.Bad(v);
+        }
+        config.session.loop.jitterUpTo = std::chrono::nanoseconds(std::llround(d * 1e6));
+    } else if (arg == "--bounce") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        if (!ToNumber(v, d) || d <= 0 || d > 90) {
+            return option.Bad(v);
+        }
+        config.session.loop.bounceAfter = std::chrono::nanoseconds(std::llround(d * 1e6));
+    } else if (arg == "--silent" || arg == "--mute") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        long every = 0;
+        long seconds = 0;
+        if (!ToIntegerPair(v, {2, 1'000'000}, {1, 999'999}, every, seconds) || seconds >= every) {
+            return option.Bad(v);
+        }
+        LoopOptions& loop = config.session.loop;
+        (arg == "--silent" ? loop.silentEvery : loop.muteEvery) = static_cast<int>(every);
+        (arg == "--silent" ? loop.silentFor : loop.muteFor) = static_cast<int>(seconds);
+    } else if (arg == "--off-for") {
+        if (!option.Integer(1, 1'000'000, n)) {
+            return Parsed::Failed;
+        }
+        config.session.loop.offFor = static_cast<int>(n);
+    } else {
+        return Parsed::Unknown;
+    }
+    return Parsed::Taken;
+}
+
+// The line's rate where none was given: the Oncore's protocol at start decides it.
+void ApplyModeDefaults(SimulatorConfig& config, const std::string& mode) {
+    config.oncore.protocol = mode == "nmea"    ? OncoreProtocol::Nmea
+                             : mode == "loran" ? OncoreProtocol::Loran
+                                               : OncoreProtocol::Binary;
+    if (!config.rateGiven && config.replayFile.empty()) {
+        if (config.protocol == "nmea" || (config.protocol == "oncore" && mode == "nmea")) {
+            config.engine.line.baud = 4800;
+        } else if (config.protocol == "oncore" && mode == "loran") {
+            config.engine.line.baud = 1200;
+        }
+    }
 }
 
 } // namespace
@@ -107,326 +465,33 @@ Examples:
 
 bool ParseCommandLine(const std::vector<std::string>& args, SimulatorConfig& config, std::string& error) {
     std::string mode = "binary";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        auto bad = [&](const std::string& v) {
-            error = "bad value for " + arg + ": " + v;
-            return false;
-        };
-        std::string v;
-        long n = 0;
-        double d = 0;
+    OptionReader option(args, error);
+    while (option.Next()) {
+        const std::string& arg = option.Arg();
         if (arg == "--help" || arg == "-h") {
             config.help = true;
-        } else if (arg == "--quiet" || arg == "-q") {
+            continue;
+        }
+        if (arg == "--quiet" || arg == "-q") {
             config.quiet = true;
-        } else if (arg == "--protocol") {
-            if (!value(v)) {
-                return false;
+            continue;
+        }
+        Parsed parsed = ParseReceiverOption(option, config, mode);
+        for (auto* group :
+             {ParseLineOption, ParseReplayOption, ParseConnectionOption, ParsePulseFaultOption}) {
+            if (parsed == Parsed::Unknown) {
+                parsed = group(option, config);
             }
-            if (v != "oncore" && v != "nmea" && v != "ubx") {
-                return bad(v);
-            }
-            config.protocol = v;
-        } else if (arg == "--channels") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v != "6" && v != "8" && v != "12") {
-                return bad(v);
-            }
-            config.oncore.channels = std::stoi(v);
-        } else if (arg == "--mode") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v != "binary" && v != "nmea" && v != "loran") {
-                return bad(v);
-            }
-            mode = v;
-        } else if (arg == "--ubx-nmea") {
-            config.ubx.nmeaAtStart = true;
-        } else if (arg == "--rate") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToInteger(v, 50, 4'000'000, n)) {
-                return bad(v);
-            }
-            config.engine.line.baud = static_cast<std::uint32_t>(n);
-            config.rateGiven = true;
-        } else if (arg == "--data-bits") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v != "7" && v != "8") {
-                return bad(v);
-            }
-            config.engine.line.dataBits = static_cast<std::uint8_t>(std::stoi(v));
-        } else if (arg == "--parity") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v == "none") {
-                config.engine.line.parity = Parity::None;
-            } else if (v == "odd") {
-                config.engine.line.parity = Parity::Odd;
-            } else if (v == "even") {
-                config.engine.line.parity = Parity::Even;
-            } else if (v == "mark") {
-                config.engine.line.parity = Parity::Mark;
-            } else if (v == "space") {
-                config.engine.line.parity = Parity::Space;
-            } else {
-                return bad(v);
-            }
-        } else if (arg == "--offset") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToNumber(v, d) || std::fabs(d) > 1e9) {
-                return bad(v);
-            }
-            config.engine.timeOffset = std::chrono::nanoseconds(std::llround(d * 1e9));
-        } else if (arg == "--delay") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToInteger(v, 0, 999, n)) {
-                return bad(v);
-            }
-            config.engine.messageDelay = std::chrono::milliseconds(n);
-            config.delayGiven = true;
-        } else if (arg == "--jump") {
-            if (!value(v)) {
-                return false;
-            }
-            long after = 0;
-            long step = 0;
-            if (!ToIntegerPair(v, {0, 1'000'000}, {-1'000'000'000, 1'000'000'000}, after, step)) {
-                return bad(v);
-            }
-            config.engine.timeJumps.push_back({static_cast<int>(after), step});
-        } else if (arg == "--rate-after") {
-            if (!value(v)) {
-                return false;
-            }
-            long after = 0;
-            long baud = 0;
-            if (!ToIntegerPair(v, {0, 1'000'000}, {50, 4'000'000}, after, baud)) {
-                return bad(v);
-            }
-            config.engine.rateChange = {static_cast<int>(after), static_cast<std::uint32_t>(baud)};
-        } else if (arg == "--no-time") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToInteger(v, 1, 1'000'000, n)) {
-                return bad(v);
-            }
-            config.engine.noTimeFor = static_cast<int>(n);
-        } else if (arg == "--no-traim") {
-            config.oncore.traim = false;
-        } else if (arg == "--dgps") {
-            config.oncore.dgps = true;
-        } else if (arg == "--polled") {
-            config.oncore.continuousAtStart = false;
-        } else if (arg == "--model-number") {
-            if (!value(config.oncore.modelNumber)) {
-                return false;
-            }
-        } else if (arg == "--copyright") {
-            if (!value(config.oncore.copyright)) {
-                return false;
-            }
-        } else if (arg == "--version") {
-            if (!value(config.oncore.softwareVersion)) {
-                return false;
-            }
-        } else if (arg == "--revision") {
-            if (!value(config.oncore.softwareRevision)) {
-                return false;
-            }
-        } else if (arg == "--satellites") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToInteger(v, 0, 16, n)) {
-                return bad(v);
-            }
-            config.engine.satellites = static_cast<int>(n);
-        } else if (arg == "--position") {
-            if (!value(v)) {
-                return false;
-            }
-            std::istringstream in(v);
-            std::string lat, lon, height;
-            double la = 0, lo = 0, h = 0;
-            if (!std::getline(in, lat, ',') || !std::getline(in, lon, ',') || !std::getline(in, height) ||
-                !ToNumber(lat, la) || !ToNumber(lon, lo) || !ToNumber(height, h) || std::fabs(la) > 90 ||
-                std::fabs(lo) > 180) {
-                return bad(v);
-            }
-            config.engine.heightMsl += h - config.engine.heightEllipsoid;
-            config.engine.latitude = la;
-            config.engine.longitude = lo;
-            config.engine.heightEllipsoid = h;
-        } else if (arg == "--replay") {
-            if (!value(config.replayFile)) {
-                return false;
-            }
-        } else if (arg == "--loop") {
-            config.replayLoop = true;
-        } else if (arg == "--seconds-at") {
-            if (!value(config.replaySecondMarker) || config.replaySecondMarker.empty()) {
-                return bad(config.replaySecondMarker);
-            }
-        } else if (arg == "--format") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v == "auto") {
-                config.replayFormat = CaptureFormat::Auto;
-            } else if (v == "text") {
-                config.replayFormat = CaptureFormat::Text;
-            } else if (v == "binary") {
-                config.replayFormat = CaptureFormat::Binary;
-            } else {
-                return bad(v);
-            }
-        } else if (arg == "--pty") {
-            config.session.transport = TransportKind::Pty;
-        } else if (arg == "--rfc2217") {
-            if (!value(v)) {
-                return false;
-            }
-            const std::size_t colon = v.rfind(':');
-            if (colon == std::string::npos || !ToInteger(v.substr(colon + 1), 0, 65535, n)) {
-                return bad(v);
-            }
-            config.session.transport = TransportKind::Rfc2217;
-            config.session.host = v.substr(0, colon);
-            config.session.port = static_cast<std::uint16_t>(n);
-        } else if (arg == "--pps") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v == "dcd") {
-                config.session.pps = PpsLine::Dcd;
-            } else if (v == "cts") {
-                config.session.pps = PpsLine::Cts;
-            } else if (v == "dsr") {
-                config.session.pps = PpsLine::Dsr;
-            } else if (v == "none") {
-                config.session.pps = PpsLine::None;
-            } else {
-                return bad(v);
-            }
-        } else if (arg == "--pulse") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v == "normal") {
-                config.session.loop.pulse = PulseMode::Normal;
-            } else if (v == "short") {
-                config.session.loop.pulse = PulseMode::Short;
-            } else if (v == "100hz") {
-                config.session.loop.pulse = PulseMode::Hz100;
-            } else if (v == "1000hz") {
-                config.session.loop.pulse = PulseMode::Hz1000;
-            } else if (v == "inverted") {
-                config.session.loop.pulse = PulseMode::Inverted;
-            } else {
-                return bad(v);
-            }
-        } else if (arg == "--drop-pulses") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToInteger(v, 1, 1'000'000, n)) {
-                return bad(v);
-            }
-            config.session.loop.dropPulseEvery = static_cast<int>(n);
-        } else if (arg == "--late-pulse") {
-            if (!value(v)) {
-                return false;
-            }
-            long every = 0;
-            long ms = 0;
-            if (!ToIntegerPair(v, {1, 1'000'000}, {0, 900}, every, ms)) {
-                return bad(v);
-            }
-            config.session.loop.latePulseEvery = static_cast<int>(every);
-            config.session.loop.latePulseBy = std::chrono::milliseconds(ms);
-        } else if (arg == "--jitter") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToNumber(v, d) || d < 0 || d > 900) {
-                return bad(v);
-            }
-            config.session.loop.jitterUpTo = std::chrono::nanoseconds(std::llround(d * 1e6));
-        } else if (arg == "--bounce") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToNumber(v, d) || d <= 0 || d > 90) {
-                return bad(v);
-            }
-            config.session.loop.bounceAfter = std::chrono::nanoseconds(std::llround(d * 1e6));
-        } else if (arg == "--silent" || arg == "--mute") {
-            if (!value(v)) {
-                return false;
-            }
-            long every = 0;
-            long seconds = 0;
-            if (!ToIntegerPair(v, {2, 1'000'000}, {1, 999'999}, every, seconds) || seconds >= every) {
-                return bad(v);
-            }
-            LoopOptions& loop = config.session.loop;
-            (arg == "--silent" ? loop.silentEvery : loop.muteEvery) = static_cast<int>(every);
-            (arg == "--silent" ? loop.silentFor : loop.muteFor) = static_cast<int>(seconds);
-        } else if (arg == "--off-for") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToInteger(v, 1, 1'000'000, n)) {
-                return bad(v);
-            }
-            config.session.loop.offFor = static_cast<int>(n);
-        } else if (arg == "--no-pace") {
-            config.session.loop.pace = false;
-        } else if (arg == "--capture") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ToInteger(v, 1, 1'000'000, n)) {
-                return bad(v);
-            }
-            config.captureSeconds = static_cast<int>(n);
-        } else {
+        }
+        if (parsed == Parsed::Failed) {
+            return false;
+        }
+        if (parsed == Parsed::Unknown) {
             error = "unknown option: " + arg;
             return false;
         }
     }
-    config.oncore.protocol = mode == "nmea"    ? OncoreProtocol::Nmea
-                             : mode == "loran" ? OncoreProtocol::Loran
-                                               : OncoreProtocol::Binary;
-    if (!config.rateGiven && config.replayFile.empty()) {
-        if (config.protocol == "nmea" || (config.protocol == "oncore" && mode == "nmea")) {
-            config.engine.line.baud = 4800;
-        } else if (config.protocol == "oncore" && mode == "loran") {
-            config.engine.line.baud = 1200;
-        }
-    }
+    ApplyModeDefaults(config, mode);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/simulator/SimTypes.h"
 
+#include "platform/base/FloorDiv.h"
+
 #include <cstdio>
 
 namespace receiversim {
@@ -30,14 +32,6 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
 
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 constexpr std::int64_t kGpsEpochUnix = 315'964'800; // 1980-01-06 00:00:00 UTC
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) {
-        --q;
-    }
-    return q;
-}
 
 } // namespace
 

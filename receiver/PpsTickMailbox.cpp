@@ -1,0 +1,65 @@
+#include "receiver/PpsTickMailbox.h"
+
+#include <cstring>
+#include <thread>
+#include <type_traits>
+
+static_assert(std::is_trivially_copyable_v<PpsTick>, "a tick is copied word by word");
+
+PpsTickMailbox g_ppsTicks;
+
+PpsTickMailbox::PpsTickMailbox() {
+    Store(PpsTick{});
+}
+
+void PpsTickMailbox::Store(const PpsTick& tick) {
+    std::uint64_t words[kWords] = {};
+    std::memcpy(words, &tick, sizeof tick);
+    const std::uint64_t sequence = m_sequence.load(std::memory_order_relaxed);
+    m_sequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (std::size_t i = 0; i < kWords; ++i) {
+        m_words[i].store(words[i], std::memory_order_relaxed);
+    }
+    m_sequence.store(sequence + 2, std::memory_order_release);
+}
+
+void PpsTickMailbox::Post(const PpsTick& tick) {
+    Store(tick);
+    m_waiting.store(true);
+}
+
+PpsTick PpsTickMailbox::Latest() const {
+    std::uint64_t words[kWords];
+    for (;;) {
+        const std::uint64_t before = m_sequence.load(std::memory_order_acquire);
+        if (before % 2 != 0) {
+            // The receive thread is between its stores: a few instructions, unless it was preempted there.
+            std::this_thread::yield();
+            continue;
+        }
+        for (std::size_t i = 0; i < kWords; ++i) {
+            words[i] = m_words[i].load(std::memory_order_relaxed);
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (m_sequence.load(std::memory_order_relaxed) == before) {
+            break;
+        }
+    }
+    PpsTick tick;
+    std::memcpy(&tick, words, sizeof tick);
+    return tick;
+}
+
+std::uint64_t PpsTickMailbox::WaitingDataMark() const {
+    return m_waiting.load() ? Latest().dataMark : kNoTickWaiting;
+}
+
+void PpsTickMailbox::EndHold() {
+    m_waiting.store(false);
+}
+
+void PpsTickMailbox::Reset() {
+    Store(PpsTick{});
+    m_waiting.store(false);
+}

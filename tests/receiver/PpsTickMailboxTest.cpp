@@ -1,0 +1,74 @@
+#include "receiver/PpsTickMailbox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+PpsTick TickNumber(std::int64_t n) {
+    PpsTick tick;
+    tick.edgeCounter = n;
+    tick.stampShared = n % 2 != 0;
+    tick.inMessage = n % 3 != 0;
+    tick.gapNs = n * 7;
+    tick.lowNs = -n;
+    tick.lineLoad = static_cast<int>(n % 1000);
+    tick.dataMark = static_cast<std::uint64_t>(n) * 3;
+    return tick;
+}
+
+bool IsTickNumber(const PpsTick& tick, std::int64_t n) {
+    const PpsTick want = TickNumber(n);
+    return tick.edgeCounter == want.edgeCounter && tick.stampShared == want.stampShared &&
+           tick.inMessage == want.inMessage && tick.gapNs == want.gapNs && tick.lowNs == want.lowNs &&
+           tick.lineLoad == want.lineLoad && tick.dataMark == want.dataMark;
+}
+
+// A reader beside a writer that posts without pause sees every tick whole, never one field of a tick beside
+// another of the next, and never an older tick after a newer.
+TEST(PpsTickMailbox, AReaderSeesEachTickWholeWhileTheWriterGoesOn) {
+    PpsTickMailbox mailbox;
+    mailbox.Post(TickNumber(1));
+    constexpr std::int64_t kTicks = 200'000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (std::int64_t n = 2; n <= kTicks; ++n) {
+            mailbox.Post(TickNumber(n));
+        }
+        done = true;
+    });
+    std::int64_t last = 0;
+    int torn = 0, backwards = 0;
+    while (!done.load()) {
+        const PpsTick tick = mailbox.Latest();
+        torn += IsTickNumber(tick, tick.edgeCounter) ? 0 : 1;
+        backwards += tick.edgeCounter < last ? 1 : 0;
+        last = tick.edgeCounter;
+    }
+    writer.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(backwards, 0);
+    EXPECT_TRUE(IsTickNumber(mailbox.Latest(), kTicks));
+}
+
+// The data mark holds back what came after the edge only while the tick waits for the view; the fields the
+// view reads stay those of the last tick, as before the first they are the defaults.
+TEST(PpsTickMailbox, TheDataMarkHoldsOnlyWhileTheTickWaits) {
+    PpsTickMailbox mailbox;
+    EXPECT_EQ(mailbox.Latest().gapNs, -1);
+    EXPECT_EQ(mailbox.Latest().lineLoad, -1);
+    EXPECT_EQ(mailbox.WaitingDataMark(), kNoTickWaiting);
+    mailbox.Post(TickNumber(5));
+    EXPECT_EQ(mailbox.WaitingDataMark(), 15u);
+    mailbox.EndHold();
+    EXPECT_EQ(mailbox.WaitingDataMark(), kNoTickWaiting);
+    EXPECT_TRUE(IsTickNumber(mailbox.Latest(), 5));
+    mailbox.Post(TickNumber(6));
+    mailbox.Reset();
+    EXPECT_EQ(mailbox.WaitingDataMark(), kNoTickWaiting);
+    EXPECT_EQ(mailbox.Latest().edgeCounter, 0);
+}
+
+} // namespace
