@@ -19,6 +19,8 @@ public:
 
     // The framer's position: 0 scanning, 1-8 inside a frame, 9 inside a text line.
     int State() const { return m_state; }
+    // A frame or a text line begun and not ended yet.
+    bool InMessage() const { return m_state != 0; }
 
 private:
     // The length of the whole frame at the start of `data`, delivered when its check holds; 0 when `data`

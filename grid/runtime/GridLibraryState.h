@@ -52,6 +52,8 @@ enum GridText : int {
     kTextResizingColumns,
     kTextFreezeRows,
     kTextFreezeColumns,
+    kTextUnfreezeRows,
+    kTextUnfreezeColumns,
     kTextCurrentCell,
     kTextUndoTooLarge,
     kTextClipboardSize,

@@ -7,6 +7,7 @@
 #include "platform/controls/StandardControls.h"
 #include "platform/display/MessageBox.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/registry/Registry.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdl/DisplaySelect.h"
 #include "platform/sound/Sound.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         g_workbook = g_workbook || std::strcmp(argv[i], "--workbook") == 0;
         g_mdi = g_mdi || g_workbook || std::strcmp(argv[i], "--mdi") == 0;
     }
+    // Its layouts go to a settings file of its own, never into the program's.
+    doliva::registry::SetUserSettingsFolder("doliva-dock-app");
     if (InitializeDisplay() != DisplayChoice::Sdl) {
         std::fputs("doliva-dock-app: no display to show the application on (DISPLAY names no X server that "
                    "answers)\n",
