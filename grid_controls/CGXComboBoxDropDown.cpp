@@ -268,7 +268,9 @@ LRESULT CGXComboBox::OnCloseList(WPARAM, LPARAM lParam) {
     }
     m_pGrid->SetFocusChangeInProgress(TRUE);
     SetIgnoreFocusChange(TRUE);
-    // The grid sets the focus at once when its current cell moves, so no focus change is ever pending.
+    // Only lParam keeps the edit. The grid gives itself the focus at once when its current cell moves and
+    // posts nothing for later, so no focus change is ever pending when the list closes: a flag raised by every
+    // move and lowered by nothing would keep every edit that Esc should drop.
     const BOOL keepEditing = lParam != 0;
     CGXGridCombo* host = m_pDropDownHost;
     m_pDropDownHost = nullptr;
