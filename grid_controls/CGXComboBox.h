@@ -87,6 +87,7 @@ public:
     UINT GetListId() const { return m_nListId; }
 
 protected:
+    void FitDropDownRect(CRect& rect, const CRect& cell, CListBox* list, const CRect& desktop, int extraHeight);
     // Whether the cell keeps the button's column free of text.
     BOOL ReservesButtonColumn(ROWCOL row, ROWCOL col);
     // The value for an edit text (Algorithms: edit text to value); FALSE leaves the edit text as it is.

@@ -75,6 +75,25 @@ void CGXComboBox::GetDropDownRect(CRect& out, const RECT& cellRect) {
     out.SetRect(cellRect.left, cellRect.bottom, cellRect.right, cellRect.bottom + height);
 }
 
+// The dropped list's rectangle below the cell (screen coordinates) is cut to the entries it shows and half an
+// item more; past the desktop's right edge it moves left to end with the cell, and when it and `extraHeight`
+// (titles over it) would pass the bottom it moves above the cell.
+void CGXComboBox::FitDropDownRect(CRect& rect, const CRect& cell, CListBox* list, const CRect& desktop,
+                                  int extraHeight) {
+    // Lists whose items are taller than a line of text (check boxes) count their items.
+    const int itemHeight = list->GetItemHeight(0);
+    const int needed = list->GetCount() * std::max(m_nTextHeight, itemHeight) + itemHeight / 2;
+    if (needed < rect.Height()) {
+        rect.bottom = rect.top + needed;
+    }
+    if (rect.right > desktop.right) {
+        rect.OffsetRect(-(rect.Width() - cell.Width()), 0);
+    }
+    if (rect.bottom + extraHeight > desktop.bottom) {
+        rect.OffsetRect(0, -(rect.Height() + cell.Height()));
+    }
+}
+
 void CGXComboBox::FillDropDownList(CListBox* list) {
     const CGXStyle& style = GetCachedStyle();
     if (m_bChoiceListMode && style.GetIncludeChoicesList()) {
@@ -181,18 +200,7 @@ void CGXComboBox::ShowDropDown(BOOL show) {
     CRect rect;
     GetDropDownRect(rect, cell);
     grid->ClientToScreen(&rect);
-    // Lists whose items are taller than a line of text (check boxes) count their items.
-    const int itemHeight = list->GetItemHeight(0);
-    const int needed = list->GetCount() * std::max(m_nTextHeight, itemHeight) + itemHeight / 2;
-    if (needed < rect.Height()) {
-        rect.bottom = rect.top + needed;
-    }
-    if (rect.right > desktop.right) {
-        rect.OffsetRect(-(rect.Width() - cell.Width()), 0);
-    }
-    if (rect.bottom > desktop.bottom) {
-        rect.OffsetRect(0, -(rect.Height() + cell.Height()));
-    }
+    FitDropDownRect(rect, cell, list, desktop, 0);
     rect &= desktop;
 
     host->PlaceOver(rect);

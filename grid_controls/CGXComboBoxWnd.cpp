@@ -19,7 +19,9 @@ const ControlTypeRecord CGXComboBoxWnd::kTypeRecord = {"CGXComboBoxWnd", &CGXSta
 
 CGXComboBoxWnd::CGXComboBoxWnd(CGXGridCore* grid)
     : CGXStatic(grid), m_nFrameMargin(GridLibraryState::Instance().isWindows4OrLater ? 3 : 2),
-      m_rgbSelectionText(::GetSysColor(COLOR_HIGHLIGHTTEXT)) {}
+      m_rgbSelectionText(::GetSysColor(COLOR_HIGHLIGHTTEXT)) {
+    m_bRefreshOnSetCurrentCell = TRUE; // the current cell makes room for its button
+}
 
 CGXComboBoxWnd::~CGXComboBoxWnd() {
     if (m_pEditPart && m_pEditPart->GetSafeHwnd()) {

@@ -219,9 +219,6 @@ void CGXTabbedComboBox::ShowDropDown(BOOL show) {
     grid->ClientToScreen(&rect);
     CRect screenCell(cell);
     grid->ClientToScreen(&screenCell);
-    if (rect.right > desktop.right) {
-        rect.OffsetRect(screenCell.right - rect.right, 0);
-    }
     int headerHeight = 0;
     if (m_settings.titles) {
         headerHeight = m_nLineHeight;
@@ -229,18 +226,13 @@ void CGXTabbedComboBox::ShowDropDown(BOOL show) {
                              m_settings.textColumn > 0, m_nColumnCount);
         headerHeight += 4;
     }
-    // Whole rows only, below the cell, or above it when the room below is too small for them and their
-    // titles; on the side taken no more than the room there.
-    const int wanted = WholeRowsListHeight(list->GetSafeHwnd(), rect.Height());
-    const int below = static_cast<int>(desktop.bottom - screenCell.bottom) - headerHeight;
-    const int above = static_cast<int>(screenCell.top - desktop.top) - headerHeight;
-    const BOOL upwards = wanted > below && above > below;
-    const int height = WholeRowsListHeight(list->GetSafeHwnd(), std::min(wanted, upwards ? above : below));
+    FitDropDownRect(rect, screenCell, list, desktop, headerHeight);
+    const BOOL upwards = rect.top < screenCell.bottom;
+    // The list keeps to whole rows, on the cell's side: a row cut at the list's end would be unreadable.
+    const int height = WholeRowsListHeight(list->GetSafeHwnd(), rect.Height());
     if (upwards) {
-        rect.bottom = screenCell.top;
         rect.top = rect.bottom - height;
     } else {
-        rect.top = screenCell.bottom;
         rect.bottom = rect.top + height;
     }
     SetIgnoreFocusChange(TRUE);

@@ -13,6 +13,7 @@
 #include "grid_controls/GridComboSupport.h"
 #include "grid_controls/TabbedChoiceLines.h"
 #include "platform/base/WideRuntime.h"
+#include "platform/controls/ControlConstants.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowApi.h"
@@ -138,6 +139,7 @@ BOOL CGXTabbedComboBoxWnd::CreateControl(DWORD style, UINT id) {
     if (HWND edit = ::GetWindow(m_hWnd, GW_CHILD)) {
         m_pEditPart = std::make_unique<CGXTabbedCBEditWnd>(this);
         m_pEditPart->SubclassWindow(edit);
+        m_nEditLeftMargin = LOWORD(::SendMessageW(edit, EM_GETMARGINS, 0, 0));
     }
     m_bText = TRUE;
     return TRUE;
@@ -379,11 +381,13 @@ void CGXTabbedComboBoxWnd::DrawItem(LPDRAWITEMSTRUCT draw) {
         if (!line.IsEmpty()) {
             const BOOL field = (draw->itemState & ODS_COMBOBOXEDIT) != 0;
             const BOOL firstOnly = !m_settings.showAll || field;
-            // The selection field's text a pixel in, as the window's edit field has it.
+            // The selection field's text a pixel in, as the window's edit field has it, and past the grid
+            // line the window covers.
             CRect area(draw->rcItem);
             if (field) {
-                dc->FillSolidRect(area.left, area.top, 1, area.Height(), background);
-                area.left += 1;
+                const int indent = 1 + m_nLeftLineCovered;
+                dc->FillSolidRect(area.left, area.top, indent, area.Height(), background);
+                area.left += indent;
             }
             DrawTabLine(dc, area, line, firstOnly, m_settings.textColumn, m_nColumnCount, m_positions,
                         m_rgbSeparator, background, text);

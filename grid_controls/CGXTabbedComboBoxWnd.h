@@ -107,4 +107,8 @@ protected:
     CString m_strAdding;
     // Where the window was last placed over the cell (grid coordinates); empty when it is not.
     CRect m_placedRect;
+    // 1 while the window covers the grid line left of the cell: its text goes that much further in, so that
+    // it stays where the cell drew it. The edit field's own left margin comes on top.
+    int m_nLeftLineCovered = 0;
+    int m_nEditLeftMargin = 0;
 };

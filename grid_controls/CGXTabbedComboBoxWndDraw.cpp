@@ -13,6 +13,7 @@
 #include "grid_controls/GridComboSupport.h"
 #include "grid_controls/TabbedChoiceLines.h"
 #include "platform/base/WideRuntime.h"
+#include "platform/controls/ControlConstants.h"
 #include "platform/display/WindowApi.h"
 #include "platform/display/WindowMessages.h"
 #include "platform/framework/AfxRes.h"
@@ -70,12 +71,14 @@ void CGXTabbedComboBoxWnd::DrawActiveTabbed(CDC* dc, const RECT& rect, ROWCOL ro
     CRect r = CGXControl::GetInnerRect(row, col, &rect, &cached);
     MeasureWindowFont(dc);
     SetFont(&m_font, FALSE);
-    // The window covers the grid lines above and left of the cell.
+    // The window covers the grid lines above and left of the cell; its text stays where the cell drew it.
     if (m_pGrid->LinesOn(FALSE)) {
         r.top -= 1;
     }
-    if (m_pGrid->LinesOn(TRUE)) {
-        r.left -= 1;
+    m_nLeftLineCovered = m_pGrid->LinesOn(TRUE) ? 1 : 0;
+    r.left -= m_nLeftLineCovered;
+    if (m_pEditPart && m_pEditPart->GetSafeHwnd()) {
+        m_pEditPart->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(m_nEditLeftMargin + m_nLeftLineCovered, 0));
     }
     const int selectionHeight = FitSelectionField(r, cached);
     ExcludeRectFromPaint(r);

@@ -32,13 +32,14 @@ CString CGXBDTListGadget::GetText(int index) const {
 }
 
 void CGXBDTListGadget::CalcSize(CDC* dc) {
-    // As wide as the name shown, not as the longest: the fields after it follow it closely, in the cell as in
-    // the window; as high as the highest, so that the row keeps its height from name to name.
-    int height = 0;
+    // The widest and the tallest name, so that the fields after it stay put from name to name.
+    CSize size(0, 0);
     for (int i = 0; i < GetCount(); ++i) {
-        height = std::max<int>(height, MeasureGadgetText(dc, m_texts[i]).cy);
+        const CSize text = MeasureGadgetText(dc, m_texts[i]);
+        size.cx = std::max(size.cx, text.cx);
+        size.cy = std::max(size.cy, text.cy);
     }
-    m_rect.SetRect(0, 0, MeasureGadgetText(dc, GetDisplayText()).cx, height);
+    m_rect.SetRect(0, 0, size.cx, size.cy);
 }
 
 void CGXBDTListGadget::Draw(CDC* dc) {

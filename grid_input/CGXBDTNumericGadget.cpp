@@ -46,9 +46,8 @@ void CGXBDTNumericGadget::SetTyped(int value, int digits) {
 }
 
 void CGXBDTNumericGadget::CalcSize(CDC* dc) {
-    // As wide as the number shown, as the cell draws it when no window edits it: a "3" in a box for "00"
-    // would stand between blanks, and the text would move when the window opens over the cell.
-    const CSize size = MeasureGadgetText(dc, GetDisplayText());
+    // As wide as the field's widest number, so that the fields after it stay put while it changes.
+    const CSize size = MeasureGadgetText(dc, CString(u"00000").Left(m_digits));
     m_rect.SetRect(0, 0, size.cx, size.cy);
 }
 

@@ -26,12 +26,15 @@ void DrawSpinArrowButton(CDC* dc, const CRect& rect, BOOL pressed, BOOL up) {
     if (r.Width() <= 0 || r.Height() <= 0) {
         return;
     }
-    // A triangle s rows high with a base of 2s - 1 pixels: at least two rows, so that even the halves of a
-    // spin button in a cell of one text line show an arrow and not a dot; at most what the face holds.
-    const int s = std::clamp(std::min(r.Height(), (r.Width() + 1) / 2), 2, 4);
+    // A triangle s rows high with a base of 2s - 1 pixels (a single pixel when s is 1).
+    const int s = std::min(r.Height() / 4 + 1, 4);
     const int shift = pressed ? 1 : 0;
     const int cx = r.left + r.Width() / 2 + shift;
     const int top = r.top + (r.Height() - s + 1) / 2 + shift;
+    if (s == 1) {
+        dc->SetPixel(cx, top, RGB(0, 0, 0));
+        return;
+    }
     POINT points[3];
     if (up) {
         points[0] = {cx, top};

@@ -42,7 +42,9 @@ CString DateTimeAttributeText(const CGXStyle& style, WORD id) {
 } // namespace
 
 CGXDateTimeCtrl::CGXDateTimeCtrl(CGXGridCore* grid, UINT id)
-    : CGXStatic(grid), m_nControlId(id), m_dwWindowStyle(WindowStyleFor(id)) {}
+    : CGXStatic(grid), m_nControlId(id), m_dwWindowStyle(WindowStyleFor(id)) {
+    m_bRefreshOnSetCurrentCell = TRUE; // the current cell shows its buttons
+}
 
 CGXDateTimeCtrl::~CGXDateTimeCtrl() {
     for (CGXCaptiveDateTimeCtrl& captive : m_captive) {

@@ -100,7 +100,9 @@ void MapColorTable(HGLOBAL dib, Map map) {
 CGXCheckBox::CGXCheckBox(CGXGridCore* grid, BOOL threeD, UINT screenBitmapId, UINT printBitmapId)
     : CGXControl(grid), m_b3D(threeD),
       m_nScreenBitmapId(screenBitmapId ? screenBitmapId : DefaultScreenBitmap(threeD)),
-      m_nPrintBitmapId(printBitmapId ? printBitmapId : IDB_GRID_CHECKBOX_FLAT) {}
+      m_nPrintBitmapId(printBitmapId ? printBitmapId : IDB_GRID_CHECKBOX_FLAT) {
+    m_bRefreshOnSetCurrentCell = TRUE; // the current box shows its focus
+}
 
 CGXCheckBox::~CGXCheckBox() {
     FreeBitmaps();

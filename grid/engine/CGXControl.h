@@ -218,6 +218,9 @@ public:
     // Whether a click anywhere in a covered block counts as a click on its top-left cell, the one the control
     // is bound to: then it does not rebind the control first.
     virtual BOOL RoutesCoveredClicks() { return FALSE; }
+    // Whether the cell looks different while it is the current cell (a button or a focus mark shown only
+    // there): the grid then redraws a cell that becomes current whole, not only its frame.
+    BOOL RedrawsWhenCurrent() const { return m_bRefreshOnSetCurrentCell || !m_children.empty(); }
 
     // ---- Children and cell tips
     // A child of the control was clicked: the grid's OnClickedButtonRowCol.
@@ -266,6 +269,11 @@ protected:
     BOOL m_bPendingLead = FALSE;
     WCHAR m_storedUnit = 0;
     std::unique_ptr<CGXCellTipBase> m_pCellTip;
+
+public:
+    // Set by controls that draw a current cell differently without children to show it (see
+    // RedrawsWhenCurrent); children draw their current look themselves.
+    BOOL m_bRefreshOnSetCurrentCell = FALSE;
 };
 
 // Joins a typed character to a pending lead surrogate: TRUE when the text holds both.

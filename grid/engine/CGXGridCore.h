@@ -501,6 +501,7 @@ public:
     BOOL GetUserResizeState(int& kind, ROWCOL& index) const;
     // The cursor resource for a point (0 for the arrow), as UpdateCursor would show it.
     virtual UINT CursorIdAt(POINT point);
+    BOOL ShowsCursorsAsActiveView();
     void UpdateCursor(POINT point);
     void RefreshCursor(UINT forcedId);
     void SetGridCursor(UINT resourceId, LPCTSTR systemId);
@@ -525,6 +526,10 @@ public:
     ROWCOL CalcClientColFromPt(POINT point, int* edge = nullptr);
     ROWCOL CalcBottomRowFromRect(const RECT& rect);
     ROWCOL CalcRightColFromRect(const RECT& rect);
+    // As the two above; `pastLast` tells whether the rectangle's corner lies past the last row (column).
+    ROWCOL CalcBottomRowFromRectEx(const RECT& rect, BOOL& pastLast);
+    ROWCOL CalcRightColFromRectEx(const RECT& rect, BOOL& pastLast);
+    void CalcBottomRightFromRect(const RECT& rect, ROWCOL& row, ROWCOL& col);
     int CalcClientRowTop(ROWCOL visibleIndex);
     int CalcClientColLeft(ROWCOL visibleIndex);
     CRect CalcRectBelowRow(ROWCOL row);
@@ -1104,11 +1109,13 @@ protected:
     BOOL ButtonDblClk(GridButton button, UINT flags, POINT point);
     void CoveredTopLeft(ROWCOL& row, ROWCOL& col);
     void RestoreFocusAfterRefusal(CGXControl* control, HWND focus);
+    BOOL DrawCurrentCellFrameAtOnce(CGXControl* control, ROWCOL row, ROWCOL col, BOOL selected);
     // The current cell's control hears of a scroll before it happens.
     void TellControlOfScroll(BOOL vertical);
     WORD ClickPhase(WORD phase, ROWCOL row, ROWCOL col) const;
     POINT ClampToGrid(POINT point);
     ROWCOL LastUsefulFirst(BOOL vertical, int room);
+    std::vector<CRect> MergedBlocksAcrossEdge(BOOL vertical, BOOL back, int shift);
     BOOL OnGridScroll(BOOL vertical, UINT code, UINT position);
     // Scrolls whole notches of `forward` (WHEEL_DELTA a notch, positive down or right) and keeps the rest.
     BOOL WheelScroll(BOOL vertical, int forward, int& rest);

@@ -51,7 +51,15 @@ CPen* CGXGridCore::GetPen(const CGXPenValue& pen) {
         entry = std::make_unique<CPen>();
         LOGPEN logPen{};
         pen.GetLogPenValues(logPen);
-        entry->CreatePenIndirect(&logPen);
+        // Geometric with flat ends, so that a line ends at its last pixel whatever its width; a platform
+        // without geometric pens, or a refusal, gets the plain pen.
+        const GridLibraryState& library = GridLibraryState::Instance();
+        const BOOL geometric = !(library.isNotNT && library.isBeforeWindows4);
+        LOGBRUSH solid{BS_SOLID, logPen.lopnColor, 0};
+        if (!geometric || !entry->CreatePen(static_cast<int>(logPen.lopnStyle | PS_GEOMETRIC | PS_ENDCAP_FLAT),
+                                            static_cast<int>(logPen.lopnWidth.x), &solid)) {
+            entry->CreatePenIndirect(&logPen);
+        }
     }
     return entry->m_hObject ? entry.get() : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "grid/style/CGXStyle.h"
 #include "platform/display/MessageApi.h"
 #include "platform/display/WindowApi.h"
+#include "platform/framework/CDC.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
 
@@ -224,13 +225,19 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
                     ::SetFocus(gridHwnd);
                     m_bSettingFocus = FALSE;
                 }
+                const BOOL selected = m_pParam && m_pParam->m_selectedRanges.ContainsCell(row, col);
                 SetCurrentCellState(TRUE, row, col);
                 control->InitCell(row, col);
                 if (flags & 0x10) {
                     control->SetActive(TRUE);
                 }
                 if (!m_pParam || m_pParam->m_wCurrentCellDisplay != 1) {
-                    control->RedrawCell();
+                    const BOOL whole = control->RedrawsWhenCurrent() || m_bAlwaysRedrawCurrentCell ||
+                                       control->IsActive() || (oldControl && row == oldRow && col == oldCol) ||
+                                       (m_pParam && m_pParam->m_wActivateCell == 4);
+                    if (whole || !DrawCurrentCellFrameAtOnce(control, row, col, selected)) {
+                        control->RedrawCell();
+                    }
                 }
                 if (flags & 0x08) {
                     ScrollCellInView(row, col, flags, FALSE);
@@ -272,6 +279,38 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
         hints->HintSetCurrentCell(this, row, col, (flags & ~0x08u) | 0xE0);
     }
     return moved;
+}
+
+// A cell that becomes current looks as before but for its frame: only the frame is drawn, at once, over
+// what the window shows. A selected cell loses its inversion first (the current cell shows none) and gets the
+// edge strips after the frame, in the order a paint draws them. FALSE when the cell must be drawn whole: it
+// is part of a block drawn as one cell, whose frame goes round the block.
+BOOL CGXGridCore::DrawCurrentCellFrameAtOnce(CGXControl* control, ROWCOL row, ROWCOL col, BOOL selected) {
+    if (!m_pGridWnd || !::IsWindowVisible(m_pGridWnd->GetSafeHwnd())) {
+        return TRUE; // nothing shows
+    }
+    const CRect cell = ComputeCellRangeRect(row, col, row, col);
+    if (CalcCellRectSpanned(row, col) != cell) {
+        return FALSE;
+    }
+    if (cell.IsRectEmpty()) {
+        return TRUE;
+    }
+    CClientDC dc(m_pGridWnd);
+    CRect grid;
+    GetGridRect(grid);
+    dc.IntersectClipRect(&grid);
+    if (selected) {
+        dc.InvertRect(&cell);
+    }
+    const CRect frame = SubtractBorders(cell, LookupStyleRowCol(row, col), TRUE);
+    if (!frame.IsRectEmpty()) {
+        control->DrawCurrentCellFrame(&dc, frame);
+    }
+    if (selected) {
+        DrawInvertCell(&dc, row, col, cell);
+    }
+    return TRUE;
 }
 
 // A refused leave gives the focus back to the window that had it (the cell's editor), unless a warning is

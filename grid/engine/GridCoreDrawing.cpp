@@ -503,7 +503,20 @@ void CGXGridCore::DrawTable(GridDrawTable& t) {
     for (ROWCOL i = 0; i < t.rows; ++i) {
         DrawTableRowBackground(t, i);
         for (ROWCOL j = 0; j < t.cols; ++j) {
+            // A recalculation paint keeps each cell to its row: what a cell draws past its edges would land
+            // on the cells above, drawn already, or on the kept ones beside it. A merged or floated block
+            // spans rows and keeps to its own rectangle. The saved state, not a reset, ends the clip, so the
+            // kept cells stay out of it.
+            const BOOL rowClip = m_bRecalcDrawing && !(t.flags[t.Cell(i, j)] & kCellSpanned);
+            int saved = 0;
+            if (rowClip) {
+                saved = dc->SaveDC();
+                dc->IntersectClipRect(t.clip.left, t.ys[i], t.clip.right, t.ys[i] + t.heights[i]);
+            }
             DrawTableCell(t, i, j);
+            if (rowClip) {
+                dc->RestoreDC(saved);
+            }
         }
         if (t.currentControl && !t.currentFrame.IsRectEmpty() && !t.frameDrawn) {
             t.currentControl->DrawCurrentCellFrame(dc, t.currentFrame);

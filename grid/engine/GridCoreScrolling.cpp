@@ -83,6 +83,7 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
     const int room = vertical ? area.Height() : area.Width();
     const auto size = [&](ROWCOL index) { return vertical ? GetRowHeight(index) : GetColWidth(index); };
     BOOL moved = FALSE;
+    std::vector<CRect> blocks;
     ROWCOL newFirst = first;
     int distance = 0;
     if (back) {
@@ -109,6 +110,11 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
         // The frame leaves with the old place and comes back where the range lies after the scroll.
         RefreshExcelLikeFrame();
         // The line at the edge the cells scroll away from keeps its cached styles: it stays in view.
+        // Merged blocks are worked out for what shows: one crossing the edge grows as the scroll brings more
+        // of it in, and is drawn again whole where it lies afterwards.
+        if ((GetMergeCellsMode() & 0x3) && distance < room) {
+            blocks = MergedBlocksAcrossEdge(vertical, back, back ? distance : -distance);
+        }
         ROWCOL& keep = vertical ? m_nMoveKeepRow : m_nMoveKeepCol;
         if (back) {
             keep = first;
@@ -154,10 +160,51 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
     }
     m_nLastVisibleRow = m_nLastVisibleCol = kGridNoRowCol;
     UpdateGridWindow();
+    for (const CRect& block : blocks) {
+        InvalidateGridRect(&block);
+        UpdateGridWindow();
+    }
     m_bMovingCurrentCell = wasMoving;
     m_nMoveKeepRow = keptRow;
     m_nMoveKeepCol = keptCol;
     return moved;
+}
+
+// The rectangles, after a scroll by `shift` pixels, of the merged blocks that cross the edge the cells leave
+// from: scrolling back, blocks on the first scrolled line that begin before it, from the grid's edge to the
+// block's far end; scrolling on, blocks on the last line shown that go on past it, from the block's near end
+// to the grid's far edge. Each block is taken once, along the lines shown across the scroll.
+std::vector<CRect> CGXGridCore::MergedBlocksAcrossEdge(BOOL vertical, BOOL back, int shift) {
+    std::vector<CRect> rects;
+    CRect grid;
+    GetGridRect(grid);
+    const ROWCOL edge = back ? (vertical ? m_nTopRow : m_nLeftCol)
+                             : (vertical ? CalcBottomRowFromRect(grid) : CalcRightColFromRect(grid));
+    const ROWCOL lastAcross = vertical ? GetClientCol(CalcRightColFromRect(grid))
+                                       : GetClientRow(CalcBottomRowFromRect(grid));
+    for (ROWCOL index = 1; index <= lastAcross; ++index) {
+        const ROWCOL across = vertical ? GetCol(index) : GetRow(index);
+        CGXRange block;
+        if (!GetMergedCellsRowCol(vertical ? edge : across, vertical ? across : edge, block, -1)) {
+            continue;
+        }
+        const ROWCOL blockFirst = vertical ? block.top : block.left;
+        const ROWCOL blockLast = vertical ? block.bottom : block.right;
+        if (back ? blockFirst < edge : blockLast > edge) {
+            CRect rect = ComputeCellRangeRect(block.top, block.left, block.bottom, block.right);
+            if (vertical) {
+                rect.OffsetRect(0, shift);
+                (back ? rect.top : rect.bottom) = back ? grid.top : grid.bottom;
+            } else {
+                rect.OffsetRect(shift, 0);
+                (back ? rect.left : rect.right) = back ? grid.left : grid.right;
+            }
+            rects.push_back(rect);
+        }
+        const ROWCOL blockEnd = vertical ? GetClientCol(block.right) : GetClientRow(block.bottom);
+        index = std::max(index, blockEnd);
+    }
+    return rects;
 }
 
 void CGXGridCore::ScrollGridWindow(int dx, int dy, const RECT& scrollRect, const RECT& clipRect, UINT flags) {
@@ -196,8 +243,9 @@ BOOL CGXGridCore::ScrollCellInView(ROWCOL row, ROWCOL col, UINT flags, BOOL floa
     }
     CRect grid;
     GetGridRect(grid);
-    const ROWCOL bottom = CalcBottomRowFromRect(grid);
-    const ROWCOL right = CalcRightColFromRect(grid);
+    ROWCOL bottom = 0;
+    ROWCOL right = 0;
+    CalcBottomRightFromRect(grid, bottom, right);
     BOOL scrolled = FALSE;
     if (row > frozenRows && row < m_nTopRow) {
         SetTopRow(row, flags, TRUE);

@@ -9,7 +9,9 @@
 #include "grid/style/CGXStyle.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/WindowApi.h"
+#include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CGdiObject.h"
+#include "platform/framework/CView.h"
 #include "platform/framework/CWnd.h"
 #include "platform/framework/FrameworkResources.h"
 #include "platform/gdi/Gdi.h"
@@ -423,13 +425,30 @@ ROWCOL CGXGridCore::CalcClientColFromPt(POINT point, int* edge) {
 }
 
 ROWCOL CGXGridCore::CalcBottomRowFromRect(const RECT& rect) {
-    const ROWCOL v = CalcClientRowFromPt(POINT{rect.right, rect.bottom});
-    return v == kGridNoRowCol ? GetRowCount() : GetRow(v);
+    BOOL past = FALSE;
+    return CalcBottomRowFromRectEx(rect, past);
 }
 
 ROWCOL CGXGridCore::CalcRightColFromRect(const RECT& rect) {
+    BOOL past = FALSE;
+    return CalcRightColFromRectEx(rect, past);
+}
+
+ROWCOL CGXGridCore::CalcBottomRowFromRectEx(const RECT& rect, BOOL& pastLast) {
+    const ROWCOL v = CalcClientRowFromPt(POINT{rect.right, rect.bottom});
+    pastLast = v == kGridNoRowCol;
+    return pastLast ? GetRowCount() : GetRow(v);
+}
+
+ROWCOL CGXGridCore::CalcRightColFromRectEx(const RECT& rect, BOOL& pastLast) {
     const ROWCOL v = CalcClientColFromPt(POINT{rect.right, rect.bottom});
-    return v == kGridNoRowCol ? GetColCount() : GetCol(v);
+    pastLast = v == kGridNoRowCol;
+    return pastLast ? GetColCount() : GetCol(v);
+}
+
+void CGXGridCore::CalcBottomRightFromRect(const RECT& rect, ROWCOL& row, ROWCOL& col) {
+    row = CalcBottomRowFromRect(rect);
+    col = CalcRightColFromRect(rect);
 }
 
 ROWCOL CGXGridCore::GetLastVisibleRow() {
@@ -539,8 +558,17 @@ int CGXGridCore::HitTest(POINT point, ROWCOL* rowOut, ROWCOL* colOut, RECT* cell
     int left = 0;
     const ROWCOL vRow = CalcClientRowFromPt(point, &top);
     const ROWCOL vCol = CalcClientColFromPt(point, &left);
-    const ROWCOL row = vRow == kGridNoRowCol ? GetRowCount() + 1 : GetRow(vRow);
-    const ROWCOL col = vCol == kGridNoRowCol ? GetColCount() + 1 : GetCol(vCol);
+    const int half = m_nHitTolerance / 2;
+    const int quarter = m_nHitTolerance / 4;
+    // Past the last row (column): still that row within the band in which its edge counts, the row count
+    // + 1 further out.
+    const auto beyond = [half](int edge, ROWCOL last, int size, LONG at) {
+        return at - (edge + size) <= half ? last : last + 1;
+    };
+    const ROWCOL row = vRow != kGridNoRowCol ? GetRow(vRow)
+                                             : beyond(top, GetRowCount(), GetRowHeight(GetRowCount()), point.y);
+    const ROWCOL col = vCol != kGridNoRowCol ? GetCol(vCol)
+                                             : beyond(left, GetColCount(), GetColWidth(GetColCount()), point.x);
     const BOOL inCell = vRow != kGridNoRowCol && vCol != kGridNoRowCol;
     CRect rect;
     if (inCell) {
@@ -553,8 +581,6 @@ int CGXGridCore::HitTest(POINT point, ROWCOL* rowOut, ROWCOL* colOut, RECT* cell
     const ROWCOL headerCols = GetHeaderCols();
     const BOOL colEdges = (colFlags & kResizeMask) && (row <= headerRows || (colFlags & kResizeOutsideHeaders));
     const BOOL rowEdges = (rowFlags & kResizeMask) && (col <= headerCols || (rowFlags & kResizeOutsideHeaders));
-    const int half = m_nHitTolerance / 2;
-    const int quarter = m_nHitTolerance / 4;
 
     int code = kHitNothing;
     ROWCOL hitRow = row;
@@ -668,6 +694,9 @@ UINT CGXGridCore::CursorIdAt(POINT point) {
     if (m_nForcedCursor) {
         return m_nForcedCursor;
     }
+    if (!ShowsCursorsAsActiveView()) {
+        return 0;
+    }
     ROWCOL row = 0;
     ROWCOL col = 0;
     const int code = HitTest(point, &row, &col);
@@ -699,6 +728,21 @@ UINT CGXGridCore::CursorIdAt(POINT point) {
     default:
         return 0;
     }
+}
+
+// With the parameter's active-view check, a grid that is a view offers its sizing and selecting cursors only
+// while it is the active view of the frame that has the focus: a click elsewhere first activates it.
+BOOL CGXGridCore::ShowsCursorsAsActiveView() {
+    if (!m_pParam || !m_pParam->m_bCheckActiveView || !m_pGridWnd || !m_pGridWnd->IsKindOf(RUNTIME_CLASS(CView))) {
+        return TRUE;
+    }
+    HWND focus = ::GetFocus();
+    CFrameWnd* frame = m_pGridWnd->GetParentFrame();
+    if (!focus || !frame || (focus != frame->GetSafeHwnd() && !::IsChild(frame->GetSafeHwnd(), focus))) {
+        return FALSE;
+    }
+    CView* active = frame->GetActiveView();
+    return !active || active == m_pGridWnd;
 }
 
 void CGXGridCore::UpdateCursor(POINT point) {

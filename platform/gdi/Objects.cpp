@@ -593,8 +593,10 @@ int GetObjectW(HANDLE object, int size, LPVOID buffer) {
         e->elpColor = p->color;
         e->elpHatch = p->hatch;
         e->elpNumEntries = static_cast<DWORD>(p->userStyle.size());
-        std::memcpy(raw.data() + offsetof(EXTLOGPEN, elpStyleEntry), p->userStyle.data(),
-                    p->userStyle.size() * sizeof(DWORD));
+        if (!p->userStyle.empty()) { // an empty vector's data may be null, which memcpy may not take
+            std::memcpy(raw.data() + offsetof(EXTLOGPEN, elpStyleEntry), p->userStyle.data(),
+                        p->userStyle.size() * sizeof(DWORD));
+        }
         int need = static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) + p->userStyle.size() * sizeof(DWORD));
         return CopyOut(raw.data(), need, size, buffer);
     }

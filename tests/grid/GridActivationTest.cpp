@@ -1,7 +1,9 @@
 // The grid window gaining and losing the focus, plug-ins seeing its messages first, the colours it gives
 // child windows of the current cell, and the partial repaint when it grows.
 #include "grid/runtime/CGXPluginComponent.h"
+#include "grid/base/GridResourceIds.h"
 #include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CView.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/support/RecordedBoxes.h"
 
@@ -316,6 +318,45 @@ TEST_F(GridUnderAViewTest, AfterARestoreTheGridPaintsWholeAfterTheView) {
         ::RedrawWindow(view.GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
         ResizeAndExpectOneWholePaintAfterTheView(size);
     }
+}
+
+class PlainView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+// With the active-view check, a grid in a view offers its selecting cursor only while it is the active view
+// of the frame that has the focus.
+TEST(ActiveViewCursorTest, AViewGridShowsItsCursorsOnlyAsTheActiveViewOfTheFocusedFrame) {
+    RegisterEngineClasses();
+    auto* frame = new CFrameWnd; // deleted with its window
+    ASSERT_TRUE(frame->Create(nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 400)));
+    auto* view = new PlainView; // views are deleted with their windows
+    auto* other = new PlainView;
+    ASSERT_TRUE(view->Create(_afxWndFrameOrView, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), frame, 1));
+    ASSERT_TRUE(other->Create(_afxWndFrameOrView, u"", WS_CHILD | WS_VISIBLE, CRect(400, 0, 800, 300), frame, 2));
+    {
+        CGXGridCore grid(view);
+        grid.InitializeGrid();
+        grid.SetRowCount(5);
+        grid.SetColCount(3);
+        const CRect header = grid.CalcCellRect(0, 2);
+        const POINT point = header.CenterPoint();
+        grid.GetParam()->m_bCheckActiveView = TRUE;
+        frame->SetActiveView(view, FALSE);
+        view->SetFocus();
+        EXPECT_EQ(grid.CursorIdAt(point), static_cast<UINT>(IDC_GRID_SELECT_COLUMN));
+        frame->SetActiveView(other, FALSE);
+        EXPECT_EQ(grid.CursorIdAt(point), 0u) << "another view is the active one";
+        frame->SetActiveView(view, FALSE);
+        ::SetFocus(nullptr);
+        EXPECT_EQ(grid.CursorIdAt(point), 0u) << "no window has the focus";
+        grid.GetParam()->m_bCheckActiveView = FALSE;
+        EXPECT_EQ(grid.CursorIdAt(point), static_cast<UINT>(IDC_GRID_SELECT_COLUMN)) << "without the check";
+    }
+    frame->SetActiveView(nullptr, FALSE);
+    frame->DestroyWindow();
+    AfxDeleteTempMaps();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/support/RecordedBoxes.h"
 
+#include <algorithm>
+
 namespace gridtest {
 namespace {
 
@@ -37,7 +39,7 @@ TEST_F(MouseTest, APressDragAndReleaseGoThroughTheThreePhases) {
     Send(WM_LBUTTONUP, 0, CellCentre(5, 4));
     // Down: pressed (1) | down (4) | on the press cell (0x40); moves: 8, then off it just after (0x20);
     // up: 0x10, neither on nor just off the press cell.
-    EXPECT_EQ(log, (std::vector<std::string>{"InitCell 3,2", "Hide", "LButtonDown 3,2 69", "MouseMove 73", "MouseMove 41",
+    EXPECT_EQ(log, (std::vector<std::string>{"InitCell 3,2", "LButtonDown 3,2 69", "MouseMove 73", "MouseMove 41",
                                              "LButtonUp 3,2 17"}));
     EXPECT_EQ(::GetCapture(), nullptr);
     EXPECT_EQ(Current(), "3,2"); // the release cell becomes current only when the parameter asks
@@ -191,6 +193,8 @@ struct HookedMouseTest : ::testing::Test {
         grid.SetColCount(9);
     }
     void TearDown() override { AfxDeleteTempMaps(); }
+    // Outlives the grid, whose controls may log while its window goes.
+    std::vector<std::string> log;
     HookedGrid grid;
     GridHost host;
 };
@@ -238,6 +242,40 @@ TEST_F(HookedMouseTest, APressOnTheSelectionFrameGoesToTheDragHookFirstWhenAsked
     grid.OnGridLButtonDown(MK_LBUTTON, frame);
     grid.OnGridLButtonUp(0, frame);
     EXPECT_TRUE(grid.frameDrops.empty());
+}
+
+// A press anywhere in a covered block whose control routes covered clicks reaches that control, still bound
+// to the block's cell; when the control throws, the gesture ends as handled and the cell stays current and
+// bound.
+TEST_F(HookedMouseTest, AThrowingControlOfACoveredBlockEndsThePressWithoutLosingItsCell) {
+    struct RoutingThrower : SpyControl {
+        using SpyControl::SpyControl;
+        BOOL RoutesCoveredClicks() override { return TRUE; }
+        BOOL LButtonDown(UINT flags, POINT point, UINT hitState) override {
+            SpyControl::LButtonDown(flags, point, hitState);
+            AfxThrowUserException();
+        }
+    };
+    auto* control = new RoutingThrower(&grid, &log);
+    grid.RegisterControl(0x7002, control, FALSE, FALSE);
+    grid.InstallCoveredCells();
+    grid.SetStyleRange(CGXRange(2, 2, 2, 2), &CGXStyle().SetControlId(0x7002));
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(2, 2, 3, 3));
+    ASSERT_TRUE(grid.SetCurrentCell(2, 2));
+    log.clear();
+    const int cancels = grid.cancels;
+    EXPECT_TRUE(grid.OnGridLButtonDown(MK_LBUTTON, CellCentre(3, 3)));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().rfind("LButtonDown 2,2", 0), 0u) << log.front();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& entry) {
+                  return entry.rfind("InitCell", 0) == 0 || entry == "ResetCell";
+              }),
+              0) << "not bound again";
+    EXPECT_EQ(grid.cancels, cancels + 1);
+    EXPECT_EQ(grid.GetButtonState(), 0);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_TRUE(grid.IsCurrentCell(2, 2));
+    EXPECT_TRUE(control->IsBoundTo(2, 2));
 }
 
 } // namespace

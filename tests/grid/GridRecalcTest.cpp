@@ -110,6 +110,34 @@ TEST_F(RecalcTest, ARecalculationThatScrollsTheCellsDrawsWhatCameIntoViewWhole) 
     EXPECT_EQ(host.Pixel(CellCentre(1, 1).x, 9), cell);
 }
 
+constexpr COLORREF kOverdraw = RGB(4, 5, 6);
+
+// Fills its cell and six pixels above and below it.
+class Overdrawing : public CGXControl {
+public:
+    using CGXControl::CGXControl;
+    void Draw(CDC* dc, const RECT& rect, ROWCOL, ROWCOL, const CGXStyle&, const CGXStyle*) override {
+        CRect over(rect);
+        over.InflateRect(0, 6);
+        dc->FillSolidRect(&over, kOverdraw);
+    }
+};
+
+// Cell 3,3 draws into row 2, above it: a full paint lets it, a recalculation paint keeps it to its row.
+TEST_F(RecalcTest, ARecalculationPaintKeepsEachCellToItsRow) {
+    grid.RegisterControl(0x7003, new Overdrawing(&grid), FALSE, FALSE);
+    CGXStyle overdrawing;
+    overdrawing.SetControlId(0x7003);
+    grid.SetStyleRange(CGXRange(3, 3, 3, 3), &overdrawing);
+    host.Paint();
+    const POINT above{CellCentre(2, 3).x, CellCentre(3, 3).y - 9 - 3};
+    ASSERT_EQ(host.Pixel(above.x, above.y), kOverdraw);
+
+    EXPECT_TRUE(grid.Recalc(FALSE, nullptr, FALSE));
+    EXPECT_NE(host.Pixel(above.x, above.y), kOverdraw) << "row 2 drawn again, and row 3 kept off it";
+    EXPECT_EQ(host.Pixel(CellCentre(3, 3).x, CellCentre(3, 3).y), kOverdraw);
+}
+
 TEST_F(RecalcTest, AForcedRecalculationReportsTheDataSourcesErrorAndEmptyGridsRefuse) {
     data->error = u"Circular reference";
     CString text;

@@ -53,6 +53,18 @@ TEST_F(SizesTest, RectanglesAndPointsFollowTheVisibleCells) {
     }
     grid.SetColCount(2);
     EXPECT_EQ(grid.CalcClientColFromPt(POINT{300, 5}), kGridNoRowCol); // right of the last column
+
+    // The bottom-right corner of a rectangle: its row and column, and whether it lies past the last ones.
+    BOOL pastLast = FALSE;
+    EXPECT_EQ(grid.CalcRightColFromRectEx(CRect(0, 0, 300, 50), pastLast), 2u);
+    EXPECT_TRUE(pastLast);
+    EXPECT_EQ(grid.CalcBottomRowFromRectEx(CRect(0, 0, 300, 50), pastLast), 4u); // row 4 at top row 3
+    EXPECT_FALSE(pastLast);
+    ROWCOL bottom = 0;
+    ROWCOL right = 0;
+    grid.CalcBottomRightFromRect(CRect(0, 0, 150, 50), bottom, right);
+    EXPECT_EQ(bottom, 4u);
+    EXPECT_EQ(right, 1u);
 }
 
 TEST_F(SizesTest, HitTestClassifiesEdgesCellsAndHeaders) {
@@ -90,6 +102,19 @@ TEST_F(SizesTest, HitTestClassifiesEdgesCellsAndHeaders) {
     grid.SetRowCount(3);
     EXPECT_EQ(grid.HitTest(POINT{100, 290}, &row), kHitNothing);
     EXPECT_EQ(row, 4u); // far below the last row: the row count + 1
+    // Just past the last row (bottom at y 75) or column (right at x 260, of 2), within half the tolerance
+    // in which an edge counts, the point still names it.
+    grid.SetColCount(2);
+    struct Past {
+        int x, y;
+        ROWCOL row, col;
+    } past[] = {{100, 79, 3, 1}, {100, 80, 4, 1}, {264, 30, 1, 2}, {265, 30, 1, 3}};
+    for (const Past& p : past) {
+        ROWCOL col = 0;
+        EXPECT_EQ(grid.HitTest(POINT{p.x, p.y}, &row, &col), kHitNothing);
+        EXPECT_EQ(row, p.row) << p.x << "," << p.y;
+        EXPECT_EQ(col, p.col) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(SizesTest, AnEdgeBesideAHiddenColumnNamesItOrTheNearestVisible) {

@@ -1,6 +1,9 @@
 // Composed styles of cells: header labels, row and column styles, the cache, and replacing base styles.
 #include "grid/base/GridResourceIds.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXPenValue.h"
 #include "grid/style/CGXStylesMap.h"
+#include "platform/framework/CGdiObject.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {
@@ -128,6 +131,31 @@ TEST(MoveStyleCacheTest, AMoveKeepsTheComposedStylesOfTheRowItReachesButNotOneTh
     grid.FreeObjectCache(); // outside a move everything goes
     EXPECT_EQ(grid.LookupStyleRowCol(4, 5).GetValue(), CString(u"new"));
     AfxDeleteTempMaps();
+}
+
+// A cached pen is geometric with flat ends, cosmetic where the platform has no geometric pens; one per value.
+TEST_F(StylesTest, CachedPensAreGeometricWithFlatEndsWhereThePlatformHasThem) {
+    Init();
+    const CGXPenValue dashed(PS_DASH, 3, RGB(10, 20, 30));
+    CPen* pen = grid.GetPen(dashed);
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(grid.GetPen(dashed), pen);
+    EXTLOGPEN extended{};
+    ASSERT_GT(::GetObjectW(pen->m_hObject, sizeof(extended), &extended), 0);
+    EXPECT_EQ(extended.elpPenStyle, static_cast<DWORD>(PS_DASH | PS_GEOMETRIC | PS_ENDCAP_FLAT));
+    EXPECT_EQ(extended.elpWidth, 3u);
+    EXPECT_EQ(extended.elpColor, RGB(10, 20, 30));
+
+    GridLibraryState& library = GridLibraryState::Instance();
+    library.isNotNT = TRUE;
+    library.isBeforeWindows4 = TRUE;
+    grid.FreeObjectCache();
+    LOGPEN plain{};
+    const int size = ::GetObjectW(grid.GetPen(dashed)->m_hObject, sizeof(plain), &plain);
+    library.isNotNT = FALSE;
+    library.isBeforeWindows4 = FALSE;
+    EXPECT_EQ(size, static_cast<int>(sizeof(LOGPEN)));
+    EXPECT_EQ(plain.lopnStyle, static_cast<UINT>(PS_DASH));
 }
 
 } // namespace

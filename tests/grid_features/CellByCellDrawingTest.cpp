@@ -94,6 +94,54 @@ TEST_F(CellByCellTest, ABlockOfEqualInteriorsIsFilledOnceALoneCellFillsItsOwn) {
     EXPECT_NE(blue[0].find("460,111,560,129"), std::string::npos) << blue[0];
 }
 
+// Rows are clipped one by one, except when the library runs on an old platform and prints; a printed page
+// gets no grid area right of its last column.
+TEST_F(CellByCellTest, RowsAreClippedOneByOneAndAPrintedPageHasNoAreaBeyondItsCells) {
+    grid.SetRowCount(5);
+    grid.SetColCount(3); // the header and three columns end at x 360
+    grid.m_bDrawnCellByCell = TRUE;
+    struct Drawn {
+        size_t rowClips = 0;
+        bool beyondFilled = false;
+    };
+    const auto draw = [&](BOOL dcPrints) {
+        RecordedDC recorded;
+        recorded.dc.m_bPrinting = dcPrints;
+        grid.DrawCells(0, 0, 5, 3, &recorded.dc);
+        CRect gridRect;
+        grid.GetGridRect(gridRect);
+        Drawn drawn;
+        for (const GdiRecord& clip : recorded.Records("IntersectClipRect")) {
+            drawn.rowClips += clip.args[2] - clip.args[0] == gridRect.Width() ? 1 : 0;
+        }
+        // Filled with a brush, or with an opaque empty text.
+        for (const GdiRecord& fill : recorded.Records("FillRect")) {
+            drawn.beyondFilled = drawn.beyondFilled || fill.args[0] >= 360;
+        }
+        for (const GdiRecord& fill : recorded.Records("ExtTextOut")) {
+            drawn.beyondFilled = drawn.beyondFilled || (fill.text.empty() && fill.args.size() >= 7 && fill.args[3] >= 360);
+        }
+        return drawn;
+    };
+    Drawn drawn = draw(FALSE);
+    EXPECT_EQ(drawn.rowClips, 6u) << "the header row and five rows";
+    EXPECT_TRUE(drawn.beyondFilled);
+
+    GridLibraryState& library = GridLibraryState::Instance();
+    library.isNotNT = TRUE;
+    library.isBeforeWindows4 = TRUE;
+    EXPECT_EQ(draw(FALSE).rowClips, 6u) << "an old platform clips what it does not print";
+    EXPECT_EQ(draw(TRUE).rowClips, 0u);
+    library.isNotNT = FALSE;
+    library.isBeforeWindows4 = FALSE;
+    EXPECT_EQ(draw(TRUE).rowClips, 6u);
+
+    grid.SetPrintingMode(TRUE, TRUE);
+    drawn = draw(TRUE);
+    grid.SetPrintingMode(FALSE);
+    EXPECT_FALSE(drawn.beyondFilled);
+}
+
 // Where "Turned" (cx by cy) lands in the rectangle 10,20 - 110,220 (100 wide, 200 high).
 struct Placement {
     LONG orientation;

@@ -87,5 +87,49 @@ TEST_F(EditCellWhileTypingTest, WithTheRangeClipboardDeleteAndPasteWorkOnCells) 
     EXPECT_EQ(Value(7, 7), u"kept");
 }
 
+// A grid that grows on demand adds the row of a new current cell before the move checks it; the text typed
+// there floats over its empty neighbours in the new row as in any other.
+TEST_F(EditCellWhileTypingTest, ACellPastTheRowsOfAGrowingGridBecomesCurrentAndItsTypedTextFloats) {
+    grid.testDimension = [this](ROWCOL row, ROWCOL) {
+        if (row != kGridNoRowCol && row > grid.GetRowCount() && row <= 20) {
+            grid.StoreRowCount(row);
+        }
+    };
+    grid.SetFloatCellsMode(2);
+    grid.SetStyleRange(CGXRange().SetTable(), &CGXStyle().SetFloatCell(TRUE).SetFloodCell(TRUE));
+    ASSERT_EQ(grid.GetRowCount(), 12u);
+    Type(20, 2, u"ab");
+    EXPECT_EQ(grid.GetRowCount(), 20u);
+    ASSERT_TRUE(grid.IsCurrentCell(20, 2));
+    ASSERT_TRUE(Edit()->IsActive());
+    for (int i = 0; i < 40; ++i) {
+        ::SendMessageW(Edit()->GetSafeHwnd(), WM_CHAR, u'x', 1);
+    }
+    EXPECT_GT(FloatsTo(20, 2), 2u);
+    grid.TransferCurrentCell(FALSE);
+}
+
+// With the range clipboard the edit cell leaves Delete to the grid, and the grid asks the current cell's
+// control before it clears: a refusal keeps every cell, with or without a selection, and starts no edit.
+TEST_F(EditCellWhileTypingTest, WithTheRangeClipboardDeleteIsTheGridsAndTheCurrentCellMayRefuseIt) {
+    Set(2, 2, u"one");
+    Set(2, 3, u"two");
+    grid.GetParam()->m_bRangeClipboard = TRUE;
+    grid.canClearCell = [](ROWCOL, ROWCOL) { return FALSE; };
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "current cell only");
+        grid.SetCurrentCell(2, 2);
+        Select(selected ? std::initializer_list<CGXRange>{CGXRange(2, 2, 2, 3)} : std::initializer_list<CGXRange>{});
+        ::SendMessageW(grid.GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 1);
+        EXPECT_FALSE(Edit()->IsActive());
+        EXPECT_EQ(Block(2, 2, 2, 3), u"one|two");
+    }
+    grid.canClearCell = nullptr;
+    Select({});
+    ::SendMessageW(grid.GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_FALSE(Edit()->IsActive());
+    EXPECT_EQ(Block(2, 2, 2, 3), u"|two") << "the current cell, by the grid";
+}
+
 } // namespace
 } // namespace gridtest

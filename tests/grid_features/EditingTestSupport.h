@@ -13,17 +13,30 @@
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/support/ClipboardText.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace gridtest {
 
-// Records the searches that found nothing instead of beeping.
+// Records the searches that found nothing instead of beeping; answers whether a cell may be cleared by
+// `canClearCell`, and grows on demand through `testDimension`, when they are set.
 class EditingGrid : public TestGrid {
 public:
     void OnTextNotFound(LPCTSTR text) override { notFound.emplace_back(text); }
+    BOOL CanClearCell(ROWCOL row, ROWCOL col) override {
+        return canClearCell ? canClearCell(row, col) : TestGrid::CanClearCell(row, col);
+    }
+    // A grid that grows on demand, when set: told of the row and column about to be used.
+    void OnTestGridDimension(ROWCOL row, ROWCOL col) override {
+        if (testDimension) {
+            testDimension(row, col);
+        }
+    }
     std::vector<std::u16string> notFound;
+    std::function<BOOL(ROWCOL, ROWCOL)> canClearCell;
+    std::function<void(ROWCOL, ROWCOL)> testDimension;
 };
 
 // The library started with its complete factory before the grid is made: a grid takes its features when it

@@ -4,6 +4,7 @@
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "tests/grid_features/SelectionTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace gridtest {
@@ -206,6 +207,56 @@ TEST_F(SelectionTest, ChangesAreDrawnWithinTheVisibleCellsAndWithFrozenRows) {
     EXPECT_TRUE(DrawnAsPainted());
     grid.SetSelection(nullptr);
     EXPECT_TRUE(DrawnAsPainted());
+}
+
+// A cell that becomes current gets its frame drawn at once, over what shows: only the cell left is
+// invalidated, and the window then shows what a repaint draws, for a plain and a selected cell. A control
+// that looks different while current is redrawn whole.
+TEST_F(SelectionTest, ANewCurrentCellGetsOnlyItsFrameDrawnAsARepaintDrawsIt) {
+    struct Case {
+        const char* what;
+        BOOL selected;
+        BOOL selectCurrentCell;
+        BOOL controlRedraws;
+    };
+    const Case cases[] = {{"plain", FALSE, FALSE, FALSE},
+                          {"selected", TRUE, FALSE, FALSE},
+                          {"selected, with the current cell's strips", TRUE, TRUE, FALSE},
+                          {"a control that looks different while current", FALSE, FALSE, TRUE}};
+    const CRect cell = grid.CalcCellRect(3, 3);
+    const std::string newCell = "invalidate " + TestGrid::Describe(cell);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.GetParam()->m_bSelectCurrentCell = c.selectCurrentCell;
+        spy->m_bRefreshOnSetCurrentCell = c.controlRedraws;
+        ASSERT_TRUE(grid.SetCurrentCell(2, 2));
+        grid.SetSelection(nullptr);
+        if (c.selected) {
+            List().AddRange(new CGXRange(3, 2, 4, 4));
+            grid.Invalidate(FALSE);
+        }
+        host.Paint();
+        const std::vector<std::uint32_t> before = Pixels();
+        std::vector<std::string> calls;
+        grid.windowCalls = &calls;
+        ASSERT_TRUE(grid.SetCurrentCell(3, 3, 0x80));
+        grid.windowCalls = nullptr;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), newCell), c.controlRedraws ? 1 : 0);
+        EXPECT_TRUE(DrawnAsPainted());
+        const std::vector<std::uint32_t> after = Pixels();
+        CRect client;
+        grid.GetClientRect(&client);
+        const LONG width = client.Width();
+        BOOL framed = FALSE;
+        for (LONG y = cell.top; y < cell.bottom && !framed; ++y) {
+            for (LONG x = cell.left; x < cell.right && !framed; ++x) {
+                const size_t at = static_cast<size_t>(y * width + x);
+                framed = before[at] != after[at];
+            }
+        }
+        EXPECT_TRUE(framed) << "the frame shows";
+    }
+    spy->m_bRefreshOnSetCurrentCell = FALSE;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // changed, the modes and their pools, the printing pools, and the runs following inserted and removed rows
 // and columns.
 #include "grid/base/CGXRangeList.h"
+#include "grid/base/GridResourceIds.h"
 #include "grid/style/CGXStylesMap.h"
 #include "grid_features/CGXDelayedRangePool.h"
 #include "grid_features/CGXGridFloatCellsImp.h"
@@ -10,6 +11,8 @@
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXSpanCellPool.h"
 #include "tests/grid_features/SelectionTestSupport.h"
+
+#include <algorithm>
 
 namespace gridtest {
 namespace {
@@ -387,6 +390,44 @@ TEST_F(SpanCellsTest, MergedRunsFollowInsertedRowsAndColumnsAndAreFoundAgainAcro
     host.Paint();
     EXPECT_EQ(Merged(3, 2, 0), "cells 3,2-3,3");
     EXPECT_EQ(Merged(8, 5, 1), "cells 8,5-9,5") << "the column moved left";
+}
+
+// A merged block is worked out for the rows that show: one crossing the edge of the window grows as a
+// scroll brings more of it in, and is drawn again where it lies, so that the window shows what a repaint
+// draws. Down across the bottom edge, then up across the top one.
+TEST_F(SpanCellsTest, AMergedBlockCrossingTheEdgeIsDrawnAgainWholeAfterAScroll) {
+    grid.SetRowCount(40);
+    grid.SetMergeCellsMode(1);
+    CGXStyle merging;
+    merging.SetControlId(IDS_GRID_CTRL_STATIC).SetValue(u"block").SetMergeCell(2).SetVerticalAlignment(4);
+    grid.SetStyleRange(CGXRange(13, 2, 20, 2), &merging); // rows 1 to 15 show whole, row 16 in part
+    const auto drawnAsPainted = [&]() {
+        host.Paint();
+        const std::vector<std::uint32_t> drawn = WindowPixels(grid);
+        grid.Invalidate(FALSE);
+        host.Paint();
+        return drawn == WindowPixels(grid);
+    };
+    // After the scroll the block is drawn again from where it lies in column 2 (x 160..260) to the far
+    // edge: down, from its top (row 13 at y 237) moved up by a row; up, from the top to its bottom (row 20,
+    // the fifth row shown from 16, at y 111) moved down by one.
+    const auto repaintsAfterTheScroll = [&](int direction, const std::string& block) {
+        std::vector<std::string> calls;
+        grid.windowCalls = &calls;
+        const BOOL scrolled = grid.ScrollCells(direction, 1);
+        grid.windowCalls = nullptr;
+        const auto scroll = std::find_if(calls.begin(), calls.end(),
+                                         [](const std::string& call) { return call.rfind("scroll", 0) == 0; });
+        return scrolled && std::find(scroll, calls.end(), "invalidate " + block) != calls.end();
+    };
+    grid.Invalidate(FALSE);
+    host.Paint();
+    EXPECT_TRUE(repaintsAfterTheScroll(3, "160,219,260,300"));
+    EXPECT_TRUE(drawnAsPainted()) << "down";
+    grid.SetTopRow(16);
+    host.Paint();
+    EXPECT_TRUE(repaintsAfterTheScroll(1, "160,0,260,129"));
+    EXPECT_TRUE(drawnAsPainted()) << "up";
 }
 
 } // namespace

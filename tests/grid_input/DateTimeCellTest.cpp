@@ -307,7 +307,7 @@ TEST_F(DateTimeCellTest, OtherCellsAreDrawnFieldByFieldAndTheCurrentOneWithItsBu
     EXPECT_TRUE(texts(3, 3).empty());
 }
 
-TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsText) {
+TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsWidestValue) {
     // Each text drawn with the x it starts at, left to right: TextOut(x,y,escapement,"text").
     auto drawnIn = [&](ROWCOL row, ROWCOL col, const CRect& rect) {
         std::vector<std::pair<int, std::string>> out;
@@ -320,10 +320,10 @@ TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsText) {
         return out;
     };
     auto drawn = [&](ROWCOL row, ROWCOL col) { return drawnIn(row, col, grid.CalcCellRect(row, col)); };
-    // The same picture with a short and a long first field, one above the other: both start at the cell's
-    // left, and the next text follows the short one closer. The short one's texts in order.
+    // The same picture with a short and a long first field, one above the other: the first field is as wide
+    // as its widest value, so the next text starts at the same place in both. The short one's texts in order.
     using Texts = std::vector<std::pair<int, std::string>>;
-    auto unpadded = [](const Texts& shorter, const Texts& longer) {
+    auto placed = [](const Texts& shorter, const Texts& longer) {
         EXPECT_GE(shorter.size(), 2u);
         EXPECT_EQ(shorter.size(), longer.size());
         std::string joined;
@@ -331,8 +331,7 @@ TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsText) {
             joined += text;
         }
         if (shorter.size() >= 2 && longer.size() >= 2) {
-            EXPECT_EQ(shorter[0].first, longer[0].first);
-            EXPECT_LT(shorter[1].first, longer[1].first);
+            EXPECT_EQ(shorter[1].first, longer[1].first);
         }
         return joined;
     };
@@ -359,7 +358,7 @@ TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsText) {
         SetCell(row + 1, col, Picture(c.type, c.custom));
         SetValue(row, col, c.shortFirst);
         SetValue(row + 1, col, c.longFirst);
-        EXPECT_EQ(unpadded(drawn(row, col), drawn(row + 1, col)), c.shown);
+        EXPECT_EQ(placed(drawn(row, col), drawn(row + 1, col)), c.shown);
     }
     // Printed, the current cell too shows its text as it is, without its window.
     Current(1, 1);
@@ -368,7 +367,7 @@ TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsText) {
     const Texts shorter = drawnIn(1, 1, cells[0]);
     const Texts longer = drawnIn(2, 1, cells[1]);
     grid.SetPrintingMode(FALSE);
-    EXPECT_EQ(unpadded(shorter, longer), "3/4/2024");
+    EXPECT_EQ(placed(shorter, longer), "3/4/2024");
 }
 
 TEST_F(DateTimeCellTest, TheEditWindowShowsTheFieldsWhereTheCellDrewThem) {
@@ -421,11 +420,11 @@ TEST_F(DateTimeCellTest, TheEditWindowShowsTheFieldsWhereTheCellDrewThem) {
         host.Paint();
         ASSERT_TRUE(control->IsActive());
         EXPECT_EQ(edited(), before);
-        // A value whose first field is wider or narrower moves the fields after it as the cell would.
+        // A value whose first field is wider or narrower leaves the fields where they are, as the cell does.
         control->SendMessage(WM_KEYDOWN, VK_UP, 1);
         host.Paint();
         const Fields after = edited();
-        EXPECT_NE(after, before);
+        EXPECT_EQ(after, before);
         EXPECT_EQ(after, drawn(2, col));
         control->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
         host.Paint();

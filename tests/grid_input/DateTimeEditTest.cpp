@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace gridinputtest {
 namespace {
@@ -126,23 +128,37 @@ TEST_F(DateTimeEditTest, NamesAreFoundByTheirFirstLetters) {
     EXPECT_EQ(months->GetDisplayText(), CString(u"August"));
 }
 
-// Each half of a spin button shows a triangle, even as small as in a cell of one text line.
-TEST(DateTimeSpinLookTest, EachHalfOfASpinButtonShowsATriangle) {
-    for (const CRect rect : {CRect(0, 0, 13, 17), CRect(0, 0, 15, 30), CRect(0, 0, 11, 13)}) {
-        HDC hdc = GdiCreateRecordingDC(40, 40);
+// Each half of a spin button shows a triangle a quarter of its face high and one more row, at most four
+// rows; a face too small for two rows shows a dot.
+TEST(DateTimeSpinLookTest, EachHalfOfASpinButtonShowsATriangleAsHighAsItsFaceAllows) {
+    struct Case {
+        CRect rect;
+        int rows; // 1: a dot
+    } cases[] = {{CRect(0, 0, 13, 17), 2}, {CRect(0, 0, 15, 30), 3}, {CRect(0, 0, 16, 40), 4}, {CRect(0, 0, 11, 13), 1}};
+    for (const Case& c : cases) {
+        HDC hdc = GdiCreateRecordingDC(40, 60);
         CDC dc;
         dc.Attach(hdc);
-        CGXBDTSpinGadget::DrawSpin(&dc, rect, FALSE, FALSE);
-        int triangles = 0;
+        CGXBDTSpinGadget::DrawSpin(&dc, c.rect, FALSE, FALSE);
+        std::vector<int> rows;
         int dots = 0;
         for (const GdiRecord& record : GdiGetRecords(hdc)) {
-            triangles += record.op == "Polygon" && record.args.size() >= 6;
+            if (record.op == "Polygon" && record.args.size() >= 6) {
+                const auto [low, high] = std::minmax({record.args[1], record.args[3], record.args[5]});
+                rows.push_back(static_cast<int>(high - low + 1));
+            }
             dots += record.op == "SetPixel";
         }
         dc.Detach();
         ::DeleteDC(hdc);
-        EXPECT_EQ(triangles, 2) << rect.Width() << " x " << rect.Height();
-        EXPECT_EQ(dots, 0) << rect.Width() << " x " << rect.Height();
+        const std::string size = std::to_string(c.rect.Width()) + " x " + std::to_string(c.rect.Height());
+        if (c.rows == 1) {
+            EXPECT_TRUE(rows.empty()) << size;
+            EXPECT_EQ(dots, 2) << size;
+        } else {
+            EXPECT_EQ(rows, (std::vector<int>{c.rows, c.rows})) << size;
+            EXPECT_EQ(dots, 0) << size;
+        }
     }
 }
 

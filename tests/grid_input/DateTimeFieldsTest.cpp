@@ -104,6 +104,26 @@ TEST_F(DateTimeFieldsTest, PicturesBecomeGadgets) {
     }
 }
 
+// A number field is as wide as its widest number and a name field as its widest name, whatever they show,
+// so that the fields after them stay where they are as the value changes.
+TEST_F(DateTimeFieldsTest, AFieldIsAsWideAsItsWidestValue) {
+    const auto widths = [this](const COleDateTime& value) {
+        CGXBDateTimeCtrl made;
+        made.SetCustomFormat(u"d MMM");
+        made.SetDateTime(value);
+        EXPECT_TRUE(made.Create(0, 0, CRect(0, 0, 300, 24), &parent, 6));
+        std::vector<LONG> out;
+        for (int i = made.GetFixedGadgetCount(); i < made.GetGadgetCount(); ++i) {
+            out.push_back(made.GetGadget(i)->GetRect().Width());
+        }
+        return out;
+    };
+    const std::vector<LONG> narrow = widths(COleDateTime(2024, 5, 1, 0, 0, 0));
+    ASSERT_EQ(narrow.size(), 3u);
+    EXPECT_GT(narrow[0], 0);
+    EXPECT_EQ(widths(COleDateTime(2024, 9, 22, 0, 0, 0)), narrow) << "22 Sep against 1 May";
+}
+
 TEST_F(DateTimeFieldsTest, TheLocalesPicturesAndNames) {
     Make(nullptr, COleDateTime(2024, 3, 5, 14, 7, 9), 0, CGXBDateTimeCtrl::kShortDateFormat);
     EXPECT_EQ(Describe(edit), (Gadgets{"128:1-12", "'/'", "32:1-31", "'/'", "1024:0-9999"}));

@@ -130,6 +130,13 @@ TEST(GdiObjects, PenRecords) {
     EXPECT_EQ(elp->elpStyleEntry[2], 1u);
     EXPECT_EQ(elp->elpPenStyle & PS_ENDCAP_MASK, static_cast<DWORD>(PS_ENDCAP_SQUARE));
     DeleteObject(ext);
+    // Without a style of its own.
+    HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 2, &lb, 0, nullptr);
+    EXTLOGPEN described{};
+    EXPECT_GT(GetObjectW(dashed, sizeof(described), &described), 0);
+    EXPECT_EQ(described.elpNumEntries, 0u);
+    EXPECT_EQ(described.elpWidth, 2u);
+    DeleteObject(dashed);
     // A cosmetic pen is one pixel wide and solid-coloured.
     EXPECT_EQ(ExtCreatePen(PS_COSMETIC | PS_SOLID, 3, &lb, 0, nullptr), nullptr);
     EXPECT_NE(ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr), nullptr);
