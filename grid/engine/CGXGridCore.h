@@ -1171,6 +1171,34 @@ protected:
     BOOL StoreRemoveLines(ROWCOL from, ROWCOL to, BOOL force);
     template <class A>
     void UpdateRemoveLines(ROWCOL from, ROWCOL to, const int* oldSizes, UINT flags, BOOL hint);
+    template <class A>
+    int GetLineSize(ROWCOL index);
+    template <class A>
+    BOOL StoreLineSize(ROWCOL index, int size);
+    template <class A>
+    BOOL StoreDefaultLineSize(int size);
+    template <class A>
+    BOOL SetLineSizes(ROWCOL from, ROWCOL to, int size, const int* sizes, UINT flags, int ctCmd);
+    template <class A>
+    BOOL SetDefaultLineSize(int size, UINT flags, int ctCmd);
+    template <class A>
+    void UpdateChangedLineSizes(ROWCOL from, ROWCOL to, const int* oldSizes, UINT flags, BOOL hint);
+    template <class A>
+    void GetLineSizes(ROWCOL from, ROWCOL to, std::vector<int>& sizes);
+    template <class A>
+    int CalcSumOfLineSizes(ROWCOL from, ROWCOL to, int limit);
+    template <class A>
+    int CalcSumOfClientLineSizes(ROWCOL from, ROWCOL to, int limit);
+    template <class A>
+    int CalcClientLineStart(ROWCOL visibleIndex);
+    template <class A>
+    CRect CalcRectAfterLine(ROWCOL index);
+    template <class A>
+    ROWCOL CalcClientLineFromPt(POINT point, int* edge);
+    template <class A>
+    ROWCOL CalcLastLineFromRect(const RECT& rect, BOOL& pastLast);
+    template <class A>
+    ROWCOL GetLastVisibleLine();
     void RepaintNewStrips(BOOL everything, int cx, int cy);
     BOOL ParentPaintsOverGrid() const;
     // The next size change repaints the whole window.

@@ -29,7 +29,7 @@ struct CGXGridCore::Axis {
     static constexpr auto current = vertical ? &Grid::m_nCurrentRow : &Grid::m_nCurrentCol;
     static constexpr auto splitter = vertical ? &Grid::m_nSplitterRow : &Grid::m_nSplitterCol;
 
-    // The grid's own steps of this direction.
+    // The grid's own steps of this direction: the structure...
     static constexpr auto setCount = vertical ? &Grid::SetRowCount : &Grid::SetColCount;
     static constexpr auto storeFrozen = vertical ? &Grid::StoreFrozenRows : &Grid::StoreFrozenCols;
     static constexpr auto updateFrozen = vertical ? &Grid::UpdateFrozenRows : &Grid::UpdateFrozenCols;
@@ -45,12 +45,35 @@ struct CGXGridCore::Axis {
     static constexpr auto updateRemove = vertical ? &Grid::UpdateRemoveRows : &Grid::UpdateRemoveCols;
     static constexpr auto storeSize = vertical ? &Grid::StoreRowHeight : &Grid::StoreColWidth;
     static constexpr auto getSizes = vertical ? &Grid::GetRowHeights : &Grid::GetColWidths;
+
+    // ... and the sizes, sums and edges.
+    static constexpr auto size = vertical ? &Grid::GetRowHeight : &Grid::GetColWidth;
+    static constexpr auto defaultSize = vertical ? &Grid::GetDefaultRowHeight : &Grid::GetDefaultColWidth;
+    static constexpr auto isHidden = vertical ? &Grid::IsRowHidden : &Grid::IsColHidden;
+    static constexpr auto storedToPixels = vertical ? &Grid::RowStoredToPixels : &Grid::ColStoredToPixels;
+    static constexpr auto pixelsToStored = vertical ? &Grid::RowPixelsToStored : &Grid::ColPixelsToStored;
+    static constexpr auto limitSize = vertical ? &Grid::m_bLimitRowHeight : &Grid::m_bLimitColWidth;
+    static constexpr auto storeDefaultSize = vertical ? &Grid::StoreDefaultRowHeight : &Grid::StoreDefaultColWidth;
+    static constexpr auto updateSizes = vertical ? &Grid::UpdateChangedRowHeights : &Grid::UpdateChangedColWidths;
+    static constexpr auto sumOfSizes = vertical ? &Grid::CalcSumOfRowHeights : &Grid::CalcSumOfColWidths;
+    static constexpr auto clientSum = vertical ? &Grid::CalcSumOfClientRowHeights : &Grid::CalcSumOfClientColWidths;
+    static constexpr auto line = vertical ? &Grid::GetRow : &Grid::GetCol;
+    static constexpr auto clientLine = vertical ? &Grid::GetClientRow : &Grid::GetClientCol;
+    static constexpr auto clientStart = vertical ? &Grid::CalcClientRowTop : &Grid::CalcClientColLeft;
+    static constexpr auto clientLineFromPt = vertical ? &Grid::CalcClientRowFromPt : &Grid::CalcClientColFromPt;
+    static constexpr auto lastFromRectEx = vertical ? &Grid::CalcBottomRowFromRectEx : &Grid::CalcRightColFromRectEx;
     static constexpr auto lastFromRect = vertical ? &Grid::CalcBottomRowFromRect : &Grid::CalcRightColFromRect;
     static constexpr auto rectAfter = vertical ? &Grid::CalcRectBelowRow : &Grid::CalcRectRightOfCol;
+
+    // Where this direction runs in a point and a rectangle: from the start edge to the end edge.
+    static constexpr auto at = vertical ? &POINT::y : &POINT::x;
+    static constexpr auto start = vertical ? &RECT::top : &RECT::left;
+    static constexpr auto end = vertical ? &RECT::bottom : &RECT::right;
 
     // What the parameter object keeps of this direction.
     static constexpr auto paramFrozen = vertical ? &Param::m_nFrozenRows : &Param::m_nFrozenCols;
     static constexpr auto paramHeaders = vertical ? &Param::m_nHeaderRows : &Param::m_nHeaderCols;
+    static constexpr auto paramDefaultSize = vertical ? &Param::m_nDefaultRowHeight : &Param::m_nDefaultColWidth;
     static constexpr auto sizes = vertical ? &Param::m_rowHeights : &Param::m_colWidths;
     static constexpr auto dataSetCount = vertical ? &CGXData::SetRowCount : &CGXData::SetColCount;
     static constexpr auto dataInsert = vertical ? &CGXData::InsertRows : &CGXData::InsertCols;
@@ -70,12 +93,17 @@ struct CGXGridCore::Axis {
     static constexpr auto coveredRemove = vertical ? &Covered::RemoveCoveredRows : &Covered::RemoveCoveredCols;
     static constexpr auto optimisedInsert = vertical ? &Opt::UpdateInsertRows : &Opt::UpdateInsertCols;
     static constexpr auto optimisedRemove = vertical ? &Opt::UpdateRemoveRows : &Opt::UpdateRemoveCols;
+    static constexpr auto optimisedSizes = vertical ? &Opt::UpdateChangedRowHeights : &Opt::UpdateChangedColWidths;
     static constexpr auto storeUndo = vertical ? &Cmds::StoreRemoveRowsUndoInfo : &Cmds::StoreRemoveColsUndoInfo;
     static constexpr auto frozenCmd = vertical ? &Cmds::CreateSetFrozenRowsCmd : &Cmds::CreateSetFrozenColsCmd;
     static constexpr auto insertCmd = vertical ? &Cmds::CreateInsertRowsCmd : &Cmds::CreateInsertColsCmd;
     static constexpr auto removeCmd = vertical ? &Cmds::CreateRemoveRowsCmd : &Cmds::CreateRemoveColsCmd;
+    static constexpr auto sizeCmd = vertical ? &Cmds::CreateSetRowHeightCmd : &Cmds::CreateSetColWidthCmd;
+    static constexpr auto defaultCmd =
+        vertical ? &Cmds::CreateSetDefaultRowHeightCmd : &Cmds::CreateSetDefaultColWidthCmd;
     static constexpr auto hintChangedCount = vertical ? &Hints::HintChangedRowCount : &Hints::HintChangedColCount;
     static constexpr auto hintFrozen = vertical ? &Hints::HintFrozenRows : &Hints::HintFrozenCols;
     static constexpr auto hintInsert = vertical ? &Hints::HintInsertRows : &Hints::HintInsertCols;
     static constexpr auto hintRemove = vertical ? &Hints::HintRemoveRows : &Hints::HintRemoveCols;
+    static constexpr auto hintChangedSizes = vertical ? &Hints::HintChangedRowHeights : &Hints::HintChangedColWidths;
 };
