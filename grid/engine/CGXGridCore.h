@@ -1133,6 +1133,72 @@ protected:
     void ShiftCurrentCell(ROWCOL& index, ROWCOL from, ROWCOL to, BOOL inserted, ROWCOL count);
     template <class Repaint>
     void RedrawWithScrollbarsLocked(UINT flags, Repaint optimised);
+
+    // The rows' or the columns' direction (GridAxis.h). The steps below are the same for rows and columns
+    // and are written once over one: the row and column member functions each call theirs.
+    template <bool vertical>
+    struct Axis;
+    using RowAxis = Axis<true>;
+    using ColAxis = Axis<false>;
+    template <class A>
+    BOOL SetLineCount(ROWCOL count, UINT flags);
+    template <class A>
+    BOOL StoreLineCount(ROWCOL count);
+    template <class A>
+    void UpdateChangedLineCount(ROWCOL oldCount, UINT flags, BOOL hint);
+    template <class A>
+    ROWCOL GetFrozenLines();
+    template <class A>
+    BOOL StoreFrozenLines(ROWCOL frozen, ROWCOL header);
+    template <class A>
+    BOOL SetFrozenLines(ROWCOL frozen, ROWCOL header, UINT flags, int ctCmd);
+    template <class A>
+    void UpdateFrozenLines(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags, BOOL hint);
+    template <class A>
+    void SetFirstLine(ROWCOL index, UINT flags, BOOL hint);
+    template <class A>
+    void SetAdvancedUndoLine(ROWCOL index);
+    template <class A>
+    BOOL InsertLines(ROWCOL first, ROWCOL count, const int* sizes, const CObArray* cells,
+                     const CObArray* lineStyles, ROWCOL crossCount, UINT flags, int ctCmd);
+    template <class A>
+    BOOL StoreInsertLines(ROWCOL first, ROWCOL count, BOOL force);
+    template <class A>
+    void UpdateInsertLines(ROWCOL first, ROWCOL count, UINT flags, BOOL hint);
+    template <class A>
+    BOOL RemoveLines(ROWCOL from, ROWCOL to, UINT flags, int ctCmd);
+    template <class A>
+    BOOL StoreRemoveLines(ROWCOL from, ROWCOL to, BOOL force);
+    template <class A>
+    void UpdateRemoveLines(ROWCOL from, ROWCOL to, const int* oldSizes, UINT flags, BOOL hint);
+    template <class A>
+    int GetLineSize(ROWCOL index);
+    template <class A>
+    BOOL StoreLineSize(ROWCOL index, int size);
+    template <class A>
+    BOOL StoreDefaultLineSize(int size);
+    template <class A>
+    BOOL SetLineSizes(ROWCOL from, ROWCOL to, int size, const int* sizes, UINT flags, int ctCmd);
+    template <class A>
+    BOOL SetDefaultLineSize(int size, UINT flags, int ctCmd);
+    template <class A>
+    void UpdateChangedLineSizes(ROWCOL from, ROWCOL to, const int* oldSizes, UINT flags, BOOL hint);
+    template <class A>
+    void GetLineSizes(ROWCOL from, ROWCOL to, std::vector<int>& sizes);
+    template <class A>
+    int CalcSumOfLineSizes(ROWCOL from, ROWCOL to, int limit);
+    template <class A>
+    int CalcSumOfClientLineSizes(ROWCOL from, ROWCOL to, int limit);
+    template <class A>
+    int CalcClientLineStart(ROWCOL visibleIndex);
+    template <class A>
+    CRect CalcRectAfterLine(ROWCOL index);
+    template <class A>
+    ROWCOL CalcClientLineFromPt(POINT point, int* edge);
+    template <class A>
+    ROWCOL CalcLastLineFromRect(const RECT& rect, BOOL& pastLast);
+    template <class A>
+    ROWCOL GetLastVisibleLine();
     void RepaintNewStrips(BOOL everything, int cx, int cy);
     BOOL ParentPaintsOverGrid() const;
     // The next size change repaints the whole window.

@@ -2,6 +2,7 @@
 // to rows and columns, hit testing, cursors and zoom.
 #include "grid/base/GridResourceIds.h"
 #include "grid/engine/CGXGridCore.h"
+#include "grid/engine/GridAxis.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/param/CGXProperties.h"
 #include "grid/runtime/CGXLongOperation.h"
@@ -50,44 +51,33 @@ int CGXGridCore::ColStoredToPixels(LONG stored) const {
 
 // ---- Sizes
 
-int CGXGridCore::GetRowHeight(ROWCOL row) {
-    if (!m_pParam || IsRowHidden(row)) {
+template <class A>
+int CGXGridCore::GetLineSize(ROWCOL index) {
+    if (!m_pParam || (this->*A::isHidden)(index)) {
         return 0;
     }
     LONG stored = 0;
-    const int height = m_pParam->m_rowHeights.Lookup(row, stored) ? RowStoredToPixels(stored)
-                                                                  : GetDefaultRowHeight();
-    const ROWCOL frozen = GetFrozenRows();
-    if (m_bLimitRowHeight && row > frozen && m_pGridWnd && m_pGridWnd->GetSafeHwnd() &&
+    const int size = (m_pParam->*A::sizes).Lookup(index, stored) ? (this->*A::storedToPixels)(stored)
+                                                                 : (this->*A::defaultSize)();
+    const ROWCOL frozen = (this->*A::frozen)();
+    if (this->*A::limitSize && index > frozen && m_pGridWnd && m_pGridWnd->GetSafeHwnd() &&
         ::IsWindowVisible(m_pGridWnd->GetSafeHwnd())) {
         CRect grid;
         GetGridRect(grid);
-        const int available = grid.Height() - CalcSumOfRowHeights(0, frozen);
-        if (height >= available) {
+        const int available = grid.*A::end - grid.*A::start - (this->*A::sumOfSizes)(0, frozen, 0);
+        if (size >= available) {
             return std::max(0, available);
         }
     }
-    return height;
+    return size;
+}
+
+int CGXGridCore::GetRowHeight(ROWCOL row) {
+    return GetLineSize<RowAxis>(row);
 }
 
 int CGXGridCore::GetColWidth(ROWCOL col) {
-    if (!m_pParam || IsColHidden(col)) {
-        return 0;
-    }
-    LONG stored = 0;
-    const int width = m_pParam->m_colWidths.Lookup(col, stored) ? ColStoredToPixels(stored)
-                                                                : GetDefaultColWidth();
-    const ROWCOL frozen = GetFrozenCols();
-    if (m_bLimitColWidth && col > frozen && m_pGridWnd && m_pGridWnd->GetSafeHwnd() &&
-        ::IsWindowVisible(m_pGridWnd->GetSafeHwnd())) {
-        CRect grid;
-        GetGridRect(grid);
-        const int available = grid.Width() - CalcSumOfColWidths(0, frozen);
-        if (width >= available) {
-            return std::max(0, available);
-        }
-    }
-    return width;
+    return GetLineSize<ColAxis>(col);
 }
 
 int CGXGridCore::GetDefaultRowHeight() {
@@ -98,51 +88,48 @@ int CGXGridCore::GetDefaultColWidth() {
     return m_pParam ? ColStoredToPixels(m_pParam->m_nDefaultColWidth) : 0;
 }
 
-BOOL CGXGridCore::StoreRowHeight(ROWCOL row, int height) {
+template <class A>
+BOOL CGXGridCore::StoreLineSize(ROWCOL index, int size) {
     if (!m_pParam) {
         return FALSE;
     }
-    if (height >= 0) {
-        m_pParam->m_rowHeights.SetAt(row) = RowPixelsToStored(height);
+    if (size >= 0) {
+        (m_pParam->*A::sizes).SetAt(index) = (this->*A::pixelsToStored)(size);
     } else {
-        m_pParam->m_rowHeights.RemoveKey(row);
+        (m_pParam->*A::sizes).RemoveKey(index);
     }
     SetDocumentModified(TRUE);
     return TRUE;
 }
 
+BOOL CGXGridCore::StoreRowHeight(ROWCOL row, int height) {
+    return StoreLineSize<RowAxis>(row, height);
+}
+
 BOOL CGXGridCore::StoreColWidth(ROWCOL col, int width) {
-    if (!m_pParam) {
+    return StoreLineSize<ColAxis>(col, width);
+}
+
+template <class A>
+BOOL CGXGridCore::StoreDefaultLineSize(int size) {
+    if (!m_pParam || size <= 0) {
         return FALSE;
     }
-    if (width >= 0) {
-        m_pParam->m_colWidths.SetAt(col) = ColPixelsToStored(width);
-    } else {
-        m_pParam->m_colWidths.RemoveKey(col);
-    }
+    m_pParam->*A::paramDefaultSize = (this->*A::pixelsToStored)(size);
     SetDocumentModified(TRUE);
     return TRUE;
 }
 
 BOOL CGXGridCore::StoreDefaultRowHeight(int height) {
-    if (!m_pParam || height <= 0) {
-        return FALSE;
-    }
-    m_pParam->m_nDefaultRowHeight = RowPixelsToStored(height);
-    SetDocumentModified(TRUE);
-    return TRUE;
+    return StoreDefaultLineSize<RowAxis>(height);
 }
 
 BOOL CGXGridCore::StoreDefaultColWidth(int width) {
-    if (!m_pParam || width <= 0) {
-        return FALSE;
-    }
-    m_pParam->m_nDefaultColWidth = ColPixelsToStored(width);
-    SetDocumentModified(TRUE);
-    return TRUE;
+    return StoreDefaultLineSize<ColAxis>(width);
 }
 
-BOOL CGXGridCore::SetRowHeight(ROWCOL from, ROWCOL to, int height, const int* heights, UINT flags, int ctCmd) {
+template <class A>
+BOOL CGXGridCore::SetLineSizes(ROWCOL from, ROWCOL to, int size, const int* sizes, UINT flags, int ctCmd) {
     if (to == 0) {
         to = from;
     }
@@ -150,278 +137,230 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL from, ROWCOL to, int height, const int* he
         return FALSE;
     }
     CGXLongOperation operation;
-    // The selection frame is drawn by inverting: it leaves before the rows move and comes back after.
+    // The selection frame is drawn by inverting: it leaves before the lines move and comes back after.
     CGXExcelLikeFrameLock frameLock(this);
     std::vector<int> old;
-    GetRowHeights(from, to, old);
-    for (ROWCOL row = from; row <= to; ++row) {
-        StoreRowHeight(row, heights ? heights[row - from] : height);
-        operation.SetPercentDone(static_cast<int>((static_cast<ULONGLONG>(row - from) + 1) * 100 / (to - from + 1ULL)));
-        if (row == kGridMaxRowCol) {
+    (this->*A::getSizes)(from, to, old);
+    for (ROWCOL index = from; index <= to; ++index) {
+        (this->*A::storeSize)(index, sizes ? sizes[index - from] : size);
+        operation.SetPercentDone(
+            static_cast<int>((static_cast<ULONGLONG>(index - from) + 1) * 100 / (to - from + 1ULL)));
+        if (index == kGridMaxRowCol) {
             break;
         }
     }
-    UpdateChangedRowHeights(from, to, old.data(), flags, TRUE);
+    if constexpr (!A::kVertical) {
+        // Text floats to the right: the column after the last one resized may take more or less of it.
+        DelayFloatCells(CGXRange().SetCols(from, to < kGridMaxRowCol ? to + 1 : to));
+    }
+    (this->*A::updateSizes)(from, to, old.data(), flags, TRUE);
     if (auto* factory = RecordingFactory(ctCmd)) {
-        RecordCommand(factory->CreateSetRowHeightCmd(from, to, std::move(old)), ctCmd);
+        RecordCommand((factory->*A::sizeCmd)(from, to, std::move(old)), ctCmd);
         if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
-            SetAdvancedUndoCell(from, GetLeftCol(), TRUE);
+            SetAdvancedUndoLine<A>(from);
         }
     }
     return TRUE;
+}
+
+BOOL CGXGridCore::SetRowHeight(ROWCOL from, ROWCOL to, int height, const int* heights, UINT flags,
+                               int ctCmd) {
+    return SetLineSizes<RowAxis>(from, to, height, heights, flags, ctCmd);
 }
 
 BOOL CGXGridCore::SetColWidth(ROWCOL from, ROWCOL to, int width, const int* widths, UINT flags, int ctCmd) {
-    if (to == 0) {
-        to = from;
-    }
-    if (from > to) {
+    return SetLineSizes<ColAxis>(from, to, width, widths, flags, ctCmd);
+}
+
+template <class A>
+BOOL CGXGridCore::SetDefaultLineSize(int size, UINT flags, int ctCmd) {
+    CGXExcelLikeFrameLock frameLock(this);
+    const int old = (this->*A::defaultSize)();
+    if (!(this->*A::storeDefaultSize)(size)) {
         return FALSE;
     }
-    CGXLongOperation operation;
-    CGXExcelLikeFrameLock frameLock(this);
-    std::vector<int> old;
-    GetColWidths(from, to, old);
-    for (ROWCOL col = from; col <= to; ++col) {
-        StoreColWidth(col, widths ? widths[col - from] : width);
-        operation.SetPercentDone(static_cast<int>((static_cast<ULONGLONG>(col - from) + 1) * 100 / (to - from + 1ULL)));
-        if (col == kGridMaxRowCol) {
-            break;
-        }
-    }
-    // Text floats to the right: the column after the last one resized may take more or less of it.
-    DelayFloatCells(CGXRange().SetCols(from, to < kGridMaxRowCol ? to + 1 : to));
-    UpdateChangedColWidths(from, to, old.data(), flags, TRUE);
+    (this->*A::updateSizes)(1, (this->*A::count)(), nullptr, flags, TRUE);
     if (auto* factory = RecordingFactory(ctCmd)) {
-        RecordCommand(factory->CreateSetColWidthCmd(from, to, std::move(old)), ctCmd);
-        if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
-            SetAdvancedUndoCell(GetTopRow(), from, TRUE);
-        }
+        RecordCommand((factory->*A::defaultCmd)(old), ctCmd);
     }
     return TRUE;
 }
 
 BOOL CGXGridCore::SetDefaultRowHeight(int height, UINT flags, int ctCmd) {
-    CGXExcelLikeFrameLock frameLock(this);
-    const int old = GetDefaultRowHeight();
-    if (!StoreDefaultRowHeight(height)) {
-        return FALSE;
-    }
-    UpdateChangedRowHeights(1, GetRowCount(), nullptr, flags, TRUE);
-    if (auto* factory = RecordingFactory(ctCmd)) {
-        RecordCommand(factory->CreateSetDefaultRowHeightCmd(old), ctCmd);
-    }
-    return TRUE;
+    return SetDefaultLineSize<RowAxis>(height, flags, ctCmd);
 }
 
 BOOL CGXGridCore::SetDefaultColWidth(int width, UINT flags, int ctCmd) {
-    CGXExcelLikeFrameLock frameLock(this);
-    const int old = GetDefaultColWidth();
-    if (!StoreDefaultColWidth(width)) {
-        return FALSE;
-    }
-    UpdateChangedColWidths(1, GetColCount(), nullptr, flags, TRUE);
-    if (auto* factory = RecordingFactory(ctCmd)) {
-        RecordCommand(factory->CreateSetDefaultColWidthCmd(old), ctCmd);
-    }
-    return TRUE;
+    return SetDefaultLineSize<ColAxis>(width, flags, ctCmd);
 }
 
-void CGXGridCore::UpdateChangedRowHeights(ROWCOL from, ROWCOL to, const int* oldHeights, UINT flags, BOOL hint) {
-    m_nLastVisibleRow = kGridNoRowCol;
-    if (GetRowHeight(from) == 0 && m_bCurrentCellValid && m_nCurrentRow >= from && m_nCurrentRow <= to) {
+template <class A>
+void CGXGridCore::UpdateChangedLineSizes(ROWCOL from, ROWCOL to, const int* oldSizes, UINT flags, BOOL hint) {
+    this->*A::lastVisible = kGridNoRowCol;
+    if ((this->*A::size)(from) == 0 && m_bCurrentCellValid && this->*A::current >= from &&
+        this->*A::current <= to) {
         SyncCurrentCell(TRUE);
     }
-    const CGXRange lines = CGXRange().SetRows(from, to);
+    // The spans across these lines are laid out again: a column's width also decides how far the text left
+    // of it floats.
+    const CGXRange lines = A::kVertical ? CGXRange().SetRows(from, to) : CGXRange().SetCols(from, to);
     DelaySpannedCells(lines);
     if (m_pParam && !m_pParam->m_bLockUpdate) {
         if (auto* f = static_cast<CGXAbstractGridOptimizedUpdateImp*>(m_features[kFeatureOptimizedUpdate])) {
             ROWCOL first = from;
             ROWCOL last = to;
             UINT drawFlags = flags;
-            f->UpdateChangedRowHeights(this, first, last, oldHeights, drawFlags);
+            (f->*A::optimisedSizes)(this, first, last, oldSizes, drawFlags);
         } else {
             Redraw(flags, FALSE);
         }
         EvalVisibleSpannedCells(lines);
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintChangedRowHeights(this, from, to, oldHeights, flags);
+        (hints->*A::hintChangedSizes)(this, from, to, oldSizes, flags);
     }
 }
 
-void CGXGridCore::UpdateChangedColWidths(ROWCOL from, ROWCOL to, const int* oldWidths, UINT flags, BOOL hint) {
-    m_nLastVisibleCol = kGridNoRowCol;
-    if (GetColWidth(from) == 0 && m_bCurrentCellValid && m_nCurrentCol >= from && m_nCurrentCol <= to) {
-        SyncCurrentCell(TRUE);
-    }
-    // A column's width decides how far the text left of it floats.
-    const CGXRange lines = CGXRange().SetCols(from, to);
-    DelaySpannedCells(lines);
-    if (m_pParam && !m_pParam->m_bLockUpdate) {
-        if (auto* f = static_cast<CGXAbstractGridOptimizedUpdateImp*>(m_features[kFeatureOptimizedUpdate])) {
-            ROWCOL first = from;
-            ROWCOL last = to;
-            UINT drawFlags = flags;
-            f->UpdateChangedColWidths(this, first, last, oldWidths, drawFlags);
-        } else {
-            Redraw(flags, FALSE);
-        }
-        EvalVisibleSpannedCells(lines);
-    }
-    if (auto* hints = HintSender(hint)) {
-        hints->HintChangedColWidths(this, from, to, oldWidths, flags);
+void CGXGridCore::UpdateChangedRowHeights(ROWCOL from, ROWCOL to, const int* oldHeights, UINT flags,
+                                          BOOL hint) {
+    UpdateChangedLineSizes<RowAxis>(from, to, oldHeights, flags, hint);
+}
+
+void CGXGridCore::UpdateChangedColWidths(ROWCOL from, ROWCOL to, const int* oldWidths, UINT flags,
+                                         BOOL hint) {
+    UpdateChangedLineSizes<ColAxis>(from, to, oldWidths, flags, hint);
+}
+
+template <class A>
+void CGXGridCore::GetLineSizes(ROWCOL from, ROWCOL to, std::vector<int>& sizes) {
+    sizes.clear();
+    for (ROWCOL index = from; index <= to && index != kGridNoRowCol; ++index) {
+        sizes.push_back((this->*A::size)(index));
     }
 }
 
 void CGXGridCore::GetRowHeights(ROWCOL from, ROWCOL to, std::vector<int>& heights) {
-    heights.clear();
-    for (ROWCOL row = from; row <= to && row != kGridNoRowCol; ++row) {
-        heights.push_back(GetRowHeight(row));
-    }
+    GetLineSizes<RowAxis>(from, to, heights);
 }
 
 void CGXGridCore::GetColWidths(ROWCOL from, ROWCOL to, std::vector<int>& widths) {
-    widths.clear();
-    for (ROWCOL col = from; col <= to && col != kGridNoRowCol; ++col) {
-        widths.push_back(GetColWidth(col));
-    }
+    GetLineSizes<ColAxis>(from, to, widths);
 }
 
 // ---- Sums and edges
 
-int CGXGridCore::CalcSumOfRowHeights(ROWCOL from, ROWCOL to, int limit) {
+template <class A>
+int CGXGridCore::CalcSumOfLineSizes(ROWCOL from, ROWCOL to, int limit) {
     int sum = 0;
-    for (ROWCOL row = from; row <= to && row != kGridNoRowCol; ++row) {
+    for (ROWCOL index = from; index <= to && index != kGridNoRowCol; ++index) {
         if (limit && sum > limit) {
             break;
         }
-        sum += GetRowHeight(row);
+        sum += (this->*A::size)(index);
     }
     return sum;
 }
 
+int CGXGridCore::CalcSumOfRowHeights(ROWCOL from, ROWCOL to, int limit) {
+    return CalcSumOfLineSizes<RowAxis>(from, to, limit);
+}
+
 int CGXGridCore::CalcSumOfColWidths(ROWCOL from, ROWCOL to, int limit) {
+    return CalcSumOfLineSizes<ColAxis>(from, to, limit);
+}
+
+template <class A>
+int CGXGridCore::CalcSumOfClientLineSizes(ROWCOL from, ROWCOL to, int limit) {
     int sum = 0;
-    for (ROWCOL col = from; col <= to && col != kGridNoRowCol; ++col) {
-        if (limit && sum > limit) {
+    const ROWCOL count = (this->*A::count)();
+    for (ROWCOL v = from; v <= to && v != kGridNoRowCol; ++v) {
+        const ROWCOL index = (this->*A::line)(v);
+        if (index > count || (limit && sum > limit)) {
             break;
         }
-        sum += GetColWidth(col);
+        sum += (this->*A::size)(index);
     }
     return sum;
 }
 
 int CGXGridCore::CalcSumOfClientRowHeights(ROWCOL from, ROWCOL to, int limit) {
-    int sum = 0;
-    const ROWCOL count = GetRowCount();
-    for (ROWCOL v = from; v <= to && v != kGridNoRowCol; ++v) {
-        const ROWCOL row = GetRow(v);
-        if (row > count || (limit && sum > limit)) {
-            break;
-        }
-        sum += GetRowHeight(row);
-    }
-    return sum;
+    return CalcSumOfClientLineSizes<RowAxis>(from, to, limit);
 }
 
 int CGXGridCore::CalcSumOfClientColWidths(ROWCOL from, ROWCOL to, int limit) {
-    int sum = 0;
-    const ROWCOL count = GetColCount();
-    for (ROWCOL v = from; v <= to && v != kGridNoRowCol; ++v) {
-        const ROWCOL col = GetCol(v);
-        if (col > count || (limit && sum > limit)) {
-            break;
-        }
-        sum += GetColWidth(col);
-    }
-    return sum;
+    return CalcSumOfClientLineSizes<ColAxis>(from, to, limit);
+}
+
+template <class A>
+int CGXGridCore::CalcClientLineStart(ROWCOL visibleIndex) {
+    CRect grid;
+    GetGridRect(grid);
+    return grid.*A::start + (visibleIndex == 0 ? 0 : (this->*A::clientSum)(0, visibleIndex - 1, 0));
 }
 
 int CGXGridCore::CalcClientRowTop(ROWCOL visibleIndex) {
-    CRect grid;
-    GetGridRect(grid);
-    return grid.top + (visibleIndex == 0 ? 0 : CalcSumOfClientRowHeights(0, visibleIndex - 1));
+    return CalcClientLineStart<RowAxis>(visibleIndex);
 }
 
 int CGXGridCore::CalcClientColLeft(ROWCOL visibleIndex) {
-    CRect grid;
-    GetGridRect(grid);
-    return grid.left + (visibleIndex == 0 ? 0 : CalcSumOfClientColWidths(0, visibleIndex - 1));
+    return CalcClientLineStart<ColAxis>(visibleIndex);
+}
+
+template <class A>
+CRect CGXGridCore::CalcRectAfterLine(ROWCOL index) {
+    CRect rect;
+    GetGridRect(rect);
+    ROWCOL v = (this->*A::clientLine)(index);
+    if (index != 0 && v == 0) {
+        v = (this->*A::frozen)(); // scrolled out: after the frozen lines
+        index = v;
+    }
+    rect.*A::start = std::min<LONG>(rect.*A::end, (this->*A::clientStart)(v) + (this->*A::size)(index));
+    return rect;
 }
 
 CRect CGXGridCore::CalcRectBelowRow(ROWCOL row) {
-    CRect rect;
-    GetGridRect(rect);
-    ROWCOL v = GetClientRow(row);
-    if (row != 0 && v == 0) {
-        v = GetFrozenRows(); // scrolled out: below the frozen rows
-        row = v;
-    }
-    rect.top = std::min<LONG>(rect.bottom, CalcClientRowTop(v) + GetRowHeight(row));
-    return rect;
+    return CalcRectAfterLine<RowAxis>(row);
 }
 
 CRect CGXGridCore::CalcRectRightOfCol(ROWCOL col) {
-    CRect rect;
-    GetGridRect(rect);
-    ROWCOL v = GetClientCol(col);
-    if (col != 0 && v == 0) {
-        v = GetFrozenCols();
-        col = v;
-    }
-    rect.left = std::min<LONG>(rect.right, CalcClientColLeft(v) + GetColWidth(col));
-    return rect;
+    return CalcRectAfterLine<ColAxis>(col);
 }
 
 // ---- Points to rows and columns
 
-ROWCOL CGXGridCore::CalcClientRowFromPt(POINT point, int* edge) {
+template <class A>
+ROWCOL CGXGridCore::CalcClientLineFromPt(POINT point, int* edge) {
     CRect grid;
     GetGridRect(grid);
-    const ROWCOL count = GetRowCount();
-    int y = grid.top;
+    const ROWCOL count = (this->*A::count)();
+    const LONG at = point.*A::at;
+    int pos = grid.*A::start;
     ROWCOL v = 0;
-    int top = y;
-    while (y <= point.y && GetRow(v) <= count) {
-        top = y;
-        y += GetRowHeight(GetRow(v));
+    int start = pos;
+    while (pos <= at && (this->*A::line)(v) <= count) {
+        start = pos;
+        pos += (this->*A::size)((this->*A::line)(v));
         ++v;
     }
     if (edge) {
-        *edge = top;
+        *edge = start;
     }
-    if (y == grid.top) {
-        return point.y < grid.top ? 0 : kGridNoRowCol;
+    if (pos == grid.*A::start) {
+        return at < grid.*A::start ? 0 : kGridNoRowCol;
     }
-    if (y <= point.y) {
-        return kGridNoRowCol; // below the last row
+    if (pos <= at) {
+        return kGridNoRowCol; // past the last row (column)
     }
     return v - 1;
 }
 
+ROWCOL CGXGridCore::CalcClientRowFromPt(POINT point, int* edge) {
+    return CalcClientLineFromPt<RowAxis>(point, edge);
+}
+
 ROWCOL CGXGridCore::CalcClientColFromPt(POINT point, int* edge) {
-    CRect grid;
-    GetGridRect(grid);
-    const ROWCOL count = GetColCount();
-    int x = grid.left;
-    ROWCOL v = 0;
-    int left = x;
-    while (x <= point.x && GetCol(v) <= count) {
-        left = x;
-        x += GetColWidth(GetCol(v));
-        ++v;
-    }
-    if (edge) {
-        *edge = left;
-    }
-    if (x == grid.left) {
-        return point.x < grid.left ? 0 : kGridNoRowCol;
-    }
-    if (x <= point.x) {
-        return kGridNoRowCol;
-    }
-    return v - 1;
+    return CalcClientLineFromPt<ColAxis>(point, edge);
 }
 
 ROWCOL CGXGridCore::CalcBottomRowFromRect(const RECT& rect) {
@@ -434,16 +373,19 @@ ROWCOL CGXGridCore::CalcRightColFromRect(const RECT& rect) {
     return CalcRightColFromRectEx(rect, past);
 }
 
-ROWCOL CGXGridCore::CalcBottomRowFromRectEx(const RECT& rect, BOOL& pastLast) {
-    const ROWCOL v = CalcClientRowFromPt(POINT{rect.right, rect.bottom});
+template <class A>
+ROWCOL CGXGridCore::CalcLastLineFromRect(const RECT& rect, BOOL& pastLast) {
+    const ROWCOL v = (this->*A::clientLineFromPt)(POINT{rect.right, rect.bottom}, nullptr);
     pastLast = v == kGridNoRowCol;
-    return pastLast ? GetRowCount() : GetRow(v);
+    return pastLast ? (this->*A::count)() : (this->*A::line)(v);
+}
+
+ROWCOL CGXGridCore::CalcBottomRowFromRectEx(const RECT& rect, BOOL& pastLast) {
+    return CalcLastLineFromRect<RowAxis>(rect, pastLast);
 }
 
 ROWCOL CGXGridCore::CalcRightColFromRectEx(const RECT& rect, BOOL& pastLast) {
-    const ROWCOL v = CalcClientColFromPt(POINT{rect.right, rect.bottom});
-    pastLast = v == kGridNoRowCol;
-    return pastLast ? GetColCount() : GetCol(v);
+    return CalcLastLineFromRect<ColAxis>(rect, pastLast);
 }
 
 void CGXGridCore::CalcBottomRightFromRect(const RECT& rect, ROWCOL& row, ROWCOL& col) {
@@ -451,22 +393,23 @@ void CGXGridCore::CalcBottomRightFromRect(const RECT& rect, ROWCOL& row, ROWCOL&
     col = CalcRightColFromRect(rect);
 }
 
-ROWCOL CGXGridCore::GetLastVisibleRow() {
-    if (m_nLastVisibleRow == kGridNoRowCol) {
+template <class A>
+ROWCOL CGXGridCore::GetLastVisibleLine() {
+    ROWCOL& last = this->*A::lastVisible;
+    if (last == kGridNoRowCol) {
         CRect grid;
         GetGridRect(grid);
-        m_nLastVisibleRow = CalcBottomRowFromRect(grid);
+        last = (this->*A::lastFromRect)(grid);
     }
-    return m_nLastVisibleRow;
+    return last;
+}
+
+ROWCOL CGXGridCore::GetLastVisibleRow() {
+    return GetLastVisibleLine<RowAxis>();
 }
 
 ROWCOL CGXGridCore::GetLastVisibleCol() {
-    if (m_nLastVisibleCol == kGridNoRowCol) {
-        CRect grid;
-        GetGridRect(grid);
-        m_nLastVisibleCol = CalcRightColFromRect(grid);
-    }
-    return m_nLastVisibleCol;
+    return GetLastVisibleLine<ColAxis>();
 }
 
 // ---- Rectangles

@@ -2,6 +2,7 @@
 // indices, and inserting and removing rows and columns.
 #include "grid/engine/CGXControl.h"
 #include "grid/engine/CGXGridCore.h"
+#include "grid/engine/GridAxis.h"
 #include "grid/param/CGXData.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/runtime/CGXLongOperation.h"
@@ -33,114 +34,99 @@ ROWCOL CGXGridCore::GetColCount() {
     return m_pParam && m_pParam->GetData() ? m_pParam->GetData()->GetColCount() : 0;
 }
 
-BOOL CGXGridCore::SetRowCount(ROWCOL count, UINT flags) {
-    const ROWCOL current = GetRowCount();
+template <class A>
+BOOL CGXGridCore::SetLineCount(ROWCOL count, UINT flags) {
+    const ROWCOL current = (this->*A::count)();
     if (count < current) {
-        return RemoveRows(count + 1, current, flags, kCmdNormal);
+        return (this->*A::remove)(count + 1, current, flags, kCmdNormal);
     }
     if (count > current) {
-        return InsertRows(current + 1, count - current, nullptr, nullptr, nullptr, 0, flags, kCmdNormal);
+        return (this->*A::insert)(current + 1, count - current, nullptr, nullptr, nullptr, 0, flags,
+                                  kCmdNormal);
     }
     return TRUE;
 }
 
+BOOL CGXGridCore::SetRowCount(ROWCOL count, UINT flags) {
+    return SetLineCount<RowAxis>(count, flags);
+}
+
 BOOL CGXGridCore::SetColCount(ROWCOL count, UINT flags) {
-    const ROWCOL current = GetColCount();
-    if (count < current) {
-        return RemoveCols(count + 1, current, flags, kCmdNormal);
+    return SetLineCount<ColAxis>(count, flags);
+}
+
+template <class A>
+BOOL CGXGridCore::StoreLineCount(ROWCOL count) {
+    if (IsStoreRefused() || !m_pParam || !m_pParam->GetData() ||
+        !(m_pParam->GetData()->*A::dataSetCount)(count)) {
+        return FALSE;
     }
-    if (count > current) {
-        return InsertCols(current + 1, count - current, nullptr, nullptr, nullptr, 0, flags, kCmdNormal);
-    }
+    SetDocumentModified(TRUE);
     return TRUE;
 }
 
 BOOL CGXGridCore::StoreRowCount(ROWCOL count) {
-    if (IsStoreRefused() || !m_pParam || !m_pParam->GetData() || !m_pParam->GetData()->SetRowCount(count)) {
-        return FALSE;
-    }
-    SetDocumentModified(TRUE);
-    return TRUE;
+    return StoreLineCount<RowAxis>(count);
 }
 
 BOOL CGXGridCore::StoreColCount(ROWCOL count) {
-    if (IsStoreRefused() || !m_pParam || !m_pParam->GetData() || !m_pParam->GetData()->SetColCount(count)) {
-        return FALSE;
+    return StoreLineCount<ColAxis>(count);
+}
+
+template <class A>
+void CGXGridCore::UpdateChangedLineCount(ROWCOL oldCount, UINT flags, BOOL hint) {
+    flags &= kFlagsMask;
+    if (m_bCurrentCellValid && this->*A::current > (this->*A::count)()) {
+        SyncCurrentCell(FALSE);
     }
-    SetDocumentModified(TRUE);
-    return TRUE;
+    if (m_pParam && !m_pParam->m_bLockUpdate) {
+        const ROWCOL line = std::min(oldCount, (this->*A::count)());
+        if (flags) {
+            UpdateScrollbars(FALSE);
+        }
+        CRect grid;
+        GetGridRect(grid);
+        // What lies below the last row (right of the last column) that both counts have is repainted.
+        if (m_bInitDone && line <= (this->*A::lastFromRect)(grid)) {
+            CRect after = (this->*A::rectAfter)(line);
+            InvalidateGridRect(&after);
+        }
+        if (flags & kFlagUpdateNow) {
+            UpdateGridWindow();
+        }
+    }
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
+    }
+    if (auto* hints = HintSender(hint)) {
+        (hints->*A::hintChangedCount)(this, oldCount, flags);
+    }
 }
 
 void CGXGridCore::UpdateChangedRowCount(ROWCOL oldCount, UINT flags, BOOL hint) {
-    flags &= kFlagsMask;
-    if (m_bCurrentCellValid && m_nCurrentRow > GetRowCount()) {
-        SyncCurrentCell(FALSE);
-    }
-    if (m_pParam && !m_pParam->m_bLockUpdate) {
-        const ROWCOL row = std::min(oldCount, GetRowCount());
-        if (flags) {
-            UpdateScrollbars(FALSE);
-        }
-        CRect grid;
-        GetGridRect(grid);
-        if (m_bInitDone && row <= CalcBottomRowFromRect(grid)) {
-            CRect below = CalcRectBelowRow(row);
-            InvalidateGridRect(&below);
-        }
-        if (flags & kFlagUpdateNow) {
-            UpdateGridWindow();
-        }
-    }
-    if (m_pMessageFilter) {
-        m_pMessageFilter->OnStructureChanged(this);
-    }
-    if (auto* hints = HintSender(hint)) {
-        hints->HintChangedRowCount(this, oldCount, flags);
-    }
+    UpdateChangedLineCount<RowAxis>(oldCount, flags, hint);
 }
 
 void CGXGridCore::UpdateChangedColCount(ROWCOL oldCount, UINT flags, BOOL hint) {
-    flags &= kFlagsMask;
-    if (m_bCurrentCellValid && m_nCurrentCol > GetColCount()) {
-        SyncCurrentCell(FALSE);
-    }
-    if (m_pParam && !m_pParam->m_bLockUpdate) {
-        const ROWCOL col = std::min(oldCount, GetColCount());
-        if (flags) {
-            UpdateScrollbars(FALSE);
-        }
-        CRect grid;
-        GetGridRect(grid);
-        if (m_bInitDone && col <= CalcRightColFromRect(grid)) {
-            CRect right = CalcRectRightOfCol(col);
-            InvalidateGridRect(&right);
-        }
-        if (flags & kFlagUpdateNow) {
-            UpdateGridWindow();
-        }
-    }
-    if (m_pMessageFilter) {
-        m_pMessageFilter->OnStructureChanged(this);
-    }
-    if (auto* hints = HintSender(hint)) {
-        hints->HintChangedColCount(this, oldCount, flags);
-    }
+    UpdateChangedLineCount<ColAxis>(oldCount, flags, hint);
 }
 
 // ---- Frozen and header rows and columns
 
-ROWCOL CGXGridCore::GetFrozenRows() {
-    if (!m_pParam || (m_nSplitterRow != 0 && !m_bPrinting)) {
+template <class A>
+ROWCOL CGXGridCore::GetFrozenLines() {
+    if (!m_pParam || (this->*A::splitter != 0 && !m_bPrinting)) {
         return 0;
     }
-    return m_pParam->m_nFrozenRows;
+    return m_pParam->*A::paramFrozen;
+}
+
+ROWCOL CGXGridCore::GetFrozenRows() {
+    return GetFrozenLines<RowAxis>();
 }
 
 ROWCOL CGXGridCore::GetFrozenCols() {
-    if (!m_pParam || (m_nSplitterCol != 0 && !m_bPrinting)) {
-        return 0;
-    }
-    return m_pParam->m_nFrozenCols;
+    return GetFrozenLines<ColAxis>();
 }
 
 ROWCOL CGXGridCore::GetHeaderRows() {
@@ -159,85 +145,78 @@ BOOL CGXGridCore::IsFrozenCol(ROWCOL col) {
     return col >= 1 && col <= GetFrozenCols();
 }
 
-BOOL CGXGridCore::StoreFrozenRows(ROWCOL frozen, ROWCOL header) {
+template <class A>
+BOOL CGXGridCore::StoreFrozenLines(ROWCOL frozen, ROWCOL header) {
     if (!m_pParam || IsStoreRefused()) {
         return FALSE;
     }
-    m_pParam->m_nFrozenRows = frozen;
-    m_pParam->m_nHeaderRows = header;
+    m_pParam->*A::paramFrozen = frozen;
+    m_pParam->*A::paramHeaders = header;
     SetDocumentModified(TRUE);
     return TRUE;
 }
 
+BOOL CGXGridCore::StoreFrozenRows(ROWCOL frozen, ROWCOL header) {
+    return StoreFrozenLines<RowAxis>(frozen, header);
+}
+
 BOOL CGXGridCore::StoreFrozenCols(ROWCOL frozen, ROWCOL header) {
-    if (!m_pParam || IsStoreRefused()) {
+    return StoreFrozenLines<ColAxis>(frozen, header);
+}
+
+template <class A>
+BOOL CGXGridCore::SetFrozenLines(ROWCOL frozen, ROWCOL header, UINT flags, int ctCmd) {
+    const ROWCOL oldFrozen = (this->*A::frozen)();
+    const ROWCOL oldHeader = (this->*A::headers)();
+    if (!(this->*A::storeFrozen)(frozen, header)) {
         return FALSE;
     }
-    m_pParam->m_nFrozenCols = frozen;
-    m_pParam->m_nHeaderCols = header;
-    SetDocumentModified(TRUE);
+    (this->*A::updateFrozen)(oldFrozen, oldHeader, flags, TRUE);
+    if (auto* factory = RecordingFactory(ctCmd)) {
+        RecordCommand((factory->*A::frozenCmd)(oldFrozen, oldHeader), ctCmd);
+    }
     return TRUE;
 }
 
 BOOL CGXGridCore::SetFrozenRows(ROWCOL frozen, ROWCOL header, UINT flags, int ctCmd) {
-    const ROWCOL oldFrozen = GetFrozenRows();
-    const ROWCOL oldHeader = GetHeaderRows();
-    if (!StoreFrozenRows(frozen, header)) {
-        return FALSE;
-    }
-    UpdateFrozenRows(oldFrozen, oldHeader, flags, TRUE);
-    if (auto* factory = RecordingFactory(ctCmd)) {
-        RecordCommand(factory->CreateSetFrozenRowsCmd(oldFrozen, oldHeader), ctCmd);
-    }
-    return TRUE;
+    return SetFrozenLines<RowAxis>(frozen, header, flags, ctCmd);
 }
 
 BOOL CGXGridCore::SetFrozenCols(ROWCOL frozen, ROWCOL header, UINT flags, int ctCmd) {
-    const ROWCOL oldFrozen = GetFrozenCols();
-    const ROWCOL oldHeader = GetHeaderCols();
-    if (!StoreFrozenCols(frozen, header)) {
-        return FALSE;
+    return SetFrozenLines<ColAxis>(frozen, header, flags, ctCmd);
+}
+
+template <class A>
+void CGXGridCore::UpdateFrozenLines(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags, BOOL hint) {
+    // A grid at its top (left edge) stays there when rows (columns) are unfrozen: the lines let go would be
+    // before the first scrolling one, out of sight, with the scroll bar at its start.
+    ROWCOL& first = this->*A::first;
+    if ((this->*A::frozen)() < oldFrozen && first == oldFrozen + 1) {
+        first = (this->*A::frozen)() + 1;
     }
-    UpdateFrozenCols(oldFrozen, oldHeader, flags, TRUE);
-    if (auto* factory = RecordingFactory(ctCmd)) {
-        RecordCommand(factory->CreateSetFrozenColsCmd(oldFrozen, oldHeader), ctCmd);
+    first = std::max(first, (this->*A::frozen)() + 1);
+    if constexpr (A::kVertical) {
+        DelayMergeCells(CGXRange().SetTable());
+    } else {
+        // The first scrolling column is never covered by a floated run.
+        DelaySpannedCells(CGXRange().SetTable());
     }
-    return TRUE;
+    this->*A::lastVisible = kGridNoRowCol;
+    HideCurrentCell();
+    if (m_pParam && !m_pParam->m_bLockUpdate) {
+        Redraw(flags, FALSE);
+    }
+    if (auto* hints = HintSender(hint)) {
+        (hints->*A::hintFrozen)(this, oldFrozen, oldHeader, flags);
+    }
 }
 
 void CGXGridCore::UpdateFrozenRows(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags, BOOL hint) {
-    // A grid at its top stays there when rows are unfrozen: the rows let go would be above the top row,
-    // out of sight, with the scroll bar at its top.
-    if (GetFrozenRows() < oldFrozen && m_nTopRow == oldFrozen + 1) {
-        m_nTopRow = GetFrozenRows() + 1;
-    }
-    m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
-    DelayMergeCells(CGXRange().SetTable());
-    m_nLastVisibleRow = kGridNoRowCol;
-    HideCurrentCell();
-    if (m_pParam && !m_pParam->m_bLockUpdate) {
-        Redraw(flags, FALSE);
-    }
-    if (auto* hints = HintSender(hint)) {
-        hints->HintFrozenRows(this, oldFrozen, oldHeader, flags);
-    }
+    UpdateFrozenLines<RowAxis>(oldFrozen, oldHeader, flags, hint);
 }
 
 void CGXGridCore::UpdateFrozenCols(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags, BOOL hint) {
-    if (GetFrozenCols() < oldFrozen && m_nLeftCol == oldFrozen + 1) {
-        m_nLeftCol = GetFrozenCols() + 1; // at its left edge, as rows at the top
-    }
-    m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
-    // The first scrolling column is never covered by a floated run.
-    DelaySpannedCells(CGXRange().SetTable());
-    m_nLastVisibleCol = kGridNoRowCol;
-    HideCurrentCell();
-    if (m_pParam && !m_pParam->m_bLockUpdate) {
-        Redraw(flags, FALSE);
-    }
-    if (auto* hints = HintSender(hint)) {
-        hints->HintFrozenCols(this, oldFrozen, oldHeader, flags);
-    }
+    UpdateFrozenLines<ColAxis>(oldFrozen, oldHeader, flags, hint);
 }
 
 // ---- Top row and left column
@@ -248,108 +227,69 @@ void CGXGridCore::SendTopRowHint(ROWCOL row, UINT flags, BOOL hint) {
     }
 }
 
-void CGXGridCore::SetTopRow(ROWCOL row, UINT flags, BOOL hint) {
-    HideCellTip();
-    const ROWCOL count = GetRowCount();
-    row = count == 0 ? 1 : std::min(row, count);
-    m_nLastVisibleRow = kGridNoRowCol;
-    m_nLastVisibleCol = kGridNoRowCol;
-    if (m_bPrinting) {
-        m_nPrintTopRow = row;
-        SendTopRowHint(row, flags, hint);
-        return;
-    }
-    if (m_pParam && m_pParam->m_bLockUpdate) {
-        if (CanChangeTopRow(row)) {
-            m_nTopRow = row;
-            OnTopRowChanged();
-            SendTopRowHint(row, flags, hint);
-        }
-        return;
-    }
-    row = std::max(row, GetFrozenRows() + 1);
-    flags &= kFlagsMask;
-    if (!(flags & (kFlagUpdateNow | kFlagScroll))) {
-        if (!CanChangeTopRow(row)) {
-            return;
-        }
-        if (row != m_nTopRow) {
-            HideCurrentCellForScroll(TRUE);
-            m_bRecalcCellsMoved = TRUE;
-        }
-        m_nTopRow = row;
-        if (flags & kFlagRepaint) {
-            UpdateScrollbars(FALSE);
-            InvalidateGridRect(nullptr);
-        }
-        OnTopRowChanged();
-        SendTopRowHint(row, flags, hint);
-        return;
-    }
-    if (row < m_nTopRow) {
-        ScrollCells(kScrollUp, m_nTopRow - row, flags);
-    } else if (row > m_nTopRow) {
-        ScrollCells(kScrollDown, row - m_nTopRow, flags);
-    }
-    if (flags & kFlagUpdateNow) {
-        UpdateGridWindow();
-    }
-    SendTopRowHint(row, flags, hint);
-}
-
 void CGXGridCore::SendLeftColHint(ROWCOL col, UINT flags, BOOL hint) {
     if (auto* hints = HintSender(hint)) {
         hints->HintLeftCol(this, col, flags);
     }
 }
 
-void CGXGridCore::SetLeftCol(ROWCOL col, UINT flags, BOOL hint) {
+template <class A>
+void CGXGridCore::SetFirstLine(ROWCOL index, UINT flags, BOOL hint) {
     HideCellTip();
-    const ROWCOL count = GetColCount();
-    col = count == 0 ? 1 : std::min(col, count);
+    const ROWCOL count = (this->*A::count)();
+    index = count == 0 ? 1 : std::min(index, count);
     m_nLastVisibleRow = kGridNoRowCol;
     m_nLastVisibleCol = kGridNoRowCol;
     if (m_bPrinting) {
-        m_nPrintLeftCol = col;
-        SendLeftColHint(col, flags, hint);
+        this->*A::printFirst = index;
+        (this->*A::sendFirstHint)(index, flags, hint);
         return;
     }
+    ROWCOL& first = this->*A::first;
     if (m_pParam && m_pParam->m_bLockUpdate) {
-        if (CanChangeLeftCol(col)) {
-            m_nLeftCol = col;
-            OnLeftColChanged();
-            SendLeftColHint(col, flags, hint);
+        if ((this->*A::canChangeFirst)(index)) {
+            first = index;
+            (this->*A::onFirstChanged)();
+            (this->*A::sendFirstHint)(index, flags, hint);
         }
         return;
     }
-    col = std::max(col, GetFrozenCols() + 1);
+    index = std::max(index, (this->*A::frozen)() + 1);
     flags &= kFlagsMask;
     if (!(flags & (kFlagUpdateNow | kFlagScroll))) {
-        if (!CanChangeLeftCol(col)) {
+        if (!(this->*A::canChangeFirst)(index)) {
             return;
         }
-        if (col != m_nLeftCol) {
-            HideCurrentCellForScroll(FALSE);
+        if (index != first) {
+            HideCurrentCellForScroll(A::kVertical);
             m_bRecalcCellsMoved = TRUE;
         }
-        m_nLeftCol = col;
+        first = index;
         if (flags & kFlagRepaint) {
             UpdateScrollbars(FALSE);
             InvalidateGridRect(nullptr);
         }
-        OnLeftColChanged();
-        SendLeftColHint(col, flags, hint);
+        (this->*A::onFirstChanged)();
+        (this->*A::sendFirstHint)(index, flags, hint);
         return;
     }
-    if (col < m_nLeftCol) {
-        ScrollCells(kScrollLeft, m_nLeftCol - col, flags);
-    } else if (col > m_nLeftCol) {
-        ScrollCells(kScrollRight, col - m_nLeftCol, flags);
+    if (index < first) {
+        ScrollCells(A::kVertical ? kScrollUp : kScrollLeft, first - index, flags);
+    } else if (index > first) {
+        ScrollCells(A::kVertical ? kScrollDown : kScrollRight, index - first, flags);
     }
     if (flags & kFlagUpdateNow) {
         UpdateGridWindow();
     }
-    SendLeftColHint(col, flags, hint);
+    (this->*A::sendFirstHint)(index, flags, hint);
+}
+
+void CGXGridCore::SetTopRow(ROWCOL row, UINT flags, BOOL hint) {
+    SetFirstLine<RowAxis>(row, flags, hint);
+}
+
+void CGXGridCore::SetLeftCol(ROWCOL col, UINT flags, BOOL hint) {
+    SetFirstLine<ColAxis>(col, flags, hint);
 }
 
 namespace {
@@ -420,20 +360,26 @@ CObject* DataUndoExtra(const CObArray* cells, ULONGLONG cellCount) {
 
 } // namespace
 
-BOOL CGXGridCore::InsertRows(ROWCOL row, ROWCOL count, const int* heights, const CObArray* cells,
-                             const CObArray* rowStyles, ROWCOL colCount, UINT flags, int ctCmd) {
+template <class A>
+void CGXGridCore::SetAdvancedUndoLine(ROWCOL index) {
+    SetAdvancedUndoCell(A::Row(index, GetTopRow()), A::Col(index, GetLeftCol()), TRUE);
+}
+
+template <class A>
+BOOL CGXGridCore::InsertLines(ROWCOL first, ROWCOL count, const int* sizes, const CObArray* cells,
+                              const CObArray* lineStyles, ROWCOL crossCount, UINT flags, int ctCmd) {
     CGXLongOperation operation;
     if (!TransferCurrentCell(TRUE, 2, TRUE)) {
         return FALSE;
     }
     CGXExcelLikeFrameLock frameLock(this);
     BOOL recalc = FALSE;
-    CObject* extra = DataUndoExtra(cells, static_cast<ULONGLONG>(count) * colCount);
+    CObject* extra = DataUndoExtra(cells, static_cast<ULONGLONG>(count) * crossCount);
     if (extra) {
         recalc = ApplyDataUndoInfo(extra, ctCmd != kCmdRollback, TRUE);
     }
     const BOOL oldMode = SetDataUndoMode(m_pParam && m_pParam->m_bUndoEnabled && ctCmd != kCmdRollback);
-    const BOOL stored = StoreInsertRows(row, count, FALSE);
+    const BOOL stored = (this->*A::storeInsert)(first, count, FALSE);
     SetDataUndoMode(oldMode);
     if (!stored) {
         return FALSE;
@@ -441,133 +387,80 @@ BOOL CGXGridCore::InsertRows(ROWCOL row, ROWCOL count, const int* heights, const
     if (extra) {
         recalc |= ApplyDataUndoInfo(extra, FALSE, TRUE);
     }
-    if (heights) {
+    if (sizes) {
         for (ROWCOL i = 0; i < count; ++i) {
-            StoreRowHeight(row + i, heights[i]);
+            (this->*A::storeSize)(first + i, sizes[i]);
         }
     }
     if (cells) {
-        for (ROWCOL i = 0; i < count; ++i) {
-            for (ROWCOL j = 0; j < colCount; ++j) {
-                if (CGXStyle* style = StyleAt(cells, static_cast<INT_PTR>(i) * colCount + j)) {
-                    StoreStyleRowCol(row + i, j, style, kMergeCopy, 0);
+        // The saved cells are the block of the inserted lines across the other direction, row by row.
+        const ROWCOL rows = A::Row(count, crossCount);
+        const ROWCOL cols = A::Col(count, crossCount);
+        for (ROWCOL i = 0; i < rows; ++i) {
+            for (ROWCOL j = 0; j < cols; ++j) {
+                if (CGXStyle* style = StyleAt(cells, static_cast<INT_PTR>(i) * cols + j)) {
+                    StoreStyleRowCol(A::Row(first, 0) + i, A::Col(first, 0) + j, style, kMergeCopy, 0);
                 }
             }
         }
     }
-    if (rowStyles) {
+    if (lineStyles) {
         for (ROWCOL i = 0; i < count; ++i) {
-            if (CGXStyle* style = StyleAt(rowStyles, i)) {
-                StoreStyleRowCol(row + i, 0, style, kMergeCopy, -1);
+            if (CGXStyle* style = StyleAt(lineStyles, i)) {
+                StoreStyleRowCol(A::Row(first + i, 0), A::Col(first + i, 0), style, kMergeCopy, -1);
             }
         }
     }
-    UpdateInsertRows(row, count, flags, TRUE);
+    (this->*A::updateInsert)(first, count, flags, TRUE);
     if (auto* factory = RecordingFactory(ctCmd)) {
-        RecordCommand(factory->CreateRemoveRowsCmd(row, row + count - 1), ctCmd);
+        RecordCommand((factory->*A::removeCmd)(first, first + count - 1), ctCmd);
         if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
-            SetAdvancedUndoCell(row, GetLeftCol(), TRUE);
+            SetAdvancedUndoLine<A>(first);
         }
     }
     if (recalc) {
         Recalc(TRUE, nullptr, TRUE);
     }
     return TRUE;
+}
+
+BOOL CGXGridCore::InsertRows(ROWCOL row, ROWCOL count, const int* heights, const CObArray* cells,
+                             const CObArray* rowStyles, ROWCOL colCount, UINT flags, int ctCmd) {
+    return InsertLines<RowAxis>(row, count, heights, cells, rowStyles, colCount, flags, ctCmd);
 }
 
 BOOL CGXGridCore::InsertCols(ROWCOL col, ROWCOL count, const int* widths, const CObArray* cells,
                              const CObArray* colStyles, ROWCOL rowCount, UINT flags, int ctCmd) {
-    CGXLongOperation operation;
-    if (!TransferCurrentCell(TRUE, 2, TRUE)) {
+    return InsertLines<ColAxis>(col, count, widths, cells, colStyles, rowCount, flags, ctCmd);
+}
+
+template <class A>
+BOOL CGXGridCore::StoreInsertLines(ROWCOL first, ROWCOL count, BOOL force) {
+    if (!m_pParam || IsStoreRefused()) {
         return FALSE;
     }
-    CGXExcelLikeFrameLock frameLock(this);
-    BOOL recalc = FALSE;
-    CObject* extra = DataUndoExtra(cells, static_cast<ULONGLONG>(count) * rowCount);
-    if (extra) {
-        recalc = ApplyDataUndoInfo(extra, ctCmd != kCmdRollback, TRUE);
-    }
-    const BOOL oldMode = SetDataUndoMode(m_pParam && m_pParam->m_bUndoEnabled && ctCmd != kCmdRollback);
-    const BOOL stored = StoreInsertCols(col, count, FALSE);
-    SetDataUndoMode(oldMode);
-    if (!stored) {
+    CGXData* data = m_pParam->GetData();
+    if (!(data && (data->*A::dataInsert)(first, count)) && !force) {
         return FALSE;
     }
-    if (extra) {
-        recalc |= ApplyDataUndoInfo(extra, FALSE, TRUE);
+    SetDocumentModified(TRUE);
+    if (auto* hidden = static_cast<CGXAbstractGridHideCellsImp*>(m_features[kFeatureHideCells])) {
+        (hidden->*A::hiddenInsert)(this, first, count);
     }
-    if (widths) {
-        for (ROWCOL i = 0; i < count; ++i) {
-            StoreColWidth(col + i, widths[i]);
-        }
-    }
-    if (cells) {
-        for (ROWCOL j = 0; j < rowCount; ++j) {
-            for (ROWCOL i = 0; i < count; ++i) {
-                if (CGXStyle* style = StyleAt(cells, static_cast<INT_PTR>(j) * count + i)) {
-                    StoreStyleRowCol(j, col + i, style, kMergeCopy, 0);
-                }
-            }
-        }
-    }
-    if (colStyles) {
-        for (ROWCOL i = 0; i < count; ++i) {
-            if (CGXStyle* style = StyleAt(colStyles, i)) {
-                StoreStyleRowCol(0, col + i, style, kMergeCopy, -1);
-            }
-        }
-    }
-    UpdateInsertCols(col, count, flags, TRUE);
-    if (auto* factory = RecordingFactory(ctCmd)) {
-        RecordCommand(factory->CreateRemoveColsCmd(col, col + count - 1), ctCmd);
-        if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
-            SetAdvancedUndoCell(GetTopRow(), col, TRUE);
-        }
-    }
-    if (recalc) {
-        Recalc(TRUE, nullptr, TRUE);
-    }
+    (m_pParam->*A::sizes).InsertKeys(first, count);
+    (m_pParam->m_selectedRanges.*A::rangesInsert)(first, count);
+    (m_pParam->m_coveredRanges.*A::rangesInsert)(first, count);
+    m_pParam->RebuildCoveredCellPool();
+    ShiftSpanPools(A::kVertical, TRUE, first, first + count - 1);
     return TRUE;
 }
 
 BOOL CGXGridCore::StoreInsertRows(ROWCOL row, ROWCOL count, BOOL force) {
-    if (!m_pParam || IsStoreRefused()) {
-        return FALSE;
-    }
-    CGXData* data = m_pParam->GetData();
-    if (!(data && data->InsertRows(row, count)) && !force) {
-        return FALSE;
-    }
-    SetDocumentModified(TRUE);
-    if (auto* hidden = static_cast<CGXAbstractGridHideCellsImp*>(m_features[kFeatureHideCells])) {
-        hidden->InsertRows(this, row, count);
-    }
-    m_pParam->m_rowHeights.InsertKeys(row, count);
-    m_pParam->m_selectedRanges.InsertRows(row, count);
-    m_pParam->m_coveredRanges.InsertRows(row, count);
-    m_pParam->RebuildCoveredCellPool();
-    ShiftSpanPools(TRUE, TRUE, row, row + count - 1);
-    return TRUE;
+    return StoreInsertLines<RowAxis>(row, count, force);
 }
 
 BOOL CGXGridCore::StoreInsertCols(ROWCOL col, ROWCOL count, BOOL force) {
-    if (!m_pParam || IsStoreRefused()) {
-        return FALSE;
-    }
-    CGXData* data = m_pParam->GetData();
-    if (!(data && data->InsertCols(col, count)) && !force) {
-        return FALSE;
-    }
-    SetDocumentModified(TRUE);
-    if (auto* hidden = static_cast<CGXAbstractGridHideCellsImp*>(m_features[kFeatureHideCells])) {
-        hidden->InsertCols(this, col, count);
-    }
-    m_pParam->m_colWidths.InsertKeys(col, count);
-    m_pParam->m_selectedRanges.InsertCols(col, count);
-    m_pParam->m_coveredRanges.InsertCols(col, count);
-    m_pParam->RebuildCoveredCellPool();
-    ShiftSpanPools(FALSE, TRUE, col, col + count - 1);
-    return TRUE;
+    return StoreInsertLines<ColAxis>(col, count, force);
 }
 
 void CGXGridCore::ShiftCurrentCell(ROWCOL& index, ROWCOL from, ROWCOL to, BOOL inserted, ROWCOL count) {
@@ -617,19 +510,21 @@ void CGXGridCore::RedrawWithScrollbarsLocked(UINT flags, Repaint optimised) {
     m_bLockScrollbars = locked;
 }
 
-void CGXGridCore::UpdateInsertRows(ROWCOL row, ROWCOL count, UINT flags, BOOL hint) {
-    m_nLastVisibleRow = kGridNoRowCol;
-    ShiftCurrentCell(m_nCurrentRow, row, kGridNoRowCol, TRUE, count);
-    if (m_nTopRow == GetFrozenRows()) {
-        m_nTopRow = GetFrozenRows() + 1;
+template <class A>
+void CGXGridCore::UpdateInsertLines(ROWCOL first, ROWCOL count, UINT flags, BOOL hint) {
+    this->*A::lastVisible = kGridNoRowCol;
+    ShiftCurrentCell(this->*A::current, first, kGridNoRowCol, TRUE, count);
+    ROWCOL& scrolling = this->*A::first;
+    if (scrolling == (this->*A::frozen)()) {
+        scrolling = (this->*A::frozen)() + 1;
     }
     m_nScrollWord = 0;
     if (!m_pParam->m_bLockUpdate) {
-        ROWCOL first = row;
+        ROWCOL from = first;
         ROWCOL n = count;
         UINT drawFlags = flags;
         RedrawWithScrollbarsLocked(flags, [&](CGXAbstractGridOptimizedUpdateImp* f) {
-            f->UpdateInsertRows(this, first, n, drawFlags);
+            (f->*A::optimisedInsert)(this, from, n, drawFlags);
         });
         if (flags & (kFlagUpdateNow | kFlagScroll)) {
             UpdateScrollbars(FALSE);
@@ -639,38 +534,21 @@ void CGXGridCore::UpdateInsertRows(ROWCOL row, ROWCOL count, UINT flags, BOOL hi
         m_pMessageFilter->OnStructureChanged(this);
     }
     if (auto* hints = HintSender(hint)) {
-        hints->HintInsertRows(this, row, count, flags);
+        (hints->*A::hintInsert)(this, first, count, flags);
     }
+}
+
+void CGXGridCore::UpdateInsertRows(ROWCOL row, ROWCOL count, UINT flags, BOOL hint) {
+    UpdateInsertLines<RowAxis>(row, count, flags, hint);
 }
 
 void CGXGridCore::UpdateInsertCols(ROWCOL col, ROWCOL count, UINT flags, BOOL hint) {
-    m_nLastVisibleCol = kGridNoRowCol;
-    ShiftCurrentCell(m_nCurrentCol, col, kGridNoRowCol, TRUE, count);
-    if (m_nLeftCol == GetFrozenCols()) {
-        m_nLeftCol = GetFrozenCols() + 1;
-    }
-    m_nScrollWord = 0;
-    if (!m_pParam->m_bLockUpdate) {
-        ROWCOL first = col;
-        ROWCOL n = count;
-        UINT drawFlags = flags;
-        RedrawWithScrollbarsLocked(flags, [&](CGXAbstractGridOptimizedUpdateImp* f) {
-            f->UpdateInsertCols(this, first, n, drawFlags);
-        });
-        if (flags & (kFlagUpdateNow | kFlagScroll)) {
-            UpdateScrollbars(FALSE);
-        }
-    }
-    if (m_pMessageFilter) {
-        m_pMessageFilter->OnStructureChanged(this);
-    }
-    if (auto* hints = HintSender(hint)) {
-        hints->HintInsertCols(this, col, count, flags);
-    }
+    UpdateInsertLines<ColAxis>(col, count, flags, hint);
 }
 
 // Answers FALSE when nothing was removed: a refused store is no success.
-BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
+template <class A>
+BOOL CGXGridCore::RemoveLines(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
     if (from > to || !TransferCurrentCell(TRUE, 2, TRUE)) {
         return FALSE;
     }
@@ -679,32 +557,36 @@ BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
     CGXLongOperation operation;
     operation.SetStatusText(library.GetText(kTextUndoInfo), FALSE);
     const ROWCOL count = to - from + 1;
-    const ROWCOL colCount = GetColCount() + 1;
+    const ROWCOL crossCount = A::kVertical ? GetColCount() + 1 : GetRowCount() + 1;
     CObArray* cells = nullptr;
-    CObArray* rowStyles = nullptr;
+    CObArray* lineStyles = nullptr;
     CGXAbstractCommandFactory* factory = RecordingFactory(ctCmd);
-    if (factory && !factory->StoreRemoveRowsUndoInfo(this, from, count, colCount, cells, rowStyles, operation)) {
+    if (factory &&
+        !(factory->*A::storeUndo)(this, from, count, crossCount, cells, lineStyles, operation)) {
         return FALSE;
     }
+    // The covered blocks' adjustments and the removal are one undo step: recorded apart, the first undo
+    // would bring the lines back with their blocks still cut.
+    const auto removingText = A::kVertical ? kTextRemovingRows : kTextRemovingColumns;
     const BOOL transaction = ctCmd == kCmdNormal;
     if (transaction) {
-        BeginTrans(library.GetText(kTextRemovingRows));
+        BeginTrans(library.GetText(removingText));
     }
     if (auto* covered = static_cast<CGXAbstractGridCoveredCellsImp*>(m_features[kFeatureCoveredCells])) {
-        covered->RemoveCoveredRows(this, from, to, flags, ctCmd);
+        (covered->*A::coveredRemove)(this, from, to, flags, ctCmd);
     }
-    operation.SetStatusText(library.GetText(kTextRemovingRows), FALSE);
-    // The heights go with the command, so that undoing gives the rows back their sizes; the optimised
-    // update scrolls the rows below up by them.
-    std::vector<int> heights;
-    if (factory || (flags == kFlagUpdateNow && !m_pParam->m_bLockUpdate && to < GetRowCount())) {
-        GetRowHeights(from, to, heights);
+    operation.SetStatusText(library.GetText(removingText), FALSE);
+    // The sizes go with the command, so that undoing gives the lines back their sizes; the optimised
+    // update scrolls the lines after them back by them.
+    std::vector<int> sizes;
+    if (factory || (flags == kFlagUpdateNow && !m_pParam->m_bLockUpdate && to < (this->*A::count)())) {
+        (this->*A::getSizes)(from, to, sizes);
     }
     const BOOL oldMode = SetDataUndoMode(factory != nullptr);
-    const BOOL removed = StoreRemoveRows(from, to, FALSE);
+    const BOOL removed = (this->*A::storeRemove)(from, to, FALSE);
     SetDataUndoMode(oldMode);
     if (removed) {
-        UpdateRemoveRows(from, to, heights.empty() ? nullptr : heights.data(), flags, TRUE);
+        (this->*A::updateRemove)(from, to, sizes.empty() ? nullptr : sizes.data(), flags, TRUE);
         if (factory) {
             // What the data object recorded of the removal goes with the saved cells (the inserting
             // command hands it back), or is thrown away when no cells were saved.
@@ -715,11 +597,12 @@ BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
                     delete info;
                 }
             }
-            RecordCommand(factory->CreateInsertRowsCmd(from, count, std::move(heights), cells, rowStyles, colCount),
-                          ctCmd);
-            cells = rowStyles = nullptr;
+            RecordCommand(
+                (factory->*A::insertCmd)(from, count, std::move(sizes), cells, lineStyles, crossCount),
+                ctCmd);
+            cells = lineStyles = nullptr;
             if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
-                SetAdvancedUndoCell(from, GetLeftCol(), TRUE);
+                SetAdvancedUndoLine<A>(from);
             }
         }
         m_pParam->m_selectedRanges.DeleteAll();
@@ -729,159 +612,77 @@ BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
         DiscardDataUndoInfo();
     }
     DeleteStyleArray(cells);
-    DeleteStyleArray(rowStyles);
+    DeleteStyleArray(lineStyles);
     if (transaction) {
         CommitTrans();
     }
     return removed;
+}
+
+BOOL CGXGridCore::RemoveRows(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
+    return RemoveLines<RowAxis>(from, to, flags, ctCmd);
 }
 
 BOOL CGXGridCore::RemoveCols(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
-    if (from > to || !TransferCurrentCell(TRUE, 2, TRUE)) {
+    return RemoveLines<ColAxis>(from, to, flags, ctCmd);
+}
+
+template <class A>
+BOOL CGXGridCore::StoreRemoveLines(ROWCOL from, ROWCOL to, BOOL force) {
+    if (!m_pParam || IsStoreRefused()) {
         return FALSE;
     }
-    CGXExcelLikeFrameLock frameLock(this);
-    GridLibraryState& library = GridLibraryState::Instance();
-    CGXLongOperation operation;
-    operation.SetStatusText(library.GetText(kTextUndoInfo), FALSE);
-    const ROWCOL count = to - from + 1;
-    const ROWCOL rowCount = GetRowCount() + 1;
-    CObArray* cells = nullptr;
-    CObArray* colStyles = nullptr;
-    CGXAbstractCommandFactory* factory = RecordingFactory(ctCmd);
-    if (factory && !factory->StoreRemoveColsUndoInfo(this, from, count, rowCount, cells, colStyles, operation)) {
+    CGXData* data = m_pParam->GetData();
+    if (!(data && (data->*A::dataRemove)(from, to)) && !force) {
         return FALSE;
     }
-    // The covered blocks' adjustments and the removal are one undo step, as for rows: recorded apart, the
-    // first undo would bring the columns back with their blocks still cut.
-    const BOOL transaction = ctCmd == kCmdNormal;
-    if (transaction) {
-        BeginTrans(library.GetText(kTextRemovingColumns));
+    SetDocumentModified(TRUE);
+    if (auto* hidden = static_cast<CGXAbstractGridHideCellsImp*>(m_features[kFeatureHideCells])) {
+        (hidden->*A::hiddenRemove)(this, from, to);
     }
-    if (auto* covered = static_cast<CGXAbstractGridCoveredCellsImp*>(m_features[kFeatureCoveredCells])) {
-        covered->RemoveCoveredCols(this, from, to, flags, ctCmd);
-    }
-    operation.SetStatusText(library.GetText(kTextRemovingColumns), FALSE);
-    std::vector<int> widths;
-    if (factory || (flags == kFlagUpdateNow && !m_pParam->m_bLockUpdate && to < GetColCount())) {
-        GetColWidths(from, to, widths);
-    }
-    const BOOL oldMode = SetDataUndoMode(factory != nullptr);
-    const BOOL removed = StoreRemoveCols(from, to, FALSE);
-    SetDataUndoMode(oldMode);
-    if (removed) {
-        UpdateRemoveCols(from, to, widths.empty() ? nullptr : widths.data(), flags, TRUE);
-        if (factory) {
-            // What the data object recorded of the removal goes with the saved cells (the inserting
-            // command hands it back), or is thrown away when no cells were saved.
-            if (CObject* info = GetDataUndoInfo()) {
-                if (cells) {
-                    cells->Add(info);
-                } else {
-                    delete info;
-                }
-            }
-            RecordCommand(factory->CreateInsertColsCmd(from, count, std::move(widths), cells, colStyles, rowCount),
-                          ctCmd);
-            cells = colStyles = nullptr;
-            if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
-                SetAdvancedUndoCell(GetTopRow(), from, TRUE);
-            }
-        }
-        m_pParam->m_selectedRanges.DeleteAll();
-        // A data source that computes cells follows the removal.
-        Recalc(TRUE, nullptr, TRUE);
-    } else if (factory) {
-        DiscardDataUndoInfo();
-    }
-    DeleteStyleArray(cells);
-    DeleteStyleArray(colStyles);
-    if (transaction) {
-        CommitTrans();
-    }
-    return removed;
+    (m_pParam->*A::sizes).RemoveKeys(from, to);
+    (m_pParam->m_selectedRanges.*A::rangesRemove)(from, to, (this->*A::count)());
+    (m_pParam->m_coveredRanges.*A::rangesRemove)(from, to, (this->*A::count)());
+    m_pParam->RebuildCoveredCellPool();
+    ShiftSpanPools(A::kVertical, FALSE, from, to);
+    return TRUE;
 }
 
 BOOL CGXGridCore::StoreRemoveRows(ROWCOL from, ROWCOL to, BOOL force) {
-    if (!m_pParam || IsStoreRefused()) {
-        return FALSE;
-    }
-    CGXData* data = m_pParam->GetData();
-    if (!(data && data->RemoveRows(from, to)) && !force) {
-        return FALSE;
-    }
-    SetDocumentModified(TRUE);
-    if (auto* hidden = static_cast<CGXAbstractGridHideCellsImp*>(m_features[kFeatureHideCells])) {
-        hidden->RemoveRows(this, from, to);
-    }
-    m_pParam->m_rowHeights.RemoveKeys(from, to);
-    m_pParam->m_selectedRanges.RemoveRows(from, to, GetRowCount());
-    m_pParam->m_coveredRanges.RemoveRows(from, to, GetRowCount());
-    m_pParam->RebuildCoveredCellPool();
-    ShiftSpanPools(TRUE, FALSE, from, to);
-    return TRUE;
+    return StoreRemoveLines<RowAxis>(from, to, force);
 }
 
 BOOL CGXGridCore::StoreRemoveCols(ROWCOL from, ROWCOL to, BOOL force) {
-    if (!m_pParam || IsStoreRefused()) {
-        return FALSE;
+    return StoreRemoveLines<ColAxis>(from, to, force);
+}
+
+template <class A>
+void CGXGridCore::UpdateRemoveLines(ROWCOL from, ROWCOL to, const int* oldSizes, UINT flags, BOOL hint) {
+    this->*A::lastVisible = kGridNoRowCol;
+    ShiftCurrentCell(this->*A::current, from, to, FALSE, to - from + 1);
+    m_nScrollWord = 0;
+    if (!m_pParam->m_bLockUpdate) {
+        ROWCOL first = from;
+        ROWCOL last = to;
+        RedrawWithScrollbarsLocked(flags, [&](CGXAbstractGridOptimizedUpdateImp* f) {
+            (f->*A::optimisedRemove)(this, first, last, oldSizes, flags);
+        });
+        if (flags) {
+            UpdateScrollbars(!(flags & kFlagUpdateNow));
+        }
     }
-    CGXData* data = m_pParam->GetData();
-    if (!(data && data->RemoveCols(from, to)) && !force) {
-        return FALSE;
+    if (m_pMessageFilter) {
+        m_pMessageFilter->OnStructureChanged(this);
     }
-    SetDocumentModified(TRUE);
-    if (auto* hidden = static_cast<CGXAbstractGridHideCellsImp*>(m_features[kFeatureHideCells])) {
-        hidden->RemoveCols(this, from, to);
+    if (auto* hints = HintSender(hint)) {
+        (hints->*A::hintRemove)(this, from, to, oldSizes, flags);
     }
-    m_pParam->m_colWidths.RemoveKeys(from, to);
-    m_pParam->m_selectedRanges.RemoveCols(from, to, GetColCount());
-    m_pParam->m_coveredRanges.RemoveCols(from, to, GetColCount());
-    m_pParam->RebuildCoveredCellPool();
-    ShiftSpanPools(FALSE, FALSE, from, to);
-    return TRUE;
 }
 
 void CGXGridCore::UpdateRemoveRows(ROWCOL from, ROWCOL to, const int* oldHeights, UINT flags, BOOL hint) {
-    m_nLastVisibleRow = kGridNoRowCol;
-    ShiftCurrentCell(m_nCurrentRow, from, to, FALSE, to - from + 1);
-    m_nScrollWord = 0;
-    if (!m_pParam->m_bLockUpdate) {
-        ROWCOL first = from;
-        ROWCOL last = to;
-        RedrawWithScrollbarsLocked(flags, [&](CGXAbstractGridOptimizedUpdateImp* f) {
-            f->UpdateRemoveRows(this, first, last, oldHeights, flags);
-        });
-        if (flags) {
-            UpdateScrollbars(!(flags & kFlagUpdateNow));
-        }
-    }
-    if (m_pMessageFilter) {
-        m_pMessageFilter->OnStructureChanged(this);
-    }
-    if (auto* hints = HintSender(hint)) {
-        hints->HintRemoveRows(this, from, to, oldHeights, flags);
-    }
+    UpdateRemoveLines<RowAxis>(from, to, oldHeights, flags, hint);
 }
 
 void CGXGridCore::UpdateRemoveCols(ROWCOL from, ROWCOL to, const int* oldWidths, UINT flags, BOOL hint) {
-    m_nLastVisibleCol = kGridNoRowCol;
-    ShiftCurrentCell(m_nCurrentCol, from, to, FALSE, to - from + 1);
-    m_nScrollWord = 0;
-    if (!m_pParam->m_bLockUpdate) {
-        ROWCOL first = from;
-        ROWCOL last = to;
-        RedrawWithScrollbarsLocked(flags, [&](CGXAbstractGridOptimizedUpdateImp* f) {
-            f->UpdateRemoveCols(this, first, last, oldWidths, flags);
-        });
-        if (flags) {
-            UpdateScrollbars(!(flags & kFlagUpdateNow));
-        }
-    }
-    if (m_pMessageFilter) {
-        m_pMessageFilter->OnStructureChanged(this);
-    }
-    if (auto* hints = HintSender(hint)) {
-        hints->HintRemoveCols(this, from, to, oldWidths, flags);
-    }
+    UpdateRemoveLines<ColAxis>(from, to, oldWidths, flags, hint);
 }
