@@ -93,12 +93,16 @@ void TouchDestroyedWindow(SDL_Window* anyWindow, bool othersWindow, bool query) 
 struct Reframer {
     unsigned long window = 0;
     std::atomic<bool> stop{false};
+    // The first frame was made and let go (or the display could not be opened): on a loaded machine,
+    // opening the display may take longer than everything the test does meanwhile.
+    std::atomic<bool> started{false};
     int frames = 0;
     std::thread thread;
 
     void Run() {
         Display* display = XOpenDisplay(nullptr);
         if (!display) {
+            Started();
             return;
         }
         const ::Window root = DefaultRootWindow(display);
@@ -110,8 +114,14 @@ struct Reframer {
             XDestroyWindow(display, frame);
             XSync(display, False);
             ++frames;
+            Started();
         }
         XCloseDisplay(display);
+    }
+
+    void Started() {
+        started = true;
+        started.notify_all();
     }
 };
 
@@ -119,6 +129,7 @@ void* ReframeOverAndOver(unsigned long xwindow) {
     auto* reframer = new Reframer;
     reframer->window = xwindow;
     reframer->thread = std::thread([reframer] { reframer->Run(); });
+    reframer->started.wait(false);
     return reframer;
 }
 
