@@ -20,6 +20,9 @@ constexpr double kMetresPerDegree = 111111.1;
 // Not pi/180: the stored metres-per-degree figures were made with this factor.
 constexpr double kRadiansPerDegree = 0.0174533;
 constexpr double kCounterCeiling = 999999.0;
+// The largest mean square a difference of two positions can give: half the earth's circumference (about
+// 20,038 km, the farthest two places lie apart), squared, with room for a receiver's height.
+constexpr double kLargestMeanSquare = 2.01e7 * 2.01e7;
 
 // A text is valid when its start converts and the value is in range.
 bool ConvertText(const CString& text, double* value) {
@@ -81,13 +84,16 @@ void CGpsNav::LoadReference() {
         {u"GPS Altitude", u"96.06", &m_refAltitudeGps, [](double v) { return v >= -1000.0; }},
         {u"MSL Altitude", u"100.0", &m_refAltitudeMsl, [](double v) { return v >= -1000.0; }},
     };
+    m_referenceChosen = true;
     for (const Field& field : fields) {
         double value = 0.0;
         if (!ConvertText(AppGetProfileString(kReferenceSection, field.key, field.defaultText), &value) ||
             !field.inRange(value)) {
             value = 0.0;
             AppWriteProfileString(kReferenceSection, field.key, Fixed16(value));
+            m_referenceChosen = false;
         }
+        m_referenceChosen = m_referenceChosen && AppGetProfileType(kReferenceSection, field.key) == REG_SZ;
         *field.value = value;
     }
     m_refLocOnStart = AppGetProfileInt(kReferenceSection, u"Ref_Loc_On_Start", 1);
@@ -388,6 +394,7 @@ void CGpsNav::SetReferencePosition(double latitude, double longitude, double alt
     m_refAltitudeMsl = altitudeMsl;
     m_metresPerDegLat = kMetresPerDegree;
     m_metresPerDegLon = std::cos(latitude * kRadiansPerDegree) * kMetresPerDegree;
+    m_referenceChosen = true;
     const doliva::registry::HeldUserHiveWrites oneWrite;
     AppWriteProfileString(kReferenceSection, u"Latitude", Fixed16(latitude));
     AppWriteProfileString(kReferenceSection, u"Longitude", Fixed16(longitude));
@@ -454,10 +461,23 @@ void CGpsNav::SaveAverages() const {
     text.Format(u"%018.16f %018.16f %018.16f", m_positionCount, m_altitudeCount, m_rmsCount);
     AppWriteProfileString(kAveragingSection, u"Averages - Weights", text);
     for (const StoredAxis& stored : kStoredAxes) {
-        text.Format(u"%018.16f %018.16f %018.16f", m_terms[kRefAvg][stored.axis].meanSquare,
-                    m_terms[kAvgCur][stored.axis].meanSquare, m_terms[kRefCur][stored.axis].meanSquare);
+        text.Format(u"%018.16f %018.16f %018.16f", StoredMeanSquare(kRefAvg, stored.axis),
+                    StoredMeanSquare(kAvgCur, stored.axis), StoredMeanSquare(kRefCur, stored.axis));
         AppWriteProfileString(kAveragingSection, stored.key, text);
     }
+}
+
+double CGpsNav::StoredMeanSquare(Pair pair, Axis axis) const {
+    // Without a reference location of the user's the differences to it are to the default's, a place
+    // nobody chose (thousands of kilometres off): kept, they would be averaged on as errors after the user
+    // sets the reference. No figure a difference of positions cannot reach is kept either.
+    const double meanSquare = m_terms[pair][axis].meanSquare;
+    const bool againstReference = pair != kAvgCur;
+    if ((againstReference && !m_referenceChosen) || !std::isfinite(meanSquare) || meanSquare < 0.0 ||
+        meanSquare > kLargestMeanSquare) {
+        return 0.0;
+    }
+    return meanSquare;
 }
 
 void CGpsNav::LoadAverages() {
@@ -502,7 +522,7 @@ bool CGpsNav::StoredAveragesInRange() const {
     for (const StoredAxis& stored : kStoredAxes) {
         for (int pair = 0; pair < kPairCount; ++pair) {
             const double meanSquare = m_terms[pair][stored.axis].meanSquare;
-            sound = sound && std::isfinite(meanSquare) && meanSquare >= 0.0;
+            sound = sound && std::isfinite(meanSquare) && meanSquare >= 0.0 && meanSquare <= kLargestMeanSquare;
         }
     }
     return sound;

@@ -172,12 +172,16 @@ private:
     void LoadSettings();
     // The averages just loaded are what averaging fixes can make.
     bool StoredAveragesInRange() const;
+    // A mean square as it is stored: 0 for what is no difference of positions (see the source).
+    double StoredMeanSquare(Pair pair, Axis axis) const;
     double DopWeight(double weight, double dop) const;
     void AverageTerm(Term& term, double difference, double weight) const;
 
     IPositionAveragerHost& m_host;
     AveragingSettings m_settings;
 
+    // The reference location is the user's (stored, or set this run), not the default.
+    bool m_referenceChosen = false;
     double m_refLatitude = 0.0;
     double m_refLongitude = 0.0;
     double m_refAltitudeGps = 0.0;

@@ -343,6 +343,10 @@ void CMainFrame::OnClose() {
         RequestProgramClose();
         return;
     }
+    // A set-up that waits holds the view on its stack: it ends before the windows go.
+    if (auto* view = dynamic_cast<CPex32View*>(GetActiveView())) {
+        view->FinishReceiverWork();
+    }
     CPersistentFrame::OnClose();
 }
 

@@ -7,6 +7,7 @@
 #include "app/CPex32View.h"
 #include "app/ProgramClose.h"
 #include "platform/base/CodePage.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/display/Rendezvous.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/CDocTemplate.h"
@@ -66,6 +67,7 @@ BOOL CPex32App::CheckSingleInstance() {
         }
     }
     if (claim == InstanceClaim::kRefused) {
+        m_startRefused = true;
         ShowStartProblem(
             "Doliva cannot start: the runtime directory " + problem +
                 ".\nIt must be a directory of your own that others cannot enter (XDG_RUNTIME_DIR).",
@@ -84,6 +86,7 @@ BOOL CPex32App::CheckSingleInstance() {
         return FALSE;
     }
     if (claim == InstanceClaim::kRunning) {
+        m_startRefused = true;
         ShowStartProblem(
             "Doliva is running already but shows no window: it may be ending. Start it again in a "
             "moment.",
@@ -92,6 +95,7 @@ BOOL CPex32App::CheckSingleInstance() {
     }
     // Another runtime directory (another session) may hold a copy that uses these settings and this port.
     if (doliva::registry::ClaimUserHive(m_settingsLock) == ExclusiveFileLock::Result::kHeld) {
+        m_startRefused = true;
         ShowStartProblem("Doliva is running already with the settings in " +
                              doliva::registry::UserHivePath() +
                              ", in another session; only one copy may use them.",
@@ -152,7 +156,10 @@ BOOL CPex32App::InitInstance() {
 int CPex32App::ExitInstance() {
     m_startWrites.reset();
     StopWatchingForProgramClose();
-    return CWinApp::ExitInstance();
+    const int code = CWinApp::ExitInstance();
+    // A start refused is a failure to whoever started the program (a script, systemd); a copy that found
+    // the running one and brought it forward did what was asked.
+    return m_startRefused ? 1 : code;
 }
 
 BOOL CPex32App::OnIdle(LONG lCount) {
@@ -163,7 +170,9 @@ BOOL CPex32App::OnIdle(LONG lCount) {
     }
     // The window is drawn and handed to the display by now.
     m_startWrites.reset();
-    BOOL more = CWinApp::OnIdle(lCount);
+    // Nobody sees the toolbar, the status bar or the menus of a program without a display: the first idle
+    // call, which brings their command states up to date, is left out, and the pass only tidies up.
+    BOOL more = lCount <= 0 && DisplayPaintsOnlyOnDemand() ? TRUE : CWinApp::OnIdle(lCount);
     if (g_firstIdle && m_pMainWnd) {
         auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
         CView* view = frame ? frame->GetActiveView() : nullptr;

@@ -61,6 +61,8 @@ protected:
     // file in one write at the first idle pass, when the window has been drawn: every write rewrites and
     // syncs the whole file.
     std::unique_ptr<doliva::registry::HeldUserHiveWrites> m_startWrites;
+    // The start was refused (an unsafe runtime directory, the settings in use elsewhere): the exit code says so.
+    bool m_startRefused = false;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -14,6 +14,7 @@
 #include "dialogs/CSatsDataGrid.h"
 #include "dialogs/CSyncClockDialog.h"
 #include "dialogs/CTimingDialog.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/registry/Registry.h"
@@ -53,6 +54,9 @@ ON_MESSAGE(kMsgPpsTick, OnGpsTick)
 ON_MESSAGE(kMsgSatsGridRefresh, OnSatsGridRefresh)
 ON_MESSAGE(kMsgStartGpsInit, OnStartGpsInit)
 ON_MESSAGE(kMsgShowLogFailure, OnShowLogFailure)
+ON_MESSAGE(kMsgResumeReceiverWork, OnResumeReceiverWork)
+ON_MESSAGE(kMsgShowSetupBox, OnShowSetupBox)
+ON_MESSAGE(kMsgSetUpLateReceiver, OnSetUpLateReceiver)
 ON_MESSAGE(kMsgGpsLinkLost, OnGpsLinkLost)
 ON_MESSAGE(kMsgLinkReopenEnded, OnLinkReopenEnded)
 ON_WM_TIMER()
@@ -153,6 +157,7 @@ CPex32View::CPex32View() : CFormView(IDD) {
 
 CPex32View::~CPex32View() {
     m_closing = TRUE;
+    FinishReceiverWork();
     m_logger.CloseGpsDataLog();
     // Stops both worker threads (clearing the event mask wakes the receive thread) and closes the port.
     m_portControl.reset();
@@ -269,10 +274,16 @@ void CPex32View::OnInitialUpdate() {
     }
     SyncClockDialog();
     ApplySyncSettings();
-    if (doliva::registry::UserSettingsStartedEmpty() && m_clockSync.GetTimeSyncMode() == kSyncOff) {
-        // Damaged settings with no good copy: clock setting is off, as in settings never made.
-        SayClockOutage(u"the settings started empty: the PC clock is not set until clock setting is chosen "
-                       u"again (Edit > Set PC Clock ...)");
+    if (m_clockSync.GetTimeSyncMode() == kSyncOff) {
+        // Clock setting off through no choice of the user's: settings lost with no good copy, or a stored mode
+        // that could not be read, which was said on its own.
+        if (doliva::registry::UserSettingsStartedEmpty()) {
+            SayClockOutage(u"the settings started empty: the PC clock is not set until clock setting is chosen "
+                           u"again (Edit > Set PC Clock ...)");
+        } else if (SyncClockDialog().m_syncModeUnusable) {
+            SayClockOutage(u"the setting Time Sync\\Time Sync Mode cannot be used: the PC clock is not set until "
+                           u"clock setting is chosen again (Edit > Set PC Clock ...)");
+        }
     }
     LogType();
 
@@ -354,17 +365,39 @@ void CPex32View::UpdateClockDisplay() {
     if (!IsReceiverTime(m_rxTime)) {
         return;
     }
+    if (m_clockStale) {
+        // An edge alone brings no new time; nor does a set-up's reading of what queued while it waits.
+        if (m_rxTime == m_staleRxTime || IsInitialising()) {
+            return;
+        }
+        m_clockStale = FALSE;
+        CreateClockFont();
+    }
     m_gpsTime.SetTime(m_rxTime);
-    const int pcMillis = PcMillis();
-    m_clockText =
-        FormatBigClockText(m_clockDisplayMode, m_gpsTime, m_pcTime, pcMillis, m_clockSync.GetPcOffsetMs());
     m_tickHandler.PlayDecoderSecondSound(m_gpsTime.GetSecond());
-    m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_gpsUtcOffsetSec, g_leapSecondPending);
+    // What the program acts on: the time zone (a change is sent to the receiver), the lock and its outage.
+    const DWORD zone = ReadTimeZone();
+    if (m_gpsNav) {
+        const int gpsMode = m_rxModeSelect ? m_rxModeSelect->m_gpsMode : 0;
+        m_outOfLock = !m_gpsNav->CheckLock(gpsMode, m_gpsTime);
+        m_outageWatch.ReceiverLock(!m_outOfLock, m_gpsNav->GetTrackedCount(),
+                                   SyncClockDialog().m_overrideIntegrity != FALSE);
+    }
+    // A program nobody sees (headless) formats no text for a window nobody looks at, bar the set's note.
+    const bool shown = !DisplayPaintsOnlyOnDemand();
+    if (shown || m_clockSync.ClockWasSet()) {
+        m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_gpsUtcOffsetSec, g_leapSecondPending);
+    }
     if (m_clockSync.ClockWasSet()) {
         SyncClockDialog().NoteClockSet(m_utcInfoText);
         m_clockSync.ClockWasSet() = FALSE;
     }
-    const DWORD zone = ReadTimeZone();
+    if (!shown) {
+        return;
+    }
+    const int pcMillis = PcMillis();
+    m_clockText =
+        FormatBigClockText(m_clockDisplayMode, m_gpsTime, m_pcTime, pcMillis, m_clockSync.GetPcOffsetMs());
     m_pcTimeText =
         FormatPcTimeText(m_pcTime, pcMillis, zone, m_timeZoneInfo.StandardName, m_timeZoneInfo.DaylightName);
     m_siderealText = FormatSiderealText(m_gpsTime);
@@ -377,11 +410,22 @@ void CPex32View::UpdateClockDisplay() {
         m_longitudeText = columns.longitude;
         m_altitudeGpsText = columns.altitudeGps;
         m_altitudeMslText = columns.altitudeMsl;
-        const int gpsMode = m_rxModeSelect ? m_rxModeSelect->m_gpsMode : 0;
-        m_outOfLock = !m_gpsNav->CheckLock(gpsMode, m_gpsTime);
-        m_outageWatch.ReceiverLock(!m_outOfLock, m_gpsNav->GetTrackedCount(),
-                                   SyncClockDialog().m_overrideIntegrity != FALSE);
     }
+    UpdateControls();
+}
+
+void CPex32View::ShowClockStale() {
+    if (m_clockStale || !IsReceiverTime(m_rxTime)) {
+        return;
+    }
+    m_clockStale = TRUE;
+    m_staleRxTime = m_rxTime;
+    m_clockText = u"no time since " + m_rxTime.FormatGmt(u"%H:%M:%S UTC");
+    // The texts a second brings would stand still as well.
+    m_utcInfoText.Empty();
+    m_pcTimeText.Empty();
+    m_siderealText.Empty();
+    CreateClockFont();
     UpdateControls();
 }
 
@@ -391,11 +435,15 @@ void CPex32View::ApplySyncSettings() {
 
 void CPex32View::SyncPcClock() {
     m_clockSync.SyncPcClock();
-    // After the set: what this may say must not hold the set back.
-    const CString heard = m_outageWatch.ReceiverSecond(m_tickHandled != FALSE);
+    // After the set: what this may say must not hold the set back. A second whose time the receiver did
+    // not send (an edge alone: its messages unread) is no word from it.
+    const bool withTime = IsReceiverTime(m_rxTime) && m_rxTime != m_rxTimeAtLastSecond;
+    m_rxTimeAtLastSecond = m_rxTime;
+    const CString heard = m_outageWatch.ReceiverSecond(m_tickHandled != FALSE, withTime);
     if (!heard.IsEmpty()) {
         // The set-up's "not found" on the status line would go on contradicting the clock being set.
         SetStatusText(heard);
+        SetUpReceiverHeardLate();
     }
     EndReceiverSilence();
     SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kFirstSilenceLookMs));
@@ -412,6 +460,10 @@ LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
     }
     // However late the tick, its second is the one the receiver told before its edge.
     DispatchDataBeforeTick(static_cast<GpsSendHost&>(*this), m_closing);
+    // Every edge, a second's or not: a receiver whose messages cannot be read at all is told apart from
+    // one that is only without its time.
+    m_outageWatch.Pulse(m_messagesRead != m_messagesReadAtLastPulse);
+    m_messagesReadAtLastPulse = m_messagesRead;
     m_tickHandler.OnGpsTick(g_ppsEdgeGapNs.load(), g_ppsEdgeLowNs.load());
     return 0;
 }

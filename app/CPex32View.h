@@ -15,6 +15,7 @@
 #include "app/GpsDataLogger.h"
 #include "app/GpsTickHandler.h"
 #include "app/GpsTime.h"
+#include "app/ReceiverWork.h"
 #include "platform/framework/CFormView.h"
 #include "platform/system/SystemTime.h"
 #include "platform/system/TimeZone.h"
@@ -29,7 +30,9 @@
 #include "receiver/UbxDecoder.h"
 #include "resources/Resource.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPortDialog;
@@ -88,7 +91,8 @@ public:
     void SyncPcClock() override;
     void ApplySyncSettings();
     void GetPortSettings();
-    // TRUE when the receiver was set up; the not-found box only with showNotFoundBox.
+    // Starts a set-up of the receiver (in m_work; it ends later); FALSE when one runs or waits already. The
+    // not-found box only with showNotFoundBox.
     BOOL InitGpsReceiver(BOOL showNotFoundBox);
     void SendReceiverSetup();
     void SendTimingSetup();
@@ -108,6 +112,21 @@ public:
     LRESULT OnSatsGridRefresh(WPARAM wParam, LPARAM lParam);
     LRESULT OnStartGpsInit(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowLogFailure(WPARAM wParam, LPARAM lParam);
+    LRESULT OnResumeReceiverWork(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetUpLateReceiver(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowSetupBox(WPARAM wParam, LPARAM lParam);
+    // Asks for the set-up's resume after delayMs (0: once the queued messages are handled).
+    void ArmWorkResume(DWORD delayMs);
+    // Runs a set-up of the receiver in m_work (queued behind work that runs).
+    void RunSetup(std::function<void()> setup);
+    // The start's set-up has ended (or could not run): the big clock waits for the receiver's time.
+    void ShowStartEnded();
+    // The receiver's time stopped coming (a set-up began, or it fell silent): the big clock says since when
+    // instead of showing the last time as though it were current.
+    void ShowClockStale();
+    // A receiver that no set-up found talks after all: it is set up now (once), since nothing else would
+    // (the watchdog only with auto-restart), and without it no model, channels or satellites are known.
+    void SetUpReceiverHeardLate();
     // The port went away (kMsgGpsLinkLost): reported once, the displays and the clock left alone until
     // the port is back, then tried again every few seconds (by the watchdog with auto-restart).
     LRESULT OnGpsLinkLost(WPARAM wParam, LPARAM lParam);
@@ -140,6 +159,10 @@ public:
     // What follows a confirmed serial-port dialog: the rate change told to the receiver, the port taken,
     // the receiver initialised again, the displays cleared and the antenna timer armed in Motorola binary.
     void ApplyConfirmedPortDialog();
+    // The confirmed port dialog changed neither the port, its rate nor the mode of a receiver that is set up:
+    // the other settings are taken, and the receiver stays as it is (no set-up of a minute that empties
+    // the displays). FALSE when it needs one.
+    BOOL KeepReceiverSetUp(int mode, const CString& devicePath);
     // The manual command dialog destroyed and made again with its window (after a port or firmware change).
     void RecreateManualCommandDialog();
     void SetUbxUploadRunning(BOOL running) { m_ubxUploadRunning = running; }
@@ -298,6 +321,7 @@ public:
     BOOL UseChosenPort(const CString& devicePath) override;
     BOOL ChosenPortOpening() override { return m_openFollowUp == OpenFollowUp::kChosenPort; }
     BOOL NoGpsInit() override { return m_noGpsInit; }
+    BOOL AutoRestartOn() override;
     void StoreFoundInterfaceMode(int mode) override;
     void StoreFoundPortRate(DWORD rate) override;
     BOOL GetRxOnlyIdentity(ReceiverIdentity& identity) override;
@@ -314,8 +338,11 @@ public:
     void FlashTickIcon() override;
     void ResetReceiverDerivedState() override;
     int ShowMessageBox(const CString& text, UINT type) override;
-    // An initialisation of the receiver runs (this call comes from inside one of its waits).
-    BOOL IsInitialising() const { return m_initialisation.IsRunning(); }
+    // A set-up of the receiver runs, waits or is queued to run.
+    BOOL IsInitialising() const { return m_initialisation.IsRunning() || m_setupsPending > 0; }
+    // The program closes: a set-up that waits is run to its end (its waits end at once), nothing queued
+    // starts. Not from inside the set-up.
+    void FinishReceiverWork();
     // The port is being opened at start or on a newly chosen port; its set-up follows.
     BOOL PortOpening() const { return m_openFollowUp != OpenFollowUp::kNone; }
     // The timer that puts the tick icon back: it changes no command's state, so no idle pass of the
@@ -352,6 +379,12 @@ public:
     CSyncClockDialog& SyncClockDialog() override;
     void ShowLatencyText(const CString& text) override;
     void ShowClockSetFailure(const CString& text) override;
+    void TickPaired(TickPairing pairing) override;
+    void ClockSteppedOutside(LONGLONG stepMs) override { m_outageWatch.ClockSteppedOutside(stepMs); }
+    void ClockSetRefused(const CString& why, int tries, bool givingUp) override {
+        m_outageWatch.ClockSetRefused(why, tries, givingUp);
+    }
+    void ClockSetRan() override { m_outageWatch.ClockSetRan(); }
     float GetRxSeconds() const override { return m_rxSeconds; }
     LONG GetGpsUtcOffsetSec() const override { return m_gpsUtcOffsetSec; }
     const CGpsNav& GpsNav() const override;
@@ -472,6 +505,28 @@ private:
     GpsTickHandler m_tickHandler{*this};
     ReceiverConfiguration m_configuration{*this};
     ReceiverInitialisation m_initialisation{*this, m_configuration};
+    // The set-up and the other work that waits on the receiver, on a fiber of the GUI thread.
+    ReceiverWork m_work{[this](DWORD delayMs) { ArmWorkResume(delayMs); }};
+    // The big clock shows the receiver's last time as stale ("no time since ..."), in grey, until a newer
+    // one comes.
+    BOOL m_clockStale = FALSE;
+    CTime m_staleRxTime{kNoReceiverTime};
+    // The receiver's time at the last second: a second that brings no newer one brings no word from it.
+    CTime m_rxTimeAtLastSecond{kNoReceiverTime};
+    // Messages the decoders took, and their count at the last 1PPS edge: edges with none between them are
+    // a receiver unread (at another rate, in another protocol).
+    ULONGLONG m_messagesRead = 0;
+    ULONGLONG m_messagesReadAtLastPulse = 0;
+    // The set-up of a receiver heard from after its set-up had failed: asked for (posted), running, or
+    // failed (then not tried again until another set-up ends).
+    enum class LateSetUp { kNone, kAsked, kRunning, kFailed };
+    LateSetUp m_lateSetUp = LateSetUp::kNone;
+    // The last set-up found the receiver and set it up.
+    BOOL m_receiverSetUp = FALSE;
+    // Set-ups handed to m_work that have not ended yet (queued, running or waiting).
+    int m_setupsPending = 0;
+    // Message boxes the set-up asked for, shown once it has ended.
+    std::vector<std::pair<CString, UINT>> m_pendingSetupBoxes;
     // The states that set no clock, said on the console and in the raw data as they begin and end.
     ClockOutageWatch m_outageWatch{[this](const CString& text) { SayClockOutage(text); }};
     // The silence notice the status line was given (empty when none), and what the line showed before it,

@@ -137,9 +137,13 @@ PositionColumns SplitPositionColumns(const CString& current, const CString& aver
     return columns;
 }
 
-ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickHandled, BOOL decoderTicks, int ppsInterface) {
+ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickHandled, BOOL decoderTicks, int ppsInterface,
+                              BOOL stale) {
     const COLORREF red = RGB(255, 0, 0);
     const COLORREF navy = RGB(0, 0, 128);
+    if (stale) {
+        return {false, RGB(128, 128, 128)};
+    }
     if (outOfLock) {
         return {false, red};
     }

@@ -60,7 +60,9 @@ struct ClockColour {
     COLORREF colour = 0;
     bool operator==(const ClockColour&) const = default;
 };
-ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickHandled, BOOL decoderTicks, int ppsInterface);
+// A stale clock (the receiver's last time, none since) is grey whatever else holds.
+ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickHandled, BOOL decoderTicks, int ppsInterface,
+                              BOOL stale = FALSE);
 
 // The time-zone bias in minutes for GetTimeZoneInformation's result.
 LONG TimeZoneBiasMinutes(DWORD timeZoneResult, LONG bias, LONG standardBias, LONG daylightBias);

@@ -1,6 +1,8 @@
 #include "app/ClockOutageWatch.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/kernel/Ticks.h"
+#include "platform/registry/Registry.h"
 
 #include <algorithm>
 
@@ -48,7 +50,9 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     m_edgesExpected = false;
     m_lastSecondMs = m_now();
     m_silenceSeenMs = 0;
+    m_unreadPulses = false;
     if (!setUp) {
+        m_pulsesOnlySaid = false;
         if (!m_receiverMissing) {
             m_receiverMissing = true;
             m_say(u"ERROR: no GPS receiver was set up on " + port + u" - the clock is not set until one is");
@@ -90,7 +94,29 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     }
 }
 
-CString ClockOutageWatch::ReceiverSecond(bool withEdge) {
+void ClockOutageWatch::Pulse(bool messagesRead) {
+    if (messagesRead || !m_unreadPulses) {
+        m_unreadPulses = !messagesRead;
+        m_unreadSinceMs = m_now();
+        return;
+    }
+    if (m_receiverMissing && !m_pulsesOnlySaid && m_now() - m_unreadSinceMs >= kUnreadMs) {
+        m_pulsesOnlySaid = true;
+        m_say(u"ERROR: the GPS receiver on " + m_port +
+              u" sends 1PPS pulses but no message that can be read at this rate - try another rate or "
+              u"receiver type in the GPS receiver interface settings, or Search");
+    }
+}
+
+CString ClockOutageWatch::ReceiverSecond(bool withEdge, bool withTime) {
+    if (!withTime) {
+        // Its silence goes on counting: a receiver set up that now only pulses (its rate changed) is said
+        // to send no time.
+        if (withEdge) {
+            m_lastEdgeMs = m_now();
+        }
+        return CString();
+    }
     CString heard;
     if (m_receiverMissing) {
         // A receiver powered after its set-up gave up on it talks all the same, and the clock may be set
@@ -198,4 +224,107 @@ void ClockOutageWatch::SetUpBegins() {
     m_edgesExpected = false;
     // The receiver found again is given its start's time to tell its satellites.
     m_outOfLock = false;
+}
+
+CString ClockOutageWatch::TickPairing(::TickPairing pairing, DWORD baud) {
+    // A fight over the clock is over once no step came for a while: looked at every second with an edge.
+    if (m_fightSaid && !m_outsideSteps.empty() && m_now() - m_outsideSteps.back() >= kFightOverMs) {
+        m_fightSaid = false;
+        m_outsideSteps.clear();
+        CString text;
+        text.Format(u"the clock has not been stepped by anything else for %u s",
+                    static_cast<unsigned>(kFightOverMs / 1000));
+        m_say(text);
+    }
+    if (pairing == ::TickPairing::Known) {
+        m_unpairedTicks = 0;
+        if (m_pairingSaid == ::TickPairing::Known || ++m_pairedTicks < kPairedTicksToResume) {
+            return CString();
+        }
+        m_pairingSaid = ::TickPairing::Known;
+        const CString text = u"the GPS receiver's time on " + m_port +
+                             u" is paired with its 1PPS pulse again - the clock is set";
+        m_say(text);
+        return text;
+    }
+    m_pairedTicks = 0;
+    // A line found overloaded says so even after the message across the edge was said: that is its cause.
+    if (++m_unpairedTicks < kUnpairedTicksToSay || m_pairingSaid == pairing ||
+        m_pairingSaid == ::TickPairing::LineOverloaded) {
+        return CString();
+    }
+    m_pairingSaid = pairing;
+    CString text;
+    if (pairing == ::TickPairing::LineOverloaded) {
+        text.Format(
+            u"ERROR: the GPS receiver sends more than %s carries at %u baud, so its time messages fall "
+            u"ever further behind its 1PPS pulses - the clock is not set; choose a higher rate, or "
+            u"have the receiver send fewer messages",
+            m_port.GetString(), static_cast<unsigned>(baud));
+    } else {
+        text = u"ERROR: the GPS receiver's messages on " + m_port +
+               u" are still coming in when its next 1PPS pulse rises, so its time cannot be paired with its "
+               u"pulse - the clock is not set; have the receiver send its time earlier in the second or "
+               u"fewer messages, or choose a higher rate";
+    }
+    m_say(text);
+    return text;
+}
+
+void ClockOutageWatch::ClockSteppedOutside(LONGLONG stepMs) {
+    const ULONGLONG now = m_now();
+    m_outsideSteps.push_back(now);
+    while (m_outsideSteps.size() > 1 && now - m_outsideSteps.front() > kFightWindowMs) {
+        m_outsideSteps.pop_front();
+    }
+    if (m_fightSaid) {
+        return;
+    }
+    if (m_outsideSteps.size() >= static_cast<std::size_t>(kFightSteps)) {
+        m_fightSaid = true;
+        CString text;
+        text.Format(u"ERROR: the clock was stepped by something else %u times in %u s (the last time by %lld "
+                    u"ms): another time service is setting it too - stop the other one (another NTP or time "
+                    u"daemon such as ntpd, chronyd or systemd-timesyncd, or another GPS time program); this "
+                    u"program goes on setting the clock from the receiver",
+                    static_cast<unsigned>(m_outsideSteps.size()),
+                    static_cast<unsigned>((now - m_outsideSteps.front() + 999) / 1000),
+                    static_cast<long long>(stepMs));
+        m_say(text);
+        return;
+    }
+    CString text;
+    text.Format(u"the clock was stepped by something else: %lld ms - set again from the receiver",
+                static_cast<long long>(stepMs));
+    m_say(text);
+}
+
+void ClockOutageWatch::ClockSetRefused(const CString& why, int tries, bool givingUp) {
+    CString reason = why;
+    reason.Trim();
+    if (givingUp) {
+        m_refusalSaid = false;
+        CString text;
+        const CString hive(Utf8ToUtf16(doliva::registry::UserHivePath()).c_str());
+        text.Format(u"ERROR: the system refused to set the clock %d times in a row (%s) - clock setting is "
+                    u"off; to turn it on again, start the program again (it takes \"Time Sync Mode\" from "
+                    u"[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Time Sync] in %s), or choose Set PC "
+                    u"Clock",
+                    tries, reason.GetString(), hive.GetString());
+        m_say(text);
+        return;
+    }
+    if (m_refusalSaid) {
+        return;
+    }
+    m_refusalSaid = true;
+    m_say(u"WARNING: the system refused to set the clock (" + reason +
+          u") - trying again at the next seconds");
+}
+
+void ClockOutageWatch::ClockSetRan() {
+    if (m_refusalSaid) {
+        m_refusalSaid = false;
+        m_say(u"the clock was set after all");
+    }
 }

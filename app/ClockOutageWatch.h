@@ -7,9 +7,11 @@
 // to the sink it is given.
 #pragma once
 
+#include "app/ClockStep.h"
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 
+#include <deque>
 #include <functional>
 
 class ClockOutageWatch {
@@ -34,6 +36,15 @@ public:
     // When the view first looks at the silence after the set-up or the receiver's last second: the look
     // that may say it follows at kSilentReceiverMs.
     static constexpr ULONGLONG kFirstSilenceLookMs = kSilentReceiverMs - kHeldMs;
+    // Ticks in a row whose time cannot be paired with their edge before that is said (one now and then is a
+    // spike, or a message held up once), and ticks in a row paired again before that is said.
+    static constexpr int kUnpairedTicksToSay = 3;
+    static constexpr int kPairedTicksToResume = 3;
+    // This many steps from outside within kFightWindowMs are another time service fighting over the clock;
+    // the fight is over when none came for kFightOverMs.
+    static constexpr int kFightSteps = 3;
+    static constexpr ULONGLONG kFightWindowMs = 60000;
+    static constexpr ULONGLONG kFightOverMs = 60000;
 
     explicit ClockOutageWatch(Sink say, Clock now = {});
     // Another monotonic clock from now on (a test's, which need not wait for the silences it checks).
@@ -46,8 +57,15 @@ public:
                        bool setsWithoutEdge);
     // A second of the receiver's: with a 1PPS edge that started it, or from its time message alone (from a
     // receiver that no set-up found, too, when it talks later). Answers the notice that such a receiver is
-    // heard from after all when it was said now, else an empty text.
-    CString ReceiverSecond(bool withEdge);
+    // heard from after all when it was said now, else an empty text. A second without a time the receiver
+    // sent (`withTime` false: an edge alone) is no word from the receiver: a receiver not set up stays so.
+    CString ReceiverSecond(bool withEdge, bool withTime = true);
+    // A 1PPS edge, and whether any message of the receiver's was read since the edge before. Edges with
+    // nothing read between them for kUnreadMs (its messages at another rate, or in another protocol) are
+    // said once of a receiver not set up, with what to try.
+    void Pulse(bool messagesRead);
+    // How long a receiver just powered may pulse before its first message.
+    static constexpr ULONGLONG kUnreadMs = 3000;
     // A fault of the 1PPS line that keeps its edges from setting the clock: it pulses faster than once a
     // second (its edges switched off), or its pulse is inverted (the text says which).
     void PpsLineFault(const CString& text);
@@ -62,6 +80,21 @@ public:
     CString ReceiverSilent(ULONGLONG* lookAgainMs = nullptr);
     // The silence was said and no second came since.
     bool ReceiverIsSilent() const { return m_silenceSaid; }
+    // A tick with an edge, and whether its time could be paired with it: said once when the pairing has been
+    // lost for kUnpairedTicksToSay ticks (with what to change), and once when it holds again for
+    // kPairedTicksToResume ticks. `baud`: the
+    // port's rate, for the text. Answers the notice when it was said now, else an empty text.
+    CString TickPairing(::TickPairing pairing, DWORD baud);
+    // The clock was found stepped by something else by this much: said each time, until kFightSteps of
+    // them within kFightWindowMs show another time service fighting over the clock, which is said once,
+    // and once when it is over.
+    void ClockSteppedOutside(LONGLONG stepMs);
+    // A set the system refused, tried `tries` times in a row, and whether setting is given up: the first
+    // refusal is said, and the giving up with how to turn setting on again; a set that runs after a
+    // refusal ends what was said.
+    void ClockSetRefused(const CString& why, int tries, bool givingUp);
+    void ClockSetRan();
+
     // A set-up of the receiver begins: nothing is expected of it until the set-up ends. Its last steps let
     // through the seconds that queued while it ran, whose edges it passed over.
     void SetUpBegins();
@@ -78,6 +111,11 @@ private:
     Clock m_now;
     CString m_port;
     bool m_receiverMissing = false;
+    // Pulses with nothing read between them since (valid while m_unreadPulses), and whether a receiver not
+    // set up was said to pulse so.
+    bool m_unreadPulses = false;
+    ULONGLONG m_unreadSinceMs = 0;
+    bool m_pulsesOnlySaid = false;
     bool m_receiverUp = false;
     // Since when no second came (the set-up's end, or the last second), and whether the silence was said.
     ULONGLONG m_lastSecondMs = 0;
@@ -95,4 +133,13 @@ private:
     bool m_outOfLock = false;
     ULONGLONG m_outOfLockSinceMs = 0;
     bool m_outOfLockSaid = false;
+    // What was said of the pairing (Known: nothing), and the paired ticks in a row since.
+    ::TickPairing m_pairingSaid = ::TickPairing::Known;
+    int m_pairedTicks = 0;
+    int m_unpairedTicks = 0;
+    // When the recent steps from outside came, and whether a fight over the clock was said.
+    std::deque<ULONGLONG> m_outsideSteps;
+    bool m_fightSaid = false;
+    // A refusal of the system's to set the clock was said.
+    bool m_refusalSaid = false;
 };

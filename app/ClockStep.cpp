@@ -54,6 +54,7 @@ bool IsOneSecondRuleModel(int receiverModel) {
 ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     ClockStepResult out;
     out.learnedCorrectionMs = in.learnedCorrectionMs;
+    out.latencyRun = in.latencyRun;
     out.setClockNow = in.setClockNow;
     struct tm rx {};
     if (!IsReceiverTime(in.rxTime) || !in.rxTime.GetGmtTm(&rx)) {
@@ -68,21 +69,32 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     // Only an edge in step tells what the last set left: the offset of a step without one (a time message
     // after a missed pulse) is its arrival's lateness, and that of an edge stamped late is as wrong as the
     // stamp; learning from either would move the next set by a millisecond for nothing.
-    if (in.setClockNow && in.tickHandled && in.edgeInStep) {
-        // Learn the latency between the stamp and the set from the offset that the last set left.
-        if (out.pcOffsetMs > 1000 || out.pcOffsetMs < -1000) {
-            out.learnedCorrectionMs = 0;
-        } else if (out.pcOffsetMs < 0) {
-            out.learnedCorrectionMs = std::min(out.learnedCorrectionMs + 1, 999);
-        } else if (out.pcOffsetMs > 0) {
-            out.learnedCorrectionMs = std::max(out.learnedCorrectionMs - 1, -999);
+    // An offset far beyond any latency after a recent set is the clock stepped from outside: told, and
+    // never learnt.
+    const bool stepped = std::llabs(out.pcOffsetMs) > kLargestLatencyMs;
+    if (stepped && in.recentSetRan && in.tickHandled && in.edgeInStep) {
+        out.outsideStepMs = out.pcOffsetMs;
+        out.latencyRun = 0;
+    }
+    if (in.setClockNow && in.previousSetRan && in.tickHandled && in.edgeInStep && !stepped) {
+        // Learn the latency between the stamp and the set from the offset that the last sets left, when it
+        // is small and keeps its sign.
+        if (out.pcOffsetMs == 0) {
+            out.latencyRun = 0;
+        } else {
+            const int direction = out.pcOffsetMs < 0 ? 1 : -1;
+            out.latencyRun = in.latencyRun * direction > 0 ? in.latencyRun + direction : direction;
+            if (std::abs(out.latencyRun) >= kLatencyPersistSets) {
+                out.learnedCorrectionMs = std::clamp(out.learnedCorrectionMs + direction, -999, 999);
+                out.latencyRun = 0;
+            }
         }
     }
     out.setClockNow = FALSE;
 
     const ClockSyncSettings& s = in.settings;
     if (in.tickHandled || s.overrideTraim) {
-        if (TriggerFires(s.timeSyncMode, rx)) {
+        if (TriggerFires(s.timeSyncMode, rx) || (in.retrySet && s.timeSyncMode != kSyncOff)) {
             out.setClockNow = TRUE;
         }
         if (s.deltaSyncOn && std::llabs(out.pcOffsetMs) >= s.deltaThresholdMs) {

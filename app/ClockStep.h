@@ -17,6 +17,21 @@ enum TimeSyncMode {
     kSyncEveryDay = 5
 };
 
+// Whether the receiver's time at a tick is known to belong to the tick's 1PPS edge. A time message describes
+// the edge before it: one still coming in when the next edge rose, or a line carrying more than it can so
+// that the messages fall behind the pulses, leaves the edge with the time of an earlier one.
+enum class TickPairing { Known, MessageAcrossEdge, LineOverloaded };
+// The receiver's bytes between two edges took this much of what the line carries (per mille) or more: its
+// messages fall behind its pulses, and no tick can be paired with its own time.
+constexpr int kOverloadedLinePerMille = 970;
+
+// Offsets larger than this, found a second after a set, are no latency of the receiver's or the port's: the
+// clock was stepped by something else between the two sets.
+constexpr LONGLONG kLargestLatencyMs = 50;
+// A latency is learnt a millisecond at a time, once offsets of one sign were found after this many sets in
+// a row: one offset alone may be a step from outside, or the stamp's jitter.
+constexpr int kLatencyPersistSets = 5;
+
 struct ClockSyncSettings {
     int timeSyncMode = kSyncOff;
     BOOL deltaSyncOn = FALSE;
@@ -37,8 +52,18 @@ struct ClockStepInput {
     // CGpsTime::GetCorrection.
     int correctionMs = 0;
     int learnedCorrectionMs = 0;
-    // The previous step's decision to set the clock (whether or not the set then ran).
+    // The previous step's decision to set the clock (whether or not the set then ran), and whether the set
+    // then ran: only then is this offset what that set left.
     BOOL setClockNow = FALSE;
+    BOOL previousSetRan = TRUE;
+    // A set ran a few seconds ago at most, none refused since: an offset far beyond any latency is then the
+    // clock stepped from outside, though the seconds since (a pulse late or lost) set nothing.
+    BOOL recentSetRan = TRUE;
+    // The previous set was refused by the system and is to be tried again at this tick.
+    BOOL retrySet = FALSE;
+    // Small offsets of one sign found after sets in a row: positive when each asked for a larger correction,
+    // negative for a smaller one.
+    int latencyRun = 0;
     BOOL tickHandled = FALSE;
     // With a handled tick: whether its edge was stamped in step with the pulse (EdgePhaseTracker). A tick
     // whose edge was not sets no clock, whatever the overrides say: the set would be off by however late it
@@ -64,6 +89,9 @@ struct ClockStepResult {
     // Positive when the PC is ahead.
     LONGLONG pcOffsetMs = 0;
     int learnedCorrectionMs = 0;
+    int latencyRun = 0;
+    // The clock was found stepped by something else since the set a second before, by this much (0: not).
+    LONGLONG outsideStepMs = 0;
     // The new m_setClockNow.
     BOOL setClockNow = FALSE;
     // Call SetSystemTime(systemTimeToSet) now.

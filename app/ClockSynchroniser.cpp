@@ -37,6 +37,9 @@ constexpr int kReadingTries = 8;
 // With a 1PPS line configured, edges are expected until this long after the last one (or the last reset):
 // a line whose edges stopped (switched off, or never wired) leaves the time messages to drive the clock.
 constexpr std::int64_t kEdgeSilenceNs = 10 * kNsPerSecond;
+// A set this recent still tells what the clock should read: the PC's oscillator drifts well under a
+// millisecond meanwhile, so an offset far beyond any latency was a step from outside.
+constexpr std::int64_t kRecentSetNs = 10 * kNsPerSecond;
 
 std::int64_t SyncFloorDiv(std::int64_t value, std::int64_t divisor) {
     std::int64_t q = value / divisor;
@@ -76,6 +79,14 @@ std::int64_t IClockSyncHost::TickEdgeMonotonicNs() {
 
 bool IClockSyncHost::TickEdgeStampShared() {
     return g_ppsEdgeStampShared.load() != 0;
+}
+
+bool IClockSyncHost::TickEdgeInMessage() {
+    return g_ppsEdgeInMessage.load() != 0;
+}
+
+int IClockSyncHost::TickEdgeLineLoad() {
+    return g_ppsEdgeLineLoad.load();
 }
 
 ClockSynchroniser::~ClockSynchroniser() {
@@ -180,13 +191,23 @@ void ClockSynchroniser::SyncPcClock() {
     in.pcMillis = static_cast<int>(pcAtReferenceMs - in.pcTime * 1000);
     in.correctionMs = correctionMs;
     in.learnedCorrectionMs = m_learnedCorrectionMs;
+    in.latencyRun = m_latencyRun;
     in.setClockNow = m_setClockNow;
+    in.previousSetRan = m_previousSetRan;
+    in.recentSetRan = m_lastSetRanNs != 0 && now.monotonicNs - m_lastSetRanNs < kRecentSetNs;
+    in.retrySet = m_refusedSets > 0;
     in.tickHandled = m_host.IsTickHandled();
+    TickPairing pairing = TickPairing::Known;
     if (edgeNs != 0) {
         m_lastEdgeOrResetNs = now.monotonicNs;
         // Judged whatever the reading: the edge is part of the phase all the same.
         const bool inStep = m_edgePhase.Judge(edgeNs, rxTime.GetTime(), m_host.TickEdgeStampShared());
-        in.edgeInStep = inStep && now.together;
+        if (m_host.TickEdgeLineLoad() >= kOverloadedLinePerMille) {
+            pairing = TickPairing::LineOverloaded;
+        } else if (m_host.TickEdgeInMessage()) {
+            pairing = TickPairing::MessageAcrossEdge;
+        }
+        in.edgeInStep = inStep && now.together && pairing == TickPairing::Known;
     } else {
         in.edgeInStep = FALSE;
     }
@@ -204,10 +225,12 @@ void ClockSynchroniser::SyncPcClock() {
     const ClockStepResult out = ComputeClockStep(in);
     m_pcOffsetMs = out.pcOffsetMs;
     m_learnedCorrectionMs = out.learnedCorrectionMs;
+    m_latencyRun = out.latencyRun;
     m_setClockNow = out.setClockNow;
     m_systemTimeToSet = out.systemTimeToSet;
 
     // A reading the thread was held up in tells nothing of the PC's time at the reference moment.
+    bool setRan = false;
     if (out.setClock && now.together) {
         // The time to set belongs to the reference moment; the step is its distance from the PC's time then.
         __time64_t seconds = 0;
@@ -220,18 +243,36 @@ void ClockSynchroniser::SyncPcClock() {
         m_systemTimeToSet = timeSet;
         const ClockSetReport report =
             ReportClockSet(ok, m_settings.timeSyncMode, m_systemTimeToSet, m_pcOffsetMs, systemErrorText);
-        if (report.timeSyncMode != m_settings.timeSyncMode) {
+        // A refusal may pass (another program holding the clock a moment): the set is tried again at the
+        // next good seconds before setting is given up.
+        const int refusals = ok ? 0 : m_refusedSets + 1;
+        const bool givingUp = refusals >= kRefusedSetsBeforeGivingUp;
+        m_refusedSets = givingUp ? 0 : refusals;
+        if (report.timeSyncMode != m_settings.timeSyncMode && (ok || givingUp)) {
             m_settings.timeSyncMode = report.timeSyncMode;
             m_host.SyncClockDialog().m_syncMode = report.timeSyncMode;
         }
         if (ok) {
+            setRan = true;
+            m_lastSetRanNs = now.monotonicNs;
             m_clockWasSet = TRUE;
             // Still the previous step's logging second.
             m_logger.WriteTextLogLine(GpsDataLogger::kNmeaFile, report.logRecord);
+            m_host.ClockSetRan();
         } else {
-            // Synchronisation is already off when the box's message loop runs.
-            m_host.ShowClockSetFailure(report.failureMessage);
+            m_host.ClockSetRefused(systemErrorText, refusals, givingUp);
+            if (givingUp) {
+                // Synchronisation is already off when the box's message loop runs.
+                m_host.ShowClockSetFailure(report.failureMessage);
+            }
         }
+    }
+    m_previousSetRan = setRan;
+    if (out.outsideStepMs != 0) {
+        m_host.ClockSteppedOutside(out.outsideStepMs);
+    }
+    if (edgeNs != 0) {
+        m_host.TickPaired(pairing);
     }
 
     if (out.latencyChanged) {

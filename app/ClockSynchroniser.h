@@ -59,6 +59,20 @@ public:
     virtual std::int64_t MonotonicNs();
     virtual std::int64_t TickEdgeMonotonicNs();
     virtual bool TickEdgeStampShared();
+    // Whether a message was still coming in when the tick's edge rose (g_ppsEdgeInMessage), and how much of
+    // what the line carries the receiver sent since the edge before, per mille (g_ppsEdgeLineLoad, -1:
+    // unknown).
+    virtual bool TickEdgeInMessage();
+    virtual int TickEdgeLineLoad();
+
+    // What the clock setting found, for the user to hear (the view tells ClockOutageWatch); each is called
+    // after the set. A tick with an edge and whether its time could be paired with it; the clock stepped
+    // by something else since the set a second before; a set the system refused (`why` in its words),
+    // tried `tries` times in a row, and whether setting is now given up; a set that ran.
+    virtual void TickPaired(TickPairing) {}
+    virtual void ClockSteppedOutside(LONGLONG /*stepMs*/) {}
+    virtual void ClockSetRefused(const CString& /*why*/, int /*tries*/, bool /*givingUp*/) {}
+    virtual void ClockSetRan() {}
 };
 
 class ClockSynchroniser {
@@ -67,6 +81,10 @@ public:
     ~ClockSynchroniser();
     ClockSynchroniser(const ClockSynchroniser&) = delete;
     ClockSynchroniser& operator=(const ClockSynchroniser&) = delete;
+
+    // A set the system refuses is tried again at the next good seconds; after this many refusals in a row
+    // clock setting is switched off.
+    static constexpr int kRefusedSetsBeforeGivingUp = 4;
 
     // Copies mode (0..5, anything else off), delta switch and threshold, and the maximum correction from
     // the clock-sync dialog.
@@ -114,6 +132,12 @@ private:
     BOOL m_clockWasSet = FALSE;
     SYSTEMTIME m_systemTimeToSet{};
     int m_learnedCorrectionMs = 0;
+    int m_latencyRun = 0;
+    // The last step set the clock; sets the system refused in a row.
+    bool m_previousSetRan = false;
+    // When the last set ran, on the monotonic clock (0: none yet).
+    std::int64_t m_lastSetRanNs = 0;
+    int m_refusedSets = 0;
     int m_lastShownLatency = 0;
     CString m_latencyText;
     // The process token, opened at the first set and kept, and the system-time privilege's id.

@@ -1,10 +1,13 @@
 #include "app/DocumentFileStore.h"
 
+#include "platform/base/LinkedFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,9 +38,17 @@ std::string DocumentFileStamp() {
 
 } // namespace
 
-std::string WriteDocumentFileReplacing(const std::string& path, const void* data, std::size_t size) {
+std::string WriteDocumentFileReplacing(const std::string& linkPath, const void* data, std::size_t size) {
+    // A file kept elsewhere behind a link is written where the link leads, so that the link stays one.
+    const std::string path = LinkedFilePath(linkPath);
+    if (path.empty()) {
+        return std::strerror(ELOOP);
+    }
     // A name of its own in the same folder (a rename across folders would not be atomic), made under the
-    // user's umask as any new file of the program.
+    // user's umask as any new file of the program; a file that was there keeps its mode (one the user kept
+    // private stays private).
+    struct stat old {};
+    const bool replacing = stat(path.c_str(), &old) == 0;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -51,6 +62,9 @@ std::string WriteDocumentFileReplacing(const std::string& path, const void* data
         return std::strerror(errno);
     }
     std::string why;
+    if (replacing && fchmod(fd, old.st_mode & 07777) != 0) {
+        why = std::strerror(errno);
+    }
     const auto* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size && why.empty()) {

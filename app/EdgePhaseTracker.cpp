@@ -43,6 +43,14 @@ bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) 
     });
 }
 
+bool EdgePhaseTracker::KeepsStepWith(const Edge& early, std::int64_t edgeNs) {
+    const std::int64_t span = edgeNs - early.ns;
+    const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+    const std::int64_t rest = span - whole * kSecondNs;
+    const std::int64_t slack = kToleranceNs + whole * kDriftNsPerSecond;
+    return whole >= 1 && rest >= -slack && rest <= slack;
+}
+
 bool EdgePhaseTracker::InWindow(const Edge& e, std::int64_t edgeNs) {
     return edgeNs - e.ns <= kWindowSeconds * kSecondNs + kSecondNs / 2;
 }
@@ -60,6 +68,13 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
         m_edges.pop_front();
     }
 
+    // An early edge that the edge after it keeps step with was the pulse's: it counts from now on. Only the
+    // edge right after it can tell: spikes at the same moment of every few seconds keep step with each
+    // other, and none of them is a pulse.
+    if (!m_edges.empty() && m_edges.back().early && KeepsStepWith(m_edges.back(), edgeNs)) {
+        m_edges.back().early = false;
+    }
+
     // The latest this edge can have come, by any stamp before it, and the phase the trusted ones give: each
     // stamp carried on by whole seconds, with the drift those seconds may hold.
     constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
@@ -67,6 +82,9 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
     std::int64_t phase = kNone;
     std::int64_t phaseDrift = 0;
     for (const Edge& e : m_edges) {
+        if (e.early) {
+            continue; // perhaps no pulse at all
+        }
         const std::int64_t seconds = SecondsBetween(e, edgeNs, rxSeconds);
         if (seconds <= 0) {
             continue; // the same second as this edge, or labelled after it: no phase to carry
@@ -80,8 +98,9 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
     const bool labelAgrees = LabelAgrees(edgeNs, rxSeconds);
-    const bool inStep = !late && labelAgrees && phase != kNone && edgeNs >= phase - phaseDrift - kToleranceNs;
+    const bool early = phase != kNone && edgeNs < phase - phaseDrift - kToleranceNs;
+    const bool inStep = !late && !early && labelAgrees && phase != kNone;
 
-    m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees});
+    m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees, early});
     return inStep;
 }

@@ -13,6 +13,10 @@
 // such edges and its receiver time moved on with the stamps from a recent edge's; the first edge after a
 // start, a reopen or a mode change, and one that comes well before the phase the recent edges gave (they
 // were late, or the receiver's pulse moved), only start it.
+//
+// An edge well before the phase may as well be no pulse at all (a spike on the line): it neither gives the
+// phase nor bounds a later edge unless the edge after it comes whole seconds after it, which shows that the
+// pulse moved. A spike so costs its own second only, and the real edges after it keep the phase they had.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +56,13 @@ private:
         bool trusted;
         // Its label agreed with the ones before it: a later label may be checked against it.
         bool labelAgreed;
+        // It came well before the phase of the edges before it: a pulse moved, or no pulse (a spike). It
+        // counts once an edge after it keeps step with it.
+        bool early;
     };
+    // Whether an edge at edgeNs comes whole seconds after an early edge, within the tolerance and the
+    // drift: the early one was the pulse's.
+    static bool KeepsStepWith(const Edge& early, std::int64_t edgeNs);
     // Whole pulses from `before` to this edge: by the stamps when they are plainly so many seconds apart,
     // else by the receiver's labels.
     static std::int64_t SecondsBetween(const Edge& before, std::int64_t edgeNs, std::int64_t rxSeconds);

@@ -17,7 +17,7 @@ std::string HeadlessNoticeText(const CString& portDevicePath) {
     }
     std::string where;
     if (port.empty()) {
-        where = "no port is chosen (Edit > Set Serial Port)";
+        where = "no port is chosen (Edit > Set GPS Receiver Interface ...)";
     } else if (const int number = doliva::serial::ComPortNumber(portDevicePath, true); number > 0) {
         const auto target = doliva::serial::ResolveComPort(number);
         where = "the receiver's port is " + port + " (" + (target ? target->device : "no device") + ")";

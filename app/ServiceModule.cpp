@@ -2,6 +2,9 @@
 
 #include "app/ProgramClose.h"
 #include "platform/base/CString.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/LastError.h"
+#include "platform/base/LastErrorDetail.h"
 #include "platform/base/WideRuntime.h"
 #include "platform/display/MessageBox.h"
 #include "platform/display/WindowConstants.h"
@@ -28,7 +31,17 @@ void CopyText(WCHAR* target, size_t capacity, const CString& text) {
     target[n] = 0;
 }
 
+// A switch's detail text: the Part's words for the code, and what the platform said of it beside them.
+CString DetailWithWords(const CString& text, const std::string& detail) {
+    return detail.empty() ? text : text + u" (" + CString(Utf8ToUtf16(detail).c_str()) + u")";
+}
+
 } // namespace
+
+CString ServiceErrorWords(DWORD error) {
+    const std::string detail = GetLastErrorDetail();
+    return detail.empty() ? CString(SystemErrorText(error)) : CString(Utf8ToUtf16(detail).c_str());
+}
 
 ServiceModule::ServiceModule() = default;
 
@@ -61,19 +74,20 @@ BOOL ServiceModule::ConnectToScm() {
         return TRUE;
     }
     DWORD error = ::GetLastError();
+    const std::string words = GetLastErrorDetail();
     CString detail;
     switch (error) {
     case ERROR_ACCESS_DENIED:
-        detail = u"The requested access was denied.";
+        detail = DetailWithWords(u"The requested access was denied.", words);
         break;
     case ERROR_INVALID_PARAMETER:
-        detail = u"A specified parameter is invalid.";
+        detail = DetailWithWords(u"A specified parameter is invalid.", words);
         break;
     case ERROR_DATABASE_DOES_NOT_EXIST:
-        detail = u"The specified database does not exist.";
+        detail = DetailWithWords(u"The specified database does not exist.", words);
         break;
     default:
-        detail.Format(u"Unknown error (%d)", static_cast<int>(error));
+        detail = ServiceErrorWords(error);
         break;
     }
     CopyText(m_detailText, std::size(m_detailText), detail);
@@ -84,18 +98,26 @@ BOOL ServiceModule::ConnectToScm() {
     return FALSE;
 }
 
-void ServiceModule::Install(LPCWSTR serviceName) {
+BOOL ServiceModule::Install(LPCWSTR serviceName) {
     if (!ConnectToScm()) {
-        return;
+        return FALSE;
     }
     CString message;
     WCHAR path[512];
     if (!::GetModuleFileNameW(nullptr, path, 512)) {
-        message.Format(u"Failed to get exe for service %s (%d)\n", DOLIVA_SERVICE_NAME,
-                       static_cast<int>(::GetLastError()));
+        message.Format(u"Failed to get exe for service %s (%s)\n", DOLIVA_SERVICE_NAME,
+                       ServiceErrorWords(::GetLastError()).GetString());
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Error");
-        return;
+        return FALSE;
+    }
+    // The service runs the program with the right to set the clock: whoever could change the file, or put
+    // another in its place, would have that right too.
+    if (const std::string problem = ServiceProgramWriteProblem(Utf16ToUtf8(path)); !problem.empty()) {
+        message.Format(u"Failed to create service %s (%s)\n", serviceName, Utf8ToUtf16(problem).c_str());
+        CopyText(m_messageText, std::size(m_messageText), message);
+        ShowMessage(u"Error");
+        return FALSE;
     }
     // A path with blanks is quoted, so that the manager reads it as one word.
     CString binaryPath = path;
@@ -107,11 +129,11 @@ void ServiceModule::Install(LPCWSTR serviceName) {
                          SERVICE_WIN32_OWN_PROCESS | SERVICE_INTERACTIVE_PROCESS, SERVICE_AUTO_START,
                          SERVICE_ERROR_NORMAL, binaryPath, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!m_service) {
-        message.Format(u"Failed to create service %s (%d)\n", serviceName,
-                       static_cast<int>(::GetLastError()));
+        message.Format(u"Failed to create service %s (%s)\n", serviceName,
+                       ServiceErrorWords(::GetLastError()).GetString());
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Error");
-        return;
+        return FALSE;
     }
     message.Format(u"Created service %s\n", serviceName);
     CopyText(m_messageText, std::size(m_messageText), message);
@@ -122,60 +144,65 @@ void ServiceModule::Install(LPCWSTR serviceName) {
     HKEY key = nullptr;
     LONG result = ::RegCreateKeyW(HKEY_LOCAL_MACHINE, DOLIVA_SERVICE_PARAMETERS_KEY, &key);
     if (result != ERROR_SUCCESS) {
-        message.Format(u"Problem creating key %s (%d)\n", DOLIVA_SERVICE_PARAMETERS_KEY,
-                       static_cast<int>(result));
+        message.Format(u"Problem creating key %s (%s)\n", DOLIVA_SERVICE_PARAMETERS_KEY,
+                       SystemErrorText(static_cast<DWORD>(result)).c_str());
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Error");
-        return;
+        return FALSE;
     }
     ::RegCloseKey(key);
+    return TRUE;
 }
 
-void ServiceModule::Remove(LPCWSTR serviceName) {
+BOOL ServiceModule::Remove(LPCWSTR serviceName) {
     if (!ConnectToScm()) {
-        return;
+        return FALSE;
     }
     CString message;
     m_service = ::OpenServiceW(m_manager, serviceName, SERVICE_ALL_ACCESS);
     if (!m_service) {
         DWORD error = ::GetLastError();
+        const std::string words = GetLastErrorDetail();
         CString detail;
         switch (error) {
         case ERROR_ACCESS_DENIED:
-            detail =
-                u"The specified service control manager database handle does not have access to the service.";
+            detail = DetailWithWords(
+                u"The specified service control manager database handle does not have access to the service.",
+                words);
             break;
         case ERROR_INVALID_HANDLE:
-            detail = u"The specified handle is invalid.";
+            detail = DetailWithWords(u"The specified handle is invalid.", words);
             break;
         case ERROR_INVALID_NAME:
-            detail = u"The specified service name is invalid.";
+            detail = DetailWithWords(u"The specified service name is invalid.", words);
             break;
         case ERROR_SERVICE_DOES_NOT_EXIST:
-            detail = u"The specified service does not exist.";
+            detail = DetailWithWords(u"The specified service does not exist.", words);
             break;
         default:
-            detail.Format(u"Unknown error (%d)", static_cast<int>(error));
+            detail = ServiceErrorWords(error);
             break;
         }
         CopyText(m_detailText, std::size(m_detailText), detail);
         message.Format(u"Failed: to open service %s\n%s\n", serviceName, m_detailText);
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Error");
-        return;
+        return FALSE;
     }
-    if (::DeleteService(m_service)) {
+    const BOOL deleted = ::DeleteService(m_service);
+    if (deleted) {
         message.Format(u"Deleted service %s\n", serviceName);
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Completed");
     } else {
-        message.Format(u"Failed in attempt to delete service %s (%d)\n", serviceName,
-                       static_cast<int>(::GetLastError()));
+        message.Format(u"Failed in attempt to delete service %s (%s)\n", serviceName,
+                       ServiceErrorWords(::GetLastError()).GetString());
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Error");
     }
     ::CloseServiceHandle(m_service);
     m_service = nullptr;
+    return deleted;
 }
 
 BOOL ServiceModule::ReportStatus(DWORD currentState, DWORD exitCode, DWORD checkpoint, DWORD waitHint) {
@@ -333,7 +360,7 @@ DWORD WINAPI ServiceDispatcherThread(LPVOID) {
         detail = u"The process has already called StartServiceCtrlDispatcher.";
         break;
     default:
-        detail.Format(u"Unknown error (%d)", static_cast<int>(error));
+        detail = ServiceErrorWords(error);
         break;
     }
     CopyText(g_serviceModule->m_detailText, std::size(g_serviceModule->m_detailText), detail);
@@ -440,16 +467,14 @@ int AfxWinMainWithService(int argc, char** argv) {
             bool install = _wcsicmp(words[i], u"-install") == 0;
             bool remove = !install && _wcsicmp(words[i], u"-remove") == 0;
             if (install || remove) {
-                if (install) {
-                    g_serviceModule->Install(DOLIVA_SERVICE_NAME);
-                } else {
-                    g_serviceModule->Remove(DOLIVA_SERVICE_NAME);
-                }
+                // A script (or a package's installer) must be able to tell a refusal from success.
+                const BOOL done = install ? g_serviceModule->Install(DOLIVA_SERVICE_NAME)
+                                          : g_serviceModule->Remove(DOLIVA_SERVICE_NAME);
                 std::free(words);
                 g_serviceModule->CloseStopEvent();
                 delete g_serviceModule;
                 g_serviceModule = nullptr;
-                return 0;
+                return done ? 0 : 1;
             }
         }
         std::free(words);

@@ -4,6 +4,7 @@
 // resuming the program. The application itself does not know whether it runs as a service.
 #pragma once
 
+#include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 #include "platform/display/MessageApi.h"
 #include "platform/system/Services.h"
@@ -23,9 +24,11 @@ public:
     ServiceModule(const ServiceModule&) = delete;
     ServiceModule& operator=(const ServiceModule&) = delete;
 
-    // Each shows one message box (no owner, OK only) telling how it went.
-    void Install(LPCWSTR serviceName);
-    void Remove(LPCWSTR serviceName);
+    // Each shows one message box (no owner, OK only) telling how it went, and answers whether it did what
+    // was asked. Install refuses a program file that someone other than root (or the user installing, when
+    // not root) could change: the service runs it with the right to set the clock.
+    BOOL Install(LPCWSTR serviceName);
+    BOOL Remove(LPCWSTR serviceName);
     // TRUE when the manager connection is (or could be) opened; otherwise shows the error box.
     BOOL ConnectToScm();
     // Controls accepted: none while starting, stop and pause/continue otherwise. A failed report signals
@@ -58,8 +61,9 @@ public:
     HANDLE m_mainThread = nullptr;
     DWORD m_mainThreadId = 0;
     DWORD m_stopExitCode = 0;
-    WCHAR m_messageText[256]{};
-    WCHAR m_detailText[132]{};
+    // Large enough for the paths and the system's words a message names, which are never cut.
+    WCHAR m_messageText[1024]{};
+    WCHAR m_detailText[512]{};
     // Set by the entry routine before it signals the stop at the end of its own run: the service thread
     // then leaves the process to end normally.
     std::atomic<bool> m_guiEnding{false};
@@ -87,6 +91,11 @@ DWORD WINAPI ServiceDispatcherThread(LPVOID parameter);
 void ServiceMain(DWORD argc, LPWSTR* argv);
 void ServiceControlHandler(DWORD control);
 
+// The error in words for a message: what the platform said of it (the file it concerns and the system's own
+// words), else the code's text; never a bare number.
+CString ServiceErrorWords(DWORD error);
+
 // The program's entry after main: the framework's start, the switches and the service layer. Answers the
-// exit code (0 after an install or remove, -1 when the framework or the application failed to start).
+// exit code: 0 after an install or remove that did what was asked, 1 after one that failed or was refused,
+// -1 when the framework or the application failed to start.
 int AfxWinMainWithService(int argc, char** argv);

@@ -101,7 +101,6 @@ SetupFollowUp ReceiverParametersFollowUp(int mode) {
 
 bool CommandNeedsIdleReceiver(UINT command) {
     switch (command) {
-    case kCmdSetGpsInterface:
     case kCmdTimingParameters:
     case kCmdReceiverParameters:
     case kCmdReferenceFromAverage:

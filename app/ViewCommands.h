@@ -56,6 +56,8 @@ enum ViewTimer : UINT {
     kTimerLinkRetry = 5,
     // Armed again at each of the receiver's seconds: it fires only when they stop.
     kTimerReceiverSilence = 6,
+    // The end of a wait of the receiver's set-up (ReceiverWork).
+    kTimerReceiverWork = 7,
 };
 constexpr UINT kTickIconFlashMs = 300;
 constexpr UINT kWatchdogRestartPeriodMs = 30000;
@@ -68,6 +70,12 @@ constexpr UINT kMsgSatsGridRefresh = 0x8000 + 0x0D;
 constexpr UINT kMsgStartGpsInit = 0x8000 + 0x13;
 // A log failure waiting to be shown once the tick that found it is over.
 constexpr UINT kMsgShowLogFailure = 0x8000 + 0x20;
+// The receiver's set-up goes on once the messages queued before it have been handled.
+constexpr UINT kMsgResumeReceiverWork = 0x8000 + 0x23;
+// A message box asked for by the set-up, shown from the message loop once it has ended.
+constexpr UINT kMsgShowSetupBox = 0x8000 + 0x24;
+// A receiver heard from after its set-up failed is set up.
+constexpr UINT kMsgSetUpLateReceiver = 0x8000 + 0x25;
 
 // The display command of each clock display mode 0..5, and the mode of a display command (-1 for none).
 UINT DisplayModeCommand(int mode);
@@ -82,7 +90,9 @@ struct ViewCommandState {
     BOOL receiverNotFound = FALSE;
 };
 bool IsViewCommandEnabled(UINT command, const ViewCommandState& state);
-// The commands that talk to the receiver or set it up again: unavailable while an initialisation runs.
+// The commands that talk to the receiver or set it up again: unavailable while an initialisation runs. The
+// port settings are not among them: a receiver not found, or a port that does not open, is mended there,
+// and what they change is applied once the set-up that runs has ended.
 bool CommandNeedsIdleReceiver(UINT command);
 
 // The follow-up after a new reference location, a confirmed timing dialog and a confirmed receiver parameters

@@ -61,15 +61,17 @@ void CPex32View::CreateClockFont() {
     }
     CRect client;
     clock->GetClientRect(&client);
-    if (m_clockFont.GetSafeHandle() && client.Height() == m_clockFontHeight) {
+    // A stale time's longer text ("no time since ...") at half the height fits the box's width.
+    const int height = m_clockStale ? client.Height() / 2 : client.Height();
+    if (m_clockFont.GetSafeHandle() && height == m_clockFontHeight) {
         return;
     }
     CFont font;
-    CreateClockFontOfHeight(font, client.Height());
+    CreateClockFontOfHeight(font, height);
     clock->SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
     m_clockFont.DeleteObject();
     m_clockFont.Attach(font.Detach());
-    m_clockFontHeight = client.Height();
+    m_clockFontHeight = height;
 }
 
 void CPex32View::KeepParentFrameOnScreen() {
@@ -153,7 +155,7 @@ HBRUSH CPex32View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 ClockColour CPex32View::CurrentClockColour() const {
-    return ChooseClockColour(m_outOfLock, m_tickHandled, m_decoderTicks, g_ppsInterface.load());
+    return ChooseClockColour(m_outOfLock, m_tickHandled, m_decoderTicks, g_ppsInterface.load(), m_clockStale);
 }
 
 void CPex32View::ClearSatsGridCells() {

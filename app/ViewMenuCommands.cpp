@@ -21,6 +21,8 @@
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
+#include <tuple>
+
 namespace {
 
 const TCHAR kSelfTestQuestion[] =
@@ -109,6 +111,10 @@ void CPex32View::OnTimer(UINT_PTR nIDEvent) {
     case kTimerTickIcon:
         KillTimer(kTimerTickIcon);
         ClearTickIcon();
+        break;
+    case kTimerReceiverWork:
+        KillTimer(kTimerReceiverWork);
+        OnResumeReceiverWork(0, 0);
         break;
     case kTimerWatchdog:
         if (m_portDialog && m_portDialog->GetAutoRestart()) {
@@ -305,7 +311,12 @@ void CPex32View::ShowControlText(UINT controlId, const CString& text) {
 // ---- Settings dialogs
 
 void CPex32View::OnSetGpsInterface() {
-    if (m_portDialog && m_portDialog->DoModal() == IDOK) {
+    if (!m_portDialog) {
+        return;
+    }
+    const bool identified = m_receiverSetUp && g_interfaceMode.load() == kModeMotorolaBinary;
+    m_portDialog->SetIdentifiedReceiver(identified ? g_receiverIdentity : ReceiverIdentity{});
+    if (m_portDialog->DoModal() == IDOK) {
         ApplyConfirmedPortDialog();
     }
 }
@@ -329,11 +340,47 @@ void CPex32View::ApplyConfirmedPortDialog() {
     m_chosenMode = mode;
     m_chosenRate = m_portDialog->GetBaudRate();
     m_chosenNoGpsInit = m_portDialog->GetNoGpsInit();
-    m_initialisation.ApplyConfirmedPortDialog(
-        mode, m_chosenRate, GpsPortControl::DevicePathFor(m_portDialog->GetPortName()), m_chosenNoGpsInit);
-    if (!ChosenPortOpening()) {
-        FinishChosenPort(mode);
+    const CString devicePath = GpsPortControl::DevicePathFor(m_portDialog->GetPortName());
+    if (KeepReceiverSetUp(mode, devicePath)) {
+        return;
     }
+    RunSetup([this, mode, devicePath] {
+        m_initialisation.ApplyConfirmedPortDialog(mode, m_chosenRate, devicePath, m_chosenNoGpsInit);
+        if (!ChosenPortOpening()) {
+            FinishChosenPort(mode);
+        }
+    });
+}
+
+BOOL CPex32View::KeepReceiverSetUp(int mode, const CString& devicePath) {
+    GpsPortControl& port = *m_portControl;
+    // A receive-only receiver's identity is the user's choice, which may have changed; its set-up sends
+    // nothing and takes no time.
+    const bool sameLink = m_receiverSetUp && !m_linkLost && !IsInitialising() && !PortOpening() &&
+                          mode != kModeMotorolaRxOnly && mode == g_interfaceMode.load() &&
+                          devicePath == port.m_portDevicePath && m_chosenRate == port.m_baudRate &&
+                          (m_chosenNoGpsInit || !m_noGpsInit);
+    if (!sameLink) {
+        return FALSE;
+    }
+    const auto framing = [&port] {
+        return std::make_tuple(port.m_dataBits, port.m_parityOn, port.m_parity, port.m_stopBits,
+                               port.m_handshake);
+    };
+    const auto framingBefore = framing();
+    const int ppsBefore = g_ppsInterface.load();
+    GetPortSettings();
+    if (framing() != framingBefore) {
+        ReconfigurePort();
+    }
+    if (g_ppsInterface.load() != ppsBefore) {
+        // Another line's edges: its phase is learnt afresh and what it allows is said.
+        m_clockSync.ResetPairing();
+        InitialisationEnded(TRUE);
+    }
+    AddRawDataLine(
+        u"GPS port settings taken; the receiver's port, rate and mode are unchanged - it stays set up");
+    return TRUE;
 }
 
 void CPex32View::FinishChosenPort(int mode) {
@@ -418,12 +465,14 @@ void CPex32View::OnFirmwareUpload() {
         }
         g_firmwareUploadActive = 0;
         ReconfigurePort();
-        if (m_portDialog) {
-            m_initialisation.ApplyPortSettings(m_portDialog->GetInterfaceMode(), m_portDialog->GetBaudRate(),
-                                               m_portDialog->GetNoGpsInit());
-        }
-        ClearReceiverDisplays();
-        RecreateManualCommandDialog();
+        RunSetup([this] {
+            if (m_portDialog) {
+                m_initialisation.ApplyPortSettings(m_portDialog->GetInterfaceMode(),
+                                                   m_portDialog->GetBaudRate(), m_portDialog->GetNoGpsInit());
+            }
+            ClearReceiverDisplays();
+            RecreateManualCommandDialog();
+        });
     }
     g_firmwareUploadActive = 0;
 }
@@ -490,18 +539,21 @@ void CPex32View::WritePvtLogLine(const CString& text) {
 
 // ---- Configuration commands
 
+// Their sends wait on the receiver's answers: they run as the set-up does, giving the thread back while
+// they wait.
+
 void CPex32View::SendReceiverSetup() {
-    m_configuration.SendReceiverSetup();
+    m_work.Run([this] { m_configuration.SendReceiverSetup(); });
 }
 
 void CPex32View::SendTimingSetup() {
-    m_configuration.SendTimingSetup();
+    m_work.Run([this] { m_configuration.SendTimingSetup(); });
 }
 
 void CPex32View::SendTimeSetup() {
-    m_configuration.SendTimeSetup();
+    m_work.Run([this] { m_configuration.SendTimeSetup(); });
 }
 
 void CPex32View::SendPositionSetup() {
-    m_configuration.SendPositionSetup();
+    m_work.Run([this] { m_configuration.SendPositionSetup(); });
 }

@@ -28,6 +28,7 @@
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -73,7 +74,7 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
                            : error == ERROR_ACCESS_DENIED ? CString(u"the device went away or its connection closed")
                                                           : CString(SystemErrorText(static_cast<DWORD>(error)));
     const CString text =
-        CString(u"ERROR: GPS port ") + m_portControl->m_portDevicePath + u" lost - " + reason;
+        CString(u"ERROR: GPS port ") + m_portControl->UserPortName() + u" lost - " + reason;
     SetStatusText(text);
     AddRawDataLine(text);
     TellConsole(text);
@@ -90,6 +91,8 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     SetReceiverModeStatus(CMainFrame::kReceiverLost);
     KillViewTimer(kTimerTickIcon);
     ClearTickIcon();
+    m_clockStale = FALSE;
+    CreateClockFont();
     m_clockText = u"no receiver";
     // The satellites went with the receiver: a refresh from the emptied tables takes them off the grid, the
     // sky plot and the satellite selection's tracked marks.
@@ -120,6 +123,7 @@ void CPex32View::ShowReceiverSilence(const CString& text) {
     m_statusBeforeSilence = frame->GetStatusText();
     frame->SetStatusText(text);
     m_silenceStatus = text;
+    ShowClockStale();
 }
 
 void CPex32View::EndReceiverSilence() {
@@ -139,10 +143,16 @@ void CPex32View::RetryPortFromStart() {
     m_linkLost = TRUE;
     CString text;
     text.Format(
-        u"GPS port %s cannot be opened - it is tried again every %u s; no clock is set until it opens",
-        m_portControl->m_portDevicePath.GetString(), kLinkRetryPeriodMs / 1000);
-    // The status line says so too, not the "Initialization" of the start that failed.
-    SetStatusText(text);
+        u"GPS port %s cannot be opened - it is tried again every %u s; no clock is set until it opens or "
+        u"another port is chosen (Edit > Set GPS Receiver Interface ...)",
+        m_portControl->UserPortName().GetString(), kLinkRetryPeriodMs / 1000);
+    // The status line says so too, not the "Initialization" of the start that failed, in words short
+    // enough for its pane: a device's path can be long, and the box and the raw data said it whole.
+    const CString name = m_portControl->m_portDevicePath.Mid(4);
+    CString status;
+    status.Format(u"GPS port %s cannot be opened - tried again every %u s",
+                  name.IsEmpty() ? u"(none)" : name.GetString(), kLinkRetryPeriodMs / 1000);
+    SetStatusText(status);
     AddRawDataLine(text);
     TellConsole(text);
     SetReceiverModeStatus(CMainFrame::kReceiverLost);
@@ -177,7 +187,7 @@ LRESULT CPex32View::OnLinkReopenEnded(WPARAM, LPARAM) {
         return 0; // still running, or failed: the retry timer tries again
     }
     m_linkLost = FALSE;
-    const CString text = CString(u"GPS port ") + m_portControl->m_portDevicePath + u" open again";
+    const CString text = CString(u"GPS port ") + m_portControl->UserPortName() + u" open again";
     AddRawDataLine(text);
     TellConsole(text);
     KillTimer(kTimerLinkRetry);
@@ -203,11 +213,12 @@ void CPex32View::AddRawDataLine(const CString& text) {
     if (window) {
         m_rawDataDialog->AddText(line);
     }
-    if (window || m_firmwareUploadRunning) {
+    if (m_firmwareUploadRunning && !m_work.InWork()) {
         // Every echoed line lets the GUI thread catch up with what waits in its queue; an upload blocks
-        // the GUI thread for minutes, and its lines are the only breaks.
+        // the GUI thread for minutes, and its lines are the only breaks. (The set-up gives the thread back
+        // at its waits: a loop here would let a dialog opened meanwhile hold it.)
         PumpPendingMessages();
-    } else {
+    } else if (!window && !m_firmwareUploadRunning) {
         m_rawWindowShown = FALSE;
     }
 }
@@ -215,23 +226,31 @@ void CPex32View::AddRawDataLine(const CString& text) {
 // ---- GpsSendHost
 
 CString CPex32View::DecodeOncoreMessage(const CString& message) {
-    return m_oncoreDecoder.DecodeOncoreMessage(message);
+    CString text;
+    DecodeOncoreMessageInto(message, text);
+    return text;
 }
 
 BOOL CPex32View::DecodeNmeaSentence(const CString& sentence) {
-    return m_nmeaDecoder.DecodeNmeaSentence(sentence);
+    const BOOL taken = m_nmeaDecoder.DecodeNmeaSentence(sentence);
+    m_messagesRead += taken ? 1 : 0;
+    return taken;
 }
 
 CString CPex32View::DecodeUbxMessage(const CString& frame) {
-    return m_ubxDecoder.DecodeUbxMessage(frame);
+    CString text;
+    DecodeUbxMessageInto(frame, text);
+    return text;
 }
 
 void CPex32View::DecodeOncoreMessageInto(const CString& message, CString& text) {
     m_oncoreDecoder.DecodeOncoreMessage(message, text);
+    m_messagesRead += text.IsEmpty() ? 0 : 1;
 }
 
 void CPex32View::DecodeUbxMessageInto(const CString& frame, CString& text) {
     m_ubxDecoder.DecodeUbxMessage(frame, text);
+    m_messagesRead += text.IsEmpty() ? 0 : 1;
 }
 
 BOOL CPex32View::WantsRawDataLines() {
@@ -254,6 +273,11 @@ void CPex32View::UpdateViewWindow() {
 }
 
 void CPex32View::PumpPendingMessages() {
+    if (m_work.InWork()) {
+        // The set-up's waits go back to the message loop, which runs the idle pass too.
+        m_work.Wait(0);
+        return;
+    }
     // The waits of an initialisation pump messages without the idle pass: the bars would go on offering the
     // commands the run refuses (clicks that do nothing), so they are brought up to date as the run begins.
     if (!IsInitialising()) {
@@ -280,6 +304,13 @@ BOOL CPex32View::ProgramClosing() const {
 
 void CPex32View::SleepMs(DWORD milliseconds) {
     const ULONGLONG end = ::GetTickCount64() + milliseconds;
+    if (m_work.InWork()) {
+        // A resume that comes early (one armed before) only leads to another wait.
+        for (ULONGLONG now = ::GetTickCount64(); !ProgramClosing() && now < end; now = ::GetTickCount64()) {
+            m_work.Wait(static_cast<DWORD>(end - now));
+        }
+        return;
+    }
     for (;;) {
         PumpPendingMessages();
         const ULONGLONG now = ::GetTickCount64();
@@ -581,20 +612,26 @@ void CPex32View::GetPortSettings() {
     m_noGpsInit = m_portDialog->GetNoGpsInit();
 }
 
-LRESULT CPex32View::OnStartGpsInit(WPARAM, LPARAM) {
-    m_clockText = u"Initializing...";
-    RepaintView();
-    SetStatusText(u"Initialization");
-    // The window is painted and shown before the port is opened and the receiver searched for.
-    PumpPendingMessages();
+LRESULT CPex32View::OnStartGpsInit(WPARAM continued, LPARAM) {
+    if (!continued) {
+        m_clockText = u"Initializing...";
+        RepaintView();
+        SetStatusText(u"Initialization");
+        // The window is painted and shown before the port is opened and the receiver searched for: the
+        // loop handles what is queued first. Not in a loop of this handler's own, where a dialog the user
+        // opened meanwhile would hold the start until it is closed.
+        m_openFollowUp = OpenFollowUp::kStart;
+        PostMessage(kMsgStartGpsInit, 1);
+        return 0;
+    }
     if (ProgramClosing()) {
+        m_openFollowUp = OpenFollowUp::kNone;
         FinishStart(FALSE);
         return 0;
     }
     TellHeadlessStart(m_portControl->m_portDevicePath);
     // A network port can take seconds to open: the window answers meanwhile, and the receiver is looked
     // for once the open has ended (FinishPortOpen).
-    m_openFollowUp = OpenFollowUp::kStart;
     m_portControl->BeginOpen();
     return 0;
 }
@@ -605,11 +642,18 @@ void CPex32View::FinishStart(BOOL opened) {
         // Without a port the receiver cannot be looked for: the port is tried again as a lost one is, and
         // the receiver is set up once it opens.
         if (opened) {
-            InitGpsReceiver(TRUE);
-        } else {
-            RetryPortFromStart();
+            RunSetup([this] {
+                m_initialisation.RunGpsInitialisation();
+                ShowStartEnded();
+            });
+            return;
         }
+        RetryPortFromStart();
     }
+    ShowStartEnded();
+}
+
+void CPex32View::ShowStartEnded() {
     _timeb now{};
     _ftime(&now);
     g_ppsTimestamp = now.time * 1000 + now.millitm;
@@ -634,12 +678,17 @@ void CPex32View::FinishPortOpen() {
         FinishStart(taken == 1);
         return;
     }
-    m_initialisation.ApplyPortSettings(m_chosenMode, m_chosenRate, m_chosenNoGpsInit);
-    FinishChosenPort(m_chosenMode);
+    RunSetup([this] {
+        m_initialisation.ApplyPortSettings(m_chosenMode, m_chosenRate, m_chosenNoGpsInit);
+        FinishChosenPort(m_chosenMode);
+    });
 }
 
 void CPex32View::InitialisationEnded(BOOL setUp) {
     m_barsShowInitialising = FALSE;
+    m_receiverSetUp = setUp;
+    const bool lateFailed = m_lateSetUp == LateSetUp::kRunning && !setUp;
+    m_lateSetUp = lateFailed ? LateSetUp::kFailed : LateSetUp::kNone;
     // A port lost during the set-up is told as lost, not as one without modem lines or a receiver; the
     // set-up after it opens again judges the receiver and its 1PPS afresh.
     DWORD status = 0;
@@ -648,12 +697,42 @@ void CPex32View::InitialisationEnded(BOOL setUp) {
     if (m_linkLost || gone) {
         return;
     }
+    if (lateFailed) {
+        // It talks all the same, and its seconds may set the clock: that none was set up is not said again.
+        const CString text = u"WARNING: the GPS receiver on " + m_portControl->m_portDevicePath +
+                             u" is heard from but could not be set up - set it up again (Set GPS Receiver "
+                             u"Interface, OK)";
+        SetStatusText(text);
+        AddRawDataLine(text);
+        TellConsole(text);
+        return;
+    }
     const bool modemLines = g_hGpsPort != nullptr && PortSupportsModemLines(g_hGpsPort);
-    m_outageWatch.ReceiverSetUp(setUp, m_portControl->m_portDevicePath, g_ppsInterface.load(), modemLines,
+    m_outageWatch.ReceiverSetUp(setUp, m_portControl->UserPortName(), g_ppsInterface.load(), modemLines,
                                 SyncClockDialog().m_overrideIntegrity != FALSE);
     if (setUp) {
         SetViewTimer(kTimerReceiverSilence, static_cast<UINT>(ClockOutageWatch::kFirstSilenceLookMs));
     }
+}
+
+void CPex32View::SetUpReceiverHeardLate() {
+    // Once per receiver heard: a set-up that fails on it is said, not tried again and again.
+    if (m_lateSetUp != LateSetUp::kNone || IsInitialising() || m_linkLost || g_hGpsPort == nullptr) {
+        return;
+    }
+    // Not from inside the second that heard it: the set-up starts from the message loop.
+    m_lateSetUp = LateSetUp::kAsked;
+    PostMessage(kMsgSetUpLateReceiver);
+}
+
+LRESULT CPex32View::OnSetUpLateReceiver(WPARAM, LPARAM) {
+    if (m_lateSetUp != LateSetUp::kAsked || ProgramClosing() || IsInitialising()) {
+        m_lateSetUp = LateSetUp::kNone;
+        return 0;
+    }
+    m_lateSetUp = LateSetUp::kRunning;
+    RestartReceiver();
+    return 0;
 }
 
 void CPex32View::ReleaseLinkGates() {
@@ -662,7 +741,17 @@ void CPex32View::ReleaseLinkGates() {
 }
 
 BOOL CPex32View::InitGpsReceiver(BOOL showNotFoundBox) {
-    return showNotFoundBox ? m_initialisation.RunGpsInitialisation() : m_initialisation.InitGpsReceiver();
+    if (IsInitialising()) {
+        return FALSE; // one set-up at a time
+    }
+    RunSetup([this, showNotFoundBox] {
+        if (showNotFoundBox) {
+            m_initialisation.RunGpsInitialisation();
+        } else {
+            m_initialisation.InitGpsReceiver();
+        }
+    });
+    return TRUE;
 }
 
 LRESULT CPex32View::OnGpsData(WPARAM, LPARAM) {
@@ -748,6 +837,10 @@ BOOL CPex32View::UseChosenPort(const CString& devicePath) {
     return TRUE;
 }
 
+BOOL CPex32View::AutoRestartOn() {
+    return m_portDialog && m_portDialog->GetAutoRestart();
+}
+
 void CPex32View::StoreFoundInterfaceMode(int mode) {
     if (m_portDialog) {
         m_portDialog->SetInterfaceMode(mode);
@@ -830,10 +923,68 @@ void CPex32View::ResetReceiverDerivedState() {
     // A receiver set up again (its port settings confirmed) sends its time before the edges are watched
     // again: that is no silent 1PPS line.
     m_outageWatch.SetUpBegins();
+    ShowClockStale();
 }
 
 int CPex32View::ShowMessageBox(const CString& text, UINT type) {
+    if (m_work.InWork()) {
+        // A box's loop run from the set-up would hold the set-up until it is closed: it is shown from the
+        // message loop instead, once the set-up has ended.
+        const auto same = [&](const auto& box) { return box.first == text; };
+        if (std::none_of(m_pendingSetupBoxes.begin(), m_pendingSetupBoxes.end(), same)) {
+            m_pendingSetupBoxes.emplace_back(text, type);
+        }
+        if (m_hWnd) {
+            PostMessage(kMsgShowSetupBox);
+        }
+        return IDOK;
+    }
     return AfxMessageBox(text, type);
+}
+
+LRESULT CPex32View::OnShowSetupBox(WPARAM, LPARAM) {
+    if (IsInitialising() || ProgramClosing()) {
+        return 0; // the set-up's end posts again
+    }
+    std::vector<std::pair<CString, UINT>> boxes;
+    boxes.swap(m_pendingSetupBoxes);
+    for (const auto& [text, type] : boxes) {
+        AfxMessageBox(text, type);
+    }
+    return 0;
+}
+
+void CPex32View::ArmWorkResume(DWORD delayMs) {
+    if (!m_hWnd) {
+        return; // closing: FinishReceiverWork drives the work to its end
+    }
+    if (delayMs == 0) {
+        PostMessage(kMsgResumeReceiverWork);
+    } else {
+        SetTimer(kTimerReceiverWork, delayMs);
+    }
+}
+
+LRESULT CPex32View::OnResumeReceiverWork(WPARAM, LPARAM) {
+    m_work.Resume();
+    return 0;
+}
+
+void CPex32View::RunSetup(std::function<void()> setup) {
+    ++m_setupsPending;
+    m_work.Run([this, setup = std::move(setup)] {
+        ShowClockStale();
+        setup();
+        --m_setupsPending;
+        if (!m_pendingSetupBoxes.empty() && m_hWnd) {
+            PostMessage(kMsgShowSetupBox);
+        }
+    });
+}
+
+void CPex32View::FinishReceiverWork() {
+    m_work.Finish();
+    m_setupsPending = 0; // what was queued is dropped
 }
 
 // ---- What the tick, the clock setting and the logs read
@@ -871,6 +1022,14 @@ void CPex32View::ShowLatencyText(const CString& text) {
 
 void CPex32View::ShowClockSetFailure(const CString& text) {
     AfxMessageBox(text, MB_ICONEXCLAMATION);
+}
+
+void CPex32View::TickPaired(TickPairing pairing) {
+    const CString said = m_outageWatch.TickPairing(pairing, PortBaudRate());
+    if (!said.IsEmpty()) {
+        // The status line would otherwise go on showing the receiver's seconds as though all were well.
+        SetStatusText(said);
+    }
 }
 
 const CGpsNav& CPex32View::GpsNav() const {

@@ -210,6 +210,8 @@ struct Outcome {
     int gapsAtReplayRestart = 0;
     std::string programErr;
     std::string notes;
+    // What a case found wrong beside the sets and the words (a settings file lost or changed, a link cut).
+    std::vector<std::string> broken;
 };
 
 // The program, the simulators and the proxy of one case, and their files.
@@ -491,6 +493,9 @@ public:
                          std::to_string(counts.noiseNotifications) + " noise notifications, " +
                          std::to_string(counts.noiseNegotiations) + " negotiations, " +
                          std::to_string(counts.garbledBytes) + " bytes garbled, " +
+                         std::to_string(counts.spikes) + " spikes, " + std::to_string(counts.bounces) +
+                         " bounces, " + std::to_string(counts.bytesLost) + " bytes lost, " +
+                         std::to_string(counts.messagesCut) + " messages cut, " +
                          std::to_string(counts.clients) + " connections, passed the pulses in " +
                          (delays.empty() ? std::string("-")
                                          : std::to_string(delays[delays.size() / 2]) + " us (median), " +
@@ -791,10 +796,24 @@ Expectation ReceiverChangedCase(Rig& rig, Outcome& extra, std::string& skip, con
     return {.minSets = setsBefore, .mustSay = {mustSay}};
 }
 
+// The program sets the clock, then started again with what it stored sets again.
+Expectation SetsThenSetsAfterARestart(Rig& rig, Outcome& extra, const std::string& address,
+                                      std::chrono::seconds limit) {
+    rig.StartProgram(address);
+    rig.WaitForSets(3, limit);
+    const std::size_t first = rig.Sets().size();
+    rig.StopProgram();
+    rig.StartProgram(address);
+    rig.WaitForSets(first + 3, limit);
+    extra.notes += std::to_string(first) + " sets in the first run, " +
+                   std::to_string(rig.Sets().size() - first) + " after the restart; ";
+    return {.minSets = std::max<std::size_t>(first, 3) + 3};
+}
+
 // The receiver's line rate changed under the running program, its port left open (a receiver set by another
-// program): what it sends at the new rate is lost, the pulses still come. The program sets nothing from then
-// on and says so: that the receiver sends no time, and with auto-restart, whose set-ups look for a binary
-// receiver at the stored rate only, that none was set up.
+// program): what it sends at the new rate is lost, the pulses still come. The program says that the receiver
+// sends no time; without auto-restart it sets nothing from then on, with it the watchdog's set-up looks for
+// the binary receiver at the other rates and sets from it again at the new one.
 Expectation RateChangedCase(Rig& rig, Outcome& extra, std::string& skip, bool autoRestart) {
     const auto start = SteadyClock::now();
     const std::string address =
@@ -806,15 +825,37 @@ Expectation RateChangedCase(Rig& rig, Outcome& extra, std::string& skip, bool au
     rig.WaitForSets(3, 60s);
     std::this_thread::sleep_until(start + 21s);
     const std::size_t setsBefore = rig.Sets().size();
-    std::vector<std::string> mustSay{"no time from the GPS receiver"};
-    if (autoRestart) {
-        mustSay.push_back("no GPS receiver was set up");
-    }
+    const std::vector<std::string> mustSay{"no time from the GPS receiver"};
     rig.WaitForSaying(mustSay.back(), 90s);
-    std::this_thread::sleep_for(5s);
+    if (autoRestart) {
+        rig.WaitForSets(setsBefore + 3, 120s);
+    } else {
+        std::this_thread::sleep_for(5s);
+    }
     extra.notes += std::to_string(setsBefore) + " sets before the change, " +
                    std::to_string(rig.Sets().size() - setsBefore) + " after; ";
-    return {.minSets = setsBefore, .mustSay = mustSay};
+    return {.minSets = autoRestart ? setsBefore + 3 : setsBefore, .mustSay = mustSay};
+}
+
+// The receiver at another rate than the one stored from the start (Motorola Binary at 9600 stored). Its
+// pulses come, its messages cannot be read. Without auto-restart the stored rate is the user's word: nothing
+// is set, and the program says that no receiver was set up and what to try, never that it was heard from
+// (pulses are no word from it). In Search, or with auto-restart, the set-up finds it at its own rate, sets
+// from it, and keeps that rate: the program started again sets again.
+Expectation OtherRateCase(Rig& rig, Outcome& extra, std::string& skip, const Settings& settings,
+                          const std::string& rate) {
+    const std::string address = rig.StartReceiver(settings, OncoreReceiver({"--rate", rate}), skip);
+    if (address.empty()) {
+        return {};
+    }
+    if (settings.mode != "Search" && !settings.autoRestart) {
+        rig.StartProgram(address);
+        const std::vector<std::string> mustSay{"no GPS receiver was set up", "try another rate"};
+        rig.WaitForSaying(mustSay.back(), 90s);
+        std::this_thread::sleep_for(5s);
+        return {.minSets = 0, .mustSay = mustSay, .mustNotSay = {"heard from after all"}};
+    }
+    return SetsThenSetsAfterARestart(rig, extra, address, 90s);
 }
 
 // A receiver whose week count has wrapped: the shared capture of one where it lies beside the checkout, else
@@ -861,10 +902,11 @@ Expectation ClockYearsOffCase(Rig& rig, Outcome&, std::string& skip, std::int64_
     return {.minSets = 10};
 }
 
-// The PC clock stepped by another program while this one sets it: it is set right again from the next pulse,
-// and every second after.
+// The PC clock stepped by another program while this one sets it, `steps` times `apart`: it is set right
+// again from the next pulse each time, and every second after; what the steps must have said.
 Expectation ClockSteppedCase(Rig& rig, Outcome& extra, std::string& skip, const Settings& settings,
-                             const std::vector<std::string>& receiver, std::int64_t stepUs) {
+                             const std::vector<std::string>& receiver, std::int64_t stepUs, int steps = 2,
+                             std::chrono::seconds apart = 10s, const std::vector<std::string>& mustSay = {}) {
     const std::string address = rig.StartReceiver(settings, receiver, skip);
     if (address.empty()) {
         return {};
@@ -873,15 +915,17 @@ Expectation ClockSteppedCase(Rig& rig, Outcome& extra, std::string& skip, const 
     if (!rig.WaitForSets(3, 60s)) {
         return {.minSets = 3};
     }
-    for (int step = 0; step < 2; ++step) {
-        const std::size_t before = rig.Sets().size();
+    const std::size_t before = rig.Sets().size();
+    for (int step = 0; step < steps; ++step) {
         WaitForPartOfSecond(700ms);
         rig.StepClockFromOutside(stepUs);
-        std::this_thread::sleep_for(10s);
-        extra.notes += std::to_string(rig.Sets().size() - before) + " ";
+        std::this_thread::sleep_for(step + 1 < steps ? apart - 500ms : 10s);
     }
-    extra.notes += "sets in the 10 s after each step; ";
-    return {.minSets = 3 + 16, .maxGapS = 2.5};
+    extra.notes += std::to_string(rig.Sets().size() - before) + " sets during and after the steps; ";
+    // No step costs a set: the set of the next pulse is the one that mends it.
+    const auto watched = (steps - 1) * apart + 10s;
+    return {
+        .minSets = 3 + static_cast<std::size_t>(watched.count()) * 4 / 5, .maxGapS = 2.5, .mustSay = mustSay};
 }
 
 // The receiver's server comes up 5 s after the program.
@@ -917,32 +961,55 @@ Expectation RateCase(Rig& rig, Outcome& extra, std::string& skip, const std::str
     if (address.empty()) {
         return {};
     }
-    rig.StartProgram(address);
-    rig.WaitForSets(3, 60s);
-    const std::size_t first = rig.Sets().size();
-    rig.StopProgram();
-    rig.StartProgram(address);
-    rig.WaitForSets(first + 3, 60s);
-    extra.notes += std::to_string(first) + " sets in the first run, " +
-                   std::to_string(rig.Sets().size() - first) + " after the restart; ";
-    return {.minSets = std::max<std::size_t>(first, 3) + 3};
+    return SetsThenSetsAfterARestart(rig, extra, address, 60s);
 }
 
-Expectation DamagedSettingsCase(Rig& rig, Outcome& extra, std::string& skip) {
+// ---- Settings lost, unreadable or of the wrong type, as a user's machine meets them
+
+// The text of a settings file; empty when there is none.
+std::string SettingsFileText(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) ? testsupport::ReadWholeFile(file) : std::string();
+}
+
+// A run that sets the clock and saves its settings, then the settings file lost as `lose` loses it: the next
+// start goes on from the last good copy, sets the clock and says what it found; at its end neither the file
+// (through a link, where the link leads) nor the copy holds less than the user's settings.
+Expectation LostSettingsCase(Rig& rig, Outcome& extra, std::string& skip,
+                             const std::function<fs::path(const fs::path& file)>& lose,
+                             std::vector<std::string> mustSay) {
     const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
         return {};
     }
-    // A run that saves its settings, then the file damaged.
     rig.StartProgram(address);
     rig.WaitForSets(2, 60s);
     rig.StopProgram();
     const std::size_t first = rig.Sets().size();
-    DamageSettings(rig.SettingsFile());
+    const fs::path copy = rig.SettingsFile().string() + ".last-good";
+    const fs::path written = lose(rig.SettingsFile());
     rig.StartProgram(address);
     rig.WaitForSets(first + 3, 60s);
-    extra.notes += std::to_string(rig.Sets().size() - first) + " sets after the damage; ";
-    return {.minSets = first + 3, .mustSay = {"is damaged", "last good copy"}};
+    rig.StopProgram();
+    extra.notes += std::to_string(rig.Sets().size() - first) + " sets after the loss; ";
+    const std::string kept = "\"Time Sync Mode\"=dword:00000002";
+    if (SettingsFileText(copy).find(kept) == std::string::npos) {
+        extra.broken.push_back("the last good copy lost the clock setting");
+    }
+    if (!written.empty() && SettingsFileText(written).find(kept) == std::string::npos) {
+        extra.broken.push_back("the settings file " + written.filename().string() + " lost the clock setting");
+    }
+    return {.minSets = first + 3, .mustSay = std::move(mustSay)};
+}
+
+Expectation DamagedSettingsCase(Rig& rig, Outcome& extra, std::string& skip) {
+    return LostSettingsCase(
+        rig, extra, skip,
+        [](const fs::path& file) {
+            DamageSettings(file);
+            return file;
+        },
+        {"is damaged", "last good copy"});
 }
 
 Expectation DamagedSettingsWithoutCopyCase(Rig& rig, Outcome&, std::string& skip) {
@@ -957,6 +1024,99 @@ Expectation DamagedSettingsWithoutCopyCase(Rig& rig, Outcome&, std::string& skip
     rig.WaitForSaying("clock is not set", 20s);
     std::this_thread::sleep_for(10s);
     return {.minSets = 0, .mustSay = {"is damaged", "clock is not set until clock setting is chosen"}};
+}
+
+// The settings of a run the receiver never saw set: a value of the wrong type, a port the list lacks. The
+// program must set the clock where the stored choice allows it, and say what it could not use.
+Expectation StoredChoiceCase(Rig& rig, Outcome& extra, std::string& skip, const std::string& text,
+                             const std::string& portVariable, Expectation expectation) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    std::ofstream(rig.SettingsFile(), std::ios::trunc) << text;
+    // No receiver on any other port: one found there would hide a choice not kept.
+    rig.StartProgram(address, {}, {"DOLIVA_COM1=fake://absent", portVariable + "=" + address});
+    if (expectation.minSets > 0) {
+        rig.WaitForSets(expectation.minSets, 60s);
+    } else {
+        rig.WaitForSaying(expectation.mustSay.back(), 30s);
+        std::this_thread::sleep_for(5s);
+    }
+    rig.StopProgram();
+    if (SettingsFileText(rig.SettingsFile()).find("\"Port\"=\"COM2\"") == std::string::npos &&
+        text.find("\"Port\"=\"COM2\"") != std::string::npos) {
+        extra.broken.push_back("the stored port was replaced");
+    }
+    return expectation;
+}
+
+// A case of LostSettingsCase.
+std::function<Expectation(Rig&, Outcome&, std::string&)> LostSettings(
+    std::function<fs::path(const fs::path& file)> lose, std::vector<std::string> mustSay) {
+    return [lose, mustSay](Rig& rig, Outcome& extra, std::string& skip) {
+        return LostSettingsCase(rig, extra, skip, lose, mustSay);
+    };
+}
+
+void AddSettingsCases(std::vector<Case>& cases) {
+    cases.push_back({"settings-deleted", "the settings file deleted by hand, its last good copy beside it",
+                     LostSettings(
+                         [](const fs::path& file) {
+                             fs::remove(file);
+                             return file;
+                         },
+                         {"is missing", "start from the last good copy"})});
+    cases.push_back({"settings-link-gone", "the settings file a link to a file that is gone, its copy beside it",
+                     LostSettings(
+                         [](const fs::path& file) {
+                             fs::create_directories(file.parent_path() / "dotfiles");
+                             fs::remove(file);
+                             fs::create_symlink(fs::path("dotfiles") / "doliva.reg", file);
+                             return file.parent_path() / "dotfiles" / "doliva.reg";
+                         },
+                         {"is missing", "start from the last good copy"})});
+    cases.push_back({"settings-folder-in-place", "a folder where the settings file was, its copy beside it",
+                     LostSettings(
+                         [](const fs::path& file) {
+                             fs::remove(file);
+                             fs::create_directories(file);
+                             return fs::path();
+                         },
+                         {"is a folder", "start from the last good copy", "file is left as it is"})});
+    cases.push_back({"settings-folder-no-copy", "a folder where the settings file was, no copy beside it",
+                     [](Rig& rig, Outcome&, std::string& skip) {
+                         const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+                         if (address.empty()) {
+                             return Expectation{};
+                         }
+                         fs::remove(rig.SettingsFile());
+                         fs::create_directories(rig.SettingsFile());
+                         rig.StartProgram(address);
+                         rig.WaitForSaying("clock is not set until clock setting is chosen", 30s);
+                         std::this_thread::sleep_for(5s);
+                         return Expectation{.minSets = 0,
+                                            .mustSay = {"is a folder", "with no good copy of it",
+                                                        "clock is not set until clock setting is chosen"}};
+                     }});
+    cases.push_back({"sync-mode-text", "\"Time Sync Mode\"=\"2\" (text where a number belongs)",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         std::string text = SettingsText({});
+                         const std::string stored = "\"Time Sync Mode\"=dword:00000002";
+                         text.replace(text.find(stored), stored.size(), "\"Time Sync Mode\"=\"2\"");
+                         return StoredChoiceCase(
+                             rig, extra, skip, text, "DOLIVA_COM1",
+                             {.minSets = 0,
+                              .mustSay = {"Time Sync Mode = \"2\" is not a number",
+                                          "Time Sync Mode cannot be used: the PC clock is not set"}});
+                     }});
+    cases.push_back({"port-not-listed", "the stored port COM2 not in \"COM Ports\" (COM1), its receiver there",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         std::string text = SettingsText({});
+                         const std::string stored = "\"Port\"=\"COM1\"";
+                         text.replace(text.find(stored), stored.size(), "\"Port\"=\"COM2\"\n\"COM Ports\"=\"COM1\"");
+                         return StoredChoiceCase(rig, extra, skip, text, "DOLIVA_COM2", {.minSets = 3});
+                     }});
 }
 
 Expectation NoSetCase(Rig& rig, Outcome&, std::string& skip, const Settings& settings,
@@ -995,6 +1155,126 @@ std::function<Expectation(Rig&, Outcome&, std::string&)> WatchedCase(const Setti
         rig.WatchProgram(address, 40s);
         return expectation;
     };
+}
+
+// ---- Pairing a time with its pulse, spikes and bounces, steps from outside, refused sets, a damaged line
+
+// The receiver's time cannot be paired with its pulse (its messages still coming in as the next pulse rises,
+// or more than the line carries): no set, and said.
+Expectation UnpairedCase(Rig& rig, Outcome& extra, std::string& skip, const Settings& settings,
+                         const std::vector<std::string>& receiver, const std::string& mustSay) {
+    const std::string address = rig.StartReceiver(settings, receiver, skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    const bool said = rig.WaitForSaying(mustSay, 60s);
+    std::this_thread::sleep_for(said ? 20s : 0s);
+    extra.notes += std::to_string(rig.Sets().size()) + " sets; ";
+    return {.minSets = 0, .mustSay = {mustSay}};
+}
+
+// Every set refused by the system (the simulated clock's file is a folder, which no line can be added to)
+// for `refusedFor`, or for good when 0: tried again a few times, then given up with how to turn it on again.
+Expectation RefusedSetCase(Rig& rig, Outcome& extra, std::string& skip, std::chrono::seconds refusedFor) {
+    fs::create_directories(rig.ClockFile());
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.StartProgram(address);
+    const bool refused = rig.WaitForSaying("the system refused to set the clock", 60s);
+    if (refusedFor.count() == 0) {
+        rig.WaitForSaying("clock setting is off", 20s);
+        std::this_thread::sleep_for(5s);
+        return {
+            .minSets = 0,
+            .mustSay = {"the system refused to set the clock", "times in a row", "start the program again"}};
+    }
+    std::this_thread::sleep_for(refusedFor);
+    fs::remove_all(rig.ClockFile());
+    rig.WaitForSets(3, 30s);
+    std::this_thread::sleep_for(10s);
+    extra.notes += std::string(refused ? "refusal said, " : "") + std::to_string(rig.Sets().size()) +
+                   " sets after the refusals; ";
+    return {.minSets = 8,
+            .maxGapS = 2.5,
+            .mustSay = {"the system refused to set the clock", "set after all"},
+            .mustNotSay = {"clock setting is off"}};
+}
+
+void AddPairingAndLineCases(std::vector<Case>& cases) {
+    using faultproxy::FaultOptions;
+    // The time message 900 ms after the pulse at 9600 baud (the Oncore's position message takes 160 ms): it
+    // ends after the next pulse.
+    cases.push_back(
+        {"oncore-time-across-pulse",
+         "Motorola Binary receiver, its second's messages leaving 900 ms after the pulse (they end "
+         "after the next one)",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             return UnpairedCase(rig, extra, skip, {}, OncoreReceiver({"--delay", "900"}),
+                                 "are still coming in when its next 1PPS pulse rises");
+         }});
+    cases.push_back({"nmea-4800-overloaded",
+                     "Generic NMEA at 4800 baud, 16 satellites: GGA, GSA, four GSV, RMC and ZDA, more than "
+                     "the line carries",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return UnpairedCase(rig, extra, skip, {.mode = "Generic NMEA", .rateIndex = 3},
+                                             {"--protocol", "nmea", "--rate", "4800", "--offset", "2.750",
+                                              "--satellites", "16"},
+                                             "sends more than");
+                     }});
+    // A spike costs the set of its second (and of the pulse right behind it), never the 1PPS.
+    for (const auto& [name, fault, options] :
+         {std::tuple{"pps-spike-late-quarter",
+                     "a 1 ms spurious 1PPS spike 850 ms into every fifth second (a noisy cable)",
+                     FaultOptions{.spikeEvery = 5, .spikeAfter = 850ms}},
+          std::tuple{"pps-spike-random",
+                     "a 1 ms spurious 1PPS spike at a random moment of every fourth second",
+                     FaultOptions{.spikeEvery = 4, .spikeRandom = true}}}) {
+        cases.push_back({name, fault, [options](Rig& rig, Outcome& extra, std::string& skip) {
+                             return ProxiedCase(rig, extra, skip, options, 40s,
+                                                {.minSets = 20,
+                                                 .maxGapS = 3.5,
+                                                 .mustNotSay = {"pulses more than once a second"}});
+                         }});
+    }
+    cases.push_back(
+        {"pps-bounce-same-read", "every 1PPS rise with a sub-millisecond bounce behind it, both in one read",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             return ProxiedCase(
+                 rig, extra, skip, FaultOptions{.bounceWithRise = true}, 40s,
+                 {.minSets = 30, .maxGapS = 2.5, .mustNotSay = {"pulses more than once a second"}});
+         }});
+    for (const auto& [name, fault, stepUs, steps, everyS, said] :
+         {std::tuple{"oncore-clock-stepped-ahead-0.3s-twice",
+                     "the PC clock put 0.3 s ahead by someone else twice, a second apart",
+                     std::int64_t{300'000}, 2, 1, std::string("the clock was stepped by something else: ")},
+          std::tuple{"oncore-clock-stepped-back-0.3s-twice",
+                     "the PC clock put 0.3 s back by someone else twice, a second apart",
+                     std::int64_t{-300'000}, 2, 1, std::string("the clock was stepped by something else: ")},
+          std::tuple{"oncore-clocks-fighting",
+                     "another time service putting the PC clock 0.2 s back every 3 s, 30 s long",
+                     std::int64_t{-200'000}, 10, 3, std::string("another time service")}}) {
+        cases.push_back(
+            {name, fault, [stepUs, steps, everyS, said](Rig& rig, Outcome& extra, std::string& skip) {
+                 return ClockSteppedCase(rig, extra, skip, {}, OncoreReceiver(), stepUs, steps,
+                                         std::chrono::seconds(everyS), {said});
+             }});
+    }
+    cases.push_back(
+        {"set-refused", "every set of the clock refused by the system (headless)",
+         [](Rig& rig, Outcome& extra, std::string& skip) { return RefusedSetCase(rig, extra, skip, 0s); }});
+    cases.push_back(
+        {"set-refused-briefly", "the sets of the clock refused by the system for about 2 s (headless)",
+         [](Rig& rig, Outcome& extra, std::string& skip) { return RefusedSetCase(rig, extra, skip, 1s); }});
+    cases.push_back({"messages-cut-bytes-lost",
+                     "a message cut short after every fourth pulse, and one byte in a thousand lost",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return ProxiedCase(rig, extra, skip,
+                                            FaultOptions{.loseByteEvery = 1000, .cutMessageEvery = 4}, 40s,
+                                            {.minSets = 20, .maxGapS = 3.5});
+                     }});
 }
 
 std::vector<Case> AllCases() {
@@ -1108,6 +1388,20 @@ std::vector<Case> AllCases() {
                              return RateChangedCase(rig, extra, skip, autoRestart);
                          }});
     }
+    for (const auto& [name, fault, settings, rate] :
+         {std::tuple{"rate-19200-stored-9600", "the receiver at 19200, Motorola Binary at 9600 stored",
+                     Settings{}, "19200"},
+          std::tuple{"rate-4800-stored-9600", "the receiver at 4800, Motorola Binary at 9600 stored",
+                     Settings{}, "4800"},
+          std::tuple{"rate-19200-search", "the receiver at 19200, Search at 9600 stored; then a restart",
+                     Settings{.mode = "Search"}, "19200"},
+          std::tuple{"rate-4800-auto-restart",
+                     "the receiver at 4800, Motorola Binary at 9600 stored, auto-restart on; then a restart",
+                     Settings{.autoRestart = true}, "4800"}}) {
+        cases.push_back({name, fault, [settings, rate](Rig& rig, Outcome& extra, std::string& skip) {
+                             return OtherRateCase(rig, extra, skip, settings, rate);
+                         }});
+    }
     cases.push_back({"rollover-replay", "the rollover capture replayed, its data right behind the pulse",
                      RolloverReplayCase, true});
     for (const auto& [name, fault, offBy] :
@@ -1143,6 +1437,7 @@ std::vector<Case> AllCases() {
         {"settings-damaged", "the settings file damaged after a run that saved it", DamagedSettingsCase});
     cases.push_back({"settings-damaged-no-copy", "the settings file damaged, no good copy beside it",
                      DamagedSettingsWithoutCopyCase});
+    AddSettingsCases(cases);
     cases.push_back({"pps-flood", "the 1PPS line flooded (1000 edges a second)",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          return NoSetCase(rig, extra, skip, {}, {"--pulse", "1000hz"},
@@ -1291,6 +1586,7 @@ std::vector<Case> AllCases() {
                              }});
         }
     }
+    AddPairingAndLineCases(cases);
     return cases;
 }
 
@@ -1349,6 +1645,7 @@ CaseResult RunCase(const Case& c, const fs::path& dir) {
     if (!result.said) {
         result.failures.push_back("not said on standard error");
     }
+    result.failures.insert(result.failures.end(), extra.broken.begin(), extra.broken.end());
     for (const std::string& text : e.mustNotSay) {
         if (out.programErr.find(text) != std::string::npos) {
             result.failures.push_back("said on standard error: " + text);

@@ -36,14 +36,13 @@ void SRGraphDisplay::ScopeScale(SRGraphLabelBlock* scale, bool displayScope) {
 }
 
 CSize SRGraphDisplay::GetDepthOffset() {
-    const bool fixed = m_style.HasOption(SRGO_FIXED_SIZES);
-    const double depth = fixed ? SRGTrunc(m_style.m_dSecondLimit) : 10.0;
-    CSize offset(SRGRound(depth * PrinterScaleX(m_pDC)), SRGRound(depth * PrinterScaleY(m_pDC)));
-    if (fixed) {
+    CSize offset = SRGraphComponent::GetDepthOffset();
+    if (m_style.HasOption(SRGO_FIXED_SIZES)) {
         return offset;
     }
-    // In a small chart the usual depth would leave the plot a few pixels high, its values' scale no room:
-    // the depth shrinks with the chart, at most a twelfth of its smaller side.
+    // In a chart under 120 pixels the usual depth leaves the plot a few pixels high: the scales' labels would
+    // print over one another across it, or (giving way) the chart names no category and no value. The depth
+    // shrinks with the chart, at most a twelfth of its smaller side, for the plot and its boxes alike.
     const CRect whole = GetPixelRect();
     const int most = std::max(1, std::min(whole.Width(), whole.Height()) / 12);
     const int larger = std::max(offset.cx, offset.cy);
@@ -209,7 +208,8 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
         values->SetAscending();
     };
 
-    // Scales whose labels would leave the plot less than half the display's width give way, in turn: first
+    // Scales whose labels would leave the plot less than half the display's width give way (a plot narrowed
+    // to nothing turns inside out, and its scales printed over one another across it), in turn: first
     // the bottom scale's end labels stop narrowing the plot (one wider than the chart is left out) and names
     // beside bars are cut, then the side scale keeps only its ticks, then both.
     const CRect whole = m_rectDisplay;
@@ -252,10 +252,15 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
             prepareCategories();
             categories->SetPositionList(&m_valueTicks);
             if (layout.floating) {
+                // The scale spaces its labels by groups, (line) / (groups - 1) each, and names every second
+                // group: for each row's label to stand at its row's middle, the line runs from the first
+                // row's middle to the plot's top. Up to the last row's middle, the second row's label stood a
+                // third of a row below it.
                 const int rows = m_nGroupCount / 2;
                 const int row = rows > 1 ? r.Height() / rows : r.Height();
-                PlaceVerticalScale(categories, POINT{r.left, r.bottom - row / 2},
-                                   POINT{r.left, r.top + row / 2}, false, pass, leftTaken, sideShown);
+                const int top = rows > 1 ? r.bottom - row / 2 - row * (m_nGroupCount - 1) / 2 : r.top + row / 2;
+                PlaceVerticalScale(categories, POINT{r.left, r.bottom - row / 2}, POINT{r.left, top}, false,
+                                   pass, leftTaken, sideShown);
             } else {
                 PlaceVerticalScale(categories, POINT{r.left, r.bottom}, POINT{r.left, r.top + depth.cy},
                                    false, pass, leftTaken, sideShown);

@@ -11,7 +11,6 @@
 #define IDS_SRG_DYNAMIC_REALLOCATION 21606
 #define IDS_SRG_LEGEND_MISSING_TEXT 21608
 #define IDS_SRG_LEGEND_MORE 21610
-#define IDS_SRG_NO_DATA 21611
 
 /* Bitmaps: the 8 by 8 shading patterns, the display's placeholder and the picture fill's fallback. */
 #define IDB_SRG_CHECKER 21557

@@ -130,6 +130,11 @@ void SRGraphComponent::DrawDataObject(int x0, int y0, int x1, int y1, SRGraphSty
     }
 }
 
+CSize SRGraphComponent::GetDepthOffset() {
+    const double depth = m_style.HasOption(SRGO_FIXED_SIZES) ? SRGTrunc(m_style.m_dSecondLimit) : 10.0;
+    return CSize(SRGRound(depth * PrinterScaleX(m_pDC)), SRGRound(depth * PrinterScaleY(m_pDC)));
+}
+
 void SRGraphComponent::DrawDataBar(int left, int top, int right, int bottom, int group, int item,
                                    SRGraphStyle* style, int kind, SRGraphData* data) {
     if (!style || !m_pDC) {
@@ -158,9 +163,9 @@ void SRGraphComponent::DrawDataBar(int left, int top, int right, int bottom, int
     };
     switch (kind) {
     case 0x600: {
-        const double depth = m_style.HasOption(SRGO_FIXED_SIZES) ? m_style.m_dSecondLimit : 10.0;
-        const int dx = SRGRound(depth * PrinterScaleX(m_pDC));
-        const int dy = SRGRound(depth * PrinterScaleY(m_pDC));
+        // The depth the plot was reduced by.
+        const CSize depth = GetDepthOffset();
+        const int dx = depth.cx, dy = depth.cy;
         const POINT topFace[5] = {{a, b}, {c, b}, {c + dx, b - dy}, {a + dx, b - dy}, {a, b}};
         const POINT side[5] = {{c, b}, {c + dx, b - dy}, {c + dx, d - dy}, {c, d}, {c, b}};
         const POINT front[5] = {{a, b}, {c, b}, {c, d}, {a, d}, {a, b}};

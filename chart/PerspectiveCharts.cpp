@@ -272,15 +272,16 @@ void SRGraphDisplay::DrawScales3D() {
         }
         return true;
     };
-    // The plot keeps at least half the display each way: the group labels give way first where it runs short
-    // in height, the item labels where it runs short in width, then the value scale.
+    // The plot keeps at least half the display each way (in a small chart the labels of all three scales
+    // ran over the title and off the picture): the group labels give way first where it runs short in height,
+    // the item labels where it runs short in width, then the value scale.
     const CRect whole = r;
     for (;;) {
         if (!scalePass(kPerspectiveMeasure)) {
             return;
         }
         // The front item's label hangs below the floor (measured on the whole display): into the group
-        // labels' room, and where that is less, the floor rises by the rest.
+        // labels' room, and where that is less, the floor rises by the rest ("Fri" ran off the picture).
         const CRect itemBlock = m_pLabelBlock->GetBlockRect();
         const int hanging = itemBlock.bottom - whole.bottom, below = whole.bottom - r.bottom;
         if (fits && !dropped.items && !m_style.HasOption(SRGO_NO_CATEGORY_LABELS) &&

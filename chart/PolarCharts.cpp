@@ -72,8 +72,9 @@ void SRGraphDisplay::DrawPolarGrid() {
 }
 
 // The spoke labels stand outside the ring of spoke ends, the widest beside it and the tallest above and below
-// it: where the display has no room for them round a ring of its size, the ring (and the web and data with
-// it) shrinks to leave it, down to half its size; below that the labels are left out. False when they are.
+// it: where the display has no room for them round a ring of its size (they ran off the picture and over the
+// title), the ring (and the web and data with it) shrinks to leave it, down to half its size; below that the
+// labels are left out. False when they are.
 bool SRGraphDisplay::FitWebLabels(int spokes) {
     if (m_style.HasOption(SRGO_EXPLICIT_RECT)) {
         return true;
@@ -187,17 +188,18 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
             const double t = angles[at] < 0.0 ? angles[at] + kPolarFullTurn : angles[at];
             const double d = t * kSRGDegreesPerRadian;
             if (SRGraphLabel* label = labels->GetLabel(k)) {
-                // The side by eighths of a turn; a spoke on an eighth (135 degrees summed from steps comes
-                // out a hair under) takes that eighth's side, not the one before, which would stand its label
-                // across the ring. A full turn is the first eighth again: the ninth side is the centred one,
-                // which would stand the name over its spoke's end.
+                // The side by eighths of a turn, a spoke on an eighth taking that eighth's side: summed from
+                // steps, the spokes at 45, 90 and 180 degrees (down, and lower left and right of it) come out a
+                // hair under, and the eighth before stood their names across the outer ring. The ninth side,
+                // past a full turn, is the first again, not the centred one over the spoke's end.
                 label->SetSide(SRGTrunc(d * 0.022222222222222223 + 1e-6) % 8);
                 label->SetAnchor(points[at].x, points[at].y);
                 label->SetAngle(d);
             }
         }
-        // Names left out where they would overlap are left out at an even stride, so that those shown stay
-        // evenly round the web (dropped one by one as they met, 180 went and 202.50 stood at the bottom).
+        // Names left out where they would overlap are left out at an even stride: dropped one by one as they
+        // met, a web of many spokes kept names that its spokes then ran through ("Wed" of 120), and 180 went
+        // while 202.50 stood at the bottom.
         const int stride = WebNameStride(labels, spokes);
         LeftOutTexts passedOver;
         for (int k = 0; k < spokes && stride > 1; ++k) {
@@ -222,7 +224,8 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
         scale->SetFormat(u" %g ");
         const double depth = 1.25 * GetDepth();
         scale->SetDepths(scale->GetDepth(), scale->GetDepthY(), depth);
-        // Laid out now (the rings follow its ticks), drawn over the data; a number that would cover a spoke's
+        // Laid out now (the rings follow its ticks), drawn over the data: drawn first, up the spoke straight
+        // up, the data's symbols and lines were drawn over its numbers. A number that would cover a spoke's
         // label gives way to it.
         scale->SetAvoidDrawnTexts(TRUE);
         scale->SetDrawFlag(0);

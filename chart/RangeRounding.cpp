@@ -101,11 +101,7 @@ void SRGRoundDateRange(CScale& range, double factor) {
 
 void SRGRoundLogRange(CScale& range, bool force) {
     double lo = range.m_dMin, hi = range.m_dMax;
-    if (!(hi > 0.0)) {
-        // Nothing to show yet (no data, or none above 0): one plain decade from 1, not tiny numbers.
-        lo = 1.0;
-        hi = 10.0;
-    } else if (!(lo > 0.0)) {
+    if (!(lo > 0.0)) {
         lo = 0.0001;
     }
     if (!(hi > 0.0) || hi <= lo) {

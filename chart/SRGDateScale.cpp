@@ -105,11 +105,7 @@ void SRGDateScale::BuildLabels() {
     const int fit = band > 0 ? SRGTrunc(LineLength()) / band : 0;
     const double span = m_dMax - m_dMin;
     const double step = ChooseStep(span, fit, m_dStep);
-    CString format = m_strFormat.IsEmpty() ? FormatForSpan(span) : m_strFormat;
-    if (m_strFormat.IsEmpty() && span > 1.0 && step < 1.0) {
-        // Steps of hours over days: a label names its day and its time (the day alone repeated itself).
-        format = u"%x %H:%M";
-    }
+    const CString format = m_strFormat.IsEmpty() ? FormatForSpan(span) : m_strFormat;
     const POINT offset = GetLabelOffset();
     const double s0 = m_bAscending ? m_dMin : m_dMax;
     const double far = m_bAscending ? m_dMax : m_dMin;

@@ -28,12 +28,6 @@ double CoarserRoundStep(double step) {
     return decade * (mantissa < 1.5 ? 2.0 : mantissa < 3.5 ? 5.0 : 10.0);
 }
 
-// The round step below a step.
-double FinerRoundStep(double step) {
-    const auto [decade, mantissa] = DecadeAndMantissa(step);
-    return decade * (mantissa > 7.5 ? 5.0 : mantissa > 3.5 ? 2.0 : mantissa > 1.5 ? 1.0 : 0.5);
-}
-
 } // namespace
 
 bool SRGIsNumberFormat(const CString& format) {
@@ -195,8 +189,9 @@ CString SRGDecimalScale::LabelText(double value, double step) {
 }
 
 double SRGDecimalScale::WidenForUprightLabels(double step, double span, int n, double h) {
-    // Upright labels along a level line stand side by side, so each needs its width and about a digit's room
-    // besides, not the text height the step was chosen for: else "9 9.5 10 10.5" runs together.
+    // Upright labels along a level line stand side by side: a step chosen for the text's height prints them
+    // over one another ("9 9.5 10 10.5" ran together), so it grows until each has its width and about a
+    // digit's room besides.
     const bool level = m_start.y == m_end.y && m_start.x != m_end.x;
     const bool upright = (m_style.m_dwOptions & 0x80000000) && m_style.m_dRotation == 0.0;
     if (!level || !upright) {
@@ -212,23 +207,6 @@ double SRGDecimalScale::WidenForUprightLabels(double step, double span, int n, d
             break;
         }
         step = CoarserRoundStep(step);
-    }
-    return step;
-}
-
-double SRGDecimalScale::NarrowToNameTwo(double step, double span, int n, double h) const {
-    // The round multiples of a step within the range.
-    auto named = [&](double c) { return std::floor(m_dMax / c + 1e-6) - std::ceil(m_dMin / c - 1e-6) + 1.0; };
-    for (int tries = 0; tries < 4 && named(step) < 2.0; ++tries) {
-        const double finer = FinerRoundStep(step);
-        // Two labels no closer than a text's height, or the start alone.
-        if (finer / span * n < h) {
-            break;
-        }
-        if (named(finer) >= 2.0) {
-            return finer;
-        }
-        step = finer;
     }
     return step;
 }
@@ -249,11 +227,6 @@ void SRGDecimalScale::BuildLabels() {
     double s = m_dStep > 0.0 ? m_dStep : 1.0;
     const double h = TextHeight(FormatNumber(m_dMax));
     double m = h * span * 1.2 / n;
-    if (m_dStep <= 0.0) {
-        // However long the line, a dozen numbers at the most: a full screen's scale by 0.2 from 0 to 7 was a
-        // wall of numbers and grid lines.
-        m = std::max(m, span / 12.0);
-    }
     const double e = std::max(std::fabs(m_dMax), std::fabs(m_dMin)) * 2.220446049250313e-16;
     m = std::max(m, e);
     double step = span;
@@ -282,9 +255,6 @@ void SRGDecimalScale::BuildLabels() {
         step *= 10.0;
     }
     if (m_dStep <= 0.0 && step > 0.0 && std::isfinite(step) && std::isfinite(span) && span > 0.0) {
-        // The step rounded up past the range names the start alone: a small polar web from 0 to 7, stepped
-        // by 10, named its centre only, where 5 stood a text's height up.
-        step = NarrowToNameTwo(step, span, n, h);
         step = WidenForUprightLabels(step, span, n, h);
     }
     const POINT offset = GetLabelOffset();
@@ -297,18 +267,11 @@ void SRGDecimalScale::BuildLabels() {
         EndBuild(used);
         return;
     }
-    // A line too short for two labels a text's height apart names its start only, rather than printing the
-    // next over it; a step the user chose is kept.
+    // A line shorter than a text's height: its two ends' labels (the step being the span) would print one
+    // over the other, so it names its start only; a step the user chose is kept.
     const int most = m_dStep <= 0.0 && step / span * n < h ? 1 : kSRGMaxScaleLabels;
     const double start = m_bAscending ? m_dMin : m_dMax;
-    // A step of its own choosing names round values, the step's multiples: from -3.5 by 1 it named -3.5,
-    // -2.5 ... and never 0.
-    double first = start;
-    if (m_dStep <= 0.0 && most > 1) {
-        const double k = m_bAscending ? std::ceil(start / step - 1e-6) : std::floor(start / step + 1e-6);
-        first = std::isfinite(k * step) ? k * step : start;
-    }
-    for (double u = first; (m_bAscending ? u <= m_dMax : u >= m_dMin) && used < most;
+    for (double u = start; (m_bAscending ? u <= m_dMax : u >= m_dMin) && used < most;
          u += m_bAscending ? step : -step) {
         SRGraphLabel* label = LabelAt(used++);
         label->SetText(LabelText(u, step));

@@ -59,8 +59,6 @@ protected:
     // The height of a text in the block's font.
     int TextHeight(const CString& text);
     double LineLength() const;
-    // A round step below one that names the start alone, naming two values a text's height apart if any.
-    double NarrowToNameTwo(double step, double span, int n, double h) const;
     // The step made wide enough for upright labels side by side along a level line.
     double WidenForUprightLabels(double step, double span, int n, double h);
 

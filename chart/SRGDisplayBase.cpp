@@ -162,9 +162,6 @@ void SRGDisplayBase::Draw() {
         if (axes || data) {
             DrawOverData();
         }
-        if (data) {
-            DrawNoDataNote();
-        }
     }
     SetDrawnValueRange(m_valueAxisRange);
     SetDrawnXRange(m_xAxisRange);
@@ -353,33 +350,6 @@ void SRGDisplayBase::DrawDefaultData() {
     m_pDC->BitBlt(r.left + (r.right - r.left) / 2 - info.bmWidth / 2, r.top + (r.bottom - r.top) / 2 - info.bmHeight / 2,
                   info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
-}
-
-void SRGDisplayBase::DrawNoDataNote() {
-    const bool none =
-        m_nGroupCount <= 0 || m_nItemCount <= 0 || !m_pChart || m_pChart->GetMaxItemCount() <= 0;
-    if (!none || !m_pDC || m_style.HasOption(SRGO_PLACEHOLDER_PICTURE)) {
-        return;
-    }
-    const CString text = ChartString(IDS_SRG_NO_DATA);
-    CFont* oldFont = m_pFont ? m_pDC->SelectObject(m_pFont) : nullptr;
-    const CSize extent = m_pDC->GetTextExtent(text);
-    const CRect& r = m_rectDisplay;
-    // Only whole, within the plot's frame.
-    if (extent.cx + 4 <= r.Width() && extent.cy + 4 <= r.Height()) {
-        const int left = r.left + (r.Width() - extent.cx) / 2, top = r.top + (r.Height() - extent.cy) / 2;
-        const COLORREF oldColour = m_pDC->SetTextColor(m_crText);
-        const COLORREF oldBackground = m_pDC->SetBkColor(GetPlotGround());
-        const int oldMode = m_pDC->SetBkMode(OPAQUE);
-        m_pDC->TextOutW(left, top, text);
-        m_pChart->RecordDrawnText(CRect(left, top, left + extent.cx, top + extent.cy), text);
-        m_pDC->SetBkMode(oldMode);
-        m_pDC->SetBkColor(oldBackground);
-        m_pDC->SetTextColor(oldColour);
-    }
-    if (oldFont) {
-        m_pDC->SelectObject(oldFont);
-    }
 }
 
 void SRGDisplayBase::DrawData() {

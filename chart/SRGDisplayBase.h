@@ -82,9 +82,6 @@ public:
     virtual void DrawOtherData() {}
     // What the scale routines left to draw over the data and the axes (labels that lie inside the plot).
     virtual void DrawOverData() {}
-    // A plot with no data yet says so in its middle, rather than standing empty as if drawing had failed
-    // (unless the placeholder picture stands there).
-    void DrawNoDataNote();
 
     // The chart routines, by the table of the chart type word.
     virtual void PrepareDataRanges() = 0;

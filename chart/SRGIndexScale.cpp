@@ -135,8 +135,8 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
         m_nNameWidth >= m_pDC->GetTextExtent(CString(u"M...")).cx) {
         cut = m_nNameWidth;
     }
-    // Names at both edges, the first and the last, where there are two: one item is named once.
-    if (m_bEdgeLabels && labels < 2 && count > 1) {
+    // Names at both edges, the first and the last; a single item is named at both.
+    if (m_bEdgeLabels && labels < 2) {
         labels = 2;
         step = count - 1;
     }

@@ -10,8 +10,6 @@ IMPLEMENT_SERIAL(SRGLogScale, SRGDecimalScale, VERSIONABLE_SCHEMA | 1)
 
 SRGLogScale::SRGLogScale() {
     m_bAvoidOverlap = TRUE;
-    // A scale of one decade names both its ends ("1" and "10"), before the steps between them.
-    SetEndsFirst(TRUE);
 }
 
 void SRGLogScale::BuildLabels() {
@@ -42,9 +40,6 @@ void SRGLogScale::BuildLabels() {
         q *= 0.1;
     }
     const bool fixedStep = (hi - lo) / q < 16.0;
-    // Steps within a decade closer than a pixel on average show nothing but cost a label each (hundreds of
-    // decades made thousands): only the decades are marked then.
-    const bool decadesOnly = !labelAll && decades * 9.0 > LineLength();
     const POINT offset = GetLabelOffset();
     int used = 0;
     double v = lo;
@@ -72,10 +67,6 @@ void SRGLogScale::BuildLabels() {
         }
         if (v > 0.95 && q >= 1.0) {
             v = std::floor(v + 0.5);
-        }
-        if (decadesOnly && !major) {
-            v += q;
-            continue;
         }
         label(major || labelAll ? FormatNumber(v) : CString(), std::log10(v) - a);
         v += q;

@@ -85,6 +85,15 @@ void SRGraphComponent::PopClipState() {
     }
 }
 
+void SRGraphComponent::LiftClipForMark() {
+    PushClipState();
+    if (m_pChart && m_pDC) {
+        for (const SRGDrawnText& text : m_pChart->GetDrawnTexts()) {
+            m_pDC->ExcludeClipRect(text.box.left, text.box.top, text.box.right, text.box.bottom);
+        }
+    }
+}
+
 void SRGraphComponent::SetParentGraph(SRGraph* chart) {
     m_pChart = chart;
     m_rect.SetChart(chart);

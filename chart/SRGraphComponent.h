@@ -67,6 +67,9 @@ public:
     virtual void WriteTemplateExtraPart(SRGTemplateWriter&) {}
     virtual void DrawDataLine(int x0, int y0, int x1, int y1, SRGraphStyle* style, int paletteCode, int lineKind,
                               SRGraphData* item);
+    // The depth of a box drawn with depth, in device pixels (dx, dy): the style's second limit with its fixed
+    // sizes, else 10, on a printer scaled to its resolution.
+    virtual CSize GetDepthOffset();
     virtual void DrawDataBar(int left, int top, int right, int bottom, int group, int item, SRGraphStyle* style,
                              int kind, SRGraphData* data);
     virtual void OffsetPoints(POINT* points, int count, int dx, int dy);
@@ -157,8 +160,9 @@ protected:
     void PushClipState();
     void PopClipState();
     // A mark (symbol, marker, line end) about a point within this area is drawn whole, past the clip of the
-    // plot: the plot's edge cuts the lines that leave it, not the marks of the points that lie on it. Empty
-    // (the default) outside a display's data drawing.
+    // plot: the plot's edge cuts the lines that leave it, not the marks of the points that lie on it. It
+    // still keeps off the texts drawn so far: a symbol on the plot's left edge, 16 pixels wide, reached the
+    // value scale's numbers. Empty (the default) outside a display's data drawing.
     void SetWholeMarkArea(const RECT& area) { m_rectWholeMarks = area; }
     bool IsWholeMarkAt(int x, int y) const {
         return !m_rectWholeMarks.IsRectEmpty() && x >= m_rectWholeMarks.left && x <= m_rectWholeMarks.right &&
@@ -168,13 +172,15 @@ protected:
     COLORREF GetPlotGround() {
         return GetStyle().HasOption(SRGO_FILL_PLOT_AREA) ? GetStyle().m_crSecond : RGB(255, 255, 255);
     }
+    // Pushes the clip state and clips to all but the texts drawn so far (PopClipState undoes it).
+    void LiftClipForMark();
     // Lifts the plot's clip for one mark about a point within the whole-mark area.
     class WholeMark {
     public:
         WholeMark(SRGraphComponent& component, int x, int y)
             : m_component(component), m_lifted(component.m_pChart && component.IsWholeMarkAt(x, y)) {
             if (m_lifted) {
-                m_component.PushClipState();
+                m_component.LiftClipForMark();
             }
         }
         ~WholeMark() {

@@ -128,8 +128,8 @@ protected:
     // Equal units per inch on both axes: the plot is narrowed or lowered (fixed ranges), or the range of
     // the axis with the finer units is widened.
     void EqualiseUnits(SRGDecimalScale* xScale, SRGDecimalScale* valueScale);
-    // The depth of the 3D layouts in device pixels (dx, dy).
-    CSize GetDepthOffset();
+    // The depth of the 3D layouts in device pixels (dx, dy), cut in a small chart.
+    CSize GetDepthOffset() override;
     // The display's font, size, colour and style for a label block.
     void ApplyTextAttributes(SRGraphLabel* block);
     // The display's own scope, or all groups and items.

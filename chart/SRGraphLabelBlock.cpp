@@ -278,8 +278,8 @@ bool SRGraphLabelBlock::Place(SRGraphLabel* label, HRGN drawn, bool addToDrawn, 
     HRGN overlap = ::CreateRectRgn(0, 0, 0, 0);
     bool placed = true;
     int steps = 0;
-    // A label pushed further than its own size from its place would name something else, or stack with
-    // others into a wall of numbers: it is hidden.
+    // A label pushed further than its own size from its place stands by another point and names it wrongly
+    // (tags of a crowded chart piled up in rows along the plot's top): it is hidden.
     const CSize size = label->GetOutlineSize();
     long pushedX = 0, pushedY = 0;
     while (::CombineRgn(overlap, outline, drawn, RGN_AND) > NULLREGION) {
@@ -410,9 +410,6 @@ void SRGraphLabelBlock::Draw() {
             ++namedPoint;
         }
         order.emplace_back(label, named);
-    }
-    if (m_bEndsFirst && order.size() > 2) {
-        std::rotate(order.begin() + 1, order.end() - 1, order.end());
     }
     bool firstRect = true;
     for (const auto& [label, named] : order) {

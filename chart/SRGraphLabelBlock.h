@@ -90,9 +90,6 @@ public:
     // point on the plot's edge stands inside the plot, off the scale's labels beside it.
     void SlideWithin(const CRect& area) { m_rectSlideWithin = area; }
 
-    // The first and the last label are placed before the others: where labels crowd, one between them gives
-    // way and the line's ends stay named.
-    void SetEndsFirst(BOOL endsFirst) { m_bEndsFirst = endsFirst; }
 
     // Push mode (label nibble 0xA) or hide mode (anything else).
     BOOL IsPushMode() { return m_style.GetTagNibble() == 0xA; }
@@ -121,7 +118,6 @@ protected:
     int m_nSerialisedFirst = 0;
     BOOL m_bAvoidDrawnTexts = FALSE;
     BOOL m_bNudgeUpright = FALSE;
-    BOOL m_bEndsFirst = FALSE;
     // The points the labels attached with one name, in the labels' order; while drawing, all of them by x.
     std::vector<std::pair<SRGraphLabel*, POINT>> m_namedPoints;
     std::vector<POINT> m_pointsByX;

@@ -42,8 +42,6 @@ SRGraphLegend::SRGraphLegend() {
     m_nType = IDS_SRG_TYPE_LEGEND;
     m_nAlignment = 0;
     m_nAnnotationKey = 1;
-    // The entries stand in a grid: none hides another.
-    m_entries.SetAvoidOverlap(FALSE);
 }
 
 void SRGraphLegend::SetParentGraph(SRGraph* chart) {
@@ -255,8 +253,8 @@ void SRGraphLegend::LayOut() {
 
     CRect& c = m_rectContent;
     if (!fixedGrid) {
-        // Rows below the legend's bottom would be cut off unseen: the entries take more, narrower columns
-        // (their texts then end in "..."), as many as leave each a key and a few letters.
+        // Rows below the legend's bottom would run past its edge, cut off unseen: the entries take more,
+        // narrower columns (their texts then end in "..."), as many as leave each a key and a few letters.
         const int rowsFit = std::max(1, c.Height() / std::max(h, 1));
         if (rows > rowsFit) {
             const int narrowest = std::max(2 * k + 2 * h, 1);

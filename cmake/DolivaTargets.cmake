@@ -216,8 +216,11 @@ function(doliva_test name dir)
     # The launcher takes a binary still running three minutes before CTest's time-out as hung: it prints the
     # stacks of its threads (and its children's) and kills it, where CTest would kill it without a word.
     set(limit DOLIVA_TEST_LIMIT=1320)
+    # A suite named ...Child holds the cases a test runs in a process of its own (a screenshot on a private X
+    # server, a run at exit): the parent names them, and run alone they would only skip.
+    set(filter --gtest_filter=-*Child.*)
     if(T_SHARDS EQUAL 1)
-        add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
+        add_test(NAME ${name} COMMAND ${name} --gtest_shuffle ${filter})
         set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500 COST ${cost} PROCESSORS ${slots}
                              ENVIRONMENT ${limit})
         return()
@@ -226,7 +229,7 @@ function(doliva_test name dir)
     foreach(index RANGE ${last})
         math(EXPR shown "${index} + 1")
         set(test ${name}.${shown}of${T_SHARDS})
-        add_test(NAME ${test} COMMAND ${name} --gtest_shuffle)
+        add_test(NAME ${test} COMMAND ${name} --gtest_shuffle ${filter})
         set_tests_properties(${test} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500 COST ${cost} PROCESSORS ${slots}
                              ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index};${limit}")
     endforeach()

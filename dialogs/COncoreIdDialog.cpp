@@ -14,15 +14,18 @@ struct Choice {
     LPCTSTR versionText;
     int channels;
     BOOL traim;
+    float from; // the lowest firmware version of the button's range
 };
 
 constexpr Choice kChoices[COncoreIdDialog::kChoiceCount] = {
-    {10, 6.0f, u"6.0", 6, FALSE},   {10, 7.5f, u"7.5", 6, FALSE}, {10, 8.7f, u"8.7", 8, TRUE},
-    {10, 10.0f, u"10.0", 8, FALSE}, {8, 1.3f, u"1.3", 8, FALSE},  {8, 1.8f, u"1.8", 8, FALSE},
-    {9, 2.3f, u"2.3", 8, TRUE},     {1, 1.3f, u"1.3", 8, FALSE},  {1, 1.8f, u"1.8", 8, FALSE},
-    {2, 2.3f, u"2.3", 8, FALSE},    {3, 1.0f, u"1.0", 12, FALSE},
+    {10, 6.0f, u"6.0", 6, FALSE, 0.0f}, {10, 7.5f, u"7.5", 6, FALSE, 7.0f},
+    {10, 8.7f, u"8.7", 8, TRUE, 8.0f},  {10, 10.0f, u"10.0", 8, FALSE, 8.8f},
+    {8, 1.3f, u"1.3", 8, FALSE, 0.0f},  {8, 1.8f, u"1.8", 8, FALSE, 1.6f},
+    {9, 2.3f, u"2.3", 8, TRUE, 2.0f},   {1, 1.3f, u"1.3", 8, FALSE, 0.0f},
+    {1, 1.8f, u"1.8", 8, FALSE, 1.6f},  {2, 2.3f, u"2.3", 8, FALSE, 2.0f},
+    {3, 1.0f, u"1.0", 12, FALSE, 0.0f},
 };
-constexpr Choice kNoChoice = {9, 2.0f, u"2.0", 8, FALSE};
+constexpr Choice kNoChoice = {9, 2.0f, u"2.0", 8, FALSE, 0.0f};
 
 } // namespace
 
@@ -47,6 +50,23 @@ ReceiverIdentity COncoreIdDialog::IdentityForChoice(int index) {
     identity.hasDgps = FALSE;
     identity.hasTraim = c.traim;
     return identity;
+}
+
+int COncoreIdDialog::ChoiceForIdentity(const ReceiverIdentity& identity) {
+    const ReceiverModelInfo* found = FindReceiverModel(identity.model);
+    if (found == nullptr) {
+        return -1;
+    }
+    // The choices come in groups by family, each group's ranges rising.
+    int choice = -1;
+    for (int index = 0; index < kChoiceCount; ++index) {
+        const Choice& c = kChoices[index];
+        if (ReceiverModel(c.model).family == found->family &&
+            (choice < 0 || c.from <= identity.firmwareVersion)) {
+            choice = index;
+        }
+    }
+    return choice;
 }
 
 BOOL COncoreIdDialog::GetIdentity(ReceiverIdentity& identity) const {

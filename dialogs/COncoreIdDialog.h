@@ -20,6 +20,9 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     // The identity of a choice; an index outside 0-10 gives the UT+ of firmware 2.0.
     static ReceiverIdentity IdentityForChoice(int index);
+    // The choice that names a receiver the program identified: its family's group, the firmware range its
+    // version lies in; -1 when no group is its family's.
+    static int ChoiceForIdentity(const ReceiverIdentity& identity);
     void BuildIdentity() { m_identity = IdentityForChoice(m_choiceIndex); }
     // TRUE when the identity has a version above 0.
     BOOL GetIdentity(ReceiverIdentity& identity) const;

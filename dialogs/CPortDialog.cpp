@@ -5,6 +5,7 @@
 #include "platform/framework/AfxControls.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/serial/CommApi.h"
+#include "platform/serial/PortMap.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/ReceiverState.h"
 
@@ -75,6 +76,7 @@ END_MESSAGE_MAP()
 
 CPortDialog::CPortDialog(CWnd* pParent) : CPersistentDialog(IDD, pParent) {
     m_portName = AppGetProfileString(kPortSection, u"Port", u"COM1");
+    m_portStored = AppGetProfileType(kPortSection, u"Port") == REG_SZ;
     m_ppsIndex = AppGetProfileInt(kPortSection, u"1PPS Interface", 1);
     m_rateIndex = AppGetProfileInt(kPortSection, u"Port Rate", 4);
     m_modeText = AppGetProfileString(kPortSection, u"PEX Mode", u"Search");
@@ -148,17 +150,39 @@ void CPortDialog::PrepareLists() {
     if (m_portList != stored) {
         AppWriteProfileString(kPortSection, u"COM Ports", m_portList);
     }
-    if (m_portName.IsEmpty() || !ListContains(m_portList, m_portName)) {
+    // A port the user chose (stored, or given for this run by DOLIVA_COMn) that the list lacks is kept, and
+    // offered beside the list: the probe finds only devices that are there now (an adapter may be unplugged,
+    // a device given for the run may be missing), and the list's first port in its place would lose the
+    // user's choice and look for the receiver elsewhere without a word. Opening it says why it fails. The
+    // default (no port stored) and a text that names no port become the list's first.
+    const int number = doliva::serial::ComPortNumber(m_portName, false);
+    const bool namesPort = m_portName == kNetworkPort || number != 0;
+    const auto target = number != 0 ? doliva::serial::ResolveComPort(number) : std::nullopt;
+    const bool chosen = m_portStored || (target && target->source == doliva::serial::PortSource::Environment);
+    if (!namesPort || (!chosen && !ListContains(m_portList, m_portName))) {
         const std::vector<CString> ports = SplitList(m_portList);
-        m_portName = ports.empty() ? CString() : ports.front();
+        m_portName = PortGivenForThisRun();
+        if (m_portName.IsEmpty() && !ports.empty()) {
+            m_portName = ports.front();
+        }
         AppWriteProfileString(kPortSection, u"Port", m_portName);
     }
+    m_portStored = true;
     m_modeList = ModeList();
     // Mode names are matched as the list text holds them: a stored "Motorola LORAN" becomes "Search".
     if (m_modeText.IsEmpty() || m_modeList.Find(m_modeText) < 0) {
         m_modeText = u"Search";
         AppWriteProfileString(kPortSection, u"PEX Mode", m_modeText);
     }
+}
+
+CString CPortDialog::PortGivenForThisRun() {
+    for (const doliva::serial::ComPortEntry& port : doliva::serial::ListComPorts()) {
+        if (port.source == doliva::serial::PortSource::Environment) {
+            return CString(port.name.c_str());
+        }
+    }
+    return CString();
 }
 
 std::vector<CString> CPortDialog::PortChoices() const {
@@ -168,6 +192,9 @@ std::vector<CString> CPortDialog::PortChoices() const {
     }
     for (const CString& port : SplitList(m_portList)) {
         choices.push_back(port);
+    }
+    if (!m_portName.IsEmpty() && std::find(choices.begin(), choices.end(), m_portName) == choices.end()) {
+        choices.push_back(m_portName);
     }
     return choices;
 }
@@ -239,9 +266,15 @@ void CPortDialog::OnOK() {
         }
         if (m_modeText == u"Motorola Binary Rx Only") {
             COncoreIdDialog receiverType(this);
-            if (receiverType.DoModal() == IDOK) {
-                receiverType.GetIdentity(m_receiverIdentity);
+            if (const int found = COncoreIdDialog::ChoiceForIdentity(m_identifiedReceiver); found >= 0) {
+                receiverType.m_choiceIndex = found;
             }
+            // Escape there refuses this OK too: the mode would otherwise change with an identity the user
+            // never confirmed. The port dialog stays open, nothing taken.
+            if (receiverType.DoModal() != IDOK) {
+                return;
+            }
+            receiverType.GetIdentity(m_receiverIdentity);
         }
     }
     if (!IsValidNetworkAddress(m_networkAddress)) {

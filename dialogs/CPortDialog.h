@@ -54,6 +54,9 @@ public:
     // TRUE when the record holds a receiver chosen in the receiver type dialog (a version above 0).
     BOOL GetReceiverIdentity(ReceiverIdentity& identity) const;
     void SetReceiverIdentity(const ReceiverIdentity& identity) { m_receiverIdentity = identity; }
+    // The receiver the program identified last (model 0: none): the receiver type dialog of the
+    // receive-only mode offers it first, over a choice made before.
+    void SetIdentifiedReceiver(const ReceiverIdentity& identity) { m_identifiedReceiver = identity; }
     // The mode a search found; codes without a name change nothing.
     void SetInterfaceMode(int code);
     // The rate a search found the receiver at; a rate the dialog does not list changes nothing.
@@ -61,9 +64,14 @@ public:
 
     // "COM%i" of every port from 1 to 128 the system knows, joined with ",".
     static CString ProbeComPorts();
-    // Repairs the stored port list, port and mode (and stores what it changed).
+    // Repairs the stored port list, port and mode (and stores what it changed). A stored port the list lacks
+    // is kept; a text that names no port becomes the list's first.
     void PrepareLists();
-    // The port drop-down's entries: "TCP/IP" first unless the list holds it, then the list's entries.
+    // The first port this run gives a device (DOLIVA_COMn, as ./dev run does for a device on its command
+    // line); empty when it gives none.
+    static CString PortGivenForThisRun();
+    // The port drop-down's entries: "TCP/IP" first unless the list holds it, then the list's entries, then
+    // the chosen port when the list lacks it.
     std::vector<CString> PortChoices() const;
     // A probe by the user: a different list replaces the stored one.
     void OnProbePorts();
@@ -97,6 +105,7 @@ public:
     static BOOL IsValidNetworkAddress(const CString& address);
 
     CString m_portName;
+    bool m_portStored = false; // the settings hold a port (the user's choice), not the default
     int m_rateIndex = 4;
     int m_dataBitsIndex = 1;
     int m_handshakeIndex = 0;
@@ -110,6 +119,7 @@ public:
     CString m_portList;
     CString m_modeList;
     ReceiverIdentity m_receiverIdentity;
+    ReceiverIdentity m_identifiedReceiver;
 
 protected:
     // The window's handlers.

@@ -30,12 +30,16 @@ CSyncClockDialog::CSyncClockDialog(CWnd* pParent) : CPersistentDialog(IDD, pPare
 
 void CSyncClockDialog::LoadSettings() {
     m_syncMode = AppGetProfileInt(kSyncSection, u"Time Sync Mode", 0);
+    // A value of the wrong type reads as the default, off, and was said as such.
+    const DWORD storedType = AppGetProfileType(kSyncSection, u"Time Sync Mode");
+    m_syncModeUnusable = storedType != REG_NONE && storedType != REG_DWORD;
     if (!kSyncModeRange.Contains(m_syncMode)) {
         // An unknown mode is off, not the nearest one: the clock is set only as the user chose.
         CString stored;
         stored.Format(u"%d", m_syncMode);
         ReportSettingOutOfRange(kSyncSection, u"Time Sync Mode", stored, u"0 to 5", u"0 (off)");
         m_syncMode = kDisable;
+        m_syncModeUnusable = true;
     }
     m_deltaMs = StoredSyncSetting(kDeltaMsRange, u"Time Sync Delta Msec", 100);
     m_overrideIntegrity = AppGetProfileInt(kSyncSection, u"Time Sync Override Integrity", 0);

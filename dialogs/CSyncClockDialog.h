@@ -70,6 +70,9 @@ public:
     int m_maxUnits = kHours;
     UINT m_resetCount = 0;
     LONGLONG m_maxSeconds = 0; // never wraps, whatever the quantity
+    // The stored mode could not be used (a value of the wrong type, or out of range), so clock setting is off
+    // though a mode was stored.
+    bool m_syncModeUnusable = false;
 
 protected:
     void OnOK() override;

@@ -57,6 +57,10 @@ void CGXComboBox::ResetCell() {
     CGXEditControl::ResetCell();
 }
 
+BOOL CGXComboBox::MouseActivate(CWnd*, UINT, UINT, int& result) {
+    return CloseDropDown(result);
+}
+
 BOOL CGXComboBox::CloseDropDown(int& result) {
     if (!IsDroppedDown() || !GetSafeHwnd()) {
         return FALSE;

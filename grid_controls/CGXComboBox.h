@@ -57,7 +57,10 @@ public:
     void ChildClicked(CGXChild* child) override;
     void CheckGridScroll(const MSG& msg) override;
     void PlaceChildren(ROWCOL row, ROWCOL col, const RECT& rect) override;
-    // An open list closes (the cell goes on being edited): TRUE with `result` 2; FALSE when none is open.
+    // A click on the grid while the list is open: the list closes and the click is eaten.
+    BOOL MouseActivate(CWnd* desktop, UINT hitTest, UINT message, int& result) override;
+    // An open list closes (the cell goes on being edited): TRUE with `result` 2 (MA_ACTIVATEANDEAT); FALSE
+    // when none is open.
     BOOL CloseDropDown(int& result);
 
     // ---- The window part: the dropped list and its host

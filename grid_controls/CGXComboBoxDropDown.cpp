@@ -148,6 +148,7 @@ void CGXComboBox::ShowDropDown(BOOL show) {
     if (IsDroppedDown() || !m_bBound || !GetSafeHwnd() || !grid) {
         return;
     }
+    m_pGrid->m_bDropDownOpen = TRUE;
     CGXStyle* style = m_pGrid->CreateStyle();
     m_pGrid->ComposeStyleRowCol(m_nRow, m_nCol, *style, TRUE);
     // The list lies under the whole cell, its button's column included.
@@ -161,6 +162,7 @@ void CGXComboBox::ShowDropDown(BOOL show) {
     // The lock stays on until the list has the focus: the grid takes neither the pop-up's activation nor
     // the focus leaving it for the end of the edit.
     m_pGrid->SetFocusChangeInProgress(TRUE);
+    m_pGrid->m_bLockActivateGrid = TRUE;
     SetIgnoreFocusChange(TRUE);
     CGXGridCombo* host = CreateDropDownHost(grid, CRect(0, 0, 1, 1));
     m_pDropDownHost = host;
@@ -220,10 +222,12 @@ void CGXComboBox::ShowDropDown(BOOL show) {
     list->SetTopIndex(std::max(0, list->GetCurSel()));
     SetIgnoreFocusChange(FALSE);
     m_pGrid->SetFocusChangeInProgress(FALSE);
+    m_pGrid->m_bLockActivateGrid = FALSE;
     m_pGrid->RecycleStyle(style);
 }
 
 LRESULT CGXComboBox::OnTakeAndClose(WPARAM, LPARAM) {
+    m_pGrid->m_bDropDownOpen = FALSE;
     if (!IsDroppedDown()) {
         return 0;
     }
@@ -250,6 +254,7 @@ LRESULT CGXComboBox::OnTakeAndClose(WPARAM, LPARAM) {
 }
 
 LRESULT CGXComboBox::OnCloseList(WPARAM, LPARAM lParam) {
+    m_pGrid->m_bDropDownOpen = FALSE;
     if (!IsDroppedDown()) {
         return 0;
     }

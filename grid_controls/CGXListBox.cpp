@@ -72,7 +72,8 @@ int CGXListBox::ListMargin() {
 
 BOOL CGXListBox::CreateControl() {
     CWnd* grid = GetGridWnd();
-    return grid && CListBox::Create(WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY, CRect(), grid, m_nID);
+    return grid && CWnd::Create(u"GXLISTBOX", u"", WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY, CRect(), grid,
+                                m_nID);
 }
 
 void CGXListBox::FillListBox() {

@@ -218,7 +218,6 @@ BOOL CGXMaskControl::HandleCommand(WPARAM wParam, LPARAM lParam) {
     if (m_bActive && GetSafeHwnd() && reinterpret_cast<HWND>(lParam) == m_hWnd &&
         HIWORD(wParam) == EN_CHANGE) {
         ReportModified();
-        return TRUE;
     }
     return CGXStatic::HandleCommand(wParam, lParam);
 }

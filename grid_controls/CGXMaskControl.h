@@ -79,8 +79,6 @@ public:
     BOOL ReplaceAll(const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col) override;
     BOOL GetSelectedText(CString& text) override;
     BOOL HandleCommand(WPARAM wParam, LPARAM lParam) override;
-    // With a typed character the mask refused.
-    virtual void ReservedHook(const CString&) {}
 
     // ---- The edit window
     // The engines when missing, then the window ("GXEDIT"; style 0: hidden, one line) over the grid.

@@ -24,6 +24,9 @@ public:
                        BOOL widthOnly, int extra) override;
     BOOL LButtonUp(UINT flags, POINT point, UINT hitState) override;
     BOOL KeyMessage(UINT message, WPARAM key, UINT repeat, UINT flags) override;
+    // A click anywhere in a covered block reaches the active control on the block's cell without ending its
+    // edit.
+    BOOL RoutesCoveredClicks() override { return TRUE; }
 
     static BOOL IsHorizontal(const CGXStyle& style);
 };

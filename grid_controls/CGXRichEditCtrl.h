@@ -40,8 +40,6 @@ public:
     virtual void StyleToFormats(PARAFORMAT& paraFormat, CHARFORMAT& charFormat, const CGXStyle& style);
     virtual void FormatsToStyle(const PARAFORMAT& paraFormat, const CHARFORMAT& charFormat, CGXStyle& style);
     void SetRestoreRowHeight(BOOL on) { m_bRestoreRowHeight = on; }
-    // With a typed text the typed-text check refused.
-    virtual void ReservedHook(const CString&) {}
 
     // ---- The cell control
     const ControlTypeRecord& GetTypeRecord() const override { return kTypeRecord; }

@@ -190,6 +190,8 @@ void CGXTabbedComboBox::ShowDropDown(BOOL show) {
         return;
     }
     m_pGrid->SetFocusChangeInProgress(TRUE);
+    m_pGrid->m_bDropDownOpen = TRUE;
+    m_pGrid->m_bLockActivateGrid = TRUE;
     CGXStyle* style = m_pGrid->CreateStyle();
     m_pGrid->ComposeStyleRowCol(m_nRow, m_nCol, *style, TRUE);
     const CRect cell = CGXEditControl::GetInnerRect(m_nRow, m_nCol, nullptr, style);
@@ -273,6 +275,7 @@ void CGXTabbedComboBox::ShowDropDown(BOOL show) {
     list->UpdateWindow();
     SetIgnoreFocusChange(FALSE);
     m_pGrid->SetFocusChangeInProgress(FALSE);
+    m_pGrid->m_bLockActivateGrid = FALSE;
     m_pGrid->RecycleStyle(style);
 }
 

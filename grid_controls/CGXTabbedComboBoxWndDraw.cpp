@@ -70,10 +70,12 @@ void CGXTabbedComboBoxWnd::DrawActiveTabbed(CDC* dc, const RECT& rect, ROWCOL ro
     CRect r = CGXControl::GetInnerRect(row, col, &rect, &cached);
     MeasureWindowFont(dc);
     SetFont(&m_font, FALSE);
-    // The window covers the grid line above the cell; at the left it starts where the cell's text area does,
-    // so that its text stays where the cell drew it.
+    // The window covers the grid lines above and left of the cell.
     if (m_pGrid->LinesOn(FALSE)) {
         r.top -= 1;
+    }
+    if (m_pGrid->LinesOn(TRUE)) {
+        r.left -= 1;
     }
     const int selectionHeight = FitSelectionField(r, cached);
     ExcludeRectFromPaint(r);

@@ -84,7 +84,8 @@ int RadioGroupControl::NextIndex(const CString& value) const {
 BOOL RadioGroupControl::WriteIndex(int index) {
     CString text;
     text.Format(u"%d", index);
-    const BOOL written = m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol, m_nRow, m_nCol), text);
+    // A click or key writes at once: the cell is repainted now, not at the next paint.
+    const BOOL written = m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol, m_nRow, m_nCol), text, kMergeOverride, 2);
     // The next click or key reads the value just written.
     FreeStyle(FALSE);
     return written;

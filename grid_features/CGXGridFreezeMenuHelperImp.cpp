@@ -48,12 +48,15 @@ BOOL FreezeSelectedInterval(CGXGridCore* grid, const GridLineAxis& axis, ROWCOL&
 // Drawing waits for the end of the command, which is one undo step; the grid is then drawn once.
 class FreezeCommandScope {
 public:
-    FreezeCommandScope(CGXGridCore* grid, const GridLineAxis& axis)
+    // Unfreezing is its own undo step, named for what it did: undone, the lines freeze again.
+    FreezeCommandScope(CGXGridCore* grid, const GridLineAxis& axis, bool unfreeze)
         : m_grid(grid), m_param(*grid->GetParam()), m_oldLock(m_param.m_bLockUpdate) {
         if (CWnd* wnd = grid->GridWnd()) {
             wnd->BeginWaitCursor();
         }
-        grid->BeginTrans(GridLibraryState::Instance().GetText(axis.IsRows() ? kTextFreezeRows : kTextFreezeColumns));
+        const GridText name = unfreeze ? (axis.IsRows() ? kTextUnfreezeRows : kTextUnfreezeColumns)
+                                         : (axis.IsRows() ? kTextFreezeRows : kTextFreezeColumns);
+        grid->BeginTrans(GridLibraryState::Instance().GetText(name));
         m_param.m_bLockUpdate = TRUE;
     }
     ~FreezeCommandScope() {
@@ -135,7 +138,7 @@ BOOL CGXGridFreezeMenuHelperImp::Freeze(CGXGridCore* grid, const GridLineAxis& a
     if (last < first) {
         return FALSE;
     }
-    FreezeCommandScope scope(grid, axis);
+    FreezeCommandScope scope(grid, axis, false);
     grid->SetSelection(nullptr);
     if (first > front) {
         axis.Move(grid, first, last, front, kFreezeRedrawNow, kCmdNormal);
@@ -157,7 +160,7 @@ BOOL CGXGridFreezeMenuHelperImp::Unfreeze(CGXGridCore* grid, const GridLineAxis&
     const FreezeBlock block = FreezeBlockOf(param, axis);
     // Frozen some other way (not by this command), nothing is moved back.
     const BOOL ownBlock = block.count > 0 && axis.Frozen(grid) == headers + block.count;
-    FreezeCommandScope scope(grid, axis);
+    FreezeCommandScope scope(grid, axis, true);
     if (ownBlock && block.start != block.origin) {
         axis.Move(grid, block.start, block.start + block.count - 1, block.origin, kFreezeRedrawNow, kCmdNormal);
     }

@@ -4,6 +4,7 @@
 #include "grid/engine/CGXGridCore.h"
 #include "grid/engine/GridDrawTable.h"
 #include "grid/param/CGXGridParam.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid/style/CGXStyle.h"
 #include "platform/framework/CDC.h"
 
@@ -30,6 +31,17 @@ CGXBrushValue OldDrawingBrush(const GridDrawTable& t, CGXBrushValue brush) {
     return t.keepColours ? brush : brush.MakeBlackAndWhite();
 }
 
+// Rows are clipped one by one, except into a metafile recorded for the screen and when an old platform
+// prints.
+BOOL OldDrawingClipsRows(CDC* dc) {
+    const BOOL printing = dc->IsPrinting();
+    if (dc->GetDeviceCaps(TECHNOLOGY) == DT_METAFILE && !printing) {
+        return FALSE;
+    }
+    const GridLibraryState& library = GridLibraryState::Instance();
+    return !(printing && library.isNotNT && library.isBeforeWindows4);
+}
+
 } // namespace
 
 void InstallOldDrawing(CGXGridCore* grid) {
@@ -53,15 +65,20 @@ BOOL CGXGridOldDrawingImp::DrawCellsOneByOne(CGXGridCore* grid, CDC* dc, GridDra
     }
     grid->DrawOldStyleBorders(t);
 
+    const BOOL clipRows = OldDrawingClipsRows(dc);
     int y = t.rows ? t.ys[0] : 0;
     for (ROWCOL i = 0; i < t.rows; ++i) {
         // A cell that draws beyond its row (text, a frame) is cut at the row's edges.
-        const int saved = dc->SaveDC();
-        dc->IntersectClipRect(t.clip.left, y, t.clip.right, y + t.heights[i]);
+        const int saved = clipRows ? dc->SaveDC() : 0;
+        if (clipRows) {
+            dc->IntersectClipRect(t.clip.left, y, t.clip.right, y + t.heights[i]);
+        }
         for (ROWCOL j = 0; j < t.cols; ++j) {
             grid->DrawTableCell(t, i, j);
         }
-        dc->RestoreDC(saved);
+        if (clipRows) {
+            dc->RestoreDC(saved);
+        }
         y += t.heights[i];
     }
     for (ROWCOL j = 0; j < t.cols; ++j) {
@@ -85,7 +102,8 @@ void CGXGridOldDrawingImp::DrawTableBackground(CGXGridCore* grid, GridDrawTable&
         return;
     }
     CRect rect = t.clip;
-    if (t.rows && t.cols) {
+    // A printed page has no grid area beyond its cells.
+    if (t.rows && t.cols && !grid->IsPrinting()) {
         // The area past the last column and row is the grid's background colour, not the cells'.
         if (t.gridCols[t.cols - 1] == grid->GetColCount()) {
             rect.right = std::min<LONG>(rect.right, t.xs[t.cols - 1] + t.widths[t.cols - 1]);

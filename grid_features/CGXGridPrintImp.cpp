@@ -494,7 +494,7 @@ void CGXGridPrintImp::DrawHeaderFooter(CGXProperties* properties, CDC* dc, CPrin
             }
             std::unique_ptr<CFont> font;
             CFont* old = PrintSelectLineFont(dc, style, standard, font);
-            const CString text = SubstTokenText(properties, style.GetValue());
+            const CString text = properties->SubstTokenText(style.GetValue());
             const UINT align = column == 1 ? 0u : column == 2 ? UINT{kTextCenter} : UINT{kTextRight};
             GetDrawingAndFormatting()->DrawText(dc, text, -1, line.left, line.top, line.right, line.bottom,
                                                 kPrintHeaderFormat | align, nullptr);
@@ -521,7 +521,7 @@ CString CGXGridPrintImp::SubstTokenText(CGXProperties* properties, const CString
         }
         if (token >= 0) {
             rest = rest.Mid(properties->tokenNames[token].GetLength());
-            out += GetTokenText(properties, token, rest);
+            out += properties->GetTokenValue(token, rest);
         } else {
             out += rest[0];
             rest = rest.Mid(1);

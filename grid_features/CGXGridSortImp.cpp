@@ -22,10 +22,10 @@ IMPLEMENT_DYNAMIC(CGXSortInfoArray, CObject)
 
 namespace {
 
-// Directions of the engine's current-cell moves: a sort of rows goes to the first row and one of columns to
-// the first column (its direction is 9; 2 would only step one column left).
+// Directions of the engine's current-cell moves after a sort: to the first row after sorting rows, one
+// column left after sorting columns.
 constexpr int kSortFirstRow = 7;
-constexpr int kSortFirstCol = 9;
+constexpr int kSortColsMove = 2;
 constexpr UINT kSortHeaderRedraw = 2;
 
 CString SortText(UINT id) {
@@ -186,7 +186,7 @@ void CGXGridSortImp::Sort(CGXGridCore* grid, CGXRange range, CGXSortInfoArray& k
     if (last < first) {
         return;
     }
-    grid->MoveCurrentCell(rows ? kSortFirstRow : kSortFirstCol, 1, TRUE);
+    grid->MoveCurrentCell(rows ? kSortFirstRow : kSortColsMove, 1, TRUE);
     grid->TransferCurrentCell(TRUE, 2, TRUE);
 
     CGXLongOperation operation;
@@ -334,7 +334,7 @@ BOOL CGXGridSortImp::SortByHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col, UIN
         key.key = row;
         key.descending = row == param->m_nLastSortRow && param->m_bLastSortAscending;
         grid->SortCols(CGXRange().SetTable(), keys, kSortHeaderRedraw);
-        grid->MoveCurrentCell(kSortFirstCol, 1, TRUE);
+        grid->MoveCurrentCell(kSortColsMove, 1, TRUE);
         return TRUE;
     }
     if (row == 0 && col > 0 && param->m_bSortRowsByColHeader) {

@@ -145,9 +145,8 @@ BOOL CGXGridStyleDataExchangeImp::PasteCellsFromArchive(CGXGridCore* grid, CArch
                         kept.Add(read.array->GetAt(static_cast<INT_PTR>(r) * cols + c));
                     }
                 }
-                const int type = (flags & kClipboardDataAccessType) ? grid->m_nDataAccessType : 0;
                 block.SetCells(block.top, block.left, block.bottom, block.right);
-                stored = grid->SetStyleRange(block, nullptr, kMergeCopy, type, &kept, 2);
+                stored = grid->SetStyleRange(block, nullptr, kMergeCopy, grid->m_nDataAccessType, &kept, 2);
                 target = block;
             }
         }

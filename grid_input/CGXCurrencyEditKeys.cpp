@@ -329,7 +329,7 @@ void CGXCurrencyEdit::OnLButtonDown(UINT flags, CPoint point) {
     }
     // The click may start a drag of the selected text: the grid gets the selection as it was.
     SetSel(anchor, end);
-    m_pGrid->StartTextDrag(m_nRow, m_nCol);
+    m_pGrid->OnEditSelectionClick(m_nRow, m_nCol);
     if (m_bBound && IsActive() && m_pGrid->IsCurrentCell(m_nRow, m_nCol)) {
         // Nothing was dragged away: the click places the caret as any other.
         SetSel(-1, 0);

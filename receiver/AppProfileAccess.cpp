@@ -27,6 +27,10 @@ int AppGetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) {
     return static_cast<int>(AppProfile().GetProfileInt(section, entry, defaultValue));
 }
 
+DWORD AppGetProfileType(LPCTSTR section, LPCTSTR entry) {
+    return AppProfile().GetProfileValueType(section, entry);
+}
+
 BOOL AppWriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
     return AppProfile().WriteProfileString(section, entry, value);
 }

@@ -12,5 +12,7 @@ void SetAppProfile(CAppProfile* profile);
 
 CString AppGetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultText = nullptr);
 int AppGetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue);
+// The stored entry's type; REG_NONE when there is none.
+DWORD AppGetProfileType(LPCTSTR section, LPCTSTR entry);
 BOOL AppWriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
 BOOL AppWriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);

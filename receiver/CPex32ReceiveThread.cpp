@@ -9,10 +9,14 @@
 #include "receiver/ReceiverState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD;
+// A message whose last byte came this close before an edge was still coming in when it rose (a character
+// takes 8 ms at 1200 baud; a line between messages, or a message cut short, lies idle far longer).
+constexpr std::int64_t kInMessageQuietNs = 20'000'000;
 constexpr DWORD kReceiveMask = EV_RXCHAR | kModemEvents | EV_ERR; // 0xB9
 
 // Per 1PPS line (DCD, CTS, DSR): set when the line was seen low. Kept across port re-opens.
@@ -134,6 +138,37 @@ void CPex32ReceiveThread::NoteEarlierRise(int line) {
     }
 }
 
+bool CPex32ReceiveThread::FramerInMessage() const {
+    switch (m_lastFramer) {
+    case FramerKind::Nmea:
+        return m_nmea.InMessage();
+    case FramerKind::Motorola:
+        return m_motorola.InMessage();
+    case FramerKind::Ubx:
+        return m_ubx.InMessage();
+    }
+    return false;
+}
+
+int CPex32ReceiveThread::LineLoad(LONGLONG edgeCounter, ULONGLONG bytesBefore) {
+    const LONGLONG lastCounter = std::exchange(m_lastEdgeCounter, edgeCounter);
+    const ULONGLONG lastBytes = std::exchange(m_lastEdgeBytes, bytesBefore);
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (lastCounter == 0 || bytesBefore < lastBytes || !GetCommState(m_port, &dcb) || dcb.BaudRate == 0) {
+        return -1;
+    }
+    const std::int64_t spanNs = CounterNs(edgeCounter - lastCounter);
+    if (spanNs < 500'000'000 || spanNs > 5'000'000'000) {
+        return -1; // too short to tell, or edges lost between
+    }
+    // A character on the wire: a start bit, its data bits, a parity bit if any, and one or two stop bits.
+    const int bits =
+        1 + dcb.ByteSize + (dcb.Parity != NOPARITY ? 1 : 0) + (dcb.StopBits == ONESTOPBIT ? 1 : 2);
+    const double carried = static_cast<double>(dcb.BaudRate) / bits * static_cast<double>(spanNs) / 1e9;
+    return static_cast<int>(static_cast<double>(bytesBefore - lastBytes) * 1000.0 / carried);
+}
+
 void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     const int selected = g_ppsInterface.load();
     if (selected < kPpsDcd || selected > kPpsDsr) {
@@ -196,8 +231,13 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
         pulse.fallCounter < edgeCounter) {
         lowNs = CounterNs(edgeCounter - pulse.fallCounter);
     }
+    bool inMessage = false;
+    int lineLoad = -1;
     if (newRise) {
         QueueBytesBeforeEdge(pulse.bytesBefore, stamp.bytesTaken);
+        inMessage = FramerInMessage() && pulse.lastDataCounter > 0 &&
+                    CounterNs(edgeCounter - pulse.lastDataCounter) < kInMessageQuietNs;
+        lineLoad = LineLoad(edgeCounter, pulse.bytesBefore);
     }
     if (WaitCrossProcessSemaphore(g_ppsGate, 0) == 0) {
         // The tick's own edge: one dropped while the view is busy must not move it.
@@ -205,6 +245,8 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
         g_ppsEdgeStampShared = stampShared ? 1 : 0;
         g_ppsEdgeGapNs = gapNs;
         g_ppsEdgeLowNs = lowNs;
+        g_ppsEdgeInMessage = inMessage ? 1 : 0;
+        g_ppsEdgeLineLoad = lineLoad;
         g_ppsTickDataMark = g_receiveList.AppendedCount();
         m_events.PostPpsTick();
     }

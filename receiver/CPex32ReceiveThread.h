@@ -48,6 +48,11 @@ private:
     bool NoteRises(int line, struct ModemEdgeStamp* stamp, bool* read = nullptr, DWORD* newPulses = nullptr);
     // Takes the rises so far as seen, the last of them as the rise before the next edge.
     void NoteEarlierRise(int line);
+    // Whether the current framer holds a message begun and not ended.
+    bool FramerInMessage() const;
+    // The share of the line's capacity (per mille) the bytes received between the edge before and this
+    // one took; -1 when unknown.
+    int LineLoad(LONGLONG edgeCounter, ULONGLONG bytesBefore);
 
     HANDLE m_port;
     ReceiverEvents& m_events;
@@ -64,5 +69,8 @@ private:
     // an upper bound (read with later bytes): the time from it to the next rise then tells nothing.
     LONGLONG m_lastRiseCounter[3] = {};
     bool m_lastRiseShared[3] = {};
+    // The last edge taken for a tick and the port's count of bytes received before it (0: none yet).
+    LONGLONG m_lastEdgeCounter = 0;
+    ULONGLONG m_lastEdgeBytes = 0;
     MessageBatch m_messages;
 };

@@ -3,6 +3,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/LastErrorDetail.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/serial/PortMap.h"
 #include "platform/serial/Serial.h"
 #include "receiver/CPex32ReceiveThread.h"
 #include "receiver/CPex32TransmitThread.h"
@@ -88,6 +89,22 @@ CString GpsPortControl::DevicePathFor(const CString& portName) {
     return CString(kDevicePrefix) + portName;
 }
 
+CString GpsPortControl::UserPortName(const CString& devicePath) {
+    CString name = devicePath;
+    if (name.Left(4) == kDevicePrefix) {
+        name = name.Mid(4);
+    }
+    if (name.IsEmpty()) {
+        return u"(none)";
+    }
+    const int number = doliva::serial::ComPortNumber(name, false);
+    if (number == 0) {
+        return name;
+    }
+    const auto target = doliva::serial::ResolveComPort(number);
+    return name + u" (" + (target ? CString(Utf8ToUtf16(target->device).c_str()) : CString(u"no device")) + u")";
+}
+
 BOOL GpsPortControl::ThreadsRunning() const {
     return (m_receiveThread && !m_receiveThread->Join(0)) || (m_transmitThread && !m_transmitThread->Join(0));
 }
@@ -141,16 +158,15 @@ BOOL GpsPortControl::OpenGpsPort(BOOL quiet) {
 }
 
 CString GpsPortControl::OpenFailureText(DWORD error, const std::string& detail) const {
-    // The port's name and the code's text say little on Linux: the platform's words name the device that
-    // was really opened and why it failed.
-    // No port chosen yet (a machine without serial ports): the bare device prefix would read as a name.
-    const CString port = m_portDevicePath == DevicePathFor(u"") ? CString(u"(none)") : m_portDevicePath;
-    CString text =
-        CString(u"ERROR: while opening GPS port ") + port + u" - " + CString(SystemErrorText(error));
-    if (!detail.empty()) {
-        text += CString(u" (") + CString(Utf8ToUtf16(detail).c_str()) + u")";
+    // The port's "\\.\" path and the code's text say little on Linux: the port is named with the device it
+    // leads to, and the platform's words say why that failed ("No such file or directory", "Connection
+    // refused"), after the device they begin with.
+    std::string why = detail;
+    if (const size_t colon = why.find(": "); colon != std::string::npos) {
+        why.erase(0, colon + 2);
     }
-    return text;
+    const CString reason = why.empty() ? CString(SystemErrorText(error)) : CString(Utf8ToUtf16(why).c_str());
+    return CString(u"ERROR: while opening GPS port ") + UserPortName() + u" - " + reason;
 }
 
 void GpsPortControl::StartLinkOn(HANDLE port) {
@@ -160,7 +176,7 @@ void GpsPortControl::StartLinkOn(HANDLE port) {
         ConfigureCommPort();
         if (g_ppsInterface.load() != kPpsNone && !PortSupportsModemLines(port)) {
             // Data still flows; only the ticks cannot come.
-            m_events.AddRawDataLine(CString(u"WARNING: GPS port ") + m_portDevicePath +
+            m_events.AddRawDataLine(CString(u"WARNING: GPS port ") + UserPortName() +
                                     u" reports no modem lines - no 1PPS");
         }
     }

@@ -42,6 +42,11 @@ public:
 
     // "\\.\" + name.
     static CString DevicePathFor(const CString& portName);
+    // A port as the user knows it, for every message: its name and the device or address it leads to
+    // ("COM1 (/dev/ttyUSB0)", "COM1 (rfc2217://host:2217)", "COM7 (no device)"); "(none)" when no port is
+    // chosen. The "\\.\" form tells a user nothing.
+    static CString UserPortName(const CString& devicePath);
+    CString UserPortName() const { return UserPortName(m_portDevicePath); }
 
     // Stops the link, opens the port named by m_portDevicePath ("TCP/IP" opens none), configures it and
     // starts both threads. FALSE (no thread started) when the port cannot be opened; the error was shown

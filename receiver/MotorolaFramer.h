@@ -24,6 +24,8 @@ public:
     // a control byte of 27 or less at the start of a line is a line by itself.
     void Feed(const BYTE* data, std::size_t size, MessageBatch& messages, bool firmwareUpload = false);
     void Reset() { m_line.clear(); }
+    // Units of a message begun and not ended yet (or not yet found to be none).
+    bool InMessage() const { return !m_line.empty(); }
 
 private:
     void TakeMessages(MessageBatch& messages);

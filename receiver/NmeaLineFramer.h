@@ -16,6 +16,8 @@ public:
     // Appends every line completed by these bytes to `messages`; a partial line waits for the next call.
     void Feed(const BYTE* data, std::size_t size, MessageBatch& messages);
     void Reset() { m_held = 0; }
+    // A line begun and not ended yet.
+    bool InMessage() const { return m_held > 0; }
 
 private:
     // The line so far, in a buffer of its own: its bytes are put down one after another without a check of

@@ -18,6 +18,10 @@ namespace {
 
 constexpr char16_t kPortSetupFailure[] = u"ERROR: COM port setup failure";
 
+// The rates a Motorola receiver's binary protocol runs at besides the 9600 the search tries first, the
+// likelier first.
+constexpr DWORD kOtherBinaryRates[] = {19200, 4800, 38400, 57600, 115200, 2400};
+
 CString MonVerPoll() {
     return UbxCommand(0x0A, 0x04, std::u16string());
 }
@@ -224,7 +228,7 @@ BOOL ReceiverInitialisation::InitialiseSteps() {
     bool searchFound = false;
     if (mode == kModeSearch) {
         m_host.SetStatusText(u"Initialization: Searching for GPS Receiver...");
-        searchFound = SearchReceiver(found) != FALSE;
+        searchFound = SearchReceiver(found) != FALSE || SearchBinaryRates(found) != FALSE;
         if (!searchFound) {
             if (m_host.StopWaiting()) {
                 return Abandon(); // the user's Search setting stays
@@ -237,6 +241,8 @@ BOOL ReceiverInitialisation::InitialiseSteps() {
         if (ProbeGpsReceiver(mode)) {
             m_host.SetStatusText(CString());
         } else if (SearchMotorolaReceiver(found)) {
+            searchFound = true;
+        } else if (mode == kModeMotorolaBinary && m_host.AutoRestartOn() && SearchBinaryRates(found)) {
             searchFound = true;
         } else {
             found = mode;
@@ -551,6 +557,32 @@ BOOL ReceiverInitialisation::SearchMotorolaReceiver(int& mode) {
         }
     }
     // The rate that answered stays for the set-up; without an answer the port goes back to its rate.
+    g_interfaceMode = savedMode;
+    if (mode == kModeSearch) {
+        SetRate(savedRate);
+    }
+    return mode != kModeSearch;
+}
+
+BOOL ReceiverInitialisation::SearchBinaryRates(int& mode) {
+    mode = kModeSearch;
+    if (m_host.NoGpsInit()) {
+        return FALSE;
+    }
+    const int savedMode = g_interfaceMode;
+    const DWORD savedRate = m_host.PortBaudRate();
+    g_initializing = 1;
+    g_interfaceMode = kModeMotorolaBinary;
+    for (const DWORD rate : kOtherBinaryRates) {
+        if (m_host.StopWaiting() || !SetRate(rate)) {
+            break;
+        }
+        g_receiveList.RemoveAll();
+        if (SendAndWait(u"@@Cj")) {
+            mode = kModeMotorolaBinary;
+            break;
+        }
+    }
     g_interfaceMode = savedMode;
     if (mode == kModeSearch) {
         SetRate(savedRate);

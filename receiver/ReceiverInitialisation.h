@@ -1,7 +1,8 @@
 // Receiver identification and initialisation: finds out which receiver is attached (or searches for one
 // across the Motorola NMEA, binary and LORAN rates and the u-blox poll), identifies it, brings a Motorola
 // receiver into its binary protocol for the set-up and back, sends the configuration commands and leaves
-// the receiver in the interface mode found. Runs on the GUI thread; the send routines pump messages.
+// the receiver in the interface mode found. Runs on the GUI thread; its waits are the host's (the view runs
+// it on a fiber whose waits give the thread back to its message loop).
 //
 // Host interface. The view (CPex32View) implements ReceiverInitHost and keeps its entry points
 // (InitGpsReceiver, RunGpsInitialisation, ApplyPortSettings, OnSetGpsInterface), which call this class. What
@@ -38,6 +39,9 @@ public:
     // once the port has opened (or failed to).
     virtual BOOL ChosenPortOpening() { return FALSE; }
     virtual BOOL NoGpsInit() = 0;                              // m_noGpsInit
+    // "Auto-restart": a Motorola binary receiver that does not answer at the stored rate is looked for at
+    // the others (its rate may have changed since).
+    virtual BOOL AutoRestartOn() { return FALSE; }
 
     // --- Settings.
     virtual void StoreFoundInterfaceMode(int mode) = 0; // CPortDialog::SetInterfaceMode
@@ -107,6 +111,9 @@ public:
     // The searches and probes; `mode` is the mode found, 11 when none. TRUE when one was found.
     BOOL SearchReceiver(int& mode);
     BOOL SearchMotorolaReceiver(int& mode);
+    // A Motorola receiver in its binary protocol at a rate the search does not try first (kOtherBinaryRates):
+    // the rate that answers stays for the set-up.
+    BOOL SearchBinaryRates(int& mode);
     BOOL ProbeUbloxReceiver(int& mode);
     BOOL ProbeGpsReceiver(int kind);
 

@@ -40,6 +40,12 @@ extern std::atomic<std::int64_t> g_ppsEdgeGapNs;
 // fall seen apart from the rise, or either stamped only as an upper bound). A pulse that rises on the
 // second leaves the line low most of it; one that falls on the second (an inverted pulse) rises soon after.
 extern std::atomic<std::int64_t> g_ppsEdgeLowNs;
+// Whether a message was still coming in when that edge rose (begun, not ended, its last byte just before
+// the edge): the time message it may be describes the edge before, and the edge's own comes later.
+extern std::atomic<int> g_ppsEdgeInMessage;
+// How much of what the line carries the receiver sent between the edge before and that edge, in per mille
+// (-1: unknown). At about 1000 it sends more than the line carries, and its messages fall behind its pulses.
+extern std::atomic<int> g_ppsEdgeLineLoad;
 // While a posted tick waits for the view: the number of the first received message (CThBufferList) that
 // came after its edge. The time messages after an edge already describe the next one, so the view hands
 // none of them to the decoders before that tick is handled, and all before it first. kNoTickWaiting else.

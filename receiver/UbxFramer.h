@@ -32,6 +32,8 @@ public:
         TextLine,
     };
     Position State() const { return m_state; }
+    // A frame or a text line begun and not ended yet.
+    bool InMessage() const { return m_state != Position::Scanning; }
 
 private:
     // The length of the whole frame at the start of `data`, delivered when its check holds; 0 when `data`

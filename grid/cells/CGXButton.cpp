@@ -61,14 +61,15 @@ BOOL CGXButton::MouseMove(UINT, int x, int y) {
     return TRUE;
 }
 
+// The owner hears of the click while the button still shows pressed: what the click opens (a list, a
+// dialog) opens from a pressed button.
 BOOL CGXButton::LButtonUp(UINT, int x, int y) {
-    const BOOL click = m_bPressed && HitTest(x, y);
+    if (m_bPressed && HitTest(x, y)) {
+        m_pOwner->ChildClicked(this);
+    }
     m_bPressed = FALSE;
     m_bCaptured = FALSE;
     Refresh();
-    if (click) {
-        m_pOwner->ChildClicked(this);
-    }
     return TRUE;
 }
 
@@ -85,9 +86,9 @@ BOOL CGXButton::KeyUp(UINT key, UINT, UINT) {
     if (key != VK_SPACE || !m_bPressed) {
         return FALSE;
     }
+    m_pOwner->ChildClicked(this);
     m_bPressed = FALSE;
     Refresh();
-    m_pOwner->ChildClicked(this);
     return TRUE;
 }
 

@@ -39,6 +39,26 @@ void CGXEditControl::SetActive(BOOL active) {
     } else {
         m_bActive = active && hasWindow;
     }
+    if (hasWindow) {
+        ReevaluateFloatCells();
+    }
+}
+
+BOOL CGXEditControl::ReevaluateFloatCells() {
+    if (!m_bBound) {
+        return FALSE;
+    }
+    m_pGrid->DelayFloatCells(CellRange());
+    return m_pGrid->EvalFloatCells(CellRange(), TRUE);
+}
+
+BOOL CGXEditControl::ReportEditEnded() {
+    if (!CGXStatic::ReportEditEnded()) {
+        return FALSE;
+    }
+    // The stored text floats from now on, not the edited one.
+    m_pGrid->DelayFloatCells(CellRange());
+    return TRUE;
 }
 
 void CGXEditControl::SetModified(BOOL modified) {
@@ -106,6 +126,7 @@ void CGXEditControl::SetEditText(const CString& text) {
         SetModified(TRUE);
         ReportModified();
     }
+    ReevaluateFloatCells();
 }
 
 BOOL CGXEditControl::GetCellValue(CString& text) {
@@ -128,6 +149,12 @@ void CGXEditControl::SetCellValue(const CString& text) {
         ValueToDisplayText(shown, m_nRow, m_nCol, text, GetCachedStyle());
     }
     SetWindowText(shown);
+    if (m_bActive) {
+        ReevaluateFloatCells();
+        m_pGrid->EvalVisibleSpannedCells(
+            CGXRange(m_nRow, m_nCol, std::max(m_nRow, m_pGrid->GetLastVisibleRow()),
+                     std::max(m_nCol, m_pGrid->GetLastVisibleCol())));
+    }
 }
 
 void CGXEditControl::Hide() {
@@ -223,6 +250,16 @@ void CGXEditControl::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, con
         return;
     }
     const CGXStyle& cached = GetCachedStyle();
+    if (m_bFloatChanged && IsWindowVisible()) {
+        // Typing changed the floated cells around the cell: the window only follows the cell's new text
+        // area; its font, colours and style stay.
+        MoveWindow(GetInnerRect(row, col, &rect), TRUE);
+        DrawBackground(dc, rect, cached, TRUE);
+        ExcludeRectFromPaint(GetInnerRect(row, col, &rect));
+        CGXControl::Draw(dc, rect, row, col, style, standardStyle);
+        m_bFloatChanged = FALSE;
+        return;
+    }
     Hide();
     // The window lets go of the previous font (deleted on leaving) only when it has the new one.
     CFont previousFont;
@@ -291,14 +328,17 @@ BOOL CGXEditControl::KeyDown(UINT key, UINT, UINT) {
     case VK_HOME:
         started = StartEditWithCaret(0);
         break;
-    case VK_DELETE:
-        if (!IsReadOnly() && !IsKeyHeld(VK_SHIFT) && AskClearCell() && AskStartEdit()) {
+    case VK_DELETE: {
+        // With the range clipboard the grid clears the selected cells.
+        const CGXGridParam* param = m_pGrid->GetParam();
+        if (!(param && param->m_bRangeClipboard) && !IsReadOnly() && !IsKeyHeld(VK_SHIFT) && AskClearCell() && AskStartEdit()) {
             SetActive(TRUE);
             SetModified(TRUE);
             SetEditText(CString());
             started = TRUE;
         }
         break;
+    }
     default:
         return FALSE;
     }
@@ -463,6 +503,22 @@ BOOL CGXEditControl::HandleCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (HIWORD(wParam) == EN_CHANGE) {
         ReportModified();
+        if (ReevaluateFloatCells()) {
+            m_bFloatChanged = TRUE;
+        } else if (m_bAutoSize) {
+            GrowCellToText();
+        }
     }
     return TRUE;
+}
+
+void CGXEditControl::GrowCellToText() {
+    CGXRange range(m_nRow, m_nCol, m_nRow, m_nCol);
+    m_pGrid->GetSpannedRangeRowCol(m_nRow, m_nCol, range);
+    if (m_bWordWrap) {
+        m_pGrid->ResizeRowHeightsToFit(range, TRUE, 10);
+    } else {
+        m_pGrid->ResizeColWidthsToFit(range, TRUE, 10);
+    }
+    LineScroll(255);
 }

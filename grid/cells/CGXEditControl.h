@@ -27,6 +27,7 @@ public:
     BOOL IsModified() override;
     void InitCell(ROWCOL row, ROWCOL col) override;
     BOOL StoreValue() override;
+    BOOL ReportEditEnded() override;
     void Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
               const CGXStyle* standardStyle) override;
     void GetEditText(CString& text) override;
@@ -48,8 +49,6 @@ public:
     BOOL GetSelectedText(CString& text) override;
     BOOL HandleCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL CheckPastedText(const CString& text) override;
-    // With a text the typed-text check refused.
-    virtual void ReservedHook(const CString&) {}
 
     // ---- The edit window
     // Decides one typed character: TRUE lets the window insert it itself; FALSE inserts the prepared text
@@ -107,6 +106,10 @@ protected:
     CRect PlaceWindowRect(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style);
     void ClipToScrolledPane(CRect& r, ROWCOL row, ROWCOL col, const CGXStyle& style);
     void KeepCaretLineVisible(const CRect& format, int lineHeight);
+    // Marks the cell's floated cells for re-evaluation and re-evaluates them; TRUE when they changed.
+    BOOL ReevaluateFloatCells();
+    // An AutoSize cell's row (word wrap) or column grows to its edited text.
+    void GrowCellToText();
     // The text the search looks at: the window's while the cell is edited here, else the display text.
     CString SearchedText(const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col);
 
@@ -132,4 +135,6 @@ protected:
     BOOL m_bInserting = FALSE;
     int m_nMaxLength = 0;
     DWORD m_dwLastStyle = 0;
+    // A change of the text changed the floated cells: the next drawing only moves the window.
+    BOOL m_bFloatChanged = FALSE;
 };

@@ -279,24 +279,34 @@ void CGXEditControl::OnSysChar(UINT character, UINT repeat, UINT flags) {
 }
 
 void CGXEditControl::OnChar(UINT character, UINT repeat, UINT flags) {
+    m_bFloatChanged = FALSE;
     if (FilterTypedChar(character, repeat, flags)) {
         Default();
         m_pGrid->ProcessKeys(this, WM_CHAR, character, repeat, flags);
-        return;
+    } else if (!m_strPrepared.IsEmpty()) {
+        int start = 0;
+        int end = 0;
+        GetSel(start, end);
+        start = std::min(start, end);
+        const CString text = m_strPrepared;
+        m_bInserting = TRUE;
+        ReplaceSelection(text);
+        m_bInserting = FALSE;
+        if (m_bFloatChanged) {
+            // The window moves with the floated text: scrolled back to its start while the grid repaints
+            // it at its new place, then the caret goes after the insertion.
+            SetSel(0, 0);
+            SendMessage(EM_SCROLLCARET);
+            if (CWnd* grid = GetGridWnd()) {
+                grid->UpdateWindow();
+            }
+            SetSel(start + text.GetLength(), start + text.GetLength());
+        } else {
+            SetSel(start + text.GetLength(), start + text.GetLength());
+            SendMessage(EM_SCROLLCARET);
+        }
     }
-    if (m_strPrepared.IsEmpty()) {
-        return;
-    }
-    int start = 0;
-    int end = 0;
-    GetSel(start, end);
-    start = std::min(start, end);
-    const CString text = m_strPrepared;
-    m_bInserting = TRUE;
-    ReplaceSelection(text);
-    m_bInserting = FALSE;
-    SetSel(start + text.GetLength(), start + text.GetLength());
-    SendMessage(EM_SCROLLCARET);
+    m_bFloatChanged = FALSE;
 }
 
 BOOL CGXEditControl::FilterTypedChar(UINT character, UINT repeat, UINT) {
@@ -392,10 +402,26 @@ void CGXEditControl::OnKillFocus(CWnd* newWnd) {
 }
 
 void CGXEditControl::OnLButtonDown(UINT, CPoint) {
+    int oldStart = 0;
+    int oldEnd = 0;
+    GetSel(oldStart, oldEnd);
     Default();
     if (!IsWindowVisible() && m_bBound) {
         SetActive(TRUE);
         RedrawCell();
+    }
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    if (oldStart == oldEnd || start != end || start < std::min(oldStart, oldEnd) ||
+        start > std::max(oldStart, oldEnd)) {
+        return;
+    }
+    // A click inside the selection may start a drag of it: the grid is told with the selection as it was.
+    SetSel(oldStart, oldEnd);
+    m_pGrid->OnEditSelectionClick(m_nRow, m_nCol);
+    if (m_bActive && m_bBound && m_pGrid->IsCurrentCell(m_nRow, m_nCol)) {
+        SetSel(start, end);
     }
 }
 

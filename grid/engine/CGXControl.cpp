@@ -148,6 +148,10 @@ void CGXControl::InitCell(ROWCOL row, ROWCOL col) {
 }
 
 void CGXControl::ResetCell() {
+    // An edited value may have floated differently from the stored one.
+    if (IsModified() || IsActive()) {
+        m_pGrid->DelayFloatCells(CellRange());
+    }
     Hide();
     SetModified(FALSE);
     SetActive(FALSE);
@@ -193,19 +197,21 @@ BOOL CGXControl::AskStartEdit() {
 }
 
 BOOL CGXControl::ReportModified() {
-    if (!IsModified()) {
-        return FALSE;
-    }
-    m_pGrid->OnModifyCell(m_nRow, m_nCol);
-    return TRUE;
+    return IsModified() && m_pGrid->OnModifyCell(m_nRow, m_nCol);
 }
 
 BOOL CGXControl::AskCancelEdit() {
-    return m_pGrid->OnCancelEditing(m_nRow, m_nCol);
+    if (!m_pGrid->OnCancelEditing(m_nRow, m_nCol)) {
+        return FALSE;
+    }
+    m_pGrid->DelayFloatCells(CellRange());
+    return TRUE;
 }
 
 void CGXControl::ReportEditCancelled() {
     m_pGrid->OnEditingCancelled(m_nRow, m_nCol);
+    // The stored value is shown again and floats as it did.
+    m_pGrid->EvalFloatCells(CellRange(), TRUE);
 }
 
 BOOL CGXControl::ReportEditEnded() {
@@ -295,6 +301,9 @@ BOOL CGXControl::ShowsCurrentCellFrame() {
     CGXGridParam* param = m_pGrid->GetParam();
     if (!param) {
         return FALSE;
+    }
+    if (param->m_bRowSelection) {
+        return FALSE; // the row shows selected in its place
     }
     const WORD mode = param->m_wCurrentCellDisplay;
     if (!(mode == 0 || (mode == 2 && m_pGrid->IsGridActive()))) {
@@ -417,7 +426,7 @@ void CGXControl::RedrawCell() {
     }
     // An edited value may float differently from the stored one.
     if (IsActive() || IsModified()) {
-        m_pGrid->DelayFloatCells(CGXRange(m_nRow, m_nCol, m_nRow, m_nCol));
+        m_pGrid->DelayFloatCells(CellRange());
     }
     Hide();
     CRect rect;
@@ -465,6 +474,8 @@ void CGXControl::SetCellValue(const CString& text) {
     if (m_bBound) {
         GetCachedStyle();
         m_pStyle->SetValue(text);
+        m_pGrid->DelayFloatCells(CellRange());
+        m_pGrid->EvalFloatCells(CellRange(), TRUE);
     }
 }
 
@@ -522,6 +533,7 @@ BOOL CGXControl::StoreDisplayText(ROWCOL row, ROWCOL col, const CString& text, U
         m_pGrid->ComposeStyleRowCol(row, col, *scratch, TRUE);
         style = scratch;
     }
+    m_pGrid->m_pStyleBeingStored = style;
     CString value = text;
     BOOL result = DisplayTextToValue(value, row, col, *style);
     if (result) {
@@ -539,6 +551,7 @@ BOOL CGXControl::StoreDisplayText(ROWCOL row, ROWCOL col, const CString& text, U
     if (scratch) {
         m_pGrid->RecycleStyle(scratch);
     }
+    m_pGrid->m_pStyleBeingStored = nullptr;
     return result;
 }
 
@@ -698,8 +711,21 @@ BOOL CGXControl::Cut() {
     return m_pGrid->CutCells(cell, (m_pGrid->m_nClipboardFlags & kClipboardStyles) != 0);
 }
 
+CGXRange CGXControl::CellRange() const {
+    return CGXRange(m_nRow, m_nCol, m_nRow, m_nCol);
+}
+
 BOOL CGXControl::MayPaste() {
-    return m_bBound && IsActive() && !GetCachedStyle().GetReadOnly();
+    if (!m_bBound) {
+        return FALSE;
+    }
+    // Cells copied as cells are pasted by the grid, not as text into the editor.
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const UINT cellsFormat = GridLibraryState::Instance().clipboardFormat;
+    if (param && param->m_bRangeClipboard && cellsFormat && ::IsClipboardFormatAvailable(cellsFormat)) {
+        return FALSE;
+    }
+    return IsActive() && !GetCachedStyle().GetReadOnly();
 }
 
 BOOL CGXControl::CanPaste() {

@@ -20,6 +20,7 @@ class CDC;
 class CFont;
 class CGXCellTipBase;
 class CGXChild;
+class CGXRange;
 class CGXFindReplaceInfo;
 class CGXGridCore;
 class CGXStyle;
@@ -171,6 +172,8 @@ public:
     virtual BOOL CanPaste();
     virtual BOOL CheckTypedText(const CString&) { return TRUE; }
     virtual BOOL CheckPastedText(const CString&) { return TRUE; }
+    // An editor tells of a typed text that CheckTypedText refused.
+    virtual void ReservedHook(const CString&) {}
     virtual BOOL IsHeaderMarked(ROWCOL row, ROWCOL col, const CGXStyle& style);
 
     // ---- Mouse: each lays the children out first and routes to the child under the point.
@@ -209,8 +212,12 @@ public:
     virtual void CancelMode();
     // A child window of the cell asks for its colours; null leaves them to the grid.
     virtual HBRUSH HandleCtlColor(CDC*, CWnd*, UINT) { return nullptr; }
-    // The grid window is clicked while inactive; TRUE with `result` set answers the activation.
+    // The grid window is clicked while inactive; TRUE with `result` set answers the activation. A control
+    // with a dropped list closes it here and eats the click.
     virtual BOOL MouseActivate(CWnd*, UINT, UINT, int&) { return FALSE; }
+    // Whether a click anywhere in a covered block counts as a click on its top-left cell, the one the control
+    // is bound to: then it does not rebind the control first.
+    virtual BOOL RoutesCoveredClicks() { return FALSE; }
 
     // ---- Children and cell tips
     // A child of the control was clicked: the grid's OnClickedButtonRowCol.
@@ -240,8 +247,11 @@ protected:
     BOOL ButtonDown(GridButton button, UINT flags, POINT point);
     BOOL ButtonUp(GridButton button, UINT flags, POINT point);
     BOOL ButtonDblClk(GridButton button, UINT flags, POINT point);
-    // Whether a paste may go into the cell at all (bound, active and writable).
+    // Whether a paste may go into the cell at all (bound, active and writable, and no cells copied as cells
+    // that the grid pastes itself).
     BOOL MayPaste();
+    // The bound cell as a range.
+    CGXRange CellRange() const;
     // Black-and-white printing: the properties' printing and its black-and-white setting.
     BOOL IsBlackAndWhitePrinting() const;
     static BOOL IsBlackAndWhitePrinting(CGXGridCore* grid);

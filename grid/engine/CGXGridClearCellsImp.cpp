@@ -18,6 +18,10 @@ BOOL CGXGridClearCellsImp::CanClear(CGXGridCore* grid) {
     if (grid->IsReadOnly()) {
         return FALSE;
     }
+    const CGXGridParam* param = grid->GetParam();
+    if (param && param->m_bRangeClipboard) {
+        return TRUE;
+    }
     CGXRangeList selected;
     return grid->GetSelectedRangeList(selected, TRUE);
 }
@@ -87,8 +91,14 @@ BOOL CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& ran
         if (block.top > block.bottom || block.left > block.right) {
             continue;
         }
+        // A data source that computes cells hears of the block once, not of every cell in it.
+        const BOOL wasSuspended = grid->SuspendCellRecalcHook(TRUE);
+        if (!wasSuspended) {
+            grid->RecalcHook2(block);
+        }
         BOOL aborted = FALSE;
         failed = !ClearBlock(grid, block, styleOnly) || (operation.CheckAbort(aborted) && aborted);
+        grid->SuspendCellRecalcHook(wasSuspended);
     }
     if (failed) {
         if (GetLongOperationState().canRollback) {
@@ -99,5 +109,6 @@ BOOL CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& ran
         return FALSE;
     }
     grid->CommitTrans();
+    grid->Recalc(TRUE, nullptr, TRUE);
     return TRUE;
 }

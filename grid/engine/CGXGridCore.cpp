@@ -263,11 +263,50 @@ void CGXGridCore::GetHeaderFooterText(CDC* dc, CPrintInfo* info) {
 
 // The properties' header and footer come from the grid's print feature: defined with the engine that
 // asks for them.
+namespace {
+
+CGXGridCore* FirstGridOf(const CGXProperties* properties) {
+    return GridLibraryState::Instance().GetFirstGridOfProperties(properties);
+}
+
+CGXAbstractGridPrintImp* PrintFeatureOf(const CGXProperties* properties) {
+    CGXGridCore* grid = FirstGridOf(properties);
+    return grid ? static_cast<CGXAbstractGridPrintImp*>(grid->GetFeature(kFeaturePrint)) : nullptr;
+}
+
+} // namespace
+
 void CGXProperties::PrepareHeaderFooter(CDC* dc, CPrintInfo* info, CDocument* document, CGXGridParam* param) {
-    CGXGridCore* grid = GridLibraryState::Instance().GetFirstGridOfProperties(this);
-    if (auto* print = grid ? static_cast<CGXAbstractGridPrintImp*>(grid->GetFeature(kFeaturePrint)) : nullptr) {
+    if (auto* print = PrintFeatureOf(this)) {
         print->PrepareHeaderFooter(this, dc, info, document, param);
     }
+}
+
+int CGXProperties::CalcHeaderFooterHeight(CDC* dc, CGXData& cells) {
+    auto* print = PrintFeatureOf(this);
+    return print ? print->CalcHeaderFooterHeight(this, dc, cells, FirstGridOf(this)->GetParam()->GetStylesMap())
+                 : 0;
+}
+
+void CGXProperties::DrawHeaderFooter(CDC* dc, CPrintInfo* info, const CRect& rect, CGXData& cells) {
+    if (auto* print = PrintFeatureOf(this)) {
+        print->DrawHeaderFooter(this, dc, info, rect, cells, FirstGridOf(this)->GetParam()->GetStylesMap());
+    }
+}
+
+CString CGXProperties::SubstTokenText(const CString& text) {
+    auto* print = PrintFeatureOf(this);
+    return print ? print->SubstTokenText(this, text) : CString();
+}
+
+CString CGXProperties::GetTokenValue(int token, CString& rest) {
+    auto* print = PrintFeatureOf(this);
+    return print ? print->GetTokenText(this, token, rest) : CString();
+}
+
+CString CGXProperties::ExpandHeaderFooterTokens(int token) {
+    CString rest;
+    return GetTokenValue(token, rest);
 }
 
 void CGXGridCore::SetDocumentModified(BOOL modified) {

@@ -742,11 +742,15 @@ public:
     // Set by the user-resize and drag-select features while they track the mouse.
     BOOL m_bSizeTracking = FALSE;
     BOOL m_bDragging = FALSE;
+    // The style a control's StoreDisplayText stores through, while it does (null otherwise).
+    const CGXStyle* m_pStyleBeingStored = nullptr;
+    // Set while a cell's drop-down list is open.
+    BOOL m_bDropDownOpen = FALSE;
 
     // ---- Hooks a derived grid overrides
-    // A click fell inside the selected text of the cell's editor: a grid that drags text out of its cells
-    // starts the drag here. Nothing in the base.
-    virtual void StartTextDrag(ROWCOL, ROWCOL) {}
+    // A click fell inside the selected text of the cell's editor (its selection is still the old one): a
+    // grid that drags text out of its cells starts the drag here and answers TRUE. FALSE in the base.
+    virtual BOOL OnEditSelectionClick(ROWCOL, ROWCOL) { return FALSE; }
     virtual BOOL OnStartEditing(ROWCOL, ROWCOL) { return TRUE; }
     virtual BOOL OnValidateCell(ROWCOL, ROWCOL) { return TRUE; }
     virtual BOOL OnEndEditing(ROWCOL, ROWCOL) { return TRUE; }
@@ -760,7 +764,11 @@ public:
     virtual void NotifyStateObservers();
     virtual void OnInitCurrentCell(ROWCOL row, ROWCOL col);
     virtual void OnMovedCurrentCell(ROWCOL, ROWCOL) {}
-    virtual void OnModifyCell(ROWCOL, ROWCOL) { SetDocumentModified(TRUE); }
+    // The cell's editor changed its text; the control's ReportModified answers with this.
+    virtual BOOL OnModifyCell(ROWCOL, ROWCOL) {
+        SetDocumentModified(TRUE);
+        return TRUE;
+    }
     // Without the selection feature nothing takes the click.
     virtual BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, POINT point);
     virtual BOOL OnMButtonClickedRowCol(ROWCOL, ROWCOL, UINT, POINT) { return FALSE; }
@@ -813,6 +821,13 @@ public:
     virtual void RecalcHook3(BOOL flag);
     virtual void RecalcHook4();
     virtual BOOL RecalcHook5(CString& text);
+    // While on, storing a cell does not tell the hook of the cell (the caller told it of a whole block, as
+    // SetStyleRange does); answers the old setting.
+    BOOL SuspendCellRecalcHook(BOOL suspend) {
+        const BOOL old = m_bInSetStyleRange;
+        m_bInSetStyleRange = suspend;
+        return old;
+    }
     // The grid's window calls: every invalidation, immediate update and pixel scroll goes through these
     // (a test grid records them).
     virtual void InvalidateGridRect(const RECT* rect, BOOL erase = TRUE);

@@ -70,6 +70,10 @@ BOOL CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* grid, ROWCOL top
         if (CObject* command = commands->CreateSetCoveredCellsCmd(top, left, oldBottom, oldRight)) {
             grid->AddCommand(command, ctCmd);
         }
+        // Undone or redone, the block's cell becomes the current one.
+        if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
+            grid->SetAdvancedUndoCell(top, left, TRUE);
+        }
     }
     return TRUE;
 }

@@ -173,6 +173,7 @@ BOOL CGXGridHideCellsImp::Hide(CGXGridCore* grid, BOOL rows, ROWCOL from, ROWCOL
         if (index == to) {
             break;
         }
+        operation.SetPercentDone(static_cast<int>((static_cast<ULONGLONG>(index - from) * 100) / (to - from + 1)));
     }
     if (!changed) {
         return FALSE;
@@ -193,6 +194,10 @@ BOOL CGXGridHideCellsImp::Hide(CGXGridCore* grid, BOOL rows, ROWCOL from, ROWCOL
                                 : commands->CreateHideColsCmd(from, to, states);
         if (command) {
             grid->AddCommand(command, ctCmd);
+        }
+        // Undone or redone, the change is brought into view.
+        if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
+            grid->SetAdvancedUndoCell(rows ? from : grid->GetTopRow(), rows ? grid->GetLeftCol() : from, FALSE);
         }
     }
     return TRUE;

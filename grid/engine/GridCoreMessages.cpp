@@ -164,9 +164,18 @@ BOOL CGXGridCore::ButtonDown(GridButton button, UINT flags, POINT point) {
     m_nPressRow = row;
     m_nPressCol = col;
     m_wButtonState = kButtonPressed;
+    // A press inside a covered block counts as one on the block's cell only when the block's control says
+    // so; otherwise the press rebinds the control to the block.
     ROWCOL checkRow = row;
     ROWCOL checkCol = col;
     CoveredTopLeft(checkRow, checkCol);
+    if (checkRow != row || checkCol != col) {
+        CGXControl* blockControl = GetControlRowCol(checkRow, checkCol);
+        if (!blockControl || !blockControl->RoutesCoveredClicks()) {
+            checkRow = row;
+            checkCol = col;
+        }
+    }
     CGXControl* control = IsCurrentCell(checkRow, checkCol) ? GetControlRowCol(checkRow, checkCol) : nullptr;
     if (control && control->IsBoundTo(checkRow, checkCol)) {
         m_wButtonState |= kButtonOnBoundCell;

@@ -752,7 +752,8 @@ BOOL CGXGridCore::RemoveCols(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
     if (factory && !factory->StoreRemoveColsUndoInfo(this, from, count, rowCount, cells, colStyles, operation)) {
         return FALSE;
     }
-    // The covered blocks' adjustments and the removal are one undo step, as for rows.
+    // The covered blocks' adjustments and the removal are one undo step, as for rows: recorded apart, the
+    // first undo would bring the columns back with their blocks still cut.
     const BOOL transaction = ctCmd == kCmdNormal;
     if (transaction) {
         BeginTrans(library.GetText(kTextRemovingColumns));

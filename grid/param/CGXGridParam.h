@@ -100,6 +100,8 @@ public:
     WORD m_wMergeCellsMode = 0;
     BOOL m_bUsePrinterMetrics = FALSE;
     WORD m_wCurrentCellDisplay = 2;
+    // Whole rows are shown selected in place of a current cell: no current-cell frame is drawn.
+    BOOL m_bRowSelection = FALSE;
     WORD m_wComposeAllFirst = 0;
     ROWCOL m_nHeaderRows = 0;
     ROWCOL m_nHeaderCols = 0;
@@ -181,6 +183,10 @@ public:
     BOOL m_bDirectCopyPaste = FALSE;
     BOOL m_bMarkRanges = FALSE;
     BOOL m_bDirectCutPaste = FALSE;
+    // The clipboard and Delete work on ranges of cells: with the grid's own styles format on the clipboard a
+    // cell's editor pastes no text (the grid pastes the cells), the cells may be cleared with no current
+    // cell, and an editor leaves Delete to the grid.
+    BOOL m_bRangeClipboard = FALSE;
     BOOL m_bShowMarkedRanges = FALSE;
     CGXRangeList m_markedRanges;
     WORD m_wDisplayFlags = 0; // 0x2: edits and cells show the stored value, not the display text

@@ -16,6 +16,7 @@ class CArchive;
 class CDC;
 class CDocument;
 class CGXGridParam;
+class CRect;
 class GridLibraryState;
 struct CPrintInfo;
 
@@ -52,8 +53,8 @@ public:
 
     // The settings in the profile section, through the application-wide profile object (nothing, or FALSE,
     // without it).
-    void WriteProfile() const;
-    BOOL ReadProfile();
+    virtual void WriteProfile() const;
+    virtual BOOL ReadProfile();
 
     // The index of the name; a new name is added with the colour, a known one keeps its colour.
     int AddColor(LPCTSTR name, COLORREF color);
@@ -73,9 +74,19 @@ public:
     std::map<WORD, GXUserPropertyEntry>& GetUserProperties() { return userProperties; }
 
     int AddToken(LPCTSTR name);
-    // Fills the token values and draws the header and the footer of a printed page, through the print feature
-    // of the first grid that uses these properties; nothing when there is none.
+    // The page header and footer, through the print feature of the first grid that uses these properties;
+    // nothing, 0 or an empty text when there is none.
+    // Fills the token values and draws the header and the footer of a printed page.
     void PrepareHeaderFooter(CDC* dc, CPrintInfo* info, CDocument* document, CGXGridParam* param);
+    // The height the header or footer cells need.
+    int CalcHeaderFooterHeight(CDC* dc, CGXData& cells);
+    void DrawHeaderFooter(CDC* dc, CPrintInfo* info, const CRect& rect, CGXData& cells);
+    // The text with its tokens replaced, each by GetTokenValue: a derived class may supply other values.
+    virtual CString SubstTokenText(const CString& text);
+    // The value of a token; `rest` is the text after it, from which "$D" takes its {format}.
+    virtual CString GetTokenValue(int token, CString& rest);
+    // The value of a token with nothing after it.
+    CString ExpandHeaderFooterTokens(int token);
 
     CGXData& GetHeaderCells() { return headerCells; }
     CGXData& GetFooterCells() { return footerCells; }

@@ -80,18 +80,9 @@ void ReplaceObject(CObject*& slot, std::unique_ptr<CObject> object) {
     slot = object.release();
 }
 
-// One past the last element that holds something: the size an array is written with.
-INT_PTR UsedSize(const CPtrArray& array) {
-    INT_PTR size = array.GetSize();
-    while (size > 0 && !array.GetAt(size - 1)) {
-        --size;
-    }
-    return size;
-}
-
-// Makes room for an element at `index`, charging the archive for what the array grows by.
-void GrowTo(CArchive& ar, CPtrArray& array, DWORD index) {
-    const INT_PTR needed = static_cast<INT_PTR>(index) + 1;
+// The array takes the size it was written with, charging the archive for what it grows by.
+void GrowToSize(CArchive& ar, CPtrArray& array, DWORD size) {
+    const INT_PTR needed = static_cast<INT_PTR>(size);
     if (needed > array.GetSize()) {
         ar.ChargeLoadMemory(static_cast<ULONGLONG>(needed - array.GetSize()) * sizeof(void*));
         array.SetSize(needed);
@@ -248,7 +239,7 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar) {
 
 void CGXGridDocSerializeImp::SerializeStylePtrArrayPtrArray(CGXStylePtrArrayPtrArray& cells, CArchive& ar) {
     if (ar.IsStoring()) {
-        const INT_PTR size = UsedSize(cells);
+        const INT_PTR size = cells.GetSize();
         ar << kArrayVersion << static_cast<DWORD>(size);
         for (INT_PTR i = 0; i < size; ++i) {
             if (CGXStylePtrArray* row = cells.GetRowAt(i)) {
@@ -260,11 +251,12 @@ void CGXGridDocSerializeImp::SerializeStylePtrArrayPtrArray(CGXStylePtrArrayPtrA
         return;
     }
     CheckVersion(Read<WORD>(ar), kArrayVersion, true);
-    SparseIndexReader entries(ar, Read<DWORD>(ar));
+    const DWORD size = Read<DWORD>(ar);
+    SparseIndexReader entries(ar, size);
     cells.DeleteAll();
+    GrowToSize(ar, cells, size);
     DWORD index = 0;
     while (entries.Next(index)) {
-        GrowTo(ar, cells, index);
         auto row = std::make_unique<CGXStylePtrArray>();
         SerializeStylePtrArray(*row, ar);
         cells.SetAt(static_cast<INT_PTR>(index), row.release());
@@ -273,7 +265,7 @@ void CGXGridDocSerializeImp::SerializeStylePtrArrayPtrArray(CGXStylePtrArrayPtrA
 
 void CGXGridDocSerializeImp::SerializeStylePtrArray(CGXStylePtrArray& styles, CArchive& ar) {
     if (ar.IsStoring()) {
-        const INT_PTR size = UsedSize(styles);
+        const INT_PTR size = styles.GetSize();
         ar << kArrayVersion << static_cast<DWORD>(size);
         for (INT_PTR i = 0; i < size; ++i) {
             if (CGXStyle* style = styles.GetStyleAt(i)) {
@@ -285,11 +277,12 @@ void CGXGridDocSerializeImp::SerializeStylePtrArray(CGXStylePtrArray& styles, CA
         return;
     }
     CheckVersion(Read<WORD>(ar), kArrayVersion, true);
-    SparseIndexReader entries(ar, Read<DWORD>(ar));
+    const DWORD size = Read<DWORD>(ar);
+    SparseIndexReader entries(ar, size);
     styles.DeleteAll();
+    GrowToSize(ar, styles, size);
     DWORD index = 0;
     while (entries.Next(index)) {
-        GrowTo(ar, styles, index);
         styles.SetAt(static_cast<INT_PTR>(index), ReadStyleFromArchive(ar));
     }
 }

@@ -181,6 +181,8 @@ void CGXGridParamCopyOperatorImp::CopyGridParam(CGXGridParam& dest, const CGXGri
     dest.m_wExcelLikeFillFlags = source.m_wExcelLikeFillFlags;
     dest.m_bDirectCopyPaste = source.m_bDirectCopyPaste;
     dest.m_bDirectCutPaste = source.m_bDirectCutPaste;
+    dest.m_bRangeClipboard = source.m_bRangeClipboard;
+    dest.m_bRowSelection = source.m_bRowSelection;
 }
 
 void CGXGridParamCopyOperatorImp::CopyStylesMap(CGXStylesMap& dest, const CGXStylesMap& source) {

@@ -48,6 +48,8 @@ constexpr UINT kTextIds[kTextPopupClass] = {
     IDS_GRID_RESIZING_COLUMNS,
     IDS_GRID_FREEZE_ROWS,
     IDS_GRID_FREEZE_COLUMNS,
+    IDS_GRID_UNFREEZE_ROWS,
+    IDS_GRID_UNFREEZE_COLUMNS,
     IDS_GRID_CURRENT_CELL,
     IDS_GRID_UNDO_TOO_LARGE,
     IDS_GRID_CLIPBOARD_SIZE,
@@ -266,7 +268,7 @@ void SetIgnoreFocusChange(BOOL ignore) {
     GridLibraryState::Instance().ignoreFocusChange = ignore;
 }
 
-void InitDateTimeFeature() {
+void ReloadLocaleDateTimeSettings() {
     if (CGXAbstractDateTimeImp* dateTime = GridLibraryState::Instance().dateTimeImp) {
         dateTime->ReloadLocaleSettings();
     }

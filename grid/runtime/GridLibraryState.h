@@ -52,6 +52,8 @@ enum GridText : int {
     kTextResizingColumns,
     kTextFreezeRows,
     kTextFreezeColumns,
+    kTextUnfreezeRows,
+    kTextUnfreezeColumns,
     kTextCurrentCell,
     kTextUndoTooLarge,
     kTextClipboardSize,
@@ -169,8 +171,12 @@ void RegisterGridWindowClasses(HINSTANCE instance);
 
 BOOL GetIgnoreFocusChange();
 void SetIgnoreFocusChange(BOOL ignore);
-// The installed date and time object re-reads the locale's settings.
-void InitDateTimeFeature();
+// The installed date and time object re-reads the locale's settings (nothing without one).
+void ReloadLocaleDateTimeSettings();
+// The same, by the name the library's start-up and the grid's settings change know it by.
+inline void InitDateTimeFeature() {
+    ReloadLocaleDateTimeSettings();
+}
 // The active view of the main frame, else of its active child frame; null when there is none.
 CView* GetActiveFrameView();
 // The window's parent when it is of the class; unless acceptIconic, null when an ancestor is minimised.

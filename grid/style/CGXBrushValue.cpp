@@ -9,6 +9,10 @@
 
 CGXBrushValue::CGXBrushValue() = default;
 
+CGXBrushValue::CGXBrushValue(LPCTSTR description) {
+    SetDescription(description);
+}
+
 CGXBrushValue& CGXBrushValue::SetColor(COLORREF color) {
     const GridStoredColor stored = StoreGridColor(color);
     m_word0 = (m_word0 & 0xCF) | (stored.kind << 4) | (stored.bits << 8);

@@ -14,6 +14,8 @@ public:
 
     // Solid, no pattern, pattern colour RGB black, background RGB white.
     CGXBrushValue();
+    // The default brush with what the profile's text form sets (see SetDescription).
+    explicit CGXBrushValue(LPCTSTR description);
     CGXBrushValue(const CGXBrushValue&) = default;
     CGXBrushValue& operator=(const CGXBrushValue&) = default;
     bool operator==(const CGXBrushValue&) const = default;

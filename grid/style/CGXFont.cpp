@@ -28,8 +28,18 @@ CGXFont::~CGXFont() {
     ReleaseDataIfHeld();
 }
 
+CGXFont::CGXFont(LPCTSTR description) : CGXFont() {
+    SetDescription(description);
+}
+
 void CGXFont::Serialize(CArchive& ar) {
     RequireFeature(GridLibraryState::Instance().styleSerializeImp)->SerializeFont(ar, *this);
+}
+
+void CGXFont::WriteProfile(LPCTSTR section, LPCTSTR entry) const {
+    if (CGXAbstractGridProfileImp* profile = GridLibraryState::Instance().profileImp) {
+        profile->WriteFontProfile(*this, section, entry);
+    }
 }
 
 CGXFont& CGXFont::Assign(const CGXFont& other) {
@@ -282,6 +292,16 @@ CString CGXFont::GetDescription() const {
     field(GetIncludeStrikeOut(), GetStrikeOut() ? 1 : 0);
     field(GetIncludeOrientation(), GetOrientation());
     return text;
+}
+
+void CGXFont::GetDescription(LPTSTR buffer, int size) const {
+    if (!buffer || size <= 0) {
+        return;
+    }
+    const CString text = GetDescription();
+    const int length = std::min(text.GetLength(), size - 1);
+    std::copy_n(static_cast<LPCTSTR>(text), length, buffer);
+    buffer[length] = 0;
 }
 
 CGXFont& CGXFont::SetDescription(LPCTSTR text) {

@@ -23,12 +23,17 @@ public:
     static constexpr DWORD kOrientationNotSet = 0x1FF;
 
     CGXFont();
+    // From the profile's text form (see SetDescription).
+    explicit CGXFont(LPCTSTR description);
     CGXFont(const CGXFont& other);
     CGXFont& operator=(const CGXFont& other) { return Assign(other); }
     ~CGXFont() override;
 
     // Through the application-wide style archive object.
     void Serialize(CArchive& ar) override;
+    // The text form under the entry of the profile section, through the application-wide profile object;
+    // nothing without it.
+    void WriteProfile(LPCTSTR section, LPCTSTR entry) const;
 
     CGXFont& Assign(const CGXFont& other);
     // Every attribute not set.
@@ -67,6 +72,8 @@ public:
     // The profile's text form: face, size in whole points, weight, italic, underline, strike-out and
     // orientation in tenths of a degree, comma-separated; a field that is not set is empty.
     CString GetDescription() const;
+    // The same into a caller's buffer of `size` units, cut to fit and always terminated.
+    void GetDescription(LPTSTR buffer, int size) const;
     // Clears the font, then takes each field of the text form that is present and not empty; null changes
     // nothing.
     CGXFont& SetDescription(LPCTSTR text);

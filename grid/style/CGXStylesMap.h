@@ -55,8 +55,8 @@ public:
     CGXStylesMap& Assign(const CGXStylesMap& other);
     // The base styles in the profile section, through the application-wide profile object (nothing, or
     // FALSE, without it).
-    void WriteProfile() const;
-    BOOL ReadProfile();
+    virtual void WriteProfile() const;
+    virtual BOOL ReadProfile();
 
     // The id of the name, a new one when it is new; the style is stored as a clone.
     WORD RegisterStyle(LPCTSTR name, const CGXStyle& style, BOOL system = FALSE);

@@ -678,7 +678,7 @@ void CGXTabBeam::OnSettingChange(UINT flags, LPCTSTR section) {
     (void)flags;
     (void)section;
     Default();
-    InitDateTimeFeature();
+    ReloadLocaleDateTimeSettings();
     const int scrollHeight = ::GetSystemMetrics(SM_CYHSCROLL);
     if (scrollHeight != m_nBeamHeight) {
         m_nBeamHeight = scrollHeight;

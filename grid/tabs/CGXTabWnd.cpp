@@ -6,6 +6,8 @@
 #include "grid/runtime/GridLibraryState.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CView.h"
+#include "platform/framework/CWinApp.h"
 #include "platform/framework/FrameworkResources.h"
 
 #include <algorithm>
@@ -362,6 +364,7 @@ LRESULT CGXTabWnd::OnTabSelected(WPARAM index, LPARAM) {
     }
     MSG pending{};
     if (m_pActivePane && !::PeekMessageW(&pending, GetSafeHwnd(), WM_TAB_RENAME, WM_TAB_RENAME, PM_NOREMOVE)) {
+        MakeActiveView(m_pActivePane, FALSE);
         m_pActivePane->SetFocus();
         m_pActivePane->Invalidate(TRUE);
     }
@@ -390,9 +393,29 @@ void CGXTabWnd::SwitchToSheet(CWnd* window) {
     window->SetActiveWindow();
     window->ShowWindow(SW_SHOW);
     window->SetFocus();
+    MakeActiveView(window, TRUE);
     RestoreScrollState(window);
     window->Invalidate(TRUE);
+    CRect client;
+    window->GetClientRect(&client);
+    window->MoveWindow(0, 0, client.Width(), client.Height());
     RecalcLayout();
+}
+
+void CGXTabWnd::MakeActiveView(CWnd* sheet, BOOL updateMenu) {
+    CView* view = sheet && sheet->IsKindOf(RUNTIME_CLASS(CView)) ? static_cast<CView*>(sheet) : nullptr;
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    if (!frame) {
+        return;
+    }
+    // The frame's commands and its menu follow the view that shows.
+    frame->SetActiveView(view, TRUE);
+    if (updateMenu) {
+        CWnd* main = AfxGetMainWnd();
+        if (main && main->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
+            static_cast<CFrameWnd*>(main)->DelayUpdateFrameMenu(nullptr);
+        }
+    }
 }
 
 const CString* CGXTabWnd::GetTabName(const CWnd* window) {
@@ -721,7 +744,7 @@ void CGXTabWnd::OnSysColorChange() {
 
 void CGXTabWnd::OnSettingChange(UINT, LPCTSTR) {
     Default();
-    InitDateTimeFeature();
+    ReloadLocaleDateTimeSettings();
     m_nHorzBarHeight = ::GetSystemMetrics(SM_CYHSCROLL);
     m_nBeamHeight = m_nHorzBarHeight + (Win4() ? 2 : 0);
     RecalcLayout();

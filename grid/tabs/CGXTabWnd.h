@@ -36,6 +36,8 @@ public:
     // A new window of the class, created as a child of this one, attached as a sheet; null on failure.
     CWnd* CreateSheet(CRuntimeClass* windowClass, LPCTSTR name);
     virtual void RecalcLayout(BOOL duringDrag = FALSE);
+    // Saves the active sheet's scroll state, shows the window and makes it the active sheet (the frame's
+    // active view too when it is a view).
     void SwitchToSheet(CWnd* window);
     CWnd* GetActiveSheet() const { return m_pActivePane; }
     const CString* GetTabName(const CWnd* window);
@@ -48,6 +50,9 @@ public:
     // The frame whose size grip the size box is: the tab window or its parent, when it can be resized and
     // its bottom-right corner is the tab window's. Null before Windows 4.
     CWnd* FindSizeGripFrame();
+    // A sheet that is a view becomes its frame's active view; with `updateMenu` the main frame shows its
+    // menu afresh at the next idle time.
+    void MakeActiveView(CWnd* sheet, BOOL updateMenu);
     CGXEditLabelPopup* GetRenameEdit() const { return m_pEdit; }
 
     CGXTabBeam* m_pBeam = nullptr;

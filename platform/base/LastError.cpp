@@ -55,6 +55,7 @@ constexpr ErrorText kTexts[] = {
     {ERROR_OPEN_FAILED, u"The system cannot open the device or file specified."},
     {ERROR_BUFFER_OVERFLOW, u"The file name is too long."},
     {ERROR_DISK_FULL, u"There is not enough space on the disk."},
+    {ERROR_FILE_TOO_LARGE, u"The file size exceeds the limit allowed and cannot be saved."},
     {ERROR_CALL_NOT_IMPLEMENTED, u"This function is not supported on this system."},
     {ERROR_SEM_TIMEOUT, u"The semaphore timeout period has expired."},
     {ERROR_INSUFFICIENT_BUFFER, u"The data area passed to a system call is too small."},

@@ -276,3 +276,44 @@ void CToolTipCtrl::UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool)
     ti.lpszText = const_cast<LPTSTR>(lpszText);
     SendMessageW(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
 }
+
+// ---- The tip of the item under the mouse
+
+void CToolTipRelay::Relay(HWND tip, HWND owner, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR hit,
+                          const TOOLINFOW& found) {
+    if (message != WM_MOUSEMOVE && message != WM_MOUSELEAVE) {
+        hit = m_nHit;
+    }
+    const INT_PTR previous = m_nHit;
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = owner;
+    if (hit != -1 && tip && message == WM_MOUSEMOVE) {
+        // The mouse's leave takes the tool away, also when it can no longer reach the window (a modal dialog
+        // disabled its frame): the tip goes, and comes again after its pause.
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, owner, 0};
+        ::TrackMouseEvent(&tme);
+        tool.uId = static_cast<UINT_PTR>(hit);
+        tool.rect = found.rect;
+        tool.lpszText = found.lpszText ? found.lpszText : LPSTR_TEXTCALLBACKW;
+        ::SendMessageW(tip, hit == previous ? TTM_NEWTOOLRECTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        // The same item with another text (a status pane's new one): a tip shown shows the new text.
+        const bool ownText = tool.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(tool.lpszText);
+        const CString text = ownText ? CString(tool.lpszText) : CString();
+        if (hit == previous && text != m_strText) {
+            ::SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+        m_strText = text;
+    }
+    m_nHit = hit;
+    if (tip) {
+        MSG relayed{owner, message, wParam, lParam, 0, {}};
+        ::SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
+    // The item left goes after the move was relayed: a tip shown for it is followed by the next one's after
+    // the short delay of a tip taking over from another.
+    if (previous != -1 && previous != hit && tip) {
+        tool.uId = static_cast<UINT_PTR>(previous);
+        ::SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}

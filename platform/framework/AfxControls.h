@@ -440,3 +440,22 @@ public:
 protected:
     void FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) const;
 };
+
+// The tip of the item under the mouse in a window that finds its items by a hit test (a control bar's
+// buttons and panes, a workbook's tabs): the item is the tip control's one tool, taken again at every move
+// (the items move as their window is laid out anew); the mouse messages go to the control, so that the tip
+// shows after its pause; the item left goes after the move that left it, and leaving the window takes it away.
+class CToolTipRelay {
+public:
+    // One mouse message of `owner`, or its WM_MOUSELEAVE. For a move, `hit` is the item under the mouse (-1:
+    // none) and `found` its tool's rectangle and text (null: asked for when shown).
+    void Relay(HWND tip, HWND owner, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR hit,
+               const TOOLINFOW& found);
+    // The item that is the tool (-1: none); forgotten when the control goes.
+    INT_PTR Hit() const { return m_nHit; }
+    void Forget() { m_nHit = -1; }
+
+private:
+    INT_PTR m_nHit = -1;
+    CString m_strText; // the text the tool was given (empty for one asked for when shown)
+};

@@ -103,7 +103,7 @@ void CControlBar::OnDestroy() {
     if (m_hWndToolTip) {
         ::DestroyWindow(m_hWndToolTip);
         m_hWndToolTip = nullptr;
-        m_nToolTipHit = -1;
+        m_toolTipRelay.Forget();
     }
     if (m_pDockBar && ::IsWindow(m_pDockBar->m_hWnd)) {
         m_pDockBar->RemoveControlBar(this);
@@ -366,56 +366,18 @@ void CControlBar::UpdateFlyby(UINT message, LPARAM lParam) {
 }
 
 void CControlBar::RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR hit = m_nToolTipHit;
+    INT_PTR hit = -1;
     TOOLINFOW found{};
     found.cbSize = sizeof found;
-    if (message == WM_MOUSEMOVE) {
-        hit = (m_dwStyle & CBRS_TOOLTIPS)
-                  ? OnToolHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &found)
-                  : -1;
-    } else if (message == WM_MOUSELEAVE) {
-        hit = -1;
+    if (message == WM_MOUSEMOVE && (m_dwStyle & CBRS_TOOLTIPS)) {
+        hit = OnToolHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &found);
     }
-    const INT_PTR previous = m_nToolTipHit;
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = m_hWnd;
     if (hit != -1 && !m_hWndToolTip) {
         RegisterTooltipClass();
         m_hWndToolTip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                           m_hWnd, nullptr, nullptr, nullptr);
     }
-    if (hit != -1 && m_hWndToolTip && message == WM_MOUSEMOVE) {
-        // The mouse's leave takes the tool away, also when it can no longer reach the bar (a modal dialog
-        // disabled its frame): the tip goes, and comes again after its pause once the bar is in use again.
-        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&tme);
-        // The item's id is the tool's, so that a tip asked for (TTN_NEEDTEXT) is its command's; its place is
-        // taken again at every move, as the bar's items move when it is laid out anew.
-        tool.uId = static_cast<UINT_PTR>(hit);
-        tool.rect = found.rect;
-        tool.lpszText = found.lpszText ? found.lpszText : LPSTR_TEXTCALLBACKW;
-        ::SendMessageW(m_hWndToolTip, hit == previous ? TTM_NEWTOOLRECTW : TTM_ADDTOOLW, 0,
-                       reinterpret_cast<LPARAM>(&tool));
-        // The same item with another text (a status pane's new one): a tip shown shows the new text.
-        const bool ownText = tool.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(tool.lpszText);
-        const CString text = ownText ? CString(tool.lpszText) : CString();
-        if (hit == previous && text != m_strToolTipText) {
-            ::SendMessageW(m_hWndToolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-        }
-        m_strToolTipText = text;
-    }
-    m_nToolTipHit = hit;
-    if (m_hWndToolTip) {
-        MSG relayed{m_hWnd, message, wParam, lParam, 0, {}};
-        ::SendMessageW(m_hWndToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
-    }
-    // The item left goes after the move was relayed: a tip shown for it is followed by the next one's
-    // after the short delay of a tip taking over from another.
-    if (previous != -1 && previous != hit && m_hWndToolTip) {
-        tool.uId = static_cast<UINT_PTR>(previous);
-        ::SendMessageW(m_hWndToolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    m_toolTipRelay.Relay(m_hWndToolTip, m_hWnd, message, wParam, lParam, hit, found);
 }
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

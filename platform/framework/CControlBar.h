@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/controls/CommonControls.h"
+#include "platform/framework/AfxControls.h"
 #include "platform/framework/CWnd.h"
 
 class CFrameWnd;
@@ -105,8 +106,7 @@ public:
     UINT m_nStateFlags = 0;
     UINT m_nFlybyID = 0;          // the item whose prompt CBRS_FLYBY shows (0: none)
     HWND m_hWndToolTip = nullptr; // the tip window of CBRS_TOOLTIPS, made when first needed
-    INT_PTR m_nToolTipHit = -1;   // the item it has as its tool (-1: none)
-    CString m_strToolTipText;     // the text that tool was given (empty for one asked for when shown)
+    CToolTipRelay m_toolTipRelay; // the item it has as its tool
     DWORD m_dwStyle = 0;
     DWORD m_dwDockStyle = 0;
     CFrameWnd* m_pDockSite = nullptr;

@@ -395,17 +395,20 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF
     FillSolidRect(x, y + cy, cx, -1, clrBottomRight);
 }
 
+BOOL CDC::CreateHalftoneBrush(CBrush& brush) {
+    WORD pattern[8];
+    for (int i = 0; i < 8; ++i) {
+        pattern[i] = static_cast<WORD>(0x5555 << (i & 1));
+    }
+    CBitmap bitmap;
+    return bitmap.CreateBitmap(8, 8, 1, 1, pattern) && brush.CreatePatternBrush(&bitmap);
+}
+
 void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush,
                        CBrush* pBrushLast) {
     CBrush halftone;
     if (!pBrush || !pBrushLast) {
-        WORD pattern[8];
-        for (int i = 0; i < 8; ++i) {
-            pattern[i] = static_cast<WORD>(0x5555 << (i & 1));
-        }
-        CBitmap bitmap;
-        bitmap.CreateBitmap(8, 8, 1, 1, pattern);
-        halftone.CreatePatternBrush(&bitmap);
+        CreateHalftoneBrush(halftone);
         if (!pBrush) {
             pBrush = &halftone;
         }
@@ -422,6 +425,23 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
     };
     CRgn rgnNew;
     frameRgn(rgnNew, lpRect, size);
+    auto invert = [this](CRgn* rgn, CBrush* brush) {
+        SelectClipRgn(rgn);
+        RECT box{};
+        GetClipBox(&box);
+        CBrush* old = SelectObject(brush);
+        PatBlt(box.left, box.top, box.right - box.left, box.bottom - box.top, PATINVERT);
+        SelectObject(old);
+        SelectClipRgn(nullptr);
+    };
+    if (lpRectLast && pBrushLast != pBrush) {
+        // Drawn with another brush, the last outline goes whole before the new one comes.
+        CRgn rgnLast;
+        frameRgn(rgnLast, lpRectLast, sizeLast);
+        invert(&rgnLast, pBrushLast);
+        invert(&rgnNew, pBrush);
+        return;
+    }
     CRgn rgnUpdate;
     if (lpRectLast) {
         CRgn rgnLast;
@@ -429,13 +449,7 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
         rgnUpdate.CreateRectRgn(0, 0, 0, 0);
         rgnUpdate.CombineRgn(&rgnLast, &rgnNew, RGN_XOR);
     }
-    SelectClipRgn(lpRectLast ? &rgnUpdate : &rgnNew);
-    RECT box{};
-    GetClipBox(&box);
-    CBrush* old = SelectObject(pBrush);
-    PatBlt(box.left, box.top, box.right - box.left, box.bottom - box.top, PATINVERT);
-    SelectObject(old);
-    SelectClipRgn(nullptr);
+    invert(lpRectLast ? &rgnUpdate : &rgnNew, pBrush);
 }
 
 // ---- Text

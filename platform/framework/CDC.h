@@ -179,9 +179,12 @@ public:
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
     void Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight);
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
-    // XORs the frame of `lpRect` (and erases the frame of `lpRectLast`) with a halftone brush.
+    // XORs the frame of `lpRect` (and erases the frame of `lpRectLast`) with a brush, halftone by default; the
+    // last frame drawn with another brush is erased whole with it.
     void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
                       CBrush* pBrushLast = nullptr);
+    // The 8 x 8 checkerboard of drag outlines.
+    static BOOL CreateHalftoneBrush(CBrush& brush);
 
     // ---- Bitmaps
     BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {

@@ -523,11 +523,21 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     if (m_nIdleFlags & idleLayout) {
         RecalcLayout(m_nIdleFlags & idleNotify);
     }
+    if (m_nIdleFlags & idleMenu) {
+        OnUpdateFrameMenu(m_hMenuAlt);
+    }
     if (m_nIdleFlags & idleTitle) {
         OnUpdateFrameTitle(TRUE);
     }
     m_nIdleFlags = 0;
     return 0;
+}
+
+void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
+    HMENU menu = hMenuAlt ? hMenuAlt : m_hMenuDefault;
+    if (menu && (GetStyle() & WS_CHILD) == 0 && ::GetMenu(m_hWnd) != menu) {
+        ::SetMenu(m_hWnd, menu);
+    }
 }
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {

@@ -55,6 +55,13 @@ public:
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     void UpdateFrameTitleForDocument(LPCTSTR lpszDocName);
     void DelayUpdateFrameTitle() { m_nIdleFlags |= idleTitle; }
+    // The next idle update shows the menu again (the alternative one, or the default when null).
+    void DelayUpdateFrameMenu(HMENU hMenuAlt) {
+        m_hMenuAlt = hMenuAlt;
+        m_nIdleFlags |= idleMenu;
+    }
+    // Puts the menu on the frame: the alternative one, or the frame's default when null.
+    virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
     void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle; }
     CString GetTitle() const { return m_strTitle; }
     // The resource the frame was loaded from (also its help id); 0 when it was created without one.
@@ -134,6 +141,7 @@ protected:
     UINT m_nIDHelp = 0;
     BOOL m_bInRecalcLayout = FALSE;
     HMENU m_hMenuDefault = nullptr;
+    HMENU m_hMenuAlt = nullptr;
 
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnDestroy();

@@ -33,6 +33,7 @@ public:
     // The frame's menu bar while this child is (bActivate) or stops being active; hMenuAlt replaces the
     // shared menu when given.
     virtual void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt);
+    using CFrameWnd::OnUpdateFrameMenu;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     LRESULT DefWindowProcW(UINT message, WPARAM wParam, LPARAM lParam) override;
 

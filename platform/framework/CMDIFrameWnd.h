@@ -19,7 +19,7 @@ public:
     // The popup of `hMenuBar` that lists the children: the second-last popup, the Window menu by convention.
     virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
     // Sets the menu bar to hMenuAlt (null: the frame's default menu), through the active child when there is one.
-    virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
+    void OnUpdateFrameMenu(HMENU hMenuAlt) override;
     // The menu bar shown while no child is open.
     virtual HMENU GetDefaultMenu() { return m_hMenuDefault; }
 

@@ -59,7 +59,9 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL) {
     CRect rect(0, 0, size.cx, size.cy);
     m_wndDockBar.MoveWindow(&rect, TRUE);
     CalcWindowRect(&rect);
-    SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const CPoint at = m_ptLayoutAt.value_or(CPoint(0, 0));
+    SetWindowPos(nullptr, at.x, at.y, rect.Width(), rect.Height(),
+                 (m_ptLayoutAt ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
     m_bInRecalcLayout = FALSE;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/framework/CFrameWnd.h"
 
 #include <memory>
+#include <optional>
 
 #define MFS_SYNCACTIVE 0x00000100L
 #define MFS_4THICKFRAME 0x00000200L
@@ -43,6 +44,8 @@ protected:
     void OnShowWindow(BOOL bShow, UINT nStatus);
     // The one bar it holds when there is exactly one (whose drag the caption starts).
     CControlBar* SingleBar() const;
+    // Where the next layout puts the frame (screen), in the same move that sizes it; none: where it is.
+    std::optional<CPoint> m_ptLayoutAt;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -100,7 +100,13 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     } else {
         pd.nFromPage = static_cast<WORD>(pInfo->GetMinPage());
         pd.nToPage = static_cast<WORD>(pInfo->GetMaxPage());
+        // The dialog belongs to the frame being printed from, not to the main window: it shows over it.
+        CWnd* parent = dialog->m_pParentWnd;
+        if (!parent) {
+            dialog->m_pParentWnd = this;
+        }
         ready = (app ? app->DoPrintDialog(dialog) : dialog->DoModal()) == IDOK;
+        dialog->m_pParentWnd = parent;
     }
     if (!app) {
         // Without an application nobody keeps the blocks: the job needs only the DC made from them.

@@ -1,8 +1,9 @@
-// The kernel services: handles, synchronisation objects and waits, threads, critical sections, interlocked
-// operations, ticks and shared memory.
+// The kernel services: handles, synchronisation objects and waits, threads, fibers, critical sections,
+// interlocked operations, ticks and shared memory.
 #pragma once
 
 #include "platform/kernel/CriticalSection.h"
+#include "platform/kernel/Fibers.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Interlocked.h"
 #include "platform/kernel/KernelObject.h"

@@ -1,6 +1,12 @@
 #include "platform/registry/AppProfile.h"
 
+#include "platform/base/CodePage.h"
+
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -20,6 +26,56 @@ struct KeyCloser {
         }
     }
 };
+
+// What a stored value holds, for a report: a text in quotes, a number, or its type.
+std::string StoredValueText(HKEY key, LPCWSTR entry) {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+        return "?";
+    }
+    std::vector<BYTE> data(size + 2, 0);
+    if (RegQueryValueExW(key, entry, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) {
+        return "?";
+    }
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+        DWORD value = 0;
+        std::memcpy(&value, data.data(), sizeof value);
+        return std::to_string(value);
+    }
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+        std::u16string text;
+        for (DWORD i = 0; i + 1 < size; i += 2) {
+            const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+            if (c == u'\0') {
+                break;
+            }
+            text.push_back(c);
+        }
+        return "\"" + Utf16ToUtf8(text.substr(0, 64)) + (text.size() > 64 ? "...\"" : "\"");
+    }
+    return "a value of type " + std::to_string(type) + " (" + std::to_string(size) + " bytes)";
+}
+
+// A value of another type than the program reads there (text where a number belongs, a file edited by hand)
+// is taken as the default, which can change what the program does (a clock setting off): that is said once
+// per setting and run, in the words an out-of-range setting is said in.
+void ReportWrongType(const std::u16string& appKey, LPCWSTR section, HKEY key, LPCWSTR entry, bool wantNumber,
+                     const std::string& used) {
+    static std::mutex mutex;
+    static std::set<std::u16string> reported;
+    const std::u16string name = std::u16string(section) + u"\\" + entry;
+    {
+        std::lock_guard lock(mutex);
+        if (!reported.insert(appKey + u"\\" + name).second) {
+            return;
+        }
+    }
+    const std::string line = "doliva: the setting " + Utf16ToUtf8(name) + " = " + StoredValueText(key, entry) +
+                             (wantNumber ? " is not a number; " : " is not text; ") + used +
+                             " is used instead\n";
+    std::fputs(line.c_str(), stderr);
+}
 
 } // namespace
 
@@ -84,7 +140,10 @@ UINT CAppProfile::GetProfileInt(LPCWSTR lpszSection, LPCWSTR lpszEntry, int nDef
     if (rc == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value) {
         return value;
     }
-    Result(rc == ERROR_SUCCESS ? ERROR_INVALID_DATA : rc);
+    if (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
+        ReportWrongType(AppKeyPath(), lpszSection, key, lpszEntry, true, std::to_string(nDefault));
+    }
+    Result(rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA ? ERROR_INVALID_DATA : rc);
     return static_cast<UINT>(nDefault);
 }
 
@@ -111,6 +170,10 @@ std::u16string CAppProfile::GetProfileString(LPCWSTR lpszSection, LPCWSTR lpszEn
         rc = ERROR_SUCCESS;
     }
     if (rc != ERROR_SUCCESS || type != REG_SZ) {
+        if (rc == ERROR_SUCCESS) {
+            ReportWrongType(AppKeyPath(), lpszSection, key, lpszEntry, false,
+                            "\"" + Utf16ToUtf8(fallback) + "\"");
+        }
         Result(rc == ERROR_SUCCESS ? ERROR_INVALID_DATA : rc);
         return fallback;
     }
@@ -121,6 +184,16 @@ std::u16string CAppProfile::GetProfileString(LPCWSTR lpszSection, LPCWSTR lpszEn
         value.resize(end);
     }
     return value;
+}
+
+DWORD CAppProfile::GetProfileValueType(LPCWSTR lpszSection, LPCWSTR lpszEntry) const {
+    HKEY key = OpenSectionForRead(lpszSection);
+    if (!key) {
+        return REG_NONE;
+    }
+    KeyCloser closer{key};
+    DWORD type = REG_NONE;
+    return RegQueryValueExW(key, lpszEntry, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS ? type : REG_NONE;
 }
 
 BOOL CAppProfile::GetProfileBinary(LPCWSTR lpszSection, LPCWSTR lpszEntry, BYTE** ppData,

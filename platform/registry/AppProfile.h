@@ -21,11 +21,15 @@ public:
     HKEY GetAppRegistryKey() const;
     HKEY GetSectionKey(LPCWSTR lpszSection) const;
 
-    // A REG_DWORD entry; a missing entry or one of another type answers nDefault.
+    // A REG_DWORD entry; a missing entry or one of another type answers nDefault. An entry of another type
+    // (text where a number belongs) is said on standard error, once per setting and process.
     UINT GetProfileInt(LPCWSTR lpszSection, LPCWSTR lpszEntry, int nDefault) const;
-    // A REG_SZ entry; otherwise the default (empty when that is null).
+    // A REG_SZ entry; otherwise the default (empty when that is null). An entry of another type is said as
+    // GetProfileInt says one.
     std::u16string GetProfileString(LPCWSTR lpszSection, LPCWSTR lpszEntry,
                                     LPCWSTR lpszDefault = nullptr) const;
+    // The entry's type (REG_DWORD, REG_SZ, ...); REG_NONE when there is no such entry.
+    DWORD GetProfileValueType(LPCWSTR lpszSection, LPCWSTR lpszEntry) const;
     // A REG_BINARY entry into a new[] buffer the caller deletes; FALSE (and null, 0) when there is none.
     BOOL GetProfileBinary(LPCWSTR lpszSection, LPCWSTR lpszEntry, BYTE** ppData, UINT* pBytes) const;
 

@@ -1,16 +1,17 @@
 #include "platform/registry/Hive.h"
 
 #include "platform/base/LastError.h"
+#include "platform/base/LinkedFile.h"
 #include "platform/registry/HiveText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +125,14 @@ std::string UtcStamp() {
     return buf;
 }
 
+std::string SavedAtText(const struct stat& st) {
+    std::tm tm{};
+    gmtime_r(&st.st_mtim.tv_sec, &tm);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &tm);
+    return when;
+}
+
 } // namespace
 
 Hive::Hive(std::string path, std::u16string rootName, bool keepInMemory)
@@ -171,6 +180,10 @@ LONG Hive::Write(const std::function<LONG(bool& changed)>& op) {
     if (rc == ERROR_SUCCESS && m_stuck) {
         rc = ERROR_REGISTRY_CORRUPT; // reported as damaged already
     }
+    if (rc == ERROR_SUCCESS && m_inMemory) { // the file could not be read: told so, and left alone
+        close(lockFd);
+        return op(changed);
+    }
     if (rc != ERROR_SUCCESS) {
         if (lockFd >= 0) {
             close(lockFd);
@@ -207,7 +220,7 @@ void Hive::HoldWrites() {
     if (MakeDirectories(m_dir, &why) != ERROR_SUCCESS || LockFile(&lockFd, &why) != ERROR_SUCCESS) {
         return; // each change then finds (and reports) what stops it, as without the hold
     }
-    if (Load(true, &why) != ERROR_SUCCESS || m_stuck) {
+    if (Load(true, &why) != ERROR_SUCCESS || m_stuck || m_inMemory) {
         close(lockFd);
         return;
     }
@@ -256,6 +269,9 @@ std::string Hive::CheckWritable() {
         return {};
     }
     std::string why = WriteProblem();
+    if (m_inMemory) {
+        return {}; // the file could not be read, which was told with what the settings start from
+    }
     if (why.empty() && !m_stuck) {
         return {};
     }
@@ -353,9 +369,8 @@ LONG Hive::Refresh(std::string* why) {
         HiveFileId id;
         if (stat(m_path.c_str(), &st) == 0) {
             id = IdOf(st);
-        } else if (errno != ENOENT) {
-            *why = ReadReason(m_path, m_dir, errno);
-            return static_cast<LONG>(Win32ErrorFromErrno(errno));
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+            return Load(false, why); // the read says why the file cannot be had
         }
         if (id == m_seen) {
             return ERROR_SUCCESS;
@@ -369,10 +384,14 @@ LONG Hive::Load(bool locked, std::string* why) {
     HiveFileId id;
     int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) {
-            *why = ReadReason(m_path, m_dir, errno);
-            return static_cast<LONG>(Win32ErrorFromErrno(errno));
+        // A file where a folder should be leaves no settings to read, as a missing file does; writing is
+        // what fails then, and the write check says so.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return Missing(locked, why);
         }
+        const int err = errno;
+        *why = ReadReason(m_path, m_dir, err);
+        return Unreadable(*why, err);
     } else {
         struct stat st;
         if (fstat(fd, &st) == 0) {
@@ -389,7 +408,7 @@ LONG Hive::Load(bool locked, std::string* why) {
                 int err = errno;
                 close(fd);
                 *why = ReadReason(m_path, m_dir, err);
-                return static_cast<LONG>(Win32ErrorFromErrno(err));
+                return Unreadable(*why, err);
             }
             if (n == 0) {
                 break;
@@ -400,7 +419,7 @@ LONG Hive::Load(bool locked, std::string* why) {
     }
     // The hive never writes an empty file (its text starts with REGEDIT4): one found empty was cut short, and
     // read as no settings it would be written over, the last good copy with it.
-    const bool emptyFile = fd >= 0 && bytes.empty();
+    const bool emptyFile = bytes.empty();
     bool sameText = m_seenText && *m_seenText == bytes && !(emptyFile && !m_stuck);
     if (sameText && !(m_stuck && locked)) {
         m_seen = id;
@@ -422,6 +441,7 @@ LONG Hive::Load(bool locked, std::string* why) {
         m_seen = id;
         m_seenText = std::move(bytes);
         m_stuck = false;
+        m_keepCopy = false;
         return ERROR_SUCCESS;
     }
     if (!locked) {
@@ -445,8 +465,8 @@ LONG Hive::Load(bool locked, std::string* why) {
             m_seen = HiveFileId{};
             m_seenText = std::string();
             m_stuck = false;
-            std::string savedAt;
-            const bool restored = RestoreLastGoodCopy(&savedAt);
+            std::string savedAt, problem;
+            const bool restored = RestoreLastGoodCopy(&savedAt, &problem);
             std::fprintf(stderr, "doliva: the damaged settings file %s was moved to %s%s%s\n", m_path.c_str(),
                          aside.c_str(),
                          restored ? " and the settings start from the last good copy, saved " : "",
@@ -469,12 +489,13 @@ void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::st
         m_seen = HiveFileId{};
         m_seenText = std::string();
         m_stuck = false;
-        std::string savedAt;
-        if (RestoreLastGoodCopy(&savedAt)) {
+        std::string savedAt, problem;
+        if (RestoreLastGoodCopy(&savedAt, &problem)) {
             told += "; it was moved to " + aside + " and the settings start from the last good copy " +
-                    LastGoodPath() + " (saved " + savedAt + ")";
+                    LastGoodPath() + " (saved " + savedAt + ")" + problem;
         } else {
             m_startedEmpty = true;
+            m_keepCopy = access(LastGoodPath().c_str(), F_OK) == 0;
             told += "; it was moved to " + aside + " and, with no good copy of it, the settings start empty";
         }
     } else {
@@ -484,11 +505,85 @@ void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::st
         m_seenText = bytes;
         m_stuck = true;
     }
+    Tell(told);
+}
+
+void Hive::Tell(std::string told) {
     std::fprintf(stderr, "doliva: %s\n", told.c_str());
     // Standard error is not seen by a person who started the program from the desktop: the program shows
     // this at its start too.
-    told[0] = 'T';
+    told[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(told[0])));
     m_damageNotice = told + ".";
+}
+
+LONG Hive::Missing(bool locked, std::string* why) {
+    if (m_seenText && m_seenText->empty() && !m_seen.exists) {
+        return ERROR_SUCCESS; // taken in already
+    }
+    struct stat copy;
+    const bool copyThere = stat(LastGoodPath().c_str(), &copy) == 0;
+    if (copyThere && !locked) {
+        // Putting the copy back must not race a writer.
+        int lockFd = -1;
+        std::string ignored;
+        if (LockFile(&lockFd, &ignored) == ERROR_SUCCESS) {
+            const LONG rc = Load(true, why);
+            close(lockFd);
+            return rc;
+        }
+    }
+    // A file deleted while the program runs leaves its settings in the tree, to be written again.
+    const bool firstRead = !m_seenText;
+    m_seen = HiveFileId{};
+    m_seenText = std::string();
+    if (!copyThere) {
+        return ERROR_SUCCESS; // a first start: nothing was lost
+    }
+    // Deleted by hand, or a link to a file that is gone: the copy of the last write holds the settings.
+    std::string savedAt, problem;
+    if (RestoreLastGoodCopy(&savedAt, &problem)) {
+        Tell("the settings file " + m_path + " is missing; the settings start from the last good copy " +
+             LastGoodPath() + " (saved " + savedAt + ")" + (problem.empty() ? ", which is the file again" : problem));
+        return ERROR_SUCCESS;
+    }
+    if (firstRead) {
+        m_startedEmpty = true;
+    }
+    m_keepCopy = true;
+    Tell("the settings file " + m_path + " is missing, and its last good copy " + LastGoodPath() +
+         " cannot be used (" + problem + "), so the settings start " +
+         (firstRead ? "empty" : "from what the program had read") + "; the copy is left as it is");
+    return ERROR_SUCCESS;
+}
+
+LONG Hive::Unreadable(const std::string& why, int err) {
+    if (!m_keepInMemory) {
+        return static_cast<LONG>(Win32ErrorFromErrno(err));
+    }
+    if (m_inMemory) {
+        return ERROR_SUCCESS;
+    }
+    if (m_seenText) {
+        KeepInMemory(why, true); // the tree holds what was read
+        return ERROR_SUCCESS;
+    }
+    // Never replaced: a file this user may not read may be someone else's (a start as root), and a folder
+    // in its place may hold anything.
+    m_inMemory = true;
+    m_reported = true;
+    std::string savedAt, problem;
+    std::shared_ptr<KeyNode> forest;
+    std::string text;
+    if (ReadLastGoodCopy(&forest, &text, &savedAt, &problem)) {
+        ResetTo(forest);
+        Tell("the settings file " + why + "; the settings start from the last good copy " + LastGoodPath() +
+             " (saved " + savedAt + "), kept in memory until the program ends, and the file is left as it is");
+        return ERROR_SUCCESS;
+    }
+    m_startedEmpty = true;
+    Tell("the settings file " + why + "; with no good copy of it (" + problem +
+         "), the settings start empty, kept in memory until the program ends, and the file is left as it is");
+    return ERROR_SUCCESS;
 }
 
 std::string Hive::TakeDamageNotice() {
@@ -496,34 +591,61 @@ std::string Hive::TakeDamageNotice() {
     return std::exchange(m_damageNotice, std::string());
 }
 
-bool Hive::RestoreLastGoodCopy(std::string* savedAt) {
+bool Hive::ReadLastGoodCopy(std::shared_ptr<KeyNode>* forest, std::string* text, std::string* savedAt,
+                            std::string* problem) const {
     const std::string copy = LastGoodPath();
-    std::ifstream in(copy, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::string text(kMaxHiveBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.empty() || text.size() > kMaxHiveBytes) {
-        return false;
-    }
-    HiveParseResult parsed = ParseHiveText(text);
-    if (!parsed.Ok()) {
+    const int fd = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *problem = errno == ENOENT ? "there is none" : std::string(std::strerror(errno));
         return false;
     }
     struct stat st;
-    char when[32] = "at an unknown time";
-    if (stat(copy.c_str(), &st) == 0) {
-        std::tm tm{};
-        gmtime_r(&st.st_mtim.tv_sec, &tm);
-        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &tm);
+    const bool stated = fstat(fd, &st) == 0;
+    text->assign(kMaxHiveBytes + 1, '\0');
+    size_t done = 0;
+    while (done < text->size()) {
+        const ssize_t n = read(fd, text->data() + done, text->size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
     }
-    *savedAt = when;
-    ResetTo(parsed.forest);
+    close(fd);
+    text->resize(done);
+    if (text->empty() || text->size() > kMaxHiveBytes) {
+        *problem = text->empty() ? "it is empty" : "it is too large";
+        return false;
+    }
+    HiveParseResult parsed = ParseHiveText(*text);
+    if (!parsed.Ok()) {
+        *problem = "it is damaged at line " + std::to_string(parsed.errorLine);
+        return false;
+    }
+    *forest = parsed.forest;
+    *savedAt = stated ? SavedAtText(st) : std::string("at an unknown time");
+    return true;
+}
+
+bool Hive::RestoreLastGoodCopy(std::string* savedAt, std::string* problem) {
+    std::shared_ptr<KeyNode> forest;
+    std::string text;
+    if (!ReadLastGoodCopy(&forest, &text, savedAt, problem)) {
+        return false;
+    }
+    ResetTo(forest);
+    m_keepCopy = false;
     // The good copy is the file again, so that the next start reads it whether or not anything is saved.
-    std::string ignored;
-    WriteFile(text, &ignored);
+    std::string why;
+    if (WriteFile(text, &why) != ERROR_SUCCESS) {
+        *problem = "; it cannot be written back (" + why + ")";
+        if (m_keepInMemory) {
+            KeepInMemory(why, false);
+            *problem += ", so the settings are kept in memory until the program ends";
+        }
+    }
     return true;
 }
 
@@ -532,6 +654,9 @@ void Hive::WriteLastGoodCopy(const std::string& text) const {
     // only once the file is found damaged, and the file itself is synced at every write; a copy lost to a
     // crash is only an older one, or none.
     const std::string copy = LastGoodPath();
+    if (m_keepCopy) {
+        return; // settings no user chose never replace the copy of settings a user had
+    }
     const std::string tmp = copy + ".tmp";
     const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
@@ -577,19 +702,23 @@ LONG Hive::LockFile(int* fd, std::string* why) const {
 LONG Hive::WriteFile(const std::string& text, std::string* why) {
     // A settings file kept elsewhere behind a link (a folder of dotfiles) is written where the link leads:
     // renamed over the link, the new file would cut it and leave the linked file behind, stale.
-    std::string target = m_path;
-    struct stat link;
-    if (lstat(m_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = realpath(m_path.c_str(), nullptr)) {
-            target = resolved;
-            free(resolved);
-        }
+    // A file the next start would refuse as too large is never written: the one there is kept.
+    if (text.size() > kMaxHiveBytes) {
+        *why = "the settings have grown larger than the " + std::to_string(kMaxHiveBytes >> 20) +
+               " MiB a settings file may hold";
+        return ERROR_FILE_TOO_LARGE;
+    }
+    const std::string target = LinkedFilePath(m_path);
+    if (target.empty()) {
+        *why = Reason(m_path + " cannot be written", ELOOP);
+        return WriteError(ELOOP);
     }
     std::string tmp = target + ".tmp";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
-        *why = FolderWriteReason(m_dir, errno);
-        return WriteError(errno);
+        const int err = errno;
+        *why = FolderWriteReason(DirectoryOf(target), err);
+        return WriteError(err);
     }
     struct stat old;
     if (stat(target.c_str(), &old) == 0) {

@@ -1,17 +1,21 @@
 // One hive file and the tree read from it. Every call first takes in what other processes wrote (a changed
 // inode, size or time stamp makes it re-read the file); a change is written at once under an exclusive lock
 // on "<hive>.lock": the file is read again, the change applied, a temporary file written and synced, renamed
-// over the hive, and the directory synced. A damaged file is reported on standard error and moved aside to
-// "<hive>.damaged-<UTC time>"; the hive then starts from the last good copy, "<hive>.last-good" (the text of
-// every write, kept beside the file), which becomes the file again, or, with no good copy, empty. An empty
-// file (cut short) and one larger than kMaxHiveBytes count as damaged
-// (no settings file grows that large; reading one would take the program's start and its memory). When a
-// damaged file cannot be moved, the hive reads as empty and refuses changes, so the file is never
-// overwritten.
+// over the hive (through a link, where the link leads, keeping the file's mode), and the directory synced.
+// The text of every write is kept beside the file as "<hive>.last-good", but a copy that could not be used
+// when the settings started without it is never replaced by settings no user chose.
+//
+// A damaged file is reported on standard error and moved aside to "<hive>.damaged-<UTC time>"; the hive then
+// starts from the last good copy, which becomes the file again, or, with no good copy, empty. An empty file
+// (cut short) and one larger than kMaxHiveBytes count as damaged (no settings file grows that large; reading
+// one would take the program's start and its memory). When a damaged file cannot be moved, the hive reads as
+// empty and refuses changes, so the file is never overwritten. A missing file (deleted by hand, a link to a
+// file that is gone) with a good copy beside it is replaced by the copy, and that is reported too.
 //
 // A hive that keeps its settings in memory (the user's) never fails a call because its file cannot be read
-// or written: it says once, on standard error, what cannot be written and where, and from then on works on
-// the tree in memory alone, leaving the file as it is.
+// or written. A file it cannot read (no permission, a folder in its place) is reported and left alone: the
+// settings start from the good copy, or empty, in memory. A file it cannot write is said once, on standard
+// error, with what cannot be written and where, and from then on it works on the tree in memory alone.
 #pragma once
 
 #include "platform/kernel/FileLock.h"
@@ -73,10 +77,11 @@ public:
     ExclusiveFileLock::Result Claim(ExclusiveFileLock& lock);
     // The hive file's modification time (zero when there is none).
     FILETIME LastWriteTime() const;
-    // The file was found damaged with no good copy beside it, and the settings started empty.
+    // The settings started empty where a user had settings: the file was damaged, missing or unreadable
+    // with no good copy that could be used.
     bool StartedEmptyAfterDamage() const;
-    // What the last damaged file found was told on standard error (which file, why, where it went and what
-    // the settings start from), once, for the caller to show; empty when none was found since.
+    // What standard error last said of a damaged, missing or unreadable file (which file, why, and what the
+    // settings start from), once, for the caller to show; empty when nothing was said since.
     std::string TakeDamageNotice();
     // "<hive>.last-good".
     std::string LastGoodPath() const { return m_path + ".last-good"; }
@@ -93,8 +98,18 @@ private:
     LONG WriteFile(const std::string& text, std::string* why);
     // Keeps the text of a write beside the file, for a damaged file to be replaced by.
     void WriteLastGoodCopy(const std::string& text) const;
-    // The good copy's tree and text, when there is one that parses; the damaged file was moved aside.
-    bool RestoreLastGoodCopy(std::string* savedAt);
+    // The good copy's tree, text and time, when there is one that parses; else why not in `problem`.
+    bool ReadLastGoodCopy(std::shared_ptr<KeyNode>* forest, std::string* text, std::string* savedAt,
+                          std::string* problem) const;
+    // The tree becomes the good copy's, and the file the copy again; false (why in `problem`) when there is
+    // no copy that parses. When the file cannot be written, `problem` says so after a success.
+    bool RestoreLastGoodCopy(std::string* savedAt, std::string* problem);
+    // The file is not there (nor a folder on its way): a first start, or settings lost.
+    LONG Missing(bool locked, std::string* why);
+    // The file cannot be read (why); a hive in memory goes on without it.
+    LONG Unreadable(const std::string& why, int err);
+    // Says a problem with the file on standard error and keeps it for the caller to show.
+    void Tell(std::string told);
     LONG LockFile(int* fd, std::string* why) const;
     // What stops the hive from being read and replaced; empty when nothing does.
     std::string WriteProblem();
@@ -115,7 +130,10 @@ private:
     const bool m_keepInMemory;
     bool m_inMemory = false;
     bool m_reported = false;     // the file's problem was reported (or handed to the caller)
-    bool m_startedEmpty = false; // a damaged file, no good copy
+    bool m_startedEmpty = false; // a damaged, missing or unreadable file, no good copy
+    // The settings started without the user's, and a copy is there that could not be used: it is never
+    // replaced by what the program then writes (a person may still recover it).
+    bool m_keepCopy = false;
     std::string m_damageNotice;  // a damaged file's report, until taken
     int m_holds = 0;
     int m_heldLockFd = -1;      // the file lock while writes are held

@@ -4,7 +4,10 @@
 #include "platform/base/WideRuntime.h"
 #include "platform/registry/Registry.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 namespace doliva::registry {
 
@@ -157,22 +160,24 @@ struct Parser {
         }
     }
 
-    bool Header(std::u16string_view line, size_t lineNo, std::shared_ptr<KeyNode>& current) {
+    // A key header's path and whether it removes the key; what is wrong with it, else null.
+    static const char* SplitHeader(std::u16string_view line, std::vector<std::u16string_view>& parts,
+                                   bool& remove) {
         if (line.size() < 2 || line.back() != u']') {
-            return Fail(lineNo, "bad key header");
+            return "bad key header";
         }
         std::u16string_view path = line.substr(1, line.size() - 2);
-        bool remove = !path.empty() && path.front() == u'-';
+        remove = !path.empty() && path.front() == u'-';
         if (remove) {
             path.remove_prefix(1);
         }
-        std::vector<std::u16string_view> parts;
+        parts.clear();
         size_t pos = 0;
         while (true) {
             size_t slash = path.find(u'\\', pos);
             std::u16string_view part = path.substr(pos, slash == path.npos ? path.npos : slash - pos);
             if (part.empty()) {
-                return Fail(lineNo, "bad key header (empty key name)");
+                return "bad key header (empty key name)";
             }
             parts.push_back(part);
             if (slash == path.npos) {
@@ -181,10 +186,57 @@ struct Parser {
             pos = slash + 1;
         }
         if (parts.size() > kMaxKeyDepth) {
-            return Fail(lineNo, "bad key header (nested too deep)");
+            return "bad key header (nested too deep)";
         }
         if (!StartsWithNoCase(parts[0], u"HKEY_") || parts[0].size() == 5) {
-            return Fail(lineNo, "bad key header (unknown root key)");
+            return "bad key header (unknown root key)";
+        }
+        return nullptr;
+    }
+
+    // The keys a file names, by folded name in the order a key keeps its subkeys, each with its name as the
+    // file first writes it.
+    struct NamedKey {
+        std::u16string_view name;
+        std::map<std::u16string, std::unique_ptr<NamedKey>> subkeys;
+    };
+
+    // Every key the file names, made first in name order: a key kept in name order among its siblings is
+    // then always added at the end, where a file's own order (any order a hand or another program wrote)
+    // would insert each of tens of thousands of siblings in the middle. The pass over the lines in the
+    // file's order then finds them, and removes and makes keys as the file says.
+    void MakeNamedKeys() {
+        NamedKey top;
+        std::vector<std::u16string_view> parts;
+        for (std::u16string_view raw : lines) {
+            const std::u16string_view line = Trim(raw);
+            bool remove = false;
+            if (line.empty() || line.front() != u'[' || SplitHeader(line, parts, remove) != nullptr || remove) {
+                continue;
+            }
+            NamedKey* key = &top;
+            for (std::u16string_view part : parts) {
+                std::unique_ptr<NamedKey>& sub = key->subkeys[FoldName(part)];
+                if (!sub) {
+                    sub = std::make_unique<NamedKey>(NamedKey{part, {}});
+                }
+                key = sub.get();
+            }
+        }
+        MakeSubkeys(*result.forest, top);
+    }
+
+    static void MakeSubkeys(KeyNode& node, const NamedKey& named) {
+        for (const auto& [folded, sub] : named.subkeys) {
+            MakeSubkeys(*node.AddSubkey(sub->name), *sub);
+        }
+    }
+
+    bool Header(std::u16string_view line, size_t lineNo, std::shared_ptr<KeyNode>& current) {
+        std::vector<std::u16string_view> parts;
+        bool remove = false;
+        if (const char* bad = SplitHeader(line, parts, remove)) {
+            return Fail(lineNo, bad);
         }
         if (remove) {
             std::shared_ptr<KeyNode> parent = result.forest;
@@ -308,6 +360,7 @@ struct Parser {
             }
         }
         result.forest = std::make_shared<KeyNode>(u"");
+        MakeNamedKeys();
         bool versionSeen = false;
         std::shared_ptr<KeyNode> current;
         bool skipping = false;

@@ -73,33 +73,55 @@ bool NamesEqual(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-const RegValue* KeyNode::FindValue(std::u16string_view name) const {
-    for (const RegValue& v : m_values) {
-        if (NamesEqual(v.name, name)) {
-            return &v;
+namespace {
+// From this many values on a key keeps an index of their names.
+constexpr size_t kIndexedValues = 64;
+} // namespace
+
+size_t KeyNode::ValueIndex(std::u16string_view name) const {
+    if (m_values.size() < kIndexedValues) {
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            if (NamesEqual(m_values[i].name, name)) {
+                return i;
+            }
+        }
+        return m_values.size();
+    }
+    if (m_valueIndex.size() != m_values.size()) {
+        m_valueIndex.clear();
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            m_valueIndex.emplace(FoldName(m_values[i].name), i);
         }
     }
-    return nullptr;
+    const auto found = m_valueIndex.find(FoldName(name));
+    return found == m_valueIndex.end() ? m_values.size() : found->second;
+}
+
+const RegValue* KeyNode::FindValue(std::u16string_view name) const {
+    const size_t i = ValueIndex(name);
+    return i < m_values.size() ? &m_values[i] : nullptr;
 }
 
 void KeyNode::SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data) {
-    for (RegValue& v : m_values) {
-        if (NamesEqual(v.name, name)) {
-            v.type = type;
-            v.data = std::move(data);
-            return;
-        }
+    const size_t i = ValueIndex(name);
+    if (i < m_values.size()) {
+        m_values[i].type = type;
+        m_values[i].data = std::move(data);
+        return;
     }
     m_values.push_back(RegValue{std::u16string(name), type, std::move(data)});
+    if (!m_valueIndex.empty()) {
+        m_valueIndex.emplace(FoldName(m_values.back().name), m_values.size() - 1);
+    }
 }
 
 bool KeyNode::DeleteValue(std::u16string_view name) {
-    auto it = std::find_if(m_values.begin(), m_values.end(),
-                           [&](const RegValue& v) { return NamesEqual(v.name, name); });
-    if (it == m_values.end()) {
+    const size_t i = ValueIndex(name);
+    if (i >= m_values.size()) {
         return false;
     }
-    m_values.erase(it);
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(i));
+    m_valueIndex.clear(); // the positions after it moved
     return true;
 }
 
@@ -165,6 +187,7 @@ void KeyNode::Adopt(KeyNode& source) {
     m_name = source.m_name;
     m_folded = source.m_folded;
     m_values = source.m_values;
+    m_valueIndex.clear();
     std::vector<std::shared_ptr<KeyNode>> merged;
     merged.reserve(source.m_subkeys.size());
     size_t mine = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace doliva::registry {
@@ -44,7 +45,10 @@ public:
     // A rewrite of an existing value keeps its place and its name's case.
     void SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data);
     bool DeleteValue(std::u16string_view name);
-    void ClearValues() { m_values.clear(); }
+    void ClearValues() {
+        m_values.clear();
+        m_valueIndex.clear();
+    }
 
     const std::vector<std::shared_ptr<KeyNode>>& Subkeys() const { return m_subkeys; }
     std::shared_ptr<KeyNode> FindSubkey(std::u16string_view name) const;
@@ -64,12 +68,18 @@ public:
 private:
     void MarkDeleted();
     size_t LowerBound(const std::u16string& folded) const;
+    // The position of the value of that name, m_values.size() when there is none.
+    size_t ValueIndex(std::u16string_view name) const;
 
     std::u16string m_name;
     std::u16string m_folded;
     size_t m_depth;
     bool m_deleted = false;
     std::vector<RegValue> m_values;
+    // Positions by folded name, kept while a key holds many values (a file of thousands under one key would
+    // take each value's lookup through all the others); empty while it holds few, or once a removal moved
+    // the positions, until the next lookup makes it again.
+    mutable std::unordered_map<std::u16string, size_t> m_valueIndex;
     std::vector<std::shared_ptr<KeyNode>> m_subkeys;
 };
 

@@ -39,6 +39,9 @@ std::string HomeDirectory() {
     return "/";
 }
 
+std::mutex g_folderMutex;
+std::string g_userFolder = "doliva";
+
 struct HiveCache {
     std::mutex mutex;
     std::shared_ptr<Hive> user;
@@ -52,6 +55,11 @@ HiveCache& Cache() {
 
 } // namespace
 
+void SetUserSettingsFolder(std::string name) {
+    std::lock_guard<std::mutex> guard(g_folderMutex);
+    g_userFolder = std::move(name);
+}
+
 std::string UserHivePath() {
     std::string dir = EnvDir("DOLIVA_CONFIG_DIR");
     if (!dir.empty()) {
@@ -61,7 +69,8 @@ std::string UserHivePath() {
     if (base.empty() || base[0] != '/') {
         base = HomeDirectory() + "/.config";
     }
-    return base + "/doliva/user.reg";
+    std::lock_guard<std::mutex> guard(g_folderMutex);
+    return base + "/" + g_userFolder + "/user.reg";
 }
 
 std::string MachineHivePath() {

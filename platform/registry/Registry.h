@@ -118,6 +118,10 @@ namespace doliva::registry {
 
 // The hive files as the environment names them now.
 std::string UserHivePath();
+// The folder under $XDG_CONFIG_HOME that holds the current-user hive, "doliva" unless a program of its own
+// keeps its settings apart (each program its own file); DOLIVA_CONFIG_DIR still moves it. Set before the
+// first use of the registry.
+void SetUserSettingsFolder(std::string name);
 std::string MachineHivePath();
 
 // The current-user hive never fails a call because its file cannot be read or written: it goes on with the
@@ -127,12 +131,14 @@ std::string MachineHivePath();
 // well.
 std::string CheckUserHiveWritable();
 
-// When the current-user hive's file was found damaged since the last call, what standard
-// error said of it, for the program to show; empty otherwise.
+// When the current-user hive's file was found damaged, missing (with a good copy beside it) or unreadable
+// since the last call, what standard error said of it and of what the settings start from, for the program
+// to show; empty otherwise.
 std::string TakeUserHiveDamageNotice();
 
-// The current-user hive's file was found damaged with no good copy beside it ("<hive>.last-good", written
-// with every change), so its settings started empty; standard error has said so.
+// The current-user hive's file was found damaged, missing or unreadable with no good copy beside it
+// ("<hive>.last-good", written with every change) that could be used, so its settings started empty;
+// standard error has said so.
 bool UserSettingsStartedEmpty();
 
 // Claims the current-user hive for this process alone while `lock` holds: an exclusive lock on

@@ -221,10 +221,16 @@ struct ModemPulseRise {
     // The fall before it (0: none seen apart from it), and whether that stamp is only an upper bound.
     LONGLONG fallCounter = 0;
     BOOL fallStampShared = FALSE;
+    // When the last byte received before it arrived, on the performance counter (0: none yet): a message
+    // still coming in when the pulse rose leaves little time between the two.
+    LONGLONG lastDataCounter = 0;
 };
 
 // Rises this soon after the rise that began a pulse are its bounces (the line down and up again as a contact
-// or a slow edge settles), when each was stamped on its own: they begin no pulse of their own. A bounce
+// or a slow edge settles), when each was stamped on its own: they begin no pulse of their own. So is a rise
+// read together with the pulse's rise with no byte received between them, however the bytes were split
+// into reads: whole pulses read together (a reader held up) have their seconds' messages between them, and
+// one that had none loses only a stamp that was an upper bound anyway. A bounce
 // lasts a few ms; the window allows for a server or adapter that passes the bounce on some ms later than the
 // rise, and a line that pulses a hundred times a second is still seen to pulse too fast.
 constexpr LONGLONG kModemBounceCounts = 10 * 10'000; // 10 ms on the performance counter (100 ns counts)

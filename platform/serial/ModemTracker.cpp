@@ -37,7 +37,7 @@ void ModemTracker::Rebase(const ModemSample& sample) {
     }
 }
 
-DWORD ModemTracker::Apply(const ModemSample& sample, ULONGLONG bytesBefore) {
+DWORD ModemTracker::Apply(const ModemSample& sample, ULONGLONG bytesBefore, LONGLONG lastDataCounter) {
     DWORD events = 0;
     for (std::size_t i = 0; i < kLines.size(); ++i) {
         const LineInfo& line = kLines[i];
@@ -61,10 +61,18 @@ DWORD ModemTracker::Apply(const ModemSample& sample, ULONGLONG bytesBefore) {
         stamp.level = now;
         if (rises > 0) {
             // One rise stamped on its own soon after a pulse's rise, stamped on its own too, is its bounce;
-            // several in one sample might be whole pulses read late, so each counts.
-            const ModemPulseRise& pulse = stamp.pulseRise;
-            const bool bounce = rises == 1 && !sample.stampShared && stamp.pulseRises > 0 &&
-                                !pulse.stampShared && sample.counter - pulse.counter < kModemBounceCounts;
+            // several in one sample might be whole pulses read late, so each counts. A rise read together
+            // with the pulse's rise, no byte between them, is its bounce as well: the pulse's stamp is then
+            // as good as the bounce's, which came in the same read behind it.
+            ModemPulseRise& pulse = stamp.pulseRise;
+            const bool sameRead = rises == 1 && stamp.pulseRises > 0 && sample.counter == pulse.counter &&
+                                  bytesBefore == pulse.bytesBefore;
+            const bool bounce =
+                sameRead || (rises == 1 && !sample.stampShared && stamp.pulseRises > 0 &&
+                             !pulse.stampShared && sample.counter - pulse.counter < kModemBounceCounts);
+            if (sameRead) {
+                pulse.stampShared = pulse.stampShared && sample.stampShared;
+            }
             if (!bounce) {
                 stamp.pulseRises += rises;
                 stamp.pulseRise = {sample.stamp,
@@ -72,7 +80,8 @@ DWORD ModemTracker::Apply(const ModemSample& sample, ULONGLONG bytesBefore) {
                                    sample.stampShared,
                                    bytesBefore,
                                    was ? sample.counter : stamp.lastFallCounter,
-                                   was ? sample.stampShared : stamp.lastFallStampShared};
+                                   was ? sample.stampShared : stamp.lastFallStampShared,
+                                   lastDataCounter};
             }
             stamp.lastRise = sample.stamp;
             stamp.lastRiseCounter = sample.counter;

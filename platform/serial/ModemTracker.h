@@ -35,8 +35,9 @@ public:
     // Applies a sample; answers the EV_RLSD/EV_CTS/EV_DSR/EV_RING bits of the lines that changed. A line
     // whose counter moved counts that many transitions even when its level reads as before (a pulse shorter
     // than the time to read it); without counters a change of level is one transition. `bytesBefore`: the
-    // port's count of bytes received before the sample, kept with a rise.
-    DWORD Apply(const ModemSample& sample, ULONGLONG bytesBefore = 0);
+    // port's count of bytes received before the sample, kept with a rise, and `lastDataCounter`, when the
+    // last of them arrived (0: unknown).
+    DWORD Apply(const ModemSample& sample, ULONGLONG bytesBefore = 0, LONGLONG lastDataCounter = 0);
 
     const ModemEdgeStamp& Stamp() const { return stamp_; }
     DWORD Levels() const { return levels_; }

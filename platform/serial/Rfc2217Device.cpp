@@ -608,9 +608,12 @@ private:
 
 } // namespace
 
-bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address) {
+bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address, std::string* why) {
     static constexpr std::string_view kScheme = "rfc2217://";
+    std::string ignored;
+    std::string& reason = why ? *why : ignored;
     if (device.size() <= kScheme.size() || device.compare(0, kScheme.size(), kScheme) != 0) {
+        reason = device.compare(0, kScheme.size(), kScheme) == 0 ? "no host and no port" : "no rfc2217:// before it";
         return false;
     }
     std::string rest = device.substr(kScheme.size());
@@ -622,6 +625,7 @@ bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address) {
     if (!rest.empty() && rest.front() == '[') {
         const std::size_t close = rest.find(']');
         if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':') {
+            reason = close == std::string::npos ? "no ] after the IPv6 address" : "no port after the host";
             return false;
         }
         host = rest.substr(1, close - 1);
@@ -629,17 +633,23 @@ bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address) {
     } else {
         const std::size_t colon = rest.rfind(':');
         if (colon == std::string::npos) {
+            reason = "no port after the host";
             return false;
         }
         host = rest.substr(0, colon);
         port = rest.substr(colon + 1);
     }
-    if (host.empty() || port.empty() || port.size() > 5 ||
-        port.find_first_not_of("0123456789") != std::string::npos) {
+    if (host.empty()) {
+        reason = "no host before the port";
         return false;
     }
-    const long number = std::stol(port);
-    if (number < 1 || number > 65535) {
+    if (port.empty()) {
+        reason = "no port after the host";
+        return false;
+    }
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos || std::stol(port) < 1 ||
+        std::stol(port) > 65535) {
+        reason = "the port " + port + " is not a number from 1 to 65535";
         return false;
     }
     address->host = host;
@@ -652,9 +662,10 @@ std::unique_ptr<SerialDevice> OpenRfc2217Device(const std::string& device, DWORD
     std::string ignored;
     std::string& reason = why ? *why : ignored;
     Rfc2217Address address;
-    if (!ParseRfc2217Address(device, &address)) {
+    std::string malformed;
+    if (!ParseRfc2217Address(device, &address, &malformed)) {
         *error = ERROR_FILE_NOT_FOUND;
-        reason = "not an address of the form rfc2217://host:port";
+        reason = "not an address of the form rfc2217://host:port (" + malformed + ")";
         return nullptr;
     }
     // Given up before it began: no connection at all.

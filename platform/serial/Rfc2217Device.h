@@ -19,8 +19,9 @@ struct Rfc2217Address {
     std::string port;
 };
 
-// Splits rfc2217://host:port; false for anything else.
-bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address);
+// Splits rfc2217://host:port; false for anything else, with what is wrong in `why` when given ("no port
+// after the host", "the port 99999 is not a number from 1 to 65535").
+bool ParseRfc2217Address(const std::string& device, Rfc2217Address* address, std::string* why = nullptr);
 
 // Null with `error` set: ERROR_FILE_NOT_FOUND when the address is malformed, nothing listens there, or the
 // server there stays silent, closes the connection or answers without telnet negotiation;

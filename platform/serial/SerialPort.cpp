@@ -863,6 +863,7 @@ std::int64_t SerialPort::ServiceLocked(Completions& done) {
 
 void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
     const ULONGLONG receivedBefore = received_;
+    const std::int64_t lastDataBeforeNs = lastDataNs_;
     if (!in.data.empty()) {
         const std::size_t room = inCapacity_ > input_.size() ? inCapacity_ - input_.size() : 0;
         const std::size_t n = std::min(room, in.data.size());
@@ -880,7 +881,10 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
         // Bytes dropped for want of room were never received, wherever the sample stood among them.
         const ULONGLONG dataBefore =
             sample.dataBefore < 0 ? in.data.size() : static_cast<ULONGLONG>(sample.dataBefore);
-        const DWORD events = modem_.Apply(sample, std::min(received_, receivedBefore + dataBefore));
+        // The last byte before the sample came with it when this read brought any before it.
+        const std::int64_t lastDataNs = dataBefore > 0 ? lastDataNs_ : lastDataBeforeNs;
+        const DWORD events =
+            modem_.Apply(sample, std::min(received_, receivedBefore + dataBefore), lastDataNs / 100);
         const ModemLineStamp* rise = LatestRiseLocked();
         const bool rose = rise && rise->lastRiseCounter != riseBefore;
         if (!rose && arrival_.unreported && device_->ModemChangesInInput()) {
@@ -1133,7 +1137,7 @@ void SerialPort::ModemSampleArrived(const ModemSample& sample) {
         if (stopping_ || gone_) {
             return;
         }
-        RaiseLocked(modem_.Apply(sample, received_), done);
+        RaiseLocked(modem_.Apply(sample, received_, lastDataNs_ / 100), done);
         writesWaiting = !writes_.empty();
     }
     Fire(done);

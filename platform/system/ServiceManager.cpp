@@ -3,6 +3,7 @@
 #include "platform/system/Services.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/LastErrorDetail.h"
 #include "platform/system/SpawnProcess.h"
 
 #include <algorithm>
@@ -14,9 +15,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +229,40 @@ std::optional<std::string> UserLine(const std::string& account) {
     return "User=" + OneLine(name) + "\n";
 }
 
+// The service may set the clock and schedule in real time, and nothing else a root process could: no other
+// capability (none to regain through a set-uid program), the system read-only, the users' homes out of sight,
+// no kernel tunables, modules or control groups, the system calls of services and the clock's only (one
+// outside them fails rather than ends the service), its files its own. The serial devices (/dev) and the
+// network (RFC 2217 ports) stay reachable.
+constexpr char kConfinement[] = "CapabilityBoundingSet=CAP_SYS_TIME CAP_SYS_NICE\n"
+                                "NoNewPrivileges=yes\n"
+                                "ProtectSystem=strict\n"
+                                "ProtectHome=yes\n"
+                                "PrivateTmp=yes\n"
+                                "ProtectKernelTunables=yes\n"
+                                "ProtectKernelModules=yes\n"
+                                "ProtectKernelLogs=yes\n"
+                                "ProtectControlGroups=yes\n"
+                                "RestrictSUIDSGID=yes\n"
+                                "RestrictNamespaces=yes\n"
+                                "LockPersonality=yes\n"
+                                "SystemCallArchitectures=native\n"
+                                "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
+                                "SystemCallFilter=@system-service @clock\n"
+                                "SystemCallErrorNumber=EPERM\n"
+                                "ProtectHostname=yes\n"
+                                "ProtectProc=invisible\n"
+                                "PrivateMounts=yes\n"
+                                "UMask=0077\n";
+
+// The service's settings and files of its own, in a folder systemd makes writable for it (the homes are out
+// of sight and the system read-only): its own profile, as a service has, apart from any user's.
+std::string StateDirectoryLines(std::string name) {
+    std::replace(name.begin(), name.end(), ':', '_');
+    return "StateDirectory=" + name + "\nStateDirectoryMode=0700\nEnvironment=XDG_CONFIG_HOME=%S/" + name +
+           "\nEnvironment=XDG_DATA_HOME=%S/" + name + "\n";
+}
+
 // The service's own runtime directory, made by systemd (so nobody can make it first) and handed to the
 // program as its XDG_RUNTIME_DIR; "%t" is /run for a system service.
 std::string RuntimeDirectoryLines(std::string name) {
@@ -252,7 +291,8 @@ std::string UnitText(const std::string& name, const std::string& displayName, co
         }
         unit += UnitWord(argv[i]);
     }
-    unit += "\nAmbientCapabilities=CAP_SYS_TIME CAP_SYS_NICE\nRestart=no\n" + RuntimeDirectoryLines(name);
+    unit += std::string("\nAmbientCapabilities=CAP_SYS_TIME CAP_SYS_NICE\n") + kConfinement + "Restart=no\n" +
+            RuntimeDirectoryLines(name) + StateDirectoryLines(name);
     if (std::optional<std::string> user = UserLine(account)) {
         unit += *user;
     }
@@ -268,8 +308,11 @@ DWORD WriteUnitFile(const std::string& dir, const std::string& file, const std::
     std::string temp = dir + "/.doliva-unit-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        return Win32ErrorFromErrno(errno);
+        const int err = errno;
+        SetLastErrorDetail(Win32ErrorFromErrno(err), dir + ": " + std::strerror(err));
+        return Win32ErrorFromErrno(err);
     }
+    int err = 0;
     DWORD result = ERROR_SUCCESS;
     std::size_t done = 0;
     while (done < text.size()) {
@@ -278,19 +321,25 @@ DWORD WriteUnitFile(const std::string& dir, const std::string& file, const std::
             continue;
         }
         if (n <= 0) {
-            result = n < 0 ? Win32ErrorFromErrno(errno) : ERROR_WRITE_FAULT;
+            err = n < 0 ? errno : ENOSPC;
+            result = Win32ErrorFromErrno(err);
             break;
         }
         done += static_cast<std::size_t>(n);
     }
     if (result == ERROR_SUCCESS && (fchmod(fd, 0644) != 0 || fsync(fd) != 0)) {
-        result = Win32ErrorFromErrno(errno);
+        err = errno;
+        result = Win32ErrorFromErrno(err);
     }
     close(fd);
     if (result == ERROR_SUCCESS && link(temp.c_str(), (dir + "/" + file).c_str()) != 0) {
-        result = errno == EEXIST ? ERROR_SERVICE_EXISTS : Win32ErrorFromErrno(errno);
+        err = errno;
+        result = err == EEXIST ? ERROR_SERVICE_EXISTS : Win32ErrorFromErrno(err);
     }
     unlink(temp.c_str());
+    if (result != ERROR_SUCCESS) {
+        SetLastErrorDetail(result, dir + "/" + file + ": " + std::strerror(err));
+    }
     return result;
 }
 
@@ -330,6 +379,66 @@ constexpr DWORD kReadOnlyManagerAccess = SC_MANAGER_CONNECT | SC_MANAGER_ENUMERA
 
 } // namespace
 
+namespace {
+
+std::string UserName(uid_t uid) {
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    std::vector<char> buf(16384);
+    if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name) {
+        return std::string("user ") + found->pw_name;
+    }
+    return "user " + std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+    struct group gr;
+    struct group* found = nullptr;
+    std::vector<char> buf(16384);
+    if (getgrgid_r(gid, &gr, buf.data(), buf.size(), &found) == 0 && found && found->gr_name) {
+        return std::string("group ") + found->gr_name;
+    }
+    return "group " + std::to_string(gid);
+}
+
+} // namespace
+
+std::string ServiceProgramWriteProblem(const std::string& program) {
+    char* resolved = realpath(program.c_str(), nullptr);
+    if (!resolved) {
+        return program + " cannot be found: " + std::strerror(errno);
+    }
+    const std::string real = resolved;
+    free(resolved);
+    // Root may write anything; a user installing into a unit folder of their own (no system unit) may keep
+    // the program among their own files.
+    const uid_t installer = geteuid();
+    const gid_t installerGroup = getegid();
+    for (std::string path = real;;) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) {
+            return path + " cannot be examined: " + std::strerror(errno);
+        }
+        const char* what = path == real ? "the program " : "the folder ";
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        if (st.st_uid != 0 && st.st_uid != installer) {
+            return what + path + " belongs to " + UserName(st.st_uid) + ", who could change it";
+        }
+        if ((st.st_mode & S_IWOTH) != 0) {
+            return what + path + " can be written by every user (mode " + mode + ")";
+        }
+        if ((st.st_mode & S_IWGRP) != 0 && st.st_gid != 0 && !(installer != 0 && st.st_gid == installerGroup)) {
+            return what + path + " can be written by the " + GroupName(st.st_gid) + " (mode " + mode + ")";
+        }
+        if (path == "/") {
+            return std::string();
+        }
+        const std::size_t slash = path.find_last_of('/');
+        path = slash == 0 ? std::string("/") : path.substr(0, slash);
+    }
+}
+
 std::string ServiceUnitDirectory() {
     const char* dir = std::getenv("DOLIVA_UNIT_DIR");
     return dir && *dir ? dir : kSystemUnitDirectory;
@@ -352,9 +461,16 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
     const std::string dir = ServiceUnitDirectory();
     struct stat st {};
     const bool writeWanted = (desiredAccess & ~kReadOnlyManagerAccess) != 0;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        (writeWanted && faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    int err = 0;
+    if (stat(dir.c_str(), &st) != 0) {
+        err = errno;
+    } else if (!S_ISDIR(st.st_mode)) {
+        err = ENOTDIR;
+    } else if (writeWanted && faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        SetLastErrorDetail(ERROR_ACCESS_DENIED, "the unit folder " + dir + " cannot be used: " + std::strerror(err));
         return nullptr;
     }
     ScObject object;
@@ -395,8 +511,8 @@ SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR display
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (!FindUnitFile(dir, name).empty()) {
-        SetLastError(ERROR_SERVICE_EXISTS);
+    if (const std::string found = FindUnitFile(dir, name); !found.empty()) {
+        SetLastErrorDetail(ERROR_SERVICE_EXISTS, "the unit " + dir + "/" + found + " exists already");
         return nullptr;
     }
     const std::string file = name + ".service";
@@ -440,7 +556,7 @@ SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR serviceName, DWORD desiredAcce
     }
     std::string file = FindUnitFile(dir, name);
     if (file.empty()) {
-        SetLastError(ERROR_SERVICE_DOES_NOT_EXIST);
+        SetLastErrorDetail(ERROR_SERVICE_DOES_NOT_EXIST, "there is no unit " + dir + "/" + name + ".service");
         return nullptr;
     }
     ScObject object;
@@ -475,16 +591,21 @@ BOOL DeleteService(SC_HANDLE service) {
     }
     std::string text;
     if (!ReadFile(path, &text)) {
-        SetLastError(errno == ENOENT ? ERROR_SERVICE_MARKED_FOR_DELETE : Win32ErrorFromErrno(errno));
+        const int err = errno;
+        SetLastErrorDetail(err == ENOENT ? ERROR_SERVICE_MARKED_FOR_DELETE : Win32ErrorFromErrno(err),
+                           path + ": " + std::strerror(err));
         return FALSE;
     }
     if (text.rfind(kMarker, 0) != 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastErrorDetail(ERROR_ACCESS_DENIED,
+                           "the unit " + path + " was not written by an install of this program, so it is left alone");
         return FALSE;
     }
     RunSystemctl({"disable", file});
     if (unlink(path.c_str()) != 0) {
-        SetLastError(errno == ENOENT ? ERROR_SERVICE_MARKED_FOR_DELETE : Win32ErrorFromErrno(errno));
+        const int err = errno;
+        SetLastErrorDetail(err == ENOENT ? ERROR_SERVICE_MARKED_FOR_DELETE : Win32ErrorFromErrno(err),
+                           path + ": " + std::strerror(err));
         return FALSE;
     }
     RunSystemctl({"daemon-reload"});

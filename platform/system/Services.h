@@ -138,8 +138,12 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
 // Writes the unit:
 //   [Unit] Description=<display name>, Requires= and After= for each dependency;
 //   [Service] Type=notify, ExecStart=<binary path with its arguments>, AmbientCapabilities=CAP_SYS_TIME
-//   CAP_SYS_NICE (setting the clock, and real-time scheduling for the receive path and the clock set),
-//   Restart=no, and User=<account> for an account other than LocalSystem;
+//   CAP_SYS_NICE (setting the clock, and real-time scheduling for the receive path and the clock set) with
+//   the bounding set limited to those two, NoNewPrivileges, ProtectSystem=strict, ProtectHome and the other
+//   confinements that leave devices and the network alone, Restart=no, a runtime directory and a state
+//   directory of its own (the service's settings and files: XDG_CONFIG_HOME and XDG_DATA_HOME point there),
+//   and User=<account> for an account other than LocalSystem. Failures set the last error's words
+//   (LastErrorDetail.h): the unit or folder concerned and the system's own words.
 //   [Install] WantedBy=multi-user.target for SERVICE_AUTO_START.
 // The binary path is a service's command line (a quoted or space-free program path, or an
 // existing file's path with spaces, then the arguments). Names other than letters, digits and ":_.-" give
@@ -192,6 +196,12 @@ BOOL PostServiceControl(DWORD control);
 
 // DOLIVA_UNIT_DIR, else /etc/systemd/system.
 std::string ServiceUnitDirectory();
+
+// What keeps a program from being run safely by a service, which runs with rights its users lack: the file
+// or a folder above it (links followed) that someone other than root, or the user asking when that is not
+// root, could change, and so put a program of their own in its place; or a program that cannot be found.
+// Empty when nothing does.
+std::string ServiceProgramWriteProblem(const std::string& program);
 
 // Runs one command (argv[0] is "systemctl") and answers its exit status, or -1 when it could not run.
 using ServiceCommandRunner = std::function<int(const std::vector<std::string>& argv)>;

@@ -120,15 +120,20 @@ TEST(ClockDisplay, ClockColour) {
         int ppsInterface;
         bool useDefault;
         COLORREF colour;
+        BOOL stale = FALSE;
     } cases[] = {
         {TRUE, TRUE, TRUE, 1, false, RGB(255, 0, 0)},
         {FALSE, TRUE, TRUE, 1, false, RGB(0, 0, 128)},
         {FALSE, TRUE, FALSE, 1, true, 0},
         {FALSE, FALSE, FALSE, 1, false, RGB(255, 0, 0)},
         {FALSE, FALSE, TRUE, 0, false, RGB(0, 0, 128)},
+        // A stale time (none since) is grey, whatever else holds.
+        {TRUE, TRUE, TRUE, 1, false, RGB(128, 128, 128), TRUE},
+        {FALSE, TRUE, FALSE, 1, false, RGB(128, 128, 128), TRUE},
     };
     for (const Case& c : cases) {
-        const ClockColour colour = ChooseClockColour(c.outOfLock, c.tick, c.decoderTicks, c.ppsInterface);
+        const ClockColour colour =
+            ChooseClockColour(c.outOfLock, c.tick, c.decoderTicks, c.ppsInterface, c.stale);
         EXPECT_EQ(colour.useDefault, c.useDefault);
         if (!c.useDefault) {
             EXPECT_EQ(colour.colour, c.colour);

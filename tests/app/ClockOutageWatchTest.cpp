@@ -60,6 +60,52 @@ TEST(ClockOutageWatch, AReceiverNotFoundThatTalksLaterIsSaidToBeHeard) {
     }
 }
 
+// Pulses alone (the receiver at another rate than the one set up, or in another protocol) are no word from
+// the receiver: the missing receiver stays said, and what to try is said once per failed set-up when edges
+// have come for a few seconds with nothing read between them (not while it reads messages without a time
+// yet, a receiver just powered); its first real second takes the error back. A receiver set up that goes on
+// pulsing with no time is silent.
+TEST(ClockOutageWatch, PulsesWithoutATimeAreNoWordFromTheReceiver) {
+    const std::string unread = "ERROR: the GPS receiver on \\\\.\\COM1 sends 1PPS pulses but no message that "
+                               "can be read at this rate - try another rate or receiver type in the GPS "
+                               "receiver interface settings, or Search";
+    Watch w;
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false);
+    w.Take();
+    const auto pulse = [&](bool read) {
+        w.now += 1000;
+        w.watch.Pulse(read);
+        return w.watch.ReceiverSecond(true, false);
+    };
+    for (int second = 0; second < 10; ++second) {
+        EXPECT_TRUE(pulse(true).IsEmpty()); // messages, no time yet
+    }
+    EXPECT_TRUE(w.Take().empty());
+    for (int second = 0; second <= 5; ++second) {
+        pulse(false);
+        EXPECT_EQ(w.said.size(), second * 1000 < static_cast<int>(ClockOutageWatch::kUnreadMs) ? 0u : 1u)
+            << second;
+    }
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{unread}));
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false); // the next try fails too: said again once
+    for (int second = 0; second < 6; ++second) {
+        pulse(false);
+    }
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{unread}));
+    EXPECT_EQ(w.watch.ReceiverSecond(true), CString(u"GPS receiver on \\\\.\\COM1 heard from after all"));
+    w.Take();
+
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.Take();
+    for (int second = 0; second < 11; ++second) {
+        pulse(false);
+        w.watch.ReceiverSilent();
+    }
+    const auto said = w.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("ERROR: no time from the GPS receiver")) << said[0];
+}
+
 // What the 1PPS settings allow, after each set-up: said once however often the receiver is set up, ended by
 // the first second that an edge starts.
 TEST(ClockOutageWatch, APpsThatCannotSetTheClockIsSaidOnceUntilAnEdgeComes) {
@@ -313,4 +359,101 @@ TEST(ClockOutageWatch, AProgramHeldIsNotTakenForASilentReceiverOrLine) {
     EXPECT_TRUE(w.Take().empty());
     w.SilentSeconds(1);
     EXPECT_EQ(w.Take().size(), 1u) << "the line silent for five seconds from the receiver's return";
+}
+
+// A tick whose time cannot be paired with its edge is said once it lasts a few ticks, with what to change (a
+// line that carries less than the receiver sends is said as such, even after the message across the edge
+// was), and the pairing once it has held for a few ticks again; a tick now and then that is paired, or not,
+// changes nothing.
+TEST(ClockOutageWatch, ATimeThatCannotBePairedWithItsPulseIsSaidOnceAndItsEndOnce) {
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.Take();
+    EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
+    for (int i = 1; i < ClockOutageWatch::kUnpairedTicksToSay; ++i) {
+        EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
+        EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
+    }
+    for (int i = 1; i < ClockOutageWatch::kUnpairedTicksToSay; ++i) {
+        EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
+    }
+    const CString across = w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600);
+    EXPECT_NE(across.Find(u"are still coming in when its next 1PPS pulse rises"), -1);
+    EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
+    const CString overloaded = w.watch.TickPairing(TickPairing::LineOverloaded, 4800);
+    EXPECT_NE(overloaded.Find(u"sends more than \\\\.\\COM1 carries at 4800 baud"), -1);
+    EXPECT_NE(overloaded.Find(u"choose a higher rate, or have the receiver send fewer messages"), -1);
+    EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 4800).IsEmpty());
+    for (int i = 1; i < ClockOutageWatch::kPairedTicksToResume; ++i) {
+        EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 4800).IsEmpty());
+    }
+    EXPECT_EQ(
+        w.watch.TickPairing(TickPairing::Known, 4800),
+        CString(u"the GPS receiver's time on \\\\.\\COM1 is paired with its 1PPS pulse again - the clock "
+                u"is set"));
+    EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 4800).IsEmpty());
+    EXPECT_EQ(w.Take().size(), 3u);
+}
+
+// Each step of the clock from outside is said with its size; steps again and again are another time
+// service fighting over the clock, said once (naming the usual ones), and said over once none came for a
+// while.
+TEST(ClockOutageWatch, StepsFromOutsideAreSaidAndAFightOverTheClockOnce) {
+    Watch w;
+    w.watch.ClockSteppedOutside(-300);
+    w.now += 1000;
+    w.watch.ClockSteppedOutside(-300);
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>(
+                  2, "the clock was stepped by something else: -300 ms - set again from the receiver")));
+    w.now += 50000;
+    w.watch.ClockSteppedOutside(-200);
+    std::vector<std::string> said = w.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("stepped by something else 3 times in 51 s"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("another NTP or time daemon"), std::string::npos) << said[0];
+    for (int i = 0; i < 5; ++i) {
+        w.now += 3000;
+        w.watch.ClockSteppedOutside(-200);
+        w.watch.TickPairing(TickPairing::Known, 9600);
+    }
+    EXPECT_TRUE(w.Take().empty());
+    w.now += ClockOutageWatch::kFightOverMs;
+    w.watch.TickPairing(TickPairing::Known, 9600);
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>{"the clock has not been stepped by anything else for 60 s"}));
+    w.now += ClockOutageWatch::kFightWindowMs + 1;
+    w.watch.ClockSteppedOutside(2000);
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>{
+                  "the clock was stepped by something else: 2000 ms - set again from the receiver"}));
+}
+
+// A refused set is said once while it is tried again, and its end once; given up, it says how to turn
+// clock setting on again without a window.
+TEST(ClockOutageWatch, ARefusedSetIsSaidOnceAndGivingUpSaysHowToTurnSettingOnAgain) {
+    Watch w;
+    w.watch.ClockSetRefused(u"A required privilege is not held by the client.\r\n", 1, false);
+    w.watch.ClockSetRefused(u"A required privilege is not held by the client.\r\n", 2, false);
+    w.watch.ClockSetRan();
+    w.watch.ClockSetRan();
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"WARNING: the system refused to set the clock (A required "
+                                                  "privilege is not held by the client.) - trying again at "
+                                                  "the next seconds",
+                                                  "the clock was set after all"}));
+    w.watch.ClockSetRefused(u"Access is denied.", 1, false);
+    w.watch.ClockSetRefused(u"Access is denied.", 4, true);
+    const std::vector<std::string> said = w.Take();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[1].find("refused to set the clock 4 times in a row (Access is denied.) - clock setting is "
+                           "off; to turn it on again, start the program again"),
+              std::string::npos)
+        << said[1];
+    EXPECT_NE(said[1].find("Time Sync]"), std::string::npos) << said[1];
+    w.watch.ClockSetRan();
+    EXPECT_TRUE(w.Take().empty());
 }

@@ -171,6 +171,7 @@ TEST(ClockStep, TheLearnedCorrectionLearnsOnlyFromAnEdgeInStep) {
     for (const Case& c : cases) {
         ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 31), 7);
         in.setClockNow = TRUE;
+        in.latencyRun = -(kLatencyPersistSets - 1); // the offset has kept its sign long enough
         in.tickHandled = c.tick;
         in.edgeInStep = c.inStep;
         EXPECT_EQ(ComputeClockStep(in).learnedCorrectionMs, c.learned) << c.what;
@@ -192,24 +193,67 @@ TEST(ClockStep, OffsetOfARolledOverReceiverDoesNotWrap) {
               u"$PQVRT,20040725,115959.980,-619315200270");
 }
 
-TEST(ClockStep, LearnedCorrectionStepsWhileTheLastSetWasClose) {
+// The offset a set leaves a second later is learnt as a latency a millisecond at a time, once it has kept
+// its sign for kLatencyPersistSets sets; an offset far beyond any latency after a recent set is a step of
+// the clock from outside: told, and neither learnt nor forgetting what was learnt.
+TEST(ClockStep, ALatencyIsLearntFromSmallOffsetsThatPersistAndAStepFromOutsideIsTold) {
     struct Step {
         LONGLONG offset;
-        BOOL setOnEntry;
         int learned;
-    } steps[] = {{5, TRUE, -1},    {5, TRUE, -2},     {-3, TRUE, -1},  {0, TRUE, -1},   {7, FALSE, -1},
-                 {1000, TRUE, -2}, {-1000, TRUE, -1}, {1500, TRUE, 0}, {-1001, TRUE, 0}};
+        LONGLONG outside;
+        BOOL setOnEntry = TRUE;
+        BOOL previousRan = TRUE;
+        BOOL recentRan = TRUE;
+    } steps[] = {
+        // Five of one sign.
+        {5, 0, 0},
+        {5, 0, 0},
+        {4, 0, 0},
+        {5, 0, 0},
+        {3, -1, 0},
+        // A zero breaks the run, and so does a step.
+        {-3, -1, 0},
+        {-3, -1, 0},
+        {0, -1, 0},
+        {-2, -1, 0},
+        {-2, -1, 0},
+        {-300, -1, -300},
+        // Five of the other sign.
+        {-2, -1, 0},
+        {-2, -1, 0},
+        {-2, -1, 0},
+        {-2, -1, 0},
+        {-2, 0, 0},
+        // Steps, none learnt; 50 ms may still be a latency.
+        {300, 0, 300},
+        {300, 0, 300},
+        {-200, 0, -200},
+        {51, 0, 51},
+        {50, 0, 0},
+        {-50, 0, 0},
+        // No set a second before: nothing to learn; a step after a recent set is still told.
+        {7, 0, 0, FALSE},
+        {-7, 0, 0, TRUE, FALSE},
+        {60, 0, 60, TRUE, FALSE},
+        {60, 0, 0, TRUE, FALSE, FALSE},
+    };
     int learned = 0;
+    int run = 0;
     int shown = 0;
+    int index = 0;
     for (const Step& s : steps) {
         // The learned value shifts the set time, never the measured offset.
         ClockStepInput in = Tick(Utc(2024, 3, 10, 12), s.offset);
         in.learnedCorrectionMs = learned;
+        in.latencyRun = run;
         in.setClockNow = s.setOnEntry;
+        in.previousSetRan = s.previousRan;
+        in.recentSetRan = s.recentRan;
         in.lastShownLatency = shown;
         const ClockStepResult out = ComputeClockStep(in);
         EXPECT_EQ(out.pcOffsetMs, s.offset);
-        EXPECT_EQ(out.learnedCorrectionMs, s.learned) << "offset " << s.offset;
+        EXPECT_EQ(out.learnedCorrectionMs, s.learned) << "step " << index << ", offset " << s.offset;
+        EXPECT_EQ(out.outsideStepMs, s.outside) << "step " << index;
         EXPECT_EQ(out.latencyChanged, s.learned != shown);
         if (out.latencyChanged) {
             CString expected;
@@ -218,18 +262,33 @@ TEST(ClockStep, LearnedCorrectionStepsWhileTheLastSetWasClose) {
             shown = s.learned;
         }
         learned = out.learnedCorrectionMs;
+        run = out.latencyRun;
+        ++index;
     }
 }
 
 TEST(ClockStep, LearnedCorrectionStaysWithin999) {
     ClockStepInput in = Tick(Utc(2024, 3, 10, 12), -3);
     in.setClockNow = TRUE;
+    in.latencyRun = kLatencyPersistSets - 1;
     in.learnedCorrectionMs = 999;
     EXPECT_EQ(ComputeClockStep(in).learnedCorrectionMs, 999);
     in = Tick(Utc(2024, 3, 10, 12), 3);
     in.setClockNow = TRUE;
+    in.latencyRun = -(kLatencyPersistSets - 1);
     in.learnedCorrectionMs = -999;
     EXPECT_EQ(ComputeClockStep(in).learnedCorrectionMs, -999);
+}
+
+// A set the system refused is tried again at the next tick, whatever second the mode sets at.
+TEST(ClockStep, ARefusedSetIsTriedAgainAtTheNextTick) {
+    ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 31));
+    in.settings.timeSyncMode = kSyncEveryMinute;
+    EXPECT_FALSE(ComputeClockStep(in).setClock);
+    in.retrySet = TRUE;
+    EXPECT_TRUE(ComputeClockStep(in).setClock);
+    in.settings.timeSyncMode = kSyncOff;
+    EXPECT_FALSE(ComputeClockStep(in).setClock);
 }
 
 TEST(ClockStep, SystemTimeFromTheTotalCorrection) {

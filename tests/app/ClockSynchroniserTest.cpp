@@ -89,14 +89,17 @@ TEST_F(ClockSync, EverySecondSetsTheInstalledClockFromTheReceiverTime) {
     EXPECT_TRUE(view.boxes.empty());
 }
 
-TEST_F(ClockSync, LearnedCorrectionFollowsTheOffsetThatTheLastSetLeft) {
+// The offset each set leaves is learnt once it has kept its sign for a few sets; a step of the clock from
+// outside (1.5 s, then 0.3 s back twice) is told and not learnt, and each set after it is right.
+TEST_F(ClockSync, LearnedCorrectionFollowsTheOffsetThatTheLastSetsLeft) {
     SetMode(kSyncEverySecond);
     struct Entry {
         int second, aheadMs;
         const char* set;
     } steps[] = {
-        {0, 5, "12:00:00.000"},  {1, 5, "12:00:00.999"},    {2, 5, "12:00:01.998"},
-        {3, -3, "12:00:02.999"}, {4, 1500, "12:00:04.000"},
+        {0, 5, "12:00:00.000"},    {1, 5, "12:00:01.000"},    {2, 5, "12:00:02.000"},
+        {3, 5, "12:00:03.000"},    {4, 5, "12:00:04.000"},    {5, 5, "12:00:04.999"},
+        {6, 1500, "12:00:05.999"}, {7, -300, "12:00:06.999"}, {8, -300, "12:00:07.999"},
     };
     std::vector<std::string> expectedSets;
     Prime(Utc(2024, 3, 10, 12, 0, 0));
@@ -105,8 +108,9 @@ TEST_F(ClockSync, LearnedCorrectionFollowsTheOffsetThatTheLastSetLeft) {
         expectedSets.push_back(s.set);
     }
     EXPECT_EQ(Sets(), expectedSets);
-    EXPECT_EQ(view.latencyTexts, (std::vector<std::string>{"-1", "-2", "-1", "0"}));
-    EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), 0);
+    EXPECT_EQ(view.latencyTexts, (std::vector<std::string>{"-1"}));
+    EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), -1);
+    EXPECT_EQ(view.outsideSteps, (std::vector<LONGLONG>{1500, -300, -300}));
 }
 
 // A correction near -1000 ms plus a negative learned value takes the total below -1000: the set time moves
@@ -117,13 +121,18 @@ TEST_F(ClockSync, TotalsBelowMinus1000StillSetTheClock) {
     ASSERT_EQ(view.gpsTime.GetCorrection(), -998);
     // PC 993 ms behind the receiver: with the correction of -998 the measured offset is +5.
     Prime(Utc(2024, 3, 10, 12, 0, 0));
-    for (int second = 0; second < 5; ++second) {
+    for (int second = 0; second < 16; ++second) {
         Step(Utc(2024, 3, 10, 12, 0, second), -993);
         EXPECT_EQ(view.sync.GetPcOffsetMs(), 5);
     }
-    EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), -4);
-    EXPECT_EQ(Sets(), (std::vector<std::string>{"11:59:59.002", "12:00:00.001", "12:00:01.000",
-                                                "12:00:01.999", "12:00:02.998"}));
+    // A millisecond learnt for every five sets that left the same offset.
+    EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), -3);
+    const std::vector<std::string> sets = Sets();
+    ASSERT_EQ(sets.size(), 16u);
+    EXPECT_EQ(sets[0], "11:59:59.002");
+    EXPECT_EQ(sets[5], "12:00:04.001");
+    EXPECT_EQ(sets[10], "12:00:09.000");
+    EXPECT_EQ(sets[15], "12:00:13.999");
     EXPECT_TRUE(view.boxes.empty());
     EXPECT_EQ(view.sync.GetTimeSyncMode(), kSyncEverySecond);
 }
@@ -310,6 +319,26 @@ TEST_F(ClockSync, NoReceiverTimeSkipsTheStep) {
     EXPECT_TRUE(Sets().empty());
 }
 
+// A set the system refuses is tried again at the next ticks, synchronisation kept on; one that goes through
+// then ends the refusal.
+TEST_F(ClockSync, ARefusedSetIsTriedAgainAndMaySucceed) {
+    SetMode(kSyncEveryMinute);
+    clock.clock->FailSetsWith(ERROR_PRIVILEGE_NOT_HELD);
+    Prime(Utc(2024, 3, 10, 12, 1, 0));
+    Step(Utc(2024, 3, 10, 12, 1, 0), 250);
+    Step(Utc(2024, 3, 10, 12, 1, 1), 250);
+    clock.clock->FailSetsWith(ERROR_SUCCESS);
+    Step(Utc(2024, 3, 10, 12, 1, 2), 250);
+    Step(Utc(2024, 3, 10, 12, 1, 3), 250);
+    EXPECT_EQ(Sets(), (std::vector<std::string>{"12:01:02.000"}))
+        << "the retry, then the minute's mode again";
+    ASSERT_EQ(view.refusals.size(), 2u);
+    EXPECT_EQ(view.refusals[1], "A required privilege is not held by the client.\r\n - try 2");
+    EXPECT_EQ(view.setsRan, 1);
+    EXPECT_TRUE(view.boxes.empty());
+    EXPECT_EQ(view.sync.GetTimeSyncMode(), kSyncEveryMinute);
+}
+
 TEST_F(ClockSync, AFailedSetShowsTheBoxOnceAndSwitchesSynchronisationOff) {
     const std::string dir = NewScratchDir();
     ASSERT_FALSE(dir.empty());
@@ -321,11 +350,13 @@ TEST_F(ClockSync, AFailedSetShowsTheBoxOnceAndSwitchesSynchronisationOff) {
     SetMode(kSyncEverySecond);
     clock.clock->FailSetsWith(ERROR_PRIVILEGE_NOT_HELD);
     Prime(Utc(2024, 3, 10, 12, 0, 0));
-    Step(Utc(2024, 3, 10, 12, 0, 0), 250);
-    Step(Utc(2024, 3, 10, 12, 0, 1), 250);
+    for (int second = 0; second <= ClockSynchroniser::kRefusedSetsBeforeGivingUp; ++second) {
+        Step(Utc(2024, 3, 10, 12, 0, second), 250);
+    }
+    EXPECT_EQ(view.refusals.back(), "A required privilege is not held by the client.\r\n - given up after 4");
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_EQ(view.boxes[0], "Error while trying to set System Time\n"
-                             "Value = \"Sunday, March 10, 2024, 12:00:00 UTC\"\n"
+                             "Value = \"Sunday, March 10, 2024, 12:00:03 UTC\"\n"
                              "SysErr: A required privilege is not held by the client.\r\n\n"
                              "WARNING - Disabling system clock synchronization.\n"
                              "\t use Set PC Clock on main menu to re-enable.");
@@ -367,7 +398,7 @@ TEST_F(ClockSync, SimulatedRunWritesTheNmeaCommonFormatLog) {
     }
     EXPECT_EQ(view.reopens, 1);
     EXPECT_EQ(Sets(),
-              (std::vector<std::string>{"12:00:58.000", "12:00:58.999", "12:00:59.998", "12:01:00.999"}));
+              (std::vector<std::string>{"12:00:58.000", "12:00:59.000", "12:01:00.000", "12:01:01.000"}));
     ASSERT_TRUE(view.logger.CloseGpsDataLog());
 
     const std::string position = "3230.0000,N,11715.0000,W,000.5,N,270.0,08,2\r\n";
@@ -375,15 +406,45 @@ TEST_F(ClockSync, SimulatedRunWritesTheNmeaCommonFormatLog) {
               "$PQVRM Opened Doliva Version 2.7.29 Log at Sun Mar 10 12:00:57 2024 UTC\r\n"
               "$PQVRA,20240310,120057.00," +
                   position +
-                  "$PQVRT,20240310,120058.999,3\r\n"
+                  "$PQVRT,20240310,120059.000,3\r\n"
                   "$PQVRA,20240310,120058.00," +
                   position +
-                  "$PQVRT,20240310,120059.998,2\r\n"
+                  "$PQVRT,20240310,120100.000,2\r\n"
                   "$PQVRA,20240310,120059.00," +
                   position +
-                  "$PQVRT,20240310,120100.999,-4\r\n"
+                  "$PQVRT,20240310,120101.000,-4\r\n"
                   "$PQVRA,20240310,120100.00," +
                   position + "$PQVRM Closed Doliva Version 2.7.29 Log at Sun Mar 10 12:01:01 2024 UTC\r\n");
+}
+
+// A tick whose edge rose while a message was still coming in, or on a line carrying more than it can, has
+// no time of its own to set: nothing is set or learnt, and what was found goes to the view.
+TEST_F(ClockSync, ATickWhoseTimeCannotBePairedWithItsEdgeSetsNothing) {
+    SetMode(kSyncEverySecond);
+    struct Entry {
+        bool inMessage;
+        int lineLoad;
+        TickPairing pairing;
+    } steps[] = {{false, -1, TickPairing::Known},
+                 {true, 800, TickPairing::MessageAcrossEdge},
+                 {false, kOverloadedLinePerMille, TickPairing::LineOverloaded},
+                 {true, 1000, TickPairing::LineOverloaded},
+                 {false, 969, TickPairing::Known}};
+    Prime(Utc(2024, 3, 10, 12, 0, 0));
+    view.pairings.clear();
+    int second = 0;
+    for (const Entry& e : steps) {
+        const std::size_t before = clock.clock->Sets().size();
+        view.tickEdgeInMessage = e.inMessage;
+        view.tickEdgeLineLoad = e.lineLoad;
+        // Each a second behind, as its time would be: a set from it would be that far off.
+        Step(Utc(2024, 3, 10, 12, 0, second++), e.pairing == TickPairing::Known ? 0 : 1000);
+        EXPECT_EQ(clock.clock->Sets().size() - before, e.pairing == TickPairing::Known ? 1u : 0u) << second;
+        ASSERT_FALSE(view.pairings.empty());
+        EXPECT_EQ(view.pairings.back(), e.pairing) << second;
+    }
+    EXPECT_TRUE(view.outsideSteps.empty()) << "no offset of an unpaired tick is a step from outside";
+    EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), 0);
 }
 
 // The edge counts only for the tick it belongs to: a step a decoder drives, or an edge older than a second

@@ -56,7 +56,8 @@ struct Scene {
     bool fileChosen = false;
     bool closed = false; // the close was asked for
     Clock::time_point closedAt{};
-    // When the application's loop carried the close out (the wait over): the frame's last WM_CLOSE.
+    // When the close was carried out (the wait over): the frame's WM_CLOSE sent by the application's loop,
+    // or its destruction.
     Clock::time_point carriedOutAt{};
     std::thread requester;
 };
@@ -80,6 +81,10 @@ LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam) {
         } else if (call->message == WM_CLOSE && call->hwnd == s.frame && s.closed) {
             s.carriedOutAt = Clock::now();
         } else if (call->message == WM_DESTROY) {
+            // A close posted while no loop runs within another is carried out at once.
+            if (call->hwnd == s.frame && s.closed && s.carriedOutAt == Clock::time_point{}) {
+                s.carriedOutAt = Clock::now();
+            }
             s.portDialogGone = s.portDialogGone || call->hwnd == s.portDialog;
             s.fileDialogGone = s.fileDialogGone || call->hwnd == s.fileDialog;
         }
@@ -93,7 +98,8 @@ bool InsideTheWait(const Scene& s) {
     case Wait::Search:
         return s.view->IsInitialising();
     case Wait::PortDialogApply:
-        return s.portDialogGone && ::DisplayMessageNesting() >= 2;
+        // Its set-up waits beside the message loop, as the start's does.
+        return s.portDialogGone && s.view->IsInitialising();
     case Wait::FirmwareUpload:
         return s.fileDialogGone && ::DisplayMessageNesting() >= 3;
     }

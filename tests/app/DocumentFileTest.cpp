@@ -86,8 +86,8 @@ TEST_F(DocumentFileTest, FileOfAnEarlierVersionReadsAsNoSkyPlotYet) {
 }
 
 // The bytes of a document holding a sky plot with one satellite's trace.
-std::string ValidDocument() {
-    fs::remove(DocumentFile());
+// Closes a document with a sky plot, writing the file (wherever its path leads); answers what was written.
+std::string CloseWithSkyPlot() {
     {
         TestDoc doc;
         CSatelliteViewChartDialog dialog;
@@ -99,6 +99,11 @@ std::string ValidDocument() {
     }
     std::ifstream in(DocumentFile(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ValidDocument() {
+    fs::remove(DocumentFile());
+    return CloseWithSkyPlot();
 }
 
 std::vector<fs::path> SetAside() {
@@ -239,6 +244,34 @@ TEST_F(DocumentFileTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("could not be written (No such file or directory)"), std::string::npos) << said;
     EXPECT_EQ(testsupport::ReadWholeFile(DocumentFile()), old);
+}
+
+// A document file kept elsewhere behind a link stays a link, written where it leads (also when the file it
+// led to is gone), and a file the user kept private (mode 0600) stays so: replaced by a new file, the link
+// would be cut, the linked file left stale, and the mode would come back as the umask's.
+TEST_F(DocumentFileTest, AFileBehindALinkIsWrittenWhereItLeadsAndKeepsItsMode) {
+    const fs::path kept = DocumentFile().parent_path() / "kept";
+    fs::remove_all(kept);
+    fs::create_directories(kept);
+    for (const bool targetThere : {true, false}) {
+        SCOPED_TRACE(targetThere ? "a link to a file" : "a link to a file that is gone");
+        fs::remove(DocumentFile());
+        fs::remove(kept / "sky.pex");
+        if (targetThere) {
+            std::ofstream(kept / "sky.pex") << "old";
+            fs::permissions(kept / "sky.pex", fs::perms::owner_read | fs::perms::owner_write);
+        }
+        fs::create_symlink(fs::path("kept") / "sky.pex", DocumentFile());
+        const std::string written = CloseWithSkyPlot();
+        EXPECT_TRUE(fs::is_symlink(DocumentFile())) << "the link was replaced by a file";
+        EXPECT_EQ(testsupport::ReadWholeFile(kept / "sky.pex"), written);
+        if (targetThere) {
+            EXPECT_EQ(fs::status(kept / "sky.pex").permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write);
+        }
+    }
+    fs::remove(DocumentFile());
+    fs::remove_all(kept);
 }
 
 } // namespace

@@ -91,6 +91,30 @@ TEST(EdgePhaseTracker, AnEdgeEarlierThanThePhaseStartsItAfresh) {
     }
 }
 
+// A spike on the line late in a second comes well before the phase and is taken for that second's edge
+// (the real edge right behind it is too soon to start one): it sets nothing, and, with or without a stamp of
+// its own, neither gives the phase nor bounds the real edges after it, which set again at once.
+TEST(EdgePhaseTracker, ASpikeBeforeThePulseCostsItsOwnSecondOnly) {
+    for (const bool shared : {false, true}) {
+        const Edge edges[] = {
+            {"the first", 1000, 0, false, false},
+            {"in step", 1001, 0, false, true},
+            {"in step", 1002, 10 * kUs, false, true},
+            {"a spike 250 ms before the pulse", 1003, -250 * kMs, shared, false},
+            {"the next pulse", 1004, 0, false, true},
+            {"and the one after", 1005, 20 * kUs, false, true},
+            {"a spike 100 ms before the pulse", 1006, -100 * kMs, shared, false},
+            {"a pulse lost after it", 1008, 0, false, true},
+            {"another spike, 5 s after the one before", 1011, -100 * kMs, shared, false},
+            {"the pulse after it", 1012, 0, false, true},
+        };
+        EdgePhaseTracker tracker;
+        for (const Edge& e : edges) {
+            Expect(tracker, e);
+        }
+    }
+}
+
 // A program stopped across every edge (from x.200 to x.520 of each second) reads each edge with the data
 // behind it, the same 270 ms late every time: stamps that are only upper bounds never give the phase, so
 // nothing is in step until the stamps are the edges' own again.

@@ -375,6 +375,7 @@ TEST_F(Averager, DamagedStoredAveragesStartOver) {
         {u"Averages - Weights", u"-5 2 2"},
         {u"Averages - Weights", u"2 2 1000000"},
         {u"Averages - RMS Alt", u"0.5 -0.25 1"},
+        {u"Averages - RMS Alt", u"0.5 1000000000000000 1"}, // more than any two positions lie apart
     };
     AppWriteProfileInt(u"Averaging Data", u"Restart Averages On Startup", 1);
     for (const Case& c : damaged) {
@@ -481,4 +482,45 @@ TEST_F(Averager, OpenDialogSeesTheCountersAndResets) {
     host.shown.clear();
     nav.UpdatePosition(10, 20, 100, 90, 0);
     EXPECT_TRUE(host.shown.empty());
+}
+
+// The differences to the reference location are stored only when the user has one: against the default (a
+// place nobody chose, thousands of kilometres away) they are mean squares of 1e12 to 1e14 that would be
+// averaged on as errors once the user sets theirs. Those of the average to the current fix always are.
+TEST_F(Averager, ErrorsAgainstAReferenceNobodyChoseAreNotStored) {
+    const auto storedRef = [](const char16_t* key) {
+        CString text = Read(u"Averaging Data", key);
+        const double refAvg = CGpsNav::ParseNextNumber(text);
+        const double avgCur = CGpsNav::ParseNextNumber(text);
+        const double refCur = CGpsNav::ParseNextNumber(text);
+        return std::vector<double>{refAvg, avgCur, refCur};
+    };
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "a reference location set" : "none set");
+        testsupport::UseFreshProfile();
+        {
+            CGpsNav nav(host);
+            if (chosen) {
+                nav.SetReferencePosition(47.3769, 8.5417, 456, 408);
+            }
+            Lock(nav);
+            nav.UpdatePosition(47.3769, 8.5417, 456, 408, 0);
+            nav.UpdatePosition(47.37691, 8.54171, 457, 409, 0);
+            EXPECT_GT(nav.GetTerm(CGpsNav::kRefCur, CGpsNav::kLatitude).meanSquare, chosen ? 0.0 : 1e12);
+        }
+        for (const char16_t* key : {u"Averages - RMS Lat", u"Averages - RMS Lng", u"Averages - RMS 2D"}) {
+            SCOPED_TRACE(Utf16ToUtf8(key));
+            const std::vector<double> stored = storedRef(key);
+            EXPECT_GT(stored[1], 0.0);
+            EXPECT_LT(stored[1], 10.0);
+            for (const double refTerm : {stored[0], stored[2]}) {
+                if (chosen) {
+                    EXPECT_GT(refTerm, 0.0);
+                    EXPECT_LT(refTerm, 10.0);
+                } else {
+                    EXPECT_EQ(refTerm, 0.0);
+                }
+            }
+        }
+    }
 }

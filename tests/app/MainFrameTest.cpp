@@ -5,6 +5,7 @@
 #include "app/ProgramClose.h"
 #include "app/ViewCommands.h"
 #include "dialogs/CSatsDataGrid.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/registry/Registry.h"
@@ -12,14 +13,17 @@
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CommandFraming.h"
 #include "receiver/GpsCommandSender.h"
+#include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
 #include "resources/Resource.h"
 #include "support/ScopedEnvironment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +105,25 @@ TEST_F(ShellTest, IdlePassesPostTheStartOnceAndSetTheTitle) {
     m_app->OnIdle(0);
     EXPECT_EQ(TakeQueued(view, WM_APP_START_GPS_INIT), 0);
     EXPECT_EQ(WindowText(m_frame->GetSafeHwnd()), CString(u"Doliva 2.7.29"));
+}
+
+// The idle pass brings the toolbar's command states up to date only where somebody sees them: with no
+// display (the windows painted only when their pixels are asked for) it leaves them alone.
+TEST_F(ShellTest, TheIdlePassUpdatesNoCommandStateThatNobodySees) {
+    ASSERT_TRUE(StartProgram());
+    CToolBar& bar = m_frame->m_toolBar;
+    const int about = bar.CommandToIndex(ID_APP_ABOUT);
+    ASSERT_GE(about, 0);
+    const auto disabled = [&] { return (bar.GetButtonStyle(about) & TBBS_DISABLED) != 0; };
+    // A state the update would change: the About box is always offered.
+    bar.SetButtonStyle(about, bar.GetButtonStyle(about) | TBBS_DISABLED);
+    DisplayPaintOnlyOnDemand(true);
+    m_app->OnIdle(0);
+    m_app->OnIdle(1);
+    DisplayPaintOnlyOnDemand(false);
+    EXPECT_TRUE(disabled()) << "the idle pass updated a toolbar nobody sees";
+    m_app->OnIdle(0);
+    EXPECT_FALSE(disabled()) << "the idle pass left a shown toolbar stale";
 }
 
 TEST_F(ShellTest, TitleUsesAVersionStringWithoutTheWordWhole) {
@@ -743,36 +766,63 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// During a receiver search against a silent port the window answers: a display command is carried out, the
-// commands that need the receiver are greyed (in the toolbar too), and Close ends the search and then the
-// program at once, without the not-found box and without storing a found mode.
-TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
-    const auto wire = doliva::serial::FakeSerialWire::Create("silent-search");
-    ASSERT_NE(wire, nullptr);
-    const testsupport::ScopedEnv port("DOLIVA_COM1", wire->Device());
-    std::vector<std::u16string> boxes;
-    const MessageBoxResponder previous =
-        DisplaySetMessageBoxResponder([&](HWND, const std::u16string&, const std::u16string& text, UINT) {
+// The program's COM1 pointed at a port where no receiver answers, `mode` stored, its message boxes recorded
+// (and answered OK) for the object's life.
+struct SilentPortRun {
+    SilentPortRun(const char* wireName, LPCTSTR mode)
+        : wire(doliva::serial::FakeSerialWire::Create(wireName)), port("DOLIVA_COM1", wire ? wire->Device() : "") {
+        previous = DisplaySetMessageBoxResponder([this](HWND, const std::u16string&, const std::u16string& text,
+                                                        UINT) {
             boxes.push_back(text);
             return IDOK;
         });
-    AppWriteProfileString(u"GPS Interface", u"Port", u"COM1");
-    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Search");
+        AppWriteProfileString(u"GPS Interface", u"Port", u"COM1");
+        AppWriteProfileString(u"GPS Interface", u"PEX Mode", mode);
+    }
+    ~SilentPortRun() { DisplaySetMessageBoxResponder(previous); }
+    SilentPortRun(const SilentPortRun&) = delete;
+    SilentPortRun& operator=(const SilentPortRun&) = delete;
+
+    std::shared_ptr<doliva::serial::FakeSerialWire> wire;
+    testsupport::ScopedEnv port;
+    std::vector<std::u16string> boxes;
+    MessageBoxResponder previous;
+};
+
+// The test's window whose timer runs g_probe every 20 ms.
+HWND StartProbe() {
+    static const bool registered = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ProbeProc;
+        wc.lpszClassName = u"ShellProbe";
+        return ::RegisterClassW(&wc) != 0;
+    }();
+    HWND probe = registered ? ::CreateWindowExW(0, u"ShellProbe", u"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                                nullptr, nullptr)
+                            : nullptr;
+    if (probe) {
+        ::SetTimer(probe, 1, 20, nullptr);
+    }
+    return probe;
+}
+
+// During a receiver search against a silent port the window answers: a display command is carried out, the
+// commands that need the receiver are greyed while the port settings stay available (in the toolbar too),
+// and Close ends the search and then the program at once, without the not-found box and without storing a
+// found mode.
+TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
+    SilentPortRun run("silent-search", u"Search");
+    ASSERT_NE(run.wire, nullptr);
+    const std::vector<std::u16string>& boxes = run.boxes;
     ASSERT_TRUE(StartProgram());
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(g_interfaceMode.load(), kModeSearch);
     HWND frame = m_frame->GetSafeHwnd();
-
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ProbeProc;
-    wc.lpszClassName = u"SearchProbe";
-    ::RegisterClassW(&wc);
-    HWND probe = ::CreateWindowExW(0, u"SearchProbe", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(probe, nullptr);
     bool ranInSearch = false;
-    BOOL portCommandEnabled = TRUE;
-    UINT portButtonStyle = 0;
+    BOOL portCommandEnabled = FALSE;
+    BOOL receiverCommandEnabled = TRUE;
+    UINT portButtonStyle = TBBS_DISABLED;
     int displayMode = -1;
     g_probe = [&] {
         if (!view->IsInitialising()) {
@@ -783,15 +833,19 @@ TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
         ui.m_nID = kCmdSetGpsInterface;
         m_frame->OnCmdMsg(kCmdSetGpsInterface, CN_UPDATE_COMMAND_UI, &ui, nullptr);
         portCommandEnabled = ui.enabled;
-        // The search's waits have no idle pass: the toolbar must not offer the button all the same.
         portButtonStyle =
             m_frame->m_toolBar.GetButtonStyle(m_frame->m_toolBar.CommandToIndex(kCmdSetGpsInterface));
+        RecordingCmdUI receiverUi;
+        receiverUi.m_nID = kCmdReferenceManual;
+        m_frame->OnCmdMsg(kCmdReferenceManual, CN_UPDATE_COMMAND_UI, &receiverUi, nullptr);
+        receiverCommandEnabled = receiverUi.enabled;
         m_frame->SendMessageW(WM_COMMAND, kCmdDisplayGmst);
         displayMode = view->GetClockDisplayMode();
         ::PostMessageW(frame, WM_CLOSE, 0, 0);
         return true;
     };
-    ::SetTimer(probe, 1, 20, nullptr);
+    HWND probe = StartProbe();
+    ASSERT_NE(probe, nullptr);
     // The search's waits count on a stopped clock: left alone it would never end, so the program is gone only
     // if Close ended it. The application's loop starts the search at its first idle pass and carries out the
     // close once the search has given up.
@@ -814,15 +868,85 @@ TEST_F(ShellTest, SearchKeepsAnsweringAndCloseEndsItAndTheProgram) {
     ::DestroyWindow(probe);
 
     EXPECT_TRUE(ranInSearch);
-    EXPECT_FALSE(portCommandEnabled);
-    EXPECT_NE(portButtonStyle & TBBS_DISABLED, 0u) << "the toolbar button looks enabled";
+    EXPECT_TRUE(portCommandEnabled);
+    EXPECT_EQ(portButtonStyle & TBBS_DISABLED, 0u) << "the toolbar button looks disabled";
+    EXPECT_FALSE(receiverCommandEnabled);
     EXPECT_EQ(displayMode, kDisplayGmst);
     EXPECT_FALSE(::IsWindow(frame)) << "the program did not close";
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(m_app->GetProfileString(u"GPS Interface", u"PEX Mode", u""), CString(u"Search"));
     EXPECT_EQ(m_app->GetProfileInt(u"PexView", u"Mode", -1), -1);
     m_frame = nullptr;
-    DisplaySetMessageBoxResponder(previous);
+}
+
+// A modal dialog opened while the receiver is set up (Help > About in its first seconds) does not hold the
+// set-up: its waits give the thread back to the message loop that runs (the dialog's), and the set-up goes
+// on from there to its end (here: a silent receiver not found, with its box shown once it has ended) while
+// the dialog is still up.
+TEST_F(ShellTest, ADialogOpenedDuringTheSetUpDoesNotHoldIt) {
+    SilentPortRun run("about-during-setup", u"Motorola Binary");
+    ASSERT_NE(run.wire, nullptr);
+    const std::vector<std::u16string>& boxes = run.boxes;
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    HWND frame = m_frame->GetSafeHwnd();
+    bool aboutAsked = false;
+    HWND about = nullptr;
+    bool endedWithAboutUp = false;
+    size_t boxesWhileUp = 0;
+    g_probe = [&] {
+        if (!aboutAsked) {
+            if (!view->IsInitialising()) {
+                return false;
+            }
+            aboutAsked = true;
+            m_frame->PostMessageW(WM_COMMAND, ID_APP_ABOUT);
+            return false;
+        }
+        if (about == nullptr) {
+            const HWND active = ::GetActiveWindow();
+            if (active == nullptr || active == frame) {
+                return false;
+            }
+            about = active;
+        }
+        if (view->IsInitialising() || boxes.empty()) {
+            return false; // this timer runs in the About box's loop meanwhile
+        }
+        endedWithAboutUp = ::IsWindow(about) && ::IsWindowVisible(about);
+        boxesWhileUp = boxes.size();
+        ::PostMessageW(about, WM_COMMAND, IDOK, 0);
+        ::PostMessageW(frame, WM_CLOSE, 0, 0);
+        return true;
+    };
+    HWND probe = StartProbe();
+    ASSERT_NE(probe, nullptr);
+    // The waits count on a clock that runs fast, so that the silent receiver is given up on in moments.
+    static std::atomic<ULONGLONG> s_waitClock;
+    s_waitClock = 0;
+    SetGpsWaitClock([] { return s_waitClock += 40; });
+    static bool s_fallbackFired;
+    s_fallbackFired = false;
+    const UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        s_fallbackFired = true;
+        ::PostMessageW(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+        RequestProgramClose();
+    });
+    m_app->Run();
+    ::KillTimer(nullptr, fallback);
+    SetGpsWaitClock(nullptr);
+    m_closed = true;
+    g_probe = nullptr;
+    ::DestroyWindow(probe);
+
+    EXPECT_FALSE(s_fallbackFired) << "the set-up did not end while the About box was up";
+    EXPECT_TRUE(endedWithAboutUp);
+    EXPECT_EQ(boxesWhileUp, 1u);
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{kReceiverNotFoundText}));
+    EXPECT_FALSE(::IsWindow(frame));
+    m_frame = nullptr;
 }
 
 // A receiver set up that sends no time for ten seconds is said on the status line too, not only in the raw

@@ -349,6 +349,25 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     view->SetClosing(FALSE);
 }
 
+// A program nobody sees (no display: its windows are painted only when their pixels are asked for) formats
+// no clock text at its seconds; the second itself is handled all the same.
+TEST_F(Pex32ViewTest, WithNobodyLookingATickFormatsNoClockText) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    const CString before = view->m_clockText;
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    ASSERT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+    DisplayPaintOnlyOnDemand(true);
+    view->SendMessageW(kMsgPpsTick, 1);
+    DisplayPaintOnlyOnDemand(false);
+    EXPECT_TRUE(view->TickHandled());
+    EXPECT_EQ(view->m_clockText, before);
+    EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
+    EXPECT_TRUE(view->m_siderealText.IsEmpty());
+    EXPECT_TRUE(view->m_pcTimeText.IsEmpty());
+    EXPECT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+}
+
 TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
@@ -572,6 +591,65 @@ TEST_F(Pex32ViewTest, ConfirmedPortDialogMovesTheLinkToTheChosenPort) {
     EXPECT_TRUE(second->IsOpen());
     EXPECT_EQ(view->PortControl().m_portDevicePath, GpsPortControl::DevicePathFor(u"COM2"));
     EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);
+}
+
+// The port dialog confirmed with only a box changed (auto-restart here) keeps the receiver as it is set up:
+// no new set-up, the port left open, the big clock's time left. A change of rate sets it up again, and
+// meanwhile the big clock shows the receiver's last time as stale, in grey, not as though it were current,
+// until a newer time comes.
+TEST_F(Pex32ViewTest, APortDialogThatChangesNoLinkSettingKeepsTheSetUpAndASetUpShowsTheTimeAsStale) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    const int opens = m_wire->OpenCount();
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->UpdateClockDisplay();
+    const CString shown = ClockShown(view);
+    ASSERT_FALSE(shown.IsEmpty());
+    ASSERT_EQ(shown.Find(u"no time"), -1);
+    const ClockColour current = view->CurrentClockColour();
+
+    CPortDialog& dialog = *view->GetPortDialog();
+    dialog.m_autoRestart = !dialog.m_autoRestart;
+    view->ApplyConfirmedPortDialog();
+    Pump();
+    EXPECT_FALSE(view->IsInitialising());
+    EXPECT_EQ(m_wire->OpenCount(), opens);
+    EXPECT_EQ(ClockShown(view), shown);
+    EXPECT_EQ(view->CurrentClockColour(), current);
+
+    dialog.m_rateIndex = 3; // 4800
+    view->ApplyConfirmedPortDialog();
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising() && !view->PortOpening(); }));
+    EXPECT_EQ(view->PortControl().m_baudRate, 4800u);
+    EXPECT_EQ(ClockShown(view), CString(u"no time since 12:00:05 UTC"));
+    EXPECT_EQ(view->CurrentClockColour(), (ClockColour{false, RGB(128, 128, 128)}));
+    view->UpdateClockDisplay(); // an edge alone brings no newer time
+    EXPECT_EQ(ClockShown(view), CString(u"no time since 12:00:05 UTC"));
+
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 9);
+    view->UpdateClockDisplay();
+    EXPECT_EQ(ClockShown(view).Find(u"no time"), -1);
+    EXPECT_NE(view->CurrentClockColour(), (ClockColour{false, RGB(128, 128, 128)}));
+}
+
+// A receiver that no set-up found but that talks after all is set up then (without auto-restart nothing
+// else would): the set-up follows from the message loop once its time is heard, its clock stale meanwhile.
+TEST_F(Pex32ViewTest, AReceiverHeardFromAfterItsSetUpFailedIsSetUp) {
+    SetRolloverSpanStart(apptest::Utc(2024, 1, 1, 0, 0, 0).GetTime());
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    view->InitialisationEnded(FALSE); // as a set-up that found nothing ends
+    CString zda = u"$GPZDA,123456.00,10,03,2024,00,00";
+    ASSERT_TRUE(AddNmeaChecksum(zda));
+    ASSERT_TRUE(view->DecodeNmeaSentence(zda));
+    ASSERT_TRUE(PumpUntil([&] { return ClockShown(view).Find(u"no time since") == 0; }))
+        << "no set-up followed: " << apptest::Narrow(ClockShown(view));
+    EXPECT_FALSE(view->IsInitialising());
 }
 
 TEST_F(Pex32ViewTest, RestartTimersActOnlyWithAutoRestart) {
@@ -875,7 +953,7 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     view->SendMessageW(kMsgGpsLinkLost, ERROR_ACCESS_DENIED); // a second report changes nothing
     const CString raw = view->GetRawDataDialog()->GetEditText();
     const CString lost =
-        CString(u"ERROR: GPS port \\\\.\\COM1 lost - the device went away or its connection closed");
+        CString(u"ERROR: GPS port COM1 (fake://pex32view) lost - the device went away or its connection closed");
     EXPECT_NE(raw.Find(lost), -1) << apptest::Narrow(raw);
     EXPECT_EQ(raw.Find(lost, raw.Find(lost) + 1), -1) << "told once";
     EXPECT_FALSE(IsReceiverTime(view->RxTime()));
@@ -1029,7 +1107,13 @@ TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
         std::function<void()> open;
         const char16_t* port;
     } cases[] = {
-        {"start", m_wire, [&] { view->SendMessageW(kMsgStartGpsInit); }, u"COM1"},
+        {"start", m_wire,
+         [&] {
+             // The start's second step, after what the loop had queued, begins the open.
+             view->SendMessageW(kMsgStartGpsInit);
+             PumpUntil([&] { return view->LinkReopenPending(); });
+         },
+         u"COM1"},
         {"chosen port", second,
          [&] {
              view->GetPortDialog()->m_portName = u"COM2";
@@ -1047,7 +1131,9 @@ TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
             EXPECT_EQ(ClockShown(view), CString(u"Initializing..."));
         }
         EXPECT_TRUE(view->LinkReopenPending());
-        EXPECT_FALSE(Update(view, kCmdSetGpsInterface).enabled);
+        EXPECT_FALSE(Update(view, kCmdManualCommands).enabled);
+        // Another port may be chosen while this one does not open.
+        EXPECT_TRUE(Update(view, kCmdSetGpsInterface).enabled);
         EXPECT_TRUE(Update(view, kCmdRawData).enabled);
         EXPECT_TRUE(PumpUntil([&] { return c.wire->OpenWaiting(); }));
         EXPECT_FALSE(m_wire->IsOpen() || second->IsOpen());
@@ -1059,7 +1145,7 @@ TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
         EXPECT_EQ(g_initializing.load(), 0) << "set up";
         EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);
         EXPECT_EQ(ClockShown(view), CString(u"waiting..."));
-        EXPECT_TRUE(Update(view, kCmdSetGpsInterface).enabled);
+        EXPECT_TRUE(Update(view, kCmdManualCommands).enabled);
         EXPECT_FALSE(view->IsLinkLost());
     }
     EXPECT_TRUE(m_boxes.empty());
@@ -1120,8 +1206,9 @@ TEST_F(Pex32ViewTest, ALostPortIsToldInThePortsOwnWords) {
         const char16_t* told;
     } cases[] = {
         {"the server stopped answering for 6 s (rfc2217://127.0.0.1:2217)",
-         u"ERROR: GPS port \\\\.\\COM1 lost - the server stopped answering for 6 s (rfc2217://127.0.0.1:2217)"},
-        {"", u"ERROR: GPS port \\\\.\\COM1 lost - the device went away or its connection closed"},
+         u"ERROR: GPS port COM1 (fake://pex32view) lost - the server stopped answering for 6 s "
+         u"(rfc2217://127.0.0.1:2217)"},
+        {"", u"ERROR: GPS port COM1 (fake://pex32view) lost - the device went away or its connection closed"},
     };
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
@@ -1151,9 +1238,10 @@ TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
     EXPECT_FALSE(m_wire->IsOpen());
     EXPECT_TRUE(view->IsLinkLost());
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_NE(m_boxes[0].find(u"while opening GPS port"), std::u16string::npos);
+    // The port as the user knows it, with the device it leads to and why that failed, not its "\\.\" path.
+    EXPECT_EQ(m_boxes[0], u"ERROR: while opening GPS port COM1 (fake://pex32view) - no such test wire");
     EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(
-                  u"GPS port \\\\.\\COM1 cannot be opened - it is tried again every 3 s"),
+                  u"GPS port COM1 (fake://pex32view) cannot be opened - it is tried again every 3 s"),
               -1)
         << apptest::Narrow(view->GetRawDataDialog()->GetEditText());
     EXPECT_EQ(ClockShown(view), CString(u"no receiver"));
@@ -1168,7 +1256,7 @@ TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
     EXPECT_EQ(g_initializing.load(), 0) << "set up";
     EXPECT_EQ(m_boxes.size(), 1u);
     const CString raw = view->GetRawDataDialog()->GetEditText();
-    EXPECT_NE(raw.Find(u"GPS port \\\\.\\COM1 open again"), -1) << apptest::Narrow(raw);
+    EXPECT_NE(raw.Find(u"GPS port COM1 (fake://pex32view) open again"), -1) << apptest::Narrow(raw);
     EXPECT_NE(raw.Find(u"no 1PPS line is chosen"), -1) << apptest::Narrow(raw);
 }
 

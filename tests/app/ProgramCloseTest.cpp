@@ -120,9 +120,9 @@ TEST_F(ShellTest, ACloseRequestedWhileThePortErrorIsUpLeavesTheRetriesUntold) {
 TEST_F(ShellTest, TheCloseReplacesTheSettingsFileOnce) {
     ASSERT_TRUE(StartProgram());
     g_firstIdle = 0;  // no receiver search
-    m_app->OnIdle(0); // the start's own held writes go to the file
+    m_app->OnIdle(0); // the start's own held writes go to the file (a start that changes nothing writes none)
     const std::filesystem::path hive = doliva::registry::UserHivePath();
-    ASSERT_TRUE(std::filesystem::exists(hive)) << hive;
+    ASSERT_TRUE(std::filesystem::is_directory(hive.parent_path())) << hive;
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, hive.parent_path().c_str(), IN_MOVED_TO), 0);

@@ -139,6 +139,15 @@ public:
     std::int64_t MonotonicNs() override { return monotonicNs; }
     std::int64_t TickEdgeMonotonicNs() override { return tickEdgeNs; }
     bool TickEdgeStampShared() override { return tickEdgeShared; }
+    bool TickEdgeInMessage() override { return tickEdgeInMessage; }
+    int TickEdgeLineLoad() override { return tickEdgeLineLoad; }
+    void TickPaired(TickPairing pairing) override { pairings.push_back(pairing); }
+    void ClockSteppedOutside(LONGLONG stepMs) override { outsideSteps.push_back(stepMs); }
+    void ClockSetRefused(const CString& why, int tries, bool givingUp) override {
+        refusals.push_back(Narrow(why) + (givingUp ? " - given up after " : " - try ") +
+                           std::to_string(tries));
+    }
+    void ClockSetRan() override { ++setsRan; }
 
     // --- IGpsLogHost
     CLogType& LogType() override { return logType; }
@@ -185,6 +194,12 @@ public:
     std::int64_t monotonicNs = 5'000'000'000;
     std::int64_t tickEdgeNs = 0;
     bool tickEdgeShared = false;
+    bool tickEdgeInMessage = false;
+    int tickEdgeLineLoad = -1;
+    std::vector<TickPairing> pairings;
+    std::vector<LONGLONG> outsideSteps;
+    std::vector<std::string> refusals;
+    int setsRan = 0;
     std::int64_t lastEdgeNs = 0;
     __time64_t lastEdgeRx = 0;
     CString utcInfoText = u"UTC Day #070";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using charttest::ChartFixture;
+using charttest::Record;
 
 namespace {
 const std::vector<std::vector<double>> kThreeByFour = {{2, 4, 6, 8}, {3, 5, 7, 9}, {1, 2, 3, 4}};
@@ -71,6 +72,16 @@ TEST(BarCharts, DepthNarrowsThePlotAndDrawsBoxes) {
     // Three faces logged: front, side and top.
     EXPECT_EQ(deep.Records(SRGraphFeedback::polygon).size(), 3u);
     EXPECT_EQ(flat.Records(SRGraphFeedback::polygon).size(), 1u);
+
+    // A chart under 120 pixels takes a twelfth of its smaller side as its depth (6 of 80), for the plot and
+    // the boxes alike: the boxes' tops and sides stay within the plot (drawn 10 deep, they overran it).
+    ChartFixture<> small(15, 0, {{10}}, 90, 80);
+    small.Plot(5, 5, 85, 75).Range(0, 10).Draw();
+    EXPECT_EQ(small.Box(0, 0).top, 11);
+    for (const Record& face : small.Records(SRGraphFeedback::polygon)) {
+        EXPECT_GE(face.box.top, 5);
+        EXPECT_LE(face.box.right, 86);
+    }
 }
 
 TEST(BarCharts, AnItemWithoutKindsTakesItsGroupsStyle) {

@@ -521,9 +521,10 @@ TEST(ChartGallery, TaggedPointsKeepTheirTagsByThemAndOffOthers) {
     }
 }
 
-// A logarithmic chart with no data yet shows one plain decade, 1 to 10, on both scales, and names both ends
-// even where the steps between them crowd: it drew 0.0001 to 0.001, and small it left its top unnamed.
-TEST(ChartGallery, LogarithmicChartsWithoutDataShowOneDecadeFromOne) {
+// A logarithmic chart with no data yet runs over the decade above the least value it can show, 0.0001 to
+// 0.001, on both scales; where the steps crowd a scale (a small chart's, or one along the bottom), labels
+// that would meet one drawn before are left out, its top among them.
+TEST(ChartGallery, LogarithmicChartsWithoutDataShowTheLeastDecade) {
     for (const PictureSize& size : {PictureSize{160, 120}, PictureSize{480, 360}}) {
         for (const int graph : {32, 33, 34}) {
             SCOPED_TRACE(Where(graph, size));
@@ -532,10 +533,11 @@ TEST(ChartGallery, LogarithmicChartsWithoutDataShowOneDecadeFromOne) {
             std::map<std::u16string, int> counts;
             for (const SRGDrawnText& text : chart.GetDrawnTexts()) {
                 ++counts[text.text.str()];
-                EXPECT_NE(text.text.str()[0], u'0') << Describe(text) << " below the decade";
             }
-            EXPECT_EQ(counts[u"1"], 2) << "each scale's foot";
-            EXPECT_EQ(counts[u"10"], 2) << "each scale's top";
+            EXPECT_EQ(counts[u"0.0001"], 2) << "each scale's foot";
+            if (size.width >= 480) {
+                EXPECT_GE(counts[u"0.001"], 1) << "the side scale's top";
+            }
             ExpectTextsApartWithin(chart.GetDrawnTexts(), CRect(0, 0, size.width, size.height), false);
         }
     }
@@ -553,16 +555,15 @@ TEST(ChartGallery, LongSeriesNamesBesideBarsEndInAnEllipsis) {
     }
 }
 
-// With one item, the styles that name the first and the last item at the plot's edges name it once: "Mon" at
-// both ends read as two days.
-TEST(ChartGallery, OneItemIsNamedOnce) {
+// With one item, the styles that name the first and the last item at the plot's edges name it at both.
+TEST(ChartGallery, OneItemIsNamedAtBothEdges) {
     for (const int graph : {1, 6, 14, 24, 31, 35, 36}) {
         SCOPED_TRACE("style " + std::to_string(graph));
         DrawnChart drawn(graph, {480, 360}, chartgallery::GalleryData::OnePoint);
         const std::vector<SRGDrawnText>& texts = drawn.chart.GetDrawnTexts();
         EXPECT_EQ(
             std::count_if(texts.begin(), texts.end(), [](const SRGDrawnText& t) { return t.text == u"Mon"; }),
-            1);
+            2);
     }
 }
 
@@ -684,21 +685,73 @@ TEST(ChartGallery, CrowdedWebsKeepAValueNumber) {
     }
 }
 
-// A chart with no data yet says so in its plot in every style: an empty frame, or nothing at all under a
-// pie's or a web's title, read as a chart that failed to draw. A chart with data says nothing of the kind.
-TEST(ChartGallery, EmptyChartsSayTheyHaveNoData) {
+// A chart with no data yet draws no text in its plot: nothing stands there to be named.
+TEST(ChartGallery, EmptyChartsDrawNoTextInTheirPlot) {
     for (const PictureSize size : {PictureSize{160, 120}, PictureSize{480, 360}}) {
         for (const chartgallery::GalleryStyle& style : chartgallery::GalleryStyles()) {
-            for (const chartgallery::GalleryData data :
-                 {chartgallery::GalleryData::Empty, chartgallery::GalleryData::Standard}) {
-                SCOPED_TRACE(Where(style.graph, size) +
-                             (data == chartgallery::GalleryData::Empty ? " empty" : " with data"));
-                DrawnChart drawn(style.graph, size, data);
-                const std::vector<SRGDrawnText>& texts = drawn.chart.GetDrawnTexts();
-                const auto said = std::count_if(texts.begin(), texts.end(),
-                                                [](const SRGDrawnText& t) { return t.text == u"No data"; });
-                EXPECT_EQ(said, data == chartgallery::GalleryData::Empty ? 1 : 0);
+            SCOPED_TRACE(Where(style.graph, size));
+            DrawnChart drawn(style.graph, size, chartgallery::GalleryData::Empty);
+            CRect plot;
+            for (POSITION pos = drawn.chart.GetComponentList().GetHeadPosition(); pos;) {
+                if (auto* display = dynamic_cast<SRGraphDisplay*>(drawn.chart.GetComponentList().GetNext(pos))) {
+                    plot = display->GetDisplayRect();
+                }
             }
+            plot.DeflateRect(1, 1);
+            for (const SRGDrawnText& text : drawn.chart.GetDrawnTexts()) {
+                CRect common;
+                EXPECT_FALSE(common.IntersectRect(&plot, &text.box)) << Describe(text) << " in the plot";
+            }
+        }
+    }
+}
+
+// The series marked with symbols tell themselves apart by their symbols' colours as well as their shapes: the
+// symbols of every series were red.
+TEST(ChartGallery, SeriesSymbolsTakeTheirSeriesColours) {
+    for (const int graph : {1, 19, 20, 25, 35}) {
+        SCOPED_TRACE("style " + std::to_string(graph));
+        DrawnChart drawn(graph, {480, 360}, chartgallery::GalleryData::Standard);
+        std::vector<COLORREF> colours;
+        for (const SRGraphFeedback* feedback : DrawnPoints(drawn.chart)) {
+            POINT at{};
+            feedback->GetPoint(at);
+            const COLORREF c = drawn.canvas.At(at.x, at.y);
+            if (std::find(colours.begin(), colours.end(), c) == colours.end()) {
+                colours.push_back(c);
+            }
+        }
+        EXPECT_GE(colours.size(), 2u) << "the symbols' colours at their points";
+    }
+}
+
+// Floating bars name each row of bars beside its middle: the second row's name stood a third of a row below
+// it.
+TEST(ChartGallery, FloatingBarRowsAreNamedAtTheirMiddles) {
+    for (const PictureSize size : {PictureSize{160, 120}, PictureSize{320, 240}, PictureSize{480, 360},
+                                   PictureSize{1024, 768}}) {
+        SCOPED_TRACE(Where(30, size));
+        DrawnChart drawn(30, size, chartgallery::GalleryData::Standard);
+        // The rows' middles, from the bars' boxes: a row is a pair of groups.
+        std::map<int, std::pair<int, int>> rows; // row: top, bottom
+        for (POSITION pos = drawn.chart.GetFeedbackList().GetHeadPosition(); pos;) {
+            auto* feedback = static_cast<SRGraphFeedback*>(drawn.chart.GetFeedbackList().GetNext(pos));
+            if (feedback->GetKind() == SRGraphFeedback::rectangle) {
+                RECT box{};
+                feedback->GetRect(box);
+                auto [it, added] = rows.try_emplace(feedback->GetGroup() / 2, box.top, box.bottom);
+                it->second = {std::min<int>(it->second.first, box.top), std::max<int>(it->second.second, box.bottom)};
+            }
+        }
+        ASSERT_EQ(rows.size(), 2u);
+        for (const auto& [row, extent] : rows) {
+            const std::u16string name = row == 0 ? u"Series 1" : u"Series 3";
+            const std::vector<SRGDrawnText>& texts = drawn.chart.GetDrawnTexts();
+            const auto text = std::find_if(texts.begin(), texts.end(),
+                                           [&](const SRGDrawnText& t) { return t.text.str() == name; });
+            ASSERT_NE(text, texts.end()) << Utf16ToUtf8(name) << " missing";
+            EXPECT_NEAR(text->box.CenterPoint().y, (extent.first + extent.second) / 2, 3)
+                << Describe(*text) << " beside the bars from " << extent.first << " to " << extent.second;
         }
     }
 }

@@ -5,10 +5,14 @@
 #include "chart/SRGCompiledPolygon.h"
 #include "chart/SRGraphFeedback.h"
 
+#include "platform/base/CodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 TEST(ChartFeedback, RecordsHitByTheirKind) {
@@ -100,4 +104,58 @@ TEST(ChartShapes, FittingPlacingAndRotating) {
     }
     many.EnsureCapacity();
     EXPECT_EQ(many.GetCapacity(), 256);
+}
+
+// The symbols a series is marked with, by name: their outlines about the point, about 16 pixels across, so
+// that a star reads as one beside a hexagon; the line ends lie within a unit of their end.
+TEST(ChartShapes, SymbolAndLineEndResources) {
+    const struct {
+        const char16_t* name;
+        std::vector<POINT> points;
+    } symbols[] = {
+        {u"STAR", {{0, -8}, {3, -3}, {8, -2}, {4, 1}, {3, 8}, {0, 4}, {-3, 8}, {-4, 1}, {-8, -2}, {-3, -3}, {0, -8}}},
+        {u"HEX", {{0, -8}, {8, -2}, {3, 8}, {-3, 8}, {-8, -2}, {0, -8}}},
+        {u"SQUARE", {{-6, -6}, {6, -6}, {6, 6}, {-6, 6}, {-6, -6}}},
+        {u"CIRCLE",
+         {{-3, -8}, {3, -8}, {6, -6}, {8, -3}, {8, 3}, {6, 6}, {3, 8}, {-3, 8}, {-6, 6}, {-8, 3}, {-8, -3}, {-6, -6},
+          {-3, -8}}},
+        {u"DIAMOND", {{0, -6}, {6, 0}, {0, 6}, {-6, 0}, {0, -6}}},
+        {u"CROSS",
+         {{-5, -8}, {0, -3}, {5, -8}, {8, -5}, {3, 0}, {8, 5}, {5, 8}, {0, 3}, {-5, 8}, {-8, 5}, {-3, 0}, {-8, -5},
+          {-5, -8}}},
+        {u"PLUS",
+         {{-2, -8}, {2, -8}, {2, -2}, {8, -2}, {8, 2}, {2, 2}, {2, 8}, {-2, 8}, {-2, 2}, {-8, 2}, {-8, -2}, {-2, -2},
+          {-2, -8}}},
+        {u"TRIANGLE", {{0, -6}, {8, 4}, {-8, 4}, {0, -6}}},
+    };
+    SRGraph chart;
+    for (const auto& symbol : symbols) {
+        SCOPED_TRACE(Utf16ToUtf8(symbol.name));
+        SRGCompiledPolygon* shape = chart.LoadPolygon(symbol.name, u"WIGETS"); // the chart keeps it
+        ASSERT_TRUE(shape);
+        ASSERT_EQ(shape->GetPointCount(), static_cast<int>(symbol.points.size()));
+        shape->PlaceAt(100, 50);
+        const POINT* placed = shape->GetPoints();
+        // Placing rounds each coordinate as trunc(v + 0.5): -3 lands at -2.
+        const auto rounded = [](LONG v) { return static_cast<LONG>(static_cast<double>(v) + 0.5); };
+        for (size_t i = 0; i < symbol.points.size(); ++i) {
+            EXPECT_EQ(placed[i].x, 100 + rounded(symbol.points[i].x)) << i;
+            EXPECT_EQ(placed[i].y, 50 + rounded(symbol.points[i].y)) << i;
+        }
+    }
+    for (const auto& [name, count] : {std::pair{u"ARROWA", 7}, std::pair{u"TAILA", 15}, std::pair{u"ENDBLOB", 31}}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        SRGCompiledPolygon* shape = chart.LoadPolygon(name, u"LINE_ENDS");
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(shape->GetPointCount(), count);
+        // At a hundred times their size every point lies within 100 of the end.
+        shape->SetScaleX(100.0);
+        shape->SetScaleY(100.0);
+        shape->PlaceAt(0, 0);
+        const POINT* placed = shape->GetPoints();
+        for (int i = 0; i < count; ++i) {
+            EXPECT_LE(std::abs(placed[i].x), 100) << i;
+            EXPECT_LE(std::abs(placed[i].y), 100) << i;
+        }
+    }
 }

@@ -103,17 +103,23 @@ TEST_F(PortDialog, StoredPortListIsRepaired) {
     }
 }
 
-// A stored port must be one of the list's entries, whole: "COM1" is not in "COM10,COM12".
-TEST_F(PortDialog, PortNotInTheListBecomesTheFirstEntry) {
+// A stored port that the list lacks (matched whole: "COM1" is not in "COM10,COM12") is the user's choice all
+// the same: its adapter may be unplugged, or its device given for one run. It is kept and offered beside the
+// list, never replaced by the list's first port without a word; only a text that names no port is.
+TEST_F(PortDialog, AStoredPortNotInTheListIsKeptAndOffered) {
     struct Case {
         const char16_t* list;
         const char16_t* port;
         const char16_t* kept;
+        std::vector<CString> choices;
     };
     const Case cases[] = {
-        {u"COM10,COM12", u"COM1", u"COM10"}, {u"COM3,COM1", u"COM1", u"COM1"},
-        {u"COM3,COM11", u"COM1", u"COM3"},   {u"COM3,COM4", u"", u"COM3"},
-        {u"COM3,COM4", u"OM4", u"COM3"},     {u"TCP/IP,COM4", u"TCP/IP", u"TCP/IP"},
+        {u"COM10,COM12", u"COM1", u"COM1", {u"TCP/IP", u"COM10", u"COM12", u"COM1"}},
+        {u"COM3,COM1", u"COM1", u"COM1", {u"TCP/IP", u"COM3", u"COM1"}},
+        {u"", u"COM7", u"COM7", {u"TCP/IP", u"COM7"}},
+        {u"COM3,COM4", u"", u"COM3", {u"TCP/IP", u"COM3", u"COM4"}},
+        {u"COM3,COM4", u"OM4", u"COM3", {u"TCP/IP", u"COM3", u"COM4"}},
+        {u"TCP/IP,COM4", u"TCP/IP", u"TCP/IP", {u"TCP/IP", u"COM4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.port));
@@ -123,6 +129,37 @@ TEST_F(PortDialog, PortNotInTheListBecomesTheFirstEntry) {
         CPortDialog dlg;
         EXPECT_EQ(dlg.GetPortName(), c.kept);
         EXPECT_EQ(Stored(kPortSection, u"Port"), c.kept);
+        EXPECT_EQ(dlg.PortChoices(), c.choices);
+    }
+    // With no port stored (or an empty one, which an earlier version wrote), the default COM1 gives way to
+    // the first port found, unless the run gives a port a device (./dev run /dev/ttyUSB9), which is then used
+    // however it fares.
+    const struct {
+        const char16_t* stored; // null: none
+        const char* given;      // the port the run gives /dev/ttyUSB9, null: none
+        const char16_t* used;
+    } fresh[] = {
+        {nullptr, nullptr, u"COM3"},
+        {nullptr, "DOLIVA_COM1", u"COM1"},
+        {u"", "DOLIVA_COM1", u"COM1"},
+        {u"", "DOLIVA_COM4", u"COM4"},
+    };
+    for (const auto& c : fresh) {
+        SCOPED_TRACE(c.given ? c.given : "none given");
+        AppWriteProfileString(kPortSection, nullptr, nullptr);
+        Store(u"COM Ports", u"COM3");
+        if (c.stored) {
+            Store(u"Port", c.stored);
+        }
+        if (c.given) {
+            setenv(c.given, "/dev/ttyUSB9-absent", 1);
+        }
+        doliva::registry::DropCachedHives();
+        CPortDialog dlg;
+        if (c.given) {
+            unsetenv(c.given);
+        }
+        EXPECT_EQ(dlg.GetPortName(), c.used);
     }
 }
 

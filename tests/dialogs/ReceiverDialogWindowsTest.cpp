@@ -138,6 +138,66 @@ TEST_F(ReceiverDialogWindows, ReceiverTypeShowsAndStoresTheRadioChoice) {
     dlg.DestroyWindow();
 }
 
+// The receive-only mode's receiver type, asked for by the port dialog's OK: the dialog offers the receiver
+// the program identified (a 12-channel M12 over the 8-channel choice stored before, so that OK takes it),
+// and its Escape refuses the OK as a whole: the mode is not taken and the identity stays.
+struct ReceiverTypeAnswer {
+    UINT command = IDCANCEL;
+    int shown = 0;
+};
+ReceiverTypeAnswer* g_typeAnswer = nullptr;
+
+// Answers the receiver type dialog as it comes up.
+LRESULT CALLBACK AnswerReceiverType(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code >= 0 && g_typeAnswer && call->message == WM_INITDIALOG &&
+        ::GetDlgItem(call->hwnd, static_cast<int>(COncoreIdDialog::kChoiceIds[0])) != nullptr) {
+        ++g_typeAnswer->shown;
+        ::PostMessageW(call->hwnd, WM_COMMAND, g_typeAnswer->command, 0);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(ReceiverDialogWindows, PortDialogRxOnlyOffersTheReceiverFoundAndItsEscapeTakesNothing) {
+    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Motorola Binary");
+    AppWriteProfileInt(u"Oncore Id Dialog", u"Rx Type Index", 2); // an 8-channel receiver chosen long ago
+    CPortDialog dlg;
+    ReceiverIdentity m12;
+    m12.model = 3;
+    m12.firmwareVersion = 1.3f;
+    m12.activeChannels = m12.nativeChannels = 12;
+    dlg.SetIdentifiedReceiver(m12);
+    ReceiverIdentity before;
+    dlg.GetReceiverIdentity(before);
+    ASSERT_EQ(before.activeChannels, 8);
+    ASSERT_TRUE(dlg.Create(CPortDialog::IDD));
+    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, AnswerReceiverType, nullptr, ::GetCurrentThreadId());
+
+    for (const UINT answer : {UINT{IDCANCEL}, UINT{IDOK}}) {
+        SCOPED_TRACE(answer == IDOK ? "OK" : "Escape");
+        ReceiverTypeAnswer typeAnswer{answer};
+        g_typeAnswer = &typeAnswer;
+        ChooseMode(dlg, u"Motorola Binary Rx Only");
+        Command(dlg, IDOK);
+        g_typeAnswer = nullptr;
+        EXPECT_EQ(typeAnswer.shown, 1);
+        ReceiverIdentity identity;
+        dlg.GetReceiverIdentity(identity);
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(Stored(u"GPS Interface", u"PEX Mode"), CString(u"Motorola Binary"));
+            EXPECT_EQ(identity.activeChannels, 8);
+            EXPECT_EQ(StoredInt(u"Oncore Id Dialog", u"Rx Type Index"), 2);
+        } else {
+            EXPECT_EQ(Stored(u"GPS Interface", u"PEX Mode"), CString(u"Motorola Binary Rx Only"));
+            EXPECT_EQ(identity.activeChannels, 12) << "the M12 found was not offered";
+            EXPECT_EQ(identity.model, 3);
+            EXPECT_EQ(StoredInt(u"Oncore Id Dialog", u"Rx Type Index"), COncoreIdDialog::kChoiceCount - 1);
+        }
+    }
+    ::UnhookWindowsHookEx(hook);
+    dlg.DestroyWindow();
+}
+
 TEST_F(ReceiverDialogWindows, PortDialogFollowsTheModeWithItsRatesAndStoresOnOk) {
     AppWriteProfileString(u"GPS Interface", u"COM Ports", u"COM1,COM10");
     AppWriteProfileString(u"GPS Interface", u"Port", u"COM10");

@@ -110,6 +110,26 @@ TEST_F(OncoreId, EveryChoiceGivesItsIdentity) {
     }
 }
 
+// A receiver the program identified names its choice: its family's group, the newest firmware range its
+// version reaches, the group's first for a version below them all; none for a model of no group.
+TEST_F(OncoreId, AnIdentifiedReceiverNamesItsChoice) {
+    struct Case {
+        int model;
+        float version;
+        int choice;
+    } cases[] = {
+        {3, 1.3f, 10}, {5, 2.0f, 10},  {10, 8.7f, 2}, {10, 9.1f, 3},  {11, 7.2f, 1}, {6, 5.0f, 0},
+        {8, 1.8f, 5},  {9, 2.4f, 6},   {9, 1.0f, 4},  {7, 1.6f, 8},   {2, 3.0f, 9},  {0, 1.0f, -1},
+        {21, 1.0f, -1}, {kModelUblox, 1.0f, -1},
+    };
+    for (const Case& c : cases) {
+        ReceiverIdentity identity;
+        identity.model = c.model;
+        identity.firmwareVersion = c.version;
+        EXPECT_EQ(COncoreIdDialog::ChoiceForIdentity(identity), c.choice) << c.model << " " << c.version;
+    }
+}
+
 TEST_F(OncoreId, TheStoredChoiceIsReadAtConstructionAndWrittenOnConfirm) {
     {
         COncoreIdDialog fresh;

@@ -42,6 +42,20 @@ TEST_F(DialogBarTest, MadeFromTheTemplateWithoutCaptionHiddenUntilShown) {
     SECDialogBar missing;
     EXPECT_FALSE(missing.Create(frame, 4321, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0, 0xE841));
     EXPECT_EQ(missing.m_hWnd, nullptr);
+
+    // A derived bar asked about its window may refuse it; it is told the style, id and parent it would get.
+    struct RefusingBar : SECDialogBar {
+        BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+            asked = cs;
+            return FALSE;
+        }
+        CREATESTRUCT asked{};
+    } refusing;
+    EXPECT_FALSE(refusing.Create(frame, IDD_DOCK_CONTROLS, WS_VISIBLE | CBRS_TOP, 0, 0xE842));
+    EXPECT_EQ(refusing.m_hWnd, nullptr);
+    EXPECT_EQ(refusing.asked.style & (WS_CHILD | WS_VISIBLE), static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
+    EXPECT_EQ(refusing.asked.hMenu, reinterpret_cast<HMENU>(0xE842));
+    EXPECT_EQ(refusing.asked.hwndParent, frame->m_hWnd);
 }
 
 } // namespace

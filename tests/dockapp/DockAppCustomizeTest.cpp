@@ -211,7 +211,7 @@ TEST_F(DockAppCustomizeTest, TheToolBarListsCustomizeAndNewButtonsGoOnInTheSheet
 }
 
 // The two runs of the application, each a child of the test below.
-TEST(DockAppCustomizeRun, First) {
+TEST(DockAppCustomizeRunChild, First) {
     if (!std::getenv(kRunVariable)) {
         GTEST_SKIP() << "runs only as the child of DockAppCustomizeRunTest";
     }
@@ -227,7 +227,7 @@ TEST(DockAppCustomizeRun, First) {
     app.m_pMainWnd = nullptr;
 }
 
-TEST(DockAppCustomizeRun, Next) {
+TEST(DockAppCustomizeRunChild, Next) {
     if (!std::getenv(kRunVariable)) {
         GTEST_SKIP() << "runs only as the child of DockAppCustomizeRunTest";
     }
@@ -246,9 +246,11 @@ TEST(DockAppCustomizeRunTest, ToolBarsCustomisedInOneRunComeBackInTheNext) {
         GTEST_SKIP() << "the child runs only its own part";
     }
     const std::filesystem::path dir = testsupport::ScratchDir() / "dock-app-customize-runs";
-    const testsupport::ChildRun first = testsupport::RunScreenshotChild(kRunVariable, dir, "DockAppCustomizeRun.First");
+    const testsupport::ChildRun first = testsupport::RunScreenshotChild(kRunVariable, dir,
+                                                                          "DockAppCustomizeRunChild.First");
     ASSERT_TRUE(first.passed) << first.log;
-    const testsupport::ChildRun next = testsupport::RunScreenshotChild(kRunVariable, dir, "DockAppCustomizeRun.Next");
+    const testsupport::ChildRun next = testsupport::RunScreenshotChild(kRunVariable, dir,
+                                                                          "DockAppCustomizeRunChild.Next");
     EXPECT_TRUE(next.passed) << next.log;
 }
 

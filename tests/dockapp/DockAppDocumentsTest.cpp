@@ -179,19 +179,23 @@ TEST_F(DockAppDocumentsTest, TheDocumentsAreaDrawsItsEdgeAcrossALogFloatedInside
     expectEdge(below, "where the log was");
 }
 
-// The rest of the layout comes back as it was left (the docked document's place made it refused whole).
+// The rest of the layout comes back as it was left (the docked document's place made it refused whole). A
+// dockable frame floating on its own is not part of the layout: the properties pane comes back where the
+// program makes it.
 TEST_F(DockAppDocumentsTest, DocumentsDockedAtCloseLeaveNoBarsInTheNextLayout) {
     CView* view = m_frame->m_documents.back()->GetActiveView();
     ASSERT_TRUE(SwitchMode(view, ModeDockedLeft));
     ASSERT_NE(m_frame->GetControlBar(0xEA00), nullptr);
-    m_frame->FloatControlBarEx(m_frame->m_pProperties->GetHostBar(), 420, 330);
+    m_frame->FloatControlBarEx(&m_frame->m_log, 420, 330);
+    m_frame->FloatControlBarEx(m_frame->m_pProperties->GetHostBar(), 300, 300);
     m_frame->SendMessageW(WM_CLOSE);
     fwtest::DrainQueue();
     Open();
     EXPECT_EQ(m_frame->GetControlBar(0xEA00), nullptr);
     EXPECT_EQ(m_frame->m_documents.size(), 3u);
     EXPECT_EQ(m_app.GetOpenDocumentCount(), 3);
-    EXPECT_TRUE(m_frame->m_pProperties->GetHostBar()->IsFloating()) << "the layout left";
+    EXPECT_TRUE(m_frame->m_log.IsFloating()) << "the layout left";
+    EXPECT_FALSE(m_frame->m_pProperties->GetHostBar()->IsFloating());
 }
 
 } // namespace

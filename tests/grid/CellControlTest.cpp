@@ -8,6 +8,7 @@
 #include "grid/param/CGXProperties.h"
 #include "grid/runtime/CGXDrawingAndFormatting.h"
 #include "grid/style/CGXBrushValue.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"
 #include "tests/grid/GridEngineTestSupport.h"
@@ -33,7 +34,7 @@ public:
         Hook("InitCurrentCell", row, col, TRUE);
         TestGrid::OnInitCurrentCell(row, col);
     }
-    void OnModifyCell(ROWCOL row, ROWCOL col) override { Hook("ModifyCell", row, col, TRUE); }
+    BOOL OnModifyCell(ROWCOL row, ROWCOL col) override { return Hook("ModifyCell", row, col, acceptModify); }
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override { Hook("ClickedButton", row, col, TRUE); }
 
     BOOL Hook(const std::string& name, ROWCOL row, ROWCOL col, BOOL answer) {
@@ -42,6 +43,7 @@ public:
     }
     std::vector<std::string> hooks;
     BOOL allowStart = TRUE;
+    BOOL acceptModify = TRUE;
 };
 
 // An editing control without a window: active and modified as told, storing what it was given.
@@ -139,6 +141,8 @@ TEST_F(CellControlTest, StartingAnEditNeedsABoundCellAndTheGridsConsent) {
     probe->SetModified(TRUE);
     EXPECT_TRUE(probe->ReportModified());
     EXPECT_EQ(grid.hooks, (std::vector<std::string>{"ModifyCell 3,1"}));
+    grid.acceptModify = FALSE; // the grid's answer is the control's
+    EXPECT_FALSE(probe->ReportModified());
 }
 
 TEST_F(CellControlTest, ValidationAgainstTheBoundsLeavesTheWarningOfTheCell) {
@@ -209,6 +213,24 @@ TEST_F(CellControlTest, AnActiveCellCopiesItsTextAndAnotherPastesIt) {
     grid.TransferCurrentCell(FALSE);
     EXPECT_FALSE(probe->CanPaste());
     EXPECT_TRUE(grid.GetValueRowCol(4, 3).IsEmpty());
+
+    // Cells copied as cells beside the text: with the range clipboard the grid pastes them, not the editor.
+    GridLibraryState& library = GridLibraryState::Instance();
+    const UINT savedFormat = library.clipboardFormat;
+    if (!library.clipboardFormat) {
+        library.clipboardFormat = ::RegisterClipboardFormatW(u"Grid Styles test");
+    }
+    const UINT cellsFormat = library.clipboardFormat;
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::SetClipboardData(cellsFormat, ::GlobalAlloc(GMEM_MOVEABLE, 4));
+    ::CloseClipboard();
+    TypeInto(3, 4, u"");
+    EXPECT_TRUE(probe->CanPaste());
+    grid.GetParam()->m_bRangeClipboard = TRUE;
+    EXPECT_FALSE(probe->CanPaste());
+    EXPECT_FALSE(probe->Paste());
+    EXPECT_TRUE(grid.GetValueRowCol(3, 4).IsEmpty());
+    library.clipboardFormat = savedFormat;
 }
 
 TEST_F(CellControlTest, ChoiceLists) {

@@ -18,7 +18,10 @@ public:
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override {
         buttonClicks.push_back(SpyControl::Cell(row, col));
     }
-    void StartTextDrag(ROWCOL row, ROWCOL col) override { textDrags.push_back(SpyControl::Cell(row, col)); }
+    BOOL OnEditSelectionClick(ROWCOL row, ROWCOL col) override {
+        textDrags.push_back(SpyControl::Cell(row, col));
+        return FALSE;
+    }
     std::vector<std::string> buttonClicks;
     std::vector<std::string> textDrags;
 };

@@ -5,6 +5,7 @@
 #include "grid/runtime/CGXFindReplaceInfo.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/VirtualKeys.h"
+#include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 #include <array>
@@ -610,6 +611,34 @@ TEST_F(EditUnderFrozenPanesTest, TheWindowKeepsOffTheFrozenCellsWhenItsBlockScro
         grid.SetCoveredCellsRowCol(4, 3, 4, 3);
         grid.SetTopRow(3);
         grid.SetLeftCol(2);
+    }
+}
+
+class EditSelectionClickTest : public CellControlFixture<CGXEditControl> {};
+
+TEST_F(EditSelectionClickTest, AClickInsideTheSelectionTellsTheGridWithTheSelectionAsItWas) {
+    Init(new CGXEditControl(&grid, kEditId), kEditId);
+    SetCell(2, 2, CGXStyle().SetValue(u"hello world"));
+    grid.SetCurrentCell(2, 2);
+    host.Paint();
+    Key(WM_KEYDOWN, VK_END);
+    host.Paint();
+    ASSERT_TRUE(control->IsActive());
+    const struct {
+        int start;
+        int end;
+        bool told;
+    } cases[] = {{0, -1, true}, {3, 3, false}};
+    for (const auto& c : cases) {
+        grid.textDrags.clear();
+        control->SetSel(c.start, c.end);
+        control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 3));
+        control->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 3));
+        EXPECT_EQ(grid.textDrags, c.told ? std::vector<std::string>{"2,2"} : std::vector<std::string>{}) << c.told;
+        int start = -1;
+        int end = -1;
+        control->GetSel(start, end);
+        EXPECT_EQ(start, end) << "the click's caret in the end";
     }
 }
 

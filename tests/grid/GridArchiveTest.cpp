@@ -119,6 +119,14 @@ TEST_F(GridArchiveTest, ParameterObjectRoundTripsByteForByteInBothStringForms) {
     }
 }
 
+TEST_F(GridArchiveTest, SparseArraysKeepTheSizeTheyWereWrittenWith) {
+    std::unique_ptr<CGXGridParam> made = MakeParam();
+    made->GetData()->GetColBaseStyles().SetSize(20); // twenty empty slots
+    std::unique_ptr<CGXGridParam> loaded = LoadParam(StoreParam(*made));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetData()->GetColBaseStyles().GetSize(), 20);
+}
+
 TEST_F(GridArchiveTest, OlderPropertiesFormRoundTripsWhenAsked) {
     std::unique_ptr<CGXGridParam> made = MakeParam();
     made->GetProperties()->rowBreaks.Add(7);

@@ -70,6 +70,12 @@ TEST_F(ClearTest, TheSelectionOrTheCurrentCellAndWhatCannotBeCleared) {
     EXPECT_FALSE(grid.ClearCells(ranges, FALSE)) << "a read-only cell stops the clearing";
     EXPECT_EQ(Row(6), "svvvvv");
 
+    // With the range clipboard the cells may be cleared with no current cell.
+    grid.SetCurrentCellState(FALSE, 0, 0);
+    EXPECT_FALSE(grid.CanClear());
+    grid.GetParam()->m_bRangeClipboard = TRUE;
+    EXPECT_TRUE(grid.CanClear());
+
     grid.SetReadOnly(TRUE);
     EXPECT_FALSE(grid.CanClear());
 }

@@ -1,6 +1,8 @@
 #include "grid/base/GridResourceIds.h"
 #include "grid/param/CGXProperties.h"
 #include "grid/persistence/CGXGridProfileImp.h"
+#include "grid/style/CGXBrushValue.h"
+#include "grid/style/CGXFont.h"
 #include "grid/style/CGXStyle.h"
 #include "grid/style/CGXStylesMap.h"
 #include "platform/framework/CWinApp.h"
@@ -80,6 +82,23 @@ TEST_F(GridProfileTest, StyleRoundTripWritesTheDocumentedTexts) {
     style.SetIncludeBorders(kBorderAll, FALSE);
     style.WriteProfile(u"Cell", &map);
     EXPECT_EQ(Key(u"Cell", u"Borders"), u"<none>");
+}
+
+TEST_F(GridProfileTest, FontsAndBrushesFromTheirTextFormsAndAFontUnderItsOwnEntry) {
+    const CGXFont font(u"Arial,10,700,1,0,0,900");
+    EXPECT_EQ(font.GetDescription(), CString(u"Arial,10,700,1,0,0,900"));
+    EXPECT_EQ(CGXFont(u",12").GetDescription(), CString(u",12,,,,,")) << "only the size";
+    WCHAR buffer[8] = {};
+    font.GetDescription(buffer, 8);
+    EXPECT_EQ(CString(buffer), CString(u"Arial,1")) << "cut to the caller's buffer and terminated";
+    font.WriteProfile(u"Fonts", u"Cell");
+    EXPECT_EQ(Key(u"Fonts", u"Cell"), font.GetDescription());
+
+    const CGXBrushValue red(u"0 0 255 0 0 255 255 255 0");
+    EXPECT_EQ(red.GetStyle(), static_cast<unsigned>(CGXBrushValue::kSolid));
+    EXPECT_EQ(red.GetColor(), RGB(255, 0, 0));
+    EXPECT_EQ(red.GetBkColor(), RGB(255, 255, 255));
+    EXPECT_EQ(CGXBrushValue(red.GetDescription()), red);
 }
 
 TEST_F(GridProfileTest, DamagedOrForeignEntriesAreSkipped) {

@@ -1,8 +1,11 @@
 // Recalculation: the grid computes nothing itself but calls a computing data source's hooks at the right
 // moments, and a recalculation paint redraws only from the first computed cell of each row.
+#include "grid/base/CGXRangeList.h"
 #include "grid/param/CGXData.h"
 #include "platform/display/MessageBox.h"
 #include "tests/grid/GridEngineTestSupport.h"
+
+#include <algorithm>
 
 namespace gridtest {
 namespace {
@@ -42,6 +45,21 @@ protected:
 };
 
 constexpr COLORREF kMarker = RGB(1, 2, 3);
+
+TEST_F(RecalcTest, ClearingCellsTellsTheDataSourceOfTheBlockOnceAndRecalculates) {
+    grid.InstallClearCells();
+    grid.SetValueRange(CGXRange(2, 1, 3, 2), u"x");
+    data->log.clear();
+    CGXRangeList ranges;
+    ranges.AddRange(new CGXRange(2, 1, 3, 2));
+    ASSERT_TRUE(grid.ClearCells(ranges, FALSE));
+    ASSERT_FALSE(data->log.empty());
+    EXPECT_EQ(data->log.front(), "Changed 2,1-3,2");
+    EXPECT_EQ(std::count_if(data->log.begin(), data->log.end(),
+                            [](const std::string& entry) { return entry.rfind("Changed", 0) == 0; }),
+              1) << "not once for each cell";
+    EXPECT_NE(std::find(data->log.begin(), data->log.end(), "Prepare"), data->log.end()) << "recalculated";
+}
 
 TEST_F(RecalcTest, ARecalculationPaintRedrawsOnlyFromTheFirstComputedCellOfARow) {
     host.Paint();

@@ -1,6 +1,8 @@
 // The tab window with plain windows as sheets: switching and renaming by driven mouse and keyboard
 // messages, and the splitter between the tabs and the scroll bar.
 #include "grid/tabs/CGXTabWnd.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CView.h"
 #include "platform/framework/FrameworkTestSupport.h"
 #include "tests/grid/GridTestSupport.h"
 
@@ -172,6 +174,41 @@ TEST_F(TabWndTest, SplitterDragIsBoundedAndResizeScalesItsPosition) {
     EXPECT_EQ(m_tabs.m_nSplitterX, (client.right * (leftLimit - c) * 100 / 480 + c * 100) / 100);
     m_tabs.SendMessage(WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(10, 10));
     EXPECT_EQ(m_tabs.m_nLastWidth, client.right) << "a minimised size moves nothing";
+}
+
+// A view as a sheet of a tab window in a frame.
+class ViewSheet : public CView {
+    DECLARE_DYNCREATE(ViewSheet)
+
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(ViewSheet, CView)
+
+class TabWndViewsTest : public fwtest::FrameworkTest {};
+
+TEST_F(TabWndViewsTest, AViewSheetBecomesItsFramesActiveViewWhenSwitchedToOrSelectedAgain) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Views", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 300)));
+    CGXTabWnd tabs;
+    ASSERT_TRUE(tabs.Create(frame, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 100));
+    tabs.MoveWindow(0, 0, 480, 260);
+    auto* first = static_cast<ViewSheet*>(tabs.CreateSheet(RUNTIME_CLASS(ViewSheet), u"First"));
+    auto* second = static_cast<ViewSheet*>(tabs.CreateSheet(RUNTIME_CLASS(ViewSheet), u"Second"));
+    ASSERT_NE(second, nullptr);
+    fwtest::DrainQueue();
+
+    tabs.SwitchToSheet(second);
+    EXPECT_EQ(frame->GetActiveView(), second);
+    frame->SetActiveView(nullptr);
+    tabs.SendMessage(WM_TAB_SELECTED, 1, 0); // the active sheet's tab again
+    EXPECT_EQ(frame->GetActiveView(), second);
+    tabs.SwitchToSheet(first);
+    EXPECT_EQ(frame->GetActiveView(), first);
+
+    frame->SetActiveView(nullptr);
+    tabs.DestroyWindow();
+    frame->DestroyWindow();
 }
 
 } // namespace

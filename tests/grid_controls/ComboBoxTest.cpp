@@ -6,6 +6,7 @@
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXGridCombo.h"
 #include "grid_controls/GridComboSupport.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/display/InputApi.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
@@ -304,6 +305,27 @@ TEST_F(ComboBoxTest, TabTakesTheItemAndMovesOnAndTheButtonOrAltDownToggleTheList
     EXPECT_FALSE(control->IsDroppedDown());
     EXPECT_TRUE(control->IsActive());
     EXPECT_EQ(::GetFocus(), control->GetSafeHwnd());
+}
+
+TEST_F(ComboBoxTest, AClickOnTheGridWhileTheListIsOpenClosesItAndIsEaten) {
+    Make(1, u"Red");
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(grid.m_bDropDownOpen);
+    CRect cell = grid.CalcCellRect(4, 3);
+    grid.ClientToScreen(&cell);
+    const POINT at = cell.CenterPoint();
+    DisplayInjectMouse(WM_LBUTTONDOWN, at);
+    DisplayInjectMouse(WM_LBUTTONUP, at);
+    DispatchWaitingMessages();
+    EXPECT_FALSE(control->IsDroppedDown());
+    EXPECT_FALSE(grid.m_bDropDownOpen);
+    EXPECT_EQ(Current(), "2,2") << "the click did not reach the cell under it";
+    EXPECT_TRUE(control->IsActive()) << "the cell goes on being edited";
+    EXPECT_EQ(::GetFocus(), control->GetSafeHwnd());
+
+    // Without an open list the control leaves the activation to the grid.
+    int result = 0;
+    EXPECT_FALSE(control->MouseActivate(nullptr, HTCLIENT, WM_LBUTTONDOWN, result));
 }
 
 TEST_F(ComboBoxTest, LeavingTheCellOrScrollingTheGridClosesTheList) {

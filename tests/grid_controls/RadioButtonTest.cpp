@@ -181,6 +181,37 @@ TEST_F(RadioButtonExTest, TheChoiceStaysInTheControlUntilTheGridStoresTheCell) {
     EXPECT_FALSE(control->IsModified());
 }
 
+// The same control answering that clicks in a covered block are not its own.
+class NonRoutingRadioEx : public CGXRadioButtonEx {
+public:
+    using CGXRadioButtonEx::CGXRadioButtonEx;
+    BOOL RoutesCoveredClicks() override { return FALSE; }
+};
+
+TEST_F(RadioButtonExTest, AClickAnywhereInACoveredBlockReachesTheEditOnTheBlocksCell) {
+    constexpr WORD kNonRoutingId = 20200;
+    grid.RegisterControl(kNonRoutingId, new NonRoutingRadioEx(&grid, FALSE), FALSE, FALSE);
+    grid.InstallCoveredCells();
+    Prepare(2, 1, u"0");
+    // A block of two rows whose first is one line high: the buttons' lines 1 and 2 lie in its second row.
+    grid.SetRowHeight(2, 2, lineHeight);
+    grid.SetRowHeight(3, 3, 80);
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(2, 1, 3, 1));
+    inner = control->GetInnerRect(2, 1);
+    ASSERT_GT(OnText(1, 1).y, grid.CalcCellRect(3, 1).top);
+    for (const BOOL routes : {TRUE, FALSE}) {
+        SetCell(2, 1, CGXStyle().SetControlId(routes ? kRadioExId : kNonRoutingId).SetValue(u"0"));
+        grid.SetCurrentCell(2, 1);
+        Click(OnText(2, 1));
+        Click(OnText(1, 1));
+        // Routed, the second click changes the edited choice; otherwise the press rebinds the control to the
+        // block first, which stores the first choice, and the click starts another edit.
+        EXPECT_EQ(Value(2, 1), CString(routes ? u"0" : u"2")) << routes;
+        grid.SetCurrentCell(4, 1);
+        EXPECT_EQ(Value(2, 1), CString(u"1")) << routes;
+    }
+}
+
 TEST_F(RadioButtonExTest, SpaceStartsTheEditAndDeleteEmptiesTheChoice) {
     Prepare(2, 1, u"2");
     grid.SetCurrentCell(2, 1);

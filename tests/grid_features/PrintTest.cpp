@@ -196,6 +196,31 @@ TEST_F(PrintTest, HeaderAndFooterTokensAreReplaced) {
     EXPECT_EQ(print->SubstTokenText(&properties, u"$P/$N"), CString(u"12/7"));
 }
 
+// Properties that give the report title a value of their own.
+class TitledProperties : public CGXProperties {
+public:
+    CString GetTokenValue(int token, CString& rest) override {
+        return token == 5 ? CString(u"Own title") : CGXProperties::GetTokenValue(token, rest);
+    }
+};
+
+TEST_F(PrintTest, DerivedPropertiesSupplyTheirOwnTokenValues) {
+    auto* titled = new TitledProperties;
+    grid.GetParam()->SetProperties(titled, TRUE);
+    GridLibraryState::Instance().RegisterGridUser(titled, &grid);
+    info.SetMaxPage(2);
+    info.m_nCurPage = 1;
+    titled->PrepareHeaderFooter(&dc, &info, nullptr, grid.GetParam());
+    EXPECT_EQ(titled->SubstTokenText(u"$R, page $P of $N"), CString(u"Own title, page 1 of 2"));
+    EXPECT_EQ(titled->ExpandHeaderFooterTokens(5), CString(u"Own title"));
+    EXPECT_GT(titled->CalcHeaderFooterHeight(&dc, titled->GetFooterCells()), 0);
+
+    // Properties no grid uses reach no print feature.
+    CGXProperties alone;
+    EXPECT_EQ(alone.SubstTokenText(u"$P"), CString());
+    EXPECT_EQ(alone.CalcHeaderFooterHeight(&dc, alone.GetFooterCells()), 0);
+}
+
 TEST_F(PrintTest, OnlyHeaderLinesWithAValueTakeHeight) {
     auto* print = static_cast<CGXAbstractGridPrintImp*>(grid.GetFeature(kFeaturePrint));
     CGXProperties& properties = Properties();

@@ -89,7 +89,7 @@ TEST_F(SortTest, ADoubleClickedHeaderSortsAscendingThenDescending) {
     EXPECT_EQ(Block(1, 1, 1, 3), u"1|y|z");
 }
 
-TEST_F(SortTest, ASortTakesTheCurrentCellToTheFirstRowOrColumn) {
+TEST_F(SortTest, ASortOfRowsTakesTheCurrentCellToTheFirstRowAndOneOfColumnsOneColumnLeft) {
     grid.SetRowCount(3);
     grid.SetColCount(4);
     Column(2, {u"b", u"c", u"a"});
@@ -100,7 +100,7 @@ TEST_F(SortTest, ASortTakesTheCurrentCellToTheFirstRowOrColumn) {
         ROWCOL col;
     } cases[] = {
         {"rows", [&] { grid.SortRows(CGXRange().SetTable(), Key(2)); }, 1, 3},
-        {"columns", [&] { grid.SortCols(CGXRange().SetTable(), Key(1)); }, 2, 1},
+        {"columns", [&] { grid.SortCols(CGXRange().SetTable(), Key(1)); }, 2, 2},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(grid.SetCurrentCell(2, 3));

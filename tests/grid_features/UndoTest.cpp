@@ -161,6 +161,31 @@ TEST_F(UndoTest, ANewChangeDropsWhatCouldBeRedoneAndRedoGoesBackToTheCell) {
     EXPECT_FALSE(grid.Redo());
 }
 
+TEST_F(UndoTest, UndoingACoverGoesToTheBlockAndUndoingAHideShowsTheRows) {
+    grid.InstallCoveredCells();
+    grid.InstallHideCells();
+    const auto current = [&] {
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        return grid.GetCurrentCell(row, col) ? SpyControl::Cell(row, col) : "none";
+    };
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(3, 3, 4, 4));
+    grid.SetCurrentCell(8, 1);
+    ASSERT_TRUE(grid.Undo());
+    EXPECT_EQ(current(), "3,3");
+    grid.SetCurrentCell(8, 1);
+    ASSERT_TRUE(grid.Redo());
+    EXPECT_EQ(current(), "3,3");
+
+    grid.SetRowCount(60);
+    ASSERT_TRUE(grid.HideRows(50, 51));
+    grid.SetCurrentCell(2, 1);
+    grid.SetTopRow(1);
+    ASSERT_TRUE(grid.Undo());
+    EXPECT_GT(grid.GetTopRow(), 1u) << "the rows shown again are scrolled into view";
+    EXPECT_EQ(current(), "2,1") << "the current cell stays";
+}
+
 TEST_F(UndoTest, ATransactionIsOneStepAndRollbackUndoesItWithoutATrace) {
     const Snapshot before = Take(grid);
     const CGXStyle text = Value(u"t");

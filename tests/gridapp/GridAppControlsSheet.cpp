@@ -1,5 +1,6 @@
 #include "GridAppControlsSheet.h"
 
+#include "grid/engine/CGXControl.h"
 #include "grid/style/CGXStyle.h"
 #include "grid_controls/CGXMaskControl.h"
 #include "grid_controls/CGXRadioButtonEx.h"
@@ -56,9 +57,13 @@ void ControlsSheetDocument::Fill(CGXGridCore& grid) {
     CGXStyle phone;
     phone.SetUserAttribute(CGXMaskControl::kMaskAttribute, u"(###) ###-####");
     SetControlsSheetCell(grid, kMaskRow, kControlCol, phone);
+    // The arrows step within the bounds; a number typed outside them is refused as the cell is left.
     CGXStyle bounds;
     bounds.SetUserAttribute(CGXSpinEdit::kMinAttribute, u"1")
-        .SetUserAttribute(CGXSpinEdit::kMaxAttribute, u"9");
+        .SetUserAttribute(CGXSpinEdit::kMaxAttribute, u"9")
+        .SetUserAttribute(kAttrValidMin, u"1")
+        .SetUserAttribute(kAttrValidMax, u"9")
+        .SetUserAttribute(kAttrValidWarning, kSpinBoundsWarning);
     SetControlsSheetCell(grid, kSpinRow, kControlCol, bounds);
     CGXStyle wrapped;
     wrapped.SetWrapText(TRUE);

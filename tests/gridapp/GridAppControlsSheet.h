@@ -23,6 +23,8 @@ enum ControlsSheetRow : ROWCOL {
     kControlsSheetRows = kRichRow
 };
 constexpr ROWCOL kControlCol = 2;
+// What the spin cell says of a typed number outside its bounds.
+inline constexpr const char16_t* kSpinBoundsWarning = u"Enter a number from 1 to 9.";
 
 class ControlsSheetDocument : public GridAppDocument {
     DECLARE_DYNCREATE(ControlsSheetDocument)

@@ -4,6 +4,7 @@
 
 #include "grid/engine/CGXControl.h"
 #include "platform/framework/CWinApp.h"
+#include "support/RecordedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,36 @@ TEST(GridAppControlsSheetTest, EachRowHoldsItsKindOfCell) {
     }
     EXPECT_EQ(grid.GetRowCount(), static_cast<ROWCOL>(kControlsSheetRows));
     EXPECT_TRUE(grid.GetParam()->GetUndoList().IsEmpty());
+    CloseGridApp(app);
+    AfxDeleteTempMaps();
+}
+
+// A number typed into the spin cell outside its bounds is refused with the bounds named, the cell kept
+// active with the text; one within them is stored.
+TEST(GridAppControlsSheetTest, TheSpinCellRefusesATypedNumberOutsideItsBounds) {
+    CWinApp winApp(u"GridAppControlsSheetTest");
+    GridApp app;
+    ASSERT_NE(OpenControlsSheet(app, CRect(20, 20, 460, 460)), nullptr);
+    CGXGridWnd& grid = app.controls->View()->Grid();
+    testsupport::RecordedBoxes boxes;
+    const auto type = [&](const char16_t* text) {
+        ASSERT_TRUE(grid.SetCurrentCell(kSpinRow, kControlCol));
+        CGXControl* spin = grid.GetControlRowCol(kSpinRow, kControlCol);
+        spin->SetActive(TRUE);
+        spin->SetEditText(text);
+        spin->SetModified(TRUE);
+    };
+    for (const char16_t* outside : {u"12", u"0"}) {
+        type(outside);
+        EXPECT_FALSE(grid.SetCurrentCell(kMaskRow, kControlCol)) << "refused";
+        EXPECT_EQ(grid.GetValueRowCol(kSpinRow, kControlCol), CString(u"7"));
+        grid.GetControlRowCol(kSpinRow, kControlCol)->SetModified(FALSE);
+    }
+    EXPECT_EQ(boxes.texts, (std::vector<std::u16string>(2, kSpinBoundsWarning)));
+    type(u"9");
+    EXPECT_TRUE(grid.SetCurrentCell(kMaskRow, kControlCol));
+    EXPECT_EQ(grid.GetValueRowCol(kSpinRow, kControlCol), CString(u"9"));
+    EXPECT_EQ(boxes.texts.size(), 2u);
     CloseGridApp(app);
     AfxDeleteTempMaps();
 }

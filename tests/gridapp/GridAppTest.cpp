@@ -178,6 +178,32 @@ TEST_F(GridAppTest, TheEditMenuCutsCopiesPastesAndOpensTheFindDialog) {
     EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr) << "a dialog that goes is forgotten";
 }
 
+// Freezing rows and unfreezing them are two undo steps, each named for what it did: after the unfreezing the
+// Edit menu offers to undo the unfreezing.
+TEST_F(GridAppTest, TheEditMenuNamesTheUnfreezingAsTheStepToUndo) {
+    struct TextNoter : CCmdUI {
+        void SetText(LPCTSTR text) override { noted = text; }
+        void Enable(BOOL) override {}
+        CString noted;
+    };
+    const auto undoItem = [&] {
+        TextNoter item;
+        item.m_nID = ID_EDIT_UNDO;
+        item.m_pMenu = app.plain->GetMenu();
+        grids[0]->OnUpdateEditUndo(&item);
+        return item.noted;
+    };
+    grids[0]->SelectRange(CGXRange().SetRows(4, 5), TRUE);
+    app.plain->SendMessage(WM_COMMAND, kCmdFreezeRows);
+    ASSERT_EQ(grids[0]->GetFrozenRows(), 2u);
+    EXPECT_EQ(undoItem(), CString(u"&Undo Freeze Rows\tCtrl+Z"));
+    app.plain->SendMessage(WM_COMMAND, kCmdUnfreezeRows);
+    ASSERT_EQ(grids[0]->GetFrozenRows(), 0u);
+    EXPECT_EQ(undoItem(), CString(u"&Undo Unfreeze Rows\tCtrl+Z"));
+    ASSERT_TRUE(grids[0]->Undo());
+    EXPECT_EQ(grids[0]->GetFrozenRows(), 2u) << "undone, the rows are frozen again";
+}
+
 // The grid says nothing found with a beep alone: the program must make it heard.
 TEST_F(GridAppTest, FindingNothingBeepsInTheProgram) {
     auto sink = std::make_shared<RecordingSoundSink>();

@@ -178,3 +178,31 @@ TEST(UbxFramer, ImpossibleLengthAndEndlessTextStayBounded) {
 }
 
 } // namespace
+
+// Whether a message was begun and not ended, after each of the bytes of two messages fed one at a time: the
+// receive thread asks it at a 1PPS edge, where a message still coming in holds a time that belongs to the
+// edge before.
+template <class Framer>
+std::string InMessageAfterEachByte(const Bytes& stream) {
+    Framer framer;
+    MessageBatch batch;
+    std::string marks;
+    for (const char c : stream) {
+        const BYTE b = static_cast<BYTE>(c);
+        framer.Feed(&b, 1, batch);
+        marks += framer.InMessage() ? 'm' : '.';
+    }
+    return marks;
+}
+
+TEST(Framers, InMessageFromTheFirstByteOfAMessageToItsEnd) {
+    const Bytes zda = "$GPZDA,1*55\r\n";
+    EXPECT_EQ(InMessageAfterEachByte<NmeaLineFramer>(zda + zda),
+              std::string(11, 'm') + ".." + std::string(11, 'm') + "..");
+    const Bytes bo = OncoreFrame("Bo", "\x12");
+    EXPECT_EQ(InMessageAfterEachByte<MotorolaFramer>(bo + bo),
+              std::string(bo.size() - 1, 'm') + "." + std::string(bo.size() - 1, 'm') + ".");
+    const Bytes poll = UbxFrame(0x0A, 0x04, "");
+    EXPECT_EQ(InMessageAfterEachByte<UbxFramer>(poll + "$GPTXT,1\r\n"),
+              std::string(poll.size() - 1, 'm') + "." + std::string(8, 'm') + "..");
+}

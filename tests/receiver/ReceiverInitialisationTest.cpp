@@ -79,14 +79,20 @@ TEST_F(Initialisation, SearchWithNothingAttachedEndsInMotorolaBinaryAt9600WithTh
                                                   u"T0",
                                                   kMonVer,
                                                   u"@@Cj",
+                                                  u"@@Cj",
+                                                  u"@@Cj",
+                                                  u"@@Cj",
+                                                  u"@@Cj",
+                                                  u"@@Cj",
+                                                  u"@@Cj",
                                                   u"@@Cj"};
     EXPECT_EQ(host.Commands(), commands);
     std::vector<DWORD> rates;
     for (const auto& s : host.sent) {
         rates.push_back(s.rate);
     }
-    EXPECT_EQ(rates,
-              (std::vector<DWORD>{4800, 4800, 4800, 4800, 4800, 4800, 4800, 9600, 1200, 9600, 9600, 9600}));
+    EXPECT_EQ(rates, (std::vector<DWORD>{4800, 4800, 4800, 4800, 4800, 4800, 4800, 9600, 1200, 9600, 19200,
+                                         4800, 38400, 57600, 115200, 2400, 9600, 9600}));
     EXPECT_EQ(host.statusText, u"ERROR: Motorola GPS Receiver Not Found");
     EXPECT_EQ(host.boxes, (Texts{kReceiverNotFoundText}));
     EXPECT_TRUE(g_receiverNotFound);
@@ -426,6 +432,48 @@ TEST_F(Initialisation, AReceiverFoundAtAnotherRateIsSetUpThereAndTheRateKept) {
     EXPECT_FALSE(init.InitGpsReceiver());
     EXPECT_TRUE(host.storedRates.empty());
     EXPECT_EQ(host.ended, (std::vector<BOOL>{TRUE, FALSE}));
+}
+
+// A binary receiver at a rate the first search does not try (19200, 57600) is found by Search at
+// its own rate, which is stored; with the mode stored as Motorola Binary only "Auto-restart" looks for it
+// at the other rates, as without it the stored rate is the user's word.
+TEST_F(Initialisation, ABinaryReceiverAtAnotherRateIsFoundBySearchOrByAutoRestart) {
+    struct Case {
+        int mode;
+        BOOL autoRestart;
+        DWORD receiverRate;
+        bool found;
+    } cases[] = {
+        {kModeSearch, FALSE, 19200, true},
+        {kModeSearch, FALSE, 57600, true},
+        {kModeMotorolaBinary, TRUE, 19200, true},
+        {kModeMotorolaBinary, TRUE, 38400, true},
+        {kModeMotorolaBinary, FALSE, 19200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.autoRestart << " " << c.receiverRate);
+        struct AutoRestartHost : ScriptedInitHost {
+            BOOL autoRestart = FALSE;
+            BOOL AutoRestartOn() override { return autoRestart; }
+        } h;
+        h.autoRestart = c.autoRestart;
+        h.receiver = OncoreScript{c.receiverRate, 12, true};
+        ReceiverConfiguration conf(h);
+        ReceiverInitialisation in(h, conf);
+        g_interfaceMode = c.mode;
+        EXPECT_EQ(in.InitGpsReceiver(), c.found ? TRUE : FALSE);
+        h.Flush();
+        EXPECT_EQ(h.storedRates, c.found ? std::vector<DWORD>{c.receiverRate} : std::vector<DWORD>{});
+        EXPECT_EQ(h.baudRate, c.found ? c.receiverRate : 9600u);
+        EXPECT_EQ(h.portRate, h.baudRate);
+        if (c.found) {
+            EXPECT_EQ(h.statusText, u"Motorola M12, Bin, 12 ch, V10.2, TRAIM");
+            EXPECT_EQ(h.sent.back().rate, c.receiverRate);
+        } else {
+            EXPECT_EQ(h.statusText, u"ERROR: Motorola GPS Receiver Not Found");
+        }
+        g_receiveList.RemoveAll();
+    }
 }
 
 // One answer lost to noise must not decide the channel count: the probe of the count the receiver's identity

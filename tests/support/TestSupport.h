@@ -38,19 +38,32 @@ inline std::filesystem::path ScratchDir() {
     return made.path.empty() ? std::filesystem::path(".") : made.path;
 }
 
-// The shared fixtures folder beside the checkout, or empty when it is absent.
+// The shared fixtures folder: DOLIVA_SHARED_FIXTURES when set, else the one beside the checkout; empty when
+// it is absent.
 inline std::filesystem::path SharedFixturesDir() {
-    std::filesystem::path dir = std::filesystem::path(DOLIVA_SOURCE_DIR) / ".." / "shared" / "fixtures";
+    const char* named = std::getenv("DOLIVA_SHARED_FIXTURES");
+    std::filesystem::path dir = named && *named
+                                    ? std::filesystem::path(named)
+                                    : std::filesystem::path(DOLIVA_SOURCE_DIR) / ".." / "shared" / "fixtures";
     std::error_code ec;
     return std::filesystem::is_directory(dir, ec) ? dir : std::filesystem::path();
 }
 
+// CI sets DOLIVA_REQUIRE_SHARED_FIXTURES: there the tests of the real captures must run, never skip.
+inline bool SharedFixturesRequired() {
+    const char* required = std::getenv("DOLIVA_REQUIRE_SHARED_FIXTURES");
+    return required && *required;
+}
+
 } // namespace testsupport
 
-// Skips the test with a message when the shared fixtures are not beside the checkout.
+// Skips the test with a message when the shared fixtures are not found; fails it where they are required.
 #define REQUIRE_SHARED_FIXTURES()                                                                            \
     do {                                                                                                     \
         if (testsupport::SharedFixturesDir().empty()) {                                                      \
-            GTEST_SKIP() << "shared fixtures not found beside the checkout";                                 \
+            if (testsupport::SharedFixturesRequired()) {                                                     \
+                GTEST_FAIL() << "the shared fixtures are required and were not found";                       \
+            }                                                                                                \
+            GTEST_SKIP() << "shared fixtures not found (DOLIVA_SHARED_FIXTURES=dir names their folder)";     \
         }                                                                                                    \
     } while (0)

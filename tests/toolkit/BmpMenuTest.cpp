@@ -5,6 +5,8 @@
 #include "toolkit/menus/SECBmpMenuPlugIn.h"
 
 #include "platform/framework/AfxRes.h"
+#include "platform/resources/Resources.h"
+#include "toolkit/base/ToolkitResourceIds.h"
 
 using namespace tbtest;
 
@@ -190,6 +192,48 @@ TEST_F(BmpMenuTest, TheLabelStandsLeftTheAcceleratorRightAndTheImageInItsBox) {
         }
     }
     FreeDC(dc, bmp);
+}
+
+// A checked item without an image or a check bitmap of its own shows the toolkit's check mark (resource
+// 20525, 16 x 15, its ink in the button text colour); a checked radio item the radio dot, five rows high.
+TEST_F(BmpMenuTest, ACheckedItemShowsTheCheckMarkAndARadioItemTheDot) {
+    LPCWSTR name = MAKEINTRESOURCEW(IDB_SEC_CHECKMARK);
+    HBITMAP resource = ::LoadSysColorBitmap(::DolivaFindResourceModule(name, RT_BITMAP), name);
+    ASSERT_NE(resource, nullptr);
+    BITMAP bm{};
+    ::GetObjectW(resource, sizeof bm, &bm);
+    EXPECT_EQ(CSize(bm.bmWidth, bm.bmHeight), CSize(16, 15));
+    ::DeleteObject(resource);
+
+    InitPopup();
+    // The ink of the image box, and the rows it takes.
+    auto ink = [&](UINT type, int& top, int& bottom) {
+        MENUITEMINFOW mii = Item(4);
+        mii.fMask = MIIM_FTYPE;
+        mii.fType = (mii.fType & ~static_cast<UINT>(MFT_RADIOCHECK)) | type;
+        ::SetMenuItemInfoW(m_menu.m_hMenu, 4, TRUE, &mii);
+        HBITMAP bmp = nullptr;
+        HDC dc = DrawItem(4, ODS_CHECKED, bmp);
+        int count = 0;
+        top = 24;
+        bottom = -1;
+        for (int x = 1; x < 21; ++x) {
+            for (int y = 0; y < 24; ++y) {
+                if (::GetPixel(dc, x, y) == ::GetSysColor(COLOR_BTNTEXT)) {
+                    ++count;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        FreeDC(dc, bmp);
+        return count;
+    };
+    int top = 0;
+    int bottom = 0;
+    EXPECT_EQ(ink(0, top, bottom), 24) << "the check mark's strokes";
+    EXPECT_EQ(ink(MFT_RADIOCHECK, top, bottom), 2 + 4 + 4 + 4 + 2) << "the dot";
+    EXPECT_EQ(bottom - top, 4);
 }
 
 TEST_F(BmpMenuTest, ARelabelledItemIsConvertedAgainAndTheOldRecordGoesAtIdle) {

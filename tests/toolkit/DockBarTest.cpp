@@ -3,6 +3,7 @@
 #include "DockTestSupport.h"
 
 #include "toolkit/frames/SECMiniDockFrameWnd.h"
+#include "toolkit/toolbars/SECCustomToolBar.h"
 
 namespace docktest {
 namespace {
@@ -491,6 +492,99 @@ TEST_F(DockBarTest, FloatingFrameOffersHideAndClosingItHidesTheBar) {
     CRect r;
     floating->GetWindowRect(&r);
     EXPECT_EQ(r.TopLeft(), CPoint(320, 260));
+}
+
+// The floating frame snaps to its bars: laid out at a point it goes there with the size its bars take, in
+// one step; without FWS_SNAPTOBARS it stays where it is. A sizing bar's frame is sized from its borders,
+// any other's moved by them.
+TEST_F(DockBarTest, AFloatingFrameIsLaidOutAtAPointAndSnapsToItsBars) {
+    SECControlBar* a = AddBar(u"A");
+    m_frame->FloatControlBarEx(a, 250, 250);
+    auto* floating = dynamic_cast<SECMiniDockFrameWnd*>(a->GetParentFrame());
+    ASSERT_NE(floating, nullptr);
+    EXPECT_EQ(floating->GetStyle() & (FWS_SNAPTOBARS | MFS_BLOCKSYSMENU | MFS_MOVEFRAME),
+              static_cast<DWORD>(FWS_SNAPTOBARS | MFS_BLOCKSYSMENU))
+        << "a sizing bar's frame does not move by its borders";
+    a->m_szFloat = CSize(210, 130);
+    floating->RecalcLayoutAt(300, 200);
+    CRect r;
+    floating->GetWindowRect(&r);
+    CRect inside;
+    floating->GetClientRect(&inside);
+    EXPECT_EQ(r.TopLeft(), CPoint(300, 200));
+    EXPECT_EQ(inside.Size(), floating->DockBar().CalcFixedLayout(FALSE, TRUE));
+    floating->ModifyStyle(FWS_SNAPTOBARS, 0);
+    floating->RecalcLayoutAt(100, 100);
+    floating->GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(300, 200));
+
+    auto* fixedFrame = new SECMiniDockFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(fixedFrame->Create(m_frame, CBRS_ALIGN_TOP));
+    EXPECT_TRUE(fixedFrame->GetStyle() & MFS_MOVEFRAME);
+    fixedFrame->DestroyWindow();
+}
+
+// A click into a bar of a floating frame brings that frame above the other floating frames.
+TEST_F(DockBarTest, AClickIntoAFloatingBarBringsItsFrameToTheTop) {
+    SECControlBar* a = AddBar(u"A");
+    SECControlBar* b = AddBar(u"B");
+    m_frame->FloatControlBarEx(a, 250, 250);
+    m_frame->FloatControlBarEx(b, 270, 270);
+    CWnd* frameA = a->GetParentFrame();
+    CWnd* frameB = b->GetParentFrame();
+    const auto above = [](CWnd* upper, CWnd* lower) {
+        for (HWND w = ::GetWindow(upper->m_hWnd, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+            if (w == lower->m_hWnd) {
+                return true;
+            }
+        }
+        return false;
+    };
+    frameB->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(above(frameB, frameA));
+    frameA->SendMessageW(WM_PARENTNOTIFY, WM_LBUTTONDOWN, MAKELPARAM(5, 5));
+    EXPECT_TRUE(above(frameA, frameB));
+    frameB->SendMessageW(WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELPARAM(5, 5));
+    EXPECT_TRUE(above(frameB, frameA));
+}
+
+// A splitter moved in a row redraws the row's custom toolbars, which follow the bars they stand beside; a dock
+// bar of a derived class takes over the dock bar's operations.
+struct CountingDockBar : SECDockBar {
+    using SECDockBar::SECDockBar;
+    void NormalizeRowProportions(int nRowStart, CControlBar* pPriority, int* pnSizing, int* pnFixed) override {
+        ++normalized;
+        SECDockBar::NormalizeRowProportions(nRowStart, pPriority, pnSizing, pnFixed);
+    }
+    int normalized = 0;
+};
+
+TEST_F(DockBarTest, TheToolBarsOfARowGoToTheRedrawListAndADerivedDockBarIsAsked) {
+    SECControlBar* a = AddBar(u"A");
+    SECCustomToolBar tools;
+    ASSERT_TRUE(tools.CreateToolBar(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, kFirstBarID + 30));
+    tools.EnableDocking(CBRS_ALIGN_ANY);
+    SECControlBar* below = AddBar(u"Below");
+    m_frame->DockControlBarEx(&tools, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 30);
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 1, 0, 1.0f, 90);
+    m_frame->DockControlBarEx(below, AFX_IDW_DOCKBAR_TOP, 0, 1, 1.0f, 90);
+    m_frame->RecalcLayout();
+    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    ASSERT_EQ(tools.m_pDockBar, top);
+    ASSERT_EQ(a->m_pDockBar, top);
+    top->m_redrawList.RemoveAll();
+    top->InvalidateRowToolBars(a);
+    ASSERT_EQ(top->m_redrawList.GetCount(), 1);
+    EXPECT_EQ(top->m_redrawList.GetHead(), &tools);
+    top->m_redrawList.RemoveAll();
+    top->InvalidateRowToolBars(below);
+    EXPECT_TRUE(top->m_redrawList.IsEmpty()) << "another row";
+    tools.DestroyWindow();
+
+    CountingDockBar counting(TRUE, FALSE);
+    SECDockBar& base = counting;
+    base.NormalizeRowProportions(1, nullptr);
+    EXPECT_EQ(counting.normalized, 1);
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
+#include "platform/framework/CStatusBar.h"
 #include "toolkit/bars/SECDialogBar.h"
 #include "toolkit/bars/SECDockState.h"
 #include "toolkit/base/SECPersistentTreeNode.h"
 #include "toolkit/base/ToolkitResourceIds.h"
+#include "toolkit/frames/SECFrameBar.h"
 #include "toolkit/frames/SECFrameDocking.h"
 
 #include <cstring>
@@ -141,6 +143,62 @@ TEST_F(DockStateTest, ABarsOwnGetBarInfoFillsItsRecordAndSetBarInfoTakesItBack) 
     dialogBar.GetBarInfo(&dialogInfo);
     EXPECT_EQ(dialogInfo.m_nResourceID, static_cast<UINT>(IDD_SEC_NEWTOOLBAR)) << "what makes the bar again";
     dialogBar.DestroyWindow();
+}
+
+TEST_F(DockStateTest, ABarTakesBackItsSavedStylesWhileItsPlaceStaysTheDockings) {
+    SECControlBar* a = AddBar(u"A");
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 90);
+    a->SetBarStyle(a->GetBarStyle() | CBRS_TOOLTIPS | CBRS_GRIPPER);
+    a->SendMessageW(WM_COMMAND, ID_SEC_ALLOWDOCKING); // floated, docking switched off, its style kept
+    ASSERT_EQ(a->m_dwDockStyle, 0u);
+    ASSERT_TRUE(a->IsFloating());
+    const DWORD saved = a->GetBarStyle();
+    m_frame->SaveBarLayout(u"Styles");
+
+    a->SendMessageW(WM_COMMAND, ID_SEC_ALLOWDOCKING);
+    a->SetBarStyle(a->GetBarStyle() & ~(CBRS_TOOLTIPS | CBRS_GRIPPER));
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 90);
+    ASSERT_TRUE(m_frame->LoadBarLayout(u"Styles"));
+    EXPECT_EQ(a->m_dwDockStyle, 0u);
+    EXPECT_EQ(a->m_dwSavedDockStyle, static_cast<DWORD>(CBRS_ALIGN_ANY));
+    EXPECT_TRUE(a->IsFloating());
+    EXPECT_EQ(a->GetBarStyle(), saved);
+}
+
+TEST_F(DockStateTest, PlainFrameworkBarsAndDockableFramesFloatingOnTheirOwnAreNotCollected) {
+    SECControlBar* a = AddBar(u"A");
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 90);
+    CStatusBar plain;
+    ASSERT_TRUE(plain.Create(m_frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kFirstBarID + 20));
+    plain.EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBar(&plain, AFX_IDW_DOCKBAR_BOTTOM);
+    SECFrameBar frameBar;
+    ASSERT_TRUE(frameBar.Create(m_frame, u"Frame", WS_CHILD | WS_VISIBLE | CBRS_TOP, 0, kFirstBarID + 21));
+    frameBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->FloatControlBarEx(&frameBar, 300, 300);
+    ASSERT_TRUE(frameBar.IsFloating());
+
+    SECDockState state;
+    state.Collect(m_frame);
+    EXPECT_NE(state.FindBarInfo(a->GetDlgCtrlID()), nullptr);
+    int floatingDockBars = 0;
+    for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
+        auto* info = static_cast<CControlBarInfo*>(state.m_arrBarInfo[i]);
+        EXPECT_NE(info->m_nBarID, kFirstBarID + 20u);
+        EXPECT_NE(info->m_nBarID, kFirstBarID + 21u);
+        floatingDockBars += info->m_bDockBar && info->m_bFloating;
+        for (INT_PTR k = 0; k < info->m_arrBarID.GetSize(); ++k) {
+            EXPECT_NE(info->m_arrBarID[k] & 0xFFFF, kFirstBarID + 20u) << "nor its place in the dock bar";
+        }
+    }
+    EXPECT_EQ(floatingDockBars, 0) << "the frame bar's floating frame goes with it";
+
+    // Read back, the plain bar keeps its own place.
+    m_frame->SaveBarLayout(u"Plain");
+    ASSERT_TRUE(m_frame->LoadBarLayout(u"Plain"));
+    EXPECT_EQ(plain.m_pDockBar, Dock(AFX_IDW_DOCKBAR_BOTTOM));
+    frameBar.DestroyWindow();
+    plain.DestroyWindow();
 }
 
 TEST(DockStateNormalizeTest, PlaceholdersStayWhereTheBarLastDockedWhileItIsThereAndListsEndInOneRowEnd) {

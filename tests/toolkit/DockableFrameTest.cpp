@@ -5,13 +5,16 @@
 
 #include "platform/framework/CDocTemplate.h"
 #include "platform/framework/CDocument.h"
+#include "platform/framework/CMenu.h"
 #include "platform/framework/CView.h"
 #include "toolkit/frames/SECDocTemplateUtils.h"
 #include "toolkit/frames/SECDockableFrame.h"
 #include "toolkit/frames/SECFrameBar.h"
+#include "toolkit/frames/SECMDIChildWnd.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
 #include "toolkit/frames/ScxButtonMsgFilter.h"
 #include "toolkit/frames/SysCommandEx.h"
+#include "toolkit/toolbars/SECToolBarManager.h"
 
 #include "platform/display/DisplayBackend.h"
 
@@ -196,6 +199,62 @@ TEST_F(DockableFrameTest, TheActiveFrameGivesTheTitleAndFollowsTheApplicationsAc
 }
 
 } // namespace
+
+// The main window's menu follows what is active: the active frame's own menu, the frame's default one again
+// once its bar hides; the last document window closed hands on to a frame that shows.
+// The frame's default menu (what a frame loaded from a resource has).
+struct DefaultMenuOf : SECMDIFrameWnd {
+    static constexpr HMENU CFrameWnd::*member = &DefaultMenuOf::m_hMenuDefault;
+};
+
+TEST_F(DockableFrameTest, TheMenuAndTheActiveFrameFollowWhatShows) {
+    CMenu main;
+    main.CreateMenu();
+    main.AppendMenu(MF_STRING, 1, u"&File");
+    ::SetMenu(m_frame->m_hWnd, main.m_hMenu);
+    m_frame->*DefaultMenuOf::member = main.m_hMenu;
+    SECDockableFrame* pane = AddPane(0xE900);
+    ASSERT_NE(pane, nullptr);
+    CMenu own;
+    own.CreateMenu();
+    own.AppendMenu(MF_STRING, 2, u"&Notes");
+    pane->m_hMenu = own.m_hMenu;
+    m_frame->SetActiveDockableFrame(pane);
+    EXPECT_EQ(::GetMenu(m_frame->m_hWnd), own.m_hMenu);
+    m_frame->ShowControlBar(pane->GetHostBar(), FALSE, FALSE);
+    fwtest::DrainQueue();
+    ASSERT_EQ(m_frame->GetActiveDockableFrame(), nullptr);
+    EXPECT_EQ(::GetMenu(m_frame->m_hWnd), main.m_hMenu) << "the frame's own menu again";
+
+    m_frame->ShowControlBar(pane->GetHostBar(), TRUE, FALSE);
+    auto* document = new SECMDIChildWnd; // deletes itself with its window
+    ASSERT_TRUE(document->LoadFrame(0, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, m_frame, nullptr));
+    ASSERT_EQ(m_frame->MDIGetActive(), document);
+    ASSERT_EQ(m_frame->GetActiveDockableFrame(), nullptr);
+    document->DestroyWindow();
+    fwtest::DrainQueue();
+    EXPECT_EQ(m_frame->GetActiveDockableFrame(), pane) << "the frame that shows takes over";
+    pane->m_hMenu = nullptr;
+    pane->DestroyWindow();
+    ::SetMenu(m_frame->m_hWnd, nullptr);
+    m_frame->*DefaultMenuOf::member = nullptr;
+}
+
+// While the main window's toolbars are customised a frame cannot be closed from its system menu: the command
+// is swallowed before anything else sees it.
+TEST_F(DockableFrameTest, CustomisingSwallowsTheFramesCloseCommand) {
+    SECDockableFrame* pane = AddPane(0xE900);
+    ASSERT_NE(pane, nullptr);
+    SECToolBarManager manager(m_frame);
+    m_frame->SetToolBarManager(&manager);
+    MSG close{pane->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0, 0, {}};
+    manager.m_bCustomizing = TRUE;
+    EXPECT_TRUE(pane->PreTranslateMessage(&close));
+    manager.m_bCustomizing = FALSE;
+    EXPECT_FALSE(pane->PreTranslateMessage(&close));
+    m_frame->SetToolBarManager(nullptr);
+    pane->DestroyWindow();
+}
 
 namespace {
 

@@ -72,8 +72,7 @@ TEST_F(GradientCaptionTest, TextSplitsAtTheFirstHyphen) {
 }
 
 // The part after the hyphen is drawn only where the first part and "W..." both fit; the first part always
-// is. Active, the text is white; inactive, all of it shows in the inactive caption text colour (a white
-// first part beside a grey rest read as two captions).
+// is. The first part is white; inactive, the rest shows in the inactive caption text colour.
 TEST_F(GradientCaptionTest, ANarrowCaptionDrawsOnlyTheFirstPart) {
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, u"Receiver - Log", WS_OVERLAPPED | WS_CAPTION, CRect(0, 0, 400, 100)));
@@ -108,18 +107,20 @@ TEST_F(GradientCaptionTest, ANarrowCaptionDrawsOnlyTheFirstPart) {
         }
         dc.SelectObject(old);
     };
+    int narrowWhite = 0;
+    int narrowGrey = 0;
+    draw(room - 1, FALSE, narrowWhite, narrowGrey);
+    EXPECT_GT(narrowWhite, 0) << "the first part";
+    EXPECT_EQ(narrowGrey, 0) << "no rest";
     int white = 0;
-    int narrow = 0;
-    int fits = 0;
-    draw(room - 1, FALSE, white, narrow);
-    EXPECT_EQ(white, 0);
-    EXPECT_GT(narrow, 0) << "the first part";
-    draw(room, FALSE, white, fits);
-    EXPECT_EQ(white, 0);
-    EXPECT_GT(fits, narrow) << "the rest where it fits";
     int grey = 0;
-    draw(room, TRUE, white, grey);
-    EXPECT_GT(white, fits / 2) << "active: white";
+    draw(room, FALSE, white, grey);
+    EXPECT_GT(white, 0);
+    EXPECT_GT(grey, 0) << "the rest where it fits, inactive";
+    int activeWhite = 0;
+    draw(room, TRUE, activeWhite, grey);
+    EXPECT_GT(activeWhite, white) << "active: the rest white too";
+    EXPECT_EQ(grey, 0);
     frame->DestroyWindow();
 }
 

@@ -247,10 +247,13 @@ TEST_F(MDIMenuBarTest, ADockableFrameAndTheDocumentsTakeTurnsOnTheBar) {
     ASSERT_TRUE(pane->CreateInBar(m_frame, ID_PANE_MENU, 0xE900, nullptr));
     m_frame->DockControlBarEx(pane->GetHostBar(), {0, 0, 0}, AFX_IDW_DOCKBAR_BOTTOM);
 
+    pane->m_hMenu = MakeMenu({u"&Own"}); // a menu of its own, deleted with it
     m_frame->SetActiveDockableFrame(pane);
     EXPECT_EQ(m_bar->m_nMenuShown, ID_PANE_MENU);
     EXPECT_EQ(Texts().front(), CString(u"&Pane"));
     EXPECT_EQ(::GetMenu(m_frame->m_hWnd), nullptr);
+    pane->UpdateFrameMenu(TRUE, pane, nullptr); // as the frame's menu update asks the active frame
+    EXPECT_EQ(::GetMenu(m_frame->m_hWnd), nullptr) << "not even the frame's own";
 
     child->SendMessageW(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
                         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));

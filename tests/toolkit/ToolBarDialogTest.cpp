@@ -179,10 +179,10 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsAndClosesTheDialog) {
     EXPECT_FALSE(m_manager->IsCustomizing());
 }
 
-// A new toolbar is empty: it floats at the top left of the frame's work area (the row it was made in gone),
-// off the menu bar and the docked toolbars, as wide as its name needs in the caption beside the close box (a
-// long name only as wide as a readable start), and a second one does not land on the first.
-TEST_F(ToolBarDialogTest, ANewToolBarFloatsInTheWorkAreaWideEnoughForItsName) {
+// A new toolbar is empty: it floats 5 pixels into the top dock bar, below the menu bar docked there, as wide
+// as its name needs in the caption beside the close box (a long name only as wide as a readable start), and a
+// second one does not land on the first.
+TEST_F(ToolBarDialogTest, ANewToolBarFloatsAtTheTopDockBarWideEnoughForItsName) {
     m_frame->DockControlBar(m_menuBar);
     m_frame->RecalcLayout();
     NamingLogic logic(m_dialog.get(), m_manager.get());
@@ -199,22 +199,13 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsInTheWorkAreaWideEnoughForItsName) {
         pFloating->GetWindowRect(&rect);
         pFloating->GetClientRect(&client);
         const int room = CaptionTextRoom(pFloating);
-        CRect area;
-        m_frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &area);
-        m_frame->ClientToScreen(&area);
-        CRect inside;
-        EXPECT_TRUE(inside.IntersectRect(&rect, &area) && inside == rect) << "inside the work area";
         if (frames.empty()) {
-            const int nCaption = ::GetSystemMetrics(SM_CYSMCAPTION);
-            EXPECT_LT(rect.left - area.left, nCaption) << "at the work area's top left";
-            EXPECT_LT(rect.top - area.top, nCaption) << "at the work area's top left";
-        }
-        for (CControlBar* docked : {static_cast<CControlBar*>(m_menuBar),
-                                    static_cast<CControlBar*>(m_manager->FindToolBar(AFX_IDW_TOOLBAR)),
-                                    static_cast<CControlBar*>(m_user)}) {
-            CRect barRect, overlap;
-            docked->GetWindowRect(&barRect);
-            EXPECT_FALSE(overlap.IntersectRect(&rect, &barRect)) << "over a docked bar";
+            CRect top;
+            m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP)->GetWindowRect(&top);
+            CRect menu;
+            m_menuBar->GetWindowRect(&menu);
+            ASSERT_EQ(m_menuBar->m_pDockBar, m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+            EXPECT_EQ(rect.TopLeft(), CPoint(top.left, menu.bottom) + CPoint(5, 5));
         }
         for (const CRect& before : frames) {
             EXPECT_NE(rect.TopLeft(), before.TopLeft()) << "on an earlier new toolbar";

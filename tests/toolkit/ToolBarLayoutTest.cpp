@@ -173,3 +173,68 @@ TEST_F(ToolBarLayoutTest, DockingMeasuresTheBarAgainWithTheDockBarsBorders) {
 }
 
 } // namespace
+
+namespace {
+
+// A rebar as far as a full-row bar asks it: one band holding `child` with a least height, and the band
+// records it is given.
+struct FakeRebar {
+    static inline HWND child = nullptr;
+    static inline std::vector<SECRebarBandInfo> set;
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_USER + 12: // the band count
+            return 1;
+        case WM_USER + 28: { // a band's record
+            auto* band = reinterpret_cast<SECRebarBandInfo*>(lParam);
+            band->hwndChild = child;
+            band->cxMinChild = 10;
+            band->cyMinChild = 5;
+            return wParam == 0;
+        }
+        case WM_USER + 11: // a band's new record
+            set.push_back(*reinterpret_cast<SECRebarBandInfo*>(lParam));
+            return TRUE;
+        default:
+            return ::DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+    }
+};
+
+TEST_F(ToolBarLayoutTest, AFullRowBarInARebarSizesItsBandAndLeavesTheBandItsEdges) {
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = FakeRebar::Proc;
+    cls.lpszClassName = SECReBarClassName;
+    ::RegisterClassW(&cls);
+    CWnd rebar;
+    ASSERT_TRUE(rebar.CreateEx(0, SECReBarClassName, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 40), m_frame, 1));
+    SECCustomToolBar bar;
+    ASSERT_TRUE(bar.CreateToolBarEx(CBRS_EX_FULL_ROW, &rebar, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0xE860));
+    const std::vector<UINT> ids{ID_FIRST_CMD, ID_FIRST_CMD + 1};
+    bar.SetButtons(ids.data(), static_cast<int>(ids.size()));
+    FakeRebar::child = bar.m_hWnd;
+    FakeRebar::set.clear();
+    ASSERT_TRUE(bar.HasRebarOwner());
+
+    const CSize size = bar.CalcLayout(-1, LM_HORZ | LM_HORZDOCK); // measured, not committed
+    EXPECT_EQ(size.cx, 400 - 12);
+    ASSERT_EQ(FakeRebar::set.size(), 1u);
+    EXPECT_EQ(FakeRebar::set[0].cyMinChild, static_cast<UINT>(size.cy));
+    EXPECT_EQ(FakeRebar::set[0].cxMinChild, static_cast<UINT>(size.cx));
+    FakeRebar::set.clear();
+    bar.CalcLayout(-1, LM_HORZ | LM_HORZDOCK);
+    EXPECT_EQ(FakeRebar::set.size(), 1u) << "the fake band keeps its old sizes: asked again";
+
+    // Outside a rebar a full row is its parent's whole width, and no band is asked about.
+    FakeRebar::set.clear();
+    bar.SetParent(m_frame);
+    EXPECT_FALSE(bar.HasRebarOwner());
+    CRect client;
+    m_frame->GetClientRect(&client);
+    EXPECT_EQ(bar.CalcLayout(-1, LM_COMMIT | LM_HORZ | LM_HORZDOCK).cx, client.Width());
+    EXPECT_TRUE(FakeRebar::set.empty());
+    bar.DestroyWindow();
+    rebar.DestroyWindow();
+}
+
+} // namespace

@@ -156,6 +156,18 @@ TEST_F(WorkbookTest, LongTitlesLoseFourCharactersForThreeDotsUntilTheyFit) {
     const auto p = m_book->GetTabPolygon(longOne);
     EXPECT_EQ(CRect(tool.rect), CRect(p[0].x, p[0].y, p[4].x, p[2].y));
     EXPECT_EQ(m_book->OnToolHitTest(CPoint(c.left + 110, c.bottom + 60), &tool), -1);
+
+    // The mouse over the tabs: the workbook's tooltip takes the truncated tab as its tool, the full title
+    // as its text; moved to the complete tab, it has none.
+    ASSERT_NE(m_book->m_pTabToolTip, nullptr) << "made with the first sheet";
+    auto moveTo = [&](CPoint point) { m_book->SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y)); };
+    moveTo(CPoint(c.left + 110, c.bottom + 10));
+    EXPECT_EQ(m_book->m_pTabToolTip->GetToolCount(), 1);
+    CString tip;
+    m_book->m_pTabToolTip->GetText(tip, m_book, 2);
+    EXPECT_EQ(tip, CString(u"A title far too long for any tab of ninety pixels"));
+    moveTo(CPoint(c.left + 20, c.bottom + 10));
+    EXPECT_EQ(m_book->m_pTabToolTip->GetToolCount(), 0);
 }
 
 TEST_F(WorkbookTest, AClickOnAnotherTabActivatesItsSheetAndTheRaisedTabFollows) {

@@ -109,4 +109,38 @@ TEST(RunProgram, EndsEverythingItStartedWithTheStatusOfTheEnd) {
     }
 }
 
+// A device given to the run names the stored port (COM1 on fresh settings) for the program; an RFC 2217
+// address that can never open is refused before anything starts, with what is wrong with it, rather than
+// handed to the program as a port.
+TEST(RunProgram, ADeviceIsGivenToThePortAndAMalformedAddressRefused) {
+    const fs::path tree = StandInTree("tree-device");
+    WriteScript(tree / "app/doliva", "echo \"COM1=$DOLIVA_COM1 clock=$DOLIVA_CLOCK\"\n");
+    const fs::path settings = tree / "settings";
+    fs::create_directories(settings);
+    const struct {
+        const char* device;
+        int status;
+        const char* said; // on standard output for a run, on standard error for a refusal
+    } cases[] = {
+        {"/dev/ttyUSB9", 0, "COM1=/dev/ttyUSB9 clock=\n"},
+        {"rfc2217://127.0.0.1:2217", 0, "COM1=rfc2217://127.0.0.1:2217 clock=\n"},
+        {"rfc2217://:99999", 2, "(no host before the port)"},
+        {"rfc2217://localhost:99999", 2, "(the port 99999 is not a number from 1 to 65535)"},
+        {"rfc2217://localhost", 2, "(no port after the host)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        testsupport::ChildProcess run({std::string(DOLIVA_SOURCE_DIR) + "/tools/run-program", tree.string(), c.device},
+                                      {"DOLIVA_CONFIG_DIR=" + settings.string(), "DOLIVA_CLOCK=simulated"},
+                                      tree / "run-device");
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(run.Wait(60s), c.status) << run.Stdout() << run.Stderr();
+        const std::string said = c.status == 0 ? run.Stdout() : run.Stderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (c.status != 0) {
+            EXPECT_EQ(run.Stdout(), "") << "the program was started";
+        }
+    }
+}
+
 } // namespace

@@ -768,6 +768,13 @@ void SECControlBar::SetBarInfo(SECControlBarInfo* pInfo, CFrameWnd* pFrame) {
     m_szFloat = pInfo->m_szFloat;
     m_szHorzDock = pInfo->m_szHorzDock;
     m_szVertDock = pInfo->m_szVertDock;
+    m_dwSavedDockStyle = pInfo->m_dwSavedDockStyle;
+    if (m_pDockContext || pInfo->m_dwDockStyle != 0) {
+        EnableDocking(pInfo->m_dwDockStyle);
+    }
+    // Where the bar stands (its side, floating or not) is the docking's to set as it places the bar.
+    constexpr DWORD kPlacement = CBRS_ALIGN_ANY | CBRS_FLOATING;
+    SetBarStyle((pInfo->m_dwStyle & ~kPlacement) | (m_dwStyle & kPlacement));
     SetExStyle(pInfo->m_dwExStyle, FALSE);
     if (pInfo->m_pBarInfoEx) {
         SetBarInfoEx(pInfo, pFrame);

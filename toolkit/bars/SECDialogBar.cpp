@@ -2,9 +2,17 @@
 
 #include "platform/framework/CDialog.h"
 #include "platform/framework/CFrameWnd.h"
+#include "platform/framework/FrameworkResources.h"
 #include "toolkit/bars/SECControlBarInfo.h"
 
 IMPLEMENT_DYNAMIC(SECDialogBar, SECControlBar)
+
+namespace {
+
+// The class a control bar's window is asked for (the dialog's own class is what it gets).
+constexpr const char16_t* kControlBarClass = u"AfxControlBar42u";
+
+} // namespace
 
 SECDialogBar::SECDialogBar() = default;
 
@@ -18,6 +26,16 @@ BOOL SECDialogBar::Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, DWORD dwSt
                           UINT nID, CCreateContext* /*pContext*/) {
     m_dwStyle = dwStyle & CBRS_ALL;
     m_dwExStyle = dwExStyle;
+    // A derived bar may refuse the window it is about to get.
+    CREATESTRUCT cs{};
+    cs.lpszClass = kControlBarClass;
+    cs.style = dwStyle | WS_CHILD;
+    cs.hMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID));
+    cs.hInstance = AfxGetInstanceHandle();
+    cs.hwndParent = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+    if (!PreCreateWindow(cs)) {
+        return FALSE;
+    }
     if (IS_INTRESOURCE(lpszTemplateName)) {
         m_lpszTemplateName = lpszTemplateName;
     } else {

@@ -3,6 +3,7 @@
 #include "platform/framework/CDockContext.h"
 #include "platform/framework/CFrameWnd.h"
 #include "toolkit/bars/SECControlBar.h"
+#include "toolkit/toolbars/SECCustomToolBar.h"
 
 #include <algorithm>
 #include <climits>
@@ -303,6 +304,19 @@ void SECDockBar::MarkBarMoved(CControlBar* pBar) {
     }
     AddToRedraw(pBar);
     m_pPriorityBar = pBar;
+}
+
+void SECDockBar::InvalidateRowToolBars(CControlBar* pBar) {
+    CPtrList row;
+    if (!GetRowBars(row, pBar)) {
+        return;
+    }
+    for (POSITION pos = row.GetHeadPosition(); pos;) {
+        auto* bar = static_cast<CControlBar*>(row.GetNext(pos));
+        if (dynamic_cast<SECCustomToolBar*>(bar)) {
+            AddToRedraw(bar);
+        }
+    }
 }
 
 void SECDockBar::FlushRedraws() {
@@ -1467,7 +1481,10 @@ void SECDockBar::ApplySplitterMove(Splitter* s, int nDelta) {
     const int start = RowStart(s->m_nIndex);
     const int end = RowEnd(start);
     for (int i = start; i < end; ++i) {
-        AddToRedraw(GetDockedControlBar(i));
+        if (CControlBar* first = GetDockedControlBar(i)) {
+            InvalidateRowToolBars(first);
+            break;
+        }
     }
     if (!s->m_bInRow) {
         // The row grows toward the views: down from a top dock bar, up into a bottom one.
@@ -1481,6 +1498,7 @@ void SECDockBar::ApplySplitterMove(Splitter* s, int nDelta) {
             const int thickness = Across(sec->CalcDynamicLayout(-1, mode), horz);
             sec->CalcDynamicLayout(std::max(thickness + grow, kMinRowThickness),
                                    mode | (horz ? LM_LENGTHY : 0) | LM_COMMIT);
+            AddToRedraw(sec);
         }
         return;
     }

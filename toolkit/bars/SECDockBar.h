@@ -63,42 +63,47 @@ public:
     // Docks a bar at a drop rectangle (screen), or on a new last row without one.
     void DockBarAt(CControlBar* pBar, LPCRECT lpRect = nullptr);
     // Docks a bar back at its placeholder, else at the rectangle, else on a new last row.
-    void ReDockBarAt(CControlBar* pBar, LPCRECT lpRect = nullptr);
+    virtual void ReDockBarAt(CControlBar* pBar, LPCRECT lpRect = nullptr);
     // Takes the bar out, leaving one placeholder for its id; TRUE when the floating frame went with it.
-    BOOL RemoveBar(CControlBar* pBar, int nPosExclude = -1, BOOL bUnused = FALSE);
-    int DockControlBarAt(CControlBar* pBar, SECDockPos pos);
-    int DockControlBarAtRowCol(CControlBar* pBar, int nCol, int nRow) {
+    virtual BOOL RemoveBar(CControlBar* pBar, int nPosExclude = -1, BOOL bUnused = FALSE);
+    virtual int DockControlBarAt(CControlBar* pBar, SECDockPos pos);
+    virtual int DockControlBarAtRowCol(CControlBar* pBar, int nCol, int nRow) {
         return DockControlBarAt(pBar, {nRow, nCol, 0});
     }
 
-    int InsertAtRowCol(CControlBar* pBar, SECDockPos pos);
-    int InsertAtColRow(CControlBar* pBar, int nCol, int nRow) {
+    virtual int InsertAtRowCol(CControlBar* pBar, SECDockPos pos);
+    virtual int InsertAtColRow(CControlBar* pBar, int nCol, int nRow) {
         return InsertAtRowCol(pBar, {nRow, nCol, 0});
     }
-    int InsertAtRect(CControlBar* pBar, CRect rect, CPoint ptMid);
-    int InsertAsFirstRow(CControlBar* pBar);
-    int InsertAtIndex(int nIndex, CControlBar* pBar);
+    virtual int InsertAtRect(CControlBar* pBar, CRect rect, CPoint ptMid);
+    virtual int InsertAsFirstRow(CControlBar* pBar);
+    virtual int InsertAtIndex(int nIndex, CControlBar* pBar);
 
-    BOOL GetRowBars(CPtrList& list, CControlBar* pBar) const;
-    BOOL IsAloneInRow(CControlBar* pBar) const;
-    BOOL IsMaximizedInRow(CControlBar* pBar) const;
-    void SetRowMaximized(CControlBar* pBar, int nMode);
-    void MarkBarMoved(CControlBar* pBar);
-    void FlushRedraws();
-    void NormalizeRowProportions(int nRowStart, CControlBar* pPriority, int* pnSizing = nullptr,
+    virtual BOOL GetRowBars(CPtrList& list, CControlBar* pBar) const;
+    virtual BOOL IsAloneInRow(CControlBar* pBar) const;
+    virtual BOOL IsMaximizedInRow(CControlBar* pBar) const;
+    virtual void SetRowMaximized(CControlBar* pBar, int nMode);
+    virtual void MarkBarMoved(CControlBar* pBar);
+    virtual void FlushRedraws();
+    virtual void NormalizeRowProportions(int nRowStart, CControlBar* pPriority, int* pnSizing = nullptr,
                                  int* pnFixed = nullptr);
-    void UpdateMinProportion();
-    float AdjustProportion(float fDelta, CControlBar* pBar);
+    virtual void UpdateMinProportion();
+    virtual float AdjustProportion(float fDelta, CControlBar* pBar);
     // Where a bar dragged as `rectDrag` (screen) with the mouse at `pt` would show in this dock bar.
-    CRect GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, int& nLastRow, CRect& rectLast,
+    virtual CRect GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, int& nLastRow, CRect& rectLast,
                           CPoint& ptLast);
     // Where a sizing bar dropped with the centre of its drag shape `mid` across (client coordinates) lands in
     // a row of its own (screen), or an empty rectangle when the drop joins a row.
     CRect NewRowFeedbackRect(CControlBar* pBar, int mid) const;
 
-    void GetSplitterLimits(Splitter* pSplitter);
-    void OnSplitterButtonDown(Splitter* pSplitter, CPoint point);
-    void ApplySplitterMove(Splitter* pSplitter, int nDelta);
+    virtual void GetSplitterLimits(Splitter* pSplitter);
+    virtual void OnSplitterButtonDown(Splitter* pSplitter, CPoint point);
+    virtual void ApplySplitterMove(Splitter* pSplitter, int nDelta);
+    // A splitter or client edge for this layout: one of the same rectangle is kept, else a new one made.
+    virtual void AddSplitter(BOOL bInRow, int nOrientation, const CRect& rect, int nIndex);
+    virtual void AddClientEdge(int nOrientation, const CRect& rect);
+    // Every custom toolbar of the bar's row goes to the redraw list.
+    virtual void InvalidateRowToolBars(CControlBar* pBar);
     Splitter* SplitterAt(CPoint point) const;
     const std::vector<std::unique_ptr<Splitter>>& Splitters() const { return m_splitters; }
     const std::vector<std::unique_ptr<ClientEdge>>& ClientEdges() const { return m_edges; }
@@ -132,8 +137,6 @@ protected:
     // shown again since.
     std::vector<const CControlBar*> m_hiddenAtLayout;
 
-    void AddSplitter(BOOL bInRow, int nOrientation, const CRect& rect, int nIndex);
-    void AddClientEdge(int nOrientation, const CRect& rect);
     // The thickness across the row of a bar committed at `length` along it.
     static int Thickness(CControlBar* pBar, DWORD nMode);
     DWORD BarMode(CControlBar* pBar) const;

@@ -325,18 +325,26 @@ void SECDockContext::DrawFocusRect(BOOL bRemoveRect) {
     if (bRemoveRect) {
         size = CSize(0, 0);
     }
-    // Inverted on the screen, over every window and beside them.
+    // Inverted on the screen, over every window and beside them: a docking place in white, a floating frame's
+    // outline in halftone.
     CWindowDC dc(nullptr);
+    CBrush white(RGB(255, 255, 255));
+    CBrush halftone;
+    CDC::CreateHalftoneBrush(halftone);
+    CBrush* lastBrush = m_bDitherLast ? &halftone : &white;
     if (bRemoveRect) {
         if (!m_rectLast.IsRectEmpty()) {
-            dc.DrawDragRect(&m_rectLast, size, &m_rectLast, m_sizeLast);
+            dc.DrawDragRect(&m_rectLast, size, &m_rectLast, m_sizeLast, lastBrush, lastBrush);
         }
         m_rectLast.SetRectEmpty();
         return;
     }
-    dc.DrawDragRect(&rect, size, m_rectLast.IsRectEmpty() ? nullptr : &m_rectLast, m_sizeLast);
+    const BOOL dither = !WillDock();
+    dc.DrawDragRect(&rect, size, m_rectLast.IsRectEmpty() ? nullptr : &m_rectLast, m_sizeLast,
+                    dither ? &halftone : &white, lastBrush);
     m_rectLast = rect;
     m_sizeLast = size;
+    m_bDitherLast = dither;
 }
 
 void SECDockContext::CancelLoop() {
@@ -391,6 +399,8 @@ void SECDockContext::EndDrag() {
             m_dwMRUFloatStyle = CBRS_ALIGN_LEFT | (m_dwDockStyle & CBRS_FLOAT_MULTI);
             pt = m_rectFrameDragVert.TopLeft();
         }
+        // A toolbar's floating frame has the same sizing border as a sizing bar's here: it takes the same
+        // step back, so that every frame lands where its outline showed.
         const ToolkitMetrics& m = SECGetToolkitMetrics();
         pt.Offset(-m.cxBorder, -m.cyBorder);
         m_ptMRUFloatPos = pt;

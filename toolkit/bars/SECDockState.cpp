@@ -10,7 +10,9 @@
 #include "toolkit/bars/SECDockContext.h"
 #include "toolkit/base/SECBinaryText.h"
 #include "toolkit/base/SECPersistentTreeNode.h"
+#include "toolkit/frames/SECFrameBar.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
+#include "toolkit/frames/SECMiniDockFrameWnd.h"
 
 #include <algorithm>
 #include <map>
@@ -103,6 +105,25 @@ bool SECDockState::IsSound() const {
     return true;
 }
 
+void SECDockState::DropUnrecordedBars() {
+    std::set<UINT> recorded;
+    for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
+        auto* info = static_cast<CControlBarInfo*>(m_arrBarInfo[i]);
+        if (!info->m_bDockBar) {
+            recorded.insert(info->m_nBarID);
+        }
+    }
+    for (INT_PTR j = 0; j < m_arrBarInfo.GetSize(); ++j) {
+        CUIntArray& ids = static_cast<CControlBarInfo*>(m_arrBarInfo[j])->m_arrBarID;
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+            const UINT id = ids[k] >= kPlaceholder ? ids[k] - kPlaceholder : ids[k];
+            if (ids[k] != 0 && !recorded.count(id)) {
+                ids[k] = 0;
+            }
+        }
+    }
+}
+
 void SECDockState::DropPlacesOfUnrecordedBars() {
     auto infoAt = [&](INT_PTR i) { return static_cast<CControlBarInfo*>(m_arrBarInfo[i]); };
     std::set<UINT> recorded;
@@ -153,8 +174,52 @@ void SECDockState::Normalize() {
     }
 }
 
+namespace {
+
+// A dockable frame floating on its own comes back with its document, not with the layout: its bar, and the
+// floating frame's dock bar around it, are left out.
+bool IsFloatingFrameBar(CControlBar* pBar) {
+    CDockBar* holder = pBar->IsDockBar() ? static_cast<CDockBar*>(pBar) : pBar->m_pDockBar;
+    if (!holder || !holder->m_bFloating || !dynamic_cast<SECMiniDockFrameWnd*>(holder->GetParent())) {
+        return false;
+    }
+    if (dynamic_cast<SECFrameBar*>(pBar)) {
+        return true;
+    }
+    for (int i = 0; i < holder->m_arrBars.GetSize(); ++i) {
+        if (CControlBar* first = holder->GetDockedControlBar(i)) {
+            return dynamic_cast<SECFrameBar*>(first) != nullptr;
+        }
+    }
+    return false;
+}
+
+// Only the toolkit's bars and dock bars are saved: a plain framework bar keeps its own place.
+bool IsCollected(CControlBar* pBar) {
+    const bool toolkit = pBar->IsDockBar() ? dynamic_cast<SECDockBar*>(pBar) != nullptr
+                                           : dynamic_cast<SECControlBar*>(pBar) != nullptr;
+    return toolkit && !IsFloatingFrameBar(pBar);
+}
+
+} // namespace
+
 void SECDockState::Collect(CFrameWnd* pFrame) {
     pFrame->GetDockState(*this);
+    // The framework recorded every bar with a window, in the frame's list order.
+    INT_PTR index = 0;
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos && index < m_arrBarInfo.GetSize();) {
+        auto* bar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (!bar->m_hWnd) {
+            continue;
+        }
+        if (IsCollected(bar)) {
+            ++index;
+            continue;
+        }
+        delete static_cast<CControlBarInfo*>(m_arrBarInfo[index]);
+        m_arrBarInfo.RemoveAt(index);
+    }
+    DropUnrecordedBars();
     m_sizeScreen = GetCurrentScreenSize();
     m_sizeScaleTo = CSize(0, 0);
     for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {

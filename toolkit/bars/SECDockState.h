@@ -31,7 +31,8 @@ public:
     SECControlBarInfo* GetBarInfo(INT_PTR nIndex) const;
     SECControlBarInfo* FindBarInfo(UINT nBarID) const;
 
-    // The frame's arrangement, toolkit bars' shares, sizes and extensions with it.
+    // The frame's arrangement, toolkit bars' shares, sizes and extensions with it. Plain framework bars are
+    // left out, and so are dockable frames floating on their own (they come back with their documents).
     void Collect(CFrameWnd* pFrame);
     // Writes it under the profile name.
     void SaveState(LPCTSTR lpszProfileName) const;
@@ -62,6 +63,8 @@ public:
     // A bar gone before its layout was taken (a document's frame bar, closed first) keeps no place in the
     // dock bars' lists: saved or read, the layout would be refused for it.
     void DropPlacesOfUnrecordedBars();
+    // Takes the bars the layout does not record out of the dock bars' lists (their places too).
+    void DropUnrecordedBars();
     // Tidies the dock bars' lists before saving: a bar's placeholder stays only in the dock bar it last
     // docked in (and at a list's end), a bar is listed once, and a list ends in exactly one row end.
     void Normalize();

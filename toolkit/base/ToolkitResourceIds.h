@@ -29,10 +29,15 @@
 #define IDS_SEC_EXPAND_DOCKED 20657
 #define IDS_SEC_CONTRACT_DOCKED 20658
 #define IDS_SEC_PREVENT_DOCKING 20535
+// The floating frame's system-menu item that hides its bars.
+#define IDS_SEC_HIDE_FLOATING 61457
 
 #define IDS_SEC_RESET 20536
 #define IDS_SEC_DELETE 20537
 #define IDS_SEC_TOOLBAR_NAME 20674
+
+// The bitmap menus' check mark, 16 x 15, its greys mapped to the system colours as it is loaded.
+#define IDB_SEC_CHECKMARK 20525
 
 // The window-mode menu.
 #define IDS_SEC_MODE_DOCKED 20680

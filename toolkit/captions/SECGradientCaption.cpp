@@ -98,8 +98,9 @@ void Draw(CDC* pDC, const CRect& rect, CWnd* pWnd, BOOL bActive, int nAlignment,
         return;
     }
     pDC->SetBkMode(TRANSPARENT);
-    // An inactive caption reads as one in both its parts, in the inactive caption text colour.
-    pDC->SetTextColor(bActive ? RGB(255, 255, 255) : ::GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+    // White over the gradient and over the inactive fill; inactive, the rest in the inactive caption text
+    // colour.
+    pDC->SetTextColor(RGB(255, 255, 255));
     CFont* old = pDC->SelectObject(&italic);
     const int firstWidth = pDC->GetTextExtent(first).cx;
     const int roomNeeded = firstWidth + pDC->GetTextExtent(CString(u"W...")).cx;
@@ -119,6 +120,9 @@ void Draw(CDC* pDC, const CRect& rect, CWnd* pWnd, BOOL bActive, int nAlignment,
     pDC->DrawText(first, &textRect, format);
     if (drawRest) {
         pDC->SelectObject(&normal);
+        if (!bActive) {
+            pDC->SetTextColor(::GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+        }
         textRect.left = x + firstWidth;
         pDC->DrawText(second, &textRect, format);
     }

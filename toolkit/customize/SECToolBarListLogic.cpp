@@ -5,10 +5,17 @@
 #include "toolkit/menus/SECMenuBar.h"
 #include "toolkit/toolbars/SECToolBarManager.h"
 
+#include "platform/framework/CDockBar.h"
 #include "platform/framework/CFrameWnd.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+constexpr int kNewToolBarInset = 5;
+
+} // namespace
 
 BOOL SECToolBarListLogic::IsUserToolBar(UINT nID) {
     return nID >= SEC_IDW_FIRST_USER_TOOLBAR && nID != SEC_IDW_MENUBAR;
@@ -236,13 +243,25 @@ INT_PTR SECToolBarListLogic::AskName(CString& strName) {
 }
 
 CPoint SECToolBarListLogic::NewToolBarPosition(CFrameWnd* pFrame, SECCustomToolBar* pNew) const {
-    // In the frame's work area, below and beside its docked bars (the menu bar among them), stepped past
-    // the floating toolbars already there so that one new bar does not hide another.
-    CRect area;
-    pFrame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &area);
-    pFrame->ClientToScreen(&area);
+    // 5 pixels into the top dock bar, or into the frame's client area without one. A menu bar docked there
+    // stays in sight: the new bar starts below it, not over the program's menus.
+    CRect anchor;
+    if (CControlBar* top = pFrame->GetControlBar(AFX_IDW_DOCKBAR_TOP)) {
+        top->GetWindowRect(&anchor);
+        for (SECCustomToolBar* pBar : m_pManager->ToolBars()) {
+            if (dynamic_cast<SECMenuBar*>(pBar) && pBar->m_pDockBar == top && pBar->IsVisible()) {
+                CRect menu;
+                pBar->GetWindowRect(&menu);
+                anchor.top = std::max(anchor.top, menu.bottom);
+            }
+        }
+    } else {
+        pFrame->GetClientRect(&anchor);
+        pFrame->ClientToScreen(&anchor);
+    }
+    CPoint point = anchor.TopLeft() + CPoint(kNewToolBarInset, kNewToolBarInset);
+    // Stepped past the floating toolbars already there: a second new bar would hide the first whole.
     const int nStep = ::GetSystemMetrics(SM_CYSMCAPTION);
-    CPoint point = area.TopLeft() + CPoint(nStep / 2, nStep / 2);
     auto taken = [&](CPoint at) {
         for (SECCustomToolBar* pBar : m_pManager->ToolBars()) {
             if (pBar == pNew || !pBar->IsFloating() || !pBar->IsVisible()) {
@@ -256,7 +275,10 @@ CPoint SECToolBarListLogic::NewToolBarPosition(CFrameWnd* pFrame, SECCustomToolB
         }
         return false;
     };
-    while (taken(point) && area.PtInRect(point + CPoint(2 * nStep, 2 * nStep))) {
+    CRect client;
+    pFrame->GetClientRect(&client);
+    pFrame->ClientToScreen(&client);
+    while (taken(point) && client.PtInRect(point + CPoint(2 * nStep, 2 * nStep))) {
         point.Offset(nStep, nStep);
     }
     return point;
@@ -275,12 +297,6 @@ BOOL SECToolBarListLogic::NewToolBar() {
     if (!pBar || !pFrame) {
         return FALSE;
     }
-    // It is made docked in a row of its own: floated first, so that the work area is found without that row.
-    CRect client;
-    pFrame->GetClientRect(&client);
-    pFrame->ClientToScreen(&client);
-    pFrame->FloatControlBar(pBar, client.TopLeft(), CBRS_ALIGN_TOP);
-    pFrame->RecalcLayout();
     pFrame->FloatControlBar(pBar, NewToolBarPosition(pFrame, pBar), CBRS_ALIGN_TOP);
     return TRUE;
 }

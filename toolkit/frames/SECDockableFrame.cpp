@@ -130,6 +130,17 @@ BOOL SECDockableFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* p
 }
 
 BOOL SECDockableFrame::PreTranslateMessage(MSG* pMsg) {
+    // The menu feature first; customising, Close is swallowed. The toolbar manager is the frame's own, else
+    // the main window's, whose toolbars a customisation changes.
+    SECToolBarManager* manager = GetToolBarManager();
+    if (!manager) {
+        if (SECMDIFrameWnd* mdi = GetMDIFrame()) {
+            manager = mdi->GetToolBarManager();
+        }
+    }
+    if (m_features.PreTranslate(pMsg, manager)) {
+        return TRUE;
+    }
     if (CWnd::PreTranslateMessage(pMsg)) {
         return TRUE;
     }
@@ -178,6 +189,15 @@ void SECDockableFrame::UpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU
         return;
     }
     HWND client = mdi->m_hWndMDIClient;
+    if (!hMenuAlt && mdi->IsMenuBarMode()) {
+        // The menus show on the bar: the main window keeps no menu of its own, only the bar's window popup.
+        if (::GetMenu(mdi->m_hWnd)) {
+            ::SetMenu(mdi->m_hWnd, nullptr);
+        }
+        mdi->DrawMenuBar();
+        mdi->UpdateWindowMenu();
+        return;
+    }
     HMENU menu = hMenuAlt ? hMenuAlt : m_hMenu;
     if (!menu) {
         ::SendMessageW(client, WM_MDIREFRESHMENU, 0, 0);
@@ -186,7 +206,7 @@ void SECDockableFrame::UpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU
     if (bActivate) {
         ::SendMessageW(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
                        reinterpret_cast<LPARAM>(mdi->GetWindowMenuPopup(menu)));
-    } else if (pActivateWnd != this) {
+    } else if (pActivateWnd && pActivateWnd != this) {
         ::SendMessageW(client, WM_MDIREFRESHMENU, 0, 0);
     } else {
         ::SendMessageW(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(mdi->GetDefaultMenu()), 0);

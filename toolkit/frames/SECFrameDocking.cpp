@@ -7,6 +7,7 @@
 #include "toolkit/bars/SECDockState.h"
 #include "toolkit/frames/SECFrameWnd.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
+#include "toolkit/frames/SECMiniDockFrameWnd.h"
 #include "toolkit/toolbars/SECToolBarManager.h"
 
 const UINT kSECFrameDockBarIDs[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
@@ -57,6 +58,24 @@ void SECDockBarInFrame(CFrameWnd* pFrame, CControlBar* pBar, SECDockBar* pDockBa
     pFrame->RecalcLayout();
 }
 
+namespace {
+
+// Laid out to its bars and moved to (x, y) (screen), in one move where the frame can.
+void PlaceFloatingFrame(CWnd* pFloating, int x, int y) {
+    if (auto* frame = dynamic_cast<SECMiniDockFrameWnd*>(pFloating)) {
+        frame->RecalcLayoutAt(x, y);
+        if (frame->GetStyle() & FWS_SNAPTOBARS) {
+            return;
+        }
+    }
+    pFloating->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (auto* frame = dynamic_cast<CFrameWnd*>(pFloating)) {
+        frame->RecalcLayout();
+    }
+}
+
+} // namespace
+
 void SECFloatBarInFrame(CFrameWnd* pFrame, CControlBar* pBar, int x, int y, DWORD dwStyle) {
     if (!pBar || !pBar->m_hWnd) {
         return;
@@ -66,7 +85,7 @@ void SECFloatBarInFrame(CFrameWnd* pFrame, CControlBar* pBar, int x, int y, DWOR
         (pOld->m_dwStyle & dwStyle & CBRS_ALIGN_ANY) &&
         pOld->GetParent()->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd))) {
         CWnd* frame = pOld->GetParent();
-        frame->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceFloatingFrame(frame, x, y);
         frame->UpdateWindow();
         return;
     }
@@ -84,9 +103,8 @@ void SECFloatBarInFrame(CFrameWnd* pFrame, CControlBar* pBar, int x, int y, DWOR
     if (!frame) {
         return;
     }
-    frame->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     frame->m_wndDockBar.DockControlBar(pBar);
-    frame->RecalcLayout();
+    PlaceFloatingFrame(frame, x, y);
     if (pBar->GetStyle() & WS_VISIBLE) {
         frame->ShowWindow(SW_SHOWNA);
         frame->UpdateWindow();

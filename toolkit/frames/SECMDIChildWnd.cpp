@@ -3,6 +3,7 @@
 #include "platform/framework/CMDIFrameWnd.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWinApp.h"
+#include "toolkit/frames/SECDocTemplateUtils.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
 #include "toolkit/frames/ScxButtonMsgFilter.h"
 
@@ -71,15 +72,17 @@ LRESULT SECMDIChildWnd::OnMDIActivate(WPARAM wParam, LPARAM lParam) {
         DropActiveDockableFrame();
     }
     const LRESULT result = CMDIChildWnd::OnMDIActivate(wParam, lParam);
+    const HWND activated = reinterpret_cast<HWND>(lParam);
+    // The last document window went: a dockable frame that shows takes over as the active one.
+    const BOOL handedOn = !activated && !SECHasOtherVisibleMDIChild(this) && SECActivateOtherDockableFrame(nullptr);
     SECMDIFrameWnd* frame = MenuBarFrame();
     if (!frame) {
         return result;
     }
-    const HWND activated = reinterpret_cast<HWND>(lParam);
     if (activated == m_hWnd && m_nMenuId) {
         frame->ActivateMenuForId(m_nMenuId);
-    } else if (!activated) {
-        // The last document window went: the frame's own menu again.
+    } else if (!activated && !handedOn && !frame->GetActiveDockableFrame()) {
+        // Nothing active: the frame's own menu again (an active dockable frame keeps its own).
         frame->ActivateMenuForId(static_cast<UINT>(-1));
     }
     frame->RefreshMenuBar();
@@ -115,6 +118,9 @@ void SECMDIChildWnd::ActivateFromClick() {
     SendMessageW(WM_NCACTIVATE, TRUE);
     OnUpdateFrameTitle(TRUE);
     ReapplyFrameMenu(this);
+    if (frame) {
+        frame->DrawMenuBar();
+    }
     if (SECMDIFrameWnd* menuBarFrame = MenuBarFrame(); menuBarFrame && m_nMenuId) {
         // Back from a dockable frame: the bar shows this window's menu again.
         menuBarFrame->ActivateMenuForId(m_nMenuId);

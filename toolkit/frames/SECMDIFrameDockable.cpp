@@ -65,8 +65,9 @@ void SECMDIFrameWnd::SetActiveDockableFrame(CFrameWnd* pFrame) {
         // The bar shows the menu of the active frame's id, when the frame has one.
         const UINT nID = SECDocTemplateUtils().GetFrameResourceId(active);
         ActivateMenuForId(nID ? nID : static_cast<UINT>(-1));
-    } else if (auto* dockable = dynamic_cast<SECDockableFrame*>(pFrame)) {
-        dockable->UpdateFrameMenu(TRUE, pFrame, nullptr);
+    } else {
+        // The menu of what is active now: the dockable frame's, else the active child's, else the frame's own.
+        OnUpdateFrameMenu(nullptr);
         DrawMenuBar();
     }
 }

@@ -117,7 +117,7 @@ public:
     virtual BOOL RefreshMenuBar();
     // The MDI client lists the document windows in the window popup of the menu shown.
     virtual void UpdateWindowMenu();
-    SECMDIMenuBar* GetMenuBar() const { return m_pMenuBar; }
+    virtual SECMDIMenuBar* GetMenuBar() const { return m_pMenuBar; }
     // The menu feature (the menu bar's, or bitmap menus), and the menu bar's alone.
     SECBmpMenuPlugIn* GetMenuFeature() const { return m_features.GetMenuFeature(); }
     SECMenuBarFeature* GetMenuBarFeature() const;

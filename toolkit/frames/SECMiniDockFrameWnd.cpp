@@ -1,8 +1,10 @@
 #include "toolkit/frames/SECMiniDockFrameWnd.h"
 
+#include "platform/framework/AfxRes.h"
 #include "platform/framework/CMenu.h"
 #include "toolkit/bars/SECControlBar.h"
 #include "toolkit/bars/SECDockContext.h"
+#include "toolkit/base/ToolkitResourceIds.h"
 #include "toolkit/frames/SECDockableFrame.h"
 #include "toolkit/frames/SECFrameBar.h"
 
@@ -12,6 +14,7 @@ BEGIN_MESSAGE_MAP(SECMiniDockFrameWnd, CMiniDockFrameWnd)
 ON_WM_NCLBUTTONDOWN()
 ON_WM_NCHITTEST()
 ON_WM_GETMINMAXINFO()
+ON_WM_PARENTNOTIFY()
 END_MESSAGE_MAP()
 
 SECMiniDockFrameWnd::SECMiniDockFrameWnd() : CMiniDockFrameWnd(new SECDockBar(TRUE, FALSE)) {}
@@ -20,14 +23,16 @@ BOOL SECMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
     if (!CMiniDockFrameWnd::Create(pParent, dwBarStyle)) {
         return FALSE;
     }
+    // A sizing bar's frame is resized from its borders; any other's borders move it. (MFS_4THICKFRAME waits
+    // for the layout, which knows whether the frame holds a toolbar sized one edge at a time.)
+    const DWORD move = (dwBarStyle & CBRS_SIZE_DYNAMIC) ? 0 : MFS_MOVEFRAME;
+    ModifyStyle(0, MFS_BLOCKSYSMENU | FWS_SNAPTOBARS | move, 0);
     if (CMenu* menu = GetSystemMenu(FALSE)) {
         for (UINT command : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE}) {
             menu->DeleteMenu(command, MF_BYCOMMAND);
         }
         CString hide;
-        if (!hide.LoadString(IDS_SEC_HIDE_FLOATING)) {
-            hide = u"&Hide";
-        }
+        hide.LoadString(IDS_SEC_HIDE_FLOATING);
         menu->ModifyMenu(SC_CLOSE, MF_BYCOMMAND | MF_STRING, SC_CLOSE, hide);
     }
     return TRUE;
@@ -65,6 +70,25 @@ void SECMiniDockFrameWnd::RecalcLayout(BOOL bNotify) {
         m_wndDockBar.GetWindowTextW(title);
         SetWindowTextW(title);
     }
+}
+
+void SECMiniDockFrameWnd::RecalcLayoutAt(int x, int y) {
+    if (m_bInRecalcLayout || !m_hWnd) {
+        return;
+    }
+    m_nIdleFlags &= ~static_cast<UINT>(idleLayout | idleNotify);
+    if (GetStyle() & FWS_SNAPTOBARS) {
+        m_ptLayoutAt = CPoint(x, y);
+    }
+    RecalcLayout();
+    m_ptLayoutAt.reset();
+}
+
+void SECMiniDockFrameWnd::OnParentNotify(UINT message, LPARAM lParam) {
+    if (LOWORD(message) == WM_LBUTTONDOWN || LOWORD(message) == WM_RBUTTONDOWN) {
+        SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    CMiniDockFrameWnd::OnParentNotify(message, lParam);
 }
 
 UINT SECMiniDockFrameWnd::OnNcHitTest(CPoint point) {

@@ -5,8 +5,6 @@
 #include "platform/framework/CMiniDockFrameWnd.h"
 #include "toolkit/bars/SECDockBar.h"
 
-#define IDS_SEC_HIDE_FLOATING 61457
-
 class SECMiniDockFrameWnd : public CMiniDockFrameWnd {
     DECLARE_DYNCREATE(SECMiniDockFrameWnd)
 
@@ -16,6 +14,9 @@ public:
     using CMiniDockFrameWnd::Create;
     BOOL Create(CWnd* pParent, DWORD dwBarStyle) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    // Lays the frame out and, with FWS_SNAPTOBARS, puts it at (x, y) (screen) in the same move that sizes it
+    // to its bars.
+    virtual void RecalcLayoutAt(int x, int y);
     SECDockBar& DockBar() { return static_cast<SECDockBar&>(m_wndDockBar); }
 
 protected:
@@ -25,6 +26,8 @@ protected:
     // beside them.
     UINT OnNcHitTest(CPoint point);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    // A click into a bar it holds brings the frame to the top.
+    void OnParentNotify(UINT message, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -4,6 +4,8 @@
 
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CDC.h"
+#include "platform/resources/Resources.h"
+#include "toolkit/base/ToolkitResourceIds.h"
 
 #include <cwctype>
 
@@ -275,27 +277,80 @@ void SECBmpMenuPlugIn::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpmis) {
     OverrideResult(TRUE);
 }
 
+namespace {
+
+// 16 x 15 in button text on button face, drawn by `draw` (which paints in the text colour).
+template <class Draw>
+BOOL MakeGlyph(CBitmap& glyph, Draw draw) {
+    CClientDC screen(nullptr);
+    CDC dc;
+    if (!dc.CreateCompatibleDC(&screen) || !glyph.CreateCompatibleBitmap(&screen, 16, 15)) {
+        return FALSE;
+    }
+    CBitmap* pOld = dc.SelectObject(&glyph);
+    dc.FillSolidRect(0, 0, 16, 15, ::GetSysColor(COLOR_BTNFACE));
+    dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+    dc.SetBkColor(::GetSysColor(COLOR_BTNFACE));
+    draw(dc);
+    dc.SelectObject(pOld);
+    return TRUE;
+}
+
+} // namespace
+
 HBITMAP SECBmpMenuPlugIn::CheckMarkBitmap() {
     if (m_bmCheck.m_hObject) {
         return static_cast<HBITMAP>(m_bmCheck.m_hObject);
     }
-    // A 16 x 15 check mark in button text on button face, greys as the system colours say.
-    CClientDC screen(nullptr);
-    CDC dc;
-    if (!dc.CreateCompatibleDC(&screen) || !m_bmCheck.CreateCompatibleBitmap(&screen, 16, 15)) {
+    if (m_bOwnGlyphs) {
+        LPCWSTR name = MAKEINTRESOURCEW(IDB_SEC_CHECKMARK);
+        if (HBITMAP loaded = ::LoadSysColorBitmap(::DolivaFindResourceModule(name, RT_BITMAP), name)) {
+            m_bmCheck.Attach(loaded);
+            return loaded;
+        }
+    }
+    const BOOL made = MakeGlyph(m_bmCheck, [](CDC& dc) {
+        const COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
+        for (int i = 0; i < 3; ++i) {
+            dc.FillSolidRect(4 + i, 6 + i, 1, 3, ink);
+        }
+        for (int i = 0; i < 5; ++i) {
+            dc.FillSolidRect(7 + i, 7 - i, 1, 3, ink);
+        }
+    });
+    return made ? static_cast<HBITMAP>(m_bmCheck.m_hObject) : nullptr;
+}
+
+HBITMAP SECBmpMenuPlugIn::RadioDotBitmap() {
+    if (m_bmRadioDot.m_hObject) {
+        return static_cast<HBITMAP>(m_bmRadioDot.m_hObject);
+    }
+    // The dot: rows 4 to 8 of a white 16 x 15 picture, each row's bits (most significant leftmost) black.
+    WORD rows[15];
+    for (WORD& row : rows) {
+        row = 0xFFFF;
+    }
+    const WORD dot[] = {6, 15, 15, 15, 6};
+    for (int i = 0; i < 5; ++i) {
+        const WORD bits = static_cast<WORD>(dot[i] << 6);
+        // Bytes as a monochrome bitmap keeps them: the high byte of the row first.
+        rows[4 + i] = static_cast<WORD>(~bits);
+        rows[4 + i] = static_cast<WORD>((rows[4 + i] >> 8) | (rows[4 + i] << 8));
+    }
+    CBitmap mono;
+    if (!mono.CreateBitmap(16, 15, 1, 1, rows)) {
         return nullptr;
     }
-    CBitmap* pOld = dc.SelectObject(&m_bmCheck);
-    dc.FillSolidRect(0, 0, 16, 15, SECGetMenuColors().face);
-    const COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
-    for (int i = 0; i < 3; ++i) {
-        dc.FillSolidRect(4 + i, 6 + i, 1, 3, ink);
-    }
-    for (int i = 0; i < 5; ++i) {
-        dc.FillSolidRect(7 + i, 7 - i, 1, 3, ink);
-    }
-    dc.SelectObject(pOld);
-    return static_cast<HBITMAP>(m_bmCheck.m_hObject);
+    // Shown as the menu shows a mark: black in the text colour, white in the face colour.
+    const BOOL made = MakeGlyph(m_bmRadioDot, [&mono](CDC& dc) {
+        CDC src;
+        if (src.CreateCompatibleDC(&dc)) {
+            CBitmap* pOld = src.SelectObject(&mono);
+            dc.BitBlt(0, 0, 16, 15, &src, 0, 0, SRCCOPY);
+            src.SelectObject(pOld);
+        }
+    });
+    return made ? static_cast<HBITMAP>(m_bmRadioDot.m_hObject) : nullptr;
 }
 
 void SECBmpMenuPlugIn::OnDrawItem(int, LPDRAWITEMSTRUCT lpdis) {
@@ -334,10 +389,14 @@ void SECBmpMenuPlugIn::OnDrawItem(int, LPDRAWITEMSTRUCT lpdis) {
     if (nIndex < 0) {
         MENUITEMINFOW mii{};
         mii.cbSize = sizeof mii;
-        mii.fMask = MIIM_CHECKMARKS;
+        mii.fMask = MIIM_CHECKMARKS | MIIM_FTYPE;
         ::GetMenuItemInfoW(hMenu, dis.itemID, FALSE, &mii);
-        HBITMAP own = (dis.itemState & ODS_CHECKED) ? (mii.hbmpChecked ? mii.hbmpChecked : CheckMarkBitmap())
-                                                     : mii.hbmpUnchecked;
+        HBITMAP mark = nullptr;
+        if (dis.itemState & ODS_CHECKED) {
+            mark = mii.hbmpChecked ? mii.hbmpChecked
+                                   : ((mii.fType & MFT_RADIOCHECK) ? RadioDotBitmap() : CheckMarkBitmap());
+        }
+        HBITMAP own = (dis.itemState & ODS_CHECKED) ? mark : mii.hbmpUnchecked;
         BITMAP bm{};
         if (own && ::GetObjectW(own, sizeof bm, &bm)) {
             hbm = own;

@@ -67,7 +67,11 @@ public:
 protected:
     // The converted item's record, or null for an item that is not ours.
     SECBmpMenuItemInfo* OwnRecord(HMENU hMenu, UINT nID, ULONG_PTR itemData) const;
+    // A checked item's mark when it has no check bitmap of its own: with own glyphs the toolkit's check mark
+    // (resource 20525, its greys in the system colours), else one drawn in the system colours (the platform
+    // keeps no bitmap of its menus' mark); a radio item's the radio dot.
     HBITMAP CheckMarkBitmap();
+    HBITMAP RadioDotBitmap();
     void RestorePlainItems();
 
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
@@ -79,6 +83,7 @@ protected:
     void OnSysColorChange();
 
     CBitmap m_bmCheck;
+    CBitmap m_bmRadioDot;
 
     DECLARE_MESSAGE_MAP()
 };

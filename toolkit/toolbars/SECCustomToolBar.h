@@ -52,6 +52,31 @@ struct SECToolBarRow {
     BOOL bSepEnd = FALSE;
 };
 
+// The window class of a rebar, and its band record (what a rebar's get and set band messages exchange).
+inline constexpr const char16_t* SECReBarClassName = u"ReBarWindow32";
+struct SECRebarBandInfo {
+    UINT cbSize;
+    UINT fMask;
+    UINT fStyle;
+    COLORREF clrFore;
+    COLORREF clrBack;
+    LPWSTR lpText;
+    UINT cch;
+    int iImage;
+    HWND hwndChild;
+    UINT cxMinChild;
+    UINT cyMinChild;
+    UINT cx;
+    HBITMAP hbmBack;
+    UINT wID;
+    UINT cyChild;
+    UINT cyMaxChild;
+    UINT cyIntegral;
+    UINT cxIdeal;
+    LPARAM lParam;
+    UINT cxHeader;
+};
+
 class SECCustomToolBar : public SECControlBar {
     DECLARE_DYNCREATE(SECCustomToolBar)
 
@@ -91,6 +116,12 @@ public:
     virtual CSize CalcWrappedSize(int nLength, BOOL bHeight);
     virtual void BalanceRows(std::vector<SECToolBarRow>& rows) const;
     virtual CSize CalcLayout(int nLength, DWORD dwMode);
+    // A full-row bar in a rebar: the first band holding it that keeps a least child height gets the bar's
+    // size as its least child size.
+    virtual void UpdateRebarBand();
+    // Whether the bar's owner (its parent) is a rebar, a window of class SECReBarClassName: a full row there
+    // is the rebar's width less the band's edges, and the rows are laid out again at every measure.
+    virtual BOOL HasRebarOwner() const;
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
 

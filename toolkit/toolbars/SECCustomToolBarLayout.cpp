@@ -15,6 +15,15 @@ constexpr int NO_WRAP = 0x7FFF;
 constexpr UINT DOCKBAR_LEFT = 59420;
 constexpr UINT DOCKBAR_RIGHT = 59421;
 
+// The rebar's messages and band record, as a rebar control answers them.
+constexpr UINT kRebarSetBandInfo = WM_USER + 11;
+constexpr UINT kRebarGetBandCount = WM_USER + 12;
+constexpr UINT kRebarGetBandInfo = WM_USER + 28;
+constexpr UINT kBandChild = 0x10;
+constexpr UINT kBandChildSize = 0x20;
+// A full row in a rebar leaves the band its gripper and edges.
+constexpr int kRebarBandEdges = 12;
+
 bool IsLayoutSeparator(const SECStdBtn* b) {
     return (b->m_nStyle & SEC_TBBS_SEPARATOR) != 0;
 }
@@ -306,12 +315,13 @@ CSize SECCustomToolBar::CalcLayout(int nLength, DWORD dwMode) {
     const int cxBorders = -inside.Width();
     const int cyBorders = -inside.Height();
 
+    const BOOL bRebar = HasRebarOwner();
     if (IsFullRow()) {
         CWnd* pOwner = GetParent();
         if (bHorzDock && pOwner) {
             CRect client;
             pOwner->GetClientRect(&client);
-            nLength = client.Width();
+            nLength = client.Width() - (bRebar ? kRebarBandEdges : 0);
         } else if (bVertDock && GetParentFrame()) {
             CWnd* pDock = GetParentFrame()->GetDlgItem(static_cast<int>((m_dwStyle & CBRS_ALIGN_RIGHT)
                                                                             ? DOCKBAR_RIGHT
@@ -338,7 +348,8 @@ CSize SECCustomToolBar::CalcLayout(int nLength, DWORD dwMode) {
             result.cx = std::max<LONG>(result.cx, std::min(CaptionWidthFor(title), cxMost) + 2);
         }
     } else {
-        if (dwMode & LM_COMMIT) {
+        // In a rebar the band asks for the size without committing it: the rows are laid out every time.
+        if ((dwMode & LM_COMMIT) || bRebar) {
             if (dwMode & LM_STRETCH) {
                 nLength = static_cast<int>(static_cast<float>(nLength) * m_fProportion);
             }
@@ -403,7 +414,48 @@ CSize SECCustomToolBar::CalcLayout(int nLength, DWORD dwMode) {
         result.cy -= 2;
     }
     m_btns = std::move(all);
+    if (bRebar) {
+        UpdateRebarBand();
+    }
     return result;
+}
+
+BOOL SECCustomToolBar::HasRebarOwner() const {
+    CWnd* pOwner = GetParent();
+    WCHAR name[32] = {};
+    return pOwner && ::GetClassNameW(pOwner->m_hWnd, name, 32) > 0 && CString(name) == SECReBarClassName;
+}
+
+void SECCustomToolBar::UpdateRebarBand() {
+    CWnd* pRebar = GetParent();
+    if (!IsFullRow() || !HasRebarOwner()) {
+        return;
+    }
+    const CSize size = (m_dwStyle & CBRS_ORIENT_HORZ) ? m_sizeHorz : m_sizeVert;
+    const int count = static_cast<int>(pRebar->SendMessageW(kRebarGetBandCount));
+    for (int i = 0; i < count; ++i) {
+        SECRebarBandInfo band{};
+        band.cbSize = sizeof band;
+        band.fMask = kBandChild | kBandChildSize;
+        if (!pRebar->SendMessageW(kRebarGetBandInfo, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&band)) ||
+            band.hwndChild != m_hWnd || band.cyMinChild == 0) {
+            continue;
+        }
+        bool changed = false;
+        if (band.cyMinChild != static_cast<UINT>(size.cy)) {
+            band.cyMinChild = static_cast<UINT>(size.cy);
+            changed = true;
+        }
+        if (size.cx > 0 && band.cxMinChild != static_cast<UINT>(size.cx)) {
+            band.cxMinChild = static_cast<UINT>(size.cx);
+            changed = true;
+        }
+        if (changed) {
+            band.fMask = kBandChildSize;
+            pRebar->SendMessageW(kRebarSetBandInfo, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&band));
+        }
+        return;
+    }
 }
 
 CSize SECCustomToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {

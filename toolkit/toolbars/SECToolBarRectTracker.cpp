@@ -4,17 +4,13 @@
 
 #include <algorithm>
 
-void SECToolBarRectTracker::DrawTrackerRect(CWnd* pTopLevel, const CRect* pRect) {
-    CRect origin;
-    pTopLevel->GetWindowRect(&origin);
-    CWindowDC dc(pTopLevel);
-    CRect rect = pRect ? *pRect : m_rectLast;
-    rect.OffsetRect(-origin.left, -origin.top);
-    int nThickness = std::max(m_nHandleSize - 1, 1);
-    CSize size = pRect ? CSize(nThickness, nThickness) : CSize(0, 0);
-    CRect last = m_rectLast;
-    last.OffsetRect(-origin.left, -origin.top);
-    dc.DrawDragRect(&rect, size, m_rectLast.IsRectEmpty() ? nullptr : &last, m_sizeLast);
+void SECToolBarRectTracker::DrawTrackerRect(const CRect* pRect) {
+    // On the desktop: the outline follows the button out of the frame too, to wherever it may be dropped.
+    CWindowDC dc(nullptr);
+    const CRect rect = pRect ? *pRect : m_rectLast;
+    const int nThickness = std::max(m_nHandleSize - 1, 1);
+    const CSize size = pRect ? CSize(nThickness, nThickness) : CSize(0, 0);
+    dc.DrawDragRect(&rect, size, m_rectLast.IsRectEmpty() ? nullptr : &m_rectLast, m_sizeLast);
     m_rectLast = pRect ? *pRect : CRect(0, 0, 0, 0);
     m_sizeLast = size;
 }
@@ -23,10 +19,6 @@ BOOL SECToolBarRectTracker::TrackButton(CWnd* pWnd, CPoint point, HCURSOR hCurso
     if (CWnd::GetCapture() || !pWnd) {
         return FALSE;
     }
-    CWnd* pTop = pWnd->GetTopLevelParent();
-    if (!pTop) {
-        pTop = pWnd;
-    }
     // Screen coordinates from here on; the pointer drags the rectangle by where it was taken.
     pWnd->ClientToScreen(&m_rect);
     pWnd->ClientToScreen(&point);
@@ -34,7 +26,7 @@ BOOL SECToolBarRectTracker::TrackButton(CWnd* pWnd, CPoint point, HCURSOR hCurso
         ::SetCursor(hCursor);
     }
     pWnd->SetCapture();
-    DrawTrackerRect(pTop, &m_rect);
+    DrawTrackerRect(&m_rect);
     BOOL bResult = FALSE;
     bool bDone = false;
     while (!bDone && CWnd::GetCapture() == pWnd) {
@@ -54,7 +46,7 @@ BOOL SECToolBarRectTracker::TrackButton(CWnd* pWnd, CPoint point, HCURSOR hCurso
                 bResult = TRUE;
                 bDone = true;
             } else {
-                DrawTrackerRect(pTop, &m_rect);
+                DrawTrackerRect(&m_rect);
             }
             break;
         }
@@ -71,7 +63,7 @@ BOOL SECToolBarRectTracker::TrackButton(CWnd* pWnd, CPoint point, HCURSOR hCurso
             break;
         }
     }
-    DrawTrackerRect(pTop, nullptr);
+    DrawTrackerRect(nullptr);
     if (CWnd::GetCapture() == pWnd) {
         ::ReleaseCapture();
     }

@@ -1,5 +1,5 @@
 // The outline that follows the mouse while a toolbar button is dragged: a hatched frame drawn by inversion
-// over the top-level window, the button's rectangle moved by the pointer, Escape or the right button cancel.
+// on the desktop, the button's rectangle moved by the pointer, Escape or the right button cancel.
 #pragma once
 
 #include "platform/framework/CWnd.h"
@@ -16,7 +16,8 @@ public:
     int m_nHandleSize = 4;
 
 private:
-    void DrawTrackerRect(CWnd* pTopLevel, const CRect* pRect);
+    // The outline at a screen rectangle; null takes the last one away.
+    void DrawTrackerRect(const CRect* pRect);
     CRect m_rectLast;
     CSize m_sizeLast;
 };

@@ -116,6 +116,9 @@ SECWorksheet* SECWorkbook::ActiveSheet() {
 }
 
 void SECWorkbook::AddSheet(SECWorksheet* pSheet) {
+    if (m_sheets.empty() && !m_pTabToolTip) {
+        CreateTabToolTip();
+    }
     m_sheets.push_back(pSheet);
     pSheet->m_nIndex = static_cast<int>(m_sheets.size()) - 1;
     // A sheet is activated while it is created, before it is one of the sheets: its tab is raised now.
@@ -399,6 +402,35 @@ INT_PTR SECWorkbook::OnToolHitTest(CPoint point, TOOLINFO* pTI) {
     return id;
 }
 
+void SECWorkbook::CreateTabToolTip() {
+    auto tip = std::make_unique<CToolTipCtrl>();
+    if (!m_hWnd || !tip->Create(this, TTS_ALWAYSTIP)) {
+        return; // the tabs work without
+    }
+    tip->Activate(TRUE);
+    m_pTabToolTip = std::move(tip);
+}
+
+LRESULT SECWorkbook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
+        RelayTabToolTip(message, wParam, lParam);
+    }
+    return SECMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void SECWorkbook::RelayTabToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_pTabToolTip || !m_pTabToolTip->m_hWnd) {
+        return;
+    }
+    TOOLINFOW found{};
+    found.cbSize = sizeof found;
+    INT_PTR hit = -1;
+    if (message == WM_MOUSEMOVE && m_bTabsShown) {
+        hit = OnToolHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &found);
+    }
+    m_tabToolRelay.Relay(m_pTabToolTip->m_hWnd, m_hWnd, message, wParam, lParam, hit, found);
+}
+
 void SECWorkbook::OnPaint() {
     CPaintDC dc(this);
     const CRect c = ClientWindowRect();
@@ -487,6 +519,11 @@ LRESULT SECWorkbook::OnMenuChanged(WPARAM, LPARAM) {
 }
 
 void SECWorkbook::OnDestroy() {
+    if (m_pTabToolTip && m_pTabToolTip->m_hWnd) {
+        m_pTabToolTip->DestroyWindow();
+    }
+    m_pTabToolTip.reset();
+    m_tabToolRelay.Forget();
     SECMDIFrameWnd::OnDestroy();
     if (m_pClient) {
         if (m_pClient->m_hWnd) {

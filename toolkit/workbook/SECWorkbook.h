@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/controls/CommonControls.h"
+#include "platform/framework/AfxControls.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
 
 #include <array>
@@ -82,6 +83,8 @@ public:
     CRect m_rectLastClient;
     BOOL m_bFullRepaint = FALSE;
     int m_nLastActive = 0;
+    // Shows a truncated tab's full title; made with the first sheet (none when it cannot be made).
+    std::unique_ptr<CToolTipCtrl> m_pTabToolTip;
 
 protected:
     // The MDI client's window rectangle in the workbook's client coordinates.
@@ -91,6 +94,10 @@ protected:
     // The client's active sheet, also while a docked pane holds the active caption: its tab stays raised.
     SECWorksheet* ActiveSheet();
     void DeleteTabTools();
+    void CreateTabToolTip();
+    // Gives the tooltip the tab under the mouse as its tool (its id from OnToolHitTest) and the message.
+    void RelayTabToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* pDC);
@@ -101,6 +108,7 @@ protected:
 
     std::unique_ptr<SECWorkbookClient> m_pClient;
     CString m_strToolText;
+    CToolTipRelay m_tabToolRelay;
 
     DECLARE_MESSAGE_MAP()
 };

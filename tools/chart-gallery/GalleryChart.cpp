@@ -1,6 +1,7 @@
 #include "tools/chart-gallery/GalleryChart.h"
 
 #include "chart/SRGraph.h"
+#include "chart/SRGraphComponent.h"
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDisplay.h"
 #include "chart/SRGraphTitle.h"
@@ -181,6 +182,48 @@ void FillData(SRGraph& chart, int graph) {
     }
 }
 
+// The palette code of the series an item's symbol marks (the symbol stands on the series' line), -1 for the
+// styles whose series bear no symbols.
+int MarkedSeries(int graph, int item, int group) {
+    switch (graph) {
+    case 1:
+    case 18:
+    case 19:
+    case 23:
+    case 31:
+    case 32:
+    case 35:
+        return group;
+    case 21:
+    case 26:
+    case 27:
+    case 34:
+        return group / 2; // a series is a pair of groups
+    case 25:
+        return group == 0 ? -1 : group; // the first group stands as bars
+    case 20:
+    case 33:
+        return item / 2; // a series is a pair of items across the groups
+    default:
+        return -1;
+    }
+}
+
+// The first eight series' symbols take the palette's first colour, told apart by their shapes alone: a user
+// charting several series gives each series' symbols its line's colour, so that a series reads as one.
+void ColourSymbolsBySeries(SRGraph& chart, int graph) {
+    for (int g = 0; g < chart.GetGroupCount(); ++g) {
+        for (int i = 0; i < ItemCount(chart, g); ++i) {
+            const int series = MarkedSeries(graph, i, g);
+            if (series >= 0) {
+                SRGraphStyle& style = chart.GetItem(i, g)->GetStyle();
+                style.SetFillKind(2);
+                style.m_crSecond = SRGPaletteColour(series);
+            }
+        }
+    }
+}
+
 // What a user sets on the display for the style: the chart's extent for marks that have one, logarithmic
 // axes for the logarithmic styles, no vertical grid lines where the steps would rise on them.
 void SetUpDisplay(SRGraphStyle& style, int graph) {
@@ -266,6 +309,7 @@ void BuildGalleryChart(SRGraph& chart, int graph, const char* name, int width, i
     g_data = data;
     g_graph = graph;
     FillData(chart, graph);
+    ColourSymbolsBySeries(chart, graph);
     g_data = GalleryData::Standard;
     const bool longNames = data == GalleryData::LongNames;
     CString title16(Utf8ToUtf16(name).c_str());

@@ -8,6 +8,7 @@
 #include "chart/SRGraph.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/ProgramOptions.h"
 #include "platform/display/MessageBox.h"
 #include "platform/framework/CDC.h"
 #include "platform/gdi/Gdi.h"
@@ -69,9 +70,25 @@ bool DrawStyle(const GalleryStyle& style, int width, int height, const GalleryDa
     }
     return written;
 }
+std::string UsageText() {
+    std::string sets;
+    for (const GalleryDataSet& set : chartgallery::GalleryDataSets()) {
+        sets += sets.empty() ? "" : ", ";
+        sets += set.name;
+    }
+    return "usage: doliva-chart-gallery FOLDER [WIDTHxHEIGHT [DATA]]\n"
+           "Draws every graph style of the chart into FOLDER, one PNG a style (" +
+           std::to_string(chartgallery::kWidth) + "x" + std::to_string(chartgallery::kHeight) +
+           " unless a size is given), from a small data set or the one named: " + sets + ".\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int answered = AnswerHelpOrRefuse(argc, argv, "doliva-chart-gallery", UsageText());
+        answered >= 0) {
+        return answered;
+    }
     int width = chartgallery::kWidth;
     int height = chartgallery::kHeight;
     if (argc >= 3 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 1 || height < 1)) {
@@ -86,7 +103,7 @@ int main(int argc, char** argv) {
         argc = data ? argc : 0;
     }
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: doliva-chart-gallery FOLDER [WIDTHxHEIGHT [DATA]]\n");
+        std::fputs(UsageText().c_str(), stderr);
         return 2;
     }
     const std::filesystem::path folder = argv[1];

@@ -9,6 +9,7 @@
 //   doliva-decode --wire CAPTURE [--repeat N]
 //       Writes what a receiver would have sent for a capture of the shared fixtures (its comment lines gone,
 //       a text capture's lines ended CR LF), N times over: the input both decoders of a comparison read.
+#include "platform/base/ProgramOptions.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/ReceiverState.h"
 #include "tools/decoder/DecodeHost.h"
@@ -30,9 +31,15 @@ namespace {
 
 constexpr std::size_t kReadSize = 2048;
 
+constexpr const char* kUsage =
+    "usage: doliva-decode [--raw-window] [--protocol oncore|nmea|ubx] < stream\n"
+    "       doliva-decode --wire CAPTURE [--repeat N]\n"
+    "Decodes a receiver's byte stream as the program does (the protocol found from its first bytes unless\n"
+    "named); standard error gets the count of messages and bytes. --raw-window prints the raw-data window's\n"
+    "lines. --wire writes what a receiver would have sent for a capture, N times over.\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: doliva-decode [--raw-window] [--protocol oncore|nmea|ubx] < stream\n"
-                         "       doliva-decode --wire CAPTURE [--repeat N]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -124,6 +131,11 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int answered = AnswerHelpOrRefuse(argc, argv, "doliva-decode", kUsage,
+                                                {{"--raw-window"}, {"--protocol", "--wire", "--repeat"}});
+        answered >= 0) {
+        return answered;
+    }
     bool rawWindow = false;
     int mode = -1;
     std::string wire;

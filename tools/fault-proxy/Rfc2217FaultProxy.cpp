@@ -113,13 +113,14 @@ public:
 
     int ClientFd() const { return m_client; }
     int UpstreamFd() const { return m_upstream; }
-    // When the next noise is due; max when none is.
-    SteadyClock::time_point NextNoise() const { return m_nextNoise; }
+    // When the next noise or spike edge is due; max when none is.
+    SteadyClock::time_point NextWake() const { return std::min(m_nextNoise, m_nextSpike); }
 
     // False when either end has gone.
     bool FromServer();
     bool FromClient();
     bool Noise(SteadyClock::time_point now);
+    bool Spike(SteadyClock::time_point now);
 
 private:
     void ServerCommand(const Bytes& command, std::int64_t arrivalNs, Bytes& out);
@@ -127,6 +128,10 @@ private:
     void ClientData(std::uint8_t b);
     void ScheduleNoise(SteadyClock::time_point from);
     void Escaped(Bytes& out, std::uint8_t b) const;
+    // A notification of the pulse's line at `high`, with its change bit, the other lines as they are.
+    void PulseLineState(Bytes& out, bool high) const;
+    // After a rise passed on: the bounce behind it, the spike and the cut it brings.
+    void AfterRise(Bytes& out);
 
     Rfc2217FaultProxy& m_proxy;
     int m_client;
@@ -143,7 +148,45 @@ private:
     bool m_queried = false;
     SteadyClock::time_point m_garbleUntil{};
     SteadyClock::time_point m_nextNoise = SteadyClock::time_point::max();
+    // The spike's next edge, and whether it is its rise.
+    SteadyClock::time_point m_nextSpike = SteadyClock::time_point::max();
+    bool m_spikeRises = true;
+    // Data bytes still to pass before the cut (-1: no cut coming), and whether bytes are being cut.
+    int m_cutIn = -1;
+    bool m_cutting = false;
 };
+
+void Rfc2217FaultProxy::Session::PulseLineState(Bytes& out, bool high) const {
+    const FaultOptions& options = m_proxy.m_options;
+    const std::uint8_t levels =
+        static_cast<std::uint8_t>(high ? (m_levels | options.ppsBit) : (m_levels & ~options.ppsBit));
+    out.insert(out.end(), {kIac, kSb, kComPort, kServerModemState});
+    Escaped(out, static_cast<std::uint8_t>(levels | options.ppsDeltaBit));
+    out.insert(out.end(), {kIac, kSe});
+}
+
+void Rfc2217FaultProxy::Session::AfterRise(Bytes& out) {
+    const FaultOptions& options = m_proxy.m_options;
+    if (options.bounceWithRise) {
+        PulseLineState(out, false);
+        PulseLineState(out, true);
+        std::lock_guard lock(m_proxy.m_mutex);
+        ++m_proxy.m_counts.bounces;
+    }
+    if (options.spikeEvery > 0 && m_rises % options.spikeEvery == 0) {
+        std::chrono::microseconds after = options.spikeAfter;
+        if (options.spikeRandom) {
+            // Anywhere between the pulse's fall and the next pulse.
+            std::uniform_int_distribution<int> phase(150'000, 980'000);
+            after = std::chrono::microseconds(phase(m_random));
+        }
+        m_nextSpike = SteadyClock::now() + after;
+        m_spikeRises = true;
+    }
+    if (options.cutMessageEvery > 0 && m_rises % options.cutMessageEvery == 0) {
+        m_cutIn = options.cutAfter;
+    }
+}
 
 void Rfc2217FaultProxy::Session::Escaped(Bytes& out, std::uint8_t b) const {
     out.push_back(b);
@@ -234,11 +277,37 @@ void Rfc2217FaultProxy::Session::ServerCommand(const Bytes& command, std::int64_
                 }
             }
         }
+        out.insert(out.end(), command.begin(), command.end());
+        if (!value.empty() && (value[0] & options.ppsDeltaBit) != 0 && (value[0] & options.ppsBit) != 0) {
+            AfterRise(out);
+        }
+        return;
     }
     out.insert(out.end(), command.begin(), command.end());
 }
 
 void Rfc2217FaultProxy::Session::ServerData(std::uint8_t b, Bytes& out) {
+    const FaultOptions& options = m_proxy.m_options;
+    if (m_cutting || m_cutIn == 0) {
+        m_cutIn = -1;
+        if (!m_cutting) {
+            m_cutting = true;
+            std::lock_guard lock(m_proxy.m_mutex);
+            ++m_proxy.m_counts.messagesCut;
+        }
+        m_cutting = b != 0x0A;
+        std::lock_guard lock(m_proxy.m_mutex);
+        ++m_proxy.m_counts.bytesLost;
+        return;
+    }
+    if (m_cutIn > 0) {
+        --m_cutIn;
+    }
+    if (options.loseByteEvery > 0 && m_random() % static_cast<unsigned>(options.loseByteEvery) == 0) {
+        std::lock_guard lock(m_proxy.m_mutex);
+        ++m_proxy.m_counts.bytesLost;
+        return;
+    }
     if (m_queried && SteadyClock::now() < m_garbleUntil) {
         // Anything but 0xFF, which would only need escaping.
         const auto random = static_cast<std::uint8_t>(m_random() % 255);
@@ -348,6 +417,28 @@ bool Rfc2217FaultProxy::Session::Noise(SteadyClock::time_point now) {
     return SendAll(m_client, out);
 }
 
+bool Rfc2217FaultProxy::Session::Spike(SteadyClock::time_point now) {
+    if (now < m_nextSpike) {
+        return true;
+    }
+    if ((m_levels & m_proxy.m_options.ppsBit) != 0) {
+        m_nextSpike = SteadyClock::time_point::max(); // the pulse is up: no spike to make
+        return true;
+    }
+    Bytes out;
+    PulseLineState(out, m_spikeRises);
+    if (m_spikeRises) {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        std::lock_guard lock(m_proxy.m_mutex);
+        ++m_proxy.m_counts.spikes;
+        m_proxy.m_spikes.push_back({MicrosOfDay(t)});
+    }
+    m_nextSpike = m_spikeRises ? now + m_proxy.m_options.spikeWidth : SteadyClock::time_point::max();
+    m_spikeRises = !m_spikeRises;
+    return SendAll(m_client, out);
+}
+
 std::unique_ptr<Rfc2217FaultProxy> Rfc2217FaultProxy::Start(const std::string& upstreamHost,
                                                             std::uint16_t upstreamPort,
                                                             const FaultOptions& options, std::string& error) {
@@ -397,6 +488,11 @@ std::vector<ProxiedRise> Rfc2217FaultProxy::Rises() const {
     return m_rises;
 }
 
+std::vector<ProxiedSpike> Rfc2217FaultProxy::Spikes() const {
+    std::lock_guard lock(m_mutex);
+    return m_spikes;
+}
+
 ProxyCounts Rfc2217FaultProxy::Counts() const {
     std::lock_guard lock(m_mutex);
     return m_counts;
@@ -415,13 +511,14 @@ void Rfc2217FaultProxy::Run() {
             fds.push_back({session->UpstreamFd(), POLLIN, 0});
             fds.push_back({session->ClientFd(), POLLIN, 0});
         }
-        int timeoutMs = 1000;
-        if (session && session->NextNoise() != SteadyClock::time_point::max()) {
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(session->NextNoise() -
+        timespec timeout{1, 0};
+        if (session && session->NextWake() != SteadyClock::time_point::max()) {
+            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(session->NextWake() -
                                                                                     SteadyClock::now());
-            timeoutMs = static_cast<int>(std::clamp<long long>(wait.count(), 0, 1000));
+            const long long us = std::clamp<long long>(wait.count(), 0, 1'000'000);
+            timeout = {static_cast<time_t>(us / 1'000'000), static_cast<long>(us % 1'000'000) * 1000};
         }
-        if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) {
+        if (ppoll(fds.data(), fds.size(), &timeout, nullptr) < 0 && errno != EINTR) {
             break;
         }
         bool alive = true;
@@ -433,6 +530,9 @@ void Rfc2217FaultProxy::Run() {
         }
         if (session && alive) {
             alive = session->Noise(SteadyClock::now());
+        }
+        if (session && alive) {
+            alive = session->Spike(SteadyClock::now());
         }
         if (!alive) {
             session.reset();

@@ -1,8 +1,10 @@
 // An RFC 2217 proxy on loopback that passes what a serial server and its client say to each other, and
 // disturbs it on request as a flaky server or line would: it drops 1PPS pulses (the modem-state
 // notifications of a rise and its fall), sends notifications of the other lines and telnet option
-// negotiations nobody asked for, and turns what the receiver sends after a query into random bytes (the
-// answer, and any message still on its way). It runs in a
+// negotiations nobody asked for, turns what the receiver sends after a query into random bytes (the
+// answer, and any message still on its way), adds spikes to the pulse's line (at a chosen phase or at
+// random) and a bounce right behind each rise in the same send, loses bytes and cuts messages short. It
+// runs in a
 // thread of its own, one client at a time; each client gets a fresh connection to the server, and a server
 // that goes away takes the client's connection with it.
 //
@@ -33,6 +35,21 @@ struct FaultOptions {
     // with the parameter 0) comes through as random bytes (empty: none).
     std::string garbleAnswerTo = {};
     std::chrono::milliseconds garbleFor{3500};
+    // A spike of the pulse's line (up spikeWidth, then down again) spikeAfter behind every spikeEvery-th
+    // rise (0: none); with spikeRandom at a random moment of that second instead, a different one each.
+    int spikeEvery = 0;
+    std::chrono::microseconds spikeAfter{800'000};
+    bool spikeRandom = false;
+    std::chrono::microseconds spikeWidth{1000};
+    // Each rise passed on with a dip and a rise again right behind it, in the same send: a bounce shorter
+    // than a read can part from its rise.
+    bool bounceWithRise = false;
+    // Each data byte from the server lost with a chance of one in loseByteEvery (0: none).
+    int loseByteEvery = 0;
+    // After every cutMessageEvery-th rise (0: none) the first message that follows is cut short: its bytes
+    // after the first cutAfter are lost up to its line end (LF), which is lost too.
+    int cutMessageEvery = 0;
+    int cutAfter = 20;
     // The modem-state bit of the pulse's line (DCD) and its change bit.
     std::uint8_t ppsBit = 0x80;
     std::uint8_t ppsDeltaBit = 0x08;
@@ -54,6 +71,15 @@ struct ProxyCounts {
     int noiseNotifications = 0;
     int noiseNegotiations = 0;
     int garbledBytes = 0;
+    int spikes = 0;
+    int bounces = 0;
+    int bytesLost = 0;
+    int messagesCut = 0;
+};
+
+// A spike the proxy sent: when it rose, microseconds of the UTC day.
+struct ProxiedSpike {
+    std::int64_t microsOfDay = 0;
 };
 
 class Rfc2217FaultProxy {
@@ -70,6 +96,7 @@ public:
     // "rfc2217://127.0.0.1:<port>".
     std::string Target() const;
     std::vector<ProxiedRise> Rises() const;
+    std::vector<ProxiedSpike> Spikes() const;
     ProxyCounts Counts() const;
 
 private:
@@ -87,6 +114,7 @@ private:
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
     std::vector<ProxiedRise> m_rises;
+    std::vector<ProxiedSpike> m_spikes;
     ProxyCounts m_counts;
     std::thread m_thread;
 };

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -20,8 +21,15 @@ void StopBareWindow(int) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: doliva-bare-window WIDTH HEIGHT\n"
+                        "A bare SDL2 window drawn grey at once: the floor tools/measure-first-frame compares the\n"
+                        "program's first frame with.\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s WIDTH HEIGHT\n", argv[0]);
+        std::fputs(usage, stderr);
         return 2;
     }
     const int width = std::atoi(argv[1]);

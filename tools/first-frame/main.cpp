@@ -185,7 +185,15 @@ int main(int argc, char** argv) {
     int runs = 1;
     int timeout = 10;
     int at = 1;
+    const char* usage = "usage: doliva-first-frame [--runs N] [--timeout SECONDS] [--silent-port VARIABLE] -- "
+                        "program ...\n"
+                        "Starts the program N times on the display and prints how long each took to draw its "
+                        "first frame.\n";
     for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
+        if (std::strcmp(argv[at], "--help") == 0 || std::strcmp(argv[at], "-h") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[at], "--runs") == 0 && at + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++at]));
         } else if (std::strcmp(argv[at], "--timeout") == 0 && at + 1 < argc) {
@@ -200,12 +208,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             setenv(argv[++at], device, 1);
+        } else {
+            std::fprintf(stderr, "doliva-first-frame: unknown option %s\n%s", argv[at], usage);
+            return 2;
         }
     }
     if (at + 1 >= argc) {
-        std::fprintf(stderr,
-                     "usage: %s [--runs N] [--timeout SECONDS] [--silent-port VARIABLE] -- program ...\n",
-                     argv[0]);
+        std::fputs(usage, stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);

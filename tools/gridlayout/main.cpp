@@ -1,5 +1,6 @@
 // doliva-grid-layout <file>: writes the satellite-enable grid's layout resource, for the program's
 // resource script to embed.
+#include "platform/base/ProgramOptions.h"
 #include "platform/resources/Resources.h"
 #include "tools/gridlayout/SatsEnableLayout.h"
 
@@ -7,8 +8,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: doliva-grid-layout <output file>\n"
+                        "Writes the satellite-enable grid's layout resource, for the program's resource script.\n";
+    if (const int answered = AnswerHelpOrRefuse(argc, argv, "doliva-grid-layout", usage); answered >= 0) {
+        return answered;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: doliva-grid-layout <output file>\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     DolivaInstallResourceHooks();

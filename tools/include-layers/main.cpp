@@ -5,10 +5,17 @@
 #include "tools/include-layers/LayerRules.h"
 
 #include <iostream>
+#include <string_view>
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: doliva-include-check <rules file> <source root>\n"
+                        "Prints every include of the tree that breaks the layer rules; exits 1 when there is one.\n";
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: doliva-include-check <rules file> <source root>\n";
+        std::cerr << usage;
         return 2;
     }
     try {

@@ -96,8 +96,12 @@ void SimulatorLoop::WithEngine(const std::function<void(ReceiverEngine&)>& fn) {
     fn(*engine_);
 }
 
-void SimulatorLoop::SetPulse(bool on) {
-    transport_->SetPpsLevel(on != (options_.pulse == PulseMode::Inverted));
+void SimulatorLoop::SetPulse(bool on, Clock::time_point due) {
+    const bool high = on != (options_.pulse == PulseMode::Inverted);
+    transport_->SetPpsLevel(high);
+    if (options_.edgeSent) {
+        options_.edgeSent(PulseEdge{high, due});
+    }
 }
 
 void SimulatorLoop::Run() {
@@ -114,7 +118,7 @@ void SimulatorLoop::Run() {
         Log(engine_->Name() + " receiver, " + engine_->ProtocolState() + " at " + engine_->Line().ToString() +
             ", on " + transport_->Target());
     }
-    SetPulse(false); // an inverted line idles high
+    SetPulse(false, Clock::now()); // an inverted line idles high
     if (!options_.manualSeconds) {
         ScheduleNextSecond();
     }
@@ -153,7 +157,7 @@ void SimulatorLoop::Run() {
         }
         transport_->Service(fds, 1, *this);
     }
-    SetPulse(false);
+    SetPulse(false, Clock::now());
 }
 
 UtcInstant SimulatorLoop::ReceiverNow() const {
@@ -172,7 +176,7 @@ void SimulatorLoop::ScheduleNextSecond() {
 
 void SimulatorLoop::Rise(Clock::time_point at) {
     riseStarted_ = Clock::now();
-    SetPulse(true);
+    SetPulse(true, at);
     riseSent_ = Clock::now();
     fallAt_ = at + PulseWidth(options_.pulse);
 }
@@ -180,7 +184,7 @@ void SimulatorLoop::Rise(Clock::time_point at) {
 void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at,
                                std::optional<Clock::time_point> second, bool pulse) {
     if (fallAt_) {
-        SetPulse(false);
+        SetPulse(false, std::min(*fallAt_, at));
         fallAt_.reset();
     }
     if (pulse) {
@@ -238,12 +242,12 @@ void SimulatorLoop::OnPurgeOutput() {
 
 void SimulatorLoop::ProcessDue(Clock::time_point now) {
     if (fallAt_ && now >= *fallAt_) {
-        SetPulse(false);
+        SetPulse(false, *fallAt_);
         fallAt_.reset();
     }
     while (!subEdges_.empty() && now >= subEdges_.front()) {
         if (fallAt_) {
-            SetPulse(false);
+            SetPulse(false, std::min(*fallAt_, subEdges_.front()));
         }
         Rise(subEdges_.front());
         subEdges_.pop_front();
@@ -253,7 +257,13 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
     const bool heldBack = hold > 0ns;
     if (nextSecond_ && now >= *nextSecond_ + hold - kEdgeSpin) {
         const Clock::time_point due = *nextSecond_ + hold;
-        while (Clock::now() < due) {
+        // Output due while the edge is awaited leaves before it, as a receiver's line sends it while its
+        // pulse is still to come.
+        for (Clock::time_point t = Clock::now(); t < due; t = Clock::now()) {
+            if (!scheduled_.empty() && scheduled_.begin()->first <= t) {
+                TakeDueOutput(t);
+                WriteOutput(t);
+            }
         }
         const Clock::time_point edge = Clock::now();
         const bool dropped = Every(options_.dropPulseEvery);
@@ -297,6 +307,10 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
         }
         ScheduleNextSecond();
     }
+    TakeDueOutput(now);
+}
+
+void SimulatorLoop::TakeDueOutput(Clock::time_point now) {
     while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
         Emission& e = scheduled_.begin()->second;
         out_.push_back(Outgoing{std::move(e.bytes), 0, e.line, std::move(e.label), false});
@@ -307,6 +321,21 @@ void SimulatorLoop::ProcessDue(Clock::time_point now) {
 void SimulatorLoop::WriteOutput(Clock::time_point now) {
     if (transport_->OutputHeld()) {
         return;
+    }
+    if (options_.pace) {
+        std::size_t waiting = 0;
+        for (const Outgoing& o : out_) {
+            waiting += o.bytes.size() - o.sent;
+        }
+        if (!overloaded_ && !out_.empty() &&
+            static_cast<double>(waiting) > out_.front().line.CharactersPerSecond()) {
+            overloaded_ = true;
+            Log("line overloaded: " + std::to_string(waiting) + " bytes wait, more than a second at " +
+                out_.front().line.ToString() + " (the receiver sends more than the line carries)");
+        } else if (overloaded_ && out_.empty()) {
+            overloaded_ = false;
+            Log("line caught up");
+        }
     }
     while (!out_.empty()) {
         Outgoing& o = out_.front();

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -16,6 +17,21 @@ void OnSignal(int) {
     if (g_loop != nullptr) {
         g_loop->Stop();
     }
+}
+
+// The program of the tree or installation this simulator belongs to, for the hint that starts it.
+std::string ProgramBesideThisOne() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const std::filesystem::path& candidate :
+             {self.parent_path().parent_path().parent_path() / "app" / "doliva", self.parent_path() / "doliva"}) {
+            if (std::filesystem::exists(candidate, ec)) {
+                return candidate.lexically_normal().string();
+            }
+        }
+    }
+    return "doliva";
 }
 
 } // namespace
@@ -64,8 +80,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", loop.Target().c_str());
     std::fflush(stdout);
     if (!config.quiet) {
-        std::fprintf(stderr, "connect the program: ./dev run %s   (or DOLIVA_COM1=%s)\n",
-                     loop.Target().c_str(), loop.Target().c_str());
+        // On the simulated clock: the simulator's time is no time to set this machine's clock to (./dev run
+        // with an address keeps the real clock, for a real receiver's server).
+        std::fprintf(stderr, "connect the program on the simulated clock: DOLIVA_COM1=%s DOLIVA_CLOCK=simulated %s\n",
+                     loop.Target().c_str(), ProgramBesideThisOne().c_str());
     }
 
     g_loop = &loop;

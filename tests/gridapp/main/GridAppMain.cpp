@@ -9,11 +9,14 @@
 #include "GridAppLayoutSheet.h"
 #include "GridAppListsSheet.h"
 
+#include "platform/base/ProgramOptions.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/gdi/Printers.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdl/DisplaySelect.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -51,7 +54,19 @@ GridApplication theApp;
 } // namespace
 
 int main(int argc, char** argv) {
-    InitializeDisplay();
+    const char* usage =
+        "usage: doliva-grid-app\n"
+        "The grid test application: one document in two frames, and sheets of cell controls, database cells,\n"
+        "a layout and lists. Printing writes grid-app.pdf in the working folder when no printer is set up.\n";
+    if (const int answered = AnswerHelpOrRefuse(argc, argv, "doliva-grid-app", usage); answered >= 0) {
+        return answered;
+    }
+    if (InitializeDisplay() != DisplayChoice::Sdl) {
+        std::fputs("doliva-grid-app: no display to show the application on (DISPLAY names no X server that "
+                   "answers)\n",
+                   stderr);
+        return 1;
+    }
     RegisterStandardControls();
     DolivaInstallResourceHooks();
     return AfxWinMain(argc, argv);

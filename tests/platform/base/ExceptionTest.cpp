@@ -64,6 +64,7 @@ TEST(Exception, StatelessExceptionsAreSharedInstancesThatSurviveDelete) {
     CException* first = nullptr;
     try {
         AfxThrowMemoryException();
+        ADD_FAILURE() << "nothing was thrown";
     } catch (CMemoryException* e) {
         first = e;
         EXPECT_FALSE(e->m_bAutoDelete);
@@ -71,6 +72,7 @@ TEST(Exception, StatelessExceptionsAreSharedInstancesThatSurviveDelete) {
     }
     try {
         AfxThrowMemoryException();
+        ADD_FAILURE() << "nothing was thrown the second time";
     } catch (CException* e) {
         EXPECT_EQ(e, first) << "no allocation is needed to report running out of memory";
         EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CMemoryException)));
@@ -116,14 +118,16 @@ END_CATCH
 EXPECT_EQ(outer, CArchiveException::badSchema);
 
 CException* thrown = new CUserException();
+CException* caught = nullptr;
 TRY {
     THROW(thrown);
 }
 CATCH_ALL(e) {
-    EXPECT_EQ(e, thrown);
+    caught = e;
     e->Delete();
 }
 END_CATCH_ALL
+EXPECT_EQ(caught, thrown);
 }
 
 TEST(Exception, MessagesNameTheFileAndFitTheBuffer) {
@@ -255,6 +259,7 @@ TEST(Exception, OsErrorsAndErrnoValuesMapToCauses) {
     EXPECT_NO_THROW(CFileException::ThrowErrno(0));
     try {
         CFileException::ThrowErrno(ENOSPC, u"full.bin");
+        ADD_FAILURE() << "nothing was thrown";
     } catch (CFileException* e) {
         EXPECT_EQ(e->m_cause, CFileException::diskFull);
         EXPECT_EQ(e->m_lOsError, ERROR_DISK_FULL);

@@ -100,6 +100,41 @@ TEST_F(ViewPrintingTest, WithoutAPrinterNothingIsPrinted) {
     EXPECT_EQ(view->events, (std::vector<std::string>{"prepare direct"}));
 }
 
+// A top-level window that cancels the modal dialog it owns as soon as that dialog waits, noting it.
+class CancellingOwner : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) {
+            owned = reinterpret_cast<HWND>(lParam);
+            ::PostMessageW(owned, WM_COMMAND, IDCANCEL, 0);
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    HWND owned = nullptr;
+};
+
+// The print dialog belongs to the window the view prints from, also when the application's main window is
+// another one.
+TEST_F(ViewPrintingTest, ThePrintDialogIsOwnedByTheViewsWindowNotTheMainWindow) {
+    CWinApp app(u"ViewPrintingTest");
+    CancellingOwner main;
+    main.CreateEx(0, AfxRegisterWndClass(0), u"main", WS_POPUP | WS_VISIBLE, CRect(400, 0, 600, 200), nullptr, 0);
+    app.m_pMainWnd = &main;
+    CancellingOwner printing;
+    printing.CreateEx(0, AfxRegisterWndClass(0), u"printing", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                      nullptr, 0);
+    auto* own = new PrintingView;
+    own->Create(nullptr, u"view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &printing, 1, nullptr);
+    CPrintInfo info;
+    EXPECT_FALSE(own->DoPreparePrinting(&info)) << "cancelled";
+    EXPECT_NE(printing.owned, nullptr);
+    EXPECT_EQ(main.owned, nullptr);
+    EXPECT_EQ(info.m_pPD->m_pParentWnd, nullptr) << "lent for the dialog only";
+    app.m_pMainWnd = nullptr;
+    printing.DestroyWindow();
+    main.DestroyWindow();
+}
+
 TEST_F(ViewPrintingTest, ThePrintInfoStartsWithAllPagesOfAnUnknownCount) {
     CPrintInfo info;
     EXPECT_EQ(info.GetMinPage(), 1u);

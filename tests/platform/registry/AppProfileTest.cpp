@@ -54,6 +54,31 @@ TEST_F(RegistryTest, ProfileReadsDefaultsUntilSomethingIsWritten) {
         << text;
 }
 
+// A value of another type than the one read (text where a number belongs, edited by hand) answers the
+// default, and that is said once per setting, as an out-of-range setting is: silently, a "Time Sync Mode" of
+// "2" as text would turn clock setting off.
+TEST_F(RegistryTest, AValueOfTheWrongTypeIsSaidOnceWithTheDefaultUsed) {
+    CAppProfile profile(u"Halvorn", u"Doliva");
+    ASSERT_TRUE(profile.WriteProfileString(u"Typed Section", u"Sync Mode As Text", u"2"));
+    ASSERT_TRUE(profile.WriteProfileInt(u"Typed Section", u"Port As Number", 3));
+    const BYTE bytes[] = {1, 2};
+    ASSERT_TRUE(profile.WriteProfileBinary(u"Typed Section", u"Binary", bytes, 2));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(profile.GetProfileInt(u"Typed Section", u"Sync Mode As Text", 0), 0u);
+    EXPECT_EQ(profile.GetProfileInt(u"Typed Section", u"Sync Mode As Text", 0), 0u);
+    EXPECT_EQ(profile.GetProfileString(u"Typed Section", u"Port As Number", u"COM1"), u"COM1");
+    EXPECT_EQ(profile.GetProfileInt(u"Typed Section", u"Binary", 7), 7u);
+    EXPECT_EQ(profile.GetProfileInt(u"Typed Section", u"Missing", 5), 5u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "doliva: the setting Typed Section\\Sync Mode As Text = \"2\" is not a number; 0 is used instead\n"
+              "doliva: the setting Typed Section\\Port As Number = 3 is not text; \"COM1\" is used instead\n"
+              "doliva: the setting Typed Section\\Binary = a value of type 3 (2 bytes) is not a number; 7 is used "
+              "instead\n");
+    EXPECT_EQ(profile.GetProfileValueType(u"Typed Section", u"Sync Mode As Text"), REG_SZ);
+    EXPECT_EQ(profile.GetProfileValueType(u"Typed Section", u"Port As Number"), REG_DWORD);
+    EXPECT_EQ(profile.GetProfileValueType(u"Typed Section", u"Missing"), REG_NONE);
+}
+
 TEST_F(RegistryTest, ProfileNullEntryDeletesTheSectionAndNullValueTheEntry) {
     CAppProfile profile(u"Halvorn", u"Doliva");
     ASSERT_TRUE(profile.WriteProfileString(u"Section", u"a", u"1"));

@@ -253,3 +253,43 @@ TEST(HiveText, EveryStoredFormReadsBackUnchanged) {
     ExpectStable(forest);
     EXPECT_EQ(FormatHiveText(forest).rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
 }
+
+// A file's keys in any order and any letter case read as one tree: subkeys in name order, each named as the
+// file first writes it, removals taking effect where the file has them; and many values under one key found
+// by name, a rewrite keeping its place.
+TEST(HiveText, KeysInAnyOrderAndManyValuesReadAsTheFileSays) {
+    std::string text = "REGEDIT4\n\n"
+                       "[HKEY_CURRENT_USER\\Top\\zeta\\Deep]\n\"v\"=dword:00000001\n\n"
+                       "[HKEY_CURRENT_USER\\Top\\Alpha]\n\n"
+                       "[HKEY_CURRENT_USER\\TOP\\ZETA]\n\"w\"=dword:00000002\n\n"
+                       "[-HKEY_CURRENT_USER\\Top\\Gone]\n\n"
+                       "[HKEY_CURRENT_USER\\Top\\Gone]\n\n"
+                       "[HKEY_CURRENT_USER\\Top\\Mid]\n\n"
+                       "[-HKEY_CURRENT_USER\\Top\\Mid]\n\n"
+                       "[HKEY_CURRENT_USER\\Top\\Many]\n";
+    for (int n = 199; n >= 0; --n) {
+        text += "\"Value " + std::to_string(n) + "\"=dword:0000000" + std::to_string(n % 10) + "\n";
+    }
+    text += "\"VALUE 7\"=\"rewritten\"\n";
+    const HiveParseResult r = ParseHiveText(text);
+    ASSERT_TRUE(r.Ok()) << r.errorLine << ": " << r.error;
+    const auto top = KeyAt(r, {u"HKEY_CURRENT_USER", u"Top"});
+    ASSERT_NE(top, nullptr);
+    std::vector<std::u16string> names;
+    for (const auto& sub : top->Subkeys()) {
+        names.push_back(sub->Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"Gone", u"Many", u"zeta"}));
+    const auto zeta = KeyAt(r, {u"HKEY_CURRENT_USER", u"Top", u"Zeta"});
+    ASSERT_NE(zeta, nullptr);
+    EXPECT_EQ(zeta->Values().size(), 1u);
+    EXPECT_NE(KeyAt(r, {u"HKEY_CURRENT_USER", u"Top", u"zeta", u"deep"}), nullptr);
+    const auto many = KeyAt(r, {u"HKEY_CURRENT_USER", u"Top", u"Many"});
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->Values().size(), 200u);
+    EXPECT_EQ(many->Values()[199 - 7].type, static_cast<DWORD>(REG_SZ)) << "rewritten in its place";
+    EXPECT_EQ(many->Values()[199 - 7].name, u"Value 7");
+    ASSERT_NE(many->FindValue(u"value 150"), nullptr);
+    EXPECT_EQ(many->FindValue(u"value 150")->data, (std::vector<BYTE>{0, 0, 0, 0}));
+    ExpectRoundTrip(r);
+}

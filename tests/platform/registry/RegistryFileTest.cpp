@@ -394,15 +394,12 @@ TEST_F(RegistryTest, SettingsThatCannotBeWrittenAreKeptInMemoryAndToldOnce) {
         {"missing under a read-only folder", "locked/doliva",
          "the folder " + base + "/locked/doliva cannot be created"},
         {"a file in its place", "file", base + "/file is not a folder"},
-        {"a folder in the hive's place", "dir", base + "/dir/user.reg is a folder"},
     };
     mkdir((base + "/ro").c_str(), 0755);
     WriteBytes(base + "/ro/user.reg", kept);
     mkdir((base + "/locked").c_str(), 0755);
     WriteBytes(base + "/file", "not settings");
-    mkdir((base + "/dir").c_str(), 0755);
-    mkdir((base + "/dir/user.reg").c_str(), 0755);
-    for (const char* path : {"", "/ro", "/ro/user.reg", "/locked", "/file", "/dir", "/dir/user.reg"}) {
+    for (const char* path : {"", "/ro", "/ro/user.reg", "/locked", "/file"}) {
         ASSERT_EQ(chown((base + path).c_str(), user, user), 0) << path;
     }
     chmod((base + "/ro").c_str(), 0555);
@@ -458,7 +455,6 @@ TEST_F(RegistryTest, SettingsThatCannotBeWrittenAreKeptInMemoryAndToldOnce) {
     EXPECT_EQ(DirEntries(base + "/ro"), std::vector<std::string>{"user.reg"});
     EXPECT_TRUE(DirEntries(base + "/locked").empty());
     EXPECT_EQ(ReadBytes(base + "/file"), "not settings");
-    EXPECT_TRUE(DirEntries(base + "/dir/user.reg").empty());
     chmod((base + "/ro").c_str(), 0755);
     chmod((base + "/locked").c_str(), 0755);
     std::filesystem::remove_all(base);
@@ -526,4 +522,227 @@ TEST_F(RegistryTest, HeldWritesReachTheFileOnceWhenTheLastHoldEnds) {
     // Without a hold, each change is in the file when the call returns again.
     ASSERT_EQ(SetDword(key, u"after", 2), ERROR_SUCCESS);
     EXPECT_NE(ReadBytes(m_userHive).find("\"after\"=dword:00000002"), std::string::npos);
+}
+
+namespace {
+
+const char kUserSettings[] = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Time Sync]\n"
+                             "\"Time Sync Mode\"=dword:00000002\n";
+
+DWORD StoredSyncMode() {
+    Key key;
+    DWORD value = 0, size = sizeof value;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Halvorn\\Doliva\\Time Sync", 0, KEY_READ, key.Out()) !=
+            ERROR_SUCCESS ||
+        RegQueryValueExW(key, u"Time Sync Mode", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) !=
+            ERROR_SUCCESS) {
+        return 0;
+    }
+    return value;
+}
+
+LONG WriteOther(DWORD value) {
+    Key key;
+    const LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Halvorn\\Doliva\\Window", 0, nullptr, 0,
+                                    KEY_ALL_ACCESS, nullptr, key.Out(), nullptr);
+    return rc != ERROR_SUCCESS ? rc
+                               : RegSetValueExW(key, u"Width", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                                sizeof value);
+}
+
+} // namespace
+
+// The settings file gone (deleted by hand, or a link to a file that is gone) with its last good copy beside
+// it: the settings start from the copy, which becomes the file again (through the link, which stays one), and
+// it is said. A copy that cannot be used leaves the settings empty, says so, and is never replaced by the
+// settings the program then writes, which no user chose.
+TEST_F(RegistryTest, ALostSettingsFileIsReplacedByItsLastGoodCopyAndSaid) {
+    const std::string copyPath = m_userHive + ".last-good";
+    const std::string linked = m_dir + "/kept/doliva.reg";
+    struct Case {
+        const char* what;
+        bool link;
+        const char* copy;
+    } cases[] = {
+        {"deleted by hand", false, kUserSettings},
+        {"a link to a file that is gone", true, kUserSettings},
+        {"deleted, its copy damaged", false, "REGEDIT4\n\n[HKEY_CURRENT_USER\n\"x\"=dword:zz\n"},
+        {"deleted, its copy empty", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir + "/kept");
+        WriteBytes(copyPath, c.copy);
+        if (c.link) {
+            ASSERT_EQ(symlink("kept/doliva.reg", m_userHive.c_str()), 0);
+        }
+        DropCachedHives(); // as a start
+
+        testing::internal::CaptureStderr();
+        const DWORD mode = StoredSyncMode();
+        const std::string report = testing::internal::GetCapturedStderr();
+        const std::string notice = doliva::registry::TakeUserHiveDamageNotice();
+        EXPECT_NE(report.find(m_userHive + " is missing"), std::string::npos) << report;
+        ASSERT_GE(notice.size(), 2u);
+        EXPECT_EQ("doliva: t" + notice.substr(1, notice.size() - 2) + "\n", report) << "the same words shown";
+        const bool usable = std::string(c.copy) == kUserSettings;
+        EXPECT_EQ(doliva::registry::UserSettingsStartedEmpty(), !usable);
+        ASSERT_EQ(WriteOther(640), ERROR_SUCCESS);
+        if (usable) {
+            EXPECT_EQ(mode, 2u);
+            EXPECT_NE(report.find("start from the last good copy " + copyPath), std::string::npos) << report;
+            const std::string file = ReadBytes(c.link ? linked : m_userHive);
+            EXPECT_NE(file.find("\"Time Sync Mode\"=dword:00000002"), std::string::npos) << file;
+            EXPECT_NE(file.find("\"Width\"=dword:00000280"), std::string::npos) << file;
+            EXPECT_EQ(ReadBytes(copyPath), file);
+        } else {
+            EXPECT_EQ(mode, 0u);
+            EXPECT_NE(report.find("cannot be used"), std::string::npos) << report;
+            EXPECT_EQ(ReadBytes(copyPath), c.copy) << "replaced by settings no user chose";
+        }
+        struct stat st {};
+        ASSERT_EQ(lstat(m_userHive.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.link) << "the link was replaced by a file";
+    }
+}
+
+// A first start (no file, no copy) loses nothing: the copy is made with the first write. Settings read
+// from a file renew the copy at every write.
+TEST_F(RegistryTest, TheLastGoodCopyIsMadeAtAFirstStartAndRenewedFromSettingsRead) {
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(WriteOther(1), ERROR_SUCCESS);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a first start is no loss";
+    EXPECT_EQ(doliva::registry::TakeUserHiveDamageNotice(), "");
+    EXPECT_EQ(ReadBytes(m_userHive + ".last-good"), ReadBytes(m_userHive));
+    ASSERT_EQ(WriteOther(3), ERROR_SUCCESS);
+    EXPECT_EQ(ReadBytes(m_userHive + ".last-good"), ReadBytes(m_userHive)) << "every write, not the first only";
+    DropCachedHives();
+    ASSERT_EQ(WriteOther(2), ERROR_SUCCESS);
+    EXPECT_NE(ReadBytes(m_userHive + ".last-good").find("\"Width\"=dword:00000002"), std::string::npos);
+}
+
+// A settings file this user cannot read (no permission for it, a folder in its place) is reported with what
+// the settings start from, and left alone: the last good copy is used in memory, or the settings start
+// empty (which the program then says of the clock). Changes are kept in memory. The child runs as an
+// unprivileged user when the tests run as root, whom no mode keeps from reading.
+TEST_F(RegistryTest, AnUnreadableSettingsFileIsSaidLeftAloneAndItsCopyUsedInMemory) {
+    char tmpl[] = "/tmp/doliva-unreadable.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string base = tmpl;
+    chmod(base.c_str(), 0755);
+    const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+    ASSERT_EQ(chown(base.c_str(), user, user), 0); // the child writes what it saw there
+    struct Case {
+        const char* what;
+        bool folder;
+        bool copy;
+        const char* reason;
+    } cases[] = {
+        {"mode 000", false, true, "user.reg cannot be read (Permission denied)"},
+        {"a folder in its place", true, true, "user.reg is a folder"},
+        {"a folder in its place, no copy", true, false, "user.reg is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = base + "/settings";
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        const std::string hive = dir + "/user.reg";
+        if (c.folder) {
+            ASSERT_EQ(mkdir(hive.c_str(), 0755), 0);
+        } else {
+            WriteBytes(hive, "REGEDIT4\n");
+            chmod(hive.c_str(), 0);
+        }
+        if (c.copy) {
+            WriteBytes(hive + ".last-good", kUserSettings);
+        }
+        for (const std::string& n : DirEntries(dir)) {
+            ASSERT_EQ(chown((dir + "/" + n).c_str(), user, user), 0);
+        }
+        ASSERT_EQ(chown(dir.c_str(), user, user), 0);
+        const std::string errors = base + "/stderr";
+        const std::string told = base + "/told";
+        const int status = InChild([&] {
+            if (geteuid() == 0) {
+                CHILD_CHECK(setgid(user) == 0 && setuid(user) == 0);
+            }
+            const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            CHILD_CHECK(fd >= 0 && dup2(fd, 2) == 2);
+            setenv("DOLIVA_CONFIG_DIR", dir.c_str(), 1);
+            DropCachedHives();
+            CHILD_CHECK(doliva::registry::CheckUserHiveWritable().empty()); // told as unreadable instead
+            CHILD_CHECK(StoredSyncMode() == (c.copy ? 2u : 0u));
+            CHILD_CHECK(doliva::registry::UserSettingsStartedEmpty() == !c.copy);
+            CHILD_CHECK(WriteOther(5) == ERROR_SUCCESS);
+            Key key;
+            DWORD value = 0, size = sizeof value;
+            CHILD_CHECK(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Halvorn\\Doliva\\Window", 0, KEY_READ,
+                                      key.Out()) == ERROR_SUCCESS);
+            CHILD_CHECK(RegQueryValueExW(key, u"Width", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value),
+                                         &size) == ERROR_SUCCESS &&
+                        value == 5);
+            WriteBytes(told, doliva::registry::TakeUserHiveDamageNotice());
+            return 0;
+        });
+        EXPECT_EQ(status, 0) << "failed at a check ending on line (mod 250) " << status - 1;
+        const std::string report = ReadBytes(errors);
+        EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+        EXPECT_NE(report.find(c.copy ? "start from the last good copy" : "with no good copy of it"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("the file is left as it is"), std::string::npos) << report;
+        EXPECT_EQ(report.find("doliva:"), report.rfind("doliva:")) << "told once: " << report;
+        const std::string notice = ReadBytes(told);
+        ASSERT_GE(notice.size(), 2u);
+        EXPECT_EQ("doliva: t" + notice.substr(1, notice.size() - 2) + "\n", report) << "the same words shown";
+        chmod(hive.c_str(), 0644);
+        if (!c.folder) {
+            EXPECT_EQ(ReadBytes(hive), "REGEDIT4\n") << "the unreadable file was replaced";
+        } else {
+            EXPECT_TRUE(DirEntries(hive).empty());
+        }
+        if (c.copy) {
+            EXPECT_EQ(ReadBytes(hive + ".last-good"), kUserSettings);
+        } else {
+            EXPECT_NE(access((hive + ".last-good").c_str(), F_OK), 0);
+        }
+    }
+    std::filesystem::remove_all(base);
+}
+
+// A program of its own (the docking test application) keeps its settings in a folder of its own, never in
+// the program's settings file; DOLIVA_CONFIG_DIR, a folder the user names for one run, still holds them.
+TEST_F(RegistryTest, AProgramsOwnSettingsFolderKeepsItsSettingsApart) {
+    unsetenv("DOLIVA_CONFIG_DIR");
+    doliva::registry::SetUserSettingsFolder("doliva-dock-app");
+    const std::string path = doliva::registry::UserHivePath();
+    doliva::registry::SetUserSettingsFolder("doliva");
+    EXPECT_EQ(path, m_dir + "/doliva-dock-app/user.reg");
+    EXPECT_EQ(doliva::registry::UserHivePath(), m_dir + "/doliva/user.reg");
+    setenv("DOLIVA_CONFIG_DIR", m_dir.c_str(), 1);
+    doliva::registry::SetUserSettingsFolder("doliva-dock-app");
+    EXPECT_EQ(doliva::registry::UserHivePath(), m_userHive);
+    doliva::registry::SetUserSettingsFolder("doliva");
+}
+
+// The hive never writes a file that the next start would refuse as too large (and move aside, its good copy
+// as large): a change that would grow it past the limit is kept in memory and said, the file left as it was.
+TEST_F(RegistryTest, AChangeThatWouldGrowTheFilePastTheLimitIsNotWritten) {
+    Key key;
+    ASSERT_EQ(Create(u"Software\\Big", key.Out()), ERROR_SUCCESS);
+    const std::u16string large(doliva::registry::kMaxHiveBytes / 2 + 4096, u'x');
+    ASSERT_EQ(SetString(key, u"First", large), ERROR_SUCCESS);
+    const std::string before = ReadBytes(m_userHive);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SetString(key, u"Second", large), ERROR_SUCCESS);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("grown larger than the 4 MiB a settings file may hold"), std::string::npos);
+    EXPECT_TRUE(ReadBytes(m_userHive) == before) << "the file was written";
+    EXPECT_EQ(ValueNames(key), (std::vector<std::u16string>{u"First", u"Second"})) << "kept in memory";
+    DropCachedHives();
+    Key again;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Big", 0, KEY_READ, again.Out()), ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(again), std::vector<std::u16string>{u"First"}) << "the file read back whole";
 }

@@ -89,7 +89,9 @@ TEST(ModemTracker, RebaseReportsNothingAndSetsTheReference) {
 
 // A rise soon after the rise that began a pulse is its bounce: counted among the rises, but not as a pulse,
 // and the pulse keeps its own stamps (with the fall before it, for the low time). A rise whose spacing the
-// stamps cannot show (either stamped only as an upper bound, or several in one sample) begins a pulse.
+// stamps cannot show (either stamped only as an upper bound, or several in one sample) begins a pulse,
+// unless it was read together with the pulse's rise with no byte between them: however the bytes were split
+// into reads, the bounce is then the pulse's, and the pulse's stamp is as good as the bounce's.
 TEST(ModemTracker, ARiseSoonAfterAPulsesRiseIsItsBounce) {
     struct Case {
         const char* what;
@@ -98,6 +100,7 @@ TEST(ModemTracker, ARiseSoonAfterAPulsesRiseIsItsBounce) {
         bool bounceShared;
         std::uint32_t transitions; // from low
         bool bounce;
+        ULONGLONG bytesBetween = 1;
     };
     const Case cases[] = {
         {"a rise 3 ms after", 30'000, false, false, 2, true},
@@ -106,6 +109,9 @@ TEST(ModemTracker, ARiseSoonAfterAPulsesRiseIsItsBounce) {
         {"the pulse's stamp an upper bound", 30'000, true, false, 2, false},
         {"the rise's stamp an upper bound", 30'000, false, true, 2, false},
         {"two rises in one sample", 30'000, false, false, 4, false},
+        {"the pulse and its bounce in one read", 0, true, false, 2, true, 0},
+        {"in one read, both upper bounds", 0, true, true, 2, true, 0},
+        {"in one read, bytes between them", 0, true, false, 2, false, 3},
     };
     for (const Case& c : cases) {
         ModemTracker tracker;
@@ -117,14 +123,17 @@ TEST(ModemTracker, ARiseSoonAfterAPulsesRiseIsItsBounce) {
         ModemSample bounce = Sample(MS_RLSD_ON, 3 + c.transitions, 1'000'000);
         bounce.counter += c.after;
         bounce.stampShared = c.bounceShared;
-        tracker.Apply(bounce, 41);
+        tracker.Apply(bounce, 40 + c.bytesBetween);
         const ModemLineStamp& dcd = tracker.Stamp().dcd;
         EXPECT_EQ(dcd.rises, 2 + c.transitions / 2) << c.what;
         EXPECT_EQ(dcd.pulseRises, c.bounce ? 2u : dcd.rises) << c.what;
         EXPECT_EQ(dcd.lastRiseCounter, bounce.counter) << c.what;
         EXPECT_EQ(dcd.pulseRise.counter, c.bounce ? rise.counter : bounce.counter) << c.what;
-        EXPECT_EQ(dcd.pulseRise.bytesBefore, c.bounce ? 40u : 41u) << c.what;
+        EXPECT_EQ(dcd.pulseRise.bytesBefore, c.bounce ? 40u : 40u + c.bytesBetween) << c.what;
         EXPECT_EQ(dcd.pulseRise.fallCounter, c.bounce ? 10 : bounce.counter) << c.what;
+        EXPECT_EQ(dcd.pulseRise.stampShared != FALSE,
+                  c.bounce ? c.pulseShared && c.bounceShared : c.bounceShared)
+            << c.what;
     }
 }
 

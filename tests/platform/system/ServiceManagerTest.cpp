@@ -3,6 +3,9 @@
 #include "SystemTestSupport.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/LastErrorDetail.h"
+
+#include <filesystem>
 
 #include <mutex>
 #include <vector>
@@ -21,10 +24,34 @@ const char kAutoStartUnit[] = "# Installed through CreateServiceW; DeleteService
                               "Type=notify\n"
                               "ExecStart=/opt/doliva/bin/doliva\n"
                               "AmbientCapabilities=CAP_SYS_TIME CAP_SYS_NICE\n"
+                              "CapabilityBoundingSet=CAP_SYS_TIME CAP_SYS_NICE\n"
+                              "NoNewPrivileges=yes\n"
+                              "ProtectSystem=strict\n"
+                              "ProtectHome=yes\n"
+                              "PrivateTmp=yes\n"
+                              "ProtectKernelTunables=yes\n"
+                              "ProtectKernelModules=yes\n"
+                              "ProtectKernelLogs=yes\n"
+                              "ProtectControlGroups=yes\n"
+                              "RestrictSUIDSGID=yes\n"
+                              "RestrictNamespaces=yes\n"
+                              "LockPersonality=yes\n"
+                              "SystemCallArchitectures=native\n"
+                              "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
+                              "SystemCallFilter=@system-service @clock\n"
+                              "SystemCallErrorNumber=EPERM\n"
+                              "ProtectHostname=yes\n"
+                              "ProtectProc=invisible\n"
+                              "PrivateMounts=yes\n"
+                              "UMask=0077\n"
                               "Restart=no\n"
                               "RuntimeDirectory=DolivaService\n"
                               "RuntimeDirectoryMode=0700\n"
                               "Environment=XDG_RUNTIME_DIR=%t/DolivaService\n"
+                              "StateDirectory=DolivaService\n"
+                              "StateDirectoryMode=0700\n"
+                              "Environment=XDG_CONFIG_HOME=%S/DolivaService\n"
+                              "Environment=XDG_DATA_HOME=%S/DolivaService\n"
                               "\n"
                               "[Install]\n"
                               "WantedBy=multi-user.target\n";
@@ -90,8 +117,73 @@ TEST_F(ServiceManagerTest, InstallWritesTheUnitAndAnExistingOneIsRefused) {
                              nullptr, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_EXISTS));
+    EXPECT_EQ(GetLastErrorDetail(), "the unit " + Unit("DolivaService.service") + " exists already");
     EXPECT_TRUE(TakeCommands().empty());
     CloseServiceHandle(scm);
+}
+
+// The unit gives the service the least it needs, as systemd itself judges it: an exposure of 3.5 of 10 at
+// most (root with the clock, real time, devices and the network left to it; everything else taken away).
+TEST_F(ServiceManagerTest, TheUnitsConfinementAsSystemdJudgesIt) {
+    SC_HANDLE service = Install(u"/opt/doliva/bin/doliva");
+    ASSERT_NE(service, nullptr) << GetLastError();
+    CloseServiceHandle(service);
+    const std::string command = "systemd-analyze security --offline=true --threshold=35 '" +
+                                Unit("DolivaService.service") + "' > '" + (m_scratch / "exposure") + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(m_scratch / "exposure");
+}
+
+// A service runs its program with rights its users lack (here the right to set the clock): a program that
+// someone else could change, or put another in the place of, would hand them those rights. Every folder
+// above the file counts, links followed; root may write anything.
+TEST_F(ServiceManagerTest, AProgramOthersCouldChangeIsNamedWithWhoCould) {
+    const std::string base = m_scratch / "programs";
+    struct Case {
+        const char* what;
+        std::string program;
+        std::string problem; // empty: none
+    };
+    std::vector<Case> cases;
+    const auto program = [&](const std::string& folder, mode_t folderMode, mode_t fileMode) {
+        const std::string dir = base + "/" + folder;
+        mkdir(base.c_str(), 0755);
+        mkdir(dir.c_str(), folderMode);
+        chmod(dir.c_str(), folderMode);
+        WriteWholeFile(dir + "/doliva", "");
+        chmod((dir + "/doliva").c_str(), fileMode);
+        return dir + "/doliva";
+    };
+    cases.push_back({"a file everyone may write", program("open-file", 0755, 0777), ""});
+    cases.back().problem = "the program " + cases.back().program + " can be written by every user (mode 0777)";
+    cases.push_back({"in a folder everyone may write", program("open-folder", 0777, 0755), ""});
+    cases.back().problem = "the folder " + base + "/open-folder can be written by every user (mode 0777)";
+    if (geteuid() == 0) {
+        const std::string owned = program("owned", 0755, 0755);
+        ASSERT_EQ(chown(owned.c_str(), 65534, 65534), 0);
+        cases.push_back({"owned by another user", owned, ""});
+        cases.back().problem = "the program " + owned + " belongs to user";
+        const std::string grouped = program("group-writable", 0775, 0755);
+        ASSERT_EQ(chown((base + "/group-writable").c_str(), 0, 65534), 0);
+        cases.push_back({"a folder its group may write", grouped, ""});
+        cases.back().problem = "the folder " + base + "/group-writable can be written by the group";
+    }
+    // Reached through a link, the file it leads to is the one judged.
+    symlink((base + "/open-file/doliva").c_str(), (base + "/link").c_str());
+    cases.push_back({"a link to a file everyone may write", base + "/link", cases.front().problem});
+    cases.push_back({"missing", base + "/none/doliva", "cannot be found: No such file or directory"});
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    cases.push_back({"this test program, in a tree only its owner writes", self, ""});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string problem = ServiceProgramWriteProblem(c.program);
+        if (c.problem.empty()) {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_EQ(problem.rfind(c.problem, 0) == 0 || problem.find(c.problem) != std::string::npos, true)
+                << problem;
+        }
+    }
 }
 
 TEST_F(ServiceManagerTest, ExecStartQuotingStartTypeAccountAndDependencies) {
@@ -119,7 +211,7 @@ TEST_F(ServiceManagerTest, ExecStartQuotingStartTypeAccountAndDependencies) {
         EXPECT_NE(unit.find("Requires=network.service\nAfter=network.service\n"), std::string::npos) << unit;
         EXPECT_NE(unit.find("User=gps\n"), std::string::npos) << unit;
         EXPECT_EQ(unit.find("[Install]"), std::string::npos) << unit;
-        EXPECT_EQ(unit.find("Group"), std::string::npos) << unit;
+        EXPECT_EQ(unit.find("Group.service"), std::string::npos) << unit; // a load-order group is no unit
         EXPECT_TRUE(DeleteService(service));
         CloseServiceHandle(service);
     }

@@ -116,10 +116,11 @@ TEST(TimeZone, InformationForSeveralZones) {
          {3, 0, 2, 2},
          {11, 0, 1, 2}},
     };
+    std::string missing;
     for (const ZoneCase& c : cases) {
         SCOPED_TRACE(c.zone);
         if (!HaveZone(c.zone)) {
-            std::printf("skipped %s: no zone file\n", c.zone);
+            missing += missing.empty() ? c.zone : std::string(", ") + c.zone;
             continue;
         }
         ScopedTimeZone zone(c.zone);
@@ -132,6 +133,10 @@ TEST(TimeZone, InformationForSeveralZones) {
         EXPECT_EQ(std::u16string(info.DaylightName), c.daylightName);
         ExpectRule(info.DaylightDate, c.daylightDate, "DaylightDate");
         ExpectRule(info.StandardDate, c.standardDate, "StandardDate");
+    }
+    // The other zones were checked; these are reported, not passed (Debian's tzdata has them all).
+    if (!missing.empty()) {
+        GTEST_SKIP() << "no zone file for " << missing;
     }
 }
 

@@ -1,0 +1,11 @@
+// Where a write of a file lands when its path is a symbolic link: a file kept elsewhere behind a link (a
+// folder of dotfiles, a shared folder) must be written where the link leads, keeping its mode, or a new file
+// renamed over the link would cut it and leave the linked file behind, stale.
+#pragma once
+
+#include <string>
+
+// The path that every link of `path` leads to, followed to the end, which need not exist (a link to a file
+// that is gone is written where it points, so that it stays a link); `path` itself when it is no link. Empty
+// when the links go round in a loop.
+std::string LinkedFilePath(const std::string& path);
