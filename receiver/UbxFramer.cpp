@@ -59,7 +59,7 @@ bool IsValidUbxFrame(const std::u16string& frame) {
 }
 
 void UbxFramer::Reset() {
-    m_state = 0;
+    m_state = Position::Scanning;
     m_payloadLength = 0;
     m_afterCr = false;
     m_line.clear();
@@ -72,7 +72,7 @@ void UbxFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& messages)
     }
     std::size_t i = 0;
     while (i < size) {
-        if (m_state == 6) {
+        if (m_state == Position::Payload) {
             // A payload's bytes need no look: they are taken as one run.
             const std::size_t take = std::min(m_payloadLength + 6 - m_line.size(), size - i);
             // Widened in place: appending the bytes as a range would build a temporary string first.
@@ -81,11 +81,11 @@ void UbxFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& messages)
             std::copy(data + i, data + i + take, m_line.begin() + static_cast<std::ptrdiff_t>(held));
             i += take;
             if (m_line.size() == m_payloadLength + 6) {
-                m_state = 7;
+                m_state = Position::CheckA;
             }
             continue;
         }
-        if (m_state == 0 && !m_afterCr) {
+        if (m_state == Position::Scanning && !m_afterCr) {
             // Nothing is taken until a frame or a sentence begins.
             while (i < size && data[i] != 0xB5 && data[i] != '$') {
                 ++i;
@@ -96,7 +96,7 @@ void UbxFramer::Feed(const BYTE* data, std::size_t size, MessageBatch& messages)
                 i += taken;
                 continue;
             }
-        } else if (m_state == 9) {
+        } else if (m_state == Position::TextLine) {
             // A text line's bytes up to its end, or up to where it grows too long, as one run.
             for (; i < size && data[i] != 0x0D && data[i] != 0x0A && m_line.size() + 1 < kMaxLine; ++i) {
                 if (IsPrintableByte(data[i])) {
@@ -126,7 +126,7 @@ std::size_t UbxFramer::TakeWholeFrame(const BYTE* data, std::size_t size, Messag
 
 void UbxFramer::FeedByte(BYTE byte, MessageBatch& messages) {
     switch (m_state) {
-    case 0:
+    case Position::Scanning:
         if (m_afterCr) {
             m_afterCr = false;
             if (byte == 0x0A) {
@@ -135,67 +135,70 @@ void UbxFramer::FeedByte(BYTE byte, MessageBatch& messages) {
         }
         if (byte == 0xB5) {
             m_line.assign(1, byte);
-            m_state = 1;
+            m_state = Position::SecondSync;
         } else if (byte == '$') {
             m_line.assign(1, byte);
-            m_state = 9;
+            m_state = Position::TextLine;
         }
         return;
-    case 1:
+    case Position::SecondSync:
         if (byte == 0x62) {
             m_line.push_back(byte);
-            m_state = 2;
+            m_state = Position::Class;
         } else {
             // Not a frame after all: this byte may begin the next one.
             m_line.clear();
-            m_state = 0;
+            m_state = Position::Scanning;
             FeedByte(byte, messages);
         }
         return;
-    case 2:
-    case 3:
+    case Position::Class:
         m_line.push_back(byte);
-        ++m_state;
+        m_state = Position::Id;
         return;
-    case 4:
+    case Position::Id:
+        m_line.push_back(byte);
+        m_state = Position::LengthLow;
+        return;
+    case Position::LengthLow:
         m_line.push_back(byte);
         m_payloadLength = byte;
-        m_state = 5;
+        m_state = Position::LengthHigh;
         return;
-    case 5:
+    case Position::LengthHigh:
         m_line.push_back(byte);
         m_payloadLength += static_cast<std::size_t>(byte) * 256;
         if (m_payloadLength > kMaxPayload) {
             // A length no frame can have (or a false start): look for a frame in what was taken for its head.
             const std::u16string held = m_line.substr(1);
             m_line.clear();
-            m_state = 0;
+            m_state = Position::Scanning;
             for (char16_t unit : held) {
                 FeedByte(static_cast<BYTE>(unit), messages);
             }
             return;
         }
-        m_state = m_payloadLength == 0 ? 7 : 6;
+        m_state = m_payloadLength == 0 ? Position::CheckA : Position::Payload;
         return;
-    case 6:
+    case Position::Payload:
         m_line.push_back(byte);
         if (m_line.size() == m_payloadLength + 6) {
-            m_state = 7;
+            m_state = Position::CheckA;
         }
         return;
-    case 7:
+    case Position::CheckA:
         m_line.push_back(byte);
-        m_state = 8;
+        m_state = Position::CheckB;
         return;
-    case 8:
+    case Position::CheckB:
         m_line.push_back(byte);
         if (IsValidUbxFrame(m_line)) {
             messages.Add(m_line);
         }
         m_line.clear();
-        m_state = 0;
+        m_state = Position::Scanning;
         return;
-    case 9:
+    case Position::TextLine:
         if (byte == 0x0D || byte == 0x0A) {
             if (!CheckNmeaLine(m_line)) {
                 m_line.clear();
@@ -203,19 +206,16 @@ void UbxFramer::FeedByte(BYTE byte, MessageBatch& messages) {
             messages.Add(m_line);
             m_line.clear();
             m_afterCr = byte == 0x0D;
-            m_state = 0;
+            m_state = Position::Scanning;
         } else if (IsPrintableByte(byte)) {
             if (m_line.size() + 1 >= kMaxLine) {
                 m_line.clear();
-                m_state = 0;
+                m_state = Position::Scanning;
                 FeedByte(byte, messages);
                 return;
             }
             m_line.push_back(byte);
         }
-        return;
-    default:
-        Reset();
         return;
     }
 }

@@ -17,10 +17,23 @@ public:
     void Feed(const BYTE* data, std::size_t size, MessageBatch& messages);
     void Reset();
 
-    // The framer's position: 0 scanning, 1-8 inside a frame, 9 inside a text line.
-    int State() const { return m_state; }
+    // Where the framer stands in the stream: between messages, at a byte of a UBX frame (named by the byte
+    // it waits for), or inside a text line.
+    enum class Position {
+        Scanning,
+        SecondSync, // 0x62 after 0xB5
+        Class,
+        Id,
+        LengthLow,
+        LengthHigh,
+        Payload,
+        CheckA,
+        CheckB,
+        TextLine,
+    };
+    Position State() const { return m_state; }
     // A frame or a text line begun and not ended yet.
-    bool InMessage() const { return m_state != 0; }
+    bool InMessage() const { return m_state != Position::Scanning; }
 
 private:
     // The length of the whole frame at the start of `data`, delivered when its check holds; 0 when `data`
@@ -28,7 +41,7 @@ private:
     std::size_t TakeWholeFrame(const BYTE* data, std::size_t size, MessageBatch& messages);
     void FeedByte(BYTE byte, MessageBatch& messages);
 
-    int m_state = 0;
+    Position m_state = Position::Scanning;
     std::size_t m_payloadLength = 0;
     bool m_afterCr = false; // the last text line ended with CR: an LF right after it belongs to it
     std::u16string m_line;

@@ -280,6 +280,131 @@ void EnsureClasses() {
     });
 }
 
+// A class given by ordinal that is not a standard control's: "#" and the number.
+std::u16string OrdinalClassName(WORD ordinal) {
+    const std::string digits = std::to_string(ordinal);
+    std::u16string name(1, u'#');
+    name.append(digits.begin(), digits.end());
+    return name;
+}
+
+// Where a dialog goes and its outer size, from its template in dialog units.
+struct DialogPlace {
+    POINT pos{};
+    int width = 0;
+    int height = 0;
+    HWND owner = nullptr; // a top-level dialog's: its parent's top-level window
+};
+
+DialogPlace PlaceDialog(const DialogTemplateInfo& info, const Metrics& metrics, DWORD style, DWORD exStyle,
+                        HWND parent, bool child) {
+    DialogPlace place;
+    RECT rc{0, 0, MulDiv(info.cx, metrics.baseX, 4), MulDiv(info.cy, metrics.baseY, 8)};
+    AdjustWindowRectEx(&rc, style, FALSE, exStyle);
+    const int width = rc.right - rc.left;
+    const int height = rc.bottom - rc.top;
+    place.width = width;
+    place.height = height;
+    POINT& pos = place.pos;
+    pos = POINT{MulDiv(info.x, metrics.baseX, 4), MulDiv(info.y, metrics.baseY, 8)};
+    if (child) {
+        return place;
+    }
+    HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+    place.owner = owner;
+    if (parent && !(style & DS_ABSALIGN)) {
+        ClientToScreen(parent, &pos);
+    }
+    if (style & (DS_CENTER | DS_CENTERMOUSE)) {
+        RECT area{};
+        if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
+            GetWindowRect(owner, &area);
+        } else {
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        }
+        pos.x = area.left + ((area.right - area.left) - width) / 2;
+        pos.y = area.top + ((area.bottom - area.top) - height) / 2;
+    }
+    // Kept within the work area: placed beside its owner on a small screen, its lower part (the
+    // buttons) would be off the screen. The top left corner stays on it before all.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    pos.x = std::max(work.left, std::min(pos.x, work.right - width));
+    pos.y = std::max(work.top, std::min(pos.y, work.bottom - height));
+    return place;
+}
+
+// The dialog's controls, each with the dialog's font. False, the dialog destroyed and the error set, when
+// one cannot be made (unless the template says DS_NOFAILCREATE).
+bool CreateItems(HWND dialog, HINSTANCE instance, const DialogTemplateInfo& info, const Metrics& metrics) {
+    for (const DialogItemTemplate& item : info.items) {
+        std::u16string itemClass;
+        if (item.className.isOrdinal) {
+            const char16_t* name = OrdinalClass(item.className.ordinal);
+            if (name) {
+                itemClass = name;
+            } else {
+                itemClass = OrdinalClassName(item.className.ordinal);
+            }
+        } else {
+            itemClass = item.className.name;
+        }
+        // An ordinal text (an icon or bitmap id of a static) travels as 0xFFFF and the id.
+        std::u16string text;
+        if (item.text.present) {
+            text = item.text.isOrdinal ? std::u16string{char16_t(0xFFFF), char16_t(item.text.ordinal)}
+                                       : item.text.name;
+        }
+        const void* createData = item.creationData.empty() ? nullptr : item.creationData.data();
+        HWND ctl = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, itemClass.c_str(), text.c_str(),
+                                   (item.style | WS_CHILD) & ~static_cast<DWORD>(WS_POPUP),
+                                   MulDiv(item.x, metrics.baseX, 4), MulDiv(item.y, metrics.baseY, 8),
+                                   MulDiv(item.cx, metrics.baseX, 4), MulDiv(item.cy, metrics.baseY, 8),
+                                   dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
+                                   const_cast<void*>(createData));
+        if (!ctl) {
+            if (info.style & DS_NOFAILCREATE) {
+                continue;
+            }
+            DWORD error = GetLastError();
+            DestroyWindow(dialog);
+            SetLastError(error ? error : ERROR_CANNOT_FIND_WND_CLASS);
+            return false;
+        }
+        SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(metrics.font), FALSE);
+    }
+    return true;
+}
+
+// WM_INITDIALOG, and the focus on the first control when the dialog asks for it; false when the dialog
+// went meanwhile. `deferredFocus` is the control that takes the focus when a hidden dialog is activated.
+bool InitDialog(HWND dialog, LPARAM param, bool visible, bool modal, bool child, HWND* deferredFocus) {
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    LRESULT wantsFocus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+    if (!IsWindow(dialog)) {
+        return false;
+    }
+    if (wantsFocus) {
+        if (!first || !IsWindow(first) || !IsWindowEnabled(first)) {
+            first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+        }
+        if (first) {
+            // The dialog's data is in its controls by now: the focus starts on the choice made. A modeless
+            // dialog created hidden, to be shown later, waits for its activation while a window on screen is
+            // active: the focus now would take the activation and the keys from the window the window
+            // manager shows active, for a window nobody sees.
+            HWND target = KeyboardTarget(dialog, first);
+            HWND active = GetActiveWindow();
+            if (visible || modal || child || !active || !IsWindowVisible(active)) {
+                DlgSetFocus(dialog, target);
+            } else {
+                *deferredFocus = target;
+            }
+        }
+    }
+    return true;
+}
+
 HWND CreateFromInfo(HINSTANCE instance, const DialogTemplateInfo& info, HWND parent, DLGPROC proc,
                     LPARAM param, bool modal, const std::shared_ptr<DialogState>& modalState) {
     EnsureClasses();
@@ -313,48 +438,20 @@ HWND CreateFromInfo(HINSTANCE instance, const DialogTemplateInfo& info, HWND par
     state->baseY = metrics.baseY;
     state->modal = modal;
 
-    RECT rc{0, 0, MulDiv(info.cx, metrics.baseX, 4), MulDiv(info.cy, metrics.baseY, 8)};
-    AdjustWindowRectEx(&rc, style, FALSE, exStyle);
-    int width = rc.right - rc.left;
-    int height = rc.bottom - rc.top;
-    POINT pos{MulDiv(info.x, metrics.baseX, 4), MulDiv(info.y, metrics.baseY, 8)};
-    HWND owner = nullptr;
-    if (!child) {
-        owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
-        if (parent && !(style & DS_ABSALIGN)) {
-            ClientToScreen(parent, &pos);
-        }
-        if (style & (DS_CENTER | DS_CENTERMOUSE)) {
-            RECT area{};
-            if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
-                GetWindowRect(owner, &area);
-            } else {
-                SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-            }
-            pos.x = area.left + ((area.right - area.left) - width) / 2;
-            pos.y = area.top + ((area.bottom - area.top) - height) / 2;
-        }
-        // Kept within the work area: placed beside its owner on a small screen, its lower part (the
-        // buttons) would be off the screen. The top left corner stays on it before all.
-        RECT work{};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        pos.x = std::max(work.left, std::min(pos.x, work.right - width));
-        pos.y = std::max(work.top, std::min(pos.y, work.bottom - height));
-    }
+    const DialogPlace place = PlaceDialog(info, metrics, style, exStyle, parent, child);
     std::u16string className = u"#32770";
     if (info.className.present) {
         className = info.className.name;
         if (info.className.isOrdinal) {
-            std::string digits = std::to_string(info.className.ordinal);
-            className = u"#" + std::u16string(digits.begin(), digits.end());
+            className = OrdinalClassName(info.className.ordinal);
         }
     }
 
     std::shared_ptr<DialogState> outer = pendingState;
     pendingState = state;
-    HWND dialog =
-        CreateWindowExW(exStyle, className.c_str(), info.title.c_str(), style, pos.x, pos.y, width, height,
-                        child ? parent : owner, nullptr, instance, reinterpret_cast<LPVOID>(param));
+    HWND dialog = CreateWindowExW(exStyle, className.c_str(), info.title.c_str(), style, place.pos.x,
+                                  place.pos.y, place.width, place.height, child ? parent : place.owner,
+                                  nullptr, instance, reinterpret_cast<LPVOID>(param));
     if (dialog && pendingState == state) {
         Adopt(dialog, state);
     }
@@ -367,76 +464,19 @@ HWND CreateFromInfo(HINSTANCE instance, const DialogTemplateInfo& info, HWND par
         }
         return nullptr;
     }
-    state->owner = owner;
+    state->owner = place.owner;
 
     if (info.hasFont) {
         SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(metrics.font), FALSE);
     }
-    for (const DialogItemTemplate& item : info.items) {
-        std::u16string itemClass;
-        if (item.className.isOrdinal) {
-            const char16_t* name = OrdinalClass(item.className.ordinal);
-            if (name) {
-                itemClass = name;
-            } else {
-                std::string digits = std::to_string(item.className.ordinal);
-                itemClass = u"#" + std::u16string(digits.begin(), digits.end());
-            }
-        } else {
-            itemClass = item.className.name;
-        }
-        // An ordinal text (an icon or bitmap id of a static) travels as 0xFFFF and the id.
-        std::u16string text;
-        if (item.text.present) {
-            text = item.text.isOrdinal ? std::u16string{char16_t(0xFFFF), char16_t(item.text.ordinal)}
-                                       : item.text.name;
-        }
-        const void* createData = item.creationData.empty() ? nullptr : item.creationData.data();
-        HWND ctl = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, itemClass.c_str(), text.c_str(),
-                                   (item.style | WS_CHILD) & ~static_cast<DWORD>(WS_POPUP),
-                                   MulDiv(item.x, metrics.baseX, 4), MulDiv(item.y, metrics.baseY, 8),
-                                   MulDiv(item.cx, metrics.baseX, 4), MulDiv(item.cy, metrics.baseY, 8),
-                                   dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
-                                   const_cast<void*>(createData));
-        if (!ctl) {
-            if (info.style & DS_NOFAILCREATE) {
-                continue;
-            }
-            DWORD error = GetLastError();
-            DestroyWindow(dialog);
-            SetLastError(error ? error : ERROR_CANNOT_FIND_WND_CLASS);
-            return nullptr;
-        }
-        SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(metrics.font), FALSE);
-    }
-    if (!IsWindow(dialog)) {
+    if (!CreateItems(dialog, instance, info, metrics) || !IsWindow(dialog)) {
         return nullptr;
     }
     state->defId = FindDefaultId(dialog);
 
-    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    LRESULT wantsFocus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
-    if (!IsWindow(dialog)) {
-        return nullptr;
-    }
     HWND deferredFocus = nullptr;
-    if (wantsFocus) {
-        if (!first || !IsWindow(first) || !IsWindowEnabled(first)) {
-            first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-        }
-        if (first) {
-            // The dialog's data is in its controls by now: the focus starts on the choice made. A modeless
-            // dialog created hidden, to be shown later, waits for its activation while a window on screen is
-            // active: the focus now would take the activation and the keys from the window the window
-            // manager shows active, for a window nobody sees.
-            HWND target = KeyboardTarget(dialog, first);
-            HWND active = GetActiveWindow();
-            if (visible || modal || child || !active || !IsWindowVisible(active)) {
-                DlgSetFocus(dialog, target);
-            } else {
-                deferredFocus = target;
-            }
-        }
+    if (!InitDialog(dialog, param, visible, modal, child, &deferredFocus)) {
+        return nullptr;
     }
     HWND focus = GetFocus();
     state->savedFocus = focus && IsChild(dialog, focus) ? focus : deferredFocus;

@@ -223,130 +223,239 @@ void PostMouseLeaveLocked(ThreadQueue& q) {
     WakeLocked(q, QS_POSTMESSAGE);
 }
 
-bool ProcessMouseInput(ThreadQueue& q, std::uint64_t seq, HWND filter, UINT minMsg, UINT maxMsg, bool remove,
-                       MSG* out, bool& consumed) {
+namespace {
+
+// A mouse event on its way to a window of the thread that takes it, as ProcessMouseInput's steps work it
+// out.
+struct MouseDelivery {
     QueuedInput ev;
     HWND capture = nullptr;
+    HWND hwnd = nullptr; // the window it goes to
+    int hit = HTCLIENT;
+    bool wheel = false;
+    bool client = false;
+    UINT clsStyle = 0;
+    UINT message = 0; // the event's message for the window: client or non-client
+    bool dblclk = false;
+    UINT finalMessage = 0; // that message, made a double click where it is one
+};
+
+// Drops the event from the thread's input: nothing is delivered.
+bool DropMouseEvent(ThreadQueue& q, std::uint64_t seq, bool& consumed) {
+    Lock lock = LockState();
+    TakeEventLocked(q, seq, nullptr, true);
+    consumed = true;
+    return false;
+}
+
+// The event, and the window it goes to: the focus's (or the active window) for a wheel turn, the capture,
+// or the window under the pointer with its hit-test code. False when the event is not there.
+bool FindMouseTarget(ThreadQueue& q, std::uint64_t seq, MouseDelivery& d) {
     HWND focusOrActive = nullptr;
     {
         Lock lock = LockState();
-        if (!TakeEventLocked(q, seq, &ev, false)) {
+        if (!TakeEventLocked(q, seq, &d.ev, false)) {
             return false;
         }
         Window* c = FindQuietLocked(G().capture);
-        capture = c && c->tid == q.tid ? G().capture : nullptr;
+        d.capture = c && c->tid == q.tid ? G().capture : nullptr;
         focusOrActive = q.focus ? q.focus : q.active;
     }
-    HWND hwnd = nullptr;
-    int hit = HTCLIENT;
-    bool wheel = ev.kind == WM_MOUSEWHEEL || ev.kind == WM_MOUSEHWHEEL;
-    if (wheel) {
-        hwnd = focusOrActive;
-    } else if (capture) {
-        hwnd = capture;
+    d.wheel = d.ev.kind == WM_MOUSEWHEEL || d.ev.kind == WM_MOUSEHWHEEL;
+    if (d.wheel) {
+        d.hwnd = focusOrActive;
+    } else if (d.capture) {
+        d.hwnd = d.capture;
     } else {
-        hwnd = WindowFromPointHit(ev.pt, &hit);
+        d.hwnd = WindowFromPointHit(d.ev.pt, &d.hit);
     }
-    auto drop = [&] {
-        Lock lock = LockState();
+    return true;
+}
+
+// Whether the event left this thread's input: its window went, or belongs to another thread, whose input
+// the event moves to.
+bool LeftForAnotherThread(ThreadQueue& q, std::uint64_t seq, const MouseDelivery& d, bool& consumed) {
+    Lock lock = LockState();
+    Window* w = FindQuietLocked(d.hwnd);
+    if (!w) {
         TakeEventLocked(q, seq, nullptr, true);
         consumed = true;
-        return false;
-    };
-    if (!hwnd) {
-        return drop();
+        return true;
     }
-    {
-        Lock lock = LockState();
-        Window* w = FindQuietLocked(hwnd);
-        if (!w) {
-            TakeEventLocked(q, seq, nullptr, true);
-            consumed = true;
-            return false;
+    if (w->tid != q.tid) {
+        // The window under the point belongs to another thread: the event moves there.
+        ThreadQueue* other = InputQueueLocked(d.hwnd);
+        if (TakeEventLocked(q, seq, nullptr, true) && other) {
+            other->input.push_back(d.ev);
+            WakeLocked(*other, d.ev.kind == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON);
         }
-        if (w->tid != q.tid) {
-            // The window under the point belongs to another thread: the event moves there.
-            ThreadQueue* other = InputQueueLocked(hwnd);
-            if (TakeEventLocked(q, seq, nullptr, true) && other) {
-                other->input.push_back(ev);
-                WakeLocked(*other, ev.kind == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON);
-            }
-            consumed = true;
-            return false;
-        }
+        consumed = true;
+        return true;
     }
-    if (hit == HTERROR) {
-        // A disabled window: the press beeps and brings its active popup forward; nothing reaches it.
-        if (remove) {
-            Lock lock = LockState();
-            if (!TakeEventLocked(q, seq, nullptr, true)) {
-                consumed = true;
-                return false;
-            }
-            lock.unlock();
-            // The pointer is over a disabled window now: whatever window it was over has lost it.
-            MouseLeaveCheck(q, hwnd, false);
-            SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTERROR, ev.kind));
-            if (IsButtonDown(ev.kind)) {
-                HWND top = GetAncestor(hwnd, GA_ROOT);
-                HWND popup = GetLastActivePopup(top);
-                if (popup && popup != top) {
-                    SetForegroundWindow(popup);
-                }
-            }
-            consumed = true;
-        }
-        return false;
-    }
+    return false;
+}
 
-    bool client = hit == HTCLIENT || capture || wheel;
-    MSG msg{};
-    msg.hwnd = hwnd;
+// A disabled window: the press beeps and brings its active popup forward; nothing reaches it.
+void PressOnDisabled(ThreadQueue& q, std::uint64_t seq, const MouseDelivery& d, bool remove, bool& consumed) {
+    if (!remove) {
+        return;
+    }
+    Lock lock = LockState();
+    if (!TakeEventLocked(q, seq, nullptr, true)) {
+        consumed = true;
+        return;
+    }
+    lock.unlock();
+    // The pointer is over a disabled window now: whatever window it was over has lost it.
+    MouseLeaveCheck(q, d.hwnd, false);
+    SendMessageW(d.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(d.hwnd), MAKELPARAM(HTERROR, d.ev.kind));
+    if (IsButtonDown(d.ev.kind)) {
+        HWND top = GetAncestor(d.hwnd, GA_ROOT);
+        HWND popup = GetLastActivePopup(top);
+        if (popup && popup != top) {
+            SetForegroundWindow(popup);
+        }
+    }
+    consumed = true;
+}
+
+// The message as the window gets it: client or non-client, a double click where it is one, and its
+// parameters. False when the window went.
+bool BuildMouseMessage(ThreadQueue& q, MouseDelivery& d, MSG& msg) {
+    const QueuedInput& ev = d.ev;
+    d.client = d.hit == HTCLIENT || d.capture || d.wheel;
+    msg.hwnd = d.hwnd;
     msg.time = ev.time;
     msg.pt = ev.pt;
     UINT kind = ev.kind;
     POINT clientPt = ev.pt;
-    UINT clsStyle = 0;
     {
         Lock lock = LockState();
-        Window* w = FindQuietLocked(hwnd);
+        Window* w = FindQuietLocked(d.hwnd);
         if (!w) {
-            return drop();
+            return false;
         }
         POINT o = ClientOriginScreenLocked(*w);
         clientPt.x -= o.x;
         clientPt.y -= o.y;
-        clsStyle = w->cls->style;
+        d.clsStyle = w->cls->style;
     }
-    UINT message = client ? kind : NonClientMessage(kind);
-    bool dblclk = false;
-    if (IsButtonDown(kind) && (!client || (clsStyle & CS_DBLCLKS))) {
+    d.message = d.client ? kind : NonClientMessage(kind);
+    if (IsButtonDown(kind) && (!d.client || (d.clsStyle & CS_DBLCLKS))) {
         Lock lock = LockState();
         const Click& last = q.lastClick;
         int halfX = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
         int halfY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-        if (last.hwnd == hwnd && last.message == message && ev.time - last.time <= G().doubleClickTime &&
+        if (last.hwnd == d.hwnd && last.message == d.message && ev.time - last.time <= G().doubleClickTime &&
             std::abs(ev.pt.x - last.pt.x) <= halfX && std::abs(ev.pt.y - last.pt.y) <= halfY) {
-            dblclk = true;
+            d.dblclk = true;
         }
     }
-    UINT finalMessage = dblclk ? message + 2 : message;
-    if (wheel) {
+    d.finalMessage = d.dblclk ? d.message + 2 : d.message;
+    if (d.wheel) {
         msg.wParam = MAKEWPARAM(ev.keys, static_cast<WORD>(static_cast<short>(ev.wheel)));
         msg.lParam = MAKELPARAM(ev.pt.x, ev.pt.y);
-    } else if (client) {
+    } else if (d.client) {
         WORD extra = (kind >= WM_XBUTTONDOWN && kind <= WM_XBUTTONDBLCLK) ? ev.xbutton : 0;
         msg.wParam = MAKEWPARAM(ev.keys, extra);
         msg.lParam = MAKELPARAM(clientPt.x, clientPt.y);
     } else {
         WORD extra = (kind >= WM_XBUTTONDOWN && kind <= WM_XBUTTONDBLCLK) ? ev.xbutton : 0;
-        msg.wParam = MAKEWPARAM(static_cast<WORD>(hit), extra);
+        msg.wParam = MAKEWPARAM(static_cast<WORD>(d.hit), extra);
         msg.lParam = MAKELPARAM(ev.pt.x, ev.pt.y);
     }
-    msg.message = finalMessage;
+    msg.message = d.finalMessage;
+    return true;
+}
+
+// Takes the event out of the input: a press is kept for the next double click, and a button's key state
+// follows it. False when the event was gone.
+bool RemoveMouseEvent(ThreadQueue& q, std::uint64_t seq, const MouseDelivery& d) {
+    const QueuedInput& ev = d.ev;
+    const UINT kind = ev.kind;
+    Lock lock = LockState();
+    if (!TakeEventLocked(q, seq, nullptr, true)) {
+        return false;
+    }
+    if (IsButtonDown(kind)) {
+        if (d.dblclk) {
+            q.lastClick = Click{};
+        } else if (!d.client || (d.clsStyle & CS_DBLCLKS)) {
+            q.lastClick = Click{d.hwnd, d.message, ev.time, ev.pt};
+        } else {
+            q.lastClick = Click{};
+        }
+        SetKey(q.keyState, ButtonVk(kind, ev.xbutton), true, true);
+    } else if (IsButtonUp(kind)) {
+        SetKey(q.keyState, ButtonVk(kind, ev.xbutton), false, false);
+    }
+    q.extraInfo = ev.extraInfo;
+    return true;
+}
+
+// Whether a mouse hook swallowed the message (a swallowed press is told to the CBT hooks).
+bool SwallowedByMouseHooks(const MouseDelivery& d) {
+    if (!HasHooks(WH_MOUSE)) {
+        return false;
+    }
+    MOUSEHOOKSTRUCT mhs{d.ev.pt, d.hwnd, static_cast<UINT>(d.hit), d.ev.extraInfo};
+    if (!CallHooks(WH_MOUSE, HC_ACTION, d.finalMessage, reinterpret_cast<LPARAM>(&mhs))) {
+        return false;
+    }
+    if (IsButtonDown(d.ev.kind) && HasHooks(WH_CBT)) {
+        CallHooks(WH_CBT, HCBT_CLICKSKIPPED, d.finalMessage, reinterpret_cast<LPARAM>(&mhs));
+    }
+    return true;
+}
+
+// A press tells the parents (WM_PARENTNOTIFY) and activates its top-level window as the window's
+// WM_MOUSEACTIVATE answers; whether that answer eats the press.
+bool ActivateOnPress(const MouseDelivery& d) {
+    const UINT kind = d.ev.kind;
+    bool eat = false;
+    if (d.client && !d.dblclk) {
+        SendParentNotifyForClick(d.hwnd, kind, d.ev.pt, d.ev.xbutton);
+    }
+    if (IsWindow(d.hwnd)) {
+        HWND top = GetAncestor(d.hwnd, GA_ROOT);
+        if (d.hwnd != GetActiveWindow()) {
+            LRESULT r = SendMessageW(d.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                     MAKELPARAM(d.hit, kind));
+            eat = r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
+            if (r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT && top && top != GetActiveWindow() &&
+                IsWindow(top)) {
+                SetActiveInternal(top, true);
+            }
+        }
+    }
+    return eat;
+}
+
+} // namespace
+
+bool ProcessMouseInput(ThreadQueue& q, std::uint64_t seq, HWND filter, UINT minMsg, UINT maxMsg, bool remove,
+                       MSG* out, bool& consumed) {
+    MouseDelivery d;
+    if (!FindMouseTarget(q, seq, d)) {
+        return false;
+    }
+    if (!d.hwnd) {
+        return DropMouseEvent(q, seq, consumed);
+    }
+    if (LeftForAnotherThread(q, seq, d, consumed)) {
+        return false;
+    }
+    if (d.hit == HTERROR) {
+        PressOnDisabled(q, seq, d, remove, consumed);
+        return false;
+    }
+    MSG msg{};
+    if (!BuildMouseMessage(q, d, msg)) {
+        return DropMouseEvent(q, seq, consumed);
+    }
     {
         Lock lock = LockState();
-        if (!MessageMatches(filter, minMsg, maxMsg, hwnd, finalMessage)) {
+        if (!MessageMatches(filter, minMsg, maxMsg, d.hwnd, d.finalMessage)) {
             return false;
         }
     }
@@ -354,61 +463,21 @@ bool ProcessMouseInput(ThreadQueue& q, std::uint64_t seq, HWND filter, UINT minM
         *out = msg;
         return true;
     }
-    {
-        Lock lock = LockState();
-        if (!TakeEventLocked(q, seq, nullptr, true)) {
-            consumed = true;
-            return false;
-        }
-        if (IsButtonDown(kind)) {
-            if (dblclk) {
-                q.lastClick = Click{};
-            } else if (!client || (clsStyle & CS_DBLCLKS)) {
-                q.lastClick = Click{hwnd, message, ev.time, ev.pt};
-            } else {
-                q.lastClick = Click{};
-            }
-            SetKey(q.keyState, ButtonVk(kind, ev.xbutton), true, true);
-        } else if (IsButtonUp(kind)) {
-            SetKey(q.keyState, ButtonVk(kind, ev.xbutton), false, false);
-        }
-        q.extraInfo = ev.extraInfo;
+    if (!RemoveMouseEvent(q, seq, d) || SwallowedByMouseHooks(d)) {
+        consumed = true;
+        return false;
     }
-    if (HasHooks(WH_MOUSE)) {
-        MOUSEHOOKSTRUCT mhs{ev.pt, hwnd, static_cast<UINT>(hit), ev.extraInfo};
-        if (CallHooks(WH_MOUSE, HC_ACTION, finalMessage, reinterpret_cast<LPARAM>(&mhs))) {
-            if (IsButtonDown(kind) && HasHooks(WH_CBT)) {
-                CallHooks(WH_CBT, HCBT_CLICKSKIPPED, finalMessage, reinterpret_cast<LPARAM>(&mhs));
-            }
-            consumed = true;
-            return false;
-        }
-    }
-    if (!wheel) {
-        MouseLeaveCheck(q, hwnd, client);
+    if (!d.wheel) {
+        MouseLeaveCheck(q, d.hwnd, d.client);
     }
     bool eat = false;
-    if (IsButtonDown(kind) && !capture && !wheel) {
-        if (client && !dblclk) {
-            SendParentNotifyForClick(hwnd, kind, ev.pt, ev.xbutton);
-        }
-        if (IsWindow(hwnd)) {
-            HWND top = GetAncestor(hwnd, GA_ROOT);
-            if (hwnd != GetActiveWindow()) {
-                LRESULT r = SendMessageW(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
-                                         MAKELPARAM(hit, kind));
-                eat = r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
-                if (r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT && top && top != GetActiveWindow() &&
-                    IsWindow(top)) {
-                    SetActiveInternal(top, true);
-                }
-            }
-        }
+    if (IsButtonDown(d.ev.kind) && !d.capture && !d.wheel) {
+        eat = ActivateOnPress(d);
     }
-    if (!capture && !wheel && IsWindow(hwnd)) {
-        SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(hit, kind));
+    if (!d.capture && !d.wheel && IsWindow(d.hwnd)) {
+        SendMessageW(d.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(d.hwnd), MAKELPARAM(d.hit, d.ev.kind));
     }
-    if (eat || !IsWindow(hwnd)) {
+    if (eat || !IsWindow(d.hwnd)) {
         consumed = true;
         return false;
     }

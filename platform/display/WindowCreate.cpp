@@ -135,206 +135,214 @@ void FinalDestroy(HWND hwnd) {
 
 int cascadeIndex = 0;
 
-} // namespace
-} // namespace display_detail
+// What CreateWindowExW was asked for, as its first step settles it.
+struct NewWindow {
+    DWORD exStyle = 0;
+    DWORD style = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    HWND parent = nullptr;
+    HWND owner = nullptr; // a top-level window's
+    bool child = false;
+    bool messageOnly = false; // made under HWND_MESSAGE: no surface, nothing shown
+};
 
-using namespace display_detail;
+// The parent a child needs, the desktop of a message-only window, the owner of a top-level one; false (the
+// error set where there is one) when the parent named is not there.
+bool ResolveParentLocked(NewWindow& n) {
+    Globals& g = G();
+    if (n.parent == HWND_MESSAGE) {
+        n.messageOnly = true;
+        n.parent = g.desktop;
+        n.child = false;
+    } else if (n.child) {
+        if (!n.parent) {
+            SetLastError(ERROR_TLW_WITH_WSCHILD);
+            return false;
+        }
+        if (!FindLocked(n.parent)) {
+            return false;
+        }
+    } else {
+        if (n.parent && !FindLocked(n.parent)) {
+            return false;
+        }
+        n.owner = n.parent && n.parent != g.desktop ? TopLevelOfLocked(n.parent) : nullptr;
+    }
+    return true;
+}
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    SIZE screen = Backend().ScreenSize();
-    HWND hwnd = nullptr;
-    CREATESTRUCTW cs{};
-    bool messageOnly = false;
-    bool child = (style & WS_CHILD) != 0;
-    {
-        Lock lock = LockState();
-        Globals& g = G();
-        auto cls = FindClassWithLazy(lock, className);
-        if (!cls) {
-            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-            return nullptr;
+// The styles every window of its kind has, and the place and size of one asked for at CW_USEDEFAULT.
+void SettleStyleAndPlace(NewWindow& n, SIZE screen) {
+    if (!n.child) {
+        // Overlapped windows always have a caption; top-level windows always clip their siblings.
+        if (!(n.style & WS_POPUP)) {
+            n.style |= WS_CAPTION;
         }
-        HWND owner = nullptr;
-        if (parent == HWND_MESSAGE) {
-            messageOnly = true;
-            parent = g.desktop;
-            child = false;
-        } else if (child) {
-            if (!parent) {
-                SetLastError(ERROR_TLW_WITH_WSCHILD);
-                return nullptr;
+        n.style |= WS_CLIPSIBLINGS;
+        if (!n.messageOnly && (n.x == CW_USEDEFAULT || n.width == CW_USEDEFAULT) && !(n.style & WS_POPUP)) {
+            if (n.x == CW_USEDEFAULT) {
+                int step = (cascadeIndex++ % 10) * 26;
+                n.x = step;
+                n.y = step;
             }
-            if (!FindLocked(parent)) {
-                return nullptr;
-            }
-        } else {
-            if (parent && !FindLocked(parent)) {
-                return nullptr;
-            }
-            owner = parent && parent != g.desktop ? TopLevelOfLocked(parent) : nullptr;
-        }
-        if (!child) {
-            // Overlapped windows always have a caption; top-level windows always clip their siblings.
-            if (!(style & WS_POPUP)) {
-                style |= WS_CAPTION;
-            }
-            style |= WS_CLIPSIBLINGS;
-            if (!messageOnly && (x == CW_USEDEFAULT || width == CW_USEDEFAULT) && !(style & WS_POPUP)) {
-                if (x == CW_USEDEFAULT) {
-                    int step = (cascadeIndex++ % 10) * 26;
-                    x = step;
-                    y = step;
-                }
-                if (width == CW_USEDEFAULT) {
-                    width = screen.cx * 3 / 4;
-                    height = screen.cy * 3 / 4;
-                }
+            if (n.width == CW_USEDEFAULT) {
+                n.width = screen.cx * 3 / 4;
+                n.height = screen.cy * 3 / 4;
             }
         }
-        if (x == CW_USEDEFAULT) {
-            x = 0;
-            y = 0;
-        }
-        if (width == CW_USEDEFAULT) {
-            width = 0;
-            height = 0;
-        }
-        if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) {
-            exStyle |= WS_EX_WINDOWEDGE;
-        } else {
-            exStyle &= ~static_cast<DWORD>(WS_EX_WINDOWEDGE);
-        }
+    }
+    if (n.x == CW_USEDEFAULT) {
+        n.x = 0;
+        n.y = 0;
+    }
+    if (n.width == CW_USEDEFAULT) {
+        n.width = 0;
+        n.height = 0;
+    }
+    if ((n.style & (WS_DLGFRAME | WS_THICKFRAME)) || (n.exStyle & WS_EX_DLGMODALFRAME)) {
+        n.exStyle |= WS_EX_WINDOWEDGE;
+    } else {
+        n.exStyle &= ~static_cast<DWORD>(WS_EX_WINDOWEDGE);
+    }
+}
 
-        auto w = std::make_shared<Window>();
-        hwnd = reinterpret_cast<HWND>(g.nextHandle);
-        g.nextHandle += 2;
-        w->hwnd = hwnd;
-        w->tid = GetCurrentThreadId();
-        w->cls = cls;
-        w->proc = cls->proc;
-        w->style = style & ~static_cast<DWORD>(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
-        w->exStyle = exStyle;
-        w->parent = child ? parent : g.desktop;
-        w->owner = owner;
-        w->instance = instance;
-        w->id = reinterpret_cast<LONG_PTR>(menu);
-        w->extra.assign(static_cast<std::size_t>(cls->wndExtra), 0);
-        w->rcWindow = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+// Puts a new window among its siblings: a child at the bottom, a top-level window at the top of its band
+// (the topmost windows or the others).
+void InsertAmongSiblingsLocked(Window& parent, HWND hwnd, bool child, DWORD exStyle) {
+    if (child) {
+        parent.children.push_back(hwnd); // new children go to the bottom: creation order is tab order
+        return;
+    }
+    auto it = parent.children.begin();
+    if (!(exStyle & WS_EX_TOPMOST)) {
+        while (it != parent.children.end()) {
+            Window* sibling = FindQuietLocked(*it);
+            if (!sibling || !(sibling->exStyle & WS_EX_TOPMOST)) {
+                break;
+            }
+            ++it;
+        }
+    }
+    parent.children.insert(it, hwnd);
+}
+
+// The window's record, in the handle table and the tree; its handle.
+HWND RecordNewWindowLocked(const NewWindow& n, const std::shared_ptr<WindowClass>& cls, HMENU menu,
+                           HINSTANCE instance) {
+    Globals& g = G();
+    auto w = std::make_shared<Window>();
+    HWND hwnd = reinterpret_cast<HWND>(g.nextHandle);
+    g.nextHandle += 2;
+    w->hwnd = hwnd;
+    w->tid = GetCurrentThreadId();
+    w->cls = cls;
+    w->proc = cls->proc;
+    w->style = n.style & ~static_cast<DWORD>(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+    w->exStyle = n.exStyle;
+    w->parent = n.child ? n.parent : g.desktop;
+    w->owner = n.owner;
+    w->instance = instance;
+    w->id = reinterpret_cast<LONG_PTR>(menu);
+    w->extra.assign(static_cast<std::size_t>(cls->wndExtra), 0);
+    w->rcWindow = RECT{n.x, n.y, n.x + std::max(n.width, 0), n.y + std::max(n.height, 0)};
+    w->rcClient = w->rcWindow;
+    w->normalRect = w->rcWindow;
+    w->isMessageOnly = n.messageOnly;
+    // The window manager's frame, known from the others of the window's kind, from the start: the client
+    // area is what it will be on the screen, for a window sized around it before the manager has said
+    // the window's own frame (a frame fitted to its view).
+    if (RECT frame{}; !n.child && !n.messageOnly &&
+                      ExpectedDesktopFrame(w->style, n.exStyle, n.owner || (n.exStyle & WS_EX_DLGMODALFRAME),
+                                           &frame)) {
+        w->desktopFrame = frame;
+    }
+    if (!n.child && !n.messageOnly) {
+        w->surface = std::make_shared<Surface>(std::max(n.width, 0), std::max(n.height, 0));
+    }
+    ++cls->windows;
+    g.windows.emplace(hwnd, w);
+    InsertAmongSiblingsLocked(*FindQuietLocked(w->parent), hwnd, n.child, n.exStyle);
+    CurrentQueueLocked();
+    return hwnd;
+}
+
+// Takes a window that never got its first message out of the tree and the handle table.
+void AbandonNewWindow(HWND hwnd) {
+    Lock lock = LockState();
+    Globals& g = G();
+    Window* w = FindQuietLocked(hwnd);
+    if (!w) {
+        return;
+    }
+    if (Window* p = FindQuietLocked(w->parent)) {
+        p->children.erase(std::remove(p->children.begin(), p->children.end(), hwnd), p->children.end());
+    }
+    --w->cls->windows;
+    OnWindowGone(hwnd);
+    g.windows.erase(hwnd);
+}
+
+// The computer-based-training hooks see the creation first: one may refuse it, or change what it creates.
+// False when the window is not made after all.
+bool CallCreateHooks(HWND hwnd, CREATESTRUCTW& cs) {
+    CBT_CREATEWNDW cbt{&cs, HWND_TOP};
+    if (CallHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt))) {
+        AbandonNewWindow(hwnd);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    Lock lock = LockState();
+    Window* w = FindQuietLocked(hwnd);
+    if (!w) {
+        return false;
+    }
+    w->style = static_cast<DWORD>(cs.style) & ~static_cast<DWORD>(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+    w->exStyle = cs.dwExStyle;
+    w->rcWindow = RECT{cs.x, cs.y, cs.x + std::max(cs.cx, 0), cs.y + std::max(cs.cy, 0)};
+    w->rcClient = w->rcWindow;
+    w->normalRect = w->rcWindow;
+    return true;
+}
+
+// A sizable or overlapped window asks its procedure for its size limits (WM_GETMINMAXINFO); a top-level
+// one is held within them.
+void ApplySizeLimits(HWND hwnd, CREATESTRUCTW& cs) {
+    if (!(cs.style & WS_THICKFRAME) && (cs.style & (WS_POPUP | WS_CHILD))) {
+        return;
+    }
+    MINMAXINFO mmi{};
+    SIZE scr = Backend().ScreenSize();
+    int frame = (cs.style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+    mmi.ptMaxSize = POINT{scr.cx + 2 * frame, scr.cy + 2 * frame};
+    mmi.ptMaxPosition = POINT{-frame, -frame};
+    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (cs.style & WS_CHILD) {
+        return;
+    }
+    Lock lock = LockState();
+    if (Window* w = FindQuietLocked(hwnd)) {
+        int cx = std::clamp<int>(w->rcWindow.right - w->rcWindow.left, 0, mmi.ptMaxTrackSize.x);
+        int cy = std::clamp<int>(w->rcWindow.bottom - w->rcWindow.top, 0, mmi.ptMaxTrackSize.y);
+        if (cs.style & WS_THICKFRAME) {
+            cx = std::max<int>(cx, mmi.ptMinTrackSize.x);
+            cy = std::max<int>(cy, mmi.ptMinTrackSize.y);
+        }
+        w->rcWindow.right = w->rcWindow.left + cx;
+        w->rcWindow.bottom = w->rcWindow.top + cy;
         w->rcClient = w->rcWindow;
         w->normalRect = w->rcWindow;
-        w->isMessageOnly = messageOnly;
-        // The window manager's frame, known from the others of the window's kind, from the start: the client
-        // area is what it will be on the screen, for a window sized around it before the manager has said
-        // the window's own frame (a frame fitted to its view).
-        if (RECT frame{};
-            !child && !messageOnly &&
-            ExpectedDesktopFrame(w->style, exStyle, owner || (exStyle & WS_EX_DLGMODALFRAME), &frame)) {
-            w->desktopFrame = frame;
-        }
-        if (!child && !messageOnly) {
-            w->surface = std::make_shared<Surface>(std::max(width, 0), std::max(height, 0));
-        }
-        ++cls->windows;
-        g.windows.emplace(hwnd, w);
-        Window* p = FindQuietLocked(w->parent);
-        if (child) {
-            p->children.push_back(hwnd); // new children go to the bottom: creation order is tab order
-        } else {
-            auto it = p->children.begin();
-            if (!(exStyle & WS_EX_TOPMOST)) {
-                while (it != p->children.end()) {
-                    Window* sibling = FindQuietLocked(*it);
-                    if (!sibling || !(sibling->exStyle & WS_EX_TOPMOST)) {
-                        break;
-                    }
-                    ++it;
-                }
-            }
-            p->children.insert(it, hwnd);
-        }
-        CurrentQueueLocked();
-
-        cs.lpCreateParams = param;
-        cs.hInstance = instance;
-        cs.hMenu = menu;
-        cs.hwndParent = child ? parent : owner;
-        cs.cy = height;
-        cs.cx = width;
-        cs.y = y;
-        cs.x = x;
-        cs.style = static_cast<LONG>(style);
-        cs.lpszName = windowName;
-        cs.lpszClass = className;
-        cs.dwExStyle = exStyle;
+        cs.cx = cx;
+        cs.cy = cy;
     }
+}
 
-    auto abandon = [hwnd] {
-        Lock lock = LockState();
-        Globals& g = G();
-        Window* w = FindQuietLocked(hwnd);
-        if (!w) {
-            return;
-        }
-        if (Window* p = FindQuietLocked(w->parent)) {
-            p->children.erase(std::remove(p->children.begin(), p->children.end(), hwnd), p->children.end());
-        }
-        --w->cls->windows;
-        OnWindowGone(hwnd);
-        g.windows.erase(hwnd);
-    };
-
-    if (HasHooks(WH_CBT)) {
-        CBT_CREATEWNDW cbt{&cs, HWND_TOP};
-        if (CallHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd),
-                      reinterpret_cast<LPARAM>(&cbt))) {
-            abandon();
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-        Lock lock = LockState();
-        Window* w = FindQuietLocked(hwnd);
-        if (!w) {
-            return nullptr;
-        }
-        w->style = static_cast<DWORD>(cs.style) & ~static_cast<DWORD>(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
-        w->exStyle = cs.dwExStyle;
-        w->rcWindow = RECT{cs.x, cs.y, cs.x + std::max(cs.cx, 0), cs.y + std::max(cs.cy, 0)};
-        w->rcClient = w->rcWindow;
-        w->normalRect = w->rcWindow;
-    }
-
-    if ((cs.style & WS_THICKFRAME) || !(cs.style & (WS_POPUP | WS_CHILD))) {
-        MINMAXINFO mmi{};
-        SIZE scr = Backend().ScreenSize();
-        int frame =
-            (cs.style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
-        mmi.ptMaxSize = POINT{scr.cx + 2 * frame, scr.cy + 2 * frame};
-        mmi.ptMaxPosition = POINT{-frame, -frame};
-        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-        SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-        if (!(cs.style & WS_CHILD)) {
-            Lock lock = LockState();
-            if (Window* w = FindQuietLocked(hwnd)) {
-                int cx = std::clamp<int>(w->rcWindow.right - w->rcWindow.left, 0, mmi.ptMaxTrackSize.x);
-                int cy = std::clamp<int>(w->rcWindow.bottom - w->rcWindow.top, 0, mmi.ptMaxTrackSize.y);
-                if (cs.style & WS_THICKFRAME) {
-                    cx = std::max<int>(cx, mmi.ptMinTrackSize.x);
-                    cy = std::max<int>(cy, mmi.ptMinTrackSize.y);
-                }
-                w->rcWindow.right = w->rcWindow.left + cx;
-                w->rcWindow.bottom = w->rcWindow.top + cy;
-                w->rcClient = w->rcWindow;
-                w->normalRect = w->rcWindow;
-                cs.cx = cx;
-                cs.cy = cy;
-            }
-        }
-    }
-
+// WM_NCCREATE, then the client area the window's WM_NCCALCSIZE gives it; false when the window refused
+// its creation or went meanwhile.
+bool SendNonClientCreate(HWND hwnd, CREATESTRUCTW& cs) {
     if (!IsWindow(hwnd)) {
-        return nullptr;
+        return false;
     }
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if (IsWindow(hwnd)) {
@@ -342,62 +350,70 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             FreeWindow(hwnd);
         }
         SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+        return false;
     }
     RECT windowRect{};
     {
         Lock lock = LockState();
         Window* w = FindQuietLocked(hwnd);
         if (!w) {
-            return nullptr;
+            return false;
         }
         w->created = true;
         windowRect = w->rcWindow;
     }
     RECT calc = windowRect;
     SendMessageW(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
-    {
-        Lock lock = LockState();
-        Window* w = FindQuietLocked(hwnd);
-        if (!w) {
-            return nullptr;
-        }
-        w->rcClient = calc;
-        if (w->rcClient.right < w->rcClient.left) {
-            w->rcClient.right = w->rcClient.left;
-        }
-        if (w->rcClient.bottom < w->rcClient.top) {
-            w->rcClient.bottom = w->rcClient.top;
-        }
-        ResizeSurfaceLocked(*w, false);
+    Lock lock = LockState();
+    Window* w = FindQuietLocked(hwnd);
+    if (!w) {
+        return false;
     }
+    w->rcClient = calc;
+    if (w->rcClient.right < w->rcClient.left) {
+        w->rcClient.right = w->rcClient.left;
+    }
+    if (w->rcClient.bottom < w->rcClient.top) {
+        w->rcClient.bottom = w->rcClient.top;
+    }
+    ResizeSurfaceLocked(*w, false);
+    return true;
+}
+
+// WM_CREATE, the first WM_SIZE and WM_MOVE, and a child's parent told; false when the window refused its
+// creation or went meanwhile.
+bool SendCreate(HWND hwnd, CREATESTRUCTW& cs, bool child) {
     if (SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         if (IsWindow(hwnd)) {
             DestroyWindow(hwnd);
         }
         SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+        return false;
     }
     if (!IsWindow(hwnd)) {
-        return nullptr;
+        return false;
     }
     SendSizeMove(hwnd);
     if (child) {
         NotifyParent(hwnd, WM_CREATE);
     }
-    if (!IsWindow(hwnd)) {
-        return nullptr;
-    }
-    if (!child && !messageOnly) {
-        Lock lock = LockState();
-        Window* w = FindQuietLocked(hwnd);
-        RECT rc = w ? w->rcWindow : RECT{};
-        DWORD st = w ? w->style : 0;
-        DWORD ex = w ? w->exStyle : 0;
-        lock.unlock();
-        Backend().WindowCreated(hwnd, rc, st, ex);
-        RendezvousUpdate();
-    }
+    return IsWindow(hwnd);
+}
+
+// The display backend learns of a new top-level window.
+void AnnounceToDisplay(HWND hwnd) {
+    Lock lock = LockState();
+    Window* w = FindQuietLocked(hwnd);
+    RECT rc = w ? w->rcWindow : RECT{};
+    DWORD st = w ? w->style : 0;
+    DWORD ex = w ? w->exStyle : 0;
+    lock.unlock();
+    Backend().WindowCreated(hwnd, rc, st, ex);
+    RendezvousUpdate();
+}
+
+// Shows a window created visible, maximised or minimised as its style says.
+void ShowAsCreated(HWND hwnd, const CREATESTRUCTW& cs) {
     if (cs.style & (WS_MAXIMIZE | WS_MINIMIZE)) {
         int cmd = (cs.style & WS_MINIMIZE) ? ((cs.style & WS_VISIBLE) ? SW_SHOWMINIMIZED : SW_MINIMIZE)
                                            : SW_SHOWMAXIMIZED;
@@ -411,6 +427,57 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     } else if (cs.style & WS_VISIBLE) {
         ShowWindow(hwnd, SW_SHOW);
     }
+}
+
+} // namespace
+} // namespace display_detail
+
+using namespace display_detail;
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    SIZE screen = Backend().ScreenSize();
+    HWND hwnd = nullptr;
+    CREATESTRUCTW cs{};
+    NewWindow n{exStyle, style, x, y, width, height, parent};
+    n.child = (style & WS_CHILD) != 0;
+    {
+        Lock lock = LockState();
+        auto cls = FindClassWithLazy(lock, className);
+        if (!cls) {
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+            return nullptr;
+        }
+        if (!ResolveParentLocked(n)) {
+            return nullptr;
+        }
+        SettleStyleAndPlace(n, screen);
+        hwnd = RecordNewWindowLocked(n, cls, menu, instance);
+
+        cs.lpCreateParams = param;
+        cs.hInstance = instance;
+        cs.hMenu = menu;
+        cs.hwndParent = n.child ? n.parent : n.owner;
+        cs.cy = n.height;
+        cs.cx = n.width;
+        cs.y = n.y;
+        cs.x = n.x;
+        cs.style = static_cast<LONG>(n.style);
+        cs.lpszName = windowName;
+        cs.lpszClass = className;
+        cs.dwExStyle = n.exStyle;
+    }
+    if (HasHooks(WH_CBT) && !CallCreateHooks(hwnd, cs)) {
+        return nullptr;
+    }
+    ApplySizeLimits(hwnd, cs);
+    if (!SendNonClientCreate(hwnd, cs) || !SendCreate(hwnd, cs, n.child)) {
+        return nullptr;
+    }
+    if (!n.child && !n.messageOnly) {
+        AnnounceToDisplay(hwnd);
+    }
+    ShowAsCreated(hwnd, cs);
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace display_detail {
@@ -180,207 +181,231 @@ void SendSizeMove(HWND hwnd) {
     SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
 }
 
-BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-    WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
+namespace {
+
+// A move, size, z-order or visibility change of SetWindowPosInternal, as its steps work it out.
+struct PosChange {
+    WINDOWPOS wp{};
     RECT oldWindow{};
     RECT oldClient{};
     bool wasVisible = false;
     bool topLevel = false;
-    {
-        Lock lock = LockState();
-        Window* w = FindLocked(hwnd);
-        if (!w) {
-            return FALSE;
-        }
-        if (hwnd == G().desktop) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
-        oldWindow = w->rcWindow;
-        oldClient = w->rcClient;
-        wasVisible = (w->style & WS_VISIBLE) != 0;
-        topLevel = IsTopLevelLocked(*w);
-        if (wp.cx < 0) {
-            wp.cx = 0;
-        }
-        if (wp.cy < 0) {
-            wp.cy = 0;
-        }
-        if (Width(oldWindow) == wp.cx && Height(oldWindow) == wp.cy) {
-            wp.flags |= SWP_NOSIZE;
-        }
-        if (oldWindow.left == wp.x && oldWindow.top == wp.y) {
-            wp.flags |= SWP_NOMOVE;
-        }
-        if (wp.hwndInsertAfter == hwnd) {
-            wp.flags |= SWP_NOZORDER;
-        }
-        if ((wp.flags & SWP_SHOWWINDOW) && wasVisible) {
-            wp.flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
-        }
-        if ((wp.flags & SWP_HIDEWINDOW) && !wasVisible) {
-            wp.flags &= ~static_cast<UINT>(SWP_HIDEWINDOW);
-        }
-        if (wp.flags & SWP_NOSIZE) {
-            wp.cx = Width(oldWindow);
-            wp.cy = Height(oldWindow);
-        }
-        if (wp.flags & SWP_NOMOVE) {
-            wp.x = oldWindow.left;
-            wp.y = oldWindow.top;
-        }
-    }
-    if (!(wp.flags & SWP_NOSENDCHANGING)) {
-        SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    }
-
     RECT newWindow{};
     bool sizeChanged = false;
     bool zChanged = false;
-    {
-        Lock lock = LockState();
-        Window* w = FindLocked(hwnd);
-        if (!w) {
-            return FALSE;
-        }
-        newWindow = oldWindow;
-        if (!(wp.flags & SWP_NOMOVE)) {
-            newWindow = Offset(newWindow, wp.x - oldWindow.left, wp.y - oldWindow.top);
-        }
-        if (!(wp.flags & SWP_NOSIZE)) {
-            newWindow.right = newWindow.left + std::max(wp.cx, 0);
-            newWindow.bottom = newWindow.top + std::max(wp.cy, 0);
-        }
-        sizeChanged = Width(newWindow) != Width(oldWindow) || Height(newWindow) != Height(oldWindow);
-        if (!(wp.flags & SWP_NOZORDER)) {
-            zChanged = ReorderLocked(*w, wp.hwndInsertAfter);
-            if (topLevel && !(wp.flags & SWP_NOOWNERZORDER)) {
-                RaiseOwnedLocked(hwnd);
-            }
-        }
-    }
-
-    RECT newClient = Offset(oldClient, newWindow.left - oldWindow.left, newWindow.top - oldWindow.top);
-    if (sizeChanged || (wp.flags & SWP_FRAMECHANGED)) {
-        NCCALCSIZE_PARAMS params{};
-        params.rgrc[0] = newWindow;
-        params.rgrc[1] = oldWindow;
-        params.rgrc[2] = oldClient;
-        WINDOWPOS copy = wp;
-        params.lppos = &copy;
-        SendMessageW(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
-        newClient = params.rgrc[0];
-        newClient.right = std::max(newClient.right, newClient.left);
-        newClient.bottom = std::max(newClient.bottom, newClient.top);
-    }
-
+    RECT newClient{};
     bool nowVisible = false;
     bool clientMoved = false;
     bool clientSized = false;
+};
+
+// The window as it is, and the flags of what the request leaves as it is (the same size or place, its own
+// place in the z-order, a show of a shown window), with the unchanged parts of the rectangle filled in;
+// false when there is no such window, or it is the desktop.
+bool SettlePosRequest(HWND hwnd, PosChange& c) {
+    Lock lock = LockState();
+    Window* w = FindLocked(hwnd);
+    if (!w) {
+        return false;
+    }
+    if (hwnd == G().desktop) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    c.oldWindow = w->rcWindow;
+    c.oldClient = w->rcClient;
+    c.wasVisible = (w->style & WS_VISIBLE) != 0;
+    c.topLevel = IsTopLevelLocked(*w);
+    if (c.wp.cx < 0) {
+        c.wp.cx = 0;
+    }
+    if (c.wp.cy < 0) {
+        c.wp.cy = 0;
+    }
+    if (Width(c.oldWindow) == c.wp.cx && Height(c.oldWindow) == c.wp.cy) {
+        c.wp.flags |= SWP_NOSIZE;
+    }
+    if (c.oldWindow.left == c.wp.x && c.oldWindow.top == c.wp.y) {
+        c.wp.flags |= SWP_NOMOVE;
+    }
+    if (c.wp.hwndInsertAfter == hwnd) {
+        c.wp.flags |= SWP_NOZORDER;
+    }
+    if ((c.wp.flags & SWP_SHOWWINDOW) && c.wasVisible) {
+        c.wp.flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
+    }
+    if ((c.wp.flags & SWP_HIDEWINDOW) && !c.wasVisible) {
+        c.wp.flags &= ~static_cast<UINT>(SWP_HIDEWINDOW);
+    }
+    if (c.wp.flags & SWP_NOSIZE) {
+        c.wp.cx = Width(c.oldWindow);
+        c.wp.cy = Height(c.oldWindow);
+    }
+    if (c.wp.flags & SWP_NOMOVE) {
+        c.wp.x = c.oldWindow.left;
+        c.wp.y = c.oldWindow.top;
+    }
+    return true;
+}
+
+// The window's new rectangle, and its new place in the z-order; false when the window went.
+bool ReorderAndPlace(HWND hwnd, PosChange& c) {
+    Lock lock = LockState();
+    Window* w = FindLocked(hwnd);
+    if (!w) {
+        return false;
+    }
+    c.newWindow = c.oldWindow;
+    if (!(c.wp.flags & SWP_NOMOVE)) {
+        c.newWindow = Offset(c.newWindow, c.wp.x - c.oldWindow.left, c.wp.y - c.oldWindow.top);
+    }
+    if (!(c.wp.flags & SWP_NOSIZE)) {
+        c.newWindow.right = c.newWindow.left + std::max(c.wp.cx, 0);
+        c.newWindow.bottom = c.newWindow.top + std::max(c.wp.cy, 0);
+    }
+    c.sizeChanged = Width(c.newWindow) != Width(c.oldWindow) || Height(c.newWindow) != Height(c.oldWindow);
+    if (!(c.wp.flags & SWP_NOZORDER)) {
+        c.zChanged = ReorderLocked(*w, c.wp.hwndInsertAfter);
+        if (c.topLevel && !(c.wp.flags & SWP_NOOWNERZORDER)) {
+            RaiseOwnedLocked(hwnd);
+        }
+    }
+    return true;
+}
+
+// The new client area: the old one moved along, or what the window's WM_NCCALCSIZE makes of it when the
+// size or the frame changed.
+void CalcNewClient(HWND hwnd, PosChange& c) {
+    c.newClient = Offset(c.oldClient, c.newWindow.left - c.oldWindow.left, c.newWindow.top - c.oldWindow.top);
+    if (c.sizeChanged || (c.wp.flags & SWP_FRAMECHANGED)) {
+        NCCALCSIZE_PARAMS params{};
+        params.rgrc[0] = c.newWindow;
+        params.rgrc[1] = c.oldWindow;
+        params.rgrc[2] = c.oldClient;
+        WINDOWPOS copy = c.wp;
+        params.lppos = &copy;
+        SendMessageW(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+        c.newClient = params.rgrc[0];
+        c.newClient.right = std::max(c.newClient.right, c.newClient.left);
+        c.newClient.bottom = std::max(c.newClient.bottom, c.newClient.top);
+    }
+}
+
+// What the change exposes of the parent and its other children, and what of the window must be painted
+// again.
+void InvalidateAfterPosChangeLocked(Window& w, const PosChange& c) {
+    bool parentVisible = IsVisibleLocked(w.parent) || w.parent == G().desktop;
+    if (!(c.wp.flags & SWP_NOREDRAW) && parentVisible) {
+        if (!c.topLevel) {
+            // What the window no longer covers shows its parent and siblings again.
+            Region exposed;
+            if (c.wasVisible) {
+                exposed.Set(c.oldWindow);
+            }
+            if (c.nowVisible) {
+                exposed.Subtract(c.newWindow);
+            }
+            if (c.zChanged && c.nowVisible && OverlapsSiblingLocked(w)) {
+                // Siblings it now covers or uncovers.
+                exposed.Union(c.newWindow);
+            }
+            if (!exposed.Empty()) {
+                if (Window* p = FindQuietLocked(w.parent)) {
+                    Region rgn = exposed;
+                    InvalidateLocked(*p, &rgn, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                }
+            }
+        }
+        bool moved = c.newWindow.left != c.oldWindow.left || c.newWindow.top != c.oldWindow.top;
+        if (c.nowVisible) {
+            const UINT all = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
+            UINT clsStyle = w.cls ? w.cls->style : 0;
+            bool redrawAll = !c.wasVisible || (moved && !c.topLevel) ||
+                             ((clsStyle & CS_HREDRAW) && Width(c.newWindow) != Width(c.oldWindow)) ||
+                             ((clsStyle & CS_VREDRAW) && Height(c.newWindow) != Height(c.oldWindow)) ||
+                             (c.newClient.left - c.newWindow.left != c.oldClient.left - c.oldWindow.left) ||
+                             (c.newClient.top - c.newWindow.top != c.oldClient.top - c.oldWindow.top);
+            if (redrawAll) {
+                InvalidateLocked(w, nullptr, all);
+            } else if (c.sizeChanged || (c.wp.flags & SWP_FRAMECHANGED) || c.clientSized) {
+                // Old pixels stay; only what the client area gained needs painting.
+                Region gained(RECT{0, 0, Width(c.newClient), Height(c.newClient)});
+                gained.Subtract(RECT{0, 0, Width(c.oldClient), Height(c.oldClient)});
+                if (!gained.Empty()) {
+                    InvalidateLocked(w, &gained, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                }
+                InvalidateFrameLocked(w);
+            }
+        }
+    }
+}
+
+// The window takes its new rectangles and visibility, and what they change is invalidated; false when the
+// window went.
+bool ApplyPosChange(HWND hwnd, PosChange& c) {
+    Lock lock = LockState();
+    Window* w = FindLocked(hwnd);
+    if (!w) {
+        return false;
+    }
+    c.clientSized = Width(c.newClient) != Width(c.oldClient) || Height(c.newClient) != Height(c.oldClient);
+    c.clientMoved = c.newClient.left != c.oldClient.left || c.newClient.top != c.oldClient.top;
+    if (!c.clientSized) {
+        c.wp.flags |= SWP_NOCLIENTSIZE;
+    }
+    if (!c.clientMoved) {
+        c.wp.flags |= SWP_NOCLIENTMOVE;
+    }
+    w->rcWindow = c.newWindow;
+    w->rcClient = c.newClient;
+    if (c.wp.flags & SWP_SHOWWINDOW) {
+        w->style |= WS_VISIBLE;
+    }
+    if (c.wp.flags & SWP_HIDEWINDOW) {
+        w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+        MouseUnreachableLocked(hwnd);
+    }
+    c.nowVisible = (w->style & WS_VISIBLE) != 0;
+    if (c.sizeChanged || c.zChanged || c.wasVisible != c.nowVisible || !(c.wp.flags & SWP_NOMOVE)) {
+        PointerSceneChangedLocked();
+    }
+    if (!w->minimized && !w->maximized) {
+        w->normalRect = c.newWindow;
+    }
+    if (c.topLevel && c.sizeChanged) {
+        ResizeSurfaceLocked(*w, c.wasVisible);
+    }
+    // Keep the update region inside the client area.
+    RECT clientArea{0, 0, Width(c.newClient), Height(c.newClient)};
+    w->update.Intersect(clientArea);
+
+    InvalidateAfterPosChangeLocked(*w, c);
+    return true;
+}
+
+// The display learns of a top-level window's show state (`whenGone` for a window gone meanwhile).
+void TellDisplayShowState(HWND hwnd, int whenGone) {
+    int state = whenGone;
     {
         Lock lock = LockState();
-        Window* w = FindLocked(hwnd);
-        if (!w) {
-            return FALSE;
+        if (Window* w = FindQuietLocked(hwnd)) {
+            state = ShowStateLocked(*w);
         }
-        clientSized = Width(newClient) != Width(oldClient) || Height(newClient) != Height(oldClient);
-        clientMoved = newClient.left != oldClient.left || newClient.top != oldClient.top;
-        if (!clientSized) {
-            wp.flags |= SWP_NOCLIENTSIZE;
-        }
-        if (!clientMoved) {
-            wp.flags |= SWP_NOCLIENTMOVE;
-        }
-        w->rcWindow = newWindow;
-        w->rcClient = newClient;
-        if (wp.flags & SWP_SHOWWINDOW) {
-            w->style |= WS_VISIBLE;
-        }
-        if (wp.flags & SWP_HIDEWINDOW) {
-            w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-            MouseUnreachableLocked(hwnd);
-        }
-        nowVisible = (w->style & WS_VISIBLE) != 0;
-        if (sizeChanged || zChanged || wasVisible != nowVisible || !(wp.flags & SWP_NOMOVE)) {
-            PointerSceneChangedLocked();
-        }
-        if (!w->minimized && !w->maximized) {
-            w->normalRect = newWindow;
-        }
-        if (topLevel && sizeChanged) {
-            ResizeSurfaceLocked(*w, wasVisible);
-        }
-        // Keep the update region inside the client area.
-        RECT clientArea{0, 0, Width(newClient), Height(newClient)};
-        w->update.Intersect(clientArea);
+    }
+    Backend().WindowShown(hwnd, state);
+    RendezvousUpdate();
+}
 
-        bool parentVisible = IsVisibleLocked(w->parent) || w->parent == G().desktop;
-        if (!(wp.flags & SWP_NOREDRAW) && parentVisible) {
-            if (!topLevel) {
-                // What the window no longer covers shows its parent and siblings again.
-                Region exposed;
-                if (wasVisible) {
-                    exposed.Set(oldWindow);
-                }
-                if (nowVisible) {
-                    exposed.Subtract(newWindow);
-                }
-                if (zChanged && nowVisible && OverlapsSiblingLocked(*w)) {
-                    // Siblings it now covers or uncovers.
-                    exposed.Union(newWindow);
-                }
-                if (!exposed.Empty()) {
-                    if (Window* p = FindQuietLocked(w->parent)) {
-                        Region rgn = exposed;
-                        InvalidateLocked(*p, &rgn, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-                    }
-                }
-            }
-            bool moved = newWindow.left != oldWindow.left || newWindow.top != oldWindow.top;
-            if (nowVisible) {
-                const UINT all = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
-                UINT clsStyle = w->cls ? w->cls->style : 0;
-                bool redrawAll = !wasVisible || (moved && !topLevel) ||
-                                 ((clsStyle & CS_HREDRAW) && Width(newWindow) != Width(oldWindow)) ||
-                                 ((clsStyle & CS_VREDRAW) && Height(newWindow) != Height(oldWindow)) ||
-                                 (newClient.left - newWindow.left != oldClient.left - oldWindow.left) ||
-                                 (newClient.top - newWindow.top != oldClient.top - oldWindow.top);
-                if (redrawAll) {
-                    InvalidateLocked(*w, nullptr, all);
-                } else if (sizeChanged || (wp.flags & SWP_FRAMECHANGED) || clientSized) {
-                    // Old pixels stay; only what the client area gained needs painting.
-                    Region gained(RECT{0, 0, Width(newClient), Height(newClient)});
-                    gained.Subtract(RECT{0, 0, Width(oldClient), Height(oldClient)});
-                    if (!gained.Empty()) {
-                        InvalidateLocked(*w, &gained, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-                    }
-                    InvalidateFrameLocked(*w);
-                }
-            }
-        }
+// The display learns of a top-level window's new place and visibility; the activation leaves a window
+// hidden, and comes to a top-level window shown.
+void FollowPosChange(HWND hwnd, const PosChange& c) {
+    if (c.topLevel && !(c.wp.flags & SWP_NOMOVE && c.wp.flags & SWP_NOSIZE)) {
+        Backend().WindowMoved(hwnd, c.newWindow);
     }
-
-    if (sizeChanged || zChanged || wasVisible != nowVisible || !(wp.flags & SWP_NOMOVE) ||
-        (wp.flags & SWP_FRAMECHANGED)) {
-        RefreshKeptDcs();
+    if (c.topLevel && c.wasVisible != c.nowVisible) {
+        TellDisplayShowState(hwnd, SW_HIDE);
     }
-    SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
-
-    if (topLevel && !(wp.flags & SWP_NOMOVE && wp.flags & SWP_NOSIZE)) {
-        Backend().WindowMoved(hwnd, newWindow);
-    }
-    if (topLevel && wasVisible != nowVisible) {
-        int state = SW_HIDE;
-        {
-            Lock lock = LockState();
-            if (Window* w = FindQuietLocked(hwnd)) {
-                state = ShowStateLocked(*w);
-            }
-        }
-        Backend().WindowShown(hwnd, state);
-        RendezvousUpdate();
-    }
-    if (wasVisible && !nowVisible) {
+    if (c.wasVisible && !c.nowVisible) {
         bool active = false;
         {
             Lock lock = LockState();
@@ -390,7 +415,7 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
             ActivateOtherWindow(hwnd);
         }
     }
-    if (topLevel && nowVisible && !(wp.flags & SWP_NOACTIVATE) && !(wp.flags & SWP_HIDEWINDOW)) {
+    if (c.topLevel && c.nowVisible && !(c.wp.flags & SWP_NOACTIVATE) && !(c.wp.flags & SWP_HIDEWINDOW)) {
         bool isActive = false;
         bool messageOnly = false;
         {
@@ -403,6 +428,32 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
             SetActiveInternal(hwnd, false, false);
         }
     }
+}
+
+} // namespace
+
+BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    PosChange c;
+    c.wp = WINDOWPOS{hwnd, insertAfter, x, y, cx, cy, flags};
+    if (!SettlePosRequest(hwnd, c)) {
+        return FALSE;
+    }
+    if (!(c.wp.flags & SWP_NOSENDCHANGING)) {
+        SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&c.wp));
+    }
+    if (!ReorderAndPlace(hwnd, c)) {
+        return FALSE;
+    }
+    CalcNewClient(hwnd, c);
+    if (!ApplyPosChange(hwnd, c)) {
+        return FALSE;
+    }
+    if (c.sizeChanged || c.zChanged || c.wasVisible != c.nowVisible || !(c.wp.flags & SWP_NOMOVE) ||
+        (c.wp.flags & SWP_FRAMECHANGED)) {
+        RefreshKeptDcs();
+    }
+    SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&c.wp));
+    FollowPosChange(hwnd, c);
     return TRUE;
 }
 
@@ -651,163 +702,158 @@ BOOL IsWindowEnabled(HWND hwnd) {
 
 namespace {
 
-BOOL ShowWindowInternal(HWND hwnd, int cmd) {
+// What ShowWindowInternal makes of its command, as its steps work it out.
+enum class StateChange { Keep, Minimize, Maximize, Restore };
+struct ShowChange {
     bool wasVisible = false;
     bool topLevel = false;
     bool minimized = false;
     bool maximized = false;
     bool restoreMax = false;
     bool child = false;
-    {
-        Lock lock = LockState();
-        Window* w = FindLocked(hwnd);
-        if (!w) {
-            return FALSE;
-        }
-        wasVisible = (w->style & WS_VISIBLE) != 0;
-        topLevel = IsTopLevelLocked(*w);
-        minimized = w->minimized;
-        maximized = w->maximized;
-        restoreMax = w->restoreMaximized;
-        child = (w->style & WS_CHILD) != 0;
-    }
     UINT swp = 0;
-    enum class State { Keep, Minimize, Maximize, Restore } change = State::Keep;
+    StateChange change = StateChange::Keep;
     bool show = true;
-    bool activate = topLevel;
+    bool activate = false;
+    RECT target{};
+};
+
+// The window's change of state and the SetWindowPos flags of the command; false when there is nothing to
+// do (hiding a hidden window) or the command is unknown (the error set).
+bool ReadShowCommand(int cmd, ShowChange& c) {
+    c.activate = c.topLevel;
     switch (cmd) {
     case SW_HIDE:
-        if (!wasVisible) {
-            return FALSE;
+        if (!c.wasVisible) {
+            return false;
         }
-        show = false;
-        activate = false;
-        swp = SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER;
+        c.show = false;
+        c.activate = false;
+        c.swp = SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER;
         break;
     case SW_SHOWMINNOACTIVE:
     case SW_MINIMIZE:
     case SW_FORCEMINIMIZE:
-        change = minimized ? State::Keep : State::Minimize;
-        activate = false;
-        swp = SWP_SHOWWINDOW | SWP_NOACTIVATE;
+        c.change = c.minimized ? StateChange::Keep : StateChange::Minimize;
+        c.activate = false;
+        c.swp = SWP_SHOWWINDOW | SWP_NOACTIVATE;
         break;
     case SW_SHOWMINIMIZED:
-        change = minimized ? State::Keep : State::Minimize;
-        swp = SWP_SHOWWINDOW;
+        c.change = c.minimized ? StateChange::Keep : StateChange::Minimize;
+        c.swp = SWP_SHOWWINDOW;
         break;
     case SW_SHOWMAXIMIZED:
-        change = maximized ? State::Keep : State::Maximize;
-        swp = SWP_SHOWWINDOW;
+        c.change = c.maximized ? StateChange::Keep : StateChange::Maximize;
+        c.swp = SWP_SHOWWINDOW;
         break;
     case SW_SHOWNA:
-        activate = false;
-        swp = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER;
+        c.activate = false;
+        c.swp = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER;
         break;
     case SW_SHOW:
-        swp = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE;
+        c.swp = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE;
         break;
     case SW_SHOWNOACTIVATE:
-        activate = false;
+        c.activate = false;
         [[fallthrough]];
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
     case SW_RESTORE:
-        if (minimized || maximized) {
-            change = State::Restore;
+        if (c.minimized || c.maximized) {
+            c.change = StateChange::Restore;
         }
-        swp = SWP_SHOWWINDOW | (activate ? 0u : static_cast<UINT>(SWP_NOACTIVATE));
+        c.swp = SWP_SHOWWINDOW | (c.activate ? 0u : static_cast<UINT>(SWP_NOACTIVATE));
         break;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (!c.activate) {
+        c.swp |= SWP_NOACTIVATE | SWP_NOZORDER;
+    }
+    if (c.change == StateChange::Keep) {
+        c.swp |= SWP_NOSIZE | SWP_NOMOVE; // already in that state: shown where it is
+    }
+    return true;
+}
+
+// The window minimised, maximised or restored, where the hooks and the window (WM_QUERYOPEN) let it be,
+// with the rectangle it goes to; ShowWindow's answer when the change ends there.
+std::optional<BOOL> ChangeShowState(HWND hwnd, ShowChange& c) {
+    int hookCmd = c.change == StateChange::Minimize
+                      ? SW_MINIMIZE
+                      : (c.change == StateChange::Maximize ? SW_MAXIMIZE : SW_RESTORE);
+    if (HasHooks(WH_CBT) && CallHooks(WH_CBT, HCBT_MINMAX, reinterpret_cast<WPARAM>(hwnd), hookCmd)) {
+        return c.wasVisible;
+    }
+    if (c.minimized && c.change != StateChange::Minimize && !SendMessageW(hwnd, WM_QUERYOPEN, 0, 0)) {
+        return c.wasVisible;
+    }
+    MINMAXINFO mmi{};
+    bool wantMax = c.change == StateChange::Maximize ||
+                   (c.change == StateChange::Restore && c.minimized && c.restoreMax);
+    if (wantMax) {
+        mmi = MinMaxInfo(hwnd);
+    }
+    Lock lock = LockState();
+    Window* w = FindLocked(hwnd);
+    if (!w) {
         return FALSE;
     }
-    if (!activate) {
-        swp |= SWP_NOACTIVATE | SWP_NOZORDER;
+    if (!w->minimized && !w->maximized) {
+        w->normalRect = w->rcWindow;
     }
-    if (change == State::Keep) {
-        swp |= SWP_NOSIZE | SWP_NOMOVE; // already in that state: shown where it is
+    if (c.change == StateChange::Minimize) {
+        w->restoreMaximized = w->maximized;
+        w->minimized = true;
+        w->maximized = false;
+        w->style = (w->style | WS_MINIMIZE) & ~static_cast<DWORD>(WS_MAXIMIZE);
+        MouseUnreachableLocked(hwnd);
+        POINT pos = w->minPos;
+        if (pos.x == -1 && pos.y == -1) {
+            pos = c.child ? POINT{0, 0} : POINT{-32000, -32000};
+        }
+        c.target = RECT{pos.x, pos.y, pos.x + GetSystemMetrics(SM_CXMINIMIZED),
+                        pos.y + GetSystemMetrics(SM_CYMINIMIZED)};
+    } else if (wantMax) {
+        w->minimized = false;
+        w->maximized = true;
+        w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
+        POINT pos = mmi.ptMaxPosition;
+        c.target = RECT{pos.x, pos.y, pos.x + mmi.ptMaxSize.x, pos.y + mmi.ptMaxSize.y};
+        w->maxPos = pos;
+    } else {
+        w->minimized = false;
+        w->maximized = false;
+        w->restoreMaximized = false;
+        w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
+        c.target = w->normalRect;
     }
+    c.swp &= ~static_cast<UINT>(SWP_NOSIZE | SWP_NOMOVE);
+    c.swp |= SWP_FRAMECHANGED | SWP_STATECHANGED;
+    return std::nullopt;
+}
 
-    RECT target{};
-    if (change != State::Keep) {
-        int hookCmd =
-            change == State::Minimize ? SW_MINIMIZE : (change == State::Maximize ? SW_MAXIMIZE : SW_RESTORE);
-        if (HasHooks(WH_CBT) && CallHooks(WH_CBT, HCBT_MINMAX, reinterpret_cast<WPARAM>(hwnd), hookCmd)) {
-            return wasVisible;
-        }
-        if (minimized && change != State::Minimize && !SendMessageW(hwnd, WM_QUERYOPEN, 0, 0)) {
-            return wasVisible;
-        }
-        MINMAXINFO mmi{};
-        bool wantMax = change == State::Maximize || (change == State::Restore && minimized && restoreMax);
-        if (wantMax) {
-            mmi = MinMaxInfo(hwnd);
-        }
+// The focus leaves a window that goes out of sight.
+void FocusOutOfHidden(HWND hwnd, bool child) {
+    bool focusInside = false;
+    HWND parent = nullptr;
+    {
         Lock lock = LockState();
-        Window* w = FindLocked(hwnd);
-        if (!w) {
-            return FALSE;
-        }
-        if (!w->minimized && !w->maximized) {
-            w->normalRect = w->rcWindow;
-        }
-        if (change == State::Minimize) {
-            w->restoreMaximized = w->maximized;
-            w->minimized = true;
-            w->maximized = false;
-            w->style = (w->style | WS_MINIMIZE) & ~static_cast<DWORD>(WS_MAXIMIZE);
-            MouseUnreachableLocked(hwnd);
-            POINT pos = w->minPos;
-            if (pos.x == -1 && pos.y == -1) {
-                pos = child ? POINT{0, 0} : POINT{-32000, -32000};
-            }
-            target = RECT{pos.x, pos.y, pos.x + GetSystemMetrics(SM_CXMINIMIZED),
-                          pos.y + GetSystemMetrics(SM_CYMINIMIZED)};
-        } else if (wantMax) {
-            w->minimized = false;
-            w->maximized = true;
-            w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
-            POINT pos = mmi.ptMaxPosition;
-            target = RECT{pos.x, pos.y, pos.x + mmi.ptMaxSize.x, pos.y + mmi.ptMaxSize.y};
-            w->maxPos = pos;
-        } else {
-            w->minimized = false;
-            w->maximized = false;
-            w->restoreMaximized = false;
-            w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
-            target = w->normalRect;
-        }
-        swp &= ~static_cast<UINT>(SWP_NOSIZE | SWP_NOMOVE);
-        swp |= SWP_FRAMECHANGED | SWP_STATECHANGED;
+        ThreadQueue& q = CurrentQueueLocked();
+        focusInside = q.focus && (q.focus == hwnd || IsDescendantLocked(hwnd, q.focus));
+        Window* w = FindQuietLocked(hwnd);
+        parent = w && child && w->parent != G().desktop ? w->parent : nullptr;
     }
+    if (focusInside) {
+        SetFocus(parent);
+    }
+}
 
-    if (show != wasVisible) {
-        SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    }
-    if (!IsWindow(hwnd)) {
-        return wasVisible;
-    }
-    if (!show) {
-        // The focus leaves a window that goes out of sight.
-        bool focusInside = false;
-        HWND parent = nullptr;
-        {
-            Lock lock = LockState();
-            ThreadQueue& q = CurrentQueueLocked();
-            focusInside = q.focus && (q.focus == hwnd || IsDescendantLocked(hwnd, q.focus));
-            Window* w = FindQuietLocked(hwnd);
-            parent = w && child && w->parent != G().desktop ? w->parent : nullptr;
-        }
-        if (focusInside) {
-            SetFocus(parent);
-        }
-    }
-    SetWindowPosInternal(hwnd, HWND_TOP, target.left, target.top, target.right - target.left,
-                         target.bottom - target.top, swp);
-    if (!IsWindow(hwnd)) {
-        return wasVisible;
-    }
-    if (change == State::Minimize) {
+// After the window was placed: a minimised window gives up the focus and the activation, a top-level
+// window shown active takes the focus when nothing has it.
+void SettleFocusAfterShow(HWND hwnd, int cmd, const ShowChange& c) {
+    if (c.change == StateChange::Minimize) {
         bool active = false;
         bool focusInside = false;
         {
@@ -822,7 +868,7 @@ BOOL ShowWindowInternal(HWND hwnd, int cmd) {
         if (active && cmd != SW_SHOWMINIMIZED) {
             ActivateOtherWindow(hwnd);
         }
-    } else if (show && topLevel) {
+    } else if (c.show && c.topLevel) {
         bool needFocus = false;
         {
             Lock lock = LockState();
@@ -834,18 +880,50 @@ BOOL ShowWindowInternal(HWND hwnd, int cmd) {
             SetFocus(hwnd);
         }
     }
-    if (topLevel && change != State::Keep && wasVisible && show) {
-        int state = SW_SHOWNORMAL;
-        {
-            Lock lock = LockState();
-            if (Window* w = FindQuietLocked(hwnd)) {
-                state = ShowStateLocked(*w);
-            }
+}
+
+BOOL ShowWindowInternal(HWND hwnd, int cmd) {
+    ShowChange c;
+    {
+        Lock lock = LockState();
+        Window* w = FindLocked(hwnd);
+        if (!w) {
+            return FALSE;
         }
-        Backend().WindowShown(hwnd, state);
-        RendezvousUpdate();
+        c.wasVisible = (w->style & WS_VISIBLE) != 0;
+        c.topLevel = IsTopLevelLocked(*w);
+        c.minimized = w->minimized;
+        c.maximized = w->maximized;
+        c.restoreMax = w->restoreMaximized;
+        c.child = (w->style & WS_CHILD) != 0;
     }
-    return wasVisible;
+    if (!ReadShowCommand(cmd, c)) {
+        return FALSE;
+    }
+    if (c.change != StateChange::Keep) {
+        if (const std::optional<BOOL> answer = ChangeShowState(hwnd, c)) {
+            return *answer;
+        }
+    }
+    if (c.show != c.wasVisible) {
+        SendMessageW(hwnd, WM_SHOWWINDOW, c.show ? TRUE : FALSE, 0);
+    }
+    if (!IsWindow(hwnd)) {
+        return c.wasVisible;
+    }
+    if (!c.show) {
+        FocusOutOfHidden(hwnd, c.child);
+    }
+    SetWindowPosInternal(hwnd, HWND_TOP, c.target.left, c.target.top, c.target.right - c.target.left,
+                         c.target.bottom - c.target.top, c.swp);
+    if (!IsWindow(hwnd)) {
+        return c.wasVisible;
+    }
+    SettleFocusAfterShow(hwnd, cmd, c);
+    if (c.topLevel && c.change != StateChange::Keep && c.wasVisible && c.show) {
+        TellDisplayShowState(hwnd, SW_SHOWNORMAL);
+    }
+    return c.wasVisible;
 }
 
 } // namespace

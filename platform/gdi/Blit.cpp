@@ -50,6 +50,156 @@ Sampling Sample(int dn, int s0, int sn, bool combine) {
 }
 } // namespace
 
+namespace {
+
+// The source pixel that lands on each destination pixel: one pixel, or the pixels a shrinking stretch
+// combines (by the stretch mode), converted between monochrome and colour as the blit asks.
+struct SourceSampler {
+    const BlitSource& src;
+    const Surface* ss; // the source's pixels (a snapshot of them when they are the destination's)
+    bool destMono = false;
+    bool shrinkCombine = false;
+    int stretchMode = 0;
+    Sampling cols{};
+    Sampling rows{};
+
+    uint32_t Convert(uint32_t p) const {
+        p &= 0xFFFFFF;
+        if (src.mono && !destMono) {
+            return p ? src.monoBg : src.monoFg;
+        }
+        if (!src.mono && destMono) {
+            return p == src.srcBk ? 0xFFFFFFu : 0u;
+        }
+        return p;
+    }
+
+    // The source for destination pixel (i, j) of the blit; `ok` false where there is none to read.
+    uint32_t At(int i, int j, bool* ok) const {
+        int x0 = cols.first[i];
+        int x1 = cols.last[i];
+        int y0 = rows.first[j];
+        int y1 = rows.last[j];
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, ss->width);
+        y1 = std::min(y1, ss->height);
+        if (x0 >= x1 || y0 >= y1) {
+            *ok = false;
+            return 0;
+        }
+        *ok = true;
+        if (!shrinkCombine || (x1 - x0 == 1 && y1 - y0 == 1)) {
+            return Convert(ss->Row(y0)[x0]);
+        }
+        if (stretchMode == HALFTONE) {
+            uint64_t r = 0;
+            uint64_t g = 0;
+            uint64_t b = 0;
+            uint64_t n = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    uint32_t p = Convert(ss->Row(y)[x]);
+                    r += (p >> 16) & 0xFF;
+                    g += (p >> 8) & 0xFF;
+                    b += p & 0xFF;
+                    ++n;
+                }
+            }
+            return static_cast<uint32_t>(((r / n) << 16) | ((g / n) << 8) | (b / n));
+        }
+        bool andScans = stretchMode == BLACKONWHITE;
+        uint32_t acc = andScans ? 0xFFFFFFu : 0u;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                uint32_t p = Convert(ss->Row(y)[x]);
+                acc = andScans ? (acc & p) : (acc | p);
+            }
+        }
+        return acc;
+    }
+};
+
+// Same pixels: read from a snapshot. `copy` holds the pixels of the snapshot, which the answer points at.
+const Surface* SnapshotOf(const Surface& ss, std::vector<uint32_t>& copy, Surface& snapshot) {
+    copy.resize(static_cast<size_t>(ss.height) * ss.width);
+    for (int y = 0; y < ss.height; ++y) {
+        std::memcpy(copy.data() + static_cast<size_t>(y) * ss.width, ss.Row(y),
+                    sizeof(uint32_t) * static_cast<size_t>(ss.width));
+    }
+    snapshot = ss;
+    snapshot.data = copy.data();
+    snapshot.stride = ss.width;
+    return &snapshot;
+}
+
+// Fast path: plain copy, same size, same format. Row j of the blit within clip box `b`.
+void CopyRowPlain(uint32_t* row, const pixman_box32_t& b, int j, const RECT& d, const SourceSampler& source) {
+    const Surface* ss = source.ss;
+    int sy = source.rows.first[j];
+    if (sy < 0 || sy >= ss->height) {
+        return;
+    }
+    int sx0 = source.cols.first[b.x1 - d.left];
+    int x0 = b.x1;
+    int x1 = b.x2;
+    if (sx0 < 0) {
+        x0 += -sx0;
+        sx0 = 0;
+    }
+    x1 = std::min(x1, x0 + (ss->width - sx0));
+    if (x0 < x1) {
+        std::memcpy(row + x0, ss->Row(sy) + sx0, sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
+    }
+}
+
+// What a blit applies pixel by pixel: the raster operations (the background's where a mask has a 0 bit),
+// the pattern and the source.
+struct RopBlit {
+    Dc& dst;
+    bool destMono = false;
+    uint8_t fore = 0;
+    uint8_t back = 0;
+    const Surface* mask = nullptr;
+    POINT maskOrg{};
+    const Paint& pat;
+    const SourceSampler& source;
+
+    // Row y of the destination (row j of the blit) within clip box `b`.
+    void Row(uint32_t* row, const pixman_box32_t& b, int y, int j, const RECT& d) const {
+        for (int x = b.x1; x < b.x2; ++x) {
+            int i = x - d.left;
+            uint8_t code = fore;
+            if (mask) {
+                int mx = maskOrg.x + i;
+                int my = maskOrg.y + j;
+                bool bit = mx >= 0 && my >= 0 && mx < mask->width && my < mask->height &&
+                           (mask->Row(my)[mx] & 0xFFFFFF) != 0;
+                code = bit ? fore : back;
+            }
+            uint32_t s = 0;
+            if (UsesSource(code)) {
+                bool ok = false;
+                s = source.At(i, j, &ok);
+                if (!ok) {
+                    continue; // nothing to read there: the destination stays
+                }
+            }
+            uint32_t p = 0;
+            if (UsesPattern(code)) {
+                bool skip = false;
+                p = pat.At(x, y, &skip);
+                if (skip) {
+                    p = ResolveColor(dst, dst.s.bkColor, destMono);
+                }
+            }
+            row[x] = Rop3(code, p, s, row[x]);
+        }
+    }
+};
+
+} // namespace
+
 bool BlitCore(Dc& dst, const RECT& dest, const BlitSource& src, DWORD rop, const Surface* mask, POINT maskOrg,
               DWORD backRop) {
     Surface ds;
@@ -86,84 +236,23 @@ bool BlitCore(Dc& dst, const RECT& dest, const BlitSource& src, DWORD rop, const
     }
     int sw = src.rect.right - src.rect.left;
     int sh = src.rect.bottom - src.rect.top;
-    int stretchMode = dst.s.stretchMode;
-    bool shrinkCombine = needS && (std::abs(sw) > dw || std::abs(sh) > dh) && stretchMode != COLORONCOLOR;
-    Sampling cols;
-    Sampling rows;
+    SourceSampler source{src, src.surf};
+    source.destMono = ds.mono;
+    source.stretchMode = dst.s.stretchMode;
+    source.shrinkCombine =
+        needS && (std::abs(sw) > dw || std::abs(sh) > dh) && source.stretchMode != COLORONCOLOR;
     std::vector<uint32_t> copy; // the source rows when source and destination overlap
-    const Surface* ss = src.surf;
     Surface snapshot;
     if (needS) {
-        cols = Sample(dw, sw < 0 ? src.rect.left : src.rect.left, sw, shrinkCombine);
-        rows = Sample(dh, sh < 0 ? src.rect.top : src.rect.top, sh, shrinkCombine);
-        if (ss->data == ds.data) {
-            // Same pixels: read from a snapshot.
-            copy.resize(static_cast<size_t>(ss->height) * ss->width);
-            for (int y = 0; y < ss->height; ++y) {
-                std::memcpy(copy.data() + static_cast<size_t>(y) * ss->width, ss->Row(y),
-                            sizeof(uint32_t) * static_cast<size_t>(ss->width));
-            }
-            snapshot = *ss;
-            snapshot.data = copy.data();
-            snapshot.stride = ss->width;
-            ss = &snapshot;
+        source.cols = Sample(dw, sw < 0 ? src.rect.left : src.rect.left, sw, source.shrinkCombine);
+        source.rows = Sample(dh, sh < 0 ? src.rect.top : src.rect.top, sh, source.shrinkCombine);
+        if (source.ss->data == ds.data) {
+            source.ss = SnapshotOf(*source.ss, copy, snapshot);
         }
     }
-    auto convert = [&](uint32_t p) -> uint32_t {
-        p &= 0xFFFFFF;
-        if (src.mono && !ds.mono) {
-            return p ? src.monoBg : src.monoFg;
-        }
-        if (!src.mono && ds.mono) {
-            return p == src.srcBk ? 0xFFFFFFu : 0u;
-        }
-        return p;
-    };
-    auto sourceAt = [&](int i, int j, bool* ok) -> uint32_t {
-        int x0 = cols.first[i];
-        int x1 = cols.last[i];
-        int y0 = rows.first[j];
-        int y1 = rows.last[j];
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, ss->width);
-        y1 = std::min(y1, ss->height);
-        if (x0 >= x1 || y0 >= y1) {
-            *ok = false;
-            return 0;
-        }
-        *ok = true;
-        if (!shrinkCombine || (x1 - x0 == 1 && y1 - y0 == 1)) {
-            return convert(ss->Row(y0)[x0]);
-        }
-        if (stretchMode == HALFTONE) {
-            uint64_t r = 0;
-            uint64_t g = 0;
-            uint64_t b = 0;
-            uint64_t n = 0;
-            for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) {
-                    uint32_t p = convert(ss->Row(y)[x]);
-                    r += (p >> 16) & 0xFF;
-                    g += (p >> 8) & 0xFF;
-                    b += p & 0xFF;
-                    ++n;
-                }
-            }
-            return static_cast<uint32_t>(((r / n) << 16) | ((g / n) << 8) | (b / n));
-        }
-        bool andScans = stretchMode == BLACKONWHITE;
-        uint32_t acc = andScans ? 0xFFFFFFu : 0u;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                uint32_t p = convert(ss->Row(y)[x]);
-                acc = andScans ? (acc & p) : (acc | p);
-            }
-        }
-        return acc;
-    };
-    // Fast path: plain copy, same size, same format.
-    bool plainCopy = !mask && fore == 0xCC && !shrinkCombine && sw == dw && sh == dh && src.mono == ds.mono;
+    bool plainCopy =
+        !mask && fore == 0xCC && !source.shrinkCombine && sw == dw && sh == dh && src.mono == ds.mono;
+    const RopBlit blit{dst, ds.mono, fore, back, mask, maskOrg, pat, source};
     int n = 0;
     const pixman_box32_t* boxes = clip.Rects(&n);
     for (int k = 0; k < n; ++k) {
@@ -172,50 +261,9 @@ bool BlitCore(Dc& dst, const RECT& dest, const BlitSource& src, DWORD rop, const
             uint32_t* row = ds.Row(y);
             int j = y - d.top;
             if (plainCopy) {
-                int sy = rows.first[j];
-                if (sy < 0 || sy >= ss->height) {
-                    continue;
-                }
-                int sx0 = cols.first[b.x1 - d.left];
-                int x0 = b.x1;
-                int x1 = b.x2;
-                if (sx0 < 0) {
-                    x0 += -sx0;
-                    sx0 = 0;
-                }
-                x1 = std::min(x1, x0 + (ss->width - sx0));
-                if (x0 < x1) {
-                    std::memcpy(row + x0, ss->Row(sy) + sx0, sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
-                }
-                continue;
-            }
-            for (int x = b.x1; x < b.x2; ++x) {
-                int i = x - d.left;
-                uint8_t code = fore;
-                if (mask) {
-                    int mx = maskOrg.x + i;
-                    int my = maskOrg.y + j;
-                    bool bit = mx >= 0 && my >= 0 && mx < mask->width && my < mask->height &&
-                               (mask->Row(my)[mx] & 0xFFFFFF) != 0;
-                    code = bit ? fore : back;
-                }
-                uint32_t s = 0;
-                if (UsesSource(code)) {
-                    bool ok = false;
-                    s = sourceAt(i, j, &ok);
-                    if (!ok) {
-                        continue; // nothing to read there: the destination stays
-                    }
-                }
-                uint32_t p = 0;
-                if (UsesPattern(code)) {
-                    bool skip = false;
-                    p = pat.At(x, y, &skip);
-                    if (skip) {
-                        p = ResolveColor(dst, dst.s.bkColor, ds.mono);
-                    }
-                }
-                row[x] = Rop3(code, p, s, row[x]);
+                CopyRowPlain(row, b, j, d, source);
+            } else {
+                blit.Row(row, b, y, j, d);
             }
         }
     }

@@ -170,6 +170,171 @@ std::u16string Ellipsize(const Layout& lay, const std::u16string& s, int avail, 
     return s.substr(0, best) + dots;
 }
 
+// Paragraphs: hard breaks unless single line.
+std::vector<std::u16string> SplitParagraphs(const std::u16string& src, bool single) {
+    std::vector<std::u16string> paras;
+    std::u16string cur;
+    for (size_t i = 0; i < src.size(); ++i) {
+        char16_t c = src[i];
+        if (c == u'\r' || c == u'\n') {
+            if (single) {
+                continue;
+            }
+            paras.push_back(cur);
+            cur.clear();
+            if (c == u'\r' && i + 1 < src.size() && src[i + 1] == u'\n') {
+                ++i;
+            }
+            continue;
+        }
+        cur += c;
+    }
+    paras.push_back(cur);
+    return paras;
+}
+
+// A paragraph's lines: the whole of it, or, with DT_WORDBREAK, broken at spaces to fit `avail`.
+void AppendLines(Layout& lay, const std::u16string& para, UINT format, int avail, std::vector<Line>& lines) {
+    const bool single = format & DT_SINGLELINE;
+    const bool prefixes = !(format & DT_NOPREFIX);
+    std::vector<bool> under;
+    std::u16string p = prefixes ? StripPrefixes(para, &under) : para;
+    if (!prefixes) {
+        under.assign(p.size(), false);
+    }
+    auto emit = [&](size_t a, size_t b) {
+        Line ln;
+        ln.text = p.substr(a, b - a);
+        for (size_t i = a; i < b; ++i) {
+            if (under[i] && ln.prefix < 0) {
+                ln.prefix = static_cast<int>(i - a);
+            }
+        }
+        lines.push_back(std::move(ln));
+    };
+    if (!(format & DT_WORDBREAK) || single) {
+        emit(0, p.size());
+        return;
+    }
+    size_t pos = 0;
+    if (p.empty()) {
+        emit(0, 0);
+    }
+    MeasuredFor measured(lay, p);
+    while (pos < p.size()) {
+        size_t end = pos;
+        size_t lastBreak = std::u16string::npos;
+        while (end < p.size()) {
+            if (IsSpace(p[end]) && end > pos) {
+                lastBreak = end;
+            }
+            if (lay.Width(p, pos, end + 1) > avail) {
+                break;
+            }
+            ++end;
+        }
+        if (end == p.size()) {
+            emit(pos, end);
+            break;
+        }
+        size_t lineEnd;
+        size_t next;
+        if (IsSpace(p[end])) {
+            lineEnd = end; // the overflowing character is a space: break there
+        } else if (lastBreak != std::u16string::npos) {
+            lineEnd = lastBreak;
+        } else if (format & DT_EDITCONTROL) {
+            lineEnd = std::max(end, pos + 1); // break inside the word
+        } else {
+            lineEnd = end;
+            while (lineEnd < p.size() && !IsSpace(p[lineEnd])) {
+                ++lineEnd; // the word keeps its line and is clipped
+            }
+        }
+        next = lineEnd;
+        while (lineEnd > pos && IsSpace(p[lineEnd - 1])) {
+            --lineEnd;
+        }
+        while (next < p.size() && IsSpace(p[next])) {
+            ++next;
+        }
+        emit(pos, lineEnd);
+        pos = next;
+    }
+}
+
+// The lines shortened with an ellipsis where the format asks for one (a single line's written back into
+// `text` with DT_MODIFYSTRING), and each line's width.
+void EllipsizeAndMeasure(Layout& lay, std::vector<Line>& lines, int avail, UINT format, LPWSTR text,
+                         int count) {
+    bool ellipsis = format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
+    for (Line& ln : lines) {
+        if (ellipsis) {
+            std::u16string e = Ellipsize(lay, ln.text, avail, format);
+            if (e != ln.text) {
+                if (ln.prefix >= static_cast<int>(e.size()) - 3) {
+                    ln.prefix = -1;
+                }
+                ln.text = e;
+                if ((format & DT_MODIFYSTRING) && text && lines.size() == 1) {
+                    size_t n = std::min(e.size(), static_cast<size_t>(count));
+                    std::memcpy(text, e.data(), n * sizeof(char16_t));
+                    if (n < static_cast<size_t>(count)) {
+                        text[n] = 0;
+                    }
+                }
+            }
+        }
+        ln.width = lay.Width(ln.text, 0, ln.text.size());
+    }
+}
+
+// A line's text at (x, y): segments between tabs.
+void DrawLineSegments(Dc& dc, const Layout& lay, const Line& ln, int x, int y, UINT options, const RECT* rect,
+                      UINT format) {
+    size_t run = 0;
+    int pos = 0;
+    for (size_t i = 0; i <= ln.text.size(); ++i) {
+        bool tab = i < ln.text.size() && ln.text[i] == u'\t';
+        if (i == ln.text.size() || tab) {
+            if (i > run) {
+                OutputText(dc, Saturated(static_cast<long long>(x) + pos), y, options, rect,
+                           ln.text.data() + run, static_cast<int>(i - run), nullptr);
+            }
+            pos += lay.Plain(ln.text, run, i);
+            if (tab && (format & DT_EXPANDTABS)) {
+                pos = lay.Width(ln.text, 0, i + 1);
+            }
+            run = i + 1;
+        }
+    }
+}
+
+// The underline of a line's prefixed character, the line drawn at (x, y).
+void UnderlinePrefix(Dc& dc, const Layout& lay, const Line& ln, int x, int y, const RECT* rect, UINT format,
+                     const FontLineMetrics& fm) {
+    int ux0 = x + lay.Width(ln.text, 0, static_cast<size_t>(ln.prefix));
+    int ux1 = x + lay.Width(ln.text, 0, static_cast<size_t>(ln.prefix) + 1);
+    Surface s;
+    if (!TargetSurface(dc, &s)) {
+        return;
+    }
+    Region clip = EffectiveClip(dc);
+    if (!(format & DT_NOCLIP)) {
+        RECT r = ToDeviceRect(dc.s, *rect);
+        OffsetRect(&r, dc.origin.x, dc.origin.y);
+        clip.IntersectRect(r);
+    }
+    POINT a = ToDevice(dc.s, POINT{ux0, y});
+    POINT b = ToDevice(dc.s, POINT{ux1, y});
+    int uy = a.y + fm.ascent + fm.underlinePos + dc.origin.y;
+    Painter p(s, clip, SolidPaint(ResolveColor(dc, dc.s.textColor, s.mono)), R2_COPYPEN);
+    for (int t = 0; t < fm.underlineThickness; ++t) {
+        p.SpanClipped(uy + t, a.x + dc.origin.x, b.x + dc.origin.x);
+    }
+    FinishDrawing(dc);
+}
+
 int DoDrawText(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params) {
     GDI_LOCK();
     Dc* dcp = CheckDc(hdc);
@@ -208,116 +373,12 @@ int DoDrawText(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, LPDRAW
     // In 64 bits: a rectangle spanning the whole coordinate range must not overflow the width.
     int avail = Saturated(static_cast<long long>(rect->right) - rect->left - leftMargin - rightMargin);
     bool single = format & DT_SINGLELINE;
-    bool prefixes = !(format & DT_NOPREFIX);
 
-    // Paragraphs: hard breaks unless single line.
-    std::vector<std::u16string> paras;
-    {
-        std::u16string cur;
-        for (size_t i = 0; i < src.size(); ++i) {
-            char16_t c = src[i];
-            if (c == u'\r' || c == u'\n') {
-                if (single) {
-                    continue;
-                }
-                paras.push_back(cur);
-                cur.clear();
-                if (c == u'\r' && i + 1 < src.size() && src[i + 1] == u'\n') {
-                    ++i;
-                }
-                continue;
-            }
-            cur += c;
-        }
-        paras.push_back(cur);
-    }
     std::vector<Line> lines;
-    for (const std::u16string& para : paras) {
-        std::vector<bool> under;
-        std::u16string p = prefixes ? StripPrefixes(para, &under) : para;
-        if (!prefixes) {
-            under.assign(p.size(), false);
-        }
-        auto emit = [&](size_t a, size_t b) {
-            Line ln;
-            ln.text = p.substr(a, b - a);
-            for (size_t i = a; i < b; ++i) {
-                if (under[i] && ln.prefix < 0) {
-                    ln.prefix = static_cast<int>(i - a);
-                }
-            }
-            lines.push_back(std::move(ln));
-        };
-        if (!(format & DT_WORDBREAK) || single) {
-            emit(0, p.size());
-            continue;
-        }
-        size_t pos = 0;
-        if (p.empty()) {
-            emit(0, 0);
-        }
-        MeasuredFor measured(lay, p);
-        while (pos < p.size()) {
-            size_t end = pos;
-            size_t lastBreak = std::u16string::npos;
-            while (end < p.size()) {
-                if (IsSpace(p[end]) && end > pos) {
-                    lastBreak = end;
-                }
-                if (lay.Width(p, pos, end + 1) > avail) {
-                    break;
-                }
-                ++end;
-            }
-            if (end == p.size()) {
-                emit(pos, end);
-                break;
-            }
-            size_t lineEnd;
-            size_t next;
-            if (IsSpace(p[end])) {
-                lineEnd = end; // the overflowing character is a space: break there
-            } else if (lastBreak != std::u16string::npos) {
-                lineEnd = lastBreak;
-            } else if (format & DT_EDITCONTROL) {
-                lineEnd = std::max(end, pos + 1); // break inside the word
-            } else {
-                lineEnd = end;
-                while (lineEnd < p.size() && !IsSpace(p[lineEnd])) {
-                    ++lineEnd; // the word keeps its line and is clipped
-                }
-            }
-            next = lineEnd;
-            while (lineEnd > pos && IsSpace(p[lineEnd - 1])) {
-                --lineEnd;
-            }
-            while (next < p.size() && IsSpace(p[next])) {
-                ++next;
-            }
-            emit(pos, lineEnd);
-            pos = next;
-        }
+    for (const std::u16string& para : SplitParagraphs(src, single)) {
+        AppendLines(lay, para, format, avail, lines);
     }
-    bool ellipsis = format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
-    for (Line& ln : lines) {
-        if (ellipsis) {
-            std::u16string e = Ellipsize(lay, ln.text, avail, format);
-            if (e != ln.text) {
-                if (ln.prefix >= static_cast<int>(e.size()) - 3) {
-                    ln.prefix = -1;
-                }
-                ln.text = e;
-                if ((format & DT_MODIFYSTRING) && text && lines.size() == 1) {
-                    size_t n = std::min(e.size(), static_cast<size_t>(count));
-                    std::memcpy(text, e.data(), n * sizeof(char16_t));
-                    if (n < static_cast<size_t>(count)) {
-                        text[n] = 0;
-                    }
-                }
-            }
-        }
-        ln.width = lay.Width(ln.text, 0, ln.text.size());
-    }
+    EllipsizeAndMeasure(lay, lines, avail, format, text, count);
     int total = lineHeight * static_cast<int>(lines.size());
     if (params) {
         params->uiLengthDrawn = static_cast<UINT>(count);
@@ -351,49 +412,16 @@ int DoDrawText(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, LPDRAW
     for (const Line& ln : lines) {
         int x = Saturated(static_cast<long long>(rect->left) + leftMargin);
         if (format & DT_CENTER) {
-            x = Saturated(static_cast<long long>(rect->left) + leftMargin + (static_cast<long long>(avail) - ln.width) / 2);
+            x = Saturated(static_cast<long long>(rect->left) + leftMargin +
+                          (static_cast<long long>(avail) - ln.width) / 2);
         } else if (format & DT_RIGHT) {
             x = Saturated(static_cast<long long>(rect->right) - rightMargin - ln.width);
         }
         if (!(format & DT_PREFIXONLY)) {
-            // Segments between tabs.
-            size_t run = 0;
-            int pos = 0;
-            for (size_t i = 0; i <= ln.text.size(); ++i) {
-                bool tab = i < ln.text.size() && ln.text[i] == u'\t';
-                if (i == ln.text.size() || tab) {
-                    if (i > run) {
-                        OutputText(dc, Saturated(static_cast<long long>(x) + pos), y, options, rect, ln.text.data() + run,
-                                   static_cast<int>(i - run), nullptr);
-                    }
-                    pos += lay.Plain(ln.text, run, i);
-                    if (tab && (format & DT_EXPANDTABS)) {
-                        pos = lay.Width(ln.text, 0, i + 1);
-                    }
-                    run = i + 1;
-                }
-            }
+            DrawLineSegments(dc, lay, ln, x, y, options, rect, format);
         }
         if (ln.prefix >= 0 && !(format & DT_HIDEPREFIX)) {
-            int ux0 = x + lay.Width(ln.text, 0, static_cast<size_t>(ln.prefix));
-            int ux1 = x + lay.Width(ln.text, 0, static_cast<size_t>(ln.prefix) + 1);
-            Surface s;
-            if (TargetSurface(dc, &s)) {
-                Region clip = EffectiveClip(dc);
-                if (!(format & DT_NOCLIP)) {
-                    RECT r = ToDeviceRect(dc.s, *rect);
-                    OffsetRect(&r, dc.origin.x, dc.origin.y);
-                    clip.IntersectRect(r);
-                }
-                POINT a = ToDevice(dc.s, POINT{ux0, y});
-                POINT b = ToDevice(dc.s, POINT{ux1, y});
-                int uy = a.y + fm.ascent + fm.underlinePos + dc.origin.y;
-                Painter p(s, clip, SolidPaint(ResolveColor(dc, dc.s.textColor, s.mono)), R2_COPYPEN);
-                for (int t = 0; t < fm.underlineThickness; ++t) {
-                    p.SpanClipped(uy + t, a.x + dc.origin.x, b.x + dc.origin.x);
-                }
-                FinishDrawing(dc);
-            }
+            UnderlinePrefix(dc, lay, ln, x, y, rect, format, fm);
         }
         y = Saturated(static_cast<long long>(y) + lineHeight);
     }

@@ -129,6 +129,113 @@ timespec ToTimespec(std::int64_t ns) {
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
+// What one round of a wait polls: the descriptors of the objects that can make progress, the caller's
+// descriptors where they count, the thread's wake-up, and the driver's. Kept from round to round, so that
+// the rounds allocate nothing.
+struct PollRound {
+    std::vector<pollfd> polled;
+    std::vector<KernelObject*> polledObjects; // the object of each of the first descriptors
+    std::size_t firstExtra = 0;               // the caller's descriptors: [firstExtra, extraEnd)
+    std::size_t extraEnd = 0;
+    std::size_t wakeIndex = 0;
+};
+
+// Poll what can make progress. A wait-all leaves out the objects already signalled (their descriptors
+// would keep the poll from sleeping); when all are signalled it is the descriptors it lacks. False when an
+// object has no descriptor to poll.
+bool FillPollRoundLocked(const Waiter& waiter, const WaitSetup& setup, PollRound& round) {
+    round.polled.clear();
+    round.polledObjects.clear();
+    bool allSignalled = true;
+    for (KernelObject* object : setup.objects) {
+        if (waiter.waitAll && object->IsSignalledLocked(waiter.tid)) {
+            continue;
+        }
+        allSignalled = false;
+        const int fd = object->PollFdLocked();
+        if (fd < 0) {
+            return false;
+        }
+        round.polled.push_back(pollfd{fd, POLLIN, 0});
+        round.polledObjects.push_back(object);
+    }
+    round.firstExtra = round.polled.size();
+    if (!waiter.waitAll || allSignalled) {
+        for (DWORD j = 0; j < waiter.fdCount; ++j) {
+            round.polled.push_back(pollfd{waiter.fds[j].fd, waiter.fds[j].events, 0});
+        }
+    }
+    round.extraEnd = round.polled.size();
+    round.wakeIndex = round.polled.size();
+    if (waiter.wakeFd >= 0) {
+        round.polled.push_back(pollfd{waiter.wakeFd, POLLIN, 0});
+    }
+    return true;
+}
+
+// The poll, without the lock, until the deadline (none for INFINITE) or the driver's next turn: with the
+// driver's descriptors too, when this thread may drive it now. Answers ppoll's answer, its errno in
+// `pollError`.
+int PollRoundUnlocked(PollRound& round, DriverUse& drive, DWORD milliseconds, std::int64_t deadline,
+                      int* pollError) {
+    std::vector<pollfd>& polled = round.polled;
+    const std::size_t driverFirst = polled.size();
+    std::int64_t driverDue = -1;
+    bool driving = false;
+    const DWORD lastError = GetLastError();
+    if (drive.driver) {
+        drive.prepared = true;
+        driving = drive.driver->Prepare(polled, &driverDue, drive.state);
+    }
+    timespec remaining{};
+    const timespec* timeout = nullptr;
+    if (milliseconds != INFINITE || driverDue >= 0) {
+        std::int64_t until = milliseconds != INFINITE ? deadline : driverDue;
+        if (driverDue >= 0) {
+            until = std::min(until, driverDue);
+        }
+        remaining = ToTimespec(until - MonotonicNs());
+        timeout = &remaining;
+    }
+    const int n = ppoll(polled.data(), polled.size(), timeout, nullptr);
+    *pollError = errno;
+    if (driving) {
+        if (n <= 0) {
+            for (std::size_t k = driverFirst; k < polled.size(); ++k) {
+                polled[k].revents = 0;
+            }
+        }
+        drive.driver->Polled(polled.data() + driverFirst, polled.size() - driverFirst, drive.state);
+    }
+    if (drive.prepared) {
+        SetLastError(lastError);
+    }
+    return n;
+}
+
+// What a poll found ready: the wake-up drained, the objects' descriptors settled, and (for a wait on any)
+// the caller's descriptors' events (into `fds`), the first ready one in `readyFd`.
+void TakePollResultsLocked(const Waiter& waiter, const PollRound& round, pollfd* fds, int& readyFd) {
+    const std::vector<pollfd>& polled = round.polled;
+    if (waiter.wakeFd >= 0 && polled[round.wakeIndex].revents != 0) {
+        DrainFd(waiter.wakeFd);
+    }
+    for (std::size_t k = 0; k < round.polledObjects.size(); ++k) {
+        if (polled[k].revents != 0) {
+            round.polledObjects[k]->SettleFdLocked();
+        }
+    }
+    if (!waiter.waitAll) {
+        for (std::size_t k = round.firstExtra; k < round.extraEnd; ++k) {
+            const DWORD j = static_cast<DWORD>(k - round.firstExtra);
+            fds[j].revents = polled[k].revents;
+            if (polled[k].revents != 0 && readyFd < 0) {
+                readyFd = static_cast<int>(j);
+            }
+        }
+    }
+}
+
 } // namespace
 
 DWORD WaitForHandlesAndFds(DWORD count, const HANDLE* handles, DWORD fdCount, pollfd* fds, BOOL waitAll,
@@ -156,10 +263,9 @@ DWORD WaitForHandlesAndFds(DWORD count, const HANDLE* handles, DWORD fdCount, po
     waiter.fdCount = fdCount;
     waiter.wakeFd = CurrentWakeFd();
 
-    std::vector<pollfd> polled;
-    polled.reserve(count + fdCount + 4);
-    std::vector<KernelObject*> polledObjects;
-    polledObjects.reserve(count);
+    PollRound round;
+    round.polled.reserve(count + fdCount + 4);
+    round.polledObjects.reserve(count);
     bool registered = false;
     bool timedOut = false;
     int readyFd = -1;
@@ -207,91 +313,19 @@ DWORD WaitForHandlesAndFds(DWORD count, const HANDLE* handles, DWORD fdCount, po
             registered = true;
         }
 
-        // Poll what can make progress. A wait-all leaves out the objects already signalled (their descriptors
-        // would keep the poll from sleeping); when all are signalled it is the descriptors it lacks.
-        polled.clear();
-        polledObjects.clear();
-        bool allSignalled = true;
-        for (KernelObject* object : setup.objects) {
-            if (waiter.waitAll && object->IsSignalledLocked(waiter.tid)) {
-                continue;
-            }
-            allSignalled = false;
-            const int fd = object->PollFdLocked();
-            if (fd < 0) {
-                return finish(WAIT_FAILED);
-            }
-            polled.push_back(pollfd{fd, POLLIN, 0});
-            polledObjects.push_back(object);
-        }
-        const std::size_t firstExtra = polled.size();
-        if (!waiter.waitAll || allSignalled) {
-            for (DWORD j = 0; j < fdCount; ++j) {
-                polled.push_back(pollfd{fds[j].fd, fds[j].events, 0});
-            }
-        }
-        const std::size_t extraEnd = polled.size();
-        const std::size_t wakeIndex = polled.size();
-        if (waiter.wakeFd >= 0) {
-            polled.push_back(pollfd{waiter.wakeFd, POLLIN, 0});
+        if (!FillPollRoundLocked(waiter, setup, round)) {
+            return finish(WAIT_FAILED);
         }
         lock.unlock();
-
-        // The driver's turn and descriptors, when this thread may drive it now.
-        const std::size_t driverFirst = polled.size();
-        std::int64_t driverDue = -1;
-        bool driving = false;
-        const DWORD lastError = GetLastError();
-        if (drive.driver) {
-            drive.prepared = true;
-            driving = drive.driver->Prepare(polled, &driverDue, drive.state);
-        }
-        timespec remaining{};
-        const timespec* timeout = nullptr;
-        if (milliseconds != INFINITE || driverDue >= 0) {
-            std::int64_t until = milliseconds != INFINITE ? deadline : driverDue;
-            if (driverDue >= 0) {
-                until = std::min(until, driverDue);
-            }
-            remaining = ToTimespec(until - MonotonicNs());
-            timeout = &remaining;
-        }
-        const int n = ppoll(polled.data(), polled.size(), timeout, nullptr);
-        const int pollError = errno;
-        if (driving) {
-            if (n <= 0) {
-                for (std::size_t k = driverFirst; k < polled.size(); ++k) {
-                    polled[k].revents = 0;
-                }
-            }
-            drive.driver->Polled(polled.data() + driverFirst, polled.size() - driverFirst, drive.state);
-        }
-        if (drive.prepared) {
-            SetLastError(lastError);
-        }
+        int pollError = 0;
+        const int n = PollRoundUnlocked(round, drive, milliseconds, deadline, &pollError);
         lock.lock();
         if (n < 0 && pollError != EINTR) {
             SetLastError(Win32ErrorFromErrno(pollError));
             return finish(WAIT_FAILED);
         }
         if (n > 0) {
-            if (waiter.wakeFd >= 0 && polled[wakeIndex].revents != 0) {
-                DrainFd(waiter.wakeFd);
-            }
-            for (std::size_t k = 0; k < polledObjects.size(); ++k) {
-                if (polled[k].revents != 0) {
-                    polledObjects[k]->SettleFdLocked();
-                }
-            }
-            if (!waiter.waitAll) {
-                for (std::size_t k = firstExtra; k < extraEnd; ++k) {
-                    const DWORD j = static_cast<DWORD>(k - firstExtra);
-                    fds[j].revents = polled[k].revents;
-                    if (polled[k].revents != 0 && readyFd < 0) {
-                        readyFd = static_cast<int>(j);
-                    }
-                }
-            }
+            TakePollResultsLocked(waiter, round, fds, readyFd);
         }
         timedOut = milliseconds != INFINITE && MonotonicNs() >= deadline;
     }

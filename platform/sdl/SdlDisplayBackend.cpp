@@ -36,6 +36,7 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -60,11 +61,8 @@ struct LookSchedule {
     }
 };
 
-// A top-level window as the backend knows it. The fields above `window` are shared under State::mutex; the
-// rest belong to the SDL thread.
-struct NativeWindow {
-    HWND hwnd = nullptr;
-    DWORD tid = 0;
+// What the backend keeps of a top-level window that any thread may use, under State::mutex.
+struct NativeWindowShared {
     RECT layerRect{}; // the layer window on the screen, frame included
     RECT
         decoration{}; // widths of the caption and frame the window manager replaces: left, top, right, bottom
@@ -83,7 +81,10 @@ struct NativeWindow {
     // go.
     unsigned long putWindow = 0;
     int putDepth = 0;
+};
 
+// What the backend keeps of a top-level window that only the SDL thread uses.
+struct NativeWindowOnSdlThread {
     SDL_Window* window = nullptr;
     int shown = SW_HIDE;
     POINT mouse{}; // the pointer's last position in content coordinates
@@ -125,10 +126,20 @@ struct NativeWindow {
     Uint64 restoreReported = 0;
     RECT restoredAt{};
 };
+
+// A top-level window as the backend knows it: who made it, set once, and its parts by the thread that may
+// use them.
+struct NativeWindow {
+    NativeWindow(HWND window, DWORD thread) : hwnd(window), tid(thread) {}
+    const HWND hwnd;
+    const DWORD tid;
+    NativeWindowShared shared; // under State::mutex
+    NativeWindowOnSdlThread sdl;
+};
 using NativePtr = std::shared_ptr<NativeWindow>;
 
 std::uint32_t* Pixels(NativeWindow& rec) {
-    return static_cast<std::uint32_t*>(rec.pixels.Data());
+    return static_cast<std::uint32_t*>(rec.shared.pixels.Data());
 }
 
 // The part of `area` (content coordinates) whose drawn pixels differ from those the window holds; empty when
@@ -138,7 +149,7 @@ std::uint32_t* Pixels(NativeWindow& rec) {
 template <typename DrawnRow>
 RECT ChangedPart(NativeWindow& rec, DrawnRow drawn, RECT area) {
     const auto held = [&](LONG y) {
-        return Pixels(rec) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rec.width);
+        return Pixels(rec) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rec.shared.width);
     };
     const std::size_t rowBytes = static_cast<std::size_t>(area.right - area.left) * 4;
     const auto sameRow = [&](LONG y) {
@@ -181,29 +192,96 @@ RECT ChangedPart(NativeWindow& rec, DrawnRow drawn, RECT area) {
     return RECT{left, area.top, right, area.bottom};
 }
 
-struct Command {
-    enum Kind { Create, Destroy, Move, Style, Show, Title, Raise, Flash, Cursor, Warp, Capture, Run, Quit };
-    explicit Command(Kind k, std::shared_ptr<NativeWindow> r = nullptr) : kind(k), rec(std::move(r)) {}
-    Kind kind = Run;
+// What window threads ask of the SDL thread: one request each, queued under State::mutex and carried out in
+// order by State::Carry.
+
+// A top-level window made: its native window, hidden until shown.
+struct CreateCommand {
     NativePtr rec;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};      // Create, Move: the native content on the screen
-    RECT requested{}; // Move caused by the native window: the content it asked for; Show (maximised): the
-                      // content at the window's normal place
-    RECT layer{};     // Move: the layer window, frame included
-    bool zoomed = false; // Move: of a maximised window
-    NativePtr owner; // Create: the window a dialog belongs to; Show (hiding): the window the keyboard goes to
-    bool fromNative = false;
-    bool modal = false; // Show: a dialog whose owner is disabled
-    Uint64 activation = 0; // Raise: the program's activation count with this activation
-    Uint64 move = 0;       // Move of the layer's own: its number among the window's moves
-    Uint64 shows = 0;      // Show or Move following a reported change of state: the report's number, or 0
-    int value = 0;
+    RECT rect{};     // the native content on the screen
+    NativePtr owner; // the window a dialog belongs to
     std::string text;
+};
+
+struct DestroyCommand {
+    NativePtr rec;
+};
+
+// The layer moved or sized the window, on its own or following the native window (`fromNative`).
+struct MoveCommand {
+    NativePtr rec;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    bool framed = false; // framed by the desktop's window manager
+    RECT rect{};         // the native content on the screen
+    RECT requested{};    // caused by the native window: the content it asked for
+    RECT layer{};        // the layer window, frame included
+    bool zoomed = false; // of a maximised window
+    bool fromNative = false;
+    Uint64 move = 0;  // a move of the layer's own: its number among the window's moves
+    Uint64 shows = 0; // following a reported change of state: the report's number, or 0
+};
+
+// The window's style changed.
+struct StyleCommand {
+    NativePtr rec;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    bool framed = false; // framed by the desktop's window manager
+};
+
+// The window shown (maximised, minimised, normal) or hidden.
+struct ShowCommand {
+    NativePtr rec;
+    int showState = SW_HIDE;
+    bool modal = false;   // a dialog whose owner is disabled
+    RECT normal{};        // maximised: the content at the window's normal place
+    NativePtr keyboardTo; // hiding: the window the keyboard goes to
+    Uint64 shows = 0;     // following a reported change of state: the report's number, or 0
+};
+
+struct TitleCommand {
+    NativePtr rec;
+    std::string text;
+};
+
+// The program activated a window (null: one the display does not show).
+struct RaiseCommand {
+    NativePtr rec;
+    Uint64 activation = 0; // the program's activation count with this activation
+};
+
+struct FlashCommand {
+    NativePtr rec;
+    bool on = false;
+};
+
+struct CursorCommand {
+    int id = -1; // a standard cursor's id; -1 hides the cursor
+};
+
+// The pointer put at a point on the screen.
+struct WarpCommand {
     POINT pt{};
+};
+
+struct CaptureCommand {
+    bool captured = false;
+};
+
+// A task run on the SDL thread (State::Run).
+struct RunCommand {
     std::function<void()> task;
 };
+
+// The SDL thread stops.
+struct QuitCommand {};
+
+using Command = std::variant<CreateCommand, DestroyCommand, MoveCommand, StyleCommand, ShowCommand,
+                             TitleCommand, RaiseCommand, FlashCommand, CursorCommand, WarpCommand,
+                             CaptureCommand, RunCommand, QuitCommand>;
 
 // How long a window manager may take to map a window the display shows before the display stops waiting
 // for it (a manager starting up may never answer); seconds on a loaded machine.
@@ -405,20 +483,65 @@ SDL_SystemCursor SystemCursorFor(int id) {
 // so nothing ever asks SDL to wake it (SDL does that with an event sent to one of its windows, which may be
 // one a moment away from being destroyed).
 struct SdlDisplayBackend::State {
+    // What window threads and the SDL thread share, under `mutex`.
+    struct Shared {
+        std::unordered_map<HWND, NativePtr> windows;
+        std::vector<Command> commands;
+        std::unordered_map<DWORD, ThreadSlot> threads;
+        bool running = false; // the SDL thread takes commands
+        // SDL opens the display on the thread, which takes commands once it is open (StartOpening).
+        bool opening = false;
+        bool lost = false; // the display connection broke: the SDL thread is parked for good
+        SIZE screen{1280, 1024};
+        RECT work{0, 0, 1280, 1024};
+        Uint64 activations = 0; // windows the program has activated
+        // Small changes of pixels go out here (opened once a window takes pixels as the layer keeps them).
+        // Made and used by the SDL thread while it runs; by a window's thread, under the mutex, while the SDL
+        // thread sleeps with its own connection's requests all carried out (`asleepForPuts`), so that no
+        // change overtakes an older one on SDL's connection.
+        std::unique_ptr<X11PixelPutter> putter;
+        bool asleepForPuts = false;
+        bool putWhileAsleep = false; // a window's thread put pixels while the thread slept
+    };
+    // The SDL thread's own.
+    struct OnSdlThread {
+        std::unordered_map<Uint32, NativePtr> byId;
+        SDL_Window* anchor = nullptr; // never shown: there from the start, for the X connection beneath SDL
+        std::unique_ptr<X11Connection> x11;
+        bool putterTried = false;
+        SDL_Cursor* cursor = nullptr;
+        Uint16 keyMods = 0; // modifiers of the last key event
+        // The keyboard came to a window, and no key event of the server's since.
+        bool keysHeldOnArrival = false;
+        bool captured = false; // a window of the layer holds the mouse capture
+        // Threads whose window lost the keyboard focus in this batch of events.
+        std::vector<DWORD> focusLost;
+        // The window the program last asked the window manager to focus, until the manager answers (or the
+        // deadline passes). Neither the answer nor a focus change before it (the manager catching up with an
+        // older request) is the user's choice: taken for one, it would activate that window again, asking
+        // the manager once more, and two windows activated in quick succession (a program opening two
+        // frames) would pass the activation back and forth for as long as the answers kept crossing,
+        // cancelling a click or closing a pop-up at every pass.
+        SDL_Window* focusAsked = nullptr;
+        Uint64 focusAskedUntil = 0;
+        // Until when the thread keeps looking at SDL now and then: for a while after the X server last spoke.
+        Uint64 settleUntil = 0;
+        // The activation count of the last activation this thread has carried out (its Raise run). A loss of
+        // the focus seen before an activation was carried out predates it: that activation decides the
+        // focus.
+        Uint64 activationsCarried = 0;
+        // A window raised while a button pressed in another of the program's windows was still held: raised
+        // at the release (see RaiseOrWait).
+        NativePtr raiseAtRelease;
+    };
+
     std::mutex mutex;
     std::condition_variable ran; // a task of Run was carried out, or the thread stopped taking work
-    std::unordered_map<HWND, NativePtr> windows;
-    std::vector<Command> commands;
-    std::unordered_map<DWORD, ThreadSlot> threads;
-    bool running = false; // the SDL thread takes commands
-    // SDL opens the display on the thread, which takes commands once it is open (StartOpening).
-    bool opening = false;
-    bool lost = false; // the display connection broke: the SDL thread is parked for good
+    Shared shared;               // under `mutex`
+    // Set before the SDL thread starts, closed once it has ended.
     int wakeFd = -1;
     // StartOpening: told on the SDL thread, with the reason, when SDL cannot open the display after all.
     std::function<void(const std::string&)> failedLater;
-    SIZE screen{1280, 1024};
-    RECT work{0, 0, 1280, 1024};
     std::thread thread;
     std::thread::id threadId;
     // The window manager's frames by kind of window (FrameKind), as it said them: asked ahead when the
@@ -426,41 +549,7 @@ struct SdlDisplayBackend::State {
     // thread, from within the core too.
     std::mutex framesMutex;
     std::optional<RECT> frames[4];
-
-    // The SDL thread's own.
-    std::unordered_map<Uint32, NativePtr> byId;
-    SDL_Window* anchor = nullptr; // never shown: there from the start, for the X connection beneath SDL
-    std::unique_ptr<X11Connection> x11;
-    // Small changes of pixels go out here (opened once a window takes pixels as the layer keeps them). Made
-    // and used by the SDL thread while it runs; by a window's thread, under the mutex, while the SDL thread
-    // sleeps with its own connection's requests all carried out (`asleepForPuts`), so that no change
-    // overtakes an older one on SDL's connection.
-    std::unique_ptr<X11PixelPutter> putter;
-    bool putterTried = false;
-    bool asleepForPuts = false;  // under the mutex
-    bool putWhileAsleep = false; // under the mutex: a window's thread put pixels while the thread slept
-    SDL_Cursor* cursor = nullptr;
-    Uint16 keyMods = 0;           // modifiers of the last key event
-    bool keysHeldOnArrival = false; // the keyboard came to a window, and no key event of the server's since
-    bool captured = false;        // a window of the layer holds the mouse capture
-    std::vector<DWORD> focusLost; // threads whose window lost the keyboard focus in this batch of events
-    // The window the program last asked the window manager to focus, until the manager answers (or the
-    // deadline passes). Neither the answer nor a focus change before it (the manager catching up with an
-    // older request) is the user's choice: taken for one, it would activate that window again, asking the
-    // manager once more, and two windows activated in quick succession (a program opening two frames)
-    // would pass the activation back and forth for as long as the answers kept crossing, cancelling a click
-    // or closing a pop-up at every pass.
-    SDL_Window* focusAsked = nullptr;
-    Uint64 focusAskedUntil = 0;
-    Uint64 activations = 0; // windows the program has activated (under the mutex)
-    // Until when the thread keeps looking at SDL now and then: for a while after the X server last spoke.
-    Uint64 settleUntil = 0;
-    // The activation count of the last activation this thread has carried out (its Raise run). A loss of
-    // the focus seen before an activation was carried out predates it: that activation decides the focus.
-    Uint64 activationsCarried = 0;
-    // A window raised while a button pressed in another of the program's windows was still held: raised at
-    // the release (see RaiseOrWait).
-    NativePtr raiseAtRelease;
+    OnSdlThread sdl;
 
     void AskFocus(SDL_Window* window);
     void RaiseOrWait(const NativePtr& rec);
@@ -479,7 +568,7 @@ struct SdlDisplayBackend::State {
     bool Run(const std::function<void()>& task);
 
     // Whether commands are taken (now, or once the display is open).
-    bool TakesCommandsLocked() const { return running || opening; }
+    bool TakesCommandsLocked() const { return shared.running || shared.opening; }
     void Main(std::promise<std::string> ready, bool inBackground);
     // Asks the window manager ahead what frame it gives each kind of window (before any window is made).
     void ProbeFrames();
@@ -489,7 +578,21 @@ struct SdlDisplayBackend::State {
     // Sleeps until the program or the X server wakes the thread, or a look is due; whether SDL may have
     // anything to take in (not when only the program woke it while SDL has nothing left to settle).
     bool Wait();
+    // Carries out the commands queued so far, in order; false at a QuitCommand.
     bool RunCommands();
+    void Carry(CreateCommand& c);
+    void Carry(DestroyCommand& c);
+    void Carry(MoveCommand& c);
+    void Carry(StyleCommand& c);
+    void Carry(ShowCommand& c);
+    void Carry(TitleCommand& c);
+    void Carry(RaiseCommand& c);
+    void Carry(FlashCommand& c);
+    void Carry(CursorCommand& c);
+    void Carry(WarpCommand& c);
+    void Carry(CaptureCommand& c);
+    void Carry(RunCommand& c);
+    void Carry(QuitCommand&) {} // RunCommands stops there
     // Tells the window manager what a framed window's frame offers for the style, when that changed (or
     // `always`).
     void OfferFrame(NativeWindow& rec, DWORD style, DWORD exStyle, bool always);
@@ -540,25 +643,25 @@ struct SdlDisplayBackend::State {
     // A window back from minimised to where the window manager keeps it maximised, which no report tells:
     // the layer window, placed while the window was minimised, is set by a look in a moment.
     void LookSoon(NativeWindow& rec) {
-        rec.geometrySeen = RECT{};
-        rec.geometryLooks.Start(kSdlGeometryLookAgainMs);
+        rec.sdl.geometrySeen = RECT{};
+        rec.sdl.geometryLooks.Start(kSdlGeometryLookAgainMs);
     }
     // The milliseconds until the next such look is due; -1 for none.
     int MillisToNextLook() const;
     // Where the native window's content lies on the screen, as the X server has it.
     void NativeOrigin(SDL_Window* window, int* x, int* y) {
-        if (!x11->ScreenOrigin(window, x, y)) {
+        if (!sdl.x11->ScreenOrigin(window, x, y)) {
             SDL_GetWindowPosition(window, x, y);
         }
     }
     NativePtr ById(Uint32 id) {
-        auto it = byId.find(id);
-        return it == byId.end() ? nullptr : it->second;
+        auto it = sdl.byId.find(id);
+        return it == sdl.byId.end() ? nullptr : it->second;
     }
     POINT ScreenPoint(const NativeWindow& rec, int x, int y) {
         Locked lock(mutex);
-        return POINT{rec.layerRect.left + rec.decoration.left + x,
-                     rec.layerRect.top + rec.decoration.top + y};
+        return POINT{rec.shared.layerRect.left + rec.shared.decoration.left + x,
+                     rec.shared.layerRect.top + rec.shared.decoration.top + y};
     }
     // Where a pointer event at (x, y) in the window's content happened on the screen. An event is relative
     // to where the native window was when it happened; while a window follows the pointer (the capture's
@@ -566,7 +669,7 @@ struct SdlDisplayBackend::State {
     // (a loop would end short of the release), so the pointer is asked where it is.
     POINT PointerEventPoint(const NativeWindow& rec, int x, int y) {
         POINT pt{};
-        if (!captured || !x11->PointerOnScreen(&pt.x, &pt.y)) {
+        if (!sdl.captured || !sdl.x11->PointerOnScreen(&pt.x, &pt.y)) {
             pt = ScreenPoint(rec, x, y);
         }
         return pt;
@@ -598,13 +701,13 @@ void SdlDisplayBackend::State::PushLocked(Command c) {
     if (!TakesCommandsLocked()) {
         return; // nobody would ever carry it out
     }
-    commands.push_back(std::move(c));
+    shared.commands.push_back(std::move(c));
     WakeLocked();
 }
 
 void SdlDisplayBackend::State::PostAction(DWORD tid, const Action& a) {
     Locked lock(mutex);
-    ThreadSlot& slot = threads[tid];
+    ThreadSlot& slot = shared.threads[tid];
     if (slot.fd < 0) {
         slot.fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     }
@@ -618,12 +721,12 @@ SlotGuard::~SlotGuard() {
         return; // the thread ends the process from inside the backend: the slot goes with the process
     }
     Locked lock(s->mutex);
-    auto it = s->threads.find(tid);
-    if (it != s->threads.end()) {
+    auto it = s->shared.threads.find(tid);
+    if (it != s->shared.threads.end()) {
         if (it->second.fd >= 0) {
             close(it->second.fd);
         }
-        s->threads.erase(it);
+        s->shared.threads.erase(it);
     }
 }
 
@@ -653,10 +756,10 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
         return "no display to open";
     }
     // SDL's way to the X connection beneath it is a window; this one is never shown.
-    anchor =
+    sdl.anchor =
         SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
-    x11 = std::make_unique<X11Connection>(anchor);
-    x11->InstallErrorHandlers([this] { ConnectionLost(); });
+    sdl.x11 = std::make_unique<X11Connection>(sdl.anchor);
+    sdl.x11->InstallErrorHandlers([this] { ConnectionLost(); });
     // The X events themselves too, in order with the rest: SDL drops the focus changes of a keyboard grab.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_Rect bounds{};
@@ -665,14 +768,14 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
     bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
     Locked lock(mutex);
     if (haveBounds) {
-        screen = SIZE{bounds.x + bounds.w, bounds.y + bounds.h};
-        work = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        shared.screen = SIZE{bounds.x + bounds.w, bounds.y + bounds.h};
+        shared.work = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
     }
     if (haveUsable) {
-        work = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+        shared.work = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
     }
-    running = true;
-    opening = false;
+    shared.running = true;
+    shared.opening = false;
     return std::string();
 }
 
@@ -693,14 +796,14 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
         }
         {
             Locked lock(mutex);
-            screen = SIZE{width, height};
-            work = RECT{area[0], area[1], area[0] + area[2], area[1] + area[3]};
-            opening = true;
+            shared.screen = SIZE{width, height};
+            shared.work = RECT{area[0], area[1], area[0] + area[2], area[1] + area[3]};
+            shared.opening = true;
         }
         ready.set_value(std::string());
     }
-    const SIZE estimated = screen;
-    const RECT estimatedWork = work;
+    const SIZE estimated = shared.screen;
+    const RECT estimatedWork = shared.work;
     const std::string failure = Open(inBackground);
     if (!failure.empty()) {
         if (!inBackground) {
@@ -717,8 +820,8 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
         }
         {
             Locked lock(mutex);
-            opening = false;
-            commands.clear();
+            shared.opening = false;
+            shared.commands.clear();
         }
         ran.notify_all();
         if (failedLater) {
@@ -728,8 +831,8 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
     }
     held.reset();
     ran.notify_all(); // the display is open: a process end waiting for the opening goes on
-    if (inBackground && (estimated.cx != screen.cx || estimated.cy != screen.cy ||
-                         !SameRect(estimatedWork, work))) {
+    if (inBackground && (estimated.cx != shared.screen.cx || estimated.cy != shared.screen.cy ||
+                         !SameRect(estimatedWork, shared.work))) {
         DisplayScreenSizeChanged(); // another screen than the X server's whole one (several monitors)
     }
     if (!inBackground) {
@@ -742,18 +845,18 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
         // A wake-up of the program's alone (a present) would have SDL read an empty connection.
         while (pump && SDL_PollEvent(&e)) {
             Handle(e);
-            settleUntil = SDL_GetTicks64() + kSdlSettleMs;
+            sdl.settleUntil = SDL_GetTicks64() + kSdlSettleMs;
         }
         // The focus went to another program (not to another window of ours, which would hold it now): the
         // program's windows lose the activation.
-        if (!focusLost.empty() && !SDL_GetKeyboardFocus() && !AwaitingFocus()) {
+        if (!sdl.focusLost.empty() && !SDL_GetKeyboardFocus() && !AwaitingFocus()) {
             Action lost{Action::Deactivate, nullptr, {}, 0};
-            lost.activations = activationsCarried;
-            for (DWORD tid : focusLost) {
+            lost.activations = sdl.activationsCarried;
+            for (DWORD tid : sdl.focusLost) {
                 PostAction(tid, lost);
             }
         }
-        focusLost.clear();
+        sdl.focusLost.clear();
         LookAgainAtGeometry();
         LookAgainAtMinimisedModals();
         if (!RunCommands()) {
@@ -765,18 +868,18 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
 
     {
         Locked lock(mutex);
-        running = false;
+        shared.running = false;
     }
     ran.notify_all();
-    for (auto& [id, rec] : byId) {
-        x11->LetGo(rec->window);
-        SDL_DestroyWindow(rec->window);
-        rec->window = nullptr;
+    for (auto& [id, rec] : sdl.byId) {
+        sdl.x11->LetGo(rec->sdl.window);
+        SDL_DestroyWindow(rec->sdl.window);
+        rec->sdl.window = nullptr;
     }
-    byId.clear();
-    SDL_DestroyWindow(anchor);
-    if (cursor) {
-        SDL_FreeCursor(cursor);
+    sdl.byId.clear();
+    SDL_DestroyWindow(sdl.anchor);
+    if (sdl.cursor) {
+        SDL_FreeCursor(sdl.cursor);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -785,27 +888,27 @@ bool SdlDisplayBackend::State::Wait() {
     // The windows' threads may put their changes themselves while this one sleeps, once the server has
     // carried out what this thread sent on SDL's connection: a round trip now, while there is a window to
     // put in, saves this thread a wake-up for each change until the next time it sends something there.
-    const bool putsAllowed = putter && putter->Usable();
-    if (putsAllowed && !x11->AllRequestsCarriedOut()) {
-        x11->Sync();
+    const bool putsAllowed = shared.putter && shared.putter->Usable();
+    if (putsAllowed && !sdl.x11->AllRequestsCarriedOut()) {
+        sdl.x11->Sync();
     }
     // What SDL or Xlib already took in (while carrying out a command) would not wake the poll.
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11->EventsWaiting()) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || sdl.x11->EventsWaiting()) {
         return true;
     }
     bool idle = false;
     {
         Locked lock(mutex);
-        idle = windows.empty();
-        asleepForPuts = putsAllowed && x11->AllRequestsCarriedOut();
+        idle = shared.windows.empty();
+        shared.asleepForPuts = putsAllowed && sdl.x11->AllRequestsCarriedOut();
     }
-    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {x11->Fd(), POLLIN, 0}};
+    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {sdl.x11->Fd(), POLLIN, 0}};
     const nfds_t n = fds[1].fd >= 0 ? 2 : 1;
     // SDL settles some things a moment after the X events that started them (a change of focus), so the
     // thread looks again now and then while the server has spoken lately; otherwise it sleeps until the
     // server or the program wakes it. Without the X connection to wait on, only the wake-up would end the
     // wait.
-    int timeout = n == 1 ? 10 : idle || SDL_GetTicks64() >= settleUntil ? -1 : 100;
+    int timeout = n == 1 ? 10 : idle || SDL_GetTicks64() >= sdl.settleUntil ? -1 : 100;
     if (const int look = MillisToNextLook(); look >= 0 && (timeout < 0 || look < timeout)) {
         timeout = look;
     }
@@ -813,30 +916,30 @@ bool SdlDisplayBackend::State::Wait() {
     bool putWhileAsleepNow = false;
     {
         Locked lock(mutex);
-        asleepForPuts = false;
-        putWhileAsleepNow = putWhileAsleep;
-        putWhileAsleep = false;
+        shared.asleepForPuts = false;
+        putWhileAsleepNow = shared.putWhileAsleep;
+        shared.putWhileAsleep = false;
     }
     // What was put meanwhile lands before anything this thread sends now.
     if (putWhileAsleepNow) {
-        putter->SyncIfSent();
+        shared.putter->SyncIfSent();
     }
     if (n == 2 && (fds[1].revents & POLLIN)) {
-        settleUntil = SDL_GetTicks64() + kSdlSettleMs;
+        sdl.settleUntil = SDL_GetTicks64() + kSdlSettleMs;
     }
     Drain(wakeFd);
     // Nothing was queued before the poll, so only the connection (readable, or broken) can have brought
     // SDL something since; a timed look, or one while SDL settles, asks it anyway.
-    return woke <= 0 || n == 1 || fds[1].revents != 0 || SDL_GetTicks64() < settleUntil;
+    return woke <= 0 || n == 1 || fds[1].revents != 0 || SDL_GetTicks64() < sdl.settleUntil;
 }
 
 void SdlDisplayBackend::State::ConnectionLost() {
     {
         Locked lock(mutex);
-        running = false;
-        opening = false;
-        lost = true;
-        commands.clear();
+        shared.running = false;
+        shared.opening = false;
+        shared.lost = true;
+        shared.commands.clear();
     }
     ran.notify_all();
     DisplayReportConnectionLost();
@@ -846,345 +949,359 @@ bool SdlDisplayBackend::State::RunCommands() {
     std::vector<Command> work;
     {
         Locked lock(mutex);
-        work.swap(commands);
+        work.swap(shared.commands);
     }
     for (Command& c : work) {
-        NativeWindow* rec = c.rec.get();
-        switch (c.kind) {
-        case Command::Create: {
-            Uint32 flags = SDL_WINDOW_HIDDEN;
-            if ((c.style & WS_CAPTION) == WS_CAPTION && (c.exStyle & WS_EX_TOOLWINDOW)) {
-                flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_UTILITY; // its caption is the layer's own
-                // Sized by the layer's own frame, never by the window manager's. SDL resizes a window it
-                // holds to be of fixed size by moving it to where it is as well, and a window manager that
-                // takes in an unframed window applied that move again on top of its place: a floating frame
-                // sized by its corner jumped as far again from the screen's corner.
-                flags |= SDL_WINDOW_RESIZABLE;
-            } else if ((c.style & WS_CAPTION) != WS_CAPTION) {
-                flags |= SDL_WINDOW_BORDERLESS;
-                if (!(c.exStyle & WS_EX_APPWINDOW)) {
-                    flags |= SDL_WINDOW_SKIP_TASKBAR;
-                }
-                if (IsPopup(c.style)) {
-                    flags |= SDL_WINDOW_POPUP_MENU; // left alone by the window manager
-                }
-            } else {
-                if (c.style & WS_THICKFRAME) {
-                    flags |= SDL_WINDOW_RESIZABLE;
-                }
-                if (c.exStyle & WS_EX_TOOLWINDOW) {
-                    flags |= SDL_WINDOW_UTILITY;
-                }
-            }
-            if (c.exStyle & WS_EX_TOPMOST) {
-                flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-            }
-            int w = std::max(1, static_cast<int>(c.rect.right - c.rect.left));
-            int h = std::max(1, static_cast<int>(c.rect.bottom - c.rect.top));
-            rec->window = SDL_CreateWindow(c.text.c_str(), c.rect.left, c.rect.top, w, h, flags);
-            if (!rec->window) {
-                break;
-            }
-            x11->Watch(rec->window);
-            byId[SDL_GetWindowID(rec->window)] = c.rec;
-            if (c.owner && c.owner->window) {
-                // An owned window with a caption (a dialog, a message box) stays with its owner, and the
-                // window manager gives it a dialog's frame rather than a main window's.
-                SDL_SetWindowModalFor(rec->window, c.owner->window);
-                rec->dialog = !(c.exStyle & WS_EX_TOOLWINDOW);
-                if (rec->dialog) {
-                    x11->MarkAsDialog(rec->window);
-                }
-            } else if ((c.exStyle & WS_EX_DLGMODALFRAME) && !(flags & SDL_WINDOW_BORDERLESS)) {
-                x11->MarkAsDialog(rec->window); // a dialog of nobody's is a dialog all the same
-                rec->dialog = true;
-            }
-            if (!(flags & SDL_WINDOW_BORDERLESS)) {
-                OfferFrame(*rec, c.style, c.exStyle, true);
-                // Asked now, the answer is likely in when the window is shown.
-                rec->frameAsked = x11->RequestFrameExtents(rec->window);
-            }
-            if ((flags & SDL_WINDOW_UTILITY)) {
-                x11->ShowWithoutFocus(rec->window); // a floating toolbar leaves its frame active
-            }
-            break;
-        }
-        case Command::Destroy:
-            if (rec->window) {
-                FreeNative(*rec);
-            }
-            break;
-        case Command::Move: {
-            if (!c.fromNative) {
-                rec->movesCarried = c.move;
-            }
-            if (!rec->window) {
-                break;
-            }
-            if (c.fromNative && SameRect(c.rect, c.requested)) {
-                // The layer window went where a report of the window manager's put the native one. A later
-                // report that came before it went found it still at the later place, and was let be: the
-                // layer window follows the native one wherever it is now (a window restored from maximised
-                // was left off its place by its border's change, reported in two steps).
-                NativeGeometryChanged(c.rec);
-                break;
-            }
-            if (RECT frame{}; c.value && FrameNow(*rec, &frame)) {
-                c.rect = ContentOf(c.layer, frame);
-            }
-            int x = 0, y = 0, w = 0, h = 0;
-            NativeOrigin(rec->window, &x, &y);
-            SDL_GetWindowSize(rec->window, &w, &h);
-            int cw = std::max(1, static_cast<int>(c.rect.right - c.rect.left));
-            int ch = std::max(1, static_cast<int>(c.rect.bottom - c.rect.top));
-            // A maximised window still minimised (the show that brings it back follows) comes back where the
-            // window manager keeps it: a move asked of it now would take it out of that state.
-            const bool kept =
-                (SDL_GetWindowFlags(rec->window) & SDL_WINDOW_MINIMIZED) && x11->Maximized(rec->window);
-            // The layer's move back to the normal place of a window the window manager restored from
-            // minimised answers that restore: a place or size the manager (or the user through it) gave the
-            // window since is newer, and stays (a resize at once after the restore was undone).
-            RECT now{};
-            // The window manager sizes a window it maximised, around a frame of its own that the layer
-            // cannot know beforehand: the layer window follows it.
-            const bool managerMaximised = c.zoomed && c.value &&
-                                          !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS) &&
-                                          x11->Maximized(rec->window);
-            if (managerMaximised) {
-                rec->asked.clear(); // none of the layer's own places stands
-            }
-            const bool placedSince =
-                managerMaximised || (c.shows && c.shows == rec->restoreReported &&
-                                     NativeContent(*rec, &now) && !SameRect(now, rec->restoredAt));
-            const bool resize = !kept && !placedSince && (w != cw || h != ch);
-            const bool move = !kept && !placedSince && (x != c.rect.left || y != c.rect.top);
-            if (resize || move) {
-                constexpr std::size_t kAskedKept = 64;
-                while (rec->asked.size() + 2 > kAskedKept) {
-                    rec->asked.pop_front();
-                }
-                if (resize && move) {
-                    rec->asked.push_back(RECT{x, y, x + cw, y + ch}); // sized first, then moved
-                }
-                rec->asked.push_back(RECT{c.rect.left, c.rect.top, c.rect.left + cw, c.rect.top + ch});
-            }
-            if (resize) {
-                SDL_SetWindowSize(rec->window, cw, ch);
-            }
-            if (move) {
-                // SDL puts the frame where the content is asked to go less the frame's size as it last read
-                // it, which lags a change of frame (a window just restored from maximised gets its border
-                // back): the window would land that change off its place.
-                int toX = c.rect.left, toY = c.rect.top;
-                int top = 0, left = 0, bottom = 0, right = 0, frameLeft = 0, frameTop = 0;
-                if (SDL_GetWindowBordersSize(rec->window, &top, &left, &bottom, &right) == 0 &&
-                    x11->FrameExtents(rec->window, &frameLeft, &frameTop)) {
-                    toX += left - frameLeft;
-                    toY += top - frameTop;
-                }
-                SDL_SetWindowPosition(rec->window, toX, toY);
-            }
-            const bool wasFramed = !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS);
-            SDL_SetWindowBordered(rec->window, c.value ? SDL_TRUE : SDL_FALSE);
-            // SDL asks for every function of a frame it gives back; the style says which.
-            if (c.value) {
-                OfferFrame(*rec, c.style, c.exStyle, !wasFramed);
-            }
-            if (placedSince) {
-                NativeGeometryChanged(c.rec); // the layer window follows the native one instead
-            }
-            break;
-        }
-        case Command::Style:
-            // A window the desktop frames, and goes on framing, offers what its new style allows (a frame
-            // gained or lost comes with the next move). SDL changes the sizing, and raises the window, only
-            // when the sizing border came or went.
-            if (rec->window && c.value && !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS)) {
-                SDL_SetWindowResizable(rec->window, (c.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-                OfferFrame(*rec, c.style, c.exStyle, false);
-            }
-            break;
-        case Command::Show: {
-            if (!rec->window) {
-                break;
-            }
-            if (c.shows && c.shows != rec->showsReported) {
-                // The window followed a change of state the window manager has overtaken since (a window
-                // minimised with its modal dialog and brought back with it): carried out, it would undo the
-                // later change, whose report the window follows next. (The manager minimises the windows that
-                // belong together, and the dialog comes back at once: the two went back and forth.)
-                break;
-            }
-            int before = rec->shown;
-            rec->shown = c.value;
-            if (c.value == SW_HIDE) {
-                ForgetFocusAsked(rec->window);
-                if (c.owner && c.owner->window && c.owner->shown != SW_HIDE &&
-                    SDL_GetKeyboardFocus() == rec->window) {
-                    // The manager's answer is the program's own doing, not the user's choice.
-                    SDL_SetWindowInputFocus(c.owner->window);
-                    AskFocus(c.owner->window);
-                }
-                SDL_HideWindow(rec->window);
-                break;
-            }
-            if (c.value == SW_SHOWMINIMIZED && (SDL_GetWindowFlags(rec->window) & SDL_WINDOW_MINIMIZED)) {
-                break; // minimised through the window manager: showing it would map it again for a moment
-            }
-            if (!(SDL_GetWindowFlags(rec->window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS))) {
-                POINT asked{};
-                SDL_GetWindowPosition(rec->window, &asked.x, &asked.y);
-                rec->placementAfterHide = rec->everShown && before == SW_HIDE;
-                if (rec->placementAfterHide) {
-                    // Shown again: the native window stands where the manager let it go (its frame's place);
-                    // the layer window's content is where it belongs.
-                    Locked lock(mutex);
-                    const RECT content = ContentOf(rec->layerRect, rec->decoration);
-                    asked = POINT{content.left, content.top};
-                }
-                rec->firstPlacement = asked;
-            }
-            const bool firstShow = !rec->everShown;
-            if (firstShow && rec->frameAsked && c.value != SW_SHOWMINIMIZED) {
-                const bool maximised = c.value == SW_SHOWMAXIMIZED;
-                if (const std::optional<RECT> content =
-                        PlaceForFrame(*rec, maximised ? &c.requested : nullptr)) {
-                    if (maximised) {
-                        c.requested = *content;
-                    } else {
-                        rec->firstPlacement = POINT{content->left, content->top};
-                    }
-                }
-            }
-            if (!rec->everShown) {
-                rec->everShown = true;
-                rec->modal = c.modal;
-                if (c.modal) {
-                    x11->MarkAsModal(rec->window);
-                }
-            }
-            if (firstShow && c.value == SW_SHOWMAXIMIZED &&
-                !(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_BORDERLESS)) {
-                // Mapped at its normal place, maximised as it maps: the window manager keeps that place to
-                // restore the window to. Mapped at the maximised size, it would restore it to that size, and
-                // report it restored before it is maximised at all.
-                const RECT& normal = c.requested;
-                const int cw = std::max(1, static_cast<int>(normal.right - normal.left));
-                const int ch = std::max(1, static_cast<int>(normal.bottom - normal.top));
-                rec->asked.push_back(RECT{normal.left, normal.top, normal.left + cw, normal.top + ch});
-                SDL_SetWindowSize(rec->window, cw, ch);
-                SDL_SetWindowPosition(rec->window, normal.left, normal.top);
-                rec->firstPlacement.reset();
-                SDL_MaximizeWindow(rec->window);
-            }
-            if (c.value == SW_SHOWMAXIMIZED && (SDL_GetWindowFlags(rec->window) & SDL_WINDOW_MINIMIZED) &&
-                x11->Maximized(rec->window)) {
-                // Back from minimised to maximised: the window manager brings it back so (SDL reports it
-                // shown when it has mapped it).
-                x11->AskToActivate(rec->window);
-                AskFocus(rec->window);
-                LookSoon(*rec);
-                break;
-            }
-            x11->ArmMapWatch(rec->window, kSdlMapAnswerSeconds);
-            SDL_ShowWindow(rec->window);
-            x11->DisarmMapWatch(rec->window);
-            if (!firstShow && before == SW_HIDE && rec->frameTold) {
-                TellFrame(*rec); // framed anew, its frame said while the window was still hidden
-            }
-            // A window without the desktop's frame (one that draws its own) is maximised by the size and
-            // place the layer gives it: the window manager would put its own over them.
-            const Uint32 flags = SDL_GetWindowFlags(rec->window);
-            const bool framed = !(flags & SDL_WINDOW_BORDERLESS);
-            if (c.value == SW_SHOWMINIMIZED) {
-                SDL_MinimizeWindow(rec->window);
-            } else if (c.value == SW_SHOWMAXIMIZED && framed) {
-                SDL_MaximizeWindow(rec->window);
-            } else if (before == SW_SHOWMINIMIZED ||
-                       (before == SW_SHOWMAXIMIZED && (framed || (flags & SDL_WINDOW_MAXIMIZED)))) {
-                SDL_RestoreWindow(rec->window);
-            }
-            {
-                Locked lock(mutex);
-                rec->pending.Clear();
-                rec->pending.Add(RECT{0, 0, rec->width, rec->height});
-            }
-            // The window's pixels go up at once, not after the commands queued behind the show (its title,
-            // the cursor, a raise: round trips to the X server each).
-            Flush();
-            break;
-        }
-        case Command::Title:
-            if (rec->window) {
-                SDL_SetWindowTitle(rec->window, c.text.c_str());
-            }
-            break;
-        case Command::Raise:
-            activationsCarried = c.activation;
-            if (!rec) {
-                break; // a window the display does not show
-            }
-            RaiseOrWait(c.rec);
-            break;
-        case Command::Flash:
-            if (rec->window) {
-                SDL_FlashWindow(rec->window, c.value ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_CANCEL);
-            }
-            break;
-        case Command::Cursor: {
-            if (c.value < 0) {
-                SDL_ShowCursor(SDL_DISABLE);
-                break;
-            }
-            SDL_Cursor* next = SDL_CreateSystemCursor(SystemCursorFor(c.value));
-            if (next) {
-                SDL_SetCursor(next);
-                if (cursor) {
-                    SDL_FreeCursor(cursor);
-                }
-                cursor = next;
-            }
-            SDL_ShowCursor(SDL_ENABLE);
-            break;
-        }
-        case Command::Warp:
-            for (auto& [id, r] : byId) {
-                RECT content{};
-                {
-                    Locked lock(mutex);
-                    content = ContentOf(r->layerRect, r->decoration);
-                }
-                if (r->shown != SW_HIDE && c.pt.x >= content.left && c.pt.x < content.right &&
-                    c.pt.y >= content.top && c.pt.y < content.bottom) {
-                    SDL_WarpMouseInWindow(r->window, c.pt.x - content.left, c.pt.y - content.top);
-                    break;
-                }
-            }
-            break;
-        case Command::Capture:
-            SDL_CaptureMouse(c.value ? SDL_TRUE : SDL_FALSE);
-            captured = c.value != 0;
-            break;
-        case Command::Run:
-            Flush();
-            c.task();
-            break;
-        case Command::Quit:
+        if (std::holds_alternative<QuitCommand>(c)) {
             return false;
         }
+        std::visit([this](auto& command) { Carry(command); }, c);
     }
     return true;
+}
+
+void SdlDisplayBackend::State::Carry(CreateCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if ((c.style & WS_CAPTION) == WS_CAPTION && (c.exStyle & WS_EX_TOOLWINDOW)) {
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_UTILITY; // its caption is the layer's own
+        // Sized by the layer's own frame, never by the window manager's. SDL resizes a window it
+        // holds to be of fixed size by moving it to where it is as well, and a window manager that
+        // takes in an unframed window applied that move again on top of its place: a floating frame
+        // sized by its corner jumped as far again from the screen's corner.
+        flags |= SDL_WINDOW_RESIZABLE;
+    } else if ((c.style & WS_CAPTION) != WS_CAPTION) {
+        flags |= SDL_WINDOW_BORDERLESS;
+        if (!(c.exStyle & WS_EX_APPWINDOW)) {
+            flags |= SDL_WINDOW_SKIP_TASKBAR;
+        }
+        if (IsPopup(c.style)) {
+            flags |= SDL_WINDOW_POPUP_MENU; // left alone by the window manager
+        }
+    } else {
+        if (c.style & WS_THICKFRAME) {
+            flags |= SDL_WINDOW_RESIZABLE;
+        }
+        if (c.exStyle & WS_EX_TOOLWINDOW) {
+            flags |= SDL_WINDOW_UTILITY;
+        }
+    }
+    if (c.exStyle & WS_EX_TOPMOST) {
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    }
+    int w = std::max(1, static_cast<int>(c.rect.right - c.rect.left));
+    int h = std::max(1, static_cast<int>(c.rect.bottom - c.rect.top));
+    rec->sdl.window = SDL_CreateWindow(c.text.c_str(), c.rect.left, c.rect.top, w, h, flags);
+    if (!rec->sdl.window) {
+        return;
+    }
+    sdl.x11->Watch(rec->sdl.window);
+    sdl.byId[SDL_GetWindowID(rec->sdl.window)] = c.rec;
+    if (c.owner && c.owner->sdl.window) {
+        // An owned window with a caption (a dialog, a message box) stays with its owner, and the
+        // window manager gives it a dialog's frame rather than a main window's.
+        SDL_SetWindowModalFor(rec->sdl.window, c.owner->sdl.window);
+        rec->sdl.dialog = !(c.exStyle & WS_EX_TOOLWINDOW);
+        if (rec->sdl.dialog) {
+            sdl.x11->MarkAsDialog(rec->sdl.window);
+        }
+    } else if ((c.exStyle & WS_EX_DLGMODALFRAME) && !(flags & SDL_WINDOW_BORDERLESS)) {
+        sdl.x11->MarkAsDialog(rec->sdl.window); // a dialog of nobody's is a dialog all the same
+        rec->sdl.dialog = true;
+    }
+    if (!(flags & SDL_WINDOW_BORDERLESS)) {
+        OfferFrame(*rec, c.style, c.exStyle, true);
+        // Asked now, the answer is likely in when the window is shown.
+        rec->sdl.frameAsked = sdl.x11->RequestFrameExtents(rec->sdl.window);
+    }
+    if ((flags & SDL_WINDOW_UTILITY)) {
+        sdl.x11->ShowWithoutFocus(rec->sdl.window); // a floating toolbar leaves its frame active
+    }
+}
+
+void SdlDisplayBackend::State::Carry(DestroyCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    if (rec->sdl.window) {
+        FreeNative(*rec);
+    }
+}
+
+void SdlDisplayBackend::State::Carry(MoveCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    if (!c.fromNative) {
+        rec->sdl.movesCarried = c.move;
+    }
+    if (!rec->sdl.window) {
+        return;
+    }
+    if (c.fromNative && SameRect(c.rect, c.requested)) {
+        // The layer window went where a report of the window manager's put the native one. A later
+        // report that came before it went found it still at the later place, and was let be: the
+        // layer window follows the native one wherever it is now (a window restored from maximised
+        // was left off its place by its border's change, reported in two steps).
+        NativeGeometryChanged(c.rec);
+        return;
+    }
+    if (RECT frame{}; c.framed && FrameNow(*rec, &frame)) {
+        c.rect = ContentOf(c.layer, frame);
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    NativeOrigin(rec->sdl.window, &x, &y);
+    SDL_GetWindowSize(rec->sdl.window, &w, &h);
+    int cw = std::max(1, static_cast<int>(c.rect.right - c.rect.left));
+    int ch = std::max(1, static_cast<int>(c.rect.bottom - c.rect.top));
+    // A maximised window still minimised (the show that brings it back follows) comes back where the
+    // window manager keeps it: a move asked of it now would take it out of that state.
+    const bool kept =
+        (SDL_GetWindowFlags(rec->sdl.window) & SDL_WINDOW_MINIMIZED) && sdl.x11->Maximized(rec->sdl.window);
+    // The layer's move back to the normal place of a window the window manager restored from
+    // minimised answers that restore: a place or size the manager (or the user through it) gave the
+    // window since is newer, and stays (a resize at once after the restore was undone).
+    RECT now{};
+    // The window manager sizes a window it maximised, around a frame of its own that the layer
+    // cannot know beforehand: the layer window follows it.
+    const bool managerMaximised = c.zoomed && c.framed &&
+                                  !(SDL_GetWindowFlags(rec->sdl.window) & SDL_WINDOW_BORDERLESS) &&
+                                  sdl.x11->Maximized(rec->sdl.window);
+    if (managerMaximised) {
+        rec->sdl.asked.clear(); // none of the layer's own places stands
+    }
+    const bool placedSince =
+        managerMaximised || (c.shows && c.shows == rec->sdl.restoreReported && NativeContent(*rec, &now) &&
+                             !SameRect(now, rec->sdl.restoredAt));
+    const bool resize = !kept && !placedSince && (w != cw || h != ch);
+    const bool move = !kept && !placedSince && (x != c.rect.left || y != c.rect.top);
+    if (resize || move) {
+        constexpr std::size_t kAskedKept = 64;
+        while (rec->sdl.asked.size() + 2 > kAskedKept) {
+            rec->sdl.asked.pop_front();
+        }
+        if (resize && move) {
+            rec->sdl.asked.push_back(RECT{x, y, x + cw, y + ch}); // sized first, then moved
+        }
+        rec->sdl.asked.push_back(RECT{c.rect.left, c.rect.top, c.rect.left + cw, c.rect.top + ch});
+    }
+    if (resize) {
+        SDL_SetWindowSize(rec->sdl.window, cw, ch);
+    }
+    if (move) {
+        // SDL puts the frame where the content is asked to go less the frame's size as it last read
+        // it, which lags a change of frame (a window just restored from maximised gets its border
+        // back): the window would land that change off its place.
+        int toX = c.rect.left, toY = c.rect.top;
+        int top = 0, left = 0, bottom = 0, right = 0, frameLeft = 0, frameTop = 0;
+        if (SDL_GetWindowBordersSize(rec->sdl.window, &top, &left, &bottom, &right) == 0 &&
+            sdl.x11->FrameExtents(rec->sdl.window, &frameLeft, &frameTop)) {
+            toX += left - frameLeft;
+            toY += top - frameTop;
+        }
+        SDL_SetWindowPosition(rec->sdl.window, toX, toY);
+    }
+    const bool wasFramed = !(SDL_GetWindowFlags(rec->sdl.window) & SDL_WINDOW_BORDERLESS);
+    SDL_SetWindowBordered(rec->sdl.window, c.framed ? SDL_TRUE : SDL_FALSE);
+    // SDL asks for every function of a frame it gives back; the style says which.
+    if (c.framed) {
+        OfferFrame(*rec, c.style, c.exStyle, !wasFramed);
+    }
+    if (placedSince) {
+        NativeGeometryChanged(c.rec); // the layer window follows the native one instead
+    }
+}
+
+void SdlDisplayBackend::State::Carry(StyleCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    // A window the desktop frames, and goes on framing, offers what its new style allows (a frame
+    // gained or lost comes with the next move). SDL changes the sizing, and raises the window, only
+    // when the sizing border came or went.
+    if (rec->sdl.window && c.framed && !(SDL_GetWindowFlags(rec->sdl.window) & SDL_WINDOW_BORDERLESS)) {
+        SDL_SetWindowResizable(rec->sdl.window, (c.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+        OfferFrame(*rec, c.style, c.exStyle, false);
+    }
+}
+
+void SdlDisplayBackend::State::Carry(ShowCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    if (!rec->sdl.window) {
+        return;
+    }
+    if (c.shows && c.shows != rec->sdl.showsReported) {
+        // The window followed a change of state the window manager has overtaken since (a window
+        // minimised with its modal dialog and brought back with it): carried out, it would undo the
+        // later change, whose report the window follows next. (The manager minimises the windows that
+        // belong together, and the dialog comes back at once: the two went back and forth.)
+        return;
+    }
+    int before = rec->sdl.shown;
+    rec->sdl.shown = c.showState;
+    if (c.showState == SW_HIDE) {
+        ForgetFocusAsked(rec->sdl.window);
+        if (c.keyboardTo && c.keyboardTo->sdl.window && c.keyboardTo->sdl.shown != SW_HIDE &&
+            SDL_GetKeyboardFocus() == rec->sdl.window) {
+            // The manager's answer is the program's own doing, not the user's choice.
+            SDL_SetWindowInputFocus(c.keyboardTo->sdl.window);
+            AskFocus(c.keyboardTo->sdl.window);
+        }
+        SDL_HideWindow(rec->sdl.window);
+        return;
+    }
+    if (c.showState == SW_SHOWMINIMIZED && (SDL_GetWindowFlags(rec->sdl.window) & SDL_WINDOW_MINIMIZED)) {
+        return; // minimised through the window manager: showing it would map it again for a moment
+    }
+    if (!(SDL_GetWindowFlags(rec->sdl.window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS))) {
+        POINT asked{};
+        SDL_GetWindowPosition(rec->sdl.window, &asked.x, &asked.y);
+        rec->sdl.placementAfterHide = rec->sdl.everShown && before == SW_HIDE;
+        if (rec->sdl.placementAfterHide) {
+            // Shown again: the native window stands where the manager let it go (its frame's place);
+            // the layer window's content is where it belongs.
+            Locked lock(mutex);
+            const RECT content = ContentOf(rec->shared.layerRect, rec->shared.decoration);
+            asked = POINT{content.left, content.top};
+        }
+        rec->sdl.firstPlacement = asked;
+    }
+    const bool firstShow = !rec->sdl.everShown;
+    if (firstShow && rec->sdl.frameAsked && c.showState != SW_SHOWMINIMIZED) {
+        const bool maximised = c.showState == SW_SHOWMAXIMIZED;
+        if (const std::optional<RECT> content = PlaceForFrame(*rec, maximised ? &c.normal : nullptr)) {
+            if (maximised) {
+                c.normal = *content;
+            } else {
+                rec->sdl.firstPlacement = POINT{content->left, content->top};
+            }
+        }
+    }
+    if (!rec->sdl.everShown) {
+        rec->sdl.everShown = true;
+        rec->sdl.modal = c.modal;
+        if (c.modal) {
+            sdl.x11->MarkAsModal(rec->sdl.window);
+        }
+    }
+    if (firstShow && c.showState == SW_SHOWMAXIMIZED &&
+        !(SDL_GetWindowFlags(rec->sdl.window) & SDL_WINDOW_BORDERLESS)) {
+        // Mapped at its normal place, maximised as it maps: the window manager keeps that place to
+        // restore the window to. Mapped at the maximised size, it would restore it to that size, and
+        // report it restored before it is maximised at all.
+        const RECT& normal = c.normal;
+        const int cw = std::max(1, static_cast<int>(normal.right - normal.left));
+        const int ch = std::max(1, static_cast<int>(normal.bottom - normal.top));
+        rec->sdl.asked.push_back(RECT{normal.left, normal.top, normal.left + cw, normal.top + ch});
+        SDL_SetWindowSize(rec->sdl.window, cw, ch);
+        SDL_SetWindowPosition(rec->sdl.window, normal.left, normal.top);
+        rec->sdl.firstPlacement.reset();
+        SDL_MaximizeWindow(rec->sdl.window);
+    }
+    if (c.showState == SW_SHOWMAXIMIZED && (SDL_GetWindowFlags(rec->sdl.window) & SDL_WINDOW_MINIMIZED) &&
+        sdl.x11->Maximized(rec->sdl.window)) {
+        // Back from minimised to maximised: the window manager brings it back so (SDL reports it
+        // shown when it has mapped it).
+        sdl.x11->AskToActivate(rec->sdl.window);
+        AskFocus(rec->sdl.window);
+        LookSoon(*rec);
+        return;
+    }
+    sdl.x11->ArmMapWatch(rec->sdl.window, kSdlMapAnswerSeconds);
+    SDL_ShowWindow(rec->sdl.window);
+    sdl.x11->DisarmMapWatch(rec->sdl.window);
+    if (!firstShow && before == SW_HIDE && rec->sdl.frameTold) {
+        TellFrame(*rec); // framed anew, its frame said while the window was still hidden
+    }
+    // A window without the desktop's frame (one that draws its own) is maximised by the size and
+    // place the layer gives it: the window manager would put its own over them.
+    const Uint32 flags = SDL_GetWindowFlags(rec->sdl.window);
+    const bool framed = !(flags & SDL_WINDOW_BORDERLESS);
+    if (c.showState == SW_SHOWMINIMIZED) {
+        SDL_MinimizeWindow(rec->sdl.window);
+    } else if (c.showState == SW_SHOWMAXIMIZED && framed) {
+        SDL_MaximizeWindow(rec->sdl.window);
+    } else if (before == SW_SHOWMINIMIZED ||
+               (before == SW_SHOWMAXIMIZED && (framed || (flags & SDL_WINDOW_MAXIMIZED)))) {
+        SDL_RestoreWindow(rec->sdl.window);
+    }
+    {
+        Locked lock(mutex);
+        rec->shared.pending.Clear();
+        rec->shared.pending.Add(RECT{0, 0, rec->shared.width, rec->shared.height});
+    }
+    // The window's pixels go up at once, not after the commands queued behind the show (its title,
+    // the cursor, a raise: round trips to the X server each).
+    Flush();
+}
+
+void SdlDisplayBackend::State::Carry(TitleCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    if (rec->sdl.window) {
+        SDL_SetWindowTitle(rec->sdl.window, c.text.c_str());
+    }
+}
+
+void SdlDisplayBackend::State::Carry(RaiseCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    sdl.activationsCarried = c.activation;
+    if (!rec) {
+        return; // a window the display does not show
+    }
+    RaiseOrWait(c.rec);
+}
+
+void SdlDisplayBackend::State::Carry(FlashCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    if (rec->sdl.window) {
+        SDL_FlashWindow(rec->sdl.window, c.on ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_CANCEL);
+    }
+}
+
+void SdlDisplayBackend::State::Carry(CursorCommand& c) {
+    if (c.id < 0) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_Cursor* next = SDL_CreateSystemCursor(SystemCursorFor(c.id));
+    if (next) {
+        SDL_SetCursor(next);
+        if (sdl.cursor) {
+            SDL_FreeCursor(sdl.cursor);
+        }
+        sdl.cursor = next;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlDisplayBackend::State::Carry(WarpCommand& c) {
+    for (auto& [id, r] : sdl.byId) {
+        RECT content{};
+        {
+            Locked lock(mutex);
+            content = ContentOf(r->shared.layerRect, r->shared.decoration);
+        }
+        if (r->sdl.shown != SW_HIDE && c.pt.x >= content.left && c.pt.x < content.right &&
+            c.pt.y >= content.top && c.pt.y < content.bottom) {
+            SDL_WarpMouseInWindow(r->sdl.window, c.pt.x - content.left, c.pt.y - content.top);
+            break;
+        }
+    }
+}
+
+void SdlDisplayBackend::State::Carry(CaptureCommand& c) {
+    SDL_CaptureMouse(c.captured ? SDL_TRUE : SDL_FALSE);
+    sdl.captured = c.captured;
+}
+
+void SdlDisplayBackend::State::Carry(RunCommand& c) {
+    Flush();
+    c.task();
 }
 
 namespace {
 
 // Copies the content pixels of `area` to `to` (where its top left corner goes), `toPitch` bytes a row.
 void CopyArea(const NativeWindow& rec, const SDL_Rect& area, unsigned char* to, int toPitch) {
-    const auto* pixels = static_cast<const std::uint32_t*>(rec.pixels.Data());
+    const auto* pixels = static_cast<const std::uint32_t*>(rec.shared.pixels.Data());
     const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
     for (int y = 0; y < area.h; ++y) {
         const std::uint32_t* from =
-            &pixels[static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(rec.width) +
+            &pixels[static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(rec.shared.width) +
                     static_cast<std::size_t>(area.x)];
         std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toPitch, from, rowBytes);
     }
@@ -1230,9 +1347,9 @@ void SdlDisplayBackend::State::RememberFrame(int kind, const RECT& frame) {
 
 void SdlDisplayBackend::State::OfferFrame(NativeWindow& rec, DWORD style, DWORD exStyle, bool always) {
     const X11Connection::FrameOffers offers = OffersOf(style, exStyle);
-    if (always || rec.offers != offers) {
-        rec.offers = offers;
-        x11->SetFrameOffers(rec.window, offers);
+    if (always || rec.sdl.offers != offers) {
+        rec.sdl.offers = offers;
+        sdl.x11->SetFrameOffers(rec.sdl.window, offers);
     }
 }
 
@@ -1245,8 +1362,8 @@ void SdlDisplayBackend::State::Flush() {
     std::vector<NativePtr> due;
     {
         Locked lock(mutex);
-        for (auto& [hwnd, rec] : windows) {
-            if (rec->window && rec->shown != SW_HIDE && !rec->pending.Empty()) {
+        for (auto& [hwnd, rec] : shared.windows) {
+            if (rec->sdl.window && rec->sdl.shown != SW_HIDE && !rec->shared.pending.Empty()) {
                 due.push_back(rec);
             }
         }
@@ -1254,7 +1371,7 @@ void SdlDisplayBackend::State::Flush() {
     for (const NativePtr& rec : due) {
         // The window's surface is had without the mutex: the first call sets up the shared image with the X
         // server.
-        SDL_Surface* target = SDL_GetWindowSurface(rec->window);
+        SDL_Surface* target = SDL_GetWindowSurface(rec->sdl.window);
         if (!target) {
             continue;
         }
@@ -1265,14 +1382,16 @@ void SdlDisplayBackend::State::Flush() {
         std::vector<std::vector<std::uint32_t>> copies;
         {
             Locked lock(mutex);
-            const DirtyRects pending = rec->pending;
-            rec->pending.Clear();
-            if (!rec->pixels.Data()) {
+            const DirtyRects pending = rec->shared.pending;
+            rec->shared.pending.Clear();
+            if (!rec->shared.pixels.Data()) {
                 continue;
             }
             for (const RECT& p : pending.Rects()) {
-                const LONG right = std::min<LONG>({p.right, rec->width, direct ? target->w : rec->width});
-                const LONG bottom = std::min<LONG>({p.bottom, rec->height, direct ? target->h : rec->height});
+                const LONG right =
+                    std::min<LONG>({p.right, rec->shared.width, direct ? target->w : rec->shared.width});
+                const LONG bottom =
+                    std::min<LONG>({p.bottom, rec->shared.height, direct ? target->h : rec->shared.height});
                 const SDL_Rect area{p.left, p.top, right - p.left, bottom - p.top};
                 if (area.w <= 0 || area.h <= 0) {
                     continue;
@@ -1320,10 +1439,11 @@ void SdlDisplayBackend::State::Flush() {
         const bool smallArea = std::any_of(areas.begin(), areas.end(), [&](const SDL_Rect& area) {
             return static_cast<long>(area.w) * area.h * 4 <= kPutBytesMost;
         });
-        if (direct && smallArea && x11->Valid() && rec->pixelsLookedAt != rec->window) {
+        if (direct && smallArea && sdl.x11->Valid() && rec->sdl.pixelsLookedAt != rec->sdl.window) {
             LookAtPixels(*rec);
         }
-        if (direct && rec->pixelsLookedAt == rec->window && rec->takesPixels && putter && putter->Usable()) {
+        if (direct && rec->sdl.pixelsLookedAt == rec->sdl.window && rec->sdl.takesPixels && shared.putter &&
+            shared.putter->Usable()) {
             // The areas do not overlap: each may go its own way.
             long putBytes = 0;
             std::erase_if(areas, [&](const SDL_Rect& area) {
@@ -1332,44 +1452,44 @@ void SdlDisplayBackend::State::Flush() {
                     return false;
                 }
                 putBytes += bytes;
-                putter->Put(static_cast<std::uint32_t>(rec->putWindow), rec->putDepth,
-                            static_cast<const unsigned char*>(target->pixels) +
-                                static_cast<std::ptrdiff_t>(area.y) * target->pitch + area.x * 4,
-                            target->pitch, area.x, area.y, area.w, area.h);
+                shared.putter->Put(static_cast<std::uint32_t>(rec->shared.putWindow), rec->shared.putDepth,
+                                   static_cast<const unsigned char*>(target->pixels) +
+                                       static_cast<std::ptrdiff_t>(area.y) * target->pitch + area.x * 4,
+                                   target->pitch, area.x, area.y, area.w, area.h);
                 sent = true;
                 return true;
             });
         }
         if (!areas.empty()) {
             // Changes put before must not land after these newer pixels.
-            if (putter) {
-                putter->SyncIfSent();
+            if (shared.putter) {
+                shared.putter->SyncIfSent();
             }
-            SDL_UpdateWindowSurfaceRects(rec->window, areas.data(), static_cast<int>(areas.size()));
+            SDL_UpdateWindowSurfaceRects(rec->sdl.window, areas.data(), static_cast<int>(areas.size()));
         }
     }
     if (sent) {
-        putter->Send();
+        shared.putter->Send();
     }
 }
 
 void SdlDisplayBackend::State::LookAtPixels(NativeWindow& rec) {
-    rec.pixelsLookedAt = rec.window;
+    rec.sdl.pixelsLookedAt = rec.sdl.window;
     unsigned long xwindow = 0;
     int depth = 0;
-    rec.takesPixels = x11->TakesPixelsAsTheyAre(rec.window, &xwindow, &depth);
-    if (!rec.takesPixels) {
+    rec.sdl.takesPixels = sdl.x11->TakesPixelsAsTheyAre(rec.sdl.window, &xwindow, &depth);
+    if (!rec.sdl.takesPixels) {
         return;
     }
-    if (!putterTried) {
-        putterTried = true;
+    if (!sdl.putterTried) {
+        sdl.putterTried = true;
         std::unique_ptr<X11PixelPutter> opened = X11PixelPutter::Open();
         Locked lock(mutex);
-        putter = std::move(opened);
+        shared.putter = std::move(opened);
     }
     Locked lock(mutex);
-    rec.putWindow = xwindow;
-    rec.putDepth = depth;
+    rec.shared.putWindow = xwindow;
+    rec.shared.putDepth = depth;
 }
 
 namespace {
@@ -1380,34 +1500,36 @@ namespace {
 // every start. The content is moved back to where it was asked to go, once the frame's size is known, unless
 // that would put the frame's title above the screen's edge.
 bool UndoFirstFrameOffset(NativeWindow& rec, int x, int y) {
-    if (!rec.firstPlacement) {
+    if (!rec.sdl.firstPlacement) {
         return false;
     }
-    const POINT asked = *rec.firstPlacement;
+    const POINT asked = *rec.sdl.firstPlacement;
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(rec.window, &top, &left, &bottom, &right) != 0 || (top == 0 && left == 0)) {
+    if (SDL_GetWindowBordersSize(rec.sdl.window, &top, &left, &bottom, &right) != 0 ||
+        (top == 0 && left == 0)) {
         return false; // not framed yet (or never): wait for the next placement
     }
-    rec.firstPlacement.reset();
+    rec.sdl.firstPlacement.reset();
     // A window shown again may land one frame offset short instead: mapped where the manager had let it go,
     // its frame's place.
     const bool beyond = x - asked.x == left && y - asked.y == top && asked.x >= left && asked.y >= top;
-    const bool short_ = rec.placementAfterHide && asked.x - x == left && asked.y - y == top;
+    const bool short_ = rec.sdl.placementAfterHide && asked.x - x == left && asked.y - y == top;
     if (!beyond && !short_) {
         return false;
     }
-    SDL_SetWindowPosition(rec.window, asked.x, asked.y);
+    SDL_SetWindowPosition(rec.sdl.window, asked.x, asked.y);
     return true;
 }
 
 } // namespace
 
 bool SdlDisplayBackend::State::FrameNow(const NativeWindow& rec, RECT* frame) const {
-    if (!rec.frameTold || !rec.window || (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_BORDERLESS)) {
+    if (!rec.sdl.frameTold || !rec.sdl.window ||
+        (SDL_GetWindowFlags(rec.sdl.window) & SDL_WINDOW_BORDERLESS)) {
         return false;
     }
     int left = 0, top = 0, right = 0, bottom = 0;
-    if (!x11->FrameExtents(rec.window, &left, &top, &right, &bottom)) {
+    if (!sdl.x11->FrameExtents(rec.sdl.window, &left, &top, &right, &bottom)) {
         return false;
     }
     *frame = RECT{left, top, right, bottom};
@@ -1415,33 +1537,33 @@ bool SdlDisplayBackend::State::FrameNow(const NativeWindow& rec, RECT* frame) co
 }
 
 bool SdlDisplayBackend::State::TellFrame(NativeWindow& rec) {
-    if (!rec.window || (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_BORDERLESS)) {
+    if (!rec.sdl.window || (SDL_GetWindowFlags(rec.sdl.window) & SDL_WINDOW_BORDERLESS)) {
         return false; // a frame of the layer's own, or none
     }
-    if (rec.everShown && (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_HIDDEN)) {
+    if (rec.sdl.everShown && (SDL_GetWindowFlags(rec.sdl.window) & SDL_WINDOW_HIDDEN)) {
         return false; // let go by the manager (no frame) until it is shown again
     }
     int left = 0, top = 0, right = 0, bottom = 0;
-    if (!x11->FrameExtents(rec.window, &left, &top, &right, &bottom)) {
+    if (!sdl.x11->FrameExtents(rec.sdl.window, &left, &top, &right, &bottom)) {
         return false;
     }
     const RECT frame{left, top, right, bottom};
-    if (rec.frameTold && SameRect(*rec.frameTold, frame)) {
+    if (rec.sdl.frameTold && SameRect(*rec.sdl.frameTold, frame)) {
         return false;
     }
     Action told{Action::Frame, rec.hwnd, frame, 0};
-    told.firstFrame = !rec.frameTold;
-    if (told.firstFrame && rec.offers && !x11->Maximized(rec.window)) {
-        RememberFrame(FrameKind(rec.offers->resize, rec.dialog), frame);
+    told.firstFrame = !rec.sdl.frameTold;
+    if (told.firstFrame && rec.sdl.offers && !sdl.x11->Maximized(rec.sdl.window)) {
+        RememberFrame(FrameKind(rec.sdl.offers->resize, rec.sdl.dialog), frame);
     }
-    rec.frameTold = frame;
+    rec.sdl.frameTold = frame;
     // A frame that changed on the screen goes around the native window where the manager has it now.
-    if (RECT content{}; !told.firstFrame && rec.asked.empty() && NativeContent(rec, &content)) {
+    if (RECT content{}; !told.firstFrame && rec.sdl.asked.empty() && NativeContent(rec, &content)) {
         Locked lock(mutex);
-        if (rec.movesAsked == rec.movesCarried) {
+        if (rec.shared.movesAsked == rec.sdl.movesCarried) {
             told.placed = true;
             told.place = LayerOf(content, frame);
-            told.moves = rec.movesAsked;
+            told.moves = rec.shared.movesAsked;
         }
     }
     PostAction(rec.tid, told);
@@ -1450,16 +1572,16 @@ bool SdlDisplayBackend::State::TellFrame(NativeWindow& rec) {
 
 std::optional<RECT> SdlDisplayBackend::State::PlaceForFrame(NativeWindow& rec, const RECT* normal) {
     int extents[4] = {};
-    if (!x11->AwaitFrameExtents(rec.window, kSdlFrameAnswerMs, extents)) {
+    if (!sdl.x11->AwaitFrameExtents(rec.sdl.window, kSdlFrameAnswerMs, extents)) {
         return std::nullopt; // placed as asked; moved once the frame is known
     }
-    rec.frameAsked = false;
+    rec.sdl.frameAsked = false;
     TellFrame(rec);
     const RECT frame{extents[0], extents[1], extents[2], extents[3]};
     RECT outer{};
     {
         Locked lock(mutex);
-        outer = normal ? LayerOf(*normal, rec.decoration) : rec.layerRect;
+        outer = normal ? LayerOf(*normal, rec.shared.decoration) : rec.shared.layerRect;
     }
     if (normal) {
         return ContentOf(outer, frame); // mapped there by the caller, and maximised
@@ -1469,18 +1591,18 @@ std::optional<RECT> SdlDisplayBackend::State::PlaceForFrame(NativeWindow& rec, c
     const int cw = std::max(1, static_cast<int>(content.right - content.left));
     const int ch = std::max(1, static_cast<int>(content.bottom - content.top));
     int w = 0, h = 0;
-    SDL_GetWindowSize(rec.window, &w, &h);
+    SDL_GetWindowSize(rec.sdl.window, &w, &h);
     if (w != cw || h != ch) {
-        SDL_SetWindowSize(rec.window, cw, ch);
+        SDL_SetWindowSize(rec.sdl.window, cw, ch);
     }
     // The manager puts its frame's corner where the window asks to go; SDL takes off its own record of the
     // frame, which may not have the answer yet.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(rec.window, &top, &left, &bottom, &right) != 0) {
+    if (SDL_GetWindowBordersSize(rec.sdl.window, &top, &left, &bottom, &right) != 0) {
         top = left = 0;
     }
-    SDL_SetWindowPosition(rec.window, content.left + left - frame.left, content.top + top - frame.top);
-    rec.asked.push_back(RECT{content.left, content.top, content.left + cw, content.top + ch});
+    SDL_SetWindowPosition(rec.sdl.window, content.left + left - frame.left, content.top + top - frame.top);
+    rec.sdl.asked.push_back(RECT{content.left, content.top, content.left + cw, content.top + ch});
     return content;
 }
 
@@ -1491,15 +1613,15 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
     if (!NativeContent(*rec, &content)) {
         return;
     }
-    rec->geometrySeen = content;
-    rec->geometryLooks.Start(kSdlGeometryLookAgainMs);
+    rec->sdl.geometrySeen = content;
+    rec->sdl.geometryLooks.Start(kSdlGeometryLookAgainMs);
     if (UndoFirstFrameOffset(*rec, content.left, content.top)) {
         return;
     }
-    if (auto echo = std::find_if(rec->asked.begin(), rec->asked.end(),
+    if (auto echo = std::find_if(rec->sdl.asked.begin(), rec->sdl.asked.end(),
                                  [&](const RECT& r) { return SameRect(r, content); });
-        echo != rec->asked.end()) {
-        rec->asked.erase(rec->asked.begin(), echo + 1);
+        echo != rec->sdl.asked.end()) {
+        rec->sdl.asked.erase(rec->sdl.asked.begin(), echo + 1);
         return;
     }
     RECT wanted{};
@@ -1507,19 +1629,19 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
     Uint64 moves = 0;
     {
         Locked lock(mutex);
-        moves = rec->movesAsked;
-        if (moves != rec->movesCarried) {
+        moves = rec->shared.movesAsked;
+        if (moves != rec->sdl.movesCarried) {
             return;
         }
-        rec->asked.clear(); // the window manager (or the user through it) placed the window
-        wanted = LayerOf(content, rec->decoration);
+        rec->sdl.asked.clear(); // the window manager (or the user through it) placed the window
+        wanted = LayerOf(content, rec->shared.decoration);
     }
     if (RECT frame{}; FrameNow(*rec, &frame)) {
         wanted = LayerOf(content, frame);
     }
     {
         Locked lock(mutex);
-        if (SameRect(wanted, rec->layerRect)) {
+        if (SameRect(wanted, rec->shared.layerRect)) {
             return;
         }
         tid = rec->tid;
@@ -1530,47 +1652,48 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
 }
 
 bool SdlDisplayBackend::State::NativeContent(const NativeWindow& rec, RECT* content) {
-    if (!rec.window || (SDL_GetWindowFlags(rec.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+    if (!rec.sdl.window ||
+        (SDL_GetWindowFlags(rec.sdl.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
         return false;
     }
     int x = 0, y = 0, w = 0, h = 0;
-    NativeOrigin(rec.window, &x, &y);
-    SDL_GetWindowSize(rec.window, &w, &h);
+    NativeOrigin(rec.sdl.window, &x, &y);
+    SDL_GetWindowSize(rec.sdl.window, &w, &h);
     *content = RECT{x, y, x + w, y + h};
     return true;
 }
 
 void SdlDisplayBackend::State::BringBackModal(NativeWindow& rec) {
-    if (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_MINIMIZED) {
+    if (SDL_GetWindowFlags(rec.sdl.window) & SDL_WINDOW_MINIMIZED) {
         // SDL maps the window again when the server has it unmapped, and waits for the manager to.
-        x11->ArmMapWatch(rec.window, kSdlMapAnswerSeconds);
-        SDL_RestoreWindow(rec.window);
-        x11->DisarmMapWatch(rec.window);
+        sdl.x11->ArmMapWatch(rec.sdl.window, kSdlMapAnswerSeconds);
+        SDL_RestoreWindow(rec.sdl.window);
+        sdl.x11->DisarmMapWatch(rec.sdl.window);
     } else {
-        x11->AskToActivate(rec.window);
+        sdl.x11->AskToActivate(rec.sdl.window);
     }
-    SDL_RaiseWindow(rec.window);
-    AskFocus(rec.window);
+    SDL_RaiseWindow(rec.sdl.window);
+    AskFocus(rec.sdl.window);
     PostAction(rec.tid, Action{Action::Activate, rec.hwnd, {}, 0});
 }
 
 void SdlDisplayBackend::State::LookAgainAtGeometry() {
     const Uint64 now = SDL_GetTicks64();
-    for (auto& [id, rec] : byId) {
-        if (!rec->geometryLooks.TakeIfDue(kSdlGeometryLookAgainMs, now)) {
+    for (auto& [id, rec] : sdl.byId) {
+        if (!rec->sdl.geometryLooks.TakeIfDue(kSdlGeometryLookAgainMs, now)) {
             continue;
         }
         RECT content{};
         if (!NativeContent(*rec, &content)) {
             continue;
         }
-        bool settled = rec->asked.empty();
+        bool settled = rec->sdl.asked.empty();
         {
             Locked lock(mutex);
-            settled = settled && rec->movesAsked == rec->movesCarried;
+            settled = settled && rec->shared.movesAsked == rec->sdl.movesCarried;
         }
         // While the layer's own moves are on their way, their reports tell where the window went.
-        if (settled && !SameRect(content, rec->geometrySeen)) {
+        if (settled && !SameRect(content, rec->sdl.geometrySeen)) {
             NativeGeometryChanged(rec); // as if reported
         }
     }
@@ -1578,13 +1701,13 @@ void SdlDisplayBackend::State::LookAgainAtGeometry() {
 
 void SdlDisplayBackend::State::LookAgainAtMinimisedModals() {
     const Uint64 now = SDL_GetTicks64();
-    for (auto& [id, rec] : byId) {
-        if (!rec->bringBackLooks.TakeIfDue(kSdlBringBackLookMs, now)) {
+    for (auto& [id, rec] : sdl.byId) {
+        if (!rec->sdl.bringBackLooks.TakeIfDue(kSdlBringBackLookMs, now)) {
             continue;
         }
-        if (!rec->window || !rec->modal || rec->shown == SW_HIDE) {
-            rec->bringBackLooks.at = 0;
-        } else if (x11->Minimized(rec->window)) {
+        if (!rec->sdl.window || !rec->sdl.modal || rec->sdl.shown == SW_HIDE) {
+            rec->sdl.bringBackLooks.at = 0;
+        } else if (sdl.x11->Minimized(rec->sdl.window)) {
             BringBackModal(*rec);
         }
     }
@@ -1593,8 +1716,8 @@ void SdlDisplayBackend::State::LookAgainAtMinimisedModals() {
 int SdlDisplayBackend::State::MillisToNextLook() const {
     const Uint64 now = SDL_GetTicks64();
     Uint64 next = 0;
-    for (const auto& [id, rec] : byId) {
-        for (Uint64 at : {rec->geometryLooks.at, rec->bringBackLooks.at}) {
+    for (const auto& [id, rec] : sdl.byId) {
+        for (Uint64 at : {rec->sdl.geometryLooks.at, rec->sdl.bringBackLooks.at}) {
             if (at && (!next || at < next)) {
                 next = at;
             }
@@ -1608,8 +1731,8 @@ int SdlDisplayBackend::State::MillisToNextLook() const {
 constexpr Uint64 kSdlFocusAnswerMs = 2000;
 
 void SdlDisplayBackend::State::AskFocus(SDL_Window* window) {
-    focusAsked = window;
-    focusAskedUntil = SDL_GetTicks64() + kSdlFocusAnswerMs;
+    sdl.focusAsked = window;
+    sdl.focusAskedUntil = SDL_GetTicks64() + kSdlFocusAnswerMs;
 }
 
 // A press holds the pointer for the window it went to until its release (the X server's grab), and SDL lets
@@ -1617,37 +1740,37 @@ void SdlDisplayBackend::State::AskFocus(SDL_Window* window) {
 // back to the main frame after a press in a floating frame) would leave the drag the press started with no
 // motion and no release outside its window, its loop waiting for them. The raise waits for the release.
 void SdlDisplayBackend::State::RaiseOrWait(const NativePtr& rec) {
-    raiseAtRelease = nullptr;
+    sdl.raiseAtRelease = nullptr;
     SDL_Window* pressed = SDL_GetMouseFocus();
-    if (rec->window && pressed && pressed != rec->window && SDL_GetMouseState(nullptr, nullptr) != 0 &&
-        SDL_GetKeyboardFocus() == pressed) {
-        raiseAtRelease = rec;
+    if (rec->sdl.window && pressed && pressed != rec->sdl.window &&
+        SDL_GetMouseState(nullptr, nullptr) != 0 && SDL_GetKeyboardFocus() == pressed) {
+        sdl.raiseAtRelease = rec;
         return;
     }
     RaiseNow(rec);
 }
 
 void SdlDisplayBackend::State::RaiseNow(const NativePtr& rec) {
-    if (rec->window && rec->shown != SW_HIDE && SDL_GetKeyboardFocus() != rec->window) {
-        SDL_RaiseWindow(rec->window);
+    if (rec->sdl.window && rec->sdl.shown != SW_HIDE && SDL_GetKeyboardFocus() != rec->sdl.window) {
+        SDL_RaiseWindow(rec->sdl.window);
         // The window manager never focuses a pop-up: no answer will come.
-        if (!(SDL_GetWindowFlags(rec->window) & SDL_WINDOW_POPUP_MENU)) {
-            AskFocus(rec->window);
+        if (!(SDL_GetWindowFlags(rec->sdl.window) & SDL_WINDOW_POPUP_MENU)) {
+            AskFocus(rec->sdl.window);
         }
     }
 }
 
 void SdlDisplayBackend::State::ForgetFocusAsked(SDL_Window* window) {
-    if (focusAsked == window) {
-        focusAsked = nullptr;
+    if (sdl.focusAsked == window) {
+        sdl.focusAsked = nullptr;
     }
 }
 
 bool SdlDisplayBackend::State::AwaitingFocus() {
-    if (focusAsked && SDL_GetTicks64() >= focusAskedUntil) {
-        focusAsked = nullptr;
+    if (sdl.focusAsked && SDL_GetTicks64() >= sdl.focusAskedUntil) {
+        sdl.focusAsked = nullptr;
     }
-    return focusAsked != nullptr;
+    return sdl.focusAsked != nullptr;
 }
 
 // Whether a window's gaining the focus is the window manager's doing rather than the user's: the answer to
@@ -1657,18 +1780,18 @@ bool SdlDisplayBackend::State::FocusAnswersRequest(SDL_Window* window) {
     if (!AwaitingFocus()) {
         return false;
     }
-    if (window == focusAsked) {
-        focusAsked = nullptr;
+    if (window == sdl.focusAsked) {
+        sdl.focusAsked = nullptr;
     }
     return true;
 }
 
 void SdlDisplayBackend::State::ReportShown(NativeWindow& rec, int shown, int cmd) {
-    const bool restored = rec.shown == SW_SHOWMINIMIZED && shown == SW_SHOWNORMAL;
-    rec.shown = shown;
+    const bool restored = rec.sdl.shown == SW_SHOWMINIMIZED && shown == SW_SHOWNORMAL;
+    rec.sdl.shown = shown;
     Action a{Action::Show, rec.hwnd, {}, cmd};
-    a.shows = ++rec.showsReported;
-    rec.restoreReported = restored && NativeContent(rec, &rec.restoredAt) ? a.shows : 0;
+    a.shows = ++rec.sdl.showsReported;
+    rec.sdl.restoreReported = restored && NativeContent(rec, &rec.sdl.restoredAt) ? a.shows : 0;
     PostAction(rec.tid, a);
 }
 
@@ -1682,9 +1805,9 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         // SDL, having taken the window's mapping again for a restore, reports no restore when the window
         // manager does restore it: the new place of a window the manager no longer keeps maximised tells.
-        const Uint32 flags = SDL_GetWindowFlags(rec->window);
-        if (rec->shown == SW_SHOWMAXIMIZED && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_BORDERLESS)) &&
-            !x11->Maximized(rec->window)) {
+        const Uint32 flags = SDL_GetWindowFlags(rec->sdl.window);
+        if (rec->sdl.shown == SW_SHOWMAXIMIZED && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_BORDERLESS)) &&
+            !sdl.x11->Maximized(rec->sdl.window)) {
             ReportShown(*rec, SW_SHOWNORMAL, SW_RESTORE);
         }
         NativeGeometryChanged(rec);
@@ -1693,17 +1816,17 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN: {
         Locked lock(mutex);
-        rec->pending.Clear();
-        rec->pending.Add(RECT{0, 0, rec->width, rec->height});
+        rec->shared.pending.Clear();
+        rec->shared.pending.Add(RECT{0, 0, rec->shared.width, rec->shared.height});
         break;
     }
     case SDL_WINDOWEVENT_CLOSE:
         PostAction(rec->tid, Action{Action::Close, rec->hwnd, {}, 0});
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (FocusAnswersRequest(rec->window)) {
+        if (FocusAnswersRequest(rec->sdl.window)) {
             // A modal dialog that lost the focus on the way (minimised and brought back) is active again.
-            if (rec->modal && focusAsked == nullptr) {
+            if (rec->sdl.modal && sdl.focusAsked == nullptr) {
                 PostAction(rec->tid, Action{Action::Activate, rec->hwnd, {}, 0});
             }
             break;
@@ -1711,45 +1834,45 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         PostAction(rec->tid, Action{Action::Activate, rec->hwnd, {}, 0});
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        focusLost.push_back(rec->tid);
+        sdl.focusLost.push_back(rec->tid);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        if (rec->modal) {
+        if (rec->sdl.modal) {
             // A modal dialog keeps the keyboard: minimised alone, it would leave its disabled owner in front
             // (or nothing at all); it comes back at once, active.
             BringBackModal(*rec);
-            rec->bringBackLooks.Start(kSdlBringBackLookMs);
+            rec->sdl.bringBackLooks.Start(kSdlBringBackLookMs);
             break;
         }
-        if (rec->shown != SW_SHOWMINIMIZED) {
-            rec->minimisedAt = SDL_GetTicks64();
+        if (rec->sdl.shown != SW_SHOWMINIMIZED) {
+            rec->sdl.minimisedAt = SDL_GetTicks64();
             ReportShown(*rec, SW_SHOWMINIMIZED, SW_MINIMIZE);
         }
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-        if (rec->shown != SW_SHOWMAXIMIZED && rec->offers && !rec->offers->maximize) {
+        if (rec->sdl.shown != SW_SHOWMAXIMIZED && rec->sdl.offers && !rec->sdl.offers->maximize) {
             // Some managers offer their maximise button whatever the window's hints say: a window without a
             // maximise box goes back to its size.
-            SDL_RestoreWindow(rec->window);
+            SDL_RestoreWindow(rec->sdl.window);
             break;
         }
         // SDL read the state when it took the events in; the window manager may have restored the window
         // since, which a report after this one tells.
-        if (rec->shown != SW_SHOWMAXIMIZED && x11->Maximized(rec->window)) {
+        if (rec->sdl.shown != SW_SHOWMAXIMIZED && sdl.x11->Maximized(rec->sdl.window)) {
             ReportShown(*rec, SW_SHOWMAXIMIZED, SW_MAXIMIZE);
         }
         break;
     case SDL_WINDOWEVENT_RESTORED:
         // SDL reports a window restored whenever it is mapped again: one the window manager keeps maximised
         // is back from minimised (restored to maximised), or was never restored at all.
-        if (x11->Maximized(rec->window)) {
-            if (rec->shown == SW_SHOWMINIMIZED) {
+        if (sdl.x11->Maximized(rec->sdl.window)) {
+            if (rec->sdl.shown == SW_SHOWMINIMIZED) {
                 ReportShown(*rec, SW_SHOWMAXIMIZED, SW_RESTORE);
                 LookSoon(*rec);
             }
             break;
         }
-        if (rec->shown == SW_SHOWMINIMIZED || rec->shown == SW_SHOWMAXIMIZED) {
+        if (rec->sdl.shown == SW_SHOWMINIMIZED || rec->sdl.shown == SW_SHOWMAXIMIZED) {
             ReportShown(*rec, SW_SHOWNORMAL, SW_RESTORE);
         }
         break;
@@ -1765,7 +1888,7 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION:
         if (NativePtr rec = ById(e.motion.windowID)) {
-            rec->mouse = POINT{e.motion.x, e.motion.y};
+            rec->sdl.mouse = POINT{e.motion.x, e.motion.y};
             DisplayInjectMouse(WM_MOUSEMOVE, PointerEventPoint(*rec, e.motion.x, e.motion.y));
         }
         break;
@@ -1797,12 +1920,12 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
                 break;
             }
             if (msg) {
-                rec->mouse = POINT{e.button.x, e.button.y};
+                rec->sdl.mouse = POINT{e.button.x, e.button.y};
                 DisplayInjectMouse(msg, PointerEventPoint(*rec, e.button.x, e.button.y), 0, xButton);
             }
         }
-        if (e.type == SDL_MOUSEBUTTONUP && raiseAtRelease && SDL_GetMouseState(nullptr, nullptr) == 0) {
-            RaiseNow(std::exchange(raiseAtRelease, nullptr));
+        if (e.type == SDL_MOUSEBUTTONUP && sdl.raiseAtRelease && SDL_GetMouseState(nullptr, nullptr) == 0) {
+            RaiseNow(std::exchange(sdl.raiseAtRelease, nullptr));
         }
         break;
     case SDL_MOUSEWHEEL:
@@ -1810,7 +1933,7 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
             float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
             int dy = static_cast<int>(std::lround(e.wheel.preciseY * flip * WHEEL_DELTA));
             int dx = static_cast<int>(std::lround(e.wheel.preciseX * flip * WHEEL_DELTA));
-            POINT pt = ScreenPoint(*rec, rec->mouse.x, rec->mouse.y);
+            POINT pt = ScreenPoint(*rec, rec->sdl.mouse.x, rec->sdl.mouse.y);
             if (dy) {
                 DisplayInjectMouse(WM_MOUSEWHEEL, pt, dy);
             }
@@ -1822,7 +1945,7 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keysym& k = e.key.keysym;
-        keyMods = k.mod;
+        sdl.keyMods = k.mod;
         SdlKeyTranslation t = SdlTranslateKey(k.scancode, k.sym, (k.mod & KMOD_NUM) != 0);
         if (!t.virtualKey) {
             break;
@@ -1834,20 +1957,20 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
                          mnemonic ? DisplayKeyText::Derive : DisplayKeyText::ControlOnly);
         // A key held when the keyboard came (no key event of the server's before it) was pressed
         // elsewhere: its release here is not Alt pressed alone.
-        if (e.type == SDL_KEYDOWN && keysHeldOnArrival) {
+        if (e.type == SDL_KEYDOWN && sdl.keysHeldOnArrival) {
             DisplayInjectKeyTakenElsewhere();
         }
         break;
     }
     case SDL_TEXTINPUT:
-        if (!((keyMods & KMOD_LALT) && !(keyMods & KMOD_CTRL))) {
+        if (!((sdl.keyMods & KMOD_LALT) && !(sdl.keyMods & KMOD_CTRL))) {
             DisplayInjectText(Utf8ToUtf16(e.text.text));
         }
         break;
     case SDL_SYSWMEVENT:
         NativeWindowGone(e.syswm.msg);
-        for (const auto& [id, rec] : byId) {
-            if (x11->TellsFrameExtents(e.syswm.msg, rec->window)) {
+        for (const auto& [id, rec] : sdl.byId) {
+            if (sdl.x11->TellsFrameExtents(e.syswm.msg, rec->sdl.window)) {
                 TellFrame(*rec);
             }
         }
@@ -1858,10 +1981,10 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
             DisplayInjectKeyTakenElsewhere();
             break;
         case X11Connection::KeyboardNews::Arrived:
-            keysHeldOnArrival = true;
+            sdl.keysHeldOnArrival = true;
             break;
         case X11Connection::KeyboardNews::KeyTyped:
-            keysHeldOnArrival = false;
+            sdl.keysHeldOnArrival = false;
             break;
         case X11Connection::KeyboardNews::Other:
             break;
@@ -1873,14 +1996,15 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
 }
 
 void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
-    for (const auto& [id, window] : byId) {
+    for (const auto& [id, window] : sdl.byId) {
         const NativePtr rec = window; // kept: FreeNative drops the map's hold on it
-        if (!X11Connection::TellsGone(message, rec->window)) {
+        if (!X11Connection::TellsGone(message, rec->sdl.window)) {
             continue;
         }
-        x11->ForgetGoneWindow(rec->window);
+        sdl.x11->ForgetGoneWindow(rec->sdl.window);
         FreeNative(*rec);
-        if (rec->shown == SW_SHOWMINIMIZED && SDL_GetTicks64() - rec->minimisedAt < kSdlGoneAfterUnmapMs) {
+        if (rec->sdl.shown == SW_SHOWMINIMIZED &&
+            SDL_GetTicks64() - rec->sdl.minimisedAt < kSdlGoneAfterUnmapMs) {
             ReportShown(*rec, SW_SHOWNORMAL, SW_RESTORE);
         }
         PostAction(rec->tid, Action{Action::Close, rec->hwnd, {}, 0});
@@ -1891,13 +2015,13 @@ void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
 void SdlDisplayBackend::State::FreeNative(NativeWindow& rec) {
     {
         Locked lock(mutex);
-        rec.putWindow = 0;
+        rec.shared.putWindow = 0;
     }
-    ForgetFocusAsked(rec.window);
-    byId.erase(SDL_GetWindowID(rec.window));
-    x11->LetGo(rec.window);
-    SDL_DestroyWindow(rec.window);
-    rec.window = nullptr;
+    ForgetFocusAsked(rec.sdl.window);
+    sdl.byId.erase(SDL_GetWindowID(rec.sdl.window));
+    sdl.x11->LetGo(rec.sdl.window);
+    SDL_DestroyWindow(rec.sdl.window);
+    rec.sdl.window = nullptr;
 }
 
 // ---- The backend
@@ -1996,7 +2120,7 @@ SdlDisplayBackend::Launch(std::string* error, const std::function<void()>& while
                 if (opening) {
                     Locked stateLock(opening->mutex);
                     opening->ran.wait_for(stateLock.Lock(), std::chrono::seconds(10),
-                                          [&] { return !opening->opening; });
+                                          [&] { return !opening->shared.opening; });
                 }
             });
         });
@@ -2024,8 +2148,8 @@ SdlDisplayBackend::~SdlDisplayBackend() {
     bool lost = false;
     {
         Locked lock(state_->mutex);
-        lost = state_->lost;
-        state_->PushLocked(Command(Command::Quit));
+        lost = state_->shared.lost;
+        state_->PushLocked(QuitCommand{});
     }
     if (lost) {
         state_->thread.detach(); // parked for good where the broken connection found it
@@ -2036,7 +2160,7 @@ SdlDisplayBackend::~SdlDisplayBackend() {
     Locked lock(state_->mutex);
     close(state_->wakeFd);
     state_->wakeFd = -1;
-    for (auto& [tid, slot] : state_->threads) {
+    for (auto& [tid, slot] : state_->shared.threads) {
         if (slot.fd >= 0) {
             close(slot.fd);
             slot.fd = -1;
@@ -2046,12 +2170,12 @@ SdlDisplayBackend::~SdlDisplayBackend() {
 
 bool SdlDisplayBackend::StillOpening() {
     Locked lock(state_->mutex);
-    return state_->opening;
+    return state_->shared.opening;
 }
 
 SIZE SdlDisplayBackend::ScreenSize() {
     Locked lock(state_->mutex);
-    return state_->screen;
+    return state_->shared.screen;
 }
 
 bool SdlDisplayBackend::DesktopFrameFor(DWORD style, bool dialog, RECT* frame) {
@@ -2065,40 +2189,39 @@ bool SdlDisplayBackend::DesktopFrameFor(DWORD style, bool dialog, RECT* frame) {
 
 RECT SdlDisplayBackend::WorkArea() {
     Locked lock(state_->mutex);
-    return state_->work;
+    return state_->shared.work;
 }
 
 void SdlDisplayBackend::WindowCreated(HWND hwnd, const RECT& windowRect, DWORD style, DWORD exStyle) {
-    auto rec = std::make_shared<NativeWindow>();
-    rec->hwnd = hwnd;
-    rec->tid = GetCurrentThreadId();
-    rec->layerRect = windowRect;
-    rec->decoration = DecorationOf(hwnd, style, exStyle);
+    auto rec = std::make_shared<NativeWindow>(hwnd, GetCurrentThreadId());
+    rec->shared.layerRect = windowRect;
+    rec->shared.decoration = DecorationOf(hwnd, style, exStyle);
     WCHAR title[256] = {};
     InternalGetWindowText(hwnd, title, 256);
-    Command c(Command::Create, rec);
+    CreateCommand c;
+    c.rec = rec;
     c.style = style;
     c.exStyle = exStyle;
-    c.rect = ContentOf(windowRect, rec->decoration);
+    c.rect = ContentOf(windowRect, rec->shared.decoration);
     c.text = Utf16ToUtf8(title);
     HWND owner = (style & WS_CAPTION) == WS_CAPTION ? GetWindow(hwnd, GW_OWNER) : nullptr;
     Locked lock(state_->mutex);
-    if (auto o = state_->windows.find(owner); owner && o != state_->windows.end()) {
+    if (auto o = state_->shared.windows.find(owner); owner && o != state_->shared.windows.end()) {
         c.owner = o->second;
     }
-    state_->windows[hwnd] = rec;
+    state_->shared.windows[hwnd] = rec;
     state_->PushLocked(std::move(c));
 }
 
 void SdlDisplayBackend::WindowDestroyed(HWND hwnd) {
     Locked lock(state_->mutex);
-    auto it = state_->windows.find(hwnd);
-    if (it == state_->windows.end()) {
+    auto it = state_->shared.windows.find(hwnd);
+    if (it == state_->shared.windows.end()) {
         return;
     }
     NativePtr rec = it->second;
-    state_->windows.erase(it);
-    state_->PushLocked(Command(Command::Destroy, rec));
+    state_->shared.windows.erase(it);
+    state_->PushLocked(DestroyCommand{std::move(rec)});
 }
 
 void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
@@ -2108,25 +2231,26 @@ void SdlDisplayBackend::WindowMoved(HWND hwnd, const RECT& windowRect) {
     DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
     RECT deco = DecorationOf(hwnd, style, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     Locked lock(state_->mutex);
-    auto it = state_->windows.find(hwnd);
-    if (it == state_->windows.end()) {
+    auto it = state_->shared.windows.find(hwnd);
+    if (it == state_->shared.windows.end()) {
         return;
     }
     NativeWindow& rec = *it->second;
-    rec.layerRect = windowRect;
-    rec.decoration = deco;
-    Command c(Command::Move, it->second);
+    rec.shared.layerRect = windowRect;
+    rec.shared.decoration = deco;
+    MoveCommand c;
+    c.rec = it->second;
     c.rect = ContentOf(windowRect, deco);
     c.layer = windowRect;
     c.zoomed = IsZoomed(hwnd) != FALSE;
     c.style = style;
     c.exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
-    c.value = FramedByDesktop(hwnd, style, c.exStyle);
+    c.framed = FramedByDesktop(hwnd, style, c.exStyle);
     if (tlsPlacing) {
         c.fromNative = true;
         c.requested = ContentOf(*tlsPlacing, deco);
     } else if (state_->TakesCommandsLocked()) {
-        c.move = ++rec.movesAsked;
+        c.move = ++rec.shared.movesAsked;
     }
     if (tlsShowing.hwnd == hwnd) {
         c.shows = tlsShowing.shows;
@@ -2147,16 +2271,18 @@ void SdlDisplayBackend::WindowShown(HWND hwnd, int showState) {
         GetWindowPlacement(hwnd, &placement);
     }
     Locked lock(state_->mutex);
-    auto it = state_->windows.find(hwnd);
-    if (it != state_->windows.end()) {
-        Command c(Command::Show, it->second);
-        c.value = showState;
+    auto it = state_->shared.windows.find(hwnd);
+    if (it != state_->shared.windows.end()) {
+        ShowCommand c;
+        c.rec = it->second;
+        c.showState = showState;
         c.modal = modal;
-        c.requested = ContentOf(placement.rcNormalPosition, it->second->decoration);
+        c.normal = ContentOf(placement.rcNormalPosition, it->second->shared.decoration);
         // A hide is the program's own, even in answer to a report (a window minimised to a tray icon).
         c.shows = tlsShowing.hwnd == hwnd && showState != SW_HIDE ? tlsShowing.shows : 0;
-        if (auto a = state_->windows.find(active); active && active != hwnd && a != state_->windows.end()) {
-            c.owner = a->second;
+        if (auto a = state_->shared.windows.find(active);
+            active && active != hwnd && a != state_->shared.windows.end()) {
+            c.keyboardTo = a->second;
         }
         state_->PushLocked(std::move(c));
     }
@@ -2164,22 +2290,23 @@ void SdlDisplayBackend::WindowShown(HWND hwnd, int showState) {
 
 void SdlDisplayBackend::WindowTextChanged(HWND hwnd, const std::u16string& text) {
     Locked lock(state_->mutex);
-    auto it = state_->windows.find(hwnd);
-    if (it != state_->windows.end()) {
-        Command c(Command::Title, it->second);
+    auto it = state_->shared.windows.find(hwnd);
+    if (it != state_->shared.windows.end()) {
+        TitleCommand c;
+        c.rec = it->second;
         c.text = Utf16ToUtf8(text);
         state_->PushLocked(std::move(c));
     }
 }
 
 void SdlDisplayBackend::WindowStyleChanged(HWND hwnd, DWORD style, DWORD exStyle) {
-    Command c(Command::Style);
+    StyleCommand c;
     c.style = style;
     c.exStyle = exStyle;
-    c.value = FramedByDesktop(hwnd, style, exStyle);
+    c.framed = FramedByDesktop(hwnd, style, exStyle);
     Locked lock(state_->mutex);
-    auto it = state_->windows.find(hwnd);
-    if (it != state_->windows.end()) {
+    auto it = state_->shared.windows.find(hwnd);
+    if (it != state_->shared.windows.end()) {
         c.rec = it->second;
         state_->PushLocked(std::move(c));
     }
@@ -2187,18 +2314,20 @@ void SdlDisplayBackend::WindowStyleChanged(HWND hwnd, DWORD style, DWORD exStyle
 
 void SdlDisplayBackend::WindowActivated(HWND hwnd) {
     Locked lock(state_->mutex);
-    auto it = state_->windows.find(hwnd);
-    Command c(Command::Raise, it != state_->windows.end() ? it->second : nullptr);
-    c.activation = ++state_->activations;
+    auto it = state_->shared.windows.find(hwnd);
+    RaiseCommand c;
+    c.rec = it != state_->shared.windows.end() ? it->second : nullptr;
+    c.activation = ++state_->shared.activations;
     state_->PushLocked(std::move(c));
 }
 
 void SdlDisplayBackend::WindowFlashed(HWND hwnd, bool on) {
     Locked lock(state_->mutex);
-    auto it = state_->windows.find(hwnd);
-    if (it != state_->windows.end()) {
-        Command c(Command::Flash, it->second);
-        c.value = on;
+    auto it = state_->shared.windows.find(hwnd);
+    if (it != state_->shared.windows.end()) {
+        FlashCommand c;
+        c.rec = it->second;
+        c.on = on;
         state_->PushLocked(std::move(c));
     }
 }
@@ -2230,28 +2359,28 @@ void SdlDisplayBackend::Present(HWND hwnd, cairo_surface_t* surface, std::span<c
 
 bool SdlDisplayBackend::State::CopyForPresentLocked(HWND hwnd, const unsigned char* data, int stride, int sw,
                                                     int sh, std::span<const RECT> dirty) {
-    auto it = windows.find(hwnd);
-    if (it == windows.end() || !TakesCommandsLocked()) {
+    auto it = shared.windows.find(hwnd);
+    if (it == shared.windows.end() || !TakesCommandsLocked()) {
         return false;
     }
     NativeWindow& rec = *it->second;
-    const RECT& d = rec.decoration;
+    const RECT& d = rec.shared.decoration;
     int cw = std::max(0, sw - static_cast<int>(d.left + d.right));
     int ch = std::max(0, sh - static_cast<int>(d.top + d.bottom));
     // The whole content, in the surface's coordinates as `dirty` is.
     const RECT whole{d.left, d.top, d.left + cw, d.top + ch};
     // What the window holds is compared with only when it is the drawing's last state at this size.
     bool compare = true;
-    if (cw != rec.width || ch != rec.height) {
+    if (cw != rec.shared.width || ch != rec.shared.height) {
         // A new size: the surface kept the old pixels, so take all of it.
         compare = false;
-        rec.pixels = PixelMemory(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4);
-        if (!rec.pixels.Data()) {
-            rec.width = rec.height = 0;
+        rec.shared.pixels = PixelMemory(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4);
+        if (!rec.shared.pixels.Data()) {
+            rec.shared.width = rec.shared.height = 0;
             return false;
         }
-        rec.width = cw;
-        rec.height = ch;
+        rec.shared.width = cw;
+        rec.shared.height = ch;
         dirty = std::span<const RECT>(&whole, 1);
     }
     const auto drawnRow = [&](LONG y) {
@@ -2284,7 +2413,7 @@ bool SdlDisplayBackend::State::CopyForPresentLocked(HWND hwnd, const unsigned ch
         return false;
     }
     for (const RECT& area : changed) {
-        rec.pending.Add(area);
+        rec.shared.pending.Add(area);
     }
     // One wake-up for all of them: the SDL thread shows them in one update.
     return true;
@@ -2292,7 +2421,8 @@ bool SdlDisplayBackend::State::CopyForPresentLocked(HWND hwnd, const unsigned ch
 
 bool SdlDisplayBackend::State::PutStraightLocked(NativeWindow& rec, const std::vector<RECT>& areas) {
     // Only while nothing of the window waits for the SDL thread: what it shows later must not be older.
-    if (!asleepForPuts || !putter || rec.putWindow == 0 || !rec.pending.Empty() || !commands.empty()) {
+    if (!shared.asleepForPuts || !shared.putter || rec.shared.putWindow == 0 || !rec.shared.pending.Empty() ||
+        !shared.commands.empty()) {
         return false;
     }
     std::size_t bytes = 0;
@@ -2302,19 +2432,20 @@ bool SdlDisplayBackend::State::PutStraightLocked(NativeWindow& rec, const std::v
     }
     // The write must not wait for the server: the window's thread (the clock's, say) does not wait for the
     // display.
-    if (bytes > static_cast<std::size_t>(kPutBytesMost) || !putter->RoomFor(bytes)) {
+    if (bytes > static_cast<std::size_t>(kPutBytesMost) || !shared.putter->RoomFor(bytes)) {
         return false;
     }
     for (const RECT& area : areas) {
-        putter->Put(static_cast<std::uint32_t>(rec.putWindow), rec.putDepth,
-                    Pixels(rec) + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(rec.width) +
-                        static_cast<std::size_t>(area.left),
-                    rec.width * 4, area.left, area.top, area.right - area.left, area.bottom - area.top);
+        shared.putter->Put(
+            static_cast<std::uint32_t>(rec.shared.putWindow), rec.shared.putDepth,
+            Pixels(rec) + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(rec.shared.width) +
+                static_cast<std::size_t>(area.left),
+            rec.shared.width * 4, area.left, area.top, area.right - area.left, area.bottom - area.top);
     }
-    putter->Send();
-    putWhileAsleep = true;
+    shared.putter->Send();
+    shared.putWhileAsleep = true;
     // Should the connection have broken meanwhile, the SDL thread shows them its own way.
-    return putter->Usable();
+    return shared.putter->Usable();
 }
 
 void SdlDisplayBackend::PresentScreen(cairo_surface_t* drawn, cairo_surface_t* beneath, const RECT& dirty) {
@@ -2334,27 +2465,27 @@ void SdlDisplayBackend::PresentScreen(cairo_surface_t* drawn, cairo_surface_t* b
 }
 
 void SdlDisplayBackend::CursorChanged(HCURSOR cursor) {
-    Command c(Command::Cursor);
-    c.value = cursor ? DisplayStandardCursorId(cursor) : -1;
+    CursorCommand c;
+    c.id = cursor ? DisplayStandardCursorId(cursor) : -1;
     state_->Push(std::move(c));
 }
 
 void SdlDisplayBackend::CursorMoved(POINT screen) {
-    Command c(Command::Warp);
+    WarpCommand c;
     c.pt = screen;
     state_->Push(std::move(c));
 }
 
 void SdlDisplayBackend::CaptureChanged(HWND capture) {
-    Command c(Command::Capture);
-    c.value = capture != nullptr;
+    CaptureCommand c;
+    c.captured = capture != nullptr;
     state_->Push(std::move(c));
 }
 
 int SdlDisplayBackend::EventFd() {
     DWORD tid = GetCurrentThreadId();
     Locked lock(state_->mutex);
-    ThreadSlot& slot = state_->threads[tid];
+    ThreadSlot& slot = state_->shared.threads[tid];
     if (slot.fd < 0) {
         slot.fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     }
@@ -2393,8 +2524,8 @@ void SdlDisplayBackend::PumpEvents() {
     std::vector<Action> work;
     {
         Locked lock(state_->mutex);
-        auto it = state_->threads.find(tid);
-        if (it == state_->threads.end() || it->second.actions.empty()) {
+        auto it = state_->shared.threads.find(tid);
+        if (it == state_->shared.threads.end() || it->second.actions.empty()) {
             return;
         }
         if (it->second.fd >= 0) {
@@ -2409,15 +2540,15 @@ void SdlDisplayBackend::PumpEvents() {
     // A place the window manager reported before the layer moved the window again is out of date.
     auto movedSince = [this](const Action& a) {
         Locked lock(state_->mutex);
-        auto it = state_->windows.find(a.hwnd);
-        return it != state_->windows.end() && it->second->movesAsked != a.moves;
+        auto it = state_->shared.windows.find(a.hwnd);
+        return it != state_->shared.windows.end() && it->second->shared.movesAsked != a.moves;
     };
     for (const Action& a : work) {
         if (a.kind == Action::Deactivate) {
             bool stale = false;
             {
                 Locked lock(state_->mutex);
-                stale = state_->activations != a.activations;
+                stale = state_->shared.activations != a.activations;
             }
             if (!stale && GetActiveWindow()) {
                 SetActiveWindow(nullptr);
@@ -2487,7 +2618,7 @@ bool SdlDisplayBackend::State::Run(const std::function<void()>& task) {
         return true;
     }
     bool done = false;
-    Command c(Command::Run);
+    RunCommand c;
     c.task = [this, &task, &done] {
         task();
         {
@@ -2515,20 +2646,20 @@ bool SdlDisplayBackend::NativeContentRect(HWND hwnd, RECT* rect) {
     NativePtr rec;
     {
         Locked lock(state_->mutex);
-        auto it = state_->windows.find(hwnd);
-        if (it == state_->windows.end()) {
+        auto it = state_->shared.windows.find(hwnd);
+        if (it == state_->shared.windows.end()) {
             return false;
         }
         rec = it->second;
     }
     bool found = false;
     RunOnDisplayThread([&] {
-        if (!rec->window) {
+        if (!rec->sdl.window) {
             return;
         }
         int x = 0, y = 0, w = 0, h = 0;
-        state_->NativeOrigin(rec->window, &x, &y);
-        SDL_GetWindowSize(rec->window, &w, &h);
+        state_->NativeOrigin(rec->sdl.window, &x, &y);
+        SDL_GetWindowSize(rec->sdl.window, &w, &h);
         *rect = RECT{x, y, x + w, y + h};
         found = true;
     });
@@ -2539,13 +2670,13 @@ unsigned SdlDisplayBackend::NativeWindowId(HWND hwnd) {
     NativePtr rec;
     {
         Locked lock(state_->mutex);
-        auto it = state_->windows.find(hwnd);
-        if (it == state_->windows.end()) {
+        auto it = state_->shared.windows.find(hwnd);
+        if (it == state_->shared.windows.end()) {
             return 0;
         }
         rec = it->second;
     }
     unsigned id = 0;
-    RunOnDisplayThread([&] { id = rec->window ? SDL_GetWindowID(rec->window) : 0; });
+    RunOnDisplayThread([&] { id = rec->sdl.window ? SDL_GetWindowID(rec->sdl.window) : 0; });
     return id;
 }

@@ -171,7 +171,7 @@ TEST(UbxFramer, ImpossibleLengthAndEndlessTextStayBounded) {
         const Bytes stream = c.before + poll;
         framer.Feed(reinterpret_cast<const BYTE*>(stream.data()), stream.size(), messages);
         EXPECT_EQ(Texts(messages), (Lines{Units(poll)}));
-        EXPECT_EQ(framer.State(), 0);
+        EXPECT_EQ(framer.State(), UbxFramer::Position::Scanning);
     }
     const Bytes largest = UbxFrame(0x0A, 0x04, Bytes(UbxFramer::kMaxPayload, 'p'));
     EXPECT_EQ(FeedWhole<UbxFramer>(largest), (Lines{Units(largest)}));
