@@ -121,8 +121,6 @@ CMainFrame::PaneLook CMainFrame::ReceiverModeLook(int state) {
         return {u"Position Hold", kWhite, kGreen};
     case 2:
         return {u"Surveying", kBlack, kYellow};
-    case kReceiverLost:
-        return {u"No Receiver", kWhite, kRed};
     default:
         return {u"", kBlack, ::GetSysColor(COLOR_BTNFACE)};
     }

@@ -170,7 +170,7 @@ TEST_F(ShellTest, MessagePaneStretchesAndStaysReadableInANarrowWindow) {
     const int idleWidth = bar.PaneTextWidth(idle);
     ASSERT_GT(idleWidth, 0);
     m_frame->SetAntennaStatus(2);
-    m_frame->SetReceiverModeStatus(CMainFrame::kReceiverLost);
+    m_frame->SetReceiverModeStatus(1);
     m_frame->SetStatusText(u"Searching for the receiver");
     for (int frameWidth : {800, 240, 120}) {
         m_frame->SetWindowPos(nullptr, 0, 0, frameWidth, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
