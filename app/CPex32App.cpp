@@ -7,6 +7,7 @@
 #include "app/CPex32View.h"
 #include "app/ProgramClose.h"
 #include "platform/base/CodePage.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/display/Rendezvous.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/CDocTemplate.h"
@@ -169,7 +170,9 @@ BOOL CPex32App::OnIdle(LONG lCount) {
     }
     // The window is drawn and handed to the display by now.
     m_startWrites.reset();
-    BOOL more = CWinApp::OnIdle(lCount);
+    // Nobody sees the toolbar, the status bar or the menus of a program without a display: the first idle
+    // call, which brings their command states up to date, is left out, and the pass only tidies up.
+    BOOL more = lCount <= 0 && DisplayPaintsOnlyOnDemand() ? TRUE : CWinApp::OnIdle(lCount);
     if (g_firstIdle && m_pMainWnd) {
         auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
         CView* view = frame ? frame->GetActiveView() : nullptr;

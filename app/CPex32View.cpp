@@ -14,6 +14,7 @@
 #include "dialogs/CSatsDataGrid.h"
 #include "dialogs/CSyncClockDialog.h"
 #include "dialogs/CTimingDialog.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/registry/Registry.h"
@@ -373,16 +374,30 @@ void CPex32View::UpdateClockDisplay() {
         CreateClockFont();
     }
     m_gpsTime.SetTime(m_rxTime);
-    const int pcMillis = PcMillis();
-    m_clockText =
-        FormatBigClockText(m_clockDisplayMode, m_gpsTime, m_pcTime, pcMillis, m_clockSync.GetPcOffsetMs());
     m_tickHandler.PlayDecoderSecondSound(m_gpsTime.GetSecond());
-    m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_gpsUtcOffsetSec, g_leapSecondPending);
+    // What the program acts on: the time zone (a change is sent to the receiver), the lock and its outage.
+    const DWORD zone = ReadTimeZone();
+    if (m_gpsNav) {
+        const int gpsMode = m_rxModeSelect ? m_rxModeSelect->m_gpsMode : 0;
+        m_outOfLock = !m_gpsNav->CheckLock(gpsMode, m_gpsTime);
+        m_outageWatch.ReceiverLock(!m_outOfLock, m_gpsNav->GetTrackedCount(),
+                                   SyncClockDialog().m_overrideIntegrity != FALSE);
+    }
+    // A program nobody sees (headless) formats no text for a window nobody looks at, bar the set's note.
+    const bool shown = !DisplayPaintsOnlyOnDemand();
+    if (shown || m_clockSync.ClockWasSet()) {
+        m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_gpsUtcOffsetSec, g_leapSecondPending);
+    }
     if (m_clockSync.ClockWasSet()) {
         SyncClockDialog().NoteClockSet(m_utcInfoText);
         m_clockSync.ClockWasSet() = FALSE;
     }
-    const DWORD zone = ReadTimeZone();
+    if (!shown) {
+        return;
+    }
+    const int pcMillis = PcMillis();
+    m_clockText =
+        FormatBigClockText(m_clockDisplayMode, m_gpsTime, m_pcTime, pcMillis, m_clockSync.GetPcOffsetMs());
     m_pcTimeText =
         FormatPcTimeText(m_pcTime, pcMillis, zone, m_timeZoneInfo.StandardName, m_timeZoneInfo.DaylightName);
     m_siderealText = FormatSiderealText(m_gpsTime);
@@ -395,10 +410,6 @@ void CPex32View::UpdateClockDisplay() {
         m_longitudeText = columns.longitude;
         m_altitudeGpsText = columns.altitudeGps;
         m_altitudeMslText = columns.altitudeMsl;
-        const int gpsMode = m_rxModeSelect ? m_rxModeSelect->m_gpsMode : 0;
-        m_outOfLock = !m_gpsNav->CheckLock(gpsMode, m_gpsTime);
-        m_outageWatch.ReceiverLock(!m_outOfLock, m_gpsNav->GetTrackedCount(),
-                                   SyncClockDialog().m_overrideIntegrity != FALSE);
     }
     UpdateControls();
 }

@@ -210,7 +210,7 @@ const char* Verdict(bool met) {
     return met ? "met" : "MISSED";
 }
 
-// The run's figures beside their goals, for ./dev bench and the README.
+// The run's figures beside their goals, for ./dev bench and docs/performance.md.
 void PrintFigures(const RunOptions& options, benchmark::UserCounters& c, std::size_t sets, int within,
                   const std::string& loadAverage) {
     std::printf("  load average %s%s\n", loadAverage.c_str(),

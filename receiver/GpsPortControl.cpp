@@ -161,9 +161,10 @@ CString GpsPortControl::OpenFailureText(DWORD error, const std::string& detail) 
     // The port's "\\.\" path and the code's text say little on Linux: the port is named with the device it
     // leads to, and the platform's words say why that failed ("No such file or directory", "Connection
     // refused"), after the device they begin with.
-    std::string why = detail;
-    if (const size_t colon = why.find(": "); colon != std::string::npos) {
-        why.erase(0, colon + 2);
+    // A detail with no ": " names only the device, already in the port's name: the code's text says why.
+    std::string why;
+    if (const size_t colon = detail.find(": "); colon != std::string::npos) {
+        why = detail.substr(colon + 2);
     }
     const CString reason = why.empty() ? CString(SystemErrorText(error)) : CString(Utf8ToUtf16(why).c_str());
     return CString(u"ERROR: while opening GPS port ") + UserPortName() + u" - " + reason;

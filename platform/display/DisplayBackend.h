@@ -144,6 +144,9 @@ BOOL DisplayGetDesktopFrame(HWND hwnd, RECT* frame);
 // is kept in their update regions and painted when their pixels are asked for (DisplayWindowSurface,
 // DisplayGetPixel, DisplayRenderWindowToPng). Drawing through a DC of the window's own still draws.
 void DisplayPaintOnlyOnDemand(bool on);
+// Whether the windows are painted only on demand: nobody sees them, so what only shows (texts, command
+// states) need not be kept up to date as things change.
+bool DisplayPaintsOnlyOnDemand();
 
 // ---- Surfaces
 // The surface of the window's top-level window, and where the window's client origin lies on it.

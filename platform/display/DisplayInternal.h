@@ -397,6 +397,9 @@ void InvalidateLocked(Window& w, const Region* rgn, UINT flags); // flags: RDW_*
 void InvalidateFrameLocked(Window& w);
 void UpdateNow(HWND hwnd, UINT flags);
 bool NeedsPaintLocked(const Window& w);
+// Whether this thread paints windows as they change now: not while they are painted only on demand, unless
+// it is painting them for their pixels.
+bool PaintsNow();
 void EraseNow(HWND hwnd);
 // A top-level window's surface made the window's size; the pixels it showed are kept only when asked (a
 // hidden window shows none: it is painted whole when it is shown).

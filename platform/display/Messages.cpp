@@ -70,6 +70,10 @@ HWND FirstPaintWindowLocked(HWND hwnd, DWORD tid, HWND filter) {
 }
 
 HWND FindPaintWindowLocked(DWORD tid, HWND filter) {
+    // Windows painted only on demand ask for no paint: each look at the queue would walk every window.
+    if (!PaintsNow()) {
+        return nullptr;
+    }
     return FirstPaintWindowLocked(G().desktop, tid, filter);
 }
 

@@ -188,10 +188,6 @@ namespace {
 // Set while this thread paints windows whose pixels were asked for (DisplayPaintOnlyOnDemand).
 thread_local int tlsPaintingOnDemand = 0;
 
-bool PaintsNow() {
-    return tlsPaintingOnDemand > 0 || !G().paintOnDemand.load(std::memory_order_relaxed);
-}
-
 // The windows of `hwnd`'s top-level window painted as far as they need it, when windows are painted only on
 // demand.
 void PaintForPixels(HWND hwnd) {
@@ -212,6 +208,10 @@ void PaintForPixels(HWND hwnd) {
 }
 
 } // namespace
+
+bool PaintsNow() {
+    return tlsPaintingOnDemand > 0 || !G().paintOnDemand.load(std::memory_order_relaxed);
+}
 
 bool NeedsPaintLocked(const Window& w) {
     if (!PaintsNow()) {
@@ -1134,6 +1134,10 @@ void DisplayPaintOnlyOnDemand(bool on) {
             WakeLocked(*q, QS_PAINT);
         }
     }
+}
+
+bool DisplayPaintsOnlyOnDemand() {
+    return G().paintOnDemand.load(std::memory_order_relaxed);
 }
 
 cairo_surface_t* DisplayWindowSurface(HWND hwnd, POINT* clientOrigin) {

@@ -5,6 +5,7 @@
 #include "app/ProgramClose.h"
 #include "app/ViewCommands.h"
 #include "dialogs/CSatsDataGrid.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/registry/Registry.h"
@@ -104,6 +105,25 @@ TEST_F(ShellTest, IdlePassesPostTheStartOnceAndSetTheTitle) {
     m_app->OnIdle(0);
     EXPECT_EQ(TakeQueued(view, WM_APP_START_GPS_INIT), 0);
     EXPECT_EQ(WindowText(m_frame->GetSafeHwnd()), CString(u"Doliva 2.7.29"));
+}
+
+// The idle pass brings the toolbar's command states up to date only where somebody sees them: with no
+// display (the windows painted only when their pixels are asked for) it leaves them alone.
+TEST_F(ShellTest, TheIdlePassUpdatesNoCommandStateThatNobodySees) {
+    ASSERT_TRUE(StartProgram());
+    CToolBar& bar = m_frame->m_toolBar;
+    const int about = bar.CommandToIndex(ID_APP_ABOUT);
+    ASSERT_GE(about, 0);
+    const auto disabled = [&] { return (bar.GetButtonStyle(about) & TBBS_DISABLED) != 0; };
+    // A state the update would change: the About box is always offered.
+    bar.SetButtonStyle(about, bar.GetButtonStyle(about) | TBBS_DISABLED);
+    DisplayPaintOnlyOnDemand(true);
+    m_app->OnIdle(0);
+    m_app->OnIdle(1);
+    DisplayPaintOnlyOnDemand(false);
+    EXPECT_TRUE(disabled()) << "the idle pass updated a toolbar nobody sees";
+    m_app->OnIdle(0);
+    EXPECT_FALSE(disabled()) << "the idle pass left a shown toolbar stale";
 }
 
 TEST_F(ShellTest, TitleUsesAVersionStringWithoutTheWordWhole) {

@@ -349,6 +349,25 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     view->SetClosing(FALSE);
 }
 
+// A program nobody sees (no display: its windows are painted only when their pixels are asked for) formats
+// no clock text at its seconds; the second itself is handled all the same.
+TEST_F(Pex32ViewTest, WithNobodyLookingATickFormatsNoClockText) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    const CString before = view->m_clockText;
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    ASSERT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+    DisplayPaintOnlyOnDemand(true);
+    view->SendMessageW(kMsgPpsTick, 1);
+    DisplayPaintOnlyOnDemand(false);
+    EXPECT_TRUE(view->TickHandled());
+    EXPECT_EQ(view->m_clockText, before);
+    EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
+    EXPECT_TRUE(view->m_siderealText.IsEmpty());
+    EXPECT_TRUE(view->m_pcTimeText.IsEmpty());
+    EXPECT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+}
+
 TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);

@@ -1,5 +1,6 @@
 // Pictures of the receiver dialogs as drawn, for a look by eye: written to the test's scratch directory and,
-// when DOLIVA_SCREENSHOT_DIR names one, copied there. The checks catch an empty or unreadable picture.
+// when DOLIVA_SCREENSHOT_DIR names one, copied there. Each is held to its dialog's template: the controls
+// where it puts them, with its texts, each drawn where it stands.
 #include "dialogs/CCoaxDelayCalculator.h"
 #include "dialogs/CGpsRxModeSelect.h"
 #include "dialogs/CGpsRxUpld.h"
@@ -14,46 +15,38 @@
 
 #include "DialogRecorders.h"
 #include "DialogTestSupport.h"
+#include "DrawnAsTemplate.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/resources/Resources.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 
 namespace {
 
 class ReceiverDialogScreenshot : public dialogtest::WindowTest {
 protected:
-    // Draws the dialog to "<name>.png" and answers how many colours the picture holds.
-    static int Shoot(CWnd& dlg, const std::string& name) {
+    // Draws the dialog to "<name>.png" and holds the picture to the dialog's template.
+    static void Shoot(CDialog& dlg, UINT templateId, const std::string& name,
+                      const dialogtest::OwnChanges& own = {}) {
         dlg.ShowWindow(SW_SHOW);
         dlg.UpdateWindow();
         Pump();
         const std::filesystem::path path = testsupport::ScratchDir() / (name + ".png");
-        EXPECT_TRUE(DisplayRenderWindowToPng(dlg.m_hWnd, path.c_str()));
+        ASSERT_TRUE(DisplayRenderWindowToPng(dlg.m_hWnd, path.c_str()));
         if (const char* keep = std::getenv("DOLIVA_SCREENSHOT_DIR")) {
             std::filesystem::copy_file(path, std::filesystem::path(keep) / path.filename(),
                                        std::filesystem::copy_options::overwrite_existing);
         }
-        cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-        std::set<std::uint32_t> colours;
-        if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
-            const int stride = cairo_image_surface_get_stride(png);
-            const unsigned char* data = cairo_image_surface_get_data(png);
-            for (int y = 0; y < cairo_image_surface_get_height(png); ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-                colours.insert(row, row + cairo_image_surface_get_width(png));
-            }
-        }
-        cairo_surface_destroy(png);
-        return static_cast<int>(colours.size());
+        RECT window{};
+        dlg.GetWindowRect(&window);
+        dialogtest::ExpectDrawnAsTemplate(dlg, templateId, testsupport::Picture::FromPng(path.string()),
+                                          POINT{window.left, window.top}, name, own);
     }
 
     CWinApp m_app{u"Doliva"};
@@ -66,7 +59,7 @@ TEST_F(ReceiverDialogScreenshot, ManualCommands) {
     ASSERT_TRUE(dlg.Create());
     dlg.SetDlgItemTextW(CManualCommandDialog::kCommandListId, u"@@Bn");
     dlg.SelectCommand(u"@@Bn");
-    EXPECT_GT(Shoot(dlg, "manual_commands"), 4);
+    Shoot(dlg, CManualCommandDialog::IDD, "manual_commands");
     dlg.DestroyWindow();
 }
 
@@ -75,7 +68,7 @@ TEST_F(ReceiverDialogScreenshot, PortSettings) {
     AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Motorola Binary");
     CPortDialog dlg;
     ASSERT_TRUE(dlg.Create(CPortDialog::IDD));
-    EXPECT_GT(Shoot(dlg, "port_settings"), 4);
+    Shoot(dlg, CPortDialog::IDD, "port_settings");
     dlg.DestroyWindow();
 }
 
@@ -84,31 +77,33 @@ TEST_F(ReceiverDialogScreenshot, OtherReceiverDialogs) {
     {
         CManualSatelliteSelect dlg(&m_sender, nullptr);
         ASSERT_TRUE(dlg.Create(CManualSatelliteSelect::IDD));
-        EXPECT_GT(Shoot(dlg, "satellite_select"), 4);
+        Shoot(dlg, CManualSatelliteSelect::IDD, "satellite_select");
         dlg.DestroyWindow();
     }
     {
         COncoreIdDialog dlg;
         ASSERT_TRUE(dlg.Create(COncoreIdDialog::IDD));
-        EXPECT_GT(Shoot(dlg, "receiver_type"), 4);
+        Shoot(dlg, COncoreIdDialog::IDD, "receiver_type");
         dlg.DestroyWindow();
     }
     {
         CSyncClockDialog dlg;
         ASSERT_TRUE(dlg.Create(CSyncClockDialog::IDD));
-        EXPECT_GT(Shoot(dlg, "set_pc_clock"), 4);
+        // The up-down control takes its place at its buddy's right edge, which it narrows.
+        Shoot(dlg, CSyncClockDialog::IDD, "set_pc_clock",
+              {.texts = {}, .places = {CSyncClockDialog::kMaxQtyId, CSyncClockDialog::kMaxQtySpinId}});
         dlg.DestroyWindow();
     }
     {
         CTimingDialog dlg;
         ASSERT_TRUE(dlg.Create(CTimingDialog::IDD));
-        EXPECT_GT(Shoot(dlg, "timing_setup"), 4);
+        Shoot(dlg, CTimingDialog::IDD, "timing_setup");
         dlg.DestroyWindow();
     }
     {
         CCoaxDelayCalculator dlg;
         ASSERT_TRUE(dlg.Create(CCoaxDelayCalculator::IDD));
-        EXPECT_GT(Shoot(dlg, "coax_calculator"), 4);
+        Shoot(dlg, CCoaxDelayCalculator::IDD, "coax_calculator");
         dlg.DestroyWindow();
     }
     {
@@ -117,7 +112,7 @@ TEST_F(ReceiverDialogScreenshot, OtherReceiverDialogs) {
         dlg.m_locLongitude = -0.25;
         dlg.m_mslAltitude = 73.5;
         ASSERT_TRUE(dlg.Create(CReferencePositionDialog::IDD));
-        EXPECT_GT(Shoot(dlg, "reference_location"), 4);
+        Shoot(dlg, CReferencePositionDialog::IDD, "reference_location");
         dlg.DestroyWindow();
     }
     {
@@ -125,7 +120,7 @@ TEST_F(ReceiverDialogScreenshot, OtherReceiverDialogs) {
         g_receiverIdentity.firmwareVersion = 10.0f;
         CGpsRxModeSelect dlg;
         ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
-        EXPECT_GT(Shoot(dlg, "receiver_parameters"), 4);
+        Shoot(dlg, CGpsRxModeSelect::IDD, "receiver_parameters");
         dlg.DestroyWindow();
     }
     {
@@ -143,13 +138,13 @@ TEST_F(ReceiverDialogScreenshot, OtherReceiverDialogs) {
         CGpsRxUpld dlg(host);
         ASSERT_TRUE(dlg.Create(CGpsRxUpld::IDD));
         dlg.SetProgress(35);
-        EXPECT_GT(Shoot(dlg, "firmware_upload"), 4);
+        Shoot(dlg, CGpsRxUpld::IDD, "firmware_upload");
         dlg.DestroyWindow();
     }
     {
         CLogType dlg;
         ASSERT_TRUE(dlg.Create(CLogType::IDD));
-        EXPECT_GT(Shoot(dlg, "log_type"), 4);
+        Shoot(dlg, CLogType::IDD, "log_type");
         dlg.DestroyWindow();
     }
 }

@@ -8,6 +8,7 @@
 
 #include "DialogRecorders.h"
 #include "DialogTestSupport.h"
+#include "DrawnAsTemplate.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
@@ -30,8 +31,8 @@ constexpr const char* kChildVariable = "DOLIVA_DIALOG_XVFB_DIR";
 class ReceiverDialogXvfbChild : public dialogtest::ProfileTest {
 protected:
     // Shows the dialog, lets it paint, and writes its part of the screen to "<name>.png". Checks that the
-    // dialog's face and a fair amount of text are on the screen.
-    void Shoot(CWnd& dlg, const std::string& name) {
+    // dialog's face is on the screen, and its controls as its template has them.
+    void Shoot(CDialog& dlg, UINT templateId, const std::string& name) {
         dlg.SetWindowPos(nullptr, 30, 30, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
         dlg.ShowWindow(SW_SHOW);
         dlg.UpdateWindow();
@@ -51,7 +52,7 @@ protected:
         ASSERT_TRUE(shot.Valid());
         EXPECT_TRUE(shot.WritePng(m_out + "/" + name + ".png"));
         EXPECT_GT(shot.Count(GetSysColor(COLOR_BTNFACE)), shot.Width() * shot.Height() / 3) << name;
-        EXPECT_GT(shot.Count(GetSysColor(COLOR_WINDOWTEXT)), 500) << name << ": no legible text";
+        dialogtest::ExpectDrawnAsTemplate(dlg, templateId, shot, POINT{native.left, native.top}, name);
     }
 
     std::string m_out;
@@ -77,7 +78,7 @@ TEST_F(ReceiverDialogXvfbChild, Shoot) {
         ASSERT_TRUE(dlg.Create());
         dlg.SetDlgItemTextW(CManualCommandDialog::kCommandListId, u"@@Bn");
         dlg.SelectCommand(u"@@Bn");
-        Shoot(dlg, "manual_commands_x11");
+        Shoot(dlg, CManualCommandDialog::IDD, "manual_commands_x11");
         dlg.DestroyWindow();
     }
     {
@@ -85,7 +86,7 @@ TEST_F(ReceiverDialogXvfbChild, Shoot) {
         AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Motorola Binary");
         CPortDialog dlg;
         ASSERT_TRUE(dlg.Create(CPortDialog::IDD));
-        Shoot(dlg, "port_settings_x11");
+        Shoot(dlg, CPortDialog::IDD, "port_settings_x11");
         dlg.DestroyWindow();
     }
 }

@@ -15,6 +15,7 @@
 #include "grid/base/CGXRangeList.h"
 #include "grid/engine/CGXControl.h"
 #include "platform/controls/StandardControls.h"
+#include "platform/display/InputApi.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
@@ -40,6 +41,9 @@ TEST(GridAppSelectionScreenChild, Shoot) {
     }
     SdlDisplayBackend* backend = testsupport::OpenPrivateSdlDisplay();
     ASSERT_NE(backend, nullptr) << "no SDL display on a private X server";
+    // A steady caret: a shot of an editor and the shot after a repaint must agree in every pixel, and a
+    // blinking caret shows in one and not the other whenever the machine spaces them unevenly.
+    SetCaretBlinkTime(INFINITE);
     RegisterStandardControls();
     CWinApp winApp(u"GridAppScreen");
     gridapp::GridApp app = gridapp::OpenGridApp();

@@ -557,9 +557,9 @@ TEST_F(LinkThreads, PortThatCannotBeOpenedStartsNothing) {
     EXPECT_FALSE(control->ThreadsRunning());
     EXPECT_EQ(g_hGpsPort, nullptr);
     // The text names the device the port led to, which the port's name alone does not tell.
-    EXPECT_EQ(events.Errors(), (std::vector<std::u16string>{u"ERROR: while opening GPS port \\\\.\\COM7 - " +
-                                                            SystemErrorText(ERROR_ACCESS_DENIED) + u" (" +
-                                                            Utf8ToUtf16(wire->Device()) + u")"}));
+    EXPECT_EQ(events.Errors(), (std::vector<std::u16string>{u"ERROR: while opening GPS port COM7 (" +
+                                                            Utf8ToUtf16(wire->Device()) + u") - " +
+                                                            SystemErrorText(ERROR_ACCESS_DENIED)}));
     // Confirming the same port again opens it now that it can be.
     EXPECT_TRUE(control->UsePort(GpsPortControl::DevicePathFor(u"COM7")));
     EXPECT_TRUE(wire->IsOpen());
@@ -639,7 +639,8 @@ TEST_F(LinkThreads, PseudoTerminalCarriesDataWithoutModemLines) {
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
-    setenv("DOLIVA_COM9", ptsname(master), 1);
+    const std::string slave = ptsname(master);
+    setenv("DOLIVA_COM9", slave.c_str(), 1);
     control->m_portDevicePath = GpsPortControl::DevicePathFor(u"COM9");
     g_interfaceMode = kModeGenericNmea;
     g_ppsInterface = kPpsDcd;
@@ -666,8 +667,9 @@ TEST_F(LinkThreads, PseudoTerminalCarriesDataWithoutModemLines) {
         }));
         EXPECT_EQ(heard, "T0\r\n");
     }
-    EXPECT_EQ(events.RawLines(), (std::vector<std::u16string>(
-                                     2, u"WARNING: GPS port \\\\.\\COM9 reports no modem lines - no 1PPS")));
+    EXPECT_EQ(events.RawLines(),
+              (std::vector<std::u16string>(2, u"WARNING: GPS port COM9 (" + Utf8ToUtf16(slave) +
+                                                  u") reports no modem lines - no 1PPS")));
     control->StopLink();
     EXPECT_FALSE(control->ThreadsRunning());
     close(master);

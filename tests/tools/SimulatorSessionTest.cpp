@@ -1,4 +1,5 @@
 #include "tools/simulator/SimulatorSession.h"
+#include "tests/tools/PulseEdgeLog.h"
 #include "tests/tools/SimTestSupport.h"
 #include "tests/tools/TelnetTestClient.h"
 #include "tools/simulator/OncoreEngine.h"
@@ -50,7 +51,8 @@ private:
 
 std::unique_ptr<SimulatorSession> StartOncore(TransportKind kind, PpsLine pps = PpsLine::Dcd,
                                               PulseMode pulse = PulseMode::Normal,
-                                              std::shared_ptr<SessionLog> log = nullptr) {
+                                              std::shared_ptr<SessionLog> log = nullptr,
+                                              PulseEdgeLog* edges = nullptr) {
     OncoreOptions oncore;
     oncore.channels = 8;
     oncore.continuousAtStart = false;
@@ -62,6 +64,9 @@ std::unique_ptr<SimulatorSession> StartOncore(TransportKind kind, PpsLine pps = 
     options.loop.pulse = pulse;
     if (log) {
         options.loop.log = [log](const std::string& line) { log->Add(line); };
+    }
+    if (edges) {
+        options.loop.edgeSent = edges->Recorder();
     }
     std::string error;
     auto session =
@@ -92,6 +97,16 @@ std::vector<std::uint8_t> Deltas(const std::vector<TelnetTestClient::Notificatio
         }
     }
     return out;
+}
+
+// The pulse the client saw last as the loop meant it (a busy machine holds the loop back, which lengthens or
+// shortens what the client sees): up, then down `length` later.
+void ExpectLastPulse(PulseEdgeLog& edges, std::size_t changes, std::chrono::nanoseconds length) {
+    const std::vector<PulseEdge> made = edges.Changes(changes);
+    ASSERT_EQ(made.size(), changes);
+    EXPECT_TRUE(made[changes - 2].high);
+    EXPECT_FALSE(made[changes - 1].high);
+    EXPECT_EQ(made[changes - 1].due - made[changes - 2].due, length);
 }
 
 } // namespace
@@ -142,7 +157,8 @@ TEST(SimulatorSession, OverAPtyTheReceiverHearsOnlyAtTheRateSetOnTheSlave) {
 }
 
 TEST(SimulatorSession, OverRfc2217TheClientSetsTheRateAndSeesEachPpsEdge) {
-    auto session = StartOncore(TransportKind::Rfc2217);
+    PulseEdgeLog edges;
+    auto session = StartOncore(TransportKind::Rfc2217, PpsLine::Dcd, PulseMode::Normal, nullptr, &edges);
     ASSERT_TRUE(session);
     ASSERT_NE(0u, session->Port());
     EXPECT_EQ("rfc2217://127.0.0.1:" + std::to_string(session->Port()), session->Target());
@@ -169,9 +185,8 @@ TEST(SimulatorSession, OverRfc2217TheClientSetsTheRateAndSeesEachPpsEdge) {
         ASSERT_TRUE(client.PumpUntil([&] { return Deltas(client.notifications).size() >= 2; }, 60s));
         client.Pump(50ms);
         EXPECT_EQ((std::vector<std::uint8_t>{0xB8, 0x38}), Deltas(client.notifications));
-        const auto high = client.notifications[1].at - client.notifications[0].at;
-        EXPECT_GE(high, 60ms);
-        EXPECT_LE(high, 600ms);
+        // The line's first level, then each pulse's two changes.
+        ExpectLastPulse(edges, 1 + 2 * (s + 1), 100ms);
     }
     // A mask leaves only the pulse's line.
     client.ComPort(11, Bytes{0x88});
@@ -203,7 +218,8 @@ TEST(SimulatorSession, Rfc2217ServesOneClientAtATimeAndTakesAReturningOne) {
 }
 
 TEST(SimulatorSession, AShortPulseOnCtsStillGivesBothEdges) {
-    auto session = StartOncore(TransportKind::Rfc2217, PpsLine::Cts, PulseMode::Short);
+    PulseEdgeLog edges;
+    auto session = StartOncore(TransportKind::Rfc2217, PpsLine::Cts, PulseMode::Short, nullptr, &edges);
     ASSERT_TRUE(session);
     TelnetTestClient client(session->Port());
     ASSERT_TRUE(client.Negotiate());
@@ -213,7 +229,7 @@ TEST(SimulatorSession, AShortPulseOnCtsStillGivesBothEdges) {
     ASSERT_TRUE(client.PumpUntil([&] { return Deltas(client.notifications).size() >= 2; }, 60s));
     EXPECT_EQ((std::vector<std::uint8_t>{0x31, 0x21}),
               Deltas(client.notifications)); // CTS up, CTS down; DSR on
-    EXPECT_LT(client.notifications[1].at - client.notifications[0].at, 50ms);
+    ExpectLastPulse(edges, 3, 30us);
 }
 
 } // namespace receiversim

@@ -96,8 +96,12 @@ void SimulatorLoop::WithEngine(const std::function<void(ReceiverEngine&)>& fn) {
     fn(*engine_);
 }
 
-void SimulatorLoop::SetPulse(bool on) {
-    transport_->SetPpsLevel(on != (options_.pulse == PulseMode::Inverted));
+void SimulatorLoop::SetPulse(bool on, Clock::time_point due) {
+    const bool high = on != (options_.pulse == PulseMode::Inverted);
+    transport_->SetPpsLevel(high);
+    if (options_.edgeSent) {
+        options_.edgeSent(PulseEdge{high, due});
+    }
 }
 
 void SimulatorLoop::Run() {
@@ -114,7 +118,7 @@ void SimulatorLoop::Run() {
         Log(engine_->Name() + " receiver, " + engine_->ProtocolState() + " at " + engine_->Line().ToString() +
             ", on " + transport_->Target());
     }
-    SetPulse(false); // an inverted line idles high
+    SetPulse(false, Clock::now()); // an inverted line idles high
     if (!options_.manualSeconds) {
         ScheduleNextSecond();
     }
@@ -153,7 +157,7 @@ void SimulatorLoop::Run() {
         }
         transport_->Service(fds, 1, *this);
     }
-    SetPulse(false);
+    SetPulse(false, Clock::now());
 }
 
 UtcInstant SimulatorLoop::ReceiverNow() const {
@@ -172,7 +176,7 @@ void SimulatorLoop::ScheduleNextSecond() {
 
 void SimulatorLoop::Rise(Clock::time_point at) {
     riseStarted_ = Clock::now();
-    SetPulse(true);
+    SetPulse(true, at);
     riseSent_ = Clock::now();
     fallAt_ = at + PulseWidth(options_.pulse);
 }
@@ -180,7 +184,7 @@ void SimulatorLoop::Rise(Clock::time_point at) {
 void SimulatorLoop::FireSecond(UtcInstant label, Clock::time_point at,
                                std::optional<Clock::time_point> second, bool pulse) {
     if (fallAt_) {
-        SetPulse(false);
+        SetPulse(false, std::min(*fallAt_, at));
         fallAt_.reset();
     }
     if (pulse) {
@@ -238,12 +242,12 @@ void SimulatorLoop::OnPurgeOutput() {
 
 void SimulatorLoop::ProcessDue(Clock::time_point now) {
     if (fallAt_ && now >= *fallAt_) {
-        SetPulse(false);
+        SetPulse(false, *fallAt_);
         fallAt_.reset();
     }
     while (!subEdges_.empty() && now >= subEdges_.front()) {
         if (fallAt_) {
-            SetPulse(false);
+            SetPulse(false, std::min(*fallAt_, subEdges_.front()));
         }
         Rise(subEdges_.front());
         subEdges_.pop_front();

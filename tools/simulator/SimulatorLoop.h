@@ -25,6 +25,12 @@ enum class PulseMode {
     Inverted, // one pulse a second, 100 ms low: the line high between pulses, the second on its fall
 };
 
+// A level the loop set on the 1PPS line, and when it was due (a busy machine sends it later).
+struct PulseEdge {
+    bool high = false;
+    std::chrono::steady_clock::time_point due;
+};
+
 struct LoopOptions {
     PulseMode pulse = PulseMode::Normal;
     // Output leaves no faster than the line rate; off, each message is written at once.
@@ -59,6 +65,9 @@ struct LoopOptions {
     std::function<UtcInstant()> clock;
     // One line per event: what came in, what went out; empty: silent.
     std::function<void(const std::string&)> log;
+    // Each level the loop sets on the 1PPS line, also one it had already, once it was sent (on the loop's
+    // thread); empty: none.
+    std::function<void(const PulseEdge&)> edgeSent;
 };
 
 class SimulatorLoop : private TransportSink {
@@ -105,8 +114,8 @@ private:
     void FireSecond(UtcInstant label, Clock::time_point at, std::optional<Clock::time_point> second = {},
                     bool pulse = true);
     void Rise(Clock::time_point at);
-    // The 1PPS line's level for a pulse on or off (the other way round for an inverted pulse).
-    void SetPulse(bool on);
+    // The 1PPS line's level for a pulse on or off (the other way round for an inverted pulse), due at `due`.
+    void SetPulse(bool on, Clock::time_point due);
     void ProcessDue(Clock::time_point now);
     // Moves the emissions due by now to the output.
     void TakeDueOutput(Clock::time_point now);

@@ -278,19 +278,27 @@ TEST_F(SdlFramedWindowChild, Place) {
         ASSERT_NE(hwnd, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return testsupport::ManagedFrameOffset(*backend, hwnd).y > 0; }));
         const POINT frame = testsupport::ManagedFrameOffset(*backend, hwnd);
-        // Time for the window manager's moves and the backend's answer to them.
+        // Time for the window manager's moves to begin; a busy machine may take longer over them and the
+        // backend's answers, which are waited for: until the window is where it belongs, and the native window
+        // where its client area says, the frame's title on the screen.
         PumpUntil([] { return false; }, std::chrono::seconds(1));
         RECT rect{};
-        GetWindowRect(hwnd, &rect);
+        POINT origin{0, 0};
+        RECT native{};
+        const auto settled = [&] {
+            GetWindowRect(hwnd, &rect);
+            origin = POINT{0, 0};
+            ClientToScreen(hwnd, &origin);
+            return backend->NativeContentRect(hwnd, &native) && native.left == origin.x &&
+                   native.top == origin.y && native.top >= frame.y &&
+                   (!c.stays || (rect.left == c.asked.x && rect.top == c.asked.y));
+        };
+        PumpUntil(settled);
         if (c.stays) {
             EXPECT_EQ(rect.left, c.asked.x) << "moved by the frame's offset " << frame.x << "," << frame.y;
             EXPECT_EQ(rect.top, c.asked.y) << "moved by the frame's offset " << frame.x << "," << frame.y;
         }
         // The native window is where the window's client area says it is, the frame's title on the screen.
-        POINT origin{0, 0};
-        ClientToScreen(hwnd, &origin);
-        RECT native{};
-        ASSERT_TRUE(backend->NativeContentRect(hwnd, &native));
         EXPECT_EQ(native.left, origin.x);
         EXPECT_EQ(native.top, origin.y);
         EXPECT_GE(native.top, frame.y) << "the frame's title left the screen, asked " << c.asked.y;

@@ -929,7 +929,9 @@ TEST_F(SdlWindowTest, OnlyAQueryAboutAnotherClientsGoneWindowPassesInSilence) {
 }
 
 // The race itself: a window moved while a manager keeps taking it into a frame and letting it go, the frame
-// destroyed each time; SDL, moving the window, looks its parent up and then asks where that parent lies.
+// destroyed each time; SDL, moving the window, looks its parent up and then asks where that parent lies. The
+// moves go on until the manager has framed the window a number of times meanwhile: a busy machine may hold
+// its thread back for all of the first ones.
 TEST_F(SdlWindowTest, AWindowMovedAsItsManagerLetsItGoRaisesNoXError) {
     HWND hwnd = CreateWindowExW(0, SceneClass(), u"Moved", WS_OVERLAPPEDWINDOW, 100, 80, 200, 150, nullptr,
                                 nullptr, nullptr, nullptr);
@@ -940,13 +942,15 @@ TEST_F(SdlWindowTest, AWindowMovedAsItsManagerLetsItGoRaisesNoXError) {
     ASSERT_NE(xwindow, 0u);
     testing::internal::CaptureStderr();
     void* manager = x11probe::ReframeOverAndOver(xwindow);
-    for (int i = 0; i < 20; ++i) {
-        SetWindowPos(hwnd, nullptr, 100 + i % 2 * 40, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int moves = 0;
+    for (; manager && (moves < 20 || x11probe::FramesSoFar(manager) < 20) && moves < 100'000; ++moves) {
+        SetWindowPos(hwnd, nullptr, 100 + moves % 2 * 40, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         backend_->RunOnDisplayThread([] {}); // that move has been made
     }
     const int frames = x11probe::StopReframing(manager);
     const std::string reported = testing::internal::GetCapturedStderr();
-    EXPECT_GT(frames, 0) << "the manager framed nothing";
+    ASSERT_NE(manager, nullptr) << "the manager could not connect";
+    EXPECT_GE(frames, 20) << "the manager framed the window only " << frames << " times in " << moves << " moves";
     EXPECT_EQ(reported.find("X error"), std::string::npos) << reported;
     DestroyWindow(hwnd);
 }

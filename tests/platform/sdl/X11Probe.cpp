@@ -93,14 +93,10 @@ void TouchDestroyedWindow(SDL_Window* anyWindow, bool othersWindow, bool query) 
 struct Reframer {
     unsigned long window = 0;
     std::atomic<bool> stop{false};
-    int frames = 0;
+    std::atomic<int> frames{0};
     std::thread thread;
 
-    void Run() {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) {
-            return;
-        }
+    void Run(Display* display) {
         const ::Window root = DefaultRootWindow(display);
         while (!stop) {
             const ::Window frame = XCreateSimpleWindow(display, root, 50, 50, 600, 500, 0, 0, 0);
@@ -116,14 +112,26 @@ struct Reframer {
 };
 
 void* ReframeOverAndOver(unsigned long xwindow) {
+    // Connected before the thread starts: the manager is at work once this answers.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return nullptr;
+    }
     auto* reframer = new Reframer;
     reframer->window = xwindow;
-    reframer->thread = std::thread([reframer] { reframer->Run(); });
+    reframer->thread = std::thread([reframer, display] { reframer->Run(display); });
     return reframer;
+}
+
+int FramesSoFar(void* manager) {
+    return manager ? static_cast<Reframer*>(manager)->frames.load() : 0;
 }
 
 int StopReframing(void* manager) {
     auto* reframer = static_cast<Reframer*>(manager);
+    if (!reframer) {
+        return 0;
+    }
     reframer->stop = true;
     reframer->thread.join();
     const int frames = reframer->frames;

@@ -19,8 +19,10 @@ void SendToDestroyedWindow(SDL_Window* anyWindow);
 void TouchDestroyedWindow(SDL_Window* anyWindow, bool othersWindow, bool query);
 // A window manager, on a connection and a thread of its own, that takes the X window `xwindow` into a frame
 // of its own and lets it go again (back to the root, the frame destroyed at once), over and over until
-// StopReframing, which answers how many frames it destroyed.
+// StopReframing, which answers how many frames it destroyed (FramesSoFar: so far). Null when it cannot
+// connect.
 void* ReframeOverAndOver(unsigned long xwindow);
+int FramesSoFar(void* manager);
 int StopReframing(void* manager);
 // Destroys the X window `xwindow` from a connection of its own, as another client may (xdotool's
 // windowclose), and waits until the server has done it.

@@ -12,16 +12,26 @@ class PtyPortTest : public SerialTest {
 protected:
     void SetUp() override {
         SerialTest::SetUp();
-        pty_ = std::make_unique<PtyPair>();
-        env_ = std::make_unique<ScopedEnv>("DOLIVA_COM3", pty_->SlavePath());
+        NewPty();
     }
     void TearDown() override {
-        if (port_ != nullptr && port_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(port_);
-        }
+        ClosePort();
         env_.reset();
         pty_.reset();
         SerialTest::TearDown();
+    }
+
+    // A pseudo-terminal of its own for the port, nothing left in it.
+    void NewPty() {
+        env_.reset();
+        pty_ = std::make_unique<PtyPair>();
+        env_ = std::make_unique<ScopedEnv>("DOLIVA_COM3", pty_->SlavePath());
+    }
+    void ClosePort() {
+        if (port_ != nullptr && port_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(port_);
+        }
+        port_ = nullptr;
     }
 
     HANDLE Open(bool overlapped = true) {
@@ -102,14 +112,19 @@ TEST_F(PtyPortTest, DataFlowsBothWaysWithOverlappedRequests) {
 // (the event character with the LF after it) or a while of unbroken input is reported while more is still
 // coming.
 TEST_F(PtyPortTest, ArrivalsAreReportedPerBurstAndAtTheEventCharacter) {
-    Open();
-    UseProgramTimeouts(port_);
-    DCB dcb{};
-    ASSERT_TRUE(GetCommState(port_, &dcb));
-    dcb.BaudRate = 1200; // the gathering takes 70 ms, two characters after the event character 17 ms
-    dcb.EvtChar = '\r';
-    ASSERT_TRUE(SetCommState(port_, &dcb));
-    ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR | EV_RXFLAG));
+    // The port as the program sets it, at 1200 baud: the gathering takes 70 ms, two characters after the
+    // event character 17 ms.
+    const auto openAt1200 = [&] {
+        ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+        UseProgramTimeouts(port_);
+        DCB dcb{};
+        ASSERT_TRUE(GetCommState(port_, &dcb));
+        dcb.BaudRate = 1200;
+        dcb.EvtChar = '\r';
+        ASSERT_TRUE(SetCommState(port_, &dcb));
+        ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR | EV_RXFLAG));
+    };
+    openAt1200();
 
     Overlapped wait;
     DWORD events = 0;
@@ -127,42 +142,49 @@ TEST_F(PtyPortTest, ArrivalsAreReportedPerBurstAndAtTheEventCharacter) {
         {{"@@Ha", "\x01\x02", "\x03\x04", "\x05\x06", "\x07\x08"}, EV_RXCHAR},
         {withCr, EV_RXCHAR | EV_RXFLAG},
     };
+    // A burst proves something only when this test wrote all its pieces within the gathering (and a margin
+    // for the pseudo-terminal's hand-over): a round in which a busy machine held the writer back longer is
+    // not counted, and the next round starts on a fresh port, clear of what the late one left. Rounds go on
+    // until enough came on time.
+    constexpr auto kOnTime = std::chrono::milliseconds(55);
+    constexpr int kOnTimeRounds = 2;
+    constexpr int kMostRounds = 60;
     for (const auto& burst : bursts) {
         std::string whole;
         for (const std::string& piece : burst.pieces) {
             whole += piece;
         }
-        // The pieces must all come within the gathering; a round in which a busy machine held the writer
-        // back longer proves nothing and is tried again, and a machine that does so in every round leaves
-        // nothing to check.
-        for (int round = 0;; ++round) {
+        int onTime = 0;
+        std::string lateSpans;
+        for (int round = 0; onTime < kOnTimeRounds && round < kMostRounds; ++round) {
             ASSERT_TRUE(Pending(WaitCommEvent(port_, &events, &wait.ov)));
-            const DWORD start = GetTickCount();
+            const auto start = Clock::now();
             for (const std::string& piece : burst.pieces) {
                 pty_->Write(piece);
                 Sleep(1);
             }
-            const DWORD span = GetTickCount() - start;
+            const auto span = Clock::now() - start;
             ASSERT_TRUE(Finish(port_, wait, &ignored));
-            if (span < 55) {
-                break;
+            if (span >= kOnTime) {
+                lateSpans += " " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(span).count()) + " ms";
+                ClosePort();
+                NewPty();
+                openAt1200();
+                continue;
             }
-            if (round == 4) {
-                GTEST_SKIP() << "the writer was held back past the gathering in every round (" << span
-                             << " ms in the last) for " << whole;
-            }
-            // What the held-back round left (its bytes, and the arrival reported after the first) goes.
-            Sleep(200);
-            ReadSome(port_);
-            ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR | EV_RXFLAG));
+            ++onTime;
+            EXPECT_EQ(events, burst.events) << whole;
+            EXPECT_EQ(ReadSome(port_), whole);
+            Sleep(200); // nothing more is reported for it
+            ASSERT_TRUE(Pending(WaitCommEvent(port_, &events, &wait.ov)));
+            ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR | EV_RXFLAG)); // ends the wait
+            ASSERT_TRUE(Finish(port_, wait, &ignored));
+            EXPECT_EQ(events, 0u) << whole;
         }
-        EXPECT_EQ(events, burst.events) << whole;
-        EXPECT_EQ(ReadSome(port_), whole);
-        Sleep(200); // nothing more is reported for it
-        ASSERT_TRUE(Pending(WaitCommEvent(port_, &events, &wait.ov)));
-        ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR | EV_RXFLAG)); // ends the wait
-        ASSERT_TRUE(Finish(port_, wait, &ignored));
-        EXPECT_EQ(events, 0u) << whole;
+        ASSERT_EQ(onTime, kOnTimeRounds) << "this test wrote the pieces of " << whole << " within "
+                                         << kOnTime.count() << " ms in only " << onTime << " of " << kMostRounds
+                                         << " rounds: a machine this busy cannot show the gathering (the late"
+                                         << " rounds took" << lateSpans << ")";
     }
 
     // Unbroken input is reported all the same.

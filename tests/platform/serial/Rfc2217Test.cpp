@@ -5,14 +5,15 @@
 #include "support/LoopbackSocket.h"
 #include "support/SilentListener.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -65,6 +66,49 @@ std::int64_t Ns(const UtcInstant& t) {
     return t.seconds * 1'000'000'000 + t.nanoseconds;
 }
 
+using std::chrono::milliseconds;
+
+// Sends at a planned moment, never before it, and answers how late the send ended: load only ever makes this
+// test late, and a round whose sends came too late to show what it checks is not counted.
+template <typename Send>
+milliseconds SendAt(Clock::time_point plan, Send send) {
+    std::this_thread::sleep_until(plan);
+    send();
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - plan);
+}
+
+// The rounds a timing test counted (those whose sends it made on time) and what made the others late, for
+// the message of a test that saw too few.
+struct OnTimeRounds {
+    int counted = 0;
+    int tried = 0;
+    std::string late;
+
+    void Late(const std::string& why) {
+        if (late.size() < 400) {
+            late += (late.empty() ? "" : "; ") + ("round " + std::to_string(tried) + ": " + why);
+        }
+    }
+    std::string Why(int wanted) const {
+        return "only " + std::to_string(counted) + " of " + std::to_string(tried) +
+               " rounds came on time, " + std::to_string(wanted) + " wanted (" + late + ")";
+    }
+};
+
+std::string Ms(milliseconds late) {
+    return std::to_string(late.count()) + " ms";
+}
+
+// What is left of the port's 20 ms for what this test may be late by (the port's margins below, less this):
+// more is no fault of the port's.
+constexpr milliseconds kSpare{8};
+
+// The port takes a rise for due when it comes within 20 ms of a whole second after the one before: rises sent
+// at whole seconds are, when their own lateness differs by little enough.
+bool RiseGapOnTime(milliseconds lateBefore, milliseconds late) {
+    return std::chrono::abs(late - lateBefore) <= milliseconds(20) - kSpare;
+}
+
 class Rfc2217Test : public SerialTest {
 protected:
     void SetUp() override {
@@ -95,11 +139,11 @@ protected:
         return server_->WaitFor([&] { return HasCommand(wanted); });
     }
     // A first pulse, which gives the second's phase: rise and fall each reported. Answers when its rise was
-    // sent.
-    std::chrono::steady_clock::time_point FirstPulse() {
+    // sent (it reached the connection before that).
+    Clock::time_point FirstPulse() {
         server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+        const auto rise = Clock::now();
         EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
-        const auto rise = std::chrono::steady_clock::now();
         server_->SendNotification(kNotifyModemstate, kDeltaCd);
         EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
         return rise;
@@ -259,9 +303,9 @@ TEST_F(Rfc2217Test, ARiseKeepsTheCountOfTheBytesThatCameBeforeIt) {
 
 // While data keeps coming the port gathers it before telling the receive thread, but a notification among
 // it, due a whole second after the line's last rise, is read as it arrives, not with the data after it: it
-// keeps its own stamp. The data comes on a slow line (300 baud, whose gathering lasts longest): a byte that
-// starts the gathering, the rise 5 ms later and a byte 25 ms after that, still within the gathering. A
-// machine too busy to send or read the rise in time spoils a round; most must show it.
+// keeps its own stamp. The data comes on a slow line (300 baud, whose gathering lasts longest, 70 ms): a byte
+// that starts the gathering, the rise 5 ms later and a byte 45 ms after that, still within the gathering. A
+// round counts when this test sent all three on time.
 TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt) {
     DCB dcb{};
     ASSERT_TRUE(GetCommState(port_, &dcb));
@@ -270,60 +314,70 @@ TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt
     ASSERT_TRUE(SetCommMask(port_, EV_RLSD));
     ASSERT_TRUE(WaitCommand({11, {0xFF}}));
     auto rise = FirstPulse();
-    int apart = 0;
     constexpr int kRounds = 3;
-    for (int round = 0; round < kRounds; ++round) {
+    OnTimeRounds rounds;
+    milliseconds riseBeforeLate{0};
+    for (; rounds.counted < kRounds && rounds.tried < 30; ++rounds.tried) {
         rise += std::chrono::seconds(1);
-        std::this_thread::sleep_until(rise - std::chrono::milliseconds(5));
-        server_->SendData("a");
-        std::this_thread::sleep_until(rise);
-        server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        server_->SendData("b");
+        const milliseconds dataLate = SendAt(rise - milliseconds(5), [&] { server_->SendData("a"); });
+        const milliseconds riseLate =
+            SendAt(rise, [&] { server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd); });
+        const milliseconds behindLate = SendAt(rise + milliseconds(45), [&] { server_->SendData("b"); });
         EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
         ModemEdgeStamp stamp{};
         ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
-        apart += stamp.dcd.lastRiseStampShared ? 0 : 1;
         server_->SendNotification(kNotifyModemstate, kDeltaCd);
         EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
         PurgeComm(port_, PURGE_RXCLEAR);
+        // The rise due, and the byte behind it within the gathering of 70 ms that the first byte began.
+        const bool onTime = RiseGapOnTime(riseBeforeLate, riseLate) &&
+                            behindLate - dataLate <= milliseconds(70 - 50) - kSpare;
+        riseBeforeLate = riseLate;
+        if (!onTime) {
+            rounds.Late("the bytes " + Ms(dataLate) + " and " + Ms(behindLate) + " late, the rise " + Ms(riseLate));
+            continue;
+        }
+        ++rounds.counted;
+        EXPECT_FALSE(stamp.dcd.lastRiseStampShared)
+            << "round " << rounds.tried << ": the rise was read together with the data after it";
     }
-    EXPECT_GT(apart, kRounds / 2) << "the rise was read together with the data after it in " << kRounds - apart
-                                  << " of " << kRounds << " rounds";
+    EXPECT_EQ(rounds.counted, kRounds) << rounds.Why(kRounds);
 }
 
 // After a rise that came on time (a whole second after the one before), the port leaves the connection unread
 // for a while: the pulse's fall and the bytes right behind it are read in one look a quarter of a second
 // after the rise, not each as it arrives, and the fall goes with the bytes' report: the wait that takes the
 // bytes is the one woken, the next finds the fall at once. With no wait pending at the report, the fall still
-// comes apart from the bytes (a waiter given both at once would leave the bytes unread). A machine too busy
-// to send a rise on time spoils a round.
+// comes apart from the bytes (a waiter given both at once would leave the bytes unread). A round counts when
+// this test sent the rise, and the one before, on time, and the fall well within the quiet.
 TEST_F(Rfc2217Test, AfterAnOnTimeRiseTheFallAndTheBytesBehindItAreReadInOneLook) {
-    using std::chrono::milliseconds;
     ASSERT_TRUE(SetCommMask(port_, EV_RLSD | EV_RXCHAR));
     ASSERT_TRUE(WaitCommand({11, {0xFF}}));
     auto rise = FirstPulse();
     ModemEdgeStamp stamp{};
     ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+    constexpr int kRounds = 2;
+    milliseconds riseBeforeLate{0};
     for (const bool waiting : {true, false}) {
         SCOPED_TRACE(waiting ? "a wait pending" : "no wait pending");
-        bool onTime = false;
-        for (int round = 0; round < 4 && !onTime; ++round) {
+        OnTimeRounds rounds;
+        for (; rounds.counted < kRounds && rounds.tried < 30; ++rounds.tried) {
             const LONGLONG before = stamp.dcd.lastRiseCounter;
             rise += std::chrono::seconds(1);
-            std::this_thread::sleep_until(rise);
-            server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
+            const milliseconds riseLate =
+                SendAt(rise, [&] { server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd); });
             EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
             ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
             const LONGLONG gapMs = (stamp.dcd.lastRiseCounter - before) / 10'000; // the counter counts 100 ns
-            const auto sent = std::chrono::steady_clock::now();
+            const auto sent = Clock::now();
             server_->SendNotification(kNotifyModemstate, kDeltaCd);
             server_->SendData("x\r\n");
+            const auto fallLate = std::chrono::duration_cast<milliseconds>(Clock::now() - rise);
             if (!waiting) {
                 std::this_thread::sleep_for(milliseconds(600)); // the quiet and the report go by
             }
             const DWORD first = WaitEvents(port_);
-            const auto took = std::chrono::steady_clock::now() - sent;
+            const auto took = Clock::now() - sent;
             DWORD second = 0;
             bool secondAtOnce = false;
             if (first != (EV_RLSD | EV_RXCHAR)) {
@@ -337,19 +391,24 @@ TEST_F(Rfc2217Test, AfterAnOnTimeRiseTheFallAndTheBytesBehindItAreReadInOneLook)
             }
             EXPECT_EQ(first | second, DWORD{EV_RLSD | EV_RXCHAR});
             PurgeComm(port_, PURGE_RXCLEAR);
-            onTime = !stamp.dcd.lastRiseStampShared && gapMs >= 985 && gapMs <= 1015;
+            // The fall and the bytes must come well within the quiet of 250 ms after the rise: early enough
+            // for a fall read as it came to be told from one held.
+            const bool onTime = RiseGapOnTime(riseBeforeLate, riseLate) && fallLate < milliseconds(90);
+            riseBeforeLate = riseLate;
             if (!onTime) {
+                rounds.Late("the rise " + Ms(riseLate) + " late, the fall sent " + Ms(fallLate) + " after it");
                 continue; // nothing is held
             }
+            ++rounds.counted;
+            EXPECT_FALSE(stamp.dcd.lastRiseStampShared);
+            EXPECT_NEAR(gapMs, 1000, 20) << "the rise's stamp";
             if (waiting) {
                 EXPECT_GE(took, milliseconds(150)) << "the fall was read as it came";
             }
             EXPECT_EQ(first, DWORD{EV_RXCHAR}) << "the fall was reported apart from the bytes read with it";
             EXPECT_TRUE(secondAtOnce) << "the fall waited for a wake-up of its own";
         }
-        if (!onTime) {
-            GTEST_SKIP() << "no rise came on time in four rounds";
-        }
+        EXPECT_EQ(rounds.counted, kRounds) << rounds.Why(kRounds);
     }
 }
 
@@ -377,9 +436,10 @@ long long PortServiceWakeups() {
 // them. Once the port has seen a second of them, it leaves the connection unread after the next rise until
 // they should all have come and reads them in one look: the reader is told of them once, not at each line
 // end, and the port's service thread wakes about twice a second (the rise and that look), not at each
-// gathering. A machine too busy to send on time spoils a round; most must show it.
+// gathering. A second counts when this test sent its rise (and the one before) and every piece on time, and
+// its reader read and waited again at once after each report (the port takes the connection back to its own
+// thread from a waiter that stays away, and one held up inside a call may hold the port's lock).
 TEST_F(Rfc2217Test, ASecondsLinesAreReadInOneLookOnceTheyHaveAllCome) {
-    using std::chrono::milliseconds;
     UseProgramTimeouts(port_);
     DCB dcb{};
     ASSERT_TRUE(GetCommState(port_, &dcb));
@@ -388,16 +448,28 @@ TEST_F(Rfc2217Test, ASecondsLinesAreReadInOneLookOnceTheyHaveAllCome) {
     ASSERT_TRUE(SetCommMask(port_, EV_RLSD | EV_RXCHAR));
     ASSERT_TRUE(WaitCommand({11, {0xFF}}));
     std::atomic<int> reports{0};
+    // The longest the reader took to wait again after a report (to read and ask anew), in microseconds.
+    std::atomic<long long> readerAway{0};
     std::thread reader([&] {
+        std::optional<Clock::time_point> told;
         for (;;) {
             Overlapped o;
             DWORD events = 0;
-            if (!WaitCommEvent(port_, &events, &o.ov)) {
+            const BOOL atOnce = WaitCommEvent(port_, &events, &o.ov);
+            if (told) {
+                const long long away =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - *told).count();
+                long long longest = readerAway.load();
+                while (away > longest && !readerAway.compare_exchange_weak(longest, away)) {
+                }
+            }
+            if (!atOnce) {
                 DWORD ignored = 0;
                 if (GetLastError() != ERROR_IO_PENDING || !Finish(port_, o, &ignored)) {
                     return;
                 }
             }
+            told = Clock::now();
             if (events == 0) {
                 return; // the mask was cleared: the test is over
             }
@@ -409,42 +481,69 @@ TEST_F(Rfc2217Test, ASecondsLinesAreReadInOneLookOnceTheyHaveAllCome) {
     });
     const std::string lines[] = {"@@Ha one line of the second, binary in a real receiver\r\n",
                                  "@@Bb and another one right behind the first, then quiet\r\n"};
-    auto rise = std::chrono::steady_clock::now() + milliseconds(100);
+    // How late this test sent a second's rise and the last piece of its lines.
+    struct Sent {
+        milliseconds rise{0};
+        milliseconds last{0};
+    };
+    // The look comes 20 ms after the time the last piece came a second before, counted from the rise.
+    const auto linesOnTime = [](const Sent& before, const Sent& now) {
+        return (now.last - now.rise) - (before.last - before.rise) <= milliseconds(20) - kSpare;
+    };
+    constexpr long long kReaderAwayUs = 2'000; // the port waits 3 ms for a waiter to come back
     constexpr int kLearning = 2;
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 3;
+    OnTimeRounds rounds;
+    auto rise = Clock::now() + milliseconds(100);
     int reportsBefore = 0;
     long long wakeupsBefore = 0;
-    int shown = 0;
-    for (int round = 0; round < kLearning + kRounds; ++round) {
-        std::this_thread::sleep_until(rise);
-        if (round >= kLearning) {
+    Sent twoBefore;
+    Sent before;
+    for (int second = 0; rounds.counted < kRounds && rounds.tried < 40; ++second) {
+        // The second before is over (its look 315 ms after its rise), and this one's rise not yet due.
+        std::this_thread::sleep_until(rise - milliseconds(50));
+        if (second >= kLearning) {
             const int told = reports.load() - reportsBefore;
             const long long woke = PortServiceWakeups() - wakeupsBefore;
-            shown += told == 1 && woke <= 2 ? 1 : 0;
-            if (told != 1 || woke > 2) {
-                std::printf("round %d: %d reports, %lld wake-ups of the port\n", round - kLearning, told,
-                            woke);
+            const long long away = readerAway.load();
+            // The port's own look at the last rise: one it read together with the fall behind it (held up by
+            // a busy machine for 100 ms) is no rise on time, and starts no quiet.
+            ModemEdgeStamp stamp{};
+            EXPECT_TRUE(GetCommEventStamp(port_, &stamp));
+            if (!RiseGapOnTime(twoBefore.rise, before.rise) || !linesOnTime(twoBefore, before)) {
+                rounds.Late("the rises " + Ms(twoBefore.rise) + " and " + Ms(before.rise) +
+                            " late, the last pieces " + Ms(twoBefore.last) + " and " + Ms(before.last));
+            } else if (away > kReaderAwayUs) {
+                rounds.Late("the reader away " + std::to_string(away) + " us after a report");
+            } else if (stamp.dcd.lastRiseStampShared) {
+                rounds.Late("the port read the rise with the fall");
+            } else {
+                ++rounds.counted;
+                EXPECT_TRUE(told == 1 && woke <= 2) << "second " << rounds.tried << ": " << told
+                                                    << " reports, " << woke << " wake-ups of the port";
             }
+            ++rounds.tried;
         }
         reportsBefore = reports.load();
         wakeupsBefore = PortServiceWakeups();
-        server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd);
-        std::this_thread::sleep_until(rise + milliseconds(100));
-        server_->SendNotification(kNotifyModemstate, kDeltaCd);
+        readerAway = 0;
+        Sent now;
+        now.rise = SendAt(rise, [&] { server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd); });
+        SendAt(rise + milliseconds(100), [&] { server_->SendNotification(kNotifyModemstate, kDeltaCd); });
         auto at = rise + milliseconds(150);
         for (const std::string& line : lines) {
             for (std::size_t sent = 0; sent < line.size(); sent += 4) {
-                std::this_thread::sleep_until(at);
-                server_->SendData(line.substr(sent, 4));
+                now.last = SendAt(at, [&] { server_->SendData(line.substr(sent, 4)); });
                 at += milliseconds(5);
             }
         }
+        twoBefore = before;
+        before = now;
         rise += std::chrono::seconds(1);
     }
     ASSERT_TRUE(SetCommMask(port_, 0));
     reader.join();
-    EXPECT_GT(shown, kRounds / 2) << "the lines were read or reported piecemeal in " << kRounds - shown
-                                  << " of " << kRounds << " seconds";
+    EXPECT_EQ(rounds.counted, kRounds) << rounds.Why(kRounds);
 }
 
 TEST_F(Rfc2217Test, ModemLevelsAndFlowControlFromTheServer) {

@@ -1,6 +1,7 @@
 // The simulator's faulty pulses on its own clock's seconds: a pulse held back on purpose, a pulse left out,
 // a receiver silent for a second or off at its start, a line flooded with a thousand pulses a second, and
 // an inverted or bouncing pulse.
+#include "tests/tools/PulseEdgeLog.h"
 #include "tests/tools/SimTestSupport.h"
 #include "tests/tools/TelnetTestClient.h"
 #include "tools/simulator/OncoreEngine.h"
@@ -31,6 +32,7 @@ struct RunningReceiver {
             std::lock_guard lock(mutex);
             log.push_back(line);
         };
+        options.loop.edgeSent = edges.Recorder();
         std::string error;
         session = SimulatorSession::Start(std::make_unique<OncoreEngine>(engine, oncore), options, error);
         EXPECT_TRUE(session) << error;
@@ -48,6 +50,7 @@ struct RunningReceiver {
 
     std::mutex mutex;
     std::vector<std::string> log;
+    PulseEdgeLog edges;
     std::unique_ptr<SimulatorSession> session;
 };
 
@@ -246,13 +249,19 @@ TEST(SimulatorPulseFaults, AFloodedLinePulsesAThousandTimesASecond) {
 }
 
 // An inverted pulse leaves the line high between pulses: it falls on the second and rises 100 ms later. A
-// bouncing one dips and rises again 3 ms after each rise. Times are when the changes reached the socket, so
-// a loaded machine only blurs them, well within the bounds.
+// bouncing one dips and rises again 3 ms after each rise. The client sees the changes in that order; their
+// times are judged as the loop meant them, which a loaded machine does not change (it holds the loop back,
+// and a client reading late finds changes together).
 TEST(SimulatorPulseFaults, AnInvertedPulseFallsFirstAndABouncingOneRisesTwice) {
+    // What the client saw of the line, from its first fall on, and the loop's changes from its first fall on.
+    struct Seen {
+        std::vector<bool> levels;
+        std::vector<PulseEdge> made;
+    };
     const auto changes = [](const LoopOptions& loop, std::size_t rises) {
+        Seen seen;
         RunningReceiver receiver(loop);
         EXPECT_TRUE(receiver.session);
-        std::vector<TelnetTestClient::Notification> seen;
         if (!receiver.session) {
             return seen;
         }
@@ -260,43 +269,50 @@ TEST(SimulatorPulseFaults, AnInvertedPulseFallsFirstAndABouncingOneRisesTwice) {
         EXPECT_TRUE(client.Negotiate());
         EXPECT_TRUE(client.PumpUntil([&] { return Rises(client).size() >= rises; }, 60s));
         for (const auto& n : client.notifications) {
-            if ((n.state & 0x08) != 0) { // DCD changed
-                seen.push_back(n);
+            const bool high = (n.state & 0x80) != 0;
+            if ((n.state & 0x08) != 0 && (!seen.levels.empty() || !high)) { // DCD changed
+                seen.levels.push_back(high);
+            }
+        }
+        for (const PulseEdge& edge : receiver.edges.Changes()) {
+            if (!seen.made.empty() || !edge.high) {
+                seen.made.push_back(edge);
             }
         }
         return seen;
     };
-    using std::chrono::milliseconds;
     LoopOptions inverted;
     inverted.pulse = PulseMode::Inverted;
-    auto flips = changes(inverted, 3);
-    // From the first fall on (the line's state when the client came may be told first).
-    const auto fall =
-        std::find_if(flips.begin(), flips.end(), [](const auto& n) { return (n.state & 0x80) == 0; });
-    flips.erase(flips.begin(), fall);
-    ASSERT_GE(flips.size(), 4u);
-    for (std::size_t i = 1; i < flips.size(); i += 2) {
-        EXPECT_EQ(flips[i - 1].state & 0x80, 0) << "down on the second";
-        EXPECT_NE(flips[i].state & 0x80, 0) << "up after the pulse";
-        const auto low = std::chrono::duration_cast<milliseconds>(flips[i].at - flips[i - 1].at);
-        EXPECT_GE(low, 50ms);
-        EXPECT_LE(low, 150ms);
+    const Seen flips = changes(inverted, 3);
+    ASSERT_GE(flips.levels.size(), 4u);
+    // Down on the second, up after the pulse: each change in turn, none lost on the way.
+    for (std::size_t i = 0; i < flips.levels.size(); ++i) {
+        EXPECT_EQ(flips.levels[i], i % 2 == 1) << "change " << i;
+    }
+    ASSERT_GE(flips.made.size(), 4u);
+    for (std::size_t i = 1; i < flips.made.size(); i += 2) {
+        EXPECT_FALSE(flips.made[i - 1].high);
+        EXPECT_TRUE(flips.made[i].high);
+        EXPECT_EQ(flips.made[i].due - flips.made[i - 1].due, 100ms);
     }
 
     LoopOptions bouncing;
     bouncing.bounceAfter = 3ms;
-    const auto bounces = changes(bouncing, 6);
-    std::vector<std::chrono::system_clock::time_point> rises;
-    for (const auto& n : bounces) {
-        if ((n.state & 0x80) != 0) {
-            rises.push_back(n.at);
-        }
+    const Seen bounces = changes(bouncing, 6);
+    // Each second: up, down and up again 3 ms later, down 100 ms after that; none lost on the way.
+    for (std::size_t i = 0; i < bounces.levels.size(); ++i) {
+        EXPECT_EQ(bounces.levels[i], i % 2 == 1) << "change " << i;
     }
-    int soonAfter = 0;
-    for (std::size_t i = 1; i < rises.size(); ++i) {
-        soonAfter += rises[i] - rises[i - 1] < 50ms ? 1 : 0;
+    // The loop's changes after the line's first (low) level: four a second.
+    int again = 0;
+    for (std::size_t i = 1; i + 3 < bounces.made.size(); i += 4, ++again) {
+        const PulseEdge* second = &bounces.made[i];
+        EXPECT_TRUE(second[0].high && !second[1].high && second[2].high && !second[3].high) << "second " << again;
+        EXPECT_EQ(second[1].due - second[0].due, 3ms);
+        EXPECT_EQ(second[2].due - second[0].due, 3ms);
+        EXPECT_EQ(second[3].due - second[2].due, 100ms);
     }
-    EXPECT_GE(soonAfter, 2) << "each pulse rises again 3 ms after its rise";
+    EXPECT_GE(again, 2) << "each pulse rises again 3 ms after its rise";
 }
 
 } // namespace receiversim
