@@ -121,8 +121,6 @@ CMainFrame::PaneLook CMainFrame::ReceiverModeLook(int state) {
         return {u"Position Hold", kWhite, kGreen};
     case 2:
         return {u"Surveying", kBlack, kYellow};
-    case kReceiverLost:
-        return {u"No Receiver", kWhite, kRed};
     default:
         return {u"", kBlack, ::GetSysColor(COLOR_BTNFACE)};
     }
@@ -312,15 +310,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_statusBar.SetPaneAttributes(tick, TRUE);
     SetAntennaStatus(-1);
     SetReceiverModeStatus(-1);
-    // The message pane stretches over whatever the others leave; in a narrow window it keeps the room of the
-    // idle message, and the panes to its right are cut off first.
+    // The message pane stretches over whatever the others leave: in a narrow window it gives way first, and
+    // the receiver's panes stay whole.
     UINT id = 0;
     UINT style = 0;
     int width = 0;
     m_statusBar.GetPaneInfo(0, id, style, width);
-    CString idle;
-    idle.LoadString(AFX_IDS_IDLEMESSAGE);
-    m_statusBar.SetPaneInfo(0, id, style, m_statusBar.PaneTextWidth(idle));
+    m_statusBar.SetPaneInfo(0, id, style, 0);
     // A status text cut by the window's edge shows whole in a tip.
     m_statusBar.SetBarStyle(m_statusBar.GetBarStyle() | CBRS_TOOLTIPS);
     ClearTickIcon();

@@ -34,9 +34,8 @@ public:
 
     // 0 "Ant OK", 1 "Ant OC Short", 2 "Ant Open", 3 "Ant No Pwr", anything else empty.
     void SetAntennaStatus(int state);
-    // 0 "Navigating", 1 "Position Hold", 2 "Surveying", kReceiverLost "No Receiver", anything else empty.
+    // 0 "Navigating", 1 "Position Hold", 2 "Surveying", anything else empty.
     void SetReceiverModeStatus(int state);
-    static constexpr int kReceiverLost = 9;
     void SetStatusText(LPCTSTR text);
     CString GetStatusText() const;
     // Appends the text unless the pane holds it already (then FALSE).

@@ -88,7 +88,7 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     m_outOfLock = TRUE;
     m_antennaStatus = -1;
     SetAntennaStatus(-1);
-    SetReceiverModeStatus(CMainFrame::kReceiverLost);
+    SetReceiverModeStatus(-1);
     KillViewTimer(kTimerTickIcon);
     ClearTickIcon();
     m_clockStale = FALSE;
@@ -155,7 +155,7 @@ void CPex32View::RetryPortFromStart() {
     SetStatusText(status);
     AddRawDataLine(text);
     TellConsole(text);
-    SetReceiverModeStatus(CMainFrame::kReceiverLost);
+    SetReceiverModeStatus(-1);
     ClearTickIcon();
     ArmLinkRetry();
 }

@@ -295,7 +295,14 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
     }
     rect.right = rect.left + size.cx;
     rect.bottom = rect.top + size.cy;
-    AfxRepositionWindow(lpLayout, m_hWnd, &rect);
+    UINT extra = 0;
+    if (lpLayout->hDWP) {
+        CRect old;
+        GetWindowRect(&old);
+        ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&old), 2);
+        extra = SizeParentMoveFlags(old, rect);
+    }
+    AfxRepositionWindow(lpLayout, m_hWnd, &rect, extra);
     return 0;
 }
 

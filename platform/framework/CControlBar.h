@@ -139,6 +139,10 @@ protected:
     int GripperSize() const;
 
     LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    // What the layout adds to the move of the bar's window from `rectOld` to `rectNew` (parent client
+    // coordinates) in WM_SIZEPARENT: nothing here; a bar that repaints what it needs itself may skip the
+    // system's copy or redraw.
+    virtual UINT SizeParentMoveFlags(const CRect& /*rectOld*/, const CRect& /*rectNew*/) const { return 0; }
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnDestroy();

@@ -455,7 +455,9 @@ void CFrameWnd::SetDockState(const CDockState& state) {
         if (!pBar || pBar->IsDockBar()) {
             continue;
         }
-        if (pBar->m_pDockBar && !pBar->IsFloating() && info->m_pointPos.x >= 0 && info->m_pointPos.y >= 0) {
+        // A docked bar's row starts under the frame's edge: -1 and -2 are places too (a coordinate of -1 is
+        // also what an absent one reads as, and both absent leave the bar where docking put it).
+        if (pBar->m_pDockBar && !pBar->IsFloating() && info->m_pointPos != CPoint(-1, -1)) {
             pBar->SetWindowPos(nullptr, info->m_pointPos.x, info->m_pointPos.y, 0, 0,
                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }

@@ -29,8 +29,9 @@ struct AFX_SIZEPARENTPARAMS {
     SIZE sizeTotal;
     BOOL bStretch;
 };
-// Moves a child within the layout pass (a no-op when measuring).
-void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect);
+// Moves a child within the layout pass (a no-op when measuring), with SWP_NOZORDER, SWP_NOACTIVATE and
+// nExtraFlags.
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect, UINT nExtraFlags = 0);
 
 LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);

@@ -180,31 +180,35 @@ TEST_F(ShellTest, AntennaAndReceiverModePanesShowTheirStates) {
     }
 }
 
-// The message pane takes the spare width of a wide window, and a narrow one cuts off the panes to its right
-// before it ("Ready" once shrank to "R").
-TEST_F(ShellTest, MessagePaneStretchesAndStaysReadableInANarrowWindow) {
+// The message pane takes the spare width of a wide window; in a narrow one it gives way first, and the
+// receiver's panes keep the width of their texts.
+TEST_F(ShellTest, MessagePaneTakesTheSpareWidthAndGivesWayFirst) {
     ASSERT_TRUE(StartProgram());
     CMainStatusBar& bar = m_frame->m_statusBar;
+    m_frame->SetAntennaStatus(2);
+    m_frame->SetReceiverModeStatus(1);
+    m_frame->SetStatusText(u"Searching for the receiver");
+    const int modeWidth = bar.PaneTextWidth(u"Position Hold");
+    const int modeIndex = bar.CommandToIndex(ID_INDICATOR_RX_MODE);
     CString idle;
     idle.LoadString(AFX_IDS_IDLEMESSAGE);
-    const int idleWidth = bar.PaneTextWidth(idle);
-    ASSERT_GT(idleWidth, 0);
-    m_frame->SetAntennaStatus(2);
-    m_frame->SetReceiverModeStatus(CMainFrame::kReceiverLost);
-    m_frame->SetStatusText(u"Searching for the receiver");
-    for (int frameWidth : {800, 240, 120}) {
+    for (int frameWidth : {800, 240}) {
         m_frame->SetWindowPos(nullptr, 0, 0, frameWidth, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
         m_frame->RecalcLayout();
         CRect client;
         bar.GetClientRect(&client);
         CRect message;
         bar.GetItemRect(0, &message);
-        CRect last;
-        bar.GetItemRect(bar.GetCount() - 1, &last);
-        EXPECT_GE(message.Width(), idleWidth) << frameWidth;
+        CRect mode;
+        bar.GetItemRect(modeIndex, &mode);
+        EXPECT_GE(mode.Width(), modeWidth) << frameWidth;
         if (frameWidth == 800) {
+            CRect last;
+            bar.GetItemRect(bar.GetCount() - 1, &last);
             EXPECT_GT(message.Width(), client.Width() / 3) << "the message pane takes the spare width";
             EXPECT_LE(last.right, client.right);
+        } else {
+            EXPECT_LT(message.Width(), bar.PaneTextWidth(idle)) << "the message pane gives way";
         }
     }
 }

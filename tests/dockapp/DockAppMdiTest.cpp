@@ -96,7 +96,7 @@ TEST_F(DockAppMdiTest, PanelsShareTheTopRowAboveTheDocumentsAndTheControlsBelow)
     const CRect area = MdiClientArea();
     EXPECT_GE(area.top, InParent(m_frame->m_satellites).bottom);
     EXPECT_LE(area.bottom, controls.top);
-    EXPECT_EQ(controls.Width(), client.Width());
+    EXPECT_EQ(controls.right, client.Width());
     // The three documents live in the client, the last one opened active.
     for (DocumentFrame* document : m_frame->m_documents) {
         EXPECT_EQ(::GetParent(document->m_hWnd), m_frame->m_hWndMDIClient);

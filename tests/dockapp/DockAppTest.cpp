@@ -53,7 +53,7 @@ TEST_F(DockAppTest, TopRowIsSharedFourToSixAndSplitterDragsStopAtTheLimits) {
     CRect view;
     m_frame->m_view.GetWindowRect(&view);
     EXPECT_GE(controls.top, view.bottom);
-    EXPECT_EQ(controls.Width(), client.Width());
+    EXPECT_EQ(controls.Width(), client.Width() + 2) << "from under the frame's edge";
     EXPECT_EQ(controls.Height(), m_frame->m_controls.m_sizeDefault.cy);
     EXPECT_FALSE(m_frame->m_controls.GetStyle() & WS_CAPTION);
     EXPECT_NE(m_frame->m_controls.GetDlgItem(IDC_DOCK_CONNECT), nullptr);

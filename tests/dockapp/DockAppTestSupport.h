@@ -85,10 +85,11 @@ inline void DragTopSplitter(CFrameWnd* frame, BOOL inRow, CPoint delta) {
 inline void ExpectInRowSplitterDragsStopAtTheLimits(CFrameWnd* frame, PanelBar& left, PanelBar& right) {
     DragTopSplitter(frame, TRUE, CPoint(5000, 0));
     EXPECT_EQ(InParent(right).Width(), SECDockBar::kMinBarPerSplitter);
+    // The left panel's outer border lies under the frame's edge: 24 pixels of it show.
     DragTopSplitter(frame, TRUE, CPoint(-5000, 0));
-    EXPECT_EQ(InParent(left).Width(), SECDockBar::kMinBarPerSplitter);
+    EXPECT_EQ(InParent(left).right, SECDockBar::kMinBarPerSplitter);
     DragTopSplitter(frame, TRUE, CPoint(200, 0));
-    EXPECT_EQ(InParent(left).Width(), SECDockBar::kMinBarPerSplitter + 200);
+    EXPECT_EQ(InParent(left).right, SECDockBar::kMinBarPerSplitter + 200);
 }
 
 } // namespace dockapp

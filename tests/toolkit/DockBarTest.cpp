@@ -23,11 +23,12 @@ TEST_F(DockBarTest, SizingBarsShareTheirRowByProportionLessTheSplitter) {
     CRect ra = InDockBar(a);
     CRect rb = InDockBar(b);
     EXPECT_EQ(ra.Width(), static_cast<int>(length * 0.3f));
+    EXPECT_EQ(ra.left, -2) << "the first bar's outer border lies under the frame's edge";
     EXPECT_EQ(rb.left, ra.right + SECDockBar::kSplitterSize);
     EXPECT_EQ(rb.right, client.Width()) << "the last sizing bar reaches the end of the row";
     EXPECT_EQ(ra.Height(), 120) << "the row is as thick as its thickest bar";
     EXPECT_EQ(rb.Height(), 120);
-    EXPECT_EQ(ra.top, SECDockBar::kEdgeSize) << "an etched edge on the outer side";
+    EXPECT_EQ(ra.top, -2 + SECDockBar::kEdgeSize) << "the first row starts before the dock bar, with its edge";
 
     // One splitter between the bars, one between the row and the views.
     SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
@@ -45,11 +46,11 @@ TEST_F(DockBarTest, SizingBarsShareTheirRowByProportionLessTheSplitter) {
     EXPECT_EQ(rows, 1);
     CRect dockRect;
     top->GetWindowRect(&dockRect);
-    EXPECT_EQ(dockRect.Height(), SECDockBar::kEdgeSize + 120 + SECDockBar::kSplitterSize);
+    EXPECT_EQ(dockRect.Height(), 120 + SECDockBar::kSplitterSize);
 
     // A bar alone in its row takes all of it.
     m_frame->ShowControlBar(b, FALSE, FALSE);
-    EXPECT_EQ(InDockBar(a).Width(), client.Width());
+    EXPECT_EQ(InDockBar(a), CRect(-2, 0, client.Width(), 120));
 }
 
 // As from the View menu, several times over and in any order: the bars come back as wide as they were, their
@@ -210,10 +211,11 @@ TEST_F(DockBarTest, AFixedBarInARowOfSizingBarsStaysInsideAndTakesNoShare) {
         const CRect rb = InDockBar(b);
         const CRect rt = InDockBar(tool);
         EXPECT_EQ(rt.Width(), 90) << column;
-        EXPECT_GE(rt.left, 0) << column;
+        EXPECT_GE(rt.left, -2) << column;
         EXPECT_LE(rt.right, client.Width()) << column;
         EXPECT_EQ(ra.Width(), static_cast<int>(shared * 0.4f)) << column;
-        EXPECT_EQ(ra.Width() + rb.Width(), shared) << column;
+        // The row starts 2 pixels before the dock bar: the last sizing bar takes them.
+        EXPECT_EQ(ra.Width() + rb.Width(), shared + 2) << column;
         EXPECT_EQ(std::max({ra.right, rb.right, rt.right}), client.Width()) << column;
     }
     // The splitter between A and B (the tool is first now) moves by the drag.
@@ -359,7 +361,7 @@ TEST_F(DockBarTest, FloatingLeavesOnePlaceholderAndTheBarComesBackToIt) {
         EXPECT_EQ(Placeholders(left, id), 1) << round;
         EXPECT_TRUE(dynamic_cast<SECMiniDockFrameWnd*>(b->GetParentFrame()));
         // Alone in the row now.
-        EXPECT_EQ(InDockBar(a).Height(), placed.bottom) << round;
+        EXPECT_EQ(InDockBar(a).bottom, placed.bottom) << round;
         b->m_pDockContext->ToggleDocking();
         ASSERT_FALSE(b->IsFloating()) << round;
         EXPECT_EQ(Placeholders(left, id), 0) << round;
@@ -408,7 +410,7 @@ TEST_F(DockBarTest, ADockedBarKeepsNoPlaceInTheDockBarsItLeft) {
             EXPECT_EQ(Placeholders(Dock(dock), id), 0) << how << " " << dock;
         }
         // A alone in the top row takes the whole of it.
-        EXPECT_EQ(InDockBar(a).Width(), Dock(AFX_IDW_DOCKBAR_TOP)->RowLength()) << how;
+        EXPECT_EQ(InDockBar(a).right, Dock(AFX_IDW_DOCKBAR_TOP)->RowLength()) << how;
         const CRect placedB = InDockBar(b);
         const CRect placedC = InDockBar(c);
         b->m_pDockContext->ToggleDocking();
@@ -585,6 +587,116 @@ TEST_F(DockBarTest, TheToolBarsOfARowGoToTheRedrawListAndADerivedDockBarIsAsked)
     SECDockBar& base = counting;
     base.NormalizeRowProportions(1, nullptr);
     EXPECT_EQ(counting.normalized, 1);
+}
+
+// Rows of toolbars start under the frame's edge by the toolbar's outer border (1 pixel for the flat style, 2
+// otherwise) and neighbouring toolbars share a border unless flat; a toolbar row after a row of panels keeps
+// 2 pixels clear of its splitter; the dock bar ends 2 pixels past its last row.
+TEST_F(DockBarTest, ToolbarRowsStartUnderTheFrameEdgeAndShareTheirBorders) {
+    SECControlBar* panel = AddBar(u"Panel");
+    for (bool flat : {true, false}) {
+        SECCustomToolBar first;
+        SECCustomToolBar second;
+        int nextID = kFirstBarID + 30;
+        for (SECCustomToolBar* bar : {&first, &second}) {
+            ASSERT_TRUE(bar->CreateToolBar(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, nextID++));
+            bar->EnableDocking(CBRS_ALIGN_ANY);
+            bar->m_dwExStyle = flat ? (bar->m_dwExStyle | CBRS_EX_FLATSTYLE)
+                                    : (bar->m_dwExStyle & ~static_cast<DWORD>(CBRS_EX_FLATSTYLE));
+        }
+        Dock(AFX_IDW_DOCKBAR_TOP)->DockBarAt(&first);
+        Dock(AFX_IDW_DOCKBAR_TOP)->DockControlBarAt(&second, {0, 1, SECDockPos::fromEndRow});
+        m_frame->ShowControlBar(panel, FALSE, FALSE);
+        m_frame->RecalcLayout();
+        SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+        const int border = flat ? 1 : 2;
+        const CRect r1 = InDockBar(&first);
+        const CRect r2 = InDockBar(&second);
+        ASSERT_GT(r1.Height(), 2 * border) << flat;
+        EXPECT_EQ(r1.TopLeft(), CPoint(-border, -border)) << flat;
+        EXPECT_EQ(r2.left, r1.right - (flat ? 0 : 2)) << flat;
+        CRect dock;
+        top->GetClientRect(&dock);
+        EXPECT_EQ(dock.Height(), r1.bottom - border + 2) << flat;
+
+        // Panels in a first row: the toolbars' row keeps clear of its splitter.
+        m_frame->ShowControlBar(panel, TRUE, FALSE);
+        top->DockControlBarAt(panel, {0, 0, SECDockPos::newRow});
+        m_frame->RecalcLayout();
+        int splitterEnd = 0;
+        for (const auto& s : top->Splitters()) {
+            splitterEnd = s->m_bInRow ? splitterEnd : static_cast<int>(s->m_rect.bottom);
+        }
+        EXPECT_EQ(InDockBar(&first).top, splitterEnd + 2) << flat;
+        top->GetClientRect(&dock);
+        EXPECT_EQ(dock.Height(), InDockBar(&first).bottom + 2) << flat;
+        first.DestroyWindow();
+        second.DestroyWindow();
+        m_frame->RecalcLayout();
+    }
+}
+
+// A full-row bar in a left or right dock bar reaches as far past its bottom as its top lies before it.
+TEST_F(DockBarTest, AFullRowBarInAColumnSpansTheDockBarsHeight) {
+    SECControlBar* full = AddBar(u"Full");
+    full->m_dwExStyle |= CBRS_EX_FIXEDSIZE | CBRS_EX_FULL_ROW;
+    full->m_szVertDock = CSize(24, 100);
+    Dock(AFX_IDW_DOCKBAR_LEFT)->DockBarAt(full);
+    m_frame->RecalcLayout();
+    CRect dock;
+    Dock(AFX_IDW_DOCKBAR_LEFT)->GetClientRect(&dock);
+    const CRect r = InDockBar(full);
+    EXPECT_EQ(r, CRect(-2, -2, 22, dock.Height() + 2))
+        << r.left << "," << r.top << "," << r.right << "," << r.bottom << " in " << dock.Height();
+}
+
+// The outline of a bar dragged over a dock bar: a toolbar's own shape; a row of its own along the whole dock
+// bar; in a row with others its share of the row as the drop would give it, as thick as the row, with the
+// mouse at the same place within it; and moved with the mouse while it stays over that row.
+TEST_F(DockBarTest, TheDragOutlineShowsTheShareABarTakesInARow) {
+    SECControlBar* a = AddBar(u"A");
+    SECControlBar* b = AddBar(u"B");
+    SECControlBar* moved = AddBar(u"Moved");
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.5f, 80);
+    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 80);
+    m_frame->FloatControlBarEx(moved, 600, 300);
+    m_frame->RecalcLayout();
+    moved->m_fProportion = 0.5f;
+    moved->m_szHorzDock = CSize(200, 40);
+    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    CRect window;
+    top->GetWindowRect(&window);
+    CRect row;
+    a->GetWindowRect(&row);
+    // A drag shape of 200 x 60 centred on the row, the mouse a quarter into it each way.
+    const CRect drag(window.left + 100, row.CenterPoint().y - 30, window.left + 300, row.CenterPoint().y + 30);
+    const CPoint mouse(drag.left + 50, drag.top + 15);
+    int lastRow = -1;
+    CRect last;
+    CPoint lastPoint;
+    CRect outline = top->GetFeedbackRect(moved, drag, mouse, lastRow, last, lastPoint);
+    // a and b share the row as 1.0; the moved bar's 0.5 is a third of it.
+    EXPECT_EQ(outline.Width(), window.Width() / 3);
+    EXPECT_EQ(outline.Height(), row.Height());
+    EXPECT_NEAR(mouse.x - outline.left, outline.Width() / 4, 1);
+    EXPECT_NEAR(mouse.y - outline.top, outline.Height() / 4, 1);
+
+    // Over the same row the outline follows the mouse.
+    EXPECT_EQ(top->GetFeedbackRect(moved, drag + CPoint(7, 3), mouse + CPoint(7, 3), lastRow, last, lastPoint),
+              outline + CPoint(7, 3));
+
+    // Below the row: a row of its own, along the whole dock bar.
+    const CRect below = drag + CPoint(0, row.Height());
+    lastRow = -1;
+    outline = top->GetFeedbackRect(moved, below, mouse + CPoint(0, row.Height()), lastRow, last, lastPoint);
+    EXPECT_EQ(outline, CRect(window.left, below.top, window.right, below.bottom));
+
+    // A fixed-size bar, and a bar over its own row, keep the drag shape.
+    lastRow = -1;
+    EXPECT_EQ(top->GetFeedbackRect(a, drag, mouse, lastRow, last, lastPoint), drag);
+    moved->m_dwExStyle |= CBRS_EX_FIXEDSIZE;
+    lastRow = -1;
+    EXPECT_EQ(top->GetFeedbackRect(moved, drag, mouse, lastRow, last, lastPoint), drag);
 }
 
 } // namespace

@@ -69,7 +69,8 @@ TEST_F(GripperButtonTest, ExpandGivesTheBarItsRowAndContractSharesItAgain) {
     fwtest::DrainQueue();
     Paint();
     EXPECT_FALSE(top->IsMaximizedInRow(left));
-    EXPECT_LE(std::abs(InDockBar(left).Width() - InDockBar(right).Width()), 1) << "shared equally";
+    // Shared equally; the row starts 2 pixels before the dock bar, and the last bar takes them.
+    EXPECT_LE(std::abs(InDockBar(right).Width() - InDockBar(left).Width() - 2), 1);
 }
 
 // With tooltips on, the mouse resting on a gripper button shows its tip after the delay; the tip follows

@@ -170,6 +170,46 @@ TEST_F(WorkbookTest, LongTitlesLoseFourCharactersForThreeDotsUntilTheyFit) {
     EXPECT_EQ(m_book->m_pTabToolTip->GetToolCount(), 0);
 }
 
+// With full repaints, an erase fills the tab area and has the whole workbook painted again, once (the paint
+// it asks for does not erase, so the two do not call each other for ever); a paint that finds the client
+// area changed, with no tabs to have noticed it in the layout, has it all painted again too.
+TEST_F(WorkbookTest, FullRepaintFillsTheTabAreaAndPaintsTheWholeWorkbookOnce) {
+    SetClientWidth(600);
+    m_book->m_bFullRepaint = TRUE;
+    fwtest::DrainQueue();
+    m_book->UpdateWindow();
+    CRect client;
+    m_book->GetClientRect(&client);
+    CRect update;
+    ASSERT_FALSE(m_book->GetUpdateRect(&update));
+    const CRect c = ClientWindow();
+    const CPoint inTabArea(c.left + 300, c.bottom + 30);
+    {
+        CClientDC dc(m_book);
+        dc.FillSolidRect(&client, RGB(0, 0, 0));
+        m_book->SendMessageW(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
+    }
+    ASSERT_TRUE(m_book->GetUpdateRect(&update));
+    EXPECT_EQ(update, client);
+    EXPECT_EQ(::DisplayGetPixel(m_book->m_hWnd, inTabArea.x, inTabArea.y), ::GetSysColor(COLOR_BTNFACE));
+    m_book->UpdateWindow();
+    EXPECT_FALSE(m_book->GetUpdateRect(&update)) << "the paint settles";
+
+    m_book->m_bTabsShown = FALSE;
+    const CRect before = m_book->m_rectLastClient;
+    m_book->SetWindowPos(nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(m_book->m_rectLastClient, before) << "no tabs: the layout does not look";
+    m_book->GetClientRect(&client);
+    m_book->ValidateRect(nullptr);
+    m_book->InvalidateRect(CRect(0, 0, 1, 1), FALSE);
+    m_book->UpdateWindow();
+    EXPECT_NE(m_book->m_rectLastClient, before);
+    ASSERT_TRUE(m_book->GetUpdateRect(&update));
+    EXPECT_EQ(update, client);
+    m_book->UpdateWindow();
+    EXPECT_FALSE(m_book->GetUpdateRect(&update));
+}
+
 TEST_F(WorkbookTest, AClickOnAnotherTabActivatesItsSheetAndTheRaisedTabFollows) {
     SetClientWidth(600);
     SECWorksheet* first = AddSheet(u"One");

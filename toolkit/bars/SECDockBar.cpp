@@ -6,7 +6,6 @@
 #include "toolkit/toolbars/SECCustomToolBar.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -576,6 +575,9 @@ void SECDockBar::DockBarAt(CControlBar* pBar, LPCRECT lpRect) {
         pBar->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
         nPos = AppendRow(pBar);
+        // Before the row's start: the layout moves it on to its place (it keeps any place further along).
+        const ToolkitMetrics& m = SECGetToolkitMetrics();
+        pBar->SetWindowPos(nullptr, -m.cxBorder, -m.cyBorder, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     TakeOver(pBar, pOld, nPos);
     if (CFrameWnd* frame = GetDockingFrame()) {
@@ -701,6 +703,21 @@ BOOL SECDockBar::RemoveBar(CControlBar* pBar, int nPosExclude, BOOL) {
 
 // ---- Layout
 
+void SECDockBar::MoveBarWindow(CWnd* pWnd, const CRect& rect, UINT nFlags) {
+    CRect current;
+    pWnd->GetWindowRect(&current);
+    ScreenToClient(&current);
+    if (current == rect) {
+        return;
+    }
+    nFlags |= SWP_NOZORDER | SWP_NOACTIVATE;
+    if (m_hDWP &&
+        ::DeferWindowPos(m_hDWP, pWnd->m_hWnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), nFlags)) {
+        return;
+    }
+    pWnd->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), nFlags);
+}
+
 void SECDockBar::PlaceBar(CControlBar* pBar, const CRect& rect) {
     if (m_bLayoutQuery) {
         return;
@@ -708,6 +725,8 @@ void SECDockBar::PlaceBar(CControlBar* pBar, const CRect& rect) {
     CRect current;
     pBar->GetWindowRect(&current);
     ScreenToClient(&current);
+    // Also a bar the layout leaves where it is: one that a drop moved to its place remembers that place,
+    // not the one it had before.
     if (!m_bFloating && pBar->m_pDockContext) {
         pBar->m_pDockContext->m_rectMRUDockPos = rect;
         pBar->m_pDockContext->m_uMRUDockID = static_cast<UINT>(GetDlgCtrlID());
@@ -715,46 +734,84 @@ void SECDockBar::PlaceBar(CControlBar* pBar, const CRect& rect) {
     if (current == rect) {
         return;
     }
-    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    UINT flags = g_secNoRedrawLayout ? SWP_NOREDRAW : 0;
     if (current.Size() == rect.Size()) {
         flags |= SWP_NOSIZE;
+    } else if ((IsHorzDock() ? current.Height() : current.Width()) !=
+               (IsHorzDock() ? rect.Height() : rect.Width())) {
+        // The rows past it move: they are drawn again from here on.
+        m_nThicknessChanged = FindBar(pBar);
     }
-    // Moved without a redraw of its own, the bar is drawn again with the dock bar (a bar that only moves,
-    // in a row that took the place of a hidden one, showed that row's pixels).
+    // Moved without a redraw of its own, the bar is drawn again with the dock bar: a bar that only moves (in
+    // a row that took the place of a hidden one) showed that row's old pixels, not only one that is resized.
     AddToRedraw(pBar);
-    if (g_secNoRedrawLayout) {
-        flags |= SWP_NOREDRAW;
+    MoveBarWindow(pBar, rect, flags);
+}
+
+namespace {
+
+bool IsToolBar(CControlBar* pBar) {
+    return dynamic_cast<SECCustomToolBar*>(pBar) != nullptr;
+}
+
+bool IsFlatToolBar(CControlBar* pBar) {
+    return IsToolBar(pBar) && (AsSec(pBar)->m_dwExStyle & CBRS_EX_FLATSTYLE);
+}
+
+} // namespace
+
+int SECDockBar::LeadingOffset(CControlBar* pBar) const {
+    // Docked, a bar's outer border lies under the frame's edge: the flat style's 1 pixel, else 2.
+    if (IsFlatToolBar(pBar)) {
+        return -1;
     }
-    pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), flags);
+    return m_bFloating && !IsToolBar(pBar) ? 0 : -2;
+}
+
+int SECDockBar::Overlap(CControlBar* pBar) const {
+    // Neighbouring toolbars share a border; a flat one draws none to share.
+    if (IsFlatToolBar(pBar) || (m_bFloating && !IsToolBar(pBar))) {
+        return 0;
+    }
+    return SECGetToolkitMetrics().cxBorder;
 }
 
 int SECDockBar::LayoutFixedRow(int nStart, int nEnd, int nCross, int nLength) {
     const BOOL horz = IsHorzDock();
-    int along = 0;
+    int along = 0; // the far edge of the bar before
+    bool first = true;
     int thickness = 0;
     for (int i = nStart; i < nEnd; ++i) {
         CControlBar* pBar = GetDockedControlBar(i);
         if (!pBar || !pBar->IsVisible()) {
             continue;
         }
-        if (SECControlBar* sec = AsSec(pBar)) {
+        SECControlBar* sec = AsSec(pBar);
+        if (sec) {
             sec->m_dwExStyle |= CBRS_EX_COOLBORDERS;
         }
         CSize size = pBar->CalcDynamicLayout(-1, BarMode(pBar));
-        const int length = Along(size, horz);
-        CRect current;
-        pBar->GetWindowRect(&current);
-        ScreenToClient(&current);
-        int start = along;
+        int length = Along(size, horz);
+        const int overlap = Overlap(pBar);
+        const int computed = first ? LeadingOffset(pBar) : along - overlap;
+        int start = computed;
         if (!m_bFloating) {
             // A bar keeps a place further along that it was put at, but stays on the frame.
+            CRect current;
+            pBar->GetWindowRect(&current);
+            ScreenToClient(&current);
             start = std::max(start, static_cast<int>(horz ? current.left : current.top));
-            if (start + length > nLength) {
-                start = std::max(nLength - length, along);
+            if (start + length > nLength + overlap) {
+                start = std::max(nLength + overlap - length, computed);
+            }
+            if (!horz && sec && (sec->m_dwExStyle & CBRS_EX_FULL_ROW)) {
+                // A full-row bar reaches as far past the dock bar's bottom as its top lies before its top.
+                length = nLength - 2 * start;
             }
         }
         PlaceBar(pBar, RowRect(horz, start, nCross, length, Across(size, horz)));
         along = start + length;
+        first = false;
         m_nLayoutAlong = std::max(m_nLayoutAlong, along);
         thickness = std::max(thickness, Across(size, horz));
     }
@@ -812,6 +869,12 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
     // Second pass: the row's thickness to all, the last sizing bar to what the bars after it leave of the
     // row, a splitter between two bars.
     int along = 0;
+    for (int i = nStart; i < nEnd; ++i) {
+        if (CControlBar* pBar = GetDockedControlBar(i); pBar && pBar->IsVisible()) {
+            along = LeadingOffset(pBar);
+            break;
+        }
+    }
     for (int i = nStart; i < nEnd; ++i) {
         CControlBar* pBar = GetDockedControlBar(i);
         if (!pBar || !pBar->IsVisible()) {
@@ -1013,295 +1076,211 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     };
     UpdateMinProportion();
     m_nLayoutAlong = 0;
+    m_nThicknessChanged = -1;
+    // The bars move together once the layout is done (a layout within one moves its bars at once).
+    const bool batch = !m_bLayoutQuery && !m_hDWP;
+    if (batch) {
+        m_hDWP = ::BeginDeferWindowPos(static_cast<int>(m_arrBars.GetSize()));
+    }
     int cross = 0;
+    bool anyRow = false;
+    int firstOffset = 0;
+    int gap = 0; // the largest room left before a row
+    bool afterSizing = false;
     for (int start = 1; start < m_arrBars.GetSize();) {
         const int end = RowEnd(start);
         int sizing = 0;
         int fixed = 0;
         NormalizeRowProportions(start, rowPriority(start, end), &sizing, &fixed);
         if (sizing + fixed > 0) {
-            cross = (sizing > 0 && !m_bFloating) ? LayoutSizingRow(start, end, cross, length, sizing, fixed)
-                                                 : LayoutFixedRow(start, end, cross, length);
+            CControlBar* lead = nullptr;
+            for (int i = start; i < end && !lead; ++i) {
+                CControlBar* pBar = GetDockedControlBar(i);
+                lead = pBar && pBar->IsVisible() ? pBar : nullptr;
+            }
+            const bool sizingRow = sizing > 0 && !m_bFloating;
+            if (!anyRow) {
+                firstOffset = IsFlatToolBar(lead) && sizing > 0 ? -3 : LeadingOffset(lead);
+                cross = firstOffset;
+            } else if (sizing == 0 && afterSizing && IsToolBar(lead)) {
+                // A toolbar keeps clear of the splitter or edge of the row of panels before it.
+                cross += kEdgeSize;
+                gap = kEdgeSize;
+            }
+            cross = sizingRow ? LayoutSizingRow(start, end, cross, length, sizing, fixed)
+                              : LayoutFixedRow(start, end, cross, length);
+            anyRow = true;
+            afterSizing = sizing > 0;
         }
         start = end + 1;
+    }
+    if (batch && m_hDWP) {
+        HDWP moves = m_hDWP;
+        m_hDWP = nullptr;
+        ::EndDeferWindowPos(moves);
     }
     if (!m_bLayoutQuery) {
         std::erase_if(m_splitters, [](const auto& s) { return !s->m_bInUse; });
         std::erase_if(m_edges, [](const auto& e) { return !e->m_bInUse; });
+        if (m_nThicknessChanged > 0) {
+            // The rows past a bar that grew or shrank across moved with it.
+            const bool before = (m_dwStyle & (CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) != 0;
+            for (int i = before ? 1 : m_nThicknessChanged + 1,
+                     last = before ? m_nThicknessChanged : static_cast<int>(m_arrBars.GetSize());
+                 i < last; ++i) {
+                AddToRedraw(GetDockedControlBar(i));
+            }
+        }
         m_pPriorityBar = nullptr;
         m_hiddenAtLayout = std::move(hidden);
         if (m_bLayoutChanged && m_hWnd) {
             Invalidate();
         }
     }
-    if (cross > 0 && !m_bFloating && SECGetToolkitMetrics().bDockBarExtraEdge &&
-        (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT))) {
-        cross += SECGetToolkitMetrics().bIsNewShell ? 2 : 1;
+    // The dock bar's own borders, none along a stretched dock bar.
+    CRect inside(0, 0, 0, 0);
+    CalcInsideRect(inside, bHorz);
+    const CSize borders(inside.left - inside.right, inside.top - inside.bottom);
+    int across = 0;
+    if (anyRow) {
+        // The first row's leading offset hides the outer border of the bars there; the last row shows its
+        // own and the edge past it.
+        across = cross + firstOffset + gap + (m_bFloating ? 0 : 2) + (IsHorzDock() ? borders.cy : borders.cx);
+        if (!m_bFloating && SECGetToolkitMetrics().bDockBarExtraEdge &&
+            (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT))) {
+            across += SECGetToolkitMetrics().bIsNewShell ? 2 : 1;
+        }
     }
     if (IsHorzDock()) {
-        size.cx = bStretch ? std::max(static_cast<int>(size.cx), m_nLayoutAlong) : m_nLayoutAlong;
-        size.cy = cross;
+        size.cx = bStretch ? std::max(static_cast<int>(size.cx), m_nLayoutAlong) : m_nLayoutAlong + borders.cx;
+        size.cy = across;
     } else {
-        size.cx = cross;
-        size.cy = bStretch ? std::max(static_cast<int>(size.cy), m_nLayoutAlong) : m_nLayoutAlong;
+        size.cx = across;
+        size.cy = bStretch ? std::max(static_cast<int>(size.cy), m_nLayoutAlong) : m_nLayoutAlong + borders.cy;
     }
     return size;
 }
 
 LRESULT SECDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam) {
     AFX_SIZEPARENTPARAMS* previous = m_pLayout;
+    const BOOL previousNoRedraw = g_secNoRedrawLayout;
     m_pLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    // The bars skip their own redraw only when the dock bar redraws them: after bars came or went.
+    if (g_secNoRedrawLayout) {
+        g_secNoRedrawLayout = m_bLayoutChanged;
+    }
     LRESULT result = CDockBar::OnSizeParent(wParam, lParam);
+    g_secNoRedrawLayout = previousNoRedraw;
     m_pLayout = previous;
     return result;
 }
 
-// ---- Feedback while a bar is dragged
-
-CRect SECDockBar::NewRowFeedbackRect(CControlBar* pBar, int mid) const {
-    const BOOL horz = IsHorzDock();
-    // The row the drop goes before, found as a drop finds it; none past every row.
-    int before = -1;
-    for (int i = 1; i < m_arrBars.GetSize(); ++i) {
-        CRect r;
-        if (!ShownBarRect(*this, i, pBar, r)) {
-            continue;
-        }
-        if ((horz ? r.bottom : r.right) < mid) {
-            continue;
-        }
-        if (mid >= (horz ? r.top : r.left)) {
-            return CRect(); // joins this row
-        }
-        before = RowStart(i);
-        break;
+UINT SECDockBar::SizeParentMoveFlags(const CRect& rectOld, const CRect& rectNew) const {
+    if (!g_secNoRedrawLayout) {
+        return 0;
     }
-    // Each row's place across: a row of sizing bars has an edge on its outer side and a splitter on its inner
-    // one. The bar's own row goes when it leaves it alone.
-    const bool outerFirst = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) != 0;
-    const int outer = outerFirst ? kEdgeSize : kSplitterSize;
-    const int inner = outerFirst ? kSplitterSize : kEdgeSize;
-    int slotStart = -1;
-    int lastEnd = 0;
-    int ownLength = 0;
-    bool ownBefore = false;
-    for (int start = 1; start < m_arrBars.GetSize(); start = RowEnd(start) + 1) {
-        int lo = INT_MAX;
-        int hi = INT_MIN;
-        bool sizing = false;
-        bool others = false;
-        for (int i = start; i < RowEnd(start); ++i) {
-            CRect r;
-            if (!ShownBarRect(*this, i, nullptr, r)) {
-                continue;
-            }
-            CControlBar* p = GetDockedControlBar(i);
-            lo = std::min(lo, static_cast<int>(horz ? r.top : r.left));
-            hi = std::max(hi, static_cast<int>(horz ? r.bottom : r.right));
-            sizing = sizing || !IsFixedSize(p);
-            others = others || p != pBar;
-        }
-        if (lo > hi) {
-            continue;
-        }
-        if (sizing) {
-            lo -= outer;
-            hi += inner;
-        }
-        if (start == before) {
-            slotStart = lo;
-        }
-        if (!others) {
-            ownLength = hi - lo;
-            ownBefore = before < 0 || start < before;
-        }
-        lastEnd = std::max(lastEnd, hi);
+    if (rectOld.Size() == rectNew.Size()) {
+        return SWP_NOCOPYBITS;
     }
-    const int thickness = ThicknessDocked(pBar, horz);
-    int across = 0;
-    if (outerFirst) {
-        // The rows after it move out from the frame's edge.
-        across = (before < 0 ? lastEnd : slotStart) - (ownBefore ? ownLength : 0) + outer;
-    } else {
-        // The dock bar grows towards the view: the rows before it move in.
-        const int slotEnd = before < 0 ? lastEnd : slotStart + (ownBefore ? 0 : ownLength);
-        across = slotEnd - inner - thickness;
-    }
-    CRect window;
-    GetWindowRect(&window);
-    CRect rect = RowRect(horz, 0, across, horz ? window.Width() : window.Height(), thickness);
-    ClientToScreen(&rect);
-    return rect;
+    const bool sameLength = IsHorzDock() ? rectOld.Width() == rectNew.Width() : rectOld.Height() == rectNew.Height();
+    return sameLength || !(m_dwStyle & CBRS_ALIGN_ANY) ? SWP_NOREDRAW : 0;
 }
 
-CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, int& nLastRow,
-                                  CRect& rectLast, CPoint& ptLast) {
+// ---- Feedback while a bar is dragged
+
+int SECDockBar::FindInsertPosition(const CRect& rect, CPoint ptMid) const {
+    const BOOL horz = IsHorzDock();
+    int after = 0;
+    int thickness = 0;
+    int total = 0;
+    for (int i = 0; i < m_arrBars.GetSize(); ++i) {
+        if (m_arrBars[i] == nullptr) {
+            total += thickness > 0 ? thickness - SECGetToolkitMetrics().cyBorder : 0;
+            thickness = 0;
+            if ((horz ? ptMid.y : ptMid.x) < total) {
+                return i == 0 ? 0 : after + 1;
+            }
+            after = i;
+            continue;
+        }
+        CRect r;
+        if (!ShownBarRect(*this, i, nullptr, r)) {
+            continue;
+        }
+        thickness = std::max(thickness, horz ? r.Height() : r.Width() - 1);
+        if (horz ? r.left < rect.left : r.top < rect.top) {
+            after = i;
+        }
+    }
+    return after + 1;
+}
+
+CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, int& nLastRow, CRect& rectLast,
+                                  CPoint& ptLast) {
     const BOOL horz = IsHorzDock();
     CRect client = rectDrag;
     ScreenToClient(&client);
-    // The row the drag rectangle's centre falls in.
-    const int mid = horz ? client.CenterPoint().y : client.CenterPoint().x;
-    int rowStart = static_cast<int>(m_arrBars.GetSize());
-    for (int start = 1; start < m_arrBars.GetSize(); start = RowEnd(start) + 1) {
-        int rowEnd = -1;
-        for (int i = start; i < RowEnd(start); ++i) {
-            CControlBar* p = GetDockedControlBar(i);
-            if (p && p->IsVisible()) {
-                CRect r;
-                p->GetWindowRect(&r);
-                ScreenToClient(&r);
-                rowEnd = std::max(rowEnd, static_cast<int>(horz ? r.bottom : r.right));
-            }
-        }
-        if (rowEnd >= 0 && mid < rowEnd) {
-            rowStart = start;
-            break;
-        }
-    }
+    const int rowStart = RowStart(FindInsertPosition(client, client.CenterPoint()));
+    const int rowEnd = RowEnd(rowStart);
     int others = 0;
     bool inRow = false;
-    float sum = 0.0f;
-    int fixedLength = 0;
-    CRect rowRect; // the row's other bars, client coordinates
-    CRect fullRowRect; // a bar of the row's that keeps it to itself
-    for (int i = rowStart; i < RowEnd(rowStart); ++i) {
+    for (int i = rowStart; i < rowEnd; ++i) {
         CControlBar* p = GetDockedControlBar(i);
-        if (!p || !p->IsVisible()) {
-            continue;
-        }
-        if (p == pBar) {
-            inRow = true;
-            continue;
-        }
-        ++others;
-        CRect r;
-        p->GetWindowRect(&r);
-        ScreenToClient(&r);
-        rowRect.UnionRect(rowRect.IsRectEmpty() ? r : rowRect, r);
-        if (AsSec(p) && (AsSec(p)->m_dwExStyle & CBRS_EX_FULL_ROW)) {
-            fullRowRect = r;
-        }
-        if (IsFixedSize(p)) {
-            fixedLength += OwnLength(p);
-        } else {
-            sum += AsSec(p)->m_fProportion;
-        }
-    }
-    SECControlBar* sec = AsSec(pBar);
-    const bool sizing = sec && !(sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
-    if (!fullRowRect.IsRectEmpty() && !inRow) {
-        // A full-row bar (the MDI menu bar, kept alone for a maximised document's buttons) shares its row
-        // with nothing: the drop puts the bar in a new row next to it (before it when the drag starts ahead
-        // of it, as InsertAtRect decides), and the outline shows it there rather than in the row. A toolbar
-        // keeps its place along the row, a sizing bar spans the dock bar.
-        const bool before = (horz ? client.left : client.top) < (horz ? fullRowRect.left : fullRowRect.top);
-        // A row of sizing bars begins with its edge.
-        const int across =
-            (before ? (horz ? rowRect.top : rowRect.left) : (horz ? rowRect.bottom : rowRect.right)) +
-            (sizing ? kEdgeSize : 0);
-        CRect window;
-        GetClientRect(&window);
-        const int along = sizing ? 0 : std::max(0, static_cast<int>(horz ? client.left : client.top));
-        const int length =
-            sizing ? (horz ? window.Width() : window.Height()) : Along(SizeDocked(pBar, horz), horz);
-        CRect rect = RowRect(horz, along, across, length, ThicknessDocked(pBar, horz));
-        ClientToScreen(&rect);
-        nLastRow = -1;
-        rectLast = rect;
-        ptLast = pt;
-        return rect;
-    }
-    if (sizing && !m_bFloating) {
-        // A row of its own: where the drop puts it, not the drag shape around the mouse.
-        const CRect rect = NewRowFeedbackRect(pBar, mid);
-        if (!rect.IsRectEmpty()) {
-            nLastRow = -1;
-            rectLast = rect;
-            ptLast = pt;
-            return rect;
-        }
-    }
-    // A fixed-size bar (a toolbar) joins a row of sizing bars too, and is laid out with them.
-    const bool joinsSizing = sizing || (!m_bFloating && sum > 0.0f);
-    if (joinsSizing && others > 0 && !inRow && mid >= (horz ? rowRect.top : rowRect.left)) {
-        // Joining a row: the slot the drop gives it, not a place around the mouse. It goes in before the
-        // first bar that starts past the drag rectangle's leading edge (as a drop inserts it), with its
-        // share of the row: a floating bar keeps its own, a docked one adds it to the row's; in a row of
-        // fixed-size bars alone it takes all they leave. A fixed-size bar keeps its own length, across the
-        // row's thickness.
-        const bool fixedOnly = sum <= 0.0f;
-        const float p = sizing ? sec->m_fProportion : 0.0f;
-        const bool keeps = sizing && pBar->IsFloating() && p <= 0.95f;
-        const float share = fixedOnly ? 1.0f : (keeps ? std::max(p, m_fMinProportion) : p / (sum + p));
-        const float othersScale = fixedOnly ? 0.0f : (keeps ? (1.0f - share) / sum : 1.0f / (sum + p));
-        const int ownLength = sizing ? 0 : Along(SizeDocked(pBar, horz), horz);
-        // A row of sizing bars reaches to the end of the length the last layout gave it; a row of
-        // fixed-size bars becomes one, along the whole dock bar.
-        CRect window;
-        GetWindowRect(&window);
-        const int rowLength =
-            fixedOnly ? (horz ? window.Width() : window.Height()) : (horz ? rowRect.right : rowRect.bottom);
-        const int available = std::max(rowLength - kSplitterSize * others - fixedLength - ownLength, 0);
-        int lead = 0;
-        bool before = false;
-        for (int i = rowStart; i < RowEnd(rowStart) && !before; ++i) {
-            CRect r;
-            if (!ShownBarRect(*this, i, pBar, r)) {
-                continue;
-            }
-            CControlBar* q = GetDockedControlBar(i);
-            before = (horz ? client.left : client.top) < (horz ? r.left : r.top);
-            if (!before) {
-                const int length = IsFixedSize(q) ? OwnLength(q)
-                                                  : static_cast<int>(AsSec(q)->m_fProportion * othersScale *
-                                                                     static_cast<float>(available));
-                lead += length + kSplitterSize;
-            }
-        }
-        // The last bar of a row takes what the others leave of it; the row's last sizing bar leaves a
-        // fixed-size bar after it its own length.
-        if (!sizing && !before) {
-            lead = rowLength - ownLength;
-        }
-        const int length = !sizing     ? ownLength
-                           : fixedOnly ? available
-                           : before    ? static_cast<int>(share * static_cast<float>(available))
-                                       : rowLength - lead;
-        // A thicker bar thickens the row; a bottom or right dock bar grows towards the view for it.
-        const int rowThickness = horz ? rowRect.Height() : rowRect.Width();
-        const int thickness = std::max(rowThickness, ThicknessDocked(pBar, horz));
-        const bool growsBack = (m_dwStyle & (CBRS_ALIGN_BOTTOM | CBRS_ALIGN_RIGHT)) != 0;
-        int rowLead = (horz ? rowRect.top : rowRect.left) - (growsBack ? thickness - rowThickness : 0);
-        if (fixedOnly) {
-            // The row takes the edge and splitter of a row of sizing bars.
-            rowLead += growsBack ? -kEdgeSize : kEdgeSize;
-        }
-        CRect rect = RowRect(horz, lead, rowLead, length, thickness);
-        ClientToScreen(&rect);
-        nLastRow = -1;
-        rectLast = rect;
-        ptLast = pt;
-        return rect;
+        inRow = inRow || p == pBar;
+        others += p && p != pBar ? 1 : 0;
     }
     if (others > 0 && rowStart == nLastRow) {
-        CRect moved = rectLast;
-        moved.OffsetRect(pt - ptLast);
-        rectLast = moved;
+        // Within the same row the outline only follows the mouse.
+        rectLast.OffsetRect(pt - ptLast);
         ptLast = pt;
-        return moved;
+        return rectLast;
     }
     CRect rect = rectDrag;
+    SECControlBar* sec = AsSec(pBar);
+    CRect window;
+    GetWindowRect(&window);
     if (sec && (sec->m_dwExStyle & CBRS_EX_FIXEDSIZE)) {
-        // keeps the drag rectangle
+        // A fixed-size bar keeps its own shape.
     } else if (others == 0) {
-        CRect window;
-        GetWindowRect(&window);
+        // A row of its own: the whole length of the dock bar.
         if (horz) {
             rect.left = window.left;
             rect.right = window.right;
         } else {
             rect.top = window.top;
             rect.bottom = window.bottom;
+        }
+    } else if (sec && !inRow) {
+        // Joining a row: the share the bar would take of it, around the mouse where it holds the drag shape.
+        float sum = 0.0f;
+        int thickness = ThicknessDocked(pBar, horz);
+        for (int i = rowStart; i < rowEnd; ++i) {
+            SECControlBar* other = AsSec(GetDockedControlBar(i));
+            if (other && other != sec && other->IsVisible()) {
+                sum += other->m_fProportion;
+                thickness = std::max(thickness, ThicknessDocked(other, horz));
+            }
+        }
+        if (sum > 0.0f) {
+            const float p = sec->m_fProportion;
+            const int windowLength = horz ? window.Width() : window.Height();
+            // Keeps the mouse at the same fraction of each side of the drag shape.
+            const auto resize = [](LONG& lead, LONG& trail, int mouse, int length) {
+                const int oldLength = trail - lead;
+                const float f = oldLength != 0 ? static_cast<float>(mouse - lead) / static_cast<float>(oldLength)
+                                               : 0.0f;
+                const int shrink = oldLength - length;
+                lead += static_cast<int>(f * static_cast<float>(shrink));
+                trail -= static_cast<int>((1.0f - f) * static_cast<float>(shrink));
+            };
+            const int length = static_cast<int>(p / (sum + p) * static_cast<float>(windowLength));
+            if (horz) {
+                resize(rect.left, rect.right, pt.x, length);
+                resize(rect.top, rect.bottom, pt.y, thickness);
+            } else {
+                resize(rect.top, rect.bottom, pt.y, length);
+                resize(rect.left, rect.right, pt.x, thickness);
+            }
         }
     }
     nLastRow = rowStart;
@@ -1449,21 +1428,12 @@ void SECDockBar::GetSplitterLimits(Splitter* s) {
     const CRect view = ViewArea();
     const int lead = horz ? s->m_rect.top : s->m_rect.left;
     const int trail = horz ? s->m_rect.bottom : s->m_rect.right;
-    // The rows between the splitter and the views move with it: what they take is not the views' to give.
+    // What lies between the splitter and the views moves with it (the rows after it and the dock bar's end
+    // past its last row): what it takes is not the views' to give.
     if (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) {
-        int later = 0;
-        for (int i = RowEnd(start) + 1; i < m_arrBars.GetSize(); ++i) {
-            CRect r;
-            if (ShownBarRect(*this, i, nullptr, r)) {
-                later = std::max(later, static_cast<int>(horz ? r.bottom : r.right) - trail);
-            }
-        }
-        for (const auto& other : m_splitters) {
-            if (!other->m_bInRow && other->m_nIndex > start) {
-                later = std::max(later,
-                                 static_cast<int>(horz ? other->m_rect.bottom : other->m_rect.right) - trail);
-            }
-        }
+        CRect client;
+        GetClientRect(&client);
+        const int later = std::max(static_cast<int>(horz ? client.bottom : client.right) - trail, 0);
         // The row before the splitter keeps 19 pixels, and so do the views after it.
         s->m_nMin = lead - thickness + kMinRowThickness;
         s->m_nMax =
@@ -1561,21 +1531,22 @@ int SECDockBar::TrackSplitter(Splitter* s, CPoint point) {
     const bool alongX = s->m_nOrientation == 1;
     const int lead = alongX ? s->m_rect.left : s->m_rect.top;
     const int grab = (alongX ? point.x : point.y) - lead;
-    // The tracker: the splitter at `position`, on the screen, 1 pixel shorter each end.
+    // The tracker: the splitter at `position`, on the screen, 1 pixel thinner on each long side.
     auto tracker = [&](int position) {
         CRect r = s->m_rect;
         alongX ? r.OffsetRect(position - lead, 0) : r.OffsetRect(0, position - lead);
         ClientToScreen(&r);
-        alongX ? r.DeflateRect(0, 1) : r.DeflateRect(1, 0);
+        alongX ? r.DeflateRect(1, 0) : r.DeflateRect(0, 1);
         return r;
     };
     // It is inverted on the screen (over the bars and views, which the frame's own DC leaves out): drawn
     // once, moved, erased at the end.
+    const CSize kTrackerSize(5, 5);
     CRect last;
     bool shown = false;
     auto draw = [&](const CRect* r) {
         CWindowDC dc(nullptr);
-        dc.DrawDragRect(r ? r : &last, r ? CSize(3, 3) : CSize(0, 0), shown ? &last : nullptr, CSize(3, 3));
+        dc.DrawDragRect(r ? r : &last, r ? kTrackerSize : CSize(0, 0), shown ? &last : nullptr, kTrackerSize);
         shown = r != nullptr;
         if (r) {
             last = *r;

@@ -92,9 +92,9 @@ public:
     // Where a bar dragged as `rectDrag` (screen) with the mouse at `pt` would show in this dock bar.
     virtual CRect GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, int& nLastRow, CRect& rectLast,
                           CPoint& ptLast);
-    // Where a sizing bar dropped with the centre of its drag shape `mid` across (client coordinates) lands in
-    // a row of its own (screen), or an empty rectangle when the drop joins a row.
-    CRect NewRowFeedbackRect(CControlBar* pBar, int mid) const;
+    // The array index a drop of `rect` (client coordinates) with its centre `ptMid` goes in at, as the
+    // plain dock bar finds it: after the last shown bar that starts before it, in the row the centre lies in.
+    int FindInsertPosition(const CRect& rect, CPoint ptMid) const;
 
     virtual void GetSplitterLimits(Splitter* pSplitter);
     virtual void OnSplitterButtonDown(Splitter* pSplitter, CPoint point);
@@ -131,6 +131,10 @@ protected:
     AFX_SIZEPARENTPARAMS* m_pLayout = nullptr;
     BOOL m_bPainting = FALSE;
     int m_nLayoutAlong = 0; // the far end of the longest row of the layout
+    // The moves of the layout under way, made together at its end (null outside a layout or when measuring).
+    HDWP m_hDWP = nullptr;
+    // The index of the last bar whose thickness the layout changed, or -1.
+    int m_nThicknessChanged = -1;
     std::vector<std::unique_ptr<Splitter>> m_splitters;
     std::vector<std::unique_ptr<ClientEdge>> m_edges;
     // The docked bars that were hidden at the last layout (compared, never followed): one visible now was
@@ -146,9 +150,16 @@ protected:
     float FloatingShare(int nStart, int nEnd) const;
     // Keeps the shares of the row's bars hidden and shown since the last layout (a real one).
     void KeepHiddenShares(int nStart, int nEnd);
+    // Where a row whose first bar is `pBar` starts along the dock bar (before its edge: the bar's outer
+    // border lies under the frame's edge), and how far a bar reaches back over the one before it.
+    int LeadingOffset(CControlBar* pBar) const;
+    int Overlap(CControlBar* pBar) const;
     int LayoutFixedRow(int nStart, int nEnd, int nCross, int nLength);
     int LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, int nSizing, int nFixed);
     void PlaceBar(CControlBar* pBar, const CRect& rect);
+    // Moves a window to `rect` (client coordinates) in the layout's batch, or at once outside one; nothing
+    // when it is there already.
+    void MoveBarWindow(CWnd* pWnd, const CRect& rect, UINT nFlags);
     // A new last row holding the bar; its index.
     int AppendRow(CControlBar* pBar);
     // Makes the bar this dock bar's: its child, out of its old dock bar (here: out of its old place at an
@@ -160,6 +171,7 @@ protected:
     CRect ViewArea() const;
 
     LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    UINT SizeParentMoveFlags(const CRect& rectOld, const CRect& rectNew) const override;
     void OnDestroy();
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     void OnMouseMove(UINT nFlags, CPoint point);

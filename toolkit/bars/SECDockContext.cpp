@@ -430,6 +430,12 @@ BOOL SECDockContext::StartResize(int nHitTest, CPoint pt) {
     m_nHitTest = nHitTest;
     CRect rect;
     m_pBar->GetWindowRect(&rect);
+    if (m_pBar->m_pDockBar && m_pBar->m_pDockBar->m_bFloating) {
+        // A toolbar's row starts before its floating frame's client area: the outline starts with the frame's.
+        CPoint origin(0, 0);
+        m_pBar->m_pDockBar->ClientToScreen(&origin);
+        rect.MoveToXY(origin);
+    }
     m_rectDragHorz = CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH));
     m_rectDragVert = m_rectDragHorz;
     m_rectStretch = m_rectDragHorz;

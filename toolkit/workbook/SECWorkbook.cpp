@@ -351,8 +351,7 @@ void SECWorkbook::RecalcLayout(BOOL bNotify) {
     if (!m_bTabsShown || !m_hWnd) {
         return;
     }
-    CRect area;
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &area);
+    const CRect area = AreaLeftByBars();
     if (area != m_rectLastClient) {
         if (!m_sheets.empty()) {
             m_nTabWidth = ComputeTabWidth();
@@ -360,6 +359,12 @@ void SECWorkbook::RecalcLayout(BOOL bNotify) {
         Invalidate(TRUE);
         m_rectLastClient = area;
     }
+}
+
+CRect SECWorkbook::AreaLeftByBars() {
+    CRect area;
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &area);
+    return area;
 }
 
 SECWorksheet* SECWorkbook::SheetFromPoint(CPoint point) {
@@ -433,6 +438,13 @@ void SECWorkbook::RelayTabToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void SECWorkbook::OnPaint() {
     CPaintDC dc(this);
+    if (m_bFullRepaint) {
+        // The client moved or changed size: everything around it is painted again (the erase fills).
+        if (const CRect area = AreaLeftByBars(); area != m_rectLastClient) {
+            m_rectLastClient = area;
+            Invalidate(FALSE);
+        }
+    }
     const CRect c = ClientWindowRect();
     if (!m_bTabsShown || c.IsRectEmpty() || !m_hPenBlack) {
         return;
@@ -459,7 +471,14 @@ BOOL SECWorkbook::OnEraseBkgnd(CDC* pDC) {
     GetClientRect(&client);
     CRect bars;
     RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &bars, &client);
-    pDC->FillSolidRect(&bars, ::GetSysColor(COLOR_BTNFACE));
+    if (m_bFullRepaint) {
+        // Filled here, drawn whole by the paint that follows (one without erase: this ends there).
+        const CRect tabs = GetTabAreaRect();
+        pDC->FillSolidRect(&tabs, ::GetSysColor(COLOR_BTNFACE));
+        Invalidate(FALSE);
+    } else {
+        pDC->FillSolidRect(&bars, ::GetSysColor(COLOR_BTNFACE));
+    }
     HDC dc = pDC->m_hDC;
     HGDIOBJ old = ::SelectObject(dc, m_hPenHighlight ? m_hPenHighlight : ::GetStockObject(WHITE_PEN));
     if (bars.bottom < client.bottom) {

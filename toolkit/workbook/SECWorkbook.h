@@ -81,6 +81,7 @@ public:
     int m_nActiveExtraHeight = 2;
     int m_nMaxTabWidth = 90;
     CRect m_rectLastClient;
+    // Paints the whole workbook again, not only what changed, when the area around the MDI client changes.
     BOOL m_bFullRepaint = FALSE;
     int m_nLastActive = 0;
     // Shows a truncated tab's full title; made with the first sheet (none when it cannot be made).
@@ -89,6 +90,8 @@ public:
 protected:
     // The MDI client's window rectangle in the workbook's client coordinates.
     CRect ClientWindowRect() const;
+    // The client area the bars leave (a layout query).
+    CRect AreaLeftByBars();
     // The sheets before this one that are hidden (they take no tab).
     int HiddenBefore(const SECWorksheet* pSheet) const;
     // The client's active sheet, also while a docked pane holds the active caption: its tab stays raised.
