@@ -1040,6 +1040,21 @@ public:
     // column, 10 last column, 11 first cell, 12 last cell.
     virtual BOOL ProcessMoveKey(int direction, int count);
     BOOL MoveCurrentCell(int direction, int count = 1, BOOL select = TRUE);
+
+private:
+    // The steps of MoveCurrentCell over what the move carries (GridCoreKeys.cpp).
+    struct MoveWalk;
+    void WalkMove(MoveWalk& walk, int direction, int count);
+    void RepeatMoveSteps(MoveWalk& walk, int times, BOOL forward, BOOL vertical);
+    void RecordMoveStep(const MoveWalk& walk, BOOL vertical, ROWCOL index);
+    BOOL StepMoveBack(MoveWalk& walk, BOOL vertical, ROWCOL& r, ROWCOL& c);
+    BOOL StepMoveForward(MoveWalk& walk, BOOL vertical, ROWCOL& r, ROWCOL& c);
+    void MovePageDown(MoveWalk& walk, const CRect& grid);
+    void MovePageUp(MoveWalk& walk, const CRect& grid);
+    ROWCOL ShownColFrom(const MoveWalk& walk, ROWCOL from, bool forward);
+    BOOL EndMove(const MoveWalk& walk, BOOL select);
+
+public:
     // Searches from the cell itself for one that may become current (directions 1-4).
     virtual BOOL CalcNextCell(int direction, ROWCOL& row, ROWCOL& col);
     virtual void ScrollRequest(int direction, ROWCOL count);
