@@ -795,6 +795,19 @@ public:
     // Flags: 0x02/0x04 update the window at once, 0x08 scroll into view, 0x10 activate, 0x20 keep the focus
     // where it is, 0x40 no hint, 0x80 do not select.
     virtual BOOL SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags = 0x0A);
+
+private:
+    // The steps of SetCurrentCell over the change it makes (GridCoreCurrentCell.cpp).
+    struct CurrentCellChange;
+    int HeaderMarkKind(const CurrentCellChange& change);
+    BOOL LeaveCurrentCell(const CurrentCellChange& change);
+    void ReleaseLeftCell(const CurrentCellChange& change, BOOL stored);
+    void RedrawLeftCell(const CurrentCellChange& change, BOOL stored);
+    BOOL EnterCurrentCell(const CurrentCellChange& change);
+    void BindCurrentCellControl(const CurrentCellChange& change, CGXControl* control);
+    void SelectOnlyCurrentCell(ROWCOL row, ROWCOL col);
+
+public:
     void SetCurrentCellState(BOOL valid, ROWCOL row, ROWCOL col);
     BOOL IsActiveCurrentCell();
     // Whether the grid window or one of its children has the focus.
