@@ -795,6 +795,19 @@ public:
     // Flags: 0x02/0x04 update the window at once, 0x08 scroll into view, 0x10 activate, 0x20 keep the focus
     // where it is, 0x40 no hint, 0x80 do not select.
     virtual BOOL SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags = 0x0A);
+
+private:
+    // The steps of SetCurrentCell over the change it makes (GridCoreCurrentCell.cpp).
+    struct CurrentCellChange;
+    int HeaderMarkKind(const CurrentCellChange& change);
+    BOOL LeaveCurrentCell(const CurrentCellChange& change);
+    void ReleaseLeftCell(const CurrentCellChange& change, BOOL stored);
+    void RedrawLeftCell(const CurrentCellChange& change, BOOL stored);
+    BOOL EnterCurrentCell(const CurrentCellChange& change);
+    void BindCurrentCellControl(const CurrentCellChange& change, CGXControl* control);
+    void SelectOnlyCurrentCell(ROWCOL row, ROWCOL col);
+
+public:
     void SetCurrentCellState(BOOL valid, ROWCOL row, ROWCOL col);
     BOOL IsActiveCurrentCell();
     // Whether the grid window or one of its children has the focus.
@@ -1040,6 +1053,21 @@ public:
     // column, 10 last column, 11 first cell, 12 last cell.
     virtual BOOL ProcessMoveKey(int direction, int count);
     BOOL MoveCurrentCell(int direction, int count = 1, BOOL select = TRUE);
+
+private:
+    // The steps of MoveCurrentCell over what the move carries (GridCoreKeys.cpp).
+    struct MoveWalk;
+    void WalkMove(MoveWalk& walk, int direction, int count);
+    void RepeatMoveSteps(MoveWalk& walk, int times, BOOL forward, BOOL vertical);
+    void RecordMoveStep(const MoveWalk& walk, BOOL vertical, ROWCOL index);
+    BOOL StepMoveBack(MoveWalk& walk, BOOL vertical, ROWCOL& r, ROWCOL& c);
+    BOOL StepMoveForward(MoveWalk& walk, BOOL vertical, ROWCOL& r, ROWCOL& c);
+    void MovePageDown(MoveWalk& walk, const CRect& grid);
+    void MovePageUp(MoveWalk& walk, const CRect& grid);
+    ROWCOL ShownColFrom(const MoveWalk& walk, ROWCOL from, bool forward);
+    BOOL EndMove(const MoveWalk& walk, BOOL select);
+
+public:
     // Searches from the cell itself for one that may become current (directions 1-4).
     virtual BOOL CalcNextCell(int direction, ROWCOL& row, ROWCOL& col);
     virtual void ScrollRequest(int direction, ROWCOL count);

@@ -85,6 +85,20 @@ BOOL CGXGridCore::CheckEnabledOrValidate(BOOL testNew, ROWCOL row, ROWCOL col, R
     return control && control->IsModified() ? control->ValidateValue() : TRUE;
 }
 
+// A change of the current cell: the cell asked for (a covered range's top-left), the cell being left and how
+// the headers' marks change between them.
+struct CGXGridCore::CurrentCellChange {
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    UINT flags = 0;
+    ROWCOL oldRow = 0;
+    ROWCOL oldCol = 0;
+    CGXControl* oldControl = nullptr;
+    // Which headers change their marks: -1 none (the same cell), 0 both, 1 the column's, 2 the row's.
+    int moveKind = 0;
+    HWND gridHwnd = nullptr;
+};
+
 BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
     // A grid that grows on demand adds the cell's row and column before the cell is checked against them.
     OnTestGridDimension(row, col);
@@ -93,185 +107,21 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
         row = covered.top;
         col = covered.left;
     }
-    ROWCOL oldRow = 0;
-    ROWCOL oldCol = 0;
-    CGXControl* oldControl = nullptr;
-    if (GetCurrentCell(oldRow, oldCol)) {
-        oldControl = GetControlRowCol(oldRow, oldCol);
+    CurrentCellChange change;
+    change.row = row;
+    change.col = col;
+    change.flags = flags;
+    if (GetCurrentCell(change.oldRow, change.oldCol)) {
+        change.oldControl = GetControlRowCol(change.oldRow, change.oldCol);
     }
-    // Which headers change their marks: -1 none (the same cell), 0 both, 1 the column's, 2 the row's.
-    int moveKind = 0;
-    if (oldControl && oldRow > GetHeaderRows() && oldCol > GetHeaderCols()) {
-        if (row == oldRow && col == oldCol) {
-            moveKind = row != 0 && col != 0 ? -1 : 0;
-        } else if (row == oldRow) {
-            moveKind = 1;
-        } else if (col == oldCol) {
-            moveKind = 2;
-        }
-    }
-    HWND gridHwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
-    BOOL failed = FALSE;
-    BOOL stored = FALSE;
+    change.moveKind = HeaderMarkKind(change);
+    change.gridHwnd = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
 
-    if (oldControl) {
-        const BOOL modified = oldControl->IsModified();
-        CString keptText;
-        if (oldControl->IsBoundTo(oldRow, oldCol)) {
-            oldControl->GetEditText(keptText);
-        }
-        m_bValidatingCell = TRUE;
-        m_bFocusLostWhileStoring = FALSE;
-        HWND focus = ::GetFocus();
-        if (oldControl->IsActive() && gridHwnd && ::IsChild(gridHwnd, focus)) {
-            DropPendingKeys(focus);
-        }
-        const auto restoreFocus = [&]() { RestoreFocusAfterRefusal(oldControl, focus); };
-        const auto redrawOld = [&]() {
-            if (stored) {
-                CRect rect = CalcCellRectSpanned(oldRow, oldCol);
-                InvalidateGridRect(&rect);
-            } else {
-                oldControl->RedrawCell();
-            }
-        };
-        if (CheckEnabledOrValidate(FALSE, row, col, oldRow, oldCol)) {
-            BOOL canLeave = TRUE;
-            RecalcHook4();
-            if (modified) {
-                stored = oldControl->StoreValue();
-                canLeave = stored & 1;
-            }
-            if (canLeave && oldControl->IsBoundTo(oldRow, oldCol)) {
-                canLeave = oldControl->ReportEditEnded();
-                if (modified) {
-                    RecalcHook3(FALSE);
-                    Recalc(FALSE, nullptr, TRUE);
-                }
-            }
-            if (m_strWarningText.IsEmpty()) {
-                RecalcHook5(m_strWarningText);
-                RecalcHook4();
-            }
-            if (m_bFocusLostWhileStoring) {
-                m_bWarningShown = TRUE;
-            }
-            if (canLeave) {
-                SetCurrentCellState(FALSE, 0, 0);
-                if (oldControl->IsBoundTo(oldRow, oldCol)) {
-                    oldControl->Hide();
-                }
-                oldControl->SetActive(FALSE);
-                const BOOL left = oldControl->ReportCellLeft(row, col);
-                const BOOL suspend = m_bSuspendCurrentCellStyle;
-                DisplayWarningText();
-                if (left) {
-                    m_bSuspendCurrentCellStyle = TRUE;
-                    MarkEditHeader(oldRow, oldCol, moveKind, flags);
-                    redrawOld();
-                    oldControl->ResetCell();
-                    if (flags & 0x06) {
-                        UpdateGridWindow();
-                    }
-                }
-                m_bSuspendCurrentCellStyle = suspend;
-            } else {
-                // The store or the control refused: the old cell stays, with its text, active.
-                restoreFocus();
-                DisplayWarningText();
-                SetCurrentCellState(TRUE, oldRow, oldCol);
-                oldControl->Hide();
-                if (!oldControl->IsBoundTo(oldRow, oldCol)) {
-                    oldControl->InitCell(oldRow, oldCol);
-                }
-                oldControl->SetActive(TRUE);
-                oldControl->SetModified(TRUE);
-                oldControl->SetEditText(keptText);
-                redrawOld();
-                failed = TRUE;
-            }
-        } else {
-            restoreFocus();
-            DisplayWarningText();
-            oldControl->RedrawCell();
-            failed = TRUE;
-        }
-        m_bValidatingCell = FALSE;
-    }
-
-    BOOL moved = FALSE;
-    if (!failed) {
-        if (row > GetRowCount() || col > GetColCount()) {
-            failed = TRUE;
-        } else if (oldControl && row == oldRow && col == oldCol && oldControl->IsActive() &&
-                   IsCurrentCell(row, col)) {
-            if (!ScrollCellInView(row, col, flags, FALSE)) {
-                oldControl->RedrawCell();
-            }
-            moved = TRUE;
-        } else if ((row == oldRow && col == oldCol) || CheckEnabledOrValidate(TRUE, row, col, oldRow, oldCol)) {
-            CGXControl* control = GetControlRowCol(row, col);
-            if (!control) {
-                // Without any control the cell is current but has nothing to bind.
-                SetCurrentCellState(TRUE, row, col);
-                moved = TRUE;
-            } else if (m_pParam && m_pParam->m_bLockUpdate) {
-                SetCurrentCellState(TRUE, row, col);
-                control->InitCell(row, col);
-                moved = TRUE;
-            } else {
-                if (!(flags & 0x20) && gridHwnd && ::IsWindowVisible(gridHwnd)) {
-                    m_bSettingFocus = TRUE;
-                    ::SetFocus(gridHwnd);
-                    m_bSettingFocus = FALSE;
-                }
-                const BOOL selected = m_pParam && m_pParam->m_selectedRanges.ContainsCell(row, col);
-                SetCurrentCellState(TRUE, row, col);
-                control->InitCell(row, col);
-                if (flags & 0x10) {
-                    control->SetActive(TRUE);
-                }
-                if (!m_pParam || m_pParam->m_wCurrentCellDisplay != 1) {
-                    const BOOL whole = control->RedrawsWhenCurrent() || m_bAlwaysRedrawCurrentCell ||
-                                       control->IsActive() || (oldControl && row == oldRow && col == oldCol) ||
-                                       (m_pParam && m_pParam->m_wActivateCell == 4);
-                    if (whole || !DrawCurrentCellFrameAtOnce(control, row, col, selected)) {
-                        control->RedrawCell();
-                    }
-                }
-                if (flags & 0x08) {
-                    ScrollCellInView(row, col, flags, FALSE);
-                }
-                moved = TRUE;
-            }
-            if (flags & 0x06) {
-                UpdateGridWindow();
-            }
-            if (moveKind != -1) {
-                MarkEditHeader(row, col, moveKind, flags);
-            }
-        } else {
-            failed = TRUE;
-        }
-        if (failed && oldControl && CheckEnabledOrValidate(TRUE, oldRow, oldCol, 0, 0)) {
-            SetCurrentCellState(TRUE, oldRow, oldCol);
-            MarkEditHeader(oldRow, oldCol, 0, 2);
-            oldControl->InitCell(oldRow, oldCol);
-            oldControl->RedrawCell();
-        }
-    }
+    const BOOL failed = change.oldControl && !LeaveCurrentCell(change);
+    const BOOL moved = !failed && EnterCurrentCell(change);
     if (moved && m_pParam && m_pParam->m_bSelectCurrentCell && !(flags & 0x80) &&
         !m_pParam->m_selectedRanges.ContainsCell(row, col)) {
-        ClearSelectionList();
-        if (row > GetHeaderRows() && col > GetHeaderCols()) {
-            const CGXRange cell(row, col, row, col);
-            if (GetFeature(kFeatureUserSelectRange)) {
-                RefreshSelection(&cell, TRUE, TRUE);
-            } else {
-                m_pParam->m_selectedRanges.AddRange(new CGXRange(cell));
-                InvalidateGridRect(nullptr);
-            }
-        }
+        SelectOnlyCurrentCell(row, col);
     }
     // The other views follow, whether or not the move failed here.
     auto* hints = m_pParam && m_pParam->m_bSyncCurrentCell && !(flags & 0x40) ? HintSender(TRUE) : nullptr;
@@ -279,6 +129,213 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
         hints->HintSetCurrentCell(this, row, col, (flags & ~0x08u) | 0xE0);
     }
     return moved;
+}
+
+int CGXGridCore::HeaderMarkKind(const CurrentCellChange& change) {
+    const ROWCOL row = change.row;
+    const ROWCOL col = change.col;
+    if (change.oldControl && change.oldRow > GetHeaderRows() && change.oldCol > GetHeaderCols()) {
+        if (row == change.oldRow && col == change.oldCol) {
+            return row != 0 && col != 0 ? -1 : 0;
+        }
+        if (row == change.oldRow) {
+            return 1;
+        }
+        if (col == change.oldCol) {
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// The cell being left validates and stores its value and lets its control go; FALSE when it refuses, and
+// then stays current.
+BOOL CGXGridCore::LeaveCurrentCell(const CurrentCellChange& change) {
+    CGXControl* oldControl = change.oldControl;
+    const ROWCOL oldRow = change.oldRow;
+    const ROWCOL oldCol = change.oldCol;
+    BOOL failed = FALSE;
+    BOOL stored = FALSE;
+    const BOOL modified = oldControl->IsModified();
+    CString keptText;
+    if (oldControl->IsBoundTo(oldRow, oldCol)) {
+        oldControl->GetEditText(keptText);
+    }
+    m_bValidatingCell = TRUE;
+    m_bFocusLostWhileStoring = FALSE;
+    HWND focus = ::GetFocus();
+    if (oldControl->IsActive() && change.gridHwnd && ::IsChild(change.gridHwnd, focus)) {
+        DropPendingKeys(focus);
+    }
+    if (CheckEnabledOrValidate(FALSE, change.row, change.col, oldRow, oldCol)) {
+        BOOL canLeave = TRUE;
+        RecalcHook4();
+        if (modified) {
+            stored = oldControl->StoreValue();
+            canLeave = stored & 1;
+        }
+        if (canLeave && oldControl->IsBoundTo(oldRow, oldCol)) {
+            canLeave = oldControl->ReportEditEnded();
+            if (modified) {
+                RecalcHook3(FALSE);
+                Recalc(FALSE, nullptr, TRUE);
+            }
+        }
+        if (m_strWarningText.IsEmpty()) {
+            RecalcHook5(m_strWarningText);
+            RecalcHook4();
+        }
+        if (m_bFocusLostWhileStoring) {
+            m_bWarningShown = TRUE;
+        }
+        if (canLeave) {
+            ReleaseLeftCell(change, stored);
+        } else {
+            // The store or the control refused: the old cell stays, with its text, active.
+            RestoreFocusAfterRefusal(oldControl, focus);
+            DisplayWarningText();
+            SetCurrentCellState(TRUE, oldRow, oldCol);
+            oldControl->Hide();
+            if (!oldControl->IsBoundTo(oldRow, oldCol)) {
+                oldControl->InitCell(oldRow, oldCol);
+            }
+            oldControl->SetActive(TRUE);
+            oldControl->SetModified(TRUE);
+            oldControl->SetEditText(keptText);
+            RedrawLeftCell(change, stored);
+            failed = TRUE;
+        }
+    } else {
+        RestoreFocusAfterRefusal(oldControl, focus);
+        DisplayWarningText();
+        oldControl->RedrawCell();
+        failed = TRUE;
+    }
+    m_bValidatingCell = FALSE;
+    return !failed;
+}
+
+// The cell left is no longer current: its control is hidden and reset and its headers' marks follow the move.
+void CGXGridCore::ReleaseLeftCell(const CurrentCellChange& change, BOOL stored) {
+    CGXControl* oldControl = change.oldControl;
+    SetCurrentCellState(FALSE, 0, 0);
+    if (oldControl->IsBoundTo(change.oldRow, change.oldCol)) {
+        oldControl->Hide();
+    }
+    oldControl->SetActive(FALSE);
+    const BOOL left = oldControl->ReportCellLeft(change.row, change.col);
+    const BOOL suspend = m_bSuspendCurrentCellStyle;
+    DisplayWarningText();
+    if (left) {
+        m_bSuspendCurrentCellStyle = TRUE;
+        MarkEditHeader(change.oldRow, change.oldCol, change.moveKind, change.flags);
+        RedrawLeftCell(change, stored);
+        oldControl->ResetCell();
+        if (change.flags & 0x06) {
+            UpdateGridWindow();
+        }
+    }
+    m_bSuspendCurrentCellStyle = suspend;
+}
+
+// A stored value may change the cell's whole spanned rectangle; otherwise the control redraws its cell.
+void CGXGridCore::RedrawLeftCell(const CurrentCellChange& change, BOOL stored) {
+    if (stored) {
+        CRect rect = CalcCellRectSpanned(change.oldRow, change.oldCol);
+        InvalidateGridRect(&rect);
+    } else {
+        change.oldControl->RedrawCell();
+    }
+}
+
+// The new cell becomes current and binds its control; FALSE when it may not, and then the cell left, where
+// it may still be current, is taken back.
+BOOL CGXGridCore::EnterCurrentCell(const CurrentCellChange& change) {
+    const ROWCOL row = change.row;
+    const ROWCOL col = change.col;
+    const ROWCOL oldRow = change.oldRow;
+    const ROWCOL oldCol = change.oldCol;
+    CGXControl* oldControl = change.oldControl;
+    BOOL failed = FALSE;
+    BOOL moved = FALSE;
+    if (row > GetRowCount() || col > GetColCount()) {
+        failed = TRUE;
+    } else if (oldControl && row == oldRow && col == oldCol && oldControl->IsActive() && IsCurrentCell(row, col)) {
+        if (!ScrollCellInView(row, col, change.flags, FALSE)) {
+            oldControl->RedrawCell();
+        }
+        moved = TRUE;
+    } else if ((row == oldRow && col == oldCol) || CheckEnabledOrValidate(TRUE, row, col, oldRow, oldCol)) {
+        CGXControl* control = GetControlRowCol(row, col);
+        if (!control) {
+            // Without any control the cell is current but has nothing to bind.
+            SetCurrentCellState(TRUE, row, col);
+        } else if (m_pParam && m_pParam->m_bLockUpdate) {
+            SetCurrentCellState(TRUE, row, col);
+            control->InitCell(row, col);
+        } else {
+            BindCurrentCellControl(change, control);
+        }
+        moved = TRUE;
+        if (change.flags & 0x06) {
+            UpdateGridWindow();
+        }
+        if (change.moveKind != -1) {
+            MarkEditHeader(row, col, change.moveKind, change.flags);
+        }
+    } else {
+        failed = TRUE;
+    }
+    if (failed && oldControl && CheckEnabledOrValidate(TRUE, oldRow, oldCol, 0, 0)) {
+        SetCurrentCellState(TRUE, oldRow, oldCol);
+        MarkEditHeader(oldRow, oldCol, 0, 2);
+        oldControl->InitCell(oldRow, oldCol);
+        oldControl->RedrawCell();
+    }
+    return moved;
+}
+
+// The new cell's control is bound, shown current (as a frame alone where it can be) and scrolled into view.
+void CGXGridCore::BindCurrentCellControl(const CurrentCellChange& change, CGXControl* control) {
+    const ROWCOL row = change.row;
+    const ROWCOL col = change.col;
+    const UINT flags = change.flags;
+    if (!(flags & 0x20) && change.gridHwnd && ::IsWindowVisible(change.gridHwnd)) {
+        m_bSettingFocus = TRUE;
+        ::SetFocus(change.gridHwnd);
+        m_bSettingFocus = FALSE;
+    }
+    const BOOL selected = m_pParam && m_pParam->m_selectedRanges.ContainsCell(row, col);
+    SetCurrentCellState(TRUE, row, col);
+    control->InitCell(row, col);
+    if (flags & 0x10) {
+        control->SetActive(TRUE);
+    }
+    if (!m_pParam || m_pParam->m_wCurrentCellDisplay != 1) {
+        const BOOL whole = control->RedrawsWhenCurrent() || m_bAlwaysRedrawCurrentCell || control->IsActive() ||
+                           (change.oldControl && row == change.oldRow && col == change.oldCol) ||
+                           (m_pParam && m_pParam->m_wActivateCell == 4);
+        if (whole || !DrawCurrentCellFrameAtOnce(control, row, col, selected)) {
+            control->RedrawCell();
+        }
+    }
+    if (flags & 0x08) {
+        ScrollCellInView(row, col, flags, FALSE);
+    }
+}
+
+// A grid that selects its current cell drops the rest of the selection for the new current cell alone.
+void CGXGridCore::SelectOnlyCurrentCell(ROWCOL row, ROWCOL col) {
+    ClearSelectionList();
+    if (row > GetHeaderRows() && col > GetHeaderCols()) {
+        const CGXRange cell(row, col, row, col);
+        if (GetFeature(kFeatureUserSelectRange)) {
+            RefreshSelection(&cell, TRUE, TRUE);
+        } else {
+            m_pParam->m_selectedRanges.AddRange(new CGXRange(cell));
+            InvalidateGridRect(nullptr);
+        }
+    }
 }
 
 // A cell that becomes current looks as before but for its frame: only the frame is drawn, at once, over

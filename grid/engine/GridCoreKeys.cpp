@@ -282,216 +282,270 @@ BOOL CGXGridCore::CalcNextCell(int direction, ROWCOL& row, ROWCOL& col) {
     return FALSE;
 }
 
-BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
-    count = std::max(1, count);
+// What a move of the current cell carries from step to step: where it started, where it stands and what it
+// has counted so far.
+struct CGXGridCore::MoveWalk {
     // Asked for the last row or column, a grid that grows on demand settles all it has.
-    constexpr ROWCOL kLastLine = 0xFFFFFFFE;
-    const BOOL wasMoving = m_bMovingCurrentCell;
-    m_bMovingCurrentCell = TRUE;
+    static constexpr ROWCOL kLastLine = 0xFFFFFFFE;
+    // The cell the move starts from, and whether it was current (else the stored one, within the counts).
     ROWCOL startRow = 0;
     ROWCOL startCol = 0;
-    const BOOL hadCell = GetCurrentCell(startRow, startCol);
-    if (!hadCell) {
-        startRow = std::min(m_nCurrentRow, GetRowCount());
-        startCol = std::min(m_nCurrentCol, GetColCount());
-    }
-    // A move that leaves no edit behind keeps the composed styles of the lines it passes (and the current
-    // cell is looked up like any other meanwhile), so that its repaints compose little.
-    CGXControl* startControl = hadCell ? GetControlRowCol(startRow, startCol) : nullptr;
-    const BOOL keepStyles =
-        !(startControl && startControl->IsModified()) && m_bCacheCurrentCellStyle && !m_bAlwaysRedrawCurrentCell;
-    const BOOL oldSuspend = m_bSuspendCurrentCellStyle;
-    if (keepStyles) {
-        m_nMoveKeepRow = m_nMoveKeepCol = kLastLine;
-        m_bSuspendCurrentCellStyle = TRUE;
-    }
-    const ROWCOL frozenRows = GetFrozenRows();
-    const ROWCOL frozenCols = GetFrozenCols();
-    const ROWCOL headerRows = GetHeaderRows();
-    const ROWCOL headerCols = GetHeaderCols();
+    BOOL hadCell = FALSE;
+    // The lines passed keep their composed styles (no edit is left behind).
+    BOOL keepStyles = FALSE;
+    // The grid's frozen and header lines as the move starts.
+    ROWCOL frozenRows = 0;
+    ROWCOL frozenCols = 0;
+    ROWCOL headerRows = 0;
+    ROWCOL headerCols = 0;
+    // The lines a covered start cell spans beyond its first: the first step forward passes over them.
     ROWCOL extraRows = 0;
     ROWCOL extraCols = 0;
-    CGXRange covered;
-    if (hadCell && GetCoveredCellsRowCol(startRow, startCol, covered)) {
-        extraRows = covered.bottom - covered.top;
-        extraCols = covered.right - covered.left;
-    }
     // The lines the view is to scroll back by when the move ends in the frozen lines.
     ROWCOL rowsToScroll = 0;
     ROWCOL colsToScroll = 0;
-    ROWCOL row = startRow;
-    ROWCOL col = startCol;
+    // Where the move stands, and whether its last search found a cell.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
     BOOL found = TRUE;
-    const auto step = [&](int times, auto&& one) {
-        for (int i = 0; i < times && found; ++i) {
-            ROWCOL r = row;
-            ROWCOL c = col;
-            if (!one(r, c) || !found) {
-                break;
-            }
-            row = r;
-            col = c;
-        }
-    };
-    const auto recordStep = [&](BOOL vertical, ROWCOL index) {
-        if (keepStyles) {
-            (vertical ? m_nMoveKeepRow : m_nMoveKeepCol) = index;
-            (vertical ? m_nMoveKeepTopRow : m_nMoveKeepLeftCol) = vertical ? m_nTopRow : m_nLeftCol;
-        }
-    };
-    // One step up (left): at the first line shown a move that scrolls at the top counts a line to scroll and
-    // goes on above it; otherwise it steps into the frozen lines.
-    const auto stepBack = [&](BOOL vertical, ROWCOL& r, ROWCOL& c) {
-        ROWCOL& index = vertical ? r : c;
-        const ROWCOL header = vertical ? headerRows : headerCols;
-        const ROWCOL frozen = vertical ? frozenRows : frozenCols;
-        const ROWCOL first = vertical ? m_nTopRow : m_nLeftCol;
-        const BOOL startFrozen = vertical ? IsFrozenRow(startRow) : IsFrozenCol(startCol);
-        ROWCOL& counter = vertical ? rowsToScroll : colsToScroll;
-        if (index <= header) {
-            return FALSE;
-        }
-        if (m_pParam->m_bMoveScrollsAtTop && (index == first || counter != 0)) {
-            ++counter;
-            --index;
-        } else if (index > header + 1 && counter == 0) {
-            if (frozen <= header || index <= frozen || index > first) {
-                --index;
-            } else {
-                index = vertical ? GetRow(GetClientRow(first) - 1) : GetCol(GetClientCol(first) - 1);
-            }
-        } else {
-            ++counter;
-            if (!startFrozen) {
-                index = first > counter ? first - counter : 0;
-            }
-        }
-        if (index <= header) {
-            return FALSE; // nothing before the first line: the move stays where it is
-        }
-        found = CalcNextCell(vertical ? 1 : 2, r, c);
-        // The counter is how far the line found lies above the first line shown. (Adding that distance to
-        // the count kept so far would count the lines stepped over twice and skip lines on a repeated key.)
-        if (found && index > frozen && index < first) {
-            counter = std::max(counter, first - index);
-        }
-        recordStep(vertical, index);
-        return TRUE;
-    };
-    const auto stepForward = [&](BOOL vertical, ROWCOL& r, ROWCOL& c) {
-        OnTestGridDimension(vertical ? GetRowCount() : 0, vertical ? 0 : GetColCount());
-        ROWCOL& index = vertical ? r : c;
-        ROWCOL& extra = vertical ? extraRows : extraCols;
-        if (index >= (vertical ? GetRowCount() : GetColCount())) {
-            return FALSE;
-        }
-        if (vertical) {
-            index = IsFrozenRow(index) ? GetRow(GetClientRow(index) + extra + 1) : index + extra + 1;
-        } else {
-            index = IsFrozenCol(index) ? GetCol(GetClientCol(index) + extra + 1) : index + extra + 1;
-        }
-        extra = 0;
-        found = CalcNextCell(vertical ? 3 : 4, r, c);
-        recordStep(vertical, index);
-        return TRUE;
-    };
-    // The first or last column shown from `from`, walking forward or back: the walks down and up a column
-    // below judge only the rows, and a hidden column would take the current cell out of sight.
-    const auto shownCol = [&](ROWCOL from, bool forward) {
-        const ROWCOL colCount = GetColCount();
-        for (ROWCOL c = from; c > headerCols && c <= colCount; forward ? ++c : --c) {
-            if (GetColWidth(c) != 0) {
-                return c;
-            }
-        }
-        return from;
-    };
+};
+
+BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
+    count = std::max(1, count);
+    const BOOL wasMoving = m_bMovingCurrentCell;
+    m_bMovingCurrentCell = TRUE;
+    MoveWalk walk;
+    walk.hadCell = GetCurrentCell(walk.startRow, walk.startCol);
+    if (!walk.hadCell) {
+        walk.startRow = std::min(m_nCurrentRow, GetRowCount());
+        walk.startCol = std::min(m_nCurrentCol, GetColCount());
+    }
+    // A move that leaves no edit behind keeps the composed styles of the lines it passes (and the current
+    // cell is looked up like any other meanwhile), so that its repaints compose little.
+    CGXControl* startControl = walk.hadCell ? GetControlRowCol(walk.startRow, walk.startCol) : nullptr;
+    walk.keepStyles =
+        !(startControl && startControl->IsModified()) && m_bCacheCurrentCellStyle && !m_bAlwaysRedrawCurrentCell;
+    const BOOL oldSuspend = m_bSuspendCurrentCellStyle;
+    if (walk.keepStyles) {
+        m_nMoveKeepRow = m_nMoveKeepCol = MoveWalk::kLastLine;
+        m_bSuspendCurrentCellStyle = TRUE;
+    }
+    walk.frozenRows = GetFrozenRows();
+    walk.frozenCols = GetFrozenCols();
+    walk.headerRows = GetHeaderRows();
+    walk.headerCols = GetHeaderCols();
+    CGXRange covered;
+    if (walk.hadCell && GetCoveredCellsRowCol(walk.startRow, walk.startCol, covered)) {
+        walk.extraRows = covered.bottom - covered.top;
+        walk.extraCols = covered.right - covered.left;
+    }
+    walk.row = walk.startRow;
+    walk.col = walk.startCol;
+    WalkMove(walk, direction, count);
+    const BOOL result = EndMove(walk, select);
+    m_nMoveKeepRow = m_nMoveKeepCol = m_nMoveKeepTopRow = m_nMoveKeepLeftCol = 0;
+    m_bSuspendCurrentCellStyle = oldSuspend;
+    m_bMovingCurrentCell = wasMoving;
+    return result;
+}
+
+// Walks from the start to the cell the move lands on, one case a direction; `walk.found` tells whether it
+// found one.
+void CGXGridCore::WalkMove(MoveWalk& walk, int direction, int count) {
     CRect grid;
     GetGridRect(grid);
     switch (direction) {
     case 1:
     case 2:
-        step(count, [&](ROWCOL& r, ROWCOL& c) { return stepBack(direction == 1, r, c); });
+        RepeatMoveSteps(walk, count, FALSE, direction == 1);
         break;
     case 3:
     case 4:
-        step(count, [&](ROWCOL& r, ROWCOL& c) { return stepForward(direction == 3, r, c); });
+        RepeatMoveSteps(walk, count, TRUE, direction == 3);
         break;
     case 5:
-        if (m_nTopRow < GetRowCount()) {
-            const ROWCOL n = std::max(m_nTopRow + 1, CalcBottomRowFromRect(grid)) - m_nTopRow;
-            ScrollRequest(3, n);
-            if (row > frozenRows) {
-                row = std::min(startRow + n, GetRowCount());
-            }
-        }
-        found = CalcNextCell(3, row, col) || CalcNextCell(1, row, col);
+        MovePageDown(walk, grid);
         break;
     case 6:
-        if (m_nTopRow <= frozenRows + 1) {
-            row = std::min(headerRows + 1, GetRowCount());
-            found = CalcNextCell(3, row, col);
-        } else {
-            const int available = grid.Height() - CalcSumOfRowHeights(0, frozenRows);
-            int sum = GetRowHeight(m_nTopRow);
-            ROWCOL n = 0;
-            for (ROWCOL r = m_nTopRow; r > 1 && sum + GetRowHeight(r - 1) < available; --r) {
-                sum += GetRowHeight(r - 1);
-                ++n;
-            }
-            n = std::max<ROWCOL>(n, 1);
-            ScrollRequest(1, n);
-            if (row > frozenRows) {
-                row = std::max(startRow, n + 1) - n;
-            }
-            found = CalcNextCell(1, row, col);
-            if (!found) {
-                OnTestGridDimension(GetRowCount(), 0);
-                found = CalcNextCell(3, row, col);
-            }
-        }
+        MovePageUp(walk, grid);
         break;
     case 7:
-        row = std::min(headerRows + 1, GetRowCount());
-        found = CalcNextCell(3, row, col);
+        walk.row = std::min(walk.headerRows + 1, GetRowCount());
+        walk.found = CalcNextCell(3, walk.row, walk.col);
         break;
     case 8:
-        OnTestGridDimension(kLastLine, 0);
-        row = GetRowCount();
-        found = CalcNextCell(1, row, col);
+        OnTestGridDimension(MoveWalk::kLastLine, 0);
+        walk.row = GetRowCount();
+        walk.found = CalcNextCell(1, walk.row, walk.col);
         break;
     case 9:
         // The scrolled columns go back to the first, so that a frozen first column is seen with its
         // neighbours.
-        if (startCol > headerCols && startCol > 1) {
-            ScrollRequest(2, startCol - 1);
+        if (walk.startCol > walk.headerCols && walk.startCol > 1) {
+            ScrollRequest(2, walk.startCol - 1);
         }
-        col = std::min(headerCols + 1, GetColCount());
-        found = CalcNextCell(4, row, col);
+        walk.col = std::min(walk.headerCols + 1, GetColCount());
+        walk.found = CalcNextCell(4, walk.row, walk.col);
         break;
     case 10:
-        OnTestGridDimension(0, kLastLine);
-        col = GetColCount();
-        found = CalcNextCell(2, row, col);
+        OnTestGridDimension(0, MoveWalk::kLastLine);
+        walk.col = GetColCount();
+        walk.found = CalcNextCell(2, walk.row, walk.col);
         break;
     case 11:
-        row = std::min(headerRows + 1, GetRowCount());
-        col = shownCol(std::min(headerCols + 1, GetColCount()), true);
-        found = CalcNextCell(3, row, col) || CalcNextCell(4, row, col);
+        walk.row = std::min(walk.headerRows + 1, GetRowCount());
+        walk.col = ShownColFrom(walk, std::min(walk.headerCols + 1, GetColCount()), true);
+        walk.found = CalcNextCell(3, walk.row, walk.col) || CalcNextCell(4, walk.row, walk.col);
         break;
     case 12:
-        row = GetRowCount();
-        col = shownCol(GetColCount(), false);
-        found = CalcNextCell(1, row, col) || CalcNextCell(2, row, col);
+        walk.row = GetRowCount();
+        walk.col = ShownColFrom(walk, GetColCount(), false);
+        walk.found = CalcNextCell(1, walk.row, walk.col) || CalcNextCell(2, walk.row, walk.col);
         break;
     default:
-        found = FALSE;
+        walk.found = FALSE;
         break;
     }
+}
+
+// Up to `times` single steps back (up, left) or forward (down, right); the walk stays at the last step that
+// found a cell.
+void CGXGridCore::RepeatMoveSteps(MoveWalk& walk, int times, BOOL forward, BOOL vertical) {
+    for (int i = 0; i < times && walk.found; ++i) {
+        ROWCOL r = walk.row;
+        ROWCOL c = walk.col;
+        const BOOL stepped = forward ? StepMoveForward(walk, vertical, r, c) : StepMoveBack(walk, vertical, r, c);
+        if (!stepped || !walk.found) {
+            break;
+        }
+        walk.row = r;
+        walk.col = c;
+    }
+}
+
+void CGXGridCore::RecordMoveStep(const MoveWalk& walk, BOOL vertical, ROWCOL index) {
+    if (walk.keepStyles) {
+        (vertical ? m_nMoveKeepRow : m_nMoveKeepCol) = index;
+        (vertical ? m_nMoveKeepTopRow : m_nMoveKeepLeftCol) = vertical ? m_nTopRow : m_nLeftCol;
+    }
+}
+
+// One step up (left): at the first line shown a move that scrolls at the top counts a line to scroll and
+// goes on above it; otherwise it steps into the frozen lines.
+BOOL CGXGridCore::StepMoveBack(MoveWalk& walk, BOOL vertical, ROWCOL& r, ROWCOL& c) {
+    ROWCOL& index = vertical ? r : c;
+    const ROWCOL header = vertical ? walk.headerRows : walk.headerCols;
+    const ROWCOL frozen = vertical ? walk.frozenRows : walk.frozenCols;
+    const ROWCOL first = vertical ? m_nTopRow : m_nLeftCol;
+    const BOOL startFrozen = vertical ? IsFrozenRow(walk.startRow) : IsFrozenCol(walk.startCol);
+    ROWCOL& counter = vertical ? walk.rowsToScroll : walk.colsToScroll;
+    if (index <= header) {
+        return FALSE;
+    }
+    if (m_pParam->m_bMoveScrollsAtTop && (index == first || counter != 0)) {
+        ++counter;
+        --index;
+    } else if (index > header + 1 && counter == 0) {
+        if (frozen <= header || index <= frozen || index > first) {
+            --index;
+        } else {
+            index = vertical ? GetRow(GetClientRow(first) - 1) : GetCol(GetClientCol(first) - 1);
+        }
+    } else {
+        ++counter;
+        if (!startFrozen) {
+            index = first > counter ? first - counter : 0;
+        }
+    }
+    if (index <= header) {
+        return FALSE; // nothing before the first line: the move stays where it is
+    }
+    walk.found = CalcNextCell(vertical ? 1 : 2, r, c);
+    // The counter is how far the line found lies above the first line shown. (Adding that distance to
+    // the count kept so far would count the lines stepped over twice and skip lines on a repeated key.)
+    if (walk.found && index > frozen && index < first) {
+        counter = std::max(counter, first - index);
+    }
+    RecordMoveStep(walk, vertical, index);
+    return TRUE;
+}
+
+BOOL CGXGridCore::StepMoveForward(MoveWalk& walk, BOOL vertical, ROWCOL& r, ROWCOL& c) {
+    OnTestGridDimension(vertical ? GetRowCount() : 0, vertical ? 0 : GetColCount());
+    ROWCOL& index = vertical ? r : c;
+    ROWCOL& extra = vertical ? walk.extraRows : walk.extraCols;
+    if (index >= (vertical ? GetRowCount() : GetColCount())) {
+        return FALSE;
+    }
+    if (vertical) {
+        index = IsFrozenRow(index) ? GetRow(GetClientRow(index) + extra + 1) : index + extra + 1;
+    } else {
+        index = IsFrozenCol(index) ? GetCol(GetClientCol(index) + extra + 1) : index + extra + 1;
+    }
+    extra = 0;
+    walk.found = CalcNextCell(vertical ? 3 : 4, r, c);
+    RecordMoveStep(walk, vertical, index);
+    return TRUE;
+}
+
+void CGXGridCore::MovePageDown(MoveWalk& walk, const CRect& grid) {
+    if (m_nTopRow < GetRowCount()) {
+        const ROWCOL n = std::max(m_nTopRow + 1, CalcBottomRowFromRect(grid)) - m_nTopRow;
+        ScrollRequest(3, n);
+        if (walk.row > walk.frozenRows) {
+            walk.row = std::min(walk.startRow + n, GetRowCount());
+        }
+    }
+    walk.found = CalcNextCell(3, walk.row, walk.col) || CalcNextCell(1, walk.row, walk.col);
+}
+
+void CGXGridCore::MovePageUp(MoveWalk& walk, const CRect& grid) {
+    if (m_nTopRow <= walk.frozenRows + 1) {
+        walk.row = std::min(walk.headerRows + 1, GetRowCount());
+        walk.found = CalcNextCell(3, walk.row, walk.col);
+        return;
+    }
+    const int available = grid.Height() - CalcSumOfRowHeights(0, walk.frozenRows);
+    int sum = GetRowHeight(m_nTopRow);
+    ROWCOL n = 0;
+    for (ROWCOL r = m_nTopRow; r > 1 && sum + GetRowHeight(r - 1) < available; --r) {
+        sum += GetRowHeight(r - 1);
+        ++n;
+    }
+    n = std::max<ROWCOL>(n, 1);
+    ScrollRequest(1, n);
+    if (walk.row > walk.frozenRows) {
+        walk.row = std::max(walk.startRow, n + 1) - n;
+    }
+    walk.found = CalcNextCell(1, walk.row, walk.col);
+    if (!walk.found) {
+        OnTestGridDimension(GetRowCount(), 0);
+        walk.found = CalcNextCell(3, walk.row, walk.col);
+    }
+}
+
+// The first or last column shown from `from`, walking forward or back: the walks down and up a column
+// below judge only the rows, and a hidden column would take the current cell out of sight.
+ROWCOL CGXGridCore::ShownColFrom(const MoveWalk& walk, ROWCOL from, bool forward) {
+    const ROWCOL colCount = GetColCount();
+    for (ROWCOL c = from; c > walk.headerCols && c <= colCount; forward ? ++c : --c) {
+        if (GetColWidth(c) != 0) {
+            return c;
+        }
+    }
+    return from;
+}
+
+// Makes the cell found current (a move that stays put changes nothing) and takes the scrolled lines back;
+// FALSE when no cell was found or the cell may not become current.
+BOOL CGXGridCore::EndMove(const MoveWalk& walk, BOOL select) {
+    const ROWCOL row = walk.row;
+    const ROWCOL col = walk.col;
     BOOL result = TRUE;
-    if (!found) {
+    if (!walk.found) {
         result = FALSE;
-    } else if ((row != startRow && row > headerRows) || (col != startCol && col > headerCols) || !hadCell) {
+    } else if ((row != walk.startRow && row > walk.headerRows) || (col != walk.startCol && col > walk.headerCols) ||
+               !walk.hadCell) {
         UINT flags = 0x8A;
         if (m_pParam->m_bSelectCurrentCell && select) {
             flags = 0x0A;
@@ -502,15 +556,12 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, int count, BOOL select) {
         result = SetCurrentCell(row, col, flags);
     }
     // Ended in the frozen lines, the move still takes the scrolled lines back by what it counted.
-    if (result && rowsToScroll > 0 && IsFrozenRow(row)) {
-        ScrollRequest(1, rowsToScroll);
+    if (result && walk.rowsToScroll > 0 && IsFrozenRow(row)) {
+        ScrollRequest(1, walk.rowsToScroll);
     }
-    if (result && colsToScroll > 0 && IsFrozenCol(col)) {
-        ScrollRequest(2, colsToScroll);
+    if (result && walk.colsToScroll > 0 && IsFrozenCol(col)) {
+        ScrollRequest(2, walk.colsToScroll);
     }
-    m_nMoveKeepRow = m_nMoveKeepCol = m_nMoveKeepTopRow = m_nMoveKeepLeftCol = 0;
-    m_bSuspendCurrentCellStyle = oldSuspend;
-    m_bMovingCurrentCell = wasMoving;
     return result;
 }
 
