@@ -316,17 +316,21 @@ void SECDockBar::SetRowMaximized(CControlBar* pBar, int nMode) {
     }
 }
 
+void SECDockBar::RedrawMovedRows(int nPos) {
+    const bool before = (m_dwStyle & (CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) != 0;
+    for (int i = before ? 1 : nPos + 1, end = before ? nPos : static_cast<int>(m_arrBars.GetSize()); i < end;
+         ++i) {
+        AddToRedraw(GetDockedControlBar(i));
+    }
+}
+
 void SECDockBar::MarkBarMoved(CControlBar* pBar) {
     int nPos = FindBar(pBar);
     if (nPos < 0) {
         return;
     }
     if (IsAloneInRow(pBar)) {
-        const bool before = (m_dwStyle & (CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) != 0;
-        for (int i = before ? 1 : nPos + 1, end = before ? nPos : static_cast<int>(m_arrBars.GetSize());
-             i < end; ++i) {
-            AddToRedraw(GetDockedControlBar(i));
-        }
+        RedrawMovedRows(nPos);
     }
     AddToRedraw(pBar);
     m_pPriorityBar = pBar;
@@ -672,11 +676,7 @@ BOOL SECDockBar::RemoveBar(CControlBar* pBar, int nPosExclude, BOOL) {
         return FALSE;
     }
     if (IsAloneInRow(pBar)) {
-        const bool before = (m_dwStyle & (CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) != 0;
-        for (int i = before ? 1 : nPos + 1, end = before ? nPos : static_cast<int>(m_arrBars.GetSize());
-             i < end; ++i) {
-            AddToRedraw(GetDockedControlBar(i));
-        }
+        RedrawMovedRows(nPos);
         m_bLayoutChanged = TRUE;
     }
     const UINT id = pBar->m_hWnd ? static_cast<UINT>(pBar->GetDlgCtrlID()) : 0;
@@ -1043,35 +1043,32 @@ void SECDockBar::KeepHiddenShares(int nStart, int nEnd) {
     }
 }
 
-CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-    CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
-    const int length = m_bFloating ? 32767 : RowLength();
-    if (!m_bLayoutQuery) {
-        for (auto& s : m_splitters) {
-            s->m_bInUse = FALSE;
-        }
-        for (auto& e : m_edges) {
-            e->m_bInUse = FALSE;
-        }
-        // Shows and hides put off to this layout happen now.
-        for (int i = 1; i < m_arrBars.GetSize(); ++i) {
-            CControlBar* pBar = GetDockedControlBar(i);
-            if (pBar && (pBar->m_nStateFlags & (delayHide | delayShow))) {
-                bool show = (pBar->m_nStateFlags & delayShow) != 0;
-                pBar->m_nStateFlags &= ~static_cast<UINT>(delayHide | delayShow);
-                pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
-                                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
-                                       (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-            }
-        }
-        UpdateMinProportion();
-        for (int start = 1; start < m_arrBars.GetSize(); start = RowEnd(start) + 1) {
-            KeepHiddenShares(start, RowEnd(start));
+void SECDockBar::PrepareLayout() {
+    for (auto& s : m_splitters) {
+        s->m_bInUse = FALSE;
+    }
+    for (auto& e : m_edges) {
+        e->m_bInUse = FALSE;
+    }
+    // Shows and hides put off to this layout happen now.
+    for (int i = 1; i < m_arrBars.GetSize(); ++i) {
+        CControlBar* pBar = GetDockedControlBar(i);
+        if (pBar && (pBar->m_nStateFlags & (delayHide | delayShow))) {
+            bool show = (pBar->m_nStateFlags & delayShow) != 0;
+            pBar->m_nStateFlags &= ~static_cast<UINT>(delayHide | delayShow);
+            pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                                   (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
         }
     }
-    // A bar shown again keeps the share it takes back: it is the row's priority in the normalisation.
-    std::vector<const CControlBar*> returning;
-    std::vector<const CControlBar*> hidden;
+    UpdateMinProportion();
+    for (int start = 1; start < m_arrBars.GetSize(); start = RowEnd(start) + 1) {
+        KeepHiddenShares(start, RowEnd(start));
+    }
+}
+
+void SECDockBar::SortShownAgain(std::vector<const CControlBar*>& returning,
+                                std::vector<const CControlBar*>& hidden) const {
     for (int i = 1; i < m_arrBars.GetSize(); ++i) {
         const CControlBar* pBar = GetDockedControlBar(i);
         if (!pBar) {
@@ -1085,20 +1082,80 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
             returning.push_back(pBar);
         }
     }
-    // The bar given to this layout when it lies in the row, else the row's first bar shown again.
-    const auto rowPriority = [&](int start, int end) {
-        CControlBar* shownAgain = nullptr;
-        for (int i = start; i < end; ++i) {
-            CControlBar* pBar = GetDockedControlBar(i);
-            if (pBar && pBar == m_pPriorityBar) {
-                return pBar;
-            }
-            if (!shownAgain && std::find(returning.begin(), returning.end(), pBar) != returning.end()) {
-                shownAgain = pBar;
-            }
+}
+
+CControlBar* SECDockBar::RowPriority(int nStart, int nEnd,
+                                     const std::vector<const CControlBar*>& returning) const {
+    CControlBar* shownAgain = nullptr;
+    for (int i = nStart; i < nEnd; ++i) {
+        CControlBar* pBar = GetDockedControlBar(i);
+        if (pBar && pBar == m_pPriorityBar) {
+            return pBar;
         }
-        return shownAgain ? shownAgain : m_pPriorityBar;
-    };
+        if (!shownAgain && std::find(returning.begin(), returning.end(), pBar) != returning.end()) {
+            shownAgain = pBar;
+        }
+    }
+    return shownAgain ? shownAgain : m_pPriorityBar;
+}
+
+SECDockBar::RowsExtent SECDockBar::LayoutRows(int nLength, const std::vector<const CControlBar*>& returning) {
+    RowsExtent extent;
+    bool afterSizing = false;
+    for (int start = 1; start < m_arrBars.GetSize();) {
+        const int end = RowEnd(start);
+        int sizing = 0;
+        int fixed = 0;
+        NormalizeRowProportions(start, RowPriority(start, end, returning), &sizing, &fixed);
+        if (sizing + fixed > 0) {
+            CControlBar* lead = nullptr;
+            for (int i = start; i < end && !lead; ++i) {
+                CControlBar* pBar = GetDockedControlBar(i);
+                lead = pBar && pBar->IsVisible() ? pBar : nullptr;
+            }
+            const bool sizingRow = sizing > 0 && !m_bFloating;
+            if (!extent.anyRow) {
+                extent.firstOffset = IsFlatToolBar(lead) && sizing > 0 ? -3 : LeadingOffset(lead);
+                extent.cross = extent.firstOffset;
+            } else if (sizing == 0 && afterSizing && IsToolBar(lead)) {
+                // A toolbar keeps clear of the splitter or edge of the row of panels before it.
+                extent.cross += kEdgeSize;
+                extent.gap = kEdgeSize;
+            }
+            extent.cross = sizingRow ? LayoutSizingRow(start, end, extent.cross, nLength, sizing, fixed)
+                                     : LayoutFixedRow(start, end, extent.cross, nLength);
+            extent.anyRow = true;
+            afterSizing = sizing > 0;
+        }
+        start = end + 1;
+    }
+    return extent;
+}
+
+void SECDockBar::FinishLayout(std::vector<const CControlBar*> hidden) {
+    std::erase_if(m_splitters, [](const auto& s) { return !s->m_bInUse; });
+    std::erase_if(m_edges, [](const auto& e) { return !e->m_bInUse; });
+    if (m_nThicknessChanged > 0) {
+        // The rows past a bar that grew or shrank across moved with it.
+        RedrawMovedRows(m_nThicknessChanged);
+    }
+    m_pPriorityBar = nullptr;
+    m_hiddenAtLayout = std::move(hidden);
+    if (m_bLayoutChanged && m_hWnd) {
+        Invalidate();
+    }
+}
+
+CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+    CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
+    const int length = m_bFloating ? 32767 : RowLength();
+    if (!m_bLayoutQuery) {
+        PrepareLayout();
+    }
+    // A bar shown again keeps the share it takes back: it is the row's priority in the normalisation.
+    std::vector<const CControlBar*> returning;
+    std::vector<const CControlBar*> hidden;
+    SortShownAgain(returning, hidden);
     UpdateMinProportion();
     m_nLayoutAlong = 0;
     m_nThicknessChanged = -1;
@@ -1107,60 +1164,14 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     if (batch) {
         m_hDWP = ::BeginDeferWindowPos(static_cast<int>(m_arrBars.GetSize()));
     }
-    int cross = 0;
-    bool anyRow = false;
-    int firstOffset = 0;
-    int gap = 0; // the largest room left before a row
-    bool afterSizing = false;
-    for (int start = 1; start < m_arrBars.GetSize();) {
-        const int end = RowEnd(start);
-        int sizing = 0;
-        int fixed = 0;
-        NormalizeRowProportions(start, rowPriority(start, end), &sizing, &fixed);
-        if (sizing + fixed > 0) {
-            CControlBar* lead = nullptr;
-            for (int i = start; i < end && !lead; ++i) {
-                CControlBar* pBar = GetDockedControlBar(i);
-                lead = pBar && pBar->IsVisible() ? pBar : nullptr;
-            }
-            const bool sizingRow = sizing > 0 && !m_bFloating;
-            if (!anyRow) {
-                firstOffset = IsFlatToolBar(lead) && sizing > 0 ? -3 : LeadingOffset(lead);
-                cross = firstOffset;
-            } else if (sizing == 0 && afterSizing && IsToolBar(lead)) {
-                // A toolbar keeps clear of the splitter or edge of the row of panels before it.
-                cross += kEdgeSize;
-                gap = kEdgeSize;
-            }
-            cross = sizingRow ? LayoutSizingRow(start, end, cross, length, sizing, fixed)
-                              : LayoutFixedRow(start, end, cross, length);
-            anyRow = true;
-            afterSizing = sizing > 0;
-        }
-        start = end + 1;
-    }
+    const RowsExtent rows = LayoutRows(length, returning);
     if (batch && m_hDWP) {
         HDWP moves = m_hDWP;
         m_hDWP = nullptr;
         ::EndDeferWindowPos(moves);
     }
     if (!m_bLayoutQuery) {
-        std::erase_if(m_splitters, [](const auto& s) { return !s->m_bInUse; });
-        std::erase_if(m_edges, [](const auto& e) { return !e->m_bInUse; });
-        if (m_nThicknessChanged > 0) {
-            // The rows past a bar that grew or shrank across moved with it.
-            const bool before = (m_dwStyle & (CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) != 0;
-            for (int i = before ? 1 : m_nThicknessChanged + 1,
-                     last = before ? m_nThicknessChanged : static_cast<int>(m_arrBars.GetSize());
-                 i < last; ++i) {
-                AddToRedraw(GetDockedControlBar(i));
-            }
-        }
-        m_pPriorityBar = nullptr;
-        m_hiddenAtLayout = std::move(hidden);
-        if (m_bLayoutChanged && m_hWnd) {
-            Invalidate();
-        }
+        FinishLayout(std::move(hidden));
     }
     // The dock bar's own borders, none along a stretched dock bar.
     CRect inside(0, 0, 0, 0);
@@ -1168,10 +1179,10 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     const CSize borders(inside.left - inside.right, inside.top - inside.bottom);
     const DockAxes axes(IsHorzDock());
     int across = 0;
-    if (anyRow) {
+    if (rows.anyRow) {
         // The first row's leading offset hides the outer border of the bars there; the last row shows its
         // own and the edge past it.
-        across = cross + firstOffset + gap + (m_bFloating ? 0 : 2) + axes.Across(borders);
+        across = rows.cross + rows.firstOffset + rows.gap + (m_bFloating ? 0 : 2) + axes.Across(borders);
         if (!m_bFloating && SECGetToolkitMetrics().bDockBarExtraEdge &&
             (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT))) {
             across += SECGetToolkitMetrics().bIsNewShell ? 2 : 1;
