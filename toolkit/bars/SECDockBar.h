@@ -172,8 +172,8 @@ protected:
     RowsExtent LayoutRows(int nLength, const std::vector<const CControlBar*>& returning);
     // After a real layout: the splitters and edges not taken again go, the moved rows are drawn again.
     void FinishLayout(std::vector<const CControlBar*> hidden);
-    // The bars whose rows move when the row of the bar at nPos grows or shrinks across: those after it in a
-    // top or left dock bar, those before it in a bottom or right one.
+    // Draws again the bars whose rows move when the row of the bar at nPos grows or shrinks across: those
+    // after it in a top or left dock bar, those before it in a bottom or right one.
     void RedrawMovedRows(int nPos);
     int LayoutFixedRow(int nStart, int nEnd, int nCross, int nLength);
     int LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, int nSizing, int nFixed);
