@@ -30,13 +30,46 @@ bool IsFixedSize(CControlBar* pBar) {
     return !sec || (sec->m_dwExStyle & CBRS_EX_FIXEDSIZE);
 }
 
-int Along(const CSize& size, BOOL bHorz) {
-    return bHorz ? size.cx : size.cy;
-}
+// A dock bar's two directions: along its edge (x in a horizontal dock bar) and across it, from row to row
+// (y there). The layout, the feedback and the hit tests are written once over them.
+class DockAxes {
+public:
+    explicit DockAxes(BOOL bHorz) : m_horz(bHorz != FALSE) {}
 
-int Across(const CSize& size, BOOL bHorz) {
-    return bHorz ? size.cy : size.cx;
-}
+    int Along(const CSize& size) const { return m_horz ? size.cx : size.cy; }
+    int Across(const CSize& size) const { return m_horz ? size.cy : size.cx; }
+    int Along(const CPoint& point) const { return m_horz ? point.x : point.y; }
+    int Across(const CPoint& point) const { return m_horz ? point.y : point.x; }
+    int Length(const CRect& rect) const { return m_horz ? rect.Width() : rect.Height(); }
+    int Thickness(const CRect& rect) const { return m_horz ? rect.Height() : rect.Width(); }
+    // A rectangle's edges: its start and end along the dock bar, its near and far side across it.
+    LONG& Start(CRect& rect) const { return m_horz ? rect.left : rect.top; }
+    LONG& End(CRect& rect) const { return m_horz ? rect.right : rect.bottom; }
+    LONG& Near(CRect& rect) const { return m_horz ? rect.top : rect.left; }
+    LONG& Far(CRect& rect) const { return m_horz ? rect.bottom : rect.right; }
+    LONG Start(const CRect& rect) const { return m_horz ? rect.left : rect.top; }
+    LONG End(const CRect& rect) const { return m_horz ? rect.right : rect.bottom; }
+    LONG Near(const CRect& rect) const { return m_horz ? rect.top : rect.left; }
+    LONG Far(const CRect& rect) const { return m_horz ? rect.bottom : rect.right; }
+    // The layout flag that makes a bar's committed size its length along the dock bar, and the one that makes
+    // it its thickness across it (a bar's size is its width unless LM_LENGTHY says its height).
+    DWORD LengthMode() const { return m_horz ? 0 : LM_LENGTHY; }
+    DWORD ThicknessMode() const { return m_horz ? LM_LENGTHY : 0; }
+    // The splitter and edge orientation of a line along the dock bar (0, a level line here) and of one
+    // across it.
+    int AlongLine() const { return m_horz ? 0 : 1; }
+    int AcrossLine() const { return m_horz ? 1 : 0; }
+    // A rectangle from coordinates along and across the dock bar's edge.
+    CRect Rect(int along, int across, int length, int thickness) const {
+        return m_horz ? CRect(along, across, along + length, across + thickness)
+                      : CRect(across, along, across + thickness, along + length);
+    }
+    CSize Size(int along, int across) const { return m_horz ? CSize(along, across) : CSize(across, along); }
+    bool IsHorz() const { return m_horz; }
+
+private:
+    bool m_horz;
+};
 
 // A bar's size docked in a dock bar of this orientation (the dragged bar's own style may be a floating
 // one's).
@@ -45,7 +78,7 @@ CSize SizeDocked(CControlBar* pBar, BOOL horz) {
 }
 
 int ThicknessDocked(CControlBar* pBar, BOOL horz) {
-    return Across(SizeDocked(pBar, horz), horz);
+    return DockAxes(horz).Across(SizeDocked(pBar, horz));
 }
 
 // The client rectangle of the bar shown at `i` in `dock`, other than `pExcept`; false when there is none.
@@ -57,12 +90,6 @@ bool ShownBarRect(const CDockBar& dock, int i, const CControlBar* pExcept, CRect
     p->GetWindowRect(&r);
     dock.ScreenToClient(&r);
     return true;
-}
-
-// A rectangle from coordinates along and across the dock bar's edge.
-CRect RowRect(BOOL bHorz, int along, int across, int length, int thickness) {
-    return bHorz ? CRect(along, across, along + length, across + thickness)
-                 : CRect(across, along, across + thickness, along + length);
 }
 
 } // namespace
@@ -97,9 +124,9 @@ int SECDockBar::FindPlaceholder(UINT nID) const {
 }
 
 int SECDockBar::RowLength() const {
+    const DockAxes axes(IsHorzDock());
     if (m_pLayout) {
-        const RECT& r = m_pLayout->rect;
-        return IsHorzDock() ? r.right - r.left : r.bottom - r.top;
+        return axes.Length(CRect(m_pLayout->rect));
     }
     CRect rect;
     if (!m_bFloating && m_hWnd && GetParent()) {
@@ -107,7 +134,7 @@ int SECDockBar::RowLength() const {
     } else if (m_hWnd) {
         GetClientRect(&rect);
     }
-    return IsHorzDock() ? rect.Width() : rect.Height();
+    return axes.Length(rect);
 }
 
 DWORD SECDockBar::BarMode(CControlBar* pBar) const {
@@ -118,7 +145,7 @@ DWORD SECDockBar::BarMode(CControlBar* pBar) const {
 }
 
 int SECDockBar::OwnLength(CControlBar* pBar) const {
-    return Along(pBar->CalcDynamicLayout(-1, BarMode(pBar)), IsHorzDock());
+    return DockAxes(IsHorzDock()).Along(pBar->CalcDynamicLayout(-1, BarMode(pBar)));
 }
 
 void SECDockBar::AddToRedraw(CControlBar* pBar) {
@@ -289,17 +316,21 @@ void SECDockBar::SetRowMaximized(CControlBar* pBar, int nMode) {
     }
 }
 
+void SECDockBar::RedrawMovedRows(int nPos) {
+    const bool before = (m_dwStyle & (CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) != 0;
+    for (int i = before ? 1 : nPos + 1, end = before ? nPos : static_cast<int>(m_arrBars.GetSize()); i < end;
+         ++i) {
+        AddToRedraw(GetDockedControlBar(i));
+    }
+}
+
 void SECDockBar::MarkBarMoved(CControlBar* pBar) {
     int nPos = FindBar(pBar);
     if (nPos < 0) {
         return;
     }
     if (IsAloneInRow(pBar)) {
-        const bool before = (m_dwStyle & (CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) != 0;
-        for (int i = before ? 1 : nPos + 1, end = before ? nPos : static_cast<int>(m_arrBars.GetSize());
-             i < end; ++i) {
-            AddToRedraw(GetDockedControlBar(i));
-        }
+        RedrawMovedRows(nPos);
     }
     AddToRedraw(pBar);
     m_pPriorityBar = pBar;
@@ -367,19 +398,17 @@ int SECDockBar::InsertAsFirstRow(CControlBar* pBar) {
 
 int SECDockBar::InsertAtRect(CControlBar* pBar, CRect rect, CPoint ptMid) {
     AddToRedraw(pBar);
-    const BOOL horz = IsHorzDock();
+    const DockAxes axes(IsHorzDock());
     for (int i = 1; i < m_arrBars.GetSize(); ++i) {
         CRect r;
         if (!ShownBarRect(*this, i, pBar, r)) {
             continue;
         }
-        const int crossEnd = horz ? r.bottom : r.right;
-        const int crossStart = horz ? r.top : r.left;
-        const int mid = horz ? ptMid.y : ptMid.x;
-        if (crossEnd < mid) {
+        const int mid = axes.Across(ptMid);
+        if (axes.Far(r) < mid) {
             continue;
         }
-        if (mid < crossStart) {
+        if (mid < axes.Near(r)) {
             // Dropped in the gap before this row: a row of its own there.
             int start = RowStart(i);
             m_arrBars.InsertAt(start, pBar);
@@ -387,7 +416,7 @@ int SECDockBar::InsertAtRect(CControlBar* pBar, CRect rect, CPoint ptMid) {
             m_bLayoutChanged = TRUE;
             return start;
         }
-        if ((horz ? rect.left : rect.top) < (horz ? r.left : r.top)) {
+        if (axes.Start(rect) < axes.Start(r)) {
             for (int j = i; j < RowEnd(i); ++j) {
                 AddToRedraw(GetDockedControlBar(j));
             }
@@ -647,11 +676,7 @@ BOOL SECDockBar::RemoveBar(CControlBar* pBar, int nPosExclude, BOOL) {
         return FALSE;
     }
     if (IsAloneInRow(pBar)) {
-        const bool before = (m_dwStyle & (CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) != 0;
-        for (int i = before ? 1 : nPos + 1, end = before ? nPos : static_cast<int>(m_arrBars.GetSize());
-             i < end; ++i) {
-            AddToRedraw(GetDockedControlBar(i));
-        }
+        RedrawMovedRows(nPos);
         m_bLayoutChanged = TRUE;
     }
     const UINT id = pBar->m_hWnd ? static_cast<UINT>(pBar->GetDlgCtrlID()) : 0;
@@ -737,8 +762,7 @@ void SECDockBar::PlaceBar(CControlBar* pBar, const CRect& rect) {
     UINT flags = g_secNoRedrawLayout ? SWP_NOREDRAW : 0;
     if (current.Size() == rect.Size()) {
         flags |= SWP_NOSIZE;
-    } else if ((IsHorzDock() ? current.Height() : current.Width()) !=
-               (IsHorzDock() ? rect.Height() : rect.Width())) {
+    } else if (const DockAxes axes(IsHorzDock()); axes.Thickness(current) != axes.Thickness(rect)) {
         // The rows past it move: they are drawn again from here on.
         m_nThicknessChanged = FindBar(pBar);
     }
@@ -777,7 +801,7 @@ int SECDockBar::Overlap(CControlBar* pBar) const {
 }
 
 int SECDockBar::LayoutFixedRow(int nStart, int nEnd, int nCross, int nLength) {
-    const BOOL horz = IsHorzDock();
+    const DockAxes axes(IsHorzDock());
     int along = 0; // the far edge of the bar before
     bool first = true;
     int thickness = 0;
@@ -791,7 +815,7 @@ int SECDockBar::LayoutFixedRow(int nStart, int nEnd, int nCross, int nLength) {
             sec->m_dwExStyle |= CBRS_EX_COOLBORDERS;
         }
         CSize size = pBar->CalcDynamicLayout(-1, BarMode(pBar));
-        int length = Along(size, horz);
+        int length = axes.Along(size);
         const int overlap = Overlap(pBar);
         const int computed = first ? LeadingOffset(pBar) : along - overlap;
         int start = computed;
@@ -800,33 +824,34 @@ int SECDockBar::LayoutFixedRow(int nStart, int nEnd, int nCross, int nLength) {
             CRect current;
             pBar->GetWindowRect(&current);
             ScreenToClient(&current);
-            start = std::max(start, static_cast<int>(horz ? current.left : current.top));
+            start = std::max(start, static_cast<int>(axes.Start(current)));
             if (start + length > nLength + overlap) {
                 start = std::max(nLength + overlap - length, computed);
             }
-            if (!horz && sec && (sec->m_dwExStyle & CBRS_EX_FULL_ROW)) {
-                // A full-row bar reaches as far past the dock bar's bottom as its top lies before its top.
+            if (!axes.IsHorz() && sec && (sec->m_dwExStyle & CBRS_EX_FULL_ROW)) {
+                // Vertical only (a full-row bar in a top or bottom dock bar keeps its own length): a full-row
+                // bar reaches as far past the dock bar's bottom as its top lies before its top.
                 length = nLength - 2 * start;
             }
         }
-        PlaceBar(pBar, RowRect(horz, start, nCross, length, Across(size, horz)));
+        PlaceBar(pBar, axes.Rect(start, nCross, length, axes.Across(size)));
         along = start + length;
         first = false;
         m_nLayoutAlong = std::max(m_nLayoutAlong, along);
-        thickness = std::max(thickness, Across(size, horz));
+        thickness = std::max(thickness, axes.Across(size));
     }
     return nCross + thickness;
 }
 
 int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, int nSizing, int nFixed) {
-    const BOOL horz = IsHorzDock();
+    const DockAxes axes(IsHorzDock());
     const BOOL outerFirst = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) != 0;
     const int count = nSizing + nFixed;
     if (outerFirst) {
-        AddClientEdge(horz ? 0 : 1, RowRect(horz, 0, nCross, nLength, kEdgeSize));
+        AddClientEdge(axes.AlongLine(), axes.Rect(0, nCross, nLength, kEdgeSize));
         nCross += kEdgeSize;
     } else {
-        AddSplitter(FALSE, horz ? 0 : 1, RowRect(horz, 0, nCross, nLength, kSplitterSize), nStart);
+        AddSplitter(FALSE, axes.AlongLine(), axes.Rect(0, nCross, nLength, kSplitterSize), nStart);
         nCross += kSplitterSize;
     }
     // First pass: the fixed-size bars keep their own lengths; every sizing bar takes its share of the
@@ -850,10 +875,10 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
         if (sec) {
             sec->m_dwExStyle &= ~static_cast<DWORD>(CBRS_EX_COOLBORDERS);
         }
-        DWORD mode = BarMode(pBar) | (horz ? 0 : LM_LENGTHY);
+        DWORD mode = BarMode(pBar) | axes.LengthMode();
         CSize size = IsFixedSize(pBar) ? pBar->CalcDynamicLayout(-1, BarMode(pBar))
                                        : pBar->CalcDynamicLayout(available, mode | LM_COMMIT | LM_STRETCH);
-        thickness = std::max(thickness, Across(size, horz));
+        thickness = std::max(thickness, axes.Across(size));
         if (!IsFixedSize(pBar) && !(pBar->m_dwStyle & CBRS_FLOATING)) {
             lastStretch = i;
         }
@@ -882,17 +907,17 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
         }
         const DWORD mode = BarMode(pBar);
         if (!m_bLayoutQuery && AsSec(pBar)) {
-            pBar->CalcDynamicLayout(thickness, mode | (horz ? LM_LENGTHY : 0) | LM_COMMIT);
+            pBar->CalcDynamicLayout(thickness, mode | axes.ThicknessMode() | LM_COMMIT);
         }
         CSize size = pBar->CalcDynamicLayout(-1, mode);
-        int length = Along(size, horz);
+        int length = axes.Along(size);
         if (i == lastStretch) {
             length = std::max(nLength - along - trailing, 0);
             if (!m_bLayoutQuery) {
-                pBar->CalcDynamicLayout(length, mode | (horz ? 0 : LM_LENGTHY) | LM_COMMIT);
+                pBar->CalcDynamicLayout(length, mode | axes.LengthMode() | LM_COMMIT);
             }
         }
-        PlaceBar(pBar, RowRect(horz, along, nCross, length, thickness));
+        PlaceBar(pBar, axes.Rect(along, nCross, length, thickness));
         along += length;
         m_nLayoutAlong = std::max(m_nLayoutAlong, along);
         bool more = false;
@@ -901,16 +926,16 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
             more = next && next->IsVisible();
         }
         if (more) {
-            AddSplitter(TRUE, horz ? 1 : 0, RowRect(horz, along, nCross, kSplitterSize, thickness), i);
+            AddSplitter(TRUE, axes.AcrossLine(), axes.Rect(along, nCross, kSplitterSize, thickness), i);
             along += kSplitterSize;
         }
     }
     nCross += thickness;
     if (outerFirst) {
-        AddSplitter(FALSE, horz ? 0 : 1, RowRect(horz, 0, nCross, nLength, kSplitterSize), nStart);
+        AddSplitter(FALSE, axes.AlongLine(), axes.Rect(0, nCross, nLength, kSplitterSize), nStart);
         nCross += kSplitterSize;
     } else {
-        AddClientEdge(horz ? 0 : 1, RowRect(horz, 0, nCross, nLength, kEdgeSize));
+        AddClientEdge(axes.AlongLine(), axes.Rect(0, nCross, nLength, kEdgeSize));
         nCross += kEdgeSize;
     }
     return nCross;
@@ -1018,35 +1043,32 @@ void SECDockBar::KeepHiddenShares(int nStart, int nEnd) {
     }
 }
 
-CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-    CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
-    const int length = m_bFloating ? 32767 : RowLength();
-    if (!m_bLayoutQuery) {
-        for (auto& s : m_splitters) {
-            s->m_bInUse = FALSE;
-        }
-        for (auto& e : m_edges) {
-            e->m_bInUse = FALSE;
-        }
-        // Shows and hides put off to this layout happen now.
-        for (int i = 1; i < m_arrBars.GetSize(); ++i) {
-            CControlBar* pBar = GetDockedControlBar(i);
-            if (pBar && (pBar->m_nStateFlags & (delayHide | delayShow))) {
-                bool show = (pBar->m_nStateFlags & delayShow) != 0;
-                pBar->m_nStateFlags &= ~static_cast<UINT>(delayHide | delayShow);
-                pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
-                                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
-                                       (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-            }
-        }
-        UpdateMinProportion();
-        for (int start = 1; start < m_arrBars.GetSize(); start = RowEnd(start) + 1) {
-            KeepHiddenShares(start, RowEnd(start));
+void SECDockBar::PrepareLayout() {
+    for (auto& s : m_splitters) {
+        s->m_bInUse = FALSE;
+    }
+    for (auto& e : m_edges) {
+        e->m_bInUse = FALSE;
+    }
+    // Shows and hides put off to this layout happen now.
+    for (int i = 1; i < m_arrBars.GetSize(); ++i) {
+        CControlBar* pBar = GetDockedControlBar(i);
+        if (pBar && (pBar->m_nStateFlags & (delayHide | delayShow))) {
+            bool show = (pBar->m_nStateFlags & delayShow) != 0;
+            pBar->m_nStateFlags &= ~static_cast<UINT>(delayHide | delayShow);
+            pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                                   (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
         }
     }
-    // A bar shown again keeps the share it takes back: it is the row's priority in the normalisation.
-    std::vector<const CControlBar*> returning;
-    std::vector<const CControlBar*> hidden;
+    UpdateMinProportion();
+    for (int start = 1; start < m_arrBars.GetSize(); start = RowEnd(start) + 1) {
+        KeepHiddenShares(start, RowEnd(start));
+    }
+}
+
+void SECDockBar::SortShownAgain(std::vector<const CControlBar*>& returning,
+                                std::vector<const CControlBar*>& hidden) const {
     for (int i = 1; i < m_arrBars.GetSize(); ++i) {
         const CControlBar* pBar = GetDockedControlBar(i);
         if (!pBar) {
@@ -1060,20 +1082,80 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
             returning.push_back(pBar);
         }
     }
-    // The bar given to this layout when it lies in the row, else the row's first bar shown again.
-    const auto rowPriority = [&](int start, int end) {
-        CControlBar* shownAgain = nullptr;
-        for (int i = start; i < end; ++i) {
-            CControlBar* pBar = GetDockedControlBar(i);
-            if (pBar && pBar == m_pPriorityBar) {
-                return pBar;
-            }
-            if (!shownAgain && std::find(returning.begin(), returning.end(), pBar) != returning.end()) {
-                shownAgain = pBar;
-            }
+}
+
+CControlBar* SECDockBar::RowPriority(int nStart, int nEnd,
+                                     const std::vector<const CControlBar*>& returning) const {
+    CControlBar* shownAgain = nullptr;
+    for (int i = nStart; i < nEnd; ++i) {
+        CControlBar* pBar = GetDockedControlBar(i);
+        if (pBar && pBar == m_pPriorityBar) {
+            return pBar;
         }
-        return shownAgain ? shownAgain : m_pPriorityBar;
-    };
+        if (!shownAgain && std::find(returning.begin(), returning.end(), pBar) != returning.end()) {
+            shownAgain = pBar;
+        }
+    }
+    return shownAgain ? shownAgain : m_pPriorityBar;
+}
+
+SECDockBar::RowsExtent SECDockBar::LayoutRows(int nLength, const std::vector<const CControlBar*>& returning) {
+    RowsExtent extent;
+    bool afterSizing = false;
+    for (int start = 1; start < m_arrBars.GetSize();) {
+        const int end = RowEnd(start);
+        int sizing = 0;
+        int fixed = 0;
+        NormalizeRowProportions(start, RowPriority(start, end, returning), &sizing, &fixed);
+        if (sizing + fixed > 0) {
+            CControlBar* lead = nullptr;
+            for (int i = start; i < end && !lead; ++i) {
+                CControlBar* pBar = GetDockedControlBar(i);
+                lead = pBar && pBar->IsVisible() ? pBar : nullptr;
+            }
+            const bool sizingRow = sizing > 0 && !m_bFloating;
+            if (!extent.anyRow) {
+                extent.firstOffset = IsFlatToolBar(lead) && sizing > 0 ? -3 : LeadingOffset(lead);
+                extent.cross = extent.firstOffset;
+            } else if (sizing == 0 && afterSizing && IsToolBar(lead)) {
+                // A toolbar keeps clear of the splitter or edge of the row of panels before it.
+                extent.cross += kEdgeSize;
+                extent.gap = kEdgeSize;
+            }
+            extent.cross = sizingRow ? LayoutSizingRow(start, end, extent.cross, nLength, sizing, fixed)
+                                     : LayoutFixedRow(start, end, extent.cross, nLength);
+            extent.anyRow = true;
+            afterSizing = sizing > 0;
+        }
+        start = end + 1;
+    }
+    return extent;
+}
+
+void SECDockBar::FinishLayout(std::vector<const CControlBar*> hidden) {
+    std::erase_if(m_splitters, [](const auto& s) { return !s->m_bInUse; });
+    std::erase_if(m_edges, [](const auto& e) { return !e->m_bInUse; });
+    if (m_nThicknessChanged > 0) {
+        // The rows past a bar that grew or shrank across moved with it.
+        RedrawMovedRows(m_nThicknessChanged);
+    }
+    m_pPriorityBar = nullptr;
+    m_hiddenAtLayout = std::move(hidden);
+    if (m_bLayoutChanged && m_hWnd) {
+        Invalidate();
+    }
+}
+
+CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+    CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
+    const int length = m_bFloating ? 32767 : RowLength();
+    if (!m_bLayoutQuery) {
+        PrepareLayout();
+    }
+    // A bar shown again keeps the share it takes back: it is the row's priority in the normalisation.
+    std::vector<const CControlBar*> returning;
+    std::vector<const CControlBar*> hidden;
+    SortShownAgain(returning, hidden);
     UpdateMinProportion();
     m_nLayoutAlong = 0;
     m_nThicknessChanged = -1;
@@ -1082,83 +1164,33 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     if (batch) {
         m_hDWP = ::BeginDeferWindowPos(static_cast<int>(m_arrBars.GetSize()));
     }
-    int cross = 0;
-    bool anyRow = false;
-    int firstOffset = 0;
-    int gap = 0; // the largest room left before a row
-    bool afterSizing = false;
-    for (int start = 1; start < m_arrBars.GetSize();) {
-        const int end = RowEnd(start);
-        int sizing = 0;
-        int fixed = 0;
-        NormalizeRowProportions(start, rowPriority(start, end), &sizing, &fixed);
-        if (sizing + fixed > 0) {
-            CControlBar* lead = nullptr;
-            for (int i = start; i < end && !lead; ++i) {
-                CControlBar* pBar = GetDockedControlBar(i);
-                lead = pBar && pBar->IsVisible() ? pBar : nullptr;
-            }
-            const bool sizingRow = sizing > 0 && !m_bFloating;
-            if (!anyRow) {
-                firstOffset = IsFlatToolBar(lead) && sizing > 0 ? -3 : LeadingOffset(lead);
-                cross = firstOffset;
-            } else if (sizing == 0 && afterSizing && IsToolBar(lead)) {
-                // A toolbar keeps clear of the splitter or edge of the row of panels before it.
-                cross += kEdgeSize;
-                gap = kEdgeSize;
-            }
-            cross = sizingRow ? LayoutSizingRow(start, end, cross, length, sizing, fixed)
-                              : LayoutFixedRow(start, end, cross, length);
-            anyRow = true;
-            afterSizing = sizing > 0;
-        }
-        start = end + 1;
-    }
+    const RowsExtent rows = LayoutRows(length, returning);
     if (batch && m_hDWP) {
         HDWP moves = m_hDWP;
         m_hDWP = nullptr;
         ::EndDeferWindowPos(moves);
     }
     if (!m_bLayoutQuery) {
-        std::erase_if(m_splitters, [](const auto& s) { return !s->m_bInUse; });
-        std::erase_if(m_edges, [](const auto& e) { return !e->m_bInUse; });
-        if (m_nThicknessChanged > 0) {
-            // The rows past a bar that grew or shrank across moved with it.
-            const bool before = (m_dwStyle & (CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) != 0;
-            for (int i = before ? 1 : m_nThicknessChanged + 1,
-                     last = before ? m_nThicknessChanged : static_cast<int>(m_arrBars.GetSize());
-                 i < last; ++i) {
-                AddToRedraw(GetDockedControlBar(i));
-            }
-        }
-        m_pPriorityBar = nullptr;
-        m_hiddenAtLayout = std::move(hidden);
-        if (m_bLayoutChanged && m_hWnd) {
-            Invalidate();
-        }
+        FinishLayout(std::move(hidden));
     }
     // The dock bar's own borders, none along a stretched dock bar.
     CRect inside(0, 0, 0, 0);
     CalcInsideRect(inside, bHorz);
     const CSize borders(inside.left - inside.right, inside.top - inside.bottom);
+    const DockAxes axes(IsHorzDock());
     int across = 0;
-    if (anyRow) {
+    if (rows.anyRow) {
         // The first row's leading offset hides the outer border of the bars there; the last row shows its
         // own and the edge past it.
-        across = cross + firstOffset + gap + (m_bFloating ? 0 : 2) + (IsHorzDock() ? borders.cy : borders.cx);
+        across = rows.cross + rows.firstOffset + rows.gap + (m_bFloating ? 0 : 2) + axes.Across(borders);
         if (!m_bFloating && SECGetToolkitMetrics().bDockBarExtraEdge &&
             (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT))) {
             across += SECGetToolkitMetrics().bIsNewShell ? 2 : 1;
         }
     }
-    if (IsHorzDock()) {
-        size.cx = bStretch ? std::max(static_cast<int>(size.cx), m_nLayoutAlong) : m_nLayoutAlong + borders.cx;
-        size.cy = across;
-    } else {
-        size.cx = across;
-        size.cy = bStretch ? std::max(static_cast<int>(size.cy), m_nLayoutAlong) : m_nLayoutAlong + borders.cy;
-    }
-    return size;
+    const int along =
+        bStretch ? std::max(axes.Along(size), m_nLayoutAlong) : m_nLayoutAlong + axes.Along(borders);
+    return axes.Size(along, across);
 }
 
 LRESULT SECDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam) {
@@ -1182,14 +1214,15 @@ UINT SECDockBar::SizeParentMoveFlags(const CRect& rectOld, const CRect& rectNew)
     if (rectOld.Size() == rectNew.Size()) {
         return SWP_NOCOPYBITS;
     }
-    const bool sameLength = IsHorzDock() ? rectOld.Width() == rectNew.Width() : rectOld.Height() == rectNew.Height();
+    const DockAxes axes(IsHorzDock());
+    const bool sameLength = axes.Length(rectOld) == axes.Length(rectNew);
     return sameLength || !(m_dwStyle & CBRS_ALIGN_ANY) ? SWP_NOREDRAW : 0;
 }
 
 // ---- Feedback while a bar is dragged
 
 int SECDockBar::FindInsertPosition(const CRect& rect, CPoint ptMid) const {
-    const BOOL horz = IsHorzDock();
+    const DockAxes axes(IsHorzDock());
     int after = 0;
     int thickness = 0;
     int total = 0;
@@ -1197,7 +1230,7 @@ int SECDockBar::FindInsertPosition(const CRect& rect, CPoint ptMid) const {
         if (m_arrBars[i] == nullptr) {
             total += thickness > 0 ? thickness - SECGetToolkitMetrics().cyBorder : 0;
             thickness = 0;
-            if ((horz ? ptMid.y : ptMid.x) < total) {
+            if (axes.Across(ptMid) < total) {
                 return i == 0 ? 0 : after + 1;
             }
             after = i;
@@ -1207,8 +1240,9 @@ int SECDockBar::FindInsertPosition(const CRect& rect, CPoint ptMid) const {
         if (!ShownBarRect(*this, i, nullptr, r)) {
             continue;
         }
-        thickness = std::max(thickness, horz ? r.Height() : r.Width() - 1);
-        if (horz ? r.left < rect.left : r.top < rect.top) {
+        // Vertical only: a column's bars count 1 pixel thinner than they are (the orientations truly differ).
+        thickness = std::max(thickness, axes.Thickness(r) - (axes.IsHorz() ? 0 : 1));
+        if (axes.Start(r) < axes.Start(rect)) {
             after = i;
         }
     }
@@ -1218,6 +1252,7 @@ int SECDockBar::FindInsertPosition(const CRect& rect, CPoint ptMid) const {
 CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, int& nLastRow, CRect& rectLast,
                                   CPoint& ptLast) {
     const BOOL horz = IsHorzDock();
+    const DockAxes axes(horz);
     CRect client = rectDrag;
     ScreenToClient(&client);
     const int rowStart = RowStart(FindInsertPosition(client, client.CenterPoint()));
@@ -1243,13 +1278,8 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
         // A fixed-size bar keeps its own shape.
     } else if (others == 0) {
         // A row of its own: the whole length of the dock bar.
-        if (horz) {
-            rect.left = window.left;
-            rect.right = window.right;
-        } else {
-            rect.top = window.top;
-            rect.bottom = window.bottom;
-        }
+        axes.Start(rect) = axes.Start(window);
+        axes.End(rect) = axes.End(window);
     } else if (sec && !inRow) {
         // Joining a row: the share the bar would take of it, around the mouse where it holds the drag shape.
         float sum = 0.0f;
@@ -1263,7 +1293,7 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
         }
         if (sum > 0.0f) {
             const float p = sec->m_fProportion;
-            const int windowLength = horz ? window.Width() : window.Height();
+            const int windowLength = axes.Length(window);
             // Keeps the mouse at the same fraction of each side of the drag shape.
             const auto resize = [](LONG& lead, LONG& trail, int mouse, int length) {
                 const int oldLength = trail - lead;
@@ -1274,13 +1304,8 @@ CRect SECDockBar::GetFeedbackRect(CControlBar* pBar, CRect rectDrag, CPoint pt, 
                 trail -= static_cast<int>((1.0f - f) * static_cast<float>(shrink));
             };
             const int length = static_cast<int>(p / (sum + p) * static_cast<float>(windowLength));
-            if (horz) {
-                resize(rect.left, rect.right, pt.x, length);
-                resize(rect.top, rect.bottom, pt.y, thickness);
-            } else {
-                resize(rect.top, rect.bottom, pt.y, length);
-                resize(rect.left, rect.right, pt.x, thickness);
-            }
+            resize(axes.Start(rect), axes.End(rect), axes.Along(pt), length);
+            resize(axes.Near(rect), axes.Far(rect), axes.Across(pt), thickness);
         }
     }
     nLastRow = rowStart;
@@ -1328,32 +1353,34 @@ void SECDockBar::AddClientEdge(int nOrientation, const CRect& rect) {
     Reuse(m_edges, rect, m_bLayoutChanged)->m_nOrientation = nOrientation;
 }
 
+namespace {
+
+// Fills the strip of `rect` that runs its whole length along `line`, from `across` to `across + thickness`
+// across it.
+void FillStrip(CDC* pDC, const DockAxes& line, const CRect& rect, int across, int thickness, COLORREF color) {
+    const CRect strip = line.Rect(line.Start(rect), across, line.Length(rect), thickness);
+    pDC->FillSolidRect(strip.left, strip.top, strip.Width(), strip.Height(), color);
+}
+
+} // namespace
+
 void SECDockBar::Splitter::Draw(CDC* pDC) {
     const ToolkitMetrics& m = SECGetToolkitMetrics();
-    const CRect& r = m_rect;
-    if (m_nOrientation == 0) {
-        pDC->FillSolidRect(r.left, r.top + 1, r.Width(), r.Height() - 3, m.clrBtnFace);
-        pDC->FillSolidRect(r.left, r.top, r.Width(), 1, m.clrBtnHilite);
-        pDC->FillSolidRect(r.left, r.bottom - 2, r.Width(), 1, m.clrBtnShadow);
-        pDC->FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, m.clrWindowFrame);
-    } else {
-        pDC->FillSolidRect(r.left + 1, r.top, r.Width() - 3, r.Height(), m.clrBtnFace);
-        pDC->FillSolidRect(r.left, r.top, 1, r.Height(), m.clrBtnHilite);
-        pDC->FillSolidRect(r.right - 2, r.top, 1, r.Height(), m.clrBtnShadow);
-        pDC->FillSolidRect(r.right - 1, r.top, 1, r.Height(), m.clrWindowFrame);
-    }
+    const DockAxes line(m_nOrientation == 0); // a level splitter (0) runs along x
+    const int nearSide = line.Near(m_rect);
+    const int farSide = line.Far(m_rect);
+    FillStrip(pDC, line, m_rect, nearSide + 1, line.Thickness(m_rect) - 3, m.clrBtnFace);
+    FillStrip(pDC, line, m_rect, nearSide, 1, m.clrBtnHilite);
+    FillStrip(pDC, line, m_rect, farSide - 2, 1, m.clrBtnShadow);
+    FillStrip(pDC, line, m_rect, farSide - 1, 1, m.clrWindowFrame);
 }
 
 void SECDockBar::ClientEdge::Draw(CDC* pDC) {
     const ToolkitMetrics& m = SECGetToolkitMetrics();
-    const CRect& r = m_rect;
-    if (m_nOrientation == 0) {
-        pDC->FillSolidRect(r.left, r.top, r.Width(), 1, m.clrBtnShadow);
-        pDC->FillSolidRect(r.left, r.top + 1, r.Width(), 1, m.clrBtnHilite);
-    } else {
-        pDC->FillSolidRect(r.left, r.top, 1, r.Height(), m.clrBtnShadow);
-        pDC->FillSolidRect(r.left + 1, r.top, 1, r.Height(), m.clrBtnHilite);
-    }
+    const DockAxes line(m_nOrientation == 0); // a level edge (0) runs along x
+    const int nearSide = line.Near(m_rect);
+    FillStrip(pDC, line, m_rect, nearSide, 1, m.clrBtnShadow);
+    FillStrip(pDC, line, m_rect, nearSide + 1, 1, m.clrBtnHilite);
 }
 
 void SECDockBar::DoPaint(CDC* pDC) {
@@ -1398,7 +1425,7 @@ CRect SECDockBar::ViewArea() const {
 }
 
 void SECDockBar::GetSplitterLimits(Splitter* s) {
-    const BOOL horz = IsHorzDock();
+    const DockAxes axes(IsHorzDock());
     if (s->m_bInRow) {
         int before = 0;
         int after = 0;
@@ -1411,8 +1438,8 @@ void SECDockBar::GetSplitterLimits(Splitter* s) {
         }
         CRect client;
         GetClientRect(&client);
-        s->m_nMin = (horz ? client.left : client.top) + kMinBarPerSplitter * before;
-        s->m_nMax = (horz ? client.right : client.bottom) - kMinBarPerSplitter * after;
+        s->m_nMin = axes.Start(client) + kMinBarPerSplitter * before;
+        s->m_nMax = axes.End(client) - kMinBarPerSplitter * after;
         return;
     }
     int thickness = 0;
@@ -1422,32 +1449,32 @@ void SECDockBar::GetSplitterLimits(Splitter* s) {
         if (p && p->IsVisible()) {
             CRect r;
             p->GetWindowRect(&r);
-            thickness = std::max(thickness, static_cast<int>(horz ? r.Height() : r.Width()));
+            thickness = std::max(thickness, axes.Thickness(r));
         }
     }
     const CRect view = ViewArea();
-    const int lead = horz ? s->m_rect.top : s->m_rect.left;
-    const int trail = horz ? s->m_rect.bottom : s->m_rect.right;
+    const int lead = axes.Near(s->m_rect);
+    const int trail = axes.Far(s->m_rect);
     // What lies between the splitter and the views moves with it (the rows after it and the dock bar's end
     // past its last row): what it takes is not the views' to give.
     if (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) {
         CRect client;
         GetClientRect(&client);
-        const int later = std::max(static_cast<int>(horz ? client.bottom : client.right) - trail, 0);
+        const int later = std::max(static_cast<int>(axes.Far(client)) - trail, 0);
         // The row before the splitter keeps 19 pixels, and so do the views after it.
         s->m_nMin = lead - thickness + kMinRowThickness;
         s->m_nMax =
-            std::max(static_cast<int>((horz ? view.bottom : view.right) - kMinRowThickness) - later, trail);
+            std::max(static_cast<int>(axes.Far(view) - kMinRowThickness) - later, trail);
     } else {
         // The rows before it lie between the dock bar's leading edge and the splitter.
-        s->m_nMin = std::min(static_cast<int>((horz ? view.top : view.left) + kMinRowThickness) + lead, lead);
+        s->m_nMin = std::min(static_cast<int>(axes.Near(view) + kMinRowThickness) + lead, lead);
         s->m_nMax = lead + thickness - kMinRowThickness;
     }
 }
 
 void SECDockBar::ApplySplitterMove(Splitter* s, int nDelta) {
     m_bLayoutChanged = TRUE;
-    const BOOL horz = IsHorzDock();
+    const DockAxes axes(IsHorzDock());
     const int start = RowStart(s->m_nIndex);
     const int end = RowEnd(start);
     for (int i = start; i < end; ++i) {
@@ -1465,9 +1492,9 @@ void SECDockBar::ApplySplitterMove(Splitter* s, int nDelta) {
                 continue;
             }
             const DWORD mode = BarMode(sec);
-            const int thickness = Across(sec->CalcDynamicLayout(-1, mode), horz);
+            const int thickness = axes.Across(sec->CalcDynamicLayout(-1, mode));
             sec->CalcDynamicLayout(std::max(thickness + grow, kMinRowThickness),
-                                   mode | (horz ? LM_LENGTHY : 0) | LM_COMMIT);
+                                   mode | axes.ThicknessMode() | LM_COMMIT);
             AddToRedraw(sec);
         }
         return;
@@ -1497,7 +1524,7 @@ void SECDockBar::ApplySplitterMove(Splitter* s, int nDelta) {
     }
     // A bar's length changes by `change` as far as it can; what it cannot take passes on.
     auto change = [&](SECControlBar* bar, int amount) {
-        const DWORD mode = BarMode(bar) | (horz ? 0 : LM_LENGTHY);
+        const DWORD mode = BarMode(bar) | axes.LengthMode();
         const int current = OwnLength(bar);
         int length = std::max(current + amount, static_cast<int>(kMinBarLength));
         float proportion = static_cast<float>(length) / static_cast<float>(rowLength);
@@ -1528,15 +1555,16 @@ int SECDockBar::TrackSplitter(Splitter* s, CPoint point) {
         return 0;
     }
     SetCapture();
-    const bool alongX = s->m_nOrientation == 1;
-    const int lead = alongX ? s->m_rect.left : s->m_rect.top;
-    const int grab = (alongX ? point.x : point.y) - lead;
+    // A splitter moves across its line: along x for an upright one (orientation 1), along y for a level one.
+    const DockAxes moves(s->m_nOrientation == 1);
+    const int lead = moves.Start(s->m_rect);
+    const int grab = moves.Along(point) - lead;
     // The tracker: the splitter at `position`, on the screen, 1 pixel thinner on each long side.
     auto tracker = [&](int position) {
         CRect r = s->m_rect;
-        alongX ? r.OffsetRect(position - lead, 0) : r.OffsetRect(0, position - lead);
+        r.OffsetRect(moves.Size(position - lead, 0));
         ClientToScreen(&r);
-        alongX ? r.DeflateRect(1, 0) : r.DeflateRect(0, 1);
+        r.DeflateRect(moves.Size(1, 0));
         return r;
     };
     // It is inverted on the screen (over the bars and views, which the frame's own DC leaves out): drawn
@@ -1568,7 +1596,7 @@ int SECDockBar::TrackSplitter(Splitter* s, CPoint point) {
         case WM_LBUTTONUP: {
             CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
             ::MapWindowPoints(msg.hwnd, m_hWnd, &pt, 1);
-            int wanted = std::clamp((alongX ? pt.x : pt.y) - grab, s->m_nMin,
+            int wanted = std::clamp(moves.Along(pt) - grab, s->m_nMin,
                                     std::max(s->m_nMin, s->m_nMax - kSplitterSize));
             if (wanted != position) {
                 position = wanted;

@@ -154,6 +154,27 @@ protected:
     // border lies under the frame's edge), and how far a bar reaches back over the one before it.
     int LeadingOffset(CControlBar* pBar) const;
     int Overlap(CControlBar* pBar) const;
+    // The steps of CalcFixedLayout. Before a real layout: the splitters and edges wait to be taken again, the
+    // shows and hides put off to it happen, and each row keeps the shares of its bars hidden or shown since.
+    void PrepareLayout();
+    // The docked bars shown again since the last layout, and those hidden now.
+    void SortShownAgain(std::vector<const CControlBar*>& returning,
+                        std::vector<const CControlBar*>& hidden) const;
+    // The bar given to this layout when it lies in the row, else the row's first bar shown again.
+    CControlBar* RowPriority(int nStart, int nEnd, const std::vector<const CControlBar*>& returning) const;
+    // What the rows of a layout take across the dock bar.
+    struct RowsExtent {
+        int cross = 0;       // the far side of the last row
+        int firstOffset = 0; // the first row's leading offset
+        int gap = 0;         // the largest room left before a row
+        bool anyRow = false;
+    };
+    RowsExtent LayoutRows(int nLength, const std::vector<const CControlBar*>& returning);
+    // After a real layout: the splitters and edges not taken again go, the moved rows are drawn again.
+    void FinishLayout(std::vector<const CControlBar*> hidden);
+    // Draws again the bars whose rows move when the row of the bar at nPos grows or shrinks across: those
+    // after it in a top or left dock bar, those before it in a bottom or right one.
+    void RedrawMovedRows(int nPos);
     int LayoutFixedRow(int nStart, int nEnd, int nCross, int nLength);
     int LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, int nSizing, int nFixed);
     void PlaceBar(CControlBar* pBar, const CRect& rect);
