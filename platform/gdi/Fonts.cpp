@@ -1155,13 +1155,13 @@ int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW logFont, FONTENUMPROCW proc, LPARAM 
             if (!hdc) {
                 DeleteDC(mem);
             }
-            std::memcpy(&ntm.ntmTm, &tm, sizeof(tm));
+            static_cast<TEXTMETRICW&>(ntm.ntmTm) = tm;
         }
         ntm.ntmTm.ntmFlags = NTM_REGULAR;
         ntm.ntmTm.ntmSizeEM = 2048;
         ntm.ntmTm.ntmCellHeight = static_cast<UINT>(ntm.ntmTm.tmHeight);
         ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(ntm.ntmTm.tmAveCharWidth);
-        result = proc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&ntm), TRUETYPE_FONTTYPE, lParam);
+        result = proc(&elf.elfLogFont, static_cast<const TEXTMETRICW*>(&ntm.ntmTm), TRUETYPE_FONTTYPE, lParam);
         if (!result) {
             break;
         }
