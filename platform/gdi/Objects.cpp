@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace gdi {
 
@@ -650,38 +651,40 @@ int GetObjectW(HANDLE object, int size, LPVOID buffer) {
     }
 }
 
-COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
+namespace {
+
+// The DC's brush or pen colour, replaced by color; CLR_INVALID for a handle that is no DC.
+COLORREF ExchangeDcColor(HDC hdc, COLORREF DcState::*field, COLORREF color) {
     GDI_LOCK();
     Dc* dc = CheckDc(hdc);
     if (!dc) {
         return CLR_INVALID;
     }
-    COLORREF old = dc->s.dcBrushColor;
-    dc->s.dcBrushColor = color;
-    return old;
+    return std::exchange(dc->s.*field, color);
+}
+
+COLORREF DcColor(HDC hdc, COLORREF DcState::*field) {
+    GDI_LOCK();
+    Dc* dc = CheckDc(hdc);
+    return dc ? dc->s.*field : CLR_INVALID;
+}
+
+} // namespace
+
+COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
+    return ExchangeDcColor(hdc, &DcState::dcBrushColor, color);
 }
 
 COLORREF GetDCBrushColor(HDC hdc) {
-    GDI_LOCK();
-    Dc* dc = CheckDc(hdc);
-    return dc ? dc->s.dcBrushColor : CLR_INVALID;
+    return DcColor(hdc, &DcState::dcBrushColor);
 }
 
 COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
-    GDI_LOCK();
-    Dc* dc = CheckDc(hdc);
-    if (!dc) {
-        return CLR_INVALID;
-    }
-    COLORREF old = dc->s.dcPenColor;
-    dc->s.dcPenColor = color;
-    return old;
+    return ExchangeDcColor(hdc, &DcState::dcPenColor, color);
 }
 
 COLORREF GetDCPenColor(HDC hdc) {
-    GDI_LOCK();
-    Dc* dc = CheckDc(hdc);
-    return dc ? dc->s.dcPenColor : CLR_INVALID;
+    return DcColor(hdc, &DcState::dcPenColor);
 }
 
 // ---- Pens
