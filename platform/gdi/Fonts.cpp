@@ -1161,7 +1161,7 @@ int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW logFont, FONTENUMPROCW proc, LPARAM 
         ntm.ntmTm.ntmSizeEM = 2048;
         ntm.ntmTm.ntmCellHeight = static_cast<UINT>(ntm.ntmTm.tmHeight);
         ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(ntm.ntmTm.tmAveCharWidth);
-        result = proc(&elf.elfLogFont, static_cast<const TEXTMETRICW*>(&ntm.ntmTm), TRUETYPE_FONTTYPE, lParam);
+        result = proc(&elf.elfLogFont, &ntm.ntmTm, TRUETYPE_FONTTYPE, lParam);
         if (!result) {
             break;
         }
