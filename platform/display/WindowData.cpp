@@ -147,7 +147,8 @@ std::u16string PropKey(LPCWSTR name) {
 // The window's property of that name, or the list's end.
 auto FindProp(Window& w, LPCWSTR name) {
     const std::u16string key = PropKey(name);
-    return std::find_if(w.props.begin(), w.props.end(), [&key](const auto& prop) { return prop.first == key; });
+    return std::find_if(w.props.begin(), w.props.end(),
+                        [&key](const auto& prop) { return prop.first == key; });
 }
 
 // The data of the window's property of that name, taken off the list when remove is set; nullptr where
