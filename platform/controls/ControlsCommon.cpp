@@ -32,6 +32,13 @@ void NotifyParent(HWND hwnd, UINT code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
 }
 
+void EndDragSelection(HWND hwnd, bool& selecting) {
+    selecting = false;
+    if (GetCapture() == hwnd) {
+        ReleaseCapture();
+    }
+}
+
 HBRUSH ControlColor(HWND hwnd, HDC dc, UINT ctlColorMessage) {
     return ControlColorFrom(GetParent(hwnd), hwnd, dc, ctlColorMessage);
 }
