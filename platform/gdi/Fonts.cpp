@@ -455,27 +455,24 @@ LoadedFace LoadFace(const FaceFile& file) {
     return f;
 }
 
+// Font options that live to the end, with hinted metrics.
+cairo_font_options_t* NewOptions(cairo_antialias_t antialias, cairo_hint_style_t hintStyle) {
+    cairo_font_options_t* opt = cairo_font_options_create();
+    cairo_font_options_set_antialias(opt, antialias);
+    cairo_font_options_set_hint_style(opt, hintStyle);
+    cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
+    return opt;
+}
+
 cairo_font_options_t* Options() {
-    static cairo_font_options_t* o = [] {
-        cairo_font_options_t* opt = cairo_font_options_create();
-        cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_NONE);
-        cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_FULL);
-        cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
-        return opt;
-    }();
+    static cairo_font_options_t* o = NewOptions(CAIRO_ANTIALIAS_NONE, CAIRO_HINT_STYLE_FULL);
     return o;
 }
 
 // Slanted text: hinting snaps outlines to a grid the glyphs no longer lie on, and without antialiasing their
 // slanted strokes come out as stairs; so they are smoothed.
 cairo_font_options_t* TurnedOptions() {
-    static cairo_font_options_t* o = [] {
-        cairo_font_options_t* opt = cairo_font_options_create();
-        cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
-        return opt;
-    }();
+    static cairo_font_options_t* o = NewOptions(CAIRO_ANTIALIAS_GRAY, CAIRO_HINT_STYLE_NONE);
     return o;
 }
 
