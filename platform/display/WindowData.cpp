@@ -173,6 +173,26 @@ HANDLE LookUpProp(HWND hwnd, LPCWSTR name, bool remove) {
     return data;
 }
 
+// The word at index of the window's extra bytes, replaced by *value when value is given; 0 for a bad window
+// or index.
+WORD WindowWord(HWND hwnd, int index, const WORD* value) {
+    Lock lock = LockState();
+    Window* w = FindLocked(hwnd);
+    if (!w) {
+        return 0;
+    }
+    if (!ExtraOk(*w, index, sizeof(WORD))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    WORD old = 0;
+    std::memcpy(&old, w->extra.data() + index, sizeof old);
+    if (value) {
+        std::memcpy(w->extra.data() + index, value, sizeof *value);
+    }
+    return old;
+}
+
 } // namespace
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
@@ -204,34 +224,11 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
 }
 
 WORD GetWindowWord(HWND hwnd, int index) {
-    Lock lock = LockState();
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-        return 0;
-    }
-    if (!ExtraOk(*w, index, sizeof(WORD))) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    WORD value = 0;
-    std::memcpy(&value, w->extra.data() + index, sizeof value);
-    return value;
+    return WindowWord(hwnd, index, nullptr);
 }
 
 WORD SetWindowWord(HWND hwnd, int index, WORD value) {
-    Lock lock = LockState();
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-        return 0;
-    }
-    if (!ExtraOk(*w, index, sizeof(WORD))) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    WORD old = 0;
-    std::memcpy(&old, w->extra.data() + index, sizeof old);
-    std::memcpy(w->extra.data() + index, &value, sizeof value);
-    return old;
+    return WindowWord(hwnd, index, &value);
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
