@@ -497,21 +497,34 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
     return NewHandle(ScObject::Kind::Manager, desiredAccess, dir, {});
 }
 
+namespace {
+// The unit folder of the manager handle (which must grant access) and the service name checked; false with
+// the last error set otherwise.
+bool ManagerDirAndName(SC_HANDLE manager, DWORD access, LPCWSTR serviceName, std::string& dir,
+                       std::string& name) {
+    {
+        std::lock_guard lock(g_serviceManagerMutex);
+        ScObject* scm = LookupWithAccess(manager, ScObject::Kind::Manager, access);
+        if (!scm) {
+            return false;
+        }
+        dir = scm->unitDir;
+    }
+    name = Narrow(serviceName);
+    if (!ValidServiceName(name)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR displayName, DWORD desiredAccess,
                          DWORD serviceType, DWORD startType, DWORD errorControl, LPCWSTR binaryPathName,
                          LPCWSTR, LPDWORD tagId, LPCWSTR dependencies, LPCWSTR serviceStartName, LPCWSTR) {
     std::string dir;
-    {
-        std::lock_guard lock(g_serviceManagerMutex);
-        ScObject* scm = LookupWithAccess(manager, ScObject::Kind::Manager, SC_MANAGER_CREATE_SERVICE);
-        if (!scm) {
-            return nullptr;
-        }
-        dir = scm->unitDir;
-    }
-    const std::string name = Narrow(serviceName);
-    if (!ValidServiceName(name)) {
-        SetLastError(ERROR_INVALID_NAME);
+    std::string name;
+    if (!ManagerDirAndName(manager, SC_MANAGER_CREATE_SERVICE, serviceName, dir, name)) {
         return nullptr;
     }
     const DWORD kind = serviceType & ~static_cast<DWORD>(SERVICE_INTERACTIVE_PROCESS);
@@ -545,17 +558,8 @@ SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR display
 
 SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR serviceName, DWORD desiredAccess) {
     std::string dir;
-    {
-        std::lock_guard lock(g_serviceManagerMutex);
-        ScObject* scm = LookupWithAccess(manager, ScObject::Kind::Manager, 0);
-        if (!scm) {
-            return nullptr;
-        }
-        dir = scm->unitDir;
-    }
-    const std::string name = Narrow(serviceName);
-    if (!ValidServiceName(name)) {
-        SetLastError(ERROR_INVALID_NAME);
+    std::string name;
+    if (!ManagerDirAndName(manager, 0, serviceName, dir, name)) {
         return nullptr;
     }
     std::string file = FindUnitFile(dir, name);
