@@ -317,6 +317,15 @@ Window* FindLocked(HWND hwnd) {
     return w;
 }
 
+Window* FindOwnLocked(HWND hwnd) {
+    Window* w = FindLocked(hwnd);
+    if (w && w->tid != GetCurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return w;
+}
+
 std::shared_ptr<Window> FindSharedLocked(HWND hwnd) {
     Globals& g = G();
     auto it = hwnd ? g.windows.find(hwnd) : g.windows.end();
