@@ -204,6 +204,32 @@ BOOL GpsDataLogger::OpenExistingLog(int kind) {
     return OpenLog(kind, false);
 }
 
+template <class Step>
+BOOL GpsDataLogger::Attempt(Failure what, LogFile file, Step step) {
+    try {
+        step();
+    } catch (CException* e) {
+        const DWORD code = ErrorCodeOf(e);
+        e->Delete();
+        Fail(what, file, code);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GpsDataLogger::OpenAtEnd(LogFile file, UINT flags, Failure what) {
+    auto stream = std::make_unique<CStdioFile>();
+    CFileException error;
+    if (!stream->Open(m_path[file], flags, &error)) {
+        m_file[file].reset();
+        Fail(what, file, ErrorCodeOf(&error));
+        return FALSE;
+    }
+    m_file[file] = std::move(stream);
+    m_logOpen = TRUE;
+    return Attempt(what, file, [this, file] { m_file[file]->SeekToEnd(); });
+}
+
 BOOL GpsDataLogger::OpenLog(int kind, bool forNew) {
     if (IsAnyLogOpen()) {
         return FALSE;
@@ -214,20 +240,7 @@ BOOL GpsDataLogger::OpenLog(int kind, bool forNew) {
     if (!forNew) {
         flags |= CFile::modeNoTruncate;
     }
-    auto stream = std::make_unique<CStdioFile>();
-    CFileException error;
-    if (!stream->Open(m_path[file], flags, &error)) {
-        Fail(Failure::kOpen, file, ErrorCodeOf(&error));
-        return FALSE;
-    }
-    m_file[file] = std::move(stream);
-    m_logOpen = TRUE;
-    try {
-        m_file[file]->SeekToEnd();
-    } catch (CException* e) {
-        const DWORD code = ErrorCodeOf(e);
-        e->Delete();
-        Fail(Failure::kOpen, file, code);
+    if (!OpenAtEnd(file, flags, Failure::kOpen)) {
         return FALSE;
     }
     const CString header = Header(file, forNew);
@@ -265,12 +278,7 @@ BOOL GpsDataLogger::CloseGpsDataLog() {
             // The trailer failed: Fail closed everything.
             break;
         }
-        try {
-            m_file[file]->Close();
-        } catch (CException* e) {
-            const DWORD code = ErrorCodeOf(e);
-            e->Delete();
-            Fail(Failure::kWrite, file, code);
+        if (!Attempt(Failure::kWrite, file, [this, file] { m_file[file]->Close(); })) {
             break;
         }
         m_file[file].reset();
@@ -289,30 +297,11 @@ void GpsDataLogger::ReopenLogFiles() {
         if (!IsFileOpen(file)) {
             continue;
         }
-        try {
-            m_file[file]->Close();
-        } catch (CException* e) {
-            const DWORD code = ErrorCodeOf(e);
-            e->Delete();
-            Fail(Failure::kWrite, file, code);
+        if (!Attempt(Failure::kWrite, file, [this, file] { m_file[file]->Close(); })) {
             return;
         }
         // Appending to what is there; a file that has gone away is not made again.
-        auto stream = std::make_unique<CStdioFile>();
-        CFileException error;
-        if (!stream->Open(m_path[file], CFile::modeWrite | CFile::shareDenyWrite | TypeFlag(file), &error)) {
-            m_file[file].reset();
-            Fail(Failure::kReopen, file, ErrorCodeOf(&error));
-            return;
-        }
-        m_file[file] = std::move(stream);
-        m_logOpen = TRUE;
-        try {
-            m_file[file]->SeekToEnd();
-        } catch (CException* e) {
-            const DWORD code = ErrorCodeOf(e);
-            e->Delete();
-            Fail(Failure::kReopen, file, code);
+        if (!OpenAtEnd(file, CFile::modeWrite | CFile::shareDenyWrite | TypeFlag(file), Failure::kReopen)) {
             return;
         }
     }
@@ -322,14 +311,10 @@ void GpsDataLogger::Put(LogFile file, const CString& text) {
     if (!IsFileOpen(file)) {
         return;
     }
-    try {
+    Attempt(Failure::kWrite, file, [this, file, &text] {
         m_file[file]->WriteString(text);
         m_file[file]->Flush();
-    } catch (CException* e) {
-        const DWORD code = ErrorCodeOf(e);
-        e->Delete();
-        Fail(Failure::kWrite, file, code);
-    }
+    });
 }
 
 void GpsDataLogger::PutBytes(const CString& bytes) {
@@ -341,14 +326,10 @@ void GpsDataLogger::PutBytes(const CString& bytes) {
     for (char16_t unit : bytes.str()) {
         data += static_cast<char>(unit & 0xFF);
     }
-    try {
+    Attempt(Failure::kWrite, kBinaryFile, [this, &data] {
         m_file[kBinaryFile]->Write(data.data(), static_cast<UINT>(data.size()));
         m_file[kBinaryFile]->Flush();
-    } catch (CException* e) {
-        const DWORD code = ErrorCodeOf(e);
-        e->Delete();
-        Fail(Failure::kWrite, kBinaryFile, code);
-    }
+    });
 }
 
 DWORD GpsDataLogger::ErrorCodeOf(CException* e) {

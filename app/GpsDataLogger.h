@@ -123,6 +123,11 @@ private:
     enum class Failure { kOpen, kWrite, kReopen };
 
     BOOL OpenLog(int kind, bool forNew);
+    // Opens the file with the flags at its end; FALSE once a failure there has been reported as what.
+    BOOL OpenAtEnd(LogFile file, UINT flags, Failure what);
+    // Runs a step on a file's stream; a CException from it is reported as what (every file closed), FALSE.
+    template <class Step>
+    BOOL Attempt(Failure what, LogFile file, Step step);
     BOOL BeginCommand(LPCTSTR caption, bool forNew, CString& path, int& kind);
     CString Header(LogFile file, bool forNew) const;
     CString TimeText() const;

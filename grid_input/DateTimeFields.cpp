@@ -76,6 +76,36 @@ int DateTimeWrap(int value, int step, int bottom, int top) {
     return next;
 }
 
+// A minute or second field (0..59) after one notification; FALSE for a typed value outside it.
+BOOL DateTimeSixtyField(int& field, int code, int value) {
+    switch (code) {
+    case kNotifyStepUp:
+    case kNotifyStepDown:
+        field = DateTimeWrap(field, code == kNotifyStepUp ? 1 : -1, 0, 59);
+        break;
+    case kNotifyStepUpBy:
+    case kNotifyStepDownBy:
+        field = DateTimeWrap(field, (code == kNotifyStepUpBy ? 1 : -1) * std::min(value, 2), 0, 59);
+        break;
+    case kNotifyTest:
+    case kNotifyStore:
+        if (value < 0 || value > 59) {
+            return FALSE;
+        }
+        field = value;
+        break;
+    case kNotifyMinimum:
+        field = 0;
+        break;
+    case kNotifyMaximum:
+        field = 59;
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
 // A day past the month's end (31 April, 29 February in a common year) comes down to the month's last.
 BOOL DateTimeLowerDay(GXBDateTimeFields& f) {
     if (f.month < 1 || f.month > 12 || f.year < 100 || f.year > 9999 || f.day < 1) {
@@ -260,66 +290,16 @@ BOOL CGXBDateTimeCtrl::OnHourField(int code, int id, int value) {
 
 BOOL CGXBDateTimeCtrl::OnMinuteField(int code, int, int value) {
     GXBDateTimeFields f;
-    if (!DecodeDateTime(m_value, &f)) {
+    if (!DecodeDateTime(m_value, &f) || !DateTimeSixtyField(f.minute, code, value)) {
         return FALSE;
-    }
-    switch (code) {
-    case kNotifyStepUp:
-    case kNotifyStepDown:
-        f.minute = DateTimeWrap(f.minute, code == kNotifyStepUp ? 1 : -1, 0, 59);
-        break;
-    case kNotifyStepUpBy:
-    case kNotifyStepDownBy:
-        f.minute = DateTimeWrap(f.minute, (code == kNotifyStepUpBy ? 1 : -1) * std::min(value, 2), 0, 59);
-        break;
-    case kNotifyTest:
-    case kNotifyStore:
-        if (value < 0 || value > 59) {
-            return FALSE;
-        }
-        f.minute = value;
-        break;
-    case kNotifyMinimum:
-        f.minute = 0;
-        break;
-    case kNotifyMaximum:
-        f.minute = 59;
-        break;
-    default:
-        break;
     }
     return ApplyFields(code, f, code == kNotifyMinimum || code == kNotifyMaximum ? kClampHour : kClampMinute);
 }
 
 BOOL CGXBDateTimeCtrl::OnSecondField(int code, int, int value) {
     GXBDateTimeFields f;
-    if (!DecodeDateTime(m_value, &f)) {
+    if (!DecodeDateTime(m_value, &f) || !DateTimeSixtyField(f.second, code, value)) {
         return FALSE;
-    }
-    switch (code) {
-    case kNotifyStepUp:
-    case kNotifyStepDown:
-        f.second = DateTimeWrap(f.second, code == kNotifyStepUp ? 1 : -1, 0, 59);
-        break;
-    case kNotifyStepUpBy:
-    case kNotifyStepDownBy:
-        f.second = DateTimeWrap(f.second, (code == kNotifyStepUpBy ? 1 : -1) * std::min(value, 2), 0, 59);
-        break;
-    case kNotifyTest:
-    case kNotifyStore:
-        if (value < 0 || value > 59) {
-            return FALSE;
-        }
-        f.second = value;
-        break;
-    case kNotifyMinimum:
-        f.second = 0;
-        break;
-    case kNotifyMaximum:
-        f.second = 59;
-        break;
-    default:
-        break;
     }
     return ApplyFields(code, f, code == kNotifyMinimum || code == kNotifyMaximum ? kClampMinute : kClampNone);
 }

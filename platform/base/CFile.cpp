@@ -244,6 +244,16 @@ DWORD CFile::OpenDescriptor(LPCTSTR fileName, UINT openFlags, int& fd) {
     return NO_ERROR;
 }
 
+BOOL CFile::OpenFailed(DWORD code, LPCTSTR fileName, CFileException* error) {
+    SetLastError(code);
+    if (error) {
+        error->m_cause = CFileException::OsErrorToException(static_cast<LONG>(code));
+        error->m_lOsError = static_cast<LONG>(code);
+        error->m_strFileName = fileName;
+    }
+    return FALSE;
+}
+
 BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     if (m_hFile != hFileNull) {
         Abort();
@@ -251,13 +261,7 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     int fd = -1;
     DWORD code = OpenDescriptor(fileName, openFlags, fd);
     if (code != NO_ERROR) {
-        SetLastError(code);
-        if (error) {
-            error->m_cause = CFileException::OsErrorToException(static_cast<LONG>(code));
-            error->m_lOsError = static_cast<LONG>(code);
-            error->m_strFileName = fileName;
-        }
-        return FALSE;
+        return OpenFailed(code, fileName, error);
     }
     m_hFile = FromDescriptor(fd);
     m_bCloseOnDelete = TRUE;

@@ -130,4 +130,6 @@ protected:
     DWORD OpenDescriptor(LPCTSTR fileName, UINT openFlags, int& fd);
     // The error for a failed call on an open file: the Win32 code from errno, thrown as CFileException.
     [[noreturn]] void ThrowLastErrno() const;
+    // A failed Open: sets the last error and, when the caller gave one, fills its exception; answers FALSE.
+    static BOOL OpenFailed(DWORD code, LPCTSTR fileName, CFileException* error);
 };

@@ -42,13 +42,7 @@ BOOL CStdioFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     if (!m_pStream) {
         DWORD code = Win32ErrorFromErrno(errno);
         CFile::Abort();
-        SetLastError(code);
-        if (error) {
-            error->m_cause = CFileException::OsErrorToException(static_cast<LONG>(code));
-            error->m_lOsError = static_cast<LONG>(code);
-            error->m_strFileName = fileName;
-        }
-        return FALSE;
+        return OpenFailed(code, fileName, error);
     }
     m_bText = !(openFlags & typeBinary);
     return TRUE;

@@ -16,7 +16,7 @@ constexpr int kMaxNumberPrecision = 512;
 // Doubles are converted to this many significant digits and the rest padded with zeros.
 constexpr int kSignificantDigits = 17;
 
-enum class Length { None, HH, H, L, LL, BigL, I64, I32, I, W, Z, J, T };
+using Length = FormatLength;
 
 // Left uninitialised on purpose: ParseConversion sets every member, and a format's plan holds dozens.
 struct Conversion {
@@ -48,15 +48,6 @@ bool ParseNumber(const char16_t*& p, int& value) {
         ++p;
     }
     return true;
-}
-
-bool Allowed(Length len, std::initializer_list<Length> set) {
-    for (Length l : set) {
-        if (l == len) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Parses one conversion; p points just past the '%' and is left past the conversion character.
@@ -101,57 +92,7 @@ bool ParseConversion(const char16_t*& p, Conversion& s) {
             return false;
         }
     }
-    switch (*p) {
-    case u'h':
-        ++p;
-        s.length = Length::H;
-        if (*p == u'h') {
-            ++p;
-            s.length = Length::HH;
-        }
-        break;
-    case u'l':
-        ++p;
-        s.length = Length::L;
-        if (*p == u'l') {
-            ++p;
-            s.length = Length::LL;
-        }
-        break;
-    case u'L':
-        ++p;
-        s.length = Length::BigL;
-        break;
-    case u'I':
-        ++p;
-        s.length = Length::I;
-        if (p[0] == u'6' && p[1] == u'4') {
-            p += 2;
-            s.length = Length::I64;
-        } else if (p[0] == u'3' && p[1] == u'2') {
-            p += 2;
-            s.length = Length::I32;
-        }
-        break;
-    case u'w':
-        ++p;
-        s.length = Length::W;
-        break;
-    case u'z':
-        ++p;
-        s.length = Length::Z;
-        break;
-    case u'j':
-        ++p;
-        s.length = Length::J;
-        break;
-    case u't':
-        ++p;
-        s.length = Length::T;
-        break;
-    default:
-        break;
-    }
+    s.length = ParseFormatLength(p);
     s.conv = *p;
     if (s.conv == 0) {
         return false;
@@ -165,12 +106,12 @@ bool ParseConversion(const char16_t*& p, Conversion& s) {
     case u'o':
     case u'x':
     case u'X':
-        return Allowed(s.length, {None, HH, H, L, LL, I64, I32, I, Z, J, T});
+        return FormatLengthIn(s.length, {None, HH, H, L, LL, I64, I32, I, Z, J, T});
     case u'c':
     case u'C':
     case u's':
     case u'S':
-        return Allowed(s.length, {None, H, L, W});
+        return FormatLengthIn(s.length, {None, H, L, W});
     case u'e':
     case u'E':
     case u'f':
@@ -179,7 +120,7 @@ bool ParseConversion(const char16_t*& p, Conversion& s) {
     case u'G':
     case u'a':
     case u'A':
-        return Allowed(s.length, {None, L, BigL});
+        return FormatLengthIn(s.length, {None, L, BigL});
     case u'p':
         return s.length == None;
     default:
@@ -818,6 +759,58 @@ bool FixedNotationDigits(double value, int precision, std::uint64_t& digits) {
     }
     digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     return true;
+}
+
+bool FormatLengthIn(FormatLength len, std::initializer_list<FormatLength> set) {
+    return std::find(set.begin(), set.end(), len) != set.end();
+}
+
+FormatLength ParseFormatLength(const char16_t*& p) {
+    using enum FormatLength;
+    switch (*p) {
+    case u'h':
+        ++p;
+        if (*p == u'h') {
+            ++p;
+            return HH;
+        }
+        return H;
+    case u'l':
+        ++p;
+        if (*p == u'l') {
+            ++p;
+            return LL;
+        }
+        return L;
+    case u'L':
+        ++p;
+        return BigL;
+    case u'I':
+        ++p;
+        if (p[0] == u'6' && p[1] == u'4') {
+            p += 2;
+            return I64;
+        }
+        if (p[0] == u'3' && p[1] == u'2') {
+            p += 2;
+            return I32;
+        }
+        return I;
+    case u'w':
+        ++p;
+        return W;
+    case u'z':
+        ++p;
+        return Z;
+    case u'j':
+        ++p;
+        return J;
+    case u't':
+        ++p;
+        return T;
+    default:
+        return None;
+    }
 }
 
 bool AppendFormatV(std::u16string& out, const char16_t* format, va_list args) {

@@ -23,10 +23,18 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // The largest width or precision a format may ask for.
 constexpr int kMaxFormatField = 100000;
+
+// A conversion's length modifier, for printing and scanning alike: "hh", "h", "l", "ll", "L", "I64", "I32",
+// "I", "w", "z", "j", "t".
+enum class FormatLength { None, HH, H, L, LL, BigL, I64, I32, I, W, Z, J, T };
+// Reads the length modifier at p and leaves p past it; None (p unmoved) where there is none.
+FormatLength ParseFormatLength(const char16_t*& p);
+bool FormatLengthIn(FormatLength len, std::initializer_list<FormatLength> set);
 
 // Appends the formatted text to out. Answers false (and appends nothing) for an invalid format.
 bool AppendFormatV(std::u16string& out, const char16_t* format, va_list args);

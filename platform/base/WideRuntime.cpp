@@ -314,7 +314,7 @@ bool FormatTo(std::u16string& text, char16_t* buffer, size_t room, const char16_
 
 // ---- Scanning ---------------------------------------------------------------------------------------------
 
-enum class ScanLength { None, HH, H, L, LL, BigL, I64, I32, I, W, Z, J, T };
+using ScanLength = FormatLength;
 
 struct ScanSpec {
     bool suppress = false;
@@ -325,15 +325,6 @@ struct ScanSpec {
     const char16_t* setEnd = nullptr;
     bool setNegated = false;
 };
-
-bool ScanAllowed(ScanLength len, std::initializer_list<ScanLength> set) {
-    for (ScanLength l : set) {
-        if (l == len) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Parses one scan conversion; p points past the '%'.
 bool ParseScanSpec(const char16_t*& p, ScanSpec& s) {
@@ -356,47 +347,7 @@ bool ParseScanSpec(const char16_t*& p, ScanSpec& s) {
         s.width = w;
     }
     using enum ScanLength;
-    switch (*p) {
-    case u'h':
-        s.length = *++p == u'h' ? (++p, HH) : H;
-        break;
-    case u'l':
-        s.length = *++p == u'l' ? (++p, LL) : L;
-        break;
-    case u'L':
-        ++p;
-        s.length = BigL;
-        break;
-    case u'I':
-        ++p;
-        s.length = I;
-        if (p[0] == u'6' && p[1] == u'4') {
-            p += 2;
-            s.length = I64;
-        } else if (p[0] == u'3' && p[1] == u'2') {
-            p += 2;
-            s.length = I32;
-        }
-        break;
-    case u'w':
-        ++p;
-        s.length = W;
-        break;
-    case u'z':
-        ++p;
-        s.length = Z;
-        break;
-    case u'j':
-        ++p;
-        s.length = J;
-        break;
-    case u't':
-        ++p;
-        s.length = T;
-        break;
-    default:
-        break;
-    }
+    s.length = ParseFormatLength(p);
     s.conv = *p;
     if (!s.conv) {
         return false;
@@ -410,7 +361,7 @@ bool ParseScanSpec(const char16_t*& p, ScanSpec& s) {
     case u'x':
     case u'X':
     case u'n':
-        return ScanAllowed(s.length, {None, HH, H, L, LL, I64, I32, I, Z, J, T});
+        return FormatLengthIn(s.length, {None, HH, H, L, LL, I64, I32, I, Z, J, T});
     case u'p':
         return s.length == None;
     case u'e':
@@ -421,12 +372,12 @@ bool ParseScanSpec(const char16_t*& p, ScanSpec& s) {
     case u'G':
     case u'a':
     case u'A':
-        return ScanAllowed(s.length, {None, L, BigL});
+        return FormatLengthIn(s.length, {None, L, BigL});
     case u'c':
     case u'C':
     case u's':
     case u'S':
-        return ScanAllowed(s.length, {None, H, L, W});
+        return FormatLengthIn(s.length, {None, H, L, W});
     case u'[':
         if (*p == u'^') {
             s.setNegated = true;
@@ -443,7 +394,7 @@ bool ParseScanSpec(const char16_t*& p, ScanSpec& s) {
             return false;
         }
         s.setEnd = p++;
-        return ScanAllowed(s.length, {None, H, L, W});
+        return FormatLengthIn(s.length, {None, H, L, W});
     default:
         return false;
     }

@@ -32,6 +32,33 @@ void NotifyParent(HWND hwnd, UINT code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
 }
 
+void EndDragSelection(HWND hwnd, bool& selecting) {
+    selecting = false;
+    if (GetCapture() == hwnd) {
+        ReleaseCapture();
+    }
+}
+
+bool ScrollToShowX(int x, int width, int& xOffset) {
+    if (x < xOffset) {
+        xOffset = std::max(0, x - width / 4);
+        return true;
+    }
+    if (x >= xOffset + width) {
+        xOffset = x - width + width / 4;
+        return true;
+    }
+    return false;
+}
+
+void InsertKeyClipboard(HWND hwnd, bool ctrl, bool shift) {
+    if (ctrl) {
+        SendMessageW(hwnd, WM_COPY, 0, 0);
+    } else if (shift) {
+        SendMessageW(hwnd, WM_PASTE, 0, 0);
+    }
+}
+
 HBRUSH ControlColor(HWND hwnd, HDC dc, UINT ctlColorMessage) {
     return ControlColorFrom(GetParent(hwnd), hwnd, dc, ctlColorMessage);
 }

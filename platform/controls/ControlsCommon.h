@@ -66,6 +66,13 @@ void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT style, LPCWSTR cursor
 
 // WM_COMMAND(MAKEWPARAM(id, code), hwnd) to the parent (the owner for pop-ups).
 void NotifyParent(HWND hwnd, UINT code);
+// Ends a text control's drag selection: the flag drops and the control lets the mouse go if it holds it.
+void EndDragSelection(HWND hwnd, bool& selecting);
+// Scrolls a text control sideways so that x shows within width: a quarter of the width past it, so that the
+// caret does not sit at the edge. True when the offset moved.
+bool ScrollToShowX(int x, int width, int& xOffset);
+// Ctrl+Insert copies and Shift+Insert pastes, in every text control.
+void InsertKeyClipboard(HWND hwnd, bool ctrl, bool shift);
 // The brush the parent answers for WM_CTLCOLOR*, after setting the DC's colours; the parent's default
 // (DefWindowProc) sets the classic ones.
 HBRUSH ControlColor(HWND hwnd, HDC dc, UINT ctlColorMessage);

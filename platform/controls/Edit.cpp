@@ -367,11 +367,7 @@ bool ScrollCaret(EditState* s) {
         const ShownText shown(s);
         int x = AlignOffset(s, m, line) + m.Width(shown.data() + l.start, s->caret - l.start);
         int width = s->format.right - s->format.left;
-        if (x < s->xOffset) {
-            s->xOffset = std::max(0, x - width / 4);
-            moved = true;
-        } else if (x >= s->xOffset + width) {
-            s->xOffset = x - width + width / 4;
+        if (ScrollToShowX(x, width, s->xOffset)) {
             moved = true;
         }
     }
@@ -692,11 +688,7 @@ void KeyDown(EditState* s, WPARAM key) {
         }
         break;
     case VK_INSERT:
-        if (ctrl) {
-            SendMessageW(s->hwnd, WM_COPY, 0, 0);
-        } else if (shift) {
-            SendMessageW(s->hwnd, WM_PASTE, 0, 0);
-        }
+        InsertKeyClipboard(s->hwnd, ctrl, shift);
         break;
     default:
         break;

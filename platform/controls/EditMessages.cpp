@@ -105,10 +105,7 @@ LRESULT OnSetFocus(EditState* s) {
 
 LRESULT OnKillFocus(EditState* s) {
     s->focused = false;
-    s->selecting = false;
-    if (GetCapture() == s->hwnd) {
-        ReleaseCapture();
-    }
+    EndDragSelection(s->hwnd, s->selecting);
     DestroyCaret();
     Redraw(s);
     NotifyParent(s->hwnd, EN_KILLFOCUS);
@@ -184,10 +181,7 @@ LRESULT OnMouseMove(EditState* s, LPARAM lParam) {
 
 LRESULT OnLButtonUp(EditState* s) {
     if (s->selecting) {
-        s->selecting = false;
-        if (GetCapture() == s->hwnd) {
-            ReleaseCapture();
-        }
+        EndDragSelection(s->hwnd, s->selecting);
     }
     return 0;
 }

@@ -182,11 +182,7 @@ bool ScrollRichCaret(RichEditState* s) {
         const int x = caretLine.x + caretLine.xs[static_cast<size_t>(
                                         std::clamp(s->caret - caretLine.start, 0, static_cast<int>(caretLine.xs.size()) - 1))];
         const int width = s->format.right - s->format.left;
-        if (x < s->xOffset) {
-            s->xOffset = std::max(0, x - width / 4);
-            moved = true;
-        } else if (x >= s->xOffset + width) {
-            s->xOffset = x - width + width / 4;
+        if (ScrollToShowX(x, width, s->xOffset)) {
             moved = true;
         }
     }
@@ -444,11 +440,7 @@ void RichKeyDown(RichEditState* s, WPARAM key) {
         }
         break;
     case VK_INSERT:
-        if (ctrl) {
-            SendMessageW(s->hwnd, WM_COPY, 0, 0);
-        } else if (shift) {
-            SendMessageW(s->hwnd, WM_PASTE, 0, 0);
-        }
+        InsertKeyClipboard(s->hwnd, ctrl, shift);
         break;
     default:
         break;

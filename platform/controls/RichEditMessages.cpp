@@ -75,10 +75,7 @@ LRESULT RichOnSetFocus(RichEditState* s) {
 
 LRESULT RichOnKillFocus(RichEditState* s) {
     s->focused = false;
-    s->selecting = false;
-    if (GetCapture() == s->hwnd) {
-        ReleaseCapture();
-    }
+    EndDragSelection(s->hwnd, s->selecting);
     DestroyCaret();
     InvalidateRect(s->hwnd, nullptr, TRUE);
     NotifyParent(s->hwnd, EN_KILLFOCUS);
@@ -109,10 +106,7 @@ LRESULT RichOnMouseMove(RichEditState* s, LPARAM lParam) {
 
 LRESULT RichOnLButtonUp(RichEditState* s) {
     if (s->selecting) {
-        s->selecting = false;
-        if (GetCapture() == s->hwnd) {
-            ReleaseCapture();
-        }
+        EndDragSelection(s->hwnd, s->selecting);
     }
     return 0;
 }

@@ -99,12 +99,7 @@ using namespace display_detail;
 BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
     {
         Lock lock = LockState();
-        Window* w = FindLocked(hwnd);
-        if (!w) {
-            return FALSE;
-        }
-        if (w->tid != GetCurrentThreadId()) {
-            SetLastError(ERROR_ACCESS_DENIED);
+        if (!FindOwnLocked(hwnd)) {
             return FALSE;
         }
     }

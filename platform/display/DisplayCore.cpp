@@ -317,6 +317,15 @@ Window* FindLocked(HWND hwnd) {
     return w;
 }
 
+Window* FindOwnLocked(HWND hwnd) {
+    Window* w = FindLocked(hwnd);
+    if (w && w->tid != GetCurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return w;
+}
+
 std::shared_ptr<Window> FindSharedLocked(HWND hwnd) {
     Globals& g = G();
     auto it = hwnd ? g.windows.find(hwnd) : g.windows.end();
@@ -370,8 +379,10 @@ bool IsDescendantLocked(HWND ancestor, HWND hwnd) {
     return false;
 }
 
-POINT ClientOriginScreenLocked(const Window& w) {
-    POINT pt{w.rcClient.left, w.rcClient.top};
+namespace {
+// A point in the window's parent's client coordinates, in screen coordinates: each ancestor below the
+// desktop adds its client origin.
+POINT ParentToScreenLocked(const Window& w, POINT pt) {
     const Window* p = FindQuietLocked(w.parent);
     while (p && p->parent) {
         pt.x += p->rcClient.left;
@@ -380,16 +391,14 @@ POINT ClientOriginScreenLocked(const Window& w) {
     }
     return pt;
 }
+} // namespace
+
+POINT ClientOriginScreenLocked(const Window& w) {
+    return ParentToScreenLocked(w, POINT{w.rcClient.left, w.rcClient.top});
+}
 
 POINT WindowOriginScreenLocked(const Window& w) {
-    POINT pt{w.rcWindow.left, w.rcWindow.top};
-    const Window* p = FindQuietLocked(w.parent);
-    while (p && p->parent) {
-        pt.x += p->rcClient.left;
-        pt.y += p->rcClient.top;
-        p = FindQuietLocked(p->parent);
-    }
-    return pt;
+    return ParentToScreenLocked(w, POINT{w.rcWindow.left, w.rcWindow.top});
 }
 
 RECT WindowRectScreenLocked(const Window& w) {

@@ -357,6 +357,8 @@ DisplayBackend& Backend();
 Window* FindLocked(HWND hwnd);
 std::shared_ptr<Window> FindSharedLocked(HWND hwnd);
 Window* FindQuietLocked(HWND hwnd);
+// As FindLocked, but null with ERROR_ACCESS_DENIED for a window of another thread as well.
+Window* FindOwnLocked(HWND hwnd);
 bool IsTopLevelLocked(const Window& w);
 HWND TopLevelOfLocked(HWND hwnd);
 bool IsVisibleLocked(HWND hwnd); // the window and every ancestor visible

@@ -215,12 +215,8 @@ HWND SetFocus(HWND hwnd) {
     if (hwnd) {
         {
             Lock lock = LockState();
-            Window* w = FindLocked(hwnd);
+            Window* w = FindOwnLocked(hwnd);
             if (!w) {
-                return nullptr;
-            }
-            if (w->tid != GetCurrentThreadId()) {
-                SetLastError(ERROR_ACCESS_DENIED);
                 return nullptr;
             }
             // Neither the window nor its ancestors may be minimised or disabled.
@@ -266,12 +262,8 @@ HWND SetActiveWindow(HWND hwnd) {
     HWND previous = GetActiveWindow();
     if (hwnd) {
         Lock lock = LockState();
-        Window* w = FindLocked(hwnd);
+        Window* w = FindOwnLocked(hwnd);
         if (!w) {
-            return nullptr;
-        }
-        if (w->tid != GetCurrentThreadId()) {
-            SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
         }
         if ((w->style & (WS_POPUP | WS_CHILD)) == WS_CHILD) {

@@ -128,9 +128,11 @@ void SendWindowPaint(HWND hwnd) {
     }
 }
 
-void UpdateTree(HWND hwnd, UINT flags, bool self) {
+// Runs step on the window (when self is set) and then on its children, bottom first, as far as the flags
+// take it into them.
+void ForTree(HWND hwnd, UINT flags, bool self, void (*step)(HWND)) {
     if (self) {
-        SendWindowPaint(hwnd);
+        step(hwnd);
     }
     std::vector<HWND> children;
     {
@@ -142,26 +144,16 @@ void UpdateTree(HWND hwnd, UINT flags, bool self) {
         ChildrenBottomFirst(*w, children);
     }
     for (HWND child : children) {
-        UpdateTree(child, flags, true);
+        ForTree(child, flags, true, step);
     }
 }
 
+void UpdateTree(HWND hwnd, UINT flags, bool self) {
+    ForTree(hwnd, flags, self, SendWindowPaint);
+}
+
 void EraseTree(HWND hwnd, UINT flags, bool self) {
-    if (self) {
-        EraseNow(hwnd);
-    }
-    std::vector<HWND> children;
-    {
-        Lock lock = LockState();
-        Window* w = FindQuietLocked(hwnd);
-        if (!w || !ChildrenIncluded(*w, flags)) {
-            return;
-        }
-        ChildrenBottomFirst(*w, children);
-    }
-    for (HWND child : children) {
-        EraseTree(child, flags, true);
-    }
+    ForTree(hwnd, flags, self, EraseNow);
 }
 
 bool RegionFromHandle(HRGN rgn, Region& out) {

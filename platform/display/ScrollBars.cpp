@@ -73,6 +73,26 @@ bool ValidBar(int bar) {
     return bar == SB_HORZ || bar == SB_VERT;
 }
 
+// The next message of a scroll bar drag that the message filter leaves alone; false once the drag ends: the
+// capture is gone, the button is up (released set) or the loop is quitting (the quit posted again).
+bool NextDragMessage(HWND capture, MSG& msg, bool& released) {
+    while (GetCapture() == capture) {
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        if (CallMsgFilterW(&msg, MSGF_SCROLLBAR)) {
+            continue;
+        }
+        if (msg.message == WM_LBUTTONUP) {
+            released = true;
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void DrawWindowScrollBars(HWND hwnd, HDC dc) {
@@ -325,19 +345,8 @@ void ScrollBarTrackLoop(const ScrollBarTracking& t, POINT screen) {
         SetSystemTimer(capture, kScrollTimer, kFirstRepeat);
         POINT cursor = screen;
         bool over = true;
-        while (GetCapture() == capture) {
-            MSG msg{};
-            if (!GetMessageW(&msg, nullptr, 0, 0)) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            if (CallMsgFilterW(&msg, MSGF_SCROLLBAR)) {
-                continue;
-            }
-            if (msg.message == WM_LBUTTONUP) {
-                released = true;
-                break;
-            }
+        MSG msg{};
+        while (NextDragMessage(capture, msg, released)) {
             if (msg.message == WM_MOUSEMOVE) {
                 cursor = msg.pt;
             }
@@ -370,19 +379,8 @@ void ScrollBarTrackLoop(const ScrollBarTracking& t, POINT screen) {
         int grab = t.vertical ? screen.y - g.thumb.top : screen.x - g.thumb.left;
         int track = info.nPos;
         t.show(SBP_THUMB, track, TRUE);
-        while (GetCapture() == capture) {
-            MSG msg{};
-            if (!GetMessageW(&msg, nullptr, 0, 0)) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            if (CallMsgFilterW(&msg, MSGF_SCROLLBAR)) {
-                continue;
-            }
-            if (msg.message == WM_LBUTTONUP) {
-                released = true;
-                break;
-            }
+        MSG msg{};
+        while (NextDragMessage(capture, msg, released)) {
             if (msg.message == WM_MOUSEMOVE) {
                 bar = t.barRectScreen();
                 info = t.info();

@@ -13,15 +13,7 @@ ThreadQueue* TimerQueueLocked(HWND hwnd) {
     if (!hwnd) {
         return &CurrentQueueLocked();
     }
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-        return nullptr;
-    }
-    if (w->tid != GetCurrentThreadId()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    return &CurrentQueueLocked();
+    return FindOwnLocked(hwnd) ? &CurrentQueueLocked() : nullptr;
 }
 
 UINT_PTR Arm(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc, bool system) {

@@ -144,6 +144,55 @@ std::u16string PropKey(LPCWSTR name) {
     return Upper(name);
 }
 
+// The window's property of that name, or the list's end.
+auto FindProp(Window& w, LPCWSTR name) {
+    const std::u16string key = PropKey(name);
+    return std::find_if(w.props.begin(), w.props.end(),
+                        [&key](const auto& prop) { return prop.first == key; });
+}
+
+// The data of the window's property of that name, taken off the list when remove is set; nullptr where
+// there is none.
+HANDLE LookUpProp(HWND hwnd, LPCWSTR name, bool remove) {
+    if (!name) {
+        return nullptr;
+    }
+    Lock lock = LockState();
+    Window* w = FindLocked(hwnd);
+    if (!w) {
+        return nullptr;
+    }
+    auto it = FindProp(*w, name);
+    if (it == w->props.end()) {
+        return nullptr;
+    }
+    HANDLE data = it->second;
+    if (remove) {
+        w->props.erase(it);
+    }
+    return data;
+}
+
+// The word at index of the window's extra bytes, replaced by *value when value is given; 0 for a bad window
+// or index.
+WORD WindowWord(HWND hwnd, int index, const WORD* value) {
+    Lock lock = LockState();
+    Window* w = FindLocked(hwnd);
+    if (!w) {
+        return 0;
+    }
+    if (!ExtraOk(*w, index, sizeof(WORD))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    WORD old = 0;
+    std::memcpy(&old, w->extra.data() + index, sizeof old);
+    if (value) {
+        std::memcpy(w->extra.data() + index, value, sizeof *value);
+    }
+    return old;
+}
+
 } // namespace
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
@@ -175,34 +224,11 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
 }
 
 WORD GetWindowWord(HWND hwnd, int index) {
-    Lock lock = LockState();
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-        return 0;
-    }
-    if (!ExtraOk(*w, index, sizeof(WORD))) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    WORD value = 0;
-    std::memcpy(&value, w->extra.data() + index, sizeof value);
-    return value;
+    return WindowWord(hwnd, index, nullptr);
 }
 
 WORD SetWindowWord(HWND hwnd, int index, WORD value) {
-    Lock lock = LockState();
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-        return 0;
-    }
-    if (!ExtraOk(*w, index, sizeof(WORD))) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    WORD old = 0;
-    std::memcpy(&old, w->extra.data() + index, sizeof old);
-    std::memcpy(w->extra.data() + index, &value, sizeof value);
-    return old;
+    return WindowWord(hwnd, index, &value);
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
@@ -263,53 +289,21 @@ BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
     if (!w) {
         return FALSE;
     }
-    std::u16string key = PropKey(name);
-    for (auto& [k, v] : w->props) {
-        if (k == key) {
-            v = data;
-            return TRUE;
-        }
+    auto it = FindProp(*w, name);
+    if (it != w->props.end()) {
+        it->second = data;
+    } else {
+        w->props.emplace_back(PropKey(name), data);
     }
-    w->props.emplace_back(std::move(key), data);
     return TRUE;
 }
 
 HANDLE GetPropW(HWND hwnd, LPCWSTR name) {
-    if (!name) {
-        return nullptr;
-    }
-    Lock lock = LockState();
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-        return nullptr;
-    }
-    std::u16string key = PropKey(name);
-    for (auto& [k, v] : w->props) {
-        if (k == key) {
-            return v;
-        }
-    }
-    return nullptr;
+    return LookUpProp(hwnd, name, false);
 }
 
 HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
-    if (!name) {
-        return nullptr;
-    }
-    Lock lock = LockState();
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-        return nullptr;
-    }
-    std::u16string key = PropKey(name);
-    for (auto it = w->props.begin(); it != w->props.end(); ++it) {
-        if (it->first == key) {
-            HANDLE data = it->second;
-            w->props.erase(it);
-            return data;
-        }
-    }
-    return nullptr;
+    return LookUpProp(hwnd, name, true);
 }
 
 LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

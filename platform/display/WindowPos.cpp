@@ -489,6 +489,22 @@ std::set<DeferInfo*>& LiveDefers() {
     static std::set<DeferInfo*> live;
     return live;
 }
+
+// One of the window's rectangles, read under the state lock.
+template <class RectOf>
+BOOL ReadWindowRect(HWND hwnd, LPRECT rect, RectOf rectOf) {
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Lock lock = LockState();
+    Window* w = FindLocked(hwnd);
+    if (!w) {
+        return FALSE;
+    }
+    *rect = rectOf(*w);
+    return TRUE;
+}
 } // namespace
 
 HDWP BeginDeferWindowPos(int count) {
@@ -561,31 +577,13 @@ BOOL EndDeferWindowPos(HDWP handle) {
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-    if (!rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Lock lock = LockState();
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-        return FALSE;
-    }
-    *rect = WindowRectScreenLocked(*w);
-    return TRUE;
+    return ReadWindowRect(hwnd, rect, [](const Window& w) { return WindowRectScreenLocked(w); });
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-    if (!rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Lock lock = LockState();
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-        return FALSE;
-    }
-    *rect = RECT{0, 0, Width(w->rcClient), Height(w->rcClient)};
-    return TRUE;
+    return ReadWindowRect(hwnd, rect, [](const Window& w) {
+        return RECT{0, 0, Width(w.rcClient), Height(w.rcClient)};
+    });
 }
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point) {

@@ -425,6 +425,14 @@ bool LoadDib(Dc* dc, const void* bits, const BITMAPINFO* bmi, UINT usage, DibIma
     out->s.mono = false;
     return true;
 }
+
+// The logical point in device pixels; false when the DC's clip leaves it out.
+bool ClippedDevicePoint(Dc& dc, int x, int y, POINT* p) {
+    *p = ToDevice(dc.s, POINT{x, y});
+    p->x += dc.origin.x;
+    p->y += dc.origin.y;
+    return EffectiveClip(dc).Contains(p->x, p->y);
+}
 } // namespace
 
 int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
@@ -537,10 +545,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (!TargetSurface(*dc, &s)) {
         return CLR_INVALID;
     }
-    POINT p = ToDevice(dc->s, POINT{x, y});
-    p.x += dc->origin.x;
-    p.y += dc->origin.y;
-    if (!EffectiveClip(*dc).Contains(p.x, p.y)) {
+    POINT p;
+    if (!ClippedDevicePoint(*dc, x, y, &p)) {
         return CLR_INVALID;
     }
     uint32_t v = ResolveColor(*dc, color, s.mono);
@@ -563,10 +569,8 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     if (!TargetSurface(*dc, &s)) {
         return CLR_INVALID;
     }
-    POINT p = ToDevice(dc->s, POINT{x, y});
-    p.x += dc->origin.x;
-    p.y += dc->origin.y;
-    if (!EffectiveClip(*dc).Contains(p.x, p.y)) {
+    POINT p;
+    if (!ClippedDevicePoint(*dc, x, y, &p)) {
         return CLR_INVALID;
     }
     return ToColorRef(s.Row(p.y)[p.x] & 0xFFFFFF);
@@ -583,13 +587,11 @@ BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
     if (!TargetSurface(*dc, &s)) {
         return FALSE;
     }
-    POINT p = ToDevice(dc->s, POINT{x, y});
-    p.x += dc->origin.x;
-    p.y += dc->origin.y;
-    const Region& clip = EffectiveClip(*dc);
-    if (!clip.Contains(p.x, p.y)) {
+    POINT p;
+    if (!ClippedDevicePoint(*dc, x, y, &p)) {
         return FALSE;
     }
+    const Region& clip = EffectiveClip(*dc);
     uint32_t c = ResolveColor(*dc, color, s.mono);
     auto inside = [&](int px, int py) {
         uint32_t v = s.Row(py)[px] & 0xFFFFFF;

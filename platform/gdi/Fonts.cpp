@@ -455,27 +455,24 @@ LoadedFace LoadFace(const FaceFile& file) {
     return f;
 }
 
+// Font options that live to the end, with hinted metrics.
+cairo_font_options_t* NewOptions(cairo_antialias_t antialias, cairo_hint_style_t hintStyle) {
+    cairo_font_options_t* opt = cairo_font_options_create();
+    cairo_font_options_set_antialias(opt, antialias);
+    cairo_font_options_set_hint_style(opt, hintStyle);
+    cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
+    return opt;
+}
+
 cairo_font_options_t* Options() {
-    static cairo_font_options_t* o = [] {
-        cairo_font_options_t* opt = cairo_font_options_create();
-        cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_NONE);
-        cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_FULL);
-        cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
-        return opt;
-    }();
+    static cairo_font_options_t* o = NewOptions(CAIRO_ANTIALIAS_NONE, CAIRO_HINT_STYLE_FULL);
     return o;
 }
 
 // Slanted text: hinting snaps outlines to a grid the glyphs no longer lie on, and without antialiasing their
 // slanted strokes come out as stairs; so they are smoothed.
 cairo_font_options_t* TurnedOptions() {
-    static cairo_font_options_t* o = [] {
-        cairo_font_options_t* opt = cairo_font_options_create();
-        cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
-        return opt;
-    }();
+    static cairo_font_options_t* o = NewOptions(CAIRO_ANTIALIAS_GRAY, CAIRO_HINT_STYLE_NONE);
     return o;
 }
 
@@ -1035,7 +1032,11 @@ BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, LPIN
     return TRUE;
 }
 
-BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, LPINT widths) {
+namespace {
+// Fills widths[0..last - first] with one measure a character, under the drawing lock; FALSE
+// (ERROR_INVALID_PARAMETER) for a bad DC, no buffer or a range no character set spans.
+template <class Width, class Measure>
+BOOL MeasureChars(HDC hdc, UINT first, UINT last, Width* widths, Measure measure) {
     GDI_LOCK();
     Dc* dc = CheckDc(hdc);
     RealFont* rf = dc ? RealizeFont(*dc) : nullptr;
@@ -1044,9 +1045,16 @@ BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, LPINT widths) {
         return FALSE;
     }
     for (UINT c = first; c <= last; ++c) {
-        widths[c - first] = static_cast<int>(std::lround(rf->GlyphFor(c).advance / std::fabs(ScaleX(dc->s))));
+        widths[c - first] = measure(*dc, *rf, c);
     }
     return TRUE;
+}
+} // namespace
+
+BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, LPINT widths) {
+    return MeasureChars(hdc, first, last, widths, [](const Dc& dc, RealFont& rf, UINT c) {
+        return static_cast<int>(std::lround(rf.GlyphFor(c).advance / std::fabs(ScaleX(dc.s))));
+    });
 }
 
 BOOL GetCharWidthW(HDC hdc, UINT first, UINT last, LPINT widths) {
@@ -1054,27 +1062,19 @@ BOOL GetCharWidthW(HDC hdc, UINT first, UINT last, LPINT widths) {
 }
 
 BOOL GetCharABCWidthsW(HDC hdc, UINT first, UINT last, LPABC widths) {
-    GDI_LOCK();
-    Dc* dc = CheckDc(hdc);
-    RealFont* rf = dc ? RealizeFont(*dc) : nullptr;
-    if (!rf || !widths || last < first || last - first > 0x10FFFF) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    for (UINT c = first; c <= last; ++c) {
-        Glyph g = rf->GlyphFor(c);
+    return MeasureChars(hdc, first, last, widths, [](const Dc&, RealFont& rf, UINT c) {
+        Glyph g = rf.GlyphFor(c);
         cairo_glyph_t cg{g.index, 0, 0};
         cairo_text_extents_t ext;
-        cairo_scaled_font_glyph_extents(rf->scaled[g.face], &cg, 1, &ext);
+        cairo_scaled_font_glyph_extents(rf.scaled[g.face], &cg, 1, &ext);
         int a = static_cast<int>(std::floor(ext.x_bearing));
         int b = static_cast<int>(std::ceil(ext.x_bearing + ext.width)) - a;
         if (ext.width <= 0) {
             a = 0;
             b = 0;
         }
-        widths[c - first] = ABC{a, static_cast<UINT>(b), g.advance - a - b};
-    }
-    return TRUE;
+        return ABC{a, static_cast<UINT>(b), g.advance - a - b};
+    });
 }
 
 namespace {
@@ -1155,13 +1155,13 @@ int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW logFont, FONTENUMPROCW proc, LPARAM 
             if (!hdc) {
                 DeleteDC(mem);
             }
-            std::memcpy(&ntm.ntmTm, &tm, sizeof(tm));
+            static_cast<TEXTMETRICW&>(ntm.ntmTm) = tm;
         }
         ntm.ntmTm.ntmFlags = NTM_REGULAR;
         ntm.ntmTm.ntmSizeEM = 2048;
         ntm.ntmTm.ntmCellHeight = static_cast<UINT>(ntm.ntmTm.tmHeight);
         ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(ntm.ntmTm.tmAveCharWidth);
-        result = proc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&ntm), TRUETYPE_FONTTYPE, lParam);
+        result = proc(&elf.elfLogFont, &ntm.ntmTm, TRUETYPE_FONTTYPE, lParam);
         if (!result) {
             break;
         }

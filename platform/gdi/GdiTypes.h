@@ -516,27 +516,9 @@ typedef struct tagTEXTMETRICW {
 using TEXTMETRIC = TEXTMETRICW;
 using LPTEXTMETRIC = LPTEXTMETRICW;
 
-typedef struct tagNEWTEXTMETRICW {
-    LONG tmHeight;
-    LONG tmAscent;
-    LONG tmDescent;
-    LONG tmInternalLeading;
-    LONG tmExternalLeading;
-    LONG tmAveCharWidth;
-    LONG tmMaxCharWidth;
-    LONG tmWeight;
-    LONG tmOverhang;
-    LONG tmDigitizedAspectX;
-    LONG tmDigitizedAspectY;
-    WCHAR tmFirstChar;
-    WCHAR tmLastChar;
-    WCHAR tmDefaultChar;
-    WCHAR tmBreakChar;
-    BYTE tmItalic;
-    BYTE tmUnderlined;
-    BYTE tmStruckOut;
-    BYTE tmPitchAndFamily;
-    BYTE tmCharSet;
+// The text metrics with the outline sizes after them: the font enumeration hands one where a TEXTMETRICW
+// pointer is declared.
+typedef struct tagNEWTEXTMETRICW : TEXTMETRICW {
     DWORD ntmFlags;
     UINT ntmSizeEM;
     UINT ntmCellHeight;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace gdi {
 
@@ -143,6 +144,19 @@ bool Decode(HGDIOBJ h, uint32_t* index, uint32_t* gen) {
     *gen = (static_cast<uint32_t>(v) >> kIndexBits) & kGenMask;
     return true;
 }
+
+// The slot the handle names while its generation is current, or nullptr; the caller holds the lock.
+Slot* SlotOf(HGDIOBJ h, uint32_t* index) {
+    uint32_t gen;
+    if (!Decode(h, index, &gen)) {
+        return nullptr;
+    }
+    Table& t = TheTable();
+    if (*index >= t.slots.size() || (t.slots[*index].gen & kGenMask) != gen) {
+        return nullptr;
+    }
+    return &t.slots[*index];
+}
 } // namespace
 
 HGDIOBJ AddObject(std::shared_ptr<Object> obj) {
@@ -173,46 +187,28 @@ HGDIOBJ AddObject(std::shared_ptr<Object> obj) {
 std::shared_ptr<Object> LookupShared(HGDIOBJ h) {
     GDI_LOCK();
     uint32_t index;
-    uint32_t gen;
-    if (!Decode(h, &index, &gen)) {
-        return nullptr;
-    }
-    Table& t = TheTable();
-    if (index >= t.slots.size() || (t.slots[index].gen & kGenMask) != gen) {
-        return nullptr;
-    }
-    return t.slots[index].obj;
+    Slot* slot = SlotOf(h, &index);
+    return slot ? slot->obj : nullptr;
 }
 
 Object* Lookup(HGDIOBJ h) {
     GDI_LOCK();
     uint32_t index;
-    uint32_t gen;
-    if (!Decode(h, &index, &gen)) {
-        return nullptr;
-    }
-    Table& t = TheTable();
-    if (index >= t.slots.size() || (t.slots[index].gen & kGenMask) != gen) {
-        return nullptr;
-    }
-    return t.slots[index].obj.get();
+    Slot* slot = SlotOf(h, &index);
+    return slot ? slot->obj.get() : nullptr;
 }
 
 void RemoveObject(HGDIOBJ h) {
     GDI_LOCK();
     uint32_t index;
-    uint32_t gen;
-    if (!Decode(h, &index, &gen)) {
+    Slot* slot = SlotOf(h, &index);
+    if (!slot || !slot->obj) {
         return;
     }
-    Table& t = TheTable();
-    if (index >= t.slots.size() || (t.slots[index].gen & kGenMask) != gen || !t.slots[index].obj) {
-        return;
-    }
-    std::shared_ptr<Object> dying = std::move(t.slots[index].obj);
-    t.slots[index].obj.reset();
-    t.slots[index].gen = ((t.slots[index].gen + 1) & kGenMask) ? (t.slots[index].gen + 1) & kGenMask : 1;
-    t.free.push_back(index);
+    std::shared_ptr<Object> dying = std::move(slot->obj);
+    slot->obj.reset();
+    slot->gen = ((slot->gen + 1) & kGenMask) ? (slot->gen + 1) & kGenMask : 1;
+    TheTable().free.push_back(index);
     dying.reset(); // destructors may look up other handles; the slot is already free
 }
 
@@ -650,38 +646,40 @@ int GetObjectW(HANDLE object, int size, LPVOID buffer) {
     }
 }
 
-COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
+namespace {
+
+// The DC's brush or pen colour, replaced by color; CLR_INVALID for a handle that is no DC.
+COLORREF ExchangeDcColor(HDC hdc, COLORREF DcState::*field, COLORREF color) {
     GDI_LOCK();
     Dc* dc = CheckDc(hdc);
     if (!dc) {
         return CLR_INVALID;
     }
-    COLORREF old = dc->s.dcBrushColor;
-    dc->s.dcBrushColor = color;
-    return old;
+    return std::exchange(dc->s.*field, color);
+}
+
+COLORREF DcColor(HDC hdc, COLORREF DcState::*field) {
+    GDI_LOCK();
+    Dc* dc = CheckDc(hdc);
+    return dc ? dc->s.*field : CLR_INVALID;
+}
+
+} // namespace
+
+COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
+    return ExchangeDcColor(hdc, &DcState::dcBrushColor, color);
 }
 
 COLORREF GetDCBrushColor(HDC hdc) {
-    GDI_LOCK();
-    Dc* dc = CheckDc(hdc);
-    return dc ? dc->s.dcBrushColor : CLR_INVALID;
+    return DcColor(hdc, &DcState::dcBrushColor);
 }
 
 COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
-    GDI_LOCK();
-    Dc* dc = CheckDc(hdc);
-    if (!dc) {
-        return CLR_INVALID;
-    }
-    COLORREF old = dc->s.dcPenColor;
-    dc->s.dcPenColor = color;
-    return old;
+    return ExchangeDcColor(hdc, &DcState::dcPenColor, color);
 }
 
 COLORREF GetDCPenColor(HDC hdc) {
-    GDI_LOCK();
-    Dc* dc = CheckDc(hdc);
-    return dc ? dc->s.dcPenColor : CLR_INVALID;
+    return DcColor(hdc, &DcState::dcPenColor);
 }
 
 // ---- Pens

@@ -119,6 +119,36 @@ RECT Deflate(RECT r, UINT flags) {
     return r;
 }
 
+// What FillRect and FrameRect paint with and where, once the handles are checked and the call recorded.
+struct BrushRect {
+    Dc* dc = nullptr;
+    Surface surface;
+    Paint paint;
+    RECT rect{};
+    // What the call returns when there is nothing to paint.
+    int result = FALSE;
+};
+
+// Checks the handles, records the call under its name and finds the surface rectangle; false with
+// target.result set when the call ends there (an error, or a rectangle that reaches no surface).
+bool BeginBrushRect(HDC hdc, const RECT* rect, HBRUSH brush, const char* name, BrushRect& target) {
+    target.dc = CheckDc(hdc);
+    if (!target.dc || !rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    Dc& dc = *target.dc;
+    const bool ok = TargetSurface(dc, &target.surface);
+    long long color = -1;
+    if (!RectPaint(dc, brush, ok && target.surface.mono, &target.paint, &color)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    Record(dc, name, {rect->left, rect->top, rect->right, rect->bottom, color});
+    target.result = TRUE;
+    return ok && SurfaceRect(dc, *rect, &target.rect);
+}
+
 } // namespace
 
 } // namespace gdi
@@ -127,55 +157,30 @@ using namespace gdi;
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     GDI_LOCK();
-    Dc* dc = CheckDc(hdc);
-    if (!dc || !rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    BrushRect target;
+    if (!BeginBrushRect(hdc, rect, brush, "FillRect", target)) {
+        return target.result;
     }
-    Surface s;
-    bool ok = TargetSurface(*dc, &s);
-    Paint paint;
-    long long color = -1;
-    if (!RectPaint(*dc, brush, ok && s.mono, &paint, &color)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    Record(*dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom, color});
-    RECT sr;
-    if (!ok || !SurfaceRect(*dc, *rect, &sr)) {
-        return TRUE;
-    }
-    FillSurfaceRect(s, EffectiveClip(*dc), sr, paint);
-    FinishDrawing(*dc);
+    FillSurfaceRect(target.surface, EffectiveClip(*target.dc), target.rect, target.paint);
+    FinishDrawing(*target.dc);
     return TRUE;
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     GDI_LOCK();
-    Dc* dc = CheckDc(hdc);
-    if (!dc || !rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    BrushRect target;
+    if (!BeginBrushRect(hdc, rect, brush, "FrameRect", target)) {
+        return target.result;
     }
-    Surface s;
-    bool ok = TargetSurface(*dc, &s);
-    Paint paint;
-    long long color = -1;
-    if (!RectPaint(*dc, brush, ok && s.mono, &paint, &color)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    Record(*dc, "FrameRect", {rect->left, rect->top, rect->right, rect->bottom, color});
-    RECT r;
-    if (!ok || !SurfaceRect(*dc, *rect, &r)) {
-        return TRUE;
-    }
-    const Region& clip = EffectiveClip(*dc);
+    const Surface& s = target.surface;
+    const Paint& paint = target.paint;
+    const RECT& r = target.rect;
+    const Region& clip = EffectiveClip(*target.dc);
     FillSurfaceRect(s, clip, RECT{r.left, r.top, r.right, r.top + 1}, paint);
     FillSurfaceRect(s, clip, RECT{r.left, r.bottom - 1, r.right, r.bottom}, paint);
     FillSurfaceRect(s, clip, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, paint);
     FillSurfaceRect(s, clip, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, paint);
-    FinishDrawing(*dc);
+    FinishDrawing(*target.dc);
     return TRUE;
 }
 

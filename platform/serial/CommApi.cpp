@@ -9,21 +9,7 @@
 
 using doliva::serial::SerialPort;
 
-namespace {
-
-std::shared_ptr<SerialPort> Port(HANDLE handle) {
-    return LookupKernelObjectAs<SerialPort>(handle);
-}
-
-bool NeedPointer(const void* p) {
-    if (p == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    return true;
-}
-
-DCB DefaultDcb() {
+DCB doliva::serial::DefaultDcb() {
     DCB dcb{};
     dcb.DCBlength = sizeof(DCB);
     dcb.BaudRate = CBR_9600;
@@ -39,6 +25,20 @@ DCB DefaultDcb() {
     dcb.XonLim = 2048;
     dcb.XoffLim = 512;
     return dcb;
+}
+
+namespace {
+
+std::shared_ptr<SerialPort> Port(HANDLE handle) {
+    return LookupKernelObjectAs<SerialPort>(handle);
+}
+
+bool NeedPointer(const void* p) {
+    if (p == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
 }
 
 std::string Lower(std::string s) {
@@ -342,7 +342,7 @@ BOOL GetDefaultCommConfigW(LPCWSTR name, LPCOMMCONFIG config, LPDWORD size) {
     *config = COMMCONFIG{};
     config->dwSize = sizeof(COMMCONFIG);
     config->wVersion = 1;
-    config->dcb = DefaultDcb();
+    config->dcb = doliva::serial::DefaultDcb();
     config->dwProviderSubType = PST_RS232;
     *size = sizeof(COMMCONFIG);
     return TRUE;

@@ -186,19 +186,7 @@ private:
     int eventFd_;
 };
 
-FakeSerialWire::FakeSerialWire(std::string name) : name_(std::move(name)) {
-    dcb_.DCBlength = sizeof(DCB);
-    dcb_.BaudRate = CBR_9600;
-    dcb_.fBinary = 1;
-    dcb_.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb_.fRtsControl = RTS_CONTROL_ENABLE;
-    dcb_.fTXContinueOnXoff = 1;
-    dcb_.ByteSize = 8;
-    dcb_.XonChar = 0x11;
-    dcb_.XoffChar = 0x13;
-    dcb_.XonLim = 2048;
-    dcb_.XoffLim = 512;
-}
+FakeSerialWire::FakeSerialWire(std::string name) : name_(std::move(name)), dcb_(DefaultDcb()) {}
 
 std::shared_ptr<FakeSerialWire> FakeSerialWire::Create(const std::string& name) {
     std::lock_guard lock(g_wiresMutex);

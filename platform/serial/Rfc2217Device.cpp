@@ -201,17 +201,7 @@ class Rfc2217Device final : public SerialDevice {
 public:
     Rfc2217Device(int socket, std::string key, std::string address)
         : sock_(socket), key_(std::move(key)), address_(std::move(address)) {
-        dcb_.DCBlength = sizeof(DCB);
-        dcb_.BaudRate = CBR_9600;
-        dcb_.fBinary = 1;
-        dcb_.fDtrControl = DTR_CONTROL_ENABLE;
-        dcb_.fRtsControl = RTS_CONTROL_ENABLE;
-        dcb_.fTXContinueOnXoff = 1;
-        dcb_.ByteSize = 8;
-        dcb_.XonChar = 0x11;
-        dcb_.XoffChar = 0x13;
-        dcb_.XonLim = 2048;
-        dcb_.XoffLim = 512;
+        dcb_ = DefaultDcb();
     }
 
     ~Rfc2217Device() override { Close(); }

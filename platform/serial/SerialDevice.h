@@ -14,6 +14,10 @@
 
 namespace doliva::serial {
 
+// The settings a port starts with: 9600 baud, 8 data bits, no parity, one stop bit, DTR and RTS on, and
+// the usual XON/XOFF characters and limits.
+DCB DefaultDcb();
+
 // Calls into the port from threads other than its engine. Never called with a device lock held.
 class PortEvents {
 public:

@@ -51,8 +51,29 @@ ScObject* Lookup(SC_HANDLE handle, ScObject::Kind kind) {
     return it->second.get();
 }
 
-SC_HANDLE NewHandle(ScObject object) {
-    auto heap = std::make_unique<ScObject>(std::move(object));
+// The object of the handle, with the access bits asked for (none for 0); nullptr with the last error set
+// otherwise. The caller holds the handles' lock.
+ScObject* LookupWithAccess(SC_HANDLE handle, ScObject::Kind kind, DWORD access) {
+    ScObject* object = Lookup(handle, kind);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if ((object->access & access) != access) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return object;
+}
+
+// The handle of the object, under the handles' lock; file is empty for the manager.
+SC_HANDLE NewHandle(ScObject::Kind kind, DWORD access, std::string dir, std::string file) {
+    auto heap = std::make_unique<ScObject>();
+    heap->kind = kind;
+    heap->access = access;
+    heap->unitDir = std::move(dir);
+    heap->unitFile = std::move(file);
+    std::lock_guard lock(g_serviceManagerMutex);
     SC_HANDLE handle = heap.get();
     g_handles.emplace(handle, std::move(heap));
     return handle;
@@ -473,34 +494,37 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
         SetLastErrorDetail(ERROR_ACCESS_DENIED, "the unit folder " + dir + " cannot be used: " + std::strerror(err));
         return nullptr;
     }
-    ScObject object;
-    object.kind = ScObject::Kind::Manager;
-    object.access = desiredAccess;
-    object.unitDir = dir;
-    std::lock_guard lock(g_serviceManagerMutex);
-    return NewHandle(std::move(object));
+    return NewHandle(ScObject::Kind::Manager, desiredAccess, dir, {});
 }
+
+namespace {
+// The unit folder of the manager handle (which must grant access) and the service name checked; false with
+// the last error set otherwise.
+bool ManagerDirAndName(SC_HANDLE manager, DWORD access, LPCWSTR serviceName, std::string& dir,
+                       std::string& name) {
+    {
+        std::lock_guard lock(g_serviceManagerMutex);
+        ScObject* scm = LookupWithAccess(manager, ScObject::Kind::Manager, access);
+        if (!scm) {
+            return false;
+        }
+        dir = scm->unitDir;
+    }
+    name = Narrow(serviceName);
+    if (!ValidServiceName(name)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR displayName, DWORD desiredAccess,
                          DWORD serviceType, DWORD startType, DWORD errorControl, LPCWSTR binaryPathName,
                          LPCWSTR, LPDWORD tagId, LPCWSTR dependencies, LPCWSTR serviceStartName, LPCWSTR) {
     std::string dir;
-    {
-        std::lock_guard lock(g_serviceManagerMutex);
-        ScObject* scm = Lookup(manager, ScObject::Kind::Manager);
-        if (!scm) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return nullptr;
-        }
-        if (!(scm->access & SC_MANAGER_CREATE_SERVICE)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return nullptr;
-        }
-        dir = scm->unitDir;
-    }
-    const std::string name = Narrow(serviceName);
-    if (!ValidServiceName(name)) {
-        SetLastError(ERROR_INVALID_NAME);
+    std::string name;
+    if (!ManagerDirAndName(manager, SC_MANAGER_CREATE_SERVICE, serviceName, dir, name)) {
         return nullptr;
     }
     const DWORD kind = serviceType & ~static_cast<DWORD>(SERVICE_INTERACTIVE_PROCESS);
@@ -529,29 +553,13 @@ SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR display
     if (startType == SERVICE_AUTO_START) {
         RunSystemctl({"enable", file});
     }
-    ScObject object;
-    object.kind = ScObject::Kind::Service;
-    object.access = desiredAccess;
-    object.unitDir = dir;
-    object.unitFile = file;
-    std::lock_guard lock(g_serviceManagerMutex);
-    return NewHandle(std::move(object));
+    return NewHandle(ScObject::Kind::Service, desiredAccess, dir, file);
 }
 
 SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR serviceName, DWORD desiredAccess) {
     std::string dir;
-    {
-        std::lock_guard lock(g_serviceManagerMutex);
-        ScObject* scm = Lookup(manager, ScObject::Kind::Manager);
-        if (!scm) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return nullptr;
-        }
-        dir = scm->unitDir;
-    }
-    const std::string name = Narrow(serviceName);
-    if (!ValidServiceName(name)) {
-        SetLastError(ERROR_INVALID_NAME);
+    std::string name;
+    if (!ManagerDirAndName(manager, 0, serviceName, dir, name)) {
         return nullptr;
     }
     std::string file = FindUnitFile(dir, name);
@@ -559,13 +567,7 @@ SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR serviceName, DWORD desiredAcce
         SetLastErrorDetail(ERROR_SERVICE_DOES_NOT_EXIST, "there is no unit " + dir + "/" + name + ".service");
         return nullptr;
     }
-    ScObject object;
-    object.kind = ScObject::Kind::Service;
-    object.access = desiredAccess;
-    object.unitDir = dir;
-    object.unitFile = std::move(file);
-    std::lock_guard lock(g_serviceManagerMutex);
-    return NewHandle(std::move(object));
+    return NewHandle(ScObject::Kind::Service, desiredAccess, dir, std::move(file));
 }
 
 BOOL DeleteService(SC_HANDLE service) {
@@ -573,13 +575,8 @@ BOOL DeleteService(SC_HANDLE service) {
     std::string file;
     {
         std::lock_guard lock(g_serviceManagerMutex);
-        ScObject* object = Lookup(service, ScObject::Kind::Service);
+        ScObject* object = LookupWithAccess(service, ScObject::Kind::Service, DELETE);
         if (!object) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        if (!(object->access & DELETE)) {
-            SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
         if (object->deleted) {
