@@ -74,6 +74,15 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
     if (!m_edges.empty() && m_edges.back().early && KeepsStepWith(m_edges.back(), edgeNs)) {
         m_edges.back().early = false;
     }
+    // Edges stamped by later bytes between tell nothing of the phase: an edge with its own stamp is
+    // confirmed by the next one that has its own too.
+    if (!stampShared) {
+        const auto own =
+            std::find_if(m_edges.rbegin(), m_edges.rend(), [](const Edge& e) { return e.ownStamp; });
+        if (own != m_edges.rend() && own->early && KeepsStepWith(*own, edgeNs)) {
+            own->early = false;
+        }
+    }
 
     // The latest this edge can have come, by any stamp before it, and the phase the trusted ones give: each
     // stamp carried on by whole seconds, with the drift those seconds may hold.
@@ -98,9 +107,9 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
     const bool labelAgrees = LabelAgrees(edgeNs, rxSeconds);
-    const bool early = phase != kNone && edgeNs < phase - phaseDrift - kToleranceNs;
+    const bool early = phase == kNone ? !stampShared : edgeNs < phase - phaseDrift - kToleranceNs;
     const bool inStep = !late && !early && labelAgrees && phase != kNone;
 
-    m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees, early});
+    m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees, early, !stampShared});
     return inStep;
 }

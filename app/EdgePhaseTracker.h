@@ -17,6 +17,9 @@
 // An edge well before the phase may as well be no pulse at all (a spike on the line): it neither gives the
 // phase nor bounds a later edge unless the edge after it comes whole seconds after it, which shows that the
 // pulse moved. A spike so costs its own second only, and the real edges after it keep the phase they had.
+// With no phase known (a start, a reset, a long gap) an edge with its own stamp is held the same way until
+// the next edge with its own stamp keeps step with it: a spike that came first would otherwise give the
+// phase, its stamp carried on by the receiver's labels, and bound every real edge after it as late.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +59,11 @@ private:
         bool trusted;
         // Its label agreed with the ones before it: a later label may be checked against it.
         bool labelAgreed;
-        // It came well before the phase of the edges before it: a pulse moved, or no pulse (a spike). It
-        // counts once an edge after it keeps step with it.
+        // It came well before the phase of the edges before it, or with its own stamp when no phase was
+        // known: a pulse moved, or no pulse (a spike). It counts once an edge after it keeps step with it.
         bool early;
+        // Its stamp is the edge's own, not an upper bound taken from later bytes.
+        bool ownStamp;
     };
     // Whether an edge at edgeNs comes whole seconds after an early edge, within the tolerance and the
     // drift: the early one was the pulse's.

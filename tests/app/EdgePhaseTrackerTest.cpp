@@ -115,6 +115,22 @@ TEST(EdgePhaseTracker, ASpikeBeforeThePulseCostsItsOwnSecondOnly) {
     }
 }
 
+// A spike 150 ms before a pulse, every fifth second, labelled with the second of the pulse behind it, and
+// the first edge the tracker sees is one: it gives no phase, so the real edges after it set from their
+// second one on, and every later spike sets nothing. (Taken as the phase, the spike's stamp carried on by
+// the labels bounded each real edge as late, and only the spikes set the clock, 150 ms early.)
+TEST(EdgePhaseTracker, ASpikeSeenFirstGivesNoPhase) {
+    EdgePhaseTracker tracker;
+    Expect(tracker, {"a spike first", 1001, -150 * kMs, false, false});
+    Expect(tracker, {"the pulse right behind it", 1001, 0, false, false});
+    for (std::int64_t rx = 1002; rx < 1030; ++rx) {
+        if (rx % 5 == 0) {
+            Expect(tracker, {"a spike", rx, -150 * kMs, false, false});
+        }
+        Expect(tracker, {"the pulse", rx, 10 * kUs, false, true});
+    }
+}
+
 // A program stopped across every edge (from x.200 to x.520 of each second) reads each edge with the data
 // behind it, the same 270 ms late every time: stamps that are only upper bounds never give the phase, so
 // nothing is in step until the stamps are the edges' own again.
