@@ -98,7 +98,7 @@ bool ParseConversion(const char16_t*& p, Conversion& s) {
         return false;
     }
     ++p;
-    using enum Length;
+    using enum FormatLength;
     switch (s.conv) {
     case u'd':
     case u'i':

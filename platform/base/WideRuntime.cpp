@@ -346,7 +346,7 @@ bool ParseScanSpec(const char16_t*& p, ScanSpec& s) {
         }
         s.width = w;
     }
-    using enum ScanLength;
+    using enum FormatLength;
     s.length = ParseFormatLength(p);
     s.conv = *p;
     if (!s.conv) {
