@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -32,9 +33,13 @@ namespace testsupport {
 
 // A TrueColor xwd dump (what a 24-bit Xvfb screen gives) as a picture; not Valid when unreadable.
 inline Picture ReadXwd(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    // Read in one go: a byte at a time through stream iterators took seconds a shot in the sanitized tree.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> data(in ? static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+        return Picture();
+    }
     if (data.size() < 100) {
         return Picture();
     }
