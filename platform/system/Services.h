@@ -199,8 +199,9 @@ std::string ServiceUnitDirectory();
 
 // What keeps a program from being run safely by a service, which runs with rights its users lack: the file
 // or a folder above it (links followed) that someone other than root, or the user asking when that is not
-// root, could change, and so put a program of their own in its place; or a program that cannot be found.
-// Empty when nothing does.
+// root, could change (by its owner, its mode or its access control list), and so put a program of their own
+// in its place; or a program that cannot be found. Empty when nothing does. A sticky folder every user may
+// write (as /tmp) above an entry of root's is no problem: the others cannot replace that entry.
 std::string ServiceProgramWriteProblem(const std::string& program);
 
 // Runs one command (argv[0] is "systemctl") and answers its exit status, or -1 when it could not run.
