@@ -2,6 +2,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/LinkedFile.h"
+#include "platform/base/OtherWriters.h"
 #include "platform/registry/HiveText.h"
 
 #include <algorithm>
@@ -719,6 +720,12 @@ void Hive::ResetTo(std::shared_ptr<KeyNode> forest) {
 }
 
 LONG Hive::LockFile(int* fd, std::string* why) const {
+    // Every write takes the lock first: in a folder another user could write, a link put in the place of the
+    // lock, the file or its copy would lead a write of root's anywhere.
+    if (std::string problem = OtherWritersProblem(m_dir, "the folder "); !problem.empty()) {
+        *why = problem + ", so nothing is written there";
+        return ERROR_ACCESS_DENIED;
+    }
     std::string lockPath = m_path + ".lock";
     int lfd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (lfd < 0) {
@@ -747,10 +754,9 @@ LONG Hive::WriteFile(std::string text, std::string* why) {
                " MiB a settings file may hold";
         return ERROR_FILE_TOO_LARGE;
     }
-    const std::string target = LinkedFilePath(m_path);
+    const std::string target = SafeWriteTarget(m_path, why);
     if (target.empty()) {
-        *why = Reason(m_path + " cannot be written", ELOOP);
-        return WriteError(ELOOP);
+        return ERROR_ACCESS_DENIED;
     }
     std::string tmp = target + ".tmp";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);

@@ -33,7 +33,8 @@ protected:
 } // namespace
 
 TEST_F(ProgramDataFolderTest, AnInstalledProgramKeepsItsFilesInTheUsersDataFolder) {
-    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
+    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"),
+              root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
     EXPECT_TRUE(fs::is_directory(root / "home" / ".local" / "share" / "doliva"));
     EXPECT_EQ(ProgramDataFolder(places), root / "home" / ".local" / "share" / "doliva");
     places.dataHome = root / "data";
@@ -53,7 +54,8 @@ TEST_F(ProgramDataFolderTest, AProgramInABuildTreeKeepsThemBesideItself) {
     // One already in the data folder is used where it lies.
     fs::create_directories(root / "home" / ".local" / "share" / "doliva");
     Touch(root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
-    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
+    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"),
+              root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
 }
 
 TEST_F(ProgramDataFolderTest, TheSettingsDirectoryHoldsThemWhenGiven) {
@@ -61,4 +63,16 @@ TEST_F(ProgramDataFolderTest, TheSettingsDirectoryHoldsThemWhenGiven) {
     places.programDir = root / "tree" / "app";
     EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), root / "settings" / "Doliva.pex");
     EXPECT_EQ(ProgramDataFolder(places), root / "settings");
+}
+
+// A service started with no home keeps its files in the state folder systemd made for it, and with none has
+// no folder at all: never a folder every user may write, as /tmp, where another could plant a link.
+TEST_F(ProgramDataFolderTest, WithNoHomeOnlyTheServicesStateFolderServes) {
+    places.home.clear();
+    places.stateDir = root / "state";
+    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), root / "state" / "Doliva.pex");
+    EXPECT_EQ(ProgramDataFolder(places), root / "state");
+    places.stateDir.clear();
+    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), fs::path());
+    EXPECT_EQ(ProgramDataFolder(places), fs::path());
 }
