@@ -1,5 +1,6 @@
 #include "platform/registry/Hive.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
 #include "platform/base/LinkedFile.h"
 #include "platform/base/OtherWriters.h"
@@ -21,6 +22,36 @@
 namespace doliva::registry {
 
 namespace {
+
+// How many keys and values `had` holds that `now` lacks (a missing key counts once, with all it held); the
+// first one's path in `first`.
+std::size_t MissingFrom(const KeyNode& had, const KeyNode& now, const std::u16string& path,
+                        std::u16string* first) {
+    std::size_t count = 0;
+    for (const RegValue& value : had.Values()) {
+        if (!now.FindValue(value.name)) {
+            ++count;
+            if (first->empty()) {
+                *first = path + u" \"" + value.name + u"\"";
+            }
+        }
+    }
+    for (const std::shared_ptr<KeyNode>& key : had.Subkeys()) {
+        if (key->Deleted()) {
+            continue;
+        }
+        const std::u16string keyPath = path.empty() ? key->Name() : path + u"\\" + key->Name();
+        if (const std::shared_ptr<KeyNode> there = now.FindSubkey(key->Name())) {
+            count += MissingFrom(*key, *there, keyPath, first);
+        } else {
+            ++count;
+            if (first->empty()) {
+                *first = keyPath;
+            }
+        }
+    }
+    return count;
+}
 
 // Failing to create or replace a file in the hive's directory means the user may not write there.
 LONG WriteError(int err) {
@@ -472,11 +503,13 @@ LONG Hive::Load(bool locked, std::string* why) {
         damage = "at line " + std::to_string(parsed.errorLine) + " (" + parsed.error + ")";
     }
     if (parsed.Ok()) {
+        const bool keptBefore = m_keepCopy;
+        m_keepCopy = false;
+        GuardLastGoodCopy(*parsed.forest, !keptBefore);
         ResetTo(parsed.forest);
         Seen(id, fd);
         m_seenText = std::move(bytes);
         m_stuck = false;
-        m_keepCopy = false;
         return ERROR_SUCCESS;
     }
     if (fd >= 0) {
@@ -667,6 +700,33 @@ bool Hive::ReadLastGoodCopy(std::shared_ptr<KeyNode>* forest, std::string* text,
     *forest = parsed.forest;
     *savedAt = stated ? SavedAtText(st) : std::string("at an unknown time");
     return true;
+}
+
+void Hive::GuardLastGoodCopy(const KeyNode& file, bool say) {
+    std::shared_ptr<KeyNode> copy;
+    std::string text, savedAt, problem;
+    if (access(LastGoodPath().c_str(), F_OK) != 0) {
+        return;
+    }
+    if (!ReadLastGoodCopy(&copy, &text, &savedAt, &problem)) {
+        m_keepCopy = true;
+        if (say) {
+            Tell("the last good copy " + LastGoodPath() + " of the settings cannot be used (" + problem +
+                 "); it is kept as it is, never written over, until it is mended or removed");
+        }
+        return;
+    }
+    std::u16string lost;
+    const std::size_t count = MissingFrom(*copy, file, u"", &lost);
+    if (count != 0) {
+        m_keepCopy = true;
+    }
+    if (count != 0 && say) {
+        Tell("the settings file " + m_path + " lacks " + std::to_string(count) + " setting" +
+             (count == 1 ? "" : "s") + " its last good copy " + LastGoodPath() + " (saved " + savedAt +
+             ") holds, " + Utf16ToUtf8(lost) + " the first; the copy is kept as it is, never written over, " +
+             "until it is removed");
+    }
 }
 
 bool Hive::RestoreLastGoodCopy(std::string* savedAt, std::string* problem) {

@@ -554,7 +554,8 @@ TEST_F(RegistryTest, HeldWritesReachTheFileOnceWhenTheLastHoldEnds) {
     }
     EXPECT_EQ(othersMayWrite(), 0);
     const std::string after = ReadBytes(m_userHive);
-    for (const char* line : {"\"v4\"=dword:00000004", "[HKEY_CURRENT_USER\\Software\\Held\\Sub]", "\"name\"=\"text\""}) {
+    for (const char* line :
+         {"\"v4\"=dword:00000004", "[HKEY_CURRENT_USER\\Software\\Held\\Sub]", "\"name\"=\"text\""}) {
         EXPECT_NE(after.find(line), std::string::npos) << line << " in\n" << after;
     }
     // Without a hold, each change is in the file when the call returns again.
@@ -584,8 +585,8 @@ LONG WriteOther(DWORD value) {
     const LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Halvorn\\Doliva\\Window", 0, nullptr, 0,
                                     KEY_ALL_ACCESS, nullptr, key.Out(), nullptr);
     return rc != ERROR_SUCCESS ? rc
-                               : RegSetValueExW(key, u"Width", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                                                sizeof value);
+                               : RegSetValueExW(key, u"Width", 0, REG_DWORD,
+                                                reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
 } // namespace
@@ -645,6 +646,54 @@ TEST_F(RegistryTest, ALostSettingsFileIsReplacedByItsLastGoodCopyAndSaid) {
     }
 }
 
+// The copy outlives the start after: the settings the program wrote over a lost file (defaults), or a file
+// that lost settings the copy holds, never replace it; each start says why it is kept, once, with the first
+// setting lost. A copy removed by hand is made again.
+TEST_F(RegistryTest, TheLastGoodCopyIsNeverReplacedByDefaultsOrByAFileThatLostSettings) {
+    const std::string copyPath = m_userHive + ".last-good";
+    const std::string damaged = std::string(kUserSettings) + "\"bad\"=dword:zz\n";
+    struct Case {
+        const char* what;
+        std::string copy;
+        std::string file; // none: deleted, and the program writes its own settings at the first start
+        std::string said;
+    } cases[] = {
+        {"a damaged copy", damaged, "", "cannot be used (it is damaged at line"},
+        {"a copy holding a setting the file lacks", kUserSettings,
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Time Sync]\n",
+         "lacks 1 setting its last good copy " + copyPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        WriteBytes(copyPath, c.copy);
+        if (c.file.empty()) {
+            DropCachedHives();
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(WriteOther(640), ERROR_SUCCESS);
+            testing::internal::GetCapturedStderr();
+            doliva::registry::TakeUserHiveDamageNotice();
+        } else {
+            WriteBytes(m_userHive, c.file);
+        }
+        for (int start = 0; start < 2; ++start) {
+            DropCachedHives();
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(WriteOther(static_cast<DWORD>(start + 1)), ERROR_SUCCESS);
+            const std::string report = testing::internal::GetCapturedStderr();
+            EXPECT_NE(report.find(c.said), std::string::npos) << report;
+            EXPECT_EQ(report.find("doliva:"), report.rfind("doliva:")) << "said once: " << report;
+            EXPECT_EQ(ReadBytes(copyPath), c.copy) << "the copy was written over";
+            doliva::registry::TakeUserHiveDamageNotice();
+        }
+    }
+    std::remove(copyPath.c_str());
+    DropCachedHives();
+    ASSERT_EQ(WriteOther(7), ERROR_SUCCESS);
+    EXPECT_EQ(ReadBytes(copyPath), ReadBytes(m_userHive));
+}
+
 // A first start (no file, no copy) loses nothing: the copy is made with the first write. Settings read
 // from a file renew the copy at every write.
 TEST_F(RegistryTest, TheLastGoodCopyIsMadeAtAFirstStartAndRenewedFromSettingsRead) {
@@ -654,7 +703,8 @@ TEST_F(RegistryTest, TheLastGoodCopyIsMadeAtAFirstStartAndRenewedFromSettingsRea
     EXPECT_EQ(doliva::registry::TakeUserHiveDamageNotice(), "");
     EXPECT_EQ(ReadBytes(m_userHive + ".last-good"), ReadBytes(m_userHive));
     ASSERT_EQ(WriteOther(3), ERROR_SUCCESS);
-    EXPECT_EQ(ReadBytes(m_userHive + ".last-good"), ReadBytes(m_userHive)) << "every write, not the first only";
+    EXPECT_EQ(ReadBytes(m_userHive + ".last-good"), ReadBytes(m_userHive))
+        << "every write, not the first only";
     DropCachedHives();
     ASSERT_EQ(WriteOther(2), ERROR_SUCCESS);
     EXPECT_NE(ReadBytes(m_userHive + ".last-good").find("\"Width\"=dword:00000002"), std::string::npos);
