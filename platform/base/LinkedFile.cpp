@@ -52,6 +52,12 @@ std::string LinkedFilePath(const std::string& path) {
     return FollowLinks(path, false, nullptr);
 }
 
+std::string ForeignLinkProblem(const std::string& path) {
+    std::string stranger;
+    FollowLinks(path, true, &stranger);
+    return stranger;
+}
+
 std::string SafeWriteTarget(const std::string& path, std::string* why) {
     std::string stranger;
     const std::string target = FollowLinks(path, true, &stranger);

@@ -437,6 +437,11 @@ LONG Hive::Refresh(std::string* why) {
 LONG Hive::Load(bool locked, std::string* why) {
     std::string bytes;
     HiveFileId id;
+    // What another user's link leads to is no settings of ours (it may be a file of root's): left alone.
+    if (std::string foreign = ForeignLinkProblem(m_path); !foreign.empty()) {
+        *why = foreign;
+        return Unreadable(*why, EACCES);
+    }
     int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         // A file where a folder should be leaves no settings to read, as a missing file does; writing is

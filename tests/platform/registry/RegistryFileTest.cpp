@@ -214,6 +214,45 @@ TEST_F(RegistryTest, ASettingsFileBehindALinkIsWrittenWhereTheLinkLeads) {
     EXPECT_NE(access((kept + "/doliva.reg.tmp").c_str(), F_OK), 0);
 }
 
+// A run as root never reads or writes its settings through a link another user planted (uid 4242, nobody's:
+// it could lead to a file of root's), nor in a folder every user may write, where such a link could come
+// next. The settings are kept in memory, and the file the link leads to is untouched.
+TEST_F(RegistryTest, SettingsAreNeverWrittenThroughAnotherUsersLinkNorInAFolderEveryoneWrites) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making a link another user's needs root";
+    }
+    const std::string victim = m_dir + "/root-only";
+    ASSERT_EQ(mkdir(victim.c_str(), 0700), 0);
+    WriteBytes(victim + "/secret", "root's own");
+    ASSERT_EQ(symlink((victim + "/secret").c_str(), m_userHive.c_str()), 0);
+    ASSERT_EQ(lchown(m_userHive.c_str(), 4242, 4242), 0);
+    DropCachedHives();
+    testing::internal::CaptureStderr();
+    {
+        Key key;
+        ASSERT_EQ(Create(u"Software\\Planted", key.Out()), ERROR_SUCCESS);
+        ASSERT_EQ(SetDword(key, u"New", 2), ERROR_SUCCESS);
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(m_userHive + " is a link that belongs to user 4242"), std::string::npos) << said;
+    EXPECT_EQ(ReadBytes(victim + "/secret"), "root's own");
+
+    unlink(m_userHive.c_str());
+    ASSERT_EQ(chmod(m_dir.c_str(), 01777), 0);
+    DropCachedHives();
+    testing::internal::CaptureStderr();
+    {
+        Key key;
+        ASSERT_EQ(Create(u"Software\\Shared", key.Out()), ERROR_SUCCESS);
+    }
+    said = testing::internal::GetCapturedStderr();
+    chmod(m_dir.c_str(), 0700);
+    EXPECT_NE(said.find("the folder " + m_dir + " can be written by every user (mode 1777)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(access(m_userHive.c_str(), F_OK), 0);
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingTogetherBothSurvive) {
     {
         Key key;
