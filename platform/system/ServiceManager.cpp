@@ -436,8 +436,7 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
         err = errno;
     }
     if (err != 0) {
-        SetLastErrorDetail(ERROR_ACCESS_DENIED,
-                           "the unit folder " + dir + " cannot be used: " + std::strerror(err));
+        SetLastErrorDetail(ERROR_ACCESS_DENIED, "the unit folder " + dir + " cannot be used: " + std::strerror(err));
         return nullptr;
     }
     return NewHandle(ScObject::Kind::Manager, desiredAccess, dir, {});
@@ -541,8 +540,7 @@ BOOL DeleteService(SC_HANDLE service) {
     }
     if (text.rfind(kMarker, 0) != 0) {
         SetLastErrorDetail(ERROR_ACCESS_DENIED,
-                           "the unit " + path +
-                               " was not written by an install of this program, so it is left alone");
+                           "the unit " + path + " was not written by an install of this program, so it is left alone");
         return FALSE;
     }
     RunSystemctl({"disable", file});

@@ -33,8 +33,7 @@ protected:
 } // namespace
 
 TEST_F(ProgramDataFolderTest, AnInstalledProgramKeepsItsFilesInTheUsersDataFolder) {
-    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"),
-              root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
+    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
     EXPECT_TRUE(fs::is_directory(root / "home" / ".local" / "share" / "doliva"));
     EXPECT_EQ(ProgramDataFolder(places), root / "home" / ".local" / "share" / "doliva");
     places.dataHome = root / "data";
@@ -54,8 +53,7 @@ TEST_F(ProgramDataFolderTest, AProgramInABuildTreeKeepsThemBesideItself) {
     // One already in the data folder is used where it lies.
     fs::create_directories(root / "home" / ".local" / "share" / "doliva");
     Touch(root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
-    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"),
-              root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
+    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), root / "home" / ".local" / "share" / "doliva" / "Doliva.pex");
 }
 
 TEST_F(ProgramDataFolderTest, TheSettingsDirectoryHoldsThemWhenGiven) {

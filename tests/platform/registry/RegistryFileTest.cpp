@@ -593,8 +593,7 @@ TEST_F(RegistryTest, HeldWritesReachTheFileOnceWhenTheLastHoldEnds) {
     }
     EXPECT_EQ(othersMayWrite(), 0);
     const std::string after = ReadBytes(m_userHive);
-    for (const char* line :
-         {"\"v4\"=dword:00000004", "[HKEY_CURRENT_USER\\Software\\Held\\Sub]", "\"name\"=\"text\""}) {
+    for (const char* line : {"\"v4\"=dword:00000004", "[HKEY_CURRENT_USER\\Software\\Held\\Sub]", "\"name\"=\"text\""}) {
         EXPECT_NE(after.find(line), std::string::npos) << line << " in\n" << after;
     }
     // Without a hold, each change is in the file when the call returns again.
@@ -624,8 +623,8 @@ LONG WriteOther(DWORD value) {
     const LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Halvorn\\Doliva\\Window", 0, nullptr, 0,
                                     KEY_ALL_ACCESS, nullptr, key.Out(), nullptr);
     return rc != ERROR_SUCCESS ? rc
-                               : RegSetValueExW(key, u"Width", 0, REG_DWORD,
-                                                reinterpret_cast<const BYTE*>(&value), sizeof value);
+                               : RegSetValueExW(key, u"Width", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                                sizeof value);
 }
 
 } // namespace
@@ -742,8 +741,7 @@ TEST_F(RegistryTest, TheLastGoodCopyIsMadeAtAFirstStartAndRenewedFromSettingsRea
     EXPECT_EQ(doliva::registry::TakeUserHiveDamageNotice(), "");
     EXPECT_EQ(ReadBytes(m_userHive + ".last-good"), ReadBytes(m_userHive));
     ASSERT_EQ(WriteOther(3), ERROR_SUCCESS);
-    EXPECT_EQ(ReadBytes(m_userHive + ".last-good"), ReadBytes(m_userHive))
-        << "every write, not the first only";
+    EXPECT_EQ(ReadBytes(m_userHive + ".last-good"), ReadBytes(m_userHive)) << "every write, not the first only";
     DropCachedHives();
     ASSERT_EQ(WriteOther(2), ERROR_SUCCESS);
     EXPECT_NE(ReadBytes(m_userHive + ".last-good").find("\"Width\"=dword:00000002"), std::string::npos);

@@ -157,8 +157,7 @@ TEST_F(ServiceManagerTest, AProgramOthersCouldChangeIsNamedWithWhoCould) {
         return dir + "/doliva";
     };
     cases.push_back({"a file everyone may write", program("open-file", 0755, 0777), ""});
-    cases.back().problem =
-        "the program " + cases.back().program + " can be written by every user (mode 0777)";
+    cases.back().problem = "the program " + cases.back().program + " can be written by every user (mode 0777)";
     cases.push_back({"in a folder everyone may write", program("open-folder", 0777, 0755), ""});
     cases.back().problem = "the folder " + base + "/open-folder can be written by every user (mode 0777)";
     if (geteuid() == 0) {
