@@ -405,6 +405,11 @@ std::string ServiceProgramWriteProblem(const std::string& program) {
     return OtherWritersProblem(program, "the program ");
 }
 
+std::string ServiceUnitText(LPCWSTR serviceName, LPCWSTR displayName, LPCWSTR binaryPath) {
+    return UnitText(Narrow(serviceName), Narrow(displayName), Narrow(binaryPath), SERVICE_AUTO_START, nullptr,
+                    std::string());
+}
+
 std::string ServiceUnitDirectory() {
     const char* dir = std::getenv("DOLIVA_UNIT_DIR");
     return dir && *dir ? dir : kSystemUnitDirectory;

@@ -194,6 +194,11 @@ bool StartedByServiceManager();
 // INTERROGATE has no systemd counterpart). FALSE with ERROR_SERVICE_NOT_ACTIVE when no dispatcher runs.
 BOOL PostServiceControl(DWORD control);
 
+// The unit CreateServiceW writes for a service of its own process started at boot, with no dependencies and
+// the system's account (the one `doliva -install` asks for): for an install to put the very same unit where
+// systemd finds a package's units.
+std::string ServiceUnitText(LPCWSTR serviceName, LPCWSTR displayName, LPCWSTR binaryPath);
+
 // DOLIVA_UNIT_DIR, else /etc/systemd/system.
 std::string ServiceUnitDirectory();
 

@@ -191,6 +191,14 @@ TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
     EXPECT_NE(unit.find("Description=Doliva Service"), std::string::npos) << unit;
     EXPECT_NE(unit.find("/app/doliva"), std::string::npos) << unit;
     EXPECT_NE(MachineHive().find("Services\\DolivaService\\Parameters]"), std::string::npos) << MachineHive();
+    // The unit an install puts beside the program is this very one: the same confinement, the same state
+    // folder.
+    const fs::path packaged = testsupport::ScratchDir() / "packaged.service";
+    const std::string command = "'" + std::string(DOLIVA_BINARY_DIR) + "/app/doliva-service-unit' '" +
+                                fs::canonical(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva").string() +
+                                "' > '" + packaged.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(testsupport::ReadWholeFile(packaged), unit);
 
     // Every refusal and failure ends non-zero, its reason in words, never a bare number.
     ProgramRun again({"\"-install\""}, "again");
