@@ -4,6 +4,7 @@
 #include "platform/display/Rendezvous.h"
 #include "platform/display/WindowApi.h"
 #include "platform/kernel/FileLock.h"
+#include "support/AccessList.h"
 #include "support/ChildProcess.h"
 #include "support/FreshProfile.h"
 #include "support/PrivateXServer.h"
@@ -253,9 +254,31 @@ TEST(ProgramProcess, InstallRefusesAProgramOthersCouldChange) {
         << install.Stderr();
     EXPECT_FALSE(fs::exists(UnitFile()));
     fs::remove_all(open);
+
+    // A folder whose access control list lets another user write it, its mode though 0755.
+    const fs::path listed =
+        FreshDir("listed-folder", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_TRUE(testsupport::GrantWriteByAccessList(listed, 4242)) << std::strerror(errno);
+    fs::create_hard_link(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", listed / "doliva", ec);
+    if (ec) {
+        fs::copy_file(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", listed / "doliva");
+    }
+    testsupport::ChildProcess listedInstall({(listed / "doliva").string(), "-install"},
+                                            {"DOLIVA_DISPLAY=headless"},
+                                            testsupport::ScratchDir() / "refused-listed");
+    ASSERT_EQ(listedInstall.Wait(60s), 1) << listedInstall.Stderr();
+    EXPECT_NE(listedInstall.Stderr().find("Failed to create service DolivaService (the folder " +
+                                          listed.string() +
+                                          " can be written by user 4242 (its access control list))"),
+              std::string::npos)
+        << listedInstall.Stderr();
+    EXPECT_FALSE(fs::exists(UnitFile()));
+    fs::remove_all(listed);
 }
 
-// A second start finds the running program's frame, brings it forward and ends at once.
+// A second start finds the running program's frame, brings it forward and ends at once, saying why; without
+// a display nobody sees the frame come forward, so the start failed: it ends non-zero.
 TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     ProgramRun first({"-noservice"}, "first");
     HWND frame = nullptr;
