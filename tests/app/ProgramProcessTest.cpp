@@ -290,7 +290,10 @@ TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     ASSERT_NE(frame, nullptr) << first.Stderr();
 
     ProgramRun second({"-noservice"}, "second");
-    EXPECT_EQ(second.Wait(60s), 0) << second.Stderr();
+    EXPECT_EQ(second.Wait(60s), 1) << second.Stderr();
+    EXPECT_NE(second.Stderr().find("doliva: Doliva is running already in this session (without a display"),
+              std::string::npos)
+        << second.Stderr();
     EXPECT_TRUE(first.Running());
     EXPECT_FALSE(::IsIconic(frame));
 }
@@ -326,7 +329,7 @@ TEST(ProgramProcess, SecondStartOnADisplayEndsCleanly) {
 }
 
 // Copies started at the same moment: the lock taken before looking for the other's frame leaves exactly one
-// running; the others end at once, as a second start does.
+// running; the others end at once, as a second start does (non-zero and saying why, without a display).
 TEST(ProgramProcess, CopiesStartedTogetherLeaveOneRunning) {
     std::vector<std::unique_ptr<ProgramRun>> runs;
     for (int i = 0; i < 6; ++i) {
@@ -350,7 +353,9 @@ TEST(ProgramProcess, CopiesStartedTogetherLeaveOneRunning) {
         if (run->Running()) {
             ++stillRunning;
         } else {
-            EXPECT_EQ(run->Wait(0s), 0) << run->Stderr();
+            // Headless, a copy that only found the running one did not do what was asked, and says so.
+            EXPECT_EQ(run->Wait(0s), 1) << run->Stderr();
+            EXPECT_NE(run->Stderr().find("Doliva is running already"), std::string::npos) << run->Stderr();
         }
     }
     EXPECT_EQ(stillRunning, 1);
@@ -410,8 +415,8 @@ TEST(ProgramProcess, SettingsThatCannotBeSavedAreToldAtStartAndTheProgramRunsOn)
     EXPECT_EQ(errors.find("cannot be saved"), errors.rfind("cannot be saved")) << "told once: " << errors;
 }
 
-// A settings file cut to nothing is damage: told at start in the words the box shows (standard error is not
-// seen from the desktop), and the settings start from the last good copy, which stays whole.
+// A settings file cut to nothing is damage: told once at start (without a display, standard error shows the
+// box, so the box is not shown besides), and the settings start from the last good copy, which stays whole.
 TEST(ProgramProcess, ADamagedSettingsFileIsToldAtStartAndTheLastGoodCopyKept) {
     const fs::path config = testsupport::ScratchDir() / "damaged-settings";
     fs::create_directories(config);
@@ -420,10 +425,13 @@ TEST(ProgramProcess, ADamagedSettingsFileIsToldAtStartAndTheLastGoodCopyKept) {
     std::ofstream(config / "user.reg.last-good") << good;
     std::ofstream(config / "user.reg").flush();
     ProgramRun run({"-noservice"}, "damaged", {"DOLIVA_CONFIG_DIR=" + config.string()});
-    ASSERT_TRUE(run.WaitForStderr("The settings file " + (config / "user.reg").string() +
+    ASSERT_TRUE(run.WaitForStderr("doliva: the settings file " + (config / "user.reg").string() +
                                   " is damaged (it is empty)"))
         << run.Stderr();
+    ASSERT_TRUE(run.WaitForStderr("doliva: running headless")) << run.Stderr();
     EXPECT_TRUE(run.Running()) << run.Stderr();
+    const std::string errors = run.Stderr();
+    EXPECT_EQ(errors.find("is damaged"), errors.rfind("is damaged")) << "told once: " << errors;
     EXPECT_NE(testsupport::ReadWholeFile(config / "user.reg").find("\"Mine\"=dword:00000007"),
               std::string::npos);
 }
