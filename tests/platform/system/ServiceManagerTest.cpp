@@ -202,9 +202,8 @@ TEST_F(ServiceManagerTest, AProgramOthersCouldChangeIsNamedWithWhoCould) {
     symlink((base + "/open-file/doliva").c_str(), (base + "/link").c_str());
     cases.push_back({"a link to a file everyone may write", base + "/link", cases.front().problem});
     cases.push_back({"missing", base + "/none/doliva", "cannot be found: No such file or directory"});
-    std::error_code ec;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    cases.push_back({"this test program, in a tree only its owner writes", self, ""});
+    // The test's own scratch folder decides who could write above, not where the checkout lies.
+    cases.push_back({"a program in folders only root writes", program("safe", 0755, 0755), ""});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string problem = ServiceProgramWriteProblem(c.program);
