@@ -79,6 +79,22 @@ fs::path FreshDir(const std::string& name, fs::perms perms = fs::perms::owner_al
     return dir;
 }
 
+// A folder root may write and others only read and enter.
+constexpr fs::perms kRootOnlyFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec;
+
+// The built program placed in `folder` (a hard link, or a copy across file systems), so that a test decides
+// who could write the folders above it rather than where the checkout lies.
+fs::path ProgramIn(const fs::path& folder) {
+    const fs::path program = folder / "doliva";
+    std::error_code ec;
+    fs::create_hard_link(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", program, ec);
+    if (ec) {
+        fs::copy_file(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", program);
+    }
+    return program;
+}
+
 // The service manager's end of NOTIFY_SOCKET: a datagram socket in the scratch directory.
 class NotifySocket {
 public:
@@ -182,7 +198,10 @@ TEST(ProgramProcess, HeadlessItSaysSoOnceAndAPortThatCannotOpenNamesItsDevice) {
 
 // The switches end the program at once with their message box; the unit is written and deleted.
 TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
-    ProgramRun install({"-INSTALL", "-remove"}, "install");
+    // The program in a folder only root writes, wherever the checkout lies.
+    const fs::path program = ProgramIn(FreshDir("installed", kRootOnlyFolder));
+    testsupport::ChildProcess install({program.string(), "-INSTALL", "-remove"}, {"DOLIVA_DISPLAY=headless"},
+                                      testsupport::ScratchDir() / "install");
     ASSERT_EQ(install.Wait(60s), 0) << install.Stderr();
     EXPECT_NE(install.Stderr().find("Completed"), std::string::npos) << install.Stderr();
     EXPECT_NE(install.Stderr().find("Created service DolivaService"), std::string::npos) << install.Stderr();
@@ -190,13 +209,13 @@ TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
     ASSERT_TRUE(fs::exists(UnitFile()));
     const std::string unit = testsupport::ReadWholeFile(UnitFile());
     EXPECT_NE(unit.find("Description=Doliva Service"), std::string::npos) << unit;
-    EXPECT_NE(unit.find("/app/doliva"), std::string::npos) << unit;
+    EXPECT_NE(unit.find("ExecStart=" + fs::canonical(program).string() + "\n"), std::string::npos) << unit;
     EXPECT_NE(MachineHive().find("Services\\DolivaService\\Parameters]"), std::string::npos) << MachineHive();
     // The unit an install puts beside the program is this very one: the same confinement, the same state
     // folder.
     const fs::path packaged = testsupport::ScratchDir() / "packaged.service";
     const std::string command = "'" + std::string(DOLIVA_BINARY_DIR) + "/app/doliva-service-unit' '" +
-                                fs::canonical(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva").string() +
+                                fs::canonical(program).string() +
                                 "' > '" + packaged.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(testsupport::ReadWholeFile(packaged), unit);
@@ -239,12 +258,7 @@ TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
 // the reason, a non-zero exit code and no unit written.
 TEST(ProgramProcess, InstallRefusesAProgramOthersCouldChange) {
     const fs::path open = FreshDir("open-folder", fs::perms::all);
-    const fs::path program = open / "doliva";
-    std::error_code ec;
-    fs::create_hard_link(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", program, ec);
-    if (ec) {
-        fs::copy_file(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", program);
-    }
+    const fs::path program = ProgramIn(open);
     testsupport::ChildProcess install({program.string(), "-install"}, {"DOLIVA_DISPLAY=headless"},
                                       testsupport::ScratchDir() / "refused");
     ASSERT_EQ(install.Wait(60s), 1) << install.Stderr();
@@ -256,15 +270,9 @@ TEST(ProgramProcess, InstallRefusesAProgramOthersCouldChange) {
     fs::remove_all(open);
 
     // A folder whose access control list lets another user write it, its mode though 0755.
-    const fs::path listed =
-        FreshDir("listed-folder", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
+    const fs::path listed = FreshDir("listed-folder", kRootOnlyFolder);
     ASSERT_TRUE(testsupport::GrantWriteByAccessList(listed, 4242)) << std::strerror(errno);
-    fs::create_hard_link(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", listed / "doliva", ec);
-    if (ec) {
-        fs::copy_file(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", listed / "doliva");
-    }
-    testsupport::ChildProcess listedInstall({(listed / "doliva").string(), "-install"},
+    testsupport::ChildProcess listedInstall({ProgramIn(listed).string(), "-install"},
                                             {"DOLIVA_DISPLAY=headless"},
                                             testsupport::ScratchDir() / "refused-listed");
     ASSERT_EQ(listedInstall.Wait(60s), 1) << listedInstall.Stderr();
