@@ -2,6 +2,7 @@
 
 #include "app/GpsTime.h"
 #include "app/PositionText.h"
+#include "appframe/SettingReport.h"
 #include "platform/base/WideRuntime.h"
 #include "platform/registry/Registry.h"
 #include "receiver/AppProfileAccess.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -20,6 +22,14 @@ constexpr double kMetresPerDegree = 111111.1;
 // Not pi/180: the stored metres-per-degree figures were made with this factor.
 constexpr double kRadiansPerDegree = 0.0174533;
 constexpr double kCounterCeiling = 999999.0;
+// The altitudes of a place on Earth or near it: the Dead Sea shore lies some 430 m below the sea, and a
+// receiver on a balloon may climb some tens of kilometres. What lies outside is no position but damage.
+constexpr double kLowestAltitude = -1000.0;
+constexpr double kHighestAltitude = 100000.0;
+
+bool AltitudeOnEarth(double metres) {
+    return metres >= kLowestAltitude && metres <= kHighestAltitude; // false for nan
+}
 // The largest mean square a difference of two positions can give: half the earth's circumference (about
 // 20,038 km, the farthest two places lie apart), squared, with room for a receiver's height.
 constexpr double kLargestMeanSquare = 2.01e7 * 2.01e7;
@@ -81,16 +91,21 @@ void CGpsNav::LoadReference() {
     const Field fields[] = {
         {u"Latitude", u"32.9143894", &m_refLatitude, [](double v) { return v >= -90.0 && v <= 90.0; }},
         {u"Longitude", u"-117.1122356", &m_refLongitude, [](double v) { return v > -180.0 && v <= 180.0; }},
-        {u"GPS Altitude", u"96.06", &m_refAltitudeGps, [](double v) { return v >= -1000.0; }},
-        {u"MSL Altitude", u"100.0", &m_refAltitudeMsl, [](double v) { return v >= -1000.0; }},
+        {u"GPS Altitude", u"96.06", &m_refAltitudeGps, AltitudeOnEarth},
+        {u"MSL Altitude", u"100.0", &m_refAltitudeMsl, AltitudeOnEarth},
     };
+    const CString ranges[] = {u"-90 to 90", u"-180 to 180", u"-1000 to 100000 m", u"-1000 to 100000 m"};
     m_referenceChosen = true;
-    for (const Field& field : fields) {
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const Field& field = fields[i];
         double value = 0.0;
-        if (!ConvertText(AppGetProfileString(kReferenceSection, field.key, field.defaultText), &value) ||
-            !field.inRange(value)) {
+        const CString stored = AppGetProfileString(kReferenceSection, field.key, field.defaultText);
+        if (!ConvertText(stored, &value) || !field.inRange(value)) {
+            // Said, and left stored as it was for the person to mend: no reference is chosen this run (a
+            // figure written in its place would pass for one the person chose).
             value = 0.0;
-            AppWriteProfileString(kReferenceSection, field.key, Fixed16(value));
+            ReportSettingOutOfRange(kReferenceSection, field.key, stored, ranges[i],
+                                    u"0 (no reference chosen)");
             m_referenceChosen = false;
         }
         m_referenceChosen = m_referenceChosen && AppGetProfileType(kReferenceSection, field.key) == REG_SZ;
@@ -121,11 +136,16 @@ void CGpsNav::LoadSettings() {
         CString defaultText;
         defaultText.Format(u"%.1f", field.defaultValue);
         double value = 0.0;
-        if (!ConvertText(AppGetProfileString(kAveragingSection, field.key, defaultText), &value) ||
-            !field.range.Contains(value)) {
+        const CString stored = AppGetProfileString(kAveragingSection, field.key, defaultText);
+        if (!ConvertText(stored, &value) || !field.range.Contains(value)) {
             value = field.defaultValue;
             CString text;
             text.Format(field.writeFormat, value);
+            // Said before the default takes its place in the file.
+            ReportSettingOutOfRange(kAveragingSection, field.key, stored,
+                                    field.range.SettingText(field.range.low) + u" to " +
+                                        field.range.SettingText(field.range.high),
+                                    text);
             AppWriteProfileString(kAveragingSection, field.key, text);
         }
         *field.value = value;
@@ -173,7 +193,11 @@ CString CGpsNav::UpdatePosition(double latitude, double longitude, double altitu
     m_longitude = longitude;
     m_altitudeGps = altitudeGps;
     m_altitudeMsl = altitudeMsl;
-    UpdateAverages(gpsMode);
+    // A fix no place on Earth can give (a damaged message) is shown as it came but never averaged on.
+    if (std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0 && AltitudeOnEarth(altitudeGps) &&
+        AltitudeOnEarth(altitudeMsl)) {
+        UpdateAverages(gpsMode);
+    }
     return FormatGridLocator();
 }
 
@@ -500,8 +524,13 @@ void CGpsNav::LoadAverages() {
             m_terms[pair][stored.axis].meanSquare = ParseNextNumber(text);
         }
     }
-    if (!StoredAveragesInRange()) {
-        ResetAverages(); // damaged figures would be averaged on and shown: start over instead
+    if (const char16_t* damaged = StoredAveragesOutOfRange()) {
+        // Damaged figures would be averaged on and shown: start over instead, and say so.
+        ReportSettingOutOfRange(kAveragingSection, damaged,
+                                AppGetProfileString(kAveragingSection, damaged, u""),
+                                u"positions on Earth, altitudes -1000 to 100000 m, finite counts",
+                                u"nothing (the averages start over)");
+        ResetAverages();
         return;
     }
     if (DopWeightingUnavailable()) {
@@ -509,23 +538,28 @@ void CGpsNav::LoadAverages() {
     }
 }
 
-bool CGpsNav::StoredAveragesInRange() const {
+const char16_t* CGpsNav::StoredAveragesOutOfRange() const {
     const auto within = [](double v, double low, double high) { return v >= low && v <= high; };
-    // What the averaging makes of fixes: positions on the globe, altitudes above -1000 m (as for the
+    // What the averaging makes of fixes: positions on the globe, altitudes of a place on Earth (as for the
     // reference), counters up to their ceiling, mean squares finite and not negative.
-    bool sound = within(m_avgLatitude, -90.0, 90.0) && within(m_avgLongitude, -180.0, 180.0) &&
-                 std::isfinite(m_avgAltitudeGps) && m_avgAltitudeGps >= -1000.0 &&
-                 std::isfinite(m_avgAltitudeMsl) && m_avgAltitudeMsl >= -1000.0;
+    if (!within(m_avgLatitude, -90.0, 90.0) || !within(m_avgLongitude, -180.0, 180.0) ||
+        !AltitudeOnEarth(m_avgAltitudeGps) || !AltitudeOnEarth(m_avgAltitudeMsl)) {
+        return u"Averages - Position";
+    }
     for (double count : {m_positionCount, m_altitudeCount, m_rmsCount}) {
-        sound = sound && within(count, 0.0, kCounterCeiling);
+        if (!within(count, 0.0, kCounterCeiling)) {
+            return u"Averages - Weights";
+        }
     }
     for (const StoredAxis& stored : kStoredAxes) {
         for (int pair = 0; pair < kPairCount; ++pair) {
             const double meanSquare = m_terms[pair][stored.axis].meanSquare;
-            sound = sound && std::isfinite(meanSquare) && meanSquare >= 0.0 && meanSquare <= kLargestMeanSquare;
+            if (!std::isfinite(meanSquare) || meanSquare < 0.0 || meanSquare > kLargestMeanSquare) {
+                return stored.key;
+            }
         }
     }
-    return sound;
+    return nullptr;
 }
 
 double CGpsNav::ParseNextNumber(CString& text) {

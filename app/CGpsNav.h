@@ -170,8 +170,9 @@ private:
     void ShowCount(UINT controlId, double count) const;
     void LoadReference();
     void LoadSettings();
-    // The averages just loaded are what averaging fixes can make.
-    bool StoredAveragesInRange() const;
+    // The key of the first averaging figure just loaded that averaging fixes cannot make; nullptr when
+    // there is none.
+    const char16_t* StoredAveragesOutOfRange() const;
     // A mean square as it is stored: 0 for what is no difference of positions (see the source).
     double StoredMeanSquare(Pair pair, Axis axis) const;
     double DopWeight(double weight, double dop) const;

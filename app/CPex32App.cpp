@@ -16,7 +16,9 @@
 #include "resources/Resource.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 int g_firstIdle = 1;
@@ -32,6 +34,10 @@ namespace {
 BOOL AfxSocketInit() {
     WSADATA data{};
     return ::WSAStartup(MAKEWORD(1, 1), &data) == 0;
+}
+
+bool DisplayRunsHeadless() {
+    return std::strcmp(DisplayGetBackend().Name(), "headless") == 0;
 }
 
 void ShowStartProblem(const std::string& text, UINT icon) {
@@ -83,6 +89,12 @@ BOOL CPex32App::CheckSingleInstance() {
         if (popup && popup != running) {
             ::BringWindowToTop(popup);
         }
+        // Without a display nobody sees a window come forward: the start did not do what was asked.
+        const bool headless = DisplayRunsHeadless();
+        std::fprintf(stderr, "doliva: Doliva is running already in this session%s; this start ends\n",
+                     headless ? " (without a display there is no window to bring forward)"
+                              : ", and its window is brought forward");
+        m_startRefused = headless;
         return FALSE;
     }
     if (claim == InstanceClaim::kRunning) {
@@ -140,7 +152,9 @@ BOOL CPex32App::InitInstance() {
     if (const std::string problem = doliva::registry::CheckUserHiveWritable(); !problem.empty()) {
         ShowStartProblem(problem, MB_ICONEXCLAMATION);
     }
-    if (const std::string notice = doliva::registry::TakeUserHiveDamageNotice(); !notice.empty()) {
+    // The settings said it on standard error already, where a run without a display shows its boxes too.
+    if (const std::string notice = doliva::registry::TakeUserHiveDamageNotice();
+        !notice.empty() && !DisplayRunsHeadless()) {
         ShowStartProblem(notice, MB_ICONEXCLAMATION);
     }
     m_startWrites = std::make_unique<doliva::registry::HeldUserHiveWrites>();

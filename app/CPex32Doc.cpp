@@ -2,6 +2,7 @@
 
 #include "app/DocumentFileStore.h"
 #include "app/ProgramDataFolder.h"
+#include "platform/base/LinkedFile.h"
 
 #include "dialogs/CSatelliteViewChartDialog.h"
 
@@ -60,7 +61,20 @@ BOOL CPex32Doc::OnOpenDocument(LPCTSTR) {
     m_keepFile = false;
     const std::string path = Utf16ToUtf8(m_documentPath.str());
     std::error_code ec;
-    if (fs::exists(fs::path(path), ec)) {
+    std::string unsafe;
+    if (path.empty()) {
+        m_keepFile = true;
+        std::fprintf(stderr,
+                     "doliva: the document file has no folder (HOME, XDG_DATA_HOME and STATE_DIRECTORY "
+                     "are all unset); the sky plot starts empty and its traces are not kept\n");
+    } else if (SafeWriteTarget(path, &unsafe).empty()) {
+        // Neither read nor written: what another user could put there is no document of this program's.
+        m_keepFile = true;
+        std::fprintf(stderr,
+                     "doliva: the document file %s is not used (%s); the sky plot starts empty and its "
+                     "traces are not kept\n",
+                     path.c_str(), unsafe.c_str());
+    } else if (fs::exists(fs::path(path), ec)) {
         CFile file;
         CFileException error;
         if (!file.Open(m_documentPath, CFile::modeRead | CFile::shareDenyWrite, &error)) {
@@ -138,7 +152,7 @@ void CPex32Doc::OnCloseDocument() {
     if (m_documentPath.IsEmpty()) {
         m_documentPath = DocumentFilePath();
     }
-    if (!m_keepFile) {
+    if (!m_keepFile && !m_documentPath.IsEmpty()) {
         // Made whole in memory first: what cannot be written leaves the old file as it was.
         CMemFile memory;
         bool made = false;

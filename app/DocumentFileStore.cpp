@@ -39,10 +39,12 @@ std::string DocumentFileStamp() {
 } // namespace
 
 std::string WriteDocumentFileReplacing(const std::string& linkPath, const void* data, std::size_t size) {
-    // A file kept elsewhere behind a link is written where the link leads, so that the link stays one.
-    const std::string path = LinkedFilePath(linkPath);
+    // A file kept elsewhere behind a link is written where the link leads, so that the link stays one; but
+    // never through a link another user made, nor into a folder another user could write.
+    std::string unsafe;
+    const std::string path = SafeWriteTarget(linkPath, &unsafe);
     if (path.empty()) {
-        return std::strerror(ELOOP);
+        return unsafe;
     }
     // A name of its own in the same folder (a rename across folders would not be atomic), made under the
     // user's umask as any new file of the program; a file that was there keeps its mode (one the user kept

@@ -7,7 +7,8 @@
 #include <string>
 
 // Writes `size` bytes as the file at `path`. Empty on success; otherwise why not (the old file is kept). A
-// link is written through, to where it leads, and a file replaced keeps its mode.
+// link is written through, to where it leads, and a file replaced keeps its mode; a link of another user's,
+// or a folder another user could write, is refused (SafeWriteTarget).
 std::string WriteDocumentFileReplacing(const std::string& path, const void* data, std::size_t size);
 
 // Renames the file to "<path>.damaged-<UTC time>" (with "-2", "-3"... when taken). The new path, or empty

@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/LastError.h"
+#include "platform/base/LinkedFile.h"
 #include "receiver/AppProfileAccess.h"
 
 namespace {
@@ -218,6 +219,14 @@ BOOL GpsDataLogger::Attempt(Failure what, LogFile file, Step step) {
 }
 
 BOOL GpsDataLogger::OpenAtEnd(LogFile file, UINT flags, Failure what) {
+    // Never through a link another user planted, nor in a folder another user could write: a log of a run
+    // as root would be written wherever they chose.
+    std::string unsafe;
+    if (SafeWriteTarget(Utf16ToUtf8(m_path[file].str()), &unsafe).empty()) {
+        m_file[file].reset();
+        Fail(what, file, ERROR_ACCESS_DENIED, unsafe);
+        return FALSE;
+    }
     auto stream = std::make_unique<CStdioFile>();
     CFileException error;
     if (!stream->Open(m_path[file], flags, &error)) {
@@ -340,7 +349,7 @@ DWORD GpsDataLogger::ErrorCodeOf(CException* e) {
     return last != ERROR_SUCCESS ? last : ERROR_WRITE_FAULT;
 }
 
-void GpsDataLogger::Fail(Failure what, LogFile file, DWORD errorCode) {
+void GpsDataLogger::Fail(Failure what, LogFile file, DWORD errorCode, const std::string& reason) {
     const bool rinex = IsFileOpen(kBinaryFile) && m_host.LogType().m_logKind == CLogType::kRinexData;
     // Everything is closed before anyone is told: the box runs a message loop, and a tick or a data line
     // arriving meanwhile must find no log to write to.
@@ -363,7 +372,7 @@ void GpsDataLogger::Fail(Failure what, LogFile file, DWORD errorCode) {
                                              : u"Error while reopening GPS log file\n\"";
     text += m_path[file];
     text += u"\"\nSysErr: ";
-    text += CString(SystemErrorText(errorCode));
+    text += reason.empty() ? CString(SystemErrorText(errorCode)) : CString(Utf8ToUtf16(reason).c_str());
     text += u"\nGPS logging stopped.";
     m_host.ShowLogFailure(text);
     m_host.AddRawDataLine(u"ERROR: GPS log stopped");

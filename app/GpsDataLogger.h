@@ -13,6 +13,7 @@
 #include "platform/base/Win32Types.h"
 
 #include <memory>
+#include <string>
 
 class CGpsTime;
 class CLogType;
@@ -135,7 +136,7 @@ private:
     void Put(LogFile file, const CString& text);
     void PutBytes(const CString& bytes);
     // Closes every file without trailers, clears the flags and reports once.
-    void Fail(Failure what, LogFile file, DWORD errorCode);
+    void Fail(Failure what, LogFile file, DWORD errorCode, const std::string& reason = std::string());
     static DWORD ErrorCodeOf(CException* e);
 
     IGpsLogHost& m_host;

@@ -27,6 +27,9 @@ ProgramPlaces CurrentProgramPlaces() {
     places.configDir = FromEnvironment("DOLIVA_CONFIG_DIR");
     places.dataHome = FromEnvironment("XDG_DATA_HOME");
     places.home = FromEnvironment("HOME");
+    // systemd may give several folders, colon-separated: the first is the service's own.
+    const std::string state = FromEnvironment("STATE_DIRECTORY").string();
+    places.stateDir = state.substr(0, state.find(':'));
     TCHAR module[4096];
     if (::GetModuleFileNameW(nullptr, module, 4096)) {
         places.programDir = fs::path(Utf16ToUtf8(module)).parent_path();
@@ -47,7 +50,9 @@ fs::path UserDataFolder(const ProgramPlaces& places) {
     if (!places.home.empty()) {
         return places.home / ".local" / "share" / "doliva";
     }
-    return fs::path("/tmp") / "doliva";
+    // Never a shared folder such as /tmp: another user could put a link there for a root run to write
+    // through.
+    return places.stateDir;
 }
 
 fs::path ProgramDataFolder(const ProgramPlaces& places) {
@@ -69,11 +74,14 @@ fs::path DocumentFileIn(const ProgramPlaces& places, const std::string& name) {
     if (!places.programDir.empty() && fs::exists(beside, ec)) {
         return beside;
     }
-    const fs::path data = UserDataFolder(places) / name;
-    if (fs::exists(data, ec)) {
-        return data;
+    const fs::path dataFolder = UserDataFolder(places);
+    if (!dataFolder.empty() && fs::exists(dataFolder / name, ec)) {
+        return dataFolder / name;
     }
     const fs::path folder = ProgramDataFolder(places);
+    if (folder.empty()) {
+        return {};
+    }
     fs::create_directories(folder, ec);
     return folder / name;
 }

@@ -12,6 +12,7 @@ struct ProgramPlaces {
     std::filesystem::path programDir; // the folder of the running executable
     std::filesystem::path dataHome;   // XDG_DATA_HOME
     std::filesystem::path home;       // HOME
+    std::filesystem::path stateDir;   // STATE_DIRECTORY: the folder systemd keeps for the service
 };
 
 // The places of this process: its environment and its executable.
@@ -20,14 +21,15 @@ ProgramPlaces CurrentProgramPlaces();
 // A folder of a build tree: the tree's CMakeCache.txt lies in it or in the folder above (<tree>/app/doliva).
 bool IsBuildTreeFolder(const std::filesystem::path& programDir);
 
-// $XDG_DATA_HOME/doliva, by default ~/.local/share/doliva.
+// $XDG_DATA_HOME/doliva, by default ~/.local/share/doliva; with neither (a service started without a home),
+// the service's state folder; empty when there is none either.
 std::filesystem::path UserDataFolder(const ProgramPlaces& places);
 
 // The folder for the program's files: the settings directory when one is given; beside the program when it
-// runs from a build tree whose folder it may write; otherwise the user's data folder.
+// runs from a build tree whose folder it may write; otherwise the user's data folder (maybe empty).
 std::filesystem::path ProgramDataFolder(const ProgramPlaces& places);
 
 // The document file `name`: an existing file beside the program is used where it lies (one that an earlier
 // version wrote beside an installed program too), then one in the user's data folder; a new one goes to
-// ProgramDataFolder, whose folder is made when missing.
+// ProgramDataFolder, whose folder is made when missing. Empty when the program has no folder of its own.
 std::filesystem::path DocumentFileIn(const ProgramPlaces& places, const std::string& name);

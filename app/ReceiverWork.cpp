@@ -6,14 +6,6 @@
 #include <exception>
 #include <utility>
 
-namespace {
-
-// The set-up calls the decoders, the windows' updates and the configuration senders; the sanitizers' frames
-// are large, and the stack is only reserved until touched.
-constexpr SIZE_T kWorkStack = 8u << 20;
-
-} // namespace
-
 ReceiverWork::~ReceiverWork() {
     Finish();
     if (m_converted) {
@@ -27,15 +19,18 @@ bool ReceiverWork::InWork() const {
 
 void ReceiverWork::Run(std::function<void()> work) {
     m_queue.push_back(std::move(work));
-    if (m_fiber == nullptr && !InWork()) {
+    if (m_fiber == nullptr && !InWork() && !m_runningOnThread) {
         StartNext();
     }
 }
 
 void ReceiverWork::Entry(LPVOID self) {
-    auto& owner = *static_cast<ReceiverWork*>(self);
+    RunCaught(static_cast<ReceiverWork*>(self)->m_current);
+}
+
+void ReceiverWork::RunCaught(const std::function<void()>& work) {
     try {
-        owner.m_current();
+        work();
     } catch (const std::exception& error) {
         // Nothing above the fiber could catch it: it ends the work, said where a developer looks.
         std::fprintf(stderr, "doliva: the receiver's set-up failed: %s\n", error.what());
@@ -59,11 +54,14 @@ void ReceiverWork::StartNext() {
         }
         m_current = std::move(m_queue.front());
         m_queue.pop_front();
-        m_fiber = CreateFiber(kWorkStack, Entry, this);
+        m_fiber = CreateFiber(m_stackSize, Entry, this);
         if (m_fiber == nullptr) {
-            // No stack to be had: the work runs as it stands, its waits on the thread.
+            // No stack to be had: the work runs as it stands, its waits on the thread; work handed over
+            // meanwhile (from a message its waits let through) is queued, not started inside it.
             auto work = std::move(m_current);
-            work();
+            m_runningOnThread = true;
+            RunCaught(work);
+            m_runningOnThread = false;
             continue;
         }
         SwitchIn();

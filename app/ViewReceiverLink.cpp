@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -974,8 +975,22 @@ void CPex32View::RunSetup(std::function<void()> setup) {
     ++m_setupsPending;
     m_work.Run([this, setup = std::move(setup)] {
         ShowClockStale();
-        setup();
+        // A set-up that throws ends as a failed one: the commands come back and the next set-up can start.
+        std::string failure;
+        try {
+            setup();
+        } catch (const std::exception& error) {
+            failure = *error.what() ? error.what() : "an error with no words";
+        } catch (...) {
+            failure = "an error with no words";
+        }
         --m_setupsPending;
+        if (!failure.empty()) {
+            const CString text = CString(u"The receiver's set-up failed (") + Utf8ToUtf16(failure).c_str() +
+                                 u").\nSet it up again with Edit > Set GPS Receiver Interface.";
+            SetStatusText(u"ERROR: the receiver's set-up failed");
+            m_pendingSetupBoxes.emplace_back(text, MB_ICONEXCLAMATION);
+        }
         if (!m_pendingSetupBoxes.empty() && m_hWnd) {
             PostMessage(kMsgShowSetupBox);
         }

@@ -52,7 +52,7 @@ struct SettingRange {
         }
     }
 
-private:
+    // A value as the reports write it.
     template <typename U>
     static CString SettingText(U value) {
         CString text;

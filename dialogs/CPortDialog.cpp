@@ -1,5 +1,6 @@
 #include "dialogs/CPortDialog.h"
 
+#include "appframe/SettingReport.h"
 #include "dialogs/COncoreIdDialog.h"
 #include "platform/base/CodePage.h"
 #include "platform/framework/AfxControls.h"
@@ -53,6 +54,12 @@ const ModeInfo* FindMode(const CString& name) {
         }
     }
     return nullptr;
+}
+
+CString IntText(int value) {
+    CString text;
+    text.Format(u"%d", value);
+    return text;
 }
 
 CString JoinList(const std::vector<CString>& entries) {
@@ -160,10 +167,19 @@ void CPortDialog::PrepareLists() {
     const auto target = number != 0 ? doliva::serial::ResolveComPort(number) : std::nullopt;
     const bool chosen = m_portStored || (target && target->source == doliva::serial::PortSource::Environment);
     if (!namesPort || (!chosen && !ListContains(m_portList, m_portName))) {
+        const CString found = m_portName;
         const std::vector<CString> ports = SplitList(m_portList);
         m_portName = PortGivenForThisRun();
         if (m_portName.IsEmpty() && !ports.empty()) {
             m_portName = ports.front();
+        }
+        // A text the person stored that names no port is said before the port used takes its place.
+        if (!namesPort && m_portStored) {
+            ReportSettingOutOfRange(kPortSection, u"Port", found,
+                                    u"COM1 to COM" + IntText(kMaxProbedPort) +
+                                        u", or TCP/IP; a device is given "
+                                        u"a COM name by DOLIVA_COMn",
+                                    m_portName.IsEmpty() ? CString(u"no port") : m_portName);
         }
         AppWriteProfileString(kPortSection, u"Port", m_portName);
     }
@@ -171,8 +187,21 @@ void CPortDialog::PrepareLists() {
     m_modeList = ModeList();
     // Mode names are matched as the list text holds them: a stored "Motorola LORAN" becomes "Search".
     if (m_modeText.IsEmpty() || m_modeList.Find(m_modeText) < 0) {
+        if (AppGetProfileType(kPortSection, u"PEX Mode") != REG_NONE) {
+            ReportSettingOutOfRange(kPortSection, u"PEX Mode", m_modeText, u"one of " + m_modeList,
+                                    u"Search");
+        }
         m_modeText = u"Search";
         AppWriteProfileString(kPortSection, u"PEX Mode", m_modeText);
+    }
+    if (m_rateIndex < 0 || m_rateIndex >= kRateCount) {
+        const int rateIndex = ModeRateIndex(m_modeText) >= 0 ? ModeRateIndex(m_modeText) : 4;
+        ReportSettingOutOfRange(kPortSection, u"Port Rate", IntText(m_rateIndex),
+                                u"0 to " + IntText(kRateCount - 1) + u", the rates 300 to 115200",
+                                IntText(rateIndex) + u" (" + IntText(static_cast<int>(kRates[rateIndex])) +
+                                    u")");
+        m_rateIndex = rateIndex;
+        AppWriteProfileInt(kPortSection, u"Port Rate", m_rateIndex);
     }
 }
 

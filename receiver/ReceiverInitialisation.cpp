@@ -7,12 +7,11 @@
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
 
-// The text names the menu item by an older name: "Edit/Set Serial Port" is the item the Edit menu shows as
-// "Set GPS Receiver Interface ...". The wording is kept as it stands.
+// The menu item is named as the Edit menu shows it, so that a person finds it.
 const char16_t kReceiverNotFoundText[] =
-    u"GPS Receiver not found.  Go to the menu and select\nEdit/Set Serial Port. There you can probe for "
-    u"serial "
-    u"\nports, set a different port number and/or select a \ndifferent receiver type (or Search).";
+    u"GPS Receiver not found.  Go to the menu and select\nEdit > Set GPS Receiver Interface. There you can "
+    u"probe "
+    u"for serial \nports, set a different port number and/or select a \ndifferent receiver type (or Search).";
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include "platform/registry/Hive.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
 #include "platform/base/LinkedFile.h"
+#include "platform/base/OtherWriters.h"
 #include "platform/registry/HiveText.h"
 
 #include <algorithm>
@@ -20,6 +22,36 @@
 namespace doliva::registry {
 
 namespace {
+
+// How many keys and values `had` holds that `now` lacks (a missing key counts once, with all it held); the
+// first one's path in `first`.
+std::size_t MissingFrom(const KeyNode& had, const KeyNode& now, const std::u16string& path,
+                        std::u16string* first) {
+    std::size_t count = 0;
+    for (const RegValue& value : had.Values()) {
+        if (!now.FindValue(value.name)) {
+            ++count;
+            if (first->empty()) {
+                *first = path + u" \"" + value.name + u"\"";
+            }
+        }
+    }
+    for (const std::shared_ptr<KeyNode>& key : had.Subkeys()) {
+        if (key->Deleted()) {
+            continue;
+        }
+        const std::u16string keyPath = path.empty() ? key->Name() : path + u"\\" + key->Name();
+        if (const std::shared_ptr<KeyNode> there = now.FindSubkey(key->Name())) {
+            count += MissingFrom(*key, *there, keyPath, first);
+        } else {
+            ++count;
+            if (first->empty()) {
+                *first = keyPath;
+            }
+        }
+    }
+    return count;
+}
 
 // Failing to create or replace a file in the hive's directory means the user may not write there.
 LONG WriteError(int err) {
@@ -405,6 +437,11 @@ LONG Hive::Refresh(std::string* why) {
 LONG Hive::Load(bool locked, std::string* why) {
     std::string bytes;
     HiveFileId id;
+    // What another user's link leads to is no settings of ours (it may be a file of root's): left alone.
+    if (std::string foreign = ForeignLinkProblem(m_path); !foreign.empty()) {
+        *why = foreign;
+        return Unreadable(*why, EACCES);
+    }
     int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         // A file where a folder should be leaves no settings to read, as a missing file does; writing is
@@ -471,11 +508,13 @@ LONG Hive::Load(bool locked, std::string* why) {
         damage = "at line " + std::to_string(parsed.errorLine) + " (" + parsed.error + ")";
     }
     if (parsed.Ok()) {
+        const bool keptBefore = m_keepCopy;
+        m_keepCopy = false;
+        GuardLastGoodCopy(*parsed.forest, !keptBefore);
         ResetTo(parsed.forest);
         Seen(id, fd);
         m_seenText = std::move(bytes);
         m_stuck = false;
-        m_keepCopy = false;
         return ERROR_SUCCESS;
     }
     if (fd >= 0) {
@@ -668,6 +707,33 @@ bool Hive::ReadLastGoodCopy(std::shared_ptr<KeyNode>* forest, std::string* text,
     return true;
 }
 
+void Hive::GuardLastGoodCopy(const KeyNode& file, bool say) {
+    std::shared_ptr<KeyNode> copy;
+    std::string text, savedAt, problem;
+    if (access(LastGoodPath().c_str(), F_OK) != 0) {
+        return;
+    }
+    if (!ReadLastGoodCopy(&copy, &text, &savedAt, &problem)) {
+        m_keepCopy = true;
+        if (say) {
+            Tell("the last good copy " + LastGoodPath() + " of the settings cannot be used (" + problem +
+                 "); it is kept as it is, never written over, until it is mended or removed");
+        }
+        return;
+    }
+    std::u16string lost;
+    const std::size_t count = MissingFrom(*copy, file, u"", &lost);
+    if (count != 0) {
+        m_keepCopy = true;
+    }
+    if (count != 0 && say) {
+        Tell("the settings file " + m_path + " lacks " + std::to_string(count) + " setting" +
+             (count == 1 ? "" : "s") + " its last good copy " + LastGoodPath() + " (saved " + savedAt +
+             ") holds, " + Utf16ToUtf8(lost) + " the first; the copy is kept as it is, never written over, " +
+             "until it is removed");
+    }
+}
+
 bool Hive::RestoreLastGoodCopy(std::string* savedAt, std::string* problem) {
     std::shared_ptr<KeyNode> forest;
     std::string text;
@@ -719,6 +785,12 @@ void Hive::ResetTo(std::shared_ptr<KeyNode> forest) {
 }
 
 LONG Hive::LockFile(int* fd, std::string* why) const {
+    // Every write takes the lock first: in a folder another user could write, a link put in the place of the
+    // lock, the file or its copy would lead a write of root's anywhere.
+    if (std::string problem = OtherWritersProblem(m_dir, "the folder "); !problem.empty()) {
+        *why = problem + ", so nothing is written there";
+        return ERROR_ACCESS_DENIED;
+    }
     std::string lockPath = m_path + ".lock";
     int lfd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (lfd < 0) {
@@ -747,10 +819,9 @@ LONG Hive::WriteFile(std::string text, std::string* why) {
                " MiB a settings file may hold";
         return ERROR_FILE_TOO_LARGE;
     }
-    const std::string target = LinkedFilePath(m_path);
+    const std::string target = SafeWriteTarget(m_path, why);
     if (target.empty()) {
-        *why = Reason(m_path + " cannot be written", ELOOP);
-        return WriteError(ELOOP);
+        return ERROR_ACCESS_DENIED;
     }
     std::string tmp = target + ".tmp";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);

@@ -112,6 +112,9 @@ private:
     // The good copy's tree, text and time, when there is one that parses; else why not in `problem`.
     bool ReadLastGoodCopy(std::shared_ptr<KeyNode>* forest, std::string* text, std::string* savedAt,
                           std::string* problem) const;
+    // On reading a good file: a copy beside it that is damaged, or that holds keys or values the file lacks
+    // (defaults written over lost settings, a file cut short by hand), is kept as it is, and said when `say`.
+    void GuardLastGoodCopy(const KeyNode& file, bool say);
     // The tree becomes the good copy's, and the file the copy again; false (why in `problem`) when there is
     // no copy that parses. When the file cannot be written, `problem` says so after a success.
     bool RestoreLastGoodCopy(std::string* savedAt, std::string* problem);

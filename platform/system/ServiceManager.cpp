@@ -4,6 +4,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastErrorDetail.h"
+#include "platform/base/OtherWriters.h"
 #include "platform/system/SpawnProcess.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -400,64 +399,15 @@ constexpr DWORD kReadOnlyManagerAccess = SC_MANAGER_CONNECT | SC_MANAGER_ENUMERA
 
 } // namespace
 
-namespace {
-
-std::string UserName(uid_t uid) {
-    struct passwd pw;
-    struct passwd* found = nullptr;
-    std::vector<char> buf(16384);
-    if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name) {
-        return std::string("user ") + found->pw_name;
-    }
-    return "user " + std::to_string(uid);
-}
-
-std::string GroupName(gid_t gid) {
-    struct group gr;
-    struct group* found = nullptr;
-    std::vector<char> buf(16384);
-    if (getgrgid_r(gid, &gr, buf.data(), buf.size(), &found) == 0 && found && found->gr_name) {
-        return std::string("group ") + found->gr_name;
-    }
-    return "group " + std::to_string(gid);
-}
-
-} // namespace
-
 std::string ServiceProgramWriteProblem(const std::string& program) {
-    char* resolved = realpath(program.c_str(), nullptr);
-    if (!resolved) {
-        return program + " cannot be found: " + std::strerror(errno);
-    }
-    const std::string real = resolved;
-    free(resolved);
     // Root may write anything; a user installing into a unit folder of their own (no system unit) may keep
     // the program among their own files.
-    const uid_t installer = geteuid();
-    const gid_t installerGroup = getegid();
-    for (std::string path = real;;) {
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0) {
-            return path + " cannot be examined: " + std::strerror(errno);
-        }
-        const char* what = path == real ? "the program " : "the folder ";
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        if (st.st_uid != 0 && st.st_uid != installer) {
-            return what + path + " belongs to " + UserName(st.st_uid) + ", who could change it";
-        }
-        if ((st.st_mode & S_IWOTH) != 0) {
-            return what + path + " can be written by every user (mode " + mode + ")";
-        }
-        if ((st.st_mode & S_IWGRP) != 0 && st.st_gid != 0 && !(installer != 0 && st.st_gid == installerGroup)) {
-            return what + path + " can be written by the " + GroupName(st.st_gid) + " (mode " + mode + ")";
-        }
-        if (path == "/") {
-            return std::string();
-        }
-        const std::size_t slash = path.find_last_of('/');
-        path = slash == 0 ? std::string("/") : path.substr(0, slash);
-    }
+    return OtherWritersProblem(program, "the program ");
+}
+
+std::string ServiceUnitText(LPCWSTR serviceName, LPCWSTR displayName, LPCWSTR binaryPath) {
+    return UnitText(Narrow(serviceName), Narrow(displayName), Narrow(binaryPath), SERVICE_AUTO_START, nullptr,
+                    std::string());
 }
 
 std::string ServiceUnitDirectory() {

@@ -194,13 +194,19 @@ bool StartedByServiceManager();
 // INTERROGATE has no systemd counterpart). FALSE with ERROR_SERVICE_NOT_ACTIVE when no dispatcher runs.
 BOOL PostServiceControl(DWORD control);
 
+// The unit CreateServiceW writes for a service of its own process started at boot, with no dependencies and
+// the system's account (the one `doliva -install` asks for): for an install to put the very same unit where
+// systemd finds a package's units.
+std::string ServiceUnitText(LPCWSTR serviceName, LPCWSTR displayName, LPCWSTR binaryPath);
+
 // DOLIVA_UNIT_DIR, else /etc/systemd/system.
 std::string ServiceUnitDirectory();
 
 // What keeps a program from being run safely by a service, which runs with rights its users lack: the file
 // or a folder above it (links followed) that someone other than root, or the user asking when that is not
-// root, could change, and so put a program of their own in its place; or a program that cannot be found.
-// Empty when nothing does.
+// root, could change (by its owner, its mode or its access control list), and so put a program of their own
+// in its place; or a program that cannot be found. Empty when nothing does. A sticky folder every user may
+// write (as /tmp) above an entry of root's is no problem: the others cannot replace that entry.
 std::string ServiceProgramWriteProblem(const std::string& program);
 
 // Runs one command (argv[0] is "systemctl") and answers its exit status, or -1 when it could not run.

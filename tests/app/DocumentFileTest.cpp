@@ -20,6 +20,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -272,6 +273,72 @@ TEST_F(DocumentFileTest, AFileBehindALinkIsWrittenWhereItLeadsAndKeepsItsMode) {
     }
     fs::remove(DocumentFile());
     fs::remove_all(kept);
+}
+
+// A root run whose document folder another user can reach: a link that user planted in the file's place is
+// neither read nor written through (it could lead to a file of root's), and a folder every user may write
+// (as /tmp) is never written in, for the link could come next. Tests run as root; uid 4242 is nobody's.
+TEST_F(DocumentFileTest, ALinkAnotherUserPlantedIsNeitherReadNorWrittenThrough) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making a link another user's needs root";
+    }
+    const std::string valid = ValidDocument();
+    const fs::path victim = DocumentFile().parent_path() / "root-only";
+    fs::remove_all(victim);
+    fs::create_directories(victim);
+    fs::permissions(victim, fs::perms::owner_all);
+    std::ofstream(victim / "secret") << "root's own";
+    fs::rename(DocumentFile(), victim / "document");
+    fs::create_symlink(victim / "document", DocumentFile());
+    ASSERT_EQ(lchown(DocumentFile().c_str(), 4242, 4242), 0);
+    {
+        TestDoc doc;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(doc.OnOpenDocument(u""));
+        EXPECT_EQ(doc.m_chartDialog, nullptr) << "read through the planted link";
+        doc.OnCloseDocument();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("doliva: the document file " + DocumentFile().string() + " is not used (" +
+                            DocumentFile().string() + " is a link that belongs to user 4242"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
+    }
+    EXPECT_EQ(testsupport::ReadWholeFile(victim / "document"), valid);
+
+    // Written at close through a link planted after the start, and into a folder every user may write.
+    const fs::path shared = DocumentFile().parent_path() / "shared";
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    struct Case {
+        const char* what;
+        fs::path path;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a planted link", DocumentFile(), " is a link that belongs to user 4242"},
+        {"a folder every user may write", shared / "Doliva.pex", "can be written by every user (mode 1777)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDoc doc;
+        CSatelliteViewChartDialog dialog;
+        doc.m_chartDialog = &dialog;
+        doc.m_documentPath = CString(Utf8ToUtf16(c.path.string()).c_str());
+        testing::internal::CaptureStderr();
+        doc.OnCloseDocument();
+        doc.m_chartDialog = nullptr;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("could not be written ("), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    EXPECT_EQ(testsupport::ReadWholeFile(victim / "document"), valid);
+    EXPECT_EQ(testsupport::ReadWholeFile(victim / "secret"), "root's own");
+    EXPECT_TRUE(fs::is_empty(shared));
+    fs::remove(DocumentFile());
+    fs::remove_all(victim);
+    fs::remove_all(shared);
 }
 
 } // namespace

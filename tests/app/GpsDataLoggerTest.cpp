@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using apptest::Utc;
 
 namespace {
@@ -317,13 +319,27 @@ TEST_F(GpsDataLog, NewAndOpenCommandsAskForTheFileAndRememberItsFolder) {
 
 TEST_F(GpsDataLog, FailuresAreReportedOnceAndStopLogging) {
     std::ofstream(dir + "/plain", std::ios::binary) << "x";
+    // A log of a run as root is never written through a link another user planted (uid 4242, nobody's), nor
+    // in a folder every user may write, where such a link could come next.
+    std::filesystem::remove_all(dir + "/shared");
+    std::filesystem::remove(dir + "/planted.log");
+    std::filesystem::create_directories(dir + "/shared");
+    std::filesystem::permissions(dir + "/shared",
+                                 std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    std::filesystem::create_symlink(dir + "/plain", dir + "/planted.log");
+    const bool planted = lchown((dir + "/planted.log").c_str(), 4242, 4242) == 0;
     struct Case {
         const char* what;
         std::string path;
         const char* start;
+        const char* reason;
     } cases[] = {
-        {"full disk", "/dev/full", "Error while writing GPS log file\n\"/dev/full\"\nSysErr: "},
-        {"below a regular file", dir + "/plain/log.txt", "Error while opening GPS log file\n\""},
+        {"full disk", "/dev/full", "Error while writing GPS log file\n\"/dev/full\"\nSysErr: ", ""},
+        {"below a regular file", dir + "/plain/log.txt", "Error while opening GPS log file\n\"", ""},
+        {"a folder every user may write", dir + "/shared/log.txt", "Error while opening GPS log file\n\"",
+         "can be written by every user (mode 1777)"},
+        {"a link another user planted", dir + "/planted.log", "Error while opening GPS log file\n\"",
+         planted ? "is a link that belongs to user 4242" : ""},
     };
     for (const Case& c : cases) {
         apptest::FakeTimekeepingView v;
@@ -341,9 +357,12 @@ TEST_F(GpsDataLog, FailuresAreReportedOnceAndStopLogging) {
         EXPECT_EQ(v.boxes[0].rfind(c.start, 0), 0u) << v.boxes[0];
         EXPECT_NE(v.boxes[0].find("GPS logging stopped."), std::string::npos);
         EXPECT_EQ(v.boxes[0].find("Unknown error"), std::string::npos) << v.boxes[0];
+        EXPECT_NE(v.boxes[0].find(c.reason), std::string::npos) << v.boxes[0];
         EXPECT_EQ(std::count(v.rawLines.begin(), v.rawLines.end(), "ERROR: GPS log stopped"), 1) << c.what;
     }
     EXPECT_EQ(apptest::FakeTimekeepingView().boxes.size(), 0u);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir + "/plain"), "x");
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/shared"));
 }
 
 TEST_F(GpsDataLog, AFullDiskDuringBinaryLoggingIsReportedOnce) {

@@ -2,6 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "app/GpsTime.h"
+#include "appframe/SettingReport.h"
 #include "platform/registry/Registry.h"
 #include "receiver/AppProfileAccess.h"
 #include "support/FreshProfile.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,17 +88,28 @@ TEST_F(Averager, LoadsDefaultsAndRepairsInvalidProfileValues) {
     AppWriteProfileString(u"Averaging Data", u"Position Weight Limit", u"0");
     AppWriteProfileString(u"Averaging Data", u"HDOP Weight", u"100");
     AppWriteProfileString(u"Averaging Data", u"VDOP Weight", u"99");
+    testing::internal::CaptureStderr();
     CGpsNav nav(host);
+    const std::string said = testing::internal::GetCapturedStderr();
     double lat, lon, gps, msl;
     nav.GetReferencePosition(lat, lon, gps, msl);
     EXPECT_EQ(lat, 0.0);
     EXPECT_EQ(lon, 0.0);
     EXPECT_EQ(gps, 12.5);
     EXPECT_EQ(msl, 0.0);
-    EXPECT_EQ(Read(u"RefLocation", u"Latitude"), u"0.0000000000000000");
-    EXPECT_EQ(Read(u"RefLocation", u"Longitude"), u"0.0000000000000000");
+    // A reference that cannot be used is said and left as it was stored, for the person to mend: a figure
+    // written in its place would pass for one chosen.
+    EXPECT_EQ(Read(u"RefLocation", u"Latitude"), u"abc");
+    EXPECT_EQ(Read(u"RefLocation", u"Longitude"), u"-180");
     EXPECT_EQ(Read(u"RefLocation", u"GPS Altitude"), u"12.5 metres");
-    EXPECT_EQ(Read(u"RefLocation", u"MSL Altitude"), u"0.0000000000000000");
+    EXPECT_EQ(Read(u"RefLocation", u"MSL Altitude"), u"-1000.5");
+    EXPECT_NE(said.find("doliva: the setting RefLocation\\Latitude = abc is out of range (-90 to 90); 0 (no "
+                        "reference chosen) is used instead"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("doliva: the setting Averaging Data\\RMS Weight Limit = -5 is out of range"),
+              std::string::npos)
+        << said;
     const AveragingSettings& s = nav.Settings();
     EXPECT_EQ(s.rmsWeightLimit, 86400.0);
     EXPECT_EQ(Read(u"Averaging Data", u"RMS Weight Limit"), u"086400.0");
@@ -105,6 +119,28 @@ TEST_F(Averager, LoadsDefaultsAndRepairsInvalidProfileValues) {
     EXPECT_EQ(s.hdopWeight, 1.5);
     EXPECT_EQ(Read(u"Averaging Data", u"HDOP Weight"), u"01.5");
     EXPECT_EQ(s.vdopWeight, 99.0);
+}
+
+// A reference altitude no place on Earth has (1e12 m), or no number at all, is said with its key and what is
+// used instead, and never stored as 0: the stored text stays, and no reference counts as chosen.
+TEST_F(Averager, AReferenceAltitudeOffTheEarthIsSaidAndNotStored) {
+    for (const char16_t* stored : {u"1e12", u"nan", u"inf", u"-1e300", u"100000.5"}) {
+        SCOPED_TRACE(apptest::Narrow(CString(stored)));
+        ResetSettingReports();
+        AppWriteProfileString(u"RefLocation", u"GPS Altitude", stored);
+        testing::internal::CaptureStderr();
+        CGpsNav nav(host);
+        const std::string said = testing::internal::GetCapturedStderr();
+        double lat, lon, gps, msl;
+        nav.GetReferencePosition(lat, lon, gps, msl);
+        EXPECT_EQ(gps, 0.0);
+        EXPECT_EQ(Read(u"RefLocation", u"GPS Altitude"), stored);
+        EXPECT_NE(said.find("doliva: the setting RefLocation\\GPS Altitude = " +
+                            apptest::Narrow(CString(stored)) + " is out of range (-1000 to 100000 m)"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
+    }
 }
 
 TEST_F(Averager, ReferencePositionIsStoredWithMetresPerDegree) {
@@ -366,6 +402,7 @@ TEST_F(Averager, DamagedStoredAveragesStartOver) {
         {u"Averages - Position", u"1052631578947.5 8.5 400 350"},
         {u"Averages - Position", u"47.3 -180.5 400 350"},
         {u"Averages - Position", u"47.3 8.5 -1000.5 350"},
+        {u"Averages - Position", u"47.3 8.5 1000000000000 350"},
         {u"Averages - Position",
          u"47.3 8.5 400 1000000000000000000000000000000000000000000000000000000000000000000"
          u"0000000000000000000000000000000000000000000000000000000000000000000000000000"
@@ -388,7 +425,14 @@ TEST_F(Averager, DamagedStoredAveragesStartOver) {
             ASSERT_EQ(sound.GetPositionCount(), 2.0) << &c - damaged;
         }
         AppWriteProfileString(u"Averaging Data", c.key, c.text);
+        ResetSettingReports();
+        testing::internal::CaptureStderr();
         CGpsNav nav(host);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("doliva: the setting Averaging Data\\" + apptest::Narrow(CString(c.key)) + " = " +
+                            apptest::Narrow(CString(c.text)) + " is out of range"),
+                  std::string::npos)
+            << said;
         EXPECT_TRUE(nav.IsRestartPending()) << &c - damaged;
         EXPECT_EQ(nav.GetPositionCount(), 0.0) << &c - damaged;
         EXPECT_EQ(nav.GetAverageLatitude(), 0.0) << &c - damaged;
@@ -396,6 +440,19 @@ TEST_F(Averager, DamagedStoredAveragesStartOver) {
         Lock(nav);
         nav.UpdatePosition(47.3, 8.5, 400, 350, 0);
         EXPECT_EQ(nav.FormatAveragePosition(1), nav.FormatCurrentPosition(1)) << &c - damaged;
+    }
+}
+
+// A fix no place on Earth gives (a damaged message) is not averaged on.
+TEST_F(Averager, AFixOffTheEarthIsNotAveraged) {
+    CGpsNav nav(host);
+    Lock(nav);
+    nav.UpdatePosition(47.3, 8.5, 400, 350, 0);
+    const double count = nav.GetPositionCount();
+    for (const double altitude : {1e12, std::nan(""), -1e300, std::numeric_limits<double>::infinity()}) {
+        nav.UpdatePosition(47.3, 8.5, altitude, 350, 0);
+        EXPECT_EQ(nav.GetPositionCount(), count) << altitude;
+        EXPECT_EQ(nav.GetAverageAltitudeGps(), 400.0) << altitude;
     }
 }
 

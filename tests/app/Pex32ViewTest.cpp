@@ -42,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -650,6 +651,24 @@ TEST_F(Pex32ViewTest, AReceiverHeardFromAfterItsSetUpFailedIsSetUp) {
     ASSERT_TRUE(PumpUntil([&] { return ClockShown(view).Find(u"no time since") == 0; }))
         << "no set-up followed: " << apptest::Narrow(ClockShown(view));
     EXPECT_FALSE(view->IsInitialising());
+}
+
+// A set-up that throws ends as a failed set-up: the receiver commands come back, the person is told once,
+// and the next set-up runs.
+TEST_F(Pex32ViewTest, ASetUpThatThrowsEndsAsAFailedSetUp) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising(); }));
+    m_boxes.clear();
+    view->RunSetup([] { throw std::runtime_error("the port went away"); });
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising() && !m_boxes.empty(); }));
+    EXPECT_EQ(m_boxes,
+              (std::vector<std::u16string>{u"The receiver's set-up failed (the port went away).\nSet it "
+                                           u"up again with Edit > Set GPS Receiver Interface."}));
+    bool ranNext = false;
+    view->RunSetup([&] { ranNext = true; });
+    EXPECT_TRUE(PumpUntil([&] { return ranNext && !view->IsInitialising(); }));
 }
 
 TEST_F(Pex32ViewTest, RestartTimersActOnlyWithAutoRestart) {

@@ -62,3 +62,15 @@ TEST_F(ProgramDataFolderTest, TheSettingsDirectoryHoldsThemWhenGiven) {
     EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), root / "settings" / "Doliva.pex");
     EXPECT_EQ(ProgramDataFolder(places), root / "settings");
 }
+
+// A service started with no home keeps its files in the state folder systemd made for it, and with none has
+// no folder at all: never a folder every user may write, as /tmp, where another could plant a link.
+TEST_F(ProgramDataFolderTest, WithNoHomeOnlyTheServicesStateFolderServes) {
+    places.home.clear();
+    places.stateDir = root / "state";
+    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), root / "state" / "Doliva.pex");
+    EXPECT_EQ(ProgramDataFolder(places), root / "state");
+    places.stateDir.clear();
+    EXPECT_EQ(DocumentFileIn(places, "Doliva.pex"), fs::path());
+    EXPECT_EQ(ProgramDataFolder(places), fs::path());
+}

@@ -4,6 +4,7 @@
 #include "platform/display/Rendezvous.h"
 #include "platform/display/WindowApi.h"
 #include "platform/kernel/FileLock.h"
+#include "support/AccessList.h"
 #include "support/ChildProcess.h"
 #include "support/FreshProfile.h"
 #include "support/PrivateXServer.h"
@@ -76,6 +77,22 @@ fs::path FreshDir(const std::string& name, fs::perms perms = fs::perms::owner_al
     fs::create_directories(dir);
     fs::permissions(dir, perms);
     return dir;
+}
+
+// A folder root may write and others only read and enter.
+constexpr fs::perms kRootOnlyFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec;
+
+// The built program placed in `folder` (a hard link, or a copy across file systems), so that a test decides
+// who could write the folders above it rather than where the checkout lies.
+fs::path ProgramIn(const fs::path& folder) {
+    const fs::path program = folder / "doliva";
+    std::error_code ec;
+    fs::create_hard_link(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", program, ec);
+    if (ec) {
+        fs::copy_file(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", program);
+    }
+    return program;
 }
 
 // The service manager's end of NOTIFY_SOCKET: a datagram socket in the scratch directory.
@@ -181,7 +198,10 @@ TEST(ProgramProcess, HeadlessItSaysSoOnceAndAPortThatCannotOpenNamesItsDevice) {
 
 // The switches end the program at once with their message box; the unit is written and deleted.
 TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
-    ProgramRun install({"-INSTALL", "-remove"}, "install");
+    // The program in a folder only root writes, wherever the checkout lies.
+    const fs::path program = ProgramIn(FreshDir("installed", kRootOnlyFolder));
+    testsupport::ChildProcess install({program.string(), "-INSTALL", "-remove"}, {"DOLIVA_DISPLAY=headless"},
+                                      testsupport::ScratchDir() / "install");
     ASSERT_EQ(install.Wait(60s), 0) << install.Stderr();
     EXPECT_NE(install.Stderr().find("Completed"), std::string::npos) << install.Stderr();
     EXPECT_NE(install.Stderr().find("Created service DolivaService"), std::string::npos) << install.Stderr();
@@ -189,8 +209,16 @@ TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
     ASSERT_TRUE(fs::exists(UnitFile()));
     const std::string unit = testsupport::ReadWholeFile(UnitFile());
     EXPECT_NE(unit.find("Description=Doliva Service"), std::string::npos) << unit;
-    EXPECT_NE(unit.find("/app/doliva"), std::string::npos) << unit;
+    EXPECT_NE(unit.find("ExecStart=" + fs::canonical(program).string() + "\n"), std::string::npos) << unit;
     EXPECT_NE(MachineHive().find("Services\\DolivaService\\Parameters]"), std::string::npos) << MachineHive();
+    // The unit an install puts beside the program is this very one: the same confinement, the same state
+    // folder.
+    const fs::path packaged = testsupport::ScratchDir() / "packaged.service";
+    const std::string command = "'" + std::string(DOLIVA_BINARY_DIR) + "/app/doliva-service-unit' '" +
+                                fs::canonical(program).string() +
+                                "' > '" + packaged.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(testsupport::ReadWholeFile(packaged), unit);
 
     // Every refusal and failure ends non-zero, its reason in words, never a bare number.
     ProgramRun again({"\"-install\""}, "again");
@@ -230,12 +258,7 @@ TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
 // the reason, a non-zero exit code and no unit written.
 TEST(ProgramProcess, InstallRefusesAProgramOthersCouldChange) {
     const fs::path open = FreshDir("open-folder", fs::perms::all);
-    const fs::path program = open / "doliva";
-    std::error_code ec;
-    fs::create_hard_link(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", program, ec);
-    if (ec) {
-        fs::copy_file(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", program);
-    }
+    const fs::path program = ProgramIn(open);
     testsupport::ChildProcess install({program.string(), "-install"}, {"DOLIVA_DISPLAY=headless"},
                                       testsupport::ScratchDir() / "refused");
     ASSERT_EQ(install.Wait(60s), 1) << install.Stderr();
@@ -245,9 +268,25 @@ TEST(ProgramProcess, InstallRefusesAProgramOthersCouldChange) {
         << install.Stderr();
     EXPECT_FALSE(fs::exists(UnitFile()));
     fs::remove_all(open);
+
+    // A folder whose access control list lets another user write it, its mode though 0755.
+    const fs::path listed = FreshDir("listed-folder", kRootOnlyFolder);
+    ASSERT_TRUE(testsupport::GrantWriteByAccessList(listed, 4242)) << std::strerror(errno);
+    testsupport::ChildProcess listedInstall({ProgramIn(listed).string(), "-install"},
+                                            {"DOLIVA_DISPLAY=headless"},
+                                            testsupport::ScratchDir() / "refused-listed");
+    ASSERT_EQ(listedInstall.Wait(60s), 1) << listedInstall.Stderr();
+    EXPECT_NE(listedInstall.Stderr().find("Failed to create service DolivaService (the folder " +
+                                          listed.string() +
+                                          " can be written by user 4242 (its access control list))"),
+              std::string::npos)
+        << listedInstall.Stderr();
+    EXPECT_FALSE(fs::exists(UnitFile()));
+    fs::remove_all(listed);
 }
 
-// A second start finds the running program's frame, brings it forward and ends at once.
+// A second start finds the running program's frame, brings it forward and ends at once, saying why; without
+// a display nobody sees the frame come forward, so the start failed: it ends non-zero.
 TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     ProgramRun first({"-noservice"}, "first");
     HWND frame = nullptr;
@@ -259,7 +298,10 @@ TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     ASSERT_NE(frame, nullptr) << first.Stderr();
 
     ProgramRun second({"-noservice"}, "second");
-    EXPECT_EQ(second.Wait(60s), 0) << second.Stderr();
+    EXPECT_EQ(second.Wait(60s), 1) << second.Stderr();
+    EXPECT_NE(second.Stderr().find("doliva: Doliva is running already in this session (without a display"),
+              std::string::npos)
+        << second.Stderr();
     EXPECT_TRUE(first.Running());
     EXPECT_FALSE(::IsIconic(frame));
 }
@@ -295,7 +337,7 @@ TEST(ProgramProcess, SecondStartOnADisplayEndsCleanly) {
 }
 
 // Copies started at the same moment: the lock taken before looking for the other's frame leaves exactly one
-// running; the others end at once, as a second start does.
+// running; the others end at once, as a second start does (non-zero and saying why, without a display).
 TEST(ProgramProcess, CopiesStartedTogetherLeaveOneRunning) {
     std::vector<std::unique_ptr<ProgramRun>> runs;
     for (int i = 0; i < 6; ++i) {
@@ -319,7 +361,9 @@ TEST(ProgramProcess, CopiesStartedTogetherLeaveOneRunning) {
         if (run->Running()) {
             ++stillRunning;
         } else {
-            EXPECT_EQ(run->Wait(0s), 0) << run->Stderr();
+            // Headless, a copy that only found the running one did not do what was asked, and says so.
+            EXPECT_EQ(run->Wait(0s), 1) << run->Stderr();
+            EXPECT_NE(run->Stderr().find("Doliva is running already"), std::string::npos) << run->Stderr();
         }
     }
     EXPECT_EQ(stillRunning, 1);
@@ -379,8 +423,8 @@ TEST(ProgramProcess, SettingsThatCannotBeSavedAreToldAtStartAndTheProgramRunsOn)
     EXPECT_EQ(errors.find("cannot be saved"), errors.rfind("cannot be saved")) << "told once: " << errors;
 }
 
-// A settings file cut to nothing is damage: told at start in the words the box shows (standard error is not
-// seen from the desktop), and the settings start from the last good copy, which stays whole.
+// A settings file cut to nothing is damage: told once at start (without a display, standard error shows the
+// box, so the box is not shown besides), and the settings start from the last good copy, which stays whole.
 TEST(ProgramProcess, ADamagedSettingsFileIsToldAtStartAndTheLastGoodCopyKept) {
     const fs::path config = testsupport::ScratchDir() / "damaged-settings";
     fs::create_directories(config);
@@ -389,10 +433,13 @@ TEST(ProgramProcess, ADamagedSettingsFileIsToldAtStartAndTheLastGoodCopyKept) {
     std::ofstream(config / "user.reg.last-good") << good;
     std::ofstream(config / "user.reg").flush();
     ProgramRun run({"-noservice"}, "damaged", {"DOLIVA_CONFIG_DIR=" + config.string()});
-    ASSERT_TRUE(run.WaitForStderr("The settings file " + (config / "user.reg").string() +
+    ASSERT_TRUE(run.WaitForStderr("doliva: the settings file " + (config / "user.reg").string() +
                                   " is damaged (it is empty)"))
         << run.Stderr();
+    ASSERT_TRUE(run.WaitForStderr("doliva: running headless")) << run.Stderr();
     EXPECT_TRUE(run.Running()) << run.Stderr();
+    const std::string errors = run.Stderr();
+    EXPECT_EQ(errors.find("is damaged"), errors.rfind("is damaged")) << "told once: " << errors;
     EXPECT_NE(testsupport::ReadWholeFile(config / "user.reg").find("\"Mine\"=dword:00000007"),
               std::string::npos);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/CPortDialog.h"
 
 #include "DialogTestSupport.h"
+#include "appframe/SettingReport.h"
 #include "platform/serial/PortMap.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,52 @@ TEST_F(PortDialog, StoredModeThatIsNotListedBecomesSearch) {
         CPortDialog dlg;
         EXPECT_EQ(dlg.m_modeText, kept);
         EXPECT_EQ(Stored(kPortSection, u"PEX Mode"), kept);
+    }
+}
+
+// A stored value the program cannot use is said once, with its key, the value found and the one used, and
+// only then replaced in the file.
+TEST_F(PortDialog, AStoredValueReplacedIsSaidWithWhatWasFoundAndWhatIsUsed) {
+    Store(u"COM Ports", u"COM1");
+    struct Case {
+        const char16_t* key;
+        const char16_t* stored;
+        bool asNumber;
+        std::string said;
+    };
+    const Case cases[] = {
+        {u"PEX Mode", u"Bogus Mode", false,
+         "the setting GPS Interface\\PEX Mode = Bogus Mode is out of range (one of Search,"},
+        {u"Port Rate", u"42", true,
+         "the setting GPS Interface\\Port Rate = 42 is out of range (0 to 9, the rates "
+         "300 to 115200); 3 (4800) is used instead"},
+        {u"Port", u"/dev/ttyUSB0", false,
+         "the setting GPS Interface\\Port = /dev/ttyUSB0 is out of range (COM1 "
+         "to COM128, or TCP/IP; a device is given a COM name by DOLIVA_COMn); "
+         "COM1 is used instead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        ResetSettingReports();
+        if (c.asNumber) {
+            AppWriteProfileInt(kPortSection, c.key, 42);
+        } else {
+            Store(c.key, c.stored);
+        }
+        doliva::registry::DropCachedHives();
+        testing::internal::CaptureStderr();
+        {
+            CPortDialog dlg;
+            dlg.OnInitDialog(); // the opening's own look at the values says nothing again
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("doliva: " + c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << "said once: " << said;
+        if (c.asNumber) {
+            EXPECT_EQ(AppGetProfileInt(kPortSection, c.key, -1), 3);
+        } else {
+            EXPECT_NE(Stored(kPortSection, c.key), CString(c.stored));
+        }
     }
 }
 

@@ -214,6 +214,45 @@ TEST_F(RegistryTest, ASettingsFileBehindALinkIsWrittenWhereTheLinkLeads) {
     EXPECT_NE(access((kept + "/doliva.reg.tmp").c_str(), F_OK), 0);
 }
 
+// A run as root never reads or writes its settings through a link another user planted (uid 4242, nobody's:
+// it could lead to a file of root's), nor in a folder every user may write, where such a link could come
+// next. The settings are kept in memory, and the file the link leads to is untouched.
+TEST_F(RegistryTest, SettingsAreNeverWrittenThroughAnotherUsersLinkNorInAFolderEveryoneWrites) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making a link another user's needs root";
+    }
+    const std::string victim = m_dir + "/root-only";
+    ASSERT_EQ(mkdir(victim.c_str(), 0700), 0);
+    WriteBytes(victim + "/secret", "root's own");
+    ASSERT_EQ(symlink((victim + "/secret").c_str(), m_userHive.c_str()), 0);
+    ASSERT_EQ(lchown(m_userHive.c_str(), 4242, 4242), 0);
+    DropCachedHives();
+    testing::internal::CaptureStderr();
+    {
+        Key key;
+        ASSERT_EQ(Create(u"Software\\Planted", key.Out()), ERROR_SUCCESS);
+        ASSERT_EQ(SetDword(key, u"New", 2), ERROR_SUCCESS);
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(m_userHive + " is a link that belongs to user 4242"), std::string::npos) << said;
+    EXPECT_EQ(ReadBytes(victim + "/secret"), "root's own");
+
+    unlink(m_userHive.c_str());
+    ASSERT_EQ(chmod(m_dir.c_str(), 01777), 0);
+    DropCachedHives();
+    testing::internal::CaptureStderr();
+    {
+        Key key;
+        ASSERT_EQ(Create(u"Software\\Shared", key.Out()), ERROR_SUCCESS);
+    }
+    said = testing::internal::GetCapturedStderr();
+    chmod(m_dir.c_str(), 0700);
+    EXPECT_NE(said.find("the folder " + m_dir + " can be written by every user (mode 1777)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(access(m_userHive.c_str(), F_OK), 0);
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingTogetherBothSurvive) {
     {
         Key key;
@@ -643,6 +682,54 @@ TEST_F(RegistryTest, ALostSettingsFileIsReplacedByItsLastGoodCopyAndSaid) {
         ASSERT_EQ(lstat(m_userHive.c_str(), &st), 0);
         EXPECT_EQ(S_ISLNK(st.st_mode), c.link) << "the link was replaced by a file";
     }
+}
+
+// The copy outlives the start after: the settings the program wrote over a lost file (defaults), or a file
+// that lost settings the copy holds, never replace it; each start says why it is kept, once, with the first
+// setting lost. A copy removed by hand is made again.
+TEST_F(RegistryTest, TheLastGoodCopyIsNeverReplacedByDefaultsOrByAFileThatLostSettings) {
+    const std::string copyPath = m_userHive + ".last-good";
+    const std::string damaged = std::string(kUserSettings) + "\"bad\"=dword:zz\n";
+    struct Case {
+        const char* what;
+        std::string copy;
+        std::string file; // none: deleted, and the program writes its own settings at the first start
+        std::string said;
+    } cases[] = {
+        {"a damaged copy", damaged, "", "cannot be used (it is damaged at line"},
+        {"a copy holding a setting the file lacks", kUserSettings,
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Time Sync]\n",
+         "lacks 1 setting its last good copy " + copyPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        WriteBytes(copyPath, c.copy);
+        if (c.file.empty()) {
+            DropCachedHives();
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(WriteOther(640), ERROR_SUCCESS);
+            testing::internal::GetCapturedStderr();
+            doliva::registry::TakeUserHiveDamageNotice();
+        } else {
+            WriteBytes(m_userHive, c.file);
+        }
+        for (int start = 0; start < 2; ++start) {
+            DropCachedHives();
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(WriteOther(static_cast<DWORD>(start + 1)), ERROR_SUCCESS);
+            const std::string report = testing::internal::GetCapturedStderr();
+            EXPECT_NE(report.find(c.said), std::string::npos) << report;
+            EXPECT_EQ(report.find("doliva:"), report.rfind("doliva:")) << "said once: " << report;
+            EXPECT_EQ(ReadBytes(copyPath), c.copy) << "the copy was written over";
+            doliva::registry::TakeUserHiveDamageNotice();
+        }
+    }
+    std::remove(copyPath.c_str());
+    DropCachedHives();
+    ASSERT_EQ(WriteOther(7), ERROR_SUCCESS);
+    EXPECT_EQ(ReadBytes(copyPath), ReadBytes(m_userHive));
 }
 
 // A first start (no file, no copy) loses nothing: the copy is made with the first write. Settings read

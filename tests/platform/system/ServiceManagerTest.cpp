@@ -1,10 +1,13 @@
 // Installing and removing services as unit files in a private unit directory.
 
 #include "SystemTestSupport.h"
+#include "support/AccessList.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastErrorDetail.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <mutex>
@@ -167,13 +170,40 @@ TEST_F(ServiceManagerTest, AProgramOthersCouldChangeIsNamedWithWhoCould) {
         cases.push_back({"a folder its group may write", grouped, ""});
         cases.back().problem = "the folder " + base + "/group-writable can be written by the group";
     }
+    // An access control list grants as the mode does: a user or group it names with the right to write (not
+    // taken away by its mask) could change the file as surely as its owner.
+    const std::string aclFile = program("acl-file", 0755, 0755);
+    const std::string aclFolder = program("acl-folder", 0755, 0755);
+    const std::string aclMasked = program("acl-masked", 0755, 0755);
+    if (testsupport::GrantWriteByAccessList(aclFile, 4242) &&
+        testsupport::GrantWriteByAccessList(base + "/acl-folder", 4243, true) &&
+        testsupport::GrantWriteByAccessList(aclMasked, 4242, false, 5)) {
+        cases.push_back({"a file a list lets another user write", aclFile,
+                         "the program " + aclFile + " can be written by user "});
+        cases.push_back({"a folder a list lets another group write", aclFolder,
+                         "the folder " + base + "/acl-folder can be written by the group "});
+        cases.push_back({"a list whose mask takes the right away", aclMasked, ""});
+    } else {
+        ADD_FAILURE() << "the scratch folder keeps no access control lists: " << std::strerror(errno);
+    }
+    // A sticky folder every user may write (as /tmp) cannot have a root-owned entry replaced by anyone else.
+    mkdir((base + "/sticky").c_str(), 0755);
+    chmod((base + "/sticky").c_str(), 01777);
+    mkdir((base + "/sticky/root-owned").c_str(), 0755);
+    WriteWholeFile(base + "/sticky/root-owned/doliva", "");
+    chmod((base + "/sticky/root-owned/doliva").c_str(), 0755);
+    cases.push_back(
+        {"a root-owned folder in a sticky one every user may write", base + "/sticky/root-owned/doliva", ""});
+    mkdir((base + "/sticky-self").c_str(), 0755);
+    chmod((base + "/sticky-self").c_str(), 01777);
+    cases.push_back({"a sticky folder every user may write is itself refused", base + "/sticky-self",
+                     "the program " + base + "/sticky-self can be written by every user (mode 1777)"});
     // Reached through a link, the file it leads to is the one judged.
     symlink((base + "/open-file/doliva").c_str(), (base + "/link").c_str());
     cases.push_back({"a link to a file everyone may write", base + "/link", cases.front().problem});
     cases.push_back({"missing", base + "/none/doliva", "cannot be found: No such file or directory"});
-    std::error_code ec;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    cases.push_back({"this test program, in a tree only its owner writes", self, ""});
+    // The test's own scratch folder decides who could write above, not where the checkout lies.
+    cases.push_back({"a program in folders only root writes", program("safe", 0755, 0755), ""});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string problem = ServiceProgramWriteProblem(c.program);

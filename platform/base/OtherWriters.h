@@ -1,0 +1,20 @@
+// Who besides root and the process itself could change a file or folder: a program run with rights its users
+// lack (a service), or a file of root's written where another user could swap it for a link, would hand
+// those rights to whoever could. Modes, owners and POSIX access control lists are all read.
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+// Why the file or folder `path` (links followed) and the folders above it could be changed by someone other
+// than root or `self` (with `selfGroup`, when `self` is not root): an owner, a group, every user, or a user
+// or group an access control list names. `what` names `path` in the words ("the program ", "the folder "). A
+// folder above `path` that every user may write but whose sticky bit is set (as /tmp) is no problem: the
+// entry below it belongs to root or `self` (else that is the problem), and the sticky bit keeps the others
+// from renaming or removing it. `path` itself is judged without that allowance. Empty when nobody else can.
+std::string OtherWritersProblem(const std::string& path, const std::string& what, uid_t self,
+                                gid_t selfGroup);
+
+// The same for this process's effective user and group.
+std::string OtherWritersProblem(const std::string& path, const std::string& what);
