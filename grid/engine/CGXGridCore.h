@@ -1275,7 +1275,10 @@ protected:
 
     std::map<std::pair<ROWCOL, ROWCOL>, CGXStyle*> m_styleCache;
     std::list<CGXStyle*> m_styleFreeList;
-    std::unique_ptr<CGXStyle> m_pCurrentCellStyle;
+    // Styles composed for the current cell. A control may drop the current cell's style while a paint still
+    // draws with it, so each stays until the caches are freed; the pointer names the newest.
+    std::vector<std::unique_ptr<CGXStyle>> m_currentCellStyles;
+    CGXStyle* m_pCurrentCellStyle = nullptr;
     std::unique_ptr<CGXStyle> m_pValueScratch;
     BOOL m_bCacheCurrentCellStyle = TRUE;
     BOOL m_bSuspendCurrentCellStyle = FALSE;
