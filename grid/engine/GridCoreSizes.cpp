@@ -480,8 +480,12 @@ CRect CGXGridCore::CalcRangeRectCovered(ROWCOL top, ROWCOL left, ROWCOL bottom, 
     return ComputeCellRangeRect(range.top, range.left, range.bottom, range.right);
 }
 
+// Merged blocks and floated text reach over their neighbours: what redraws a cell redraws them whole.
 CRect CGXGridCore::CalcRangeRectSpanned(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
-    return CalcRangeRectCovered(top, left, bottom, right);
+    CGXRange range(top, left, bottom, right);
+    ExpandRangeToMergedCells(range);
+    ExpandRangeToFloatedCells(range);
+    return CalcRangeRectCovered(range.top, range.left, range.bottom, range.right);
 }
 
 CRect CGXGridCore::CalcCellRectSpanned(ROWCOL row, ROWCOL col) {
@@ -717,8 +721,15 @@ void CGXGridCore::SetGridCursor(UINT resourceId, LPCTSTR systemId) {
         if (!cursor) {
             cursor = ::LoadCursorW(nullptr, systemId);
         }
+        // A resource cursor is a new object at each load: the one it replaces goes once it is off the screen.
+        const HCURSOR previous = m_hLastCursor;
         m_nLastCursorId = resourceId;
         m_hLastCursor = cursor;
+        ::SetCursor(m_hLastCursor);
+        if (previous && previous != cursor) {
+            ::DestroyCursor(previous);
+        }
+        return;
     }
     ::SetCursor(m_hLastCursor);
 }
