@@ -651,9 +651,9 @@ UINT CGXGridCore::CursorIdAt(POINT point) {
     const WORD rowFlags = m_pParam ? m_pParam->m_wRowResizeFlags : 0;
     switch (code) {
     case kHitColEdge:
-        return (colFlags & kResizeMask) && HasUserResizeFeature() ? IDC_GRID_SIZE_COLUMN : 0;
+        return (colFlags & kResizeMask) && HasUserResizeFeature(FALSE) ? IDC_GRID_SIZE_COLUMN : 0;
     case kHitRowEdge:
-        return (rowFlags & kResizeMask) && HasUserResizeFeature() ? IDC_GRID_SIZE_ROW : 0;
+        return (rowFlags & kResizeMask) && HasUserResizeFeature(TRUE) ? IDC_GRID_SIZE_ROW : 0;
     case kHitHeader:
         if (row == 0 && col > 0 && m_pParam->TestSelectionFlags(2) &&
             !(m_pParam->m_bDragCols && m_pParam->m_selectedRanges.ContainsCell(0, col))) {
