@@ -98,14 +98,19 @@ TEST_F(StructureTest, InsertingAndRemovingMoveTheCurrentCellAndTheSizes) {
     EXPECT_EQ(col, 3u);
 }
 
-// Notes whether a scroll-bar update was asked to repaint.
+// Notes whether a scroll-bar update was asked to repaint, and the data source's undo modes asked for.
 class ScrollbarUpdateGrid : public TestGrid {
 public:
     void UpdateScrollbars(BOOL noRepaint, BOOL onlyIfCountsChanged) override {
         repainting = repainting || !noRepaint;
         TestGrid::UpdateScrollbars(noRepaint, onlyIfCountsChanged);
     }
+    BOOL SetDataUndoMode(BOOL on) override {
+        ++undoModes;
+        return TestGrid::SetDataUndoMode(on);
+    }
     bool repainting = false;
+    int undoModes = 0;
 };
 
 // Removing lines repaints the scroll bars' bands itself unless the window was updated at once.
@@ -121,8 +126,10 @@ TEST(RemoveLinesTest, TheScrollBarsAreRepaintedUnlessTheWindowWasUpdatedAtOnce) 
     } cases[] = {{1, true}, {2, false}, {3, false}};
     for (const Case& c : cases) {
         grid.repainting = false;
+        grid.undoModes = 0;
         ASSERT_TRUE(grid.RemoveRows(1, 1, c.flags));
         EXPECT_EQ(grid.repainting, c.repainting) << "flags " << c.flags;
+        EXPECT_EQ(grid.undoModes, 2) << "the data source's undo mode set and restored through the grid";
     }
     AfxDeleteTempMaps();
 }
