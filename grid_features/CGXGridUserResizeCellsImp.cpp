@@ -175,8 +175,8 @@ BOOL CGXGridUserResizeCellsImp::OnStartTracking(CGXGridCore* grid, ROWCOL row, R
     const GridLineAxis across(mode != 1);
     const ROWCOL line = mode == 1 ? row : col;
     const WORD flags = ResizeFlagsOf(*param, axis);
-    if ((line <= axis.Headers(grid) && (flags & kResizeNoHeaders)) || !grid->HasUserResizeFeature() ||
-        !ResizeAllowedLine(grid, axis, line)) {
+    if ((line <= axis.Headers(grid) && (flags & kResizeNoHeaders)) ||
+        !grid->HasUserResizeFeature(mode == 1) || !ResizeAllowedLine(grid, axis, line)) {
         return FALSE;
     }
     CGXGridCore::UserResizeState& state = grid->m_userResize;
@@ -452,7 +452,8 @@ void CGXGridUserResizeCellsImp::ApplySize(CGXGridCore* grid, const GridLineAxis&
 
 BOOL CGXGridUserResizeCellsImp::RestoreDefaultOrShow(CGXGridCore* grid, const GridLineAxis& axis, ROWCOL line) {
     const CGXGridParam* param = grid->GetParam();
-    if (!param || !(ResizeFlagsOf(*param, axis) & kResizeAllowed) || !grid->HasUserResizeFeature()) {
+    if (!param || !(ResizeFlagsOf(*param, axis) & kResizeAllowed) ||
+        !grid->HasUserResizeFeature(axis.IsRows())) {
         return FALSE;
     }
     if ((ResizeFlagsOf(*param, axis) & kResizeChangesDefault) && line != 0) {

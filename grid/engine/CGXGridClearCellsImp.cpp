@@ -22,8 +22,9 @@ BOOL CGXGridClearCellsImp::CanClear(CGXGridCore* grid) {
     if (param && param->m_bRangeClipboard) {
         return TRUE;
     }
-    CGXRangeList selected;
-    return grid->GetSelectedRangeList(selected, TRUE);
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    return grid->GetCurrentCell(row, col);
 }
 
 BOOL CGXGridClearCellsImp::Clear(CGXGridCore* grid, BOOL styleOnly) {

@@ -75,6 +75,13 @@ CGXGridCore::~CGXGridCore() {
     // Feature objects have virtual destructors: whatever they own goes with them.
     m_autoDeleteList.clear();
     m_pAppState->UnregisterGrid(this);
+    // The last resource cursor goes with the grid; the arrow takes its place on the screen.
+    if (m_hLastCursor) {
+        if (::GetCursor() == m_hLastCursor) {
+            ::SetCursor(m_hArrowCursor);
+        }
+        ::DestroyCursor(m_hLastCursor);
+    }
 }
 
 void CGXGridCore::InitializeGrid() {

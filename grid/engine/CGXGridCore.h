@@ -284,10 +284,10 @@ public:
     virtual void RemoveCommand(int ctCmd);
     virtual BOOL ExecuteCommand(CObject* command, int ctCmd);
     virtual void SetAdvancedUndoCell(ROWCOL row, ROWCOL col, BOOL setCurrent = TRUE);
-    BOOL SetDataUndoMode(BOOL on);
-    CObject* GetDataUndoInfo();
-    BOOL ApplyDataUndoInfo(CObject* info, BOOL flag, int extra);
-    void DiscardDataUndoInfo();
+    virtual BOOL SetDataUndoMode(BOOL on);
+    virtual CObject* GetDataUndoInfo();
+    virtual BOOL ApplyDataUndoInfo(CObject* info, BOOL flag, int extra);
+    virtual void DiscardDataUndoInfo();
     // The undo feature when a change of this command type is to be recorded: installed, undo enabled and
     // not a rollback.
     CGXAbstractCommandFactory* RecordingFactory(int ctCmd);
@@ -484,11 +484,15 @@ public:
     virtual int HitTestSelectionFrame(ROWCOL row, ROWCOL col, POINT point, const RECT& cellRect);
     // The user-resize feature's tracking, which also runs without the mouse: mode 1 a row height, 2 a column
     // width; the size is the new width (cx) or height (cy) in pixels. FALSE and nothing without the feature.
-    BOOL BeginTrackSize(ROWCOL row, ROWCOL col, int mode);
-    void TrackSize(ROWCOL row, ROWCOL col, int mode, SIZE& size);
-    void EndTrackSize(ROWCOL row, ROWCOL col, int mode, SIZE& size);
-    void CancelTrackSize();
-    BOOL HasUserResizeFeature() const { return m_features[kFeatureUserResizeCells] != nullptr; }
+    virtual BOOL BeginTrackSize(ROWCOL row, ROWCOL col, int mode);
+    virtual void TrackSize(ROWCOL row, ROWCOL col, int mode, SIZE& size);
+    virtual void EndTrackSize(ROWCOL row, ROWCOL col, int mode, SIZE& size);
+    virtual void CancelTrackSize();
+    // Whether rows (TRUE) or columns (FALSE) can be resized with the mouse at all.
+    virtual BOOL HasUserResizeFeature(BOOL rows) const {
+        (void)rows;
+        return m_features[kFeatureUserResizeCells] != nullptr;
+    }
     // Hooks of mouse resizing: whether a row or column may be resized, and each size while tracking and
     // at its end.
     virtual BOOL CanResizeRow(ROWCOL) { return TRUE; }
@@ -502,9 +506,9 @@ public:
     // The cursor resource for a point (0 for the arrow), as UpdateCursor would show it.
     virtual UINT CursorIdAt(POINT point);
     BOOL ShowsCursorsAsActiveView();
-    void UpdateCursor(POINT point);
-    void RefreshCursor(UINT forcedId);
-    void SetGridCursor(UINT resourceId, LPCTSTR systemId);
+    virtual void UpdateCursor(POINT point);
+    virtual void RefreshCursor(UINT forcedId);
+    virtual void SetGridCursor(UINT resourceId, LPCTSTR systemId);
     virtual void SetZoom(int percent, UINT flags = 1);
     virtual int GetZoom();
     virtual BOOL StoreZoom(int percent, BOOL hint = TRUE);
@@ -1046,13 +1050,18 @@ public:
 
     // ---- Keys
     virtual BOOL OnGridKeyDown(UINT key, UINT repeat, UINT flags);
+    virtual BOOL OnGridKeyUp(UINT, UINT, UINT) { return FALSE; }
     virtual BOOL OnGridChar(UINT key, UINT repeat, UINT flags);
     virtual BOOL OnGridCharText(const CString&, UINT, UINT) { return FALSE; }
+    virtual BOOL OnGridDeadChar(UINT, UINT, UINT) { return FALSE; }
     virtual BOOL OnGridSysKeyDown(UINT key, UINT repeat, UINT flags);
+    virtual BOOL OnGridSysKeyUp(UINT, UINT, UINT) { return FALSE; }
+    virtual BOOL OnGridSysChar(UINT, UINT, UINT) { return FALSE; }
+    virtual BOOL OnGridSysDeadChar(UINT, UINT, UINT) { return FALSE; }
     // Directions: 1 up, 2 left, 3 down, 4 right, 5 page down, 6 page up, 7 first row, 8 last row, 9 first
     // column, 10 last column, 11 first cell, 12 last cell.
     virtual BOOL ProcessMoveKey(int direction, int count);
-    BOOL MoveCurrentCell(int direction, int count = 1, BOOL select = TRUE);
+    virtual BOOL MoveCurrentCell(int direction, int count = 1, BOOL select = TRUE);
 
 private:
     // The steps of MoveCurrentCell over what the move carries (GridCoreKeys.cpp).
@@ -1275,7 +1284,10 @@ protected:
 
     std::map<std::pair<ROWCOL, ROWCOL>, CGXStyle*> m_styleCache;
     std::list<CGXStyle*> m_styleFreeList;
-    std::unique_ptr<CGXStyle> m_pCurrentCellStyle;
+    // Styles composed for the current cell. A control may drop the current cell's style while a paint still
+    // draws with it, so each stays until the caches are freed; the pointer names the newest.
+    std::vector<std::unique_ptr<CGXStyle>> m_currentCellStyles;
+    CGXStyle* m_pCurrentCellStyle = nullptr;
     std::unique_ptr<CGXStyle> m_pValueScratch;
     BOOL m_bCacheCurrentCellStyle = TRUE;
     BOOL m_bSuspendCurrentCellStyle = FALSE;

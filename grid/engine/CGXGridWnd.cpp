@@ -38,6 +38,8 @@ ON_WM_CHAR()
 ON_WM_SYSKEYDOWN()
 ON_WM_SYSKEYUP()
 ON_WM_SYSCHAR()
+ON_WM_DEADCHAR()
+ON_WM_SYSDEADCHAR()
 ON_WM_LBUTTONDOWN()
 ON_WM_MBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
@@ -206,6 +208,14 @@ void CGXGridWnd::OnSysKeyUp(UINT key, UINT repeat, UINT flags) {
 
 void CGXGridWnd::OnSysChar(UINT key, UINT repeat, UINT flags) {
     KeyToEngine(WM_SYSCHAR, key, repeat, flags);
+}
+
+void CGXGridWnd::OnDeadChar(UINT key, UINT repeat, UINT flags) {
+    KeyToEngine(WM_DEADCHAR, key, repeat, flags);
+}
+
+void CGXGridWnd::OnSysDeadChar(UINT key, UINT repeat, UINT flags) {
+    KeyToEngine(WM_SYSDEADCHAR, key, repeat, flags);
 }
 
 void CGXGridWnd::TakeFocusForClick() {

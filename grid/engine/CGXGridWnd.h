@@ -56,6 +56,8 @@ protected:
     void OnSysKeyDown(UINT key, UINT repeat, UINT flags);
     void OnSysKeyUp(UINT key, UINT repeat, UINT flags);
     void OnSysChar(UINT key, UINT repeat, UINT flags);
+    void OnDeadChar(UINT key, UINT repeat, UINT flags);
+    void OnSysDeadChar(UINT key, UINT repeat, UINT flags);
     void OnLButtonDown(UINT flags, CPoint point);
     void OnMButtonDown(UINT flags, CPoint point);
     void OnRButtonDown(UINT flags, CPoint point);

@@ -60,7 +60,7 @@ void CGXGridCore::SetCurrentCellState(BOOL valid, ROWCOL row, ROWCOL col) {
     if (valid) {
         CGXControl* control = m_pCurrentCellControl;
         m_nCurrentRow = m_nCurrentCol = 0;
-        m_pCurrentCellStyle.reset();
+        m_pCurrentCellStyle = nullptr;
         m_nCurrentRow = row;
         m_nCurrentCol = col;
         LookupStyleRowCol(row, col); // refills the current cell's style

@@ -44,8 +44,18 @@ BOOL CGXGridCore::ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeat,
     switch (message) {
     case WM_KEYDOWN:
         return OnGridKeyDown(key, repeat, flags);
+    case WM_KEYUP:
+        return OnGridKeyUp(key, repeat, flags);
+    case WM_DEADCHAR:
+        return OnGridDeadChar(key, repeat, flags);
     case WM_SYSKEYDOWN:
         return OnGridSysKeyDown(key, repeat, flags);
+    case WM_SYSKEYUP:
+        return OnGridSysKeyUp(key, repeat, flags);
+    case WM_SYSCHAR:
+        return OnGridSysChar(key, repeat, flags);
+    case WM_SYSDEADCHAR:
+        return OnGridSysDeadChar(key, repeat, flags);
     case WM_CHAR: {
         CString text;
         if (CharToText(static_cast<WCHAR>(key), text, m_bPendingLead, m_storedLead)) {
@@ -189,7 +199,7 @@ void CGXGridCore::OnEditKey() {
     }
     TransferCurrentCell(FALSE, 2, TRUE);
     control = GetCurrentCellControl();
-    if (control && !IsReadOnly() && control->AskStartEdit()) {
+    if (control && !control->IsReadOnly() && control->AskStartEdit()) {
         control->SetActive(TRUE);
         control->RedrawCell();
     }

@@ -378,19 +378,25 @@ BOOL CGXGridCore::ButtonDblClk(GridButton button, UINT flags, POINT point) {
                 : button == GridButton::Middle ? OnMButtonDblClkRowCol(row, col, flags, point)
                                                : OnRButtonDblClkRowCol(row, col, flags, point);
     }
-    return taken || m_bClickInterrupted ? TRUE : ButtonDown(button, flags, point);
+    if (taken || m_bClickInterrupted) {
+        return TRUE;
+    }
+    // Not taken: a press, through the handler a derived grid may have overridden.
+    return button == GridButton::Left     ? OnGridLButtonDown(flags, point)
+           : button == GridButton::Middle ? OnGridMButtonDown(flags, point)
+                                          : OnGridRButtonDown(flags, point);
 }
 
 BOOL CGXGridCore::OnGridLButtonDblClk(UINT flags, POINT point) {
-    return ButtonDblClk(GridButton::Left, flags, point);
+    return CancelModeOnThrow(m_pGridWnd, [&] { return ButtonDblClk(GridButton::Left, flags, point); });
 }
 
 BOOL CGXGridCore::OnGridMButtonDblClk(UINT flags, POINT point) {
-    return ButtonDblClk(GridButton::Middle, flags, point);
+    return CancelModeOnThrow(m_pGridWnd, [&] { return ButtonDblClk(GridButton::Middle, flags, point); });
 }
 
 BOOL CGXGridCore::OnGridRButtonDblClk(UINT flags, POINT point) {
-    return ButtonDblClk(GridButton::Right, flags, point);
+    return CancelModeOnThrow(m_pGridWnd, [&] { return ButtonDblClk(GridButton::Right, flags, point); });
 }
 
 // The three phases of a click on a cell: the press moves the current cell, moves and the release go to the
@@ -556,7 +562,7 @@ BOOL CGXGridCore::OnGridSize(UINT type, int cx, int cy) {
         ResetSizeState();
     }
     m_bFrameZoomed = frameZoomed;
-    return FALSE;
+    return TRUE;
 }
 
 // The window grew and kept its old pixels: only the columns and rows that come into view are painted.

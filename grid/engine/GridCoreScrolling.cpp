@@ -89,11 +89,20 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
     if (back) {
         newFirst = first > count ? std::max(first - count, firstScrollable) : firstScrollable;
         newFirst = std::max<ROWCOL>(newFirst, 1);
-        for (ROWCOL index = first; index > newFirst && distance < room; --index) {
-            distance += size(index - 1);
+        // Hidden lines just before the new first line come along: a scroll that stopped on them would move
+        // no pixel.
+        ROWCOL index = first;
+        while (distance < room && index > firstScrollable && (index > newFirst || size(index - 1) == 0)) {
+            distance += size(--index);
         }
+        newFirst = std::min(newFirst, index);
     } else {
         const ROWCOL last = LastUsefulFirst(vertical, room);
+        // Likewise the hidden lines that would end up just before the new first line go out with it.
+        for (ROWCOL before = first + count - 1; before >= first && before < last && size(before) == 0;
+             ++before) {
+            ++count;
+        }
         count = last > first ? std::min(count, last - first) : 0;
         newFirst = first + count;
         for (ROWCOL index = first; index < newFirst && distance < room; ++index) {

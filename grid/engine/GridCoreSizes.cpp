@@ -480,8 +480,12 @@ CRect CGXGridCore::CalcRangeRectCovered(ROWCOL top, ROWCOL left, ROWCOL bottom, 
     return ComputeCellRangeRect(range.top, range.left, range.bottom, range.right);
 }
 
+// Merged blocks and floated text reach over their neighbours: what redraws a cell redraws them whole.
 CRect CGXGridCore::CalcRangeRectSpanned(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
-    return CalcRangeRectCovered(top, left, bottom, right);
+    CGXRange range(top, left, bottom, right);
+    ExpandRangeToMergedCells(range);
+    ExpandRangeToFloatedCells(range);
+    return CalcRangeRectCovered(range.top, range.left, range.bottom, range.right);
 }
 
 CRect CGXGridCore::CalcCellRectSpanned(ROWCOL row, ROWCOL col) {
@@ -647,9 +651,9 @@ UINT CGXGridCore::CursorIdAt(POINT point) {
     const WORD rowFlags = m_pParam ? m_pParam->m_wRowResizeFlags : 0;
     switch (code) {
     case kHitColEdge:
-        return (colFlags & kResizeMask) && HasUserResizeFeature() ? IDC_GRID_SIZE_COLUMN : 0;
+        return (colFlags & kResizeMask) && HasUserResizeFeature(FALSE) ? IDC_GRID_SIZE_COLUMN : 0;
     case kHitRowEdge:
-        return (rowFlags & kResizeMask) && HasUserResizeFeature() ? IDC_GRID_SIZE_ROW : 0;
+        return (rowFlags & kResizeMask) && HasUserResizeFeature(TRUE) ? IDC_GRID_SIZE_ROW : 0;
     case kHitHeader:
         if (row == 0 && col > 0 && m_pParam->TestSelectionFlags(2) &&
             !(m_pParam->m_bDragCols && m_pParam->m_selectedRanges.ContainsCell(0, col))) {
@@ -717,8 +721,15 @@ void CGXGridCore::SetGridCursor(UINT resourceId, LPCTSTR systemId) {
         if (!cursor) {
             cursor = ::LoadCursorW(nullptr, systemId);
         }
+        // A resource cursor is a new object at each load: the one it replaces goes once it is off the screen.
+        const HCURSOR previous = m_hLastCursor;
         m_nLastCursorId = resourceId;
         m_hLastCursor = cursor;
+        ::SetCursor(m_hLastCursor);
+        if (previous && previous != cursor) {
+            ::DestroyCursor(previous);
+        }
+        return;
     }
     ::SetCursor(m_hLastCursor);
 }

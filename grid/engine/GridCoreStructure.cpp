@@ -188,12 +188,8 @@ BOOL CGXGridCore::SetFrozenCols(ROWCOL frozen, ROWCOL header, UINT flags, int ct
 
 template <class A>
 void CGXGridCore::UpdateFrozenLines(ROWCOL oldFrozen, ROWCOL oldHeader, UINT flags, BOOL hint) {
-    // A grid at its top (left edge) stays there when rows (columns) are unfrozen: the lines let go would be
-    // before the first scrolling one, out of sight, with the scroll bar at its start.
+    // The first scrolling line keeps its place; the lines let go lie before it, a scroll away.
     ROWCOL& first = this->*A::first;
-    if ((this->*A::frozen)() < oldFrozen && first == oldFrozen + 1) {
-        first = (this->*A::frozen)() + 1;
-    }
     first = std::max(first, (this->*A::frozen)() + 1);
     if constexpr (A::kVertical) {
         DelayMergeCells(CGXRange().SetTable());
@@ -668,7 +664,8 @@ void CGXGridCore::UpdateRemoveLines(ROWCOL from, ROWCOL to, const int* oldSizes,
             (f->*A::optimisedRemove)(this, first, last, oldSizes, flags);
         });
         if (flags) {
-            UpdateScrollbars(!(flags & kFlagUpdateNow));
+            // Updated at once already, the window needs no repaint of the bars' bands of its own.
+            UpdateScrollbars((flags & kFlagUpdateNow) != 0);
         }
     }
     if (m_pMessageFilter) {

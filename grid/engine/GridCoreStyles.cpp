@@ -85,6 +85,9 @@ void CGXGridCore::FreeObjectCache() {
     if (keepNone && !m_bSuspendCurrentCellStyle) {
         ResetCurrentCellCache();
     }
+    std::erase_if(m_currentCellStyles, [this](const std::unique_ptr<CGXStyle>& style) {
+        return style.get() != m_pCurrentCellStyle;
+    });
 }
 
 // A change of stored styles leaves no composed style behind, whatever move is under way.
@@ -98,8 +101,9 @@ void CGXGridCore::FreeObjectCacheForChange() {
     m_nMoveKeepLeftCol = keep[3];
 }
 
+// The style itself stays until the caches are freed: whoever looked it up may still be using it.
 void CGXGridCore::ResetCurrentCellCache() {
-    m_pCurrentCellStyle.reset();
+    m_pCurrentCellStyle = nullptr;
     m_pCurrentCellControl = nullptr;
 }
 
@@ -123,7 +127,8 @@ const CGXStyle& CGXGridCore::LookupStyleRowCol(ROWCOL row, ROWCOL col) {
         m_styleCache[{row, col}] = style;
         return *style;
     }
-    m_pCurrentCellStyle.reset(style);
+    m_currentCellStyles.emplace_back(style);
+    m_pCurrentCellStyle = style;
     m_pCurrentCellControl = GetRegisteredControl(style->GetControlId());
     return *m_pCurrentCellStyle;
 }

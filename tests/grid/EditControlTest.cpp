@@ -310,8 +310,13 @@ TEST_F(EditControlTest, MaximumLengthAndReadOnlyHold) {
     EXPECT_FALSE(edit->IsActive());
     EXPECT_EQ(Stored(2, 2), CString(u"fixed"));
 
-    // Opened for reading (F2), the window refuses typing.
+    // F2 opens no editor on it; opened for reading by a click, the window refuses typing.
     Key(grid.GetSafeHwnd(), VK_F2);
+    EXPECT_FALSE(edit->IsActive());
+    grid.GetParam()->m_wActivateCell = 2;
+    const CRect inner = edit->GetInnerRect(2, 2);
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inner.left + 1, inner.top + 3));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(inner.left + 1, inner.top + 3));
     host.Paint();
     ASSERT_TRUE(edit->IsWindowVisible());
     EXPECT_TRUE(edit->GetStyle() & ES_READONLY);

@@ -209,6 +209,9 @@ TEST(SmartResizeTest, GrowingTheGridInvalidatesOnlyTheNewStripsUnlessSwitchedOff
     ::UpdateWindow(grid.GetSafeHwnd());
     ASSERT_FALSE(grid.paintedClips.empty());
     EXPECT_EQ(grid.paintedClips.front().left, 500); // only what the window system uncovered
+    // A restored size is the grid's to handle; other kinds only note the frame's state.
+    EXPECT_TRUE(grid.OnGridSize(SIZE_RESTORED, 600, 300));
+    EXPECT_FALSE(grid.OnGridSize(SIZE_MINIMIZED, 0, 0));
 
     grid.DestroyWindow();
     frame->DestroyWindow();

@@ -73,6 +73,8 @@ TEST_F(ClearTest, TheSelectionOrTheCurrentCellAndWhatCannotBeCleared) {
     // With the range clipboard the cells may be cleared with no current cell.
     grid.SetCurrentCellState(FALSE, 0, 0);
     EXPECT_FALSE(grid.CanClear());
+    grid.GetParam()->m_selectedRanges.AddRange(new CGXRange(2, 2, 3, 3));
+    EXPECT_FALSE(grid.CanClear()) << "without the range clipboard a selection alone is not enough";
     grid.GetParam()->m_bRangeClipboard = TRUE;
     EXPECT_TRUE(grid.CanClear());
 

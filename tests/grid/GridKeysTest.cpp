@@ -1,4 +1,5 @@
 // Keys: the twelve directions, what a move skips, the control's first look and the keys' own actions.
+#include "grid/base/GridResourceIds.h"
 #include "platform/display/InputApi.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
@@ -117,6 +118,88 @@ TEST_F(KeysTest, TheControlSeesKeysFirstAndEnterStoresThenMovesRight) {
     grid.GetParam()->m_nEnterKeyDirection = 0;
     Key(VK_RETURN);
     EXPECT_EQ(Current(), "4,4");
+}
+
+TEST_F(KeysTest, F2OpensNoEditorOnAReadOnlyCell) {
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(TRUE);
+    grid.SetStyleRange(CGXRange(3, 3, 3, 3), &readOnly);
+    grid.SetCurrentCell(3, 3);
+    Key(VK_F2);
+    EXPECT_FALSE(spy->IsActive());
+    grid.SetCurrentCell(3, 4);
+    Key(VK_F2);
+    EXPECT_TRUE(spy->IsActive());
+}
+
+// Records the overridable steps the engine takes for keys, cursors and cancelling; columns never resize.
+class OverridingGrid : public TestGrid {
+public:
+    BOOL OnGridKeyUp(UINT key, UINT, UINT) override { return Note("KeyUp", key); }
+    BOOL OnGridDeadChar(UINT key, UINT, UINT) override { return Note("DeadChar", key); }
+    BOOL OnGridSysKeyUp(UINT key, UINT, UINT) override { return Note("SysKeyUp", key); }
+    BOOL OnGridSysChar(UINT key, UINT, UINT) override { return Note("SysChar", key); }
+    BOOL OnGridSysDeadChar(UINT key, UINT, UINT) override { return Note("SysDeadChar", key); }
+    BOOL MoveCurrentCell(int direction, int count, BOOL select) override {
+        Note("MoveCurrentCell", static_cast<UINT>(direction));
+        return TestGrid::MoveCurrentCell(direction, count, select);
+    }
+    void UpdateCursor(POINT point) override {
+        Note("UpdateCursor", 0);
+        TestGrid::UpdateCursor(point);
+    }
+    void RefreshCursor(UINT forced) override {
+        Note("RefreshCursor", forced);
+        TestGrid::RefreshCursor(forced);
+    }
+    void SetGridCursor(UINT id, LPCTSTR systemId) override {
+        Note("SetGridCursor", id);
+        TestGrid::SetGridCursor(id, systemId);
+    }
+    void CancelTrackSize() override { Note("CancelTrackSize", 0); }
+    BOOL HasUserResizeFeature(BOOL rows) const override { return rows; }
+    BOOL Note(const char* what, UINT value) {
+        calls.push_back(std::string(what) + " " + std::to_string(value));
+        return TRUE;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(OverridingGridTest, ADerivedGridsStepsAreTheOnesTheEngineTakes) {
+    OverridingGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    grid.SetRowCount(9);
+    grid.SetColCount(9);
+    for (UINT message : {WM_KEYUP, WM_DEADCHAR, WM_SYSKEYUP, WM_SYSCHAR, WM_SYSDEADCHAR}) {
+        grid.SendMessage(message, 'A', 1);
+    }
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"KeyUp 65", "DeadChar 65", "SysKeyUp 65", "SysChar 65",
+                                                    "SysDeadChar 65"}));
+
+    grid.SetCurrentCell(2, 2);
+    grid.calls.clear();
+    grid.SendMessage(WM_KEYDOWN, VK_TAB, 1);
+    EXPECT_EQ(grid.calls, std::vector<std::string>{"MoveCurrentCell 4"});
+
+    // Over a column's edge in the header no sizing cursor; over a row's edge there is one.
+    EXPECT_EQ(grid.CursorIdAt(POINT{160, 10}), 0u);
+    EXPECT_EQ(grid.CursorIdAt(POINT{30, 39}), static_cast<UINT>(IDC_GRID_SIZE_ROW));
+
+    grid.RefreshCursor(IDC_GRID_SELECT_COLUMN);
+    grid.m_bSizeTracking = TRUE;
+    grid.calls.clear();
+    grid.SendMessage(WM_CANCELMODE);
+    grid.m_bSizeTracking = FALSE;
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"CancelTrackSize 0", "RefreshCursor 0", "UpdateCursor 0",
+                                                    "SetGridCursor 0"}));
+    AfxDeleteTempMaps();
+}
+
+TEST_F(KeysTest, KeysTheGridDoesNotUseAreLeftToTheWindow) {
+    for (UINT message : {WM_KEYUP, WM_DEADCHAR, WM_SYSKEYUP, WM_SYSCHAR, WM_SYSDEADCHAR}) {
+        EXPECT_FALSE(grid.ProcessKeys(&grid, message, 'A', 1, 0)) << message;
+    }
 }
 
 TEST_F(KeysTest, KeysWaitWhileTheMouseIsCapturedAndEscapeCancels) {

@@ -175,12 +175,17 @@ public:
         ++cancels;
         TestGrid::OnGridCancelMode();
     }
+    BOOL OnGridLButtonDown(UINT flags, POINT point) override {
+        ++leftPresses;
+        return TestGrid::OnGridLButtonDown(flags, point);
+    }
     BOOL OnFrameDragDrop(ROWCOL row, ROWCOL col, UINT, POINT) override {
         frameDrops.push_back(SpyControl::Cell(row, col));
         return takeFrameDrop;
     }
     WORD throwInPhase = 0;
     int cancels = 0;
+    int leftPresses = 0;
     std::vector<std::string> frameDrops;
     BOOL takeFrameDrop = TRUE;
 };
@@ -219,6 +224,33 @@ TEST_F(HookedMouseTest, AThrowingPressMoveOrReleaseEndsTheGestureAsHandled) {
         EXPECT_EQ(grid.GetButtonState(), 0) << c.phase;
         EXPECT_EQ(::GetCapture(), nullptr) << c.phase;
     }
+}
+
+// A double-click nobody takes is a press, through the grid's own press handler; one that throws, in its
+// press or in the control, ends as handled with the gesture cancelled.
+TEST_F(HookedMouseTest, ADoubleClickNobodyTakesIsAPressAndAThrowCancelsIt) {
+    EXPECT_TRUE(grid.OnGridLButtonDblClk(MK_LBUTTON, CellCentre(3, 2)));
+    EXPECT_EQ(grid.leftPresses, 1);
+    grid.OnGridLButtonUp(0, CellCentre(3, 2));
+
+    grid.throwInPhase = 0x04;
+    EXPECT_TRUE(grid.OnGridLButtonDblClk(MK_LBUTTON, CellCentre(4, 2)));
+    EXPECT_EQ(grid.cancels, 1);
+    EXPECT_EQ(grid.GetButtonState(), 0);
+    grid.throwInPhase = 0;
+
+    struct DoubleClickThrower : SpyControl {
+        using SpyControl::SpyControl;
+        BOOL LButtonDblClk(UINT, POINT) override { AfxThrowUserException(); }
+    };
+    grid.RegisterControl(0x7002, new DoubleClickThrower(&grid, nullptr), FALSE, FALSE);
+    CGXStyle thrower;
+    thrower.SetControlId(0x7002);
+    grid.SetStyleRange(CGXRange(5, 2, 5, 2), &thrower);
+    EXPECT_TRUE(grid.OnGridLButtonDblClk(MK_LBUTTON, CellCentre(5, 2)));
+    EXPECT_EQ(grid.cancels, 2);
+    EXPECT_EQ(grid.GetButtonState(), 0);
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 TEST_F(HookedMouseTest, APressOnTheSelectionFrameGoesToTheDragHookFirstWhenAsked) {

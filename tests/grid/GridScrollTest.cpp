@@ -53,6 +53,30 @@ TEST_F(ScrollTest, ScrollsStopAtTheFirstAndTheLastUsefulRow) {
     EXPECT_FALSE(grid.ScrollCells(3, 1));
 }
 
+TEST_F(ScrollTest, AOneLineScrollTakesTheHiddenRowsBesideTheNewTopAlong) {
+    grid.SetRowCount(60);
+    grid.InstallHideCells();
+    grid.HideRows(3, 6);
+    grid.HideRows(20, 23);
+    struct Case {
+        ROWCOL top;
+        int direction;
+        ROWCOL newTop;
+    } cases[] = {
+        {8, 1, 3},   // row 7 comes into view and the hidden rows above it come along
+        {7, 1, 3},   // not stopping on each hidden row in turn
+        {3, 1, 2},   // then on to the row above them
+        {19, 3, 20}, // row 19 goes out; the top stays on the first hidden row
+        {20, 3, 25}, // row 24 goes out, past the hidden rows at once
+        {25, 1, 20},
+    };
+    for (const Case& c : cases) {
+        grid.SetTopRow(c.top);
+        EXPECT_TRUE(grid.ScrollCells(c.direction, 1)) << c.top;
+        EXPECT_EQ(grid.GetTopRow(), c.newTop) << "from " << c.top << " in direction " << c.direction;
+    }
+}
+
 TEST_F(ScrollTest, ScrollPositionsAreScaledToTheBarsRange) {
     grid.SetScrollBarMode(SB_VERT, 1);
     grid.SetScrollRange(SB_VERT, 0, 100000);

@@ -1,5 +1,7 @@
 // Row heights and column widths, rectangles, hit testing and zoom at the fixed test metrics.
+#include "grid/base/GridResourceIds.h"
 #include "grid/param/CGXProperties.h"
+#include "grid/runtime/CGXLongOperation.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {
@@ -65,6 +67,97 @@ TEST_F(SizesTest, RectanglesAndPointsFollowTheVisibleCells) {
     grid.CalcBottomRightFromRect(CRect(0, 0, 150, 50), bottom, right);
     EXPECT_EQ(bottom, 4u);
     EXPECT_EQ(right, 1u);
+}
+
+// Row 2's columns 1-2 merged; the text of (2, 2) floats on to column 4, that of (3, 2) to column 3.
+struct MergeRowTwo : CGXAbstractGridMergeCellsImp {
+    void ExpandRangeToMergedCells(CGXGridCore*, CGXRange& range) override {
+        if (CGXRange overlap; overlap.IntersectRanges(range, CGXRange(2, 1, 2, 2))) {
+            range.UnionRanges(CGXRange(range), CGXRange(2, 1, 2, 2));
+        }
+    }
+};
+struct FloatRowTwo : CGXAbstractGridFloatCellsImp {
+    void ExpandRangeToFloatedCells(CGXGridCore*, CGXRange& range) override {
+        for (const CGXRange& run : {CGXRange(2, 2, 2, 4), CGXRange(3, 2, 3, 3)}) {
+            if (CGXRange overlap;
+                overlap.IntersectRanges(range, CGXRange(run.top, run.left, run.top, run.left))) {
+                range.UnionRanges(CGXRange(range), run);
+            }
+        }
+    }
+};
+
+TEST_F(SizesTest, ASpannedRectangleTakesInMergedThenFloatedThenCoveredCells) {
+    Init();
+    grid.InstallFeature<MergeRowTwo>(kFeatureMergeCells);
+    grid.InstallFeature<FloatRowTwo>(kFeatureFloatCells);
+    grid.InstallFeature<CoverColumnTwo>(kFeatureCoveredCells);
+    // Rows 2, 3: y 39..57, 57..75; columns 1-4: x 60..460.
+    EXPECT_EQ(grid.CalcCellRectSpanned(3, 2), CRect(160, 57, 360, 75));
+    EXPECT_EQ(grid.CalcCellRectSpanned(3, 3), CRect(260, 57, 360, 75));
+    EXPECT_EQ(grid.CalcCellRectSpanned(2, 1), CRect(60, 39, 460, 57)) << "the merge brings in the float";
+    EXPECT_EQ(grid.CalcCellRectSpanned(5, 2), CRect(160, 93, 260, 147));
+
+    // A change to the floated cell redraws all its text reaches over.
+    std::vector<std::string> calls;
+    grid.windowCalls = &calls;
+    grid.RedrawRowCol(2, 2, 2, 2, 1, FALSE);
+    grid.windowCalls = nullptr;
+    EXPECT_EQ(calls, std::vector<std::string>{"invalidate 60,39,460,57"});
+}
+
+// A cursor loaded from the resources is an object of its own, destroyed once another one shows.
+TEST_F(SizesTest, ALoadedCursorIsDestroyedOnceTheNextOneShows) {
+    Init();
+    grid.SetGridCursor(IDC_GRID_SPLITTER, IDC_ARROW);
+    const HCURSOR splitter = ::GetCursor();
+    ASSERT_NE(splitter, ::LoadCursorW(nullptr, IDC_ARROW)) << "the grid's splitter cursor resource is there";
+    grid.SetGridCursor(IDC_GRID_SPLITTER, IDC_ARROW);
+    EXPECT_EQ(::GetCursor(), splitter) << "the same cursor again is not loaded again";
+    grid.SetGridCursor(IDC_GRID_SIZE_COLUMN, IDC_SIZEWE);
+    EXPECT_NE(::GetCursor(), splitter);
+    EXPECT_FALSE(::DestroyCursor(splitter)) << "already destroyed";
+}
+
+// Notes the progress shown as each size is stored, and the floated cells sent for re-evaluation.
+class SizeProgressGrid : public TestGrid {
+public:
+    BOOL StoreRowHeight(ROWCOL row, int height) override {
+        percents.push_back(GetLongOperationState().percent);
+        return TestGrid::StoreRowHeight(row, height);
+    }
+    BOOL StoreColWidth(ROWCOL col, int width) override {
+        percents.push_back(GetLongOperationState().percent);
+        return TestGrid::StoreColWidth(col, width);
+    }
+    std::vector<int> percents;
+};
+struct DelayedFloats : CGXAbstractGridFloatCellsImp {
+    void DelayFloatCells(CGXGridCore*, const CGXRange& range, ROWCOL) override { delayed.push_back(range); }
+    std::vector<CGXRange> delayed;
+};
+
+TEST(SizeProgressTest, EachLineAdvancesTheProgressAndWidthsReevaluateTheFloatsOneColumnOn) {
+    SizeProgressGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    grid.SetRowCount(9);
+    grid.SetColCount(9);
+    grid.InstallFeature<DelayedFloats>(kFeatureFloatCells);
+    auto* floats = static_cast<DelayedFloats*>(grid.GetFeature(kFeatureFloatCells));
+    for (const bool rows : {true, false}) {
+        grid.percents.clear();
+        floats->delayed.clear();
+        ASSERT_TRUE(rows ? grid.SetRowHeight(2, 5, 30) : grid.SetColWidth(2, 5, 30));
+        ASSERT_EQ(grid.percents.size(), 4u);
+        EXPECT_EQ(std::vector<int>(grid.percents.begin() + 1, grid.percents.end()),
+                  (std::vector<int>{25, 50, 75}));
+        ASSERT_FALSE(floats->delayed.empty());
+        // Text floats to the right: a width change reaches the column after the last one too.
+        EXPECT_EQ(floats->delayed.front(), rows ? CGXRange().SetRows(2, 5) : CGXRange().SetCols(2, 6));
+    }
+    AfxDeleteTempMaps();
 }
 
 TEST_F(SizesTest, HitTestClassifiesEdgesCellsAndHeaders) {

@@ -30,9 +30,9 @@ TEST_F(StructureTest, TopRowIsClampedToTheFrozenRowsAndTheLastRow) {
     EXPECT_EQ(grid.GetTopRow(), 21u);
 }
 
-// Unfrozen, the rows and columns let go come back into sight when the grid was at its top (left edge);
-// scrolled away from it, it keeps its place.
-TEST_F(StructureTest, UnfreezingAtTheTopShowsTheRowsAndColumnsLetGo) {
+// Unfrozen, the first scrolling row and column keep their place, wherever the grid was scrolled; freezing
+// pushes them on past the frozen ones.
+TEST_F(StructureTest, UnfreezingKeepsTheFirstScrollingRowAndColumn) {
     Init(20, 20);
     grid.SetFrozenRows(3);
     grid.SetFrozenCols(2);
@@ -40,8 +40,8 @@ TEST_F(StructureTest, UnfreezingAtTheTopShowsTheRowsAndColumnsLetGo) {
     EXPECT_EQ(grid.GetLeftCol(), 3u);
     grid.SetFrozenRows(1);
     grid.SetFrozenCols(0);
-    EXPECT_EQ(grid.GetTopRow(), 2u);
-    EXPECT_EQ(grid.GetLeftCol(), 1u);
+    EXPECT_EQ(grid.GetTopRow(), 4u);
+    EXPECT_EQ(grid.GetLeftCol(), 3u);
 
     grid.SetFrozenRows(3);
     grid.SetFrozenCols(2);
@@ -96,6 +96,42 @@ TEST_F(StructureTest, InsertingAndRemovingMoveTheCurrentCellAndTheSizes) {
     EXPECT_TRUE(grid.RemoveCols(1, 2));
     ASSERT_TRUE(grid.GetCurrentCell(row, col));
     EXPECT_EQ(col, 3u);
+}
+
+// Notes whether a scroll-bar update was asked to repaint, and the data source's undo modes asked for.
+class ScrollbarUpdateGrid : public TestGrid {
+public:
+    void UpdateScrollbars(BOOL noRepaint, BOOL onlyIfCountsChanged) override {
+        repainting = repainting || !noRepaint;
+        TestGrid::UpdateScrollbars(noRepaint, onlyIfCountsChanged);
+    }
+    BOOL SetDataUndoMode(BOOL on) override {
+        ++undoModes;
+        return TestGrid::SetDataUndoMode(on);
+    }
+    bool repainting = false;
+    int undoModes = 0;
+};
+
+// Removing lines repaints the scroll bars' bands itself unless the window was updated at once.
+TEST(RemoveLinesTest, TheScrollBarsAreRepaintedUnlessTheWindowWasUpdatedAtOnce) {
+    ScrollbarUpdateGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    grid.SetRowCount(40);
+    grid.SetColCount(5);
+    struct Case {
+        UINT flags;
+        bool repainting;
+    } cases[] = {{1, true}, {2, false}, {3, false}};
+    for (const Case& c : cases) {
+        grid.repainting = false;
+        grid.undoModes = 0;
+        ASSERT_TRUE(grid.RemoveRows(1, 1, c.flags));
+        EXPECT_EQ(grid.repainting, c.repainting) << "flags " << c.flags;
+        EXPECT_EQ(grid.undoModes, 2) << "the data source's undo mode set and restored through the grid";
+    }
+    AfxDeleteTempMaps();
 }
 
 TEST_F(StructureTest, AReadOnlyGridRefusesStructureChangesAndReportsIt) {

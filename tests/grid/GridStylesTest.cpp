@@ -82,6 +82,40 @@ TEST_F(StylesTest, NegativeNumbersTakeTheirAttributesColourUnlessBeingEdited) {
     EXPECT_EQ(grid.LookupStyleRowCol(1, 1).GetTextColor(), RGB(0, 0, 255));
 }
 
+// Drops the grid's style of the current cell while drawing it, as an edit control does when it activates.
+struct StyleDroppingControl : SpyControl {
+    using SpyControl::SpyControl;
+    void Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
+              const CGXStyle* standard) override {
+        FreeStyle(TRUE);
+        SpyControl::Draw(dc, rect, row, col, style, standard);
+    }
+};
+
+TEST_F(StylesTest, TheCurrentCellsStyleStaysValidUntilTheCachesAreFreed) {
+    Init();
+    CGXStyle value;
+    value.SetValue(u"kept");
+    grid.SetStyleRange(CGXRange(2, 2, 2, 2), &value);
+    grid.SetCurrentCell(2, 2);
+    grid.FreeObjectCache();
+    const CGXStyle& style = grid.LookupStyleRowCol(2, 2);
+    grid.ResetCurrentCellCache(); // a control dropping its style
+    EXPECT_EQ(style.GetValue(), CString(u"kept"));
+    EXPECT_NE(&grid.LookupStyleRowCol(2, 2), &style) << "the next lookup composes afresh";
+    EXPECT_EQ(style.GetValue(), CString(u"kept"));
+
+    // A paint keeps drawing the current cell with the style the control dropped.
+    auto* dropper = new StyleDroppingControl(&grid, nullptr);
+    grid.RegisterControl(0x7002, dropper, FALSE, FALSE);
+    CGXStyle control;
+    control.SetControlId(0x7002);
+    grid.SetStyleRange(CGXRange(2, 2, 2, 2), &control);
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    EXPECT_GT(dropper->draws, 0);
+}
+
 TEST_F(StylesTest, ShownMarkedRangesAreGrey) {
     Init();
     CGXGridParam* param = grid.GetParam();

@@ -119,6 +119,27 @@ TEST(StyleTest, BaseStyleChainsFillNearerFirstAndStopAtALoop) {
     EXPECT_FALSE(unknown.GetIncludeValue());
 }
 
+// Emptied, the map hands out ids from 0 again while it still knows the resource styles' old ids: an old id
+// now taken by another style is not the resource style's any more.
+TEST(StyleTest, AResourceStyleRegisteredAfterTheBaseStylesWentTakesNoOtherStylesId) {
+    CGXStylesMap map;
+    CGXStyle resource;
+    resource.SetValue(u"resource");
+    const WORD oldId = map.RegisterResourceStyle(60001, resource);
+    map.DeleteBaseStyles();
+    CGXStyle named;
+    named.SetValue(u"named");
+    const WORD namedId = map.RegisterStyle(u"Named", named);
+    ASSERT_EQ(namedId, oldId) << "ids start again";
+
+    const WORD newId = map.RegisterResourceStyle(60001, resource);
+    EXPECT_NE(newId, namedId);
+    EXPECT_EQ(map.GetBaseStyleIdByResource(60001), newId);
+    const CGXStyle* style = nullptr;
+    ASSERT_TRUE(map.LookupBaseStyle(namedId, style));
+    EXPECT_EQ(style->GetValue(), u"named");
+}
+
 TEST(StyleTest, StandardStylesFollowTheLibraryOptions) {
     CGXStylesMap plain;
     plain.CreateStandardStyles();

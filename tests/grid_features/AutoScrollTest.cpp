@@ -161,6 +161,7 @@ TEST_F(AutoScrollTest, ARangeDraggedPastTheCellsScrollsAlongTheLinesItSelects) {
         EXPECT_TRUE(Stopped()) << c.what;
     }
     grid.SetFrozenRows(0, 0);
+    grid.SetTopRow(1); // unfrozen, the rows let go lie above the top row
 
     // B2 dragged to below the grid: each step brings a row in, and the range reaches it.
     Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{210, 48});

@@ -233,6 +233,7 @@ TEST_F(FrameFillTest, EveryEdgeOfTheFrameShowsInThePanesFirstRowAndColumn) {
             grid.SetFocus();
             spy->SetActive(FALSE);
             grid.SetFrozenCols(c.frozenCols);
+            grid.SetLeftCol(1); // unfrozen, the columns let go lie before the first scrolling one
             Drag({grid.CalcCellRect(6, 2).CenterPoint()});
             host.Paint();
             const std::vector<std::uint32_t> before = Pixels();
@@ -297,6 +298,7 @@ TEST_F(FrameFillTest, TheRangesOtherCellsShowTheEdgeInThePanesFirstRowAndColumnA
             SCOPED_TRACE(std::string(c.name) + (focused ? ", focused" : ", without the focus"));
             grid.SetFocus();
             grid.SetFrozenCols(c.frozenCols);
+            grid.SetLeftCol(1); // unfrozen, the columns let go lie before the first scrolling one
             // Dragged from the bottom-right: the current cell lies off the left and top edges.
             Drag({Centre(c.top + 2, c.left + 1), Centre(c.top, c.left)});
             ASSERT_TRUE(grid.IsCurrentCell(c.top + 2, c.left + 1));

@@ -188,5 +188,51 @@ TEST_F(UserResizeTest, TrackingRunsWithoutTheMouseAndHooksAndHeaderFlagsRefuse) 
     grid.CancelTrackSize();
 }
 
+// Lets only columns be resized with the mouse and notes the tracking steps it is asked for.
+class TrackingGrid : public TestGrid {
+public:
+    BOOL HasUserResizeFeature(BOOL rows) const override {
+        return !rows && TestGrid::HasUserResizeFeature(rows);
+    }
+    BOOL BeginTrackSize(ROWCOL row, ROWCOL col, int mode) override {
+        steps.push_back("begin " + std::to_string(mode));
+        return TestGrid::BeginTrackSize(row, col, mode);
+    }
+    void TrackSize(ROWCOL row, ROWCOL col, int mode, SIZE& size) override {
+        if (steps.empty() || steps.back() != "track") {
+            steps.push_back("track");
+        }
+        TestGrid::TrackSize(row, col, mode, size);
+    }
+    void EndTrackSize(ROWCOL row, ROWCOL col, int mode, SIZE& size) override {
+        steps.push_back("end");
+        TestGrid::EndTrackSize(row, col, mode, size);
+    }
+    std::vector<std::string> steps;
+};
+
+TEST(TrackingGridTest, AMouseResizeGoesThroughTheDerivedGridsSteps) {
+    TrackingGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    InstallUserResizeCells(&grid);
+    grid.SetRowCount(9);
+    grid.SetColCount(5);
+    const auto drag = [&](POINT from, POINT to) {
+        grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+        grid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    };
+    drag(UserResizeTest::kColumnTwoEdge, POINT{300, 10});
+    EXPECT_EQ(grid.GetColWidth(2), 140);
+    EXPECT_EQ(grid.steps, (std::vector<std::string>{"begin 2", "track", "end"}));
+
+    grid.steps.clear();
+    drag(UserResizeTest::kRowThreeEdge, POINT{30, 100});
+    EXPECT_EQ(grid.GetRowHeight(3), 18) << "rows are not to be resized";
+    EXPECT_EQ(grid.steps, std::vector<std::string>{"begin 1"}) << "asked, and refused";
+    AfxDeleteTempMaps();
+}
+
 } // namespace
 } // namespace gridtest
