@@ -108,6 +108,18 @@ TEST(ChartShapes, FittingPlacingAndRotating) {
 
 // The symbols a series is marked with, by name: their outlines about the point, about 16 pixels across, so
 // that a star reads as one beside a hexagon; the line ends lie within a unit of their end.
+// The stock diamond has its four corners, one each way: a sliver of a shape fills nothing.
+TEST(ChartShapes, TheStockDiamondHasACornerEachWay) {
+    std::unique_ptr<SRGCompiledPolygon> diamond(SRGCompiledPolygon::CreateStockShape(SRGCompiledPolygon::diamond));
+    ASSERT_EQ(diamond->GetPointCount(), 5);
+    const POINT* fitted = diamond->FitToRect(RECT{0, 0, 100, 100});
+    const std::vector<POINT> expected = {{50, 100}, {100, 50}, {50, 0}, {0, 50}, {50, 100}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(fitted[i].x, expected[i].x) << i;
+        EXPECT_EQ(fitted[i].y, expected[i].y) << i;
+    }
+}
+
 TEST(ChartShapes, SymbolAndLineEndResources) {
     const struct {
         const char16_t* name;
