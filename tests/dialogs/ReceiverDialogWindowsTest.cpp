@@ -428,6 +428,34 @@ TEST_F(ReceiverDialogWindows, TimingRecalculatesAfterAFieldIsLeftUnlessCancelWas
     dlg.DestroyWindow();
 }
 
+// Cancel brings back the values of the opening into the controls too: the window made once and shown
+// again held the cancelled entries, and its OK stored them.
+TEST_F(ReceiverDialogWindows, TimingCancelShowsTheOpeningValuesAgain) {
+    g_receiverIdentity.model = 10;
+    g_receiverIdentity.hasTraim = TRUE;
+    CTimingDialog dlg;
+    ASSERT_TRUE(dlg.Create(CTimingDialog::IDD));
+    const CString rxDelay = Text(dlg, CTimingDialog::kRxDelayId);
+    const CString utc = Text(dlg, CTimingDialog::kUtcCorrectionId);
+    dlg.SetDlgItemTextW(CTimingDialog::kRxDelayId, u"25.37");
+    Command(dlg, CTimingDialog::kRxDelayId, EN_KILLFOCUS);
+    Pump();
+    ASSERT_EQ(Text(dlg, CTimingDialog::kUtcCorrectionId), CString(u"25"));
+    dlg.SetDlgItemTextW(CTimingDialog::kEpochId, u"7");
+
+    Command(dlg, IDCANCEL);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kRxDelayId), rxDelay);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kUtcCorrectionId), utc);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kEpochId), CString(u"0"));
+    EXPECT_EQ(Stored(u"Timing Adjustments", u"Rx Delay"), CString(u"<none>"));
+
+    dlg.ShowWindow(SW_SHOW);
+    Command(dlg, IDOK);
+    EXPECT_EQ(Stored(u"Timing Adjustments", u"Rx Delay"), CString(u"37.0"));
+    EXPECT_EQ(StoredInt(u"Timing Adjustments", u"Epoch"), 0);
+    dlg.DestroyWindow();
+}
+
 // Each stepped field steps with Up and Down while it has the focus, and with a click on its arrows (the
 // spins had no buddy, so the keys did nothing in the field).
 TEST_F(ReceiverDialogWindows, TimingFieldsStepWithTheirArrowKeysAndArrowClicks) {
