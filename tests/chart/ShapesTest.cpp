@@ -42,6 +42,13 @@ TEST(ChartFeedback, TheLastRecordContainingThePointWinsAndLoggingCanBeOff) {
     EXPECT_EQ(chart.HitTestFeedback(21, 21)->GetGroup(), 2);
     EXPECT_EQ(chart.HitTestFeedback(30, 30)->GetGroup(), 1);
     EXPECT_EQ(chart.HitTestFeedback(60, 60), nullptr);
+    // Points keep their place among the other records, also where none was read in between.
+    chart.AddFeedbackPointEx(80, 80, 4, 0, 3);
+    chart.AddFeedbackRect(RECT{75, 75, 90, 90}, 5, 0);
+    chart.AddFeedbackPointEx(85, 85, 6, 0, 3);
+    EXPECT_EQ(chart.HitTestFeedback(80, 80)->GetGroup(), 5);
+    EXPECT_EQ(chart.HitTestFeedback(85, 85)->GetGroup(), 6);
+    EXPECT_EQ(chart.GetFeedbackList().GetCount(), 5);
     chart.SetFeedbackLogging(FALSE);
     chart.AddFeedbackPoint(70, 70, 3, 0);
     EXPECT_EQ(chart.HitTestFeedback(70, 70), nullptr);
