@@ -101,9 +101,8 @@ TEST(LineCharts, APixelColumnsFourPointsDrawTheWholeColumnsPicture) {
             size_t points[2] = {};
             size_t drawn[2] = {};
             for (int reduce = 0; reduce < 2; ++reduce) {
-                ChartFixture<charttest::CountingDisplay> f(c.graph, 0,
-                                                           {shapes[shape], shapes[(shape + 1) % shapes.size()]},
-                                                           240, 140);
+                ChartFixture<charttest::CountingDisplay> f(
+                    c.graph, 0, {shapes[shape], shapes[(shape + 1) % shapes.size()]}, 240, 140);
                 f.Plot(10, 10, 230, 130).Range(-300, 300);
                 f.display->SetPointReduction(reduce);
                 if (c.shapeKind != 0) {
@@ -121,7 +120,8 @@ TEST(LineCharts, APixelColumnsFourPointsDrawTheWholeColumnsPicture) {
             EXPECT_EQ(charttest::DifferingPixels(pictures[0], pictures[1]), 0u)
                 << "graph " << c.graph << ", shape kind " << c.shapeKind << ", data " << shape;
             // Every point is found under the mouse, however few are drawn.
-            const size_t nonNull = shape == 3 || (shape + 1) % shapes.size() == 3 ? 2u * n - 5u * 16u : 2u * n;
+            const size_t nonNull =
+                shape == 3 || (shape + 1) % shapes.size() == 3 ? 2u * n - 5u * 16u : 2u * n;
             EXPECT_EQ(points[0], nonNull) << "graph " << c.graph << ", data " << shape;
             EXPECT_EQ(points[1], points[0]) << "graph " << c.graph << ", data " << shape;
             if (c.perPoint != 0) {

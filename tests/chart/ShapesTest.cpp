@@ -117,7 +117,8 @@ TEST(ChartShapes, FittingPlacingAndRotating) {
 // that a star reads as one beside a hexagon; the line ends lie within a unit of their end.
 // The stock diamond has its four corners, one each way: a sliver of a shape fills nothing.
 TEST(ChartShapes, TheStockDiamondHasACornerEachWay) {
-    std::unique_ptr<SRGCompiledPolygon> diamond(SRGCompiledPolygon::CreateStockShape(SRGCompiledPolygon::diamond));
+    std::unique_ptr<SRGCompiledPolygon> diamond(
+        SRGCompiledPolygon::CreateStockShape(SRGCompiledPolygon::diamond));
     ASSERT_EQ(diamond->GetPointCount(), 5);
     const POINT* fitted = diamond->FitToRect(RECT{0, 0, 100, 100});
     const std::vector<POINT> expected = {{50, 100}, {100, 50}, {50, 0}, {0, 50}, {50, 100}};

@@ -714,7 +714,8 @@ TEST_F(ReceiverDialogWindows, ReceiverParameterDefaultsEnableTheDgpsRateWithItsB
         CWnd* rate = dlg.GetDlgItem(CGpsRxModeSelect::kDgpsRateId);
         ASSERT_TRUE(dlg.GetDlgItem(CGpsRxModeSelect::kDgpsDefaultsId)->IsWindowEnabled());
         EXPECT_FALSE(rate->IsWindowEnabled());
-        EXPECT_EQ(dlg.GetDlgItem(CGpsRxModeSelect::kDgpsActivateId)->IsWindowEnabled() != FALSE, receiver.box);
+        EXPECT_EQ(dlg.GetDlgItem(CGpsRxModeSelect::kDgpsActivateId)->IsWindowEnabled() != FALSE,
+                  receiver.box);
         const struct {
             UINT button;
             bool on;
