@@ -203,7 +203,6 @@ void SRGraphDisplay::DrawRectangularScales(const ScaleLayout& layout) {
         ApplyTextAttributes(values);
         values->SetMinimum(m_valueRange.m_dMin);
         values->SetMaximum(m_valueRange.m_dMax);
-        values->SetStep(0);
         values->SetKeepPositions(TRUE);
         values->SetAscending();
     };

@@ -217,10 +217,7 @@ void SRGraph::DrawGraph(CDC* dc, CWnd* window) {
     if (printer) {
         m_bOffscreen = FALSE;
     }
-    for (POSITION pos = m_feedback.GetHeadPosition(); pos;) {
-        delete m_feedback.GetNext(pos);
-    }
-    m_feedback.RemoveAll();
+    DeleteFeedback();
     m_drawnTexts.clear();
     m_bPaletteDevice = (dc->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0;
     if (m_bPaletteDevice) {
@@ -412,12 +409,33 @@ void SRGraph::ClipToPolygon(const POINT* points, int count, int mode) {
 
 void SRGraph::AddFeedbackPointEx(int x, int y, int group, int item, int tolerance) {
     if (m_bFeedbackLogging) {
-        m_feedback.AddTail(new SRGraphFeedback(x, y, tolerance, group, item, this));
+        m_pendingPoints.push_back(PendingPoint{x, y, tolerance, group, item});
     }
+}
+
+void SRGraph::TakePendingPoints() {
+    for (const PendingPoint& p : m_pendingPoints) {
+        m_feedback.AddTail(new SRGraphFeedback(p.x, p.y, p.tolerance, p.group, p.item, this));
+    }
+    m_pendingPoints.clear();
+}
+
+void SRGraph::DeleteFeedback() {
+    m_pendingPoints.clear();
+    for (POSITION pos = m_feedback.GetHeadPosition(); pos;) {
+        delete m_feedback.GetNext(pos);
+    }
+    m_feedback.RemoveAll();
+}
+
+CObList& SRGraph::GetFeedbackList() {
+    TakePendingPoints();
+    return m_feedback;
 }
 
 void SRGraph::AddFeedbackRect(const RECT& rect, int group, int item) {
     if (m_bFeedbackLogging) {
+        TakePendingPoints();
         m_feedback.AddTail(new SRGraphFeedback(rect.left, rect.top, rect.right, rect.bottom, group, item, this));
     }
 }
@@ -426,6 +444,7 @@ void SRGraph::AddFeedbackPolygon(const POINT* points, int count, int group, int 
     if (!m_bFeedbackLogging || count <= 0) {
         return;
     }
+    TakePendingPoints();
     // A record's region is made pixel row by pixel row: a shape far larger than the surface (a bubble of a
     // vast size) is cut to what the surface shows, with a margin, as no point outside it is ever tested.
     RECT box{};
@@ -448,6 +467,7 @@ void SRGraph::AddFeedbackPolygon(const POINT* points, int count, int group, int 
 }
 
 SRGraphFeedback* SRGraph::HitTestFeedback(int x, int y) {
+    TakePendingPoints();
     for (POSITION pos = m_feedback.GetTailPosition(); pos;) {
         auto* record = static_cast<SRGraphFeedback*>(m_feedback.GetPrev(pos));
         if (record->HitTest(x, y)) {

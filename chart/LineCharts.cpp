@@ -58,16 +58,23 @@ int SRGraphDisplay::VisitedItems(int group) {
     return std::min(ScopeItems(group) - m_nResolvedFirstItem, m_nItemCount);
 }
 
-void SRGraphDisplay::DrawLines() {
+bool SRGraphDisplay::HasLinePlotData() {
     if (m_nGroupCount <= 0 || m_nItemCount <= 0 || (m_valueRange.m_dMax == 0.0 && m_valueRange.m_dMin == 0.0) ||
         !m_pChart || !m_pDC) {
         DrawDefaultData();
-        return;
+        return false;
     }
-    const int axis = m_style.GetAxisStyle();
     if (m_dValueSpan == 0.0) {
         m_dValueSpan = 1.0;
     }
+    return true;
+}
+
+void SRGraphDisplay::DrawLines() {
+    if (!HasLinePlotData()) {
+        return;
+    }
+    const int axis = m_style.GetAxisStyle();
     const PointPlot plot = GetPointPlot(axis == 11 || axis == 13 || axis == 20 || axis == 21);
     const bool logarithmic = m_style.HasOption(SRGO_LOG_VALUE_AXIS);
     const bool tagged = m_style.GetGraphStyle() == 31;
@@ -84,7 +91,6 @@ void SRGraphDisplay::DrawLines() {
         POINT previous{0, 0};
         const SRGraphStyle* previousStyle = nullptr;
         auto draw = [&](const PlotPoint& point) {
-            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, group, point.index);
             SRGraphStyle* style = &point.item->GetStyle();
             if (tagged) {
                 if (!start) {
@@ -113,6 +119,8 @@ void SRGraphDisplay::DrawLines() {
             }
             const PlotPoint point{POINT{plot.X(j), plot.Y(item->GetValue(logarithmic))},
                                   m_nResolvedFirstItem + j, item};
+            // Every point is found under the mouse, also one whose drawing is folded into its pixel column's.
+            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, group, point.index);
             const SRGraphStyle& style = item->GetStyle();
             if (reduce && style.GetShapeKind() == 4 && !DrawsTagText(style)) {
                 // A plain line: the column's points join its stroke.
@@ -134,7 +142,7 @@ void SRGraphDisplay::DrawLines() {
 }
 
 void SRGraphDisplay::DrawSteps() {
-    if (!HasPlotData()) {
+    if (!HasLinePlotData()) {
         return;
     }
     const PointPlot plot = GetPointPlot(false);
@@ -147,7 +155,6 @@ void SRGraphDisplay::DrawSteps() {
         POINT previous{0, 0};
         auto draw = [&](const PlotPoint& point) {
             const POINT& p = point.at;
-            m_pChart->AddFeedbackPoint(p.x, p.y, group, point.index);
             SRGraphStyle* style = &point.item->GetStyle();
             const int kind = style->GetShapeKind();
             if (kind == 2) {
@@ -174,6 +181,7 @@ void SRGraphDisplay::DrawSteps() {
             }
             const PlotPoint point{POINT{plot.X(j), plot.Y(item->GetValue(logarithmic))},
                                   m_nResolvedFirstItem + j, item};
+            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, group, point.index);
             const SRGraphStyle& style = item->GetStyle();
             const int kind = style.GetShapeKind();
             // Steps without symbols: within a column they are the vertical stroke of its lowest and highest.
@@ -223,10 +231,7 @@ void SRGraphDisplay::DrawAreas() {
         points.clear();
         const int count = VisitedItems(group);
         PixelColumn column;
-        auto add = [&](const PlotPoint& point) {
-            points.push_back(point.at);
-            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, group, point.index);
-        };
+        auto add = [&](const PlotPoint& point) { points.push_back(point.at); };
         auto flush = [&] { column.Flush(add); };
         WalkScopeItems(group, count, 1, [&](int j, SRGraphData* item) {
             // A null item has no point: the area runs straight from its neighbours.
@@ -235,6 +240,7 @@ void SRGraphDisplay::DrawAreas() {
             }
             const PlotPoint point{POINT{plot.X(j), plot.Y(item->GetValue(logarithmic))},
                                   m_nResolvedFirstItem + j, item};
+            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, group, point.index);
             if (!m_bReducePoints) {
                 add(point);
                 return;
@@ -384,7 +390,7 @@ void SRGraphDisplay::DrawHighLow() {
                     m_nPaletteCode = paletteCode;
                 }
                 DrawDataBar(x0, std::min(y, plot.Y(valueOf(bound))), x1, std::max(y, plot.Y(valueOf(bound))), group, index,
-                            &working, 0x500, item);
+                            &working, 0, item);
             };
             bar(range.m_dMax, groupStyle.m_crSecond, 2 * group);
             bar(range.m_dMin, groupStyle.m_crThird, 2 * group + 1);

@@ -106,7 +106,8 @@ SRGCompiledPolygon* SRGCompiledPolygon::CreateStockShape(int type) {
     static const XY kFlash[] = {{-25, -10}, {-15, -5}, {0, -10}, {15, -5}, {25, -10}, {20, -3},
                                 {25, 0},    {20, 3},   {25, 10}, {15, 5},  {0, 10},   {-15, 5},
                                 {-25, 10},  {-20, 3},  {-25, 0}, {-20, -3}, {-25, -10}};
-    // A true diamond: its third point lies below the centre.
+    // The third point lies below the centre: at the top again, as (0, -10), it folded the diamond into a
+    // sliver that filled nothing.
     static const XY kDiamond[] = {{0, -10}, {10, 0}, {0, 10}, {-10, 0}, {0, -10}};
     static const XY kSquare[] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}, {-5, -5}};
 

@@ -41,10 +41,7 @@ SRGraph::~SRGraph() {
     m_shapes.RemoveAll();
     DeleteGroups();
     DeleteComponents();
-    for (POSITION pos = m_feedback.GetHeadPosition(); pos;) {
-        delete m_feedback.GetNext(pos);
-    }
-    m_feedback.RemoveAll();
+    DeleteFeedback();
     m_offscreenBitmap.DeleteObject();
     m_palette.DeleteObject();
     for (POSITION pos = m_pens.GetStartPosition(); pos;) {
@@ -409,10 +406,7 @@ void SRGraph::ClearAll() {
     m_annotations.RemoveAll();
     DeleteGroups();
     DeleteComponents();
-    for (POSITION pos = m_feedback.GetHeadPosition(); pos;) {
-        delete m_feedback.GetNext(pos);
-    }
-    m_feedback.RemoveAll();
+    DeleteFeedback();
     m_bEmpty = TRUE;
 }
 

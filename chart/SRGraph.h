@@ -128,7 +128,7 @@ public:
     virtual void SetFeedbackLogging(BOOL on) { m_bFeedbackLogging = on; }
     virtual void SetOffscreen(BOOL on) { m_bOffscreen = on; }
     virtual SRGraphAnnotationList& GetGraphAnnotations() { return m_annotations; }
-    virtual CObList& GetFeedbackList() { return m_feedback; }
+    virtual CObList& GetFeedbackList();
     virtual CObList& GetComponentList() { return m_components; }
     virtual SRGraphStyle& GetStyle() { return m_style; }
     virtual double GetItemValue(int item, int group);
@@ -211,6 +211,16 @@ protected:
     CObList m_groups;
     BOOL m_bFeedbackLogging = TRUE;
     CObList m_feedback;
+    // Point records logged since the last read of the records, kept as values until then: a chart of 100,000
+    // points logs every one while drawing as fast as it draws what its pixel columns show (an object and a
+    // list node a point doubled the drawing's time).
+    struct PendingPoint {
+        int x, y, tolerance, group, item;
+    };
+    std::vector<PendingPoint> m_pendingPoints;
+    // The pending points into the records, in their order after the records before them.
+    void TakePendingPoints();
+    void DeleteFeedback();
     CRect m_rectDrawn;
     BOOL m_bRepaintFromCache = FALSE;
     CMapStringToOb m_pens;

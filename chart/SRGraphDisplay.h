@@ -160,6 +160,9 @@ protected:
     SRGraphStyle* GetBarStyle(SRGraphData* item, int group);
     // Draws the placeholder and answers false when the scope is empty or the value span is 0.
     bool HasPlotData();
+    // As HasPlotData for the point routines, where a span of 0 (a range of one value) is drawn as a span of
+    // 1: the points lie along the bottom edge rather than not at all.
+    bool HasLinePlotData();
     bool ColumnDepth() const;
     bool BarDepth() const;
     void DrawBar(const RECT& bar, int group, int item, SRGraphStyle* style, int kind, SRGraphData* data);

@@ -114,14 +114,11 @@ void SRGraphDisplay::DrawXY() {
     }
     const bool breaks = m_style.HasOption(SRGO_NULL_BREAKS_LINE);
     for (const auto& entry : series) {
-        const std::vector<Pair>& pairs =
-            entry.second; // named for the lambda below, which cannot take a binding
+        const std::vector<Pair>& pairs = entry.second;
         SetCurrentGroupIndex(entry.first);
         bool start = true;
         POINT previous{0, 0};
         auto draw = [&](const PlotPoint& point) {
-            const Pair& pair = pairs[static_cast<size_t>(point.index)];
-            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, pair.xGroup, pair.xItem);
             SRGraphStyle* style = &point.item->GetStyle();
             if (start) {
                 DrawDataSymbol(point.at.x, point.at.y, style, nullptr);
@@ -156,6 +153,8 @@ void SRGraphDisplay::DrawXY() {
             }
             const PlotPoint point{plot.At(x->GetValue(FALSE), y->GetValue(FALSE), 0.5), static_cast<int>(k),
                                   x};
+            // Every point is found under the mouse, also one whose drawing is folded into its pixel column's.
+            m_pChart->AddFeedbackPoint(point.at.x, point.at.y, pair.xGroup, pair.xItem);
             const SRGraphStyle& style = x->GetStyle();
             if (m_bReducePoints && style.GetShapeKind() == 4 && !DrawsTagText(style)) {
                 // A plain line: the points of one pixel column join its stroke, as in a lines chart.

@@ -486,13 +486,13 @@ BOOL CGpsRxModeSelect::ConfirmSettings() {
 
 BOOL CGpsRxModeSelect::OnInitDialog() {
     CPersistentDialog::OnInitDialog();
-    m_controls = PrepareOpening();
+    const RxModeControls controls = PrepareOpening();
     if (CSatEnableGridWnd* grid = SatelliteGrid()) {
         grid->SetEnableMask(m_satEnableMask);
         grid->InitTrackedMasks(m_trackedMask, m_seenMask);
     }
     UpdateData(FALSE);
-    ApplyControls(m_controls);
+    ApplyControls(controls);
     return TRUE;
 }
 
@@ -578,7 +578,9 @@ void CGpsRxModeSelect::OnDgpsActivateClicked() {
 }
 
 void CGpsRxModeSelect::ShowDgpsRateEnabling() {
-    const bool rate = m_controls.dgpsActivate && m_dgpsActivate;
+    // The rate follows the output, also where the receiver's box is greyed: the "DGPS Output" defaults
+    // switch it on there, with the rate to be chosen.
+    const bool rate = m_dgpsActivate != FALSE;
     if (CWnd* item = GetDlgItem(kDgpsRateId)) {
         item->EnableWindow(rate ? TRUE : FALSE);
     }

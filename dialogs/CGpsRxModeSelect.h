@@ -163,7 +163,6 @@ protected:
 private:
     // Enables the controls by what the opening found.
     void ApplyControls(const RxModeControls& c);
-    RxModeControls m_controls;
 
     // The blocks the opening shares between receivers.
     void DisableAdvancedSelections(RxModeControls& c, bool applicationType);

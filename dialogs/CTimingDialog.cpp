@@ -65,7 +65,7 @@ ON_BN_CLICKED(CTimingDialog::kAntennaCoaxId, OnAntennaCoax)
 ON_BN_CLICKED(CTimingDialog::kMeasurementCoaxId, OnMeasurementCoax)
 ON_BN_CLICKED(CTimingDialog::kResetExtraDelayId, OnResetExtraDelayClicked)
 ON_BN_CLICKED(CTimingDialog::kResetOffsetId, OnResetOffsetClicked)
-ON_BN_CLICKED(CTimingDialog::kDefaultsId, OnDefaultsClicked)
+ON_BN_CLICKED(CTimingDialog::kDefaultsId, OnDefaults)
 END_MESSAGE_MAP()
 
 CTimingDialog::CTimingDialog(CWnd* pParent) : CPersistentDialog(IDD, pParent) {
@@ -88,6 +88,9 @@ void CTimingDialog::LoadSettings() {
 void CTimingDialog::Recalculate() {
     m_utcCorrection = std::trunc(m_rxDelay + m_measurementCableDelay + m_antennaCableDelay);
     RecalculateTotals();
+    // The controls follow at once: a Cancel that restored the members left the cancelled entries in a
+    // modeless window shown again, and its OK stored them.
+    ShowValues();
 }
 
 void CTimingDialog::RecalculateTotals() {
@@ -367,7 +370,6 @@ void CTimingDialog::OnFieldCheck(UINT controlId) {
         return;
     }
     OnDeferredEdit(controlId);
-    ShowValues();
 }
 
 void CTimingDialog::OnParentNotify(UINT message, LPARAM lParam) {
@@ -408,25 +410,17 @@ void CTimingDialog::RunCoaxCalculator(LPCTSTR section, double& delay) {
     if (calculator.DoModal() == IDOK) {
         delay = calculator.m_totalDelay;
         OnDeferredEdit(&delay == &m_antennaCableDelay ? kAntennaCableDelayId : kMeasurementCableDelayId);
-        ShowValues();
     }
 }
 
 void CTimingDialog::OnResetExtraDelayClicked() {
     ReadControls();
     OnResetExtraDelay();
-    ShowValues();
 }
 
 void CTimingDialog::OnResetOffsetClicked() {
     ReadControls();
     OnResetOffset();
-    ShowValues();
-}
-
-void CTimingDialog::OnDefaultsClicked() {
-    OnDefaults();
-    ShowValues();
 }
 
 void CTimingDialog::OnOK() {

@@ -112,7 +112,6 @@ protected:
     void OnMeasurementCoax() { RunCoaxCalculator(u"Measurement Coax Calculator", m_measurementCableDelay); }
     void OnResetExtraDelayClicked();
     void OnResetOffsetClicked();
-    void OnDefaultsClicked();
 
 private:
     // Shows the coax calculator for one cable; its total replaces the delay on OK.

@@ -235,6 +235,14 @@ TEST_F(Pex32ViewTest, StartMessageOpensThePortAndReceivedSentencesReachTheDecode
     EXPECT_EQ(m_wire->TakeReceived(), apptest::Narrow(expected) + "\r\n");
 }
 
+// A receiver gives one pulse a second until it says otherwise: its first "@@AP" of one pulse a second finds
+// the modem-line events still in the port's mask and leaves the mask alone.
+TEST_F(Pex32ViewTest, TheViewStartsAtOnePulseASecond) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->OnePpsPulseMode());
+}
+
 // The satellites grid is the form's placeholder control, takes the decoders' summary texts and shows the
 // channel table's rows; clearing the displays empties it.
 TEST_F(Pex32ViewTest, SatellitesGridTakesThePlaceholderAndShowsWhatTheDecodersReport) {

@@ -2,6 +2,7 @@
 // ticks, and what the frames draw from them.
 #include "ChartFixture.h"
 
+#include "chart/SRGDecimalScale.h"
 #include "chart/SRGraphLabelBlock.h"
 
 #include "platform/base/CodePage.h"
@@ -95,6 +96,26 @@ TEST(CartesianScales, BarScalesRunTheCategoriesUpTheSide) {
     EXPECT_GT(categories[0].y, categories[3].y);
     for (const POINT& p : Ticks(f.display->GetXTickList())) {
         EXPECT_EQ(p.y, 200);
+    }
+}
+
+// A step the caller gives the value scale holds at every drawing, along the side of columns and along the
+// bottom of bars; a scale left at step 0 chooses its own.
+TEST(CartesianScales, TheValueScaleKeepsTheCallersStep) {
+    for (const int graph : {3, 2}) {
+        SCOPED_TRACE("style " + std::to_string(graph));
+        ChartFixture<> f(graph, 1, kData, 400, 400);
+        auto* values = new SRGDecimalScale;
+        values->SetStep(25.0);
+        f.display->SetYScale(values);
+        f.Range(0, 100);
+        for (int drawing = 0; drawing < 2; ++drawing) {
+            f.Draw();
+            EXPECT_EQ(values->GetStep(), 25.0);
+            const std::vector<POINT> ticks =
+                Ticks(graph == 3 ? f.display->GetValueTickList() : f.display->GetXTickList());
+            EXPECT_EQ(ticks.size(), 5u) << "0, 25, 50, 75 and 100";
+        }
     }
 }
 

@@ -124,4 +124,52 @@ public:
     RecordedBoxes boxes;
 };
 
+// A display that counts the points of the data shapes it draws: a segment's end, a mark, a line's two
+// ends, a polygon's points (those drawn inside another shape not again). What drawing at most a pixel
+// column shows saves.
+class CountingDisplay : public SRGraphDisplay {
+public:
+    void DrawDataObject(int x0, int y0, int x1, int y1, SRGraphStyle* style, int symbolEnds,
+                        SRGraphData* item) override {
+        Count count(*this, 1);
+        SRGraphDisplay::DrawDataObject(x0, y0, x1, y1, style, symbolEnds, item);
+    }
+    void DrawDataLine(int x0, int y0, int x1, int y1, SRGraphStyle* style, int paletteCode, int lineKind,
+                      SRGraphData* item) override {
+        Count count(*this, 2);
+        SRGraphDisplay::DrawDataLine(x0, y0, x1, y1, style, paletteCode, lineKind, item);
+    }
+    void DrawDataSymbol(int x, int y, SRGraphStyle* style, SRGraphData* item) override {
+        Count count(*this, 1);
+        SRGraphDisplay::DrawDataSymbol(x, y, style, item);
+    }
+    void FillPolygon(const POINT* points, int count, SRGraphStyle* style, int kind) override {
+        Count counted(*this, static_cast<size_t>(count));
+        SRGraphDisplay::FillPolygon(points, count, style, kind);
+    }
+    void DrawOutline(const POINT* points, int count, SRGraphStyle* style, int kind) override {
+        Count counted(*this, static_cast<size_t>(count));
+        SRGraphDisplay::DrawOutline(points, count, style, kind);
+    }
+
+    size_t drawn = 0;
+
+private:
+    class Count {
+    public:
+        Count(CountingDisplay& display, size_t points) : m_display(display) {
+            if (m_display.m_inside++ == 0) {
+                m_display.drawn += points;
+            }
+        }
+        ~Count() { --m_display.m_inside; }
+        Count(const Count&) = delete;
+        Count& operator=(const Count&) = delete;
+
+    private:
+        CountingDisplay& m_display;
+    };
+    int m_inside = 0;
+};
+
 } // namespace charttest

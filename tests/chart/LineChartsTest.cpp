@@ -93,13 +93,16 @@ TEST(LineCharts, APixelColumnsFourPointsDrawTheWholeColumnsPicture) {
         int graph;
         int shapeKind;    // of every item's style; 0 leaves the default
         size_t allShapes; // the data shapes drawn: the first this many (symbols are slow to draw one by one)
+        size_t perPoint;  // points counted for each point drawn (a step two lines); 0: every mark is drawn
     };
-    for (const Case& c : {Case{1, 4, 4}, Case{1, 1, 2}, Case{36, 0, 4}, Case{6, 0, 4}}) {
+    for (const Case& c : {Case{1, 4, 4, 1}, Case{1, 1, 2, 0}, Case{36, 0, 4, 4}, Case{6, 0, 4, 2}}) {
         for (size_t shape = 0; shape < c.allShapes; ++shape) {
             std::vector<DWORD> pictures[2];
             size_t points[2] = {};
+            size_t drawn[2] = {};
             for (int reduce = 0; reduce < 2; ++reduce) {
-                ChartFixture<> f(c.graph, 0, {shapes[shape], shapes[(shape + 1) % shapes.size()]}, 240, 140);
+                ChartFixture<charttest::CountingDisplay> f(
+                    c.graph, 0, {shapes[shape], shapes[(shape + 1) % shapes.size()]}, 240, 140);
                 f.Plot(10, 10, 230, 130).Range(-300, 300);
                 f.display->SetPointReduction(reduce);
                 if (c.shapeKind != 0) {
@@ -112,14 +115,21 @@ TEST(LineCharts, APixelColumnsFourPointsDrawTheWholeColumnsPicture) {
                 f.Draw();
                 pictures[reduce] = f.canvas.Pixels();
                 points[reduce] = f.Records(SRGraphFeedback::point).size();
+                drawn[reduce] = f.display->drawn;
             }
             EXPECT_EQ(charttest::DifferingPixels(pictures[0], pictures[1]), 0u)
                 << "graph " << c.graph << ", shape kind " << c.shapeKind << ", data " << shape;
-            if (c.shapeKind != 1) {
-                // Two groups over 221 columns, five points a column at most.
-                EXPECT_LE(points[1], 2u * 5u * 221u) << "graph " << c.graph << ", data " << shape;
+            // Every point is found under the mouse, however few are drawn.
+            const size_t nonNull =
+                shape == 3 || (shape + 1) % shapes.size() == 3 ? 2u * n - 5u * 16u : 2u * n;
+            EXPECT_EQ(points[0], nonNull) << "graph " << c.graph << ", data " << shape;
+            EXPECT_EQ(points[1], points[0]) << "graph " << c.graph << ", data " << shape;
+            if (c.perPoint != 0) {
+                // Two groups over 221 columns, five points a column at most; an area closes on three more.
+                EXPECT_LE(drawn[1], c.perPoint * (2u * 5u * 221u + 2u * 3u))
+                    << "graph " << c.graph << ", data " << shape;
             }
-            EXPECT_GT(points[0], points[1]) << "graph " << c.graph << ", data " << shape;
+            EXPECT_GT(drawn[0], drawn[1]) << "graph " << c.graph << ", data " << shape;
         }
     }
 }
@@ -147,6 +157,18 @@ TEST(LineCharts, StepsGoAcrossThenUpOrDown) {
     EXPECT_TRUE(f.Inked(210, 48));  // down at the third item
     EXPECT_FALSE(f.Inked(60, y3));  // never diagonal or ahead of the step
     EXPECT_FALSE(f.Inked(160, y2 + 5));
+}
+
+// A range of one value has a span of 0: lines and steps alike draw on a span of 1, their points on the
+// bottom edge, rather than not at all.
+TEST(LineCharts, ARangeOfOneValueStillDrawsLinesAndSteps) {
+    for (const int graph : {1, 35, 36}) {
+        ChartFixture<> f(graph, 0, {{5, 5, 5}});
+        f.Plot(10, 10, 210, 110).Range(5, 5).Draw();
+        ASSERT_EQ(f.Records(SRGraphFeedback::point).size(), 3u) << graph;
+        EXPECT_EQ(f.Point(0, 1).y, 110) << graph;
+        EXPECT_TRUE(f.Inked(60, 110)) << graph;
+    }
 }
 
 TEST(AreaCharts, AreasStandOnTheZeroLineOrTheBottomEdge) {
@@ -218,6 +240,25 @@ TEST(StockCharts, CandlesShadeRisingAndFallingBoxesApart) {
     // The two colours of the series run the other way round in a falling box.
     EXPECT_NE(f.canvas.At(rising.x - 18, 60), f.canvas.At(falling.x - 18, 60));
     EXPECT_NE(f.canvas.At(rising.x - 18, 60), charttest::kWhite);
+}
+
+// The bars above and below each value take their form from the group's style, as other bars do: a group
+// whose shape kind is 0 shows its values' marks alone.
+TEST(HighLowCharts, TheGroupsShapeKindChoosesTheBars) {
+    for (const int kind : {1, 0}) {
+        ChartFixture<> f(7, 0, {{5, 5}});
+        for (int i = 0; i < 2; ++i) {
+            f.chart.SetItemValue(i, 0, 8.0, FALSE);
+            f.chart.SetItemValue(i, 0, 2.0, FALSE);
+            f.chart.SetItemValue(i, 0, 5.0, FALSE);
+        }
+        f.GroupStyle(0).SetShapeKind(kind);
+        f.Plot(10, 10, 210, 110).Range(0, 10).Draw();
+        EXPECT_EQ(f.Records(SRGraphFeedback::polygon).size(), kind == 0 ? 0u : 4u) << kind;
+        const POINT mark = f.Point(0, 1);
+        EXPECT_EQ(mark.y, 60) << kind;
+        EXPECT_EQ(f.Inked(mark.x, 45), kind != 0) << kind;
+    }
 }
 
 TEST(HighLowCharts, BandsNeedEveryItem) {

@@ -67,3 +67,19 @@ TEST(RadarCharts, TheLabelBlockKeepsOneLabelPerSpoke) {
     f.Draw();
     EXPECT_EQ(f.display->GetXScale()->GetCount(), 4);
 }
+
+// A spoke on an eighth of a turn names itself from that eighth's side: its angle, summed from steps, comes
+// out a hair under the eighth, and the side of the eighth before stood the name across the outer ring.
+TEST(RadarCharts, SpokesOnTheEighthsTakeTheirEighthsSide) {
+    ChartFixture<> f(18, 1, {{1, 2, 3, 4, 5, 6, 7, 8}}, 320, 320);
+    for (int i = 0; i < 8; ++i) {
+        f.chart.SetItemAnnotation(i, 0, u"N");
+    }
+    f.Plot(10, 10, 310, 310).Range(0, 10).Draw();
+    ASSERT_NE(f.display->GetXScale(), nullptr);
+    // Up, then clockwise: above, right and above, right, ..., left and above.
+    const int sides[8] = {6, 7, 0, 1, 2, 3, 4, 5};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(f.display->GetXScale()->GetLabel(k)->GetSide(), sides[k]) << k;
+    }
+}

@@ -42,6 +42,13 @@ TEST(ChartFeedback, TheLastRecordContainingThePointWinsAndLoggingCanBeOff) {
     EXPECT_EQ(chart.HitTestFeedback(21, 21)->GetGroup(), 2);
     EXPECT_EQ(chart.HitTestFeedback(30, 30)->GetGroup(), 1);
     EXPECT_EQ(chart.HitTestFeedback(60, 60), nullptr);
+    // Points keep their place among the other records, also where none was read in between.
+    chart.AddFeedbackPointEx(80, 80, 4, 0, 3);
+    chart.AddFeedbackRect(RECT{75, 75, 90, 90}, 5, 0);
+    chart.AddFeedbackPointEx(85, 85, 6, 0, 3);
+    EXPECT_EQ(chart.HitTestFeedback(80, 80)->GetGroup(), 5);
+    EXPECT_EQ(chart.HitTestFeedback(85, 85)->GetGroup(), 6);
+    EXPECT_EQ(chart.GetFeedbackList().GetCount(), 5);
     chart.SetFeedbackLogging(FALSE);
     chart.AddFeedbackPoint(70, 70, 3, 0);
     EXPECT_EQ(chart.HitTestFeedback(70, 70), nullptr);
@@ -108,6 +115,19 @@ TEST(ChartShapes, FittingPlacingAndRotating) {
 
 // The symbols a series is marked with, by name: their outlines about the point, about 16 pixels across, so
 // that a star reads as one beside a hexagon; the line ends lie within a unit of their end.
+// The stock diamond has its four corners, one each way: a sliver of a shape fills nothing.
+TEST(ChartShapes, TheStockDiamondHasACornerEachWay) {
+    std::unique_ptr<SRGCompiledPolygon> diamond(
+        SRGCompiledPolygon::CreateStockShape(SRGCompiledPolygon::diamond));
+    ASSERT_EQ(diamond->GetPointCount(), 5);
+    const POINT* fitted = diamond->FitToRect(RECT{0, 0, 100, 100});
+    const std::vector<POINT> expected = {{50, 100}, {100, 50}, {50, 0}, {0, 50}, {50, 100}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(fitted[i].x, expected[i].x) << i;
+        EXPECT_EQ(fitted[i].y, expected[i].y) << i;
+    }
+}
+
 TEST(ChartShapes, SymbolAndLineEndResources) {
     const struct {
         const char16_t* name;

@@ -225,8 +225,9 @@ TEST(XYCharts, APixelColumnsFewPointsDrawTheWholeColumnsPictureOfXYLines) {
     for (size_t shape = 0; shape < 3; ++shape) {
         std::vector<DWORD> pictures[2];
         size_t points[2] = {};
+        size_t drawn[2] = {};
         for (int reduce = 0; reduce < 2; ++reduce) {
-            ChartFixture<> f(34, 0, shapes[shape]);
+            ChartFixture<charttest::CountingDisplay> f(34, 0, shapes[shape]);
             Square(f);
             f.display->SetPointReduction(reduce);
             f.display->GetStyle().SetOption(SRGO_NULL_BREAKS_LINE, shape == 2);
@@ -238,12 +239,16 @@ TEST(XYCharts, APixelColumnsFewPointsDrawTheWholeColumnsPictureOfXYLines) {
             f.Draw();
             pictures[reduce] = f.canvas.Pixels();
             points[reduce] = f.Records(SRGraphFeedback::point).size();
+            drawn[reduce] = f.display->drawn;
         }
         EXPECT_EQ(charttest::DifferingPixels(pictures[0], pictures[1]), 0u) << "data " << shape;
-        EXPECT_LT(points[1], points[0]) << "data " << shape;
+        // Every point is found under the mouse, however few are drawn.
+        EXPECT_EQ(points[0], shape == 2 ? n - 5u * 20u : size_t{n}) << "data " << shape;
+        EXPECT_EQ(points[1], points[0]) << "data " << shape;
+        EXPECT_LT(drawn[1], drawn[0]) << "data " << shape;
         if (shape != 1) {
             // x that runs on over a plot 200 pixels wide: five points a column at most.
-            EXPECT_LE(points[1], 5u * 201u) << "data " << shape;
+            EXPECT_LE(drawn[1], 5u * 201u) << "data " << shape;
         }
     }
 }

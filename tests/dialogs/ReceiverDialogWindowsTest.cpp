@@ -428,6 +428,34 @@ TEST_F(ReceiverDialogWindows, TimingRecalculatesAfterAFieldIsLeftUnlessCancelWas
     dlg.DestroyWindow();
 }
 
+// Cancel brings back the values of the opening into the controls too: the window made once and shown
+// again held the cancelled entries, and its OK stored them.
+TEST_F(ReceiverDialogWindows, TimingCancelShowsTheOpeningValuesAgain) {
+    g_receiverIdentity.model = 10;
+    g_receiverIdentity.hasTraim = TRUE;
+    CTimingDialog dlg;
+    ASSERT_TRUE(dlg.Create(CTimingDialog::IDD));
+    const CString rxDelay = Text(dlg, CTimingDialog::kRxDelayId);
+    const CString utc = Text(dlg, CTimingDialog::kUtcCorrectionId);
+    dlg.SetDlgItemTextW(CTimingDialog::kRxDelayId, u"25.37");
+    Command(dlg, CTimingDialog::kRxDelayId, EN_KILLFOCUS);
+    Pump();
+    ASSERT_EQ(Text(dlg, CTimingDialog::kUtcCorrectionId), CString(u"25"));
+    dlg.SetDlgItemTextW(CTimingDialog::kEpochId, u"7");
+
+    Command(dlg, IDCANCEL);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kRxDelayId), rxDelay);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kUtcCorrectionId), utc);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kEpochId), CString(u"0"));
+    EXPECT_EQ(Stored(u"Timing Adjustments", u"Rx Delay"), CString(u"<none>"));
+
+    dlg.ShowWindow(SW_SHOW);
+    Command(dlg, IDOK);
+    EXPECT_EQ(Stored(u"Timing Adjustments", u"Rx Delay"), CString(u"37.0"));
+    EXPECT_EQ(StoredInt(u"Timing Adjustments", u"Epoch"), 0);
+    dlg.DestroyWindow();
+}
+
 // Each stepped field steps with Up and Down while it has the focus, and with a click on its arrows (the
 // spins had no buddy, so the keys did nothing in the field).
 TEST_F(ReceiverDialogWindows, TimingFieldsStepWithTheirArrowKeysAndArrowClicks) {
@@ -668,32 +696,42 @@ TEST_F(ReceiverDialogWindows, ReceiverParametersEnableWhatTheReceiverDoesAndWarn
 }
 
 // The defaults buttons that switch DGPS output on or off take the rate edit along, as a click on the box
-// does.
+// does; also on the receivers whose box stays greyed, which get the output only from these defaults.
 TEST_F(ReceiverDialogWindows, ReceiverParameterDefaultsEnableTheDgpsRateWithItsBox) {
     g_interfaceMode = kModeMotorolaBinary;
-    g_receiverIdentity.model = 10; // VP with DGPS
-    g_receiverIdentity.firmwareVersion = 9.0f;
     g_receiverIdentity.hasDgps = TRUE;
-    CGpsRxModeSelect dlg;
-    ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
-    CWnd* rate = dlg.GetDlgItem(CGpsRxModeSelect::kDgpsRateId);
-    ASSERT_TRUE(dlg.GetDlgItem(CGpsRxModeSelect::kDgpsDefaultsId)->IsWindowEnabled());
-    EXPECT_FALSE(rate->IsWindowEnabled());
     const struct {
-        UINT button;
-        bool on;
-    } steps[] = {{CGpsRxModeSelect::kDgpsDefaultsId, true},
-                 {CGpsRxModeSelect::kNavigationDefaultsId, false},
-                 {CGpsRxModeSelect::kDgpsDefaultsId, true},
-                 {CGpsRxModeSelect::kTimingDefaultsId, false}};
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.button);
-        Command(dlg, step.button);
-        EXPECT_EQ(dlg.IsDlgButtonChecked(CGpsRxModeSelect::kDgpsActivateId) == BST_CHECKED, step.on);
-        EXPECT_EQ(rate->IsWindowEnabled() != FALSE, step.on);
-        EXPECT_EQ((rate->GetStyle() & ES_READONLY) == 0, step.on);
+        int model;
+        float version;
+        bool box;
+    } receivers[] = {{10, 9.0f, true}, {4, 2.0f, false}, {21, 1.0f, false}};
+    for (const auto& receiver : receivers) {
+        SCOPED_TRACE(receiver.model);
+        g_receiverIdentity.model = receiver.model;
+        g_receiverIdentity.firmwareVersion = receiver.version;
+        CGpsRxModeSelect dlg;
+        ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
+        CWnd* rate = dlg.GetDlgItem(CGpsRxModeSelect::kDgpsRateId);
+        ASSERT_TRUE(dlg.GetDlgItem(CGpsRxModeSelect::kDgpsDefaultsId)->IsWindowEnabled());
+        EXPECT_FALSE(rate->IsWindowEnabled());
+        EXPECT_EQ(dlg.GetDlgItem(CGpsRxModeSelect::kDgpsActivateId)->IsWindowEnabled() != FALSE,
+                  receiver.box);
+        const struct {
+            UINT button;
+            bool on;
+        } steps[] = {{CGpsRxModeSelect::kDgpsDefaultsId, true},
+                     {CGpsRxModeSelect::kNavigationDefaultsId, false},
+                     {CGpsRxModeSelect::kDgpsDefaultsId, true},
+                     {CGpsRxModeSelect::kTimingDefaultsId, false}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.button);
+            Command(dlg, step.button);
+            EXPECT_EQ(dlg.IsDlgButtonChecked(CGpsRxModeSelect::kDgpsActivateId) == BST_CHECKED, step.on);
+            EXPECT_EQ(rate->IsWindowEnabled() != FALSE, step.on);
+            EXPECT_EQ((rate->GetStyle() & ES_READONLY) == 0, step.on);
+        }
+        dlg.DestroyWindow();
     }
-    dlg.DestroyWindow();
 }
 
 TEST_F(ReceiverDialogWindows, ReceiverParametersCannotBeConfirmedForGenericNmea) {
