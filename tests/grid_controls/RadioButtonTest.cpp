@@ -231,6 +231,21 @@ TEST_F(RadioButtonExTest, SpaceStartsTheEditAndDeleteEmptiesTheChoice) {
     EXPECT_EQ(Value(2, 1), CString(u""));
 }
 
+// Each change of the edited choice shows at once: the cell is painted before the change returns.
+TEST_F(RadioButtonExTest, AChangedChoiceIsPaintedAtOnce) {
+    Prepare(2, 1, u"0");
+    grid.SetCurrentCell(2, 1);
+    host.Paint();
+    ASSERT_FALSE(host.HasUpdate());
+    Space();
+    EXPECT_TRUE(control->IsModified());
+    EXPECT_FALSE(host.HasUpdate()) << "by space";
+    Click(OnText(2, 1));
+    EXPECT_FALSE(host.HasUpdate()) << "by a click";
+    Key(WM_KEYDOWN, VK_DELETE);
+    EXPECT_FALSE(host.HasUpdate()) << "by delete";
+}
+
 TEST_F(RadioButtonExTest, InARowEachPictureAreaIsAsWideAsTheWidestCharacterAndEachTextFollowsIt) {
     Prepare(2, 1, nullptr, TRUE);
     const CRect cell = grid.CalcCellRect(2, 1);
