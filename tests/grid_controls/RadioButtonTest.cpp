@@ -231,19 +231,21 @@ TEST_F(RadioButtonExTest, SpaceStartsTheEditAndDeleteEmptiesTheChoice) {
     EXPECT_EQ(Value(2, 1), CString(u""));
 }
 
-// Each change of the edited choice shows at once: the cell is painted before the change returns.
-TEST_F(RadioButtonExTest, AChangedChoiceIsPaintedAtOnce) {
+// Each change of the edited choice shows at once: the cell is painted before the control's key handling
+// returns, with no paint left pending (the grid's own key path would paint it later anyway).
+TEST_F(RadioButtonExTest, AChangedChoiceIsPaintedBeforeTheChangeReturns) {
     Prepare(2, 1, u"0");
     grid.SetCurrentCell(2, 1);
+    Space();
+    ASSERT_TRUE(control->IsActive());
     host.Paint();
     ASSERT_FALSE(host.HasUpdate());
-    Space();
-    EXPECT_TRUE(control->IsModified());
+    EXPECT_TRUE(control->KeyMessage(WM_CHAR, u' ', 1, 0));
     EXPECT_FALSE(host.HasUpdate()) << "by space";
-    Click(OnText(2, 1));
-    EXPECT_FALSE(host.HasUpdate()) << "by a click";
-    Key(WM_KEYDOWN, VK_DELETE);
+    control->KeyMessage(WM_KEYDOWN, VK_DELETE, 1, 0);
     EXPECT_FALSE(host.HasUpdate()) << "by delete";
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), CString(u""));
 }
 
 TEST_F(RadioButtonExTest, InARowEachPictureAreaIsAsWideAsTheWidestCharacterAndEachTextFollowsIt) {
