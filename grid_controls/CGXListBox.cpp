@@ -219,9 +219,6 @@ void CGXListBox::DrawActive(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, c
     if (cached.GetHorizontalAlignment() == kTextRight) {
         r.right += 1;
     }
-    CRect cell;
-    m_nTextAboveWindow =
-        static_cast<int>(std::max<LONG>(0, r.top - InsideBorders(row, col, &rect, cached, cell).top));
     MoveWindow(&r, FALSE);
     m_rgbBackground = background;
     SetFont(&m_font, TRUE);
@@ -445,31 +442,6 @@ BOOL CGXListBox::OnEraseBkgnd(CDC* dc) {
         }
     }
     return TRUE;
-}
-
-LRESULT CGXListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The window lays its lines a pixel in, the cell two (DrawLines): the window's are moved right by one,
-    // and up by what the window keeps off the frame's line.
-    const int right = 1;
-    const int above = m_nTextAboveWindow;
-    if (message == WM_PAINT) {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        // The strips the moved lines leave at the left and the bottom.
-        dc.FillSolidRect(CRect(client.left, client.top, client.left + right, client.bottom), m_rgbBackground);
-        dc.FillSolidRect(CRect(client.left, client.bottom - above, client.right, client.bottom),
-                         m_rgbBackground);
-        const CPoint origin = dc.SetViewportOrg(right, -above);
-        CListBox::WindowProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), PRF_CLIENT);
-        dc.SetViewportOrg(origin);
-        return 0;
-    }
-    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL &&
-        message != WM_MOUSEHWHEEL) {
-        lParam = MAKELPARAM(GET_X_LPARAM(lParam) - right, GET_Y_LPARAM(lParam) + above);
-    }
-    return CListBox::WindowProc(message, wParam, lParam);
 }
 
 void CGXListBox::OnKillFocus(CWnd* newWnd) {

@@ -67,8 +67,6 @@ protected:
     UINT OnGetDlgCode();
     BOOL OnEraseBkgnd(CDC* dc);
     void OnKillFocus(CWnd* newWnd);
-    // Paints and takes the mouse with the lines where the cell draws them.
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
     UINT m_nID;
@@ -77,7 +75,4 @@ protected:
     CFont m_font;
     COLORREF m_rgbSelectionText;
     COLORREF m_rgbBackground = RGB(255, 255, 255);
-    // How far the lines start above the window: kept off the frame's line at the top of the cell, the
-    // window leaves its lines where the cell draws them.
-    int m_nTextAboveWindow = 0;
 };

@@ -147,7 +147,6 @@ DWORD CGXMaskControl::CalcEditStyle(CRect& rect, int& lineHeight) {
     if (extent.cx > rect.Width() - m_nMaxCharWidth) {
         alignment = 0;
     }
-    rect.top -= m_nTextAboveWindow;
     rect.bottom = std::max<LONG>(rect.bottom, rect.top + lineHeight + 1);
     return kMaskWindowStyle | alignment;
 }
@@ -230,11 +229,6 @@ CRect CGXMaskControl::PlaceWindowRect(CDC* dc, const RECT& rect, ROWCOL row, ROW
         dc->SelectObject(oldFont);
     }
     CRect r = GetInnerRect(row, col, &rect, &style);
-    // The text is laid out in the cell's text area as the cell draws it; the window may start lower, off
-    // the frame's line at the top of the cell.
-    const LONG windowTop = r.top;
-    CRect cell;
-    r.top = std::min(r.top, InsideBorders(row, col, &rect, style, cell).top);
     // A cell scrolled in part under the frozen rows or columns: the window keeps to the part that shows.
     const BOOL underRows = row > m_pGrid->GetFrozenRows() && row < m_pGrid->GetTopRow();
     const BOOL underCols = col > m_pGrid->GetFrozenCols() && col < m_pGrid->GetLeftCol();
@@ -251,8 +245,6 @@ CRect CGXMaskControl::PlaceWindowRect(CDC* dc, const RECT& rect, ROWCOL row, ROW
         }
     }
     r.bottom = std::min<LONG>(r.bottom, r.top + m_nLineHeight - 1);
-    m_nTextAboveWindow = static_cast<int>(std::max<LONG>(0, windowTop - r.top));
-    r.top += m_nTextAboveWindow;
     if (style.GetIncludeHorizontalAlignment() && style.GetHorizontalAlignment() == kTextRight) {
         r.right += 1;
     }
@@ -309,7 +301,8 @@ void CGXMaskControl::DeleteBack(int start, int end) {
         UpdateWindowText();
         SetSelPositions(previous, previous);
     } else {
-        // A selection of literals alone holds nothing to delete.
+        // A selection of literals alone holds nothing to delete: deleting it would pull the characters
+        // after it forward and lose the first of them, which was never selected.
         const int first = m_pMask->NextInputPos(start - 1);
         if (first == -1 || first >= end) {
             return;

@@ -228,13 +228,6 @@ void CGXTabbedComboBox::ShowDropDown(BOOL show) {
     }
     FitDropDownRect(rect, screenCell, list, desktop, headerHeight);
     const BOOL upwards = rect.top < screenCell.bottom;
-    // The list keeps to whole rows, on the cell's side: a row cut at the list's end would be unreadable.
-    const int height = WholeRowsListHeight(list->GetSafeHwnd(), rect.Height());
-    if (upwards) {
-        rect.top = rect.bottom - height;
-    } else {
-        rect.bottom = rect.top + height;
-    }
     SetIgnoreFocusChange(TRUE);
 
     if (m_settings.titles) {

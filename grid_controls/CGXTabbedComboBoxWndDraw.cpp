@@ -205,14 +205,6 @@ void CGXTabbedComboBoxWnd::PlaceDroppedList(HWND list) {
     CRect rect;
     ::GetWindowRect(list, &rect);
     rect.right = rect.left + std::max<LONG>(client.Width(), m_nTotalWidth);
-    // The list's rows may be taller or shorter than the lines the dropped height was counted in: whole rows
-    // only, on the combobox's side.
-    const int height = WholeRowsListHeight(list, rect.Height());
-    if (rect.top >= combo.bottom) {
-        rect.bottom = rect.top + height;
-    } else {
-        rect.top = rect.bottom - height;
-    }
     if (rect.right > desktop.right) {
         rect.OffsetRect(combo.right - rect.right, 0);
     }

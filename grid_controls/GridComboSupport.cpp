@@ -95,22 +95,3 @@ int CellValueNumber(const CString& text) {
     return _wtoi(text);
 }
 
-int WholeRowsListHeight(HWND list, int height) {
-    // The frame from the list's styles: the list may not have been given its size yet.
-    RECT frame{0, 0, 0, 0};
-    const DWORD style = static_cast<DWORD>(::GetWindowLongW(list, GWL_STYLE));
-    ::AdjustWindowRectEx(&frame, style, FALSE, static_cast<DWORD>(::GetWindowLongW(list, GWL_EXSTYLE)));
-    const int frameHeight = static_cast<int>(frame.bottom - frame.top);
-    const bool variable = (style & LBS_OWNERDRAWVARIABLE) != 0;
-    const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
-    int rows = 0;
-    for (int i = 0; i < count; ++i) {
-        const int row = static_cast<int>(
-            ::SendMessageW(list, LB_GETITEMHEIGHT, static_cast<WPARAM>(variable ? i : 0), 0));
-        if (i > 0 && frameHeight + rows + row > height) {
-            break;
-        }
-        rows += row;
-    }
-    return frameHeight + rows;
-}

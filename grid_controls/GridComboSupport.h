@@ -43,9 +43,5 @@ int MeasureCellTextHeight(CGXGridCore* grid, const CGXStyle& style, int* externa
 // DC's clip box painted. `windowOrigin` is the window's top-left in the grid's coordinates.
 void PaintOnlyShownPartUnderFrozenLines(CWnd& window, CGXGridCore* grid, CDC* dc, const RECT& cell, ROWCOL row,
                                         ROWCOL col, POINT windowOrigin);
-// The height for a dropped list of at most `height` pixels that shows only whole rows: its frame and every
-// row when they fit, else as many rows from the first as fit (one at least). Rows of owner-drawn lists of
-// variable height are measured one by one.
-int WholeRowsListHeight(HWND list, int height);
 // The number a cell value names, as the C runtime reads decimal text (0 when it is none).
 int CellValueNumber(const CString& text);

@@ -98,6 +98,8 @@ BOOL CGXGridOldDrawingImp::DrawCellsOneByOne(CGXGridCore* grid, CDC* dc, GridDra
 void CGXGridOldDrawingImp::DrawTableBackground(CGXGridCore* grid, GridDrawTable& t) {
     CGXGridParam* param = grid->GetParam();
     const CGXBrushValue standard = OldDrawingBrush(t, grid->GetStandardStyle().GetInterior());
+    // A transparent grid fills no background: filling the table here would cover what shows through it
+    // with the standard interior, as the grid's own path never does.
     if (!param || param->m_bDrawCellByCell || param->m_bTransparentBackground) {
         return;
     }

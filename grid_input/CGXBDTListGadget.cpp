@@ -48,7 +48,8 @@ void CGXBDTListGadget::Draw(CDC* dc) {
         dc->FillSolidRect(&r, GridSysColorCache::GetColor(COLOR_HIGHLIGHT));
         dc->SetTextColor(GridSysColorCache::GetColor(COLOR_HIGHLIGHTTEXT));
     } else {
-        // In the owner's text colour, which it has set.
+        // In the owner's text colour, which it has set: the field lies on the owner's background (a cell's
+        // interior), where the window's text colour would vanish on a dark cell.
         dc->FillSolidRect(&r, GetBkColor());
     }
     dc->SetBkMode(TRANSPARENT);

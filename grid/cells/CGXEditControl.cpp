@@ -501,13 +501,17 @@ BOOL CGXEditControl::HandleCommand(WPARAM wParam, LPARAM lParam) {
     if (!m_bActive || m_bRecreating || !GetSafeHwnd() || reinterpret_cast<HWND>(lParam) != m_hWnd) {
         return CGXStatic::HandleCommand(wParam, lParam);
     }
-    if (HIWORD(wParam) == EN_CHANGE) {
-        ReportModified();
-        if (ReevaluateFloatCells()) {
-            m_bFloatChanged = TRUE;
-        } else if (m_bAutoSize) {
-            GrowCellToText();
-        }
+    if (HIWORD(wParam) != EN_CHANGE) {
+        // Focus, update and limit notifications go on to the edit's own handlers and, answered FALSE,
+        // to the grid's, so a grid can follow its edit (EN_KILLFOCUS, EN_MAXTEXT ...).
+        CWnd::OnCommand(wParam, lParam);
+        return CGXStatic::HandleCommand(wParam, lParam);
+    }
+    ReportModified();
+    if (ReevaluateFloatCells()) {
+        m_bFloatChanged = TRUE;
+    } else if (m_bAutoSize) {
+        GrowCellToText();
     }
     return TRUE;
 }

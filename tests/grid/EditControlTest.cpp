@@ -8,6 +8,7 @@
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
+#include <algorithm>
 #include <array>
 
 namespace gridtest {
@@ -323,6 +324,31 @@ TEST_F(EditControlTest, MaximumLengthAndReadOnlyHold) {
     Type(EditWnd(), u"yz");
     EXPECT_EQ(EditText(), CString(u"fixed"));
     EXPECT_FALSE(edit->IsModified());
+}
+
+TEST_F(EditControlTest, TheGridHearsItsEditsNotificationsButTheChangesTheControlTakes) {
+    CGXStyle limited;
+    limited.SetMaxLength(2);
+    SetCellStyle(3, 3, limited);
+    StartTyping(3, 3, u"a");
+    host.Paint();
+    ASSERT_EQ(::GetFocus(), EditWnd());
+    std::vector<std::string> commands;
+    grid.commands = &commands;
+    const auto heard = [&](UINT code) {
+        return std::ranges::count(commands, std::to_string(kEditId) + "," + std::to_string(code));
+    };
+
+    Type(EditWnd(), u"bc");
+    EXPECT_GE(heard(EN_UPDATE), 1);
+    EXPECT_GE(heard(EN_MAXTEXT), 1);
+    EXPECT_EQ(heard(EN_CHANGE), 0) << "the control takes the change itself";
+    ::SetFocus(grid.GetSafeHwnd());
+    EXPECT_EQ(heard(EN_KILLFOCUS), 1);
+    ::SetFocus(EditWnd());
+    EXPECT_EQ(heard(EN_SETFOCUS), 1);
+    grid.commands = nullptr;
+    EXPECT_EQ(EditText(), CString(u"ab"));
 }
 
 TEST_F(EditControlTest, HomeEndAndDeleteStartAnEditFromTheGrid) {

@@ -311,6 +311,14 @@ public:
         }
         CGXGridWnd::UpdateGridWindow();
     }
+    // While `commands` is set, each command or notification the grid's own handlers are offered is written
+    // to it as "id,code".
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override {
+        if (commands && !handlerInfo) {
+            commands->push_back(std::to_string(id) + "," + std::to_string(code));
+        }
+        return CGXGridWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    }
     static std::string Describe(const CRect& r) {
         return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
                std::to_string(r.bottom);
@@ -319,6 +327,7 @@ public:
     using CGXGridCore::m_nTopRow;
     int stylesUntilOutOfMemory = -1;
     std::vector<std::string>* windowCalls = nullptr;
+    std::vector<std::string>* commands = nullptr;
     std::vector<CRect> paintedClips;
     std::vector<std::string> clicks;
     // Answers the selection's change requests when set.

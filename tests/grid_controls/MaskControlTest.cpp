@@ -129,6 +129,10 @@ TEST_F(MaskControlTest, BackspaceAndDeleteShiftTheRestAcrossTheLiterals) {
     ASSERT_EQ(Shown(), CString(u"(123) 456-7___"));
     Key(VK_BACK);
     EXPECT_EQ(Shown(), CString(u"(123) 456-7___")) << "at the first input position: nothing";
+    // Deleting the literals ") " alone would pull "4567" forward over the unselected "4".
+    control->SetSelPositions(4, 6);
+    Key(VK_BACK);
+    EXPECT_EQ(Shown(), CString(u"(123) 456-7___")) << "a selection of literals alone holds nothing";
     Caret(6);
     Key(VK_BACK);
     EXPECT_EQ(Shown(), CString(u"(124) 567-____"));

@@ -231,6 +231,23 @@ TEST_F(RadioButtonExTest, SpaceStartsTheEditAndDeleteEmptiesTheChoice) {
     EXPECT_EQ(Value(2, 1), CString(u""));
 }
 
+// Each change of the edited choice shows at once: the cell is painted before the control's key handling
+// returns, with no paint left pending (the grid's own key path would paint it later anyway).
+TEST_F(RadioButtonExTest, AChangedChoiceIsPaintedBeforeTheChangeReturns) {
+    Prepare(2, 1, u"0");
+    grid.SetCurrentCell(2, 1);
+    Space();
+    ASSERT_TRUE(control->IsActive());
+    host.Paint();
+    ASSERT_FALSE(host.HasUpdate());
+    EXPECT_TRUE(control->KeyMessage(WM_CHAR, u' ', 1, 0));
+    EXPECT_FALSE(host.HasUpdate()) << "by space";
+    control->KeyMessage(WM_KEYDOWN, VK_DELETE, 1, 0);
+    EXPECT_FALSE(host.HasUpdate()) << "by delete";
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), CString(u""));
+}
+
 TEST_F(RadioButtonExTest, InARowEachPictureAreaIsAsWideAsTheWidestCharacterAndEachTextFollowsIt) {
     Prepare(2, 1, nullptr, TRUE);
     const CRect cell = grid.CalcCellRect(2, 1);

@@ -13,6 +13,9 @@
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/GridControlsTestSupport.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace gridtest {
 namespace {
 
@@ -141,14 +144,17 @@ TEST_F(TabbedComboBoxTest, AListWithoutRoomBelowTheCellOpensAboveItUnderItsTitle
     EXPECT_EQ(headerRect.bottom, hostRect.top);
 }
 
-TEST_F(TabbedComboBoxTest, TheDroppedListShowsWholeRowsOnlyAtAnyFontAndLength) {
+// As high as its lines and half a line more, or the drop-down height (100) when that is less; the header
+// lies over it.
+TEST_F(TabbedComboBoxTest, TheDroppedListIsAsHighAsItsLinesAndHalfALineUpToTheDropDownHeight) {
     for (const double points : {8.0, 11.0, 19.0}) {
         for (const int count : {2, 30}) {
             SCOPED_TRACE(testing::Message() << points << " points, " << count << " lines");
             SetCell(2, 2, NumberedTabLines(Fruit(u"1"), count, points));
             CListBox* list = Open(2, 2);
             ASSERT_NE(list, nullptr);
-            ExpectWholeRows(list->GetSafeHwnd(), count, 2);
+            const int row = list->GetItemHeight(0);
+            EXPECT_EQ(ScreenRect(control->GetDropDownHost()).Height(), std::min(count * row + row / 2, 100));
             EXPECT_EQ(ScreenRect(control->GetHeader()).bottom, ScreenRect(list).top);
             ::SendMessageW(list->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
             ::SendMessageW(list->GetSafeHwnd(), WM_KEYUP, VK_ESCAPE, 1);
@@ -156,6 +162,38 @@ TEST_F(TabbedComboBoxTest, TheDroppedListShowsWholeRowsOnlyAtAnyFontAndLength) {
             grid.SetCurrentCell(3, 3);
         }
     }
+}
+
+// The list with its header opens below the cell while both end on the desktop, even with more room above.
+TEST_F(TabbedComboBoxTest, TheListOpensAboveTheCellOnlyWhenItWouldPassTheDesktopBottom) {
+    SetCell(4, 2, NumberedTabLines(Fruit(u"3"), 30, 8.0));
+    CRect desktop;
+    CWnd::GetDesktopWindow()->GetClientRect(&desktop);
+    const auto openAt = [&](int hostTop) {
+        host.Host().SetWindowPos(nullptr, 0, hostTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CListBox* list = Open(4, 2);
+        EXPECT_NE(list, nullptr);
+        CRect cell = control->CGXEditControl::GetInnerRect(4, 2);
+        grid.ClientToScreen(&cell);
+        const CRect hostRect = ScreenRect(control->GetDropDownHost());
+        const CRect headerRect = ScreenRect(control->GetHeader());
+        if (list) {
+            ::SendMessageW(list->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
+            ::SendMessageW(list->GetSafeHwnd(), WM_KEYUP, VK_ESCAPE, 1);
+        }
+        grid.SetCurrentCell(3, 3);
+        return std::tuple{cell, hostRect, headerRect};
+    };
+    const auto [firstCell, firstList, firstHeader] = openAt(0);
+    ASSERT_EQ(firstHeader.top, firstCell.bottom) << "below the cell, under its titles";
+    // Moved down so that the header and the list end on the desktop's bottom.
+    const int room = desktop.bottom - (firstList.bottom - firstHeader.top) - firstCell.bottom;
+    const auto [cell, list, header] = openAt(room);
+    EXPECT_EQ(header.top, cell.bottom);
+    EXPECT_EQ(list.bottom, desktop.bottom);
+    const auto [lowerCell, lowerList, lowerHeader] = openAt(room + 1);
+    EXPECT_EQ(lowerList.bottom, lowerCell.top) << "a pixel lower it passes the bottom and opens above";
+    EXPECT_EQ(lowerHeader.bottom, lowerList.top);
 }
 
 TEST_F(TabbedComboBoxTest, TheColumnsWidthsComeFromTheWidthsTextElseFromTheirText) {

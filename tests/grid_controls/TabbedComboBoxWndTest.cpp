@@ -204,7 +204,8 @@ TEST_F(TabbedComboBoxWndTest, TheDroppedListIsWidenedForItsColumnsUnderItsTitles
     EXPECT_FALSE(header->IsWindowVisible()) << "the titles go with the list";
 }
 
-TEST_F(TabbedComboBoxWndTest, TheDroppedListShowsWholeRowsOnlyAtAnyFontAndLength) {
+// The list is widened for its columns but keeps the height the combobox drops it with, at any font.
+TEST_F(TabbedComboBoxWndTest, TheDroppedListKeepsTheHeightTheComboboxGivesIt) {
     Make(CBS_DROPDOWNLIST);
     for (const double points : {8.0, 11.0, 19.0}) {
         for (const int count : {3, 30}) {
@@ -215,7 +216,13 @@ TEST_F(TabbedComboBoxWndTest, TheDroppedListShowsWholeRowsOnlyAtAnyFontAndLength
             HWND list = DroppedList();
             ASSERT_NE(list, nullptr);
             ::UpdateWindow(list);
-            ExpectWholeRows(list, count, 3);
+            CRect dropped;
+            control->GetDroppedControlRect(&dropped);
+            CRect combo;
+            control->GetWindowRect(&combo);
+            CRect listRect;
+            ::GetWindowRect(list, &listRect);
+            EXPECT_EQ(listRect.Height(), dropped.Height() - combo.Height());
             control->ShowDropDown(FALSE);
             grid.SetCurrentCell(3, 3);
         }

@@ -8,6 +8,7 @@
 #include "tests/grid_features/EditingTestSupport.h"
 #include "tests/grid_features/SelectionTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gridtest {
@@ -92,6 +93,25 @@ TEST_F(CellByCellTest, ABlockOfEqualInteriorsIsFilledOnceALoneCellFillsItsOwn) {
     EXPECT_NE(red[0].find("160,39,460,75"), std::string::npos) << red[0];
     ASSERT_EQ(blue.size(), 1u);
     EXPECT_NE(blue[0].find("460,111,560,129"), std::string::npos) << blue[0];
+}
+
+// A transparent grid shows what lies under it: the path fills no background, no block and nothing beyond the
+// cells, as the grid's own path does not.
+TEST_F(CellByCellTest, ATransparentGridFillsNoBackground) {
+    grid.GetParam()->m_bTransparentBackground = TRUE;
+    const auto fills = [&] {
+        RecordedDC recorded;
+        grid.DrawCells(0, 0, 10, 6, &recorded.dc);
+        std::vector<std::string> out;
+        for (const GdiRecord& fill : recorded.Records("FillRect")) {
+            out.push_back(GdiFormatRecord(fill));
+        }
+        std::ranges::sort(out);
+        return out;
+    };
+    const std::vector<std::string> own = fills();
+    grid.m_bDrawnCellByCell = TRUE;
+    EXPECT_EQ(fills(), own);
 }
 
 // Rows are clipped one by one, except when the library runs on an old platform and prints; a printed page

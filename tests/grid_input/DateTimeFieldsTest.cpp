@@ -5,6 +5,7 @@
 #include "grid_input/CGXBDTNumericGadget.h"
 #include "grid_input/CGXBDateTimeCtrl.h"
 #include "platform/base/Locale.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/system/SystemTime.h"
 #include "support/CStringPrinter.h"
 #include "tests/grid_input/GridInputTestSupport.h"
@@ -122,6 +123,33 @@ TEST_F(DateTimeFieldsTest, AFieldIsAsWideAsItsWidestValue) {
     ASSERT_EQ(narrow.size(), 3u);
     EXPECT_GT(narrow[0], 0);
     EXPECT_EQ(widths(COleDateTime(2024, 9, 22, 0, 0, 0)), narrow) << "22 Sep against 1 May";
+}
+
+// An unselected field lies on the cell's interior, so it takes the cell's text colour too: the window's
+// text colour (black) would vanish on a dark cell.
+TEST_F(DateTimeFieldsTest, AnUnselectedFieldIsWrittenInTheCellsTextColourOverItsInterior) {
+    constexpr COLORREF kText = RGB(255, 255, 255);
+    constexpr COLORREF kInterior = RGB(0, 0, 128);
+    edit.SetFieldColors(kText, kInterior);
+    Make(u"d MMM", COleDateTime(2024, 5, 1, 0, 0, 0));
+    edit.Invalidate();
+    edit.UpdateWindow();
+    bool written = false;
+    for (int i = edit.GetFixedGadgetCount(); i < edit.GetGadgetCount(); ++i) {
+        CGXBDTGadget* gadget = edit.GetGadget(i);
+        if (i == edit.GetCurrentGadget() || dynamic_cast<CGXBDTStaticGadget*>(gadget)) {
+            continue;
+        }
+        const CRect r = gadget->GetRect();
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            for (LONG x = r.left; x < r.right; ++x) {
+                const COLORREF pixel = DisplayGetPixel(edit.GetSafeHwnd(), x, y);
+                ASSERT_NE(pixel, RGB(0, 0, 0)) << "at " << x << "," << y;
+                written = written || pixel == kText;
+            }
+        }
+    }
+    EXPECT_TRUE(written);
 }
 
 TEST_F(DateTimeFieldsTest, TheLocalesPicturesAndNames) {

@@ -124,6 +124,20 @@ TEST(NoOleDateTime, ReadsTheLocaleOrderAndSeparatorsOnceUntilReloaded) {
     EXPECT_EQ(imp.GetDateOrder(FALSE, nullptr, nullptr), 1);
 }
 
+// The library's reload (start-up, a settings change) reaches the installed object: a new locale shows.
+TEST(DateTimeEntryPoints, TheLibrarysReloadMakesTheInstalledObjectReadTheLocaleAgain) {
+    ASSERT_TRUE(DolivaSetUserLocale(kLocaleEnglishUS));
+    InstallNoOleDateTime();
+    EXPECT_EQ(GetLocaleDateOrder(FALSE, nullptr, nullptr), 1);
+    ASSERT_TRUE(DolivaSetUserLocale(kLocaleGerman));
+    EXPECT_EQ(GetLocaleDateOrder(FALSE, nullptr, nullptr), 1) << "cached";
+    EXPECT_EQ(GetLocaleTimeSeparator(FALSE), u':');
+    ReloadLocaleDateTimeSettings();
+    WCHAR separator = 0;
+    EXPECT_EQ(GetLocaleDateOrder(FALSE, nullptr, &separator), 0);
+    EXPECT_EQ(separator, u'.');
+}
+
 TEST(NoOleDateTime, FormatsInTheLocaleOrder) {
     ASSERT_TRUE(DolivaSetUserLocale(kLocaleGerman));
     InstallNoOleDateTime();

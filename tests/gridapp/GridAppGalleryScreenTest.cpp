@@ -242,12 +242,13 @@ TEST(GridAppGalleryScreenChild, FirstRow) {
     grid.GetParam()->m_bExcelLikeFrame = TRUE;
     testsupport::PumpMessagesFor(300);
     // The cells that place their windows with their own code. End takes the caret off the first characters
-    // where a caret shows.
+    // where a caret shows. The masked edit and the list box lay their text at their window's top, in the
+    // cell's text area, and are not among them.
     const struct {
         WORD id;
         bool caret;
-    } kinds[] = {{52535, true},  {52545, true}, {52534, true},  {52528, true},
-                 {52529, false}, {52539, true}, {52540, false}, {52522, false}};
+    } kinds[] = {{52545, true},  {52534, true},  {52528, true},
+                 {52529, false}, {52539, true}, {52540, false}};
     for (const auto& kind : kinds) {
         // The gallery's cell of that kind, with its row's height, in the first row; first drawn while the
         // caption beside it is current, then edited.
