@@ -301,7 +301,7 @@ struct PlaceReply {
     Uint64 moves = 0; // the window's moves the layer had asked for when the report came
 };
 
-// The native window took the focus.
+// The window takes the activation: its native window took the focus, or its modal dialog came back.
 struct ActivateReply {
     HWND hwnd = nullptr;
 };
