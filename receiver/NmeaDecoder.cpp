@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -189,72 +190,76 @@ bool NmeaDecoder::WantsRecord() const {
     return m_view.IsRawWindowShown() || m_view.IsLogSecond();
 }
 
+namespace {
+
+// A sentence's decoder in the table of sentences, given the whole sentence and the fields after its id:
+// FALSE, TRUE, or -1 for TRUE without the PVT write.
+using NmeaSentenceDecoder = int (*)(NmeaDecoder& decoder, NmeaField sentence, NmeaField fields);
+
+// The decoder of a sentence read from the fields after its id.
+template <BOOL (NmeaDecoder::*decode)(std::u16string_view)>
+int FieldsDecoder(NmeaDecoder& decoder, NmeaField, NmeaField fields) {
+    return (decoder.*decode)(fields);
+}
+
+// The decoder of a sentence read whole.
+template <BOOL (NmeaDecoder::*decode)(std::u16string_view)>
+int SentenceDecoder(NmeaDecoder& decoder, NmeaField sentence, NmeaField) {
+    return (decoder.*decode)(sentence);
+}
+
+// The decoder of a receiver's report: its fields go to the receiver-ID window, and it is always good.
+template <void (NmeaDecoder::*decode)(CString)>
+int ReportDecoder(NmeaDecoder& decoder, NmeaField, NmeaField fields) {
+    (decoder.*decode)(CString(fields));
+    return TRUE;
+}
+
+} // namespace
+
 BOOL NmeaDecoder::DecodeNmeaSentence(const CString& sentence) {
-    static constexpr struct {
+    // Every sentence the decoder takes: its id, the kind its last sentence is kept under (a repeat of it is
+    // taken without decoding; none for GGA, each of which is decoded) and its handler (none for GLL and VTG,
+    // which carry nothing the view uses).
+    struct SentenceKind {
         std::u16string_view id;
-        int kind; // -1 for GGA, which has no repeat check
-    } kIds[] = {
-        {u"$GPZDA", kZda},   {u"$GPGGA", -1},     {u"$GPGSA", kGsa},   {u"$GPGSV", kGsv},
-        {u"$GPGLL", kGll},   {u"$GPRMC", kRmc},   {u"$GPVTG", kVtg},   {u"$PGRMT", kPgrmt},
-        {u"$PGRMI", kPgrmi}, {u"$PGRMC", kPgrmc}, {u"$PGRMO", kPgrmo},
+        std::optional<Kind> repeatOf;
+        NmeaSentenceDecoder handler;
+    };
+    static constexpr SentenceKind kSentences[] = {
+        {u"$GPZDA", kZda, FieldsDecoder<&NmeaDecoder::DecodeZda>},
+        {u"$GPGGA", std::nullopt, FieldsDecoder<&NmeaDecoder::DecodeGga>},
+        {u"$GPGSA", kGsa, SentenceDecoder<&NmeaDecoder::DecodeGsa>},
+        {u"$GPGSV", kGsv, SentenceDecoder<&NmeaDecoder::DecodeGsv>},
+        {u"$GPGLL", kGll, nullptr},
+        {u"$GPRMC", kRmc, FieldsDecoder<&NmeaDecoder::DecodeRmc>},
+        {u"$GPVTG", kVtg, nullptr},
+        {u"$PGRMT", kPgrmt, ReportDecoder<&NmeaDecoder::DecodePgrmt>},
+        {u"$PGRMI", kPgrmi, ReportDecoder<&NmeaDecoder::DecodePgrmi>},
+        {u"$PGRMC", kPgrmc, ReportDecoder<&NmeaDecoder::DecodePgrmc>},
+        {u"$PGRMO", kPgrmo, ReportDecoder<&NmeaDecoder::DecodePgrmo>},
     };
     const NmeaField text = sentence.str();
     const NmeaField id = text.substr(0, 6);
-    int match = -2;
-    for (const auto& entry : kIds) {
-        if (id == entry.id) {
-            match = entry.kind;
+    const SentenceKind* kind = nullptr;
+    for (const SentenceKind& row : kSentences) {
+        if (id == row.id) {
+            kind = &row;
             break;
         }
     }
 
     BOOL result = FALSE;
-    if (match != -2) {
-        if (match >= 0 && IsRepeat(static_cast<Kind>(match), sentence)) {
+    if (kind != nullptr) {
+        if (kind->repeatOf && IsRepeat(*kind->repeatOf, sentence)) {
             return TRUE;
         }
         const NmeaField fields = text.size() > 7 ? text.substr(7) : NmeaField(text.data() + text.size(), 0);
-        switch (match) {
-        case -1:
-            result = DecodeGga(fields);
-            break;
-        case kZda:
-            result = DecodeZda(fields);
-            break;
-        case kGsa:
-            result = DecodeGsa(text);
-            break;
-        case kGsv:
-            result = DecodeGsv(text);
-            break;
-        case kRmc: {
-            const int rmc = DecodeRmc(fields);
-            if (rmc < 0) {
-                return TRUE;
-            }
-            result = rmc;
-            break;
+        const int decoded = kind->handler != nullptr ? kind->handler(*this, text, fields) : TRUE;
+        if (decoded < 0) {
+            return TRUE;
         }
-        case kPgrmt:
-            DecodePgrmt(CString(fields));
-            result = TRUE;
-            break;
-        case kPgrmi:
-            DecodePgrmi(CString(fields));
-            result = TRUE;
-            break;
-        case kPgrmc:
-            DecodePgrmc(CString(fields));
-            result = TRUE;
-            break;
-        case kPgrmo:
-            DecodePgrmo(CString(fields));
-            result = TRUE;
-            break;
-        default: // GLL and VTG carry nothing the view uses
-            result = TRUE;
-            break;
-        }
+        result = decoded;
     }
     // The same record goes out after every sentence of a logging second.
     m_view.WritePvtLogLine(m_pvtRecord);

@@ -3,72 +3,58 @@
 #include "platform/base/TimeConversions.h"
 #include "receiver/CallDepth.h"
 
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
-OncoreDecoder::Handler OncoreDecoder::HandlerOf(OncoreHandler handler) {
+OncoreDecoder::Handler OncoreDecoder::HandlerOf(OncoreHandler name) {
     using H = OncoreHandler;
-    switch (handler) {
-    case H::kNone:
-        return nullptr;
-    case H::kNothing:
-        return &OncoreDecoder::DecodeNothing;
-    case H::kBa:
-        return &OncoreDecoder::DecodeBa;
-    case H::kEa:
-        return &OncoreDecoder::DecodeEa;
-    case H::kHa:
-        return &OncoreDecoder::DecodeHa;
-    case H::kHb:
-        return &OncoreDecoder::DecodeHb;
-    case H::kHr:
-        return &OncoreDecoder::DecodeHr;
-    case H::kBo:
-        return &OncoreDecoder::DecodeBo;
-    case H::kBj:
-        return &OncoreDecoder::DecodeBj;
-    case H::kGj:
-        return &OncoreDecoder::DecodeGj;
-    case H::kBnEn:
-        return &OncoreDecoder::DecodeBnEn;
-    case H::kHn:
-        return &OncoreDecoder::DecodeHn;
-    case H::kBkEk:
-        return &OncoreDecoder::DecodeBkEk;
-    case H::kCk:
-        return &OncoreDecoder::DecodeCk;
-    case H::kBb:
-        return &OncoreDecoder::DecodeBb;
-    case H::kBd:
-        return &OncoreDecoder::DecodeBd;
-    case H::kBfCc:
-        return &OncoreDecoder::DecodeBfCc;
-    case H::kCb:
-        return &OncoreDecoder::DecodeCb;
-    case H::kCe:
-        return &OncoreDecoder::DecodeCe;
-    case H::kBgEg:
-        return &OncoreDecoder::DecodeBgEg;
-    case H::kEq:
-        return &OncoreDecoder::DecodeEq;
-    case H::kSa:
-        return &OncoreDecoder::DecodeSa;
-    case H::kTk:
-        return &OncoreDecoder::DecodeTk;
-    case H::kTr:
-        return &OncoreDecoder::DecodeTr;
-    case H::kCj:
-        return &OncoreDecoder::DecodeCj;
-    case H::kEcho:
-        return &OncoreDecoder::DecodeEcho;
-    case H::kCa:
-        return &OncoreDecoder::DecodeCa;
-    case H::kFa:
-        return &OncoreDecoder::DecodeFa;
-    case H::kIa:
-        return &OncoreDecoder::DecodeIa;
-    }
-    return nullptr;
+    // The member each handler of the message table names, in the order of the names.
+    static constexpr struct {
+        OncoreHandler name;
+        Handler handler;
+    } kHandlers[] = {
+        {H::kNone, nullptr},
+        {H::kNothing, &OncoreDecoder::DecodeNothing},
+        {H::kBa, &OncoreDecoder::DecodeBa},
+        {H::kEa, &OncoreDecoder::DecodeEa},
+        {H::kHa, &OncoreDecoder::DecodeHa},
+        {H::kHb, &OncoreDecoder::DecodeHb},
+        {H::kHr, &OncoreDecoder::DecodeHr},
+        {H::kBo, &OncoreDecoder::DecodeBo},
+        {H::kBj, &OncoreDecoder::DecodeBj},
+        {H::kGj, &OncoreDecoder::DecodeGj},
+        {H::kBnEn, &OncoreDecoder::DecodeBnEn},
+        {H::kHn, &OncoreDecoder::DecodeHn},
+        {H::kBkEk, &OncoreDecoder::DecodeBkEk},
+        {H::kCk, &OncoreDecoder::DecodeCk},
+        {H::kBb, &OncoreDecoder::DecodeBb},
+        {H::kBd, &OncoreDecoder::DecodeBd},
+        {H::kBfCc, &OncoreDecoder::DecodeBfCc},
+        {H::kCb, &OncoreDecoder::DecodeCb},
+        {H::kCe, &OncoreDecoder::DecodeCe},
+        {H::kBgEg, &OncoreDecoder::DecodeBgEg},
+        {H::kEq, &OncoreDecoder::DecodeEq},
+        {H::kSa, &OncoreDecoder::DecodeSa},
+        {H::kTk, &OncoreDecoder::DecodeTk},
+        {H::kTr, &OncoreDecoder::DecodeTr},
+        {H::kCj, &OncoreDecoder::DecodeCj},
+        {H::kEcho, &OncoreDecoder::DecodeEcho},
+        {H::kCa, &OncoreDecoder::DecodeCa},
+        {H::kFa, &OncoreDecoder::DecodeFa},
+        {H::kIa, &OncoreDecoder::DecodeIa},
+    };
+    // Looked up by the name's value: every name has its row, at that place.
+    static_assert([] {
+        for (std::size_t row = 0; row < std::size(kHandlers); ++row) {
+            if (static_cast<std::size_t>(kHandlers[row].name) != row) {
+                return false;
+            }
+        }
+        return std::size(kHandlers) == static_cast<std::size_t>(H::kCount);
+    }());
+    return kHandlers[static_cast<std::size_t>(name)].handler;
 }
 
 CString OncoreDecoder::DecodeOncoreMessage(const CString& message) {

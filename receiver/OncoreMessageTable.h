@@ -3,7 +3,8 @@
 // handler and how the message reaches the receiver-ID window.
 #pragma once
 
-// The decoder's handler of a message; messages of one family share one.
+// The decoder's handler of a message; messages of one family share one. The decoder's table of handlers
+// (OncoreDecoder::HandlerOf) has a row for each, in this order.
 enum class OncoreHandler : unsigned char {
     kNone,    // framed, but only named by the decoder
     kNothing, // recognised; adds no text
@@ -38,6 +39,7 @@ enum class OncoreHandler : unsigned char {
     kCa,
     kFa,
     kIa,
+    kCount, // the number of handlers above, not one itself
 };
 
 enum class OncoreLengthRule : unsigned char {

@@ -291,29 +291,58 @@ constexpr int kSdlMapAnswerSeconds = 5;
 // said it would: mapped before that, the window is moved once the frame is known, a jump on the screen.
 constexpr int kSdlFrameAnswerMs = 300;
 
-// Work for a window's own thread.
-struct Action {
-    enum Kind { Place, Activate, Deactivate, Show, Close, Frame };
-    Kind kind = Place;
+// What the SDL thread tells a window's own thread: one reply each, queued in the thread's slot and carried
+// out in order by State::Take when the thread pumps its events.
+
+// The window manager placed the native window: the layer window follows.
+struct PlaceReply {
     HWND hwnd = nullptr;
-    RECT rect{}; // Place: the layer window rectangle; Frame: the window manager's frame's widths
-    int cmd = 0; // Show: the ShowWindow command
-    // Deactivate: the count of the last activation the display thread had carried out when it saw the
-    // focus leave the program's windows; any activation asked for after that one (a dialog ending and its
-    // owner coming back, a new window shown), carried out yet or not, makes the loss stale.
-    Uint64 activations = 0;
-    Uint64 moves = 0; // Place: the window's moves the layer had asked for when the report came
-    Uint64 shows = 0; // Show: the report's number among the window's reported changes of state
-    bool firstFrame = false; // Frame: the first the window manager said of the window's frame
-    // Frame: where the frame is on the screen (`moves` as for Place), when the native window was settled.
-    bool placed = false;
-    RECT place{};
+    RECT rect{};      // the layer window rectangle
+    Uint64 moves = 0; // the window's moves the layer had asked for when the report came
 };
+
+// The window takes the activation: its native window took the focus, or its modal dialog came back.
+struct ActivateReply {
+    HWND hwnd = nullptr;
+};
+
+// The focus left the program's windows.
+struct DeactivateReply {
+    // The count of the last activation the display thread had carried out when it saw the focus leave;
+    // any activation asked for after that one (a dialog ending and its owner coming back, a new window
+    // shown), carried out yet or not, makes the loss stale.
+    Uint64 activations = 0;
+};
+
+// The window manager changed the window's state (maximised, minimised, restored).
+struct ShowReply {
+    HWND hwnd = nullptr;
+    int cmd = 0;      // the ShowWindow command
+    Uint64 shows = 0; // the report's number among the window's reported changes of state
+};
+
+// The window manager asked to close the window, or its native window is gone.
+struct CloseReply {
+    HWND hwnd = nullptr;
+};
+
+// The window manager said what its frame around the window is.
+struct FrameReply {
+    HWND hwnd = nullptr;
+    RECT widths{};           // the frame's widths
+    bool firstFrame = false; // the first the window manager said of the window's frame
+    // Where the frame is on the screen, when the native window was settled, and the window's moves the
+    // layer had asked for then.
+    std::optional<RECT> place;
+    Uint64 moves = 0;
+};
+
+using Reply = std::variant<PlaceReply, ActivateReply, DeactivateReply, ShowReply, CloseReply, FrameReply>;
 
 struct ThreadSlot {
     int fd = -1;
     // Vectors, not deques: an empty one costs no allocation, and they are looked at on every wake.
-    std::vector<Action> actions;
+    std::vector<Reply> replies;
 };
 
 // Whether the desktop's window manager frames the window (it has a caption the layer does not draw itself).
@@ -564,7 +593,7 @@ struct SdlDisplayBackend::State {
         PushLocked(std::move(c));
     }
     void WakeLocked();
-    void PostAction(DWORD tid, const Action& a);
+    void PostReply(DWORD tid, Reply reply);
     bool Run(const std::function<void()>& task);
 
     // Whether commands are taken (now, or once the display is open).
@@ -593,6 +622,15 @@ struct SdlDisplayBackend::State {
     void Carry(CaptureCommand& c);
     void Carry(RunCommand& c);
     void Carry(QuitCommand&) {} // RunCommands stops there
+    // On a window's own thread: carries out a reply of the SDL thread.
+    void Take(const PlaceReply& r);
+    void Take(const ActivateReply& r);
+    void Take(const DeactivateReply& r);
+    void Take(const ShowReply& r);
+    void Take(const CloseReply& r);
+    void Take(const FrameReply& r);
+    // A place the window manager reported before the layer moved the window again is out of date.
+    bool MovedSince(HWND hwnd, Uint64 moves);
     // Tells the window manager what a framed window's frame offers for the style, when that changed (or
     // `always`).
     void OfferFrame(NativeWindow& rec, DWORD style, DWORD exStyle, bool always);
@@ -705,13 +743,13 @@ void SdlDisplayBackend::State::PushLocked(Command c) {
     WakeLocked();
 }
 
-void SdlDisplayBackend::State::PostAction(DWORD tid, const Action& a) {
+void SdlDisplayBackend::State::PostReply(DWORD tid, Reply reply) {
     Locked lock(mutex);
     ThreadSlot& slot = shared.threads[tid];
     if (slot.fd < 0) {
         slot.fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     }
-    slot.actions.push_back(a);
+    slot.replies.push_back(std::move(reply));
     Signal(slot.fd);
 }
 
@@ -850,10 +888,8 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
         // The focus went to another program (not to another window of ours, which would hold it now): the
         // program's windows lose the activation.
         if (!sdl.focusLost.empty() && !SDL_GetKeyboardFocus() && !AwaitingFocus()) {
-            Action lost{Action::Deactivate, nullptr, {}, 0};
-            lost.activations = sdl.activationsCarried;
             for (DWORD tid : sdl.focusLost) {
-                PostAction(tid, lost);
+                PostReply(tid, DeactivateReply{sdl.activationsCarried});
             }
         }
         sdl.focusLost.clear();
@@ -1551,7 +1587,9 @@ bool SdlDisplayBackend::State::TellFrame(NativeWindow& rec) {
     if (rec.sdl.frameTold && SameRect(*rec.sdl.frameTold, frame)) {
         return false;
     }
-    Action told{Action::Frame, rec.hwnd, frame, 0};
+    FrameReply told;
+    told.hwnd = rec.hwnd;
+    told.widths = frame;
     told.firstFrame = !rec.sdl.frameTold;
     if (told.firstFrame && rec.sdl.offers && !sdl.x11->Maximized(rec.sdl.window)) {
         RememberFrame(FrameKind(rec.sdl.offers->resize, rec.sdl.dialog), frame);
@@ -1561,12 +1599,11 @@ bool SdlDisplayBackend::State::TellFrame(NativeWindow& rec) {
     if (RECT content{}; !told.firstFrame && rec.sdl.asked.empty() && NativeContent(rec, &content)) {
         Locked lock(mutex);
         if (rec.shared.movesAsked == rec.sdl.movesCarried) {
-            told.placed = true;
             told.place = LayerOf(content, frame);
             told.moves = rec.shared.movesAsked;
         }
     }
-    PostAction(rec.tid, told);
+    PostReply(rec.tid, told);
     return true;
 }
 
@@ -1586,7 +1623,7 @@ std::optional<RECT> SdlDisplayBackend::State::PlaceForFrame(NativeWindow& rec, c
     if (normal) {
         return ContentOf(outer, frame); // mapped there by the caller, and maximised
     }
-    // As the window's thread places it (see Action::Frame).
+    // As the window's thread places it (see State::Take(const FrameReply&)).
     const RECT content = ContentOf(WithTitleOnScreen(outer), frame);
     const int cw = std::max(1, static_cast<int>(content.right - content.left));
     const int ch = std::max(1, static_cast<int>(content.bottom - content.top));
@@ -1646,9 +1683,7 @@ void SdlDisplayBackend::State::NativeGeometryChanged(const NativePtr& rec) {
         }
         tid = rec->tid;
     }
-    Action place{Action::Place, rec->hwnd, wanted, 0};
-    place.moves = moves;
-    PostAction(tid, place);
+    PostReply(tid, PlaceReply{rec->hwnd, wanted, moves});
 }
 
 bool SdlDisplayBackend::State::NativeContent(const NativeWindow& rec, RECT* content) {
@@ -1674,7 +1709,7 @@ void SdlDisplayBackend::State::BringBackModal(NativeWindow& rec) {
     }
     SDL_RaiseWindow(rec.sdl.window);
     AskFocus(rec.sdl.window);
-    PostAction(rec.tid, Action{Action::Activate, rec.hwnd, {}, 0});
+    PostReply(rec.tid, ActivateReply{rec.hwnd});
 }
 
 void SdlDisplayBackend::State::LookAgainAtGeometry() {
@@ -1789,10 +1824,9 @@ bool SdlDisplayBackend::State::FocusAnswersRequest(SDL_Window* window) {
 void SdlDisplayBackend::State::ReportShown(NativeWindow& rec, int shown, int cmd) {
     const bool restored = rec.sdl.shown == SW_SHOWMINIMIZED && shown == SW_SHOWNORMAL;
     rec.sdl.shown = shown;
-    Action a{Action::Show, rec.hwnd, {}, cmd};
-    a.shows = ++rec.sdl.showsReported;
-    rec.sdl.restoreReported = restored && NativeContent(rec, &rec.sdl.restoredAt) ? a.shows : 0;
-    PostAction(rec.tid, a);
+    const ShowReply reply{rec.hwnd, cmd, ++rec.sdl.showsReported};
+    rec.sdl.restoreReported = restored && NativeContent(rec, &rec.sdl.restoredAt) ? reply.shows : 0;
+    PostReply(rec.tid, reply);
 }
 
 void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -1821,17 +1855,17 @@ void SdlDisplayBackend::State::HandleWindowEvent(const SDL_WindowEvent& e) {
         break;
     }
     case SDL_WINDOWEVENT_CLOSE:
-        PostAction(rec->tid, Action{Action::Close, rec->hwnd, {}, 0});
+        PostReply(rec->tid, CloseReply{rec->hwnd});
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (FocusAnswersRequest(rec->sdl.window)) {
             // A modal dialog that lost the focus on the way (minimised and brought back) is active again.
             if (rec->sdl.modal && sdl.focusAsked == nullptr) {
-                PostAction(rec->tid, Action{Action::Activate, rec->hwnd, {}, 0});
+                PostReply(rec->tid, ActivateReply{rec->hwnd});
             }
             break;
         }
-        PostAction(rec->tid, Action{Action::Activate, rec->hwnd, {}, 0});
+        PostReply(rec->tid, ActivateReply{rec->hwnd});
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         sdl.focusLost.push_back(rec->tid);
@@ -2007,7 +2041,7 @@ void SdlDisplayBackend::State::NativeWindowGone(const SDL_SysWMmsg* message) {
             SDL_GetTicks64() - rec->sdl.minimisedAt < kSdlGoneAfterUnmapMs) {
             ReportShown(*rec, SW_SHOWNORMAL, SW_RESTORE);
         }
-        PostAction(rec->tid, Action{Action::Close, rec->hwnd, {}, 0});
+        PostReply(rec->tid, CloseReply{rec->hwnd});
         return;
     }
 }
@@ -2519,96 +2553,105 @@ void ActivateOrItsModal(HWND target) {
 
 } // namespace
 
+bool SdlDisplayBackend::State::MovedSince(HWND hwnd, Uint64 moves) {
+    Locked lock(mutex);
+    auto it = shared.windows.find(hwnd);
+    return it != shared.windows.end() && it->second->shared.movesAsked != moves;
+}
+
+void SdlDisplayBackend::State::Take(const PlaceReply& r) {
+    if (IsWindow(r.hwnd) && !IsIconic(r.hwnd) && !MovedSince(r.hwnd, r.moves)) {
+        tlsPlacing = &r.rect;
+        SetWindowPos(r.hwnd, nullptr, r.rect.left, r.rect.top, r.rect.right - r.rect.left,
+                     r.rect.bottom - r.rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        tlsPlacing = nullptr;
+    }
+}
+
+void SdlDisplayBackend::State::Take(const ActivateReply& r) {
+    if (!IsWindow(r.hwnd)) {
+        return;
+    }
+    LONG ex = GetWindowLongW(r.hwnd, GWL_EXSTYLE);
+    if ((ex & WS_EX_NOACTIVATE) || IsPopup(static_cast<DWORD>(GetWindowLongW(r.hwnd, GWL_STYLE)))) {
+        return; // menus, tool tips and other popups never take the activation
+    }
+    ActivateOrItsModal(r.hwnd);
+}
+
+void SdlDisplayBackend::State::Take(const DeactivateReply& r) {
+    bool stale = false;
+    {
+        Locked lock(mutex);
+        stale = shared.activations != r.activations;
+    }
+    if (!stale && GetActiveWindow()) {
+        SetActiveWindow(nullptr);
+    }
+}
+
+void SdlDisplayBackend::State::Take(const ShowReply& r) {
+    if (!IsWindow(r.hwnd)) {
+        return;
+    }
+    // The window manager restores a modal dialog's disabled owner with the dialog: the activation stays
+    // with the dialog.
+    tlsShowing = Showing{r.hwnd, r.shows};
+    ShowWindow(r.hwnd, r.cmd == SW_RESTORE && !IsWindowEnabled(r.hwnd) ? SW_SHOWNOACTIVATE : r.cmd);
+    tlsShowing = Showing{};
+}
+
+void SdlDisplayBackend::State::Take(const CloseReply& r) {
+    if (!IsWindow(r.hwnd)) {
+        return;
+    }
+    // A window that a modal dialog disabled cannot be closed: its dialog comes forward instead.
+    if (IsWindowEnabled(r.hwnd)) {
+        PostMessageW(r.hwnd, WM_CLOSE, 0, 0);
+    } else {
+        ActivateOrItsModal(r.hwnd);
+    }
+}
+
+void SdlDisplayBackend::State::Take(const FrameReply& r) {
+    if (!IsWindow(r.hwnd)) {
+        return;
+    }
+    // The frame goes where the program put the window, as a placement stored and restored must come back
+    // where it was (known first, its title kept on the screen), or where the manager has it.
+    RECT place{};
+    const RECT* to = nullptr;
+    if (r.firstFrame && !IsIconic(r.hwnd) && !IsZoomed(r.hwnd)) {
+        GetWindowRect(r.hwnd, &place);
+        place = WithTitleOnScreen(place);
+        to = &place;
+    } else if (r.place && !IsIconic(r.hwnd) && !MovedSince(r.hwnd, r.moves)) {
+        place = *r.place;
+        to = &place;
+    }
+    DisplaySetDesktopFrame(r.hwnd, &r.widths, to);
+}
+
 void SdlDisplayBackend::PumpEvents() {
     DWORD tid = GetCurrentThreadId();
-    std::vector<Action> work;
+    std::vector<Reply> work;
     {
         Locked lock(state_->mutex);
         auto it = state_->shared.threads.find(tid);
-        if (it == state_->shared.threads.end() || it->second.actions.empty()) {
+        if (it == state_->shared.threads.end() || it->second.replies.empty()) {
             return;
         }
         if (it->second.fd >= 0) {
             Drain(it->second.fd);
         }
-        work.swap(it->second.actions);
+        work.swap(it->second.replies);
         if (tlsSlot.tid != tid || tlsSlot.state.expired()) {
             tlsSlot.state = state_;
             tlsSlot.tid = tid;
         }
     }
-    // A place the window manager reported before the layer moved the window again is out of date.
-    auto movedSince = [this](const Action& a) {
-        Locked lock(state_->mutex);
-        auto it = state_->shared.windows.find(a.hwnd);
-        return it != state_->shared.windows.end() && it->second->shared.movesAsked != a.moves;
-    };
-    for (const Action& a : work) {
-        if (a.kind == Action::Deactivate) {
-            bool stale = false;
-            {
-                Locked lock(state_->mutex);
-                stale = state_->shared.activations != a.activations;
-            }
-            if (!stale && GetActiveWindow()) {
-                SetActiveWindow(nullptr);
-            }
-            continue;
-        }
-        if (!IsWindow(a.hwnd)) {
-            continue;
-        }
-        switch (a.kind) {
-        case Action::Place:
-            if (!IsIconic(a.hwnd) && !movedSince(a)) {
-                tlsPlacing = &a.rect;
-                SetWindowPos(a.hwnd, nullptr, a.rect.left, a.rect.top, a.rect.right - a.rect.left,
-                             a.rect.bottom - a.rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-                tlsPlacing = nullptr;
-            }
-            break;
-        case Action::Activate: {
-            LONG ex = GetWindowLongW(a.hwnd, GWL_EXSTYLE);
-            if ((ex & WS_EX_NOACTIVATE) || IsPopup(static_cast<DWORD>(GetWindowLongW(a.hwnd, GWL_STYLE)))) {
-                break; // menus, tool tips and other popups never take the activation
-            }
-            ActivateOrItsModal(a.hwnd);
-            break;
-        }
-        case Action::Close:
-            // A window that a modal dialog disabled cannot be closed: its dialog comes forward instead.
-            if (IsWindowEnabled(a.hwnd)) {
-                PostMessageW(a.hwnd, WM_CLOSE, 0, 0);
-            } else {
-                ActivateOrItsModal(a.hwnd);
-            }
-            break;
-        case Action::Show:
-            // The window manager restores a modal dialog's disabled owner with the dialog: the activation
-            // stays with the dialog.
-            tlsShowing = Showing{a.hwnd, a.shows};
-            ShowWindow(a.hwnd, a.cmd == SW_RESTORE && !IsWindowEnabled(a.hwnd) ? SW_SHOWNOACTIVATE : a.cmd);
-            tlsShowing = Showing{};
-            break;
-        case Action::Frame: {
-            // The frame goes where the program put the window, as a placement stored and restored must come
-            // back where it was (known first, its title kept on the screen), or where the manager has it.
-            RECT place{};
-            const RECT* to = nullptr;
-            if (a.firstFrame && !IsIconic(a.hwnd) && !IsZoomed(a.hwnd)) {
-                GetWindowRect(a.hwnd, &place);
-                place = WithTitleOnScreen(place);
-                to = &place;
-            } else if (a.placed && !IsIconic(a.hwnd) && !movedSince(a)) {
-                place = a.place;
-                to = &place;
-            }
-            DisplaySetDesktopFrame(a.hwnd, &a.rect, to);
-            break;
-        }
-        case Action::Deactivate:
-            break;
-        }
+    for (const Reply& reply : work) {
+        std::visit([this](const auto& r) { state_->Take(r); }, reply);
     }
 }
 

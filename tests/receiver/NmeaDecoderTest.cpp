@@ -392,4 +392,31 @@ TEST_F(NmeaFixture, GarminReportsGoToTheIdWindow) {
     EXPECT_TRUE(view.rxIdAdded.empty());
 }
 
+// Each id keeps its own last sentence, however the ids interleave: a second round of the same sentences
+// decodes only GGA, which is never skipped.
+TEST_F(NmeaFixture, EachSentenceIdSkipsRepeatsOfItsOwnLastSentence) {
+    const char16_t* round[] = {
+        u"$GPZDA,120000.00,10,02,2021,00,00",
+        u"$GPGGA,030719.000,3747.0873,S,00518.8938,W,1,08,1.1,59.9,M,23.7,M,,0000",
+        u"$GPGSA,A,3,17,28,06,01,30,20,26,13,,,,,1.8,1.1,1.5",
+        u"$GPGSV,1,1,02,01,10,100,30,02,11,101,31",
+        u"$GPGLL,3747.0873,S,17518.8938,E,030719.000,A,A",
+        u"$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311224,,,A",
+        u"$GPVTG,,T,,M,0.211,N,0.391,K,A",
+        u"$PGRMT,GPS 15L/15H VER 2.05,P,P,R,R,P,C,31",
+        u"$PGRMI,5155.5544,N,00434.6587,E,210810,083723,R",
+        u"$PGRMC,A,100.0,100,,,,,,A,3,1,",
+        u"$PGRMO,GPGSV,1",
+    };
+    for (const char16_t* sentence : round) {
+        EXPECT_TRUE(Decode(sentence)) << Narrow(sentence);
+    }
+    const std::size_t logged = view.pvtLines.size();
+    EXPECT_EQ(logged, std::size(round));
+    for (const char16_t* sentence : round) {
+        EXPECT_TRUE(Decode(sentence)) << Narrow(sentence);
+    }
+    EXPECT_EQ(view.pvtLines.size(), logged + 1); // GGA's
+}
+
 } // namespace
