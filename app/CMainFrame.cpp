@@ -2,6 +2,7 @@
 
 #include "app/CPex32App.h"
 #include "app/CPex32View.h"
+#include "app/ClockDisplay.h"
 #include "app/ProgramClose.h"
 #include "platform/display/MessageApi.h"
 #include "platform/framework/AfxRes.h"
@@ -146,8 +147,8 @@ void CMainFrame::ApplyPaneLook(UINT paneId, const PaneLook& look) {
     SECPaneAttributes a;
     a.nIndex = m_statusBar.PaneIndexFromId(paneId);
     a.strText = look.text;
-    a.clrFore = look.textColour;
-    a.clrBack = look.backColour;
+    a.clrFore = m_panesStale ? kStaleTextColour : look.textColour;
+    a.clrBack = m_panesStale ? ::GetSysColor(COLOR_BTNFACE) : look.backColour;
     a.cx = TextWidth(look.text);
     a.fMask = SBP_TEXT | SBP_FOREGROUND | SBP_BACKGROUND | SBP_WIDTH;
     m_statusBar.SetPaneAttributes(a, TRUE);
@@ -167,6 +168,15 @@ void CMainFrame::SetReceiverModeStatus(int state) {
     }
     m_receiverModeState = state;
     ApplyPaneLook(ID_INDICATOR_RX_MODE, ReceiverModeLook(state));
+}
+
+void CMainFrame::ShowReceiverPanesStale(BOOL stale) {
+    if (stale == m_panesStale) {
+        return;
+    }
+    m_panesStale = stale;
+    ApplyPaneLook(ID_INDICATOR_ANTENNA, AntennaLook(m_antennaState));
+    ApplyPaneLook(ID_INDICATOR_RX_MODE, ReceiverModeLook(m_receiverModeState));
 }
 
 void CMainFrame::SetStatusText(LPCTSTR text) {

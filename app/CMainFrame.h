@@ -36,6 +36,10 @@ public:
     void SetAntennaStatus(int state);
     // 0 "Navigating", 1 "Position Hold", 2 "Surveying", anything else empty.
     void SetReceiverModeStatus(int state);
+    // The receiver's time stopped coming: the antenna and receiver-mode panes keep their texts in grey,
+    // not their colours of a receiver known to be well, until they are given back.
+    void ShowReceiverPanesStale(BOOL stale);
+    BOOL ReceiverPanesStale() const { return m_panesStale; }
     void SetStatusText(LPCTSTR text);
     CString GetStatusText() const;
     // Appends the text unless the pane holds it already (then FALSE).
@@ -87,6 +91,7 @@ protected:
     int m_antennaState = -1;
     int m_receiverModeState = -1;
     int m_paneRedraws = 0;
+    BOOL m_panesStale = FALSE;
     CString m_statusText;
 
     DECLARE_MESSAGE_MAP()

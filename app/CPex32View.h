@@ -116,8 +116,11 @@ public:
     // The start's set-up has ended (or could not run): the big clock waits for the receiver's time.
     void ShowStartEnded();
     // The receiver's time stopped coming (a set-up began, or it fell silent): the big clock says since when
-    // instead of showing the last time as though it were current.
+    // instead of showing the last time as though it were current; the position, the satellites and the
+    // lock and antenna panes grey with it until the next second.
     void ShowClockStale();
+    // The displays that stand still with a stale clock, greyed or given back their colours.
+    void ShowReceiverDisplaysStale(BOOL stale);
     // A receiver that no set-up found talks after all: it is set up now (once), since nothing else would
     // (the watchdog only with auto-restart), and without it no model, channels or satellites are known.
     void SetUpReceiverHeardLate();
@@ -506,6 +509,8 @@ private:
     // one comes.
     BOOL m_clockStale = FALSE;
     CTime m_staleRxTime{kNoReceiverTime};
+    // The receiver's time the big clock last showed: the one a stale clock names.
+    CTime m_shownRxTime{kNoReceiverTime};
     // The receiver's time at the last second: a second that brings no newer one brings no word from it.
     CTime m_rxTimeAtLastSecond{kNoReceiverTime};
     // Messages the decoders took, and their count at the last 1PPS edge: edges with none between them are

@@ -151,6 +151,11 @@ void CPex32View::OnTimer(UINT_PTR nIDEvent) {
             }
         }
         break;
+    case kTimerClockStale:
+        // The next second is overdue: the time shown is no longer current.
+        KillTimer(kTimerClockStale);
+        ShowClockStale();
+        break;
     case kTimerAntenna:
         if (m_portDialog && m_portDialog->GetAutoRestart()) {
             SendGpsCommand(u"@@Cf");

@@ -92,6 +92,9 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     KillViewTimer(kTimerTickIcon);
     ClearTickIcon();
     m_clockStale = FALSE;
+    m_shownRxTime = CTime(kNoReceiverTime);
+    KillViewTimer(kTimerClockStale);
+    ShowReceiverDisplaysStale(FALSE);
     CreateClockFont();
     m_clockText = u"no receiver";
     // The satellites went with the receiver: a refresh from the emptied tables takes them off the grid, the

@@ -1,5 +1,6 @@
 // The program's start in-process: frame, bars, panes and view; the start message; the status panes; closing.
 #include "ShellTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
 #include "app/ClockDisplay.h"
 #include "app/ProgramClose.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -991,6 +993,85 @@ TEST_F(ShellTest, AReceiverThatSendsNoTimeIsSaidOnTheStatusLineUntilItsNextSecon
     view->SetStatusText(u"Initialization");
     receiverSecond();
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"Initialization"));
+}
+
+// A second that passes without the receiver's next one leaves no time shown as current: at once, not after
+// the ten seconds that make an outage, the big clock greys and names the last second it showed (not one
+// read since whose tick never came), and the position, the satellites and the lock and antenna panes grey
+// with it. The next second gives them all back.
+TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale) {
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CMainStatusBar& bar = m_frame->m_statusBar;
+    m_frame->SetAntennaStatus(0);
+    m_frame->SetReceiverModeStatus(0);
+    const auto clockText = [&] { return WindowText(::GetDlgItem(view->m_hWnd, IDC_CLOCK)); };
+    const auto textColourOf = [&](int id) {
+        CClientDC dc(view->GetDlgItem(id));
+        dc.SetTextColor(RGB(1, 2, 3));
+        view->SendMessageW(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                           reinterpret_cast<LPARAM>(view->GetDlgItem(id)->m_hWnd));
+        return dc.GetTextColor();
+    };
+    struct Pane {
+        UINT id;
+        const char16_t* text;
+    };
+    const Pane panes[] = {{ID_INDICATOR_ANTENNA, u"Ant OK"}, {ID_INDICATOR_RX_MODE, u"Navigating"}};
+    const auto expectPanes = [&](COLORREF textColour, COLORREF backColour) {
+        for (const Pane& pane : panes) {
+            const int index = bar.CommandToIndex(pane.id);
+            COLORREF text = 1, back = 1;
+            ASSERT_TRUE(bar.GetPaneColours(index, text, back));
+            EXPECT_EQ(bar.GetColouredPaneText(index), CString(pane.text));
+            EXPECT_EQ(text, textColour) << Utf16ToUtf8(pane.text);
+            EXPECT_EQ(back, backColour) << Utf16ToUtf8(pane.text);
+        }
+    };
+
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->UpdateClockDisplay();
+    ASSERT_EQ(clockText().Find(u"no time"), -1);
+    EXPECT_NE(textColourOf(IDC_LATITUDE), kStaleTextColour);
+    expectPanes(RGB(255, 255, 255), RGB(0, 128, 0));
+
+    // The next second's time is read; its edge never comes.
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 6);
+    const auto stale = [&] {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+             std::chrono::steady_clock::now() < end;) {
+            MSG msg{};
+            while (::PeekMessageW(&msg, view->m_hWnd, 0, 0, PM_REMOVE)) {
+                ::DispatchMessageW(&msg);
+            }
+            if (clockText().Find(u"no time since") == 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    ASSERT_TRUE(stale());
+    EXPECT_EQ(clockText(), CString(u"no time since 12:00:05 UTC"));
+    EXPECT_EQ(textColourOf(IDC_CLOCK), kStaleTextColour);
+    for (const int id : {IDC_LATITUDE, IDC_LONGITUDE, IDC_ALT_GPS, IDC_ALT_MSL, IDC_GRID_SQUARE}) {
+        EXPECT_EQ(textColourOf(id), kStaleTextColour) << id;
+    }
+    expectPanes(kStaleTextColour, ::GetSysColor(COLOR_BTNFACE));
+    m_frame->SetAntennaStatus(0); // the decoders' same state keeps the pane as it is
+    expectPanes(kStaleTextColour, ::GetSysColor(COLOR_BTNFACE));
+    ASSERT_NE(view->GetSatsGrid(), nullptr);
+    EXPECT_TRUE(view->GetSatsGrid()->IsShownStale());
+    EXPECT_EQ(m_frame->GetStatusText(), CString()) << "the outage is not said before its ten seconds";
+
+    // Its edge comes late: all is current again.
+    view->UpdateClockDisplay();
+    EXPECT_EQ(clockText().Find(u"no time"), -1);
+    EXPECT_NE(textColourOf(IDC_CLOCK), kStaleTextColour);
+    EXPECT_NE(textColourOf(IDC_LATITUDE), kStaleTextColour);
+    expectPanes(RGB(255, 255, 255), RGB(0, 128, 0));
+    EXPECT_FALSE(view->GetSatsGrid()->IsShownStale());
 }
 
 // A receiver that its set-up did not find but that sends its time later: the status line's "not found"
