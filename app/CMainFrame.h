@@ -76,6 +76,9 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnClose();
     void OnSize(UINT nType, int cx, int cy);
+    // The frame is never made smaller than its form: a window that cut it off would hide the right edge
+    // of its boxes behind scroll bars. The window manager is told so too.
+    void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnHelpRequest();
     void OnUnusedCommand();
     void OnUpdateUnusedCommand(CCmdUI* pCmdUI);
@@ -85,6 +88,9 @@ protected:
     // Shows a coloured pane and sizes it to its text.
     void ApplyPaneLook(UINT paneId, const PaneLook& look);
     int TextWidth(const CString& text);
+    // The frame's size that shows the whole form in its view, kept within the work area; empty before the
+    // view has its form.
+    CSize FormFittedSize();
 
     LPCTSTR m_registeredClass = nullptr;
     int m_placementApplied = 0;

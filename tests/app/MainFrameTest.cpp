@@ -182,20 +182,22 @@ TEST_F(ShellTest, AntennaAndReceiverModePanesShowTheirStates) {
     }
 }
 
-// The message pane takes the spare width of a wide window; in a narrow one it gives way first, and the
-// receiver's panes keep the width of their texts.
+// The message pane takes the spare width of a wide window; where the status text leaves no room (a long
+// error) it gives way first, and the receiver's panes keep the width of their texts.
 TEST_F(ShellTest, MessagePaneTakesTheSpareWidthAndGivesWayFirst) {
     ASSERT_TRUE(StartProgram());
     CMainStatusBar& bar = m_frame->m_statusBar;
     m_frame->SetAntennaStatus(2);
     m_frame->SetReceiverModeStatus(1);
-    m_frame->SetStatusText(u"Searching for the receiver");
     const int modeWidth = bar.PaneTextWidth(u"Position Hold");
     const int modeIndex = bar.CommandToIndex(ID_INDICATOR_RX_MODE);
     CString idle;
     idle.LoadString(AFX_IDS_IDLEMESSAGE);
-    for (int frameWidth : {800, 240}) {
-        m_frame->SetWindowPos(nullptr, 0, 0, frameWidth, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    m_frame->SetWindowPos(nullptr, 0, 0, 800, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    for (const bool longText : {false, true}) {
+        m_frame->SetStatusText(longText ? u"ERROR: GPS port COM1 (rfc2217://192.168.100.200:20001) lost - the "
+                                          u"server stopped answering for 6 s, and a good deal more to say"
+                                        : u"Searching for the receiver");
         m_frame->RecalcLayout();
         CRect client;
         bar.GetClientRect(&client);
@@ -203,8 +205,8 @@ TEST_F(ShellTest, MessagePaneTakesTheSpareWidthAndGivesWayFirst) {
         bar.GetItemRect(0, &message);
         CRect mode;
         bar.GetItemRect(modeIndex, &mode);
-        EXPECT_GE(mode.Width(), modeWidth) << frameWidth;
-        if (frameWidth == 800) {
+        EXPECT_GE(mode.Width(), modeWidth) << longText;
+        if (!longText) {
             CRect last;
             bar.GetItemRect(bar.GetCount() - 1, &last);
             EXPECT_GT(message.Width(), client.Width() / 3) << "the message pane takes the spare width";
@@ -516,9 +518,9 @@ TEST_F(ShellTest, ViewMenuTogglesTheToolbarAndTheStatusBar) {
     }
 }
 
-// The frame opens fitted to the form. No two of the form's visible controls overlap, except a group box around
-// its members, and each text control holds the widest text it can show in its own font; the grid's rows and
-// columns fit its place. A smaller frame scrolls the form.
+// The frame opens (no size stored) at the default rectangle grown to hold the whole form. No two of the form's
+// visible controls overlap, except a group box around its members, and each text control holds the widest
+// text it can show in its own font; the grid's rows and columns fit its place. A smaller frame is refused.
 TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     ASSERT_TRUE(StartProgram());
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
@@ -526,8 +528,12 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     CRect client;
     view->GetClientRect(&client);
     const CSize form = view->GetTotalSize();
-    EXPECT_EQ(client.Size(), form);
+    EXPECT_GE(client.Width(), form.cx);
+    EXPECT_EQ(client.Height(), form.cy) << "the default rectangle is lower than the form";
     EXPECT_FALSE(view->GetStyle() & (WS_VSCROLL | WS_HSCROLL));
+    CRect opened;
+    m_frame->GetWindowRect(&opened);
+    EXPECT_EQ(opened.TopLeft(), CPoint(10, 10));
 
     const auto isGroupBox = [](HWND hwnd) {
         TCHAR cls[32]{};
@@ -535,10 +541,13 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
         return CString(cls).CompareNoCase(u"Button") == 0 &&
                (::GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
     };
+    // Where a control is in the form, which stands in the middle of a wider view.
+    const CPoint formAt((client.Width() - form.cx) / 2, (client.Height() - form.cy) / 2);
     const auto placeOf = [&](HWND hwnd) {
         CRect r;
         ::GetWindowRect(hwnd, &r);
         view->ScreenToClient(&r);
+        r.OffsetRect(-formAt);
         return r;
     };
     std::vector<HWND> controls;
@@ -660,20 +669,28 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     CRect frameRect;
     m_frame->GetWindowRect(&frameRect);
     m_frame->SetWindowPos(nullptr, 0, 0, frameRect.Width(), frameRect.Height() - 100, SWP_NOZORDER | SWP_NOMOVE);
-    EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
+    CRect now;
+    m_frame->GetWindowRect(&now);
+    EXPECT_EQ(now.Size(), frameRect.Size());
+    EXPECT_FALSE(view->GetStyle() & (WS_VSCROLL | WS_HSCROLL));
 }
 
-// The fit is for the first start only: a stored size is the user's and wins.
-TEST_F(ShellTest, AStoredFrameSizeWinsOverTheFormsSize) {
+// A stored place is the user's and stays; a stored size too small for the form (a screen or a version
+// before) grows to hold it whole, its boxes never cut off behind scroll bars.
+TEST_F(ShellTest, AStoredFrameKeepsItsPlaceAndGrowsToTheForm) {
     AppWriteProfileString(u"Window size", u"Rect", u"0020 0030 0420 0330 0000 0000");
     ASSERT_TRUE(StartProgram());
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
     ASSERT_TRUE(m_frame->GetWindowPlacement(&wp));
-    EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(20, 30, 420, 330));
+    EXPECT_EQ(CRect(wp.rcNormalPosition).TopLeft(), CPoint(20, 30));
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_GE(client.Width(), view->GetTotalSize().cx);
+    EXPECT_GE(client.Height(), view->GetTotalSize().cy);
+    EXPECT_FALSE(view->GetStyle() & (WS_VSCROLL | WS_HSCROLL));
 }
 
 // A form control's place in the view's client area.
@@ -702,13 +719,17 @@ TEST_F(ShellTest, AMaximisedWindowShowsTheFormWholeInItsMiddle) {
     const CRect grid = placeOf(IDC_SATS_GRID);
     const CRect latitude = placeOf(IDC_LATITUDE);
     const LONG font = clockFontHeight();
+    CRect restoredClient;
+    view->GetClientRect(&restoredClient);
 
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
     CRect client;
     view->GetClientRect(&client);
     const CSize total = view->GetTotalSize();
     ASSERT_GT(client.Width(), total.cx * 3 / 2) << "the maximised view is not much larger";
-    const CPoint offset((client.Width() - total.cx) / 2, (client.Height() - total.cy) / 2);
+    // The form's move: from the middle of the restored view to the middle of the maximised one.
+    const CPoint offset((client.Width() - total.cx) / 2 - (restoredClient.Width() - total.cx) / 2,
+                        (client.Height() - total.cy) / 2 - (restoredClient.Height() - total.cy) / 2);
     for (const auto& [id, before] :
          {std::pair{IDC_CLOCK, clock}, std::pair{IDC_SATS_GRID, grid}, std::pair{IDC_LATITUDE, latitude}}) {
         CRect moved = before;
@@ -721,11 +742,13 @@ TEST_F(ShellTest, AMaximisedWindowShowsTheFormWholeInItsMiddle) {
     m_frame->ShowWindow(SW_RESTORE);
     EXPECT_EQ(placeOf(IDC_SATS_GRID), grid);
     EXPECT_EQ(placeOf(IDC_CLOCK), clock);
+    EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL)) << "restored smaller than the form";
 }
 
-// A restored window made larger than the form gives the room back: the frame shrinks until the view is as
-// large as the form. A smaller one is kept, the form scrolling, and grown again it fits the form again.
-TEST_F(ShellTest, AWindowLargerThanTheFormShrinksToItAndASmallerOneScrolls) {
+// A restored window made larger than the form (a drag of its edge) keeps the size it was given, the form in
+// its middle: shrunk back, the frame would fight the window manager that sizes it. One made smaller grows to
+// the form again, and the window manager is told the smallest size through the frame's limits.
+TEST_F(ShellTest, AWindowMadeLargerKeepsItsSizeAndASmallerOneGrowsToTheForm) {
     ASSERT_TRUE(StartProgram());
     m_frame->ShowWindow(SW_SHOWNORMAL);
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
@@ -736,26 +759,31 @@ TEST_F(ShellTest, AWindowLargerThanTheFormShrinksToItAndASmallerOneScrolls) {
     CRect client;
     view->GetClientRect(&client);
     const CSize total = view->GetTotalSize();
-    ASSERT_EQ(client.Size(), total);
-    const CRect grid = placeOf(IDC_SATS_GRID);
+    const CSize fitted(frame.Width() - client.Width() + total.cx, frame.Height() - client.Height() + total.cy);
+    const CSize opened = client.Size();
+    // Where the grid is in a view just as large as the form.
+    const CPoint gridAtFit = placeOf(IDC_SATS_GRID).TopLeft() -
+                             CPoint((opened.cx - total.cx) / 2, (opened.cy - total.cy) / 2);
 
     m_frame->MoveWindow(frame.left, frame.top, frame.Width() + 200, frame.Height() + 150);
     CRect now;
     m_frame->GetWindowRect(&now);
-    EXPECT_EQ(now.Size(), frame.Size());
+    EXPECT_EQ(now.Size(), CSize(frame.Width() + 200, frame.Height() + 150));
     view->GetClientRect(&client);
-    EXPECT_EQ(client.Size(), total);
-
-    m_frame->MoveWindow(frame.left, frame.top, frame.Width() - 150, frame.Height() - 100);
-    m_frame->GetWindowRect(&now);
-    EXPECT_EQ(now.Size(), CSize(frame.Width() - 150, frame.Height() - 100));
-    EXPECT_TRUE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
-
-    m_frame->MoveWindow(frame.left, frame.top, frame.Width() + 300, frame.Height() + 300);
-    m_frame->GetWindowRect(&now);
-    EXPECT_EQ(now.Size(), frame.Size());
+    EXPECT_EQ(client.Size(), CSize(opened.cx + 200, opened.cy + 150));
+    EXPECT_EQ(placeOf(IDC_SATS_GRID).TopLeft(),
+              gridAtFit + CPoint((client.Width() - total.cx) / 2, (client.Height() - total.cy) / 2));
     EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
-    EXPECT_EQ(placeOf(IDC_SATS_GRID), grid);
+
+    m_frame->MoveWindow(frame.left, frame.top, 300, 200);
+    m_frame->GetWindowRect(&now);
+    EXPECT_EQ(now.Size(), fitted);
+    EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+    EXPECT_EQ(placeOf(IDC_SATS_GRID).TopLeft(), gridAtFit);
+
+    MINMAXINFO limits{};
+    m_frame->SendMessageW(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(CSize(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y), fitted);
 }
 
 // A window of the test's own whose timer runs `g_probe` until it answers that it is done: code that runs
