@@ -315,6 +315,7 @@ public:
     // Reopens the receive gate so that what arrived while it was held is handled at once.
     void ReleaseLinkGates() override;
     void InitialisationEnded(BOOL setUp) override;
+    BOOL PortOpenOn(const CString& devicePath) override;
     BOOL UseChosenPort(const CString& devicePath) override;
     BOOL ChosenPortOpening() override { return m_openFollowUp == OpenFollowUp::kChosenPort; }
     BOOL NoGpsInit() override { return m_noGpsInit; }

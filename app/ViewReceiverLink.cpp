@@ -840,6 +840,10 @@ BOOL CPex32View::UseChosenPort(const CString& devicePath) {
     return TRUE;
 }
 
+BOOL CPex32View::PortOpenOn(const CString& devicePath) {
+    return !m_linkLost && m_portControl->IsOpenOn(devicePath);
+}
+
 BOOL CPex32View::AutoRestartOn() {
     return m_portDialog && m_portDialog->GetAutoRestart();
 }
