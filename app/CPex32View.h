@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+class CPersistentDialog;
 class CPortDialog;
 class CSatelliteViewChartDialog;
 class CSatsDataGrid;
@@ -249,6 +250,9 @@ public:
     static void WarmTextCaches();
     // The document's sky-plot dialog, null before the initial update.
     CSatelliteViewChartDialog* SkyPlotDialog();
+    // Shows a window of the View menu where it was closed last; the first time, beside the frame, below the
+    // others of the menu shown there: over the frame it would hide the clock, and on one spot, each other.
+    void ShowViewWindow(CPersistentDialog& window);
     void WriteBinaryLogMessage(const CString& message) override;
     void WritePvtLogLine(const CString& text) override;
     void GpsNavSetFixQuality(int level) override;

@@ -1102,6 +1102,51 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
     EXPECT_FALSE(view->GetSatsGrid()->IsShownStale());
 }
 
+// The windows of the View menu, opened for the first time (no place stored), open beside the frame, each
+// below the one before: none covers another, nor the big clock. Closed and opened again, each is where it
+// was closed.
+TEST_F(ShellTest, TheViewMenusWindowsOpenBesideTheFrameAndApart) {
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const auto shownWindows = [&] {
+        std::vector<std::pair<HWND, CRect>> windows;
+        for (HWND top = ::GetWindow(::GetDesktopWindow(), GW_CHILD); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
+            if (top != m_frame->m_hWnd && ::IsWindowVisible(top) && ::GetWindow(top, GW_OWNER) == m_frame->m_hWnd) {
+                CRect r;
+                ::GetWindowRect(top, &r);
+                windows.emplace_back(top, r);
+            }
+        }
+        return windows;
+    };
+    for (const UINT command : {kCmdRawData, kCmdReceiverIdMessage, kCmdSkyPlot}) {
+        m_frame->SendMessageW(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    }
+    const auto windows = shownWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    CRect clock;
+    view->GetDlgItem(IDC_CLOCK)->GetWindowRect(&clock);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(windows[i].second, clock)) << "window " << i << " covers the clock";
+        for (size_t j = i + 1; j < windows.size(); ++j) {
+            EXPECT_FALSE(both.IntersectRect(windows[i].second, windows[j].second)) << i << " and " << j;
+        }
+    }
+
+    const HWND moved = windows.front().first;
+    ::SetWindowPos(moved, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(moved, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_FALSE(::IsWindowVisible(moved));
+    for (const UINT command : {kCmdRawData, kCmdReceiverIdMessage, kCmdSkyPlot}) {
+        m_frame->SendMessageW(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    }
+    CRect again;
+    ::GetWindowRect(moved, &again);
+    EXPECT_EQ(again.TopLeft(), CPoint(40, 50));
+}
+
 // A receiver that its set-up did not find but that sends its time later: the status line's "not found"
 // gives way to the notice that it is heard from after all, once.
 TEST_F(ShellTest, AReceiverNotFoundThatTalksLaterTakesTheStatusLine) {
