@@ -1226,9 +1226,8 @@ TEST_F(Pex32ViewTest, ALostPortIsToldInThePortsOwnWords) {
         std::string why;
         const char16_t* told;
     } cases[] = {
-        {"the server stopped answering for 6 s (rfc2217://127.0.0.1:2217)",
-         u"ERROR: GPS port COM1 (fake://pex32view) lost - the server stopped answering for 6 s "
-         u"(rfc2217://127.0.0.1:2217)"},
+        {"the server stopped answering for 6 s",
+         u"ERROR: GPS port COM1 (fake://pex32view) lost - the server stopped answering for 6 s"},
         {"", u"ERROR: GPS port COM1 (fake://pex32view) lost - the device went away or its connection closed"},
     };
     CPex32View* view = OpenProgram();
