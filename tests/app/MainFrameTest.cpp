@@ -51,6 +51,15 @@ CString WindowText(HWND hwnd) {
     return text;
 }
 
+// The text colour the view gives a control of its form when it paints.
+COLORREF TextColourOf(CView& view, int id) {
+    CClientDC dc(view.GetDlgItem(id));
+    dc.SetTextColor(RGB(1, 2, 3));
+    view.SendMessageW(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                      reinterpret_cast<LPARAM>(view.GetDlgItem(id)->m_hWnd));
+    return dc.GetTextColor();
+}
+
 // The program's string table, what CString::LoadString reads once the resource hooks are in.
 bool ProgramString(UINT id, std::u16string& text) {
     LPCWSTR start = nullptr;
@@ -626,13 +635,7 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     EXPECT_EQ(clockFont.lfWeight, FW_BOLD);
 
     // Its text is red while the receiver is out of lock; the other texts keep the default colour.
-    const auto textColourOf = [&](int id) {
-        CClientDC dc(view->GetDlgItem(id));
-        dc.SetTextColor(RGB(1, 2, 3));
-        view->SendMessageW(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                           reinterpret_cast<LPARAM>(view->GetDlgItem(id)->m_hWnd));
-        return dc.GetTextColor();
-    };
+    const auto textColourOf = [&](int id) { return TextColourOf(*view, id); };
     ASSERT_TRUE(view->IsOutOfLock());
     EXPECT_EQ(textColourOf(IDC_CLOCK), RGB(255, 0, 0));
     EXPECT_NE(textColourOf(IDC_UTC_INFO), RGB(255, 0, 0));
@@ -1035,13 +1038,7 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
     m_frame->SetAntennaStatus(0);
     m_frame->SetReceiverModeStatus(0);
     const auto clockText = [&] { return WindowText(::GetDlgItem(view->m_hWnd, IDC_CLOCK)); };
-    const auto textColourOf = [&](int id) {
-        CClientDC dc(view->GetDlgItem(id));
-        dc.SetTextColor(RGB(1, 2, 3));
-        view->SendMessageW(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                           reinterpret_cast<LPARAM>(view->GetDlgItem(id)->m_hWnd));
-        return dc.GetTextColor();
-    };
+    const auto textColourOf = [&](int id) { return TextColourOf(*view, id); };
     struct Pane {
         UINT id;
         const char16_t* text;
