@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -16,6 +17,19 @@
 namespace {
 
 using namespace endtoend;
+
+// What a shell command prints.
+std::string CommandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            text += buffer;
+        }
+        pclose(pipe);
+    }
+    return text;
+}
 
 int RectWidth(const RECT& r) {
     return r.right - r.left;
@@ -104,6 +118,11 @@ TEST(MainWindowUnderAWindowManager, RestoredWholeAndDrawnOverEveryDraggedSize) {
     // size (a request the manager carries out for any client).
     const std::string window = "$(DISPLAY=" + display + " xdotool search --onlyvisible --pid " +
                                std::to_string(program.Pid()) + " --name '^Doliva' | head -1)";
+    if (testsupport::ToolInstalled("xprop")) {
+        // The window manager knows the smallest size the frame takes.
+        const std::string hints = CommandOutput("DISPLAY=" + display + " xprop -id " + window + " WM_NORMAL_HINTS");
+        EXPECT_NE(hints.find("minimum size"), std::string::npos) << hints;
+    }
     ASSERT_TRUE(Xdotool(display, "windowsize --sync " + window + " " + std::to_string(RectWidth(restored) + 60) +
                                      " " + std::to_string(RectHeight(restored) + 60)));
     RECT dragged{};
