@@ -1,7 +1,8 @@
 // The main window under a window manager (openbox on a private X server), against the simulated receiver:
 // maximised and restored by double-clicks on its caption, it comes back no smaller than it opened (the
 // whole form, no scroll bars); made larger through the window manager, the program draws over all of it,
-// leaving no unpainted band at its edges.
+// leaving no unpainted band at its edges. And when the receiver falls silent, the big clock greys within
+// the first silent seconds, long before the outage is told.
 #include "support/PrivateXServer.h"
 #include "support/ScreenshotChild.h"
 #include "tests/app/slow/EndToEndSupport.h"
@@ -133,6 +134,74 @@ TEST(MainWindowUnderAWindowManager, RestoredWholeAndDrawnOverEveryDraggedSize) {
         },
         30s))
         << "drawn " << describe(dragged) << " after a drag of 60 from " << describe(restored);
+    program.Stop();
+}
+
+// The clock's grey text: pixels of the stale grey in the upper part of the window, where the big clock is.
+long ClockGreyPixels(const testsupport::Picture& screen) {
+    const RECT window = WindowOnScreen(screen);
+    const RECT clock{window.left, window.top, window.right, window.top + (window.bottom - window.top) / 4};
+    return screen.Count(clock, RGB(128, 128, 128));
+}
+
+std::size_t SilentSeconds(const std::string& log) {
+    std::size_t count = 0;
+    for (auto at = log.find("(the receiver silent)"); at != std::string::npos;
+         at = log.find("(the receiver silent)", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(MainWindowUnderAWindowManager, ASilentReceiversClockGreysWithinTheFirstSilentSeconds) {
+    if (!testsupport::ToolInstalled("Xvfb") || !testsupport::ToolInstalled("openbox") ||
+        !testsupport::ToolInstalled("xwd")) {
+        GTEST_SKIP() << "Xvfb, openbox or xwd is not installed";
+    }
+    const fs::path dir = testsupport::ScratchDir() / "main-window-silence";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path config = dir / "settings";
+    const fs::path clockFile = dir / "clock.log";
+    WriteSettings(config, "Motorola Binary", 4);
+    Simulator sim({"--protocol", "oncore", "--channels", "12", "--rate", "9600", "--silent", "45:14"}, dir);
+    ASSERT_FALSE(sim.Address().empty()) << sim.Log();
+    const testsupport::PrivateXServer xvfb("1280x1024x24");
+    ASSERT_GE(xvfb.Display(), 0) << xvfb.Failure();
+    const std::string display = xvfb.Name();
+    ChildProcess manager({"/usr/bin/openbox", "--sm-disable"}, {"DISPLAY=" + display}, dir / "openbox");
+    std::vector<std::string> env = ProgramEnvironment(config, sim.Address(), clockFile);
+    env.insert(env.end(), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "DOLIVA_DISPLAY=", "WAYLAND_DISPLAY="});
+    ChildProcess program({ProgramPath(), "-noservice"}, env, dir / "program");
+    ASSERT_TRUE(program.Started());
+
+    // The receiver set up and its time shown, before its first silence.
+    const auto end = std::chrono::steady_clock::now() + 120s;
+    while ((ReadClockSteps(clockFile).empty() || SilentSeconds(sim.Log()) > 0) && program.Running() &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_FALSE(ReadClockSteps(clockFile).empty()) << program.Stderr();
+    ASSERT_EQ(SilentSeconds(sim.Log()), 0u) << "the receiver fell silent before its time was shown";
+    const long current = ClockGreyPixels(testsupport::ShootScreen(dir, display));
+
+    while (SilentSeconds(sim.Log()) == 0 && program.Running() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_GT(SilentSeconds(sim.Log()), 0u) << "the receiver never fell silent";
+    std::size_t silentWhenGrey = 0;
+    long grey = 0;
+    while (program.Running() && std::chrono::steady_clock::now() < end) {
+        grey = ClockGreyPixels(testsupport::ShootScreen(dir, display));
+        if (grey > current + 500) {
+            silentWhenGrey = SilentSeconds(sim.Log());
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_GT(silentWhenGrey, 0u) << "the clock never greyed (" << grey << " grey pixels, " << current
+                                  << " before)";
+    EXPECT_LT(silentWhenGrey, 9u) << "greyed only with the outage";
     program.Stop();
 }
 
