@@ -2,6 +2,7 @@
 
 #include "app/CPex32App.h"
 #include "app/CPex32View.h"
+#include "app/ClockDisplay.h"
 #include "app/ProgramClose.h"
 #include "platform/display/MessageApi.h"
 #include "platform/framework/AfxRes.h"
@@ -17,6 +18,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CPersistentFrame)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_WM_SIZE()
+ON_WM_GETMINMAXINFO()
 ON_WM_ENDSESSION()
 ON_COMMAND(ID_HELP_FINDER, OnHelpRequest)
 ON_COMMAND(ID_DEFAULT_HELP, OnHelpRequest)
@@ -146,8 +148,8 @@ void CMainFrame::ApplyPaneLook(UINT paneId, const PaneLook& look) {
     SECPaneAttributes a;
     a.nIndex = m_statusBar.PaneIndexFromId(paneId);
     a.strText = look.text;
-    a.clrFore = look.textColour;
-    a.clrBack = look.backColour;
+    a.clrFore = m_panesStale ? kStaleTextColour : look.textColour;
+    a.clrBack = m_panesStale ? ::GetSysColor(COLOR_BTNFACE) : look.backColour;
     a.cx = TextWidth(look.text);
     a.fMask = SBP_TEXT | SBP_FOREGROUND | SBP_BACKGROUND | SBP_WIDTH;
     m_statusBar.SetPaneAttributes(a, TRUE);
@@ -167,6 +169,15 @@ void CMainFrame::SetReceiverModeStatus(int state) {
     }
     m_receiverModeState = state;
     ApplyPaneLook(ID_INDICATOR_RX_MODE, ReceiverModeLook(state));
+}
+
+void CMainFrame::ShowReceiverPanesStale(BOOL stale) {
+    if (stale == m_panesStale) {
+        return;
+    }
+    m_panesStale = stale;
+    ApplyPaneLook(ID_INDICATOR_ANTENNA, AntennaLook(m_antennaState));
+    ApplyPaneLook(ID_INDICATOR_RX_MODE, ReceiverModeLook(m_receiverModeState));
 }
 
 void CMainFrame::SetStatusText(LPCTSTR text) {
@@ -268,17 +279,12 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 void CMainFrame::ActivateFrame(int nCmdShow) {
-    // The first start has no stored size: the frame keeps the size the view fitted it to, so the whole
-    // form shows, at the default place.
-    if (!m_placementApplied) {
-        CWinApp* app = AfxGetApp();
-        SetKeepCurrentSize(app && app->GetProfileString(s_profileSection, u"Rect", u"").IsEmpty() ? 1 : 0);
-    }
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
     if (GetSafeHwnd() && GetWindowPlacement(&wp)) {
         m_placementApplied = 1;
     }
+    // With no stored size the default rectangle applies; the size limits grow it to the whole form.
     CPersistentFrame::ActivateFrame(nCmdShow);
 }
 
@@ -286,8 +292,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPersistentFrame::OnCreate(lpCreateStruct) == -1) {
         return -1;
     }
-    if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
-                            AFX_IDW_TOOLBAR) ||
+    if (!m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR) ||
         !m_toolBar.LoadToolBar(IDR_MAINFRAME)) {
         return -1;
     }
@@ -351,16 +356,53 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     if (!m_placementApplied) {
         return;
     }
-    // A window made larger than the form shrinks back to it; a smaller one scrolls the form. A maximised
-    // window keeps the screen, its form in the middle.
+    // A restored window smaller than the form (a size the window manager restored, a stored one) grows to
+    // it. A larger one keeps the size it was given, its form in the middle: shrunk back, it would fight the
+    // window manager that sizes it (a drag), which keeps the size it gave whatever the program asks.
     if (nType == SIZE_RESTORED) {
-        if (auto* view = dynamic_cast<CScrollView*>(GetActiveView())) {
-            view->ResizeParentToFit(TRUE);
+        const CSize fitted = FormFittedSize();
+        CRect now;
+        GetWindowRect(&now);
+        if (fitted.cx > now.Width() || fitted.cy > now.Height()) {
+            SetWindowPos(nullptr, 0, 0, std::max(fitted.cx, now.Width()), std::max(fitted.cy, now.Height()),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     if (m_statusBar.GetSafeHwnd()) {
         m_statusBar.Invalidate();
     }
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
+    CPersistentFrame::OnGetMinMaxInfo(info);
+    const CSize fitted = FormFittedSize();
+    if (info && fitted.cx > 0 && fitted.cy > 0) {
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, fitted.cx);
+        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, fitted.cy);
+    }
+}
+
+CSize CMainFrame::FormFittedSize() {
+    auto* view = dynamic_cast<CScrollView*>(GetActiveView());
+    if (!view || !view->GetSafeHwnd() || IsIconic()) {
+        return CSize(0, 0);
+    }
+    const CSize form = view->GetTotalSize();
+    if (form.cx <= 0 || form.cy <= 0) {
+        return CSize(0, 0);
+    }
+    // What the frame holds besides the view's client area (its bars, its edges, the view's scroll bars)
+    // stays whatever its size.
+    CRect frame;
+    GetWindowRect(&frame);
+    CRect client;
+    view->GetClientRect(&client);
+    const DWORD style = view->GetStyle();
+    const int viewWidth = client.Width() + ((style & WS_VSCROLL) ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+    const int viewHeight = client.Height() + ((style & WS_HSCROLL) ? ::GetSystemMetrics(SM_CYHSCROLL) : 0);
+    const CRect work = WorkArea();
+    return CSize(std::min<LONG>(frame.Width() - viewWidth + form.cx, work.Width()),
+                 std::min<LONG>(frame.Height() - viewHeight + form.cy, work.Height()));
 }
 
 void CMainFrame::OnHelpRequest() {}

@@ -36,6 +36,10 @@ public:
     void SetAntennaStatus(int state);
     // 0 "Navigating", 1 "Position Hold", 2 "Surveying", anything else empty.
     void SetReceiverModeStatus(int state);
+    // The receiver's time stopped coming: the antenna and receiver-mode panes keep their texts in grey,
+    // not their colours of a receiver known to be well, until they are given back.
+    void ShowReceiverPanesStale(BOOL stale);
+    BOOL ReceiverPanesStale() const { return m_panesStale; }
     void SetStatusText(LPCTSTR text);
     CString GetStatusText() const;
     // Appends the text unless the pane holds it already (then FALSE).
@@ -72,6 +76,9 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnClose();
     void OnSize(UINT nType, int cx, int cy);
+    // The frame is never made smaller than its form: a window that cut it off would hide the right edge
+    // of its boxes behind scroll bars. The window manager is told so too.
+    void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnHelpRequest();
     void OnUnusedCommand();
     void OnUpdateUnusedCommand(CCmdUI* pCmdUI);
@@ -81,12 +88,16 @@ protected:
     // Shows a coloured pane and sizes it to its text.
     void ApplyPaneLook(UINT paneId, const PaneLook& look);
     int TextWidth(const CString& text);
+    // The frame's size that shows the whole form in its view, kept within the work area; empty before the
+    // view has its form.
+    CSize FormFittedSize();
 
     LPCTSTR m_registeredClass = nullptr;
     int m_placementApplied = 0;
     int m_antennaState = -1;
     int m_receiverModeState = -1;
     int m_paneRedraws = 0;
+    BOOL m_panesStale = FALSE;
     CString m_statusText;
 
     DECLARE_MESSAGE_MAP()

@@ -368,8 +368,10 @@ void CPex32View::UpdateClockDisplay() {
         }
         m_clockStale = FALSE;
         CreateClockFont();
+        ShowReceiverDisplaysStale(FALSE);
     }
     m_gpsTime.SetTime(m_rxTime);
+    m_shownRxTime = m_rxTime;
     m_tickHandler.PlayDecoderSecondSound(m_gpsTime.GetSecond());
     // What the program acts on: the time zone (a change is sent to the receiver), the lock and its outage.
     const DWORD zone = ReadTimeZone();
@@ -391,6 +393,7 @@ void CPex32View::UpdateClockDisplay() {
     if (!shown) {
         return;
     }
+    SetViewTimer(kTimerClockStale, kClockStaleAfterMs);
     const int pcMillis = PcMillis();
     m_clockText =
         FormatBigClockText(m_clockDisplayMode, m_gpsTime, m_pcTime, pcMillis, m_clockSync.GetPcOffsetMs());
@@ -411,18 +414,21 @@ void CPex32View::UpdateClockDisplay() {
 }
 
 void CPex32View::ShowClockStale() {
-    if (m_clockStale || !IsReceiverTime(m_rxTime)) {
+    if (m_clockStale || !IsReceiverTime(m_shownRxTime)) {
         return;
     }
+    KillViewTimer(kTimerClockStale);
     m_clockStale = TRUE;
-    m_staleRxTime = m_rxTime;
-    m_clockText = u"no time since " + m_rxTime.FormatGmt(u"%H:%M:%S UTC");
+    // The time shown last, not one decoded since whose tick has not come: that second was never shown.
+    m_staleRxTime = m_shownRxTime;
+    m_clockText = u"no time since " + m_shownRxTime.FormatGmt(u"%H:%M:%S UTC");
     // The texts a second brings would stand still as well.
     m_utcInfoText.Empty();
     m_pcTimeText.Empty();
     m_siderealText.Empty();
     CreateClockFont();
     UpdateControls();
+    ShowReceiverDisplaysStale(TRUE);
 }
 
 void CPex32View::ApplySyncSettings() {

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+class CPersistentDialog;
 class CPortDialog;
 class CSatelliteViewChartDialog;
 class CSatsDataGrid;
@@ -116,8 +117,11 @@ public:
     // The start's set-up has ended (or could not run): the big clock waits for the receiver's time.
     void ShowStartEnded();
     // The receiver's time stopped coming (a set-up began, or it fell silent): the big clock says since when
-    // instead of showing the last time as though it were current.
+    // instead of showing the last time as though it were current; the position, the satellites and the
+    // lock and antenna panes grey with it until the next second.
     void ShowClockStale();
+    // The displays that stand still with a stale clock, greyed or given back their colours.
+    void ShowReceiverDisplaysStale(BOOL stale);
     // A receiver that no set-up found talks after all: it is set up now (once), since nothing else would
     // (the watchdog only with auto-restart), and without it no model, channels or satellites are known.
     void SetUpReceiverHeardLate();
@@ -246,6 +250,9 @@ public:
     static void WarmTextCaches();
     // The document's sky-plot dialog, null before the initial update.
     CSatelliteViewChartDialog* SkyPlotDialog();
+    // Shows a window of the View menu where it was closed last; the first time, beside the frame, below the
+    // others of the menu shown there: over the frame it would hide the clock, and on one spot, each other.
+    void ShowViewWindow(CPersistentDialog& window);
     void WriteBinaryLogMessage(const CString& message) override;
     void WritePvtLogLine(const CString& text) override;
     void GpsNavSetFixQuality(int level) override;
@@ -312,6 +319,7 @@ public:
     // Reopens the receive gate so that what arrived while it was held is handled at once.
     void ReleaseLinkGates() override;
     void InitialisationEnded(BOOL setUp) override;
+    BOOL PortOpenOn(const CString& devicePath) override;
     BOOL UseChosenPort(const CString& devicePath) override;
     BOOL ChosenPortOpening() override { return m_openFollowUp == OpenFollowUp::kChosenPort; }
     BOOL NoGpsInit() override { return m_noGpsInit; }
@@ -506,6 +514,8 @@ private:
     // one comes.
     BOOL m_clockStale = FALSE;
     CTime m_staleRxTime{kNoReceiverTime};
+    // The receiver's time the big clock last showed: the one a stale clock names.
+    CTime m_shownRxTime{kNoReceiverTime};
     // The receiver's time at the last second: a second that brings no newer one brings no word from it.
     CTime m_rxTimeAtLastSecond{kNoReceiverTime};
     // Messages the decoders took, and their count at the last 1PPS edge: edges with none between them are

@@ -142,7 +142,7 @@ ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickHandled, BOOL decoderTick
     const COLORREF red = RGB(255, 0, 0);
     const COLORREF navy = RGB(0, 0, 128);
     if (stale) {
-        return {false, RGB(128, 128, 128)};
+        return {false, kStaleTextColour};
     }
     if (outOfLock) {
         return {false, red};

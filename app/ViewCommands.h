@@ -58,12 +58,17 @@ enum ViewTimer : UINT {
     kTimerReceiverSilence = 6,
     // The end of a wait of the receiver's set-up (ReceiverWork).
     kTimerReceiverWork = 7,
+    // Armed again at each second shown: it fires when the next second is overdue.
+    kTimerClockStale = 8,
 };
 constexpr UINT kTickIconFlashMs = 300;
 constexpr UINT kWatchdogRestartPeriodMs = 30000;
 constexpr UINT kAntennaPeriodMs = 4200000;
 // How often a lost port is tried again.
 constexpr UINT kLinkRetryPeriodMs = 3000;
+// How long after a second is shown the next is overdue: a second and the most its tick may lag behind on
+// a busy machine. Past it the shown time is no longer current.
+constexpr UINT kClockStaleAfterMs = 1400;
 
 // Custom messages of the view (WM_APP = 0x8000).
 constexpr UINT kMsgSatsGridRefresh = 0x8000 + 0x0D;

@@ -2,6 +2,7 @@
 // and the grid's emptying when the receiver changes.
 #include "app/CPex32View.h"
 
+#include "app/CMainFrame.h"
 #include "app/ClockDisplay.h"
 #include "appframe/CPersistentFrame.h"
 #include "dialogs/CSatsDataGrid.h"
@@ -142,16 +143,47 @@ void CPex32View::LayOutForm(int cx, int cy) {
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+namespace {
+
+// The fields a second of the receiver's fills, bar the clock's own.
+constexpr int kPositionFields[] = {IDC_LATITUDE, IDC_LONGITUDE, IDC_ALT_GPS, IDC_ALT_MSL, IDC_GRID_SQUARE};
+
+} // namespace
+
 HBRUSH CPex32View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     HBRUSH brush = CFormView::OnCtlColor(pDC, pWnd, nCtlColor);
-    if (pDC && pWnd && nCtlColor == CTLCOLOR_STATIC && pWnd->GetDlgCtrlID() == IDC_CLOCK) {
+    if (!pDC || !pWnd || nCtlColor != CTLCOLOR_STATIC) {
+        return brush;
+    }
+    const int id = pWnd->GetDlgCtrlID();
+    if (id == IDC_CLOCK) {
         const ClockColour colour = CurrentClockColour();
         m_paintedClockColour = colour;
         if (!colour.useDefault) {
             pDC->SetTextColor(colour.colour);
         }
+    } else if (m_clockStale && std::find(std::begin(kPositionFields), std::end(kPositionFields), id) !=
+                                   std::end(kPositionFields)) {
+        pDC->SetTextColor(kStaleTextColour);
     }
     return brush;
+}
+
+void CPex32View::ShowReceiverDisplaysStale(BOOL stale) {
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->ShowReceiverPanesStale(stale);
+    }
+    if (m_satsGrid) {
+        m_satsGrid->ShowStale(stale);
+    }
+    if (!m_hWnd) {
+        return;
+    }
+    for (const int id : kPositionFields) {
+        if (CWnd* field = GetDlgItem(id)) {
+            field->Invalidate(FALSE);
+        }
+    }
 }
 
 ClockColour CPex32View::CurrentClockColour() const {

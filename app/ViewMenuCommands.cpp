@@ -5,12 +5,14 @@
 #include "app/RawDataWindow.h"
 #include "app/ViewCommands.h"
 #include "app/ViewDialogHosts.h"
+#include "appframe/CPersistentFrame.h"
 #include "dialogs/CGpsRxModeSelect.h"
 #include "dialogs/CGpsRxUpld.h"
 #include "dialogs/CManualCommandDialog.h"
 #include "dialogs/CManualSatelliteSelect.h"
 #include "dialogs/CPortDialog.h"
 #include "dialogs/CReferencePositionDialog.h"
+#include "dialogs/CSatelliteViewChartDialog.h"
 #include "dialogs/CSyncClockDialog.h"
 #include "dialogs/CTimingDialog.h"
 #include "platform/framework/CWinApp.h"
@@ -21,7 +23,9 @@
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -151,6 +155,11 @@ void CPex32View::OnTimer(UINT_PTR nIDEvent) {
             }
         }
         break;
+    case kTimerClockStale:
+        // The next second is overdue: the time shown is no longer current.
+        KillTimer(kTimerClockStale);
+        ShowClockStale();
+        break;
     case kTimerAntenna:
         if (m_portDialog && m_portDialog->GetAutoRestart()) {
             SendGpsCommand(u"@@Cf");
@@ -172,7 +181,7 @@ void CPex32View::OnViewRawData() {
     if (!m_rawDataDialog->m_hWnd) {
         m_rawDataDialog->Create(GetTopLevelParent());
     }
-    m_rawDataDialog->ShowWindowRestoring(SW_RESTORE);
+    ShowViewWindow(*m_rawDataDialog);
     m_rawWindowShown = TRUE;
 }
 
@@ -183,7 +192,51 @@ void CPex32View::OnViewReceiverId() {
     if (!m_rxIdDialog->m_hWnd) {
         m_rxIdDialog->Create(GetTopLevelParent());
     }
-    m_rxIdDialog->ShowWindowRestoring(SW_RESTORE);
+    ShowViewWindow(*m_rxIdDialog);
+}
+
+void CPex32View::ShowViewWindow(CPersistentDialog& window) {
+    CFrameWnd* frame = GetParentFrame();
+    if (window.HasStoredPlacement() || !frame) {
+        window.ShowWindowRestoring(SW_RESTORE);
+        return;
+    }
+    CRect frameRect;
+    frame->GetWindowRect(&frameRect);
+    CRect own;
+    window.GetWindowRect(&own);
+    const CRect work = WorkArea();
+    std::vector<CRect> shown;
+    for (CWnd* other : {static_cast<CWnd*>(m_rawDataDialog.get()), static_cast<CWnd*>(m_rxIdDialog.get()),
+                        static_cast<CWnd*>(SkyPlotDialog())}) {
+        if (other && other != &window && other->GetSafeHwnd() && other->IsWindowVisible()) {
+            CRect r;
+            other->GetWindowRect(&r);
+            shown.push_back(r);
+        }
+    }
+    // Right of the frame, else left of it, each window below those already in that column.
+    CRect place;
+    bool found = false;
+    for (const LONG left : {frameRect.right, frameRect.left - own.Width()}) {
+        LONG top = frameRect.top;
+        for (const CRect& r : shown) {
+            if (r.right > left && r.left < left + own.Width()) {
+                top = std::max(top, r.bottom);
+            }
+        }
+        place = CRect(CPoint(left, top), own.Size());
+        if (place.left >= work.left && place.right <= work.right && place.bottom <= work.bottom) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        place = CRect(CPoint(frameRect.right, frameRect.top), own.Size());
+    }
+    place = KeepWithinWorkArea(place, work);
+    window.SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    window.ShowWindow(SW_RESTORE);
 }
 
 // ---- Position format and sound

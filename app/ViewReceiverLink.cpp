@@ -93,6 +93,9 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     KillViewTimer(kTimerTickIcon);
     ClearTickIcon();
     m_clockStale = FALSE;
+    m_shownRxTime = CTime(kNoReceiverTime);
+    KillViewTimer(kTimerClockStale);
+    ShowReceiverDisplaysStale(FALSE);
     CreateClockFont();
     m_clockText = u"no receiver";
     // The satellites went with the receiver: a refresh from the emptied tables takes them off the grid, the
@@ -836,6 +839,10 @@ BOOL CPex32View::UseChosenPort(const CString& devicePath) {
     }
     m_linkLost = FALSE; // the port stays open, only reconfigured
     return TRUE;
+}
+
+BOOL CPex32View::PortOpenOn(const CString& devicePath) {
+    return !m_linkLost && m_portControl->IsOpenOn(devicePath);
 }
 
 BOOL CPex32View::AutoRestartOn() {

@@ -37,6 +37,6 @@ void CPex32View::OnSkyPlot() {
         if (!dialog->m_hWnd) {
             dialog->Create(GetTopLevelParent());
         }
-        dialog->ShowWindowRestoring(SW_RESTORE);
+        ShowViewWindow(*dialog);
     }
 }

@@ -43,6 +43,10 @@ CPersistentDialog::CPersistentDialog(UINT nIDTemplate, LPCTSTR lpszTemplateName,
     }
 }
 
+BOOL CPersistentDialog::HasStoredPlacement() const {
+    return !AfxGetApp()->GetProfileString(m_sectionName, kDialogRectKey, u"").IsEmpty();
+}
+
 BOOL CPersistentDialog::RestorePlacement() {
     CString text = AfxGetApp()->GetProfileString(m_sectionName, kDialogRectKey, u"");
     WINDOWPLACEMENT wp{};

@@ -19,6 +19,8 @@ public:
     ~CPersistentDialog() override = default;
 
     BOOL RestorePlacement();
+    // Whether the profile holds a rectangle for the dialog (it was closed before).
+    BOOL HasStoredPlacement() const;
     void SavePlacement();
     // SW_RESTORE restores the stored placement before showing.
     BOOL ShowWindowRestoring(int nCmdShow);

@@ -17,11 +17,16 @@ BOOL CGpsRxUpld::OnInitDialog() {
     CPersistentDialog::OnInitDialog();
     SendDlgItemMessageW(kProgressId, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     SetProgress(0);
+    return !FocusCancel();
+}
+
+BOOL CGpsRxUpld::FocusCancel() {
     // Enter must not start an upload: Cancel is the default button and has the focus.
-    if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
-        GotoDlgCtrl(cancel);
+    CWnd* cancel = GetDlgItem(IDCANCEL);
+    if (!cancel) {
         return FALSE;
     }
+    GotoDlgCtrl(cancel);
     return TRUE;
 }
 
@@ -57,7 +62,9 @@ void CGpsRxUpld::RunUpload(bool engineImage) {
     const CString path = ChooseFile(engineImage);
     if (path.IsEmpty()) {
         // The user changed their mind: nothing was sent, and the dialog stays for another choice or Cancel
-        // (ending it would set the receiver up again for nothing, and reboot its engine).
+        // (ending it would set the receiver up again for nothing, and reboot its engine), as it opened: the
+        // upload button clicked keeps neither the focus nor the default, or Enter would choose again.
+        FocusCancel();
         return;
     }
     EnableButtons(FALSE);

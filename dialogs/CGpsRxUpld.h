@@ -30,6 +30,8 @@ public:
 protected:
     // The file to upload, empty when the user cancelled the choice.
     virtual CString ChooseFile(bool engineImage);
+    // Cancel takes the focus and the default; FALSE when the template has none.
+    BOOL FocusCancel();
 
 private:
     // The view's host with the progress going to this dialog's bar as well.

@@ -232,6 +232,26 @@ BOOL CSatsDataGrid::SetCellTextIfChanged(ROWCOL row, ROWCOL col, const CString& 
     return TRUE;
 }
 
+void CSatsDataGrid::ShowStale(BOOL stale) {
+    if (stale == m_shownStale || !GetParam()) {
+        return;
+    }
+    m_shownStale = stale;
+    const BOOL readOnly = IsReadOnly();
+    SetReadOnly(FALSE);
+    const COLORREF grey = SystemColorValue(COLOR_GRAYTEXT);
+    CGXStyle texts;
+    texts.SetTextColor(stale ? grey : SystemColorValue(COLOR_WINDOWTEXT));
+    SetStyleRange(CGXRange(kFirstChannelRow, 1, kLastChannelRow, 5), &texts, kMergeOverride);
+    CGXStyle bars;
+    bars.SetTextColor(stale ? grey : SystemColorValue(COLOR_ACTIVECAPTION));
+    SetStyleRange(CGXRange(kFirstChannelRow, 6, kLastChannelRow, 6), &bars, kMergeOverride);
+    SetReadOnly(readOnly);
+    if (GetSafeHwnd()) {
+        Redraw();
+    }
+}
+
 void CSatsDataGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {
     if (row != 1 || col < 1 || col > 5) {
         return;

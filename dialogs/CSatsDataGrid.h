@@ -31,6 +31,9 @@ public:
     void Initialize() override;
     // Writes the text into the cell when it differs from the cell's value; TRUE when it did.
     BOOL SetCellTextIfChanged(ROWCOL row, ROWCOL col, const CString& text);
+    // The receiver's time stopped coming: the channels' texts and bars in grey, or in their colours again.
+    void ShowStale(BOOL stale);
+    BOOL IsShownStale() const { return m_shownStale; }
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
     // The arrows cycle through the sort buttons.
     BOOL ProcessMoveKey(int direction, int count) override;
@@ -52,4 +55,5 @@ private:
     void ApplyLayout();
 
     CWnd* m_owner;
+    BOOL m_shownStale = FALSE;
 };

@@ -14,6 +14,9 @@ public:
     BOOL MouseMove(UINT flags, int x, int y) override;
     BOOL LButtonDown(UINT flags, int x, int y) override;
     BOOL LButtonUp(UINT flags, int x, int y) override;
+    // Clicks that come fast are each a press: the second of a pair, which the system calls a double-click,
+    // steps as the first did.
+    BOOL LButtonDblClk(UINT flags, int x, int y) override { return LButtonDown(flags, x, y); }
 
     // The repeat's clock in milliseconds (the tick count); tests put their own in its place.
     static std::function<DWORD()>& RepeatClock();

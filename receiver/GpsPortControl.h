@@ -84,6 +84,10 @@ public:
     int TakeReopen(CString* failure = nullptr);
     // An attempt runs, or has ended and waits to be taken.
     bool ReopenPending() const { return m_reopen != nullptr; }
+    // The port at devicePath is the one open now.
+    bool IsOpenOn(const CString& devicePath) const {
+        return g_hGpsPort != nullptr && devicePath == m_portDevicePath;
+    }
 
 private:
     struct ReopenAttempt;

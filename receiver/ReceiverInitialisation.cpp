@@ -172,8 +172,10 @@ BOOL ReceiverInitialisation::ApplyPortSettings(int mode, DWORD rate, BOOL noGpsI
 
 void ReceiverInitialisation::ApplyConfirmedPortDialog(int mode, DWORD rate, const CString& devicePath,
                                                       BOOL noGpsInit) {
-    if (mode == kModeMotorolaBinary || mode == kModeUbloxUbx || mode == kModeUbloxNmea) {
-        // Still at the old rate: the receiver changes after it answered.
+    // Still at the old rate: the receiver changes after it answered. Only one on the port open now can be
+    // told: a port yet to open (another one, or the lost one) has no receiver to hear it.
+    if ((mode == kModeMotorolaBinary || mode == kModeUbloxUbx || mode == kModeUbloxNmea) &&
+        m_host.PortOpenOn(devicePath)) {
         SendAndWait(RateChangeCommand(mode, rate));
     }
     m_host.TakePortSettings();

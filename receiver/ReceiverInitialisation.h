@@ -38,6 +38,8 @@ public:
     // UseChosenPort started an open that ends later, off the GUI thread: the host calls ApplyPortSettings
     // once the port has opened (or failed to).
     virtual BOOL ChosenPortOpening() { return FALSE; }
+    // The port at devicePath is the one open now: a receiver there can be told of a new rate first.
+    virtual BOOL PortOpenOn(const CString& /*devicePath*/) { return TRUE; }
     virtual BOOL NoGpsInit() = 0;                              // m_noGpsInit
     // "Auto-restart": a Motorola binary receiver that does not answer at the stored rate is looked for at
     // the others (its rate may have changed since).

@@ -365,19 +365,30 @@ void CGXDrawingAndFormatting::DrawButtonText(CDC* dc, int left, int top, int rig
     dc->DrawTextW(hasText ? text : u"--", -1, &measured, format | DT_CALCRECT);
     measured.InflateRect(3, 0);
     CRect button(left, top, right, bottom);
-    CRect centred(0, 0, measured.Width(), measured.Height());
-    centred.OffsetRect(left + (button.Width() - centred.Width()) / 2, top + (button.Height() - centred.Height()) / 2);
-    centred.IntersectRect(&centred, &button);
+    CRect cell(0, 0, measured.Width(), measured.Height());
+    cell.OffsetRect(left + (button.Width() - cell.Width()) / 2, top + (button.Height() - cell.Height()) / 2);
+    CRect centred;
+    centred.IntersectRect(&cell, &button);
     if (hasText) {
         DrawText(dc, text, -1, centred.left, centred.top, centred.right, centred.bottom, format | kTextCenter,
                  nullptr);
     }
     if (focus) {
+        // Around the text's cell: in a button lower than the cell, a line at the button's edge would run
+        // across the letters, so the lines outside the button are left out rather than moved in.
         const COLORREF shadow = GridSysColorCache::GetColor(COLOR_BTNSHADOW);
-        FillRectColorXY(dc, centred.left + 2, centred.top, centred.Width() - 3, 1, shadow);
-        FillRectColorXY(dc, centred.left + 2, centred.bottom - 1, centred.Width() - 3, 1, shadow);
-        FillRectColorXY(dc, centred.left, centred.top + 2, 1, centred.Height() - 3, shadow);
-        FillRectColorXY(dc, centred.right - 1, centred.top + 2, 1, centred.Height() - 3, shadow);
+        const int sidesTop = std::max(cell.top + 2, static_cast<int>(button.top));
+        const int sidesBottom = std::min(cell.bottom - 1, static_cast<int>(button.bottom));
+        if (cell.top >= button.top) {
+            FillRectColorXY(dc, centred.left + 2, cell.top, centred.Width() - 3, 1, shadow);
+        }
+        if (cell.bottom <= button.bottom) {
+            FillRectColorXY(dc, centred.left + 2, cell.bottom - 1, centred.Width() - 3, 1, shadow);
+        }
+        if (sidesBottom > sidesTop) {
+            FillRectColorXY(dc, centred.left, sidesTop, 1, sidesBottom - sidesTop, shadow);
+            FillRectColorXY(dc, centred.right - 1, sidesTop, 1, sidesBottom - sidesTop, shadow);
+        }
     }
 }
 

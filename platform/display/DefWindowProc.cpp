@@ -513,6 +513,9 @@ LRESULT OnWindowPosChanging(HWND hwnd, WINDOWPOS* wp) {
     if (style & WS_THICKFRAME) {
         wp->cx = std::max<int>(wp->cx, mmi.ptMinTrackSize.x);
         wp->cy = std::max<int>(wp->cy, mmi.ptMinTrackSize.y);
+        if (!(style & WS_CHILD)) {
+            Backend().WindowSizeLimits(hwnd, SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y});
+        }
     }
     wp->cx = std::min<int>(wp->cx, mmi.ptMaxTrackSize.x);
     wp->cy = std::min<int>(wp->cy, mmi.ptMaxTrackSize.y);

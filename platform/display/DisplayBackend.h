@@ -40,6 +40,9 @@ public:
     // offers (the window manager's buttons, sizing) follows at once; a caption gained or lost waits for the
     // window's next move.
     virtual void WindowStyleChanged(HWND hwnd, DWORD style, DWORD exStyle);
+    // The smallest size (frame included) a sizable window accepts, from its WM_GETMINMAXINFO: a native
+    // window manager that sizes the window itself (a drag of its edge) is held to it.
+    virtual void WindowSizeLimits(HWND hwnd, SIZE minWindow);
     virtual void WindowActivated(HWND hwnd);
     virtual void WindowFlashed(HWND hwnd, bool on);
     // Pixels of a top-level window changed inside the few rectangles of `dirty` (window coordinates); called

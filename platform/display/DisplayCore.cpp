@@ -494,6 +494,7 @@ void DisplayBackend::WindowMoved(HWND, const RECT&) {}
 void DisplayBackend::WindowShown(HWND, int) {}
 void DisplayBackend::WindowTextChanged(HWND, const std::u16string&) {}
 void DisplayBackend::WindowStyleChanged(HWND, DWORD, DWORD) {}
+void DisplayBackend::WindowSizeLimits(HWND, SIZE) {}
 void DisplayBackend::WindowActivated(HWND) {}
 void DisplayBackend::WindowFlashed(HWND, bool) {}
 void DisplayBackend::Present(HWND, cairo_surface_t*, std::span<const RECT>) {}

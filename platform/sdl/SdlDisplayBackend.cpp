@@ -70,6 +70,8 @@ struct NativeWindowShared {
     PixelMemory pixels;
     int width = 0;
     int height = 0;
+    // The smallest content last given to the window manager.
+    SIZE minContent{};
     DirtyRects pending; // content pixels not yet shown
     // The layer's own moves of the window handed to the SDL thread, counted; `movesCarried` (the SDL
     // thread's) is the count of those it has carried out. A report of the window manager's that comes while
@@ -258,6 +260,12 @@ struct FlashCommand {
     bool on = false;
 };
 
+// The smallest native content the window manager may size the window to.
+struct MinSizeCommand {
+    NativePtr rec;
+    SIZE content{};
+};
+
 struct CursorCommand {
     int id = -1; // a standard cursor's id; -1 hides the cursor
 };
@@ -280,8 +288,8 @@ struct RunCommand {
 struct QuitCommand {};
 
 using Command = std::variant<CreateCommand, DestroyCommand, MoveCommand, StyleCommand, ShowCommand,
-                             TitleCommand, RaiseCommand, FlashCommand, CursorCommand, WarpCommand,
-                             CaptureCommand, RunCommand, QuitCommand>;
+                             TitleCommand, RaiseCommand, FlashCommand, MinSizeCommand, CursorCommand,
+                             WarpCommand, CaptureCommand, RunCommand, QuitCommand>;
 
 // How long a window manager may take to map a window the display shows before the display stops waiting
 // for it (a manager starting up may never answer); seconds on a loaded machine.
@@ -617,6 +625,7 @@ struct SdlDisplayBackend::State {
     void Carry(TitleCommand& c);
     void Carry(RaiseCommand& c);
     void Carry(FlashCommand& c);
+    void Carry(MinSizeCommand& c);
     void Carry(CursorCommand& c);
     void Carry(WarpCommand& c);
     void Carry(CaptureCommand& c);
@@ -1285,6 +1294,12 @@ void SdlDisplayBackend::State::Carry(FlashCommand& c) {
     NativeWindow* rec = c.rec.get();
     if (rec->sdl.window) {
         SDL_FlashWindow(rec->sdl.window, c.on ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_CANCEL);
+    }
+}
+
+void SdlDisplayBackend::State::Carry(MinSizeCommand& c) {
+    if (c.rec->sdl.window) {
+        sdl.x11->SetMinimumSize(c.rec->sdl.window, c.content.cx, c.content.cy);
     }
 }
 
@@ -2344,6 +2359,25 @@ void SdlDisplayBackend::WindowStyleChanged(HWND hwnd, DWORD style, DWORD exStyle
         c.rec = it->second;
         state_->PushLocked(std::move(c));
     }
+}
+
+void SdlDisplayBackend::WindowSizeLimits(HWND hwnd, SIZE minWindow) {
+    Locked lock(state_->mutex);
+    auto it = state_->shared.windows.find(hwnd);
+    if (it == state_->shared.windows.end()) {
+        return;
+    }
+    NativeWindowShared& shared = it->second->shared;
+    const SIZE content{std::max<LONG>(1, minWindow.cx - shared.decoration.left - shared.decoration.right),
+                       std::max<LONG>(1, minWindow.cy - shared.decoration.top - shared.decoration.bottom)};
+    if (content.cx == shared.minContent.cx && content.cy == shared.minContent.cy) {
+        return;
+    }
+    shared.minContent = content;
+    MinSizeCommand c;
+    c.rec = it->second;
+    c.content = content;
+    state_->PushLocked(std::move(c));
 }
 
 void SdlDisplayBackend::WindowActivated(HWND hwnd) {

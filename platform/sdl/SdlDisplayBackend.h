@@ -57,6 +57,7 @@ public:
     void WindowShown(HWND hwnd, int showState) override;
     void WindowTextChanged(HWND hwnd, const std::u16string& text) override;
     void WindowStyleChanged(HWND hwnd, DWORD style, DWORD exStyle) override;
+    void WindowSizeLimits(HWND hwnd, SIZE minWindow) override;
     void WindowActivated(HWND hwnd) override;
     void WindowFlashed(HWND hwnd, bool on) override;
     void Present(HWND hwnd, cairo_surface_t* surface, std::span<const RECT> dirty) override;

@@ -423,6 +423,24 @@ void X11Connection::SetFrameOffers(SDL_Window* window, const FrameOffers& offers
     }
 }
 
+void X11Connection::SetMinimumSize(SDL_Window* window, int width, int height) const {
+    const ::Window xwindow = XWindowOf(window);
+    if (!display_ || !xwindow) {
+        return;
+    }
+    Display* display = static_cast<Display*>(display_);
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(display, xwindow, &hints, &supplied)) {
+        hints = XSizeHints{};
+    }
+    hints.flags |= PMinSize;
+    hints.min_width = width;
+    hints.min_height = height;
+    XSetWMNormalHints(display, xwindow, &hints);
+    XFlush(display);
+}
+
 bool X11Connection::ProbeFrames(std::vector<FrameProbe>& probes, int millis) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

@@ -61,6 +61,9 @@ public:
         bool operator==(const FrameOffers&) const = default;
     };
     void SetFrameOffers(SDL_Window* window, const FrameOffers& offers) const;
+    // The smallest content the window manager may size the window to, in its size hints. Unlike SDL's own
+    // setter, which sizes the window again to what SDL last knew of it, this leaves its size alone.
+    void SetMinimumSize(SDL_Window* window, int width, int height) const;
     // A kind of window whose frame the window manager is asked about ahead (ProbeFrames): what its frame
     // offers, and whether it is a dialog; then the answer, the widths of the frame's sides.
     struct FrameProbe {

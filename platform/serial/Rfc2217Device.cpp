@@ -382,8 +382,9 @@ private:
     void Lose(DeviceInput& in, std::string why) {
         lossWhy_ = std::move(why);
         in.gone = true;
-        // What happened first: a status bar pane shows only the start of a long text.
-        in.why = lossWhy_ + " (" + address_ + ")";
+        // The caller names the port (and with it the address) beside the reason: said here too, the
+        // address would be named twice.
+        in.why = lossWhy_;
     }
 
     bool Flush() {

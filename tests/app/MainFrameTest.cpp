@@ -1,5 +1,6 @@
 // The program's start in-process: frame, bars, panes and view; the start message; the status panes; closing.
 #include "ShellTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
 #include "app/ClockDisplay.h"
 #include "app/ProgramClose.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -47,6 +49,15 @@ CString WindowText(HWND hwnd) {
     TCHAR text[256]{};
     ::GetWindowTextW(hwnd, text, 256);
     return text;
+}
+
+// The text colour the view gives a control of its form when it paints.
+COLORREF TextColourOf(CView& view, int id) {
+    CClientDC dc(view.GetDlgItem(id));
+    dc.SetTextColor(RGB(1, 2, 3));
+    view.SendMessageW(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                      reinterpret_cast<LPARAM>(view.GetDlgItem(id)->m_hWnd));
+    return dc.GetTextColor();
 }
 
 // The program's string table, what CString::LoadString reads once the resource hooks are in.
@@ -180,20 +191,22 @@ TEST_F(ShellTest, AntennaAndReceiverModePanesShowTheirStates) {
     }
 }
 
-// The message pane takes the spare width of a wide window; in a narrow one it gives way first, and the
-// receiver's panes keep the width of their texts.
+// The message pane takes the spare width of a wide window; where the status text leaves no room (a long
+// error) it gives way first, and the receiver's panes keep the width of their texts.
 TEST_F(ShellTest, MessagePaneTakesTheSpareWidthAndGivesWayFirst) {
     ASSERT_TRUE(StartProgram());
     CMainStatusBar& bar = m_frame->m_statusBar;
     m_frame->SetAntennaStatus(2);
     m_frame->SetReceiverModeStatus(1);
-    m_frame->SetStatusText(u"Searching for the receiver");
     const int modeWidth = bar.PaneTextWidth(u"Position Hold");
     const int modeIndex = bar.CommandToIndex(ID_INDICATOR_RX_MODE);
     CString idle;
     idle.LoadString(AFX_IDS_IDLEMESSAGE);
-    for (int frameWidth : {800, 240}) {
-        m_frame->SetWindowPos(nullptr, 0, 0, frameWidth, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    m_frame->SetWindowPos(nullptr, 0, 0, 800, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    for (const bool longText : {false, true}) {
+        m_frame->SetStatusText(longText ? u"ERROR: GPS port COM1 (rfc2217://192.168.100.200:20001) lost - the "
+                                          u"server stopped answering for 6 s, and a good deal more to say"
+                                        : u"Searching for the receiver");
         m_frame->RecalcLayout();
         CRect client;
         bar.GetClientRect(&client);
@@ -201,8 +214,8 @@ TEST_F(ShellTest, MessagePaneTakesTheSpareWidthAndGivesWayFirst) {
         bar.GetItemRect(0, &message);
         CRect mode;
         bar.GetItemRect(modeIndex, &mode);
-        EXPECT_GE(mode.Width(), modeWidth) << frameWidth;
-        if (frameWidth == 800) {
+        EXPECT_GE(mode.Width(), modeWidth) << longText;
+        if (!longText) {
             CRect last;
             bar.GetItemRect(bar.GetCount() - 1, &last);
             EXPECT_GT(message.Width(), client.Width() / 3) << "the message pane takes the spare width";
@@ -514,9 +527,9 @@ TEST_F(ShellTest, ViewMenuTogglesTheToolbarAndTheStatusBar) {
     }
 }
 
-// The frame opens fitted to the form. No two of the form's visible controls overlap, except a group box around
-// its members, and each text control holds the widest text it can show in its own font; the grid's rows and
-// columns fit its place. A smaller frame scrolls the form.
+// The frame opens (no size stored) at the default rectangle grown to hold the whole form. No two of the form's
+// visible controls overlap, except a group box around its members, and each text control holds the widest
+// text it can show in its own font; the grid's rows and columns fit its place. A smaller frame is refused.
 TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     ASSERT_TRUE(StartProgram());
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
@@ -524,8 +537,12 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     CRect client;
     view->GetClientRect(&client);
     const CSize form = view->GetTotalSize();
-    EXPECT_EQ(client.Size(), form);
+    EXPECT_GE(client.Width(), form.cx);
+    EXPECT_EQ(client.Height(), form.cy) << "the default rectangle is lower than the form";
     EXPECT_FALSE(view->GetStyle() & (WS_VSCROLL | WS_HSCROLL));
+    CRect opened;
+    m_frame->GetWindowRect(&opened);
+    EXPECT_EQ(opened.TopLeft(), CPoint(10, 10));
 
     const auto isGroupBox = [](HWND hwnd) {
         TCHAR cls[32]{};
@@ -533,10 +550,13 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
         return CString(cls).CompareNoCase(u"Button") == 0 &&
                (::GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
     };
+    // Where a control is in the form, which stands in the middle of a wider view.
+    const CPoint formAt((client.Width() - form.cx) / 2, (client.Height() - form.cy) / 2);
     const auto placeOf = [&](HWND hwnd) {
         CRect r;
         ::GetWindowRect(hwnd, &r);
         view->ScreenToClient(&r);
+        r.OffsetRect(-formAt);
         return r;
     };
     std::vector<HWND> controls;
@@ -615,13 +635,7 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     EXPECT_EQ(clockFont.lfWeight, FW_BOLD);
 
     // Its text is red while the receiver is out of lock; the other texts keep the default colour.
-    const auto textColourOf = [&](int id) {
-        CClientDC dc(view->GetDlgItem(id));
-        dc.SetTextColor(RGB(1, 2, 3));
-        view->SendMessageW(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                           reinterpret_cast<LPARAM>(view->GetDlgItem(id)->m_hWnd));
-        return dc.GetTextColor();
-    };
+    const auto textColourOf = [&](int id) { return TextColourOf(*view, id); };
     ASSERT_TRUE(view->IsOutOfLock());
     EXPECT_EQ(textColourOf(IDC_CLOCK), RGB(255, 0, 0));
     EXPECT_NE(textColourOf(IDC_UTC_INFO), RGB(255, 0, 0));
@@ -658,20 +672,28 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     CRect frameRect;
     m_frame->GetWindowRect(&frameRect);
     m_frame->SetWindowPos(nullptr, 0, 0, frameRect.Width(), frameRect.Height() - 100, SWP_NOZORDER | SWP_NOMOVE);
-    EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
+    CRect now;
+    m_frame->GetWindowRect(&now);
+    EXPECT_EQ(now.Size(), frameRect.Size());
+    EXPECT_FALSE(view->GetStyle() & (WS_VSCROLL | WS_HSCROLL));
 }
 
-// The fit is for the first start only: a stored size is the user's and wins.
-TEST_F(ShellTest, AStoredFrameSizeWinsOverTheFormsSize) {
+// A stored place is the user's and stays; a stored size too small for the form (a screen or a version
+// before) grows to hold it whole, its boxes never cut off behind scroll bars.
+TEST_F(ShellTest, AStoredFrameKeepsItsPlaceAndGrowsToTheForm) {
     AppWriteProfileString(u"Window size", u"Rect", u"0020 0030 0420 0330 0000 0000");
     ASSERT_TRUE(StartProgram());
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
     ASSERT_TRUE(m_frame->GetWindowPlacement(&wp));
-    EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(20, 30, 420, 330));
+    EXPECT_EQ(CRect(wp.rcNormalPosition).TopLeft(), CPoint(20, 30));
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_GE(client.Width(), view->GetTotalSize().cx);
+    EXPECT_GE(client.Height(), view->GetTotalSize().cy);
+    EXPECT_FALSE(view->GetStyle() & (WS_VSCROLL | WS_HSCROLL));
 }
 
 // A form control's place in the view's client area.
@@ -700,13 +722,17 @@ TEST_F(ShellTest, AMaximisedWindowShowsTheFormWholeInItsMiddle) {
     const CRect grid = placeOf(IDC_SATS_GRID);
     const CRect latitude = placeOf(IDC_LATITUDE);
     const LONG font = clockFontHeight();
+    CRect restoredClient;
+    view->GetClientRect(&restoredClient);
 
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
     CRect client;
     view->GetClientRect(&client);
     const CSize total = view->GetTotalSize();
     ASSERT_GT(client.Width(), total.cx * 3 / 2) << "the maximised view is not much larger";
-    const CPoint offset((client.Width() - total.cx) / 2, (client.Height() - total.cy) / 2);
+    // The form's move: from the middle of the restored view to the middle of the maximised one.
+    const CPoint offset((client.Width() - total.cx) / 2 - (restoredClient.Width() - total.cx) / 2,
+                        (client.Height() - total.cy) / 2 - (restoredClient.Height() - total.cy) / 2);
     for (const auto& [id, before] :
          {std::pair{IDC_CLOCK, clock}, std::pair{IDC_SATS_GRID, grid}, std::pair{IDC_LATITUDE, latitude}}) {
         CRect moved = before;
@@ -719,11 +745,13 @@ TEST_F(ShellTest, AMaximisedWindowShowsTheFormWholeInItsMiddle) {
     m_frame->ShowWindow(SW_RESTORE);
     EXPECT_EQ(placeOf(IDC_SATS_GRID), grid);
     EXPECT_EQ(placeOf(IDC_CLOCK), clock);
+    EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL)) << "restored smaller than the form";
 }
 
-// A restored window made larger than the form gives the room back: the frame shrinks until the view is as
-// large as the form. A smaller one is kept, the form scrolling, and grown again it fits the form again.
-TEST_F(ShellTest, AWindowLargerThanTheFormShrinksToItAndASmallerOneScrolls) {
+// A restored window made larger than the form (a drag of its edge) keeps the size it was given, the form in
+// its middle: shrunk back, the frame would fight the window manager that sizes it. One made smaller grows to
+// the form again, and the window manager is told the smallest size through the frame's limits.
+TEST_F(ShellTest, AWindowMadeLargerKeepsItsSizeAndASmallerOneGrowsToTheForm) {
     ASSERT_TRUE(StartProgram());
     m_frame->ShowWindow(SW_SHOWNORMAL);
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
@@ -734,26 +762,31 @@ TEST_F(ShellTest, AWindowLargerThanTheFormShrinksToItAndASmallerOneScrolls) {
     CRect client;
     view->GetClientRect(&client);
     const CSize total = view->GetTotalSize();
-    ASSERT_EQ(client.Size(), total);
-    const CRect grid = placeOf(IDC_SATS_GRID);
+    const CSize fitted(frame.Width() - client.Width() + total.cx, frame.Height() - client.Height() + total.cy);
+    const CSize opened = client.Size();
+    // Where the grid is in a view just as large as the form.
+    const CPoint gridAtFit = placeOf(IDC_SATS_GRID).TopLeft() -
+                             CPoint((opened.cx - total.cx) / 2, (opened.cy - total.cy) / 2);
 
     m_frame->MoveWindow(frame.left, frame.top, frame.Width() + 200, frame.Height() + 150);
     CRect now;
     m_frame->GetWindowRect(&now);
-    EXPECT_EQ(now.Size(), frame.Size());
+    EXPECT_EQ(now.Size(), CSize(frame.Width() + 200, frame.Height() + 150));
     view->GetClientRect(&client);
-    EXPECT_EQ(client.Size(), total);
-
-    m_frame->MoveWindow(frame.left, frame.top, frame.Width() - 150, frame.Height() - 100);
-    m_frame->GetWindowRect(&now);
-    EXPECT_EQ(now.Size(), CSize(frame.Width() - 150, frame.Height() - 100));
-    EXPECT_TRUE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
-
-    m_frame->MoveWindow(frame.left, frame.top, frame.Width() + 300, frame.Height() + 300);
-    m_frame->GetWindowRect(&now);
-    EXPECT_EQ(now.Size(), frame.Size());
+    EXPECT_EQ(client.Size(), CSize(opened.cx + 200, opened.cy + 150));
+    EXPECT_EQ(placeOf(IDC_SATS_GRID).TopLeft(),
+              gridAtFit + CPoint((client.Width() - total.cx) / 2, (client.Height() - total.cy) / 2));
     EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
-    EXPECT_EQ(placeOf(IDC_SATS_GRID), grid);
+
+    m_frame->MoveWindow(frame.left, frame.top, 300, 200);
+    m_frame->GetWindowRect(&now);
+    EXPECT_EQ(now.Size(), fitted);
+    EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+    EXPECT_EQ(placeOf(IDC_SATS_GRID).TopLeft(), gridAtFit);
+
+    MINMAXINFO limits{};
+    m_frame->SendMessageW(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(CSize(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y), fitted);
 }
 
 // A window of the test's own whose timer runs `g_probe` until it answers that it is done: code that runs
@@ -991,6 +1024,124 @@ TEST_F(ShellTest, AReceiverThatSendsNoTimeIsSaidOnTheStatusLineUntilItsNextSecon
     view->SetStatusText(u"Initialization");
     receiverSecond();
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"Initialization"));
+}
+
+// A second that passes without the receiver's next one leaves no time shown as current: at once, not after
+// the ten seconds that make an outage, the big clock greys and names the last second it showed (not one
+// read since whose tick never came), and the position, the satellites and the lock and antenna panes grey
+// with it. The next second gives them all back.
+TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale) {
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CMainStatusBar& bar = m_frame->m_statusBar;
+    m_frame->SetAntennaStatus(0);
+    m_frame->SetReceiverModeStatus(0);
+    const auto clockText = [&] { return WindowText(::GetDlgItem(view->m_hWnd, IDC_CLOCK)); };
+    const auto textColourOf = [&](int id) { return TextColourOf(*view, id); };
+    struct Pane {
+        UINT id;
+        const char16_t* text;
+    };
+    const Pane panes[] = {{ID_INDICATOR_ANTENNA, u"Ant OK"}, {ID_INDICATOR_RX_MODE, u"Navigating"}};
+    const auto expectPanes = [&](COLORREF textColour, COLORREF backColour) {
+        for (const Pane& pane : panes) {
+            const int index = bar.CommandToIndex(pane.id);
+            COLORREF text = 1, back = 1;
+            ASSERT_TRUE(bar.GetPaneColours(index, text, back));
+            EXPECT_EQ(bar.GetColouredPaneText(index), CString(pane.text));
+            EXPECT_EQ(text, textColour) << Utf16ToUtf8(pane.text);
+            EXPECT_EQ(back, backColour) << Utf16ToUtf8(pane.text);
+        }
+    };
+
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->UpdateClockDisplay();
+    ASSERT_EQ(clockText().Find(u"no time"), -1);
+    EXPECT_NE(textColourOf(IDC_LATITUDE), kStaleTextColour);
+    expectPanes(RGB(255, 255, 255), RGB(0, 128, 0));
+
+    // The next second's time is read; its edge never comes.
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 6);
+    const auto stale = [&] {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+             std::chrono::steady_clock::now() < end;) {
+            MSG msg{};
+            while (::PeekMessageW(&msg, view->m_hWnd, 0, 0, PM_REMOVE)) {
+                ::DispatchMessageW(&msg);
+            }
+            if (clockText().Find(u"no time since") == 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    ASSERT_TRUE(stale());
+    EXPECT_EQ(clockText(), CString(u"no time since 12:00:05 UTC"));
+    EXPECT_EQ(textColourOf(IDC_CLOCK), kStaleTextColour);
+    for (const int id : {IDC_LATITUDE, IDC_LONGITUDE, IDC_ALT_GPS, IDC_ALT_MSL, IDC_GRID_SQUARE}) {
+        EXPECT_EQ(textColourOf(id), kStaleTextColour) << id;
+    }
+    expectPanes(kStaleTextColour, ::GetSysColor(COLOR_BTNFACE));
+    m_frame->SetAntennaStatus(0); // the decoders' same state keeps the pane as it is
+    expectPanes(kStaleTextColour, ::GetSysColor(COLOR_BTNFACE));
+    ASSERT_NE(view->GetSatsGrid(), nullptr);
+    EXPECT_TRUE(view->GetSatsGrid()->IsShownStale());
+    EXPECT_EQ(m_frame->GetStatusText(), CString()) << "the outage is not said before its ten seconds";
+
+    // Its edge comes late: all is current again.
+    view->UpdateClockDisplay();
+    EXPECT_EQ(clockText().Find(u"no time"), -1);
+    EXPECT_NE(textColourOf(IDC_CLOCK), kStaleTextColour);
+    EXPECT_NE(textColourOf(IDC_LATITUDE), kStaleTextColour);
+    expectPanes(RGB(255, 255, 255), RGB(0, 128, 0));
+    EXPECT_FALSE(view->GetSatsGrid()->IsShownStale());
+}
+
+// The windows of the View menu, opened for the first time (no place stored), open beside the frame, each
+// below the one before: none covers another, nor the big clock. Closed and opened again, each is where it
+// was closed.
+TEST_F(ShellTest, TheViewMenusWindowsOpenBesideTheFrameAndApart) {
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const auto shownWindows = [&] {
+        std::vector<std::pair<HWND, CRect>> windows;
+        for (HWND top = ::GetWindow(::GetDesktopWindow(), GW_CHILD); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
+            if (top != m_frame->m_hWnd && ::IsWindowVisible(top) && ::GetWindow(top, GW_OWNER) == m_frame->m_hWnd) {
+                CRect r;
+                ::GetWindowRect(top, &r);
+                windows.emplace_back(top, r);
+            }
+        }
+        return windows;
+    };
+    for (const UINT command : {kCmdRawData, kCmdReceiverIdMessage, kCmdSkyPlot}) {
+        m_frame->SendMessageW(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    }
+    const auto windows = shownWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    CRect clock;
+    view->GetDlgItem(IDC_CLOCK)->GetWindowRect(&clock);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(windows[i].second, clock)) << "window " << i << " covers the clock";
+        for (size_t j = i + 1; j < windows.size(); ++j) {
+            EXPECT_FALSE(both.IntersectRect(windows[i].second, windows[j].second)) << i << " and " << j;
+        }
+    }
+
+    const HWND moved = windows.front().first;
+    ::SetWindowPos(moved, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(moved, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_FALSE(::IsWindowVisible(moved));
+    for (const UINT command : {kCmdRawData, kCmdReceiverIdMessage, kCmdSkyPlot}) {
+        m_frame->SendMessageW(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    }
+    CRect again;
+    ::GetWindowRect(moved, &again);
+    EXPECT_EQ(again.TopLeft(), CPoint(40, 50));
 }
 
 // A receiver that its set-up did not find but that sends its time later: the status line's "not found"

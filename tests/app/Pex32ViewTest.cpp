@@ -602,6 +602,27 @@ TEST_F(Pex32ViewTest, ConfirmedPortDialogMovesTheLinkToTheChosenPort) {
     EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);
 }
 
+// A receiver that changes its rate is told so on its own port before the port follows: a port yet to open
+// (here one that does not exist) has nobody to tell, and the raw data shows no command as sent to it.
+TEST_F(Pex32ViewTest, ARateChangeIsSentOnlyToTheReceiverOnTheOpenPort) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Command(kCmdRawData);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    (void)m_wire->TakeReceived();
+    CPortDialog& dialog = *view->GetPortDialog();
+    dialog.m_modeText = u"Motorola Binary";
+    dialog.m_rateIndex = 3; // 4800
+    dialog.m_portName = u"COM7";
+    view->ApplyConfirmedPortDialog();
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising() && !view->PortOpening(); }));
+    const CString raw = view->GetRawDataDialog()->GetEditText();
+    EXPECT_EQ(raw.Find(u"<- @@"), -1) << apptest::Narrow(raw);
+    EXPECT_NE(raw.Find(u"COM7"), -1) << apptest::Narrow(raw);
+    EXPECT_TRUE(m_wire->TakeReceived().empty()) << "the old port's receiver was told of another port's rate";
+}
+
 // The port dialog confirmed with only a box changed (auto-restart here) keeps the receiver as it is set up:
 // no new set-up, the port left open, the big clock's time left. A change of rate sets it up again, and
 // meanwhile the big clock shows the receiver's last time as stale, in grey, not as though it were current,
@@ -1232,9 +1253,8 @@ TEST_F(Pex32ViewTest, ALostPortIsToldInThePortsOwnWords) {
         std::string why;
         const char16_t* told;
     } cases[] = {
-        {"the server stopped answering for 6 s (rfc2217://127.0.0.1:2217)",
-         u"ERROR: GPS port COM1 (fake://pex32view) lost - the server stopped answering for 6 s "
-         u"(rfc2217://127.0.0.1:2217)"},
+        {"the server stopped answering for 6 s",
+         u"ERROR: GPS port COM1 (fake://pex32view) lost - the server stopped answering for 6 s"},
         {"", u"ERROR: GPS port COM1 (fake://pex32view) lost - the device went away or its connection closed"},
     };
     CPex32View* view = OpenProgram();

@@ -779,7 +779,8 @@ private:
 };
 
 // Enter does not start an upload: Cancel is the default button and has the focus. A cancelled file choice
-// sends nothing and leaves the dialog open, its buttons enabled.
+// sends nothing and leaves the dialog open, its buttons enabled, and Cancel the default with the focus
+// again rather than the upload button clicked (Enter would open the choice again).
 TEST_F(ReceiverDialogWindows, FirmwareUploadDefaultsToCancelAndACancelledChoiceKeepsTheDialog) {
     SilentUploadHost host;
     ChosenFileUpload dlg(host, CString());
@@ -791,10 +792,16 @@ TEST_F(ReceiverDialogWindows, FirmwareUploadDefaultsToCancelAndACancelledChoiceK
     dlg.SetProgress(40);
     EXPECT_EQ(dlg.SendDlgItemMessageW(CGpsRxUpld::kProgressId, PBM_GETPOS, 0, 0), 40);
     for (UINT button : {CGpsRxUpld::kProcessorUploadId, CGpsRxUpld::kEngineUploadId}) {
+        CWnd* clicked = dlg.GetDlgItem(static_cast<int>(button));
+        dlg.GotoDlgCtrl(clicked); // as the click's press does
+        ASSERT_EQ(::GetFocus(), clicked->m_hWnd);
         Command(dlg, button);
         EXPECT_TRUE(host.sent.empty());
         EXPECT_TRUE(dlg.IsWindowVisible());
-        EXPECT_TRUE(dlg.GetDlgItem(static_cast<int>(button))->IsWindowEnabled());
+        EXPECT_TRUE(clicked->IsWindowEnabled());
+        EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(IDCANCEL)->m_hWnd) << button;
+        EXPECT_EQ(LOWORD(dlg.SendMessageW(DM_GETDEFID)), IDCANCEL) << button;
+        EXPECT_FALSE(clicked->GetStyle() & BS_DEFPUSHBUTTON) << button;
     }
     dlg.DestroyWindow();
 }

@@ -4,12 +4,14 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/display/InputApi.h"
 #include "platform/framework/CDC.h"
+#include "platform/framework/CGdiObject.h"
 #include "platform/gdi/Gdi.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/grid/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,63 @@ TEST_F(DrawingServicesTest, FillsAndFrames) {
     EXPECT_EQ(dc.fills[4].rect.left, 1) << "the second ring lies inside the first";
     EXPECT_EQ(dc.fills[6].rect.right, 10) << "the bottom edge reaches one past the right";
     EXPECT_EQ(dc.GetBkColor(), before);
+}
+
+// A focused button's caption gets its frame around the letters, never across them: in a button as high as
+// the text or barely higher (the satellites grid's sort buttons), as in a roomy one.
+TEST(ButtonTextTest, TheFocusFrameGoesAroundTheCaption) {
+    const COLORREF white = RGB(255, 255, 255);
+    CFont font;
+    font.CreateFont(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, ANSI_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, u"Arial");
+    constexpr int kWidth = 40;
+    for (const int height : {9, 11, 13, 15, 17, 24}) {
+        SCOPED_TRACE(height);
+        const auto draw = [&](BOOL focus) {
+            const HDC screen = ::GetDC(nullptr);
+            CDC dc;
+            dc.Attach(::CreateCompatibleDC(screen));
+            CBitmap bitmap;
+            bitmap.Attach(::CreateCompatibleBitmap(screen, kWidth, height));
+            ::ReleaseDC(nullptr, screen);
+            CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+            CFont* oldFont = dc.SelectObject(&font);
+            dc.FillSolidRect(0, 0, kWidth, height, white);
+            GetDrawingAndFormatting()->DrawButtonText(&dc, 0, 0, kWidth, height, focus, u"El",
+                                                      kTextCenter | kTextVCenter | kTextSingleLine);
+            std::vector<COLORREF> pixels;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    pixels.push_back(dc.GetPixel(x, y));
+                }
+            }
+            dc.SelectObject(oldFont);
+            dc.SelectObject(oldBitmap);
+            return pixels;
+        };
+        const std::vector<COLORREF> plain = draw(FALSE);
+        const std::vector<COLORREF> focused = draw(TRUE);
+        CRect ink(kWidth, height, -1, -1);
+        for (int i = 0; i < kWidth * height; ++i) {
+            if (plain[static_cast<size_t>(i)] != white) {
+                ink.left = std::min(ink.left, static_cast<LONG>(i % kWidth));
+                ink.right = std::max(ink.right, static_cast<LONG>(i % kWidth + 1));
+                ink.top = std::min(ink.top, static_cast<LONG>(i / kWidth));
+                ink.bottom = std::max(ink.bottom, static_cast<LONG>(i / kWidth + 1));
+            }
+        }
+        ASSERT_FALSE(ink.IsRectEmpty()) << "no caption drawn";
+        int frame = 0;
+        int across = 0;
+        for (int i = 0; i < kWidth * height; ++i) {
+            if (focused[static_cast<size_t>(i)] != plain[static_cast<size_t>(i)]) {
+                ++frame;
+                across += ink.PtInRect(CPoint(i % kWidth, i / kWidth)) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(frame, 0) << "no focus frame";
+        EXPECT_EQ(across, 0) << "the frame crosses the letters, rows " << ink.top << " to " << ink.bottom;
+    }
 }
 
 TEST(ChoiceListTest, LinesAndColumns) {

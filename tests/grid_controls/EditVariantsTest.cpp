@@ -121,6 +121,21 @@ TEST_F(SpinEditTest, TheButtonsStepTheCellAndTheGridStoresTheResult) {
     EXPECT_EQ(WindowText(*control), CString(u"10"));
 }
 
+// Clicks that come fast count each: the second of a pair comes as a double-click, and steps all the same.
+TEST_F(SpinEditTest, FastClicksOnAnArrowStepOnceEach) {
+    SetCell(2, 2, CGXStyle().SetValue(u"0"));
+    grid.SetCurrentCell(2, 2);
+    control->PlaceChildren(2, 2, control->GetInnerRect(2, 2));
+    const POINT at = ButtonCentre(control->GetUpButton());
+    for (int pair = 0; pair < 3; ++pair) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Send(WM_LBUTTONUP, 0, at);
+        Send(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        Send(WM_LBUTTONUP, 0, at);
+    }
+    EXPECT_EQ(WindowText(*control), CString(u"6"));
+}
+
 TEST_F(SpinEditTest, AReadOnlyCellKeepsItsValueButReportsTheClick) {
     CGXStyle locked;
     locked.SetValue(u"3").SetReadOnly(TRUE);

@@ -193,8 +193,10 @@ TEST_F(ToolkitTest, ProgressTakesTheBarAndEndProgressRestoresTheFirstPane) {
     EXPECT_EQ(after.clrBack, before.clrBack);
 }
 
-// Draws pane `index` into a white bitmap and counts the pixels of `colour`.
-int DrawnPixels(SECCustomStatusBar& bar, int index, COLORREF colour) {
+// Draws pane `index` into a white bitmap, the pane `paneWidth` wide at its left, and counts the pixels of
+// `colour` (with `matching` false: of any other colour) from column `fromX` on.
+int DrawnPixels(SECCustomStatusBar& bar, int index, COLORREF colour, int paneWidth = 60, int fromX = 0,
+                bool matching = true) {
     CClientDC screen(&bar);
     CDC memory;
     memory.CreateCompatibleDC(&screen);
@@ -205,12 +207,12 @@ int DrawnPixels(SECCustomStatusBar& bar, int index, COLORREF colour) {
     DRAWITEMSTRUCT dis{};
     dis.itemID = static_cast<UINT>(index);
     dis.hDC = memory.GetSafeHdc();
-    dis.rcItem = RECT{0, 0, 60, 20};
+    dis.rcItem = RECT{0, 0, paneWidth, 20};
     bar.DrawPane(&dis);
     int n = 0;
     for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 60; ++x) {
-            n += ::GetPixel(memory.GetSafeHdc(), x, y) == colour;
+        for (int x = fromX; x < 60; ++x) {
+            n += (::GetPixel(memory.GetSafeHdc(), x, y) == colour) == matching;
         }
     }
     memory.SelectObject(old);
@@ -234,6 +236,23 @@ TEST_F(ToolkitTest, WhileProgressShowsOnlyTheFirstPaneIsDrawnAndDisabledPanesNev
     Bar().EndProgress();
     Bar().SetPaneStyle(1, Bar().GetPaneStyle(1) | SBPS_DISABLED);
     EXPECT_EQ(DrawnPixels(Bar(), 1, green), 0);
+}
+
+// A pane narrower than its text (the message pane that gave way to a long status text) keeps the text
+// inside its edges: drawn past them, it ran under the panes beside it, their edges across its letters.
+TEST_F(ToolkitTest, APaneNarrowerThanItsTextKeepsTheTextInside) {
+    const COLORREF white = RGB(255, 255, 255);
+    for (const bool coloured : {false, true}) {
+        SECPaneAttributes a;
+        a.nIndex = 0;
+        a.strText = u"Ready";
+        a.clrFore = RGB(0, 0, 0);
+        a.clrBack = white;
+        a.fMask = SBP_TEXT | SBP_FOREGROUND | (coloured ? SBP_BACKGROUND : 0);
+        ASSERT_TRUE(Bar().SetPaneAttributes(a, TRUE));
+        EXPECT_GT(DrawnPixels(Bar(), 0, white, 60, 0, false), 0) << "a wide pane shows its text";
+        EXPECT_EQ(DrawnPixels(Bar(), 0, white, 6, 6, false), 0) << coloured;
+    }
 }
 
 TEST_F(ToolkitTest, ColouredPanesRenderInTheirColoursAndABitmapPaneFitsItsBitmap) {

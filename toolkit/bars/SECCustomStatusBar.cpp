@@ -203,10 +203,11 @@ void SECCustomStatusBar::DrawPane(LPDRAWITEMSTRUCT dis) {
     if (draw.fMask & SBP_FOREGROUND) {
         dc->SetTextColor(draw.clrFore);
     }
-    UINT options = 0;
+    // A pane narrower than its text (one that gave way to the others) keeps it within its edges.
+    UINT options = ETO_CLIPPED;
     if (draw.fMask & SBP_BACKGROUND) {
         dc->SetBkColor(draw.clrBack);
-        options = ETO_OPAQUE;
+        options |= ETO_OPAQUE;
     }
     int x = rect.left + 1;
     if (draw.fMask & SBP_TEXTALIGN) {

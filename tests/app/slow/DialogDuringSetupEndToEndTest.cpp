@@ -18,12 +18,6 @@ namespace {
 using namespace endtoend;
 using namespace std::chrono_literals;
 
-// Runs xdotool on the display; true when it exits 0 (a search that found its window).
-bool Xdotool(const std::string& display, const std::string& args) {
-    const std::string command = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 // Activates the window the search names and presses the keys; true when the search found one.
 bool PressIn(const std::string& display, const std::string& search, const std::string& keys) {
     const std::string window = "$(DISPLAY=" + display + " xdotool search --onlyvisible " + search + ")";

@@ -3,9 +3,11 @@
 // (support/SimulatorRun.h), with the paths of this build.
 #pragma once
 
+#include "support/Picture.h"
 #include "support/SimulatorRun.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -43,6 +45,28 @@ public:
         : ReceiverSimulator(std::string(DOLIVA_BINARY_DIR) + "/tools/simulator/doliva-receiver-sim",
                             std::move(args), dir, listen) {}
 };
+
+// The part of the screen that is not the root's black: the program's window; empty when there is none.
+inline RECT WindowOnScreen(const testsupport::Picture& screen) {
+    int left = screen.Width(), top = screen.Height(), right = -1, bottom = -1;
+    for (int y = 0; y < screen.Height(); ++y) {
+        for (int x = 0; x < screen.Width(); ++x) {
+            if (screen.At(x, y) != RGB(0, 0, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? RECT{} : RECT{left, top, right + 1, bottom + 1};
+}
+
+// Runs xdotool on the display; true when it exits 0 (a search that found its window).
+inline bool Xdotool(const std::string& display, const std::string& args) {
+    const std::string command = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
 
 inline std::string ProgramPath() {
     return std::string(DOLIVA_BINARY_DIR) + "/app/doliva";

@@ -22,22 +22,6 @@ const COLORREF kRootBlack = RGB(0, 0, 0);
 // The form's face colour, behind its texts and around the grid.
 const COLORREF kFormFace = RGB(192, 192, 192);
 
-// The part of the screen that is not the root's black: the program's window; empty when there is none.
-RECT WindowOnScreen(const testsupport::Picture& screen) {
-    int left = screen.Width(), top = screen.Height(), right = -1, bottom = -1;
-    for (int y = 0; y < screen.Height(); ++y) {
-        for (int x = 0; x < screen.Width(); ++x) {
-            if (screen.At(x, y) != kRootBlack) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? RECT{} : RECT{left, top, right + 1, bottom + 1};
-}
-
 // A pseudo-terminal that no receiver answers on: the program gets its other end as COM1.
 class SilentPort {
 public:

@@ -577,7 +577,7 @@ TEST_F(Rfc2217Test, ModemLevelsAndFlowControlFromTheServer) {
 TEST_F(Rfc2217Test, ADroppedConnectionEndsPendingRequestsWithAnError) {
     EXPECT_EQ(PortLossReason(port_), "") << "not gone yet";
     ExpectLossEndsPendingRequests(port_, EV_RXCHAR | EV_RLSD, [&] { server_->Drop(); });
-    EXPECT_EQ(PortLossReason(port_), "the server closed the connection (" + server_->Address() + ")");
+    EXPECT_EQ(PortLossReason(port_), "the server closed the connection");
 }
 
 TEST_F(Rfc2217Test, TheAddressOpensOnceAndANonListeningOneIsMissing) {
@@ -777,7 +777,7 @@ TEST_F(Rfc2217OpenTest, AServerThatStopsAnsweringIsLostWithThoseWords) {
     DWORD n = 0;
     EXPECT_FALSE(GetOverlappedResult(port, &wait.ov, &n, FALSE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(PortLossReason(port), "the server stopped answering for 6 s (" + server.Address() + ")");
+    EXPECT_EQ(PortLossReason(port), "the server stopped answering for 6 s");
     CloseHandle(port);
 }
 
