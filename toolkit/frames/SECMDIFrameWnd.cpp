@@ -339,11 +339,11 @@ void SECMDIFrameWnd::SaveBarLayout(LPCTSTR lpszProfileName) {
 }
 
 void SECMDIFrameWnd::ApplyDockState(SECDockState& state) {
-    state.Apply(this);
+    state.ApplyToFrame(this);
 }
 
 void SECMDIFrameWnd::CollectDockState(SECDockState& state) {
-    state.Collect(this);
+    state.CollectFromFrame(this);
 }
 
 // ---- The host of a bar floating inside the main window

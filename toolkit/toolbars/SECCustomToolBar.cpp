@@ -115,8 +115,8 @@ BOOL SECCustomToolBar::CreateToolBarEx(DWORD dwExStyle, CWnd* pParentWnd, DWORD 
 
 BOOL SECCustomToolBar::CreateEx(LPCTSTR, LPCTSTR lpszWindowName, UINT nID, DWORD dwStyle, DWORD dwExStyle,
                                 const RECT&, CWnd* pParentWnd, CCreateContext*) {
-    CreateToolBarEx(dwExStyle, pParentWnd, dwStyle | CBRS_HIDE_INPLACE, nID, lpszWindowName);
-    return TRUE;
+    // The real result: a layout that makes a toolbar by name must not take one without a window as made.
+    return CreateToolBarEx(dwExStyle, pParentWnd, dwStyle | CBRS_HIDE_INPLACE, nID, lpszWindowName);
 }
 
 int SECCustomToolBar::OnCreate(LPCREATESTRUCT lpcs) {
