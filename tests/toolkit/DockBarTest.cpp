@@ -482,7 +482,7 @@ TEST_F(DockBarTest, FloatingFrameOffersHideAndClosingItHidesTheBar) {
     }
     CString text;
     menu->GetMenuString(SC_CLOSE, text, MF_BYCOMMAND);
-    EXPECT_EQ(std::u16string(text), u"&Hide");
+    EXPECT_EQ(std::u16string(text), u"Hide");
     floating->SendMessageW(WM_CLOSE);
     EXPECT_FALSE(a->IsWindowVisible());
     EXPECT_FALSE(floating->IsWindowVisible());
@@ -550,8 +550,8 @@ TEST_F(DockBarTest, AClickIntoAFloatingBarBringsItsFrameToTheTop) {
     EXPECT_TRUE(above(frameB, frameA));
 }
 
-// A splitter moved in a row redraws the row's custom toolbars, which follow the bars they stand beside; a dock
-// bar of a derived class takes over the dock bar's operations.
+// A splitter moved in a row redraws the row's custom toolbars, which follow the bars they stand beside; a
+// dock bar of a derived class takes over the dock bar's operations.
 struct CountingDockBar : SECDockBar {
     using SECDockBar::SECDockBar;
     void NormalizeRowProportions(int nRowStart, CControlBar* pPriority, int* pnSizing, int* pnFixed) override {
