@@ -5,6 +5,11 @@
 #include "platform/framework/AfxRes.h"
 #include "toolkit/bars/SECDockContext.h"
 
+#include "ScreenProbe.h"
+
+#include <memory>
+#include <vector>
+
 namespace docktest {
 namespace {
 
@@ -199,6 +204,49 @@ TEST_F(DockContextTest, TheOutlineOverAnEmptyDockBarSpansItsLength) {
         EXPECT_TRUE(outline.PtInRect(drop)) << dock << ": " << Text(outline);
         fwtest::DrainQueue();
     }
+}
+
+// While a bar is dragged over a dock bar, the place it would take shows on the screen as a solid line one
+// pixel wide, inverted (drawn with white).
+TEST_F(DockContextTest, TheDockingPlaceShowsOnTheScreenAsAnInvertedLine) {
+    SECControlBar* moved = AddBar(u"Moved");
+    m_frame->FloatControlBarEx(moved, 600, 40);
+    m_frame->RecalcLayout();
+    CRect window;
+    Dock(AFX_IDW_DOCKBAR_LEFT)->GetWindowRect(&window);
+    const CPoint drop = window.CenterPoint();
+    CRect r;
+    moved->GetWindowRect(&r);
+    const CPoint start = r.TopLeft() + CPoint(20, 10);
+    auto* context = static_cast<SECDockContext*>(moved->m_pDockContext);
+    // Two neighbours on the top and on the left side, and one inside.
+    auto points = [](const CRect& o) {
+        const CPoint mid = o.CenterPoint();
+        return std::vector<CPoint>{
+            {mid.x, o.top}, {mid.x + 1, o.top}, {o.left, mid.y}, {o.left, mid.y + 1}, mid};
+    };
+    CRect outline;
+    std::vector<COLORREF> during;
+    std::unique_ptr<ScreenProbe::Snapshot> before;
+    ScreenProbe probe;
+    // The screen before the mouse reaches the dock bar (only the bar's own place is outlined there).
+    probe.PostLook([&] { before = std::make_unique<ScreenProbe::Snapshot>(); });
+    PostMouse(moved, WM_MOUSEMOVE, drop);
+    probe.PostLook([&] {
+        outline = context->m_rectLast;
+        during = ScreenProbe::Pixels(points(outline));
+    });
+    PostMouse(moved, WM_LBUTTONUP, drop);
+    context->StartDrag(start);
+    ASSERT_EQ(moved->m_pDockBar, Dock(AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_FALSE(outline.IsRectEmpty());
+    ASSERT_TRUE(before);
+    const std::vector<COLORREF> under = before->Pixels(points(outline));
+    ASSERT_EQ(during.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(during[i], under[i] ^ 0xFFFFFF) << i << " on the line at " << Text(outline);
+    }
+    EXPECT_EQ(during[4], under[4]) << "inside the line";
 }
 
 // Dropped on a row of fixed-size bars (toolbars), a sizing bar joins it.
