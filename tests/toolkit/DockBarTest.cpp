@@ -470,6 +470,41 @@ TEST_F(DockBarTest, InsertAtRowColCountsRowsAndColumnsAsAsked) {
     top->m_arrBars.Add(nullptr);
 }
 
+// A toolbar dropped a little further along its own row, still before the next toolbar there, keeps its place
+// in the row's order and moves there: the drop finds the place it already has, which is no reason to leave
+// the toolbar where it was.
+TEST_F(DockBarTest, AToolbarDroppedFurtherAlongItsRowMovesThere) {
+    SECCustomToolBar first;
+    SECCustomToolBar second;
+    const UINT ids[] = {100, 101};
+    for (SECCustomToolBar* bar : {&first, &second}) {
+        ASSERT_TRUE(bar->CreateToolBar(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, bar == &first ? 0xE8A0 : 0xE8A1));
+        bar->SetButtons(ids, 2);
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    m_frame->DockControlBar(&first, AFX_IDW_DOCKBAR_TOP);
+    m_frame->RecalcLayout();
+    CRect r;
+    first.GetWindowRect(&r);
+    r.OffsetRect(r.Width() + 60, 0);
+    m_frame->DockControlBar(&second, Dock(AFX_IDW_DOCKBAR_TOP), &r);
+    m_frame->RecalcLayout();
+    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    const int index = top->FindBar(&first);
+    ASSERT_EQ(top->FindBar(&second), index + 1) << "one row";
+    CRect target;
+    first.GetWindowRect(&target);
+    target.OffsetRect(20, 0);
+    top->DockBarAt(&first, &target);
+    m_frame->RecalcLayout();
+    EXPECT_EQ(top->FindBar(&first), index);
+    CRect now;
+    first.GetWindowRect(&now);
+    EXPECT_EQ(now.left, target.left);
+    first.DestroyWindow();
+    second.DestroyWindow();
+}
+
 TEST_F(DockBarTest, FloatingFrameOffersHideAndClosingItHidesTheBar) {
     SECControlBar* a = AddBar(u"A");
     m_frame->FloatControlBarEx(a, 250, 250);

@@ -591,6 +591,9 @@ void SECDockBar::DockBarAt(CControlBar* pBar, LPCRECT lpRect) {
         ScreenToClient(&rect);
         ptMid = rect.CenterPoint();
     }
+    // Only a drop on the bar's own rectangle changes nothing. Dropped where the order puts it at the index it
+    // already has (or the next), the bar still moves to the drop: a toolbar slid along its row would
+    // otherwise stay where it was.
     if (pOld == this) {
         if (!lpRect || rectWindow == CRect(lpRect) ||
             (IsFixedSize(pBar) && AsSec(pBar) && rectWindow == CRect(lpRect))) {
