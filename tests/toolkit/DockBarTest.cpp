@@ -344,6 +344,31 @@ TEST_F(DockBarTest, SplitterDragsStopAtTheirLimits) {
     EXPECT_EQ(InDockBar(a), before);
 }
 
+// Docked back at a rectangle, a shown bar is hidden while it moves there (a pixel wider) and shows again at
+// the next layout, where that puts it.
+TEST_F(DockBarTest, ABarDockedBackAtARectangleShowsAtTheNextLayout) {
+    SECControlBar* a = AddBar(u"A");
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 100);
+    m_frame->RecalcLayout();
+    SECDockBar* left = Dock(AFX_IDW_DOCKBAR_LEFT);
+    CRect placed;
+    a->GetWindowRect(&placed);
+    m_frame->FloatControlBarEx(a, 300, 300);
+    ASSERT_TRUE(a->IsFloating());
+    left->ReDockBarAt(a, &placed);
+    EXPECT_EQ(a->m_pDockBar, left);
+    EXPECT_FALSE(a->IsWindowVisible()) << "hidden while it moves";
+    EXPECT_TRUE(a->IsVisible()) << "to be shown";
+    CRect moved;
+    a->GetWindowRect(&moved);
+    EXPECT_EQ(moved.Width(), placed.Width() + 1);
+    m_frame->RecalcLayout();
+    EXPECT_TRUE(a->IsWindowVisible());
+    CRect now;
+    a->GetWindowRect(&now);
+    EXPECT_EQ(now, placed);
+}
+
 TEST_F(DockBarTest, FloatingLeavesOnePlaceholderAndTheBarComesBackToIt) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");

@@ -644,8 +644,16 @@ void SECDockBar::ReDockBarAt(CControlBar* pBar, LPCRECT lpRect) {
         nPos = AppendRow(pBar);
     }
     if (lpRect) {
-        pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+        // Hidden while it moves, so that it shows once, where the layout puts it.
+        const bool shown = (pBar->GetStyle() & WS_VISIBLE) != 0;
+        if (shown) {
+            pBar->ShowWindow(SW_HIDE);
+        }
+        pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width() + 1, rect.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE);
+        if (shown) {
+            pBar->DelayShow(TRUE);
+        }
     }
     // Before the old dock bar lets it go: its window may go with it and hand the activation on, which lays
     // the frame out, and the row must keep the bar's share (not scale it with the others').
