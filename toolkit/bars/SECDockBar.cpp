@@ -718,6 +718,9 @@ BOOL SECDockBar::RemoveBar(CControlBar* pBar, int nPosExclude, BOOL) {
         return FALSE;
     }
     if (!m_bFloating) {
+        // Laid out later, not at once: a bar that moves is taken out here while its new dock bar is still
+        // taking it over, and a layout now places the rows half-way (a restored layout comes back otherwise
+        // than it was saved).
         if (CFrameWnd* frame = GetDockingFrame()) {
             frame->DelayRecalcLayout();
         }
