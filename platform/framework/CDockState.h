@@ -24,6 +24,9 @@ public:
     DWORD m_dwMRUFloatStyle = 0;
     CPoint m_ptMRUFloatPos{0, 0};
     CUIntArray m_arrBarID; // a dock bar's bars row by row, 0 between rows
+    // While a layout is applied: the bar, or for a floating dock bar the one its caller made for it (in a
+    // floating frame the caller then places). Not owned.
+    class CControlBar* m_pBar = nullptr;
 
     CControlBarInfo() = default;
     virtual ~CControlBarInfo() = default;

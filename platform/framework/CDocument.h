@@ -35,6 +35,8 @@ public:
     }
     void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = nullptr);
 
+    // The menu bar while a frame of this document is active, over the frame's own; null: the frame's.
+    virtual HMENU GetDefaultMenu() { return nullptr; }
     virtual void DeleteContents() {}
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);

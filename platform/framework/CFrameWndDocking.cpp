@@ -408,13 +408,14 @@ void CFrameWnd::SetDockState(const CDockState& state) {
             if (!any) {
                 continue;
             }
-            pFloat = CreateFloatingFrame(info->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-            if (!pFloat) {
-                continue;
+            if (auto* made = dynamic_cast<CDockBar*>(info->m_pBar); made && made->m_bFloating) {
+                // The caller made the floating frame and places it itself.
+                pDockBar = made;
+            } else if ((pFloat = CreateFloatingFrame(info->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT))) {
+                pFloat->SetWindowPos(nullptr, info->m_pointPos.x, info->m_pointPos.y, 0, 0,
+                                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                pDockBar = &pFloat->m_wndDockBar;
             }
-            pFloat->SetWindowPos(nullptr, info->m_pointPos.x, info->m_pointPos.y, 0, 0,
-                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            pDockBar = &pFloat->m_wndDockBar;
         } else {
             pDockBar = dynamic_cast<CDockBar*>(GetControlBar(info->m_nBarID));
         }

@@ -191,6 +191,11 @@ void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU h
         return;
     }
     HWND client = pFrame->m_hWndMDIClient;
+    if (!hMenuAlt && bActivate) {
+        if (CDocument* doc = GetActiveDocument()) {
+            hMenuAlt = doc->GetDefaultMenu();
+        }
+    }
     if (!hMenuAlt) {
         hMenuAlt = m_hMenuShared;
     }

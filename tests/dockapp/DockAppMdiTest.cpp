@@ -287,9 +287,9 @@ TEST_F(DockAppMdiTest, TheLogActiveInsideTheMainWindowGoesBackToItsShareOfTheRow
     ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, log);
 }
 
-// A double-click on the caption of the log's host, clicked as a user does, docks the log back to its share of
-// the top row, as one on a floating frame's caption does; the host goes, not maximised as a document.
-TEST_F(DockAppMdiTest, ADoubleClickOnTheCaptionOfTheLogInsideTheMainWindowDocksIt) {
+// A double-click on the caption of the log's host, clicked as a user does, maximises the host as a document
+// window's does; the log stays in it.
+TEST_F(DockAppMdiTest, ADoubleClickOnTheCaptionOfTheLogInsideTheMainWindowMaximisesIt) {
     DisplayUseTestClock(50000); // the two clicks a double-click however busy the machine
     PanelBar& log = m_frame->m_log;
     ChooseFloatInMainWindow(log);
@@ -305,13 +305,8 @@ TEST_F(DockAppMdiTest, ADoubleClickOnTheCaptionOfTheLogInsideTheMainWindowDocksI
     }
     Settle();
     DisplayUseRealClock();
-    ASSERT_FALSE(log.IsFloating());
-    EXPECT_FALSE(::IsWindow(host));
-    BOOL maximized = TRUE;
-    EXPECT_EQ(m_frame->MDIGetActive(&maximized), m_frame->m_documents.back());
-    EXPECT_FALSE(maximized);
-    m_frame->RecalcLayout();
-    ExpectTopRowSharedFourToSix(m_frame, m_frame->m_satellites, log);
+    EXPECT_TRUE(log.IsMDIFloating());
+    EXPECT_TRUE(::IsZoomed(host));
 }
 
 // The log's host inside the main window holds no view to move between window modes: its caption has no mode

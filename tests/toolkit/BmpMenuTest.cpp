@@ -8,6 +8,11 @@
 #include "platform/resources/Resources.h"
 #include "toolkit/base/ToolkitResourceIds.h"
 
+#include <algorithm>
+#include <climits>
+#include <set>
+#include <utility>
+
 using namespace tbtest;
 
 namespace {
@@ -194,8 +199,26 @@ TEST_F(BmpMenuTest, TheLabelStandsLeftTheAcceleratorRightAndTheImageInItsBox) {
     FreeDC(dc, bmp);
 }
 
+// The pixels of a picture in the button text colour, moved so that the first row and column of ink are 0.
+using Ink = std::set<std::pair<int, int>>;
+Ink Normalised(const Ink& ink) {
+    int left = INT_MAX;
+    int top = INT_MAX;
+    for (const auto& [x, y] : ink) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+    }
+    Ink moved;
+    for (const auto& [x, y] : ink) {
+        moved.insert({x - left, y - top});
+    }
+    return moved;
+}
+
 // A checked item without an image or a check bitmap of its own shows the toolkit's check mark (resource
 // 20525, 16 x 15, its ink in the button text colour); a checked radio item the radio dot, five rows high.
+// Without its own glyphs the plug-in shows the system's check mark, another shape: the toolkit's is the
+// resource's.
 TEST_F(BmpMenuTest, ACheckedItemShowsTheCheckMarkAndARadioItemTheDot) {
     LPCWSTR name = MAKEINTRESOURCEW(IDB_SEC_CHECKMARK);
     HBITMAP resource = ::LoadSysColorBitmap(::DolivaFindResourceModule(name, RT_BITMAP), name);
@@ -203,37 +226,62 @@ TEST_F(BmpMenuTest, ACheckedItemShowsTheCheckMarkAndARadioItemTheDot) {
     BITMAP bm{};
     ::GetObjectW(resource, sizeof bm, &bm);
     EXPECT_EQ(CSize(bm.bmWidth, bm.bmHeight), CSize(16, 15));
+    Ink resourceInk;
+    {
+        CClientDC screen(nullptr);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+        HGDIOBJ old = ::SelectObject(dc.m_hDC, resource);
+        for (int y = 0; y < bm.bmHeight; ++y) {
+            for (int x = 0; x < bm.bmWidth; ++x) {
+                if (::GetPixel(dc.m_hDC, x, y) == ::GetSysColor(COLOR_BTNTEXT)) {
+                    resourceInk.insert({x, y});
+                }
+            }
+        }
+        ::SelectObject(dc.m_hDC, old);
+    }
     ::DeleteObject(resource);
+    EXPECT_EQ(resourceInk.size(), 24u) << "the check mark's strokes";
 
     InitPopup();
-    // The ink of the image box, and the rows it takes.
-    auto ink = [&](UINT type, int& top, int& bottom) {
+    // The ink of the image box.
+    auto ink = [&](UINT type) {
         MENUITEMINFOW mii = Item(4);
         mii.fMask = MIIM_FTYPE;
         mii.fType = (mii.fType & ~static_cast<UINT>(MFT_RADIOCHECK)) | type;
         ::SetMenuItemInfoW(m_menu.m_hMenu, 4, TRUE, &mii);
         HBITMAP bmp = nullptr;
         HDC dc = DrawItem(4, ODS_CHECKED, bmp);
-        int count = 0;
-        top = 24;
-        bottom = -1;
+        Ink found;
         for (int x = 1; x < 21; ++x) {
             for (int y = 0; y < 24; ++y) {
                 if (::GetPixel(dc, x, y) == ::GetSysColor(COLOR_BTNTEXT)) {
-                    ++count;
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
+                    found.insert({x, y});
                 }
             }
         }
         FreeDC(dc, bmp);
-        return count;
+        return found;
     };
-    int top = 0;
-    int bottom = 0;
-    EXPECT_EQ(ink(0, top, bottom), 24) << "the check mark's strokes";
-    EXPECT_EQ(ink(MFT_RADIOCHECK, top, bottom), 2 + 4 + 4 + 4 + 2) << "the dot";
-    EXPECT_EQ(bottom - top, 4);
+    EXPECT_EQ(Normalised(ink(0)), Normalised(resourceInk)) << "the resource's check mark";
+    const Ink dot = ink(MFT_RADIOCHECK);
+    EXPECT_EQ(dot.size(), 2u + 4 + 4 + 4 + 2) << "the dot";
+    const auto [low, high] = std::minmax_element(
+        dot.begin(), dot.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(high->second - low->second, 4) << "five rows";
+
+    // The same item in a host whose plug-in has no glyphs of its own.
+    m_plugIn->DetachFromHost();
+    delete m_plugIn;
+    m_plugIn = new SECBmpMenuPlugIn(FALSE);
+    m_plugIn->SetBitmapManager(m_manager->GetBmpMgr());
+    ASSERT_TRUE(m_plugIn->AttachToHost(&m_host));
+    m_host.m_pPlugIn = m_plugIn;
+    InitPopup();
+    const Ink system = ink(0);
+    EXPECT_FALSE(system.empty());
+    EXPECT_NE(Normalised(system), Normalised(resourceInk)) << "the system's mark";
 }
 
 TEST_F(BmpMenuTest, ARelabelledItemIsConvertedAgainAndTheOldRecordGoesAtIdle) {

@@ -344,6 +344,31 @@ TEST_F(DockBarTest, SplitterDragsStopAtTheirLimits) {
     EXPECT_EQ(InDockBar(a), before);
 }
 
+// Docked back at a rectangle, a shown bar is hidden while it moves there (a pixel wider) and shows again at
+// the next layout, where that puts it.
+TEST_F(DockBarTest, ABarDockedBackAtARectangleShowsAtTheNextLayout) {
+    SECControlBar* a = AddBar(u"A");
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 100);
+    m_frame->RecalcLayout();
+    SECDockBar* left = Dock(AFX_IDW_DOCKBAR_LEFT);
+    CRect placed;
+    a->GetWindowRect(&placed);
+    m_frame->FloatControlBarEx(a, 300, 300);
+    ASSERT_TRUE(a->IsFloating());
+    left->ReDockBarAt(a, &placed);
+    EXPECT_EQ(a->m_pDockBar, left);
+    EXPECT_FALSE(a->IsWindowVisible()) << "hidden while it moves";
+    EXPECT_TRUE(a->IsVisible()) << "to be shown";
+    CRect moved;
+    a->GetWindowRect(&moved);
+    EXPECT_EQ(moved.Width(), placed.Width() + 1);
+    m_frame->RecalcLayout();
+    EXPECT_TRUE(a->IsWindowVisible());
+    CRect now;
+    a->GetWindowRect(&now);
+    EXPECT_EQ(now, placed);
+}
+
 TEST_F(DockBarTest, FloatingLeavesOnePlaceholderAndTheBarComesBackToIt) {
     SECControlBar* a = AddBar(u"A");
     SECControlBar* b = AddBar(u"B");
@@ -470,6 +495,41 @@ TEST_F(DockBarTest, InsertAtRowColCountsRowsAndColumnsAsAsked) {
     top->m_arrBars.Add(nullptr);
 }
 
+// A toolbar dropped a little further along its own row, still before the next toolbar there, keeps its place
+// in the row's order and moves there: the drop finds the place it already has, which is no reason to leave
+// the toolbar where it was.
+TEST_F(DockBarTest, AToolbarDroppedFurtherAlongItsRowMovesThere) {
+    SECCustomToolBar first;
+    SECCustomToolBar second;
+    const UINT ids[] = {100, 101};
+    for (SECCustomToolBar* bar : {&first, &second}) {
+        ASSERT_TRUE(bar->CreateToolBar(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, bar == &first ? 0xE8A0 : 0xE8A1));
+        bar->SetButtons(ids, 2);
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    m_frame->DockControlBar(&first, AFX_IDW_DOCKBAR_TOP);
+    m_frame->RecalcLayout();
+    CRect r;
+    first.GetWindowRect(&r);
+    r.OffsetRect(r.Width() + 60, 0);
+    m_frame->DockControlBar(&second, Dock(AFX_IDW_DOCKBAR_TOP), &r);
+    m_frame->RecalcLayout();
+    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    const int index = top->FindBar(&first);
+    ASSERT_EQ(top->FindBar(&second), index + 1) << "one row";
+    CRect target;
+    first.GetWindowRect(&target);
+    target.OffsetRect(20, 0);
+    top->DockBarAt(&first, &target);
+    m_frame->RecalcLayout();
+    EXPECT_EQ(top->FindBar(&first), index);
+    CRect now;
+    first.GetWindowRect(&now);
+    EXPECT_EQ(now.left, target.left);
+    first.DestroyWindow();
+    second.DestroyWindow();
+}
+
 TEST_F(DockBarTest, FloatingFrameOffersHideAndClosingItHidesTheBar) {
     SECControlBar* a = AddBar(u"A");
     m_frame->FloatControlBarEx(a, 250, 250);
@@ -482,7 +542,7 @@ TEST_F(DockBarTest, FloatingFrameOffersHideAndClosingItHidesTheBar) {
     }
     CString text;
     menu->GetMenuString(SC_CLOSE, text, MF_BYCOMMAND);
-    EXPECT_EQ(std::u16string(text), u"&Hide");
+    EXPECT_EQ(std::u16string(text), u"Hide");
     floating->SendMessageW(WM_CLOSE);
     EXPECT_FALSE(a->IsWindowVisible());
     EXPECT_FALSE(floating->IsWindowVisible());
@@ -550,8 +610,8 @@ TEST_F(DockBarTest, AClickIntoAFloatingBarBringsItsFrameToTheTop) {
     EXPECT_TRUE(above(frameB, frameA));
 }
 
-// A splitter moved in a row redraws the row's custom toolbars, which follow the bars they stand beside; a dock
-// bar of a derived class takes over the dock bar's operations.
+// A splitter moved in a row redraws the row's custom toolbars, which follow the bars they stand beside; a
+// dock bar of a derived class takes over the dock bar's operations.
 struct CountingDockBar : SECDockBar {
     using SECDockBar::SECDockBar;
     void NormalizeRowProportions(int nRowStart, CControlBar* pPriority, int* pnSizing, int* pnFixed) override {

@@ -4,6 +4,13 @@
 
 #include "platform/framework/AfxRes.h"
 #include "toolkit/bars/SECDockContext.h"
+#include "toolkit/toolbars/SECCustomToolBar.h"
+
+#include "ScreenProbe.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace docktest {
 namespace {
@@ -37,12 +44,14 @@ TEST_F(DockContextTest, FloatingBarDocksOnlyPastTheThresholdAndNeverWithCtrl) {
         CPoint move;
         bool ctrl;
         bool docks;
+        bool ctrlBefore = false; // held since before the drag: a held modifier key sends no repeats
     };
     const Case cases[] = {
         {{2, 2}, false, false}, // |dx| + |dy| = 4
         {{-4, 0}, false, false},
         {{3, 2}, false, true},  // 5
-        {{30, 0}, true, false}, // Ctrl held
+        {{30, 0}, true, false}, // Ctrl pressed
+        {{30, 0}, false, false, true},
     };
     for (const Case& k : cases) {
         // Floating over the top edge of the frame's client area, where the top dock bar catches it.
@@ -58,10 +67,18 @@ TEST_F(DockContextTest, FloatingBarDocksOnlyPastTheThresholdAndNeverWithCtrl) {
         if (k.ctrl) {
             bar->PostMessageW(WM_KEYDOWN, VK_CONTROL, 0);
         }
+        BYTE saved[256] = {};
+        ::GetKeyboardState(saved);
+        BYTE keys[256] = {};
+        std::copy_n(saved, 256, keys);
+        keys[VK_CONTROL] = k.ctrlBefore ? 0x80 : 0;
+        ::SetKeyboardState(keys);
         PostMouse(bar, WM_MOUSEMOVE, start + k.move);
         PostMouse(bar, WM_LBUTTONUP, start + k.move);
         bar->m_pDockContext->StartDrag(start);
-        EXPECT_EQ(!bar->IsFloating(), k.docks) << k.move.x << "," << k.move.y << (k.ctrl ? " ctrl" : "");
+        ::SetKeyboardState(saved);
+        EXPECT_EQ(!bar->IsFloating(), k.docks) << k.move.x << "," << k.move.y << (k.ctrl ? " ctrl" : "")
+                                          << (k.ctrlBefore ? " ctrl before" : "");
         EXPECT_EQ(CWnd::GetCapture(), nullptr);
         ASSERT_GE(m_frame->m_messages.size(), 2u);
         EXPECT_EQ(m_frame->m_messages.front(), u"Press the Ctrl key to prevent docking.");
@@ -199,6 +216,84 @@ TEST_F(DockContextTest, TheOutlineOverAnEmptyDockBarSpansItsLength) {
         EXPECT_TRUE(outline.PtInRect(drop)) << dock << ": " << Text(outline);
         fwtest::DrainQueue();
     }
+}
+
+// A bar dragged off its dock bar floats where its outline was last shown, a toolbar as a sizing bar: the
+// toolbar's floating frame has the same sizing border and takes the same step back from the outline.
+TEST_F(DockContextTest, AFloatedToolbarLandsOnItsOutlineAsASizingBarDoes) {
+    SECControlBar* sizing = AddBar(u"Sizing");
+    SECCustomToolBar toolbar;
+    ASSERT_TRUE(toolbar.CreateToolBar(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE8A0));
+    const UINT ids[] = {100, 101};
+    toolbar.SetButtons(ids, 2);
+    toolbar.EnableDocking(CBRS_ALIGN_ANY);
+    std::vector<CPoint> offsets;
+    for (CControlBar* bar : {static_cast<CControlBar*>(sizing), static_cast<CControlBar*>(&toolbar)}) {
+        m_frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+        m_frame->RecalcLayout();
+        CRect r;
+        bar->GetWindowRect(&r);
+        CRect client;
+        m_frame->GetClientRect(&client);
+        m_frame->ClientToScreen(&client);
+        const CPoint drop = client.CenterPoint() + CPoint(0, 40);
+        CRect outline;
+        ScreenProbe probe;
+        bar->PostMessageW(WM_KEYDOWN, VK_CONTROL, 0); // floating wherever it is let go
+        PostMouse(bar, WM_MOUSEMOVE, drop);
+        probe.PostLook([&] { outline = bar->m_pDockContext->m_rectLast; });
+        PostMouse(bar, WM_LBUTTONUP, drop);
+        bar->m_pDockContext->StartDrag(r.TopLeft() + CPoint(8, 8));
+        ASSERT_TRUE(bar->IsFloating()) << bar->GetRuntimeClass()->m_lpszClassName;
+        CRect frame;
+        bar->GetParentFrame()->GetWindowRect(&frame);
+        offsets.push_back(frame.TopLeft() - outline.TopLeft());
+    }
+    EXPECT_EQ(offsets[0], offsets[1]);
+    toolbar.DestroyWindow();
+}
+
+// While a bar is dragged over a dock bar, the place it would take shows on the screen as a solid line one
+// pixel wide, inverted (drawn with white).
+TEST_F(DockContextTest, TheDockingPlaceShowsOnTheScreenAsAnInvertedLine) {
+    SECControlBar* moved = AddBar(u"Moved");
+    m_frame->FloatControlBarEx(moved, 600, 40);
+    m_frame->RecalcLayout();
+    CRect window;
+    Dock(AFX_IDW_DOCKBAR_LEFT)->GetWindowRect(&window);
+    const CPoint drop = window.CenterPoint();
+    CRect r;
+    moved->GetWindowRect(&r);
+    const CPoint start = r.TopLeft() + CPoint(20, 10);
+    auto* context = static_cast<SECDockContext*>(moved->m_pDockContext);
+    // Two neighbours on the top and on the left side, and one inside.
+    auto points = [](const CRect& o) {
+        const CPoint mid = o.CenterPoint();
+        return std::vector<CPoint>{
+            {mid.x, o.top}, {mid.x + 1, o.top}, {o.left, mid.y}, {o.left, mid.y + 1}, mid};
+    };
+    CRect outline;
+    std::vector<COLORREF> during;
+    std::unique_ptr<ScreenProbe::Snapshot> before;
+    ScreenProbe probe;
+    // The screen before the mouse reaches the dock bar (only the bar's own place is outlined there).
+    probe.PostLook([&] { before = std::make_unique<ScreenProbe::Snapshot>(); });
+    PostMouse(moved, WM_MOUSEMOVE, drop);
+    probe.PostLook([&] {
+        outline = context->m_rectLast;
+        during = ScreenProbe::Pixels(points(outline));
+    });
+    PostMouse(moved, WM_LBUTTONUP, drop);
+    context->StartDrag(start);
+    ASSERT_EQ(moved->m_pDockBar, Dock(AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_FALSE(outline.IsRectEmpty());
+    ASSERT_TRUE(before);
+    const std::vector<COLORREF> under = before->Pixels(points(outline));
+    ASSERT_EQ(during.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(during[i], under[i] ^ 0xFFFFFF) << i << " on the line at " << Text(outline);
+    }
+    EXPECT_EQ(during[4], under[4]) << "inside the line";
 }
 
 // Dropped on a row of fixed-size bars (toolbars), a sizing bar joins it.

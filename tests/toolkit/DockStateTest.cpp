@@ -11,8 +11,20 @@
 #include "toolkit/base/ToolkitResourceIds.h"
 #include "toolkit/frames/SECFrameBar.h"
 #include "toolkit/frames/SECFrameDocking.h"
+#include "toolkit/toolbars/SECCustomToolBar.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+// A toolbar whose window cannot be made: a layout naming it must leave it out.
+class FailingToolBar : public SECCustomToolBar {
+    DECLARE_DYNCREATE(FailingToolBar)
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT&) override { return FALSE; }
+};
+IMPLEMENT_DYNCREATE(FailingToolBar, SECCustomToolBar)
 
 namespace docktest {
 namespace {
@@ -127,7 +139,7 @@ TEST_F(DockStateTest, ABarsOwnGetBarInfoFillsItsRecordAndSetBarInfoTakesItBack) 
     m_frame->RecalcLayout();
 
     SECDockState state;
-    state.Collect(m_frame);
+    state.CollectFromFrame(m_frame);
     EXPECT_EQ(noting->collected, 1);
     SECControlBarInfo* info = state.FindBarInfo(kFirstBarID);
     ASSERT_NE(info, nullptr);
@@ -179,7 +191,7 @@ TEST_F(DockStateTest, PlainFrameworkBarsAndDockableFramesFloatingOnTheirOwnAreNo
     ASSERT_TRUE(frameBar.IsFloating());
 
     SECDockState state;
-    state.Collect(m_frame);
+    state.CollectFromFrame(m_frame);
     EXPECT_NE(state.FindBarInfo(a->GetDlgCtrlID()), nullptr);
     int floatingDockBars = 0;
     for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
@@ -335,7 +347,7 @@ TEST_F(LayoutFormTest, APlaceOfABarTheLayoutDoesNotRecordIsLeftOutOnLoading) {
     Arrange();
     const Placement saved = Where();
     SECDockState state;
-    state.Collect(m_frame);
+    state.CollectFromFrame(m_frame);
     for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
         auto* info = static_cast<CControlBarInfo*>(state.m_arrBarInfo[i]);
         if (info->m_nBarID == AFX_IDW_DOCKBAR_TOP) {
@@ -374,7 +386,7 @@ TEST_F(LayoutFormTest, DamagedArchivesLeaveTheDefaultLayout) {
     Arrange();
     const std::vector<BYTE> good = SavedArchive();
     SECDockState state;
-    state.Collect(m_frame);
+    state.CollectFromFrame(m_frame);
     CControlBarInfo* top = nullptr;
     for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
         auto* info = static_cast<CControlBarInfo*>(state.m_arrBarInfo[i]);
@@ -522,16 +534,98 @@ TEST_F(LayoutFormTest, ABarTheFrameLacksIsMadeFromItsSavedClassOrLeftOut) {
                                   {saved.share[0], saved.share[1]},
                                   {saved.floatingAt[0], saved.floatingAt[1]}}));
 
-    // Classes that are not bars, or not known, make nothing; the rest of the layout still applies.
-    const char16_t* classes[] = {u"CObject", u"CDockState", u"NoSuchBar", u""};
+    // Classes that are not bars, or not known, or bars whose window cannot be made, make nothing; the rest
+    // of the layout still applies.
+    const char16_t* classes[] = {u"CObject", u"CDockState", u"NoSuchBar", u"", u"FailingToolBar"};
     for (std::size_t i = 0; i < std::size(classes); ++i) {
         barC->SetString(u"ClassName", classes[i]);
         Restart(2);
         EXPECT_TRUE(SECLoadFrameBarLayout(m_frame, &root)) << i;
         m_frame->RecalcLayout();
         EXPECT_EQ(m_frame->GetControlBar(kFirstBarID + 2), nullptr) << i;
+        EXPECT_TRUE(m_frame->m_ownedBars.empty()) << i;
         EXPECT_EQ(InDockBar(m_bars[0].get()), saved.docked[0]) << i;
     }
+}
+
+// A record that keeps a note of its own in the tree form, beside the toolkit's keys.
+class NotedBarInfo : public SECControlBarInfo {
+public:
+    CString m_note;
+
+protected:
+    void SaveExToTree(SECPersistentTreeNode* pNode) const override {
+        SECControlBarInfo::SaveExToTree(pNode);
+        pNode->SetString(u"Note", u"kept");
+    }
+    BOOL LoadExFromTree(SECPersistentTreeNode* pNode) override {
+        pNode->GetString(u"Note", m_note, u"");
+        return SECControlBarInfo::LoadExFromTree(pNode);
+    }
+};
+
+// A layout of a kind of its own: what it makes, finds by name and places goes through its own operations.
+class OwnDockState : public SECDockState {
+public:
+    CControlBarInfo* CreateBarInfo() override { return new NotedBarInfo; }
+    CRuntimeClass* FindRuntimeClass(LPCTSTR lpszClassName) const override {
+        return SECDockState::FindRuntimeClass(CString(lpszClassName) == u"OldName" ? u"SECControlBar"
+                                                                                   : lpszClassName);
+    }
+    void CreateFloatingFrames(CFrameWnd* pFrame) override {
+        m_calls.push_back("create");
+        SECDockState::CreateFloatingFrames(pFrame);
+    }
+    void PositionFloatingFrames() override {
+        m_calls.push_back("position");
+        SECDockState::PositionFloatingFrames();
+    }
+    std::vector<std::string> m_calls;
+};
+
+TEST_F(LayoutFormTest, ALayoutOfItsOwnKindSavesReadsMakesAndPlacesThroughItsOwnOperations) {
+    Arrange();
+    const Placement saved = Where();
+    SECPersistentTreeNode root;
+    ASSERT_EQ(root.Create(u"Layouts"), 0);
+    {
+        OwnDockState state;
+        state.CollectFromFrame(m_frame);
+        state.Normalize();
+        ASSERT_TRUE(state.SaveToTree(&root));
+    }
+    SECPersistentTreeNode* barC = nullptr;
+    for (SECPersistentTreeNode* node : root.FindChild(u"DockState")->GetChildren()) {
+        UINT id = 0;
+        node->GetUInt(u"BarID", id);
+        CString note;
+        node->GetString(u"Note", note, u"");
+        const bool dockBar = id >= AFX_IDW_DOCKBAR_TOP && id <= AFX_IDW_DOCKBAR_FLOAT;
+        EXPECT_EQ(note, CString(dockBar ? u"" : u"kept")) << id;
+        barC = id == kFirstBarID + 2 ? node : barC;
+    }
+    ASSERT_NE(barC, nullptr);
+    barC->SetString(u"ClassName", u"OldName");
+
+    Restart(2);
+    OwnDockState state;
+    ASSERT_TRUE(state.LoadFromTree(&root));
+    for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
+        auto* info = static_cast<NotedBarInfo*>(state.GetBarInfo(i));
+        EXPECT_EQ(info->m_note, CString(info->m_bDockBar ? u"" : u"kept")) << i;
+    }
+    state.m_pCreatedBars = &m_frame->m_ownedBars;
+    state.ApplyToFrame(m_frame);
+    EXPECT_EQ(state.m_calls, (std::vector<std::string>{"create", "position"}));
+    CControlBar* made = m_frame->GetControlBar(kFirstBarID + 2);
+    ASSERT_NE(made, nullptr) << "made by the name the layout maps";
+    EXPECT_EQ(m_frame->m_ownedBars, std::vector<CControlBar*>{made});
+    ASSERT_TRUE(made->IsFloating());
+    CRect floating;
+    made->GetParentFrame()->GetWindowRect(&floating);
+    EXPECT_EQ(floating.TopLeft(), saved.floatingAt[2]);
+    EXPECT_TRUE(made->GetParentFrame()->IsWindowVisible());
+    EXPECT_EQ(InDockBar(m_bars[0].get()), saved.docked[0]);
 }
 
 // A bar the layout makes but places nowhere (the floating frame that held it is not in the layout) comes

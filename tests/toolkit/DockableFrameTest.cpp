@@ -40,13 +40,20 @@ public:
     std::vector<UINT>& m_sent;
 };
 
+// A document that may bring its own menu bar.
+class MenuDocument : public CDocument {
+public:
+    HMENU GetDefaultMenu() override { return m_hDefaultMenu; }
+    HMENU m_hDefaultMenu = nullptr;
+};
+
 class DockableFrameTest : public fwtest::FrameworkTest {
 protected:
     void SetUp() override {
         m_template = new CSingleDocTemplate(0, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(SECDockableFrame),
                                             RUNTIME_CLASS(PaneView));
         m_app.AddDocTemplate(m_template);
-        m_doc = new CDocument;
+        m_doc = new MenuDocument;
         m_doc->m_bAutoDelete = FALSE;
         m_doc->SetTitle(u"Notes");
         m_template->AddDocument(m_doc);
@@ -85,7 +92,7 @@ protected:
 
     CWinApp m_app{u"DockableFrameTest"};
     CSingleDocTemplate* m_template = nullptr;
-    CDocument* m_doc = nullptr;
+    MenuDocument* m_doc = nullptr;
     SECMDIFrameWnd* m_frame = nullptr;
 };
 
@@ -219,6 +226,18 @@ TEST_F(DockableFrameTest, TheMenuAndTheActiveFrameFollowWhatShows) {
     own.CreateMenu();
     own.AppendMenu(MF_STRING, 2, u"&Notes");
     pane->m_hMenu = own.m_hMenu;
+    m_frame->SetActiveDockableFrame(pane);
+    EXPECT_EQ(::GetMenu(m_frame->m_hWnd), own.m_hMenu);
+    // A document with a menu of its own shows it over the frame's, while its frame is active.
+    CMenu documents;
+    documents.CreateMenu();
+    documents.AppendMenu(MF_STRING, 3, u"&Document");
+    m_doc->m_hDefaultMenu = documents.m_hMenu;
+    m_frame->SetActiveDockableFrame(nullptr);
+    m_frame->SetActiveDockableFrame(pane);
+    EXPECT_EQ(::GetMenu(m_frame->m_hWnd), documents.m_hMenu);
+    m_doc->m_hDefaultMenu = nullptr;
+    m_frame->SetActiveDockableFrame(nullptr);
     m_frame->SetActiveDockableFrame(pane);
     EXPECT_EQ(::GetMenu(m_frame->m_hWnd), own.m_hMenu);
     m_frame->ShowControlBar(pane->GetHostBar(), FALSE, FALSE);

@@ -139,26 +139,23 @@ TEST_F(MDIFrameTest, FloatPlacesCascadeWrapAndClamp) {
     m_frame->NextMDIFloatPosition();
     EXPECT_EQ(m_frame->m_ptNextMDIFloat, CPoint(client.Width() - 40, 30));
 
-    // Without a size the caption's first 30 rows stay in the client; with one, the whole host where it fits.
+    // The host's first 30 rows and columns stay in the client: at its full width it would be out of sight.
     const int w = client.Width();
     const int h = client.Height();
     struct Case {
         CPoint point;
-        CSize size;
         CPoint expected;
     };
     const Case cases[] = {
-        {{50, h + 100}, {0, 0}, {50, h - 30}},
-        {{-5, -5}, {0, 0}, {0, 0}},
-        {{w + 9, 10}, {0, 0}, {w, 10}},
-        {{w + 9, h + 9}, {200, 100}, {w - 200, h - 100}},
-        {{w - 250, h - 120}, {200, 100}, {w - 250, h - 120}},
-        {{w - 150, 40}, {200, 10}, {w - 200, 40}},
-        {{60, 60}, {w + 1, h + 1}, {0, 0}},
+        {{50, h + 100}, {50, h - 30}},
+        {{-5, -5}, {0, 0}},
+        {{w + 9, 10}, {w - 30, 10}},
+        {{w + 9, h + 9}, {w - 30, h - 30}},
+        {{w - 31, h - 31}, {w - 31, h - 31}},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(m_frame->ClampMDIFloatPosition(k.point, k.size), k.expected)
-            << k.point.x << "," << k.point.y << " " << k.size.cx << "x" << k.size.cy;
+        EXPECT_EQ(m_frame->ClampMDIFloatPosition(k.point), k.expected)
+            << k.point.x << "," << k.point.y;
     }
 }
 
@@ -405,52 +402,30 @@ TEST_F(MDIFrameTest, FloatInMainWindowTakesADockedBarThereAndBack) {
     EXPECT_EQ(m_frame->MDIGetActive(), nullptr) << "the host went with the bar";
 }
 
-// A double-click on the caption of a bar's host inside the main window docks the bar at its place in its row,
-// its share kept, as one on a floating frame's does, whether it came there from its row or from a floating
-// frame; a bar that may dock nowhere stays, its host not maximised, and a host closed as an icon opens.
-TEST_F(MDIFrameTest, ADoubleClickOnAHostsCaptionDocksItsBar) {
+// A double-click on the caption of a bar's host inside the main window maximises and restores the host as a
+// document window's does; the bar stays in it.
+TEST_F(MDIFrameTest, ADoubleClickOnAHostsCaptionMaximisesItAsADocumentWindow) {
     SECControlBar* bar = AddMainWindowBar();
     ASSERT_NE(bar, nullptr);
-    const CRect docked = InDockBar(bar);
-    CDockBar* left = bar->m_pDockBar;
-    auto doubleClickCaption = [](CWnd* host) {
+    FloatInMainWindow(bar);
+    ASSERT_TRUE(bar->IsMDIFloating());
+    CWnd* host = bar->m_pDockBar->GetParent();
+    auto doubleClickCaption = [host] {
         CRect r;
         host->GetWindowRect(&r);
         host->SendMessageW(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(r.left + 30, r.top + 5));
     };
-    for (bool fromFrame : {false, true}) {
-        if (fromFrame) {
-            bar->m_pDockContext->ToggleDocking(); // as a double-click on the bar floats it
-            ASSERT_TRUE(bar->IsFloating());
-        }
-        FloatInMainWindow(bar);
-        ASSERT_TRUE(bar->IsMDIFloating()) << fromFrame;
-        const HWND host = bar->m_pDockBar->GetParent()->m_hWnd;
-        doubleClickCaption(CWnd::FromHandle(host));
-        ASSERT_EQ(bar->m_pDockBar, left) << fromFrame;
-        EXPECT_FALSE(::IsWindow(host)) << fromFrame;
-        EXPECT_FALSE(m_frame->m_bInMDITransition);
-        m_frame->RecalcLayout();
-        EXPECT_EQ(InDockBar(bar), docked) << fromFrame;
-        EXPECT_FLOAT_EQ(bar->m_fProportion, 0.25f) << fromFrame;
-    }
-
-    FloatInMainWindow(bar);
-    ASSERT_TRUE(bar->IsMDIFloating());
-    CWnd* host = bar->m_pDockBar->GetParent();
-    host->ShowWindow(SW_MINIMIZE);
-    doubleClickCaption(host);
+    doubleClickCaption();
     EXPECT_TRUE(bar->IsMDIFloating());
-    EXPECT_FALSE(host->IsIconic());
-    bar->m_dwDockStyle = 0;
-    doubleClickCaption(host);
+    EXPECT_TRUE(host->IsZoomed());
+    doubleClickCaption();
     EXPECT_TRUE(bar->IsMDIFloating());
     EXPECT_FALSE(host->IsZoomed());
 }
 
-// From a floating frame the command goes into the main window, in sight where the floating frame was (as near
-// to it as the host fits when that lies beyond the main window), and back to a floating frame, where the host
-// last stood; a bar that may dock nowhere and never floated stays in the main window.
+// From a floating frame the command goes into the main window, where the floating frame was (its caption's
+// corner, 30 by 30, in reach when that lies beyond the main window), and back to a floating frame, where the
+// host last stood; a bar that may dock nowhere and never floated stays in the main window.
 TEST_F(MDIFrameTest, FloatInMainWindowTakesAFloatingBarBackToAFloatingFrame) {
     SECControlBar* bar = AddMainWindowBar();
     ASSERT_NE(bar, nullptr);
@@ -461,7 +436,9 @@ TEST_F(MDIFrameTest, FloatInMainWindowTakesAFloatingBarBackToAFloatingFrame) {
         bar->m_pDockBar->GetParent()->GetWindowRect(&host);
         CRect inside;
         inside.IntersectRect(&host, &client);
-        EXPECT_EQ(inside, host) << "from " << screen.x << "," << screen.y;
+        EXPECT_EQ(inside.TopLeft(), host.TopLeft()) << "from " << screen.x << "," << screen.y;
+        EXPECT_GE(inside.Width(), 30) << "from " << screen.x << "," << screen.y;
+        EXPECT_GE(inside.Height(), 30) << "from " << screen.x << "," << screen.y;
     };
     for (CPoint beyond : {CPoint(2000, 1500), CPoint(-600, -500)}) {
         m_frame->FloatControlBarEx(bar, beyond.x, beyond.y);

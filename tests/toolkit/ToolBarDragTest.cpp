@@ -3,6 +3,11 @@
 #include "ToolBarTestSupport.h"
 
 #include "platform/framework/CMiniDockFrameWnd.h"
+#include "toolkit/toolbars/SECToolBarRectTracker.h"
+
+#include "ScreenProbe.h"
+
+#include <vector>
 
 using namespace tbtest;
 
@@ -157,6 +162,50 @@ TEST_F(ToolBarDragTest, ButtonsMoveBetweenBarsAndDropAwayOrCopyIntoANewBar) {
     HWND hNew = pNew->m_hWnd;
     EXPECT_FALSE(pNew->FinishDrag(pNew->m_btns[0], Away(2), FALSE));
     EXPECT_FALSE(::IsWindow(hNew));
+}
+
+// A dragged button's outline follows the pointer on the screen itself, out of the frame too: a hatched frame
+// as thick as the tracker's handle less one, inverted, gone once the button is let go.
+TEST_F(ToolBarDragTest, TheDraggedButtonsOutlineIsDrawnOnTheScreenOutsideTheFrame) {
+    SECCustomToolBar* pA = MakeBar({ID_FIRST_CMD});
+    ASSERT_TRUE(pA);
+    m_frame->RecalcLayout();
+    const CRect button = pA->m_btns[0]->GetRect();
+    SECToolBarRectTracker tracker(button);
+    const CPoint grip = button.CenterPoint();
+    // Beside and below the frame, on the empty screen.
+    CPoint to(900, 600);
+    pA->ScreenToClient(&to);
+    std::vector<CPoint> band; // the outline's top band, and a point inside it
+    CRect outline;
+    std::vector<COLORREF> during;
+    ScreenProbe probe;
+    pA->PostMessageW(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    probe.PostLook([&] {
+        outline = tracker.m_rect;
+        for (int y = outline.top; y < outline.top + tracker.m_nHandleSize - 1; ++y) {
+            for (int x = outline.left; x < outline.right; ++x) {
+                band.push_back({x, y});
+            }
+        }
+        band.push_back(outline.CenterPoint());
+        during = ScreenProbe::Pixels(band);
+    });
+    pA->PostMessageW(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    ASSERT_TRUE(tracker.TrackButton(pA, grip));
+    CRect frame;
+    m_frame->GetWindowRect(&frame);
+    ASSERT_FALSE(CRect().IntersectRect(&outline, &frame)) << "outside the frame";
+    const std::vector<COLORREF> after = ScreenProbe::Pixels(band);
+    ASSERT_EQ(during.size(), after.size());
+    std::size_t inverted = 0;
+    for (std::size_t i = 0; i + 1 < band.size(); ++i) {
+        inverted += during[i] == (after[i] ^ 0xFFFFFF);
+        EXPECT_TRUE(during[i] == after[i] || during[i] == (after[i] ^ 0xFFFFFF)) << i;
+    }
+    EXPECT_GT(inverted, band.size() / 3) << "hatched: about half the band";
+    EXPECT_LT(inverted, band.size() - 1) << "hatched, not solid";
+    EXPECT_EQ(during.back(), after.back()) << "inside the outline";
 }
 
 TEST_F(ToolBarDragTest, ADropOnTheCustomiseDialogDoesNothing) {

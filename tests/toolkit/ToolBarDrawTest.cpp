@@ -113,11 +113,9 @@ TEST_F(ToolBarDrawTest, CustomiseModeDrawsNoFrameAndTheSelectionIsOutlined) {
     EXPECT_EQ(p.At(23 + 10, 10), ImageColour(1));
 }
 
-// A toolbar wrapped into a column shows its separator as a line across the column in the gap below the
-// button before it, docked at a side as floating narrow.
-TEST_F(ToolBarDrawTest, ASeparatorInAColumnIsALineAcrossIt) {
-    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
-    const COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+// A toolbar wrapped into a column shows its separator as a blank gap below the button before it (a separator
+// ending a row draws nothing), docked at a side as floating narrow.
+TEST_F(ToolBarDrawTest, ASeparatorInAColumnIsABlankGap) {
     m_frame->EnableDocking(CBRS_ALIGN_ANY);
     for (const bool floating : {false, true}) {
         SCOPED_TRACE(floating ? "floating" : "docked at the left");
@@ -140,14 +138,12 @@ TEST_F(ToolBarDrawTest, ASeparatorInAColumnIsALineAcrossIt) {
         Painted p;
         Paint(*pBar, p);
         p.origin = CPoint(0, 0); // client coordinates
-        int line = -1;
-        for (int y = above.m_y + above.m_cy; y < below.m_y && line < 0; ++y) {
-            line = p.At(above.m_x + above.m_cx / 2, y) == shadow ? y : -1;
-        }
-        ASSERT_GE(line, 0) << "a line in the gap";
-        for (int x = above.m_x; x < above.m_x + above.m_cx; ++x) {
-            EXPECT_EQ(p.At(x, line), shadow) << x;
-            EXPECT_EQ(p.At(x, line + 1), hilite) << x;
+        // What the bar paints in the gap is its background, all of one colour: no line is drawn there.
+        const COLORREF background = p.At(above.m_x, below.m_y - 1);
+        for (int y = above.m_y + above.m_cy; y < below.m_y; ++y) {
+            for (int x = above.m_x; x < above.m_x + above.m_cx; ++x) {
+                EXPECT_EQ(p.At(x, y), background) << x << "," << y;
+            }
         }
     }
 }

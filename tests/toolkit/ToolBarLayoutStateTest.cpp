@@ -74,7 +74,7 @@ protected:
 
     // The frame's layout saved in one form and read back in the same: the saved copy is kept between starts.
     void Save(Form form, SECDockState& state) {
-        state.Collect(m_frame);
+        state.CollectFromFrame(m_frame);
         state.Normalize();
         switch (form) {
         case Form::Profile:
@@ -120,7 +120,7 @@ protected:
             break;
         }
         if (loaded) {
-            state.Apply(m_frame);
+            state.ApplyToFrame(m_frame);
             m_frame->RecalcLayout();
         }
         return loaded;

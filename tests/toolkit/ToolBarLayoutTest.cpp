@@ -3,6 +3,7 @@
 #include "ToolBarTestSupport.h"
 
 #include "platform/controls/Toolbar.h"
+#include "platform/framework/AfxRes.h"
 
 using namespace tbtest;
 
@@ -170,6 +171,24 @@ TEST_F(ToolBarLayoutTest, DockingMeasuresTheBarAgainWithTheDockBarsBorders) {
     pFresh->SetButtons(ids, 3);
     EXPECT_EQ(pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK),
               pFresh->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK));
+}
+
+// Docked in a column, a toolbar lays out as a column of its buttons; the docked size it remembers with its
+// layout is twice as wide as that column is high.
+TEST_F(ToolBarLayoutTest, AColumnToolBarRemembersADockedSizeTwiceAsWideAsItIsHigh) {
+    m_frame->EnableDocking(CBRS_ALIGN_ANY);
+    const UINT b = ID_FIRST_CMD;
+    SECCustomToolBar* pBar = MakeBar({b, b, b});
+    ASSERT_TRUE(pBar);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBar(pBar, AFX_IDW_DOCKBAR_LEFT);
+    m_frame->RecalcLayout();
+    const CSize column = pBar->CalcDynamicLayout(-1, LM_VERTDOCK);
+    EXPECT_GT(column.cy, column.cx) << "a column";
+    CRect window;
+    pBar->GetWindowRect(&window);
+    EXPECT_EQ(window.Width(), column.cx);
+    EXPECT_EQ(pBar->m_szVertDock, CSize(2 * column.cy, column.cy));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/framework/FrameworkTestSupport.h"
 
 #include "toolkit/bars/SECControlBar.h"
+#include "toolkit/frames/SECDockableFrame.h"
 #include "toolkit/workbook/SECControlBarWorksheet.h"
 #include "toolkit/workbook/SECWorkbook.h"
 #include "toolkit/workbook/SECWorkbookClient.h"
@@ -208,6 +209,25 @@ TEST_F(WorkbookTest, FullRepaintFillsTheTabAreaAndPaintsTheWholeWorkbookOnce) {
     EXPECT_EQ(update, client);
     m_book->UpdateWindow();
     EXPECT_FALSE(m_book->GetUpdateRect(&update));
+}
+
+// A docked pane made active leaves the shown sheet's tab raised: a strip without a raised tab would say that
+// no sheet is shown.
+TEST_F(WorkbookTest, AnActiveDockableFrameLeavesTheShownSheetsTabRaised) {
+    SetClientWidth(600);
+    SECWorksheet* sheet = AddSheet(u"One");
+    ASSERT_NE(sheet, nullptr);
+    const int raisedLeft = m_book->GetTabPolygon(sheet)[0].x;
+    m_book->EnableDocking(CBRS_ALIGN_ANY);
+    auto* pane = new SECDockableFrame;
+    ASSERT_TRUE(pane->CreateInBar(m_book, 0, 0xE900, nullptr));
+    m_book->DockControlBarEx(pane->GetHostBar(), {0, 0, 0}, AFX_IDW_DOCKBAR_BOTTOM);
+    m_book->SetActiveDockableFrame(pane);
+    ASSERT_EQ(m_book->GetActiveFrame(), pane);
+    EXPECT_EQ(m_book->GetTabPolygon(sheet)[0].x, raisedLeft) << "still raised";
+    m_book->SetActiveDockableFrame(nullptr);
+    EXPECT_EQ(m_book->GetTabPolygon(sheet)[0].x, raisedLeft);
+    pane->DestroyWindow();
 }
 
 TEST_F(WorkbookTest, AClickOnAnotherTabActivatesItsSheetAndTheRaisedTabFollows) {

@@ -315,7 +315,7 @@ void SECControlBarInfo::SaveExToTree(SECPersistentTreeNode* node) const {
     PutToolkitKeys(keys, *this);
 }
 
-bool SECControlBarInfo::LoadBaseFromTree(SECPersistentTreeNode* node, SECDockState* pDockState) {
+BOOL SECControlBarInfo::LoadBaseFromTree(SECPersistentTreeNode* node, SECDockState* pDockState) {
     node->GetUInt(u"BarID", m_nBarID, 0);
     node->GetBool(u"Visible", m_bVisible, TRUE);
     node->GetBool(u"Horz", m_bHorz, TRUE);
@@ -343,7 +343,7 @@ bool SECControlBarInfo::LoadBaseFromTree(SECPersistentTreeNode* node, SECDockSta
     int bars = 0;
     node->GetInt(u"Bars", bars, 0);
     if (bars < 0 || static_cast<std::size_t>(bars) > node->GetPairs().size()) {
-        return false;
+        return FALSE;
     }
     for (int i = 0; i < bars; ++i) {
         CString key;
@@ -352,15 +352,19 @@ bool SECControlBarInfo::LoadBaseFromTree(SECPersistentTreeNode* node, SECDockSta
         node->GetUInt(key, id, 0);
         m_arrBarID.Add(id);
     }
-    return true;
+    return TRUE;
+}
+
+BOOL SECControlBarInfo::LoadExFromTree(SECPersistentTreeNode* pNode) {
+    TreeKeys keys(pNode);
+    return GetToolkitKeys(keys, *this);
 }
 
 BOOL SECControlBarInfo::LoadFromTree(SECPersistentTreeNode* pNode, SECDockState* pDockState) {
     if (!pNode || !LoadBaseFromTree(pNode, pDockState)) {
         return FALSE;
     }
-    TreeKeys keys(pNode);
-    if (m_bDockBar || !GetToolkitKeys(keys, *this) || !MakeBarInfoEx()) {
+    if (m_bDockBar || !LoadExFromTree(pNode) || !MakeBarInfoEx()) {
         return TRUE;
     }
     return !m_pBarInfoEx || m_pBarInfoEx->LoadFromTree(pNode);

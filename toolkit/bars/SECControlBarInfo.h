@@ -84,8 +84,13 @@ public:
     UINT m_nTypeID = 0;                          // given by the bar's manager; 0: no extension
     SECControlBarManager* m_pBarInfoFactory;     // not owned
 
-private:
-    void SaveBaseToTree(SECPersistentTreeNode* pNode) const;
-    void SaveExToTree(SECPersistentTreeNode* pNode) const;
-    bool LoadBaseFromTree(SECPersistentTreeNode* pNode, SECDockState* pDockState);
+protected:
+    // The tree form's two parts, for a kind of record that keeps more or keeps it otherwise: the framework's
+    // keys (where the bar is) and the toolkit's (its share, sizes, styles and how to make it again).
+    virtual void SaveBaseToTree(SECPersistentTreeNode* pNode) const;
+    virtual void SaveExToTree(SECPersistentTreeNode* pNode) const;
+    // FALSE when the node is damaged (more bars named than keys held).
+    virtual BOOL LoadBaseFromTree(SECPersistentTreeNode* pNode, SECDockState* pDockState);
+    // FALSE when the node holds no toolkit part (a plain framework bar's record).
+    virtual BOOL LoadExFromTree(SECPersistentTreeNode* pNode);
 };

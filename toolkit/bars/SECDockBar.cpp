@@ -591,6 +591,9 @@ void SECDockBar::DockBarAt(CControlBar* pBar, LPCRECT lpRect) {
         ScreenToClient(&rect);
         ptMid = rect.CenterPoint();
     }
+    // Only a drop on the bar's own rectangle changes nothing. Dropped where the order puts it at the index it
+    // already has (or the next), the bar still moves to the drop: a toolbar slid along its row would
+    // otherwise stay where it was.
     if (pOld == this) {
         if (!lpRect || rectWindow == CRect(lpRect) ||
             (IsFixedSize(pBar) && AsSec(pBar) && rectWindow == CRect(lpRect))) {
@@ -641,8 +644,16 @@ void SECDockBar::ReDockBarAt(CControlBar* pBar, LPCRECT lpRect) {
         nPos = AppendRow(pBar);
     }
     if (lpRect) {
-        pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+        // Hidden while it moves, so that it shows once, where the layout puts it.
+        const bool shown = (pBar->GetStyle() & WS_VISIBLE) != 0;
+        if (shown) {
+            pBar->ShowWindow(SW_HIDE);
+        }
+        pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width() + 1, rect.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE);
+        if (shown) {
+            pBar->DelayShow(TRUE);
+        }
     }
     // Before the old dock bar lets it go: its window may go with it and hand the activation on, which lays
     // the frame out, and the row must keep the bar's share (not scale it with the others').
@@ -707,6 +718,9 @@ BOOL SECDockBar::RemoveBar(CControlBar* pBar, int nPosExclude, BOOL) {
         return FALSE;
     }
     if (!m_bFloating) {
+        // Laid out later, not at once: a bar that moves is taken out here while its new dock bar is still
+        // taking it over, and a layout now places the rows half-way (a restored layout comes back otherwise
+        // than it was saved).
         if (CFrameWnd* frame = GetDockingFrame()) {
             frame->DelayRecalcLayout();
         }

@@ -183,7 +183,9 @@ void SECDockContext::StartDrag(CPoint pt) {
     m_dwDockStyle = m_pBar->m_dwDockStyle;
     m_dwStyle = m_pBar->m_dwStyle;
     m_bFlip = FALSE;
-    // Ctrl already held when the drag starts keeps the bar from docking as well as Ctrl pressed during it.
+    // Ctrl already held when the drag starts keeps the bar from docking as well as Ctrl pressed during it: a
+    // held modifier key sends no repeats, so the loop would never see it and the bar would dock while the
+    // status line tells the user that Ctrl prevents it.
     m_bForceFrame = ::GetKeyState(VK_CONTROL) < 0;
     m_rectLast.SetRectEmpty();
     m_rectLastFeedback.SetRectEmpty();

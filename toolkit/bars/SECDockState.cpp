@@ -1,6 +1,7 @@
 #include "toolkit/bars/SECDockState.h"
 
 #include "platform/base/CArchive.h"
+#include "platform/base/CodePage.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWinApp.h"
@@ -15,6 +16,7 @@
 #include "toolkit/frames/SECMiniDockFrameWnd.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -203,7 +205,7 @@ bool IsCollected(CControlBar* pBar) {
 
 } // namespace
 
-void SECDockState::Collect(CFrameWnd* pFrame) {
+void SECDockState::CollectFromFrame(CFrameWnd* pFrame) {
     pFrame->GetDockState(*this);
     // The framework recorded every bar with a window, in the frame's list order.
     INT_PTR index = 0;
@@ -380,11 +382,13 @@ BOOL SECDockState::LoadFromTree(SECPersistentTreeNode* pParent) {
     return TRUE;
 }
 
+CRuntimeClass* SECDockState::FindRuntimeClass(LPCTSTR lpszClassName) const {
+    return lpszClassName && *lpszClassName ? CRuntimeClass::FromName(lpszClassName) : nullptr;
+}
+
 CControlBar* SECDockState::CreateMissingBar(const SECControlBarInfo& info, CFrameWnd* pFrame) {
     // A saved name must not make objects of any class: only toolkit bars.
-    CRuntimeClass* cls = info.m_strClassName.IsEmpty()
-                             ? nullptr
-                             : CRuntimeClass::FromName(static_cast<LPCTSTR>(info.m_strClassName));
+    CRuntimeClass* cls = FindRuntimeClass(static_cast<LPCTSTR>(info.m_strClassName));
     if (!cls || !cls->m_pfnCreateObject || !cls->IsDerivedFrom(RUNTIME_CLASS(SECControlBar))) {
         return nullptr;
     }
@@ -412,16 +416,71 @@ CControlBar* SECDockState::CreateMissingBar(const SECControlBarInfo& info, CFram
     return bar;
 }
 
-void SECDockState::Apply(CFrameWnd* pFrame) {
+void SECDockState::CreateFloatingFrames(CFrameWnd* pFrame) {
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
+        auto* base = static_cast<CControlBarInfo*>(m_arrBarInfo[i]);
         SECControlBarInfo* info = GetBarInfo(i);
-        if (!info || info->m_bDockBar || !info->m_bToolkitBar || pFrame->GetControlBar(info->m_nBarID)) {
+        if (base->m_bDockBar) {
             continue;
         }
-        if (!m_pBarInfoFactory || !m_pBarInfoFactory->CreateMissingBar(info)) {
-            CreateMissingBar(*info, pFrame);
+        base->m_pBar = pFrame->GetControlBar(base->m_nBarID);
+        if (base->m_pBar || !info || !info->m_bToolkitBar) {
+            continue;
+        }
+        if (m_pBarInfoFactory && m_pBarInfoFactory->CreateMissingBar(info)) {
+            base->m_pBar = pFrame->GetControlBar(base->m_nBarID);
+        } else {
+            base->m_pBar = CreateMissingBar(*info, pFrame);
+        }
+        if (!base->m_pBar) {
+            std::fprintf(stderr,
+                         "doliva: the saved bar layout names bar %u (%s), which could not be made; "
+                         "it is left out\n",
+                         base->m_nBarID, Utf16ToUtf8(static_cast<LPCTSTR>(info->m_strClassName)).c_str());
+            delete info;
+            m_arrBarInfo.RemoveAt(i--);
         }
     }
+    for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
+        auto* info = static_cast<CControlBarInfo*>(m_arrBarInfo[i]);
+        if (!info->m_bDockBar || !info->m_bFloating) {
+            continue;
+        }
+        bool holdsABar = false;
+        for (INT_PTR j = 0; j < info->m_arrBarID.GetSize() && !holdsABar; ++j) {
+            CControlBar* bar = info->m_arrBarID[j] ? pFrame->GetControlBar(info->m_arrBarID[j]) : nullptr;
+            holdsABar = bar && !bar->IsDockBar();
+        }
+        CMiniDockFrameWnd* floating =
+            holdsABar ? pFrame->CreateFloatingFrame(info->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT)
+                      : nullptr;
+        info->m_pBar = floating ? &floating->m_wndDockBar : nullptr;
+    }
+}
+
+void SECDockState::PositionFloatingFrames() {
+    for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
+        auto* info = static_cast<CControlBarInfo*>(m_arrBarInfo[i]);
+        auto* dockBar =
+            info->m_bDockBar && info->m_bFloating ? dynamic_cast<CDockBar*>(info->m_pBar) : nullptr;
+        CWnd* floating = dockBar ? dockBar->GetParent() : nullptr;
+        if (!floating || !floating->m_hWnd) {
+            continue;
+        }
+        static_cast<CFrameWnd*>(floating)->RecalcLayout();
+        // A place saved on a larger screen, or scaled, must not leave the frame out of reach.
+        CRect rect;
+        floating->GetWindowRect(&rect);
+        const CPoint at = KeepOnScreen(info->m_pointPos, rect.Size());
+        floating->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (dockBar->GetDockedVisibleCount() > 0) {
+            floating->ShowWindow(SW_SHOWNA);
+        }
+    }
+}
+
+void SECDockState::ApplyToFrame(CFrameWnd* pFrame) {
+    CreateFloatingFrames(pFrame);
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
         SECControlBarInfo* info = GetBarInfo(i);
         auto* sec = info && !info->m_bDockBar && info->m_bToolkitBar
@@ -433,6 +492,8 @@ void SECDockState::Apply(CFrameWnd* pFrame) {
     }
     pFrame->SetDockState(*this);
     DockUnplacedBars(pFrame);
+    PositionFloatingFrames();
+    pFrame->RecalcLayout();
     RestoreMDIPlacements(pFrame);
 }
 

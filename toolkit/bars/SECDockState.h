@@ -33,27 +33,35 @@ public:
 
     // The frame's arrangement, toolkit bars' shares, sizes and extensions with it. Plain framework bars are
     // left out, and so are dockable frames floating on their own (they come back with their documents).
-    void Collect(CFrameWnd* pFrame);
+    virtual void CollectFromFrame(CFrameWnd* pFrame);
     // Writes it under the profile name.
-    void SaveState(LPCTSTR lpszProfileName) const;
+    virtual void SaveState(LPCTSTR lpszProfileName) const;
     // Reads it; FALSE (and nothing kept) when there is none or it is damaged: a count that disagrees with
     // the sections, a bar without id, a dock bar naming an unknown bar, a size or share out of range, a
     // damaged extension.
-    BOOL LoadState(LPCTSTR lpszProfileName);
+    virtual BOOL LoadState(LPCTSTR lpszProfileName);
     // The archive form. Loading a damaged or foreign layout raises CArchiveException and keeps nothing.
     void Serialize(CArchive& ar) override;
     // The tree form, in a child "DockState" of the parent (a previous one replaced). Loading answers FALSE
     // and keeps nothing when that child is missing or damaged.
-    BOOL SaveToTree(SECPersistentTreeNode* pParent) const;
-    BOOL LoadFromTree(SECPersistentTreeNode* pParent);
-    // Gives the bars their shares, sizes and extensions, then the frame its arrangement. Bars the frame
-    // lacks are made first, by the factory or else by CreateMissingBar; those that cannot be made are left
-    // out.
-    void Apply(CFrameWnd* pFrame);
+    virtual BOOL SaveToTree(SECPersistentTreeNode* pParent) const;
+    virtual BOOL LoadFromTree(SECPersistentTreeNode* pParent);
+    // Makes what the layout needs (CreateFloatingFrames), gives the bars their shares, sizes and extensions,
+    // then the frame its arrangement, and places the floating frames (PositionFloatingFrames).
+    virtual void ApplyToFrame(CFrameWnd* pFrame);
+    // Finds each record's bar, making those the frame lacks (by the factory, else CreateMissingBar; a record
+    // whose bar cannot be made is dropped, with a word on the standard error), and an empty floating frame
+    // for each floating dock bar that holds one of them.
+    virtual void CreateFloatingFrames(CFrameWnd* pFrame);
+    // Lays out the floating frames made for the layout, puts each at its saved place (kept on the screen)
+    // and shows those holding a shown bar, without activating them.
+    virtual void PositionFloatingFrames();
     // A toolkit bar of the saved class (only control-bar classes that can be made by name), with the saved
-    // id, styles and title, dockable on every side; null when there is no such class or it fails. It goes
-    // to m_pCreatedBars when set, else it deletes itself with its window.
+    // id, styles and title, dockable on every side; null when there is no such class or its window cannot be
+    // made. It goes to m_pCreatedBars when set, else it deletes itself with its window.
     virtual CControlBar* CreateMissingBar(const SECControlBarInfo& info, CFrameWnd* pFrame);
+    // The class of that name known to the program, or null.
+    virtual CRuntimeClass* FindRuntimeClass(LPCTSTR lpszClassName) const;
     // In an MDI frame, bars saved floating inside the main window go back into hosts there, at their
     // saved placement.
     virtual void RestoreMDIPlacements(CFrameWnd* pFrame);

@@ -60,7 +60,9 @@ BOOL SECMDIFloatHost::HideBarOnClose() {
     if (!pBar || IsMulti()) {
         return FALSE;
     }
-    // The frame's bar commands show it again; maximised, the client passes that on with the activation.
+    // The frame's bar commands show it again. A maximised host is not restored first: the client would then
+    // bring the document below it back restored, undoing the user's maximised view; maximised, the client
+    // passes that on with the activation.
     if (CFrameWnd* site = pBar->m_pDockSite) {
         site->ShowControlBar(pBar, FALSE, FALSE);
     }
@@ -77,14 +79,4 @@ void SECMDIFloatHost::RememberHostPlace() {
         m_pWnd->GetWindowRect(&window);
         pBar->m_pDockContext->m_ptMRUFloatPos = window.TopLeft();
     }
-}
-
-BOOL SECMDIFloatHost::DockBarOnDoubleClick() {
-    CControlBar* pBar = Bar();
-    if (!pBar || IsMulti() || !pBar->m_pDockContext || m_pWnd->IsIconic()) {
-        return FALSE;
-    }
-    // A bar that may not dock stays, and its host is not maximised in its stead either.
-    pBar->m_pDockContext->ToggleDocking();
-    return TRUE;
 }

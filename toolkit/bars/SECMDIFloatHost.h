@@ -36,9 +36,6 @@ protected:
     BOOL HideBarOnClose();
     // The place of the host at its own place becomes the bar's floating place.
     void RememberHostPlace();
-    // A double-click on the caption docks the bar, as one on a floating frame's does; FALSE when the host
-    // takes it as a document window's (several bars, or an icon that opens).
-    BOOL DockBarOnDoubleClick();
 
     SECDockBar m_wndDockBar{TRUE, TRUE};
 
@@ -93,12 +90,6 @@ protected:
             break;
         case WM_WINDOWPOSCHANGED:
             RememberHostPlace();
-            break;
-        case WM_NCLBUTTONDBLCLK:
-            // Docked, the bar leaves the host, which goes with it: nothing of it is touched after.
-            if (wParam == HTCAPTION && DockBarOnDoubleClick()) {
-                return 0;
-            }
             break;
         default:
             break;

@@ -189,6 +189,11 @@ void SECDockableFrame::UpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU
         return;
     }
     HWND client = mdi->m_hWndMDIClient;
+    if (!hMenuAlt && bActivate) {
+        if (CDocument* doc = GetActiveDocument()) {
+            hMenuAlt = doc->GetDefaultMenu();
+        }
+    }
     if (!hMenuAlt && mdi->IsMenuBarMode()) {
         // The menus show on the bar: the main window keeps no menu of its own, only the bar's window popup.
         if (::GetMenu(mdi->m_hWnd)) {

@@ -158,7 +158,7 @@ BOOL ApplyLoadedLayout(CFrameWnd* pFrame, SECDockState& state, BOOL bLoaded) {
     } else if (auto* mdi = dynamic_cast<SECMDIFrameWnd*>(pFrame)) {
         mdi->ApplyDockState(state);
     } else {
-        state.Apply(pFrame);
+        state.ApplyToFrame(pFrame);
     }
     return TRUE;
 }
@@ -187,7 +187,7 @@ BOOL SECLoadFrameBarLayout(CFrameWnd* pFrame, CArchive& ar) {
 void SECSaveFrameBarLayout(CFrameWnd* pFrame, CArchive& ar) {
     SECDockState state;
     PrepareState(pFrame, state);
-    state.Collect(pFrame);
+    state.CollectFromFrame(pFrame);
     state.Normalize();
     state.Serialize(ar);
 }
@@ -202,7 +202,7 @@ BOOL SECLoadFrameBarLayout(CFrameWnd* pFrame, SECPersistentTreeNode* pParent) {
 BOOL SECSaveFrameBarLayout(CFrameWnd* pFrame, SECPersistentTreeNode* pParent) {
     SECDockState state;
     PrepareState(pFrame, state);
-    state.Collect(pFrame);
+    state.CollectFromFrame(pFrame);
     state.Normalize();
     return state.SaveToTree(pParent);
 }
@@ -210,7 +210,7 @@ BOOL SECSaveFrameBarLayout(CFrameWnd* pFrame, SECPersistentTreeNode* pParent) {
 void SECSaveFrameBarLayout(CFrameWnd* pFrame, LPCTSTR lpszProfileName) {
     SECDockState state;
     PrepareState(pFrame, state);
-    state.Collect(pFrame);
+    state.CollectFromFrame(pFrame);
     state.Normalize();
     state.SaveState(lpszProfileName);
 }

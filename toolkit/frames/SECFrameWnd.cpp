@@ -89,11 +89,11 @@ void SECFrameWnd::SaveBarLayout(LPCTSTR lpszProfileName) {
 }
 
 void SECFrameWnd::ApplyDockState(SECDockState& state) {
-    state.Apply(this);
+    state.ApplyToFrame(this);
 }
 
 void SECFrameWnd::CollectDockState(SECDockState& state) {
-    state.Collect(this);
+    state.CollectFromFrame(this);
 }
 
 BOOL SECFrameWnd::EnableGradientCaption(BOOL bEnable, BOOL bRedraw) {

@@ -169,12 +169,11 @@ CPoint SECMDIFrameWnd::NextMDIFloatPosition() {
     return point;
 }
 
-CPoint SECMDIFrameWnd::ClampMDIFloatPosition(CPoint point, CSize size) const {
+CPoint SECMDIFrameWnd::ClampMDIFloatPosition(CPoint point) const {
     CRect client;
     ::GetClientRect(m_hWndMDIClient, &client);
-    point.x = std::clamp<LONG>(point.x, 0, std::max<LONG>(0, client.Width() - size.cx));
-    point.y = std::clamp<LONG>(point.y, 0,
-                               std::max<LONG>(0, client.Height() - std::max<LONG>(size.cy, kMDIFloatStart)));
+    point.x = std::clamp<LONG>(point.x, 0, std::max<LONG>(0, client.Width() - kMDIFloatStart));
+    point.y = std::clamp<LONG>(point.y, 0, std::max<LONG>(0, client.Height() - kMDIFloatStart));
     return point;
 }
 
@@ -186,8 +185,7 @@ CMDIChildWnd* SECMDIFrameWnd::CreateMDIFloatHost(DWORD, CControlBar*) {
     if (!host) {
         AfxThrowMemoryException();
     }
-    // A bar's host holds no view to move between window modes: its caption offers none (a double-click on
-    // it docks the bar).
+    // A bar's host holds no view to move between window modes: its caption offers none.
     if (auto* child = dynamic_cast<SECMDIChildWnd*>(host)) {
         child->ConfigureCaptionButtons(SECDefaultCaptionConfig() | SEC_CAPTION_CFG_NO_MODE_BUTTON |
                                        SEC_CAPTION_CFG_NO_DBLCLK | SEC_CAPTION_CFG_NO_CONTEXT_MENU);
@@ -215,12 +213,10 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
         point = CPoint(x, y);
         ::ScreenToClient(m_hWndMDIClient, &point);
     }
-    // A place given (a floating frame's, perhaps outside the main window) keeps the host within the client as
-    // far as it fits, in sight; the cascade's places are within reach as they are.
-    auto placeHost = [this, &point, bCascade](CWnd* host) {
-        CRect window;
-        host->GetWindowRect(&window);
-        point = ClampMDIFloatPosition(point, bCascade ? CSize(0, 0) : window.Size());
+    // A place given (a floating frame's, perhaps outside the main window) keeps the host's top-left corner in
+    // the client.
+    auto placeHost = [this, &point](CWnd* host) {
+        point = ClampMDIFloatPosition(point);
         host->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
 
@@ -261,8 +257,9 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
         sec->OnAfterMDIFloat();
     }
     RecalcLayout();
-    // Made last, the host lies below the documents: newly floated, it comes to the top, active, as a bar
-    // floated out on the desktop would (a hidden bar's host stays back until the bar shows).
+    // Made last, the host lies below the documents: shown without activation, the bar just floated would stay
+    // hidden behind them. It comes to the top, active, as a bar floated out on the desktop would (a hidden
+    // bar's host stays back until the bar shows).
     if (pBar->GetStyle() & WS_VISIBLE) {
         MDIActivate(host);
     }
@@ -339,11 +336,11 @@ void SECMDIFrameWnd::SaveBarLayout(LPCTSTR lpszProfileName) {
 }
 
 void SECMDIFrameWnd::ApplyDockState(SECDockState& state) {
-    state.Apply(this);
+    state.ApplyToFrame(this);
 }
 
 void SECMDIFrameWnd::CollectDockState(SECDockState& state) {
-    state.Collect(this);
+    state.CollectFromFrame(this);
 }
 
 // ---- The host of a bar floating inside the main window

@@ -55,9 +55,10 @@ public:
     // coordinates, starting at (30, 30) and stepping by (20, 23), back to 30 in a direction that passes the
     // client's extent less 30.
     CPoint NextMDIFloatPosition();
-    // Clamps an MDI client position so that a host of `size` stays in sight: x within the client's width less
-    // the host's, y within its height less the host's (less 30 at least), and neither below 0.
-    CPoint ClampMDIFloatPosition(CPoint point, CSize size = CSize(0, 0)) const;
+    // Clamps an MDI client position for a host: y within the client's height less 30, so that the caption's
+    // first 30 rows stay in sight, and x likewise within its width less 30 (at the full width the host would
+    // lie wholly out of sight, beyond the client's right edge); neither below 0.
+    CPoint ClampMDIFloatPosition(CPoint point) const;
     // The next of the default dock places handed out to new bars: bottom, left and right in turn, each
     // starting a new row at first.
     virtual void GetNextDockPosition(UINT& nDockBarID, SECDockPos& pos, float& fProportion, int& nSize);

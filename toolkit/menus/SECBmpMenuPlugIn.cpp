@@ -309,13 +309,15 @@ HBITMAP SECBmpMenuPlugIn::CheckMarkBitmap() {
             return loaded;
         }
     }
+    // The system's menu check mark, drawn black on white, then in the button colours.
     const BOOL made = MakeGlyph(m_bmCheck, [](CDC& dc) {
-        const COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
-        for (int i = 0; i < 3; ++i) {
-            dc.FillSolidRect(4 + i, 6 + i, 1, 3, ink);
-        }
-        for (int i = 0; i < 5; ++i) {
-            dc.FillSolidRect(7 + i, 7 - i, 1, 3, ink);
+        RECT box{0, 0, 16, 15};
+        ::DrawFrameControl(dc.m_hDC, &box, DFC_MENU, DFCS_MENUCHECK);
+        for (int y = 0; y < box.bottom; ++y) {
+            for (int x = 0; x < box.right; ++x) {
+                const bool ink = ::GetPixel(dc.m_hDC, x, y) == RGB(0, 0, 0);
+                ::SetPixel(dc.m_hDC, x, y, ::GetSysColor(ink ? COLOR_BTNTEXT : COLOR_BTNFACE));
+            }
         }
     });
     return made ? static_cast<HBITMAP>(m_bmCheck.m_hObject) : nullptr;

@@ -68,8 +68,8 @@ protected:
     // The converted item's record, or null for an item that is not ours.
     SECBmpMenuItemInfo* OwnRecord(HMENU hMenu, UINT nID, ULONG_PTR itemData) const;
     // A checked item's mark when it has no check bitmap of its own: with own glyphs the toolkit's check mark
-    // (resource 20525, its greys in the system colours), else one drawn in the system colours (the platform
-    // keeps no bitmap of its menus' mark); a radio item's the radio dot.
+    // (resource 20525, its greys in the system colours), else the system's menu check mark in the button
+    // colours; a radio item's the radio dot.
     HBITMAP CheckMarkBitmap();
     HBITMAP RadioDotBitmap();
     void RestorePlainItems();

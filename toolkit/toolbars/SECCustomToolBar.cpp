@@ -13,7 +13,6 @@
 #include "platform/framework/CFrameWnd.h"
 
 #include <algorithm>
-#include <optional>
 
 IMPLEMENT_DYNCREATE(SECCustomToolBar, SECControlBar)
 
@@ -115,8 +114,8 @@ BOOL SECCustomToolBar::CreateToolBarEx(DWORD dwExStyle, CWnd* pParentWnd, DWORD 
 
 BOOL SECCustomToolBar::CreateEx(LPCTSTR, LPCTSTR lpszWindowName, UINT nID, DWORD dwStyle, DWORD dwExStyle,
                                 const RECT&, CWnd* pParentWnd, CCreateContext*) {
-    CreateToolBarEx(dwExStyle, pParentWnd, dwStyle | CBRS_HIDE_INPLACE, nID, lpszWindowName);
-    return TRUE;
+    // The real result: a layout that makes a toolbar by name must not take one without a window as made.
+    return CreateToolBarEx(dwExStyle, pParentWnd, dwStyle | CBRS_HIDE_INPLACE, nID, lpszWindowName);
 }
 
 int SECCustomToolBar::OnCreate(LPCREATESTRUCT lpcs) {
@@ -542,52 +541,6 @@ void SECCustomToolBar::DoPaint(CDC* pDC) {
         }
     }
     ctx.Release();
-    DrawRowSeparators(pDC);
-}
-
-void SECCustomToolBar::DrawRowSeparators(CDC* pDC) {
-    if (!IsFlat()) {
-        return;
-    }
-    auto shown = [](const SECStdBtn* b) { return !(b->m_nStyle & SEC_TBBS_HIDDEN); };
-    // Across the rows' buttons (a separator that ends a row stands outside them).
-    std::optional<int> xLeft;
-    int xRight = 0;
-    for (const SECStdBtn* b : m_btns) {
-        if (shown(b) && !(IsSeparator(b) && (b->m_nStyle & SEC_TBBS_WRAPPED))) {
-            xLeft = std::min(xLeft.value_or(b->m_x), b->m_x);
-            xRight = std::max(xRight, b->m_x + b->m_cx);
-        }
-    }
-    if (!xLeft) {
-        return;
-    }
-    const int nGap = m_nSepWidth * 2 / 3;
-    const ToolkitMetrics& m = SECGetToolkitMetrics();
-    for (size_t i = 0; i + 1 < m_btns.size(); ++i) {
-        const SECStdBtn* pSep = m_btns[i];
-        if (!IsSeparator(pSep) || !(pSep->m_nStyle & SEC_TBBS_WRAPPED) || !shown(pSep)) {
-            continue;
-        }
-        // The gap ends at the next row's top, where its tallest buttons stand (the rest may be centred).
-        std::optional<int> yNext;
-        for (size_t k = i + 1; k < m_btns.size(); ++k) {
-            const SECStdBtn* b = m_btns[k];
-            if (!shown(b)) {
-                continue;
-            }
-            yNext = std::min(yNext.value_or(b->m_y), b->m_y);
-            if (b->m_nStyle & SEC_TBBS_WRAPPED) {
-                break;
-            }
-        }
-        if (!yNext) {
-            continue;
-        }
-        const int y = *yNext - nGap + (nGap - 2) / 2;
-        pDC->FillSolidRect(*xLeft, y, xRight - *xLeft, 1, m.clrBtnShadow);
-        pDC->FillSolidRect(*xLeft, y + 1, xRight - *xLeft, 1, m.clrBtnHilite);
-    }
 }
 
 void SECCustomToolBar::DrawBorders(CDC* pDC, CRect& rect) {

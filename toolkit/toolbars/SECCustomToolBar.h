@@ -158,9 +158,6 @@ public:
     void DelayShow(BOOL bShow) override;
     void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
     void DoPaint(CDC* pDC) override;
-    // A separator that ends a wrapped row is the gap below that row: a line across the bar there, as a
-    // separator within a row is a line down it.
-    void DrawRowSeparators(CDC* pDC);
     void DrawBorders(CDC* pDC, CRect& rect) override;
     void AddGripperSpace(CRect& rect, BOOL bHorz) const override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;

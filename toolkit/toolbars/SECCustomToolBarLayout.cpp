@@ -398,6 +398,11 @@ CSize SECCustomToolBar::CalcLayout(int nLength, DWORD dwMode) {
                 }
                 m_sizeVert = size;
                 m_szVertDock = size;
+                // The remembered docked size of a fixed-size bar laid out by a width (its layouts come from
+                // the caches above, this one is kept with the bar's layout).
+                if ((m_dwExStyle & CBRS_EX_FIXEDSIZE) && !(dwMode & LM_LENGTHY)) {
+                    m_szVertDock.cx = 2 * size.cy;
+                }
                 m_bDirtyVert = FALSE;
             } else {
                 m_sizeFloat = size;

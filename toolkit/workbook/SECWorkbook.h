@@ -94,7 +94,8 @@ protected:
     CRect AreaLeftByBars();
     // The sheets before this one that are hidden (they take no tab).
     int HiddenBefore(const SECWorksheet* pSheet) const;
-    // The client's active sheet, also while a docked pane holds the active caption: its tab stays raised.
+    // The client's active sheet, also while a docked pane holds the active caption: its tab stays raised (with
+    // no tab raised the strip would say that no sheet is shown while the client shows one).
     SECWorksheet* ActiveSheet();
     void DeleteTabTools();
     void CreateTabToolTip();
