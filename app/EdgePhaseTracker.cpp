@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,35 +51,32 @@ std::int64_t EdgePhaseTracker::Span(std::int64_t seconds) const {
     return seconds * (kSecondNs + m_rateNs);
 }
 
-std::optional<std::int64_t> EdgePhaseTracker::RateSample(std::int64_t edgeNs) const {
-    // The spacing per second from an edge to this one, when they lie whole seconds apart.
-    const auto perSecond = [&](const Edge& from) -> std::optional<std::int64_t> {
+bool EdgePhaseTracker::RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const {
+    // The spacing per second from an edge to this one, when they lie whole seconds apart and it is a
+    // measure of an oscillator at all.
+    const auto perSecond = [&](const Edge& from, std::int64_t& rate) {
         const std::int64_t span = edgeNs - from.ns;
         const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
-        if (whole < 1) {
-            return std::nullopt;
-        }
-        const std::int64_t rate = (span - whole * kSecondNs) / whole;
-        if (rate < -kLargestRate || rate > kLargestRate) {
-            return std::nullopt;
-        }
-        return rate;
+        rate = whole >= 1 ? (span - whole * kSecondNs) / whole : 0;
+        return whole >= 1 && rate >= -kLargestRate && rate <= kLargestRate;
     };
     const auto oldest = std::find_if(m_edges.begin(), m_edges.end(),
                                      [&](const Edge& e) { return e.ownStamp && InWindow(e, edgeNs); });
     const auto last = std::find_if(m_edges.rbegin(), m_edges.rend(), [](const Edge& e) { return e.ownStamp; });
     if (oldest == m_edges.end() || last == m_edges.rend()) {
-        return std::nullopt;
+        return false;
     }
     // Across the window, checked against the interval from the last edge: an oscillator off moves both
     // alike, where a stamp that came late and the ones after it (a link's delay that changed) move only the
     // one that spans them.
-    const std::optional<std::int64_t> across = perSecond(*oldest);
-    const std::optional<std::int64_t> recent = perSecond(*last);
-    if (!across || !recent || *across - *recent > kToleranceNs || *recent - *across > kToleranceNs) {
-        return std::nullopt;
+    std::int64_t across = 0;
+    std::int64_t recent = 0;
+    if (!perSecond(*oldest, across) || !perSecond(*last, recent) || across - recent > kToleranceNs ||
+        recent - across > kToleranceNs) {
+        return false;
     }
-    return across;
+    perSecondNs = across;
+    return true;
 }
 
 void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
@@ -154,8 +150,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         m_edges.pop_front();
     }
 
-    const std::optional<std::int64_t> rateSample =
-        stampShared ? std::nullopt : RateSample(edgeNs);
+    std::int64_t rateSample = 0;
+    const bool rateMeasured = !stampShared && RateSample(edgeNs, rateSample);
 
     // An early edge that the edge after it keeps step with was the pulse's: it counts from now on. Only the
     // edge right after it can tell: spikes at the same moment of every few seconds keep step with each
@@ -225,9 +221,9 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     // yet (an oscillator far off makes every edge late until it is) or the edges have been late so long that
     // the spacing itself may be what is wrong.
     m_lateRun = verdict == EdgeVerdict::Late ? m_lateRun + 1 : 0;
-    if (rateSample && (verdict != EdgeVerdict::Late || m_rateSamples.size() < kRateSamplesToUse ||
+    if (rateMeasured && (verdict != EdgeVerdict::Late || m_rateSamples.size() < kRateSamplesToUse ||
                        m_lateRun >= kLateRunMeasured)) {
-        AddRateSample(*rateSample);
+        AddRateSample(rateSample);
     }
     if (inStep) {
         // A phase that moved since the last edge in step (late edges refused until the ones they were late

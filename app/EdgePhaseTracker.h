@@ -25,7 +25,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <optional>
 
 // What an edge is found to be; only an edge in step may set the clock.
 enum class EdgeVerdict {
@@ -139,8 +138,9 @@ private:
     // The spacing of `seconds` pulses on the monotonic clock.
     std::int64_t Span(std::int64_t seconds) const;
     // The interval to this edge, with a stamp of its own, from the earliest edge of the window with one too
-    // (the longer the interval, the less a stamp's jitter moves it), per second; none when it is no measure.
-    std::optional<std::int64_t> RateSample(std::int64_t edgeNs) const;
+    // (the longer the interval, the less a stamp's jitter moves it), per second; false when it is no
+    // measure.
+    bool RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const;
     void AddRateSample(std::int64_t perSecond);
 
     std::deque<Edge> m_edges;
