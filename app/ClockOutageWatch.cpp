@@ -361,7 +361,8 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
         }
         return;
     }
-    if (++m_refusedEdges < kRefusedEdgesToSay || m_edgeRefusalSaid != EdgeVerdict::InStep) {
+    const int toSay = verdict == EdgeVerdict::Measuring ? kMeasuringEdgesToSay : kRefusedEdgesToSay;
+    if (++m_refusedEdges < toSay || m_edgeRefusalSaid != EdgeVerdict::InStep) {
         return;
     }
     m_edgeRefusalSaid = verdict;
@@ -378,6 +379,11 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
                     u"clock is not set from them until they keep step with each other: the pulse moved, or "
                     u"the line has spikes",
                     LineName(m_line), -deviationUs);
+        break;
+    case EdgeVerdict::Measuring:
+        text.Format(u"WARNING: the 1PPS edges on %s keep no steady phase while the PC oscillator's rate "
+                    u"against the receiver's is measured - the clock is not set until they do",
+                    LineName(m_line));
         break;
     case EdgeVerdict::UpperBoundOnly:
         text.Format(u"WARNING: the 1PPS edges on %s are read only together with the receiver's data behind "

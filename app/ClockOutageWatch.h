@@ -102,6 +102,9 @@ public:
     // program can tell from a moved pulse) is said with the size of the move.
     void EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs);
     static constexpr int kRefusedEdgesToSay = 3;
+    // Edges in a row refused while the pulses' spacing is measured before that is said: an oscillator
+    // 500 ppm off takes some seconds to measure.
+    static constexpr int kMeasuringEdgesToSay = 10;
     // A set the largest correction refused (the PC clock `offsetMs` off, the limit `limitSec`): said once
     // until a set runs.
     void ClockSetBeyondLimit(LONGLONG offsetMs, LONGLONG limitSec);

@@ -216,6 +216,10 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         verdict = EdgeVerdict::Early;
         m_deviationNs = edgeNs - phase;
     }
+    if ((verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early || verdict == EdgeVerdict::NoPhase) &&
+        m_rateSamples.size() < kRateSamplesToUse && !afterReset) {
+        verdict = EdgeVerdict::Measuring;
+    }
     const bool inStep = verdict == EdgeVerdict::InStep;
     // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured
     // yet (an oscillator far off makes every edge late until it is) or the edges have been late so long that

@@ -44,6 +44,9 @@ enum class EdgeVerdict {
     Early,
     // The receiver's second does not follow on from its recent ones.
     LabelDisagrees,
+    // Out of step while the pulses' spacing is not yet measured (the first seconds after a start): an
+    // oscillator far off keeps every edge out of step until it is.
+    Measuring,
 };
 
 class EdgePhaseTracker {

@@ -485,6 +485,8 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
                                   "between the receiver and the port scatters them by more than 400 us"},
         {EdgeVerdict::Scattered, 0, "WARNING: the 1PPS edges on DCD do not keep step with each other"},
         {EdgeVerdict::LabelDisagrees, 0, "WARNING: the receiver's time on \\\\.\\COM1 does not follow on"},
+        {EdgeVerdict::Measuring, 0, "WARNING: the 1PPS edges on DCD keep no steady phase while the PC "
+                                    "oscillator's rate against the receiver's is measured"},
         {EdgeVerdict::UpperBoundOnly, 0, "WARNING: the 1PPS edges on DCD are read only together with the "
                                          "receiver's data behind them"},
     };
@@ -497,8 +499,17 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
             w.watch.EdgeJudged(EdgeVerdict::InStep, 0);
         }
         EXPECT_TRUE(w.Take().empty());
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 2; ++i) {
             w.watch.EdgeJudged(c.verdict, c.deviationNs);
+        }
+        // Edges refused while the spacing is measured are said only after ten: an oscillator far off takes
+        // some seconds to measure.
+        EXPECT_EQ(w.Take().empty(), true);
+        for (int i = 2; i < 10; ++i) {
+            w.watch.EdgeJudged(c.verdict, c.deviationNs);
+            if (i == 2) {
+                EXPECT_EQ(w.said.empty(), c.verdict == EdgeVerdict::Measuring) << i;
+            }
         }
         std::vector<std::string> said = w.Take();
         ASSERT_EQ(said.size(), 1u);

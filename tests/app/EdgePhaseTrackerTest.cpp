@@ -283,14 +283,19 @@ TEST(EdgePhaseTracker, SaysWhyAnEdgeIsRefused) {
         std::int64_t deviationUs; // LastDeviationNs in microseconds, roughly (within 60 us)
     };
     const Step steps[] = {
-        {"the first", 0, 1000, 0, EdgeVerdict::NoPhase, 0},
+        {"the first", 0, 1000, 0, EdgeVerdict::Measuring, 0},
         {"in step", 1, 1001, 0, EdgeVerdict::InStep, 0},
-        {"in step", 2, 1002, 0, EdgeVerdict::InStep, 0},
-        {"3 ms late", 3, 1003, 3 * kMs, EdgeVerdict::Late, 3000},
-        {"a glitch of the label", 4, 1005, 0, EdgeVerdict::LabelDisagrees, 0},
-        {"2 ms early", 5, 1005, -2 * kMs, EdgeVerdict::Early, -2000},
-        {"2 ms early again: the pulse moved", 6, 1006, -2 * kMs, EdgeVerdict::InStep, -2000},
-        {"in step with the moved pulse", 7, 1007, -2 * kMs, EdgeVerdict::InStep, 0},
+        {"3 ms late before the spacing is measured", 2, 1002, 3 * kMs, EdgeVerdict::Measuring, 3000},
+        {"in step", 3, 1003, 0, EdgeVerdict::InStep, 0},
+        {"in step", 4, 1004, 0, EdgeVerdict::InStep, 0},
+        {"in step", 5, 1005, 0, EdgeVerdict::InStep, 0},
+        {"in step", 6, 1006, 0, EdgeVerdict::InStep, 0},
+        {"in step", 7, 1007, 0, EdgeVerdict::InStep, 0},
+        {"3 ms late", 8, 1008, 3 * kMs, EdgeVerdict::Late, 3000},
+        {"a glitch of the label", 9, 1010, 0, EdgeVerdict::LabelDisagrees, 0},
+        {"2 ms early", 10, 1010, -2 * kMs, EdgeVerdict::Early, -2000},
+        {"2 ms early again: the pulse moved", 11, 1011, -2 * kMs, EdgeVerdict::InStep, -2000},
+        {"in step with the moved pulse", 12, 1012, -2 * kMs, EdgeVerdict::InStep, 0},
     };
     EdgePhaseTracker tracker;
     for (const Step& s : steps) {
@@ -358,7 +363,7 @@ TEST(EdgePhaseTracker, ALinkThatScattersThePulseSetsNothing) {
         const bool late = i % 4 == 3;
         const EdgeVerdict verdict = steady.Judge(i * kSecond + (late ? 2 * kMs : 0), 1000 + i, false);
         EXPECT_NE(verdict, EdgeVerdict::Scattered) << i;
-        if (i > 1) {
+        if (i > 8) {
             EXPECT_EQ(verdict, late ? EdgeVerdict::Late : EdgeVerdict::InStep) << i;
         }
     }
