@@ -467,7 +467,15 @@ public:
             }
             out.errorsUs.push_back(error);
             out.largestErrorUs = std::max<std::int64_t>(out.largestErrorUs, std::llabs(error));
-            out.beyondTolerance += std::llabs(error) > kToleranceUs ? 1 : 0;
+            if (std::llabs(error) > kToleranceUs) {
+                // Which sets, for whoever looks into it: the set's real time and how far off it was.
+                ++out.beyondTolerance;
+                if (out.beyondTolerance <= 3) {
+                    out.notes += "set at " + std::to_string(set.realMicrosOfDay) + " us of the day off by " +
+                                 std::to_string(error) + " us (its pulse " + std::to_string(pulse.late) +
+                                 " us late, the proxy's delay " + std::to_string(proxyDelayUs) + " us); ";
+                }
+            }
             if (previousUs >= 0) {
                 const auto within = [&](std::int64_t at) {
                     return at > previousUs && at <= set.realMicrosOfDay;
