@@ -1396,6 +1396,21 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                      }});
     cases.push_back({"reopen-late-pulses", "the first three pulses after a reopen passed on 3 ms late",
                      ReopenLatePulsesCase});
+    cases.push_back({"nmea-zda-only", "a generic NMEA receiver that sends ZDA alone (no GGA): its lock unknown",
+                     [](Rig& rig, Outcome&, std::string& skip) {
+                         const std::string address = rig.StartReceiver(
+                             {.mode = "Generic NMEA", .rateIndex = 3},
+                             ReceiverArgs({"--protocol", "nmea", "--rate", "4800", "--zda-only"}, {}), skip);
+                         if (address.empty()) {
+                             return Expectation{};
+                         }
+                         rig.StartProgram(address);
+                         rig.WaitForSaying("tells whether it is in lock", 40s);
+                         std::this_thread::sleep_for(5s);
+                         return Expectation{.minSets = 0,
+                                            .mustSay = {"sends no message that tells whether it is in lock"},
+                                            .mustNotSay = {"satellites tracked"}};
+                     }});
     cases.push_back({"paused-20s-clock-behind",
                      "the machine paused 20 s, its clock 20 s behind when it runs again", PausedMachineCase});
 }

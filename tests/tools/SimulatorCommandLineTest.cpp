@@ -19,7 +19,7 @@ TEST(SimulatorCommandLine, OptionsOfEveryGroupLandInTheConfig) {
         {"--protocol",  "oncore",   "--mode",   "loran",     "--parity",       "odd",   "--replay",
          "capture.log", "--format", "text",     "--rfc2217", "127.0.0.1:2217", "--pps", "cts",
          "--pulse",     "inverted", "--silent", "10:3",      "--capture",      "5",     "-q",
-         "--pc-rate",   "-100"},
+         "--pc-rate",   "-100",     "--zda-only"},
         config, error))
         << error;
     EXPECT_EQ(config.engine.line.parity, receiversim::Parity::Odd);
@@ -32,6 +32,7 @@ TEST(SimulatorCommandLine, OptionsOfEveryGroupLandInTheConfig) {
     EXPECT_EQ(config.session.loop.silentFor, 3);
     EXPECT_EQ(config.captureSeconds, 5);
     EXPECT_EQ(config.engine.pcFastPerSecond, std::chrono::microseconds(-100));
+    EXPECT_TRUE(config.engine.nmeaZdaOnly);
     EXPECT_TRUE(config.quiet);
     EXPECT_EQ(config.oncore.protocol, receiversim::OncoreProtocol::Loran);
 

@@ -144,6 +144,8 @@ Parsed ParseReceiverOption(OptionReader& option, SimulatorConfig& config, std::s
         }
         config.engine.messageDelay = std::chrono::milliseconds(n);
         config.delayGiven = true;
+    } else if (arg == "--zda-only") {
+        config.engine.nmeaZdaOnly = true;
     } else if (arg == "--pc-rate") {
         long ppm = 0;
         if (!option.Integer(-1000, 1000, ppm)) {
@@ -415,6 +417,7 @@ Receiver:
   --offset SECONDS            reported GPS time minus the real clock, e.g. 0.250 or -2
   --delay MS                  the second's messages leave this long after the 1PPS edge (default 150; a
                               replay's right behind it unless given)
+  --zda-only                  the generic NMEA receiver sends ZDA alone (no GGA, GSA, GSV or RMC)
   --pc-rate PPM               the PC's oscillator PPM parts per million fast against the receiver's
                               (negative: slow): each pulse comes a second and PPM microseconds after the one
                               before on the PC's clock, its time falling behind the clock's by as much

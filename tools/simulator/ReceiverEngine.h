@@ -29,6 +29,8 @@ struct EngineOptions {
     // time falls behind the clock's by as much at every edge, so each pulse comes a second and this much
     // after the one before on the clock.
     std::chrono::nanoseconds pcFastPerSecond{0};
+    // A generic NMEA receiver sends ZDA alone: its time, and nothing that tells its satellites or its fix.
+    bool nmeaZdaOnly = false;
     // When the second's messages leave after the 1PPS edge.
     std::chrono::milliseconds messageDelay{150};
     double latitude = 47.376900;    // degrees, north positive
