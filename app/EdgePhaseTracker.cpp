@@ -216,8 +216,10 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         verdict = EdgeVerdict::Early;
         m_deviationNs = edgeNs - phase;
     }
+    // Only an edge with its own stamp is out of step for want of the spacing: one read with later bytes is
+    // late for its own reason (the program held up at each edge).
     if ((verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early || verdict == EdgeVerdict::NoPhase) &&
-        m_rateSamples.size() < kRateSamplesToUse && !afterReset) {
+        m_rateSamples.size() < kRateSamplesToUse && !afterReset && !stampShared) {
         verdict = EdgeVerdict::Measuring;
     }
     const bool inStep = verdict == EdgeVerdict::InStep;

@@ -368,3 +368,14 @@ TEST(EdgePhaseTracker, ALinkThatScattersThePulseSetsNothing) {
         }
     }
 }
+
+// Stamps read with the data behind them while the spacing is not yet measured (the program held up at each
+// edge from its start) are late for that reason, not for want of the spacing.
+TEST(EdgePhaseTracker, AStalledStartIsNoWantOfTheSpacing) {
+    EdgePhaseTracker tracker;
+    tracker.Judge(0, 1000, false);
+    tracker.Judge(kSecond, 1001, false);
+    for (std::int64_t i = 2; i < 12; ++i) {
+        EXPECT_EQ(tracker.Judge(i * kSecond + 270 * kMs, 1000 + i, true), EdgeVerdict::Late) << i;
+    }
+}
