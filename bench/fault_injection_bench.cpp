@@ -640,6 +640,21 @@ Expectation SteadyCase(Rig& rig, Outcome&, std::string& skip) {
     return {.minSets = g_smoke ? 3u : 15u, .maxGapS = 2.5};
 }
 
+// The program's sets until there are `sets`, then the receiver's server at `address` killed and started
+// again on its port, and as many sets again (each within `limit`): the sets before the reopen, noted.
+std::size_t SetsAcrossAReopen(Rig& rig, const std::string& address, std::size_t sets, std::chrono::seconds limit,
+                              Outcome& extra) {
+    rig.WaitForSets(sets, limit);
+    const std::size_t before = rig.Sets().size();
+    rig.LastSimulator().Kill();
+    std::this_thread::sleep_for(1s);
+    rig.StartSimulator(OncoreReceiver(), PortOf(address));
+    rig.WaitForSets(before + sets, limit);
+    extra.notes += std::to_string(before) + " sets before the reopen, " +
+                   std::to_string(rig.Sets().size() - before) + " after; ";
+    return before;
+}
+
 // The program's two cores loaded by two hogs at the start and when its receiver's server comes back.
 Expectation StartReopenCase(Rig& rig, Outcome& extra, std::string& skip) {
     const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
@@ -652,14 +667,7 @@ Expectation StartReopenCase(Rig& rig, Outcome& extra, std::string& skip) {
     }
     const CpuHogs hogs(cpus);
     rig.StartProgram(address, cpus);
-    rig.WaitForSets(4, 90s);
-    const std::size_t beforeReopen = rig.Sets().size();
-    rig.LastSimulator().Kill();
-    std::this_thread::sleep_for(1s);
-    rig.StartSimulator(OncoreReceiver(), PortOf(address));
-    rig.WaitForSets(beforeReopen + 4, 90s);
-    extra.notes += std::to_string(beforeReopen) + " sets before the reopen, " +
-                   std::to_string(rig.Sets().size() - beforeReopen) + " after; ";
+    const std::size_t beforeReopen = SetsAcrossAReopen(rig, address, 4, 90s, extra);
     return {.minSets = beforeReopen + 3};
 }
 
@@ -1332,15 +1340,8 @@ Expectation ReopenLatePulsesCase(Rig& rig, Outcome& extra, std::string& skip) {
         return {};
     }
     rig.StartProgram(proxied);
-    rig.WaitForSets(8, 60s);
-    const std::size_t before = rig.Sets().size();
-    rig.LastSimulator().Kill();
-    std::this_thread::sleep_for(1s);
-    rig.StartSimulator(OncoreReceiver(), PortOf(address));
-    rig.WaitForSets(before + 8, 60s);
+    const std::size_t before = SetsAcrossAReopen(rig, address, 8, 60s, extra);
     std::this_thread::sleep_for(5s);
-    extra.notes += std::to_string(before) + " sets before the reopen, " +
-                   std::to_string(rig.Sets().size() - before) + " after; ";
     return {.minSets = before + 8};
 }
 
