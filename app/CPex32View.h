@@ -387,6 +387,13 @@ public:
         m_outageWatch.ClockSetRefused(why, tries, givingUp);
     }
     void ClockSetRan() override { m_outageWatch.ClockSetRan(); }
+    void EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs) override {
+        m_outageWatch.EdgeJudged(verdict, deviationNs);
+    }
+    void ClockSetBeyondLimit(LONGLONG offsetMs, LONGLONG limitSec) override {
+        m_outageWatch.ClockSetBeyondLimit(offsetMs, limitSec);
+    }
+    void ClockCorrected(LONGLONG offsetMs) override { m_outageWatch.ClockCorrected(offsetMs); }
     float GetRxSeconds() const override { return m_rxSeconds; }
     LONG GetGpsUtcOffsetSec() const override { return m_gpsUtcOffsetSec; }
     const CGpsNav& GpsNav() const override;

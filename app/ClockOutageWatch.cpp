@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -211,9 +212,17 @@ void ClockOutageWatch::ReceiverLock(bool locked, int tracked, bool setsOutOfLock
     if (!m_outOfLockSaid && m_now() - m_outOfLockSinceMs >= kOutOfLockMs) {
         m_outOfLockSaid = true;
         CString text;
-        text.Format(u"WARNING: the receiver is out of lock (%d satellites tracked) - the clock is not set "
-                    u"until it is in lock again",
-                    tracked);
+        if (tracked < 0) {
+            // No message that tells the satellites (a receiver sending its time alone, as NMEA ZDA or RMC
+            // without GGA): its lock is unknown, which is no loss of lock.
+            text = u"WARNING: the receiver sends no message that tells whether it is in lock (no position or "
+                   u"satellite message) - the clock is not set until it does; have it send one (NMEA GGA), "
+                   u"or choose \"Override integrity check\" in Set PC Clock";
+        } else {
+            text.Format(u"WARNING: the receiver is out of lock (%d satellites tracked) - the clock is not set "
+                        u"until it is in lock again",
+                        tracked);
+        }
         m_say(text);
     }
 }
@@ -327,4 +336,93 @@ void ClockOutageWatch::ClockSetRan() {
         m_refusalSaid = false;
         m_say(u"the clock was set after all");
     }
+    if (m_beyondLimitSaid) {
+        m_beyondLimitSaid = false;
+        m_say(u"the clock is set from the receiver again");
+    }
+}
+
+void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs) {
+    const long long deviationUs = static_cast<long long>(deviationNs / 1000);
+    if (verdict == EdgeVerdict::InStep) {
+        m_refusedEdges = 0;
+        if (m_edgeRefusalSaid != EdgeVerdict::InStep) {
+            m_edgeRefusalSaid = EdgeVerdict::InStep;
+            m_say(CString(u"1PPS edges on ") + LineName(m_line) + u" in step again - the clock is set from them");
+        }
+        if (deviationNs != 0) {
+            CString text;
+            text.Format(u"WARNING: the 1PPS pulse on %s keeps a new phase, %+lld us from the one before, and the "
+                        u"clock is set from it: a lasting change of the delay between the receiver and the "
+                        u"port (a server or a network between them) cannot be told from a moved pulse, and "
+                        u"moves every set by as much",
+                        LineName(m_line), deviationUs);
+            m_say(text);
+        }
+        return;
+    }
+    const int toSay = verdict == EdgeVerdict::Measuring ? kMeasuringEdgesToSay : kRefusedEdgesToSay;
+    if (++m_refusedEdges < toSay || m_edgeRefusalSaid != EdgeVerdict::InStep) {
+        return;
+    }
+    m_edgeRefusalSaid = verdict;
+    CString text;
+    switch (verdict) {
+    case EdgeVerdict::Late:
+        text.Format(u"WARNING: the 1PPS edges on %s come later than the pulse's phase (the last by %lld us; "
+                    u"%d us allowed) - the clock is not set from them until they keep step again; a loaded "
+                    u"machine, or a server or a network between the receiver and the port, holds them back",
+                    LineName(m_line), deviationUs, static_cast<int>(EdgePhaseTracker::kToleranceNs / 1000));
+        break;
+    case EdgeVerdict::Early:
+        text.Format(u"WARNING: the 1PPS edges on %s come before the pulse's phase (the last by %lld us) - the "
+                    u"clock is not set from them until they keep step with each other: the pulse moved, or "
+                    u"the line has spikes",
+                    LineName(m_line), -deviationUs);
+        break;
+    case EdgeVerdict::Measuring:
+        text.Format(u"WARNING: the 1PPS edges on %s keep no steady phase while the PC oscillator's rate "
+                    u"against the receiver's is measured - the clock is not set until they do",
+                    LineName(m_line));
+        break;
+    case EdgeVerdict::UpperBoundOnly:
+        text.Format(u"WARNING: the 1PPS edges on %s are read only together with the receiver's data behind "
+                    u"them, so when they rose is not known - the clock is not set from them until one is read "
+                    u"on its own; the program is held up at each edge (a loaded or stopped machine)",
+                    LineName(m_line));
+        break;
+    case EdgeVerdict::LabelDisagrees:
+        text = u"WARNING: the receiver's time on " + m_port +
+               u" does not follow on from its recent seconds - the clock is not set until it does";
+        break;
+    case EdgeVerdict::Scattered:
+    case EdgeVerdict::NoPhase:
+    case EdgeVerdict::InStep:
+        text.Format(u"WARNING: the 1PPS edges on %s do not keep step with each other: the link between the "
+                    u"receiver and the port scatters them by more than %d us - the clock is not set until "
+                    u"they do; a link's delay and its jitter move every set",
+                    LineName(m_line), static_cast<int>(EdgePhaseTracker::kToleranceNs / 1000));
+        break;
+    }
+    m_say(text);
+}
+
+void ClockOutageWatch::ClockSetBeyondLimit(LONGLONG offsetMs, LONGLONG limitSec) {
+    if (m_beyondLimitSaid) {
+        return;
+    }
+    m_beyondLimitSaid = true;
+    CString text;
+    text.Format(u"ERROR: the PC clock is %lld ms %s the receiver's time, more than the largest correction "
+                u"allowed (%lld s) - the clock is not set; set it by hand, or raise the limit in Set PC Clock",
+                static_cast<long long>(std::llabs(offsetMs)), offsetMs > 0 ? u"ahead of" : u"behind",
+                static_cast<long long>(limitSec));
+    m_say(text);
+}
+
+void ClockOutageWatch::ClockCorrected(LONGLONG offsetMs) {
+    CString text;
+    text.Format(u"the clock was %lld ms %s the receiver's time - set from the receiver",
+                static_cast<long long>(std::llabs(offsetMs)), offsetMs > 0 ? u"ahead of" : u"behind");
+    m_say(text);
 }

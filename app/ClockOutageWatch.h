@@ -8,9 +8,11 @@
 #pragma once
 
 #include "app/ClockStep.h"
+#include "app/EdgePhaseTracker.h"
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -94,6 +96,21 @@ public:
     // refusal ends what was said.
     void ClockSetRefused(const CString& why, int tries, bool givingUp);
     void ClockSetRan();
+    // An edge judged against the pulse's phase, and how far it lay off it (EdgePhaseTracker): a run of
+    // kRefusedEdgesToSay refused edges in a row is said once with its reason, and the first edge in step
+    // after it once. An edge in step whose phase moved (a lasting change of the pulse's delay, which no
+    // program can tell from a moved pulse) is said with the size of the move.
+    void EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs);
+    static constexpr int kRefusedEdgesToSay = 3;
+    // Edges in a row refused while the pulses' spacing is measured before that is said: an oscillator
+    // 500 ppm off takes some seconds to measure.
+    static constexpr int kMeasuringEdgesToSay = 10;
+    // A set the largest correction refused (the PC clock `offsetMs` off, the limit `limitSec`): said once
+    // until a set runs.
+    void ClockSetBeyondLimit(LONGLONG offsetMs, LONGLONG limitSec);
+    // A set that corrected the clock by more than any latency without a step from outside being found (the
+    // first set, a pause of the machine, or a step from outside while no set was recent): said each time.
+    void ClockCorrected(LONGLONG offsetMs);
 
     // A set-up of the receiver begins: nothing is expected of it until the set-up ends. Its last steps let
     // through the seconds that queued while it ran, whose edges it passed over.
@@ -142,4 +159,9 @@ private:
     bool m_fightSaid = false;
     // A refusal of the system's to set the clock was said.
     bool m_refusalSaid = false;
+    // Edges refused in a row, and the reason said for them (InStep: none said).
+    int m_refusedEdges = 0;
+    EdgeVerdict m_edgeRefusalSaid = EdgeVerdict::InStep;
+    // A set refused by the largest correction was said.
+    bool m_beyondLimitSaid = false;
 };

@@ -106,6 +106,7 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
 
     // Compared in milliseconds: a limit of 1 s refuses a step of 1.5 s.
     if (s.maxCorrectionSec > 0 && MaxCorrectionExceeded(out.pcOffsetMs, s.maxCorrectionSec)) {
+        out.beyondMaxCorrection = out.setClockNow != FALSE;
         out.setClockNow = FALSE;
     }
     if (in.tickHandled && !in.edgeInStep) {

@@ -96,6 +96,8 @@ struct ClockStepResult {
     BOOL setClockNow = FALSE;
     // Call SetSystemTime(systemTimeToSet) now.
     bool setClock = false;
+    // A set was due but the offset is beyond the largest correction: refused.
+    bool beyondMaxCorrection = false;
     SYSTEMTIME systemTimeToSet{};
     // The learned correction changed since it was last shown: show latencyText ("%1.1i").
     bool latencyChanged = false;

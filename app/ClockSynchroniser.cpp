@@ -14,6 +14,8 @@
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverState.h"
 
+#include <cstdlib>
+
 ClockSynchroniser::ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger)
     : m_host(host), m_logger(logger) {}
 
@@ -81,6 +83,11 @@ ClockSynchroniser::~ClockSynchroniser() {
 void ClockSynchroniser::ResetPairing() {
     m_edgePhase.Reset();
     m_lastEdgeOrResetNs = m_host.MonotonicNs();
+}
+
+void ClockSynchroniser::ForgetPhase() {
+    m_edgePhase.Forget();
+    ResetPairing();
 }
 
 ClockSynchroniser::ClockReading ClockSynchroniser::ReadClocks() {
@@ -188,7 +195,9 @@ void ClockSynchroniser::SyncPcClock() {
     if (edgeNs != 0) {
         m_lastEdgeOrResetNs = now.monotonicNs;
         // Judged whatever the reading: the edge is part of the phase all the same.
-        const bool inStep = m_edgePhase.Judge(edgeNs, rxTime.GetTime(), edge.stampShared);
+        const EdgeVerdict verdict = m_edgePhase.Judge(edgeNs, rxTime.GetTime(), edge.stampShared);
+        const bool inStep = verdict == EdgeVerdict::InStep;
+        m_host.EdgeJudged(verdict, m_edgePhase.LastDeviationNs());
         if (edge.lineLoad >= kOverloadedLinePerMille) {
             pairing = TickPairing::LineOverloaded;
         } else if (edge.inMessage) {
@@ -246,6 +255,9 @@ void ClockSynchroniser::SyncPcClock() {
             // Still the previous step's logging second.
             m_logger.WriteTextLogLine(GpsDataLogger::kNmeaFile, report.logRecord);
             m_host.ClockSetRan();
+            if (std::llabs(m_pcOffsetMs) > kLargestLatencyMs && out.outsideStepMs == 0) {
+                m_host.ClockCorrected(m_pcOffsetMs);
+            }
         } else {
             m_host.ClockSetRefused(systemErrorText, refusals, givingUp);
             if (givingUp) {
@@ -255,6 +267,9 @@ void ClockSynchroniser::SyncPcClock() {
         }
     }
     m_previousSetRan = setRan;
+    if (out.beyondMaxCorrection) {
+        m_host.ClockSetBeyondLimit(m_pcOffsetMs, m_settings.maxCorrectionSec);
+    }
     if (out.outsideStepMs != 0) {
         m_host.ClockSteppedOutside(out.outsideStepMs);
     }

@@ -77,6 +77,11 @@ public:
     virtual void ClockSteppedOutside(LONGLONG /*stepMs*/) {}
     virtual void ClockSetRefused(const CString& /*why*/, int /*tries*/, bool /*givingUp*/) {}
     virtual void ClockSetRan() {}
+    // Each edge judged against the pulse's phase, and how far it lay off (EdgePhaseTracker); a set refused
+    // by the largest correction; a set that corrected more than any latency with no step from outside found.
+    virtual void EdgeJudged(EdgeVerdict /*verdict*/, std::int64_t /*deviationNs*/) {}
+    virtual void ClockSetBeyondLimit(LONGLONG /*offsetMs*/, LONGLONG /*limitSec*/) {}
+    virtual void ClockCorrected(LONGLONG /*offsetMs*/) {}
 };
 
 class ClockSynchroniser {
@@ -94,9 +99,13 @@ public:
     // the clock-sync dialog.
     void ApplySyncSettings();
     void SyncPcClock();
-    // The receiver is set up anew (start, reopen, mode change): no clock is set until two edges in a row
-    // keep step with their receiver times, and edges are expected from now on.
+    // The receiver is set up anew (start, reopen, mode change): the next edge sets no clock, the phase its
+    // pulses had before still bounds the edges after it (EdgePhaseTracker::Reset), and edges are expected
+    // from now on.
     void ResetPairing();
+    // As ResetPairing, the edges of another 1PPS line to come: the phase of the last one's is forgotten (a
+    // reopen of the same receiver keeps it).
+    void ForgetPhase();
 
     int GetTimeSyncMode() const { return m_settings.timeSyncMode; }
     const ClockSyncSettings& Settings() const { return m_settings; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -10,6 +12,8 @@ constexpr std::int64_t kSecondNs = 1'000'000'000;
 // is the receiver oscillator's, whatever second the receiver's messages label an edge with. Further from
 // it (a stamp hundreds of milliseconds late), only the labels tell how many.
 constexpr std::int64_t kPlainlyWholeNs = 100'000'000;
+// The largest scatter of a link's delay judged as such.
+constexpr std::int64_t kLargestScatterNs = 60'000'000;
 
 } // namespace
 
@@ -43,10 +47,56 @@ bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) 
     });
 }
 
-bool EdgePhaseTracker::KeepsStepWith(const Edge& early, std::int64_t edgeNs) {
+std::int64_t EdgePhaseTracker::Span(std::int64_t seconds) const {
+    return seconds * (kSecondNs + m_rateNs);
+}
+
+bool EdgePhaseTracker::RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const {
+    // The spacing per second from an edge to this one, when they lie whole seconds apart and it is a
+    // measure of an oscillator at all.
+    const auto perSecond = [&](const Edge& from, std::int64_t& rate) {
+        const std::int64_t span = edgeNs - from.ns;
+        const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+        rate = whole >= 1 ? (span - whole * kSecondNs) / whole : 0;
+        return whole >= 1 && rate >= -kLargestRate && rate <= kLargestRate;
+    };
+    const auto oldest = std::find_if(m_edges.begin(), m_edges.end(),
+                                     [&](const Edge& e) { return e.ownStamp && InWindow(e, edgeNs); });
+    const auto last = std::find_if(m_edges.rbegin(), m_edges.rend(), [](const Edge& e) { return e.ownStamp; });
+    if (oldest == m_edges.end() || last == m_edges.rend()) {
+        return false;
+    }
+    // Across the window, checked against the interval from the last edge: an oscillator off moves both
+    // alike, where a stamp that came late and the ones after it (a link's delay that changed) move only the
+    // one that spans them.
+    std::int64_t across = 0;
+    std::int64_t recent = 0;
+    if (!perSecond(*oldest, across) || !perSecond(*last, recent) || across - recent > kToleranceNs ||
+        recent - across > kToleranceNs) {
+        return false;
+    }
+    perSecondNs = across;
+    return true;
+}
+
+void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
+    m_rateSamples.push_back(perSecond);
+    if (m_rateSamples.size() > kRateSamplesKept) {
+        m_rateSamples.pop_front();
+    }
+    if (m_rateSamples.size() >= kRateSamplesToUse) {
+        // The median: a stamp late now and then moves two intervals, each either way, and the median none.
+        std::vector<std::int64_t> sorted(m_rateSamples.begin(), m_rateSamples.end());
+        const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
+        m_rateNs = *middle;
+    }
+}
+
+bool EdgePhaseTracker::KeepsStepWith(const Edge& early, std::int64_t edgeNs) const {
     const std::int64_t span = edgeNs - early.ns;
     const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
-    const std::int64_t rest = span - whole * kSecondNs;
+    const std::int64_t rest = span - Span(whole);
     const std::int64_t slack = kToleranceNs + whole * kDriftNsPerSecond;
     return whole >= 1 && rest >= -slack && rest <= slack;
 }
@@ -55,18 +105,53 @@ bool EdgePhaseTracker::InWindow(const Edge& e, std::int64_t edgeNs) {
     return edgeNs - e.ns <= kWindowSeconds * kSecondNs + kSecondNs / 2;
 }
 
-bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared) {
+bool EdgePhaseTracker::Scattered(std::int64_t edgeNs) const {
+    // Each edge with its own stamp against the one before it: a steady pulse keeps step across the pairs
+    // but for a late stamp now and then (two pairs each) or a move (one), a scattered one seldom does.
+    const Edge* before = nullptr;
+    int pairs = 0;
+    int outOfStep = 0;
+    const auto pair = [&](std::int64_t ns) {
+        if (before != nullptr) {
+            const std::int64_t span = ns - before->ns;
+            const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+            const std::int64_t rest = span - Span(whole);
+            const std::int64_t slack = kToleranceNs + whole * kDriftNsPerSecond;
+            // Tens of milliseconds apart at most: an edge further off is a spike or a stalled read, no
+            // link's jitter.
+            if (whole >= 1 && rest <= kLargestScatterNs && rest >= -kLargestScatterNs) {
+                ++pairs;
+                outOfStep += rest > slack || rest < -slack ? 1 : 0;
+            }
+        }
+    };
+    for (const Edge& e : m_edges) {
+        if (!e.ownStamp || !InWindow(e, edgeNs)) {
+            continue;
+        }
+        pair(e.ns);
+        before = &e;
+    }
+    pair(edgeNs);
+    return pairs >= kScatterPairs && outOfStep * 4 >= pairs * 3;
+}
+
+EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared) {
     // Stamps later than this one's came from another run of the edges (the monotonic clock never goes
     // back). Edges more than the window back give no phase, and those further back than the bound's window
     // are forgotten. A receiver second again or back (a time message that came late, or the receiver's time
     // jumped) forgets nothing: the stamps still hold the pulse's phase.
     if (!m_edges.empty() && edgeNs <= m_edges.back().ns) {
         m_edges.clear();
+        m_lastInStepNs = 0;
     }
     while (!m_edges.empty() &&
            edgeNs - m_edges.front().ns > kBoundWindowSeconds * kSecondNs + kSecondNs / 2) {
         m_edges.pop_front();
     }
+
+    std::int64_t rateSample = 0;
+    const bool rateMeasured = !stampShared && RateSample(edgeNs, rateSample);
 
     // An early edge that the edge after it keeps step with was the pulse's: it counts from now on. Only the
     // edge right after it can tell: spikes at the same moment of every few seconds keep step with each
@@ -88,6 +173,7 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
     // stamp carried on by whole seconds, with the drift those seconds may hold.
     constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
     std::int64_t latest = kNone;
+    std::int64_t latestSlack = 0;
     std::int64_t phase = kNone;
     std::int64_t phaseDrift = 0;
     for (const Edge& e : m_edges) {
@@ -98,18 +184,70 @@ bool EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool s
         if (seconds <= 0) {
             continue; // the same second as this edge, or labelled after it: no phase to carry
         }
-        const std::int64_t carried = e.ns + seconds * kSecondNs;
-        latest = std::min(latest, carried + seconds * kDriftNsPerSecond);
+        const std::int64_t carried = e.ns + Span(seconds);
+        if (carried + seconds * kDriftNsPerSecond < latest) {
+            latest = carried + seconds * kDriftNsPerSecond;
+            latestSlack = seconds * kDriftNsPerSecond;
+        }
         if (e.trusted && carried < phase && InWindow(e, edgeNs)) {
             phase = carried;
             phaseDrift = seconds * kDriftNsPerSecond;
         }
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
+    const bool scattered = !stampShared && Scattered(edgeNs);
     const bool labelAgrees = LabelAgrees(edgeNs, rxSeconds);
     const bool early = phase == kNone ? !stampShared : edgeNs < phase - phaseDrift - kToleranceNs;
-    const bool inStep = !late && !early && labelAgrees && phase != kNone;
+    const bool afterReset = std::exchange(m_resetPending, false);
+    EdgeVerdict verdict = EdgeVerdict::InStep;
+    m_deviationNs = 0;
+    if (scattered) {
+        verdict = EdgeVerdict::Scattered;
+    } else if (late) {
+        verdict = EdgeVerdict::Late;
+        m_deviationNs = edgeNs - (latest - latestSlack);
+    } else if (!labelAgrees) {
+        verdict = EdgeVerdict::LabelDisagrees;
+    } else if (phase == kNone && stampShared) {
+        verdict = EdgeVerdict::UpperBoundOnly;
+    } else if (phase == kNone || afterReset) {
+        verdict = EdgeVerdict::NoPhase;
+    } else if (early) {
+        verdict = EdgeVerdict::Early;
+        m_deviationNs = edgeNs - phase;
+    }
+    // Only an edge with its own stamp is out of step for want of the spacing: one read with later bytes is
+    // late for its own reason (the program held up at each edge).
+    if ((verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early || verdict == EdgeVerdict::NoPhase) &&
+        m_rateSamples.size() < kRateSamplesToUse && !afterReset && !stampShared) {
+        verdict = EdgeVerdict::Measuring;
+    }
+    const bool inStep = verdict == EdgeVerdict::InStep;
+    // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured
+    // yet (an oscillator far off makes every edge late until it is) or the edges have been late so long that
+    // the spacing itself may be what is wrong.
+    m_lateRun = verdict == EdgeVerdict::Late ? m_lateRun + 1 : 0;
+    if (rateMeasured && (verdict != EdgeVerdict::Late || m_rateSamples.size() < kRateSamplesToUse ||
+                       m_lateRun >= kLateRunMeasured)) {
+        AddRateSample(rateSample);
+    }
+    if (inStep) {
+        // A phase that moved since the last edge in step (late edges refused until the ones they were late
+        // against left the bound's window, or an early one confirmed): a lasting change of the pulse's delay,
+        // which no program can tell from a moved pulse.
+        if (m_lastInStepNs != 0) {
+            const std::int64_t span = edgeNs - m_lastInStepNs;
+            const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+            const std::int64_t move = span - Span(whole);
+            const std::int64_t allowed =
+                kToleranceNs + std::min<std::int64_t>(whole, kBoundWindowSeconds) * kDriftNsPerSecond;
+            if (move > allowed || move < -allowed) {
+                m_deviationNs = move;
+            }
+        }
+        m_lastInStepNs = edgeNs;
+    }
 
     m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees, early, !stampShared});
-    return inStep;
+    return verdict;
 }

@@ -22,24 +22,77 @@
 // phase, its stamp carried on by the receiver's labels, and bound every real edge after it as late.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+
+// What an edge is found to be; only an edge in step may set the clock.
+enum class EdgeVerdict {
+    InStep,
+    // No phase known yet: the first edge after a start or a reopen, or edges that keep no step with each
+    // other (a link that scatters them).
+    NoPhase,
+    // No phase known, and the stamp is only an upper bound (read together with later bytes: the program
+    // held up at each edge).
+    UpperBoundOnly,
+    // Most of the window's edges out of step with each other: a link that scatters the pulse by more than
+    // the tolerance (RFC 2217 across a network), whose earliest stamp of a few seconds is no phase.
+    Scattered,
+    // Later than a recent stamp allows.
+    Late,
+    // Well before the phase: a spike, or the pulse moved (held until the edge after it keeps step).
+    Early,
+    // The receiver's second does not follow on from its recent ones.
+    LabelDisagrees,
+    // Out of step while the pulses' spacing is not yet measured (the first seconds after a start): an
+    // oscillator far off keeps every edge out of step until it is.
+    Measuring,
+};
 
 class EdgePhaseTracker {
 public:
     // Takes the tick's edge (its stamp in monotonic nanoseconds, whether the stamp is only an upper bound)
-    // with its receiver time (whole seconds since 1970): true when it is in step.
-    bool Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared);
-    // Forgets the edges: after a reopen or a mode change the next edge starts the phase again.
-    void Reset() { m_edges.clear(); }
+    // with its receiver time (whole seconds since 1970): InStep when it may set the clock.
+    EdgeVerdict Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared);
+    // After a reopen or a mode change: the next edge sets nothing, but the recent edges still bound it and
+    // give the phase for the bound's window (a reopen does not move the receiver's pulse, and pulses passed
+    // on late right after it must not become the phase). The pulses' spacing stays too: it is the PC
+    // oscillator's against the receiver's.
+    void Reset() { m_resetPending = true; }
+    // Another line's edges: nothing of the edges before is known of them.
+    void Forget() {
+        m_edges.clear();
+        m_lastInStepNs = 0;
+        m_resetPending = false;
+    }
+
+    // The pulses' spacing on the monotonic clock less a second, in nanoseconds (positive: the PC's
+    // oscillator runs fast); 0 until a few intervals were measured.
+    std::int64_t RateNsPerSecond() const { return m_rateNs; }
+    // How far the last edge judged lay from the phase or the bound it broke (positive: later), in
+    // nanoseconds; for an edge in step, how far its phase moved since the last edge in step, when it moved
+    // by more than the tolerance and the drift (a lasting change of the pulse's delay), else 0.
+    std::int64_t LastDeviationNs() const { return m_deviationNs; }
+
+    // The largest spacing measured (chrony's default limit of the frequency it corrects is 500 ppm): an
+    // interval further off is no measure of the oscillator (a spike, a stamp late by milliseconds).
+    static constexpr std::int64_t kLargestRate = 1'000'000;
+    // Intervals measured before the spacing is used, and kept for the median.
+    static constexpr std::size_t kRateSamplesToUse = 5;
+    static constexpr std::size_t kRateSamplesKept = 64;
+    // Late edges in a row after which their intervals are measured too: the spacing may be what is wrong.
+    static constexpr int kLateRunMeasured = 10;
+    // Pairs of edges in a row with stamps of their own in the window (this one the last) before their
+    // scatter is judged; three in four of them out of step with each other are a scattered pulse.
+    static constexpr int kScatterPairs = 4;
 
     // How late a stamp may be against the phase (its set is then off by no more than that, plus the drift).
     // A server or a network between the receiver and the port passes edges a few hundred microseconds late
     // and unevenly: a tighter bound refused most of them. With the drift of the whole window it still keeps
     // a set within the millisecond a set may be off.
     static constexpr std::int64_t kToleranceNs = 400'000;
-    // The PC oscillator against the receiver's (tens of ppm): the phase carried on from an edge a second
-    // back may be off by this much.
+    // The error of the measured spacing (the stamps' jitter over a few intervals at the start): the phase
+    // carried on from an edge a second back may be off by this much.
     static constexpr std::int64_t kDriftNsPerSecond = 50'000;
     // Edges further back than this many seconds give no phase: their drift could be more than a set may be
     // off.
@@ -67,7 +120,7 @@ private:
     };
     // Whether an edge at edgeNs comes whole seconds after an early edge, within the tolerance and the
     // drift: the early one was the pulse's.
-    static bool KeepsStepWith(const Edge& early, std::int64_t edgeNs);
+    bool KeepsStepWith(const Edge& early, std::int64_t edgeNs) const;
     // Whole pulses from `before` to this edge: by the stamps when they are plainly so many seconds apart,
     // else by the receiver's labels.
     static std::int64_t SecondsBetween(const Edge& before, std::int64_t edgeNs, std::int64_t rxSeconds);
@@ -79,8 +132,26 @@ private:
     // after it, agreeing with it, sets. Lost pulses alone leave the labels agreeing, as the time messages of
     // their seconds still came.
     bool LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) const;
+    // Whether most edges in a row with stamps of their own in the window, this one the last, keep no step
+    // with each other: the phase is then no earliest stamp of a steady pulse but the luckiest of a scattered
+    // one.
+    bool Scattered(std::int64_t edgeNs) const;
     // Whether an edge lies within the window of phase and labels from a new edge at edgeNs.
     static bool InWindow(const Edge& e, std::int64_t edgeNs);
+    // The spacing of `seconds` pulses on the monotonic clock.
+    std::int64_t Span(std::int64_t seconds) const;
+    // The interval to this edge, with a stamp of its own, from the earliest edge of the window with one too
+    // (the longer the interval, the less a stamp's jitter moves it), per second; false when it is no
+    // measure.
+    bool RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const;
+    void AddRateSample(std::int64_t perSecond);
 
     std::deque<Edge> m_edges;
+    std::deque<std::int64_t> m_rateSamples;
+    std::int64_t m_rateNs = 0;
+    std::int64_t m_deviationNs = 0;
+    // The last edge in step (its stamp; 0: none since the reset).
+    std::int64_t m_lastInStepNs = 0;
+    bool m_resetPending = false;
+    int m_lateRun = 0;
 };

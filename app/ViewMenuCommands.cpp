@@ -428,7 +428,7 @@ BOOL CPex32View::KeepReceiverSetUp(int mode, const CString& devicePath) {
     }
     if (g_ppsInterface.load() != ppsBefore) {
         // Another line's edges: its phase is learnt afresh and what it allows is said.
-        m_clockSync.ResetPairing();
+        m_clockSync.ForgetPhase();
         InitialisationEnded(TRUE);
     }
     AddRawDataLine(

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <netinet/in.h>
@@ -163,6 +164,8 @@ struct Settings {
     int rateIndex = 4; // 9600
     int ppsInterface = 1;
     bool autoRestart = false;
+    // The largest correction in seconds ("Time Sync Max On"; 0: none).
+    int maxCorrectionSec = 0;
 };
 
 std::string SettingsText(const Settings& s) {
@@ -178,7 +181,16 @@ std::string SettingsText(const Settings& s) {
                   "[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Time Sync]\n"
                   "\"Time Sync Mode\"=dword:00000002\n",
                   s.mode.c_str(), s.rateIndex, s.ppsInterface, s.autoRestart ? 1 : 0);
-    return text;
+    std::string all = text;
+    if (s.maxCorrectionSec > 0) {
+        // In seconds (units 2).
+        std::snprintf(text, sizeof text,
+                      "\"Time Sync Max On\"=dword:00000001\n\"Time Sync Max Qty\"=dword:%08x\n"
+                      "\"Time Sync Max Units\"=dword:00000002\n",
+                      s.maxCorrectionSec);
+        all += text;
+    }
+    return all;
 }
 
 // A settings file cut short by a crash: its first lines, then the zeros a half-written block leaves.
@@ -277,6 +289,14 @@ public:
         return m_proxy ? m_proxy->Target() : std::string();
     }
     const faultproxy::Rfc2217FaultProxy* Proxy() const { return m_proxy.get(); }
+    // The receiver's time drifts against the real clock (the simulator's --pc-rate): each set is measured
+    // against the receiver's offset at its pulse, which the pulse's due time gives.
+    void ReceiverDrifts() { m_receiverDrifts = true; }
+    // How the proxy's holds count when sets are measured: a fault whose held pulses no set may follow, the
+    // link's delay (a lasting change of it, which a set may follow once said), or a link whose least hold is
+    // its constant delay, which no program can see.
+    enum class Holds { Fault, TheLinks, LeastIsTheLinks };
+    void CountHoldsAs(Holds holds) { m_holds = holds; }
 
     // The program on COM1 = address, pinned to `cpus` when given.
     void StartProgram(const std::string& address, const std::vector<int>& cpus = {},
@@ -382,7 +402,22 @@ public:
                 }
             }
         }
-        const auto rises = m_proxy ? m_proxy->Rises() : std::vector<faultproxy::ProxiedRise>{};
+        auto rises = m_proxy ? m_proxy->Rises() : std::vector<faultproxy::ProxiedRise>{};
+        // The proxy's holds: a fault whose pulses no set may follow (only the proxy's own delay is allowed
+        // for), the link's delay (which a set follows), or a link whose least hold is its constant delay.
+        std::int64_t leastHeldUs = std::numeric_limits<std::int64_t>::max();
+        for (const auto& rise : rises) {
+            if (!rise.dropped) {
+                leastHeldUs = std::min(leastHeldUs, rise.heldUs);
+            }
+        }
+        for (auto& rise : rises) {
+            if (m_holds == Holds::Fault) {
+                rise.delayUs -= rise.heldUs;
+            } else if (m_holds == Holds::LeastIsTheLinks) {
+                rise.delayUs -= rise.heldUs - leastHeldUs;
+            }
+        }
         // How long the proxy usually takes to pass a pulse on: the phase the program learns includes it.
         std::int64_t usualProxyDelayUs = 0;
         {
@@ -413,6 +448,12 @@ public:
                 }
             }
             std::int64_t error = set.offsetUs - (replay ? 0 : kReceiverOffsetUs) + pulse.late + proxyDelayUs;
+            if (m_receiverDrifts && pulse.due >= 0) {
+                // The receiver's whole second fell on the due time: its offset is what the due time's part of
+                // a second moved from the suite's.
+                constexpr std::int64_t kDuePartUs = 1'000'000 - kReceiverOffsetUs % 1'000'000;
+                error += ((pulse.due % 1'000'000 - kDuePartUs) % 1'000'000 + 1'500'000) % 1'000'000 - 500'000;
+            }
             if (proxyDelayUs - usualProxyDelayUs > kLateUs) {
                 // A pulse the proxy held late: the program may follow it, or keep the phase it learnt, which
                 // is right too; the error is the one of whichever it did.
@@ -426,7 +467,15 @@ public:
             }
             out.errorsUs.push_back(error);
             out.largestErrorUs = std::max<std::int64_t>(out.largestErrorUs, std::llabs(error));
-            out.beyondTolerance += std::llabs(error) > kToleranceUs ? 1 : 0;
+            if (std::llabs(error) > kToleranceUs) {
+                // Which sets, for whoever looks into it: the set's real time and how far off it was.
+                ++out.beyondTolerance;
+                if (out.beyondTolerance <= 3) {
+                    out.notes += "set at " + std::to_string(set.realMicrosOfDay) + " us of the day off by " +
+                                 std::to_string(error) + " us (its pulse " + std::to_string(pulse.late) +
+                                 " us late, the proxy's delay " + std::to_string(proxyDelayUs) + " us); ";
+                }
+            }
             if (previousUs >= 0) {
                 const auto within = [&](std::int64_t at) {
                     return at > previousUs && at <= set.realMicrosOfDay;
@@ -436,7 +485,7 @@ public:
                         pulses.begin(), pulses.end(),
                         [&](const PulseTiming& p) { return within(p.at) && p.late + p.sending > kLateUs; }) ||
                     std::any_of(rises.begin(), rises.end(), [&](const faultproxy::ProxiedRise& r) {
-                        return !r.dropped && within(r.microsOfDay) && r.delayUs > kLateUs;
+                        return !r.dropped && within(r.microsOfDay) && r.delayUs + r.heldUs > kLateUs;
                     });
                 const double gapS = static_cast<double>(set.realMicrosOfDay - previousUs) / 1e6;
                 // From the last set before the stalls (or within them) to the first after, but for the
@@ -516,6 +565,8 @@ private:
     std::size_t m_setsBefore = 0;
     std::int64_t m_stalledFromUs = -1;
     std::int64_t m_stalledUntilUs = -1;
+    bool m_receiverDrifts = false;
+    Holds m_holds = Holds::Fault;
 };
 
 // The receiver every case starts from, unless it says otherwise.
@@ -589,6 +640,21 @@ Expectation SteadyCase(Rig& rig, Outcome&, std::string& skip) {
     return {.minSets = g_smoke ? 3u : 15u, .maxGapS = 2.5};
 }
 
+// The program's sets until there are `sets`, then the receiver's server at `address` killed and started
+// again on its port, and as many sets again (each within `limit`): the sets before the reopen, noted.
+std::size_t SetsAcrossAReopen(Rig& rig, const std::string& address, std::size_t sets, std::chrono::seconds limit,
+                              Outcome& extra) {
+    rig.WaitForSets(sets, limit);
+    const std::size_t before = rig.Sets().size();
+    rig.LastSimulator().Kill();
+    std::this_thread::sleep_for(1s);
+    rig.StartSimulator(OncoreReceiver(), PortOf(address));
+    rig.WaitForSets(before + sets, limit);
+    extra.notes += std::to_string(before) + " sets before the reopen, " +
+                   std::to_string(rig.Sets().size() - before) + " after; ";
+    return before;
+}
+
 // The program's two cores loaded by two hogs at the start and when its receiver's server comes back.
 Expectation StartReopenCase(Rig& rig, Outcome& extra, std::string& skip) {
     const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
@@ -601,14 +667,7 @@ Expectation StartReopenCase(Rig& rig, Outcome& extra, std::string& skip) {
     }
     const CpuHogs hogs(cpus);
     rig.StartProgram(address, cpus);
-    rig.WaitForSets(4, 90s);
-    const std::size_t beforeReopen = rig.Sets().size();
-    rig.LastSimulator().Kill();
-    std::this_thread::sleep_for(1s);
-    rig.StartSimulator(OncoreReceiver(), PortOf(address));
-    rig.WaitForSets(beforeReopen + 4, 90s);
-    extra.notes += std::to_string(beforeReopen) + " sets before the reopen, " +
-                   std::to_string(rig.Sets().size() - beforeReopen) + " after; ";
+    const std::size_t beforeReopen = SetsAcrossAReopen(rig, address, 4, 90s, extra);
     return {.minSets = beforeReopen + 3};
 }
 
@@ -650,14 +709,23 @@ using Stalls = std::vector<std::pair<std::chrono::milliseconds, std::chrono::mil
 // The program stopped for whole seconds (a suspended session, a machine swapping, a job stopped from the
 // shell and continued): the edges and messages that queued meanwhile come in one read and set nothing, and
 // the clock is set again right from the first edge after.
-Expectation LongStallCase(Rig& rig, Outcome& extra, std::string& skip, const Stalls& stalls) {
+// The steady receiver started and the program with it, until it has set the clock three times: else the
+// expectation the case ends with (`skip` saying why, when nothing started).
+std::optional<Expectation> StartSetting(Rig& rig, std::string& skip) {
     const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
     if (address.empty()) {
-        return {};
+        return Expectation{};
     }
     rig.StartProgram(address);
     if (!rig.WaitForSets(3, 60s)) {
-        return {.minSets = 3};
+        return Expectation{.minSets = 3};
+    }
+    return std::nullopt;
+}
+
+Expectation LongStallCase(Rig& rig, Outcome& extra, std::string& skip, const Stalls& stalls) {
+    if (const auto ended = StartSetting(rig, skip)) {
+        return *ended;
     }
     const std::int64_t stallsFrom = MicrosOfDayNow();
     for (const auto& [at, length] : stalls) {
@@ -730,13 +798,24 @@ Expectation DataBehindPulseUnderLoadCase(Rig& rig, Outcome&, std::string& skip) 
     return {.minSets = 15};
 }
 
-Expectation ProxiedCase(Rig& rig, Outcome&, std::string& skip, const faultproxy::FaultOptions& faults,
-                        std::chrono::seconds watch, Expectation expectation) {
+// The steady receiver behind the proxy with `faults`: the proxy's address (the simulator's in `address`),
+// empty with `skip` saying why when either did not start.
+std::string StartProxied(Rig& rig, const faultproxy::FaultOptions& faults, std::string& skip,
+                         std::string& address) {
     rig.WriteSettings({});
-    const std::string address = rig.StartSimulator(OncoreReceiver());
+    address = rig.StartSimulator(OncoreReceiver());
     const std::string proxied = address.empty() ? std::string() : rig.StartProxy(address, faults);
     if (proxied.empty()) {
         skip = "the simulator or the proxy did not start";
+    }
+    return proxied;
+}
+
+Expectation ProxiedCase(Rig& rig, Outcome&, std::string& skip, const faultproxy::FaultOptions& faults,
+                        std::chrono::seconds watch, Expectation expectation) {
+    std::string address;
+    const std::string proxied = StartProxied(rig, faults, skip, address);
+    if (proxied.empty()) {
         return {};
     }
     rig.WatchProgram(proxied, watch);
@@ -1203,6 +1282,140 @@ Expectation RefusedSetCase(Rig& rig, Outcome& extra, std::string& skip, std::chr
             .mustNotSay = {"clock setting is off"}};
 }
 
+// ---- The PC's oscillator off, sets refused by the largest correction, a pause of the machine
+
+// The PC's oscillator `ppm` fast against the receiver's (negative: slow) for a minute: the pulses' spacing
+// is measured from the edges, and every set is right after the first few seconds.
+Expectation OscillatorCase(Rig& rig, Outcome& extra, std::string& skip, int ppm) {
+    rig.ReceiverDrifts();
+    const std::string address = rig.StartReceiver({}, OncoreReceiver({"--pc-rate", std::to_string(ppm)}), skip);
+    if (address.empty()) {
+        return {};
+    }
+    rig.WatchProgram(address, 60s);
+    extra.notes += "pulses spaced 1 s " + std::string(ppm < 0 ? "- " : "+ ") + std::to_string(std::abs(ppm)) +
+                   " us on the program's clock; ";
+    return {.minSets = 50, .maxGapS = 2.5, .mustNotSay = {"come later than the pulse's phase"}};
+}
+
+// The machine paused for 20 s (a virtual machine held, a laptop's lid shut) and its clock behind by as much
+// when it runs again: set right at once, and the correction said.
+Expectation PausedMachineCase(Rig& rig, Outcome& extra, std::string& skip) {
+    if (const auto ended = StartSetting(rig, skip)) {
+        return *ended;
+    }
+    const std::int64_t pausedFrom = MicrosOfDayNow();
+    rig.Pause();
+    std::this_thread::sleep_for(20s);
+    rig.StepClockFromOutside(-20'000'000);
+    rig.Resume();
+    rig.MarkStalls(pausedFrom, MicrosOfDayNow());
+    const std::size_t after = rig.Sets().size();
+    std::this_thread::sleep_for(15s);
+    extra.notes += std::to_string(rig.Sets().size() - after) + " sets in the 15 s after the pause; ";
+    return {.minSets = after + 10,
+            .maxGapS = 3.5,
+            .mustSay = {"the clock was 20000 ms behind the receiver's time - set from the receiver"}};
+}
+
+// The receiver behind the proxy with `faults`, watched for `watch`; the holds counted as `holds`.
+Expectation HeldLinkCase(Rig& rig, Outcome& extra, std::string& skip, const faultproxy::FaultOptions& faults,
+                         Rig::Holds holds, std::chrono::seconds watch, Expectation expectation) {
+    rig.CountHoldsAs(holds);
+    Expectation e = ProxiedCase(rig, extra, skip, faults, watch, std::move(expectation));
+    extra.notes += std::to_string(rig.Sets().size()) + " sets; ";
+    return e;
+}
+
+// The receiver's server killed and started again behind the proxy, which passes the first three pulses after
+// the reopen 3 ms late: the phase the pulses had before holds, and none of the three sets the clock.
+Expectation ReopenLatePulsesCase(Rig& rig, Outcome& extra, std::string& skip) {
+    faultproxy::FaultOptions faults;
+    faults.holdRisesBy = 3ms;
+    faults.holdRisesSession = 2;
+    faults.holdRisesCount = 3;
+    std::string address;
+    const std::string proxied = StartProxied(rig, faults, skip, address);
+    if (proxied.empty()) {
+        return {};
+    }
+    rig.StartProgram(proxied);
+    const std::size_t before = SetsAcrossAReopen(rig, address, 8, 60s, extra);
+    std::this_thread::sleep_for(5s);
+    return {.minSets = before + 8};
+}
+
+void AddOscillatorCases(std::vector<Case>& cases) {
+    for (const auto& [name, ppm] : {std::pair{"pc-fast-100ppm", 100}, std::pair{"pc-fast-500ppm", 500},
+                                    std::pair{"pc-slow-500ppm", -500}, std::pair{"pc-slow-100ppm", -100}}) {
+        const int rate = ppm;
+        cases.push_back({name,
+                         "the PC's oscillator " + std::to_string(std::abs(rate)) + " ppm " +
+                             (rate > 0 ? "fast" : "slow") + " against the receiver's",
+                         [rate](Rig& rig, Outcome& extra, std::string& skip) {
+                             return OscillatorCase(rig, extra, skip, rate);
+                         }});
+    }
+    cases.push_back({"max-correction-30s-off",
+                     "the largest correction 10 s (Time Sync Max On), the PC clock 30 s behind",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         rig.StartClockOffBy(-30);
+                         return NoSetCase(rig, extra, skip, {.maxCorrectionSec = 10}, {},
+                                          {"ms behind the receiver's time, more than the largest correction "
+                                           "allowed (10 s) - the clock is not set"});
+                     }});
+    // A link that scatters the pulse far more than the tolerance sets nothing and says why; one that
+    // scatters it about as much (2 +- 1 ms) sets only from edges that keep step. The least hold is the link's
+    // constant delay, which no program can see.
+    for (const auto& [name, fault, hold, jitter, said] :
+         {std::tuple{"link-jitter-40ms", "every byte from the server held 40 +- 15 ms (RFC 2217 across a network)",
+                     40ms, 15ms, true},
+          std::tuple{"link-jitter-2ms", "every byte from the server held 2 +- 1 ms", 2ms, 1ms, false}}) {
+        faultproxy::FaultOptions faults;
+        faults.holdFor = hold;
+        faults.holdJitter = jitter;
+        Expectation expectation{.minSets = 0};
+        if (said) {
+            expectation.mustSay = {"do not keep step with each other"};
+        }
+        cases.push_back({name, fault, [faults, expectation](Rig& rig, Outcome& extra, std::string& skip) {
+                             return HeldLinkCase(rig, extra, skip, faults, Rig::Holds::LeastIsTheLinks, 60s,
+                                                 expectation);
+                         }});
+    }
+    cases.push_back({"pulse-late-3ms-30s", "the pulses passed on 3 ms late for 30 s (a link's delay changed)",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         faultproxy::FaultOptions faults;
+                         faults.holdRisesBy = 3ms;
+                         faults.holdRisesFrom = 15;
+                         faults.holdRisesCount = 30;
+                         return HeldLinkCase(
+                             rig, extra, skip, faults, Rig::Holds::TheLinks, 70s,
+                             {.minSets = 20,
+                              .mustSay = {"come later than the pulse's phase", "keeps a new phase, +3",
+                                          "in step again"}});
+                     }});
+    cases.push_back({"reopen-late-pulses", "the first three pulses after a reopen passed on 3 ms late",
+                     ReopenLatePulsesCase});
+    cases.push_back({"nmea-zda-only", "a generic NMEA receiver that sends ZDA alone (no GGA): its lock unknown",
+                     [](Rig& rig, Outcome&, std::string& skip) {
+                         const std::string address = rig.StartReceiver(
+                             {.mode = "Generic NMEA", .rateIndex = 3},
+                             ReceiverArgs({"--protocol", "nmea", "--rate", "4800", "--zda-only"}, {}), skip);
+                         if (address.empty()) {
+                             return Expectation{};
+                         }
+                         rig.StartProgram(address);
+                         rig.WaitForSaying("tells whether it is in lock", 40s);
+                         std::this_thread::sleep_for(5s);
+                         return Expectation{.minSets = 0,
+                                            .mustSay = {"sends no message that tells whether it is in lock"},
+                                            .mustNotSay = {"satellites tracked"}};
+                     }});
+    cases.push_back({"paused-20s-clock-behind",
+                     "the machine paused 20 s, its clock 20 s behind when it runs again", PausedMachineCase});
+}
+
 void AddPairingAndLineCases(std::vector<Case>& cases) {
     using faultproxy::FaultOptions;
     // The time message 900 ms after the pulse at 9600 baud (the Oncore's position message takes 160 ms): it
@@ -1438,6 +1651,7 @@ std::vector<Case> AllCases() {
     cases.push_back({"settings-damaged-no-copy", "the settings file damaged, no good copy beside it",
                      DamagedSettingsWithoutCopyCase});
     AddSettingsCases(cases);
+    AddOscillatorCases(cases);
     cases.push_back({"pps-flood", "the 1PPS line flooded (1000 edges a second)",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          return NoSetCase(rig, extra, skip, {}, {"--pulse", "1000hz"},

@@ -238,6 +238,15 @@ TEST(ClockOutageWatch, AReceiverOutOfLockIsSaidAfterFiveSecondsAndItsLockAgain) 
     w.watch.LinkLost();
     seconds(3, false, 0, false);
     EXPECT_TRUE(w.Take().empty());
+
+    // A receiver that sends no message telling its satellites (NMEA ZDA alone) is not said to be out of
+    // lock: its lock is unknown.
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    seconds(6, false, -1, false);
+    const std::vector<std::string> said = w.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("WARNING: the receiver sends no message that tells whether it is in lock", 0), 0u)
+        << said[0];
 }
 
 // A receiver set up that sends no time (powered late, its cable pulled): said once after ten seconds of
@@ -456,4 +465,85 @@ TEST(ClockOutageWatch, ARefusedSetIsSaidOnceAndGivingUpSaysHowToTurnSettingOnAga
     EXPECT_NE(said[1].find("Time Sync]"), std::string::npos) << said[1];
     w.watch.ClockSetRan();
     EXPECT_TRUE(w.Take().empty());
+}
+
+// A run of edges the phase refuses is an outage like the others: said once at its third edge with its
+// reason, and once when an edge keeps step again; one or two refused now and then (a spike, a late read) say
+// nothing. A phase taken anew is said with its move.
+TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
+    struct Case {
+        EdgeVerdict verdict;
+        std::int64_t deviationNs;
+        const char* said;
+    };
+    const Case cases[] = {
+        {EdgeVerdict::Late, 3'000'000, "WARNING: the 1PPS edges on DCD come later than the pulse's phase (the last "
+                                        "by 3000 us; 400 us allowed)"},
+        {EdgeVerdict::Early, -2'000'000, "WARNING: the 1PPS edges on DCD come before the pulse's phase (the last "
+                                          "by 2000 us)"},
+        {EdgeVerdict::NoPhase, 0, "WARNING: the 1PPS edges on DCD do not keep step with each other: the link "
+                                  "between the receiver and the port scatters them by more than 400 us"},
+        {EdgeVerdict::Scattered, 0, "WARNING: the 1PPS edges on DCD do not keep step with each other"},
+        {EdgeVerdict::LabelDisagrees, 0, "WARNING: the receiver's time on \\\\.\\COM1 does not follow on"},
+        {EdgeVerdict::Measuring, 0, "WARNING: the 1PPS edges on DCD keep no steady phase while the PC "
+                                    "oscillator's rate against the receiver's is measured"},
+        {EdgeVerdict::UpperBoundOnly, 0, "WARNING: the 1PPS edges on DCD are read only together with the "
+                                         "receiver's data behind them"},
+    };
+    for (const Case& c : cases) {
+        Watch w;
+        w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+        w.Take();
+        for (int i = 0; i < 2; ++i) {
+            w.watch.EdgeJudged(c.verdict, c.deviationNs);
+            w.watch.EdgeJudged(EdgeVerdict::InStep, 0);
+        }
+        EXPECT_TRUE(w.Take().empty());
+        for (int i = 0; i < 2; ++i) {
+            w.watch.EdgeJudged(c.verdict, c.deviationNs);
+        }
+        // Edges refused while the spacing is measured are said only after ten: an oscillator far off takes
+        // some seconds to measure.
+        EXPECT_EQ(w.Take().empty(), true);
+        for (int i = 2; i < 10; ++i) {
+            w.watch.EdgeJudged(c.verdict, c.deviationNs);
+            if (i == 2) {
+                EXPECT_EQ(w.said.empty(), c.verdict == EdgeVerdict::Measuring) << i;
+            }
+        }
+        std::vector<std::string> said = w.Take();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind(c.said, 0), 0u) << said[0];
+        w.watch.EdgeJudged(EdgeVerdict::InStep, 0);
+        w.watch.EdgeJudged(EdgeVerdict::InStep, 0);
+        EXPECT_EQ(w.Take(),
+                  (std::vector<std::string>{"1PPS edges on DCD in step again - the clock is set from them"}));
+    }
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 2, true, false);
+    w.Take();
+    w.watch.EdgeJudged(EdgeVerdict::InStep, 3'012'000);
+    const std::vector<std::string> said = w.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("WARNING: the 1PPS pulse on CTS keeps a new phase, +3012 us from the one before", 0),
+              0u)
+        << said[0];
+}
+
+// A set the largest correction refuses is said once, with the offset, until a set runs; a set correcting
+// more than any latency (after a pause of the machine) is said each time.
+TEST(ClockOutageWatch, ASetBeyondTheLargestCorrectionAndALargeCorrectionAreSaid) {
+    Watch w;
+    w.watch.ClockSetBeyondLimit(-30'000, 10);
+    w.watch.ClockSetBeyondLimit(-30'001, 10);
+    w.watch.ClockSetRan();
+    w.watch.ClockSetRan();
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{
+                            "ERROR: the PC clock is 30000 ms behind the receiver's time, more than the largest "
+                            "correction allowed (10 s) - the clock is not set; set it by hand, or raise the "
+                            "limit in Set PC Clock",
+                            "the clock is set from the receiver again"}));
+    w.watch.ClockCorrected(20'004);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{
+                            "the clock was 20004 ms ahead of the receiver's time - set from the receiver"}));
 }

@@ -140,7 +140,8 @@ TEST_F(ClockSync, TotalsBelowMinus1000StillSetTheClock) {
 // The clock is set only from an edge stamped in step with the pulse: not from the first after a start
 // (nothing to compare it with), not from one stamped 300 ms late (a port read late on a busy machine) or 900
 // us late, but from the good one after it; not from one whose stamp is only an upper bound while no stamp
-// of an edge's own gave the phase, and not from the first after the receiver is set up again.
+// of an edge's own gave the phase, and not from the first after the receiver is set up again (the phase
+// before it still holds for the edges after it).
 TEST_F(ClockSync, OnlyAnEdgeInStepWithThePulseSetsTheClock) {
     SetMode(kSyncEverySecond);
     struct Entry {
@@ -157,8 +158,9 @@ TEST_F(ClockSync, OnlyAnEdgeInStepWithThePulseSetsTheClock) {
                  {5, 900'000, false, false, false},
                  {6, 50'000, true, false, true},
                  {7, 0, true, true, false},
-                 {8, 0, true, false, false},
-                 {9, 0, false, false, false},
+                 // The receiver set up again: its pulse did not move, and the phase before holds.
+                 {8, 0, true, false, true},
+                 {9, 0, false, false, true},
                  {10, 0, true, false, true}};
     for (const Entry& e : steps) {
         if (e.resetBefore) {
@@ -299,6 +301,11 @@ TEST_F(ClockSync, TicksOverridesLockAndTheMaximumCorrectionGateTheSet) {
         // The offset is measured whether or not the clock is set.
         EXPECT_EQ(v.sync.GetPcOffsetMs(), c.aheadMs) << c.what;
         EXPECT_EQ(caseClock.clock->Sets().size(), c.set ? 1u : 0u) << c.what;
+        // A set refused by the largest correction is told, and so is a set that corrected more than any
+        // latency (the first, or one after a pause of the machine).
+        EXPECT_EQ(v.beyondLimits, c.maxOn && !c.set ? std::vector<LONGLONG>{c.aheadMs} : std::vector<LONGLONG>{})
+            << c.what;
+        EXPECT_EQ(v.corrections, c.set ? std::vector<LONGLONG>{c.aheadMs} : std::vector<LONGLONG>{}) << c.what;
     }
 }
 

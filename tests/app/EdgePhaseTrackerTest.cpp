@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -24,7 +25,7 @@ struct Edge {
 
 void Expect(EdgePhaseTracker& tracker, const Edge& e) {
     const std::int64_t edgeNs = (e.rxSeconds - 1000) * kSecond + 400 * kMs + e.lateNs;
-    EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, e.shared), e.inStep) << e.what;
+    EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, e.shared) == EdgeVerdict::InStep, e.inStep) << e.what;
 }
 
 // An edge whose second on the monotonic clock is given apart from its receiver label.
@@ -41,7 +42,7 @@ void ExpectAll(const LabelledEdge (&edges)[N]) {
     EdgePhaseTracker tracker;
     for (const LabelledEdge& e : edges) {
         const std::int64_t edgeNs = e.second * kSecond + 400 * kMs + e.lateNs;
-        EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false), e.inStep) << e.what;
+        EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false) == EdgeVerdict::InStep, e.inStep) << e.what;
     }
 }
 
@@ -242,6 +243,139 @@ TEST(EdgePhaseTracker, TheOscillatorsDriftIsAllowedFor) {
     for (std::int64_t i = 0; i < 60; ++i) {
         const bool onTime = i % 5 == 0;
         const std::int64_t stampNs = i * (kSecond + kDriftPerSecond) + (onTime ? 0 : 3 * kMs);
-        EXPECT_EQ(tracker.Judge(stampNs, 1000 + i, !onTime), onTime && i > 0) << i;
+        EXPECT_EQ(tracker.Judge(stampNs, 1000 + i, !onTime) == EdgeVerdict::InStep, onTime && i > 0) << i;
+    }
+}
+
+// The PC's oscillator off against the receiver's by up to 500 ppm either way (chrony's limit of the frequency
+// it corrects; PC crystals are often 100 ppm off, more in virtual machines), the stamps jittering by up to
+// 150 us: the spacing is measured from the edges, and from the first few seconds on every edge is in step,
+// for ten minutes. A 4 ms late stamp now and then is still late.
+TEST(EdgePhaseTracker, FollowsTheOscillatorsRateEitherWay) {
+    for (const std::int64_t ppm : {-500, -100, -60, 0, 75, 100, 250, 500}) {
+        EdgePhaseTracker tracker;
+        int outOfStep = 0;
+        for (std::int64_t i = 0; i < 600; ++i) {
+            const std::int64_t jitterNs = (i * 7919 % 151) * kUs;
+            const bool late = i % 97 == 50;
+            const std::int64_t stampNs = i * (kSecond + ppm * kUs) + jitterNs + (late ? 4 * kMs : 0);
+            const EdgeVerdict verdict = tracker.Judge(stampNs, 1000 + i, false);
+            if (late) {
+                EXPECT_EQ(verdict, EdgeVerdict::Late) << ppm << " ppm, edge " << i;
+            } else if (i >= 8 && verdict != EdgeVerdict::InStep) {
+                ++outOfStep;
+            }
+        }
+        EXPECT_EQ(outOfStep, 0) << ppm << " ppm";
+        EXPECT_NEAR(static_cast<double>(tracker.RateNsPerSecond()), static_cast<double>(ppm * kUs), 20.0 * kUs)
+            << ppm << " ppm";
+    }
+}
+
+// Why an edge is refused, and how far it lay off: the refusals are told by their reason.
+TEST(EdgePhaseTracker, SaysWhyAnEdgeIsRefused) {
+    struct Step {
+        const char* what;
+        std::int64_t second;
+        std::int64_t rxSeconds;
+        std::int64_t lateNs;
+        EdgeVerdict verdict;
+        std::int64_t deviationUs; // LastDeviationNs in microseconds, roughly (within 60 us)
+    };
+    const Step steps[] = {
+        {"the first", 0, 1000, 0, EdgeVerdict::Measuring, 0},
+        {"in step", 1, 1001, 0, EdgeVerdict::InStep, 0},
+        {"3 ms late before the spacing is measured", 2, 1002, 3 * kMs, EdgeVerdict::Measuring, 3000},
+        {"in step", 3, 1003, 0, EdgeVerdict::InStep, 0},
+        {"in step", 4, 1004, 0, EdgeVerdict::InStep, 0},
+        {"in step", 5, 1005, 0, EdgeVerdict::InStep, 0},
+        {"in step", 6, 1006, 0, EdgeVerdict::InStep, 0},
+        {"in step", 7, 1007, 0, EdgeVerdict::InStep, 0},
+        {"3 ms late", 8, 1008, 3 * kMs, EdgeVerdict::Late, 3000},
+        {"a glitch of the label", 9, 1010, 0, EdgeVerdict::LabelDisagrees, 0},
+        {"2 ms early", 10, 1010, -2 * kMs, EdgeVerdict::Early, -2000},
+        {"2 ms early again: the pulse moved", 11, 1011, -2 * kMs, EdgeVerdict::InStep, -2000},
+        {"in step with the moved pulse", 12, 1012, -2 * kMs, EdgeVerdict::InStep, 0},
+    };
+    EdgePhaseTracker tracker;
+    for (const Step& s : steps) {
+        EXPECT_EQ(tracker.Judge(s.second * kSecond + 400 * kMs + s.lateNs, s.rxSeconds, false), s.verdict)
+            << s.what;
+        EXPECT_NEAR(static_cast<double>(tracker.LastDeviationNs()), static_cast<double>(s.deviationUs * kUs),
+                    60.0 * kUs)
+            << s.what;
+    }
+}
+
+// The pulses passed on 3 ms late for 30 s (a link whose delay changed): refused as late until the edges
+// they were late against leave the bound's window, then taken as the phase, and the move is told by its size.
+TEST(EdgePhaseTracker, APhaseTakenAnewAfterALastingChangeTellsItsMove) {
+    EdgePhaseTracker tracker;
+    std::int64_t moved = 0;
+    int late = 0;
+    for (std::int64_t i = 0; i < 40; ++i) {
+        const std::int64_t lateNs = i >= 10 ? 3 * kMs : 0;
+        const EdgeVerdict verdict = tracker.Judge(i * kSecond + lateNs, 1000 + i, false);
+        late += verdict == EdgeVerdict::Late ? 1 : 0;
+        if (verdict == EdgeVerdict::InStep && tracker.LastDeviationNs() != 0) {
+            EXPECT_EQ(moved, 0) << "told once, edge " << i;
+            moved = tracker.LastDeviationNs();
+        }
+    }
+    EXPECT_GT(late, 10);
+    EXPECT_NEAR(static_cast<double>(moved), 3.0 * kMs, 60.0 * kUs);
+}
+
+// A reopen of the same receiver keeps the phase its pulses had: pulses passed on 3 ms late right after it
+// are late, and the first edge after it sets nothing.
+TEST(EdgePhaseTracker, AReopenKeepsThePhase) {
+    EdgePhaseTracker tracker;
+    for (std::int64_t i = 0; i < 5; ++i) {
+        tracker.Judge(i * kSecond, 1000 + i, false);
+    }
+    tracker.Reset();
+    EXPECT_EQ(tracker.Judge(7 * kSecond + 10 * kUs, 1007, false), EdgeVerdict::NoPhase);
+    for (std::int64_t i = 8; i < 11; ++i) {
+        EXPECT_EQ(tracker.Judge(i * kSecond + 3 * kMs, 1000 + i, false), EdgeVerdict::Late) << i;
+    }
+    EXPECT_EQ(tracker.Judge(11 * kSecond, 1011, false), EdgeVerdict::InStep);
+}
+
+// A link that holds every pulse 40 +- 15 ms (RFC 2217 across a network): the earliest stamp of a few
+// seconds is no phase, so no edge sets the clock, and the reason is the scatter; a steady pulse with one
+// late edge in four is no scatter.
+TEST(EdgePhaseTracker, ALinkThatScattersThePulseSetsNothing) {
+    EdgePhaseTracker tracker;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int64_t> hold(25 * kMs, 55 * kMs);
+    int inStep = 0;
+    int scattered = 0;
+    for (std::int64_t i = 0; i < 300; ++i) {
+        const EdgeVerdict verdict = tracker.Judge(i * kSecond + hold(random), 1000 + i, false);
+        inStep += verdict == EdgeVerdict::InStep ? 1 : 0;
+        scattered += verdict == EdgeVerdict::Scattered ? 1 : 0;
+    }
+    EXPECT_LE(inStep, 3);
+    EXPECT_GT(scattered, 150);
+
+    EdgePhaseTracker steady;
+    for (std::int64_t i = 0; i < 100; ++i) {
+        const bool late = i % 4 == 3;
+        const EdgeVerdict verdict = steady.Judge(i * kSecond + (late ? 2 * kMs : 0), 1000 + i, false);
+        EXPECT_NE(verdict, EdgeVerdict::Scattered) << i;
+        if (i > 8) {
+            EXPECT_EQ(verdict, late ? EdgeVerdict::Late : EdgeVerdict::InStep) << i;
+        }
+    }
+}
+
+// Stamps read with the data behind them while the spacing is not yet measured (the program held up at each
+// edge from its start) are late for that reason, not for want of the spacing.
+TEST(EdgePhaseTracker, AStalledStartIsNoWantOfTheSpacing) {
+    EdgePhaseTracker tracker;
+    tracker.Judge(0, 1000, false);
+    tracker.Judge(kSecond, 1001, false);
+    for (std::int64_t i = 2; i < 12; ++i) {
+        EXPECT_EQ(tracker.Judge(i * kSecond + 270 * kMs, 1000 + i, true), EdgeVerdict::Late) << i;
     }
 }

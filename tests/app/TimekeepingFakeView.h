@@ -142,6 +142,9 @@ public:
     }
     void TickPaired(TickPairing pairing) override { pairings.push_back(pairing); }
     void ClockSteppedOutside(LONGLONG stepMs) override { outsideSteps.push_back(stepMs); }
+    void EdgeJudged(EdgeVerdict verdict, std::int64_t) override { verdicts.push_back(verdict); }
+    void ClockSetBeyondLimit(LONGLONG offsetMs, LONGLONG) override { beyondLimits.push_back(offsetMs); }
+    void ClockCorrected(LONGLONG offsetMs) override { corrections.push_back(offsetMs); }
     void ClockSetRefused(const CString& why, int tries, bool givingUp) override {
         refusals.push_back(Narrow(why) + (givingUp ? " - given up after " : " - try ") +
                            std::to_string(tries));
@@ -197,6 +200,9 @@ public:
     int tickEdgeLineLoad = -1;
     std::vector<TickPairing> pairings;
     std::vector<LONGLONG> outsideSteps;
+    std::vector<EdgeVerdict> verdicts;
+    std::vector<LONGLONG> beyondLimits;
+    std::vector<LONGLONG> corrections;
     std::vector<std::string> refusals;
     int setsRan = 0;
     std::int64_t lastEdgeNs = 0;

@@ -95,6 +95,26 @@ TEST(FaultProxy, DropsEveryNthPulseWholeAndPassesTheRest) {
     EXPECT_EQ(1u, DecodeOncore(client.data).size()) << "data passes untouched";
 }
 
+// Rises held on purpose (a link's delay that changed) go on that much later, what follows them behind them,
+// and the proxy says how long each was held.
+TEST(FaultProxy, HoldsTheChosenRisesAndKeepsTheOrder) {
+    ProxiedReceiver receiver({.holdRisesBy = 40ms, .holdRisesFrom = 2, .holdRisesCount = 1});
+    ASSERT_TRUE(receiver.proxy);
+    TelnetTestClient client(receiver.ProxyPort());
+    ASSERT_TRUE(client.Negotiate());
+    for (int s = 0; s < 3; ++s) {
+        receiver.session->TriggerSecond(kProxiedEdge + std::chrono::seconds(s));
+        client.Pump(250ms);
+    }
+    EXPECT_EQ((std::vector<std::uint8_t>{0xB8, 0x38, 0xB8, 0x38, 0xB8, 0x38}), PulseChanges(client.notifications));
+    const auto rises = receiver.proxy->Rises();
+    ASSERT_EQ(3u, rises.size());
+    EXPECT_EQ(rises[0].heldUs, 0);
+    EXPECT_EQ(rises[1].heldUs, 40'000);
+    EXPECT_GE(rises[1].delayUs, 40'000);
+    EXPECT_EQ(rises[2].heldUs, 0);
+}
+
 TEST(FaultProxy, NoiseLeavesThePulsesLineAloneAndKeepsTheClientsAnswersFromTheServer) {
     ProxiedReceiver receiver({.noisePerSecond = 200});
     ASSERT_TRUE(receiver.proxy);

@@ -18,7 +18,8 @@ TEST(SimulatorCommandLine, OptionsOfEveryGroupLandInTheConfig) {
     ASSERT_TRUE(ParseCommandLine(
         {"--protocol",  "oncore",   "--mode",   "loran",     "--parity",       "odd",   "--replay",
          "capture.log", "--format", "text",     "--rfc2217", "127.0.0.1:2217", "--pps", "cts",
-         "--pulse",     "inverted", "--silent", "10:3",      "--capture",      "5",     "-q"},
+         "--pulse",     "inverted", "--silent", "10:3",      "--capture",      "5",     "-q",
+         "--pc-rate",   "-100",     "--zda-only"},
         config, error))
         << error;
     EXPECT_EQ(config.engine.line.parity, receiversim::Parity::Odd);
@@ -30,6 +31,8 @@ TEST(SimulatorCommandLine, OptionsOfEveryGroupLandInTheConfig) {
     EXPECT_EQ(config.session.loop.silentEvery, 10);
     EXPECT_EQ(config.session.loop.silentFor, 3);
     EXPECT_EQ(config.captureSeconds, 5);
+    EXPECT_EQ(config.engine.pcFastPerSecond, std::chrono::microseconds(-100));
+    EXPECT_TRUE(config.engine.nmeaZdaOnly);
     EXPECT_TRUE(config.quiet);
     EXPECT_EQ(config.oncore.protocol, receiversim::OncoreProtocol::Loran);
 
@@ -52,6 +55,7 @@ TEST(SimulatorCommandLine, ErrorsNameTheOption) {
         {{"--format", "xml"}, "bad value for --format: xml"},
         {{"--rfc2217", "host"}, "bad value for --rfc2217: host"},
         {{"--mute", "3:3"}, "bad value for --mute: 3:3"},
+        {{"--pc-rate", "2000"}, "bad value for --pc-rate: 2000"},
         {{"--seconds-at", ""}, "bad value for --seconds-at: "},
         {{"--pulse"}, "--pulse needs a value"},
         {{"--pty", "--bogus"}, "unknown option: --bogus"},

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -100,8 +101,9 @@ int ConnectUpstream(const std::string& host, std::uint16_t port) {
 // One client and its connection to the server.
 class Rfc2217FaultProxy::Session {
 public:
-    Session(Rfc2217FaultProxy& proxy, int client, int upstream)
-        : m_proxy(proxy), m_client(client), m_upstream(upstream), m_random(proxy.m_options.seed) {
+    Session(Rfc2217FaultProxy& proxy, int client, int upstream, int number)
+        : m_proxy(proxy), m_client(client), m_upstream(upstream), m_number(number),
+          m_random(proxy.m_options.seed + static_cast<std::uint32_t>(number)) {
         ScheduleNoise(SteadyClock::now());
     }
     ~Session() {
@@ -114,15 +116,34 @@ public:
     int ClientFd() const { return m_client; }
     int UpstreamFd() const { return m_upstream; }
     // When the next noise or spike edge is due; max when none is.
-    SteadyClock::time_point NextWake() const { return std::min(m_nextNoise, m_nextSpike); }
+    SteadyClock::time_point NextWake() const {
+        return std::min({m_nextNoise, m_nextSpike,
+                         m_held.empty() ? SteadyClock::time_point::max() : m_held.front().due});
+    }
 
     // False when either end has gone.
     bool FromServer();
     bool FromClient();
     bool Noise(SteadyClock::time_point now);
     bool Spike(SteadyClock::time_point now);
+    // Passes on what was held and is due.
+    bool Release(SteadyClock::time_point now);
 
 private:
+    // A piece of what the server sent, held before it goes on.
+    struct Held {
+        SteadyClock::time_point due;
+        Bytes bytes;
+        // It ends with a rise of the pulse's line: when it came (real nanoseconds) and how long it is held.
+        bool rise = false;
+        std::int64_t arrivalNs = 0;
+        std::int64_t heldNs = 0;
+    };
+    // Sends a piece now, or holds it when a hold applies or pieces before it wait (their order kept).
+    bool Pass(Bytes bytes, bool rise, std::int64_t arrivalNs);
+    // How long the next piece is held: the link's hold, and a rise's own.
+    std::chrono::nanoseconds HoldFor(bool rise);
+    void RecordRise(std::int64_t arrivalNs, std::int64_t heldNs);
     void ServerCommand(const Bytes& command, std::int64_t arrivalNs, Bytes& out);
     void ServerData(std::uint8_t b, Bytes& out);
     void ClientData(std::uint8_t b);
@@ -136,7 +157,9 @@ private:
     Rfc2217FaultProxy& m_proxy;
     int m_client;
     int m_upstream;
+    int m_number;
     std::mt19937 m_random;
+    std::deque<Held> m_held;
     TelnetSplitter m_fromServer;
     TelnetSplitter m_fromClient;
     // The modem lines as the server last told them, and the pulses seen.
@@ -235,18 +258,73 @@ bool Rfc2217FaultProxy::Session::FromServer() {
     // The part up to each passed rise goes on by itself, so that the rise's delay is its own.
     std::size_t sent = 0;
     for (std::size_t end : riseEnds) {
-        if (!SendAll(m_client, Bytes(out.begin() + static_cast<std::ptrdiff_t>(sent),
-                                     out.begin() + static_cast<std::ptrdiff_t>(end)))) {
+        if (!Pass(Bytes(out.begin() + static_cast<std::ptrdiff_t>(sent),
+                        out.begin() + static_cast<std::ptrdiff_t>(end)),
+                  true, arrivalNs)) {
             return false;
         }
         sent = end;
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-        std::lock_guard lock(m_proxy.m_mutex);
-        m_proxy.m_rises.push_back({MicrosOfDay(now), (nowNs - arrivalNs) / 1000, false});
     }
-    return SendAll(m_client, Bytes(out.begin() + static_cast<std::ptrdiff_t>(sent), out.end()));
+    return sent == out.size() ||
+           Pass(Bytes(out.begin() + static_cast<std::ptrdiff_t>(sent), out.end()), false, arrivalNs);
+}
+
+std::chrono::nanoseconds Rfc2217FaultProxy::Session::HoldFor(bool rise) {
+    const FaultOptions& options = m_proxy.m_options;
+    std::chrono::nanoseconds hold{0};
+    if (options.holdFor.count() > 0) {
+        std::uniform_int_distribution<std::int64_t> spread(-options.holdJitter.count(), options.holdJitter.count());
+        hold += options.holdFor + std::chrono::microseconds(spread(m_random));
+    }
+    if (rise && m_number == options.holdRisesSession && m_rises >= options.holdRisesFrom &&
+        m_rises < options.holdRisesFrom + options.holdRisesCount) {
+        hold += options.holdRisesBy;
+    }
+    return std::max(hold, std::chrono::nanoseconds(0));
+}
+
+void Rfc2217FaultProxy::Session::RecordRise(std::int64_t arrivalNs, std::int64_t heldNs) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    std::lock_guard lock(m_proxy.m_mutex);
+    m_proxy.m_rises.push_back({MicrosOfDay(now), (nowNs - arrivalNs) / 1000, heldNs / 1000, false});
+}
+
+bool Rfc2217FaultProxy::Session::Pass(Bytes bytes, bool rise, std::int64_t arrivalNs) {
+    const std::chrono::nanoseconds hold = HoldFor(rise);
+    if (hold.count() == 0 && m_held.empty()) {
+        if (!SendAll(m_client, bytes)) {
+            return false;
+        }
+        if (rise) {
+            RecordRise(arrivalNs, 0);
+        }
+        return true;
+    }
+    // Never before the piece ahead of it: a link keeps the order of what it carries.
+    const SteadyClock::time_point now = SteadyClock::now();
+    SteadyClock::time_point due = now + hold;
+    if (!m_held.empty()) {
+        due = std::max(due, m_held.back().due);
+    }
+    m_held.push_back({due, std::move(bytes), rise, arrivalNs,
+                      std::chrono::duration_cast<std::chrono::nanoseconds>(due - now).count()});
+    return Release(now);
+}
+
+bool Rfc2217FaultProxy::Session::Release(SteadyClock::time_point now) {
+    while (!m_held.empty() && m_held.front().due <= now) {
+        const Held held = std::move(m_held.front());
+        m_held.pop_front();
+        if (!SendAll(m_client, held.bytes)) {
+            return false;
+        }
+        if (held.rise) {
+            RecordRise(held.arrivalNs, held.heldNs);
+        }
+    }
+    return true;
 }
 
 void Rfc2217FaultProxy::Session::ServerCommand(const Bytes& command, std::int64_t arrivalNs, Bytes& out) {
@@ -268,7 +346,7 @@ void Rfc2217FaultProxy::Session::ServerCommand(const Bytes& command, std::int64_
                         m_proxy.m_rises.push_back(
                             {MicrosOfDay(timespec{static_cast<time_t>(nowNs / 1'000'000'000),
                                                   static_cast<long>(nowNs % 1'000'000'000)}),
-                             (nowNs - arrivalNs) / 1000, true});
+                             (nowNs - arrivalNs) / 1000, 0, true});
                         return;
                     }
                 } else if (m_dropFall) {
@@ -534,6 +612,9 @@ void Rfc2217FaultProxy::Run() {
         if (session && alive) {
             alive = session->Spike(SteadyClock::now());
         }
+        if (session && alive) {
+            alive = session->Release(SteadyClock::now());
+        }
         if (!alive) {
             session.reset();
         }
@@ -548,9 +629,9 @@ void Rfc2217FaultProxy::Run() {
                 } else {
                     const int yes = 1;
                     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-                    session = std::make_unique<Session>(*this, client, upstream);
                     std::lock_guard lock(m_mutex);
                     ++m_counts.clients;
+                    session = std::make_unique<Session>(*this, client, upstream, m_counts.clients);
                 }
             }
         }

@@ -50,6 +50,17 @@ struct FaultOptions {
     // after the first cutAfter are lost up to its line end (LF), which is lost too.
     int cutMessageEvery = 0;
     int cutAfter = 20;
+    // Everything the server sends held holdFor, give or take holdJitter (each piece its own, evenly spread),
+    // its order kept: a link across a network (0: none).
+    std::chrono::microseconds holdFor{0};
+    std::chrono::microseconds holdJitter{0};
+    // holdRisesCount rises in a row of the pulse's line from the holdRisesFrom-th (1: the first) of the
+    // holdRisesSession-th connection (1: the first) passed on holdRisesBy late, and what follows them with
+    // them: a link whose delay changes for a while, or pulses passed on late right after a reopen.
+    std::chrono::microseconds holdRisesBy{0};
+    int holdRisesSession = 1;
+    int holdRisesFrom = 1;
+    int holdRisesCount = 0;
     // The modem-state bit of the pulse's line (DCD) and its change bit.
     std::uint8_t ppsBit = 0x80;
     std::uint8_t ppsDeltaBit = 0x08;
@@ -62,6 +73,8 @@ struct ProxiedRise {
     std::int64_t microsOfDay = 0;
     // From its arrival at the proxy to the end of the send.
     std::int64_t delayUs = 0;
+    // Of that delay, how long it was held on purpose (holdFor, holdRisesBy).
+    std::int64_t heldUs = 0;
     bool dropped = false;
 };
 

@@ -144,6 +144,14 @@ Parsed ParseReceiverOption(OptionReader& option, SimulatorConfig& config, std::s
         }
         config.engine.messageDelay = std::chrono::milliseconds(n);
         config.delayGiven = true;
+    } else if (arg == "--zda-only") {
+        config.engine.nmeaZdaOnly = true;
+    } else if (arg == "--pc-rate") {
+        long ppm = 0;
+        if (!option.Integer(-1000, 1000, ppm)) {
+            return Parsed::Failed;
+        }
+        config.engine.pcFastPerSecond = std::chrono::microseconds(ppm);
     } else if (arg == "--jump") {
         if (!option.Value(v)) {
             return Parsed::Failed;
@@ -409,6 +417,10 @@ Receiver:
   --offset SECONDS            reported GPS time minus the real clock, e.g. 0.250 or -2
   --delay MS                  the second's messages leave this long after the 1PPS edge (default 150; a
                               replay's right behind it unless given)
+  --zda-only                  the generic NMEA receiver sends ZDA alone (no GGA, GSA, GSV or RMC)
+  --pc-rate PPM               the PC's oscillator PPM parts per million fast against the receiver's
+                              (negative: slow): each pulse comes a second and PPM microseconds after the one
+                              before on the PC's clock, its time falling behind the clock's by as much
   --jump AFTER:STEP           after AFTER seconds the reported time jumps by STEP whole seconds (repeatable)
   --rate-after AFTER:BAUD     after AFTER seconds the receiver sends and listens at BAUD, the port left open
   --no-time SECONDS           for that long after the start, and after each silence (--silent, --off-for),

@@ -22,6 +22,10 @@ void NmeaEngine::HandleBytes(ByteSpan bytes) {
 
 void NmeaEngine::HandleSecond() {
     const NmeaSentences nmea(ToCalendar(ReportedTime()), Options(), Sky(), HasTime());
+    if (Options().nmeaZdaOnly) {
+        Send(nmea.Zda());
+        return;
+    }
     Send(nmea.Gga());
     Send(nmea.Gsa());
     for (const std::string& gsv : nmea.Gsv()) {

@@ -1,4 +1,4 @@
-// A generic NMEA receiver: GGA, GSA, GSV, RMC and ZDA once a second; it takes no commands.
+// A generic NMEA receiver: GGA, GSA, GSV, RMC and ZDA once a second (or ZDA alone); it takes no commands.
 #pragma once
 
 #include "tools/simulator/ReceiverEngine.h"

@@ -66,6 +66,8 @@ std::vector<Emission> ReceiverEngine::OnSecond(UtcInstant edge) {
     HandleSecond();
     inSecond_ = false;
     ++secondsRun_;
+    // The next edge falls a second of the receiver's on: that and the PC oscillator's error on the clock.
+    options_.timeOffset -= options_.pcFastPerSecond;
     return std::exchange(pending_, {});
 }
 

@@ -25,6 +25,12 @@ struct EngineOptions {
     LineSettings line;
     // Reported GPS time minus the clock's time: lets a test or a developer make the receiver lie.
     std::chrono::nanoseconds timeOffset{0};
+    // The PC's oscillator this much fast against the receiver's each second (negative: slow): the reported
+    // time falls behind the clock's by as much at every edge, so each pulse comes a second and this much
+    // after the one before on the clock.
+    std::chrono::nanoseconds pcFastPerSecond{0};
+    // A generic NMEA receiver sends ZDA alone: its time, and nothing that tells its satellites or its fix.
+    bool nmeaZdaOnly = false;
     // When the second's messages leave after the 1PPS edge.
     std::chrono::milliseconds messageDelay{150};
     double latitude = 47.376900;    // degrees, north positive
