@@ -39,7 +39,6 @@ public:
     // The receiver's time stopped coming: the antenna and receiver-mode panes keep their texts in grey,
     // not their colours of a receiver known to be well, until they are given back.
     void ShowReceiverPanesStale(BOOL stale);
-    BOOL ReceiverPanesStale() const { return m_panesStale; }
     void SetStatusText(LPCTSTR text);
     CString GetStatusText() const;
     // Appends the text unless the pane holds it already (then FALSE).
