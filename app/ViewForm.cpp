@@ -145,8 +145,10 @@ void CPex32View::LayOutForm(int cx, int cy) {
 
 namespace {
 
-// The fields a second of the receiver's fills, bar the clock's own.
-constexpr int kPositionFields[] = {IDC_LATITUDE, IDC_LONGITUDE, IDC_ALT_GPS, IDC_ALT_MSL, IDC_GRID_SQUARE};
+// The fields a second of the receiver's fills, bar the clock's own: the position, the fix and its dilution,
+// and the latency its pulse gave.
+constexpr int kReceiverFields[] = {IDC_LATITUDE,    IDC_LONGITUDE, IDC_ALT_GPS,  IDC_ALT_MSL,
+                                   IDC_GRID_SQUARE, IDC_LATENCY,   IDC_RX_STATUS};
 
 } // namespace
 
@@ -162,8 +164,8 @@ HBRUSH CPex32View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
         if (!colour.useDefault) {
             pDC->SetTextColor(colour.colour);
         }
-    } else if (m_clockStale && std::find(std::begin(kPositionFields), std::end(kPositionFields), id) !=
-                                   std::end(kPositionFields)) {
+    } else if (m_clockStale && std::find(std::begin(kReceiverFields), std::end(kReceiverFields), id) !=
+                                   std::end(kReceiverFields)) {
         pDC->SetTextColor(kStaleTextColour);
     }
     return brush;
@@ -179,7 +181,7 @@ void CPex32View::ShowReceiverDisplaysStale(BOOL stale) {
     if (!m_hWnd) {
         return;
     }
-    for (const int id : kPositionFields) {
+    for (const int id : kReceiverFields) {
         if (CWnd* field = GetDlgItem(id)) {
             field->Invalidate(FALSE);
         }

@@ -246,6 +246,8 @@ void CSatsDataGrid::ShowStale(BOOL stale) {
     CGXStyle bars;
     bars.SetTextColor(stale ? grey : SystemColorValue(COLOR_ACTIVECAPTION));
     SetStyleRange(CGXRange(kFirstChannelRow, 6, kLastChannelRow, 6), &bars, kMergeOverride);
+    // The summary below the channels (satellites seen and tracked, the fix) is the same second's.
+    SetStyleRange(CGXRange(kFirstSummaryRow, 1, kRows, kCols), &texts, kMergeOverride);
     SetReadOnly(readOnly);
     if (GetSafeHwnd()) {
         Redraw();

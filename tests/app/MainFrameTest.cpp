@@ -6,6 +6,7 @@
 #include "app/ProgramClose.h"
 #include "app/ViewCommands.h"
 #include "dialogs/CSatsDataGrid.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/AfxRes.h"
@@ -1080,7 +1081,8 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
     ASSERT_TRUE(stale());
     EXPECT_EQ(clockText(), CString(u"no time since 12:00:05 UTC"));
     EXPECT_EQ(textColourOf(IDC_CLOCK), kStaleTextColour);
-    for (const int id : {IDC_LATITUDE, IDC_LONGITUDE, IDC_ALT_GPS, IDC_ALT_MSL, IDC_GRID_SQUARE}) {
+    for (const int id : {IDC_LATITUDE, IDC_LONGITUDE, IDC_ALT_GPS, IDC_ALT_MSL, IDC_GRID_SQUARE, IDC_LATENCY,
+                         IDC_RX_STATUS}) {
         EXPECT_EQ(textColourOf(id), kStaleTextColour) << id;
     }
     expectPanes(kStaleTextColour, ::GetSysColor(COLOR_BTNFACE));
@@ -1088,6 +1090,9 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
     expectPanes(kStaleTextColour, ::GetSysColor(COLOR_BTNFACE));
     ASSERT_NE(view->GetSatsGrid(), nullptr);
     EXPECT_TRUE(view->GetSatsGrid()->IsShownStale());
+    EXPECT_EQ(view->GetSatsGrid()->LookupStyleRowCol(18, 6).GetTextColor() & 0xFFFFFF,
+              ::GetSysColor(COLOR_GRAYTEXT))
+        << "the count of satellites seen";
     EXPECT_EQ(m_frame->GetStatusText(), CString()) << "the outage is not said before its ten seconds";
 
     // Its edge comes late: all is current again.
