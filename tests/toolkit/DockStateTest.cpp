@@ -341,6 +341,66 @@ TEST_F(LayoutFormTest, ArchiveRoundTripInAFreshFrame) {
     EXPECT_FLOAT_EQ(m_bars[0]->m_fProportion, 0.3f);
 }
 
+// Sizing bars floating together share their frame's rows: each keeps its own length and takes its row's
+// thickness, a splitter stands between two bars of a row and none between rows. (A floating frame's row is
+// unbounded: measured as docked bars are, each would take its share of 32767 pixels.) The frame, its rows
+// and a splitter moved there come back as saved.
+TEST_F(LayoutFormTest, SizingBarsFloatingTogetherShareRowsWithASplitterAndComeBackSo) {
+    SECControlBar* a = m_bars[0].get();
+    SECControlBar* b = m_bars[1].get();
+    SECControlBar* c = m_bars[2].get();
+    m_frame->FloatControlBarEx(a, 420, 380, CBRS_ALIGN_TOP | CBRS_FLOAT_MULTI);
+    auto* dock = dynamic_cast<SECDockBar*>(a->m_pDockBar);
+    ASSERT_TRUE(dock && dock->m_bFloating);
+    dock->DockControlBarAt(b, {0, 1, 0x1}); // after A in the last row
+    dock->DockControlBarAt(c, {1, 0, 0x1}); // a new last row
+    a->m_szFloat = CSize(200, 120);
+    b->m_szFloat = CSize(150, 90);
+    c->m_szFloat = CSize(260, 70);
+    CFrameWnd* floating = a->GetParentFrame();
+    floating->RecalcLayout();
+    ASSERT_EQ(b->GetParentFrame(), floating);
+    ASSERT_EQ(c->GetParentFrame(), floating);
+    constexpr int kSplit = SECDockBar::kSplitterSize;
+    EXPECT_EQ(InDockBar(a), CRect(0, 0, 200, 120));
+    EXPECT_EQ(InDockBar(b), CRect(200 + kSplit, 0, 350 + kSplit, 120));
+    EXPECT_EQ(InDockBar(c), CRect(0, 120, 260, 190));
+    ASSERT_EQ(dock->Splitters().size(), 1u);
+    EXPECT_TRUE(dock->Splitters()[0]->m_bInRow);
+    EXPECT_EQ(dock->Splitters()[0]->m_rect, CRect(200, 0, 200 + kSplit, 120));
+    EXPECT_TRUE(dock->ClientEdges().empty());
+    CRect client;
+    floating->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(350 + kSplit, 190));
+
+    // The splitter moved 50 pixels left: B takes what A gives, the frame keeps its size. Idle time lays out
+    // the main window only: the floating frame must show it at once.
+    SECDockBar::Splitter* s = dock->Splitters()[0].get();
+    const CPoint grab = s->m_rect.CenterPoint();
+    CPoint to(grab.x - 50, grab.y);
+    dock->ClientToScreen(&to);
+    PostMouse(dock, WM_MOUSEMOVE, to);
+    PostMouse(dock, WM_LBUTTONUP, to);
+    dock->OnSplitterButtonDown(s, grab);
+    EXPECT_EQ(InDockBar(a), CRect(0, 0, 150, 120));
+    EXPECT_EQ(InDockBar(b), CRect(150 + kSplit, 0, 350 + kSplit, 120));
+    floating->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(350 + kSplit, 190));
+
+    const Placement saved = Where();
+    const std::vector<CRect> rows = {InDockBar(a), InDockBar(b), InDockBar(c)};
+    const std::vector<BYTE> bytes = SavedArchive();
+    Restart();
+    ASSERT_TRUE(LoadArchive(bytes));
+    EXPECT_EQ(Where(), saved);
+    ASSERT_TRUE(m_bars[0]->IsFloating());
+    EXPECT_EQ(m_bars[1]->GetParentFrame(), m_bars[0]->GetParentFrame());
+    EXPECT_EQ(m_bars[2]->GetParentFrame(), m_bars[0]->GetParentFrame());
+    EXPECT_EQ((std::vector<CRect>{InDockBar(m_bars[0].get()), InDockBar(m_bars[1].get()),
+                                  InDockBar(m_bars[2].get())}),
+              rows);
+}
+
 // A layout that keeps the place of a bar it does not record (a document's bar closed before it was taken,
 // as an earlier save left it) comes back whole, without that place.
 TEST_F(LayoutFormTest, APlaceOfABarTheLayoutDoesNotRecordIsLeftOutOnLoading) {

@@ -861,15 +861,24 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
     const DockAxes axes(IsHorzDock());
     const BOOL outerFirst = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) != 0;
     const int count = nSizing + nFixed;
-    if (outerFirst) {
-        AddClientEdge(axes.AlongLine(), axes.Rect(0, nCross, nLength, kEdgeSize));
-        nCross += kEdgeSize;
-    } else {
-        AddSplitter(FALSE, axes.AlongLine(), axes.Rect(0, nCross, nLength, kSplitterSize), nStart);
-        nCross += kSplitterSize;
-    }
+    // The row's splitter goes on the side that faces the views, an edge on the outer side; a floating
+    // frame's rows face no views and get neither.
+    const auto rowBorder = [&](bool edge) {
+        if (m_bFloating) {
+            return;
+        }
+        if (edge) {
+            AddClientEdge(axes.AlongLine(), axes.Rect(0, nCross, nLength, kEdgeSize));
+            nCross += kEdgeSize;
+        } else {
+            AddSplitter(FALSE, axes.AlongLine(), axes.Rect(0, nCross, nLength, kSplitterSize), nStart);
+            nCross += kSplitterSize;
+        }
+    };
+    rowBorder(outerFirst);
     // First pass: the fixed-size bars keep their own lengths; every sizing bar takes its share of the
-    // rest of the row (less the splitters). The row is as thick as its thickest bar.
+    // rest of the row (less the splitters). The row is as thick as its thickest bar. A floating frame has
+    // no row length to share (it takes its size from its bars): there each bar keeps its own length.
     int fixedLength = 0;
     for (int i = nStart; i < nEnd; ++i) {
         CControlBar* pBar = GetDockedControlBar(i);
@@ -891,7 +900,8 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
         }
         DWORD mode = BarMode(pBar) | axes.LengthMode();
         CSize size = IsFixedSize(pBar) ? pBar->CalcDynamicLayout(-1, BarMode(pBar))
-                                       : pBar->CalcDynamicLayout(available, mode | LM_COMMIT | LM_STRETCH);
+                     : m_bFloating ? pBar->CalcDynamicLayout(OwnLength(pBar), mode | LM_COMMIT)
+                                   : pBar->CalcDynamicLayout(available, mode | LM_COMMIT | LM_STRETCH);
         thickness = std::max(thickness, axes.Across(size));
         if (!IsFixedSize(pBar) && !(pBar->m_dwStyle & CBRS_FLOATING)) {
             lastStretch = i;
@@ -945,13 +955,7 @@ int SECDockBar::LayoutSizingRow(int nStart, int nEnd, int nCross, int nLength, i
         }
     }
     nCross += thickness;
-    if (outerFirst) {
-        AddSplitter(FALSE, axes.AlongLine(), axes.Rect(0, nCross, nLength, kSplitterSize), nStart);
-        nCross += kSplitterSize;
-    } else {
-        AddClientEdge(axes.AlongLine(), axes.Rect(0, nCross, nLength, kEdgeSize));
-        nCross += kEdgeSize;
-    }
+    rowBorder(!outerFirst);
     return nCross;
 }
 
@@ -1127,7 +1131,7 @@ SECDockBar::RowsExtent SECDockBar::LayoutRows(int nLength, const std::vector<con
                 CControlBar* pBar = GetDockedControlBar(i);
                 lead = pBar && pBar->IsVisible() ? pBar : nullptr;
             }
-            const bool sizingRow = sizing > 0 && !m_bFloating;
+            const bool sizingRow = sizing > 0;
             if (!extent.anyRow) {
                 extent.firstOffset = IsFlatToolBar(lead) && sizing > 0 ? -3 : LeadingOffset(lead);
                 extent.cross = extent.firstOffset;
@@ -1648,7 +1652,10 @@ void SECDockBar::OnSplitterButtonDown(Splitter* s, CPoint point) {
     int delta = TrackSplitter(s, point);
     if (delta != 0) {
         ApplySplitterMove(s, delta);
-        if (CFrameWnd* frame = GetDockingFrame()) {
+        // Idle time lays out the main window only: a floating frame takes its bars' new lengths now.
+        if (CFrameWnd* frame = GetDockingFrame(); frame && m_bFloating) {
+            frame->RecalcLayout();
+        } else if (frame) {
             frame->DelayRecalcLayout();
         }
     }
