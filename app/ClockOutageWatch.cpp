@@ -346,6 +346,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
     const long long deviationUs = static_cast<long long>(deviationNs / 1000);
     if (verdict == EdgeVerdict::InStep) {
         m_refusedEdges = 0;
+        m_refusedForCause = 0;
         if (m_edgeRefusalSaid != EdgeVerdict::InStep) {
             m_edgeRefusalSaid = EdgeVerdict::InStep;
             m_say(CString(u"1PPS edges on ") + LineName(m_line) + u" in step again - the clock is set from them");
@@ -361,8 +362,13 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
         }
         return;
     }
-    const int toSay = verdict == EdgeVerdict::Measuring ? kMeasuringEdgesToSay : kRefusedEdgesToSay;
-    if (++m_refusedEdges < toSay || m_edgeRefusalSaid != EdgeVerdict::InStep) {
+    // The first seconds after a start or a gap, while the spacing is measured or too few edges agree with
+    // the phase, are no outage yet, nor a late edge now and then among them.
+    const bool firstSeconds = verdict == EdgeVerdict::Measuring || verdict == EdgeVerdict::NoPhase;
+    ++m_refusedEdges;
+    m_refusedForCause += firstSeconds ? 0 : 1;
+    if ((firstSeconds ? m_refusedEdges < kMeasuringEdgesToSay : m_refusedForCause < kRefusedEdgesToSay) ||
+        m_edgeRefusalSaid != EdgeVerdict::InStep) {
         return;
     }
     m_edgeRefusalSaid = verdict;

@@ -161,6 +161,8 @@ private:
     bool m_refusalSaid = false;
     // Edges refused in a row, and the reason said for them (InStep: none said).
     int m_refusedEdges = 0;
+    // Of them, those refused for a cause of their own (late, early, scattered ...), not the first seconds'.
+    int m_refusedForCause = 0;
     EdgeVerdict m_edgeRefusalSaid = EdgeVerdict::InStep;
     // A set refused by the largest correction was said.
     bool m_beyondLimitSaid = false;

@@ -105,35 +105,71 @@ bool EdgePhaseTracker::InWindow(const Edge& e, std::int64_t edgeNs) {
     return edgeNs - e.ns <= kWindowSeconds * kSecondNs + kSecondNs / 2;
 }
 
-bool EdgePhaseTracker::Scattered(std::int64_t edgeNs) const {
+EdgePhaseTracker::Pairs EdgePhaseTracker::PairsInWindow(std::int64_t edgeNs, bool boundWindow) const {
     // Each edge with its own stamp against the one before it: a steady pulse keeps step across the pairs
     // but for a late stamp now and then (two pairs each) or a move (one), a scattered one seldom does.
+    // Before the spacing is measured, the pairs' own median stands for it: a rate moves them all alike.
+    const auto within = [&](const Edge& e) { return e.ownStamp && (boundWindow || InWindow(e, edgeNs)); };
+    const bool rateKnown = m_rateSamples.size() >= kRateSamplesToUse;
+    std::vector<std::int64_t> rests;
     const Edge* before = nullptr;
-    int pairs = 0;
-    int outOfStep = 0;
-    const auto pair = [&](std::int64_t ns) {
-        if (before != nullptr) {
-            const std::int64_t span = ns - before->ns;
-            const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
-            const std::int64_t rest = span - Span(whole);
-            const std::int64_t slack = kToleranceNs + whole * kDriftNsPerSecond;
-            // Tens of milliseconds apart at most: an edge further off is a spike or a stalled read, no
-            // link's jitter.
-            if (whole >= 1 && rest <= kLargestScatterNs && rest >= -kLargestScatterNs) {
-                ++pairs;
-                outOfStep += rest > slack || rest < -slack ? 1 : 0;
+    const auto each = [&](auto&& use) {
+        before = nullptr;
+        const auto pair = [&](std::int64_t ns) {
+            if (before != nullptr) {
+                const std::int64_t span = ns - before->ns;
+                const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+                const std::int64_t rest = span - Span(whole);
+                // Tens of milliseconds apart at most: an edge further off is a spike or a stalled read, no
+                // link's jitter.
+                if (whole >= 1 && rest <= kLargestScatterNs && rest >= -kLargestScatterNs) {
+                    use(whole, rest);
+                }
+            }
+        };
+        for (const Edge& e : m_edges) {
+            if (within(e)) {
+                pair(e.ns);
+                before = &e;
             }
         }
+        pair(edgeNs);
     };
+    std::int64_t rate = 0;
+    if (!rateKnown) {
+        each([&](std::int64_t whole, std::int64_t rest) { rests.push_back(rest / whole); });
+        if (!rests.empty()) {
+            const auto middle = rests.begin() + static_cast<std::ptrdiff_t>(rests.size() / 2);
+            std::nth_element(rests.begin(), middle, rests.end());
+            rate = *middle;
+        }
+    }
+    Pairs pairs{0, 0, 0};
+    each([&](std::int64_t whole, std::int64_t rest) {
+        const std::int64_t off = rest - whole * rate;
+        const std::int64_t slack = kToleranceNs + whole * kDriftNsPerSecond;
+        const bool out = off > slack || off < -slack;
+        ++pairs.count;
+        pairs.outOfStep += out ? 1 : 0;
+        pairs.steadySeconds = out ? 0 : pairs.steadySeconds + whole;
+    });
+    return pairs;
+}
+
+EdgePhaseTracker::Agreement EdgePhaseTracker::AgreementWith(std::int64_t edgeNs, std::int64_t rxSeconds,
+                                                            std::int64_t phase) const {
+    Agreement a{0, 0};
     for (const Edge& e : m_edges) {
-        if (!e.ownStamp || !InWindow(e, edgeNs)) {
+        const std::int64_t seconds = SecondsBetween(e, edgeNs, rxSeconds);
+        if (e.early || !e.trusted || seconds <= 0 || !InWindow(e, edgeNs)) {
             continue;
         }
-        pair(e.ns);
-        before = &e;
+        const std::int64_t off = e.ns + Span(seconds) - phase;
+        const std::int64_t slack = kToleranceNs + seconds * kDriftNsPerSecond;
+        ++a.edges;
+        a.agreeing += off <= slack && off >= -slack ? 1 : 0;
     }
-    pair(edgeNs);
-    return pairs >= kScatterPairs && outOfStep * 4 >= pairs * 3;
+    return a;
 }
 
 EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared) {
@@ -144,6 +180,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     if (!m_edges.empty() && edgeNs <= m_edges.back().ns) {
         m_edges.clear();
         m_lastInStepNs = 0;
+        m_link = Link::Unknown;
     }
     while (!m_edges.empty() &&
            edgeNs - m_edges.front().ns > kBoundWindowSeconds * kSecondNs + kSecondNs / 2) {
@@ -195,7 +232,25 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         }
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
-    const bool scattered = !stampShared && Scattered(edgeNs);
+    // No edge sets the clock until the link is seen steady: the pairs of edges in a row keep step with
+    // each other for some seconds. It scatters the pulse when more than half of the window's pairs are out
+    // of step and, once seen steady, no more than half of its edges agree with the phase (stamps late now
+    // and then, as a loaded machine's are, leave most of them agreeing). Between, a few of its edges agree by
+    // chance, and their phase is as far off as the link scatters them: once found scattering, a whole
+    // bound's window of pairs must keep step.
+    if (!stampShared) {
+        const Pairs all = PairsInWindow(edgeNs, true);
+        const Pairs recent = PairsInWindow(edgeNs, false);
+        const Agreement window =
+            phase == kNone ? Agreement{0, 0} : AgreementWith(edgeNs, rxSeconds, phase);
+        const bool pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
+        if (all.steadySeconds >= (m_link == Link::Scattered ? kBoundWindowSeconds - 1 : kSteadySeconds)) {
+            m_link = Link::Steady;
+        } else if (pairsScatter && (m_link == Link::Unknown || window.agreeing * 2 <= window.edges)) {
+            m_link = Link::Scattered;
+        }
+    }
+    const bool scattered = m_link == Link::Scattered;
     const bool labelAgrees = LabelAgrees(edgeNs, rxSeconds);
     const bool early = phase == kNone ? !stampShared : edgeNs < phase - phaseDrift - kToleranceNs;
     const bool afterReset = std::exchange(m_resetPending, false);
@@ -215,6 +270,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     } else if (early) {
         verdict = EdgeVerdict::Early;
         m_deviationNs = edgeNs - phase;
+    } else if (m_link == Link::Unknown) {
+        verdict = EdgeVerdict::NoPhase;
     }
     // Only an edge with its own stamp is out of step for want of the spacing: one read with later bytes is
     // late for its own reason (the program held up at each edge).

@@ -20,6 +20,10 @@
 // With no phase known (a start, a reset, a long gap) an edge with its own stamp is held the same way until
 // the next edge with its own stamp keeps step with it: a spike that came first would otherwise give the
 // phase, its stamp carried on by the receiver's labels, and bound every real edge after it as late.
+//
+// No edge sets the clock until the link is seen steady (edges in a row keeping step for some seconds): on a
+// link that scatters the pulse by more than the tolerance the earliest stamp is only the luckiest, and a
+// few edges agree with it by chance.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +33,8 @@
 // What an edge is found to be; only an edge in step may set the clock.
 enum class EdgeVerdict {
     InStep,
-    // No phase known yet: the first edge after a start or a reopen, or edges that keep no step with each
-    // other (a link that scatters them).
+    // No phase known yet: the first edge after a start or a reopen, or the link not yet seen steady (the
+    // first seconds after a start).
     NoPhase,
     // No phase known, and the stamp is only an upper bound (read together with later bytes: the program
     // held up at each edge).
@@ -64,6 +68,7 @@ public:
         m_edges.clear();
         m_lastInStepNs = 0;
         m_resetPending = false;
+        m_link = Link::Unknown;
     }
 
     // The pulses' spacing on the monotonic clock less a second, in nanoseconds (positive: the PC's
@@ -85,6 +90,9 @@ public:
     // Pairs of edges in a row with stamps of their own in the window (this one the last) before their
     // scatter is judged; three in four of them out of step with each other are a scattered pulse.
     static constexpr int kScatterPairs = 4;
+    // Seconds of pairs in a row in step that show the link steady at a start: four in step by chance are
+    // not rare on a link that scatters the pulse a few times the tolerance.
+    static constexpr std::int64_t kSteadySeconds = 6;
 
     // How late a stamp may be against the phase (its set is then off by no more than that, plus the drift).
     // A server or a network between the receiver and the port passes edges a few hundred microseconds late
@@ -132,10 +140,25 @@ private:
     // after it, agreeing with it, sets. Lost pulses alone leave the labels agreeing, as the time messages of
     // their seconds still came.
     bool LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) const;
-    // Whether most edges in a row with stamps of their own in the window, this one the last, keep no step
-    // with each other: the phase is then no earliest stamp of a steady pulse but the luckiest of a scattered
-    // one.
-    bool Scattered(std::int64_t edgeNs) const;
+    // The pairs of edges in a row with stamps of their own in the window, this one the last, and how many
+    // of them keep no step with each other. Most of them out of step: the phase is then no earliest stamp of
+    // a steady pulse but the luckiest of a scattered one.
+    struct Pairs {
+        int count;
+        int outOfStep;
+        // The seconds the last pairs, every one in step, span.
+        std::int64_t steadySeconds;
+    };
+    // boundWindow: the pairs of the bound's window, else of the phase's.
+    Pairs PairsInWindow(std::int64_t edgeNs, bool boundWindow) const;
+    // The trusted edges of the window, and those of them whose stamps, carried on to this edge, meet the
+    // phase within the tolerance and their drift: most of them on a steady link, even with late stamps now
+    // and then; few on one that scatters the pulse, whose phase is its luckiest stamp.
+    struct Agreement {
+        int edges;
+        int agreeing;
+    };
+    Agreement AgreementWith(std::int64_t edgeNs, std::int64_t rxSeconds, std::int64_t phase) const;
     // Whether an edge lies within the window of phase and labels from a new edge at edgeNs.
     static bool InWindow(const Edge& e, std::int64_t edgeNs);
     // The spacing of `seconds` pulses on the monotonic clock.
@@ -154,4 +177,8 @@ private:
     std::int64_t m_lastInStepNs = 0;
     bool m_resetPending = false;
     int m_lateRun = 0;
+    // Whether the recent edges showed the link steady, or scattering the pulse by more than the tolerance;
+    // either holds until they show the other. Until then no edge is in step.
+    enum class Link { Unknown, Steady, Scattered };
+    Link m_link = Link::Unknown;
 };

@@ -1364,20 +1364,16 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                                           {"ms behind the receiver's time, more than the largest correction "
                                            "allowed (10 s) - the clock is not set"});
                      }});
-    // A link that scatters the pulse far more than the tolerance sets nothing and says why; one that
-    // scatters it about as much (2 +- 1 ms) sets only from edges that keep step. The least hold is the link's
-    // constant delay, which no program can see.
-    for (const auto& [name, fault, hold, jitter, said] :
+    // A link that scatters the pulse by more than the tolerance, far more or a few times as much (2 +- 1 ms),
+    // sets nothing and says why. The least hold is the link's constant delay, which no program can see.
+    for (const auto& [name, fault, hold, jitter] :
          {std::tuple{"link-jitter-40ms", "every byte from the server held 40 +- 15 ms (RFC 2217 across a network)",
-                     40ms, 15ms, true},
-          std::tuple{"link-jitter-2ms", "every byte from the server held 2 +- 1 ms", 2ms, 1ms, false}}) {
+                     40ms, 15ms},
+          std::tuple{"link-jitter-2ms", "every byte from the server held 2 +- 1 ms", 2ms, 1ms}}) {
         faultproxy::FaultOptions faults;
         faults.holdFor = hold;
         faults.holdJitter = jitter;
-        Expectation expectation{.minSets = 0};
-        if (said) {
-            expectation.mustSay = {"do not keep step with each other"};
-        }
+        const Expectation expectation{.minSets = 0, .mustSay = {"do not keep step with each other"}};
         cases.push_back({name, fault, [faults, expectation](Rig& rig, Outcome& extra, std::string& skip) {
                              return HeldLinkCase(rig, extra, skip, faults, Rig::Holds::LeastIsTheLinks, 60s,
                                                  expectation);

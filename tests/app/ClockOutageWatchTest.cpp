@@ -508,7 +508,9 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
         for (int i = 2; i < 10; ++i) {
             w.watch.EdgeJudged(c.verdict, c.deviationNs);
             if (i == 2) {
-                EXPECT_EQ(w.said.empty(), c.verdict == EdgeVerdict::Measuring) << i;
+                EXPECT_EQ(w.said.empty(),
+                          c.verdict == EdgeVerdict::Measuring || c.verdict == EdgeVerdict::NoPhase)
+                    << i;
             }
         }
         std::vector<std::string> said = w.Take();
@@ -528,6 +530,21 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
     EXPECT_EQ(said[0].rfind("WARNING: the 1PPS pulse on CTS keeps a new phase, +3012 us from the one before", 0),
               0u)
         << said[0];
+
+    // A late edge among the first seconds' refusals is no run of late edges: three of them are.
+    Watch first;
+    first.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    first.Take();
+    for (int i = 0; i < 8; ++i) {
+        first.watch.EdgeJudged(EdgeVerdict::NoPhase, 0);
+    }
+    first.watch.EdgeJudged(EdgeVerdict::Late, 1'000'000);
+    EXPECT_TRUE(first.Take().empty());
+    first.watch.EdgeJudged(EdgeVerdict::Late, 1'000'000);
+    first.watch.EdgeJudged(EdgeVerdict::Late, 1'000'000);
+    const std::vector<std::string> late = first.Take();
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].rfind("WARNING: the 1PPS edges on DCD come later than the pulse's phase", 0), 0u) << late[0];
 }
 
 // A set the largest correction refuses is said once, with the offset, until a set runs; a set correcting

@@ -32,15 +32,18 @@ std::string NewScratchDir() {
     return mkdtemp(dir.data()) ? dir : std::string();
 }
 
-// A handled tick a second before `first`, with synchronisation off: the edge that the first step's edge
-// keeps step with, as a running receiver has given one before any step a test looks at.
+// Handled ticks for the seven seconds before `first`, with synchronisation off: the edges that the first
+// step's edge keeps step with (the link seen steady), as a running receiver has given before any step a test
+// looks at.
 void PrimeEdge(apptest::FakeTimekeepingView& v, const CTime& first) {
     const int mode = v.syncDialog.m_syncMode;
     v.syncDialog.m_syncMode = kSyncOff;
     v.sync.ApplySyncSettings();
-    v.TimeMessage(first - CTimeSpan(1));
-    v.tickHandled = TRUE;
-    v.sync.SyncPcClock();
+    for (int back = 7; back >= 1; --back) {
+        v.TimeMessage(first - CTimeSpan(back));
+        v.tickHandled = TRUE;
+        v.sync.SyncPcClock();
+    }
     v.syncDialog.m_syncMode = mode;
     v.sync.ApplySyncSettings();
 }
@@ -144,13 +147,14 @@ TEST_F(ClockSync, TotalsBelowMinus1000StillSetTheClock) {
 // before it still holds for the edges after it).
 TEST_F(ClockSync, OnlyAnEdgeInStepWithThePulseSetsTheClock) {
     SetMode(kSyncEverySecond);
+    Prime(Utc(2024, 3, 10, 12, 0, 0));
     struct Entry {
         int second;
         std::int64_t stampedLateNs;
         bool shared;
         bool resetBefore;
         bool set;
-    } steps[] = {{0, 0, false, false, false},
+    } steps[] = {{0, 0, false, false, true},
                  {1, 0, false, false, true},
                  {2, 300'000'000, false, false, false},
                  {3, 0, false, false, true},
@@ -203,7 +207,7 @@ TEST(ClockSyncStep, AStallBeforeTheStepDoesNotShiftTheClock) {
     InstallSystemClock(clock);
     view.syncDialog.m_syncMode = kSyncEverySecond;
     view.sync.ApplySyncSettings();
-    for (int second = 0; second < 3; ++second) {
+    for (int second = 0; second < 9; ++second) {
         // On to the edge, then the step 7.3 ms after it, on both clocks.
         const std::int64_t before = view.monotonicNs;
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, second));
@@ -213,11 +217,11 @@ TEST(ClockSyncStep, AStallBeforeTheStepDoesNotShiftTheClock) {
         view.sync.SyncPcClock();
     }
     InstallSystemClock(nullptr);
-    // The first edge only starts the phase; the other two set the clock.
+    // The first six seconds show the link steady; the last three set the clock.
     const std::vector<UtcInstant> sets = clock->Sets();
-    ASSERT_EQ(sets.size(), 2u);
+    ASSERT_EQ(sets.size(), 3u);
     for (std::size_t i = 0; i < sets.size(); ++i) {
-        EXPECT_EQ(sets[i].seconds, Utc(2024, 3, 10, 12, 0, static_cast<int>(i) + 1).GetTime());
+        EXPECT_EQ(sets[i].seconds, Utc(2024, 3, 10, 12, 0, static_cast<int>(i) + 6).GetTime());
         EXPECT_EQ(sets[i].nanoseconds, 307'300'000) << "the edge's time plus 7.3 ms and the 300 ms stall";
     }
     EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), 0);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -23,6 +24,16 @@ struct Edge {
     bool inStep;
 };
 
+// A tracker that has seen the pulse steady for the eight seconds before second 1000 (monotonic second 0):
+// the link found steady and the phase agreed by several edges, so the next edge in step sets.
+EdgePhaseTracker Settled() {
+    EdgePhaseTracker tracker;
+    for (std::int64_t rx = 992; rx < 1000; ++rx) {
+        tracker.Judge((rx - 1000) * kSecond + 400 * kMs, rx, false);
+    }
+    return tracker;
+}
+
 void Expect(EdgePhaseTracker& tracker, const Edge& e) {
     const std::int64_t edgeNs = (e.rxSeconds - 1000) * kSecond + 400 * kMs + e.lateNs;
     EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, e.shared) == EdgeVerdict::InStep, e.inStep) << e.what;
@@ -39,7 +50,7 @@ struct LabelledEdge {
 
 template <std::size_t N>
 void ExpectAll(const LabelledEdge (&edges)[N]) {
-    EdgePhaseTracker tracker;
+    EdgePhaseTracker tracker = Settled();
     for (const LabelledEdge& e : edges) {
         const std::int64_t edgeNs = e.second * kSecond + 400 * kMs + e.lateNs;
         EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false) == EdgeVerdict::InStep, e.inStep) << e.what;
@@ -51,7 +62,7 @@ void ExpectAll(const LabelledEdge (&edges)[N]) {
 // Each stamp against the phase of the recent ones: a late one costs its own set only, whatever came before.
 TEST(EdgePhaseTracker, ALateStampCostsOnlyItsOwnSet) {
     const Edge edges[] = {
-        {"the first: nothing to compare", 1000, 30 * kUs, false, false},
+        {"in step with the steady edges before", 1000, 30 * kUs, false, true},
         {"a second later", 1001, 10 * kUs, false, true},
         {"a pulse lost: two seconds on", 1003, 50 * kUs, false, true},
         {"a late pulse (4 ms, a busy machine)", 1004, 4 * kMs, false, false},
@@ -63,33 +74,42 @@ TEST(EdgePhaseTracker, ALateStampCostsOnlyItsOwnSet) {
         {"read together with the time message behind it", 1010, 150 * kMs, true, false},
         {"read together with a byte right behind it", 1011, 40 * kUs, true, true},
         {"the receiver's time back an hour: a new phase", 1012 - 3600, 0, false, false},
-        {"steady after the jump", 1013 - 3600, 0, false, true},
-        {"the same receiver second twice", 1013 - 3600, 500 * kMs, false, false},
-        {"nine seconds without an edge", 1022 - 3600, 0, false, false},
-        {"a second later", 1023 - 3600, 0, false, true},
     };
-    EdgePhaseTracker tracker;
+    EdgePhaseTracker tracker = Settled();
     for (const Edge& e : edges) {
+        Expect(tracker, e);
+    }
+    // The stamps went back with the labels here: a new run of edges, whose link is not seen steady until
+    // six pairs in a row keep step.
+    for (std::int64_t rx = 1013 - 3600; rx < 1018 - 3600; ++rx) {
+        Expect(tracker, {"steady after the jump, the link not yet seen steady", rx, 0, false, false});
+    }
+    const Edge after[] = {
+        {"six pairs in step", 1018 - 3600, 0, false, true},
+        {"the same receiver second twice", 1018 - 3600, 500 * kMs, false, false},
+        {"nine seconds without an edge", 1027 - 3600, 0, false, false},
+        {"a second later", 1028 - 3600, 0, false, true},
+    };
+    for (const Edge& e : after) {
         Expect(tracker, e);
     }
     tracker.Reset();
-    Expect(tracker, {"after a reset", 1024 - 3600, 0, false, false});
-    Expect(tracker, {"and a second later", 1025 - 3600, 0, false, true});
+    Expect(tracker, {"after a reset", 1029 - 3600, 0, false, false});
+    Expect(tracker, {"and a second later", 1030 - 3600, 0, false, true});
 }
 
 // At a start the first stamps may be late (a port read late while the program starts on a loaded machine):
-// an edge well before the phase they give starts it afresh, and the one after it sets.
+// an edge well before the phase they give starts it afresh, and the edges in step with it set once six
+// seconds of them keep step (the link seen steady), the late one never.
 TEST(EdgePhaseTracker, AnEdgeEarlierThanThePhaseStartsItAfresh) {
-    const Edge edges[] = {
-        {"the first, 400 ms late", 1000, 400 * kMs, false, false},
-        {"on time: 400 ms before the phase the first gave", 1001, 0, false, false},
-        {"in step with it", 1002, 20 * kUs, false, true},
-        {"in step", 1003, 0, false, true},
-    };
     EdgePhaseTracker tracker;
-    for (const Edge& e : edges) {
-        Expect(tracker, e);
+    Expect(tracker, {"the first, 400 ms late", 1000, 400 * kMs, false, false});
+    Expect(tracker, {"on time: 400 ms before the phase the first gave", 1001, 0, false, false});
+    for (std::int64_t rx = 1002; rx < 1007; ++rx) {
+        Expect(tracker, {"in step with it, the link not yet seen steady", rx, 20 * kUs, false, false});
     }
+    Expect(tracker, {"six seconds in step", 1007, 0, false, true});
+    Expect(tracker, {"in step", 1008, 10 * kUs, false, true});
 }
 
 // A spike on the line late in a second comes well before the phase and is taken for that second's edge
@@ -98,7 +118,7 @@ TEST(EdgePhaseTracker, AnEdgeEarlierThanThePhaseStartsItAfresh) {
 TEST(EdgePhaseTracker, ASpikeBeforeThePulseCostsItsOwnSecondOnly) {
     for (const bool shared : {false, true}) {
         const Edge edges[] = {
-            {"the first", 1000, 0, false, false},
+            {"in step with the steady edges before", 1000, 0, false, true},
             {"in step", 1001, 0, false, true},
             {"in step", 1002, 10 * kUs, false, true},
             {"a spike 250 ms before the pulse", 1003, -250 * kMs, shared, false},
@@ -109,7 +129,7 @@ TEST(EdgePhaseTracker, ASpikeBeforeThePulseCostsItsOwnSecondOnly) {
             {"another spike, 5 s after the one before", 1011, -100 * kMs, shared, false},
             {"the pulse after it", 1012, 0, false, true},
         };
-        EdgePhaseTracker tracker;
+        EdgePhaseTracker tracker = Settled();
         for (const Edge& e : edges) {
             Expect(tracker, e);
         }
@@ -117,8 +137,8 @@ TEST(EdgePhaseTracker, ASpikeBeforeThePulseCostsItsOwnSecondOnly) {
 }
 
 // A spike 150 ms before a pulse, every fifth second, labelled with the second of the pulse behind it, and
-// the first edge the tracker sees is one: it gives no phase, so the real edges after it set from their
-// second one on, and every later spike sets nothing. (Taken as the phase, the spike's stamp carried on by
+// the first edge the tracker sees is one: it gives no phase, so the real edges after it set once the link
+// is seen steady, and every later spike sets nothing. (Taken as the phase, the spike's stamp carried on by
 // the labels bounded each real edge as late, and only the spikes set the clock, 150 ms early.)
 TEST(EdgePhaseTracker, ASpikeSeenFirstGivesNoPhase) {
     EdgePhaseTracker tracker;
@@ -128,7 +148,8 @@ TEST(EdgePhaseTracker, ASpikeSeenFirstGivesNoPhase) {
         if (rx % 5 == 0) {
             Expect(tracker, {"a spike", rx, -150 * kMs, false, false});
         }
-        Expect(tracker, {"the pulse", rx, 10 * kUs, false, true});
+        // From the sixth second of pulses in step with each other, the spikes' pairs left out.
+        Expect(tracker, {"the pulse", rx, 10 * kUs, false, rx >= 1008});
     }
 }
 
@@ -142,7 +163,10 @@ TEST(EdgePhaseTracker, EdgesOnlyEverStampedByLaterBytesGiveNoPhase) {
         Expect(tracker, {"stalled", rx, 270 * kMs + (i % 3) * 100 * kUs, true, false});
     }
     Expect(tracker, {"no longer stalled: its own stamp", rx++, 15 * kUs, false, false});
-    Expect(tracker, {"in step with it", rx++, 30 * kUs, false, true});
+    for (int i = 0; i < 5; ++i) {
+        Expect(tracker, {"in step with it, the link not yet seen steady", rx++, 30 * kUs, false, false});
+    }
+    Expect(tracker, {"six seconds of its own stamps in step", rx++, 30 * kUs, false, true});
     Expect(tracker, {"read with a byte behind it, in step", rx++, 60 * kUs, true, true});
     Expect(tracker, {"stalled again", rx++, 270 * kMs, true, false});
 }
@@ -152,7 +176,7 @@ TEST(EdgePhaseTracker, EdgesOnlyEverStampedByLaterBytesGiveNoPhase) {
 // a row, however they are labelled.
 TEST(EdgePhaseTracker, ALabelThatLagsForgetsNoPhase) {
     const LabelledEdge steps[] = {
-        {"the first", 0, 1000, 0, false},
+        {"in step with the steady edges before", 0, 1000, 0, true},
         {"in step", 1, 1001, 20 * kUs, true},
         {"in step", 2, 1002, 0, true},
         {"3 ms late, labelled as the second before", 3, 1002, 3 * kMs, false},
@@ -172,7 +196,7 @@ TEST(EdgePhaseTracker, ALabelThatLagsForgetsNoPhase) {
 TEST(EdgePhaseTracker, ALabelLeftFromBeforeASilenceSetsNothing) {
     constexpr std::int64_t kOnTime = 20 * kUs;
     const LabelledEdge steps[] = {
-        {"the first", 0, 1000, kOnTime, false},
+        {"in step with the steady edges before", 0, 1000, kOnTime, true},
         {"in step", 1, 1001, kOnTime, true},
         {"silent for a second: the label foretold before it", 3, 1002, kOnTime, false},
         {"the next, labelled by its message", 4, 1004, kOnTime, true},
@@ -195,7 +219,7 @@ TEST(EdgePhaseTracker, ALabelLeftFromBeforeASilenceSetsNothing) {
 TEST(EdgePhaseTracker, ALabelThatAgreesWithNoRecentOneSetsNothing) {
     constexpr std::int64_t kDay = 86'400;
     const LabelledEdge steps[] = {
-        {"the first", 0, 1000, 0, false},
+        {"in step with the steady edges before", 0, 1000, 0, true},
         {"in step", 1, 1001, 0, true},
         {"a second ahead", 2, 1003, 0, false},
         {"right again", 3, 1003, 0, true},
@@ -216,7 +240,8 @@ TEST(EdgePhaseTracker, ALabelThatAgreesWithNoRecentOneSetsNothing) {
 // once the good edge before it leaves the window, it alone gives the phase, and an edge as late again
 // against it would be in step with it, 1.1 ms after its pulse. The good edge still bounds it.
 TEST(EdgePhaseTracker, AnEdgeLateAgainstALateOneIsStillLateAgainstTheGoodOneBefore) {
-    std::vector<Edge> edges{{"the first", 1000, 0, false, false}, {"in step", 1001, 0, false, true}};
+    std::vector<Edge> edges{{"in step with the steady edges before", 1000, 0, false, true},
+                            {"in step", 1001, 0, false, true}};
     for (std::int64_t rx = 1002; rx < 1008; ++rx) {
         edges.push_back({"read with the time message", rx, 150 * kMs, true, false});
     }
@@ -228,7 +253,7 @@ TEST(EdgePhaseTracker, AnEdgeLateAgainstALateOneIsStillLateAgainstTheGoodOneBefo
     // second after.
     edges.push_back({"on time: before the late one's phase", 1011, 20 * kUs, false, false});
     edges.push_back({"on time", 1012, 0, false, true});
-    EdgePhaseTracker tracker;
+    EdgePhaseTracker tracker = Settled();
     for (const Edge& e : edges) {
         Expect(tracker, e);
     }
@@ -236,14 +261,15 @@ TEST(EdgePhaseTracker, AnEdgeLateAgainstALateOneIsStillLateAgainstTheGoodOneBefo
 
 // The PC's oscillator runs 40 ppm fast against the receiver's for a minute, and only every fifth edge is
 // stamped in time (the others 3 ms late, as a busy machine's reads are): each of those is compared with the
-// one five seconds back, 200 us of drift away, and keeps step.
+// one five seconds back, 200 us of drift away, and keeps step, from the third on (ten seconds of them in
+// step show the link steady).
 TEST(EdgePhaseTracker, TheOscillatorsDriftIsAllowedFor) {
     EdgePhaseTracker tracker;
     constexpr std::int64_t kDriftPerSecond = 40 * kUs;
     for (std::int64_t i = 0; i < 60; ++i) {
         const bool onTime = i % 5 == 0;
         const std::int64_t stampNs = i * (kSecond + kDriftPerSecond) + (onTime ? 0 : 3 * kMs);
-        EXPECT_EQ(tracker.Judge(stampNs, 1000 + i, !onTime) == EdgeVerdict::InStep, onTime && i > 0) << i;
+        EXPECT_EQ(tracker.Judge(stampNs, 1000 + i, !onTime) == EdgeVerdict::InStep, onTime && i >= 10) << i;
     }
 }
 
@@ -284,18 +310,21 @@ TEST(EdgePhaseTracker, SaysWhyAnEdgeIsRefused) {
     };
     const Step steps[] = {
         {"the first", 0, 1000, 0, EdgeVerdict::Measuring, 0},
-        {"in step", 1, 1001, 0, EdgeVerdict::InStep, 0},
+        {"in step, the spacing not measured", 1, 1001, 0, EdgeVerdict::Measuring, 0},
         {"3 ms late before the spacing is measured", 2, 1002, 3 * kMs, EdgeVerdict::Measuring, 3000},
-        {"in step", 3, 1003, 0, EdgeVerdict::InStep, 0},
-        {"in step", 4, 1004, 0, EdgeVerdict::InStep, 0},
-        {"in step", 5, 1005, 0, EdgeVerdict::InStep, 0},
-        {"in step", 6, 1006, 0, EdgeVerdict::InStep, 0},
-        {"in step", 7, 1007, 0, EdgeVerdict::InStep, 0},
-        {"3 ms late", 8, 1008, 3 * kMs, EdgeVerdict::Late, 3000},
-        {"a glitch of the label", 9, 1010, 0, EdgeVerdict::LabelDisagrees, 0},
-        {"2 ms early", 10, 1010, -2 * kMs, EdgeVerdict::Early, -2000},
-        {"2 ms early again: the pulse moved", 11, 1011, -2 * kMs, EdgeVerdict::InStep, -2000},
-        {"in step with the moved pulse", 12, 1012, -2 * kMs, EdgeVerdict::InStep, 0},
+        {"in step, the spacing not measured", 3, 1003, 0, EdgeVerdict::Measuring, 0},
+        {"in step, the spacing not measured", 4, 1004, 0, EdgeVerdict::Measuring, 0},
+        {"in step, the spacing not measured", 5, 1005, 0, EdgeVerdict::Measuring, 0},
+        {"in step, the spacing not measured", 6, 1006, 0, EdgeVerdict::Measuring, 0},
+        {"in step, the spacing not measured", 7, 1007, 0, EdgeVerdict::Measuring, 0},
+        {"the spacing measured, the link not yet seen steady", 8, 1008, 0, EdgeVerdict::NoPhase, 0},
+        {"six seconds in step since the late one", 9, 1009, 0, EdgeVerdict::InStep, 0},
+        {"in step", 10, 1010, 0, EdgeVerdict::InStep, 0},
+        {"3 ms late", 11, 1011, 3 * kMs, EdgeVerdict::Late, 3000},
+        {"a glitch of the label", 12, 1013, 0, EdgeVerdict::LabelDisagrees, 0},
+        {"2 ms early", 13, 1013, -2 * kMs, EdgeVerdict::Early, -2000},
+        {"2 ms early again: the pulse moved", 14, 1014, -2 * kMs, EdgeVerdict::InStep, -2000},
+        {"in step with the moved pulse", 15, 1015, -2 * kMs, EdgeVerdict::InStep, 0},
     };
     EdgePhaseTracker tracker;
     for (const Step& s : steps) {
@@ -341,31 +370,41 @@ TEST(EdgePhaseTracker, AReopenKeepsThePhase) {
     EXPECT_EQ(tracker.Judge(11 * kSecond, 1011, false), EdgeVerdict::InStep);
 }
 
-// A link that holds every pulse 40 +- 15 ms (RFC 2217 across a network): the earliest stamp of a few
-// seconds is no phase, so no edge sets the clock, and the reason is the scatter; a steady pulse with one
-// late edge in four is no scatter.
+// A link that holds every pulse 40 +- 15 ms (RFC 2217 across a network), or 2 +- 1 ms: the earliest stamp
+// of a few seconds is no phase, so no edge sets the clock, and the reason is the scatter; a pulse seen
+// steady, then with one late edge in four, is no scatter.
 TEST(EdgePhaseTracker, ALinkThatScattersThePulseSetsNothing) {
-    EdgePhaseTracker tracker;
-    std::mt19937 random(7);
-    std::uniform_int_distribution<std::int64_t> hold(25 * kMs, 55 * kMs);
-    int inStep = 0;
-    int scattered = 0;
-    for (std::int64_t i = 0; i < 300; ++i) {
-        const EdgeVerdict verdict = tracker.Judge(i * kSecond + hold(random), 1000 + i, false);
-        inStep += verdict == EdgeVerdict::InStep ? 1 : 0;
-        scattered += verdict == EdgeVerdict::Scattered ? 1 : 0;
+    // Twenty starts of a minute each, for a link far off and for one a few times the tolerance: the few
+    // sets on it are those that six seconds of pairs in step by chance let through, within the millisecond.
+    for (const auto& [least, most, sets] :
+         {std::tuple{25 * kMs, 55 * kMs, 0}, std::tuple{1 * kMs, 3 * kMs, 10}}) {
+        int inStep = 0;
+        int scattered = 0;
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            EdgePhaseTracker tracker;
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<std::int64_t> hold(least, most);
+            for (std::int64_t i = 0; i < 60; ++i) {
+                const std::int64_t held = hold(random);
+                const EdgeVerdict verdict = tracker.Judge(i * kSecond + held, 1000 + i, false);
+                inStep += verdict == EdgeVerdict::InStep ? 1 : 0;
+                scattered += verdict == EdgeVerdict::Scattered ? 1 : 0;
+                if (verdict == EdgeVerdict::InStep) {
+                    EXPECT_LE(held - least, 1 * kMs)
+                        << least << " to " << most << ", seed " << seed << ", " << i;
+                }
+            }
+        }
+        EXPECT_LE(inStep, sets) << least << " to " << most;
+        EXPECT_GT(scattered, 20 * 60 / 2) << least << " to " << most;
     }
-    EXPECT_LE(inStep, 3);
-    EXPECT_GT(scattered, 150);
 
-    EdgePhaseTracker steady;
+    EdgePhaseTracker steady = Settled();
     for (std::int64_t i = 0; i < 100; ++i) {
         const bool late = i % 4 == 3;
-        const EdgeVerdict verdict = steady.Judge(i * kSecond + (late ? 2 * kMs : 0), 1000 + i, false);
-        EXPECT_NE(verdict, EdgeVerdict::Scattered) << i;
-        if (i > 8) {
-            EXPECT_EQ(verdict, late ? EdgeVerdict::Late : EdgeVerdict::InStep) << i;
-        }
+        const EdgeVerdict verdict =
+            steady.Judge(i * kSecond + 400 * kMs + (late ? 2 * kMs : 0), 1000 + i, false);
+        EXPECT_EQ(verdict, late ? EdgeVerdict::Late : EdgeVerdict::InStep) << i;
     }
 }
 
