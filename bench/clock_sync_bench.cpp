@@ -140,8 +140,9 @@ void BM_TickToSetSystemTime(benchmark::State& state) {
         view.monotonicNs += 1'000'000'000;
         view.ticks.OnGpsTick();
     };
-    // The edges' phase is learnt from the first few, which set nothing yet.
-    for (int i = 0; i < 4; ++i) {
+    // The edges' phase is learnt from the first seconds, which set nothing until the pulses have kept step
+    // for six of them.
+    for (int i = 0; i < 10; ++i) {
         tick();
     }
     const std::size_t setsBefore = clock->Sets().size();
