@@ -79,8 +79,10 @@ TEST(SimulatorPulseFaults, AHeldBackPulseRisesLateAndTheLogSaysSo) {
     ASSERT_TRUE(receiver.session);
     TelnetTestClient client(receiver.session->Port());
     ASSERT_TRUE(client.Negotiate());
-    // Four pulses: within a minute on a machine at four times its cores' load.
-    ASSERT_TRUE(client.PumpUntil([&] { return Rises(client).size() >= 4; }, 60s));
+    // Four pulses seen and logged: within a minute on a machine at four times its cores' load. The client's
+    // rises and the loop's log lines come on different threads: either may be ahead.
+    ASSERT_TRUE(client.PumpUntil([&] { return Rises(client).size() >= 4 && receiver.PulseLines().size() >= 4; },
+                                 60s));
     const auto lines = receiver.PulseLines();
     ASSERT_GE(lines.size(), 4u);
     for (std::size_t i = 0; i < lines.size(); ++i) {
