@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <iterator>
 
 namespace {
 
@@ -87,24 +86,25 @@ void CGpsNav::LoadReference() {
         const char16_t* defaultText;
         double* value;
         bool (*inRange)(double);
+        const char16_t* rangeText;
     };
     const Field fields[] = {
-        {u"Latitude", u"32.9143894", &m_refLatitude, [](double v) { return v >= -90.0 && v <= 90.0; }},
-        {u"Longitude", u"-117.1122356", &m_refLongitude, [](double v) { return v > -180.0 && v <= 180.0; }},
-        {u"GPS Altitude", u"96.06", &m_refAltitudeGps, AltitudeOnEarth},
-        {u"MSL Altitude", u"100.0", &m_refAltitudeMsl, AltitudeOnEarth},
+        {u"Latitude", u"32.9143894", &m_refLatitude, [](double v) { return v >= -90.0 && v <= 90.0; },
+         u"-90 to 90"},
+        {u"Longitude", u"-117.1122356", &m_refLongitude, [](double v) { return v > -180.0 && v <= 180.0; },
+         u"-180 to 180"},
+        {u"GPS Altitude", u"96.06", &m_refAltitudeGps, AltitudeOnEarth, u"-1000 to 100000 m"},
+        {u"MSL Altitude", u"100.0", &m_refAltitudeMsl, AltitudeOnEarth, u"-1000 to 100000 m"},
     };
-    const CString ranges[] = {u"-90 to 90", u"-180 to 180", u"-1000 to 100000 m", u"-1000 to 100000 m"};
     m_referenceChosen = true;
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        const Field& field = fields[i];
+    for (const Field& field : fields) {
         double value = 0.0;
         const CString stored = AppGetProfileString(kReferenceSection, field.key, field.defaultText);
         if (!ConvertText(stored, &value) || !field.inRange(value)) {
             // Said, and left stored as it was for the person to mend: no reference is chosen this run (a
             // figure written in its place would pass for one the person chose).
             value = 0.0;
-            ReportSettingOutOfRange(kReferenceSection, field.key, stored, ranges[i],
+            ReportSettingOutOfRange(kReferenceSection, field.key, stored, field.rangeText,
                                     u"0 (no reference chosen)");
             m_referenceChosen = false;
         }
