@@ -88,7 +88,7 @@ public:
     // Late edges in a row after which their intervals are measured too: the spacing may be what is wrong.
     static constexpr int kLateRunMeasured = 10;
     // Pairs of edges in a row with stamps of their own in the window (this one the last) before their
-    // scatter is judged; three in four of them out of step with each other are a scattered pulse.
+    // scatter is judged; more than half of them out of step with each other are a scattered pulse.
     static constexpr int kScatterPairs = 4;
     // Seconds of pairs in a row in step that show the link steady at a start: four in step by chance are
     // not rare on a link that scatters the pulse a few times the tolerance.
