@@ -452,6 +452,9 @@ void CPex32View::SyncPcClock() {
 }
 
 LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
+    // The edge's tick, read once: the tick handling and the clock set take this one, whatever the receive
+    // thread posts meanwhile.
+    m_edgeTick = g_ppsTicks.Latest();
     if (m_tickDelayMs > 0) {
         // As on a busy machine: the tick waits while the messages behind it are handled.
         const ULONGLONG until = GetTickCount64() + m_tickDelayMs;
@@ -466,8 +469,7 @@ LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
     // one that is only without its time.
     m_outageWatch.Pulse(m_messagesRead != m_messagesReadAtLastPulse);
     m_messagesReadAtLastPulse = m_messagesRead;
-    const PpsTick tick = g_ppsTicks.Latest();
-    m_tickHandler.OnGpsTick(tick.gapNs, tick.lowNs);
+    m_tickHandler.OnGpsTick(m_edgeTick);
     return 0;
 }
 

@@ -68,8 +68,7 @@ std::int64_t IClockSyncHost::MonotonicNs() {
     return CounterToNs(counter.QuadPart);
 }
 
-IClockSyncHost::TickEdgeReading IClockSyncHost::TickEdgeOfTick() {
-    const PpsTick tick = g_ppsTicks.Latest();
+IClockSyncHost::TickEdgeReading IClockSyncHost::EdgeOf(const PpsTick& tick) {
     return {tick.edgeCounter > 0 ? CounterToNs(tick.edgeCounter) : 0, tick.stampShared, tick.inMessage,
             tick.lineLoad};
 }
