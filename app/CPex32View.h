@@ -375,7 +375,7 @@ public:
     void ReportPpsLineFault(const CString& text) override;
 
     // ---- IClockSyncHost
-    CTime& PcTime() override { return m_pcTime; }
+    void StampPcTime(std::int64_t utcMs) override;
     TickEdgeReading TickEdgeOfTick() override { return EdgeOf(m_edgeTick); }
     const CGpsTime& GpsTime() const override { return m_gpsTime; }
     BOOL IsTickHandled() const override { return m_tickHandled; }
@@ -554,6 +554,9 @@ private:
     DWORD m_timeZoneResult = TIME_ZONE_ID_UNKNOWN;
     int m_timeZoneBiasMin = 0;
     CTime m_pcTime;
+    // The PC's time the display shows, in milliseconds since 1970-01-01 UTC: the edge's stamp, or the time
+    // the view last read the PC's clock (a set, the start).
+    std::int64_t m_pcStampMs = 0;
     // The tick of the edge being handled (or handled last), read once from g_ppsTicks: the tick handling and
     // the clock set take this one edge.
     PpsTick m_edgeTick;

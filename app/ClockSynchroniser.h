@@ -30,9 +30,11 @@ class GpsDataLogger;
 class IClockSyncHost {
 public:
     virtual ~IClockSyncHost() = default;
-    // m_rxTime (the receiver's UTC of the tick) and m_pcTime (written here: the PC's time of the step).
+    // m_rxTime: the receiver's UTC of the tick.
     virtual const CTime& RxTime() const = 0;
-    virtual CTime& PcTime() = 0;
+    // The PC's time of the step, in milliseconds since 1970-01-01 UTC: the display shows it (m_pcTime and
+    // its milliseconds).
+    virtual void StampPcTime(std::int64_t utcMs) = 0;
     // m_gpsTime: its correction.
     virtual const CGpsTime& GpsTime() const = 0;
     virtual BOOL IsTickHandled() const = 0;

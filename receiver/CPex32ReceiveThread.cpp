@@ -214,7 +214,6 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     }
     PpsTick tick;
     tick.utcMs = Milliseconds(newRise ? pulse.at : CurrentUtc());
-    g_ppsTimestamp = tick.utcMs;
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     const LONGLONG edgeCounter = newRise ? pulse.counter : now.QuadPart;
