@@ -85,7 +85,7 @@ public:
     void ReportPpsLineFault(const CString&) override {}
     void PlayTickSound(LPCTSTR) override {}
 
-    CTime& PcTime() override { return pcTime; }
+    void StampPcTime(std::int64_t utcMs) override { pcTime = CTime(utcMs / 1000); }
     const CGpsTime& GpsTime() const override { return gpsTime; }
     BOOL IsTickHandled() const override { return tickHandled; }
     int GetStartupStampMillis() const override { return 0; }
