@@ -1307,7 +1307,9 @@ Expectation PausedMachineCase(Rig& rig, Outcome& extra, std::string& skip) {
     const std::int64_t pausedFrom = MicrosOfDayNow();
     rig.Pause();
     std::this_thread::sleep_for(20s);
-    rig.StepClockFromOutside(-20'000'000);
+    // Half a millisecond past whole ones: the correction said, counted in whole milliseconds toward zero,
+    // is then 20000 whatever the set's own fraction of a millisecond.
+    rig.StepClockFromOutside(-20'000'500);
     rig.Resume();
     rig.MarkStalls(pausedFrom, MicrosOfDayNow());
     const std::size_t after = rig.Sets().size();
