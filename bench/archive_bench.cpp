@@ -4,6 +4,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/CStdioFile.h"
 #include "tests/platform/base/ArchiveTestClasses.h"
+#include "tests/support/ScratchRoot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,10 +70,8 @@ static void BM_ArchiveLoadObjects(benchmark::State& state) {
 BENCHMARK(BM_ArchiveLoadObjects)->Arg(1000);
 
 static void BM_StdioWriteLogLines(benchmark::State& state) {
-    const char* scratch = std::getenv("DOLIVA_TEST_SCRATCH");
     const std::filesystem::path path =
-        (scratch ? std::filesystem::path(scratch) : std::filesystem::temp_directory_path()) /
-        ("doliva-bench-" + std::to_string(getpid()) + ".log");
+        testsupport::ScratchRoot() / ("doliva-bench-" + std::to_string(getpid()) + ".log");
     CStdioFile file(CString(path.c_str()), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
     for (auto _ : state) {
         file.WriteString(u"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n");

@@ -11,6 +11,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/Priority.h"
 #include "platform/system/SystemClock.h"
+#include "tests/support/ScratchRoot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +24,11 @@ namespace {
 
 // The profile of a throw-away directory, before anything reads settings; removed when the run ends.
 struct PrivateProfile {
-    std::string dir = (std::filesystem::temp_directory_path() / "doliva-bench.XXXXXX").string();
+    std::filesystem::path dir = testsupport::MakeScratchFolder("doliva-bench");
     PrivateProfile() {
-        if (mkdtemp(dir.data()) != nullptr) {
+        if (!dir.empty()) {
             setenv("DOLIVA_CONFIG_DIR", dir.c_str(), 1);
             doliva::registry::DropCachedHives();
-        } else {
-            dir.clear();
         }
     }
     ~PrivateProfile() {

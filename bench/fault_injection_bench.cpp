@@ -24,6 +24,7 @@
 // shared capture for the replayed rollover is read from ../shared/fixtures; without it that case is skipped.
 #include "tests/support/CpuHogs.h"
 #include "tests/support/LoopbackSocket.h"
+#include "tests/support/ScratchRoot.h"
 #include "tests/support/SimulatorRun.h"
 #include "tools/fault-proxy/Rfc2217FaultProxy.h"
 
@@ -1950,8 +1951,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_fault_injection: no program and simulator in %s\n", g_tree.c_str());
         return 2;
     }
-    std::string scratch = (fs::temp_directory_path() / "doliva-faults.XXXXXX").string();
-    const fs::path base = keep.empty() ? fs::path(mkdtemp(scratch.data())) : keep;
+    const fs::path base = keep.empty() ? testsupport::MakeScratchFolder("doliva-faults") : keep;
+    if (base.empty()) {
+        std::fprintf(stderr, "bench_fault_injection: no folder for the cases under %s\n",
+                     testsupport::ScratchRoot().c_str());
+        return 2;
+    }
     std::printf("fault injection: %s, %zu cases, load average %s on %u cores\n", program.c_str(),
                 cases.size(), LoadAverage().c_str(), std::thread::hardware_concurrency());
     std::fflush(stdout);

@@ -9,6 +9,7 @@
 // 75000) how many values the second holds under one key, so that the smoke run stays short.
 #include "platform/registry/Hive.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchRoot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,9 +118,7 @@ void StartAndClose(benchmark::State& state, const std::string& settings, const s
         state.SkipWithError("the program is not built beside the benchmark");
         return;
     }
-    const char* scratch = std::getenv("DOLIVA_TEST_SCRATCH");
-    const fs::path dir = fs::path(scratch && *scratch ? scratch : fs::temp_directory_path().string()) /
-                         ("large-settings-" + std::to_string(getpid()));
+    const fs::path dir = testsupport::ScratchRoot() / ("large-settings-" + std::to_string(getpid()));
     if (settings.size() > doliva::registry::kMaxHiveBytes) {
         state.SkipWithError("the settings made are larger than the program accepts");
         return;

@@ -17,6 +17,7 @@
 // program of another tree at the same time, each against its own simulator, for figures taken side by side.
 #include "tests/support/CpuHogs.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/ScratchRoot.h"
 #include "tests/support/SimulatorRun.h"
 
 #include <benchmark/benchmark.h>
@@ -388,8 +389,8 @@ void Report(benchmark::State& state, const RunOptions& options, Subject& s, doub
 // another tree, that tree's program at the same time, each against its own simulator: watched over the same
 // minute, they see the same load.
 void Run(benchmark::State& state, const RunOptions& options) {
-    std::string scratch = (fs::temp_directory_path() / "doliva-bench-run.XXXXXX").string();
-    if (!mkdtemp(scratch.data())) {
+    const fs::path scratch = testsupport::MakeScratchFolder("doliva-bench-run");
+    if (scratch.empty()) {
         state.SkipWithError("no scratch directory");
         return;
     }
@@ -403,7 +404,7 @@ void Run(benchmark::State& state, const RunOptions& options) {
         std::string failure;
         for (std::size_t i = 0; i < trees.size() && failure.empty(); ++i) {
             subjects[i].tree = trees[i];
-            subjects[i].dir = fs::path(scratch) / std::to_string(i);
+            subjects[i].dir = scratch / std::to_string(i);
             fs::create_directories(subjects[i].dir);
             failure = Start(subjects[i], options);
         }

@@ -23,6 +23,7 @@
 #include "platform/sdl/DisplaySelect.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ProcessSamples.h"
+#include "tests/support/ScratchRoot.h"
 #include "tests/support/SimulatorRun.h"
 
 #include <benchmark/benchmark.h>
@@ -112,12 +113,11 @@ void StreamRun(benchmark::State& state, bool windowed) {
             return;
         }
     }
-    std::string scratch = (fs::temp_directory_path() / "doliva-bench-stream.XXXXXX").string();
-    if (!mkdtemp(scratch.data())) {
+    const fs::path dir = testsupport::MakeScratchFolder("doliva-bench-stream");
+    if (dir.empty()) {
         state.SkipWithError("no scratch directory");
         return;
     }
-    const fs::path dir = scratch;
     std::string why;
     const fs::path capture = StreamBenchCapture(simulatorPath, dir, why);
     if (capture.empty()) {
@@ -264,8 +264,8 @@ bool DialogCyclesDisplay() {
 
 void BM_DialogCyclesWithTheWindowShown(benchmark::State& state) {
     const bool shown = DialogCyclesDisplay();
-    std::string scratch = (fs::temp_directory_path() / "doliva-bench-dialogs.XXXXXX").string();
-    if (!mkdtemp(scratch.data())) {
+    const fs::path dir = testsupport::MakeScratchFolder("doliva-bench-dialogs");
+    if (dir.empty()) {
         state.SkipWithError("no scratch directory");
         return;
     }
@@ -275,7 +275,6 @@ void BM_DialogCyclesWithTheWindowShown(benchmark::State& state) {
         return;
     }
     // The program against the simulator, so that the receiver's dialogs can be opened.
-    const fs::path dir = scratch;
     testsupport::WriteSettings(dir / "settings", "Motorola Binary", 4);
     testsupport::ReceiverSimulator simulator(simulatorPath.string(), {"--protocol", "oncore", "--channels", "12"},
                                              dir);

@@ -241,8 +241,9 @@ function(doliva_benchmark name)
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-    # The tests' support that benchmarks share finds its tools in the source tree.
-    target_compile_definitions(${name} PRIVATE DOLIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # The tests' support that benchmarks share finds its tools in the source tree, its scratch in this one.
+    target_compile_definitions(${name} PRIVATE DOLIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                               DOLIVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${DOLIVA_LAUNCHER})
     # A benchmark that reports an error (it could not measure what it names) fails its smoke run.
@@ -265,6 +266,8 @@ function(doliva_fuzzer name)
     add_executable(${name} ${F_SOURCES})
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    # A target that writes its input to a file does so in this tree's scratch folder when run by hand.
+    target_compile_definitions(${name} PRIVATE DOLIVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzz_all ${name})
     # -runs=0: the empty input and every seed once, nothing mutated.
@@ -280,4 +283,14 @@ function(doliva_fuzzer name)
     math(EXPR limit "${timeout} - 100")
     set_tests_properties(${name}.fuzzing PROPERTIES LABELS fuzzing TIMEOUT ${timeout} ENVIRONMENT DOLIVA_TEST_LIMIT=${limit})
     file(MAKE_DIRECTORY ${work})
+endfunction()
+
+# Gives every test of the calling folder the build tree's scratch folder as TMPDIR (DOLIVA_SCRATCH_ROOT), so
+# that nothing a test writes lands in /tmp. Called at the end of each CMakeLists that adds tests: a later
+# set_tests_properties(... ENVIRONMENT ...) would replace it.
+function(doliva_scratch_for_tests)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    if(tests)
+        set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT TMPDIR=${DOLIVA_SCRATCH_ROOT})
+    endif()
 endfunction()

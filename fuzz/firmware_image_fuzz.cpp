@@ -6,6 +6,7 @@
 #include "dialogs/UbxEngineUpload.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/MessageRing.h"
+#include "tests/support/ScratchRoot.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -57,7 +58,7 @@ public:
 
 std::string TempPath() {
     static const std::string path =
-        (std::filesystem::temp_directory_path() / ("firmware-fuzz-" + std::to_string(getpid()))).string();
+        (testsupport::ScratchRoot() / ("firmware-fuzz-" + std::to_string(getpid()))).string();
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +32,9 @@ inline constexpr std::chrono::seconds kXvfbStartLimit{60};
 inline XvfbProcess LaunchXvfb(const char* screen = "800x600x24") {
     XvfbProcess xvfb;
     int fds[2];
-    FILE* log = std::tmpfile();
+    // What Xvfb says goes to a file in memory: std::tmpfile would make it in /tmp.
+    const int logFd = memfd_create("xvfb-log", MFD_CLOEXEC);
+    FILE* log = logFd >= 0 ? fdopen(logFd, "w+") : nullptr;
     if (!log || pipe(fds) != 0) {
         xvfb.failure = "Xvfb did not start: no pipe for its display number";
         std::cerr << xvfb.failure << "\n";

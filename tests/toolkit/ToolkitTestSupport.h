@@ -115,9 +115,8 @@ protected:
     bool RenderFrame(testsupport::Picture& render, const char* name) {
         m_frame->RedrawWindow(nullptr, nullptr,
                               RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
-        const char* dir = std::getenv("DOLIVA_TEST_SCRATCH");
         render =
-            testsupport::RenderWindow(m_frame->m_hWnd, std::string(dir ? dir : "/tmp") + "/" + name + ".png");
+            testsupport::RenderWindow(m_frame->m_hWnd, (testsupport::ScratchDir() / name).string() + ".png");
         return render.Valid();
     }
     // A pane rectangle of the bar in the frame window's coordinates (what the render holds).

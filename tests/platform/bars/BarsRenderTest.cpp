@@ -3,6 +3,7 @@
 
 #include "platform/display/DisplayBackend.h"
 #include "support/Picture.h"
+#include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <string>
@@ -29,8 +30,7 @@ TEST_F(BarsTest, RenderShowsButtonsEnabledDisabledAndThePanes) {
     m_frame->UpdateWindow();
     m_frame->RedrawWindow(nullptr, nullptr,
                           RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
-    const char* dir = std::getenv("DOLIVA_TEST_SCRATCH");
-    std::string path = std::string(dir ? dir : "/tmp") + "/bars-frame.png";
+    const std::string path = (testsupport::ScratchDir() / "bars-frame.png").string();
     const testsupport::Picture image = testsupport::RenderWindow(m_frame->m_hWnd, path);
     ASSERT_TRUE(image.Valid());
 

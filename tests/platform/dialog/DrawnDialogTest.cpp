@@ -5,6 +5,7 @@
 #include "DialogTestIds.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateXServer.h"
+#include "support/TestSupport.h"
 
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
@@ -30,11 +31,7 @@ std::string PictureDir() {
     if (const char* dir = std::getenv("DOLIVA_SCREENSHOT_DIR")) {
         return dir;
     }
-    const char* base = std::getenv("DOLIVA_TEST_SCRATCH");
-    std::string pattern = std::string(base ? base : "/tmp") + "/drawn.XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string("/tmp");
+    return testsupport::NewScratchFolder("drawn").string();
 }
 
 // What the child checks, reported through its exit status.

@@ -224,6 +224,14 @@ TEST(DisplayRendezvous, ARuntimeDirectoryMadeFirstBySomeoneElseIsRefused) {
 // A window list whose process is gone and whose id another user's process has taken since is stale, not a
 // window to find (as root the child drops to another user and names its parent; otherwise it names init).
 TEST(DisplayRendezvous, AListWhoseProcessIdBelongsToAnotherUserIsStale) {
+    std::string why;
+    const fs::path runtime = testsupport::FolderForAnotherUser("doliva-stale", why);
+    if (runtime.empty()) {
+        GTEST_SKIP() << why;
+    }
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(runtime.c_str(), 65534, 65534), 0);
+    }
     fflush(nullptr);
     const pid_t parent = getpid();
     const pid_t child = fork();
@@ -235,24 +243,21 @@ TEST(DisplayRendezvous, AListWhoseProcessIdBelongsToAnotherUserIsStale) {
                 _exit(2);
             }
         }
-        char tmpl[] = "/tmp/doliva-stale.XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            _exit(3);
-        }
-        setenv("XDG_RUNTIME_DIR", tmpl, 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         const std::string dir = DisplayRuntimeDirectory();
         const std::string list = dir + "/" + std::to_string(other) + ".windows";
         std::ofstream(list) << FormatWindowList(
             {static_cast<int>(other), "", {{0x10, true, false, u"Stale", u""}}});
         const bool found = FindWindowW(u"Stale", nullptr) != nullptr;
         const bool kept = access(list.c_str(), F_OK) == 0;
-        fs::remove_all(tmpl);
         _exit(found ? 4 : kept ? 5 : 0);
     }
     int status = -1;
     waitpid(child, &status, 0);
+    std::error_code ec;
+    fs::remove_all(runtime, ec);
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2, 3: set-up; 4: found; 5: not cleaned away";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: set-up; 4: found; 5: not cleaned away";
 }
 
 // The lock goes with the claim, not the process: a second claim of the same program waits for the first.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/framework/Framework.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,7 @@ inline void DrainQueue() {
 }
 
 inline std::u16string ScratchPath(const char* name) {
-    const char* dir = std::getenv("DOLIVA_TEST_SCRATCH");
-    std::string path = std::string(dir ? dir : "/tmp") + "/" + name + "." + std::to_string(::getpid());
+    const std::string path = (testsupport::ScratchDir() / name).string() + "." + std::to_string(::getpid());
     return std::u16string(path.begin(), path.end());
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/framework/Framework.h"
 #include "platform/resources/Resources.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -431,8 +432,7 @@ TEST_F(MenuFrameTest, ContextMenuFromResourcesThroughCMenu) {
 // The frame with its File menu open, rendered to PNG files for a person to look at (DOLIVA_MENU_PNG_DIR).
 TEST_F(MenuFrameTest, RendersTheMenuBarAndAnOpenPopup) {
     const char* dir = std::getenv("DOLIVA_MENU_PNG_DIR");
-    const char* scratch = std::getenv("DOLIVA_TEST_SCRATCH");
-    std::string base = dir ? dir : (scratch ? scratch : "/tmp");
+    std::string base = dir ? dir : testsupport::ScratchDir().string();
     static std::string s_base;
     static HWND s_frame;
     static bool s_ok;

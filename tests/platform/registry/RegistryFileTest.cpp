@@ -348,9 +348,11 @@ TEST_F(RegistryTest, AKeyDeletedByAnotherProcessAnswersKeyDeleted) {
 
 TEST_F(RegistryTest, AMachineHiveThatCannotBeWrittenIsStillRead) {
     // A directory this test's (unprivileged) child may read but not write, as /etc is for a user.
-    char tmpl[] = "/tmp/doliva-ro.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    std::string why;
+    const std::string dir = testsupport::FolderForAnotherUser("doliva-ro", why).string();
+    if (dir.empty()) {
+        GTEST_SKIP() << why;
+    }
     const std::string emptyDir = dir + "/empty";
     ASSERT_EQ(mkdir(emptyDir.c_str(), 0555), 0);
     WriteBytes(dir + "/system.reg", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
@@ -455,9 +457,11 @@ TEST_F(RegistryTest, AnExportDroppedInIsReadAndRewrittenAsUtf8) {
 // standard error at the first failed read or write. The child runs as an unprivileged user when the tests
 // run as root, since root may write anywhere; the folders are then given to that user.
 TEST_F(RegistryTest, SettingsThatCannotBeWrittenAreKeptInMemoryAndToldOnce) {
-    char tmpl[] = "/tmp/doliva-settings.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string base = tmpl;
+    std::string why;
+    const std::string base = testsupport::FolderForAnotherUser("doliva-settings", why).string();
+    if (base.empty()) {
+        GTEST_SKIP() << why;
+    }
     chmod(base.c_str(), 0755);
     const uid_t user = geteuid() == 0 ? 65534 : geteuid();
     const std::string kept = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Test]\n\"Kept\"=dword:00000001\n";
@@ -752,9 +756,11 @@ TEST_F(RegistryTest, TheLastGoodCopyIsMadeAtAFirstStartAndRenewedFromSettingsRea
 // empty (which the program then says of the clock). Changes are kept in memory. The child runs as an
 // unprivileged user when the tests run as root, whom no mode keeps from reading.
 TEST_F(RegistryTest, AnUnreadableSettingsFileIsSaidLeftAloneAndItsCopyUsedInMemory) {
-    char tmpl[] = "/tmp/doliva-unreadable.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string base = tmpl;
+    std::string why;
+    const std::string base = testsupport::FolderForAnotherUser("doliva-unreadable", why).string();
+    if (base.empty()) {
+        GTEST_SKIP() << why;
+    }
     chmod(base.c_str(), 0755);
     const uid_t user = geteuid() == 0 ? 65534 : geteuid();
     ASSERT_EQ(chown(base.c_str(), user, user), 0); // the child writes what it saw there

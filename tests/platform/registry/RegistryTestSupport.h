@@ -83,10 +83,7 @@ protected:
     // Every test gets a fresh settings directory of its own, so that tests in one process (in any order)
     // never see each other's hives.
     void SetUp() override {
-        const char* scratch = std::getenv("DOLIVA_TEST_SCRATCH");
-        std::string tmpl = std::string(scratch && *scratch ? scratch : "/tmp") + "/regtest.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
+        m_dir = testsupport::NewScratchFolder("regtest").string();
         m_userHive = m_dir + "/user.reg";
         SaveEnv("DOLIVA_CONFIG_DIR");
         SaveEnv("XDG_CONFIG_HOME");

@@ -6,6 +6,7 @@
 #include "platform/sdl/DisplaySelect.h"
 #include "platform/sdl/SdlDisplayBackend.h"
 #include "support/ScreenshotChild.h"
+#include "support/TestSupport.h"
 #include "tests/platform/sdl/SdlTestLoop.h"
 #include "tests/platform/sdl/X11Probe.h"
 
@@ -109,13 +110,7 @@ protected:
         gMessages.clear();
     }
 
-    static std::string TempDir() {
-        const char* base = std::getenv("DOLIVA_TEST_SCRATCH");
-        std::string pattern = std::string(base ? base : "/tmp") + "/sdltest.XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string("/tmp");
-    }
+    static std::string TempDir() { return testsupport::NewScratchFolder("sdltest").string(); }
 
     // The same scene drawn by a process that never opened a display, written as a PNG.
     static void RenderHeadless() {

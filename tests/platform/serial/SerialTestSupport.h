@@ -6,6 +6,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/serial/Serial.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -141,10 +142,9 @@ protected:
     void SetUp() override {
         const char* dir = std::getenv("DOLIVA_CONFIG_DIR");
         if (dir == nullptr || *dir == '\0') {
-            char tmpl[] = "/tmp/doliva-serialtest.XXXXXX";
-            ASSERT_NE(mkdtemp(tmpl), nullptr);
-            setenv("DOLIVA_CONFIG_DIR", tmpl, 1);
-            setenv("XDG_CONFIG_HOME", tmpl, 1);
+            const std::string made = testsupport::NewScratchFolder("serialtest").string();
+            setenv("DOLIVA_CONFIG_DIR", made.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", made.c_str(), 1);
         }
         dir_ = std::getenv("DOLIVA_CONFIG_DIR");
         doliva::registry::DropCachedHives();

@@ -6,6 +6,7 @@
 #include "platform/base/LastError.h"
 #include "platform/sound/RecordingSoundSink.h"
 #include "platform/sound/SdlSoundSink.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,8 @@ protected:
 };
 
 TEST_F(PlaySoundTest, SoundsComeFromResourcesMemoryAndFilesAndEachStopsTheOneBefore) {
-    const char* scratch = std::getenv("DOLIVA_TEST_SCRATCH");
-    std::filesystem::path dir =
-        scratch ? std::filesystem::path(scratch) : std::filesystem::temp_directory_path();
-    std::filesystem::path file = dir / ("doliva-sound-" + std::to_string(::getpid()) + ".wav");
+    const std::filesystem::path file =
+        testsupport::ScratchDir() / ("doliva-sound-" + std::to_string(::getpid()) + ".wav");
     {
         std::vector<BYTE> image = Wave(2, 48000, 16, 480);
         std::ofstream(file, std::ios::binary)

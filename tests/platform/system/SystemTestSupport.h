@@ -29,16 +29,10 @@ inline bool HaveZone(const std::string& zone) {
     return zone.find('/') == std::string::npos || stat(("/usr/share/zoneinfo/" + zone).c_str(), &st) == 0;
 }
 
-// A fresh directory under the launcher's scratch directory (or /tmp when run by hand), removed afterwards.
+// A fresh directory under the test's scratch directory, removed afterwards.
 class ScratchDir {
 public:
-    ScratchDir() {
-        const char* base = std::getenv("DOLIVA_TEST_SCRATCH");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/system-test-XXXXXX";
-        if (mkdtemp(pattern.data())) {
-            m_path = pattern;
-        }
-    }
+    ScratchDir() : m_path(testsupport::NewScratchFolder("system-test").string()) {}
     ~ScratchDir() {
         if (!m_path.empty()) {
             std::string command = "rm -rf '" + m_path + "'";
