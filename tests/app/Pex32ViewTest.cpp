@@ -330,7 +330,7 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     // The receive thread takes the gate before it posts.
     ASSERT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
     view->SendMessageW(kMsgPpsTick, 1);
-    EXPECT_TRUE(view->TickHandled());
+    EXPECT_TRUE(view->Pairing().tickHandled);
     EXPECT_EQ(apptest::Narrow(view->m_clockText).substr(0, 9), "12:00:05.");
     EXPECT_EQ(apptest::Narrow(view->m_utcInfoText).substr(0, 26), "UTC Day #070  12:00:05.000");
     EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(u"-- PPS --"), -1);
@@ -369,7 +369,7 @@ TEST_F(Pex32ViewTest, WithNobodyLookingATickFormatsNoClockText) {
     DisplayPaintOnlyOnDemand(true);
     view->SendMessageW(kMsgPpsTick, 1);
     DisplayPaintOnlyOnDemand(false);
-    EXPECT_TRUE(view->TickHandled());
+    EXPECT_TRUE(view->Pairing().tickHandled);
     EXPECT_EQ(view->m_clockText, before);
     EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
     EXPECT_TRUE(view->m_siderealText.IsEmpty());
