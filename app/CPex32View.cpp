@@ -14,6 +14,7 @@
 #include "dialogs/CSatsDataGrid.h"
 #include "dialogs/CSyncClockDialog.h"
 #include "dialogs/CTimingDialog.h"
+#include "platform/base/FloorDiv.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/kernel/Ticks.h"
@@ -135,7 +136,7 @@ CPex32View::CPex32View() : CFormView(IDD) {
     m_pcTime = CTime::GetCurrentTime();
     // Until a receiver reports, the receiver time stands at "none yet".
     m_rxTime = CTime(kNoReceiverTime);
-    g_ppsTimestamp = NowMillis();
+    m_pcStampMs = NowMillis();
     _ftime(&m_startupTimestamp);
 
     m_latencyText = u"0";
@@ -215,8 +216,7 @@ void CPex32View::OnInitialUpdate() {
 
     m_clockDisplayMode = AppGetProfileInt(kPexView, u"Clock Display Mode Enum", 0);
     if (m_clockDisplayMode == kDisplayPc) {
-        g_ppsTimestamp = NowMillis();
-        m_pcTime = CTime(g_ppsTimestamp.load() / 1000);
+        StampPcTime(NowMillis());
         m_rxTime = CTime(kNoReceiverTime);
         m_rxSeconds = 0.0f;
         // Local time, as the PC mode shows it every second after.
@@ -350,8 +350,12 @@ DWORD CPex32View::ReadTimeZone() {
 }
 
 int CPex32View::PcMillis() const {
-    const LONGLONG stamp = g_ppsTimestamp.load();
-    return static_cast<int>(((stamp % 1000) + 1000) % 1000);
+    return static_cast<int>(((m_pcStampMs % 1000) + 1000) % 1000);
+}
+
+void CPex32View::StampPcTime(std::int64_t utcMs) {
+    m_pcStampMs = utcMs;
+    m_pcTime = CTime(FloorDiv(utcMs, 1000));
 }
 
 void CPex32View::UpdateClockDisplay() {
@@ -452,6 +456,10 @@ void CPex32View::SyncPcClock() {
 }
 
 LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
+    // The edge's tick, read once: the tick handling and the clock set take this one, whatever the receive
+    // thread posts meanwhile; the display shows the edge's time until the view reads the PC's clock.
+    m_edgeTick = g_ppsTicks.Latest();
+    m_pcStampMs = m_edgeTick.utcMs;
     if (m_tickDelayMs > 0) {
         // As on a busy machine: the tick waits while the messages behind it are handled.
         const ULONGLONG until = GetTickCount64() + m_tickDelayMs;
@@ -466,8 +474,7 @@ LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
     // one that is only without its time.
     m_outageWatch.Pulse(m_messagesRead != m_messagesReadAtLastPulse);
     m_messagesReadAtLastPulse = m_messagesRead;
-    const PpsTick tick = g_ppsTicks.Latest();
-    m_tickHandler.OnGpsTick(tick.gapNs, tick.lowNs);
+    m_tickHandler.OnGpsTick(m_edgeTick);
     return 0;
 }
 

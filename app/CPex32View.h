@@ -22,6 +22,7 @@
 #include "receiver/GpsCommandSender.h"
 #include "receiver/NmeaDecoder.h"
 #include "receiver/OncoreDecoder.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverConfiguration.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverInitialisation.h"
@@ -368,7 +369,8 @@ public:
     void ReportPpsLineFault(const CString& text) override;
 
     // ---- IClockSyncHost
-    CTime& PcTime() override { return m_pcTime; }
+    void StampPcTime(std::int64_t utcMs) override;
+    TickEdgeReading TickEdgeOfTick() override { return EdgeOf(m_edgeTick); }
     const CGpsTime& GpsTime() const override { return m_gpsTime; }
     int GetStartupStampMillis() const override { return m_startupTimestamp.millitm; }
     CSyncClockDialog& SyncClockDialog() override;
@@ -548,6 +550,12 @@ private:
     DWORD m_timeZoneResult = TIME_ZONE_ID_UNKNOWN;
     int m_timeZoneBiasMin = 0;
     CTime m_pcTime;
+    // The PC's time the display shows, in milliseconds since 1970-01-01 UTC: the edge's stamp, or the time
+    // the view last read the PC's clock (a set, the start).
+    std::int64_t m_pcStampMs = 0;
+    // The tick of the edge being handled (or handled last), read once from g_ppsTicks: the tick handling and
+    // the clock set take this one edge.
+    PpsTick m_edgeTick;
     CTime m_rxTime{kNoReceiverTime};
     float m_rxSeconds = 0.0f;
     float m_rxSecondFraction = 0.0f;

@@ -69,8 +69,7 @@ std::int64_t IClockSyncHost::MonotonicNs() {
     return CounterToNs(counter.QuadPart);
 }
 
-IClockSyncHost::TickEdgeReading IClockSyncHost::TickEdgeOfTick() {
-    const PpsTick tick = g_ppsTicks.Latest();
+IClockSyncHost::TickEdgeReading IClockSyncHost::EdgeOf(const PpsTick& tick) {
     return {tick.edgeCounter > 0 ? CounterToNs(tick.edgeCounter) : 0, tick.stampShared, tick.inMessage,
             tick.lineLoad};
 }
@@ -165,8 +164,7 @@ void ClockSynchroniser::SyncPcClock() {
         m_lastEdgeOrResetNs = now.monotonicNs;
     }
     const std::int64_t nowMs = FloorDiv(now.utcNs, kNsPerMs);
-    g_ppsTimestamp = nowMs;
-    m_host.PcTime() = CTime(FloorDiv(nowMs, 1000));
+    m_host.StampPcTime(nowMs);
     const IClockSyncHost::TickEdgeReading edge = TickEdge(now.monotonicNs);
     const std::int64_t edgeNs = edge.monotonicNs;
     const std::int64_t referenceNs = edgeNs != 0 ? edgeNs : now.monotonicNs;

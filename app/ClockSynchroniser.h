@@ -23,6 +23,7 @@
 
 class CGpsTime;
 class CGpsNav;
+struct PpsTick;
 class CSyncClockDialog;
 class GpsDataLogger;
 
@@ -30,9 +31,11 @@ class GpsDataLogger;
 class IClockSyncHost {
 public:
     virtual ~IClockSyncHost() = default;
-    // m_rxTime (the receiver's UTC of the tick) and m_pcTime (written here: the PC's time of the step).
+    // m_rxTime: the receiver's UTC of the tick.
     virtual const CTime& RxTime() const = 0;
-    virtual CTime& PcTime() = 0;
+    // The PC's time of the step, in milliseconds since 1970-01-01 UTC: the display shows it (m_pcTime and
+    // its milliseconds).
+    virtual void StampPcTime(std::int64_t utcMs) = 0;
     // m_gpsTime: its correction.
     virtual const CGpsTime& GpsTime() const = 0;
     virtual BOOL IsOutOfLock() const = 0;
@@ -53,7 +56,7 @@ public:
     virtual LONG GetGpsUtcOffsetSec() const = 0;
     virtual const CGpsNav& GpsNav() const = 0;
 
-    // The 1PPS edge of the tick being handled, read whole (the last tick the receive thread posted).
+    // The 1PPS edge of the tick being handled, from the tick the view read for it.
     struct TickEdgeReading {
         // The monotonic clock at the edge, in nanoseconds; 0 when none.
         std::int64_t monotonicNs = 0;
@@ -65,9 +68,12 @@ public:
         int lineLoad = -1;
     };
     // The monotonic clock (the performance counter) in nanoseconds, and the tick's edge on it. The view
-    // leaves both to the system and the receive thread (g_ppsTicks).
+    // leaves the clock to the system, and hands the edge of the tick it read once for the edge it handles
+    // (EdgeOf): a tick the receive thread posted since is the next edge's.
     virtual std::int64_t MonotonicNs();
-    virtual TickEdgeReading TickEdgeOfTick();
+    virtual TickEdgeReading TickEdgeOfTick() = 0;
+    // A tick's edge on the monotonic clock.
+    static TickEdgeReading EdgeOf(const PpsTick& tick);
 
     // What the clock setting found, for the user to hear (the view tells ClockOutageWatch); each is called
     // after the set. A tick with an edge and whether its time could be paired with it; the clock stepped

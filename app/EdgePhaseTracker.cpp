@@ -51,32 +51,64 @@ std::int64_t EdgePhaseTracker::Span(std::int64_t seconds) const {
     return seconds * (kSecondNs + m_rateNs);
 }
 
-bool EdgePhaseTracker::RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const {
-    // The spacing per second from an edge to this one, when they lie whole seconds apart and it is a
-    // measure of an oscillator at all.
-    const auto perSecond = [&](const Edge& from, std::int64_t& rate) {
-        const std::int64_t span = edgeNs - from.ns;
-        const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
-        rate = whole >= 1 ? (span - whole * kSecondNs) / whole : 0;
-        return whole >= 1 && rate >= -kLargestRate && rate <= kLargestRate;
+EdgePhaseTracker::RateReading EdgePhaseTracker::RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const {
+    // A stamp is late by some amount, never early: the pulses' spacing shows in the earliest stamps. The
+    // window's edges with stamps of their own, this one the last, fall in three runs; the earliest stamp of
+    // the oldest run against the earliest of the newest gives the spacing, and the earliest of the middle
+    // run must lie on the line between them (a late stamp alone moves neither end; a lasting change of the
+    // link's delay within the window bends the line, and measures nothing).
+    struct Point {
+        std::int64_t second; // whole seconds before this edge
+        std::int64_t rest;   // the stamp less that many seconds before this edge's
     };
-    const auto oldest = std::find_if(m_edges.begin(), m_edges.end(),
-                                     [&](const Edge& e) { return e.ownStamp && InWindow(e, edgeNs); });
-    const auto last = std::find_if(m_edges.rbegin(), m_edges.rend(), [](const Edge& e) { return e.ownStamp; });
-    if (oldest == m_edges.end() || last == m_edges.rend()) {
-        return false;
+    std::vector<Point> points;
+    for (const Edge& e : m_edges) {
+        if (!e.ownStamp || !InWindow(e, edgeNs)) {
+            continue;
+        }
+        const std::int64_t span = edgeNs - e.ns;
+        const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+        const std::int64_t rest = span - whole * kSecondNs;
+        if (whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
+            points.push_back({whole, -rest});
+        }
     }
-    // Across the window, checked against the interval from the last edge: an oscillator off moves both
-    // alike, where a stamp that came late and the ones after it (a link's delay that changed) move only the
-    // one that spans them.
-    std::int64_t across = 0;
-    std::int64_t recent = 0;
-    if (!perSecond(*oldest, across) || !perSecond(*last, recent) || across - recent > kToleranceNs ||
-        recent - across > kToleranceNs) {
-        return false;
+    points.push_back({0, 0});
+    if (points.size() < 2) {
+        return RateReading::None;
     }
-    perSecondNs = across;
-    return true;
+    // The earliest of each run against the spacing known so far, twice: a run lasts seconds, and an
+    // oscillator far off moves its stamps more than their lateness differs. Two edges are two runs, the
+    // middle one empty.
+    const std::size_t third = std::max<std::size_t>(points.size() / 3, 1);
+    std::int64_t rate = m_rateNs;
+    const auto earliest = [&](std::size_t from, std::size_t to) {
+        // rest = -(seconds before this edge) * spacing + lateness.
+        return *std::min_element(points.begin() + static_cast<std::ptrdiff_t>(from),
+                                 points.begin() + static_cast<std::ptrdiff_t>(to),
+                                 [&](const Point& a, const Point& b) {
+                                     return a.rest + a.second * rate < b.rest + b.second * rate;
+                                 });
+    };
+    Point old{};
+    Point middle{};
+    Point recent{};
+    for (int pass = 0; pass < 2; ++pass) {
+        old = earliest(0, third);
+        recent = earliest(points.size() - third, points.size());
+        middle = points.size() > 2 ? earliest(third, points.size() - third) : recent;
+        if (old.second <= recent.second) {
+            return RateReading::None;
+        }
+        rate = (recent.rest - old.rest) / (old.second - recent.second);
+    }
+    const std::int64_t onLine = recent.rest - (middle.second - recent.second) * rate;
+    if (rate < -kLargestRate || rate > kLargestRate || middle.rest - onLine > kToleranceNs / 2 ||
+        onLine - middle.rest > kToleranceNs / 2) {
+        return RateReading::Disagrees;
+    }
+    perSecondNs = rate;
+    return RateReading::Measured;
 }
 
 void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
@@ -109,7 +141,15 @@ EdgePhaseTracker::Pairs EdgePhaseTracker::PairsInWindow(std::int64_t edgeNs, boo
     // Each edge with its own stamp against the one before it: a steady pulse keeps step across the pairs
     // but for a late stamp now and then (two pairs each) or a move (one), a scattered one seldom does.
     // Before the spacing is measured, the pairs' own median stands for it: a rate moves them all alike.
-    const auto within = [&](const Edge& e) { return e.ownStamp && (boundWindow || InWindow(e, edgeNs)); };
+    // A stamp judged late now and then (a busy machine) is left out as a lost pulse would be: a late one
+    // every few seconds would otherwise never let six seconds of pairs keep step. Many of them are the
+    // scatter itself.
+    const auto inRange = [&](const Edge& e) { return e.ownStamp && (boundWindow || InWindow(e, edgeNs)); };
+    const auto stamps = std::count_if(m_edges.begin(), m_edges.end(), inRange);
+    const auto lateOnes =
+        std::count_if(m_edges.begin(), m_edges.end(), [&](const Edge& e) { return inRange(e) && e.late; });
+    const bool lateNowAndThen = lateOnes * 3 < stamps;
+    const auto within = [&](const Edge& e) { return inRange(e) && !(lateNowAndThen && e.late); };
     const bool rateKnown = m_rateSamples.size() >= kRateSamplesToUse;
     std::vector<std::int64_t> rests;
     const Edge* before = nullptr;
@@ -188,7 +228,9 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     }
 
     std::int64_t rateSample = 0;
-    const bool rateMeasured = !stampShared && RateSample(edgeNs, rateSample);
+    const RateReading rateReading = stampShared ? RateReading::None : RateSample(edgeNs, rateSample);
+    const bool rateMeasured = rateReading == RateReading::Measured;
+    m_rateDisagreed = m_rateDisagreed || rateReading == RateReading::Disagrees;
 
     // An early edge that the edge after it keeps step with was the pulse's: it counts from now on. Only the
     // edge right after it can tell: spikes at the same moment of every few seconds keep step with each
@@ -275,8 +317,13 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     }
     // Only an edge with its own stamp is out of step for want of the spacing: one read with later bytes is
     // late for its own reason (the program held up at each edge).
-    if ((verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early || verdict == EdgeVerdict::NoPhase) &&
-        m_rateSamples.size() < kRateSamplesToUse && !afterReset && !stampShared) {
+    // Nor does an edge set the clock while the spacing is not measured and the stamps so far disagree on
+    // it: on a link that scatters the pulse a few edges agree by chance, and are no phase.
+    const bool measured = m_rateSamples.size() >= kRateSamplesToUse;
+    if (!measured && ((verdict == EdgeVerdict::InStep && m_rateDisagreed) ||
+                      ((verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early ||
+                        verdict == EdgeVerdict::NoPhase) &&
+                       !afterReset && !stampShared))) {
         verdict = EdgeVerdict::Measuring;
     }
     const bool inStep = verdict == EdgeVerdict::InStep;
@@ -296,8 +343,9 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
             const std::int64_t span = edgeNs - m_lastInStepNs;
             const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
             const std::int64_t move = span - Span(whole);
+            // Two edges in step may each lie the tolerance from the phase, on either side of it.
             const std::int64_t allowed =
-                kToleranceNs + std::min<std::int64_t>(whole, kBoundWindowSeconds) * kDriftNsPerSecond;
+                2 * kToleranceNs + std::min<std::int64_t>(whole, kBoundWindowSeconds) * kDriftNsPerSecond;
             if (move > allowed || move < -allowed) {
                 m_deviationNs = move;
             }
@@ -305,6 +353,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         m_lastInStepNs = edgeNs;
     }
 
-    m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees, early, !stampShared});
+    m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees, early, !stampShared,
+                       verdict == EdgeVerdict::Late});
     return verdict;
 }

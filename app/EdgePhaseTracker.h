@@ -76,7 +76,7 @@ public:
     std::int64_t RateNsPerSecond() const { return m_rateNs; }
     // How far the last edge judged lay from the phase or the bound it broke (positive: later), in
     // nanoseconds; for an edge in step, how far its phase moved since the last edge in step, when it moved
-    // by more than the tolerance and the drift (a lasting change of the pulse's delay), else 0.
+    // by more than twice the tolerance and the drift (a lasting change of the pulse's delay), else 0.
     std::int64_t LastDeviationNs() const { return m_deviationNs; }
 
     // The largest spacing measured (chrony's default limit of the frequency it corrects is 500 ppm): an
@@ -125,6 +125,8 @@ private:
         bool early;
         // Its stamp is the edge's own, not an upper bound taken from later bytes.
         bool ownStamp;
+        // It was judged late against the phase or the bound.
+        bool late;
     };
     // Whether an edge at edgeNs comes whole seconds after an early edge, within the tolerance and the
     // drift: the early one was the pulse's.
@@ -163,10 +165,10 @@ private:
     static bool InWindow(const Edge& e, std::int64_t edgeNs);
     // The spacing of `seconds` pulses on the monotonic clock.
     std::int64_t Span(std::int64_t seconds) const;
-    // The interval to this edge, with a stamp of its own, from the earliest edge of the window with one too
-    // (the longer the interval, the less a stamp's jitter moves it), per second; false when it is no
-    // measure.
-    bool RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const;
+    // The spacing per second the window's stamps of their own give with this edge's; Disagrees when they
+    // lie on no line (a scattered pulse, or a change of the link's delay within the window).
+    enum class RateReading { None, Measured, Disagrees };
+    RateReading RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const;
     void AddRateSample(std::int64_t perSecond);
 
     std::deque<Edge> m_edges;
@@ -177,6 +179,8 @@ private:
     std::int64_t m_lastInStepNs = 0;
     bool m_resetPending = false;
     int m_lateRun = 0;
+    // Whether the stamps disagreed on the spacing before it was measured.
+    bool m_rateDisagreed = false;
     // Whether the recent edges showed the link steady, or scattering the pulse by more than the tolerance;
     // either holds until they show the other. Until then no edge is in step.
     enum class Link { Unknown, Steady, Scattered };

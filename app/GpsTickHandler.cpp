@@ -89,7 +89,7 @@ void GpsTickHandler::NoteInvertedPulse(bool inverted, std::int64_t lowNs) {
     m_host.ReportPpsLineFault(text);
 }
 
-void GpsTickHandler::OnGpsTick(std::int64_t edgeGapNs, std::int64_t lowNs) {
+void GpsTickHandler::OnGpsTick(const PpsTick& tick) {
     // High priority from here until the clock has been set.
     SetPriority(HIGH_PRIORITY_CLASS);
     if (m_host.IsClosing()) {
@@ -98,7 +98,7 @@ void GpsTickHandler::OnGpsTick(std::int64_t edgeGapNs, std::int64_t lowNs) {
         return;
     }
 
-    const bool tooSoon = edgeGapNs >= 0 && edgeGapNs < kMinEdgeSpacingNs;
+    const bool tooSoon = tick.gapNs >= 0 && tick.gapNs < kMinEdgeSpacingNs;
     BYTE& extraTicks = m_host.PpsRateTicks();
     if (m_host.PpsRate100() == 1 && extraTicks <= 2 && m_pairing.tickHandled) {
         ++extraTicks;
@@ -112,8 +112,8 @@ void GpsTickHandler::OnGpsTick(std::int64_t edgeGapNs, std::int64_t lowNs) {
 
     // An edge too soon after the last one marks no second: setting the clock from it would be wrong by
     // wherever in the second it fell. Nor does the rise of an inverted pulse: it is a pulse width late.
-    const bool inverted = !tooSoon && lowNs >= 0 && lowNs < kMinLowBeforeRiseNs;
-    NoteInvertedPulse(inverted, lowNs);
+    const bool inverted = !tooSoon && tick.lowNs >= 0 && tick.lowNs < kMinLowBeforeRiseNs;
+    NoteInvertedPulse(inverted, tick.lowNs);
     if (!m_pairing.tickHandled && !tooSoon && !inverted && m_host.GetInterfaceMode() != kModeMotorolaLoran &&
         IsReceiverTime(m_host.PcTime())) {
         m_lineFaultReported = false;

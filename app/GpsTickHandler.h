@@ -8,6 +8,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/SecondPairing.h"
 
 #include <cstdint>
@@ -81,10 +82,9 @@ class GpsTickHandler {
 public:
     GpsTickHandler(IGpsTickHost& host, SecondPairing& pairing);
 
-    // OnGpsTick's work; the message's answer is 0. `edgeGapNs`: how long before the tick's edge the line
-    // rose before, `lowNs`: how long it was low before the edge (PpsTick::gapNs and lowNs); -1 when
-    // unknown.
-    void OnGpsTick(std::int64_t edgeGapNs = -1, std::int64_t lowNs = -1);
+    // OnGpsTick's work on the tick the view read for the edge (its gap to the rise before and the time the
+    // line was low before it; the default tick knows neither); the message's answer is 0.
+    void OnGpsTick(const PpsTick& tick = PpsTick{});
     // From the clock display when the decoders drive the second: clears the tick icon and plays one sound
     // per new receiver second.
     void PlayDecoderSecondSound(int rxSecond);

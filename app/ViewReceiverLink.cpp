@@ -660,8 +660,7 @@ void CPex32View::FinishStart(BOOL opened) {
 void CPex32View::ShowStartEnded() {
     _timeb now{};
     _ftime(&now);
-    g_ppsTimestamp = now.time * 1000 + now.millitm;
-    m_pcTime = CTime(now.time);
+    StampPcTime(now.time * 1000 + now.millitm);
     m_clockText = m_linkLost ? u"no receiver" : u"waiting...";
     RepaintView();
 }

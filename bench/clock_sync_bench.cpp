@@ -78,7 +78,7 @@ public:
     void ReportPpsLineFault(const CString&) override {}
     void PlayTickSound(LPCTSTR) override {}
 
-    CTime& PcTime() override { return pcTime; }
+    void StampPcTime(std::int64_t utcMs) override { pcTime = CTime(utcMs / 1000); }
     const CGpsTime& GpsTime() const override { return gpsTime; }
     int GetStartupStampMillis() const override { return 0; }
     CSyncClockDialog& SyncClockDialog() override { return syncDialog; }

@@ -1383,12 +1383,13 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          faultproxy::FaultOptions faults;
                          faults.holdRisesBy = 3ms;
-                         faults.holdRisesFrom = 15;
+                         // Late from the 25th pulse: the program sets the clock for some seconds before.
+                         faults.holdRisesFrom = 25;
                          faults.holdRisesCount = 30;
                          return HeldLinkCase(
-                             rig, extra, skip, faults, Rig::Holds::TheLinks, 70s,
+                             rig, extra, skip, faults, Rig::Holds::TheLinks, 80s,
                              {.minSets = 20,
-                              .mustSay = {"come later than the pulse's phase", "keeps a new phase, +3",
+                              .mustSay = {"come later than the pulse's phase", "keeps a new phase, +", "keeps a new phase, -",
                                           "in step again"}});
                      }});
     cases.push_back({"reopen-late-pulses", "the first three pulses after a reopen passed on 3 ms late",

@@ -212,13 +212,13 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
     if (!accepted || (newRise && newPulses == 0)) {
         return; // nothing, or only bounces of an edge already taken
     }
-    g_ppsTimestamp = Milliseconds(newRise ? pulse.at : CurrentUtc());
+    PpsTick tick;
+    tick.utcMs = Milliseconds(newRise ? pulse.at : CurrentUtc());
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     const LONGLONG edgeCounter = newRise ? pulse.counter : now.QuadPart;
     // Stamped when seen, or with the bytes read after it: the edge came no later, perhaps well before.
     const bool stampShared = !newRise || pulse.stampShared;
-    PpsTick tick;
     tick.edgeCounter = edgeCounter;
     tick.stampShared = stampShared;
     if (hadRises && newPulses > 1) {

@@ -15,24 +15,26 @@ PpsTickMailbox::PpsTickMailbox() {
 void PpsTickMailbox::Store(const PpsTick& tick) {
     std::uint64_t words[kWords] = {};
     std::memcpy(words, &tick, sizeof tick);
-    const std::uint64_t sequence = m_sequence.load(std::memory_order_relaxed);
-    m_sequence.store(sequence + 1, std::memory_order_relaxed);
+    const std::uint64_t version = m_version.load(std::memory_order_relaxed);
+    m_version.store(version + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     for (std::size_t i = 0; i < kWords; ++i) {
         m_words[i].store(words[i], std::memory_order_relaxed);
     }
-    m_sequence.store(sequence + 2, std::memory_order_release);
+    m_version.store(version + 2, std::memory_order_release);
 }
 
 void PpsTickMailbox::Post(const PpsTick& tick) {
-    Store(tick);
+    PpsTick numbered = tick;
+    numbered.sequence = ++m_posted;
+    Store(numbered);
     m_waiting.store(true);
 }
 
 PpsTick PpsTickMailbox::Latest() const {
     std::uint64_t words[kWords];
     for (;;) {
-        const std::uint64_t before = m_sequence.load(std::memory_order_acquire);
+        const std::uint64_t before = m_version.load(std::memory_order_acquire);
         if (before % 2 != 0) {
             // The receive thread is between its stores: a few instructions, unless it was preempted there.
             std::this_thread::yield();
@@ -42,7 +44,7 @@ PpsTick PpsTickMailbox::Latest() const {
             words[i] = m_words[i].load(std::memory_order_relaxed);
         }
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (m_sequence.load(std::memory_order_relaxed) == before) {
+        if (m_version.load(std::memory_order_relaxed) == before) {
             break;
         }
     }
@@ -60,6 +62,7 @@ void PpsTickMailbox::EndHold() {
 }
 
 void PpsTickMailbox::Reset() {
+    m_posted = 0;
     Store(PpsTick{});
     m_waiting.store(false);
 }

@@ -11,6 +11,12 @@
 constexpr std::uint64_t kNoTickWaiting = UINT64_MAX;
 
 struct PpsTick {
+    // The tick's number: how many ticks were posted up to this one (PpsTickMailbox::Post numbers them from
+    // 1); 0 for none.
+    std::uint64_t sequence = 0;
+    // The PC's clock at the edge, in milliseconds since 1970-01-01 UTC (when the port saw the rise, or when
+    // the thread looked): the display's PC time of the edge.
+    std::int64_t utcMs = 0;
     // The performance counter (QueryPerformanceCounter) at the edge: the clock setting measures from it how
     // long the PC took to act on the edge, which the wall clock cannot tell once the program has set it. 0
     // before the first tick.
@@ -47,7 +53,8 @@ class PpsTickMailbox {
 public:
     PpsTickMailbox();
 
-    // The receive thread, once it holds g_ppsGate: the tick replaces the last, and waits for the view.
+    // The receive thread, once it holds g_ppsGate: the tick, numbered, replaces the last, and waits for the
+    // view.
     void Post(const PpsTick& tick);
     // The last tick posted (a default PpsTick before the first).
     PpsTick Latest() const;
@@ -55,7 +62,7 @@ public:
     std::uint64_t WaitingDataMark() const;
     // The view has handled the tick: the data after its edge is let through.
     void EndHold();
-    // Back to no tick at all, as at start; only while no receive thread runs.
+    // Back to no tick at all, as at start (the numbers begin again); only while no receive thread runs.
     void Reset();
 
 private:
@@ -64,9 +71,11 @@ private:
     void Store(const PpsTick& tick);
 
     // Odd while a write is under way.
-    std::atomic<std::uint64_t> m_sequence{0};
+    std::atomic<std::uint64_t> m_version{0};
     std::atomic<std::uint64_t> m_words[kWords] = {};
     std::atomic<bool> m_waiting{false};
+    // Ticks posted: the writer's own count, read by no other thread.
+    std::uint64_t m_posted = 0;
 };
 
 // The ticks between the receive thread and the view.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 
 // Receiver interface modes (g_interfaceMode).
 enum InterfaceMode : int {
@@ -23,11 +22,8 @@ extern std::atomic<int> g_interfaceMode;        // starts in Search
 extern std::atomic<int> g_initializing;         // 1 from start-up until initialisation hands the link over
 extern std::atomic<int> g_ppsInterface;         // PpsLine
 extern std::atomic<int> g_firmwareUploadActive; // the Motorola framer then delivers boot-loader lines
-// Wall-clock time of the last accepted 1PPS edge, milliseconds since 1970-01-01 UTC: also of an edge whose
-// tick was not posted (the view still busy with the last); the view sets it too, whenever it reads the PC's
-// clock for the display or a set.
-extern std::atomic<std::int64_t> g_ppsTimestamp;
-// The data of each tick that the receive thread posts: g_ppsTicks (receiver/PpsTickMailbox.h).
+// The data of each tick that the receive thread posts, its edge's time included: g_ppsTicks
+// (receiver/PpsTickMailbox.h).
 
 // Custom window messages the worker threads post to the view.
 constexpr unsigned kMsgGpsDataQueued = 0x8000 + 0x0A;   // WM_APP+0x0A, wParam 0

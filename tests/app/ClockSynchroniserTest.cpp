@@ -87,7 +87,7 @@ TEST_F(ClockSync, EverySecondSetsTheInstalledClockFromTheReceiverTime) {
     EXPECT_EQ(Sets(), (std::vector<std::string>{"11:59:59.981"}));
     EXPECT_TRUE(view.sync.ClockWasSet());
     EXPECT_EQ(view.pcTime.GetTime(), Utc(2024, 3, 10, 12).GetTime());
-    EXPECT_EQ(g_ppsTimestamp.load(), Utc(2024, 3, 10, 12).GetTime() * 1000 + 250);
+    EXPECT_EQ(view.pcStampMs, Utc(2024, 3, 10, 12).GetTime() * 1000 + 250);
     EXPECT_EQ(view.sync.GetTimeSyncMode(), kSyncEverySecond);
     EXPECT_TRUE(view.boxes.empty());
 }
@@ -322,10 +322,10 @@ TEST_F(ClockSync, ModesOutsideTheListCountAsOff) {
 
 TEST_F(ClockSync, NoReceiverTimeSkipsTheStep) {
     SetMode(kSyncEverySecond);
-    g_ppsTimestamp = 1;
+    view.pcStampMs = 1;
     view.pcTime = CTime(kNoReceiverTime);
     view.sync.SyncPcClock();
-    EXPECT_EQ(g_ppsTimestamp.load(), 1);
+    EXPECT_EQ(view.pcStampMs, 1);
     EXPECT_EQ(view.pcTime.GetTime(), kNoReceiverTime);
     EXPECT_TRUE(Sets().empty());
 }

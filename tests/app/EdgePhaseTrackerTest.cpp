@@ -298,6 +298,47 @@ TEST(EdgePhaseTracker, FollowsTheOscillatorsRateEitherWay) {
     }
 }
 
+// Stamps late by 100 us on average, now and then by more than half a millisecond (a server between the
+// receiver and the port), the PC's oscillator off either way: the spacing comes from the earliest stamps, so
+// a late stamp among the first few seconds skews it into no refusal of the edges stamped in time after.
+TEST(EdgePhaseTracker, TheSpacingIsMeasuredFromTheEarliestStamps) {
+    for (const std::int64_t ppm : {-300, 0, 300}) {
+        int refused = 0;
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            EdgePhaseTracker tracker;
+            std::mt19937 random(seed);
+            std::exponential_distribution<double> lateness(1.0 / (100.0 * kUs));
+            for (std::int64_t i = 0; i < 60; ++i) {
+                const auto late = static_cast<std::int64_t>(lateness(random));
+                const EdgeVerdict verdict = tracker.Judge(i * (kSecond + ppm * kUs) + late, 1000 + i, false);
+                refused += i >= 12 && late < 200 * kUs && verdict != EdgeVerdict::InStep ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(refused, 0) << ppm << " ppm";
+    }
+}
+
+// One pulse in ten lost and one in seven passed on 4 ms late (a busy machine): the late ones are refused on
+// their own, and the rest show the link steady, though no six seconds in a row are free of a late one.
+TEST(EdgePhaseTracker, ALateStampEveryFewSecondsLeavesTheLinkSteady) {
+    EdgePhaseTracker tracker;
+    int refused = 0;
+    for (std::int64_t i = 0; i < 120; ++i) {
+        if (i % 10 == 9) {
+            continue;
+        }
+        const bool late = i % 7 == 6;
+        const EdgeVerdict verdict =
+            tracker.Judge(i * kSecond + (i * 7919 % 151) * kUs + (late ? 4 * kMs : 0), 1000 + i, false);
+        if (late) {
+            EXPECT_NE(verdict, EdgeVerdict::InStep) << i;
+        } else if (i >= 16 && verdict != EdgeVerdict::InStep) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, 0);
+}
+
 // Why an edge is refused, and how far it lay off: the refusals are told by their reason.
 TEST(EdgePhaseTracker, SaysWhyAnEdgeIsRefused) {
     struct Step {
@@ -316,8 +357,8 @@ TEST(EdgePhaseTracker, SaysWhyAnEdgeIsRefused) {
         {"in step, the spacing not measured", 4, 1004, 0, EdgeVerdict::Measuring, 0},
         {"in step, the spacing not measured", 5, 1005, 0, EdgeVerdict::Measuring, 0},
         {"in step, the spacing not measured", 6, 1006, 0, EdgeVerdict::Measuring, 0},
-        {"in step, the spacing not measured", 7, 1007, 0, EdgeVerdict::Measuring, 0},
-        {"the spacing measured, the link not yet seen steady", 8, 1008, 0, EdgeVerdict::NoPhase, 0},
+        {"the spacing measured, the link not yet seen steady", 7, 1007, 0, EdgeVerdict::NoPhase, 0},
+        {"the link not yet seen steady", 8, 1008, 0, EdgeVerdict::NoPhase, 0},
         {"six seconds in step since the late one", 9, 1009, 0, EdgeVerdict::InStep, 0},
         {"in step", 10, 1010, 0, EdgeVerdict::InStep, 0},
         {"3 ms late", 11, 1011, 3 * kMs, EdgeVerdict::Late, 3000},

@@ -13,6 +13,11 @@ using apptest::Utc;
 
 namespace {
 
+// A tick whose edge came gapNs after the line's rise before, the line low lowNs before it (-1: unknown).
+PpsTick EdgeTick(std::int64_t gapNs, std::int64_t lowNs = -1) {
+    return PpsTick{.gapNs = gapNs, .lowNs = lowNs};
+}
+
 class GpsTick : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -309,26 +314,26 @@ TEST_F(GpsTick, ALineThatPulsesFasterThanOnceASecondIsReportedOnceAndSetsNoClock
     view.ppsInterface = 1;
     view.TimeMessage(Utc(2024, 3, 10, 12, 0, 5));
     view.pcTime = view.rxTime;
-    view.ticks.OnGpsTick(-1); // the first rise seen
+    view.ticks.OnGpsTick(EdgeTick(-1)); // the first rise seen
     ASSERT_EQ(view.syncCalls, 1);
 
-    view.ticks.OnGpsTick(300 * kMs); // a glitch
+    view.ticks.OnGpsTick(EdgeTick(300 * kMs)); // a glitch
     view.TimeMessage(Utc(2024, 3, 10, 12, 0, 6));
-    view.ticks.OnGpsTick(700 * kMs);
+    view.ticks.OnGpsTick(EdgeTick(700 * kMs));
     EXPECT_EQ(view.syncCalls, 1) << "700 ms after the glitch: no second can be told";
     view.TimeMessage(Utc(2024, 3, 10, 12, 0, 7));
-    view.ticks.OnGpsTick(1000 * kMs);
+    view.ticks.OnGpsTick(EdgeTick(1000 * kMs));
     EXPECT_EQ(view.syncCalls, 2);
     EXPECT_TRUE(view.lineFaults.empty());
 
     view.TimeMessage(Utc(2024, 3, 10, 12, 0, 8));
-    view.ticks.OnGpsTick(10 * kMs);
+    view.ticks.OnGpsTick(EdgeTick(10 * kMs));
     EXPECT_EQ(view.syncCalls, 2) << "an edge 10 ms after a rise is no second";
-    view.ticks.OnGpsTick(0); // more than one rise since the last look
+    view.ticks.OnGpsTick(EdgeTick(0)); // more than one rise since the last look
     EXPECT_EQ(view.commMask, 0x1B9u);
-    view.ticks.OnGpsTick(10 * kMs);
+    view.ticks.OnGpsTick(EdgeTick(10 * kMs));
     EXPECT_EQ(view.commMask, 0x1B9u & ~0x38u);
-    view.ticks.OnGpsTick(10 * kMs); // already queued when the events went off
+    view.ticks.OnGpsTick(EdgeTick(10 * kMs)); // already queued when the events went off
     EXPECT_EQ(
         view.lineFaults,
         (std::vector<std::string>{
@@ -346,7 +351,7 @@ TEST_F(GpsTick, TheRiseOfAnInvertedPulseSetsNoClockAndIsReportedOnce) {
     for (int second = 5; second < 9; ++second) {
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, second));
         view.pcTime = view.rxTime;
-        view.ticks.OnGpsTick(second == 5 ? -1 : 1000 * kMs, 100 * kMs);
+        view.ticks.OnGpsTick(EdgeTick(second == 5 ? -1 : 1000 * kMs, 100 * kMs));
     }
     EXPECT_EQ(view.syncCalls, 0) << "each rise 100 ms after the second's fall";
     EXPECT_EQ(view.lineFaults,
@@ -359,7 +364,7 @@ TEST_F(GpsTick, TheRiseOfAnInvertedPulseSetsNoClockAndIsReportedOnce) {
     int second = 9;
     for (const std::int64_t lowNs : {900 * kMs, 500 * kMs, std::int64_t{-1}}) {
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, second++));
-        view.ticks.OnGpsTick(1000 * kMs, lowNs);
+        view.ticks.OnGpsTick(EdgeTick(1000 * kMs, lowNs));
     }
     EXPECT_EQ(view.syncCalls, 3) << "a pulse the right way up, a square wave, a low time not known";
     EXPECT_EQ(view.lineFaults.size(), 1u);

@@ -29,6 +29,7 @@
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 #include "receiver/WeekRollover.h"
@@ -45,6 +46,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -356,6 +358,38 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     view->SendMessageW(kMsgPpsTick, 1);
     EXPECT_NE(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
     view->SetClosing(FALSE);
+}
+
+// The view reads an edge's tick once: the clock set takes the edge the tick handling was given, though the
+// receive thread posts the next one before the set (here as the outage watch reads its clock, which it does
+// between the two).
+TEST_F(Pex32ViewTest, TheClockSetTakesTheTickReadForItsEdge) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    ASSERT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    g_ppsTicks.Post(PpsTick{.edgeCounter = counter.QuadPart});
+    const PpsTick edge = g_ppsTicks.Latest();
+    bool nextPosted = false;
+    view->OutageWatch().SetClock([&] {
+        if (!std::exchange(nextPosted, true)) {
+            g_ppsTicks.Post(
+                PpsTick{.edgeCounter = counter.QuadPart + 10'000'000, .inMessage = true, .lineLoad = 990});
+        }
+        return ::GetTickCount64();
+    });
+    view->SendMessageW(kMsgPpsTick, 1);
+    view->OutageWatch().SetClock([] { return ::GetTickCount64(); });
+    ASSERT_TRUE(nextPosted);
+    ASSERT_TRUE(view->Pairing().tickHandled);
+    EXPECT_EQ(g_ppsTicks.Latest().sequence, edge.sequence + 1);
+    const IClockSyncHost::TickEdgeReading set = view->TickEdgeOfTick();
+    EXPECT_EQ(set.monotonicNs, IClockSyncHost::EdgeOf(edge).monotonicNs);
+    EXPECT_FALSE(set.inMessage);
+    EXPECT_EQ(set.lineLoad, -1);
+    g_ppsTicks.EndHold();
 }
 
 // A program nobody sees (no display: its windows are painted only when their pixels are asked for) formats

@@ -11,6 +11,7 @@
 #include "app/GpsTime.h"
 #include "dialogs/CLogType.h"
 #include "dialogs/CSyncClockDialog.h"
+#include "platform/base/FloorDiv.h"
 #include "platform/system/SystemClock.h"
 
 #include <algorithm>
@@ -118,7 +119,10 @@ public:
     void PlayTickSound(LPCTSTR name) override { sounds.push_back(Narrow(name)); }
 
     // --- IClockSyncHost
-    CTime& PcTime() override { return pcTime; }
+    void StampPcTime(std::int64_t utcMs) override {
+        pcStampMs = utcMs;
+        pcTime = CTime(FloorDiv(utcMs, 1000));
+    }
     const CGpsTime& GpsTime() const override { return gpsTime; }
     int GetStartupStampMillis() const override { return startupMillis; }
     CSyncClockDialog& SyncClockDialog() override { return syncDialog; }
@@ -167,6 +171,8 @@ public:
     SecondPairing pairing;
     CTime rxTime{kNoReceiverTime};
     CTime pcTime{kNoReceiverTime};
+    // The PC's time of the last step, in milliseconds (0: none yet).
+    std::int64_t pcStampMs = 0;
     float rxSeconds = 0.0f;
     CGpsTime gpsTime;
     int interfaceMode = 2;

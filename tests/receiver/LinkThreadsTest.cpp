@@ -449,26 +449,48 @@ TEST_F(LinkThreads, EachTickTellsHowLongTheLineWasLowBeforeItsRise) {
     EXPECT_EQ(g_ppsTicks.Latest().lowNs, -1) << "the fall in one look with the rise";
 }
 
-TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDroppedButStamped) {
+// An edge that finds the gate taken (the view still busy with the last tick) posts nothing: the posted tick
+// keeps its own edge, stamp and number. The ticks are numbered as they are posted, so the next is the one
+// after it.
+TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDropped) {
     UtcInstant now{1'700'000'000, 250'000'000};
     SetCurrentUtcSource([&] { return now; });
-    Open();
-    PulseDsr(false);
-    ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() == 1; }));
-    EXPECT_EQ(g_ppsTimestamp.load(), 1'700'000'000'250LL);
-    const LONGLONG tickEdge = g_ppsTicks.Latest().edgeCounter;
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    EXPECT_GT(tickEdge, 0);
-    EXPECT_LE(tickEdge, counter.QuadPart);
-    // The view has not handled that tick yet: the next edge is dropped, its time still kept, while the
-    // posted tick keeps the counter of its own edge.
-    now = UtcInstant{1'700'000'001, 500'000'000};
-    PulseDsr(false);
-    ASSERT_TRUE(Eventually([] { return g_ppsTimestamp.load() == 1'700'000'001'500LL; }));
-    Sleep(100);
-    EXPECT_EQ(events.Ticks(), 1);
-    EXPECT_EQ(g_ppsTicks.Latest().edgeCounter, tickEdge);
+    HANDLE port = OpenPortForLooks();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    {
+        CPex32ReceiveThread receive(port, events); // never started: it looks when the test says
+        wire->SetLine(Line::Dsr, false);
+        receive.CaptureEdge(EV_DSR);
+        const auto rise = [&] {
+            PastBounces();
+            wire->SetLine(Line::Dsr, true);
+            receive.CaptureEdge(EV_DSR);
+            wire->SetLine(Line::Dsr, false);
+            receive.CaptureEdge(EV_DSR);
+        };
+        rise();
+        ASSERT_EQ(events.Ticks(), 1);
+        const PpsTick posted = g_ppsTicks.Latest();
+        EXPECT_EQ(posted.utcMs, 1'700'000'000'250LL);
+        EXPECT_GT(posted.edgeCounter, 0);
+        EXPECT_LE(posted.edgeCounter, Counter());
+
+        now = UtcInstant{1'700'000'001, 500'000'000};
+        rise();
+        EXPECT_EQ(events.Ticks(), 1);
+        EXPECT_EQ(g_ppsTicks.Latest().sequence, posted.sequence);
+        EXPECT_EQ(g_ppsTicks.Latest().utcMs, posted.utcMs);
+        EXPECT_EQ(g_ppsTicks.Latest().edgeCounter, posted.edgeCounter);
+
+        ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr); // the view has handled the tick
+        now = UtcInstant{1'700'000'002, 750'000'000};
+        rise();
+        EXPECT_EQ(events.Ticks(), 2);
+        EXPECT_EQ(g_ppsTicks.Latest().sequence, posted.sequence + 1);
+        EXPECT_EQ(g_ppsTicks.Latest().utcMs, 1'700'000'002'750LL);
+    }
+    g_ppsTicks.EndHold();
+    CloseHandle(port);
 }
 
 TEST_F(LinkThreads, NoTicksWhileInitialising) {

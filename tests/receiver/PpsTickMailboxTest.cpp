@@ -9,6 +9,7 @@ namespace {
 
 PpsTick TickNumber(std::int64_t n) {
     PpsTick tick;
+    tick.utcMs = 1'700'000'000'000 + n;
     tick.edgeCounter = n;
     tick.stampShared = n % 2 != 0;
     tick.inMessage = n % 3 != 0;
@@ -21,13 +22,15 @@ PpsTick TickNumber(std::int64_t n) {
 
 bool IsTickNumber(const PpsTick& tick, std::int64_t n) {
     const PpsTick want = TickNumber(n);
-    return tick.edgeCounter == want.edgeCounter && tick.stampShared == want.stampShared &&
-           tick.inMessage == want.inMessage && tick.gapNs == want.gapNs && tick.lowNs == want.lowNs &&
-           tick.lineLoad == want.lineLoad && tick.dataMark == want.dataMark;
+    return tick.utcMs == want.utcMs && tick.edgeCounter == want.edgeCounter &&
+           tick.stampShared == want.stampShared && tick.inMessage == want.inMessage &&
+           tick.gapNs == want.gapNs && tick.lowNs == want.lowNs && tick.lineLoad == want.lineLoad &&
+           tick.dataMark == want.dataMark;
 }
 
 // A reader beside a writer that posts without pause sees every tick whole, never one field of a tick beside
-// another of the next, and never an older tick after a newer.
+// another of the next (its number among them: tick n is the nth posted), and never an older tick after a
+// newer.
 TEST(PpsTickMailbox, AReaderSeesEachTickWholeWhileTheWriterGoesOn) {
     PpsTickMailbox mailbox;
     mailbox.Post(TickNumber(1));
@@ -43,7 +46,9 @@ TEST(PpsTickMailbox, AReaderSeesEachTickWholeWhileTheWriterGoesOn) {
     int torn = 0, backwards = 0;
     while (!done.load()) {
         const PpsTick tick = mailbox.Latest();
-        torn += IsTickNumber(tick, tick.edgeCounter) ? 0 : 1;
+        const bool whole = IsTickNumber(tick, tick.edgeCounter) &&
+                           tick.sequence == static_cast<std::uint64_t>(tick.edgeCounter);
+        torn += whole ? 0 : 1;
         backwards += tick.edgeCounter < last ? 1 : 0;
         last = tick.edgeCounter;
     }
@@ -69,6 +74,22 @@ TEST(PpsTickMailbox, TheDataMarkHoldsOnlyWhileTheTickWaits) {
     mailbox.Reset();
     EXPECT_EQ(mailbox.WaitingDataMark(), kNoTickWaiting);
     EXPECT_EQ(mailbox.Latest().edgeCounter, 0);
+}
+
+// Each tick is numbered as it is posted, from 1, whatever it carries; 0 is no tick, as after a reset, and
+// the numbers then begin again.
+TEST(PpsTickMailbox, TicksAreNumberedAsPosted) {
+    PpsTickMailbox mailbox;
+    EXPECT_EQ(mailbox.Latest().sequence, 0u);
+    mailbox.Post(TickNumber(9));
+    EXPECT_EQ(mailbox.Latest().sequence, 1u);
+    mailbox.EndHold();
+    mailbox.Post(TickNumber(9));
+    EXPECT_EQ(mailbox.Latest().sequence, 2u) << "the same data posted again is another tick";
+    mailbox.Reset();
+    EXPECT_EQ(mailbox.Latest().sequence, 0u);
+    mailbox.Post(TickNumber(3));
+    EXPECT_EQ(mailbox.Latest().sequence, 1u);
 }
 
 } // namespace

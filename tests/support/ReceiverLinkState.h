@@ -26,7 +26,6 @@ inline void ResetReceiverLink() {
     g_initializing = 1;
     g_ppsInterface = kPpsNone;
     g_firmwareUploadActive = 0;
-    g_ppsTimestamp = 0;
     g_ppsTicks.Reset();
     g_receiverIdentity = ReceiverIdentity{};
     g_receiverPlusModel = FALSE;
