@@ -445,7 +445,7 @@ void CPex32View::SyncPcClock() {
     // not send (an edge alone: its messages unread) is no word from it.
     const bool withTime = IsReceiverTime(m_rxTime) && m_rxTime != m_rxTimeAtLastSecond;
     m_rxTimeAtLastSecond = m_rxTime;
-    const CString heard = m_outageWatch.ReceiverSecond(m_tickHandled != FALSE, withTime);
+    const CString heard = m_outageWatch.ReceiverSecond(m_pairing.tickHandled != FALSE, withTime);
     if (!heard.IsEmpty()) {
         // The set-up's "not found" on the status line would go on contradicting the clock being set.
         SetStatusText(heard);

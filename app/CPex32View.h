@@ -28,6 +28,7 @@
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
 #include "receiver/SatelliteChannelTable.h"
+#include "receiver/SecondPairing.h"
 #include "receiver/UbxDecoder.h"
 #include "resources/Resource.h"
 
@@ -222,11 +223,6 @@ public:
     // ---- DecoderView
     CTime& RxTime() override { return m_rxTime; }
     float& RxSeconds() override { return m_rxSeconds; }
-    BOOL& TickHandled() override { return m_tickHandled; }
-    BOOL& TickSinceZda() override { return m_tickSinceZda; }
-    BOOL& TickSinceRmc() override { return m_tickSinceRmc; }
-    BOOL& ZdaSinceTick() override { return m_zdaSinceTick; }
-    BOOL& DecoderTicks() override { return m_decoderTicks; }
     int& DgpsStatus() override { return m_dgpsStatus; }
     LONG& GpsUtcOffsetSec() override { return m_gpsUtcOffsetSec; }
     int& LeapSecondPending() override { return m_leapSecondPending; }
@@ -275,8 +271,6 @@ public:
 
     // ---- OncoreView
     float& RxSecondFraction() override { return m_rxSecondFraction; }
-    int& HaPrecedenceTicks() override { return m_haPrecedenceTicks; }
-    int& EaPrecedenceTicks() override { return m_eaPrecedenceTicks; }
     int& AntennaStatus() override { return m_antennaStatus; }
     BOOL& ShowTraimStatusOnce() override { return m_showTraimStatusOnce; }
     BOOL& OnePpsPulseMode() override { return m_onePpsPulseMode; }
@@ -378,7 +372,6 @@ public:
     void StampPcTime(std::int64_t utcMs) override;
     TickEdgeReading TickEdgeOfTick() override { return EdgeOf(m_edgeTick); }
     const CGpsTime& GpsTime() const override { return m_gpsTime; }
-    BOOL IsTickHandled() const override { return m_tickHandled; }
     int GetStartupStampMillis() const override { return m_startupTimestamp.millitm; }
     CSyncClockDialog& SyncClockDialog() override;
     void ShowLatencyText(const CString& text) override;
@@ -417,6 +410,7 @@ public:
     const CGpsTime& GetGpsTime() const { return m_gpsTime; }
     int GetClockDisplayMode() const { return m_clockDisplayMode; }
     int GetNavDataFormat() const { return m_navDataFormat; }
+    const SecondPairing& Pairing() const { return m_pairing; }
     void SetClosing(BOOL closing) { m_closing = closing; }
     // The frame was asked to close, or a close was requested from outside (a signal, the service's stop),
     // which the application's loop carries out as soon as every wait has ended.
@@ -508,13 +502,15 @@ private:
     // Log failures found during a tick, shown after it.
     std::vector<CString> m_pendingLogFailures;
 
-    OncoreDecoder m_oncoreDecoder{*this};
-    NmeaDecoder m_nmeaDecoder{*this};
-    UbxDecoder m_ubxDecoder{*this};
+    // How the time messages pair with the 1PPS second: the decoders, the tick and the clock setting share it.
+    SecondPairing m_pairing;
+    OncoreDecoder m_oncoreDecoder{*this, m_pairing};
+    NmeaDecoder m_nmeaDecoder{*this, m_pairing};
+    UbxDecoder m_ubxDecoder{*this, m_pairing};
     // The work of the tick, the clock setting, the logs and the receiver's set-up.
     GpsDataLogger m_logger{*this};
-    ClockSynchroniser m_clockSync{*this, m_logger};
-    GpsTickHandler m_tickHandler{*this};
+    ClockSynchroniser m_clockSync{*this, m_logger, m_pairing};
+    GpsTickHandler m_tickHandler{*this, m_pairing};
     ReceiverConfiguration m_configuration{*this};
     ReceiverInitialisation m_initialisation{*this, m_configuration};
     // The set-up and the other work that waits on the receiver, on a fiber of the GUI thread.
@@ -575,13 +571,6 @@ private:
     DWORD m_tickDelayMs = 0;
 
     // Tick.
-    BOOL m_tickHandled = FALSE;
-    BOOL m_tickSinceZda = FALSE;
-    BOOL m_tickSinceRmc = FALSE;
-    BOOL m_zdaSinceTick = FALSE;
-    BOOL m_decoderTicks = FALSE;
-    int m_haPrecedenceTicks = 0;
-    int m_eaPrecedenceTicks = 0;
     BOOL m_outOfLock = TRUE;
     // The big clock's colour as last painted: one that changes under an unchanged text is repainted.
     ClockColour m_paintedClockColour{};

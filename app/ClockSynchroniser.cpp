@@ -16,8 +16,9 @@
 
 #include <cstdlib>
 
-ClockSynchroniser::ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger)
-    : m_host(host), m_logger(logger) {}
+ClockSynchroniser::ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger,
+                                     const SecondPairing& pairing)
+    : m_host(host), m_logger(logger), m_pairing(pairing) {}
 
 void ClockSynchroniser::ApplySyncSettings() {
     const CSyncClockDialog& dialog = m_host.SyncClockDialog();
@@ -137,7 +138,7 @@ BOOL ClockSynchroniser::StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CS
 }
 
 IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(std::int64_t nowNs) {
-    if (!m_host.IsTickHandled()) {
+    if (!m_pairing.tickHandled) {
         return {};
     }
     IClockSyncHost::TickEdgeReading edge = m_host.TickEdgeOfTick();
@@ -188,7 +189,7 @@ void ClockSynchroniser::SyncPcClock() {
     in.previousSetRan = m_previousSetRan;
     in.recentSetRan = m_lastSetRanNs != 0 && now.monotonicNs - m_lastSetRanNs < kRecentSetNs;
     in.retrySet = m_refusedSets > 0;
-    in.tickHandled = m_host.IsTickHandled();
+    in.tickHandled = m_pairing.tickHandled;
     TickPairing pairing = TickPairing::Known;
     if (edgeNs != 0) {
         m_lastEdgeOrResetNs = now.monotonicNs;

@@ -17,6 +17,7 @@
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
 #include "platform/system/Privileges.h"
+#include "receiver/SecondPairing.h"
 
 #include <cstdint>
 
@@ -37,7 +38,6 @@ public:
     virtual void StampPcTime(std::int64_t utcMs) = 0;
     // m_gpsTime: its correction.
     virtual const CGpsTime& GpsTime() const = 0;
-    virtual BOOL IsTickHandled() const = 0;
     virtual BOOL IsOutOfLock() const = 0;
     // g_ppsInterface: above 0 when a 1PPS line is configured.
     virtual int GetPpsInterface() const = 0;
@@ -92,7 +92,8 @@ public:
 
 class ClockSynchroniser {
 public:
-    ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger);
+    // `pairing` tells whether the step follows a 1PPS tick or a time message that came without one.
+    ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger, const SecondPairing& pairing);
     ~ClockSynchroniser();
     ClockSynchroniser(const ClockSynchroniser&) = delete;
     ClockSynchroniser& operator=(const ClockSynchroniser&) = delete;
@@ -142,6 +143,7 @@ private:
 
     IClockSyncHost& m_host;
     GpsDataLogger& m_logger;
+    const SecondPairing& m_pairing;
     ClockSyncSettings m_settings;
     EdgePhaseTracker m_edgePhase;
     // The last edge handled, or the last reset, on the monotonic clock (0: none yet).

@@ -53,7 +53,8 @@ void IGpsTickHost::PlayTickSound(LPCTSTR name) {
     PlaySoundW(name, nullptr, SND_RESOURCE | SND_ASYNC);
 }
 
-GpsTickHandler::GpsTickHandler(IGpsTickHost& host) : m_host(host) {}
+GpsTickHandler::GpsTickHandler(IGpsTickHost& host, SecondPairing& pairing)
+    : m_host(host), m_pairing(pairing) {}
 
 bool GpsTickHandler::LineFaultStopsEdges(bool tooSoon) {
     m_tooSoonEdges = tooSoon ? m_tooSoonEdges + 1 : 0;
@@ -99,7 +100,7 @@ void GpsTickHandler::OnGpsTick(const PpsTick& tick) {
 
     const bool tooSoon = tick.gapNs >= 0 && tick.gapNs < kMinEdgeSpacingNs;
     BYTE& extraTicks = m_host.PpsRateTicks();
-    if (m_host.PpsRate100() == 1 && extraTicks <= 2 && m_host.TickHandled()) {
+    if (m_host.PpsRate100() == 1 && extraTicks <= 2 && m_pairing.tickHandled) {
         ++extraTicks;
     }
     if (extraTicks > 2 || LineFaultStopsEdges(tooSoon)) {
@@ -107,17 +108,13 @@ void GpsTickHandler::OnGpsTick(const PpsTick& tick) {
         return;
     }
 
-    for (int* ticks : {&m_host.HaPrecedenceTicks(), &m_host.EaPrecedenceTicks()}) {
-        if (*ticks > 0) {
-            --*ticks;
-        }
-    }
+    m_pairing.CountDownPrecedence();
 
     // An edge too soon after the last one marks no second: setting the clock from it would be wrong by
     // wherever in the second it fell. Nor does the rise of an inverted pulse: it is a pulse width late.
     const bool inverted = !tooSoon && tick.lowNs >= 0 && tick.lowNs < kMinLowBeforeRiseNs;
     NoteInvertedPulse(inverted, tick.lowNs);
-    if (!m_host.TickHandled() && !tooSoon && !inverted && m_host.GetInterfaceMode() != kModeMotorolaLoran &&
+    if (!m_pairing.tickHandled && !tooSoon && !inverted && m_host.GetInterfaceMode() != kModeMotorolaLoran &&
         IsReceiverTime(m_host.PcTime())) {
         m_lineFaultReported = false;
         NewSecond();
@@ -127,11 +124,7 @@ void GpsTickHandler::OnGpsTick(const PpsTick& tick) {
 }
 
 void GpsTickHandler::NewSecond() {
-    m_host.TickHandled() = TRUE;
-    m_host.TickSinceZda() = TRUE;
-    m_host.TickSinceRmc() = TRUE;
-    m_host.ZdaSinceTick() = FALSE;
-    m_host.DecoderTicks() = FALSE;
+    m_pairing.TickStartsSecond();
     // The second of this tick, taken before anything can let a data message through: a time message
     // handled meanwhile already describes the next tick.
     const int second = SecondOf(m_host.RxTime());
@@ -220,7 +213,7 @@ void GpsTickHandler::PlayOutOfLockOnly() {
 void GpsTickHandler::PlayDecoderSecondSound(int rxSecond) {
     const BOOL soundOn = m_host.IsSoundOn();
     const BOOL outOfLockSound = m_host.IsSoundOutOfLock();
-    if (!m_host.DecoderTicks() || (!soundOn && !outOfLockSound)) {
+    if (!m_pairing.decoderTicks || (!soundOn && !outOfLockSound)) {
         return;
     }
     if (soundOn) {
@@ -240,7 +233,7 @@ void GpsTickHandler::PlayDecoderSecondSound(int rxSecond) {
         sound = kSoundMinuteTick;
     } else if (m_host.IsOverrideTraim()) {
         if ((m_host.IsOutOfLock() && outOfLockSound) ||
-            (!m_host.TickHandled() && outOfLockSound && ppsLine)) {
+            (!m_pairing.tickHandled && outOfLockSound && ppsLine)) {
             sound = kSoundWarningTick;
         }
     } else if (ppsLine) {

@@ -9,6 +9,7 @@
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
 #include "receiver/PpsTickMailbox.h"
+#include "receiver/SecondPairing.h"
 
 #include <cstdint>
 
@@ -34,15 +35,6 @@ public:
 
     // --- The view's state.
     virtual BOOL IsClosing() const = 0;
-    // m_tickHandled, m_tickSinceZda, m_tickSinceRmc, m_zdaSinceTick, m_decoderTicks (see DecoderView).
-    virtual BOOL& TickHandled() = 0;
-    virtual BOOL& TickSinceZda() = 0;
-    virtual BOOL& TickSinceRmc() = 0;
-    virtual BOOL& ZdaSinceTick() = 0;
-    virtual BOOL& DecoderTicks() = 0;
-    // m_haPrecedenceTicks and m_eaPrecedenceTicks, counted down at every tick (see OncoreView).
-    virtual int& HaPrecedenceTicks() = 0;
-    virtual int& EaPrecedenceTicks() = 0;
     virtual const CTime& RxTime() const = 0;
     virtual const CTime& PcTime() const = 0;
     virtual int GetInterfaceMode() const = 0;
@@ -88,7 +80,7 @@ public:
 
 class GpsTickHandler {
 public:
-    explicit GpsTickHandler(IGpsTickHost& host);
+    GpsTickHandler(IGpsTickHost& host, SecondPairing& pairing);
 
     // OnGpsTick's work on the tick the view read for the edge (its gap to the rise before and the time the
     // line was low before it; the default tick knows neither); the message's answer is 0.
@@ -118,6 +110,7 @@ private:
     void NoteInvertedPulse(bool inverted, std::int64_t lowNs);
 
     IGpsTickHost& m_host;
+    SecondPairing& m_pairing;
     // g_lastSoundSecond: the receiver second whose sound the display played last.
     int m_lastSoundSecond = -1;
     // Edges in a row that came too soon after the line's rise before, and whether a fault was reported.

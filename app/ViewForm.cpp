@@ -189,7 +189,8 @@ void CPex32View::ShowReceiverDisplaysStale(BOOL stale) {
 }
 
 ClockColour CPex32View::CurrentClockColour() const {
-    return ChooseClockColour(m_outOfLock, m_tickHandled, m_decoderTicks, g_ppsInterface.load(), m_clockStale);
+    return ChooseClockColour(m_outOfLock, m_pairing.tickHandled, m_pairing.decoderTicks,
+                             g_ppsInterface.load(), m_clockStale);
 }
 
 void CPex32View::ClearSatsGridCells() {

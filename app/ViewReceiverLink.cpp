@@ -85,7 +85,7 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
 
     // Nothing the receiver said before may set the clock or claim a fix now.
     m_rxTime = CTime(kNoReceiverTime);
-    m_tickHandled = FALSE;
+    m_pairing.tickHandled = FALSE;
     m_outOfLock = TRUE;
     m_antennaStatus = -1;
     SetAntennaStatus(-1);

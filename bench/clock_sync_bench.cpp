@@ -45,16 +45,9 @@ class BenchView : public IGpsTickHost,
                   public IGpsLogHost,
                   public IPositionAveragerHost {
 public:
-    BenchView() : nav(*this), logger(*this), sync(*this, logger), ticks(*this) {}
+    BenchView() : nav(*this), logger(*this), sync(*this, logger, pairing), ticks(*this, pairing) {}
 
     BOOL IsClosing() const override { return FALSE; }
-    BOOL& TickHandled() override { return tickHandled; }
-    BOOL& TickSinceZda() override { return flag; }
-    BOOL& TickSinceRmc() override { return flag; }
-    BOOL& ZdaSinceTick() override { return flag; }
-    BOOL& DecoderTicks() override { return flag; }
-    int& HaPrecedenceTicks() override { return precedenceTicks[0]; }
-    int& EaPrecedenceTicks() override { return precedenceTicks[1]; }
     const CTime& RxTime() const override { return rxTime; }
     const CTime& PcTime() const override { return pcTime; }
     int GetInterfaceMode() const override { return 6; }
@@ -86,7 +79,6 @@ public:
 
     void StampPcTime(std::int64_t utcMs) override { pcTime = CTime(utcMs / 1000); }
     const CGpsTime& GpsTime() const override { return gpsTime; }
-    BOOL IsTickHandled() const override { return tickHandled; }
     int GetStartupStampMillis() const override { return 0; }
     CSyncClockDialog& SyncClockDialog() override { return syncDialog; }
     void ShowLatencyText(const CString&) override {}
@@ -109,8 +101,7 @@ public:
     void ShowControlText(UINT, const CString&) override {}
 
     std::int64_t monotonicNs = 1'000'000'000'000;
-    BOOL tickHandled = FALSE, flag = FALSE;
-    int precedenceTicks[2] = {};
+    SecondPairing pairing;
     CTime rxTime{1710072000}; // 2024-03-10 12:00:00 UTC
     CTime pcTime{1710072000};
     CGpsTime gpsTime;
@@ -133,7 +124,7 @@ void BM_TickToSetSystemTime(benchmark::State& state) {
     view.sync.ApplySyncSettings();
     auto tick = [&] {
         view.rxTime += CTimeSpan(1);
-        view.tickHandled = FALSE;
+        view.pairing.tickHandled = FALSE;
         // The PC's clock gains 2 ms a second: every tick sets it.
         clock->Advance(1002);
         view.monotonicNs += 1'000'000'000;

@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder_test::RecordingView view;
     view.rawWindowShown = (state & 0x01) != 0;
     view.logSecond = (state & 0x02) != 0;
-    view.tickSinceZda = (state & 0x04) != 0;
+    view.pairing.tickSinceZda = (state & 0x04) != 0;
     view.gpsRxOnLocalTime = (state & 0x08) != 0;
     view.timeZoneBiasMin = -120;
     static constexpr int kModels[] = {0, 3, 6, 10, 11, 19, 99};
     view.model = kModels[(state >> 4) % 7];
     view.firmwareVersion = (state & 0x80) ? 7.5f : 9.0f;
-    NmeaDecoder decoder(view);
+    NmeaDecoder decoder(view, view.pairing);
 
     std::u16string sentence;
     for (size_t i = 1; i <= size; ++i) {

@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.rawWindowShown = (flags & 0x10) != 0;
     view.logSecond = (flags & 0x20) != 0;
     view.gpsRxOnLocalTime = (flags & 0x40) != 0;
-    view.tickHandled = (flags & 0x80) != 0;
+    view.pairing.tickHandled = (flags & 0x80) != 0;
     view.timeZoneBiasMin = -90;
     view.gpsMonth = 6;
     view.gpsDay = 30;
     view.commMask = 0;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     // The send routine decodes what is queued: a nested call on the same decoder.
     int sendDepth = 0;
     view.onSend = [&] {
@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (message.GetLength() >= 4 && message[0] == u'@' && message[1] == u'@' && text.IsEmpty()) {
             __builtin_trap(); // every "@@" message gets a text
         }
-        view.haPrecedenceTicks = view.haPrecedenceTicks > 0 ? view.haPrecedenceTicks - 1 : 0;
-        view.eaPrecedenceTicks = view.eaPrecedenceTicks > 0 ? view.eaPrecedenceTicks - 1 : 0;
+        view.pairing.CountDownPrecedence();
         start = next;
     }
     return 0;

@@ -302,14 +302,14 @@ BOOL NmeaDecoder::DecodeZda(std::u16string_view text) {
         rxTime = ReceiverTickTime(m_view, TickTimeFromFields(m_view, year, month, day, time));
     }
     m_view.RxSeconds() = time.seconds;
-    if (!m_view.TickSinceZda()) {
+    if (!m_pairing.tickSinceZda) {
         m_view.SyncPcClock();
-        m_view.DecoderTicks() = TRUE;
+        m_pairing.decoderTicks = TRUE;
         m_view.UpdateClockDisplay();
     }
-    m_view.TickHandled() = FALSE;
-    m_view.TickSinceZda() = FALSE;
-    m_view.ZdaSinceTick() = TRUE;
+    m_pairing.tickHandled = FALSE;
+    m_pairing.tickSinceZda = FALSE;
+    m_pairing.zdaSinceTick = TRUE;
     AdvanceReceiverTime(rxTime, 1);
     return TRUE;
 }
@@ -616,16 +616,16 @@ int NmeaDecoder::DecodeRmc(std::u16string_view text) {
     fields.Next(u""); // magnetic variation
     fields.Next(u""); // and its direction
 
-    if (result && !m_view.ZdaSinceTick()) {
+    if (result && !m_pairing.zdaSinceTick) {
         CTime& rxTime = m_view.RxTime();
         rxTime = ReceiverTickTime(m_view, TickTimeFromFields(m_view, year, month, day, time));
-        if (!m_view.TickSinceRmc()) {
+        if (!m_pairing.tickSinceRmc) {
             m_view.SyncPcClock();
-            m_view.DecoderTicks() = TRUE;
+            m_pairing.decoderTicks = TRUE;
             m_view.UpdateClockDisplay();
         }
-        m_view.TickHandled() = FALSE;
-        m_view.TickSinceRmc() = FALSE;
+        m_pairing.tickHandled = FALSE;
+        m_pairing.tickSinceRmc = FALSE;
         AdvanceReceiverTime(rxTime, 1);
     }
     return result;

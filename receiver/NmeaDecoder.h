@@ -6,6 +6,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 #include "receiver/DecoderView.h"
+#include "receiver/SecondPairing.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,7 @@
 
 class NmeaDecoder {
 public:
-    explicit NmeaDecoder(DecoderView& view) : m_view(view) {}
+    NmeaDecoder(DecoderView& view, SecondPairing& pairing) : m_view(view), m_pairing(pairing) {}
 
     // The sentence as the framer left it ("*hh" checked and removed). TRUE when recognised and its fields
     // were good.
@@ -52,6 +53,7 @@ private:
     void DecodePgrmo(CString fields);
 
     DecoderView& m_view;
+    SecondPairing& m_pairing;
     CString m_lastSentence[kKindCount];
     CString m_pvtRecord;
     CString m_fixText;

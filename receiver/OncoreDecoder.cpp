@@ -190,12 +190,12 @@ void OncoreDecoder::TakeTickTime(const OncoreMessage& m, bool full) {
     if (!full) {
         return;
     }
-    if (!m_view.TickHandled()) {
+    if (!m_pairing.tickHandled) {
         m_view.SyncPcClock();
-        m_view.DecoderTicks() = TRUE;
+        m_pairing.decoderTicks = TRUE;
         m_view.UpdateClockDisplay();
     }
-    m_view.TickHandled() = FALSE;
+    m_pairing.tickHandled = FALSE;
     AdvanceReceiverTime(rxTime, 1);
 }
 

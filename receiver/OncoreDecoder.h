@@ -11,10 +11,11 @@
 #include "receiver/OncoreMessage.h"
 #include "receiver/OncoreMessageTable.h"
 #include "receiver/OncoreView.h"
+#include "receiver/SecondPairing.h"
 
 class OncoreDecoder {
 public:
-    explicit OncoreDecoder(OncoreView& view) : m_view(view) {}
+    OncoreDecoder(OncoreView& view, SecondPairing& pairing) : m_view(view), m_pairing(pairing) {}
 
     // The message without checksum, CR and LF. Empty when it is not an "@@" message of at least 4 units;
     // otherwise the text ends with a line feed, but for the four length-error texts ("@@Ha ????", ...).
@@ -91,6 +92,7 @@ private:
     void DecodeNothing(const OncoreMessage& m, Texts& t);
 
     OncoreView& m_view;
+    SecondPairing& m_pairing;
     // Calls running: the outermost writes its PVT record into m_record.
     int m_depth = 0;
     CString m_record;

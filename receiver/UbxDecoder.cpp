@@ -28,6 +28,7 @@ double RatioFromBits(unsigned value) {
 // The per-call texts and what every handler needs.
 struct Call {
     DecoderView& view;
+    SecondPairing& pairing;
     const ByteReader& p;
     bool detailWanted;
     CString& fixText; // the decoder's satellites-grid texts
@@ -217,12 +218,12 @@ void DecodeTimeUtc(Call& c) {
                 c.view, DaysFromCivil(year, month, day) * 86400 + static_cast<__time64_t>(hour) * 3600 +
                             static_cast<__time64_t>(minute) * 60 + LeapSecondAsRepeat(second) + rounding);
         }
-        if (!c.view.TickHandled()) {
+        if (!c.pairing.tickHandled) {
             c.view.SyncPcClock();
-            c.view.DecoderTicks() = TRUE;
+            c.pairing.decoderTicks = TRUE;
             c.view.UpdateClockDisplay();
         }
-        c.view.TickHandled() = FALSE;
+        c.pairing.tickHandled = FALSE;
         AdvanceReceiverTime(rxTime, 1);
     }
     if (c.detailWanted) {
@@ -644,9 +645,9 @@ void UbxDecoder::DecodeUbxMessage(const CString& frame, CString& text) {
     if (detail.str() != u"...") {
         detail.Assign(u"...");
     }
-    Call c{m_view,     payload,   m_view.IsRawWindowShown() || m_view.IsLogSecond(),
-           m_fixText,  m_dopText, m_dopShown,
-           m_cellText, text,      detail};
+    Call c{m_view,    m_pairing, payload,    m_view.IsRawWindowShown() || m_view.IsLogSecond(),
+           m_fixText, m_dopText, m_dopShown, m_cellText,
+           text,      detail};
 
     // Whether the message has a text at all (an unknown firmware-update id has none), known even when
     // nobody reads the text and it is not built.

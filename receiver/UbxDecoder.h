@@ -6,6 +6,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 #include "receiver/DecoderView.h"
+#include "receiver/SecondPairing.h"
 
 // What the satellites grid's DOP text shows: whether it was made, for a time-only fix, and the time,
 // position, horizontal and vertical DOPs in hundredths.
@@ -19,7 +20,7 @@ struct UbxDopShown {
 
 class UbxDecoder {
 public:
-    explicit UbxDecoder(DecoderView& view) : m_view(view) {}
+    UbxDecoder(DecoderView& view, SecondPairing& pairing) : m_view(view), m_pairing(pairing) {}
 
     // The frame one byte per unit: 0xB5 0x62 class id length(2) payload checksum(2). Answers "" for a frame
     // that is not UBX and for an unknown firmware-update id; otherwise a text ending in a line feed.
@@ -34,6 +35,7 @@ public:
 
 private:
     DecoderView& m_view;
+    SecondPairing& m_pairing;
     // Shown in the satellites grid; these may be shared between calls.
     CString m_fixText;
     CString m_dopText;

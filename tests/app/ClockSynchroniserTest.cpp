@@ -41,7 +41,7 @@ void PrimeEdge(apptest::FakeTimekeepingView& v, const CTime& first) {
     v.sync.ApplySyncSettings();
     for (int back = 7; back >= 1; --back) {
         v.TimeMessage(first - CTimeSpan(back));
-        v.tickHandled = TRUE;
+        v.pairing.tickHandled = TRUE;
         v.sync.SyncPcClock();
     }
     v.syncDialog.m_syncMode = mode;
@@ -59,7 +59,7 @@ protected:
     void Step(const CTime& rx, int pcAheadMs, BOOL tick = TRUE) {
         view.TimeMessage(rx);
         clock.Put(rx, pcAheadMs);
-        view.tickHandled = tick;
+        view.pairing.tickHandled = tick;
         view.sync.SyncPcClock();
     }
     std::vector<std::string> Sets() const {
@@ -176,7 +176,7 @@ TEST_F(ClockSync, OnlyAnEdgeInStepWithThePulseSetsTheClock) {
         view.tickEdgeShared = e.shared;
         view.monotonicNs += e.stampedLateNs;
         clock.Put(Utc(2024, 3, 10, 12, 0, e.second), 250);
-        view.tickHandled = TRUE;
+        view.pairing.tickHandled = TRUE;
         view.sync.SyncPcClock();
         EXPECT_EQ(clock.clock->Sets().size() - before, e.set ? 1u : 0u) << "second " << e.second;
     }
@@ -213,7 +213,7 @@ TEST(ClockSyncStep, AStallBeforeTheStepDoesNotShiftTheClock) {
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, second));
         clock->AdvanceNanoseconds(view.monotonicNs - before + 7'300'000);
         view.monotonicNs += 7'300'000;
-        view.tickHandled = TRUE;
+        view.pairing.tickHandled = TRUE;
         view.sync.SyncPcClock();
     }
     InstallSystemClock(nullptr);
@@ -241,7 +241,7 @@ TEST_F(ClockSync, AResidualUnderAMillisecondIsNoOffset) {
         view.TimeMessage(rx);
         clock.Put(rx, 0);
         clock.clock->AdvanceNanoseconds(c.aheadUs * 1000);
-        view.tickHandled = TRUE;
+        view.pairing.tickHandled = TRUE;
         view.sync.SyncPcClock();
         EXPECT_EQ(view.sync.GetPcOffsetMs(), c.offsetMs) << c.aheadUs << " us";
     }
@@ -299,7 +299,7 @@ TEST_F(ClockSync, TicksOverridesLockAndTheMaximumCorrectionGateTheSet) {
         PrimeEdge(v, Utc(2024, 3, 10, 12, 0, 30));
         v.TimeMessage(Utc(2024, 3, 10, 12, 0, 30));
         v.monotonicNs += c.edgesSilentNs;
-        v.tickHandled = c.tick;
+        v.pairing.tickHandled = c.tick;
         caseClock.Put(Utc(2024, 3, 10, 12, 0, 30), c.aheadMs);
         v.sync.SyncPcClock();
         // The offset is measured whether or not the clock is set.
@@ -466,7 +466,7 @@ TEST_F(ClockSync, AnEdgeThatIsNotTheTicksIsIgnored) {
     view.syncDialog.m_overrideIntegrity = TRUE;
     for (const bool tick : {false, true}) {
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, 0));
-        view.tickHandled = tick;
+        view.pairing.tickHandled = tick;
         view.tickEdgeNs = view.monotonicNs - (tick ? 1'600'000'000 : 5'000'000);
         clock.Put(Utc(2024, 3, 10, 12, 0, 0), 40);
         view.sync.SyncPcClock();

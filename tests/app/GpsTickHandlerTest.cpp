@@ -59,10 +59,10 @@ std::vector<std::string> Commands(const std::vector<CString>& sent) {
 
 TEST_F(GpsTick, NewSecondSetsTheFlagsAndRunsTheSecondAtHighPriority) {
     view.rawWindow = TRUE;
-    view.decoderTicks = TRUE;
-    view.zdaSinceTick = TRUE;
-    view.haPrecedenceTicks = 2;
-    view.eaPrecedenceTicks = 0;
+    view.pairing.decoderTicks = TRUE;
+    view.pairing.zdaSinceTick = TRUE;
+    view.pairing.haPrecedenceTicks = 2;
+    view.pairing.eaPrecedenceTicks = 0;
     DWORD priorityDuringSync = 0;
     view.onSync = [&] { priorityDuringSync = GetPriorityClass(GetCurrentProcess()); };
     Tick(Utc(2024, 3, 10, 12, 0, 5));
@@ -71,13 +71,13 @@ TEST_F(GpsTick, NewSecondSetsTheFlagsAndRunsTheSecondAtHighPriority) {
     EXPECT_EQ(priorityDuringSync, static_cast<DWORD>(HIGH_PRIORITY_CLASS));
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
     EXPECT_EQ(nices, (std::vector<int>{-10, 0}));
-    EXPECT_TRUE(view.tickHandled);
-    EXPECT_TRUE(view.tickSinceZda);
-    EXPECT_TRUE(view.tickSinceRmc);
-    EXPECT_FALSE(view.zdaSinceTick);
-    EXPECT_FALSE(view.decoderTicks);
-    EXPECT_EQ(view.haPrecedenceTicks, 1);
-    EXPECT_EQ(view.eaPrecedenceTicks, 0);
+    EXPECT_TRUE(view.pairing.tickHandled);
+    EXPECT_TRUE(view.pairing.tickSinceZda);
+    EXPECT_TRUE(view.pairing.tickSinceRmc);
+    EXPECT_FALSE(view.pairing.zdaSinceTick);
+    EXPECT_FALSE(view.pairing.decoderTicks);
+    EXPECT_EQ(view.pairing.haPrecedenceTicks, 1);
+    EXPECT_EQ(view.pairing.eaPrecedenceTicks, 0);
     EXPECT_EQ(view.rawLines, (std::vector<std::string>{"-- PPS --"}));
     EXPECT_EQ(view.displayUpdates, 1);
     EXPECT_EQ(view.events, (std::vector<std::string>{"icon", "timer 1 300"}));
@@ -102,7 +102,7 @@ TEST_F(GpsTick, ExtraEdgesLoranAndNoPcTimeTakeTheSecondPath) {
         apptest::FakeTimekeepingView v;
         v.interfaceMode = c.mode;
         v.TimeMessage(Utc(2024, 3, 10, 12, 0, 0));
-        v.tickHandled = c.handledBefore;
+        v.pairing.tickHandled = c.handledBefore;
         v.pcTime = c.pcTime ? Utc(2024, 3, 10, 12, 0, 0) : CTime(kNoReceiverTime);
         v.logType.m_logInterval = 1;
         v.logger.LogSecond() = FALSE;
@@ -224,13 +224,13 @@ TEST_F(GpsTick, HundredPulsesPerSecondSwitchOffTheModemLineEventsOnTheThirdExtra
 
 TEST_F(GpsTick, AClosingViewIgnoresTicksAndKeepsTheGate) {
     view.closing = TRUE;
-    view.eaPrecedenceTicks = 3;
+    view.pairing.eaPrecedenceTicks = 3;
     Tick(Utc(2024, 3, 10, 12, 0, 0));
     EXPECT_EQ(view.gateReleases, 0);
     EXPECT_EQ(view.syncCalls, 0);
     EXPECT_TRUE(view.sounds.empty());
     EXPECT_TRUE(view.events.empty());
-    EXPECT_EQ(view.eaPrecedenceTicks, 3);
+    EXPECT_EQ(view.pairing.eaPrecedenceTicks, 3);
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
 }
 
@@ -255,12 +255,12 @@ TEST_F(GpsTick, DecoderDrivenSecondSounds) {
     };
     for (const Case& c : cases) {
         apptest::FakeTimekeepingView v;
-        v.decoderTicks = TRUE;
+        v.pairing.decoderTicks = TRUE;
         v.soundOn = c.sound;
         v.soundOutOfLock = c.outOfLockSound;
         v.syncDialog.m_overrideTraim = c.overrideTraim;
         v.outOfLock = c.outOfLock;
-        v.tickHandled = c.tickHandled;
+        v.pairing.tickHandled = c.tickHandled;
         v.ppsInterface = c.ppsLine;
         v.ticks.PlayDecoderSecondSound(c.second);
         // Once per receiver second.

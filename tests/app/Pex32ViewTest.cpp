@@ -332,7 +332,7 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     // The receive thread takes the gate before it posts.
     ASSERT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
     view->SendMessageW(kMsgPpsTick, 1);
-    EXPECT_TRUE(view->TickHandled());
+    EXPECT_TRUE(view->Pairing().tickHandled);
     EXPECT_EQ(apptest::Narrow(view->m_clockText).substr(0, 9), "12:00:05.");
     EXPECT_EQ(apptest::Narrow(view->m_utcInfoText).substr(0, 26), "UTC Day #070  12:00:05.000");
     EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(u"-- PPS --"), -1);
@@ -383,7 +383,7 @@ TEST_F(Pex32ViewTest, TheClockSetTakesTheTickReadForItsEdge) {
     view->SendMessageW(kMsgPpsTick, 1);
     view->OutageWatch().SetClock([] { return ::GetTickCount64(); });
     ASSERT_TRUE(nextPosted);
-    ASSERT_TRUE(view->TickHandled());
+    ASSERT_TRUE(view->Pairing().tickHandled);
     EXPECT_EQ(g_ppsTicks.Latest().sequence, edge.sequence + 1);
     const IClockSyncHost::TickEdgeReading set = view->TickEdgeOfTick();
     EXPECT_EQ(set.monotonicNs, IClockSyncHost::EdgeOf(edge).monotonicNs);
@@ -403,7 +403,7 @@ TEST_F(Pex32ViewTest, WithNobodyLookingATickFormatsNoClockText) {
     DisplayPaintOnlyOnDemand(true);
     view->SendMessageW(kMsgPpsTick, 1);
     DisplayPaintOnlyOnDemand(false);
-    EXPECT_TRUE(view->TickHandled());
+    EXPECT_TRUE(view->Pairing().tickHandled);
     EXPECT_EQ(view->m_clockText, before);
     EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
     EXPECT_TRUE(view->m_siderealText.IsEmpty());

@@ -48,14 +48,14 @@ class FakeTimekeepingView : public IGpsTickHost,
                             public IGpsLogHost,
                             public IPositionAveragerHost {
 public:
-    FakeTimekeepingView() : nav(*this), logger(*this), sync(*this, logger), ticks(*this) {}
+    FakeTimekeepingView() : nav(*this), logger(*this), sync(*this, logger, pairing), ticks(*this, pairing) {}
 
     // A receiver time message for the coming tick, as the decoders leave it.
     void TimeMessage(const CTime& rx) {
         rxTime = rx;
         rxSeconds = static_cast<float>((rx.GetTime() + 59) % 60);
         gpsTime.SetTime(rx);
-        tickHandled = FALSE;
+        pairing.tickHandled = FALSE;
         // The tick's edge lies whole receiver seconds after the one before, and the monotonic clock moves on
         // to it, as a receiver's pulses and their stamps do.
         std::int64_t edge = monotonicNs;
@@ -69,13 +69,6 @@ public:
 
     // --- IGpsTickHost
     BOOL IsClosing() const override { return closing; }
-    BOOL& TickHandled() override { return tickHandled; }
-    BOOL& TickSinceZda() override { return tickSinceZda; }
-    BOOL& TickSinceRmc() override { return tickSinceRmc; }
-    BOOL& ZdaSinceTick() override { return zdaSinceTick; }
-    BOOL& DecoderTicks() override { return decoderTicks; }
-    int& HaPrecedenceTicks() override { return haPrecedenceTicks; }
-    int& EaPrecedenceTicks() override { return eaPrecedenceTicks; }
     const CTime& RxTime() const override { return rxTime; }
     const CTime& PcTime() const override { return pcTime; }
     int GetInterfaceMode() const override { return interfaceMode; }
@@ -131,7 +124,6 @@ public:
         pcTime = CTime(FloorDiv(utcMs, 1000));
     }
     const CGpsTime& GpsTime() const override { return gpsTime; }
-    BOOL IsTickHandled() const override { return tickHandled; }
     int GetStartupStampMillis() const override { return startupMillis; }
     CSyncClockDialog& SyncClockDialog() override { return syncDialog; }
     void ShowLatencyText(const CString& text) override { latencyTexts.push_back(Narrow(text)); }
@@ -176,9 +168,7 @@ public:
 
     // The view's members.
     BOOL closing = FALSE;
-    BOOL tickHandled = FALSE, tickSinceZda = FALSE, tickSinceRmc = FALSE, zdaSinceTick = FALSE,
-         decoderTicks = FALSE;
-    int haPrecedenceTicks = 0, eaPrecedenceTicks = 0;
+    SecondPairing pairing;
     CTime rxTime{kNoReceiverTime};
     CTime pcTime{kNoReceiverTime};
     // The PC's time of the last step, in milliseconds (0: none yet).

@@ -5,6 +5,7 @@
 #include "platform/base/TimeConversions.h"
 #include "receiver/OncoreView.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/SecondPairing.h"
 #include "receiver/WeekRollover.h"
 
 #include <algorithm>
@@ -59,8 +60,7 @@ public:
     // State.
     CTime rxTime{-1};
     float rxSeconds = 0.0f, rxSecondFraction = 0.0f;
-    BOOL tickHandled = FALSE, tickSinceZda = FALSE, tickSinceRmc = FALSE, zdaSinceTick = FALSE;
-    BOOL decoderTicks = FALSE;
+    SecondPairing pairing;
     int dgpsStatus = 0;
     LONG gpsUtcOffsetSec = 0;
     int leapSecondPending = -1, ntpLeapIndicator = 0;
@@ -76,7 +76,7 @@ public:
     int gpsYear = 2021, gpsMonth = 2, gpsDay = 15;
     BOOL rxIdDialog = TRUE;
     int fixType = 0;
-    int haPrecedenceTicks = 0, eaPrecedenceTicks = 0, antennaStatus = 0;
+    int antennaStatus = 0;
     BOOL showTraimStatusOnce = TRUE, onePpsPulseMode = TRUE;
     bool portOpen = true;
     DWORD commMask = 0x01;
@@ -122,11 +122,6 @@ public:
     // DecoderView.
     CTime& RxTime() override { return rxTime; }
     float& RxSeconds() override { return rxSeconds; }
-    BOOL& TickHandled() override { return tickHandled; }
-    BOOL& TickSinceZda() override { return tickSinceZda; }
-    BOOL& TickSinceRmc() override { return tickSinceRmc; }
-    BOOL& ZdaSinceTick() override { return zdaSinceTick; }
-    BOOL& DecoderTicks() override { return decoderTicks; }
     int& DgpsStatus() override { return dgpsStatus; }
     LONG& GpsUtcOffsetSec() override { return gpsUtcOffsetSec; }
     int& LeapSecondPending() override { return leapSecondPending; }
@@ -184,8 +179,6 @@ public:
 
     // OncoreView.
     float& RxSecondFraction() override { return rxSecondFraction; }
-    int& HaPrecedenceTicks() override { return haPrecedenceTicks; }
-    int& EaPrecedenceTicks() override { return eaPrecedenceTicks; }
     int& AntennaStatus() override { return antennaStatus; }
     BOOL& ShowTraimStatusOnce() override { return showTraimStatusOnce; }
     BOOL& OnePpsPulseMode() override { return onePpsPulseMode; }

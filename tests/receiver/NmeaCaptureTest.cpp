@@ -76,7 +76,7 @@ TEST_P(NmeaCaptures, TimesAndPositionsAgreeWithTheReference) {
     InterfaceModeScope mode(capture.mode);
     RecordingView view;
     view.model = capture.model;
-    NmeaDecoder decoder(view);
+    NmeaDecoder decoder(view, view.pairing);
     std::map<std::u16string, Fix> fixes; // by the GGA's hhmmss
     std::set<__time64_t> timesTaken;
     for (const std::u16string& sentence : sentences) {
@@ -97,8 +97,8 @@ TEST_P(NmeaCaptures, TimesAndPositionsAgreeWithTheReference) {
         }
         // Each second brings a 1PPS tick after its sentences.
         if (id == u"$GPGLL" || id == u"$GPRMC") {
-            view.tickSinceZda = view.tickSinceRmc = view.tickHandled = TRUE;
-            view.zdaSinceTick = FALSE;
+            view.pairing.tickSinceZda = view.pairing.tickSinceRmc = view.pairing.tickHandled = TRUE;
+            view.pairing.zdaSinceTick = FALSE;
         }
     }
 

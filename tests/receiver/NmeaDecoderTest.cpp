@@ -10,7 +10,7 @@ using namespace decoder_test;
 
 struct NmeaFixture : ::testing::Test {
     RecordingView view;
-    NmeaDecoder decoder{view};
+    NmeaDecoder decoder{view, view.pairing};
 
     BOOL Decode(const char16_t* sentence) { return decoder.DecodeNmeaSentence(sentence); }
 };
@@ -38,19 +38,19 @@ TEST_F(NmeaFixture, ZdaTakesTheNextTickTimeAndSetsTheClockWithoutTick) {
     EXPECT_FLOAT_EQ(view.rxSeconds, 59.6f);
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 0))}));
     EXPECT_EQ(view.clockDisplays, 1);
-    EXPECT_TRUE(view.decoderTicks);
-    EXPECT_TRUE(view.zdaSinceTick);
-    EXPECT_FALSE(view.tickSinceZda);
+    EXPECT_TRUE(view.pairing.decoderTicks);
+    EXPECT_TRUE(view.pairing.zdaSinceTick);
+    EXPECT_FALSE(view.pairing.tickSinceZda);
 
     // A tick came: the next ZDA only prepares the time.
-    view.tickSinceZda = TRUE;
-    view.tickHandled = TRUE;
-    view.zdaSinceTick = FALSE;
+    view.pairing.tickSinceZda = TRUE;
+    view.pairing.tickHandled = TRUE;
+    view.pairing.zdaSinceTick = FALSE;
     EXPECT_TRUE(Decode(u"$GPZDA,000001.00,01,01,2025,00,00"));
     EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 2)));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
-    EXPECT_FALSE(view.tickHandled);
-    EXPECT_FALSE(view.tickSinceZda);
+    EXPECT_FALSE(view.pairing.tickHandled);
+    EXPECT_FALSE(view.pairing.tickSinceZda);
 }
 
 TEST_F(NmeaFixture, ZdaRepeatIsIgnoredAndNotLogged) {
@@ -101,7 +101,7 @@ TEST_F(NmeaFixture, RmcSuppliesTheTimeOnlyWithoutZda) {
     EXPECT_TRUE(Decode(u"$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311224,,,A"));
     EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2024, 12, 31, 3, 7, 20)));
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{AfterRolloverCheck(Utc(2024, 12, 31, 3, 7, 19))}));
-    EXPECT_FALSE(view.tickSinceRmc);
+    EXPECT_FALSE(view.pairing.tickSinceRmc);
     EXPECT_EQ(view.speeds, (std::vector<double>{0.69f}));
     EXPECT_EQ(view.headings, (std::vector<double>{181.39f}));
     EXPECT_TRUE(view.positions.empty());

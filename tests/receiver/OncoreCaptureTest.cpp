@@ -64,9 +64,9 @@ TEST_P(OncoreCaptures, TimesAndPositionsAgreeWithTheReference) {
 
     RecordingOncoreView view;
     view.model = capture.model;
-    view.tickHandled = FALSE;
+    view.pairing.tickHandled = FALSE;
     view.logSecond = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     int taken = 0;
     for (const CString& message : messages) {
         const std::string id = Narrow(message.Left(4).str());

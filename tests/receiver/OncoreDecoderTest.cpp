@@ -26,7 +26,7 @@ OncoreBuilder Ha(int status = 0) {
 
 TEST(OncoreEntry, RefusesWhatIsNoMessageAndEndsEveryOtherTheCommonWay) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     EXPECT_EQ(Decode(decoder, u"@@"), "");
     EXPECT_EQ(Decode(decoder, u"@Axxxxx"), "");
     EXPECT_EQ(Decode(decoder, u"x@@Ea"), "");
@@ -55,9 +55,9 @@ TEST(OncoreEntry, RefusesWhatIsNoMessageAndEndsEveryOtherTheCommonWay) {
 
 TEST(OncoreEntry, AMessageOfTheWrongLengthIsNotTakenAndNeverReadPastItsEnd) {
     RecordingOncoreView view;
-    view.tickHandled = FALSE;
+    view.pairing.tickHandled = FALSE;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     struct Case {
         const char* id;
         int units;
@@ -112,7 +112,7 @@ TEST(OncoreTickTime, TheNextTickIsTheRoundedMessageSecondPlusOne) {
         RecordingOncoreView view;
         view.gpsRxOnLocalTime = c.localTime;
         view.timeZoneBiasMin = c.bias;
-        OncoreDecoder decoder(view);
+        OncoreDecoder decoder(view, view.pairing);
         Decode(decoder, Ea(2021, 3, 14, 10, 20, 30, c.nanoseconds));
         EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(c.expected));
         EXPECT_FLOAT_EQ(view.rxSeconds, 30.0f + c.nanoseconds * 1E-9f);
@@ -124,7 +124,7 @@ TEST(OncoreTickTime, TheNextTickIsTheRoundedMessageSecondPlusOne) {
 // until its real date comes.
 TEST(OncoreTickTime, TheStartUpDefaultDateIsNoTime) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     Decode(decoder, Ea(1980, 1, 6, 0, 0, 7));
     EXPECT_LT(view.rxTime.GetTime(), 0);
     Decode(decoder, Ea(2021, 3, 14, 10, 20, 30));
@@ -134,7 +134,7 @@ TEST(OncoreTickTime, TheStartUpDefaultDateIsNoTime) {
 // An inserted leap second: the edge after 23:59:60 is midnight, not a second past it.
 TEST(OncoreTickTime, TheLeapSecondLabelsTheNextEdgeMidnight) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     Decode(decoder, Ea(2016, 12, 31, 23, 59, 59));
     EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 0)));
     Decode(decoder, Ea(2016, 12, 31, 23, 59, 60));
@@ -148,7 +148,7 @@ TEST(OncoreTickTime, AnInvalidDateKeepsTheTimeButStillAdvancesIt) {
     view.gpsRxOnLocalTime = TRUE;
     view.timeZoneBiasMin = 60;
     view.rxTime = CTime(Utc(2021, 3, 14, 10, 0, 0));
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     for (int year : {0, 1899, 3000}) {
         Decode(decoder, Ea(year, 0, 0, 10, 0, 0, 700000000));
     }
@@ -159,7 +159,7 @@ TEST(OncoreTickTime, AnInvalidDateKeepsTheTimeButStillAdvancesIt) {
 
     // No time yet stays no time.
     RecordingOncoreView fresh;
-    OncoreDecoder other(fresh);
+    OncoreDecoder other(fresh, fresh.pairing);
     Decode(other, Ea(0, 0, 0, 0, 0, 0));
     EXPECT_LT(fresh.rxTime.GetTime(), 0);
 }
@@ -171,8 +171,8 @@ TEST(OncoreTickTime, HbIsRoundedShiftedAndAdvancedLikeThePositionMessages) {
     RecordingOncoreView view;
     view.gpsRxOnLocalTime = TRUE;
     view.timeZoneBiasMin = -60;
-    view.tickHandled = FALSE;
-    OncoreDecoder decoder(view);
+    view.pairing.tickHandled = FALSE;
+    OncoreDecoder decoder(view, view.pairing);
     Decode(decoder, OncoreBuilder("Hb", 51)
                         .Put(4, 3, 1)
                         .Put(5, 14, 1)
@@ -208,7 +208,7 @@ TEST(OncoreTickTime, AReceiverStillOnItsOldOffsetAfterAnOffsetChangeKeepsItsSeco
         RecordingOncoreView view;
         view.gpsRxOnLocalTime = TRUE;
         view.timeZoneBiasMin = -60;
-        OncoreDecoder decoder(view);
+        OncoreDecoder decoder(view, view.pairing);
         constexpr int kChangeAt = 2;
         for (int i = 0; i < 10; ++i) {
             if (i == kChangeAt) {
@@ -229,22 +229,22 @@ TEST(OncoreTickTime, AReceiverStillOnItsOldOffsetAfterAnOffsetChangeKeepsItsSeco
 
 TEST(OncoreTickTime, TheClockIsSetOnlyWhenNoTickCameSinceTheLastTimeMessage) {
     RecordingOncoreView view;
-    view.tickHandled = FALSE;
-    OncoreDecoder decoder(view);
+    view.pairing.tickHandled = FALSE;
+    OncoreDecoder decoder(view, view.pairing);
     Decode(decoder, Ea(2021, 3, 14, 10, 20, 30));
     ASSERT_EQ(view.clockSyncs.size(), 1u);
     // The clock step sees the time of this message's second, before the advance.
     EXPECT_EQ(view.clockSyncs[0], decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 10, 20, 30)));
-    EXPECT_TRUE(view.decoderTicks);
+    EXPECT_TRUE(view.pairing.decoderTicks);
     EXPECT_EQ(view.clockDisplays, 1);
-    EXPECT_FALSE(view.tickHandled);
+    EXPECT_FALSE(view.pairing.tickHandled);
 
-    view.tickHandled = TRUE; // a 1PPS edge was handled
-    view.decoderTicks = FALSE;
+    view.pairing.tickHandled = TRUE; // a 1PPS edge was handled
+    view.pairing.decoderTicks = FALSE;
     Decode(decoder, Ea(2021, 3, 14, 10, 20, 31));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
-    EXPECT_FALSE(view.decoderTicks);
-    EXPECT_FALSE(view.tickHandled);
+    EXPECT_FALSE(view.pairing.decoderTicks);
+    EXPECT_FALSE(view.pairing.tickHandled);
 
     // "@@Hb" takes the time of the next tick but does not set the clock.
     Decode(decoder, OncoreBuilder("Hb", 51).Put(4, 3, 1).Put(5, 14, 1).Put(6, 2021, 2).Put(10, 50, 1));
@@ -254,11 +254,11 @@ TEST(OncoreTickTime, TheClockIsSetOnlyWhenNoTickCameSinceTheLastTimeMessage) {
 
 TEST(OncorePrecedence, TheTwelveChannelMessageSilencesTheOthersUntilTheCountdownsRunOut) {
     RecordingOncoreView view;
-    view.tickHandled = FALSE;
+    view.pairing.tickHandled = FALSE;
     view.logSecond = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     Decode(decoder, Ha());
-    EXPECT_EQ(view.haPrecedenceTicks, 5);
+    EXPECT_EQ(view.pairing.haPrecedenceTicks, 5);
     const auto positions = view.positions.size();
     const auto syncs = view.clockSyncs.size();
     const auto modes = view.receiverMode.size();
@@ -272,14 +272,14 @@ TEST(OncorePrecedence, TheTwelveChannelMessageSilencesTheOthersUntilTheCountdown
     EXPECT_EQ(view.clockSyncs.size(), syncs);
     EXPECT_EQ(view.receiverMode.size(), modes);
     EXPECT_EQ(view.table, table);
-    EXPECT_EQ(view.eaPrecedenceTicks, 5);
+    EXPECT_EQ(view.pairing.eaPrecedenceTicks, 5);
     EXPECT_EQ(view.timers, (std::vector<TimerCall>{{true, 3, 60000}, {false, 4, 0}}));
 
     // "@@Ba" yields to "@@Ea" as well.
-    view.haPrecedenceTicks = 0;
+    view.pairing.haPrecedenceTicks = 0;
     Decode(decoder, OncoreBuilder("Ba", 65));
     EXPECT_EQ(view.positions.size(), positions);
-    view.eaPrecedenceTicks = 0;
+    view.pairing.eaPrecedenceTicks = 0;
     Decode(decoder, OncoreBuilder("Ba", 65));
     EXPECT_EQ(view.positions.size(), positions + 1);
 }
@@ -295,7 +295,7 @@ TEST(OncoreTimers, TheTwelveChannelStatusArmsOrKillsTheAntennaTimer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lowStatus);
         RecordingOncoreView view;
-        OncoreDecoder decoder(view);
+        OncoreDecoder decoder(view, view.pairing);
         Decode(decoder, Ha(c.lowStatus));
         ASSERT_GE(view.timers.size(), 1u);
         EXPECT_EQ(view.timers[0], (TimerCall{true, 3, 60000}));
@@ -313,7 +313,7 @@ TEST(OncoreTimers, TheTwelveChannelStatusArmsOrKillsTheAntennaTimer) {
 TEST(OncoreEntry, ANestedDecodeKeepsEachCallsOwnText) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     std::string inner;
     view.onSend = [&] { inner = Decode(decoder, OncoreBuilder("Bo", 5).Put(4, 18, 1)); };
     const std::string outer = Decode(decoder, OncoreBuilder("Ca", 6));

@@ -65,7 +65,7 @@ TEST(OncoreEa, StatusBitsGiveTheTextsPanesAndFix) {
         SCOPED_TRACE(c.statusText);
         RecordingOncoreView view;
         view.model = c.model;
-        OncoreDecoder decoder(view);
+        OncoreDecoder decoder(view, view.pairing);
         EXPECT_EQ(Decode(decoder, Navigation("Ea", c.status, c.dopByte, c.dop)), "@@Ea\n"); // nobody reads
         EXPECT_EQ(view.Cell(19, 1), CString(c.statusText));
         EXPECT_EQ(view.Cell(20, 1), CString(c.dopText));
@@ -79,7 +79,7 @@ TEST(OncoreEa, PositionSpeedAndGridCells) {
     RecordingOncoreView view;
     view.model = 8; // in the geoid group: a height of 0 above sea level is "not given"
     view.geoidSeparation = 37.0;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     Decode(decoder, Navigation("Ea", 0x20, 0x80));
     ASSERT_EQ(view.positions.size(), 1u);
     EXPECT_DOUBLE_EQ(view.positions[0].latitude, kLatMas / 3600000.0);
@@ -99,13 +99,13 @@ TEST(OncoreEa, PositionSpeedAndGridCells) {
     // Outside the group the height stays 0 and the antenna is not read.
     RecordingOncoreView other;
     other.model = 3;
-    OncoreDecoder second(other);
+    OncoreDecoder second(other, other.pairing);
     Decode(second, Navigation("Ea", 0x20, 0x80));
     EXPECT_DOUBLE_EQ(other.positions.at(0).altitudeMsl, 0.0);
     EXPECT_TRUE(other.antenna.empty());
     EXPECT_EQ(other.startupStamps, 0);
     // "@@Ba" replaces the height for M12 receivers but never touches the antenna.
-    other.eaPrecedenceTicks = 0;
+    other.pairing.eaPrecedenceTicks = 0;
     Decode(second, Navigation("Ba", 0x20, 0x80));
     EXPECT_DOUBLE_EQ(other.positions.at(1).altitudeMsl, 86.44 - 40.0);
     EXPECT_TRUE(other.antenna.empty());
@@ -116,7 +116,7 @@ TEST(OncoreEa, ChannelRowsReplaceTheTableAndKeepTheSkyPosition) {
     view.model = 8;
     view.table[0] = {7, 30, 120, 44, 0, 0, 1};
     view.table[12] = {3, 10, 10, 10, 1, 0, 1};
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     Decode(decoder, Navigation("Ea", 0x20));
     // Channel 0: PRN 9, strength 56 gives 36; channel 1: PRN 40 is beyond 32, strength 15 gives 0.
     EXPECT_EQ(view.table[0], (SatelliteChannelRow{9, 30, 120, 36, 1, 8 | (0xA2 << 8), 1}));
@@ -127,16 +127,16 @@ TEST(OncoreEa, ChannelRowsReplaceTheTableAndKeepTheSkyPosition) {
     // Logarithmic levels for the VP, XT and PVT6, and wide ids for the WQT-M8F/M8T.
     RecordingOncoreView vp;
     vp.model = 10;
-    OncoreDecoder second(vp);
+    OncoreDecoder second(vp, vp.pairing);
     Decode(second, Navigation("Ea", 0x20));
     EXPECT_EQ(vp.table[0].signal, 23); // trunc(20 log10(56) - 12.4 + 0.5)
     EXPECT_EQ(vp.table[1].signal, 11);
     RecordingOncoreView wide;
     wide.model = 24;
-    OncoreDecoder third(wide);
+    OncoreDecoder third(wide, wide.pairing);
     Decode(third, Navigation("Ea", 0x20));
     EXPECT_EQ(wide.table[1].prn, 40);
-    wide.eaPrecedenceTicks = 0;
+    wide.pairing.eaPrecedenceTicks = 0;
     Decode(third, Navigation("Ba", 0x20)); // "@@Ba" keeps wide ids for the M8F only
     EXPECT_EQ(wide.table[1].prn, 0);
     EXPECT_EQ(wide.table[6], SatelliteChannelTables::m_emptySatRow);
@@ -146,7 +146,7 @@ TEST(OncorePvtRecords, EaAndBaRecordsAreByteExact) {
     RecordingOncoreView view;
     view.model = 3;
     view.logSecond = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     const std::string ea = Decode(decoder, Navigation("Ea", 0x28));
     const std::string eaRecord =
         "03/14/2021, 12:00:00.250000000, 2.07766190e+008, 4.32813250e+007, 86.44, 0.00, "
@@ -155,7 +155,7 @@ TEST(OncorePvtRecords, EaAndBaRecordsAreByteExact) {
     EXPECT_EQ(ea, "@@Ea, " + eaRecord + "\n");
     EXPECT_EQ(Narrow(view.pvtLines.back()), eaRecord);
 
-    view.eaPrecedenceTicks = 0;
+    view.pairing.eaPrecedenceTicks = 0;
     const std::string ba = Decode(decoder, Navigation("Ba", 0x28, 1));
     const std::string baRecord =
         "03/14/2021, 12:00:00.250000000, 2.07766190e+008,4.32813250e+007,86.44,46.44,0.31,"
@@ -173,7 +173,7 @@ TEST(OncoreHa, StatusChannelsAndRecord) {
     RecordingOncoreView view;
     view.model = 5;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     const std::string text = Decode(decoder, Ha(7, 0x20 | 0x04));
     EXPECT_EQ(view.Cell(19, 1), u"3-D Fix");
     EXPECT_EQ(view.Cell(20, 1), u"PDOP =  2.0");
@@ -219,7 +219,7 @@ TEST(OncoreHa, FixModesAndLowStatusBits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statusText);
         RecordingOncoreView view;
-        OncoreDecoder decoder(view);
+        OncoreDecoder decoder(view, view.pairing);
         Decode(decoder, Ha(c.fixMode, c.low));
         EXPECT_EQ(view.Cell(19, 1), CString(c.statusText));
         EXPECT_EQ(view.Cell(20, 1), CString(c.dopText));
@@ -231,7 +231,7 @@ TEST(OncoreHa, FixModesAndLowStatusBits) {
 TEST(OncorePvtRecords, HbAndHrRecords) {
     RecordingOncoreView view;
     view.logSecond = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     OncoreBuilder hb("Hb", 51);
     hb.Put(4, 12, 1).Put(5, 31, 1).Put(6, 2020, 2).Put(8, 23, 1).Put(9, 59, 1).Put(10, 59, 1);
     hb.Put(15, -kLatMas, 4).Put(19, -kLonMas, 4).Put(23, -150, 4).Put(27, 1200, 4);

@@ -34,7 +34,7 @@ TEST(OncoreBb, MergesSkyPositionsIntoTheChannelTable) {
         view.table[i] = {i == 3 ? 21 : 0, 5, 5, 40, 1, 8, 0};
     }
     view.table[9] = {30, 5, 5, 40, 1, 8, 0};
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     const std::string text =
         Decode(decoder, Bb(3, {{21, -300, 45, 300, 0}, {7, 0, 12, 20, 0}, {9, 5, 80, 359, 1}}));
     EXPECT_EQ(text, "@@Bb 3 21 -300 45 300 0 7 0 12 20 0 9 5 80 359 1 \n");
@@ -51,7 +51,7 @@ TEST(OncoreBb, ReadsAtMostTwelveAndRefusesAShortList) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
     view.activeChannels = 12;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     Decode(decoder, Bb(14, {}));
     EXPECT_EQ(view.gridRefreshes, 1);
 
@@ -60,7 +60,7 @@ TEST(OncoreBb, ReadsAtMostTwelveAndRefusesAShortList) {
     RecordingOncoreView other;
     other.rawWindowShown = TRUE;
     other.table[0].elevation = 33;
-    OncoreDecoder second(other);
+    OncoreDecoder second(other, other.pairing);
     EXPECT_EQ(Decode(second, shortList), "@@Bb 2 \n");
     EXPECT_EQ(other.table[0].elevation, 33);
     EXPECT_EQ(other.gridRefreshes, 0);
@@ -69,7 +69,7 @@ TEST(OncoreBb, ReadsAtMostTwelveAndRefusesAShortList) {
 TEST(OncoreTextMessages, AlmanacEphemerisAndCorrections) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     struct Case {
         CString message;
         const char* text;
@@ -109,7 +109,7 @@ TEST(OncoreTextMessages, AlmanacEphemerisAndCorrections) {
 
 TEST(OncoreTextMessages, RangeDataOnlyWhenShownOrLogged) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     OncoreBuilder eg("Eg", 155);
     eg.Put(4, 345600, 3).Put(7, 250000000, 4).Put(11, 8, 1).Put(12, 0x81, 1);
     eg.Put(13, 20000, 3).Put(16, 5, 4).Put(20, 12, 2).Put(22, 0x8000, 2).Put(24, 70000, 3).Put(27, -5, 2);
@@ -129,7 +129,7 @@ TEST(OncoreTextMessages, RangeDataOnlyWhenShownOrLogged) {
 TEST(OncoreTextMessages, SatelliteTrackingAndDspData) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     OncoreBuilder sa("Sa", 181);
     sa.Put(4, 7, 1)
         .Put(5, 4, 1)

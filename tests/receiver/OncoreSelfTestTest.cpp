@@ -19,7 +19,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 TEST(OncoreSelfTest, SixChannelReport) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE; // the texts below are the window's
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     const auto lines = SplitLines(Decode(decoder, OncoreBuilder("Ca", 6)));
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0], "@@Ca RTC Comm & Time: PASS");
@@ -41,7 +41,7 @@ TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
     RecordingOncoreView vp;
     vp.rawWindowShown = TRUE;
     vp.model = 10;
-    OncoreDecoder decoder(vp);
+    OncoreDecoder decoder(vp, vp.pairing);
     auto lines = SplitLines(Decode(decoder, OncoreBuilder("Fa", 6).Put(4, 0x80, 1).Put(5, 0x80, 1)));
     ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[0], "@@Fa RTC Comm & Time: FAIL");
@@ -53,7 +53,7 @@ TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
 
     ut.rawWindowShown = TRUE;
     ut.model = 8;
-    OncoreDecoder second(ut);
+    OncoreDecoder second(ut, ut.pairing);
     lines = SplitLines(Decode(second, OncoreBuilder("Fa", 6).Put(4, 0x81, 1)));
     ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[0], "@@Fa Antenna Undercurrent: FAIL");
@@ -67,7 +67,7 @@ TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
 TEST(OncoreSelfTest, TwelveChannelReport) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     const auto lines = SplitLines(Decode(decoder, OncoreBuilder("Ia", 7).Put(4, 0x800801, 3)));
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0], "@@Ia Antenna Sense: UC");

@@ -10,7 +10,7 @@ using namespace oncore_test;
 TEST(OncoreTime, UtcOffsetAndLeapSecondPending) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     EXPECT_EQ(Decode(decoder, OncoreBuilder("Bo", 5).Put(4, 18, 1)), "@@Bo - UTC offset = 18 seconds\n");
     EXPECT_EQ(view.gpsUtcOffsetSec, 18);
 
@@ -39,7 +39,7 @@ TEST(OncoreTime, LeapEventDateDecidesThePendingState) {
         SCOPED_TRACE(c.day);
         RecordingOncoreView view; // today is 2021-02-15
         view.rawWindowShown = TRUE;
-        OncoreDecoder decoder(view);
+        OncoreDecoder decoder(view, view.pairing);
         OncoreBuilder b("Gj", 18);
         b.Put(4, c.present, 1).Put(5, c.future, 1).Put(6, c.year, 2).Put(8, c.month, 1).Put(9, c.day, 1);
         b.Put(10, 59, 1).Put(11, 5, 4).Put(15, 1, 1).Put(16, 2, 1).Put(17, 3, 1);
@@ -65,7 +65,7 @@ OncoreBuilder Traim(const char* id, int units) {
 TEST(OncoreTraim, SixAndEightChannelStatusTexts) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     const std::string text = Decode(decoder, Traim("Bn", 56));
     EXPECT_EQ(text,
               "@@Bn, TRAIM (6-ch) ENABLED, limit = 1000 nsec, 1PPS is ON if T-RAIM is OK, 0123456789, pulse "
@@ -96,7 +96,7 @@ TEST(OncoreTraim, TwelveChannelStatus) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
     view.showTraimStatusOnce = FALSE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     OncoreBuilder b("Hn", 75);
     b.Put(4, 1, 1).Put(5, 0, 1).Put(6, 9, 1).Put(7, 1, 1).Put(8, 0x00A0000F, 4).Put(12, 7, 2).Put(14, 3, 1);
     b.Put(15, 31, 1).Put(16, 1000, 4);
@@ -114,7 +114,7 @@ TEST(OncoreTraim, TwelveChannelStatus) {
 TEST(OncoreDops, DopsAndTheDifferentialAge) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     OncoreBuilder bk("Bk", 66);
     bk.Put(4, 25, 2).Put(6, 18, 2).Put(8, 11, 2).Put(10, 14, 2).Put(12, 9, 2).Put(22, 35, 2);
     EXPECT_EQ(Decode(decoder, bk),
@@ -147,7 +147,7 @@ TEST(OncoreDops, DopsAndTheDifferentialAge) {
 // gets its text, for the receiver-ID window.
 TEST(OncoreTextsWhenNobodyReads, FrequentMessagesKeepTheirEffectsButBuildNoText) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view);
+    OncoreDecoder decoder(view, view.pairing);
     EXPECT_EQ(Decode(decoder, OncoreBuilder("Bo", 5).Put(4, 18, 1)), "@@Bo\n");
     EXPECT_EQ(view.gpsUtcOffsetSec, 18);
     OncoreBuilder bk("Bk", 66);

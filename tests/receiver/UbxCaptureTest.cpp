@@ -43,7 +43,7 @@ TEST(UbxCapture, PositionsAndTimesOfTheM8T) {
 
     InterfaceModeScope mode(kModeUbloxUbx);
     RecordingView view;
-    UbxDecoder decoder(view);
+    UbxDecoder decoder(view, view.pairing);
     std::map<unsigned, Position> positions; // by iTOW
     std::map<unsigned, __time64_t> utc;     // by iTOW
     int timesChecked = 0;
@@ -69,7 +69,7 @@ TEST(UbxCapture, PositionsAndTimesOfTheM8T) {
             ++timesChecked;
         }
         // A 1PPS tick between the epochs.
-        view.tickHandled = TRUE;
+        view.pairing.tickHandled = TRUE;
     }
     EXPECT_GT(timesChecked, 100);
 

@@ -13,7 +13,7 @@ using framer_test::Units;
 
 struct UbxFixture : ::testing::Test {
     RecordingView view;
-    UbxDecoder decoder{view};
+    UbxDecoder decoder{view, view.pairing};
 
     std::u16string Decode(unsigned cls, unsigned id, const std::string& payload) {
         return decoder
@@ -112,15 +112,15 @@ TEST_F(UbxFixture, TimeUtcNeedsAllThreeValidBits) {
     EXPECT_EQ(Decode(0x01, 0x21, TimeUtc(0x07)), u"UBX\n");
     EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 31)));
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 30))}));
-    EXPECT_TRUE(view.decoderTicks);
+    EXPECT_TRUE(view.pairing.decoderTicks);
     EXPECT_EQ(view.clockDisplays, 1);
 
     // After a tick the next message only prepares the time; a bad date keeps it but still advances it.
-    view.tickHandled = TRUE;
+    view.pairing.tickHandled = TRUE;
     Decode(0x01, 0x21, TimeUtc(0xF7, 2021, 13, 23));
     EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 32)));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
-    EXPECT_FALSE(view.tickHandled);
+    EXPECT_FALSE(view.pairing.tickHandled);
 
     view.rawWindowShown = TRUE;
     EXPECT_EQ(Decode(0x01, 0x21, TimeUtc(0x07)),
@@ -142,7 +142,7 @@ TEST_F(UbxFixture, TimeUtcTakesTheNearestSecond) {
         {60, 0, 59},           // an inserted leap second: the edge after it is the next minute's first
     };
     for (const Case& c : cases) {
-        view.tickHandled = TRUE; // the tick came: the message only labels the next edge
+        view.pairing.tickHandled = TRUE; // the tick came: the message only labels the next edge
         Decode(0x01, 0x21, TimeUtc(0x07, 2021, 2, 23, c.nano, c.second));
         EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 0) + c.epochSecond + 1))
             << c.second << " s and " << c.nano << " ns";

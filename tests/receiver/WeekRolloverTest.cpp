@@ -107,7 +107,7 @@ TEST(WeekRollover, AStartUpDefaultDateIsNoTime) {
 
     // Through a decoder: the tick has no time, so the clock is not set from it.
     decoder_test::RecordingView view;
-    NmeaDecoder nmea(view);
+    NmeaDecoder nmea(view, view.pairing);
     EXPECT_TRUE(nmea.DecodeNmeaSentence(u"$GPZDA,000012.00,06,01,1980,00,00"));
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{-1}));
     EXPECT_LT(view.rxTime.GetTime(), 0);
@@ -132,8 +132,8 @@ TEST(WeekRollover, ADateShortlyBeforeTheBuildDateIsTakenAsItIs) {
 // build date.
 TEST(WeekRollover, DecodersHandOverTheCorrectedDate) {
     decoder_test::RecordingView view;
-    view.tickHandled = TRUE;
-    NmeaDecoder nmea(view);
+    view.pairing.tickHandled = TRUE;
+    NmeaDecoder nmea(view, view.pairing);
     EXPECT_TRUE(nmea.DecodeNmeaSentence(u"$GPZDA,045000.00,25,08,2000,00,00"));
     EXPECT_EQ(view.rxTime.GetTime(), CorrectWeekRollover(Utc(2000, 8, 25, 4, 50, 1), BuildDate()));
     EXPECT_GE(view.rxTime.GetTime(), BuildDate());

@@ -16,6 +16,7 @@
 #include "receiver/OncoreView.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/SecondPairing.h"
 #include "receiver/UbxDecoder.h"
 #include "receiver/UbxFramer.h"
 
@@ -64,11 +65,6 @@ public:
     // DecoderView
     CTime& RxTime() override { return m_rxTime; }
     float& RxSeconds() override { return m_rxSeconds; }
-    BOOL& TickHandled() override { return m_tickHandled; }
-    BOOL& TickSinceZda() override { return m_tickSinceZda; }
-    BOOL& TickSinceRmc() override { return m_tickSinceRmc; }
-    BOOL& ZdaSinceTick() override { return m_zdaSinceTick; }
-    BOOL& DecoderTicks() override { return m_decoderTicks; }
     int& DgpsStatus() override { return m_dgpsStatus; }
     LONG& GpsUtcOffsetSec() override { return m_gpsUtcOffsetSec; }
     int& LeapSecondPending() override { return m_leapSecondPending; }
@@ -106,8 +102,6 @@ public:
 
     // OncoreView
     float& RxSecondFraction() override { return m_rxSecondFraction; }
-    int& HaPrecedenceTicks() override { return m_haPrecedenceTicks; }
-    int& EaPrecedenceTicks() override { return m_eaPrecedenceTicks; }
     int& AntennaStatus() override { return m_antennaStatus; }
     BOOL& ShowTraimStatusOnce() override { return m_showTraimStatusOnce; }
     BOOL& OnePpsPulseMode() override { return m_onePpsPulseMode; }
@@ -135,20 +129,21 @@ public:
 
 private:
     std::function<void(const CString&)> m_rawLine;
-    OncoreDecoder m_oncore{*this};
-    NmeaDecoder m_nmea{*this};
-    UbxDecoder m_ubx{*this};
+    // As just after a 1PPS tick.
+    SecondPairing m_pairing{.tickHandled = TRUE, .tickSinceZda = TRUE, .tickSinceRmc = TRUE};
+    OncoreDecoder m_oncore{*this, m_pairing};
+    NmeaDecoder m_nmea{*this, m_pairing};
+    UbxDecoder m_ubx{*this, m_pairing};
 
     CTime m_rxTime{-1};
     float m_rxSeconds = 0, m_rxSecondFraction = 0;
-    BOOL m_tickHandled = TRUE, m_tickSinceZda = TRUE, m_tickSinceRmc = TRUE, m_zdaSinceTick = FALSE;
-    BOOL m_decoderTicks = FALSE, m_showTraimStatusOnce = FALSE, m_onePpsPulseMode = TRUE;
+    BOOL m_showTraimStatusOnce = FALSE, m_onePpsPulseMode = TRUE;
     int m_dgpsStatus = 0, m_leapSecondPending = -1, m_ntpLeapIndicator = 0, m_fixType = 0;
     LONG m_gpsUtcOffsetSec = 0;
     SatelliteChannelTable m_table{};
     int m_model = 0, m_activeChannels = 8;
     float m_firmwareVersion = 0;
-    int m_haPrecedenceTicks = 0, m_eaPrecedenceTicks = 0, m_antennaStatus = 0;
+    int m_antennaStatus = 0;
     WeekRolloverCheck m_rolloverCheck;
 };
 

@@ -51,9 +51,9 @@ public:
     explicit LinkHost(GpsPortControl& port) : m_port(port) {}
 
     IdentityView view;
-    OncoreDecoder oncore{view};
-    NmeaDecoder nmea{view};
-    UbxDecoder ubx{view};
+    OncoreDecoder oncore{view, view.pairing};
+    NmeaDecoder nmea{view, view.pairing};
+    UbxDecoder ubx{view, view.pairing};
     ReceiverParameters parameters;
     std::vector<std::u16string> status;
     std::vector<int> storedModes;
