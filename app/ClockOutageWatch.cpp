@@ -347,6 +347,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
     if (verdict == EdgeVerdict::InStep) {
         m_refusedEdges = 0;
         m_refusedForCause = 0;
+        m_scatteredRun = 0;
         if (m_edgeRefusalSaid != EdgeVerdict::InStep) {
             m_edgeRefusalSaid = EdgeVerdict::InStep;
             m_say(CString(u"1PPS edges on ") + LineName(m_line) + u" in step again - the clock is set from them");
@@ -367,8 +368,16 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
     const bool firstSeconds = verdict == EdgeVerdict::Measuring || verdict == EdgeVerdict::NoPhase;
     ++m_refusedEdges;
     m_refusedForCause += firstSeconds ? 0 : 1;
-    if ((firstSeconds ? m_refusedEdges < kMeasuringEdgesToSay : m_refusedForCause < kRefusedEdgesToSay) ||
-        m_edgeRefusalSaid != EdgeVerdict::InStep) {
+    // A run said with another reason that turns into a scattered link is said again: the scatter outlasts
+    // the run (it ends only after many seconds of edges in step).
+    m_scatteredRun = verdict == EdgeVerdict::Scattered ? m_scatteredRun + 1 : 0;
+    const bool becameScattered = m_scatteredRun >= kRefusedEdgesToSay &&
+                                 m_edgeRefusalSaid != EdgeVerdict::InStep &&
+                                 m_edgeRefusalSaid != EdgeVerdict::Scattered &&
+                                 m_edgeRefusalSaid != EdgeVerdict::NoPhase;
+    if (!becameScattered &&
+        ((firstSeconds ? m_refusedEdges < kMeasuringEdgesToSay : m_refusedForCause < kRefusedEdgesToSay) ||
+         m_edgeRefusalSaid != EdgeVerdict::InStep)) {
         return;
     }
     m_edgeRefusalSaid = verdict;

@@ -545,6 +545,20 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
     const std::vector<std::string> late = first.Take();
     ASSERT_EQ(late.size(), 1u);
     EXPECT_EQ(late[0].rfind("WARNING: the 1PPS edges on DCD come later than the pulse's phase", 0), 0u) << late[0];
+
+    // Late edges (a stalled machine's) whose link is then found scattering: the scatter is said too, once,
+    // for it outlasts the late run; the end once.
+    for (int i = 0; i < 6; ++i) {
+        first.watch.EdgeJudged(EdgeVerdict::Scattered, 0);
+    }
+    const std::vector<std::string> scattered = first.Take();
+    ASSERT_EQ(scattered.size(), 1u);
+    EXPECT_EQ(scattered[0].rfind("WARNING: the 1PPS edges on DCD do not keep step with each other", 0), 0u)
+        << scattered[0];
+    first.watch.EdgeJudged(EdgeVerdict::Late, 1'000'000);
+    first.watch.EdgeJudged(EdgeVerdict::InStep, 0);
+    EXPECT_EQ(first.Take(),
+              (std::vector<std::string>{"1PPS edges on DCD in step again - the clock is set from them"}));
 }
 
 // A set the largest correction refuses is said once, with the offset, until a set runs; a set correcting
