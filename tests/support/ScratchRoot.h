@@ -34,10 +34,15 @@ inline std::filesystem::path ScratchRoot() {
     return PrivateFolder(tmp) ? std::filesystem::path(tmp) : BuildTreeScratch();
 }
 
+// A new folder "<prefix>.XXXXXX" of this user's alone in `root`; empty when it cannot be made.
+inline std::filesystem::path MakeFolderIn(const std::filesystem::path& root, const std::string& prefix) {
+    std::string pattern = (root / (prefix + ".XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
 // A new folder "<prefix>.XXXXXX" of this user's alone under ScratchRoot(); empty when it cannot be made.
 inline std::filesystem::path MakeScratchFolder(const std::string& prefix) {
-    std::string pattern = (ScratchRoot() / (prefix + ".XXXXXX")).string();
-    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+    return MakeFolderIn(ScratchRoot(), prefix);
 }
 
 } // namespace testsupport

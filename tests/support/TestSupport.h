@@ -42,12 +42,12 @@ inline std::filesystem::path ScratchDir() {
 // A new folder "<prefix>.XXXXXX" in the test's scratch directory. A scratch directory that takes no folder
 // (gone, or a full disk) ends the run: nothing after it could write either.
 inline std::filesystem::path NewScratchFolder(const std::string& prefix) {
-    std::string pattern = (ScratchDir() / (prefix + ".XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
+    std::filesystem::path made = MakeFolderIn(ScratchDir(), prefix);
+    if (made.empty()) {
         std::fprintf(stderr, "no folder can be made in %s\n", ScratchDir().c_str());
         std::abort();
     }
-    return pattern;
+    return made;
 }
 
 // A new folder "<prefix>.XXXXXX" for a test whose child runs as another user (nobody, when the tests run as
@@ -69,12 +69,11 @@ inline std::filesystem::path FolderForAnotherUser(const std::string& prefix, std
             }
         }
     }
-    std::string pattern = (root / (prefix + ".XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
+    std::filesystem::path made = MakeFolderIn(root, prefix);
+    if (made.empty()) {
         ADD_FAILURE() << "no folder can be made under " << root;
-        return {};
     }
-    return pattern;
+    return made;
 }
 
 // The shared fixtures folder: DOLIVA_SHARED_FIXTURES when set, else the one beside the checkout; empty when
