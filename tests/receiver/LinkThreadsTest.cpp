@@ -214,6 +214,7 @@ protected:
         span.before = Counter();
         wire->SetLine(Line::Dsr, true, stampShared);
         span.after = Counter();
+        lastRise = span.after; // the port stamped the rise no later
         if (rise) {
             *rise = span;
         }
@@ -464,6 +465,7 @@ TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDropped) {
         const auto rise = [&] {
             PastBounces();
             wire->SetLine(Line::Dsr, true);
+            lastRise = Counter(); // a loaded machine may stamp the rise well after PastBounces returned
             receive.CaptureEdge(EV_DSR);
             wire->SetLine(Line::Dsr, false);
             receive.CaptureEdge(EV_DSR);
