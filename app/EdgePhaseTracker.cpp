@@ -51,7 +51,8 @@ std::int64_t EdgePhaseTracker::Span(std::int64_t seconds) const {
     return seconds * (kSecondNs + m_rateNs);
 }
 
-EdgePhaseTracker::RateReading EdgePhaseTracker::RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const {
+EdgePhaseTracker::RateReading EdgePhaseTracker::RateSample(std::int64_t edgeNs,
+                                                           std::int64_t& perSecondNs) const {
     // A stamp is late by some amount, never early: the pulses' spacing shows in the earliest stamps. The
     // window's edges with stamps of their own, this one the last, fall in three runs; the earliest stamp of
     // the oldest run against the earliest of the newest gives the spacing, and the earliest of the middle
@@ -109,6 +110,23 @@ EdgePhaseTracker::RateReading EdgePhaseTracker::RateSample(std::int64_t edgeNs, 
     }
     perSecondNs = rate;
     return RateReading::Measured;
+}
+
+EdgePhaseTracker::Floor EdgePhaseTracker::FloorOfBoundWindow(std::int64_t edgeNs) const {
+    std::vector<std::int64_t> lateness;
+    for (const Edge& e : m_edges) {
+        const std::int64_t span = edgeNs - e.ns;
+        const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+        const std::int64_t rest = span - Span(whole);
+        if (e.ownStamp && whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
+            lateness.push_back(-rest);
+        }
+    }
+    lateness.push_back(0);
+    const std::int64_t least = *std::min_element(lateness.begin(), lateness.end());
+    const auto onFloor = std::count_if(lateness.begin(), lateness.end(),
+                                       [&](std::int64_t late) { return late - least <= kToleranceNs / 2; });
+    return {static_cast<int>(lateness.size()), static_cast<int>(onFloor), edgeNs + least};
 }
 
 void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
@@ -275,20 +293,27 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
     // No edge sets the clock until the link is seen steady: the pairs of edges in a row keep step with
-    // each other for some seconds. It scatters the pulse when more than half of the window's pairs are out
-    // of step and, once seen steady, no more than half of its edges agree with the phase (stamps late now
-    // and then, as a loaded machine's are, leave most of them agreeing). Between, a few of its edges agree by
-    // chance, and their phase is as far off as the link scatters them: once found scattering, a whole
-    // bound's window of pairs must keep step.
+    // each other for some seconds, or, the spacing measured, most of the bound's window's stamps lie with its
+    // earliest, which is the phase (a loaded machine stamps one edge in a few late, which spoils two pairs
+    // each; a scattered link puts few of its stamps that close to its earliest). It scatters the pulse when
+    // more than half of the window's pairs are out of step and no more than half of its edges agree with the
+    // phase (or the spacing is not yet measured). Between, a few of its edges agree by chance, and their
+    // phase is as far off as the link scatters them: once found scattering, a whole bound's window of pairs
+    // must keep step, or most of its stamps lie with the earliest.
     if (!stampShared) {
         const Pairs all = PairsInWindow(edgeNs, true);
         const Pairs recent = PairsInWindow(edgeNs, false);
-        const Agreement window =
-            phase == kNone ? Agreement{0, 0} : AgreementWith(edgeNs, rxSeconds, phase);
+        const Agreement window = phase == kNone ? Agreement{0, 0} : AgreementWith(edgeNs, rxSeconds, phase);
         const bool pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
-        if (all.steadySeconds >= (m_link == Link::Scattered ? kBoundWindowSeconds - 1 : kSteadySeconds)) {
+        const bool rateKnown = m_rateSamples.size() >= kRateSamplesToUse;
+        const Floor floor = rateKnown ? FloorOfBoundWindow(edgeNs) : Floor{0, 0, 0};
+        const bool mostAgree = floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps &&
+                               phase != kNone && phase - floor.ns <= kToleranceNs / 2;
+        if (mostAgree ||
+            all.steadySeconds >= (m_link == Link::Scattered ? kBoundWindowSeconds - 1 : kSteadySeconds)) {
             m_link = Link::Steady;
-        } else if (pairsScatter && (m_link == Link::Unknown || window.agreeing * 2 <= window.edges)) {
+        } else if (pairsScatter && (!rateKnown || (window.agreeing * 2 <= window.edges &&
+                                                   floor.onFloor * 3 < floor.stamps))) {
             m_link = Link::Scattered;
         }
     }
@@ -332,7 +357,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     // the spacing itself may be what is wrong.
     m_lateRun = verdict == EdgeVerdict::Late ? m_lateRun + 1 : 0;
     if (rateMeasured && (verdict != EdgeVerdict::Late || m_rateSamples.size() < kRateSamplesToUse ||
-                       m_lateRun >= kLateRunMeasured)) {
+                         m_lateRun >= kLateRunMeasured)) {
         AddRateSample(rateSample);
     }
     if (inStep) {

@@ -93,6 +93,9 @@ public:
     // Seconds of pairs in a row in step that show the link steady at a start: four in step by chance are
     // not rare on a link that scatters the pulse a few times the tolerance.
     static constexpr std::int64_t kSteadySeconds = 6;
+    // Stamps of their own in the bound's window before how many of them lie with the earliest shows the link
+    // steady.
+    static constexpr int kFloorStamps = 10;
 
     // How late a stamp may be against the phase (its set is then off by no more than that, plus the drift).
     // A server or a network between the receiver and the port passes edges a few hundred microseconds late
@@ -169,6 +172,16 @@ private:
     // lie on no line (a scattered pulse, or a change of the link's delay within the window).
     enum class RateReading { None, Measured, Disagrees };
     RateReading RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const;
+    // The stamps of their own in the bound's window, this edge's among them, and how many of them lie within
+    // half the tolerance of the earliest, carried by the measured spacing: on a steady pulse all but the late
+    // ones, on a scattered one few besides the earliest.
+    struct Floor {
+        int stamps;
+        int onFloor;
+        // The earliest carried on to this edge.
+        std::int64_t ns;
+    };
+    Floor FloorOfBoundWindow(std::int64_t edgeNs) const;
     void AddRateSample(std::int64_t perSecond);
 
     std::deque<Edge> m_edges;

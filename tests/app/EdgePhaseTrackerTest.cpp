@@ -293,7 +293,8 @@ TEST(EdgePhaseTracker, FollowsTheOscillatorsRateEitherWay) {
             }
         }
         EXPECT_EQ(outOfStep, 0) << ppm << " ppm";
-        EXPECT_NEAR(static_cast<double>(tracker.RateNsPerSecond()), static_cast<double>(ppm * kUs), 20.0 * kUs)
+        EXPECT_NEAR(static_cast<double>(tracker.RateNsPerSecond()), static_cast<double>(ppm * kUs),
+                    20.0 * kUs)
             << ppm << " ppm";
     }
 }
@@ -337,6 +338,33 @@ TEST(EdgePhaseTracker, ALateStampEveryFewSecondsLeavesTheLinkSteady) {
         }
     }
     EXPECT_EQ(refused, 0);
+}
+
+// A machine so loaded that one stamp in five, or two in five, come 0.5 to 6 ms late, the oscillator off
+// either way: most stamps still lie with the earliest, so the link is found steady within seconds though
+// the late ones spoil most pairs, and every edge that sets lies within the millisecond.
+TEST(EdgePhaseTracker, AHeavilyLoadedMachineStillSetsFromItsEdgesInTime) {
+    for (const auto& [lateShare, ppm] : {std::tuple{0.2, -300}, std::tuple{0.2, 300}, std::tuple{0.4, 300}}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            EdgePhaseTracker tracker;
+            std::mt19937 random(seed);
+            std::bernoulli_distribution isLate(lateShare);
+            std::exponential_distribution<double> jitter(1.0 / (60.0 * kUs));
+            std::uniform_int_distribution<std::int64_t> tail(500 * kUs, 6 * kMs);
+            std::int64_t first = -1;
+            for (std::int64_t i = 0; i < 90; ++i) {
+                const std::int64_t late =
+                    static_cast<std::int64_t>(jitter(random)) + (isLate(random) ? tail(random) : 0);
+                if (tracker.Judge(i * (kSecond + ppm * kUs) + late, 1000 + i, false) == EdgeVerdict::InStep) {
+                    first = first < 0 ? i : first;
+                    EXPECT_LE(late, 750 * kUs)
+                        << lateShare << ", " << ppm << " ppm, seed " << seed << ", " << i;
+                }
+            }
+            EXPECT_GE(first, 0) << lateShare << ", " << ppm << " ppm, seed " << seed;
+            EXPECT_LE(first, 45) << lateShare << ", " << ppm << " ppm, seed " << seed;
+        }
+    }
 }
 
 // Why an edge is refused, and how far it lay off: the refusals are told by their reason.
