@@ -554,6 +554,29 @@ std::string DisplayPrivateDirectoryProblem(const std::string& dir, uid_t owner) 
     return {};
 }
 
+namespace {
+
+// Where the runtime directory goes without a session's: the folder the user chose for temporary files, else
+// the user's cache folder; never /tmp by default, where anyone could make it first (and, run as root, a
+// folder every user may write is no place for root's files).
+std::string FallbackRuntimeFolder() {
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/') {
+        return tmp;
+    }
+    std::string cache;
+    if (const char* chosen = std::getenv("XDG_CACHE_HOME"); chosen && *chosen == '/') {
+        cache = chosen;
+    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        cache = std::string(home) + "/.cache";
+    }
+    if (!cache.empty()) {
+        mkdir(cache.c_str(), 0700); // a fresh home has none yet; what is wrong shows at the directory below
+    }
+    return cache;
+}
+
+} // namespace
+
 std::string DisplayRuntimeDirectory(std::string* problem) {
     const uid_t uid = geteuid();
     std::string base;
@@ -563,10 +586,15 @@ std::string DisplayRuntimeDirectory(std::string* problem) {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime && *runtime && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
         base = runtime;
-    } else {
-        const char* tmp = std::getenv("TMPDIR");
-        base = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/doliva-runtime-" + std::to_string(uid);
+    } else if (const std::string folder = FallbackRuntimeFolder(); !folder.empty()) {
+        base = folder + "/doliva-runtime-" + std::to_string(uid);
         wrong = DisplayPrivateDirectoryProblem(base, uid);
+    } else {
+        if (problem) {
+            *problem =
+                "there is no runtime directory: XDG_RUNTIME_DIR names none, and there is no home folder";
+        }
+        return {};
     }
     std::string dir = base + "/doliva";
     if (const char* config = std::getenv("DOLIVA_CONFIG_DIR"); config && *config) {

@@ -1,12 +1,14 @@
 // The per-user runtime directory where the program's processes meet: FindWindow across processes, and the
 // single running copy of a program.
 //
-// The directory is "$XDG_RUNTIME_DIR/doliva", or "/tmp/doliva-runtime-<uid>/doliva" without
-// XDG_RUNTIME_DIR or when it names no directory ($TMPDIR in place of /tmp when set); "doliva-<hash>" in place of "doliva" when
+// The directory is "$XDG_RUNTIME_DIR/doliva", or, without XDG_RUNTIME_DIR or when it names no directory,
+// "<folder>/doliva-runtime-<uid>/doliva" in $TMPDIR when set, else in the user's cache folder
+// ($XDG_CACHE_HOME, or ~/.cache); never /tmp unless chosen so. "doliva-<hash>" in place of "doliva" when
 // DOLIVA_CONFIG_DIR is set, so that each settings directory has its own. The directories this layer makes
-// (the one in /tmp and the last) are created with mode 0700 and refused unless each is a directory, not a
-// symbolic link, that belongs to this user and that others cannot reach: in /tmp anyone could have made it
-// first, with a window list and a socket of their own in it. A refused directory is never used.
+// (doliva-runtime-<uid> and the last) are created with mode 0700 and refused unless each is a directory, not
+// a symbolic link, that belongs to this user and that others cannot reach: in a shared temporary folder
+// anyone could have made it first, with a window list and a socket of their own in it. A refused directory
+// is never used.
 #pragma once
 
 #include "platform/kernel/FileLock.h"

@@ -221,6 +221,39 @@ TEST(DisplayRendezvous, ARuntimeDirectoryMadeFirstBySomeoneElseIsRefused) {
     EXPECT_FALSE(lock.Held());
 }
 
+// Without XDG_RUNTIME_DIR or TMPDIR the directory lies in the user's cache folder, made when a fresh home has
+// none, never in /tmp; with no home folder at all there is none, and the problem says so.
+TEST(DisplayRendezvous, WithoutASessionOrTemporaryFolderTheDirectoryLiesInTheCacheFolder) {
+    const fs::path root = FreshDir("no-session");
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    testsupport::ScopedEnv tmpdir("TMPDIR", nullptr);
+    fs::create_directories(root / "home");
+    struct Case {
+        const char* name;
+        const char* cache; // XDG_CACHE_HOME under root, or none
+        const char* home;  // HOME under root, or none
+        const char* base;  // where doliva-runtime-<uid> lies under root, or none
+    };
+    for (const Case& c : {Case{"chosen cache", "cache", "home", "cache"},
+                          Case{"home's cache, made", nullptr, "home", "home/.cache"},
+                          Case{"no home", nullptr, nullptr, nullptr}}) {
+        testsupport::ScopedEnv cache("XDG_CACHE_HOME", c.cache ? (root / c.cache).c_str() : nullptr);
+        testsupport::ScopedEnv home("HOME", c.home ? (root / c.home).c_str() : nullptr);
+        std::string problem;
+        const std::string dir = DisplayRuntimeDirectory(&problem);
+        if (c.base) {
+            EXPECT_EQ(problem, "") << c.name;
+            EXPECT_EQ(fs::path(dir).parent_path(),
+                      root / c.base / ("doliva-runtime-" + std::to_string(geteuid())))
+                << c.name;
+            EXPECT_EQ(Mode(root / c.base), 0700u) << c.name;
+        } else {
+            EXPECT_EQ(dir, "") << c.name;
+            EXPECT_NE(problem.find("no home folder"), std::string::npos) << c.name << ": " << problem;
+        }
+    }
+}
+
 // A window list whose process is gone and whose id another user's process has taken since is stale, not a
 // window to find (as root the child drops to another user and names its parent; otherwise it names init).
 TEST(DisplayRendezvous, AListWhoseProcessIdBelongsToAnotherUserIsStale) {
