@@ -442,10 +442,12 @@ public:
             const PulseTiming pulse =
                 testsupport::PulseOfSecond(pulses, set.realMicrosOfDay).value_or(PulseTiming{});
             std::int64_t proxyDelayUs = 0;
+            std::int64_t proxyHeldUs = 0;
             for (const auto& rise : rises) {
                 if (!rise.dropped && rise.microsOfDay <= set.realMicrosOfDay &&
                     set.realMicrosOfDay - rise.microsOfDay < 1'500'000) {
                     proxyDelayUs = rise.delayUs;
+                    proxyHeldUs = m_holds == Holds::TheLinks ? rise.heldUs : 0;
                 }
             }
             std::int64_t error = set.offsetUs - (replay ? 0 : kReceiverOffsetUs) + pulse.late + proxyDelayUs;
@@ -457,10 +459,14 @@ public:
             }
             if (proxyDelayUs - usualProxyDelayUs > kLateUs) {
                 // A pulse the proxy held late: the program may follow it, or keep the phase it learnt, which
-                // is right too; the error is the one of whichever it did.
-                const std::int64_t keptPhase = error - proxyDelayUs + usualProxyDelayUs;
-                if (std::llabs(keptPhase) < std::llabs(error)) {
-                    error = keptPhase;
+                // is right too; the error is the one of whichever it did. A link's hold the program follows
+                // is the hold meant: the proxy reads its clock after the send, and a loaded machine may
+                // make that milliseconds later than the pulse went on.
+                for (const std::int64_t phaseUs : {usualProxyDelayUs, usualProxyDelayUs + proxyHeldUs}) {
+                    const std::int64_t other = error - proxyDelayUs + phaseUs;
+                    if (std::llabs(other) < std::llabs(error)) {
+                        error = other;
+                    }
                 }
             }
             if (replay) {
