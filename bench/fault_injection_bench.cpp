@@ -1675,16 +1675,23 @@ std::vector<Case> AllCases() {
                          return NoSetCase(rig, extra, skip, {.ppsInterface = 4}, {},
                                           {"1PPS Interface = 4", "clock is not set"});
                      }});
-    cases.push_back({"late-pulse", "every tenth pulse 4 ms late (a busy machine)",
-                     [](Rig& rig, Outcome&, std::string& skip) {
-                         const std::string address =
-                             rig.StartReceiver({}, OncoreReceiver({"--late-pulse", "10:4"}), skip);
-                         if (address.empty()) {
-                             return Expectation{};
-                         }
-                         rig.WatchProgram(address, 40s);
-                         return Expectation{.minSets = 25, .maxGapS = 2.5};
-                     }});
+    // One late pulse in ten, and one in three (a machine so loaded that most pairs of edges in a row are
+    // out of step, each late one spoiling two): the pulses in time still set, and only they.
+    for (const auto& [name, fault, every, minSets, maxGapS] :
+         {std::tuple{"late-pulse", "every tenth pulse 4 ms late (a busy machine)", "10:4", 25, 2.5},
+          std::tuple{"late-pulse-every-third", "every third pulse 4 ms late (a heavily loaded machine)",
+                     "3:4", 15, 3.5}}) {
+        cases.push_back({name, fault, [every, minSets, maxGapS](Rig& rig, Outcome&, std::string& skip) {
+                             const std::string address =
+                                 rig.StartReceiver({}, OncoreReceiver({"--late-pulse", every}), skip);
+                             if (address.empty()) {
+                                 return Expectation{};
+                             }
+                             rig.WatchProgram(address, 40s);
+                             return Expectation{.minSets = static_cast<std::size_t>(minSets),
+                                                .maxGapS = maxGapS};
+                         }});
+    }
     // The other receivers' clock path (the Oncore's is above): an NMEA receiver (its time sentence after the
     // pulse it labels) and a u-blox in UBX, on time, with lost pulses, silent for seconds, and with the PC
     // clock years off (an NMEA date has two digits for its year).
