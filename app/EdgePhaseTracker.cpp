@@ -15,12 +15,17 @@ constexpr std::int64_t kPlainlyWholeNs = 100'000'000;
 // The largest scatter of a link's delay judged as such.
 constexpr std::int64_t kLargestScatterNs = 60'000'000;
 
+// The whole seconds nearest to a span of the monotonic clock.
+std::int64_t NearestSeconds(std::int64_t spanNs) {
+    return (spanNs + kSecondNs / 2) / kSecondNs;
+}
+
 } // namespace
 
 std::int64_t EdgePhaseTracker::SecondsBetween(const Edge& before, std::int64_t edgeNs,
                                               std::int64_t rxSeconds) {
     const std::int64_t span = edgeNs - before.ns;
-    const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+    const std::int64_t whole = NearestSeconds(span);
     const std::int64_t rest = span - whole * kSecondNs;
     if (rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
         return whole;
@@ -40,7 +45,7 @@ bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) 
             return false;
         }
         const std::int64_t span = edgeNs - e.ns;
-        const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+        const std::int64_t whole = NearestSeconds(span);
         const std::int64_t rest = span - whole * kSecondNs;
         return whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs &&
                rxSeconds - e.rxSeconds == whole;
@@ -68,7 +73,7 @@ EdgePhaseTracker::RateReading EdgePhaseTracker::RateSample(std::int64_t edgeNs,
             continue;
         }
         const std::int64_t span = edgeNs - e.ns;
-        const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+        const std::int64_t whole = NearestSeconds(span);
         const std::int64_t rest = span - whole * kSecondNs;
         if (whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
             points.push_back({whole, -rest});
@@ -116,7 +121,7 @@ EdgePhaseTracker::Floor EdgePhaseTracker::FloorOfBoundWindow(std::int64_t edgeNs
     std::vector<std::int64_t> lateness;
     for (const Edge& e : m_edges) {
         const std::int64_t span = edgeNs - e.ns;
-        const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+        const std::int64_t whole = NearestSeconds(span);
         const std::int64_t rest = span - Span(whole);
         if (e.ownStamp && whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
             lateness.push_back(-rest);
@@ -134,7 +139,7 @@ void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
     if (m_rateSamples.size() > kRateSamplesKept) {
         m_rateSamples.pop_front();
     }
-    if (m_rateSamples.size() >= kRateSamplesToUse) {
+    if (SpacingMeasured()) {
         // The median: a stamp late now and then moves two intervals, each either way, and the median none.
         std::vector<std::int64_t> sorted(m_rateSamples.begin(), m_rateSamples.end());
         const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
@@ -145,7 +150,7 @@ void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
 
 bool EdgePhaseTracker::KeepsStepWith(const Edge& early, std::int64_t edgeNs) const {
     const std::int64_t span = edgeNs - early.ns;
-    const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+    const std::int64_t whole = NearestSeconds(span);
     const std::int64_t rest = span - Span(whole);
     const std::int64_t slack = kToleranceNs + whole * kDriftNsPerSecond;
     return whole >= 1 && rest >= -slack && rest <= slack;
@@ -168,7 +173,6 @@ EdgePhaseTracker::Pairs EdgePhaseTracker::PairsInWindow(std::int64_t edgeNs, boo
         std::count_if(m_edges.begin(), m_edges.end(), [&](const Edge& e) { return inRange(e) && e.late; });
     const bool lateNowAndThen = lateOnes * 3 < stamps;
     const auto within = [&](const Edge& e) { return inRange(e) && !(lateNowAndThen && e.late); };
-    const bool rateKnown = m_rateSamples.size() >= kRateSamplesToUse;
     std::vector<std::int64_t> rests;
     const Edge* before = nullptr;
     const auto each = [&](auto&& use) {
@@ -176,7 +180,7 @@ EdgePhaseTracker::Pairs EdgePhaseTracker::PairsInWindow(std::int64_t edgeNs, boo
         const auto pair = [&](std::int64_t ns) {
             if (before != nullptr) {
                 const std::int64_t span = ns - before->ns;
-                const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+                const std::int64_t whole = NearestSeconds(span);
                 const std::int64_t rest = span - Span(whole);
                 // Tens of milliseconds apart at most: an edge further off is a spike or a stalled read, no
                 // link's jitter.
@@ -194,7 +198,7 @@ EdgePhaseTracker::Pairs EdgePhaseTracker::PairsInWindow(std::int64_t edgeNs, boo
         pair(edgeNs);
     };
     std::int64_t rate = 0;
-    if (!rateKnown) {
+    if (!SpacingMeasured()) {
         each([&](std::int64_t whole, std::int64_t rest) { rests.push_back(rest / whole); });
         if (!rests.empty()) {
             const auto middle = rests.begin() + static_cast<std::ptrdiff_t>(rests.size() / 2);
@@ -245,9 +249,11 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         m_edges.pop_front();
     }
 
+    // Whether the spacing was measured before this edge (its own measure, if any, is added at the end).
+    const bool spacingMeasured = SpacingMeasured();
     std::int64_t rateSample = 0;
     const RateReading rateReading = stampShared ? RateReading::None : RateSample(edgeNs, rateSample);
-    const bool rateMeasured = rateReading == RateReading::Measured;
+    const bool sampleMeasured = rateReading == RateReading::Measured;
     m_rateDisagreed = m_rateDisagreed || rateReading == RateReading::Disagrees;
 
     // An early edge that the edge after it keeps step with was the pulse's: it counts from now on. Only the
@@ -305,15 +311,14 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         const Pairs recent = PairsInWindow(edgeNs, false);
         const Agreement window = phase == kNone ? Agreement{0, 0} : AgreementWith(edgeNs, rxSeconds, phase);
         const bool pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
-        const bool rateKnown = m_rateSamples.size() >= kRateSamplesToUse;
-        const Floor floor = rateKnown ? FloorOfBoundWindow(edgeNs) : Floor{0, 0, 0};
+        const Floor floor = spacingMeasured ? FloorOfBoundWindow(edgeNs) : Floor{0, 0, 0};
         const bool mostAgree = floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps &&
                                phase != kNone && phase - floor.ns <= kToleranceNs / 2;
         if (mostAgree ||
             all.steadySeconds >= (m_link == Link::Scattered ? kBoundWindowSeconds - 1 : kSteadySeconds)) {
             m_link = Link::Steady;
-        } else if (pairsScatter && (!rateKnown || (window.agreeing * 2 <= window.edges &&
-                                                   floor.onFloor * 3 < floor.stamps))) {
+        } else if (pairsScatter && (!spacingMeasured || (window.agreeing * 2 <= window.edges &&
+                                                         floor.onFloor * 3 < floor.stamps))) {
             m_link = Link::Scattered;
         }
     }
@@ -344,11 +349,10 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     // late for its own reason (the program held up at each edge).
     // Nor does an edge set the clock while the spacing is not measured and the stamps so far disagree on
     // it: on a link that scatters the pulse a few edges agree by chance, and are no phase.
-    const bool measured = m_rateSamples.size() >= kRateSamplesToUse;
-    if (!measured && ((verdict == EdgeVerdict::InStep && m_rateDisagreed) ||
-                      ((verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early ||
-                        verdict == EdgeVerdict::NoPhase) &&
-                       !afterReset && !stampShared))) {
+    if (!spacingMeasured && ((verdict == EdgeVerdict::InStep && m_rateDisagreed) ||
+                             ((verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early ||
+                               verdict == EdgeVerdict::NoPhase) &&
+                              !afterReset && !stampShared))) {
         verdict = EdgeVerdict::Measuring;
     }
     const bool inStep = verdict == EdgeVerdict::InStep;
@@ -356,8 +360,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     // yet (an oscillator far off makes every edge late until it is) or the edges have been late so long that
     // the spacing itself may be what is wrong.
     m_lateRun = verdict == EdgeVerdict::Late ? m_lateRun + 1 : 0;
-    if (rateMeasured && (verdict != EdgeVerdict::Late || m_rateSamples.size() < kRateSamplesToUse ||
-                         m_lateRun >= kLateRunMeasured)) {
+    if (sampleMeasured &&
+        (verdict != EdgeVerdict::Late || !spacingMeasured || m_lateRun >= kLateRunMeasured)) {
         AddRateSample(rateSample);
     }
     if (inStep) {
@@ -366,7 +370,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         // which no program can tell from a moved pulse.
         if (m_lastInStepNs != 0) {
             const std::int64_t span = edgeNs - m_lastInStepNs;
-            const std::int64_t whole = (span + kSecondNs / 2) / kSecondNs;
+            const std::int64_t whole = NearestSeconds(span);
             const std::int64_t move = span - Span(whole);
             // Two edges in step may each lie the tolerance from the phase, on either side of it.
             const std::int64_t allowed =

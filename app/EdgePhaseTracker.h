@@ -183,6 +183,8 @@ private:
     };
     Floor FloorOfBoundWindow(std::int64_t edgeNs) const;
     void AddRateSample(std::int64_t perSecond);
+    // Enough intervals were measured for the spacing to be used.
+    bool SpacingMeasured() const { return m_rateSamples.size() >= kRateSamplesToUse; }
 
     std::deque<Edge> m_edges;
     std::deque<std::int64_t> m_rateSamples;

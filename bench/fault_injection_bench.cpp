@@ -1398,8 +1398,8 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                          return HeldLinkCase(
                              rig, extra, skip, faults, Rig::Holds::TheLinks, 80s,
                              {.minSets = 20,
-                              .mustSay = {"come later than the pulse's phase", "keeps a new phase, +", "keeps a new phase, -",
-                                          "in step again"}});
+                              .mustSay = {"come later than the pulse's phase", "keeps a new phase, +",
+                                          "keeps a new phase, -", "in step again"}});
                      }});
     cases.push_back({"reopen-late-pulses", "the first three pulses after a reopen passed on 3 ms late",
                      ReopenLatePulsesCase});

@@ -7,6 +7,7 @@
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
 #include "receiver/SatelliteChannelTable.h"
+#include "receiver/SecondPairing.h"
 #include "receiver/WeekRollover.h"
 
 class DecoderView {
@@ -98,6 +99,18 @@ inline CTime ReceiverTickTime(DecoderView& view, __time64_t receiverTime) {
 // it would be labelled a second ahead, and set so, since the labels before it agree.
 inline unsigned LeapSecondAsRepeat(unsigned second) {
     return second == 60 ? 59 : second;
+}
+
+// A time message that gives the receiver's second: with no 1PPS tick since the last such message
+// (`tickSince` FALSE) the message itself marks the second, so it sets the clock and drives the display; the
+// next time message then waits for a tick again.
+inline void TakeMessageSecond(DecoderView& view, SecondPairing& pairing, BOOL tickSince) {
+    if (!tickSince) {
+        view.SyncPcClock();
+        pairing.decoderTicks = TRUE;
+        view.UpdateClockDisplay();
+    }
+    pairing.tickHandled = FALSE;
 }
 
 // Advances a receiver time by whole seconds; "no time yet" stays no time.

@@ -302,12 +302,7 @@ BOOL NmeaDecoder::DecodeZda(std::u16string_view text) {
         rxTime = ReceiverTickTime(m_view, TickTimeFromFields(m_view, year, month, day, time));
     }
     m_view.RxSeconds() = time.seconds;
-    if (!m_pairing.tickSinceZda) {
-        m_view.SyncPcClock();
-        m_pairing.decoderTicks = TRUE;
-        m_view.UpdateClockDisplay();
-    }
-    m_pairing.tickHandled = FALSE;
+    TakeMessageSecond(m_view, m_pairing, m_pairing.tickSinceZda);
     m_pairing.tickSinceZda = FALSE;
     m_pairing.zdaSinceTick = TRUE;
     AdvanceReceiverTime(rxTime, 1);
@@ -619,12 +614,7 @@ int NmeaDecoder::DecodeRmc(std::u16string_view text) {
     if (result && !m_pairing.zdaSinceTick) {
         CTime& rxTime = m_view.RxTime();
         rxTime = ReceiverTickTime(m_view, TickTimeFromFields(m_view, year, month, day, time));
-        if (!m_pairing.tickSinceRmc) {
-            m_view.SyncPcClock();
-            m_pairing.decoderTicks = TRUE;
-            m_view.UpdateClockDisplay();
-        }
-        m_pairing.tickHandled = FALSE;
+        TakeMessageSecond(m_view, m_pairing, m_pairing.tickSinceRmc);
         m_pairing.tickSinceRmc = FALSE;
         AdvanceReceiverTime(rxTime, 1);
     }

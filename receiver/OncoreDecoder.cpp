@@ -190,12 +190,7 @@ void OncoreDecoder::TakeTickTime(const OncoreMessage& m, bool full) {
     if (!full) {
         return;
     }
-    if (!m_pairing.tickHandled) {
-        m_view.SyncPcClock();
-        m_pairing.decoderTicks = TRUE;
-        m_view.UpdateClockDisplay();
-    }
-    m_pairing.tickHandled = FALSE;
+    TakeMessageSecond(m_view, m_pairing, m_pairing.tickHandled);
     AdvanceReceiverTime(rxTime, 1);
 }
 

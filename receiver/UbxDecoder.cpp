@@ -218,12 +218,7 @@ void DecodeTimeUtc(Call& c) {
                 c.view, DaysFromCivil(year, month, day) * 86400 + static_cast<__time64_t>(hour) * 3600 +
                             static_cast<__time64_t>(minute) * 60 + LeapSecondAsRepeat(second) + rounding);
         }
-        if (!c.pairing.tickHandled) {
-            c.view.SyncPcClock();
-            c.pairing.decoderTicks = TRUE;
-            c.view.UpdateClockDisplay();
-        }
-        c.pairing.tickHandled = FALSE;
+        TakeMessageSecond(c.view, c.pairing, c.pairing.tickHandled);
         AdvanceReceiverTime(rxTime, 1);
     }
     if (c.detailWanted) {
