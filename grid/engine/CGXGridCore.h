@@ -1151,7 +1151,10 @@ protected:
     void TellControlOfScroll(BOOL vertical);
     WORD ClickPhase(WORD phase, ROWCOL row, ROWCOL col) const;
     POINT ClampToGrid(POINT point);
-    ROWCOL LastUsefulFirst(BOOL vertical, int room);
+    ROWCOL LastUsefulFirst(BOOL vertical, int room, BOOL forBars = FALSE);
+    // Whether the current cell's top-left corner stays among the pixels of `area` that a scroll by `shift`
+    // (positive: the pixels move down or right) keeps.
+    BOOL CurrentCellRidesScroll(BOOL vertical, const CRect& area, int shift);
     std::vector<CRect> MergedBlocksAcrossEdge(BOOL vertical, BOOL back, int shift);
     BOOL OnGridScroll(BOOL vertical, UINT code, UINT position);
     // Scrolls whole notches of `forward` (WHEEL_DELTA a notch, positive down or right) and keeps the rest.
