@@ -634,9 +634,6 @@ public:
     void RefreshExcelLikeFrame();
     // Answers the lock state before (0 without the feature).
     BOOL LockExcelLikeFrame(BOOL lock, BOOL redraw);
-    // Whether the shown frame's outer line goes inside the cell along its top and along its left edge, in the
-    // pane's first row or column (never without the feature).
-    void GetExcelLikeFrameLinesInside(ROWCOL row, ROWCOL col, BOOL& top, BOOL& left);
     virtual BOOL CanStartExcelLikeFill(const CGXRange&, UINT, POINT) { return TRUE; }
     // Asked (target, source) before each outline of a fill is shown: FALSE shows none, and nothing is filled.
     virtual BOOL CanExcelLikeFill(const CGXRange&, const CGXRange&) { return TRUE; }
