@@ -170,8 +170,8 @@ void CGXComboBox::ShowDropDown(BOOL show) {
     m_pGrid->m_bDropDownOpen = TRUE;
     CGXStyle* style = m_pGrid->CreateStyle();
     m_pGrid->ComposeStyleRowCol(m_nRow, m_nCol, *style, TRUE);
-    // The list lies under the whole cell, its button's column included.
-    const CRect cell = CGXEditControl::GetInnerRect(m_nRow, m_nCol, nullptr, style);
+    // The list lies under the cell's text, as wide as the edit beside the button.
+    const CRect cell = GetInnerRect(m_nRow, m_nCol, nullptr, style);
     CRect desktop;
     CWnd::GetDesktopWindow()->GetClientRect(&desktop);
     if (m_nTextHeight == 0) {

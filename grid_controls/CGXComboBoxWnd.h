@@ -141,6 +141,8 @@ protected:
     CString SearchedText(const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col);
     // A press and release on the combobox's window at the point, as a click would.
     void PostClickAt(POINT point);
+    // Whether a press posted to the combobox's window waits in the queue.
+    BOOL HasPostedClick();
     BOOL IsIndexMode() const { return m_nIndexValue != -1; }
 
     BOOL OnEraseBkgnd(CDC* dc);

@@ -175,10 +175,7 @@ void CGXComboBoxWnd::DrawActive(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL co
     GetCellListColors(m_pGrid, cached, text, background);
 
     DrawBackground(dc, rect, cached, TRUE);
-    // Where the cell draws its text: the window reaches over the cell's lines above and below it anyway, and
-    // kept off the selection frame's line at the top of the cell it showed the text a pixel lower.
-    CRect cell;
-    CRect r = InsideBorders(row, col, &rect, cached, cell);
+    CRect r = CGXControl::GetInnerRect(row, col, &rect, &cached);
     MeasureWindowFont(dc);
     m_rgbBackground = background;
     SetFont(&m_font, TRUE);

@@ -278,6 +278,11 @@ void CGXComboBoxWnd::PostClickAt(POINT point) {
     PostMessage(WM_LBUTTONUP, 0, at);
 }
 
+BOOL CGXComboBoxWnd::HasPostedClick() {
+    MSG msg{};
+    return GetSafeHwnd() && ::PeekMessageW(&msg, m_hWnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE);
+}
+
 BOOL CGXComboBoxWnd::OpenFromClick() {
     if (!m_bActive) {
         if (!AskStartEdit()) {

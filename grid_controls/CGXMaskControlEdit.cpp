@@ -108,7 +108,8 @@ BOOL CGXMaskControl::CanPaste() {
     if (!m_bBound || !m_bActive || IsReadOnly()) {
         return FALSE;
     }
-    // Text pastes as well as a copied value does.
+    // Plain text counts too: Paste takes it when no copied value is on the clipboard, so answering for the
+    // value alone would refuse a paste that works.
     return ::IsClipboardFormatAvailable(MaskDataClipboardFormat()) ||
            ::IsClipboardFormatAvailable(CF_UNICODETEXT);
 }

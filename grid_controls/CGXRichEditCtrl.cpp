@@ -313,11 +313,8 @@ void CGXRichEditCtrl::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, co
         const CRect inner = GetInnerRect(row, col, &rect, &cached);
         MoveWindow(&inner, FALSE);
         // The text laid out over the whole window, as the cell draws it without the window (the window's
-        // own rectangle for it keeps a pixel off either side), and above it by what the window keeps off the
-        // selection frame's line at the top of the cell.
-        CRect cell;
-        const LONG above = std::max<LONG>(0, inner.top - InsideBorders(row, col, &rect, cached, cell).top);
-        const CRect format(0, -above, inner.Width(), inner.Height());
+        // own rectangle for it keeps a pixel off either side).
+        const CRect format(0, 0, inner.Width(), inner.Height());
         SetRect(&format);
         SetBackgroundColor(FALSE, blackAndWhite ? RGB(255, 255, 255) : cached.GetInterior().GetColor());
         SetTargetDeviceFor(*this, dc, inner.Width());

@@ -194,7 +194,7 @@ void CGXTabbedComboBox::ShowDropDown(BOOL show) {
     m_pGrid->m_bLockActivateGrid = TRUE;
     CGXStyle* style = m_pGrid->CreateStyle();
     m_pGrid->ComposeStyleRowCol(m_nRow, m_nCol, *style, TRUE);
-    const CRect cell = CGXEditControl::GetInnerRect(m_nRow, m_nCol, nullptr, style);
+    const CRect cell = GetInnerRect(m_nRow, m_nCol, nullptr, style);
     CRect desktop;
     CWnd::GetDesktopWindow()->GetClientRect(&desktop);
 

@@ -143,8 +143,11 @@ void CGXTabbedComboBoxWnd::OpenTabbedFromClick() {
 }
 
 BOOL CGXTabbedComboBoxWnd::LButtonUp(UINT flags, POINT point, UINT hitState) {
-    CGXStatic::LButtonUp(flags, point, hitState);
-    if (!(flags & MK_RBUTTON) && m_bDropDownOnClick) {
+    // The combobox-window cell's click starts the edit; a drop-down list's drop it started already would be
+    // undone by a second click on the arrow.
+    CGXComboBoxWnd::LButtonUp(flags, point, hitState);
+    if (!(flags & MK_RBUTTON) && m_bDropDownOnClick && !GetDroppedState() && !m_bDropPending &&
+        !HasPostedClick()) {
         OpenTabbedFromClick();
     }
     return TRUE;

@@ -237,30 +237,6 @@ void CGXGridExcelLikeFrameImp::DrawRangeFrame(CGXGridCore* grid, CDC* dc, const 
     }
 }
 
-void CGXGridExcelLikeFrameImp::GetLinesInside(CGXGridCore* grid, ROWCOL row, ROWCOL col, BOOL& top,
-                                              BOOL& left) {
-    top = left = FALSE;
-    const CGXGridParam* param = grid->GetParam();
-    const CGXGridCore::ExcelLikeFrameState& shown = grid->m_excelLikeFrame;
-    if (!param || !param->m_bExcelLikeFrame || param->m_bLockUpdate || shown.locked ||
-        !shown.range.IsValid()) {
-        return;
-    }
-    const CRect cell = grid->CalcCellRectSpanned(row, col);
-    for (const PaneFrame& p : PaneFrames(grid, shown.range)) {
-        const CRect frame(p.frame);
-        const CRect clip(p.clip);
-        CRect shownHere;
-        if (!shownHere.IntersectRect(&cell, &clip)) {
-            continue; // the cell lies in another pane
-        }
-        const BOOL across = cell.left < frame.right && cell.right > frame.left;
-        const BOOL down = cell.top < frame.bottom && cell.bottom > frame.top;
-        top = top || (p.drawTop && across && cell.top == frame.top && EdgeInside(frame.top, clip.top));
-        left = left || (p.drawLeft && down && cell.left == frame.left && EdgeInside(frame.left, clip.left));
-    }
-}
-
 void CGXGridExcelLikeFrameImp::DrawSelectionFrame(CGXGridCore* grid, CDC* dc, BOOL eraseOld, const CGXRange* range) {
     const CGXGridParam* param = grid->GetParam();
     CGXGridCore::ExcelLikeFrameState& shown = grid->m_excelLikeFrame;

@@ -20,7 +20,6 @@ public:
     void RefreshSelectionFrame(CGXGridCore* grid) override;
     // Locking takes the frame away; unlocking puts it around the selection's last range.
     BOOL LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL hint) override;
-    void GetLinesInside(CGXGridCore* grid, ROWCOL row, ROWCOL col, BOOL& top, BOOL& left) override;
 
     // The pieces DrawFrameRect inverts, in its order; topInside (leftInside) puts the outer line of the top
     // (left) edge inside the range's grid line, for an edge whose outside the pane does not show, and there

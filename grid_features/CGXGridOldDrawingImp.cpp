@@ -55,7 +55,9 @@ BOOL CGXGridOldDrawingImp::DrawCellsOneByOne(CGXGridCore* grid, CDC* dc, GridDra
     }
     grid->m_bDrawnCellByCell = TRUE;
     if (param->m_bDrawCellByCell) {
-        // Nothing is filled before the cells: each paints its own background.
+        // Nothing is filled before the cells, so a cell in the standard interior, which leaves its background
+        // to that fill, would keep the pixels of what was there before: each cell paints its own background,
+        // and the area past the last row and column is filled here.
         for (size_t cell = 0; cell < t.flags.size(); ++cell) {
             if (!(t.flags[cell] & kOldDrawingSkipped) && t.styles[cell]) {
                 t.flags[cell] |= kCellOwnBackground;

@@ -307,7 +307,7 @@ void CGXBDateTimeCtrl::LayoutGadgets() {
         gadget->CalcSize(&dc);
         CRect r = gadget->GetRect();
         const BOOL fullHeight = r.bottom == -1;
-        r.OffsetRect(x, m_nFieldsTop);
+        r.OffsetRect(x, 1);
         if (fullHeight) {
             r.top = client.top;
             r.bottom = client.bottom;

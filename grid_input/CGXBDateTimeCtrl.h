@@ -126,9 +126,6 @@ public:
         m_textColor = text;
         m_fieldBkColor = background;
     }
-    // How far below the client's top the fields are laid out (one pixel); a window placed lower than the text
-    // it shows lays them out higher by as much. Taken at the next layout.
-    void SetFieldsTop(int top) { m_nFieldsTop = top; }
 
     // ---- The picture and the fields
     void ParsePicture();
@@ -192,7 +189,6 @@ protected:
     int m_nScrollOffset = 0;
     int m_nFixedWidth = 0;
     int m_nFixedGadgets = 0;
-    int m_nFieldsTop = 1;
     CGXBDTGadget* m_pCapture = nullptr;
     std::unique_ptr<CGXBCalendar> m_pCalendar;
     BOOL m_bPM = FALSE;

@@ -11,8 +11,6 @@ constexpr double kDayBarColumnFractions[8] = {0, 0.143, 0.286, 0.429, 0.572, 0.7
 
 } // namespace
 
-CGXBDayBar::CGXBDayBar() : m_firstDayOfWeek(GetLocaleFirstDayOfWeek()) {}
-
 CSize CGXBDayBar::CalcSize(CDC* dc, CGXBCalendar* calendar, const LOGFONTW* font) {
     CString wednesday;
     GetLocaleDayName(wednesday, 4, (m_flags & GXBPS_LONGDAYNAMES) != 0);

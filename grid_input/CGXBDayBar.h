@@ -1,14 +1,11 @@
-// The bar of weekday names above the calendar's days, starting with the locale's first day of the week.
+// The bar of weekday names above the calendar's days, Sunday to Saturday.
 #pragma once
 
 #include "grid_input/CGXBPanel.h"
 
 class CGXBDayBar : public CGXBPanel {
 public:
-    // Takes the first day of the week from the user's locale.
-    CGXBDayBar();
-
-    // 1 = Sunday ... 7 = Saturday.
+    // 1 = Sunday ... 7 = Saturday; the calendar lays its days out from it.
     int GetFirstDayOfWeek() const { return m_firstDayOfWeek; }
     // The day of the week shown in cell i (0..6), 1 = Sunday.
     int DayOfCell(int cell) const { return (m_firstDayOfWeek + cell - 1) % 7 + 1; }
@@ -19,5 +16,5 @@ public:
     BOOL DrawContent(CDC* dc) override;
 
 private:
-    int m_firstDayOfWeek = 1;
+    const int m_firstDayOfWeek = 1;
 };

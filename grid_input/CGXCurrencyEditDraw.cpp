@@ -52,12 +52,8 @@ void CGXCurrencyEdit::Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, co
 
     DrawBackground(dc, rect, cached, TRUE);
     CRect r = CGXStatic::GetInnerRect(row, col, &rect, &cached);
-    // The window's text goes where the cell draws it without the window: at the text area's corner, above
-    // the window by what it keeps off the selection frame's line at the top of the cell.
-    CRect cell;
-    const CRect inside = InsideBorders(row, col, &rect, cached, cell);
-    SetTextOrigin(CPoint(std::min<LONG>(0, inside.left + TextMargin() - r.left),
-                         std::min<LONG>(0, inside.top - r.top)));
+    // The window's text goes where the cell draws it without the window: at the text area's corner.
+    SetTextOrigin(CPoint(0, 0));
     CFont* oldFont = dc->SelectObject(&m_cellFont);
     TEXTMETRICW metrics{};
     dc->GetTextMetrics(&metrics);

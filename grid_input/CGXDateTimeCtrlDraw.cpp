@@ -60,11 +60,6 @@ void CGXDateTimeCtrl::DrawWithWindow(CDC* dc, const RECT& rect, ROWCOL row, ROWC
     m_font.CreateFontIndirect(&zoomed);
     SetFieldColors(cached.GetTextColor(), cached.GetInterior().GetColor());
     const CRect text = CGXStatic::GetInnerRect(row, col, &rect, &cached);
-    // Kept off the selection frame's line at the top of the cell, the window starts below the text area: its
-    // fields go up by as much, where the cell draws them without the window (the font's message lays them
-    // out).
-    CRect cell;
-    SetFieldsTop(1 - static_cast<int>(text.top - InsideBorders(row, col, &rect, cached, cell).top));
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.m_hObject), FALSE);
     MoveWindow(&text, FALSE);
     ShowWindow(SW_SHOW);

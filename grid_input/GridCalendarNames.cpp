@@ -33,13 +33,3 @@ BOOL GetLocaleMonthName(CString& out, int month, BOOL full) {
     const LCTYPE index = static_cast<LCTYPE>(month - 1);
     return ReadCalendarLocaleName(out, (full ? LOCALE_SMONTHNAME1 : LOCALE_SABBREVMONTHNAME1) + index);
 }
-
-int GetLocaleFirstDayOfWeek() {
-    CString text;
-    if (!ReadCalendarLocaleName(text, LOCALE_IFIRSTDAYOFWEEK) || text.IsEmpty() || text[0] < u'0' ||
-        text[0] > u'6') {
-        return 1;
-    }
-    // 0 Monday ... 6 Sunday.
-    return (text[0] - u'0' + 1) % 7 + 1;
-}

@@ -1,5 +1,5 @@
-// The user locale's names of the days and months, and its first day of the week, for the month calendar and
-// the date-time edit's name fields.
+// The user locale's names of the days and months, for the month calendar and the date-time edit's name
+// fields.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -8,5 +8,3 @@
 // `out` untouched, when the locale has no such name.
 BOOL GetLocaleDayName(CString& out, int day, BOOL full);
 BOOL GetLocaleMonthName(CString& out, int month, BOOL full);
-// The first day of the week, 1 = Sunday to 7 = Saturday; Sunday when the locale does not say.
-int GetLocaleFirstDayOfWeek();

@@ -215,11 +215,6 @@ CRect CGXEditControl::PlaceWindowRect(CDC* dc, const RECT& rect, ROWCOL row, ROW
     // Asked without the style: a cell whose drawn text keeps clear of what the window has of its own (the
     // scrolling edit's bar) gives the window the whole text area.
     CRect r = GetInnerRect(row, col, &rect);
-    // The text is laid out in the cell's text area as the cell draws it; the window may start lower, off
-    // the frame's line at the top of the cell.
-    const LONG windowTop = r.top;
-    CRect cell;
-    r.top = std::min(r.top, InsideBorders(row, col, &rect, m_pGrid->LookupStyleRowCol(row, col), cell).top);
     ClipToScrolledPane(r, row, col, style);
     if (!style.GetWrapText()) {
         if (style.GetIncludeVerticalAlignment()) {
@@ -231,9 +226,6 @@ CRect CGXEditControl::PlaceWindowRect(CDC* dc, const RECT& rect, ROWCOL row, ROW
         }
         r.bottom = std::min(r.bottom, r.top + m_nLineHeight);
     }
-    m_nTextAboveWindow = static_cast<int>(std::max<LONG>(0, windowTop - r.top));
-    r.top += m_nTextAboveWindow;
-    r.bottom = std::max(r.bottom, r.top);
     if (style.GetHorizontalAlignment() == kTextRight) {
         r.right += 1;
     }

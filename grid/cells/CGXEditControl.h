@@ -121,9 +121,6 @@ protected:
     BOOL m_bRecreating = FALSE;
     int m_nLineHeight = 0;
     int m_nMaxCharWidth = 0;
-    // How far the window's text starts above the window: kept off the frame's line at the top of the cell,
-    // the window leaves its text where the cell draws it.
-    int m_nTextAboveWindow = 0;
     COLORREF m_rgbBackground = RGB(255, 255, 255);
     BOOL m_bAllowEnter = FALSE;
     BOOL m_bWordWrap = FALSE;

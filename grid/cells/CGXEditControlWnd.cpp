@@ -104,7 +104,6 @@ DWORD CGXEditControl::CalcEditStyle(CRect& rect, int& lineHeight) {
                 alignment = 0;
             }
         }
-        rect.top -= m_nTextAboveWindow;
         rect.bottom = std::max<LONG>(rect.bottom, rect.top + lineHeight + 1);
         return window | edit | alignment;
     }

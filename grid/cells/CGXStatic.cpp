@@ -14,14 +14,11 @@ int CGXStatic::TextMargin() {
 
 CRect CGXStatic::GetInnerRect(ROWCOL row, ROWCOL col, const RECT* cellRect, const CGXStyle* style) {
     const CGXStyle& s = style ? *style : m_pGrid->LookupStyleRowCol(row, col);
-    CRect cell;
-    CRect rect = InsideBorders(row, col, cellRect, s, cell);
+    CRect rect = CGXControl::GetInnerRect(row, col, cellRect, &s);
     const int margin = TextMargin();
     rect.left += margin;
     const BOOL right = s.GetIncludeHorizontalAlignment() && s.GetHorizontalAlignment() == DT_RIGHT;
     rect.right -= right ? margin + 1 : margin / 2;
-    // After the margin, which may keep the window off the line already.
-    KeepOffFrameLines(row, col, cell, rect);
     return rect;
 }
 

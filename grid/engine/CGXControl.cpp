@@ -231,32 +231,6 @@ BOOL CGXControl::AskClearCell() {
 CRect CGXControl::GetInnerRect(ROWCOL row, ROWCOL col, const RECT* cellRect, const CGXStyle* style) {
     const CGXStyle& s = style ? *style : m_pGrid->LookupStyleRowCol(row, col);
     CRect cell;
-    CRect rect = InsideBorders(row, col, cellRect, s, cell);
-    KeepOffFrameLines(row, col, cell, rect);
-    return rect;
-}
-
-void CGXControl::KeepOffFrameLines(ROWCOL row, ROWCOL col, const CRect& cell, CRect& rect) {
-    if (!IsBoundTo(row, col) || !IsActive()) {
-        return;
-    }
-    BOOL top = FALSE;
-    BOOL left = FALSE;
-    m_pGrid->GetExcelLikeFrameLinesInside(row, col, top, left);
-    const CGXGridParam* param = m_pGrid->GetParam();
-    // Past the grid line and the frame's line (the cell starts with the frame's line when the grid lines lie
-    // at the right and bottom).
-    const LONG after = param && param->m_bGridLinesAtRightBottom ? 1 : 2;
-    if (top) {
-        rect.top = std::max(rect.top, cell.top + after);
-    }
-    if (left) {
-        rect.left = std::max(rect.left, cell.left + after);
-    }
-}
-
-CRect CGXControl::InsideBorders(ROWCOL row, ROWCOL col, const RECT* cellRect, const CGXStyle& s,
-                                CRect& cell) {
     if (cellRect) {
         cell = *cellRect;
     } else {

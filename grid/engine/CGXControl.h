@@ -238,12 +238,6 @@ public:
     virtual void PlaceChildren(ROWCOL, ROWCOL, const RECT&) {}
 
 protected:
-    // The inner rectangle within the cell's borders and lines, as GetInnerRect has it before
-    // KeepOffFrameLines; `cell` gets the cell's rectangle.
-    CRect InsideBorders(ROWCOL row, ROWCOL col, const RECT* cellRect, const CGXStyle& style, CRect& cell);
-    // While the cell is edited, the window over it keeps off the line just inside its top (left) grid line
-    // that shows the selection frame's edge in the pane's first row (column).
-    void KeepOffFrameLines(ROWCOL row, ROWCOL col, const CRect& cell, CRect& rect);
     // The bound cell's inner rectangle with the children laid out in it.
     CRect PlaceChildrenOfBoundCell();
     CGXChild* ChildAt(POINT point);

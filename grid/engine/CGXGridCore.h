@@ -634,9 +634,6 @@ public:
     void RefreshExcelLikeFrame();
     // Answers the lock state before (0 without the feature).
     BOOL LockExcelLikeFrame(BOOL lock, BOOL redraw);
-    // Whether the shown frame's outer line goes inside the cell along its top and along its left edge, in the
-    // pane's first row or column (never without the feature).
-    void GetExcelLikeFrameLinesInside(ROWCOL row, ROWCOL col, BOOL& top, BOOL& left);
     virtual BOOL CanStartExcelLikeFill(const CGXRange&, UINT, POINT) { return TRUE; }
     // Asked (target, source) before each outline of a fill is shown: FALSE shows none, and nothing is filled.
     virtual BOOL CanExcelLikeFill(const CGXRange&, const CGXRange&) { return TRUE; }
@@ -1151,7 +1148,10 @@ protected:
     void TellControlOfScroll(BOOL vertical);
     WORD ClickPhase(WORD phase, ROWCOL row, ROWCOL col) const;
     POINT ClampToGrid(POINT point);
-    ROWCOL LastUsefulFirst(BOOL vertical, int room);
+    ROWCOL LastUsefulFirst(BOOL vertical, int room, BOOL forBars = FALSE);
+    // Whether the current cell's top-left corner stays among the pixels of `area` that a scroll by `shift`
+    // (positive: the pixels move down or right) keeps.
+    BOOL CurrentCellRidesScroll(BOOL vertical, const CRect& area, int shift);
     std::vector<CRect> MergedBlocksAcrossEdge(BOOL vertical, BOOL back, int shift);
     BOOL OnGridScroll(BOOL vertical, UINT code, UINT position);
     // Scrolls whole notches of `forward` (WHEEL_DELTA a notch, positive down or right) and keeps the rest.

@@ -557,9 +557,6 @@ public:
     virtual void RefreshSelectionFrame(CGXGridCore* grid) = 0;
     // Answers the lock state before.
     virtual BOOL LockSelectionFrame(CGXGridCore* grid, BOOL lock, BOOL hint) = 0;
-    // Whether the shown frame's outer line goes inside the cell along its top and along its left edge (the
-    // cell lies at the frame's edge in the pane's first row or column, whose outside the pane cuts away).
-    virtual void GetLinesInside(CGXGridCore* grid, ROWCOL row, ROWCOL col, BOOL& top, BOOL& left) = 0;
 };
 
 // The fill handle at the selection frame's corner.

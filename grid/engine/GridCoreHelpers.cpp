@@ -140,13 +140,6 @@ BOOL CGXGridCore::LockExcelLikeFrame(BOOL lock, BOOL redraw) {
     return f ? f->LockSelectionFrame(this, lock, redraw) : FALSE;
 }
 
-void CGXGridCore::GetExcelLikeFrameLinesInside(ROWCOL row, ROWCOL col, BOOL& top, BOOL& left) {
-    top = left = FALSE;
-    if (auto* f = Feature<CGXAbstractGridExcelLikeFrameImp>(this, kFeatureExcelLikeFrame)) {
-        f->GetLinesInside(this, row, col, top, left);
-    }
-}
-
 BOOL CGXGridCore::ApplyExcelLikeFill(const CGXRange& filled, const CGXRange& source) {
     auto* f = Feature<CGXAbstractGridExcelLikeFillImp>(this, kFeatureExcelLikeFill);
     return f ? f->FillCells(this, source, filled) : FALSE;

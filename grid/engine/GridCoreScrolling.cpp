@@ -32,8 +32,9 @@ CRect CGXGridCore::ScrollArea(BOOL vertical) {
     return CalcRectRightOfCol(GetCol(GetClientCol(m_nLeftCol) - 1));
 }
 
-// The last top row (left column) from which the last row (column) is still shown whole.
-ROWCOL CGXGridCore::LastUsefulFirst(BOOL vertical, int room) {
+// The last top row (left column) from which the last row (column) is still shown whole. A last line that
+// alone fills the room is a scroll's last first line; the scroll bars' range then runs one past it.
+ROWCOL CGXGridCore::LastUsefulFirst(BOOL vertical, int room, BOOL forBars) {
     const ROWCOL count = vertical ? GetRowCount() : GetColCount();
     const ROWCOL first = (vertical ? GetFrozenRows() : GetFrozenCols()) + 1;
     const auto size = [&](ROWCOL index) { return vertical ? GetRowHeight(index) : GetColWidth(index); };
@@ -43,10 +44,34 @@ ROWCOL CGXGridCore::LastUsefulFirst(BOOL vertical, int room) {
         --index;
         sum += size(index);
     }
-    if (sum >= room && index < count) {
+    if (sum >= room && (forBars || index < count)) {
         ++index;
     }
     return std::max(index, first);
+}
+
+BOOL CGXGridCore::CurrentCellRidesScroll(BOOL vertical, const CRect& area, int shift) {
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (!GetCurrentCell(row, col)) {
+        return FALSE;
+    }
+    CGXRange covered;
+    const CRect cell = GetCoveredCellsRowCol(row, col, covered)
+                           ? CalcRangeRectCovered(covered.top, covered.left, covered.bottom, covered.right)
+                           : CalcCellRect(row, col);
+    // The pixels the scroll keeps, where they lie afterwards; the band the scroll uncovers is painted anew.
+    CRect kept = area;
+    LONG& start = vertical ? kept.top : kept.left;
+    LONG& end = vertical ? kept.bottom : kept.right;
+    if (shift > 0) {
+        start += shift;
+    } else {
+        end += shift;
+    }
+    CPoint corner = cell.TopLeft();
+    corner.Offset(vertical ? 0 : shift, vertical ? shift : 0);
+    return kept.PtInRect(corner);
 }
 
 BOOL CGXGridCore::HideCurrentCellForScroll(BOOL vertical) {
@@ -110,7 +135,10 @@ BOOL CGXGridCore::ScrollCells(int direction, ROWCOL count, UINT) {
         }
     }
     if (newFirst != first && (vertical ? CanChangeTopRow(newFirst) : CanChangeLeftCol(newFirst))) {
-        const BOOL hidden = HideCurrentCellForScroll(vertical);
+        // The window of an edited cell moves with the pixels while its top-left corner stays among those the
+        // scroll keeps; otherwise it is hidden and the cell's next drawing places it.
+        const BOOL hidden = !CurrentCellRidesScroll(vertical, area, back ? distance : -distance) &&
+                            HideCurrentCellForScroll(vertical);
         // The last row or column shown in part: its hidden part comes into view too.
         CRect grid;
         GetGridRect(grid);
@@ -448,8 +476,10 @@ void CGXGridCore::UpdateScrollbars(BOOL noRepaint, BOOL onlyIfCountsChanged) {
     const ROWCOL fc = GetFrozenCols() + 1;
     CRect grid;
     GetGridRect(grid);
-    const ROWCOL mr = m_nVScrollMode ? LastUsefulFirst(TRUE, grid.Height() - CalcSumOfRowHeights(0, fr - 1)) : fr;
-    const ROWCOL mc = m_nHScrollMode ? LastUsefulFirst(FALSE, grid.Width() - CalcSumOfColWidths(0, fc - 1)) : fc;
+    const ROWCOL mr =
+        m_nVScrollMode ? LastUsefulFirst(TRUE, grid.Height() - CalcSumOfRowHeights(0, fr - 1), TRUE) : fr;
+    const ROWCOL mc =
+        m_nHScrollMode ? LastUsefulFirst(FALSE, grid.Width() - CalcSumOfColWidths(0, fc - 1), TRUE) : fc;
     // Scrolled past what the size needs: back, painted at once, unless the parent paints over the grid
     // first (a paint now would go under the parent's).
     const UINT scrollBack = m_bPaintAfterParent ? 1 : 2;

@@ -783,14 +783,15 @@ void CGXGridCore::CalcFontMetrics(int& charWidth, int& lineHeight) {
         !m_pGridWnd->GetSafeHwnd()) {
         return;
     }
+    // Prepared as a paint's DC is, so that a grid drawn with printer metrics measures on the printer between
+    // paints too.
     CClientDC dc(m_pGridWnd);
-    CGXFont font(m_pStandardStyle->GetFont());
-    font.SetSize(font.GetSize() * GetZoom() * 0.01);
-    CFont gdiFont;
-    gdiFont.CreateFontIndirect(&font.GetLogFont());
-    CFont* old = dc.SelectObject(&gdiFont);
+    PrepareDC(&dc);
+    CFont* old = SelectZoomedFont(&dc, m_pStandardStyle->GetFont());
     GetFontMetrics(&dc, charWidth, lineHeight);
-    dc.SelectObject(old);
+    if (old) {
+        dc.SelectObject(old);
+    }
 }
 
 void CGXGridCore::GetFontMetrics(CDC* dc, int& charWidth, int& lineHeight) {

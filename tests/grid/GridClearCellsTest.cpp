@@ -70,6 +70,18 @@ TEST_F(ClearTest, TheSelectionOrTheCurrentCellAndWhatCannotBeCleared) {
     EXPECT_FALSE(grid.ClearCells(ranges, FALSE)) << "a read-only cell stops the clearing";
     EXPECT_EQ(Row(6), "svvvvv");
 
+    // A cell that shows nothing is left alone: nothing is stored for it, and being read-only it does not stop
+    // the clearing of the others.
+    CGXRangeList row7;
+    Add(row7, CGXRange(7, 1, 7, 2));
+    ASSERT_TRUE(grid.ClearCells(row7, TRUE));
+    grid.SetStyleRange(CGXRange(7, 2, 7, 2), &readOnly);
+    ASSERT_EQ(Row(7), ".svvvv");
+    CGXRangeList empties;
+    Add(empties, CGXRange(7, 1, 7, 3));
+    EXPECT_TRUE(grid.ClearCells(empties, FALSE));
+    EXPECT_EQ(Row(7), ".ssvvv");
+
     // With the range clipboard the cells may be cleared with no current cell.
     grid.SetCurrentCellState(FALSE, 0, 0);
     EXPECT_FALSE(grid.CanClear());

@@ -116,7 +116,6 @@ struct SpyFrame : CGXAbstractGridExcelLikeFrameImp {
         locked = grid->m_excelLikeFrame.locked = lock;
         return old;
     }
-    void GetLinesInside(CGXGridCore*, ROWCOL, ROWCOL, BOOL&, BOOL&) override {}
     BOOL locked = FALSE;
 };
 

@@ -53,6 +53,50 @@ TEST_F(ScrollTest, ScrollsStopAtTheFirstAndTheLastUsefulRow) {
     EXPECT_FALSE(grid.ScrollCells(3, 1));
 }
 
+// The bar's range runs one past a last row that alone fills the area; a scroll stops with that row on top.
+TEST_F(ScrollTest, ALastRowTallerThanTheAreaGivesTheBarOneMorePosition) {
+    grid.SetScrollBarMode(SB_VERT, 1);
+    grid.SetRowHeight(21, 21, 400);
+    grid.UpdateScrollbars(TRUE, FALSE);
+    ROWCOL low = 0;
+    ROWCOL high = 0;
+    EXPECT_EQ(grid.CGXGridCore::GetScrollRange(SB_VERT, low, high), 22u);
+    EXPECT_TRUE(grid.ScrollCells(3, 100));
+    EXPECT_EQ(grid.GetTopRow(), 21u);
+    EXPECT_FALSE(grid.ScrollCells(3, 1));
+}
+
+// An edited cell's window moves with the scrolled pixels while its top-left corner stays among those the
+// scroll keeps; once the corner leaves them the window is hidden.
+TEST_F(ScrollTest, AnEditedCellIsHiddenOnlyOnceItsCornerLeavesThePixelsTheScrollKeeps) {
+    struct Case {
+        ROWCOL top, left, row, col;
+        int direction;
+        ROWCOL count;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {1, 1, 5, 2, 3, 4, false},  // row 5 goes up from y 93 to the area's top at 21
+        {1, 1, 5, 2, 3, 5, true},   // to 3, above it
+        {7, 1, 17, 2, 1, 5, false}, // row 17 goes down from 201 to 291, the area ending at 300
+        {7, 1, 17, 2, 1, 6, true},  // to 309
+        {1, 1, 2, 2, 4, 1, false},  // column 2 goes left from x 160 to the area's left at 60
+        {1, 1, 2, 2, 4, 2, true},
+    };
+    for (const Case& c : cases) {
+        grid.SetTopRow(c.top);
+        grid.SetLeftCol(c.left);
+        ASSERT_TRUE(grid.SetCurrentCell(c.row, c.col));
+        spy->SetActive(TRUE);
+        log.clear();
+        EXPECT_TRUE(grid.ScrollCells(c.direction, c.count));
+        const bool hidden = std::find(log.begin(), log.end(), "Hide") != log.end();
+        EXPECT_EQ(hidden, c.hidden) << "cell " << c.row << "," << c.col << ", direction " << c.direction
+                                    << " by " << c.count;
+        spy->SetActive(FALSE);
+    }
+}
+
 TEST_F(ScrollTest, AOneLineScrollTakesTheHiddenRowsBesideTheNewTopAlong) {
     grid.SetRowCount(60);
     grid.InstallHideCells();

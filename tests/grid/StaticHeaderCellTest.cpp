@@ -91,6 +91,27 @@ TEST_F(StaticHeaderCellTest, TheEllipsisAttributeShortensALongValue) {
     EXPECT_LE(static_cast<int>(text.size()) * dc.charWidth, staticCell.GetInnerRect(2, 2, &cell, &style).Width() + 1);
 }
 
+// A value naming a bitmap of the resources shows the picture (4 x 2 pixels, the top row blue), not the name.
+TEST_F(StaticHeaderCellTest, ABitmapValueIsDrawnAsItsPictureInAStaticCellAndAHeader) {
+    const CRect cell(100, 20, 200, 60);
+    CGXStyle style;
+    style.SetValue(u"#BMP(12)");
+    for (CGXControl* control : {static_cast<CGXControl*>(&staticCell), static_cast<CGXControl*>(&header)}) {
+        SCOPED_TRACE(control == &header ? "header" : "static");
+        FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
+        dc.texts.clear();
+        DrawCell(*control, style, cell);
+        EXPECT_TRUE(dc.texts.empty());
+        int blue = 0;
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            for (int x = cell.left; x < cell.right; ++x) {
+                blue += dc.Pixel(x, y) == RGB(0, 0, 255);
+            }
+        }
+        EXPECT_EQ(blue, 4);
+    }
+}
+
 TEST_F(StaticHeaderCellTest, AHeaderStandsOnARaisedFaceAndSinksWhenMarked) {
     const COLORREF highlight = GridSysColorCache::GetColor(COLOR_BTNHIGHLIGHT);
     const COLORREF black = RGB(0, 0, 0);

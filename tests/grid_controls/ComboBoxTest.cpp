@@ -163,8 +163,10 @@ TEST_F(ComboBoxTest, TheListOpensUnderTheCellWithTheCurrentChoiceSelected) {
     EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
     EXPECT_TRUE(control->IsActive()) << "the cell goes on being edited";
 
-    // Three short entries: three text lines and half an item, as wide as the cell, one pixel to its left.
-    CRect cell = control->CGXEditControl::GetInnerRect(2, 2);
+    // Three short entries: three text lines and half an item, as wide as the cell's inner rectangle (the
+    // button's column left out), one pixel to its left.
+    CRect cell = control->GetInnerRect(2, 2);
+    EXPECT_EQ(control->CGXEditControl::GetInnerRect(2, 2).right - cell.right, CGXComboBox::kButtonColumn);
     grid.ClientToScreen(&cell);
     const CRect host = HostRect();
     EXPECT_EQ(host.top, cell.bottom);
@@ -203,7 +205,7 @@ TEST_F(ComboBoxTest, ALongListOpensAtTheDropDownHeightAndNearTheScreenBottomAbov
     host.Host().SetWindowPos(nullptr, 0, 1024 - 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetCell(4, 2, CGXStyle().SetChoicesList(fifty));
     ASSERT_NE(Open(4, 2), nullptr);
-    CRect cell = control->CGXEditControl::GetInnerRect(4, 2);
+    CRect cell = control->GetInnerRect(4, 2);
     grid.ClientToScreen(&cell);
     EXPECT_EQ(HostRect().bottom, cell.top);
 }

@@ -118,7 +118,7 @@ TEST_F(TabbedComboBoxTest, WithTitlesTheFirstLineIsNoChoiceAndHeadsTheList) {
     const CRect headerRect = ScreenRect(header);
     const CRect hostRect = ScreenRect(control->GetDropDownHost());
     EXPECT_EQ(headerRect.bottom, hostRect.top) << "the titles right over the list";
-    CRect cell = control->CGXEditControl::GetInnerRect(2, 2);
+    CRect cell = control->GetInnerRect(2, 2);
     grid.ClientToScreen(&cell);
     EXPECT_EQ(headerRect.top, cell.bottom);
 
@@ -136,7 +136,7 @@ TEST_F(TabbedComboBoxTest, AListWithoutRoomBelowTheCellOpensAboveItUnderItsTitle
     SetCell(4, 2, Fruit(u"3").SetChoicesList(lines).SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1"));
     host.Host().SetWindowPos(nullptr, 0, 1024 - 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_NE(Open(4, 2), nullptr);
-    CRect cell = control->CGXEditControl::GetInnerRect(4, 2);
+    CRect cell = control->GetInnerRect(4, 2);
     grid.ClientToScreen(&cell);
     const CRect hostRect = ScreenRect(control->GetDropDownHost());
     const CRect headerRect = ScreenRect(control->GetHeader());
@@ -173,7 +173,7 @@ TEST_F(TabbedComboBoxTest, TheListOpensAboveTheCellOnlyWhenItWouldPassTheDesktop
         host.Host().SetWindowPos(nullptr, 0, hostTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         CListBox* list = Open(4, 2);
         EXPECT_NE(list, nullptr);
-        CRect cell = control->CGXEditControl::GetInnerRect(4, 2);
+        CRect cell = control->GetInnerRect(4, 2);
         grid.ClientToScreen(&cell);
         const CRect hostRect = ScreenRect(control->GetDropDownHost());
         const CRect headerRect = ScreenRect(control->GetHeader());

@@ -35,6 +35,21 @@ protected:
         control->RedrawCell();
         host.Paint();
     }
+    void Click(ROWCOL row, ROWCOL col) {
+        const CPoint at = grid.CalcCellRect(row, col).CenterPoint();
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Send(WM_LBUTTONUP, 0, at);
+    }
+    // Dispatches what waits in the queue; the number of presses posted to the combobox's window.
+    int DispatchPostedPresses() {
+        int presses = 0;
+        MSG msg{};
+        for (int i = 0; i < 100 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            presses += msg.hwnd == control->GetSafeHwnd() && msg.message == WM_LBUTTONDOWN;
+            ::DispatchMessageW(&msg);
+        }
+        return presses;
+    }
     // The visible dropped list (a "ComboLBox" of the combobox).
     static HWND DroppedList() {
         HWND found = nullptr;
@@ -154,6 +169,41 @@ TEST_F(TabbedComboBoxWndTest, AReleaseWithTheRightButtonHeldOpensNothing) {
     control->LButtonUp(0, inside, 0);
     EXPECT_TRUE(control->IsActive());
     EXPECT_TRUE(control->IsDropPending()) << "opened once the window has the focus";
+}
+
+// With the constructor's drop-on-click flag clear, a click on the current cell starts its edit as on the
+// plain combobox-window cell, and drops nothing.
+TEST_F(TabbedComboBoxWndTest, AClickOnTheCurrentCellStartsItsEdit) {
+    Make(CBS_DROPDOWN);
+    ASSERT_FALSE(control->GetDropDownOnClick());
+    SetCell(2, 2, Planets(u"1"));
+    grid.SetCurrentCell(2, 2);
+    host.Paint();
+    Click(2, 2);
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_EQ(DispatchPostedPresses(), 0);
+    EXPECT_FALSE(control->GetDroppedState());
+}
+
+// A drop-down list that drops on a click drops once, whether the drop is a posted click or waits for the
+// window's focus: a second posted click would close it again.
+TEST_F(TabbedComboBoxWndTest, AClickOnADropDownListsCurrentCellDropsItOnce) {
+    Make(CBS_DROPDOWNLIST);
+    control->SetDropDownOnClick(TRUE);
+    SetCell(2, 2, Planets(u"1"));
+    for (const BOOL posted : {TRUE, FALSE}) {
+        SCOPED_TRACE(posted ? "posted click" : "drop on focus");
+        GridLibraryState::Instance().isWindows4OrLater = posted;
+        grid.SetCurrentCell(3, 3);
+        grid.SetCurrentCell(2, 2);
+        host.Paint();
+        Click(2, 2);
+        EXPECT_EQ(DispatchPostedPresses(), posted ? 1 : 0);
+        host.Paint();
+        EXPECT_TRUE(control->IsActive());
+        EXPECT_TRUE(control->GetDroppedState());
+        control->ShowDropDown(FALSE);
+    }
 }
 
 TEST_F(TabbedComboBoxWndTest, TheButtonOfACellNotYetEditedShowsTheWindowBeforeTheListOpens) {

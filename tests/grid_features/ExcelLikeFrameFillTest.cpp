@@ -336,6 +336,18 @@ TEST_F(FrameFillTest, TheRangesOtherCellsShowTheEdgeInThePanesFirstRowAndColumnA
     }
 }
 
+// The frame's line goes inside a block that starts in the pane's first row and column; an edited cell there
+// keeps the inner rectangle it has when not edited, over that line.
+TEST_F(FrameFillTest, AnEditedCellAtThePanesStartKeepsItsInnerRectangleUnderTheFrame) {
+    Drag({Centre(1, 1), Centre(2, 2)});
+    ASSERT_EQ(grid.m_excelLikeFrame.range, CGXRange(1, 1, 2, 2));
+    ASSERT_TRUE(grid.IsCurrentCell(1, 1));
+    const CRect inner = spy->GetInnerRect(1, 1);
+    spy->SetActive(TRUE);
+    EXPECT_EQ(spy->GetInnerRect(1, 1), inner);
+    spy->SetActive(FALSE);
+}
+
 TEST_F(FrameFillTest, TheFrameStaysCleanThroughSelectionScrollsAndRowChanges) {
     Drag({Centre(2, 2), Centre(4, 3)});
     ASSERT_TRUE(grid.m_excelLikeFrame.range.IsValid());

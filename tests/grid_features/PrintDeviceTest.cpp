@@ -1,4 +1,6 @@
 #include "grid/runtime/GridLibraryState.h"
+#include "grid/style/CGXFont.h"
+#include "grid/style/CGXStylesMap.h"
 #include "grid_features/CGXPrintDevice.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"
@@ -8,7 +10,7 @@
 #include "platform/framework/CView.h"
 #include "platform/gdi/Printers.h"
 #include "support/TestSupport.h"
-#include "tests/grid/GridTestSupport.h"
+#include "tests/grid/GridEngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +176,51 @@ TEST_F(PrintDeviceTest, WithoutADevicePreparingAJobIsTheViewsOwnPreparation) {
     ASSERT_NE(job.m_pPD->m_pd.hDC, nullptr);
     EXPECT_EQ(GetDeviceCaps(job.m_pPD->m_pd.hDC, LOGPIXELSX), kGdiPrinterDpi);
     host.DestroyWindow();
+}
+
+namespace {
+
+// Measures its fonts as a grid does, not at the test metrics.
+class MeasuringGrid : public gridtest::TestGrid {
+public:
+    void GetFontMetrics(CDC* dc, int& charWidth, int& lineHeight) override {
+        CGXGridWnd::GetFontMetrics(dc, charWidth, lineHeight);
+    }
+};
+
+} // namespace
+
+// A grid drawn with printer metrics keeps the metrics its paints measure on the printer when it measures
+// again between paints (after a resize, a zoom or an activation), though the printer measures otherwise than
+// the screen does.
+TEST_F(PrintDeviceTest, AGridWithPrinterMetricsMeasuresOnThePrinterBetweenPaintsToo) {
+    ConfigurePrinter();
+    auto* device = new CGXPrintDevice;
+    CDC* printer = device->GetPrinterDC();
+    ASSERT_NE(printer, nullptr);
+    // Four of the printer's pixels to its unit: fonts come out coarser than on the screen.
+    printer->SetMapMode(MM_ANISOTROPIC);
+    printer->SetWindowExt(4, 4);
+    printer->SetViewportExt(1, 1);
+    MeasuringGrid grid;
+    gridtest::GridHost host(&grid);
+    grid.Initialize();
+    CGXStyle standard;
+    standard.SetFont(CGXFont().SetFaceName(u"Arial").SetSize(10));
+    grid.ChangeBaseStyle(grid.GetParam()->GetStylesMap()->standardStyleId, standard);
+    grid.GetParam()->SetPrintDevice(device);
+    int screenWidth = 0;
+    int screenHeight = 0;
+    grid.CalcFontMetrics(screenWidth, screenHeight);
+
+    grid.GetParam()->m_bUsePrinterMetrics = TRUE;
+    grid.Redraw();
+    host.Paint();
+    const int printerWidth = grid.GetCharWidth();
+    const int printerHeight = grid.GetFontHeight();
+    ASSERT_TRUE(printerWidth != screenWidth || printerHeight != screenHeight)
+        << "the printer measures " << printerWidth << " x " << printerHeight << " as the screen does";
+    grid.UpdateFontMetrics();
+    EXPECT_EQ(grid.GetCharWidth(), printerWidth);
+    EXPECT_EQ(grid.GetFontHeight(), printerHeight);
 }

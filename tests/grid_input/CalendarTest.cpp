@@ -100,13 +100,14 @@ TEST_F(CalendarTest, SixWeeksFromTheFirstDayOfTheWeekWithTheOtherMonthsGreyAndFl
     EXPECT_TRUE(calendar.DayBox(2).IsOtherMonth());
 }
 
-TEST_F(CalendarTest, AWeekStartingOnMondayShiftsTheDays) {
+// A locale whose week starts on Monday names the days in its language; the weeks still run from Sunday.
+TEST_F(CalendarTest, TheWeeksRunFromSundayInAnyLocale) {
     ASSERT_TRUE(DolivaSetUserLocale(kLocaleGerman));
     CGXBCalendar german;
     german.SetDate(Day(2015, 2, 17), FALSE);
-    EXPECT_EQ(german.DayBar().GetFirstDayOfWeek(), 2);
-    EXPECT_EQ(Text(*german.DayBox(0).GetDayDate()), "2015-1-26");
-    EXPECT_EQ(Text(*german.DayBox(6).GetDayDate()), "2015-2-1");
+    EXPECT_EQ(german.DayBar().GetFirstDayOfWeek(), 1);
+    EXPECT_EQ(Text(*german.DayBox(0).GetDayDate()), "2015-2-1");
+    EXPECT_EQ(Text(*german.DayBox(6).GetDayDate()), "2015-2-7");
 }
 
 TEST_F(CalendarTest, TheRangeRunsFromDecember1399To2400) {

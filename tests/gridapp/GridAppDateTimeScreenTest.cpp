@@ -168,8 +168,7 @@ TEST(GridAppDateTimeScreenChild, Shoot) {
     EXPECT_EQ(Stamp(control->GetDateTime()), "2024-3-20");
     shoot("by-mouse.png");
     // Shown by its window, with the next field chosen, the date lies where the cell draws it once stored: the
-    // window, kept off the selection frame's line at the top of the pane's first row, starts lower than the
-    // text, and its fields are as wide as the cell's.
+    // window lies in the cell's text area, and its fields are as wide as the cell's.
     Press(VK_RIGHT);
     const testsupport::Picture nextField = shoot("by-mouse-next-field.png");
     CRect field;

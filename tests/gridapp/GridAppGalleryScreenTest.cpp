@@ -237,17 +237,17 @@ TEST(GridAppGalleryScreenChild, FirstRow) {
     gridapp::GridAppGrid& grid = app.gallery->View()->Grid();
     GalleryUser user{backend, out, &grid};
     // Framed as the main grid is: in the pane's first row the frame's line goes inside the current cell, and
-    // an edited cell's window keeps off it.
+    // an edited cell's window lies over it.
     grid.GetParam()->m_bSelectCurrentCell = TRUE;
     grid.GetParam()->m_bExcelLikeFrame = TRUE;
     testsupport::PumpMessagesFor(300);
     // The cells that place their windows with their own code. End takes the caret off the first characters
-    // where a caret shows. The masked edit and the list box lay their text at their window's top, in the
-    // cell's text area, and are not among them.
+    // where a caret shows. The list box's window lays its lines a pixel left of the cell's, as a list box
+    // does, and is not among them.
     const struct {
         WORD id;
         bool caret;
-    } kinds[] = {{52545, true},  {52534, true},  {52528, true},
+    } kinds[] = {{52535, true},  {52545, true}, {52534, true},  {52528, true},
                  {52529, false}, {52539, true}, {52540, false}};
     for (const auto& kind : kinds) {
         // The gallery's cell of that kind, with its row's height, in the first row; first drawn while the

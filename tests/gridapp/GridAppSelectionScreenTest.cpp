@@ -2,8 +2,9 @@
 // block selected by dragging over it (grid-app-selected.png), its fill handle dragged down with the outline
 // showing (grid-app-filling.png) and released (grid-app-filled.png), the fill undone (grid-app-undone.png)
 // and redone (grid-app-redone.png), a cell edited after F2 (grid-app-editing.png), and A1, in the first row
-// and column, framed on all four sides while current (grid-app-first-cell.png), edited with its text where
-// the cell drew it (grid-app-first-cell-editing.png) and without the focus (grid-app-first-cell-unfocused.png).
+// and column, framed on all four sides while current (grid-app-first-cell.png) and without the focus
+// (grid-app-first-cell-unfocused.png), and edited with its text where the cell drew it and its editor over
+// the frame's top (grid-app-first-cell-editing.png).
 // After each step what the grids drew between paints must equal what a repaint of every window draws, and
 // the split window's panes, which share the document, show the same selection.
 #include "GridApp.h"
@@ -123,11 +124,12 @@ TEST(GridAppSelectionScreenChild, Shoot) {
     DisplayInjectKey(VK_ESCAPE, 0, FALSE, FALSE);
     testsupport::PumpMessagesFor(100);
 
-    // A1 shows its frame on all four sides in every state, as a cell further in does. Its top and left
-    // edges' outer lines go inside its grid lines (the headers are not framed), where the cell's own
-    // inverted lines turned them back without the focus and while edited, and the editor covered the top.
-    // Each side: a strip over the grid line and the pixel on either side of it, in from the corners.
-    const auto framed = [&](const testsupport::Picture& shot, const char* state) {
+    // A1 shows its frame on all four sides, as a cell further in does, current and without the focus. Its
+    // top and left edges' outer lines go inside its grid lines (the headers are not framed), where the
+    // cell's own inverted lines turned them back without the focus and while edited; while edited, the
+    // editor lies over the top edge's line. Each side: a strip over the grid line and the pixel on either
+    // side of it, in from the corners.
+    const auto framed = [&](const testsupport::Picture& shot, const char* state, bool underEditor = false) {
         const CRect a1 = grid.CalcCellRect(1, 1);
         const struct {
             const char* name;
@@ -139,6 +141,9 @@ TEST(GridAppSelectionScreenChild, Shoot) {
             {"bottom", CRect(a1.left + 4, a1.bottom - 1, a1.right - 4, a1.bottom + 2)},
         };
         for (const auto& side : sides) {
+            if (underEditor && std::string(side.name) == "top") {
+                continue;
+            }
             EXPECT_GE(DarkPixels(shot, grid, side.strip), std::max(side.strip.Width(), side.strip.Height()))
                 << state << ": A1's " << side.name << " edge";
         }
@@ -170,7 +175,7 @@ TEST(GridAppSelectionScreenChild, Shoot) {
     DisplayInjectKey(VK_END, 0, FALSE, FALSE);
     testsupport::PumpMessagesFor(100);
     const testsupport::Picture edited = shooter.Shoot("grid-app-first-cell-editing.png");
-    framed(edited, "edited");
+    framed(edited, "edited", true);
     EXPECT_EQ(letterRows(edited), letterRows(current)) << "A1's text moved when its editing started";
     DisplayInjectKey(VK_ESCAPE, 0, TRUE, FALSE);
     DisplayInjectKey(VK_ESCAPE, 0, FALSE, FALSE);
