@@ -120,14 +120,21 @@ TEST(CartesianScales, TheValueScaleKeepsTheCallersStep) {
 }
 
 // A chart too small for its labels keeps no plot, and then no scales either: labels placed along the edges
-// of a plot turned inside out were printed upside down over one another.
+// of a plot turned inside out stood where no plot is, a value scale across the chart and a number cut at the
+// chart's edge ("10" read as "1").
 TEST(CartesianScales, AChartWithNoRoomForAPlotPrintsNoScales) {
-    for (int graph : {1, 2, 3, 19}) {
-        ChartFixture<> f(graph, 1, kData, 90, 16);
+    const struct {
+        int graph, axis, width, height;
+    } cases[] = {{1, 1, 90, 16}, {2, 1, 90, 16}, {3, 1, 90, 16}, {19, 1, 90, 16},
+                 {19, 1, 13, 52}, {1, 16, 46, 18}, {2, 1, 46, 20}, {39, 16, 46, 22}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.graph) + ", axis " + std::to_string(c.axis) + ", " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height));
+        ChartFixture<> f(c.graph, c.axis, kData, c.width, c.height);
         f.Draw();
         const CRect plot = f.display->GetDisplayRect();
-        ASSERT_TRUE(plot.Width() < 2 || plot.Height() < 2) << graph;
-        EXPECT_TRUE(f.chart.GetDrawnTexts().empty()) << graph;
+        ASSERT_TRUE(plot.Width() < 2 || plot.Height() < 2);
+        EXPECT_TRUE(f.chart.GetDrawnTexts().empty());
     }
 }
 
