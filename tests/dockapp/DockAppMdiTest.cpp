@@ -12,6 +12,7 @@
 #include "toolkit/bars/SECDockContext.h"
 #include "toolkit/menus/SECMDIMenuBar.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <set>
 #include <string>
@@ -354,7 +355,8 @@ TEST_F(DockAppMdiTest, TheLogClosedAsTheOnlyWindowInsideTheMainWindowLeavesNoneA
 }
 
 // Floated inside the main window while a document is maximised, the log comes up maximised in its place, the
-// caption still the gradient, naming it; closed, it gives the document back maximised.
+// caption still the gradient, naming it; closed, it is restored before it hides (shown again it is not
+// maximised), and the document below it comes back restored too.
 TEST_F(DockAppMdiTest, TheLogFloatedInsideTheMainWindowOverAMaximisedDocumentTakesItsPlace) {
     m_frame->SetActiveWindow();
     ASSERT_TRUE(m_frame->m_caption.m_bActive);
@@ -374,9 +376,10 @@ TEST_F(DockAppMdiTest, TheLogFloatedInsideTheMainWindowOverAMaximisedDocumentTak
     m_frame->SendMessageW(WM_COMMAND, SC_CLOSE); // the close button at the menu bar's end
     Settle();
     ASSERT_FALSE(host->IsWindowVisible());
+    EXPECT_FALSE(host->IsZoomed());
     EXPECT_EQ(m_frame->MDIGetActive(&maximized), document);
-    EXPECT_TRUE(maximized);
-    EXPECT_EQ(Title(), u"Docking MDI - [Log file]");
+    EXPECT_FALSE(maximized);
+    EXPECT_EQ(Title(), u"Log file - Docking MDI");
     EXPECT_EQ(PlainCaptionPixels(), 0);
 }
 
