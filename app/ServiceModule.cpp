@@ -31,7 +31,7 @@ void CopyText(WCHAR* target, size_t capacity, const CString& text) {
     target[n] = 0;
 }
 
-// A switch's detail text: the Part's words for the code, and what the platform said of it beside them.
+// A switch's detail text: the program's own words for the code, and what the platform said of it beside them.
 CString DetailWithWords(const CString& text, const std::string& detail) {
     return detail.empty() ? text : text + u" (" + CString(Utf8ToUtf16(detail).c_str()) + u")";
 }

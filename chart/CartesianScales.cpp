@@ -53,8 +53,9 @@ CSize SRGraphDisplay::GetDepthOffset() {
     return offset;
 }
 
-// Whether the measuring pass left no plot: a chart too small for its labels. Its scales are not painted,
-// since along the edges of a plot turned inside out they would print upside down over one another.
+// Whether the measuring pass left no plot: a chart too small for its labels. Its scales are not painted:
+// along the edges of a plot turned inside out they stood where no plot is, a value scale across the chart and
+// a number cut at the chart's edge ("10" read as "1").
 bool SRGraphDisplay::NoPlotLeft(int pass) const {
     return pass == kPaint && (m_rectDisplay.Width() < 2 || m_rectDisplay.Height() < 2);
 }

@@ -253,7 +253,9 @@ void SRGraphDisplay::DrawAreas() {
         if (points.empty()) {
             continue;
         }
-        // Down to the foot under the last and the first point, and closed.
+        // Down to the foot under the last and the first point, and closed. Closed one step past the last
+        // point, where a next item would stand, the fill ran over the plot's right edge: over its frame line
+        // and as far past it as the drawing is let go.
         const POINT first = points.front();
         points.push_back(POINT{points.back().x, plot.foot});
         points.push_back(POINT{first.x, plot.foot});

@@ -190,9 +190,9 @@ void SRGraphDisplay::DrawWebScales(int spokes, double step, bool trim, const std
             if (SRGraphLabel* label = labels->GetLabel(k)) {
                 // The side by eighths of a turn (0 right, 2 below, 4 left, 6 above), a spoke on an eighth
                 // taking that eighth's side, not the side of the eighth before it: summed from steps, the
-                // spokes at 45, 90 and 180 degrees (down, and lower left and right of it) come out a hair
-                // under, and the eighth before stood their names across the outer ring. The ninth side, past
-                // a full turn, is the first again, not the centred one over the spoke's end.
+                // spokes at 45, 90, 135 and 180 degrees come out a hair under their eighth, and the side of
+                // the eighth before stood the name at 135 degrees (lower left) across the outer ring. The
+                // ninth side, past a full turn, is the first again, not the centred one over the spoke's end.
                 label->SetSide(SRGTrunc(d * 0.022222222222222223 + 1e-6) % 8);
                 label->SetAnchor(points[at].x, points[at].y);
                 label->SetAngle(d);

@@ -89,46 +89,21 @@ void SRGIndexScale::BuildEntries(int first, int count, double fitLine, bool grou
     };
     // The width names are cut to, ending in "..." (0: names stay whole).
     int cut = 0;
-    if (m_dStep <= 0.0 && level && upright && m_pDC) {
-        // Names side by side along a level line need their widths and about a digit's room, not the text
-        // height the step was chosen for: else the names that would cover others are hidden, unevenly
-        // ("P0 P8000 P20000 P32000").
-        bool spaced = true;
-        for (int tries = 0; tries < 8 && count > 1; ++tries) {
-            const double room = widestName() + band / 2.0;
-            const double apart = std::fabs(static_cast<double>(end.x - start.x)) / (count - 1);
-            spaced = room <= apart * step;
-            if (spaced) {
-                break;
-            }
-            // The fewest items from name to name that leave each its room, rounded as the steps are.
-            const double needed =
-                std::min(std::ceil(room / std::max(apart, 1e-9)), static_cast<double>(count));
-            const int wider = std::max(ChooseStep(SRGTrunc(needed), 1, 0.0), step + 1);
-            if (wider > count - 1) {
-                // Room for one name at most: the names that fit between the others are shown as before.
-                break;
-            }
-            step = wider;
-            labels = (count - 1) / step + 1;
-        }
-        if (!m_bEdgeLabels) {
-            // Each name has its column. Where the names shown at a coarser step would still cover one
-            // another, or those of the end columns run past the chart's sides (where they were left out, and
-            // with them every name under stacked columns), each column's name is cut to fit it, ending in
-            // "...", while the cut leaves a letter.
-            const double column = std::fabs(static_cast<double>(m_end.x - m_start.x)) / count;
-            const int room = SRGTrunc(column - band / 2.0);
-            const int widest = widestName();
-            const int over = SRGTrunc((widest - column) / 2.0) + 1;
-            const bool within = m_rectNameBounds.IsRectEmpty() ||
-                                (std::min(m_start.x, m_end.x) - over >= m_rectNameBounds.left &&
-                                 std::max(m_start.x, m_end.x) + over <= m_rectNameBounds.right);
-            if (widest > room && (!spaced || !within) && room >= m_pDC->GetTextExtent(CString(u"M...")).cx) {
-                cut = room;
-                step = 1;
-                labels = count;
-            }
+    if (m_dStep <= 0.0 && level && upright && m_pDC && !m_bEdgeLabels) {
+        // Each name has its column. Where the end columns' names would run past the chart's sides, they are
+        // left out, and under a few wide columns (stacked ones) hardly a name stays: each column's name is
+        // then cut to fit it, ending in "...", while the cut leaves a letter.
+        const double column = std::fabs(static_cast<double>(m_end.x - m_start.x)) / count;
+        const int room = SRGTrunc(column - band / 2.0);
+        const int widest = widestName();
+        const int over = SRGTrunc((widest - column) / 2.0) + 1;
+        const bool within = m_rectNameBounds.IsRectEmpty() ||
+                            (std::min(m_start.x, m_end.x) - over >= m_rectNameBounds.left &&
+                             std::max(m_start.x, m_end.x) + over <= m_rectNameBounds.right);
+        if (widest > room && !within && room >= m_pDC->GetTextExtent(CString(u"M...")).cx) {
+            cut = room;
+            step = 1;
+            labels = count;
         }
     }
     if (!level && m_nNameWidth > 0 && m_pDC && widestName() > m_nNameWidth &&

@@ -101,6 +101,11 @@ void CGpsRxModeSelect::LoadSettings() {
         m_gpsMode = 1;
         Write(u"GPS Mode", m_gpsMode);
     }
+    // An open dialog shows what was read, its controls with the grid: OK then stores the settings read, not
+    // the grid's mask beside edits the reload did not show.
+    if (GetSafeHwnd()) {
+        UpdateData(FALSE);
+    }
 }
 
 void CGpsRxModeSelect::SetTrackedSatellites(DWORD mask) {

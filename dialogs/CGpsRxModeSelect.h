@@ -88,7 +88,8 @@ public:
     CGpsRxModeSelect& operator=(const CGpsRxModeSelect&) = delete;
 
     // Reads every setting, the elevation mask and the DGPS rate clamped into their ranges; receivers that
-    // cannot do 0-D navigation have a stored 0-D mode made 2-D (and stored so).
+    // cannot do 0-D navigation have a stored 0-D mode made 2-D (and stored so). An open dialog's controls
+    // and grid show the settings read.
     void LoadSettings();
     // The PRNs in the channel table (bit PRN-1); the seen mask keeps every one of the run.
     void SetTrackedSatellites(DWORD mask);

@@ -120,14 +120,21 @@ TEST(CartesianScales, TheValueScaleKeepsTheCallersStep) {
 }
 
 // A chart too small for its labels keeps no plot, and then no scales either: labels placed along the edges
-// of a plot turned inside out were printed upside down over one another.
+// of a plot turned inside out stood where no plot is, a value scale across the chart and a number cut at the
+// chart's edge ("10" read as "1").
 TEST(CartesianScales, AChartWithNoRoomForAPlotPrintsNoScales) {
-    for (int graph : {1, 2, 3, 19}) {
-        ChartFixture<> f(graph, 1, kData, 90, 16);
+    const struct {
+        int graph, axis, width, height;
+    } cases[] = {{1, 1, 90, 16}, {2, 1, 90, 16}, {3, 1, 90, 16}, {19, 1, 90, 16},
+                 {19, 1, 13, 52}, {1, 16, 46, 18}, {2, 1, 46, 20}, {39, 16, 46, 22}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.graph) + ", axis " + std::to_string(c.axis) + ", " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height));
+        ChartFixture<> f(c.graph, c.axis, kData, c.width, c.height);
         f.Draw();
         const CRect plot = f.display->GetDisplayRect();
-        ASSERT_TRUE(plot.Width() < 2 || plot.Height() < 2) << graph;
-        EXPECT_TRUE(f.chart.GetDrawnTexts().empty()) << graph;
+        ASSERT_TRUE(plot.Width() < 2 || plot.Height() < 2);
+        EXPECT_TRUE(f.chart.GetDrawnTexts().empty());
     }
 }
 
@@ -222,10 +229,9 @@ TEST(CartesianScales, DataOfOneValueStandWithinTheirScale) {
     }
 }
 
-// Many items named along the bottom: the step was chosen for the text's height, not the names' widths, and
-// the names that then covered others were hidden one by one, leaving them unevenly apart ("P0 P8000 P20000
-// P32000"). The step now makes room for the widest name, and every name chosen is shown, evenly apart.
-TEST(CartesianScales, ManyNamesAlongTheBottomStandEvenlyApart) {
+// Many items named along the bottom: the scale names them at the step the text's height allows, and a name
+// that would cover one drawn before it is left out, so that no text stands over another.
+TEST(CartesianScales, ManyNamesAlongTheBottomAreLeftOutRatherThanCoverOneAnother) {
     const struct {
         int graph, items, width;
     } cases[] = {{1, 2000, 640}, {1, 2000, 320}, {3, 60, 640}, {3, 60, 320}, {6, 250, 480}};
@@ -243,18 +249,20 @@ TEST(CartesianScales, ManyNamesAlongTheBottomStandEvenlyApart) {
             f.chart.SetItemAnnotation(i, 0, name);
         }
         f.Draw();
-        std::vector<int> shown;
+        std::vector<SRGDrawnText> shown;
         for (const SRGDrawnText& t : f.chart.GetDrawnTexts()) {
             if (t.text.Left(1) == u"P") {
-                shown.push_back(std::stoi(Utf16ToUtf8(t.text.Mid(1).str())) / 10);
+                shown.push_back(t);
             }
         }
         ASSERT_GE(shown.size(), 3u);
-        EXPECT_EQ(shown.front(), 0);
+        EXPECT_EQ(shown.front().text, CString(u"P0"));
+        EXPECT_LT(shown.size(), Ticks(f.display->GetXTickList()).size()) << "no name left out";
         for (size_t k = 1; k < shown.size(); ++k) {
-            EXPECT_EQ(shown[k] - shown[k - 1], shown[1] - shown[0]) << "the name of item " << shown[k];
+            CRect common;
+            EXPECT_FALSE(common.IntersectRect(&shown[k - 1].box, &shown[k].box))
+                << Utf16ToUtf8(shown[k - 1].text.str()) << " and " << Utf16ToUtf8(shown[k].text.str());
         }
-        EXPECT_GE(shown.back() + shown[1] - shown[0], c.items) << "a name left out at the end";
     }
 
     // Names with room for one at most: one that fits between the others is still shown.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using charttest::Canvas;
 using charttest::RecordedBoxes;
 
@@ -152,5 +155,101 @@ TEST(DisplayPipeline, ScopePastTheStoreIsWalkedOnlyWhereItHolds) {
         EXPECT_EQ(farValue.m_dMax, nearValue.m_dMax) << c.graph;
         EXPECT_EQ(farX.m_dMin, nearX.m_dMin) << c.graph;
         EXPECT_EQ(farX.m_dMax, nearX.m_dMax) << c.graph;
+    }
+}
+
+namespace {
+// A display over the data, given group by group, whose data ranges are prepared on demand.
+struct PreparedDisplay {
+    explicit PreparedDisplay(int graphStyle, const std::vector<std::vector<double>>& groups) {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            for (size_t i = 0; i < groups[g].size(); ++i) {
+                chart.SetItemValue(static_cast<int>(i), static_cast<int>(g), groups[g][i], FALSE);
+            }
+        }
+        display = new SRGraphDisplay;
+        display->SetRect(0, 0, 200, 200);
+        display->GetStyle().SetGraphStyle(graphStyle);
+        display->GetStyle().SetAxisStyle(1);
+        chart.AddComponent(display);
+    }
+    // The scope resolved and the data ranges prepared for it, as a drawing does first.
+    CScale Prepare() {
+        display->BeginDraw(canvas.DC(), nullptr);
+        display->ResolveScope();
+        display->PrepareDataRanges();
+        return display->GetValueRange();
+    }
+
+    SRGraph chart;
+    SRGraphDisplay* display = nullptr;
+    Canvas canvas{200, 200};
+};
+} // namespace
+
+// A fixed range alone replaces the data's range; with the combine option it widens it, and without the fixed
+// option it bounds it; a fixed range without span counts for nothing.
+TEST(DataRanges, TheFixedRangeReplacesWidensOrBoundsTheData) {
+    const struct {
+        DWORD options;
+        double fixedMin, fixedMax, dataMax;
+        double min, max;
+    } cases[] = {
+        {SRGO_FIXED_RANGES, 0, 10, 15, 0, 10},
+        {SRGO_FIXED_RANGES | SRGO_COMBINE_FIXED, 0, 10, 15, 0, 15},
+        {SRGO_COMBINE_FIXED, 0, 10, 5, 2, 5},
+        {SRGO_COMBINE_FIXED, 0, 10, 15, 2, 10},
+        {SRGO_FIXED_RANGES | SRGO_COMBINE_FIXED, 4, 4, 15, 2, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("options " + std::to_string(c.options) + ", data to " + std::to_string(c.dataMax));
+        PreparedDisplay p(1, {{2, 3, c.dataMax}});
+        p.display->GetStyle().SetOption(c.options, TRUE);
+        p.display->SetFixedMinimum(c.fixedMin);
+        p.display->SetFixedMaximum(c.fixedMax);
+        const CScale range = p.Prepare();
+        EXPECT_EQ(range.m_dMin, c.min);
+        EXPECT_EQ(range.m_dMax, c.max);
+    }
+}
+
+// Items read in pairs need an even count of them, by the layout's pairing.
+TEST(DataRanges, PairsOfAnOddCountAreAnError) {
+    const struct {
+        int graph, groups, items;
+        bool odd;
+    } cases[] = {{19, 3, 3, true}, {19, 2, 3, false}, {20, 2, 3, true}, {20, 3, 4, false},
+                 {21, 3, 2, true}, {21, 2, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.graph) + ", " + std::to_string(c.groups) + " groups of " +
+                     std::to_string(c.items));
+        PreparedDisplay p(c.graph, std::vector<std::vector<double>>(c.groups, std::vector<double>(c.items, 1.0)));
+        EXPECT_EQ(charttest::CodeOf([&] { p.Prepare(); }), c.odd ? 23 : -1);
+    }
+}
+
+// Stacked columns cannot stack a negative value: the display becomes clustered columns for good.
+TEST(DataRanges, ANegativeValueTurnsStackedColumnsIntoClusteredOnes) {
+    PreparedDisplay p(37, {{2, 3}, {4, -1}});
+    const CScale range = p.Prepare();
+    EXPECT_EQ(p.display->GetStyle().GetGraphStyle(), 3);
+    EXPECT_EQ(p.display->GetStyle().GetAxisStyle(), 2);
+    EXPECT_TRUE(p.display->GetStyle().m_bChanged);
+    EXPECT_EQ(range.m_dMin, -1.0);
+    EXPECT_EQ(range.m_dMax, 4.0) << "the values, not their totals";
+}
+
+// High-low charts widen the value range by each item's own range of values, and the display keeps doing so
+// under the other layouts afterwards.
+TEST(DataRanges, HighLowChartsWidenByTheItemsOwnRanges) {
+    PreparedDisplay p(1, {{5, 6}});
+    p.chart.SetItemValue(0, 0, 9, FALSE); // the item's range 5 to 9, its value 9
+    p.chart.SetItemValue(0, 0, 4, FALSE); // its range 4 to 9, its value 4
+    EXPECT_EQ(p.Prepare().m_dMax, 6.0);
+    for (int graph : {7, 1}) {
+        p.display->GetStyle().SetGraphStyle(graph);
+        const CScale range = p.Prepare();
+        EXPECT_EQ(range.m_dMin, 4.0) << graph;
+        EXPECT_EQ(range.m_dMax, 9.0) << graph;
     }
 }

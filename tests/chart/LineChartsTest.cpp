@@ -187,6 +187,18 @@ TEST(AreaCharts, AreasStandOnTheZeroLineOrTheBottomEdge) {
     }
 }
 
+// The area closes straight down under its last point: closed a step further on, where a next item would
+// stand, its fill ran over the plot's right edge, as far as the drawing is let past it.
+TEST(AreaCharts, TheAreaEndsAtThePlotsRightEdge) {
+    ChartFixture<> f(6, 0, {{6, 8, 6, 7}}, 300, 220);
+    f.Plot(10, 10, 190, 210).Range(0, 10);
+    f.GroupStyle(0).SetFillKind(2);
+    f.GroupStyle(0).m_crSecond = RGB(0, 200, 0);
+    f.Draw();
+    EXPECT_EQ(f.canvas.At(188, 150), RGB(0, 200, 0));
+    EXPECT_EQ(f.canvas.Count(RECT{190, 0, 300, 220}, RGB(0, 200, 0)), 0);
+}
+
 TEST(AreaCharts, LargerAveragesLieBehindUnlessTheOrderIsKept) {
     // Group 1 is larger everywhere: drawn first it lies behind group 0, which stays visible.
     for (bool keep : {false, true}) {

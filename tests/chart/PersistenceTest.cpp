@@ -1,5 +1,5 @@
-// A chart with groups and a background through its archive and its text template, and what truncated or
-// damaged input does: the chart or archive exception, never a crash or a leak.
+// A chart with groups and a background through its archive and its text template, a style's archive byte by
+// byte, and what truncated or damaged input does: the chart or archive exception, never a crash or a leak.
 #include "ChartTestSupport.h"
 
 #include "chart/ChartResourceIds.h"
@@ -8,6 +8,7 @@
 #include "chart/SRGraphException.h"
 #include "chart/SRGraphLabel.h"
 #include "chart/SRGraphLabelBlock.h"
+#include "chart/SRGraphStyle.h"
 #include "chart/SRGraphTitle.h"
 #include "chart/TemplateText.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -26,11 +28,13 @@ using charttest::RecordedBoxes;
 namespace {
 using Bytes = std::vector<BYTE>;
 
-Bytes Store(SRGraph& chart) {
+// What the object (a chart, a style) writes to an archive.
+template <class Stored>
+Bytes Store(Stored& object) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        chart.Serialize(ar);
+        object.Serialize(ar);
         ar.Close();
     }
     Bytes out(static_cast<size_t>(file.GetLength()));
@@ -323,4 +327,90 @@ TEST(ChartArchive, ADisplayScopeFarPastTheStoreLoadsAndDrawsWithinTheStore) {
         }
         EXPECT_EQ(chart.GetGroupCount(), 2) << graph;
     }
+}
+
+namespace {
+// Little-endian pieces of an archive, as a fixture is written out by hand.
+void Put32(Bytes& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<BYTE>(v >> (8 * i)));
+    }
+}
+void PutDouble(Bytes& out, double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) {
+        out.push_back(static_cast<BYTE>(bits >> (8 * i)));
+    }
+}
+// A short UTF-16 archive string: the wide mark 0xFF 0xFFFE, the length, the units.
+void PutText(Bytes& out, const std::u16string& text) {
+    out.insert(out.end(), {0xFF, 0xFE, 0xFF, static_cast<BYTE>(text.size())});
+    for (char16_t c : text) {
+        out.push_back(static_cast<BYTE>(c));
+        out.push_back(static_cast<BYTE>(c >> 8));
+    }
+}
+} // namespace
+
+// A style's archive holds its fields in a fixed order that files written elsewhere rely on; the pattern
+// name is not stored.
+TEST(ChartStyle, TheArchiveHoldsTheFieldsInTheirOrder) {
+    Bytes fixture;
+    for (uint32_t word : {0x01020304u, 0x11u, 0x1000000u, 0x205u, 0xAABBCCu, 0x112233u, 0x445566u}) {
+        Put32(fixture, word); // chart type, options, third, secondary, second, third and line colours
+    }
+    for (double d : {45.0, 2.5, 1.5, 3.5}) {
+        PutDouble(fixture, d); // shade angle, second, first and third limit
+    }
+    Put32(fixture, 3); // line width
+    PutText(fixture, u"sky.bmp");
+    PutText(fixture, u"Tag");
+    Put32(fixture, 0x2021u);   // first style word
+    Put32(fixture, 0x808080u); // first colour
+    for (double d : {60.0, 0.25, -500.0}) {
+        PutDouble(fixture, d); // pie angle, reserved, rotation
+    }
+
+    SRGraphStyle style;
+    style.m_dwChartType = 0x01020304;
+    style.m_dwOptions = 0x11;
+    style.m_dwThird = 0x1000000;
+    style.m_dwSecondary = 0x205;
+    style.m_crSecond = 0xAABBCC;
+    style.m_crThird = 0x112233;
+    style.m_crLine = 0x445566;
+    style.m_dShadeAngle = 45.0;
+    style.m_dSecondLimit = 2.5;
+    style.m_dFirstLimit = 1.5;
+    style.m_dThirdLimit = 3.5;
+    style.m_nLineWidth = 3;
+    style.m_strPictureName = u"sky.bmp";
+    style.m_strShapeName = u"Tag";
+    style.m_strPatternName = u"Bricks";
+    style.m_dwStyle = 0x2021;
+    style.m_crColour = 0x808080;
+    style.m_dPieAngle = 60.0;
+    style.m_dReserved = 0.25;
+    style.m_dRotation = -500.0;
+    EXPECT_EQ(Store(style), fixture);
+
+    CMemFile in(fixture.data(), static_cast<UINT>(fixture.size()));
+    CArchive ar(&in, CArchive::load);
+    SRGraphStyle loaded;
+    loaded.Serialize(ar);
+    style.m_strPatternName.Empty();
+    EXPECT_TRUE(loaded.DrawsAlike(style));
+}
+
+// The picture-loaded bit says the picture for the name is in memory: a new name clears it, the same one not.
+TEST(ChartStyle, ANewPictureNameClearsThePictureLoadedBit) {
+    SRGraphStyle style;
+    style.SetPictureName(u"sky.bmp");
+    style.SetThird(SRGT_PICTURE_LOADED, TRUE);
+    style.SetPictureName(u"sky.bmp");
+    EXPECT_TRUE(style.HasThird(SRGT_PICTURE_LOADED));
+    style.SetPictureName(u"earth.bmp");
+    EXPECT_FALSE(style.HasThird(SRGT_PICTURE_LOADED));
+    EXPECT_EQ(style.m_strPictureName, CString(u"earth.bmp"));
 }

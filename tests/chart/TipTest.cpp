@@ -1,9 +1,14 @@
 #include "chart/SRGraphTip.h"
 
+#include "platform/display/DisplayBackend.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/framework/CDC.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 CSize LineSize(LPCTSTR text) {
@@ -54,4 +59,73 @@ TEST(ChartTip, HidesOnItsTimerAndWhenTheMouseComesOver) {
     tip.Show(u"PRN 12", 50, 200, nullptr);
     tip.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
     EXPECT_FALSE(tip.IsShown());
+}
+
+namespace {
+// Runs the thread's messages that are due now (timers among them).
+void RunDueMessages() {
+    MSG msg{};
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+}
+
+// The display's test clock for the scope: timers fire only as it is moved on.
+class ScopedTestClock {
+public:
+    ScopedTestClock() { DisplayUseTestClock(); }
+    ~ScopedTestClock() { DisplayUseRealClock(); }
+    ScopedTestClock(const ScopedTestClock&) = delete;
+    ScopedTestClock& operator=(const ScopedTestClock&) = delete;
+};
+} // namespace
+
+TEST(ChartTip, HidesItselfWhenItsAutoHideTimeHasPassedUnlessThatIsZero) {
+    const ScopedTestClock clock;
+    for (int autoHide : {300, 0}) {
+        SRGraphTip tip;
+        tip.SetAutoHideTime(autoHide);
+        tip.Show(u"PRN 12", 50, 200, nullptr);
+        DisplayAdvanceTestClock(299);
+        RunDueMessages();
+        EXPECT_TRUE(tip.IsShown()) << autoHide;
+        DisplayAdvanceTestClock(10000);
+        RunDueMessages();
+        EXPECT_EQ(tip.IsShown() != FALSE, autoHide == 0) << autoHide;
+    }
+}
+
+// Pale yellow inside a black frame, its lines in black, each centred in its band.
+TEST(ChartTip, PaintsItsLinesCentredInAFrame) {
+    SRGraphTip tip;
+    tip.SetAutoHideTime(0);
+    tip.Show(u"a\nPRN 12 elevation", 100, 300, nullptr);
+    CRect client;
+    tip.GetClientRect(&client);
+    const HWND hwnd = tip.GetSafeHwnd();
+    EXPECT_EQ(::DisplayGetPixel(hwnd, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(::DisplayGetPixel(hwnd, client.right - 1, client.bottom - 1), RGB(0, 0, 0));
+    EXPECT_EQ(::DisplayGetPixel(hwnd, 2, client.bottom / 2), 0xDFFFFFu);
+    // Ink in each line's band: the short first line only near the middle, the second across it.
+    const int band = LineSize(u"A").cy;
+    const int top = 2 * GetSystemMetrics(SM_CYBORDER);
+    auto inkedColumns = [&](int from, int to) {
+        int left = client.right, right = -1;
+        for (int y = from; y < to; ++y) {
+            for (int x = 1; x < client.right - 1; ++x) {
+                const COLORREF c = ::DisplayGetPixel(hwnd, x, y);
+                if (GetRValue(c) < 128 && GetGValue(c) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return std::pair{left, right};
+    };
+    const auto [firstLeft, firstRight] = inkedColumns(top, top + band);
+    const auto [secondLeft, secondRight] = inkedColumns(top + band, top + 2 * band);
+    ASSERT_GE(firstRight, firstLeft) << "the first line";
+    ASSERT_GE(secondRight, secondLeft) << "the second line";
+    EXPECT_LE(std::abs((firstLeft + firstRight) - client.right), 4) << "the first line centred";
+    EXPECT_LT(firstRight - firstLeft, (secondRight - secondLeft) / 4);
 }

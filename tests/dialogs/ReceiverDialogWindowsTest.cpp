@@ -8,6 +8,7 @@
 #include "dialogs/COncoreIdDialog.h"
 #include "dialogs/CPortDialog.h"
 #include "dialogs/CReferencePositionDialog.h"
+#include "dialogs/CSatEnableGridWnd.h"
 #include "dialogs/CSyncClockDialog.h"
 #include "dialogs/CTimingDialog.h"
 #include "platform/controls/CommonControls.h"
@@ -741,6 +742,33 @@ TEST_F(ReceiverDialogWindows, ReceiverParametersCannotBeConfirmedForGenericNmea)
     ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
     EXPECT_FALSE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
     EXPECT_FALSE(dlg.GetDlgItem(CGpsRxModeSelect::kGpsMode0DId)->IsWindowEnabled());
+    dlg.DestroyWindow();
+}
+
+// The receiver's restart reads the settings again while the dialog may be open: its controls show them with
+// the grid, so that OK stores what was read, not the stored mask beside the user's unsaved edits.
+TEST_F(ReceiverDialogWindows, ReceiverParametersReadAgainWhileOpenShowWhatOkStores) {
+    g_interfaceMode = kModeMotorolaBinary;
+    g_receiverIdentity.model = 10; // VP, every control enabled
+    g_receiverIdentity.firmwareVersion = 9.0f;
+    CGpsRxModeSelect dlg;
+    ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
+    CSatEnableGridWnd* grid = dlg.SatelliteGrid();
+    ASSERT_NE(grid, nullptr);
+    dlg.SetDlgItemTextW(CGpsRxModeSelect::kElevationMaskId, u"20");
+    dlg.CheckRadioButton(CGpsRxModeSelect::kIonoEnabledId, CGpsRxModeSelect::kIonoDisabledId,
+                         CGpsRxModeSelect::kIonoDisabledId);
+    Command(dlg, CGpsRxModeSelect::kDisableAllId);
+    ASSERT_EQ(grid->GetEnableMask(), 0u);
+
+    dlg.LoadSettings();
+    EXPECT_EQ(Text(dlg, CGpsRxModeSelect::kElevationMaskId), CString(u"5"));
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(CGpsRxModeSelect::kIonoEnabledId));
+    EXPECT_EQ(grid->GetEnableMask(), 0xFFFFFFFFu);
+    Command(dlg, IDOK);
+    EXPECT_EQ(StoredInt(u"GPS Rx Settings", u"Elevation Mask"), 5);
+    EXPECT_EQ(StoredInt(u"GPS Rx Settings", u"Ionospheric Delay"), 0);
+    EXPECT_EQ(StoredInt(u"GPS Rx Settings", u"Sat Enable Bit Mask"), -1);
     dlg.DestroyWindow();
 }
 

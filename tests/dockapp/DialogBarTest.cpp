@@ -58,5 +58,17 @@ TEST_F(DialogBarTest, MadeFromTheTemplateWithoutCaptionHiddenUntilShown) {
     EXPECT_EQ(refusing.asked.hwndParent, frame->m_hWnd);
 }
 
+// The idle update greys a button whose command nothing handles, when the frame asks for that.
+TEST_F(DialogBarTest, TheIdleUpdateGreysAButtonWithoutAHandler) {
+    SECDialogBar bar;
+    ASSERT_TRUE(bar.Create(m_frame, IDD_DOCK_CONTROLS, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0, 0xE840));
+    CWnd* connect = bar.GetDlgItem(IDC_DOCK_CONNECT);
+    ASSERT_NE(connect, nullptr);
+    bar.SendMessageW(WM_IDLEUPDATECMDUI, FALSE, 0);
+    EXPECT_TRUE(connect->IsWindowEnabled());
+    bar.SendMessageW(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_FALSE(connect->IsWindowEnabled());
+}
+
 } // namespace
 } // namespace dockapp

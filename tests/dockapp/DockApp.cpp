@@ -90,7 +90,9 @@ void PanelBar::DoPaint(CDC* pDC) {
     SECControlBar::DoPaint(pDC);
     CRect rect;
     GetClientRect(&rect);
-    CalcInsideRect(rect, (m_dwStyle & CBRS_ORIENT_HORZ) != 0);
+    // Docked on a side, the gripper stands above the inside.
+    const BOOL horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    CalcInsideRect(rect, horz, !horz);
     pDC->FillSolidRect(&rect, m_colour);
     CString title;
     GetWindowTextW(title);
@@ -126,7 +128,7 @@ LRESULT PanelBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CreatePanelsAndControls(CFrameWnd* frame, PanelBar& satellites, PanelBar& log, SECDialogBar& controls) {
     const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC;
-    const DWORD exStyle = CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_COOLBORDERS;
+    const DWORD exStyle = CBRS_EX_FLATSTYLE | CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE;
     struct {
         PanelBar& bar;
         const char16_t* title;

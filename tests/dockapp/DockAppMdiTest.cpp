@@ -12,6 +12,7 @@
 #include "toolkit/bars/SECDockContext.h"
 #include "toolkit/menus/SECMDIMenuBar.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <set>
 #include <string>
@@ -354,7 +355,8 @@ TEST_F(DockAppMdiTest, TheLogClosedAsTheOnlyWindowInsideTheMainWindowLeavesNoneA
 }
 
 // Floated inside the main window while a document is maximised, the log comes up maximised in its place, the
-// caption still the gradient, naming it; closed, it gives the document back maximised.
+// caption still the gradient, naming it; closed, it is restored before it hides (shown again it is not
+// maximised), and the document below it comes back restored too.
 TEST_F(DockAppMdiTest, TheLogFloatedInsideTheMainWindowOverAMaximisedDocumentTakesItsPlace) {
     m_frame->SetActiveWindow();
     ASSERT_TRUE(m_frame->m_caption.m_bActive);
@@ -374,9 +376,10 @@ TEST_F(DockAppMdiTest, TheLogFloatedInsideTheMainWindowOverAMaximisedDocumentTak
     m_frame->SendMessageW(WM_COMMAND, SC_CLOSE); // the close button at the menu bar's end
     Settle();
     ASSERT_FALSE(host->IsWindowVisible());
+    EXPECT_FALSE(host->IsZoomed());
     EXPECT_EQ(m_frame->MDIGetActive(&maximized), document);
-    EXPECT_TRUE(maximized);
-    EXPECT_EQ(Title(), u"Docking MDI - [Log file]");
+    EXPECT_FALSE(maximized);
+    EXPECT_EQ(Title(), u"Log file - Docking MDI");
     EXPECT_EQ(PlainCaptionPixels(), 0);
 }
 
@@ -440,9 +443,9 @@ TEST_F(DockAppMdiTest, AsAWorkbookEachDocumentHasATabThatActivatesIt) {
     EXPECT_EQ(m_frame->m_sheets.front()->m_nIndex, 0);
 }
 
-// As a workbook the tab of the document shown stays raised while the docked pane holds the active caption:
-// the strip looks as it did before the pane was clicked (no tab was raised at all).
-TEST_F(DockAppMdiTest, AsAWorkbookTheShownDocumentsTabStaysRaisedWhileThePaneIsActive) {
+// As a workbook the tab of the document shown is raised; while the docked pane holds the active caption no
+// tab is raised, and the strip is drawn so.
+TEST_F(DockAppMdiTest, AsAWorkbookNoTabIsRaisedWhileThePaneIsActive) {
     m_frame->ShowAsWorkbook();
     const auto strip = [&]() {
         m_frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -456,15 +459,29 @@ TEST_F(DockAppMdiTest, AsAWorkbookTheShownDocumentsTabStaysRaisedWhileThePaneIsA
         }
         return pixels;
     };
+    // The depth of each document's tab: a raised one reaches further down.
+    const auto depths = [&]() {
+        std::vector<int> out;
+        for (DocumentFrame* document : m_frame->m_documents) {
+            out.push_back(m_frame->GetTabPolygon(document)[2].y);
+        }
+        return out;
+    };
     for (DocumentFrame* shown : {m_frame->m_documents.back(), m_frame->m_documents.front()}) {
         shown->SendMessageW(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
                             MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
         ASSERT_EQ(m_frame->MDIGetActive(), shown);
+        const std::vector<int> raised = depths();
+        EXPECT_EQ(std::count(raised.begin(), raised.end(), *std::max_element(raised.begin(), raised.end())), 1);
+        EXPECT_EQ(m_frame->GetTabPolygon(shown)[2].y, *std::max_element(raised.begin(), raised.end()));
         const std::vector<COLORREF> before = strip();
         m_frame->m_pProperties->SendMessageW(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
                                              MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
         ASSERT_EQ(m_frame->GetActiveDockableFrame(), m_frame->m_pProperties);
-        EXPECT_TRUE(strip() == before) << "the tab strip changed";
+        const std::vector<int> none = depths();
+        EXPECT_EQ(std::count(none.begin(), none.end(), none.front()), static_cast<long>(none.size()));
+        EXPECT_LT(none.front(), *std::max_element(raised.begin(), raised.end()));
+        EXPECT_FALSE(strip() == before) << "the strip still shows a raised tab";
     }
 }
 

@@ -130,7 +130,7 @@ TEST_F(DockAppTest, ADockedPanelsGripperAndCloseButtonShowAndTheButtonHidesIt) {
         ASSERT_FALSE(close.IsRectEmpty());
         CRect inside;
         panel.GetClientRect(&inside);
-        panel.CalcInsideRect(inside, horz);
+        panel.CalcInsideRect(inside, horz, !horz);
         EXPECT_TRUE(horz ? close.right <= inside.left : close.bottom <= inside.top);
         int dark = 0;
         int covered = 0;

@@ -97,6 +97,18 @@ TEST_F(ControlBarTest, FlatBordersTakeOnePixelAndTheGripperItsWidth) {
     rect = CRect(0, 0, 100, 30);
     m_bar.CalcInsideRect(rect, TRUE, FALSE);
     EXPECT_EQ(rect.left, 1 + 2) << "without a gripper the left border";
+
+    // Without the flat style the gripper bit draws nothing and takes nothing from the inside.
+    m_bar.SetExStyle(CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE, FALSE);
+    rect = CRect(0, 0, 100, 30);
+    m_bar.CalcInsideRect(rect, TRUE, FALSE);
+    CRect framework(0, 0, 100, 30);
+    m_bar.CControlBar::CalcInsideRect(framework, TRUE);
+    EXPECT_EQ(rect, framework);
+    CClientDC dc(&m_bar);
+    rect = CRect(0, 0, 100, 30);
+    m_bar.DrawBorders(&dc, rect);
+    EXPECT_TRUE(m_bar.m_rcClose.IsRectEmpty()) << "no close button laid out on an unseen gripper";
 }
 
 TEST_F(ControlBarTest, BordersAreButtonFaceUnlessColouredBordersAreAsked) {

@@ -14,7 +14,8 @@ protected:
         for (const char16_t* title : {u"Left", u"Right"}) {
             SECControlBar* bar = AddBar(title);
             ASSERT_NE(bar, nullptr);
-            bar->ModifyExStyle(0, CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_GRIPPER_EXPAND, FALSE);
+            bar->ModifyExStyle(0, CBRS_EX_FLATSTYLE | CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_GRIPPER_EXPAND,
+                             FALSE);
         }
         m_frame->DockControlBarEx(m_bars[0].get(), AFX_IDW_DOCKBAR_TOP, 0, 0, 0.5f, 80);
         m_frame->DockControlBarEx(m_bars[1].get(), AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 80);

@@ -7,7 +7,11 @@
 #include "toolkit/customize/SECToolBarListDialog.h"
 #include "toolkit/menus/SECMenuBar.h"
 
+#include "platform/framework/AfxRes.h"
+
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace tbtest;
 
@@ -22,30 +26,6 @@ public:
     }
     CString m_name = u"Fresh";
 };
-
-// How wide `text` is in the small caption font floating frames write their names in.
-int SmallCaptionTextWidth(const CString& text) {
-    NONCLIENTMETRICSW ncm{};
-    ncm.cbSize = sizeof ncm;
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
-    HDC dc = ::GetDC(nullptr);
-    HFONT font = ::CreateFontIndirectW(&ncm.lfSmCaptionFont);
-    HGDIOBJ old = ::SelectObject(dc, font);
-    SIZE size{};
-    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
-    ::SelectObject(dc, old);
-    ::DeleteObject(font);
-    ::ReleaseDC(nullptr, dc);
-    return static_cast<int>(size.cx);
-}
-
-// The room for the name in a floating frame's caption: the text starts 2 in and ends 2 before the close box
-// (the small caption button less 2), which stands 2 from the edge.
-int CaptionTextRoom(CWnd* pFloating) {
-    CRect client;
-    pFloating->GetClientRect(&client);
-    return client.Width() - 4 - (::GetSystemMetrics(SM_CXSMSIZE) - 2) - 2;
-}
 
 class ToolBarDialogTest : public ToolBarTest {
 protected:
@@ -179,16 +159,16 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsAndClosesTheDialog) {
     EXPECT_FALSE(m_manager->IsCustomizing());
 }
 
-// A new toolbar is empty: it floats 5 pixels into the top dock bar, below the menu bar docked there, as wide
-// as its name needs in the caption beside the close box (a long name only as wide as a readable start), and a
-// second one does not land on the first.
-TEST_F(ToolBarDialogTest, ANewToolBarFloatsAtTheTopDockBarWideEnoughForItsName) {
+// A new toolbar is empty: it floats 5 pixels right of and below the top dock bar's corner, whatever is
+// docked there or floats there already, one button wide whatever its name.
+TEST_F(ToolBarDialogTest, ANewToolBarFloatsFivePixelsIntoTheTopDockBar) {
     m_frame->DockControlBar(m_menuBar);
     m_frame->RecalcLayout();
+    CRect top;
+    m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP)->GetWindowRect(&top);
     NamingLogic logic(m_dialog.get(), m_manager.get());
-    std::vector<CRect> frames;
-    const std::u16string longName(60, u'W');
-    for (const char16_t* name : {u"Survey tools", u"Fresh", longName.c_str()}) {
+    std::vector<CRect> clients;
+    for (const char16_t* name : {u"Survey tools", u"Fresh"}) {
         logic.m_name = name;
         ASSERT_TRUE(logic.NewToolBar());
         SECCustomToolBar* pNew = m_manager->ToolBars().back();
@@ -198,46 +178,35 @@ TEST_F(ToolBarDialogTest, ANewToolBarFloatsAtTheTopDockBarWideEnoughForItsName) 
         CRect rect, client;
         pFloating->GetWindowRect(&rect);
         pFloating->GetClientRect(&client);
-        const int room = CaptionTextRoom(pFloating);
-        if (frames.empty()) {
-            CRect top;
-            m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP)->GetWindowRect(&top);
-            CRect menu;
-            m_menuBar->GetWindowRect(&menu);
-            ASSERT_EQ(m_menuBar->m_pDockBar, m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
-            EXPECT_EQ(rect.TopLeft(), CPoint(top.left, menu.bottom) + CPoint(5, 5));
-        }
-        for (const CRect& before : frames) {
-            EXPECT_NE(rect.TopLeft(), before.TopLeft()) << "on an earlier new toolbar";
-        }
-        frames.push_back(rect);
-        const int text = SmallCaptionTextWidth(name);
-        if (text < 200) {
-            EXPECT_GE(room, text) << "the whole name";
-        } else {
-            EXPECT_GE(room, 100) << "a readable start of the name";
-            EXPECT_LT(room, text) << "not a banner";
-        }
+        EXPECT_EQ(rect.TopLeft(), top.TopLeft() + CPoint(5, 5)) << clients.size();
         EXPECT_GE(client.Height(), pNew->GetButtonHeight()) << "a place to drop a button";
+        clients.push_back(client);
     }
+    EXPECT_EQ(clients[0], clients[1]) << "as wide for either name";
 }
 
-// Renamed while floating empty, a toolbar's frame takes the new name's width.
-TEST_F(ToolBarDialogTest, AnEmptyFloatingToolBarRenamedWidensToItsName) {
-    m_frame->FloatControlBar(m_user, CPoint(150, 150));
-    ASSERT_TRUE(m_user->IsFloating());
-    ASSERT_GE(CaptionTextRoom(m_user->GetParentFrame()), SmallCaptionTextWidth(u"Mine"));
-    Select(SEC_IDW_FIRST_USER_TOOLBAR);
-    const CString name(u"Survey measurement tools");
-    CWnd* pEdit = m_dialog->GetDlgItem(IDC_SEC_TOOLBARNAME);
-    pEdit->SetWindowTextW(name);
-    pEdit->SendMessage(EM_SETMODIFY, TRUE);
-    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEC_TOOLBARNAME, EN_KILLFOCUS),
-                          reinterpret_cast<LPARAM>(pEdit->m_hWnd));
-    CString title;
-    m_user->GetParentFrame()->GetWindowTextW(title);
-    EXPECT_EQ(title, name);
-    EXPECT_GE(CaptionTextRoom(m_user->GetParentFrame()), SmallCaptionTextWidth(name));
+// The dialog's activation reaches every floating window of the frame, not only the toolbars' frames.
+TEST_F(ToolBarDialogTest, ActivationTellsEveryFloatingWindowOfTheFrame) {
+    class Recorder : public CWnd {
+    public:
+        std::vector<WPARAM> statuses;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_FLOATSTATUS) {
+                statuses.push_back(wParam);
+                return 0;
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } floating;
+    ASSERT_TRUE(floating.CreateEx(0, AfxRegisterWndClass(0), u"Floating", WS_POPUP, CRect(0, 0, 50, 50),
+                                  m_frame, 0));
+    for (auto [state, status] : {std::pair{WA_ACTIVE, FS_ACTIVATE}, std::pair{WA_INACTIVE, FS_DEACTIVATE}}) {
+        floating.statuses.clear();
+        m_dialog->SendMessage(WM_ACTIVATE, state, 0);
+        ASSERT_FALSE(floating.statuses.empty()) << state;
+        EXPECT_EQ(floating.statuses.back(), static_cast<WPARAM>(status)) << state;
+    }
+    floating.DestroyWindow();
 }
 
 TEST_F(ToolBarDialogTest, TheNewToolBarNameIsCutTo128AndOkNeedsOne) {

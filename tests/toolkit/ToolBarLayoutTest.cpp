@@ -23,20 +23,23 @@ TEST_F(ToolBarLayoutTest, WrappingForAHeightFindsTheNarrowestWidthThatFits) {
     EXPECT_EQ(pBar->CalcWrappedSize(5, FALSE), CSize(23, 12 * 22));
 }
 
-// In a column (or wherever a separator does not fit after the buttons before it) the separator ends the row
-// before it, a gap below that row, and never stands alone in a blank row of its own.
-TEST_F(ToolBarLayoutTest, ASeparatorInAColumnIsAGapNotABlankRow) {
+// A separator that does not fit after the buttons before it starts the next row, cut before it; a row is
+// cut at a separator only where one stands after the row's first button. In a column each separator so
+// takes a row of its own.
+TEST_F(ToolBarLayoutTest, ASeparatorThatDoesNotFitStartsTheNextRow) {
     const UINT b = ID_FIRST_CMD;
     SECCustomToolBar* pBar = MakeBar({b, b, 0, b, 0, b});
     ASSERT_TRUE(pBar);
-    EXPECT_EQ(pBar->CalcWrappedSize(5, FALSE), CSize(23, 4 * 22 + 2 * 5));
+    EXPECT_EQ(pBar->CalcWrappedSize(5, FALSE), CSize(23, 6 * 22));
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ((pBar->m_btns[static_cast<size_t>(i)]->m_nStyle & SEC_TBBS_WRAPPED) != 0,
-                  i == 0 || i == 2 || i == 4)
+        EXPECT_EQ((pBar->m_btns[static_cast<size_t>(i)]->m_nStyle & SEC_TBBS_WRAPPED) != 0, i < 5) << i;
+    }
+    // Two buttons a row: the first separator starts the second row, which ends at the second one.
+    EXPECT_EQ(pBar->CalcWrappedSize(46, FALSE), CSize(46, 3 * 22 + 5));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ((pBar->m_btns[static_cast<size_t>(i)]->m_nStyle & SEC_TBBS_WRAPPED) != 0, i == 1 || i == 4)
             << i;
     }
-    // Two buttons a row: the first separator fits after them; the second would start a row of its own.
-    EXPECT_EQ(pBar->CalcWrappedSize(46, FALSE), CSize(46, 3 * 22 + 2 * 5));
 }
 
 TEST_F(ToolBarLayoutTest, ARowBreaksAtItsLastSeparatorAndTheNextSitsLower) {

@@ -211,9 +211,8 @@ TEST_F(WorkbookTest, FullRepaintFillsTheTabAreaAndPaintsTheWholeWorkbookOnce) {
     EXPECT_FALSE(m_book->GetUpdateRect(&update));
 }
 
-// A docked pane made active leaves the shown sheet's tab raised: a strip without a raised tab would say that
-// no sheet is shown.
-TEST_F(WorkbookTest, AnActiveDockableFrameLeavesTheShownSheetsTabRaised) {
+// While a docked pane is the active frame no sheet's tab is raised; the shown sheet's rises again after.
+TEST_F(WorkbookTest, AnActiveDockableFrameLeavesNoTabRaised) {
     SetClientWidth(600);
     SECWorksheet* sheet = AddSheet(u"One");
     ASSERT_NE(sheet, nullptr);
@@ -224,7 +223,7 @@ TEST_F(WorkbookTest, AnActiveDockableFrameLeavesTheShownSheetsTabRaised) {
     m_book->DockControlBarEx(pane->GetHostBar(), {0, 0, 0}, AFX_IDW_DOCKBAR_BOTTOM);
     m_book->SetActiveDockableFrame(pane);
     ASSERT_EQ(m_book->GetActiveFrame(), pane);
-    EXPECT_EQ(m_book->GetTabPolygon(sheet)[0].x, raisedLeft) << "still raised";
+    EXPECT_EQ(m_book->GetTabPolygon(sheet)[0].x, raisedLeft + m_book->m_nActiveExtraWidth / 2) << "lowered";
     m_book->SetActiveDockableFrame(nullptr);
     EXPECT_EQ(m_book->GetTabPolygon(sheet)[0].x, raisedLeft);
     pane->DestroyWindow();

@@ -232,14 +232,6 @@ CSize SECControlBar::CalcDynamicLayout(int nLength, DWORD nMode) {
 void SECControlBar::CalcInsideRect(CRect& rect, BOOL bHorz, BOOL bVertGripper) const {
     if (!(m_dwExStyle & CBRS_EX_FLATSTYLE)) {
         CControlBar::CalcInsideRect(rect, bHorz);
-        // The gripper stands in the border's place, so what is drawn inside leaves it in sight.
-        if (HasGripper() && !IsFloating()) {
-            if (bHorz) {
-                rect.left += m_gripperInfo.GetWidth() - m_cxLeftBorder;
-            } else {
-                rect.top += m_gripperInfo.GetHeight() - m_cxLeftBorder;
-            }
-        }
         return;
     }
     if (m_dwStyle & CBRS_BORDER_LEFT)
@@ -336,10 +328,6 @@ void SECControlBar::DrawBorders(CDC* pDC, CRect& rect) {
         rect.right -= m.cxBorder;
     if (style & CBRS_BORDER_BOTTOM)
         rect.bottom -= m.cyBorder;
-    // In the client, as in the flat style: the frame's non-client paint leaves the client alone.
-    if (HasGripper()) {
-        DrawGripper(pDC, rect);
-    }
 }
 
 void SECControlBar::AddGripperSpace(CRect& rect, BOOL bHorz) const {

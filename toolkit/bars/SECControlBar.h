@@ -21,6 +21,7 @@ class SECControlBarInfo;
 #define CBRS_EX_SIZE_TO_FIT 0x0040L
 #define CBRS_EX_FULL_ROW 0x0080L
 #define CBRS_EX_FLATSTYLE 0x0100L
+// Drawn, and taken from the inside, with the flat style only.
 #define CBRS_EX_GRIPPER 0x0200L
 #define CBRS_EX_GRIPPER_CLOSE 0x0400L
 #define CBRS_EX_GRIPPER_EXPAND 0x0800L

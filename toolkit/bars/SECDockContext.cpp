@@ -8,6 +8,7 @@
 #include "toolkit/frames/SECDockableFrame.h"
 #include "toolkit/frames/SECFrameWnd.h"
 #include "toolkit/frames/SECMDIFrameWnd.h"
+#include "toolkit/toolbars/SECCustomToolBar.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,36 +33,6 @@ void KeepInside(CRect& r, CPoint pt, int cx, int cy) {
     int dx = pt.x < r.left ? pt.x - r.left : (pt.x >= r.right ? pt.x + cx - r.right : 0);
     int dy = pt.y < r.top ? pt.y - r.top : (pt.y >= r.bottom ? pt.y + cy - r.bottom : 0);
     r.OffsetRect(dx, dy);
-}
-
-// The drop rectangle over a column dock bar (left or right) the mouse is in, centred across its columns on
-// the mouse: the bar joins the column the mouse is over, whatever its drag shape's width; over the quarter
-// of a bar that faces the view it goes into a new column on that side. (Rows of the top and bottom dock bars
-// keep the drag shape's centre: a panel dropped on a toolbar goes into a row of its own.)
-CRect AcrossOnMouse(CDockBar* pDockBar, CControlBar* pDragged, CRect rect, CPoint pt) {
-    CRect window;
-    pDockBar->GetWindowRect(&window);
-    if (!(pDockBar->m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) || !window.PtInRect(pt)) {
-        return rect;
-    }
-    const bool viewRight = (pDockBar->m_dwStyle & CBRS_ALIGN_LEFT) != 0;
-    int across = pt.x;
-    for (int i = 1; i < pDockBar->m_arrBars.GetSize(); ++i) {
-        CControlBar* pBar = pDockBar->GetDockedControlBar(i);
-        CRect r;
-        if (!pBar || pBar == pDragged || !pBar->IsVisible() || (pBar->GetWindowRect(&r), !r.PtInRect(pt))) {
-            continue;
-        }
-        const int quarter = r.Width() / 4;
-        if (viewRight && across >= r.right - quarter) {
-            across = r.right + 1;
-        } else if (!viewRight && across < r.left + quarter) {
-            across = r.left - 1;
-        }
-        break;
-    }
-    rect.OffsetRect(across - rect.CenterPoint().x, 0);
-    return rect;
 }
 
 // Keeps a docked bar's share of its whole row for its return there: bars hidden or floating from the row
@@ -210,26 +181,6 @@ DWORD SECDockContext::CanDock(CDockBar** ppDockBar) {
     }
     const DWORD horzBits = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
     const DWORD vertBits = CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT;
-    if (!m_bFlip) {
-        // A column dock bar with bars in it that the mouse is over takes the bar: dropped on a bar in the
-        // left column, the bar stacks there, though its wide drag rectangle reaches the bottom dock bar too.
-        for (UINT id : {UINT(AFX_IDW_DOCKBAR_LEFT), UINT(AFX_IDW_DOCKBAR_RIGHT)}) {
-            auto* pDockBar = dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(id));
-            CRect window;
-            if (!pDockBar || !pDockBar->m_hWnd || !pDockBar->IsWindowVisible() ||
-                !(pDockBar->m_dwStyle & m_dwDockStyle & CBRS_ALIGN_ANY) ||
-                pDockBar->GetDockedVisibleCount() == 0) {
-                continue;
-            }
-            pDockBar->GetWindowRect(&window);
-            if (window.PtInRect(m_ptLast)) {
-                if (ppDockBar) {
-                    *ppDockBar = pDockBar;
-                }
-                return pDockBar->m_dwStyle & m_dwDockStyle & ~horzBits;
-            }
-        }
-    }
     bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
     if (m_bFlip) {
         horz = !horz;
@@ -309,8 +260,8 @@ void SECDockContext::DrawFocusRect(BOOL bRemoveRect) {
             m_pLastFeedbackDock = pDockBar;
         }
         if (auto* sec = dynamic_cast<SECDockBar*>(pDockBar)) {
-            rect = sec->GetFeedbackRect(m_pBar, AcrossOnMouse(sec, m_pBar, rect, m_ptLast), m_ptLast,
-                                        m_nLastFeedbackRow, m_rectLastFeedback, m_ptLastFeedback);
+            rect = sec->GetFeedbackRect(m_pBar, rect, m_ptLast, m_nLastFeedbackRow, m_rectLastFeedback,
+                                        m_ptLastFeedback);
         }
     } else {
         m_nLastFeedbackRow = -1;
@@ -377,9 +328,6 @@ void SECDockContext::EndDrag() {
     if (WillDock() && (CanDock(&pDockBar), pDockBar)) {
         CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
         auto* sec = dynamic_cast<SECDockBar*>(pDockBar);
-        if (sec) {
-            rect = AcrossOnMouse(sec, m_pBar, rect, m_ptLast);
-        }
         const UINT id = static_cast<UINT>(pDockBar->GetDlgCtrlID());
         if (id >= AFX_IDW_DOCKBAR_TOP && id <= AFX_IDW_DOCKBAR_BOTTOM) {
             m_uMRUDockID = id;
@@ -401,10 +349,11 @@ void SECDockContext::EndDrag() {
             m_dwMRUFloatStyle = CBRS_ALIGN_LEFT | (m_dwDockStyle & CBRS_FLOAT_MULTI);
             pt = m_rectFrameDragVert.TopLeft();
         }
-        // A toolbar's floating frame has the same sizing border as a sizing bar's here: it takes the same
-        // step back, so that every frame lands where its outline showed.
-        const ToolkitMetrics& m = SECGetToolkitMetrics();
-        pt.Offset(-m.cxBorder, -m.cyBorder);
+        // A floating frame's outline lies a border inside it; a toolbar floats on its outline.
+        if (!dynamic_cast<SECCustomToolBar*>(m_pBar)) {
+            const ToolkitMetrics& m = SECGetToolkitMetrics();
+            pt.Offset(-m.cxBorder, -m.cyBorder);
+        }
         m_ptMRUFloatPos = pt;
         // Its share of the row it leaves, for its return there (as a double-click keeps it).
         SECControlBar* sec = AsSecBar(m_pBar);
@@ -533,7 +482,9 @@ void SECDockContext::EndResize() {
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Width(), LM_HORZ | LM_COMMIT);
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Height(), LM_LENGTHY | LM_HORZ | LM_COMMIT);
     }
-    // A toolbar's frame has the sizing border too: the frame stays where the outline was.
+    // A toolbar's frame takes the same step back: its outline starts a border inside the frame as a sizing
+    // bar's does, and a frame put on the outline itself moved down and right by a border at every resize,
+    // the edges not dragged walking with it.
     CPoint pt = m_rectFrameDragHorz.TopLeft();
     const ToolkitMetrics& m = SECGetToolkitMetrics();
     pt.Offset(-m.cxBorder, -m.cyBorder);

@@ -60,9 +60,8 @@ BOOL SECMDIFloatHost::HideBarOnClose() {
     if (!pBar || IsMulti()) {
         return FALSE;
     }
-    // The frame's bar commands show it again. A maximised host is not restored first: the client would then
-    // bring the document below it back restored, undoing the user's maximised view; maximised, the client
-    // passes that on with the activation.
+    // Restored first, so that it is not shown maximised when the frame's bar commands show it again.
+    ::SendMessageW(::GetParent(m_pWnd->m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_pWnd->m_hWnd), 0);
     if (CFrameWnd* site = pBar->m_pDockSite) {
         site->ShowControlBar(pBar, FALSE, FALSE);
     }

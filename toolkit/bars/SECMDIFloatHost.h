@@ -1,7 +1,7 @@
 // What every host window of a bar floated inside an MDI frame's client shares, whatever MDI child class it
-// is: one floating dock bar holding the bar, sized to the host's client area; closing hides the bar; moving
-// or sizing the host, neither maximised nor minimised, moves or sizes the bar's floating place; a
-// double-click on its caption docks the bar. A host class is SECMDIFloatHostWnd over its MDI child class.
+// is: one floating dock bar holding the bar, sized to the host's client area; closing restores the host and
+// hides the bar; moving or sizing the host, neither maximised nor minimised, moves or sizes the bar's
+// floating place. A host class is SECMDIFloatHostWnd over its MDI child class.
 #pragma once
 
 #include "platform/framework/CMDIChildWnd.h"
@@ -32,7 +32,7 @@ protected:
     BOOL IsHostAtItsOwnPlace() const;
     // The bar's sizes follow a new client size of the host at its own place.
     void CommitHostSize(int cx, int cy);
-    // Closing hides the bar; FALSE when the host should close instead.
+    // Closing restores the host and hides the bar; FALSE when the host should close instead.
     BOOL HideBarOnClose();
     // The place of the host at its own place becomes the bar's floating place.
     void RememberHostPlace();

@@ -6,14 +6,6 @@
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CFrameWnd.h"
 
-namespace {
-
-// Floating windows follow the frame's active look (FS_ACTIVATE / FS_DEACTIVATE).
-constexpr WPARAM FLOAT_ACTIVATE = 4;
-constexpr WPARAM FLOAT_DEACTIVATE = 8;
-
-} // namespace
-
 SECToolBarListDialog::SECToolBarListDialog(SECToolBarManager* pManager, CWnd* pParent)
     : CDialog(IDD_SEC_TOOLBARS, pParent), m_pLogic(std::make_unique<SECToolBarListLogic>(this, pManager)),
       m_pManager(pManager) {}
@@ -69,19 +61,15 @@ BOOL SECToolBarListDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void SECToolBarListDialog::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
     CDialog::OnActivate(nState, pWndOther, bMinimized);
-    const WPARAM status = nState == WA_INACTIVE ? FLOAT_DEACTIVATE : FLOAT_ACTIVATE;
-    for (SECCustomToolBar* pBar : m_pManager->ToolBars()) {
-        if (pBar->IsFloating()) {
-            if (CFrameWnd* pFloating = pBar->GetParentFrame()) {
-                pFloating->SendMessage(WM_FLOATSTATUS, status);
-            }
-        }
+    // The frame's floating windows, this dialog among them, look as active as the frame.
+    if (CFrameWnd* pFrame = GetTopLevelFrame()) {
+        pFrame->NotifyFloatingWindows(nState == WA_INACTIVE ? FS_DEACTIVATE : FS_ACTIVATE);
     }
 }
 
 LRESULT SECToolBarListDialog::OnFloatStatus(WPARAM wParam, LPARAM) {
-    if (wParam & (FLOAT_ACTIVATE | FLOAT_DEACTIVATE)) {
-        SendMessage(WM_NCACTIVATE, (wParam & FLOAT_ACTIVATE) ? TRUE : FALSE);
+    if (wParam & (FS_ACTIVATE | FS_DEACTIVATE)) {
+        SendMessage(WM_NCACTIVATE, (wParam & FS_ACTIVATE) ? TRUE : FALSE);
     }
     return TRUE;
 }

@@ -5,11 +5,9 @@
 #include "toolkit/menus/SECMenuBar.h"
 #include "toolkit/toolbars/SECToolBarManager.h"
 
-#include "platform/framework/CDockBar.h"
 #include "platform/framework/CFrameWnd.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -242,46 +240,16 @@ INT_PTR SECToolBarListLogic::AskName(CString& strName) {
     return result;
 }
 
-CPoint SECToolBarListLogic::NewToolBarPosition(CFrameWnd* pFrame, SECCustomToolBar* pNew) const {
-    // 5 pixels into the top dock bar, or into the frame's client area without one. A menu bar docked there
-    // stays in sight: the new bar starts below it, not over the program's menus.
+CPoint SECToolBarListLogic::NewToolBarPosition(CFrameWnd* pFrame) const {
+    // 5 pixels into the top dock bar, or into the frame's client area without one.
     CRect anchor;
     if (CControlBar* top = pFrame->GetControlBar(AFX_IDW_DOCKBAR_TOP)) {
         top->GetWindowRect(&anchor);
-        for (SECCustomToolBar* pBar : m_pManager->ToolBars()) {
-            if (dynamic_cast<SECMenuBar*>(pBar) && pBar->m_pDockBar == top && pBar->IsVisible()) {
-                CRect menu;
-                pBar->GetWindowRect(&menu);
-                anchor.top = std::max(anchor.top, menu.bottom);
-            }
-        }
     } else {
         pFrame->GetClientRect(&anchor);
         pFrame->ClientToScreen(&anchor);
     }
-    CPoint point = anchor.TopLeft() + CPoint(kNewToolBarInset, kNewToolBarInset);
-    // Stepped past the floating toolbars already there: a second new bar would hide the first whole.
-    const int nStep = ::GetSystemMetrics(SM_CYSMCAPTION);
-    auto taken = [&](CPoint at) {
-        for (SECCustomToolBar* pBar : m_pManager->ToolBars()) {
-            if (pBar == pNew || !pBar->IsFloating() || !pBar->IsVisible()) {
-                continue;
-            }
-            CRect rect;
-            pBar->GetParentFrame()->GetWindowRect(&rect);
-            if (std::abs(rect.left - at.x) < nStep && std::abs(rect.top - at.y) < nStep) {
-                return true;
-            }
-        }
-        return false;
-    };
-    CRect client;
-    pFrame->GetClientRect(&client);
-    pFrame->ClientToScreen(&client);
-    while (taken(point) && client.PtInRect(point + CPoint(2 * nStep, 2 * nStep))) {
-        point.Offset(nStep, nStep);
-    }
-    return point;
+    return anchor.TopLeft() + CPoint(kNewToolBarInset, kNewToolBarInset);
 }
 
 BOOL SECToolBarListLogic::NewToolBar() {
@@ -297,7 +265,7 @@ BOOL SECToolBarListLogic::NewToolBar() {
     if (!pBar || !pFrame) {
         return FALSE;
     }
-    pFrame->FloatControlBar(pBar, NewToolBarPosition(pFrame, pBar), CBRS_ALIGN_TOP);
+    pFrame->FloatControlBar(pBar, NewToolBarPosition(pFrame), CBRS_ALIGN_TOP);
     return TRUE;
 }
 

@@ -51,5 +51,5 @@ protected:
     void InsertBar(SECCustomToolBar* pBar);
     void ReadBoxes();
     // Where the floating frame of a toolbar just made goes, in screen coordinates.
-    CPoint NewToolBarPosition(CFrameWnd* pFrame, SECCustomToolBar* pNew) const;
+    CPoint NewToolBarPosition(CFrameWnd* pFrame) const;
 };

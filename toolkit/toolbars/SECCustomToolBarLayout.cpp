@@ -34,23 +34,6 @@ struct Group {
     int nWidth = 0;
 };
 
-// The width a floating frame's small caption needs to show `text` whole beside its close box.
-int CaptionWidthFor(const CString& text) {
-    NONCLIENTMETRICSW ncm{};
-    ncm.cbSize = sizeof ncm;
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
-    HDC dc = ::GetDC(nullptr);
-    HFONT font = ::CreateFontIndirectW(&ncm.lfSmCaptionFont);
-    HGDIOBJ old = ::SelectObject(dc, font);
-    SIZE size{};
-    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
-    ::SelectObject(dc, old);
-    ::DeleteObject(font);
-    ::ReleaseDC(nullptr, dc);
-    // The text's margins, the close box and the gap before it.
-    return static_cast<int>(size.cx) + ::GetSystemMetrics(SM_CXSMSIZE) + 8;
-}
-
 } // namespace
 
 int SECCustomToolBar::WrapRows(int nMaxWidth, std::vector<SECToolBarRow>& rows) const {
@@ -79,15 +62,6 @@ int SECCustomToolBar::WrapRows(int nMaxWidth, std::vector<SECToolBarRow>& rows) 
     for (int i = 0; i < n; ++i) {
         const SECStdBtn* b = m_btns[static_cast<size_t>(i)];
         if (nRunning + b->m_cx > nMaxWidth + 2) {
-            if (IsLayoutSeparator(b) && i > nStart) {
-                // A separator that does not fit ends the row it follows: at the start of the next one it
-                // would stand alone there, a blank row a button high (every separator of a column).
-                finish(nStart, i, TRUE);
-                nStart = i + 1;
-                nRunning = 0;
-                nLastSep = i;
-                continue;
-            }
             if (nLastSep > nStart) {
                 finish(nStart, nLastSep, TRUE);
                 nStart = nLastSep + 1;
@@ -339,13 +313,6 @@ CSize SECCustomToolBar::CalcLayout(int nLength, DWORD dwMode) {
         result = CSize(GetButtonWidth() + cxBorders, GetButtonHeight() + cyBorders);
         if (IsFullRow() && nLength > 0) {
             (bHorz ? result.cx : result.cy) = nLength;
-        } else if (bFloating) {
-            // Floating, an empty bar is its caption: one button wide, its name would be cut to "...".
-            // A long name shows its start; the bar stays a place to drop buttons, not a banner.
-            CString title;
-            GetWindowTextW(title);
-            const int cxMost = 12 * GetButtonWidth();
-            result.cx = std::max<LONG>(result.cx, std::min(CaptionWidthFor(title), cxMost) + 2);
         }
     } else {
         // In a rebar the band asks for the size without committing it: the rows are laid out every time.

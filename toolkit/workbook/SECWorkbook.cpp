@@ -112,7 +112,7 @@ int SECWorkbook::HiddenBefore(const SECWorksheet* pSheet) const {
 }
 
 SECWorksheet* SECWorkbook::ActiveSheet() {
-    return dynamic_cast<SECWorksheet*>(MDIGetActive());
+    return dynamic_cast<SECWorksheet*>(GetActiveFrame());
 }
 
 void SECWorkbook::AddSheet(SECWorksheet* pSheet) {

@@ -94,8 +94,7 @@ protected:
     CRect AreaLeftByBars();
     // The sheets before this one that are hidden (they take no tab).
     int HiddenBefore(const SECWorksheet* pSheet) const;
-    // The client's active sheet, also while a docked pane holds the active caption: its tab stays raised (with
-    // no tab raised the strip would say that no sheet is shown while the client shows one).
+    // The active frame when it is a sheet: none while a dockable frame is active, and then no tab is raised.
     SECWorksheet* ActiveSheet();
     void DeleteTabTools();
     void CreateTabToolTip();
