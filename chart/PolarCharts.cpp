@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,18 @@ SRGraphDisplay::PolarFrame SRGraphDisplay::GetPolarFrame() const {
     frame.cy = r.top + (r.bottom - r.top) / 2;
     frame.side = std::min(r.right - r.left, r.bottom - r.top);
     return frame;
+}
+
+double SRGraphDisplay::VisibleReach(int cx, int cy) const {
+    RECT box{};
+    if (!m_pDC || ::GetClipBox(m_pDC->m_hDC, &box) == ERROR) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const double dx = std::max(std::fabs(static_cast<double>(box.left) - cx),
+                               std::fabs(static_cast<double>(box.right) - cx));
+    const double dy = std::max(std::fabs(static_cast<double>(box.top) - cy),
+                               std::fabs(static_cast<double>(box.bottom) - cy));
+    return std::hypot(dx, dy);
 }
 
 void SRGraphDisplay::SpokePoints(const PolarFrame& frame, double radius, int count, double step, POINT* points,
@@ -496,11 +509,21 @@ void SRGraphDisplay::DrawWebAxis(int spokes, double step) {
     CPen* oldPen = m_pDC->SelectObject(pen);
     HGDIOBJ oldBrush = ::SelectObject(m_pDC->m_hDC, ::GetStockObject(HOLLOW_BRUSH));
     if (!m_style.HasOption(SRGO_NO_VALUE_GRID)) {
+        // A ring round all the context shows draws nothing, and a ring on the last one drawn adds nothing: a
+        // scale read from a file may give hundreds of them (a log scale from the smallest double), and each
+        // vast circle costs its whole outline.
+        const double reach = VisibleReach(frame.cx, frame.cy) + m_style.m_nLineWidth + 1;
+        long long drawn = -1;
         for (POSITION pos = m_valueTicks.GetHeadPosition(); pos;) {
             const auto* tick = static_cast<const POINT*>(m_valueTicks.GetNext(pos));
             // A tick of a degenerate scale lies anywhere in the int range: its ring is held within the
             // placements' reach, so that the circle's corners stay inside it too.
             const int d = SRGPixel(static_cast<double>(tick->y) - frame.cy);
+            const long long size = std::llabs(static_cast<long long>(d));
+            if (size == drawn || static_cast<double>(size) > reach) {
+                continue;
+            }
+            drawn = size;
             m_pDC->Ellipse(frame.cx - d, frame.cy - d, frame.cx + d, frame.cy + d);
         }
     }

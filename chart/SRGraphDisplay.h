@@ -302,6 +302,8 @@ protected:
         int side = 0;
     };
     PolarFrame GetPolarFrame() const;
+    // How far from (cx, cy) the drawing context shows anything: the farthest corner of its clip box.
+    double VisibleReach(int cx, int cy) const;
     // The polar label block and radial scale (made on first use), given the display's scope, chart, drawing
     // context and text settings.
     void PreparePolarScales();

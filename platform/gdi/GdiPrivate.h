@@ -124,6 +124,9 @@ public:
     Painter(const Surface& s, const Region& clip, const Paint& paint, int rop2)
         : s_(s), clip_(clip), paint_(paint), rop2_(rop2) {}
     void SpanClipped(int y, int x0, int x1);
+    // The rectangle [left, right) x [top, bottom) in surface coordinates, through the clip: only its rows on
+    // the surface are visited, so a vast one (from a damaged file, say) costs what the surface shows.
+    void Rect(long long left, long long top, long long right, long long bottom);
     void Pixel(int x, int y);
     // Paints without testing the clip (the caller has).
     void SpanRaw(int y, int x0, int x1);

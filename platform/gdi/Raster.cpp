@@ -182,6 +182,16 @@ void Painter::SpanClipped(int y, int x0, int x1) {
     ForClippedRuns(clip_, y, x0, x1, [&](int a, int b) { SpanRaw(y, a, b); });
 }
 
+void Painter::Rect(long long left, long long top, long long right, long long bottom) {
+    const long long first = std::max<long long>(top, 0);
+    const long long last = std::min<long long>(bottom, s_.height);
+    const int x0 = static_cast<int>(std::clamp<long long>(left, -1, s_.width + 1LL));
+    const int x1 = static_cast<int>(std::clamp<long long>(right, -1, s_.width + 1LL));
+    for (long long y = first; y < last; ++y) {
+        SpanClipped(static_cast<int>(y), x0, x1);
+    }
+}
+
 void Painter::Pixel(int x, int y) {
     if (paint_.none || x < 0 || y < 0 || x >= s_.width || y >= s_.height || !clip_.Contains(x, y)) {
         return;

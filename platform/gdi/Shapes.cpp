@@ -908,26 +908,20 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         RECT f{r.left, r.top, r.right - 1, r.bottom - 1};
         if (!brush.none && f.right > f.left && f.bottom > f.top) {
             Painter p(d.s, d.Clip(), brush, dc.s.rop2);
-            for (int y = f.top; y < f.bottom; ++y) {
-                p.SpanClipped(y + oy, f.left + ox, f.right + ox);
-            }
+            p.Rect(f.left + 0LL + ox, f.top + 0LL + oy, f.right + 0LL + ox, f.bottom + 0LL + oy);
         }
         return TRUE;
     }
     if (pen.cosmetic) {
         if (!brush.none && r.right - r.left > 2 && r.bottom - r.top > 2) {
             Painter p(d.s, d.Clip(), brush, dc.s.rop2);
-            for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-                p.SpanClipped(y + oy, r.left + 1 + ox, r.right - 1 + ox);
-            }
+            p.Rect(r.left + 1LL + ox, r.top + 1LL + oy, r.right - 1LL + ox, r.bottom - 1LL + oy);
         }
         if (r.right - r.left <= 2 || r.bottom - r.top <= 2) {
             // All border: every pixel once.
             if (pen.dashes.empty()) {
                 Painter p(d.s, d.Clip(), pen.paint, dc.s.rop2);
-                for (int y = r.top; y < r.bottom; ++y) {
-                    p.SpanClipped(y + oy, r.left + ox, r.right + ox);
-                }
+                p.Rect(r.left + 0LL + ox, r.top + 0LL + oy, r.right + 0LL + ox, r.bottom + 0LL + oy);
                 return TRUE;
             }
         }

@@ -79,10 +79,8 @@ int OutputText(Dc& dc, int x, int y, UINT options, const RECT* rect, const char1
             RECT r = ToDeviceRect(dc.s, *rect);
             OffsetRect(&r, dc.origin.x, dc.origin.y);
             if (options & ETO_OPAQUE) {
-                Painter p(s, clip, SolidPaint(ResolveColor(dc, dc.s.bkColor, s.mono)), R2_COPYPEN);
-                for (int yy = r.top; yy < r.bottom; ++yy) {
-                    p.SpanClipped(yy, r.left, r.right);
-                }
+                Painter(s, clip, SolidPaint(ResolveColor(dc, dc.s.bkColor, s.mono)), R2_COPYPEN)
+                    .Rect(r.left, r.top, r.right, r.bottom);
             }
             if (options & ETO_CLIPPED) {
                 clip.IntersectRect(r);

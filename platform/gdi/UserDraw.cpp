@@ -34,13 +34,7 @@ void FillSurfaceRect(const Surface& s, const Region& clip, const RECT& r, const 
     if (r.right <= r.left || r.bottom <= r.top) {
         return;
     }
-    // Only the surface's rows: a rectangle far taller than the surface paints no more than it holds.
-    const int top = std::max<int>(r.top, 0);
-    const int bottom = std::min<int>(r.bottom, s.height);
-    Painter p(s, clip, paint, rop2);
-    for (int y = top; y < bottom; ++y) {
-        p.SpanClipped(y, r.left, r.right);
-    }
+    Painter(s, clip, paint, rop2).Rect(r.left, r.top, r.right, r.bottom);
 }
 
 // The rectangle in surface coordinates, ordered as the blits these helpers stand on order their
