@@ -9,10 +9,12 @@
 #include "app/ViewCommands.h"
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDataList.h"
+#include "dialogs/CLogType.h"
 #include "dialogs/CPortDialog.h"
 #include "dialogs/CReferencePositionDialog.h"
 #include "dialogs/CSatelliteViewChartDialog.h"
 #include "dialogs/CSatsDataGrid.h"
+#include "dialogs/CSyncClockDialog.h"
 #include "grid/base/GridResourceIds.h"
 #include "grid/style/CGXStyle.h"
 #include "grid/style/CGXUserAttribute.h"
@@ -816,6 +818,37 @@ TEST_F(Pex32ViewTest, DialogCommandsOpenTheirDialogsAndCancelChangesNothing) {
 } // namespace
 
 namespace {
+
+// A dialog opened a second time (its place stored by the first) starts with the keyboard on the checked
+// button of its radio group, as the first opening does: one Space would change the setting otherwise.
+TEST_F(Pex32ViewTest, ADialogOpenedAgainStartsOnItsCheckedChoice) {
+    AppWriteProfileInt(u"Time Sync", u"Time Sync Mode", CSyncClockDialog::kEverySecond);
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Pump();
+    view->LogType().m_logKind = CLogType::kPvtData;
+    const struct {
+        UINT command;
+        int checked;
+    } cases[] = {
+        {kCmdSetPcClock, static_cast<int>(CSyncClockDialog::kFirstModeId) + CSyncClockDialog::kEverySecond},
+        {kCmdOpenGpsLog, static_cast<int>(CLogType::kFirstKindId) + CLogType::kPvtData},
+    };
+    for (const auto& c : cases) {
+        for (const int opening : {1, 2}) {
+            int focused = 0;
+            bool checked = false;
+            g_dialogStep = [&](HWND dialog) {
+                focused = ::GetDlgCtrlID(::GetFocus());
+                checked = ::IsDlgButtonChecked(dialog, c.checked) == BST_CHECKED;
+                ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            };
+            Command(c.command);
+            EXPECT_TRUE(checked) << c.command << " opening " << opening;
+            EXPECT_EQ(focused, c.checked) << c.command << " opening " << opening;
+        }
+    }
+}
 
 TEST_F(Pex32ViewTest, ALogFailureIsShownAfterTheTickThatFoundIt) {
     CPex32View* view = OpenProgram();
