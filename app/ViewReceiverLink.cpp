@@ -929,7 +929,7 @@ void CPex32View::ResetReceiverDerivedState() {
     m_clockSync.ResetPairing();
     // A receiver set up again (its port settings confirmed) sends its time before the edges are watched
     // again: that is no silent 1PPS line.
-    m_outageWatch.SetUpBegins();
+    m_outageWatch.SetUpBegins(m_portControl->UserPortName());
     ShowClockStale();
 }
 
