@@ -130,6 +130,9 @@ public:
     // The port went away (kMsgGpsLinkLost): reported once, the displays and the clock left alone until
     // the port is back, then tried again every few seconds (by the watchdog with auto-restart).
     LRESULT OnGpsLinkLost(WPARAM wParam, LPARAM lParam);
+    // No receiver is there (its port lost, or none chosen): the clock says "no receiver", and the time, the
+    // fix, the satellites and the panes of the one before go.
+    void ForgetReceiver();
     // A quiet re-open of the lost port has ended (kMsgLinkReopenEnded): when it opened the port, the
     // receiver is set up again as at start; when it failed, the retry timer tries again.
     LRESULT OnLinkReopenEnded(WPARAM wParam, LPARAM lParam);

@@ -82,7 +82,12 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     m_portControl->StopLink();
     m_outageWatch.LinkLost();
     KillViewTimer(kTimerReceiverSilence);
+    ForgetReceiver();
+    ArmLinkRetry();
+    return 0;
+}
 
+void CPex32View::ForgetReceiver() {
     // Nothing the receiver said before may set the clock or claim a fix now.
     m_rxTime = CTime(kNoReceiverTime);
     m_pairing.tickHandled = FALSE;
@@ -103,9 +108,6 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     m_satTables.Reset();
     UpdateSatsGrid();
     ClearReceiverDisplays();
-
-    ArmLinkRetry();
-    return 0;
 }
 
 void CPex32View::ArmLinkRetry() {
@@ -661,7 +663,7 @@ void CPex32View::ShowStartEnded() {
     _timeb now{};
     _ftime(&now);
     StampPcTime(now.time * 1000 + now.millitm);
-    m_clockText = m_linkLost ? u"no receiver" : u"waiting...";
+    m_clockText = m_linkLost || m_portControl->NoPortChosen() ? u"no receiver" : u"waiting...";
     RepaintView();
 }
 
@@ -709,6 +711,11 @@ void CPex32View::InitialisationEnded(BOOL setUp) {
         AddRawDataLine(text);
         TellConsole(text);
         return;
+    }
+    if (!setUp && m_portControl->NoPortChosen()) {
+        // No receiver can answer, and nothing of the one before holds: said instead of its name and time.
+        ForgetReceiver();
+        SetStatusText(u"No GPS port: TCP/IP opens none");
     }
     const bool modemLines = g_hGpsPort != nullptr && PortSupportsModemLines(g_hGpsPort);
     m_outageWatch.ReceiverSetUp(setUp, m_portControl->UserPortName(), g_ppsInterface.load(), modemLines,
