@@ -608,6 +608,8 @@ private:
     BOOL m_noGpsInit = FALSE;
     // From a lost port until it is open again.
     BOOL m_linkLost = FALSE;
+    // The start could not open the port: the set-up once it opens is the start's, "not found" box and all.
+    BOOL m_startSetUpPending = FALSE;
     // What waits for the port being opened off the GUI thread: the start's set-up, or the set-up on the port
     // chosen in the interface dialog (with its mode, rate and "NoGpsInit"). Meanwhile the commands that need
     // an idle receiver are refused, as during a set-up.

@@ -389,6 +389,8 @@ void CPex32View::ApplyConfirmedPortDialog() {
     if (!m_portDialog) {
         return;
     }
+    // The set-up on the port chosen says its own "not found".
+    m_startSetUpPending = FALSE;
     const int mode = m_portDialog->GetInterfaceMode();
     m_chosenMode = mode;
     m_chosenRate = m_portDialog->GetBaudRate();

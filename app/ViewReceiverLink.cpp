@@ -146,7 +146,9 @@ void CPex32View::EndReceiverSilence() {
 
 void CPex32View::RetryPortFromStart() {
     // The port's error was shown once: the retries are quiet, and its opening is told as a lost port's is.
+    // The set-up once it opens is still the start's, with its "not found".
     m_linkLost = TRUE;
+    m_startSetUpPending = TRUE;
     CString text;
     text.Format(
         u"GPS port %s cannot be opened - it is tried again every %u s; no clock is set until it opens or "
@@ -197,7 +199,11 @@ LRESULT CPex32View::OnLinkReopenEnded(WPARAM, LPARAM) {
     AddRawDataLine(text);
     TellConsole(text);
     KillTimer(kTimerLinkRetry);
-    RestartReceiver();
+    if (std::exchange(m_startSetUpPending, FALSE)) {
+        InitGpsReceiver(TRUE);
+    } else {
+        RestartReceiver();
+    }
     if (m_portDialog && m_portDialog->GetAutoRestart()) {
         SetTimer(kTimerWatchdog, kWatchdogRestartPeriodMs);
     }
