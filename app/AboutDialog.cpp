@@ -2,6 +2,7 @@
 
 #include "platform/base/GlobalMemory.h"
 #include "platform/clipboard/Clipboard.h"
+#include "platform/framework/CWinApp.h"
 #include "platform/framework/FrameworkResources.h"
 #include "platform/system/Shell.h"
 #include "resources/Resource.h"
@@ -42,6 +43,7 @@ ON_WM_PAINT()
 ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_HLINK_OPEN, OnOpen)
 ON_COMMAND(ID_HLINK_COPY_SHORTCUT, OnCopyShortcut)
+ON_MESSAGE(CHLinkCtrl::kMsgOpenFailed, OnOpenFailed)
 END_MESSAGE_MAP()
 
 CHLinkCtrl::CHLinkCtrl() {
@@ -256,11 +258,36 @@ void CHLinkCtrl::OnOpen() {
 }
 
 BOOL CHLinkCtrl::OpenUrl() {
-    // No Internet shortcut object exists on this system: the shell opens the address.
+    // No Internet shortcut object exists on this system: the shell opens the address. What opens it may
+    // fail only after it started (a desktop with no browser): the link hears of it by a message.
     HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    HINSTANCE result = ::ShellExecuteW(::GetParent(m_hWnd), u"open", m_url, nullptr, nullptr, SW_SHOW);
+    const HWND link = m_hWnd;
+    HINSTANCE result = ::ShellOpenReportingFailure(m_url, [link](int exitStatus) {
+        ::PostMessageW(link, kMsgOpenFailed, static_cast<WPARAM>(exitStatus), 0);
+    });
+    const DWORD error = ::GetLastError();
     ::SetCursor(previous);
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    if (reinterpret_cast<INT_PTR>(result) > 32) {
+        return TRUE;
+    }
+    // The launcher is found on PATH; its absence is the usual cause.
+    SayNotOpened(error == ERROR_FILE_NOT_FOUND
+                     ? CString(u"xdg-open, which opens addresses, is not installed (package xdg-utils).")
+                     : CString(SystemErrorText(error).c_str()));
+    return FALSE;
+}
+
+LRESULT CHLinkCtrl::OnOpenFailed(WPARAM exitStatus, LPARAM) {
+    CString why;
+    why.Format(u"xdg-open found nothing to open it with (exit status %d).", static_cast<int>(exitStatus));
+    SayNotOpened(why);
+    return 0;
+}
+
+void CHLinkCtrl::SayNotOpened(const CString& why) {
+    AfxMessageBox(u"The address could not be opened:\n  " + m_url + u"\n\n" + why +
+                      u"\n\nCopy Shortcut in the link's menu (right click) copies the address.",
+                  MB_ICONEXCLAMATION);
 }
 
 CPoint CHLinkCtrl::ContextMenuPoint(CPoint screenPoint) const {

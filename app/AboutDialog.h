@@ -22,8 +22,11 @@ public:
     void EnableToolTips(BOOL bEnable);
     // 1 with the tool filled in when tool tips are on and the point lies in the control, else -1.
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
-    // Opens the address through the shell; TRUE when it was opened.
+    // Opens the address through the shell; TRUE when it was opened. An address that could not be opened
+    // is said in a box, with the address; also when what opens it fails soon after it started
+    // (kMsgOpenFailed, wParam its exit status).
     BOOL OpenUrl();
+    static constexpr UINT kMsgOpenFailed = WM_APP + 1;
 
     int GetLinkState() const { return m_linkState; }
     COLORREF GetLinkColour() const;
@@ -45,8 +48,10 @@ public:
     void OnContextMenu(CWnd* pWnd, CPoint pos);
     void OnOpen();
     void OnCopyShortcut();
+    LRESULT OnOpenFailed(WPARAM exitStatus, LPARAM);
 
 private:
+    void SayNotOpened(const CString& why);
     void EnterHover();
     void LeaveHover();
     // The link's text area, where the focus rectangle goes.

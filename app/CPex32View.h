@@ -130,6 +130,9 @@ public:
     // The port went away (kMsgGpsLinkLost): reported once, the displays and the clock left alone until
     // the port is back, then tried again every few seconds (by the watchdog with auto-restart).
     LRESULT OnGpsLinkLost(WPARAM wParam, LPARAM lParam);
+    // No receiver is there (its port lost, or none chosen): the clock says "no receiver", and the time, the
+    // fix, the satellites and the panes of the one before go.
+    void ForgetReceiver();
     // A quiet re-open of the lost port has ended (kMsgLinkReopenEnded): when it opened the port, the
     // receiver is set up again as at start; when it failed, the retry timer tries again.
     LRESULT OnLinkReopenEnded(WPARAM wParam, LPARAM lParam);
@@ -605,6 +608,8 @@ private:
     BOOL m_noGpsInit = FALSE;
     // From a lost port until it is open again.
     BOOL m_linkLost = FALSE;
+    // The start could not open the port: the set-up once it opens is the start's, "not found" box and all.
+    BOOL m_startSetUpPending = FALSE;
     // What waits for the port being opened off the GUI thread: the start's set-up, or the set-up on the port
     // chosen in the interface dialog (with its mode, rate and "NoGpsInit"). Meanwhile the commands that need
     // an idle receiver are refused, as during a set-up.

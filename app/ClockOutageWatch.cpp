@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -54,13 +55,14 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
     m_unreadPulses = false;
     if (!setUp) {
         m_pulsesOnlySaid = false;
+        m_missingElsewhere = false;
         if (!m_receiverMissing) {
             m_receiverMissing = true;
             m_say(u"ERROR: no GPS receiver was set up on " + port + u" - the clock is not set until one is");
         }
         return;
     }
-    if (m_receiverMissing) {
+    if (m_receiverMissing || std::exchange(m_missingElsewhere, false)) {
         m_receiverMissing = false;
         m_say(u"GPS receiver set up on " + port);
     }
@@ -227,7 +229,15 @@ void ClockOutageWatch::ReceiverLock(bool locked, int tracked, bool setsOutOfLock
     }
 }
 
-void ClockOutageWatch::SetUpBegins() {
+void ClockOutageWatch::SetUpBegins(const CString& port) {
+    if (port != m_port) {
+        m_port = port;
+        // The receiver missing there is no word on the new port's: its set-up says its own, the end of what
+        // was said too.
+        m_missingElsewhere = m_missingElsewhere || m_receiverMissing;
+        m_receiverMissing = false;
+        m_pulsesOnlySaid = false;
+    }
     m_receiverUp = false;
     m_silenceSeenMs = 0;
     m_edgesExpected = false;

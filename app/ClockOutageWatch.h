@@ -113,12 +113,13 @@ public:
     // first set, a pause of the machine, or a step from outside while no set was recent): said each time.
     void ClockCorrected(LONGLONG offsetMs);
 
-    // A set-up of the receiver begins: nothing is expected of it until the set-up ends. Its last steps let
-    // through the seconds that queued while it ran, whose edges it passed over.
-    void SetUpBegins();
+    // A set-up of the receiver on `port` begins: nothing is expected of it until the set-up ends. Its last
+    // steps let through the seconds that queued while it ran, whose edges it passed over. On another port
+    // than before, what was said of the one before (no receiver set up on it) no longer holds.
+    void SetUpBegins(const CString& port);
     // The port went away (that loss is told on its own): nothing is expected of the receiver until it is
     // set up again.
-    void LinkLost() { SetUpBegins(); }
+    void LinkLost() { SetUpBegins(m_port); }
 
 private:
     // The 1PPS reasons; the first that holds is the one told.
@@ -129,6 +130,8 @@ private:
     Clock m_now;
     CString m_port;
     bool m_receiverMissing = false;
+    // No receiver was set up on the port before this one, which was said.
+    bool m_missingElsewhere = false;
     // Pulses with nothing read between them since (valid while m_unreadPulses), and whether a receiver not
     // set up was said to pulse so.
     bool m_unreadPulses = false;

@@ -5,6 +5,7 @@
 #include "app/RawDataWindow.h"
 #include "app/ViewCommands.h"
 #include "app/ViewDialogHosts.h"
+#include "app/ViewWindowPlacement.h"
 #include "appframe/CPersistentFrame.h"
 #include "dialogs/CGpsRxModeSelect.h"
 #include "dialogs/CGpsRxUpld.h"
@@ -215,26 +216,11 @@ void CPex32View::ShowViewWindow(CPersistentDialog& window) {
             shown.push_back(r);
         }
     }
-    // Right of the frame, else left of it, each window below those already in that column.
-    CRect place;
-    bool found = false;
-    for (const LONG left : {frameRect.right, frameRect.left - own.Width()}) {
-        LONG top = frameRect.top;
-        for (const CRect& r : shown) {
-            if (r.right > left && r.left < left + own.Width()) {
-                top = std::max(top, r.bottom);
-            }
-        }
-        place = CRect(CPoint(left, top), own.Size());
-        if (place.left >= work.left && place.right <= work.right && place.bottom <= work.bottom) {
-            found = true;
-            break;
-        }
+    CRect clock = frameRect;
+    if (CWnd* clockField = GetDlgItem(IDC_CLOCK)) {
+        clockField->GetWindowRect(&clock);
     }
-    if (!found) {
-        place = CRect(CPoint(frameRect.right, frameRect.top), own.Size());
-    }
-    place = KeepWithinWorkArea(place, work);
+    const CRect place = PlaceViewWindow(frameRect, clock, own.Size(), work, shown);
     window.SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     window.ShowWindow(SW_RESTORE);
 }
@@ -389,6 +375,8 @@ void CPex32View::ApplyConfirmedPortDialog() {
     if (!m_portDialog) {
         return;
     }
+    // The set-up on the port chosen says its own "not found".
+    m_startSetUpPending = FALSE;
     const int mode = m_portDialog->GetInterfaceMode();
     m_chosenMode = mode;
     m_chosenRate = m_portDialog->GetBaudRate();

@@ -82,7 +82,12 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     m_portControl->StopLink();
     m_outageWatch.LinkLost();
     KillViewTimer(kTimerReceiverSilence);
+    ForgetReceiver();
+    ArmLinkRetry();
+    return 0;
+}
 
+void CPex32View::ForgetReceiver() {
     // Nothing the receiver said before may set the clock or claim a fix now.
     m_rxTime = CTime(kNoReceiverTime);
     m_pairing.tickHandled = FALSE;
@@ -103,9 +108,6 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
     m_satTables.Reset();
     UpdateSatsGrid();
     ClearReceiverDisplays();
-
-    ArmLinkRetry();
-    return 0;
 }
 
 void CPex32View::ArmLinkRetry() {
@@ -144,7 +146,9 @@ void CPex32View::EndReceiverSilence() {
 
 void CPex32View::RetryPortFromStart() {
     // The port's error was shown once: the retries are quiet, and its opening is told as a lost port's is.
+    // The set-up once it opens is still the start's, with its "not found".
     m_linkLost = TRUE;
+    m_startSetUpPending = TRUE;
     CString text;
     text.Format(
         u"GPS port %s cannot be opened - it is tried again every %u s; no clock is set until it opens or "
@@ -195,7 +199,11 @@ LRESULT CPex32View::OnLinkReopenEnded(WPARAM, LPARAM) {
     AddRawDataLine(text);
     TellConsole(text);
     KillTimer(kTimerLinkRetry);
-    RestartReceiver();
+    if (std::exchange(m_startSetUpPending, FALSE)) {
+        InitGpsReceiver(TRUE);
+    } else {
+        RestartReceiver();
+    }
     if (m_portDialog && m_portDialog->GetAutoRestart()) {
         SetTimer(kTimerWatchdog, kWatchdogRestartPeriodMs);
     }
@@ -661,7 +669,7 @@ void CPex32View::ShowStartEnded() {
     _timeb now{};
     _ftime(&now);
     StampPcTime(now.time * 1000 + now.millitm);
-    m_clockText = m_linkLost ? u"no receiver" : u"waiting...";
+    m_clockText = m_linkLost || m_portControl->NoPortChosen() ? u"no receiver" : u"waiting...";
     RepaintView();
 }
 
@@ -709,6 +717,11 @@ void CPex32View::InitialisationEnded(BOOL setUp) {
         AddRawDataLine(text);
         TellConsole(text);
         return;
+    }
+    if (!setUp && m_portControl->NoPortChosen()) {
+        // No receiver can answer, and nothing of the one before holds: said instead of its name and time.
+        ForgetReceiver();
+        SetStatusText(u"No GPS port: TCP/IP opens none");
     }
     const bool modemLines = g_hGpsPort != nullptr && PortSupportsModemLines(g_hGpsPort);
     m_outageWatch.ReceiverSetUp(setUp, m_portControl->UserPortName(), g_ppsInterface.load(), modemLines,
@@ -929,7 +942,7 @@ void CPex32View::ResetReceiverDerivedState() {
     m_clockSync.ResetPairing();
     // A receiver set up again (its port settings confirmed) sends its time before the edges are watched
     // again: that is no silent 1PPS line.
-    m_outageWatch.SetUpBegins();
+    m_outageWatch.SetUpBegins(m_portControl->UserPortName());
     ShowClockStale();
 }
 

@@ -319,15 +319,20 @@ void CPortDialog::OnOK() {
     }
 }
 
-void CPortDialog::FillPortList() {
+void CPortDialog::FillPortList(const CString& picked) {
     if (!m_portCombo.GetSafeHwnd()) {
         return;
     }
+    const CString selected = picked.IsEmpty() ? m_portName : picked;
+    std::vector<CString> choices = PortChoices();
+    if (!selected.IsEmpty() && std::find(choices.begin(), choices.end(), selected) == choices.end()) {
+        choices.push_back(selected);
+    }
     m_portCombo.ResetContent();
-    for (const CString& port : PortChoices()) {
+    for (const CString& port : choices) {
         m_portCombo.AddString(port);
     }
-    m_portCombo.SetCurSel(m_portCombo.FindStringExact(-1, m_portName));
+    m_portCombo.SetCurSel(m_portCombo.FindStringExact(-1, selected));
 }
 
 CString CPortDialog::SelectedModeText() const {
@@ -394,7 +399,13 @@ void CPortDialog::OnProbeClicked() {
     OnProbePorts();
     EndWaitCursor();
     if (m_portList != before) {
-        FillPortList();
+        // The port picked stays picked (OK takes what the list shows), offered even when the probe no
+        // longer finds it.
+        CString picked;
+        if (m_portCombo.GetCurSel() != CB_ERR) {
+            m_portCombo.GetLBText(m_portCombo.GetCurSel(), picked);
+        }
+        FillPortList(picked);
     }
     SetDlgItemTextW(kProbeId, caption);
 }

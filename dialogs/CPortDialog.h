@@ -129,7 +129,9 @@ protected:
 
 private:
     void SaveSettings() const;
-    void FillPortList();
+    // The drop-down filled with PortChoices(), `picked` (the stored port when empty) selected and offered
+    // when they lack it.
+    void FillPortList(const CString& picked = CString());
     // Enables the rate buttons (and the auto-restart box) the selected mode offers.
     void UpdateRateButtons();
     // Exactly one rate button is checked and enabled.

@@ -141,7 +141,7 @@ void GpsPortControl::StopLink() {
 
 BOOL GpsPortControl::OpenGpsPort(BOOL quiet) {
     StopLink();
-    if (m_portDevicePath != DevicePathFor(u"TCP/IP")) {
+    if (!NoPortChosen()) {
         HANDLE port = OpenPortDevice(m_portDevicePath);
         if (!Opened(port)) {
             const DWORD error = GetLastError();
@@ -195,7 +195,7 @@ void GpsPortControl::BeginReopen() {
     }
     m_reopen = std::make_shared<ReopenAttempt>();
     m_reopen->path = m_portDevicePath;
-    if (m_portDevicePath == DevicePathFor(u"TCP/IP")) {
+    if (NoPortChosen()) {
         // No port to wait for: taken at once.
         m_reopen->ended = true;
         m_events.PostReopenEnded();
@@ -240,7 +240,7 @@ int GpsPortControl::TakeReopen(CString* failure) {
         m_reopen->thread.join();
     }
     const HANDLE port = m_reopen->port;
-    const bool none = m_portDevicePath == DevicePathFor(u"TCP/IP");
+    const bool none = NoPortChosen();
     if (!none && !Opened(port)) {
         if (failure) {
             *failure = OpenFailureText(m_reopen->error, m_reopen->detail);

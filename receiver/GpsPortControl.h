@@ -47,6 +47,8 @@ public:
     // chosen. The "\\.\" form tells a user nothing.
     static CString UserPortName(const CString& devicePath);
     CString UserPortName() const { return UserPortName(m_portDevicePath); }
+    // The port chosen is "TCP/IP", which opens none: no receiver can answer on it.
+    bool NoPortChosen() const { return m_portDevicePath == DevicePathFor(u"TCP/IP"); }
 
     // Stops the link, opens the port named by m_portDevicePath ("TCP/IP" opens none), configures it and
     // starts both threads. FALSE (no thread started) when the port cannot be opened; the error was shown

@@ -392,10 +392,11 @@ bool InitDialog(HWND dialog, LPARAM param, bool visible, bool modal, bool child,
             // The dialog's data is in its controls by now: the focus starts on the choice made. A modeless
             // dialog created hidden, to be shown later, waits for its activation while a window on screen is
             // active: the focus now would take the activation and the keys from the window the window
-            // manager shows active, for a window nobody sees.
+            // manager shows active, for a window nobody sees. One that showed itself while it started (a
+            // placement restored) is that active window, its focus set before its data was in.
             HWND target = KeyboardTarget(dialog, first);
             HWND active = GetActiveWindow();
-            if (visible || modal || child || !active || !IsWindowVisible(active)) {
+            if (visible || modal || child || !active || active == dialog || !IsWindowVisible(active)) {
                 DlgSetFocus(dialog, target);
             } else {
                 *deferredFocus = target;

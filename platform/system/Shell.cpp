@@ -5,6 +5,7 @@
 #include "platform/system/SpawnProcess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -16,7 +17,7 @@ std::mutex g_shellMutex;
 ShellLauncher g_launcher;
 
 int SystemLauncher(const ShellLaunch& launch) {
-    return system_detail::SpawnDetached(launch.argv, launch.directory);
+    return system_detail::SpawnDetached(launch.argv, launch.directory, launch.ended);
 }
 
 // "scheme:" with at least two characters, so that a drive letter is not taken for one.
@@ -42,14 +43,8 @@ HINSTANCE Fail(int shellCode, DWORD error) {
     return Code(shellCode);
 }
 
-} // namespace
-
-void SetShellLauncher(ShellLauncher launcher) {
-    std::lock_guard lock(g_shellMutex);
-    g_launcher = std::move(launcher);
-}
-
-HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT) {
+HINSTANCE Execute(LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                  std::function<void(int exitStatus)> ended) {
     if (operation && *operation && _wcsicmp(operation, u"open") != 0 &&
         _wcsicmp(operation, u"explore") != 0) {
         return Fail(SE_ERR_NOASSOC, ERROR_NOT_SUPPORTED);
@@ -61,6 +56,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
     const std::string dir = directory ? Utf16ToUtf8(directory) : std::string();
 
     ShellLaunch launch;
+    launch.ended = std::move(ended);
     if (HasScheme(target)) {
         launch.argv = {"xdg-open", target};
     } else {
@@ -99,4 +95,25 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
     default:
         return Fail(SE_ERR_NOASSOC, Win32ErrorFromErrno(err));
     }
+}
+
+} // namespace
+
+void SetShellLauncher(ShellLauncher launcher) {
+    std::lock_guard lock(g_shellMutex);
+    g_launcher = std::move(launcher);
+}
+
+HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT) {
+    return Execute(operation, file, parameters, directory, {});
+}
+
+HINSTANCE ShellOpenReportingFailure(LPCWSTR file, std::function<void(int exitStatus)> failed) {
+    const auto started = std::chrono::steady_clock::now();
+    return Execute(u"open", file, nullptr, nullptr, [started, failed = std::move(failed)](int exitStatus) {
+        if (exitStatus != 0 && failed &&
+            std::chrono::steady_clock::now() - started < std::chrono::milliseconds(kShellFailureWithinMs)) {
+            failed(exitStatus);
+        }
+    });
 }

@@ -35,7 +35,16 @@ HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR para
 struct ShellLaunch {
     std::vector<std::string> argv; // argv[0] is searched in PATH
     std::string directory;         // empty: the current one
+    // When set, called on another thread with the exit status once the started program ends.
+    std::function<void(int exitStatus)> ended;
 };
+
+// ShellExecuteW's "open" of `file`; besides, when the program that opens it (xdg-open) ends in failure
+// within kShellFailureWithinMs of its start, `failed` is called on another thread with its exit status: a
+// desktop with nothing to open the address with. A later end is of a program that ran (a browser that
+// xdg-open waited for).
+constexpr unsigned kShellFailureWithinMs = 10000;
+HINSTANCE ShellOpenReportingFailure(LPCWSTR file, std::function<void(int exitStatus)> failed);
 // Starts a launch without waiting for it: 0, or the errno value of the failure. Tests put their own in
 // place so that nothing is opened; an empty one restores the real one.
 using ShellLauncher = std::function<int(const ShellLaunch& launch)>;

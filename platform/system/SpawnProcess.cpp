@@ -111,7 +111,8 @@ int RunAndWait(const std::vector<std::string>& argv) {
     return Wait(pid);
 }
 
-int SpawnDetached(const std::vector<std::string>& argv, const std::string& directory) {
+int SpawnDetached(const std::vector<std::string>& argv, const std::string& directory,
+                  std::function<void(int exitStatus)> ended) {
     SpawnSettings settings;
     settings.NewSession();
     if (!directory.empty()) {
@@ -122,7 +123,12 @@ int SpawnDetached(const std::vector<std::string>& argv, const std::string& direc
         return err;
     }
     try {
-        std::thread([pid] { Wait(pid); }).detach();
+        std::thread([pid, ended = std::move(ended)] {
+            const int status = Wait(pid);
+            if (ended) {
+                ended(status);
+            }
+        }).detach();
     } catch (...) {
         // No thread for the reaper: the child stays a zombie until this process ends.
     }

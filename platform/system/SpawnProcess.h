@@ -2,6 +2,7 @@
 // none blocked, whatever this process has blocked for its service controls.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@ namespace system_detail {
 int RunAndWait(const std::vector<std::string>& argv);
 
 // Starts argv in a session of its own, in `directory` when not empty, and leaves it running (a detached
-// thread collects it when it ends). 0, or the errno value of the failure to start.
-int SpawnDetached(const std::vector<std::string>& argv, const std::string& directory);
+// thread collects it when it ends, and hands `ended` its exit status there when given). 0, or the errno
+// value of the failure to start.
+int SpawnDetached(const std::vector<std::string>& argv, const std::string& directory,
+                  std::function<void(int exitStatus)> ended = {});
 
 // Names a variable this process set in its environment for its own libraries only: the programs it starts
 // get the environment without it, as it was given.

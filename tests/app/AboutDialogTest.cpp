@@ -5,6 +5,7 @@
 #include "platform/clipboard/Clipboard.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
+#include "platform/display/MessageBox.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/resources/Resources.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -204,11 +206,51 @@ TEST_F(AboutDialogTest, TabbedLinkShowsItsFocusAndOpensOnEnterOrSpace) {
     EXPECT_FALSE(framed(m_about.Link(1))) << "the frame stays after the focus left";
 }
 
-TEST_F(AboutDialogTest, FailedShellLeavesTheLinkUnvisited) {
-    SetShellLauncher([](const ShellLaunch&) { return 2; });
-    CHLinkCtrl& link = m_about.Link(1);
-    link.SendMessageW(WM_COMMAND, MAKEWPARAM(ID_HLINK_OPEN, 0), 0);
-    EXPECT_EQ(link.GetLinkState(), CHLinkCtrl::kUnvisited);
+// A link that cannot be opened says so, with its address: without xdg-open, with one that cannot be started,
+// and with one that starts but finds nothing to open the address with (it ends in failure); the first two
+// leave the link unvisited.
+TEST_F(AboutDialogTest, ALinkThatCannotBeOpenedSaysSoWithItsAddress) {
+    std::vector<std::u16string> boxes;
+    const MessageBoxResponder previous =
+        DisplaySetMessageBoxResponder([&](HWND, const std::u16string&, const std::u16string& text, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        });
+    struct Case {
+        const char* what;
+        int spawnError; // what starting xdg-open answers
+        int exitStatus; // and how it ends when started
+        const char16_t* why;
+        int state;
+    };
+    const Case cases[] = {
+        {"no xdg-open", ENOENT, 0, u"xdg-open, which opens addresses, is not installed",
+         CHLinkCtrl::kUnvisited},
+        {"xdg-open refused", EACCES, 0, u"Access is denied", CHLinkCtrl::kUnvisited},
+        {"nothing to open it with", 0, 3, u"xdg-open found nothing to open it with (exit status 3)",
+         CHLinkCtrl::kVisited},
+    };
+    for (const Case& c : cases) {
+        SetShellLauncher([&](const ShellLaunch& launch) {
+            if (c.spawnError == 0 && launch.ended) {
+                launch.ended(c.exitStatus); // as its reaper thread does when it ends
+            }
+            return c.spawnError;
+        });
+        boxes.clear();
+        CHLinkCtrl& shown = m_about.Link(1);
+        shown.SendMessageW(WM_COMMAND, MAKEWPARAM(ID_HLINK_OPEN, 0), 0);
+        MSG msg{};
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::DispatchMessageW(&msg);
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        const CString text(boxes[0].c_str());
+        EXPECT_NE(text.Find(shown.GetUrl()), -1) << c.what << ": " << apptest::Narrow(text);
+        EXPECT_NE(text.Find(c.why), -1) << c.what << ": " << apptest::Narrow(text);
+        EXPECT_EQ(shown.GetLinkState(), c.state) << c.what;
+    }
+    DisplaySetMessageBoxResponder(previous);
 }
 
 TEST_F(AboutDialogTest, CopyShortcutPutsTheAddressOnTheClipboard) {

@@ -60,6 +60,37 @@ TEST(ClockOutageWatch, AReceiverNotFoundThatTalksLaterIsSaidToBeHeard) {
     }
 }
 
+// Each message names the port it is about: a receiver missing on one port and then heard during the set-up
+// on another is no receiver on the first "heard from after all"; the set-up on the new port says its own,
+// which ends what was said of the first. The same port's next set-up (the watchdog's) keeps what was said.
+TEST(ClockOutageWatch, ASetUpOnAnotherPortLeavesWhatWasSaidOfTheOneBefore) {
+    const CString network = u"TCP/IP";
+    const std::string missing =
+        "ERROR: no GPS receiver was set up on TCP/IP - the clock is not set until one is";
+    Watch w;
+    w.watch.SetUpBegins(network);
+    w.watch.ReceiverSetUp(FALSE, network, 1, false, false);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{missing}));
+    w.watch.SetUpBegins(kPort);
+    EXPECT_TRUE(w.watch.ReceiverSecond(true).IsEmpty());
+    EXPECT_TRUE(w.Take().empty());
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"GPS receiver set up on \\\\.\\COM1"}));
+
+    w.watch.SetUpBegins(network);
+    w.watch.ReceiverSetUp(FALSE, network, 1, false, false);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{missing}));
+    w.watch.SetUpBegins(kPort);
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false);
+    EXPECT_EQ(w.Take(),
+              (std::vector<std::string>{
+                  "ERROR: no GPS receiver was set up on \\\\.\\COM1 - the clock is not set until one is"}));
+    w.watch.SetUpBegins(kPort);
+    w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false);
+    EXPECT_TRUE(w.Take().empty()) << "said again at the same port's next try";
+    EXPECT_EQ(w.watch.ReceiverSecond(true), CString(u"GPS receiver on \\\\.\\COM1 heard from after all"));
+}
+
 // Pulses alone (the receiver at another rate than the one set up, or in another protocol) are no word from
 // the receiver: the missing receiver stays said, and what to try is said once per failed set-up when edges
 // have come for a few seconds with nothing read between them (not while it reads messages without a time
@@ -170,7 +201,7 @@ TEST(ClockOutageWatch, ASilentLineIsSaidAfterFiveSecondsOfTimeWithoutAnEdge) {
     // receiver is set up: the seconds its set-up lets through came while nobody watched the edges. The count
     // starts again at the set-up's end.
     for (const bool lost : {true, false}) {
-        lost ? w.watch.LinkLost() : w.watch.SetUpBegins();
+        lost ? w.watch.LinkLost() : w.watch.SetUpBegins(kPort);
         w.SilentSeconds(10);
         EXPECT_TRUE(w.Take().empty()) << lost;
         w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);

@@ -15,6 +15,7 @@
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CommandFraming.h"
 #include "receiver/GpsCommandSender.h"
+#include "receiver/GpsPortControl.h"
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
 #include "resources/Resource.h"
@@ -1165,6 +1166,24 @@ TEST_F(ShellTest, AReceiverNotFoundThatTalksLaterTakesTheStatusLine) {
     view->SetStatusText(u"Initialization");
     receiverSecond();
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"Initialization"));
+}
+
+// A set-up on "TCP/IP", which opens no port, says that there is no port, on the status line and on the big
+// clock: never the name of the receiver set up before, nor its last second as "no time since".
+TEST_F(ShellTest, AChoiceOfNoPortSaysSoOnTheStatusLineAndTheClock) {
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->SetStatusText(u"Motorola M12, Bin, 12 ch, V10.2, TRAIM");
+    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->UpdateClockDisplay();
+    view->ShowClockStale(); // as the set-up's start shows it
+
+    view->PortControl().m_portDevicePath = GpsPortControl::DevicePathFor(u"TCP/IP");
+    view->InitialisationEnded(FALSE);
+    EXPECT_EQ(m_frame->GetStatusText(), CString(u"No GPS port: TCP/IP opens none"));
+    EXPECT_EQ(WindowText(::GetDlgItem(view->m_hWnd, IDC_CLOCK)), CString(u"no receiver"));
+    EXPECT_NE(TextColourOf(*view, IDC_CLOCK), kStaleTextColour);
 }
 
 // Closing marks the view, stores the view's and the frame's settings and writes the document file.

@@ -9,10 +9,12 @@
 #include "app/ViewCommands.h"
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDataList.h"
+#include "dialogs/CLogType.h"
 #include "dialogs/CPortDialog.h"
 #include "dialogs/CReferencePositionDialog.h"
 #include "dialogs/CSatelliteViewChartDialog.h"
 #include "dialogs/CSatsDataGrid.h"
+#include "dialogs/CSyncClockDialog.h"
 #include "grid/base/GridResourceIds.h"
 #include "grid/style/CGXStyle.h"
 #include "grid/style/CGXUserAttribute.h"
@@ -27,15 +29,18 @@
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CommandFraming.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/GpsCommandSender.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverIdentity.h"
+#include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
 #include "receiver/WeekRollover.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -817,6 +822,37 @@ TEST_F(Pex32ViewTest, DialogCommandsOpenTheirDialogsAndCancelChangesNothing) {
 
 namespace {
 
+// A dialog opened a second time (its place stored by the first) starts with the keyboard on the checked
+// button of its radio group, as the first opening does: one Space would change the setting otherwise.
+TEST_F(Pex32ViewTest, ADialogOpenedAgainStartsOnItsCheckedChoice) {
+    AppWriteProfileInt(u"Time Sync", u"Time Sync Mode", CSyncClockDialog::kEverySecond);
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Pump();
+    view->LogType().m_logKind = CLogType::kPvtData;
+    const struct {
+        UINT command;
+        int checked;
+    } cases[] = {
+        {kCmdSetPcClock, static_cast<int>(CSyncClockDialog::kFirstModeId) + CSyncClockDialog::kEverySecond},
+        {kCmdOpenGpsLog, static_cast<int>(CLogType::kFirstKindId) + CLogType::kPvtData},
+    };
+    for (const auto& c : cases) {
+        for (const int opening : {1, 2}) {
+            int focused = 0;
+            bool checked = false;
+            g_dialogStep = [&](HWND dialog) {
+                focused = ::GetDlgCtrlID(::GetFocus());
+                checked = ::IsDlgButtonChecked(dialog, c.checked) == BST_CHECKED;
+                ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            };
+            Command(c.command);
+            EXPECT_TRUE(checked) << c.command << " opening " << opening;
+            EXPECT_EQ(focused, c.checked) << c.command << " opening " << opening;
+        }
+    }
+}
+
 TEST_F(Pex32ViewTest, ALogFailureIsShownAfterTheTickThatFoundIt) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
@@ -1339,6 +1375,43 @@ TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
     const CString raw = view->GetRawDataDialog()->GetEditText();
     EXPECT_NE(raw.Find(u"GPS port COM1 (fake://pex32view) open again"), -1) << apptest::Narrow(raw);
     EXPECT_NE(raw.Find(u"no 1PPS line is chosen"), -1) << apptest::Narrow(raw);
+}
+
+// A port that cannot be opened at start: the set-up once it opens is the start's, so a receiver it does not
+// find gives the "not found" box and Send new firmware, as a start's set-up does. A lost port's reopen is a
+// rerun like the watchdog's: no box, and the firmware upload stays greyed.
+TEST_F(Pex32ViewTest, TheStartsSetUpAfterALateOpenSaysNotFoundAndALostPortsDoesNot) {
+    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Motorola Binary");
+    // The waits count on a clock that runs fast, so that the silent receiver is given up on in moments.
+    static std::atomic<ULONGLONG> s_waitClock;
+    s_waitClock = 0;
+    SetGpsWaitClock([] { return s_waitClock += 40; });
+    const std::shared_ptr<void> realClock(nullptr, [](void*) { SetGpsWaitClock(nullptr); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
+    Start(view);
+    ASSERT_EQ(m_boxes.size(), 1u) << "the port's error";
+    RetryTick(view, kTimerLinkRetry);
+    // The set-up's pauses run on the window's timers: the test clock moves on while it runs.
+    const auto setUpEnded = [&] {
+        DisplayAdvanceTestClock(20);
+        return !view->IsInitialising();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return setUpEnded() && m_boxes.size() == 2; }))
+        << "no \"not found\" after the start's set-up: " << m_boxes.size() << " boxes, initialising "
+        << view->IsInitialising() << ", " << apptest::Narrow(CString(m_boxes.back().c_str()));
+    EXPECT_EQ(m_boxes[1], kReceiverNotFoundText);
+    EXPECT_TRUE(Update(view, kCmdFirmwareUpload).enabled);
+
+    m_wire->HangUp();
+    ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
+    RetryTick(view, kTimerLinkRetry);
+    ASSERT_FALSE(view->IsLinkLost());
+    ASSERT_TRUE(PumpUntil(setUpEnded));
+    Pump();
+    EXPECT_EQ(m_boxes.size(), 2u);
+    EXPECT_FALSE(Update(view, kCmdFirmwareUpload).enabled);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/resources/Resources.h"
+#include "platform/serial/PortMap.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,37 @@ TEST_F(ReceiverDialogWindows, PortDialogFollowsTheModeWithItsRatesAndStoresOnOk)
     EXPECT_EQ(Stored(u"GPS Interface", u"Port"), CString(u"COM10"));
     EXPECT_EQ(Stored(u"GPS Interface", u"COM Ports"), CString(u"TCP/IP,COM1,COM10"));
     EXPECT_EQ(dlg.GetInterfaceMode(), kModeUbloxUbx);
+    dlg.DestroyWindow();
+}
+
+// Probe for Serial Ports keeps the port picked, offered even when the probe no longer finds it: OK saves
+// what the list shows, never the stored port behind it.
+TEST_F(ReceiverDialogWindows, PortDialogProbeKeepsThePortPicked) {
+    struct OnlyComTwo {
+        OnlyComTwo() {
+            const auto root = testsupport::ScratchDir() / "no-devices";
+            std::filesystem::create_directories(root);
+            doliva::serial::SetDeviceRootForTests(root.string());
+            setenv("DOLIVA_COM2", "rfc2217://127.0.0.1:2217", 1);
+        }
+        ~OnlyComTwo() {
+            unsetenv("DOLIVA_COM2");
+            doliva::serial::SetDeviceRootForTests("");
+        }
+    } system;
+    AppWriteProfileString(u"GPS Interface", u"COM Ports", u"COM1");
+    AppWriteProfileString(u"GPS Interface", u"Port", u"TCP/IP");
+    CPortDialog dlg;
+    ASSERT_TRUE(dlg.Create(CPortDialog::IDD));
+    Choose(dlg, CPortDialog::kPortListId, u"COM1");
+    Command(dlg, CPortDialog::kProbeId);
+    EXPECT_EQ(Text(dlg, CPortDialog::kPortListId), CString(u"COM1"));
+    EXPECT_GE(dlg.SendDlgItemMessageW(CPortDialog::kPortListId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(u"COM2")),
+              0)
+        << "the port the probe found is not offered";
+    Command(dlg, IDOK);
+    EXPECT_EQ(Stored(u"GPS Interface", u"Port"), CString(u"COM1"));
     dlg.DestroyWindow();
 }
 

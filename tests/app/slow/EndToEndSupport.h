@@ -11,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,19 @@ inline RECT WindowOnScreen(const testsupport::Picture& screen) {
 inline bool Xdotool(const std::string& display, const std::string& args) {
     const std::string command = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+// What a shell command prints.
+inline std::string CommandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            text += buffer;
+        }
+        pclose(pipe);
+    }
+    return text;
 }
 
 inline std::string ProgramPath() {

@@ -19,19 +19,6 @@ namespace {
 
 using namespace endtoend;
 
-// What a shell command prints.
-std::string CommandOutput(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) {
-            text += buffer;
-        }
-        pclose(pipe);
-    }
-    return text;
-}
-
 int RectWidth(const RECT& r) {
     return r.right - r.left;
 }

@@ -435,6 +435,26 @@ TEST_F(DialogTest, TheKeyboardComesToARadioGroupOnItsCheckedButton) {
     EXPECT_EQ(GetFocus(), Item(kBeta));
 }
 
+// A dialog made hidden that shows itself while it starts, before its data is in (a placement restored, as
+// a dialog opened a second time does), is activated then, the focus on its first control: once it has
+// started, the focus still goes to the choice it made.
+TEST_F(DialogTest, ADialogShownWhileItStartsStillFocusesItsCheckedButton) {
+    std::vector<ItemSpec> items = StandardItems();
+    std::swap(items[0], items[2]);
+    std::swap(items[1], items[3]);
+    items[2].style |= WS_GROUP;
+    record.onInit = [](HWND dlg) {
+        ShowWindow(dlg, SW_SHOWNORMAL);
+        CheckRadioButton(dlg, kAlpha, kBeta, kBeta);
+    };
+    SetFocus(owner);
+    Create(DialogEx(WS_POPUP | WS_CAPTION | WS_SYSMENU, items));
+    ASSERT_NE(dialog, nullptr);
+    Pump(dialog);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetFocus(), Item(kBeta));
+}
+
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     Create(DialogEx(WS_POPUP | WS_CAPTION | WS_VISIBLE, StandardItems()));
     EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));

@@ -6,7 +6,11 @@
 #include "platform/system/SpawnProcess.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -70,6 +74,50 @@ TEST_F(ShellExecuteTest, FailuresAnswerTheSmallErrorCodes) {
     launchError = EACCES;
     EXPECT_EQ(Result(ShellExecuteW(nullptr, u"open", u"https://example.com", nullptr, nullptr, 1)),
               SE_ERR_ACCESSDENIED);
+}
+
+// An open that starts but ends in failure (xdg-open with nothing to open the address with) is reported with
+// its exit status; one that ends well is not. The system's launcher hands the status over from the thread
+// that collects the program.
+TEST_F(ShellExecuteTest, AnOpenThatEndsInFailureIsReportedWithItsStatus) {
+    int ending = 0;
+    SetShellLauncher([&](const ShellLaunch& launch) {
+        launches.push_back(launch);
+        if (launch.ended) {
+            launch.ended(ending);
+        }
+        return 0;
+    });
+    std::vector<int> failures;
+    const auto open = [&] {
+        return Result(ShellOpenReportingFailure(u"https://example.com",
+                                                [&](int status) { failures.push_back(status); }));
+    };
+    EXPECT_GT(open(), 32);
+    ending = 4;
+    EXPECT_GT(open(), 32);
+    EXPECT_EQ(failures, std::vector<int>{4});
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_EQ(launches[1].argv, (std::vector<std::string>{"xdg-open", "https://example.com"}));
+
+    // Shared with the collecting thread, which may outlive a failed wait.
+    struct Ending {
+        std::mutex mutex;
+        std::condition_variable done;
+        int status = -1;
+    };
+    const auto end = std::make_shared<Ending>();
+    ASSERT_EQ(system_detail::SpawnDetached({"sh", "-c", "exit 3"}, "",
+                                           [end](int exitStatus) {
+                                               const std::lock_guard lock(end->mutex);
+                                               end->status = exitStatus;
+                                               end->done.notify_all();
+                                           }),
+              0);
+    std::unique_lock lock(end->mutex);
+    EXPECT_TRUE(end->done.wait_for(lock, std::chrono::seconds(60), [&] { return end->status != -1; }))
+        << "the program's end was not reported";
+    EXPECT_EQ(end->status, 3);
 }
 
 TEST(Sockets, StartupVersionsAndCleanupCounting) {

@@ -1,0 +1,181 @@
+// Windows and dialogs as a user meets them under a window manager (openbox on a private X server), against
+// the simulated receiver, driven by the keyboard through the menus: a View window opened beside a frame with
+// no room on either side leaves the big clock in sight, and a dialog opened a second time starts on the
+// choice it shows, so that Space and Enter change nothing.
+#include "support/PrivateXServer.h"
+#include "support/ScreenshotChild.h"
+#include "tests/app/slow/EndToEndSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace endtoend;
+
+// The program under openbox against a simulated Oncore receiver, on a screen of the given size.
+class ManagedProgram {
+public:
+    ManagedProgram(const std::string& name, const char* screen)
+        : m_dir(testsupport::ScratchDir() / name), m_xvfb(screen) {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        WriteSettings(Settings(), "Motorola Binary", 4);
+    }
+
+    // Starts the program, and waits until it has set the clock: the receiver is set up, every menu item
+    // it offers is there.
+    bool Start() {
+        m_sim.emplace(std::vector<std::string>{"--protocol", "oncore", "--channels", "12", "--rate", "9600"},
+                      m_dir);
+        if (m_sim->Address().empty() || m_xvfb.Display() < 0) {
+            m_failure = "no simulator or X server: " + m_sim->Log() + m_xvfb.Failure();
+            return false;
+        }
+        m_manager.emplace(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+                          std::vector<std::string>{"DISPLAY=" + Display()}, m_dir / "openbox");
+        std::vector<std::string> env = ProgramEnvironment(Settings(), m_sim->Address(), m_dir / "clock.log");
+        env.insert(env.end(),
+                   {"DISPLAY=" + Display(), "SDL_VIDEODRIVER=x11", "DOLIVA_DISPLAY=", "WAYLAND_DISPLAY="});
+        m_program.emplace(std::vector<std::string>{ProgramPath(), "-noservice"}, env, m_dir / "program");
+        if (!m_program->Started() ||
+            !WaitFor(
+                [&] { return ReadClockSteps(m_dir / "clock.log").size() >= 2 && !Window("^Doliva").empty(); },
+                120s)) {
+            m_failure = "the receiver was not set up: " + m_program->Stderr();
+            return false;
+        }
+        return true;
+    }
+    void Stop() { m_program->Stop(); }
+
+    bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+        for (const auto end = std::chrono::steady_clock::now() + limit;
+             !done() && m_program->Running() && std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(200ms);
+        }
+        return done();
+    }
+    // The id of the shown window whose title matches, empty when there is none.
+    std::string Window(const std::string& title) {
+        std::string id =
+            CommandOutput("DISPLAY=" + Display() + " xdotool search --all --onlyvisible --pid " +
+                          std::to_string(m_program->Pid()) + " --name '" + title + "' 2>/dev/null");
+        id = id.substr(0, id.find('\n'));
+        return id;
+    }
+    // The screen once two shots in a row agree: what the program and the manager did last is over.
+    testsupport::Picture Settled() {
+        testsupport::Picture before = testsupport::ShootScreen(m_dir, Display());
+        testsupport::Picture now;
+        WaitFor(
+            [&] {
+                std::this_thread::sleep_for(100ms);
+                now = testsupport::ShootScreen(m_dir, Display());
+                std::swap(now, before);
+                return now.SamePixels(before);
+            },
+            30s);
+        return before;
+    }
+    bool Keys(const std::string& keys) { return Xdotool(Display(), "key --delay 150 " + keys); }
+
+    std::string Display() const { return m_xvfb.Name(); }
+    fs::path Settings() const { return m_dir / "settings"; }
+    const std::string& Failure() const { return m_failure; }
+    const fs::path& Dir() const { return m_dir; }
+
+private:
+    fs::path m_dir;
+    testsupport::PrivateXServer m_xvfb;
+    std::optional<Simulator> m_sim;
+    std::optional<ChildProcess> m_manager;
+    std::optional<ChildProcess> m_program;
+    std::string m_failure;
+};
+
+bool ToolsThere() {
+    return testsupport::ToolInstalled("Xvfb") && testsupport::ToolInstalled("xdotool") &&
+           testsupport::ToolInstalled("openbox") && testsupport::ToolInstalled("xwd");
+}
+
+// The rows of the window's upper part that are lines drawn across most of it: the clock's box, and the
+// toolbar's edge above it.
+std::vector<int> LinesAcrossTheTop(const testsupport::Picture& screen, const RECT& window) {
+    std::vector<int> rows;
+    const int width = window.right - window.left;
+    for (int y = window.top; y < window.top + 200 && y < window.bottom; ++y) {
+        if (screen.Count(RECT{window.left, y, window.right, y + 1}, RGB(0, 0, 0)) > width * 8 / 10) {
+            rows.push_back(y);
+        }
+    }
+    return rows;
+}
+
+// The frame on a small screen, moved where neither side has room for the sky plot, nor above or below it: the
+// sky plot comes over the frame, below the clock, and wholly on the screen.
+TEST(ViewWindowsAndDialogsUnderAWindowManager, ASkyPlotWithNoRoomBesideTheFrameLeavesTheClockInSight) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox or xwd is not installed";
+    }
+    ManagedProgram run("sky-plot-no-room", "1024x768x24");
+    ASSERT_TRUE(run.Start()) << run.Failure();
+    const std::string frame = run.Window("^Doliva");
+    ASSERT_TRUE(Xdotool(run.Display(), "windowmove --sync " + frame + " 300 10"));
+    const testsupport::Picture before = run.Settled();
+    before.WritePng((run.Dir() / "before.png").string());
+    const RECT window = WindowOnScreen(before);
+    ASSERT_GT(window.left, 250) << "the frame was not moved";
+    const std::vector<int> lines = LinesAcrossTheTop(before, window);
+    ASSERT_GE(lines.size(), 3u) << "no clock box found";
+
+    ASSERT_TRUE(run.Keys("alt+v Down Down Down Return")); // View > View Satellite Az-El Chart
+    ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Az-El").empty(); }, 30s)) << "no sky plot";
+    const testsupport::Picture after = run.Settled();
+    after.WritePng((run.Dir() / "after.png").string());
+    for (const int y : lines) {
+        EXPECT_GE(after.Count(RECT{window.left, y, window.right, y + 1}, RGB(0, 0, 0)),
+                  before.Count(RECT{window.left, y, window.right, y + 1}, RGB(0, 0, 0)))
+            << "the line across the frame at y " << y << " is covered";
+    }
+    const std::string geometry = CommandOutput("DISPLAY=" + run.Display() +
+                                               " xdotool getwindowgeometry --shell " + run.Window("Az-El"));
+    int x = -1, y = -1, width = 0, height = 0;
+    ASSERT_EQ(
+        std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4)
+        << geometry;
+    EXPECT_GE(x, 0) << geometry;
+    EXPECT_LE(x + width, 1024) << geometry;
+    EXPECT_GT(y, lines.back()) << geometry;
+    EXPECT_LE(y + height, 768) << geometry;
+    run.Stop();
+}
+
+// Set PC Clock opened a second time starts on "Every Second", the choice it shows: Space there and Enter
+// keep the setting.
+TEST(ViewWindowsAndDialogsUnderAWindowManager, ADialogOpenedAgainStartsOnTheCheckedChoice) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox or xwd is not installed";
+    }
+    ManagedProgram run("dialog-opened-again", "1280x1024x24");
+    ASSERT_TRUE(run.Start()) << run.Failure();
+    const std::string openSetPcClock = "alt+e Down Down Down Return"; // Edit > Set PC Clock ...
+    ASSERT_TRUE(run.Keys(openSetPcClock));
+    ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Set PC Clock").empty(); }, 30s)) << "first opening";
+    ASSERT_TRUE(run.Keys("Escape"));
+    ASSERT_TRUE(run.WaitFor([&] { return run.Window("Set PC Clock").empty(); }, 30s));
+    ASSERT_TRUE(run.Keys(openSetPcClock));
+    ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Set PC Clock").empty(); }, 30s)) << "second opening";
+    ASSERT_TRUE(run.Keys("space Return"));
+    ASSERT_TRUE(run.WaitFor([&] { return run.Window("Set PC Clock").empty(); }, 30s));
+    run.Stop();
+    const std::string settings = ReadWholeFile(run.Settings() / "user.reg");
+    EXPECT_NE(settings.find("\"Time Sync Mode\"=dword:00000002"), std::string::npos) << settings;
+}
+
+} // namespace
