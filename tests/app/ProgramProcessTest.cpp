@@ -391,17 +391,35 @@ TEST(ProgramProcess, CopiesStartedTogetherLeaveOneRunning) {
 }
 
 // Without XDG_RUNTIME_DIR, a runtime directory that someone else made first in the temporary folder is not
-// used: the program says which and ends.
-TEST(ProgramProcess, ARuntimeDirectoryMadeBySomeoneElseEndsTheStartWithAMessage) {
+// used, nor is there one without any folder to make it in (`env -i`): the program says why in one sentence
+// and ends.
+TEST(ProgramProcess, ARuntimeDirectoryThatCannotBeUsedEndsTheStartWithAMessage) {
     const fs::path tmp = FreshDir("planted-tmp");
     const fs::path planted = tmp / ("doliva-runtime-" + std::to_string(geteuid()));
     FreshDir("planted-tmp/" + planted.filename().string(), fs::perms::all);
-    ProgramRun run({"-noservice"}, "planted", {"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp.string()});
-    EXPECT_EQ(run.Wait(60s), 1) << "a refused start is a failure\n" << run.Stderr();
-    EXPECT_NE(run.Stderr().find("Doliva cannot start: the runtime directory " + planted.string() +
-                                " can be reached by other users"),
-              std::string::npos)
-        << run.Stderr();
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"made by someone else",
+         {"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp.string()},
+         planted.string() + " can be reached by other users (mode 0777)"},
+        {"no folder to make it in",
+         {"XDG_RUNTIME_DIR=", "TMPDIR=", "XDG_CACHE_HOME=", "HOME="},
+         "there is no runtime directory, as XDG_RUNTIME_DIR names none and there is no home folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run({"-noservice"}, "runtime-refused", c.env);
+        EXPECT_EQ(run.Wait(60s), 1) << "a refused start is a failure\n" << run.Stderr();
+        EXPECT_NE(run.Stderr().find(": Doliva cannot start: " + c.problem +
+                                    "; its runtime directory must be a directory of your own that others "
+                                    "cannot enter (XDG_RUNTIME_DIR).\n"),
+                  std::string::npos)
+            << run.Stderr();
+    }
 }
 
 // Two sessions (two runtime directories) with one settings folder: the second copy would drive the same
