@@ -3,6 +3,7 @@
 #include "app/GpsTime.h"
 #include "app/PositionText.h"
 #include "appframe/SettingReport.h"
+#include "appframe/StoredNumbers.h"
 #include "platform/base/WideRuntime.h"
 #include "platform/registry/Registry.h"
 #include "receiver/AppProfileAccess.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <span>
 
 namespace {
 
@@ -33,11 +35,9 @@ bool AltitudeOnEarth(double metres) {
 // 20,038 km, the farthest two places lie apart), squared, with room for a receiver's height.
 constexpr double kLargestMeanSquare = 2.01e7 * 2.01e7;
 
-// A text is valid when its start converts and the value is in range.
+// A text is valid when the whole of it is a number (see StoredNumbers) and the value is in range.
 bool ConvertText(const CString& text, double* value) {
-    char16_t* end = nullptr;
-    *value = wcstod(text.GetString(), &end);
-    return end != text.GetString();
+    return ReadStoredNumbers(text.str(), {value, 1});
 }
 
 void StepCounter(double& counter, double limit) {
@@ -99,7 +99,12 @@ void CGpsNav::LoadReference() {
     m_referenceChosen = true;
     for (const Field& field : fields) {
         double value = 0.0;
-        const CString stored = AppGetProfileString(kReferenceSection, field.key, field.defaultText);
+        // A value of another type than text (a number stored as a dword) is said by the settings with the
+        // replacement given here, which is then the one used: 0, with no reference chosen.
+        const DWORD type = AppGetProfileType(kReferenceSection, field.key);
+        const bool text = type == REG_SZ;
+        const CString stored =
+            AppGetProfileString(kReferenceSection, field.key, type == REG_NONE ? field.defaultText : u"0");
         if (!ConvertText(stored, &value) || !field.inRange(value)) {
             // Said, and left stored as it was for the person to mend: no reference is chosen this run (a
             // figure written in its place would pass for one the person chose).
@@ -108,7 +113,7 @@ void CGpsNav::LoadReference() {
                                     u"0 (no reference chosen)");
             m_referenceChosen = false;
         }
-        m_referenceChosen = m_referenceChosen && AppGetProfileType(kReferenceSection, field.key) == REG_SZ;
+        m_referenceChosen = m_referenceChosen && text;
         *field.value = value;
     }
     m_refLocOnStart = AppGetProfileInt(kReferenceSection, u"Ref_Loc_On_Start", 1);
@@ -142,10 +147,7 @@ void CGpsNav::LoadSettings() {
             CString text;
             text.Format(field.writeFormat, value);
             // Said before the default takes its place in the file.
-            ReportSettingOutOfRange(kAveragingSection, field.key, stored,
-                                    field.range.SettingText(field.range.low) + u" to " +
-                                        field.range.SettingText(field.range.high),
-                                    text);
+            ReportSettingOutOfRange(kAveragingSection, field.key, stored, field.range.RangeText(), text);
             AppWriteProfileString(kAveragingSection, field.key, text);
         }
         *field.value = value;
@@ -509,26 +511,40 @@ void CGpsNav::LoadAverages() {
         ResetAverages();
         return;
     }
-    CString text = AppGetProfileString(kAveragingSection, u"Averages - Position", u"");
-    m_avgLatitude = ParseNextNumber(text);
-    m_avgLongitude = ParseNextNumber(text);
-    m_avgAltitudeGps = ParseNextNumber(text);
-    m_avgAltitudeMsl = ParseNextNumber(text);
-    text = AppGetProfileString(kAveragingSection, u"Averages - Weights", u"");
-    m_positionCount = ParseNextNumber(text);
-    m_altitudeCount = ParseNextNumber(text);
-    m_rmsCount = ParseNextNumber(text);
-    for (const StoredAxis& stored : kStoredAxes) {
-        text = AppGetProfileString(kAveragingSection, stored.key, u"");
+    double position[4] = {};
+    double weights[3] = {};
+    double meanSquares[std::size(kStoredAxes)][kPairCount] = {};
+    const char16_t* unreadable = nullptr;
+    const auto read = [&unreadable](const char16_t* key, std::span<double> values) {
+        // None stored yet (the averages were never saved) reads as zeros.
+        const CString text = AppGetProfileString(kAveragingSection, key, u"");
+        if (!text.IsEmpty() && !ReadStoredNumbers(text.str(), values) && !unreadable) {
+            unreadable = key;
+        }
+    };
+    read(u"Averages - Position", position);
+    read(u"Averages - Weights", weights);
+    for (size_t i = 0; i < std::size(kStoredAxes); ++i) {
+        read(kStoredAxes[i].key, meanSquares[i]);
+    }
+    m_avgLatitude = position[0];
+    m_avgLongitude = position[1];
+    m_avgAltitudeGps = position[2];
+    m_avgAltitudeMsl = position[3];
+    m_positionCount = weights[0];
+    m_altitudeCount = weights[1];
+    m_rmsCount = weights[2];
+    for (size_t i = 0; i < std::size(kStoredAxes); ++i) {
         for (int pair = 0; pair < kPairCount; ++pair) {
-            m_terms[pair][stored.axis].meanSquare = ParseNextNumber(text);
+            m_terms[pair][kStoredAxes[i].axis].meanSquare = meanSquares[i][pair];
         }
     }
-    if (const char16_t* damaged = StoredAveragesOutOfRange()) {
+    if (const char16_t* damaged = unreadable ? unreadable : StoredAveragesOutOfRange()) {
         // Damaged figures would be averaged on and shown: start over instead, and say so.
         ReportSettingOutOfRange(kAveragingSection, damaged,
                                 AppGetProfileString(kAveragingSection, damaged, u""),
-                                u"positions on Earth, altitudes -1000 to 100000 m, finite counts",
+                                u"plain decimal numbers: positions on Earth, altitudes -1000 to 100000 m, "
+                                u"finite counts",
                                 u"nothing (the averages start over)");
         ResetAverages();
         return;
@@ -560,29 +576,6 @@ const char16_t* CGpsNav::StoredAveragesOutOfRange() const {
         }
     }
     return nullptr;
-}
-
-double CGpsNav::ParseNextNumber(CString& text) {
-    const std::u16string& s = text.str();
-    size_t start = 0;
-    while (start < s.size() && iswspace(s[start])) {
-        ++start;
-    }
-    size_t end = start;
-    while (end < s.size() &&
-           std::u16string_view(u"+-1234567890.").find(s[end]) != std::u16string_view::npos) {
-        ++end;
-    }
-    if (end == start) {
-        return 0.0;
-    }
-    const std::u16string run = s.substr(start, end - start);
-    const double value = wcstod(run.c_str(), nullptr);
-    while (end < s.size() && iswspace(s[end])) {
-        ++end;
-    }
-    text = CString(s.substr(end));
-    return value;
 }
 
 UINT CGpsNav::FirstInvalidSetting(const AveragingSettings& s) {

@@ -138,9 +138,6 @@ public:
     // Rebuilds and answers the report text.
     const CString& FormatAveragesReport();
 
-    // Takes the next number off the front of a stored text (0.0 and the text untouched when there is none).
-    static double ParseNextNumber(CString& text);
-
     double GetAverageLatitude() const { return m_avgLatitude; }
     double GetAverageLongitude() const { return m_avgLongitude; }
     double GetAverageAltitudeGps() const { return m_avgAltitudeGps; }

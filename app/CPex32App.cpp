@@ -74,9 +74,11 @@ BOOL CPex32App::CheckSingleInstance() {
     }
     if (claim == InstanceClaim::kRefused) {
         m_startRefused = true;
+        // The problem says what is wrong where, in a clause of its own.
         ShowStartProblem(
-            "Doliva cannot start: the runtime directory " + problem +
-                ".\nIt must be a directory of your own that others cannot enter (XDG_RUNTIME_DIR).",
+            "Doliva cannot start: " + problem +
+                "; its runtime directory must be a directory of your own that others cannot enter "
+                "(XDG_RUNTIME_DIR).",
             MB_ICONSTOP);
         return FALSE;
     }
@@ -100,7 +102,7 @@ BOOL CPex32App::CheckSingleInstance() {
     if (claim == InstanceClaim::kRunning) {
         m_startRefused = true;
         ShowStartProblem(
-            "Doliva is running already but shows no window: it may be ending. Start it again in a "
+            "Doliva is running already but shows no window (it may be ending); start it again in a "
             "moment.",
             MB_ICONEXCLAMATION);
         return FALSE;

@@ -36,6 +36,20 @@ CString DetailWithWords(const CString& text, const std::string& detail) {
     return detail.empty() ? text : text + u" (" + CString(Utf8ToUtf16(detail).c_str()) + u")";
 }
 
+// A key of the machine's with neither values nor subkeys.
+bool KeyHoldsNothing(const CString& path) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    const LONG rc = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                                       nullptr, nullptr, nullptr, nullptr);
+    ::RegCloseKey(key);
+    return rc == ERROR_SUCCESS && subkeys == 0 && values == 0;
+}
+
 } // namespace
 
 CString ServiceErrorWords(DWORD error) {
@@ -189,11 +203,12 @@ BOOL ServiceModule::Remove(LPCWSTR serviceName) {
         ShowMessage(u"Error");
         return FALSE;
     }
-    const BOOL deleted = ::DeleteService(m_service);
+    BOOL deleted = ::DeleteService(m_service);
     if (deleted) {
         message.Format(u"Deleted service %s\n", serviceName);
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Completed");
+        deleted = RemoveParametersKey();
     } else {
         message.Format(u"Failed in attempt to delete service %s (%s)\n", serviceName,
                        ServiceErrorWords(::GetLastError()).GetString());
@@ -203,6 +218,38 @@ BOOL ServiceModule::Remove(LPCWSTR serviceName) {
     ::CloseServiceHandle(m_service);
     m_service = nullptr;
     return deleted;
+}
+
+BOOL ServiceModule::RemoveParametersKey() {
+    // The service's key with its parameters, then the keys above it that held nothing else, then the
+    // machine's settings files when nothing is left in them: an install followed by a remove leaves the
+    // machine as it was, with no settings file every user's start would read.
+    CString key = DOLIVA_SERVICE_PARAMETERS_KEY;
+    key = key.Left(key.ReverseFind(u'\\'));
+    LONG result = ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, key);
+    CString message;
+    if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) {
+        message.Format(u"Problem deleting key %s (%s)\n", key.GetString(),
+                       SystemErrorText(static_cast<DWORD>(result)).c_str());
+        CopyText(m_messageText, std::size(m_messageText), message);
+        ShowMessage(u"Error");
+        return FALSE;
+    }
+    for (int slash = key.ReverseFind(u'\\'); slash > 0; slash = key.ReverseFind(u'\\')) {
+        key = key.Left(slash);
+        if (!KeyHoldsNothing(key) || ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, key) != ERROR_SUCCESS) {
+            break;
+        }
+    }
+    std::string why;
+    if (!doliva::registry::RemoveMachineHiveWhenEmpty(&why)) {
+        message.Format(u"Problem removing the settings file %s (%s)\n",
+                       Utf8ToUtf16(doliva::registry::MachineHivePath()).c_str(), Utf8ToUtf16(why).c_str());
+        CopyText(m_messageText, std::size(m_messageText), message);
+        ShowMessage(u"Error");
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL ServiceModule::ReportStatus(DWORD currentState, DWORD exitCode, DWORD checkpoint, DWORD waitHint) {

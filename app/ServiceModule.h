@@ -28,6 +28,8 @@ public:
     // was asked. Install refuses a program file that someone other than root (or the user installing, when
     // not root) could change: the service runs it with the right to set the clock.
     BOOL Install(LPCWSTR serviceName);
+    // Takes away what Install made: the service, its key in the machine's settings (and the settings files
+    // when they hold nothing else).
     BOOL Remove(LPCWSTR serviceName);
     // TRUE when the manager connection is (or could be) opened; otherwise shows the error box.
     BOOL ConnectToScm();
@@ -70,6 +72,8 @@ public:
 
 private:
     void ShowMessage(LPCWSTR caption);
+    // Remove's part in the machine's settings; shows the error box when it fails.
+    BOOL RemoveParametersKey();
     void HoldWhileSuspended();
     static LRESULT CALLBACK PauseHookProc(int code, WPARAM wParam, LPARAM lParam);
 

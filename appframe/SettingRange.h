@@ -16,6 +16,8 @@ struct SettingRange {
     T high;
 
     constexpr bool Contains(T value) const { return value >= low && value <= high; }
+    // "<low> to <high>", as the reports write a range.
+    CString RangeText() const { return SettingText(low) + u" to " + SettingText(high); }
 
     // The nearest value inside the range, for a value of any arithmetic type (compared by value, so a
     // negative int is below an unsigned range). What is no number at all reads as 0, as unparseable text
@@ -32,8 +34,7 @@ struct SettingRange {
                       static_cast<double>(used) != static_cast<double>(value);
         }
         if (changed) {
-            ReportSettingOutOfRange(section, key, SettingText(value),
-                                    SettingText(low) + u" to " + SettingText(high), SettingText(used));
+            ReportSettingOutOfRange(section, key, SettingText(value), RangeText(), SettingText(used));
         }
         return used;
     }

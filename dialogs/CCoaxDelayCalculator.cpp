@@ -1,5 +1,7 @@
 #include "dialogs/CCoaxDelayCalculator.h"
 
+#include "appframe/SettingRange.h"
+#include "appframe/StoredNumbers.h"
 #include "platform/framework/CWinApp.h"
 
 #include "platform/base/WideRuntime.h"
@@ -97,8 +99,10 @@ double RowDelay(double unitFactor, double length, double velocityFactor) {
     return std::trunc(unitFactor * length / (velocityFactor * 0.3) * 10 + 0.5) * 0.1;
 }
 
+constexpr SettingRange<double> kLengthRange{0.0, CCoaxDelayCalculator::kMaxLength};
+
 bool LengthValid(double length) {
-    return length >= 0 && length <= CCoaxDelayCalculator::kMaxLength;
+    return kLengthRange.Contains(length);
 }
 
 } // namespace
@@ -172,13 +176,15 @@ void CCoaxDelayCalculator::LoadRow(int row, double& length, CString& dimension, 
         key.Format(u"dLength_%d", row);
         const CString text = AppGetProfileString(m_section, key, u"0.0");
         double value = 0;
-        if (swscanf(text, u"%lf", &value) != 1 || !LengthValid(value)) {
+        // Read whole: "12ft" or "1e3" is no length, said before 0 takes its place in the file.
+        if (!ReadStoredNumbers(text.str(), {&value, 1}) || !LengthValid(value)) {
             length = 0;
             CString zero;
             zero.Format(u"%04.1f", 0.0);
+            ReportSettingOutOfRange(m_section, key, text, kLengthRange.RangeText(), zero);
             AppWriteProfileString(m_section, key, zero);
         } else {
-            length = wcstod(text, nullptr);
+            length = value;
         }
     }
     key.Format(u"Dimension_%d", row);

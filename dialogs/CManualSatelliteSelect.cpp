@@ -1,5 +1,6 @@
 #include "dialogs/CManualSatelliteSelect.h"
 
+#include "appframe/SettingReport.h"
 #include "dialogs/CGpsRxModeSelect.h"
 #include "dialogs/DialogCommandSender.h"
 #include "platform/base/WideRuntime.h"
@@ -49,14 +50,22 @@ void CManualSatelliteSelect::DoDataExchange(CDataExchange* pDX) {
 void CManualSatelliteSelect::LoadSettings() {
     const CString text = AppGetProfileString(kSatSelectSection, kDataKey, u"");
     int v[2 * kChannels] = {};
+    int used = 0;
     const int read =
-        swscanf(text, u"%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
-                &v[7], &v[8], &v[9], &v[10], &v[11], &v[12], &v[13], &v[14], &v[15]);
-    bool valid = read == 2 * kChannels;
+        swscanf(text, u"%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%n", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                &v[7], &v[8], &v[9], &v[10], &v[11], &v[12], &v[13], &v[14], &v[15], &used);
+    // Read whole: anything after the last number is damage too.
+    bool valid = read == 2 * kChannels && CString(text.Mid(used)).Trim().IsEmpty();
     for (int c = 0; valid && c < kChannels; ++c) {
         valid = (v[2 * c] == 0 || v[2 * c] == 1) && v[2 * c + 1] >= 0 && v[2 * c + 1] <= 255;
     }
     if (!valid) {
+        if (!text.IsEmpty()) {
+            ReportSettingOutOfRange(
+                kSatSelectSection, kDataKey, text,
+                u"a disable flag 0 or 1 and a satellite id 0 to 255 for each of 8 channels",
+                u"none (every channel cleared)");
+        }
         std::fill(std::begin(m_disable), std::end(m_disable), 0);
         std::fill(std::begin(m_satelliteId), std::end(m_satelliteId), BYTE{0});
         return;

@@ -1,5 +1,7 @@
 #include "dialogs/CReferencePositionDialog.h"
 
+#include "appframe/SettingReport.h"
+#include "appframe/StoredNumbers.h"
 #include "platform/base/MessageBoxConstants.h"
 #include "platform/base/WideRuntime.h"
 #include "platform/framework/CWinApp.h"
@@ -271,6 +273,15 @@ BOOL CReferencePositionDialog::OnDeferredEdit(UINT controlId, int positionFormat
 
 void CReferencePositionDialog::OnSelectLocation(const CString& name, int positionFormat) {
     CString record = AppGetProfileString(kDatabaseSection, name, u"");
+    // Only a record of four whole numbers is taken: one cut at a character that is no number's ("96m",
+    // "1e12") would set the fields before it and silently leave the rest.
+    double fields[4];
+    if (!ReadStoredNumbers(record.str(), fields)) {
+        ReportSettingOutOfRange(kDatabaseSection, name, record,
+                                u"four plain decimal numbers: latitude, longitude, WGS84 and MSL altitude",
+                                u"nothing (the location is not taken)");
+        return;
+    }
     record.TrimLeft();
     auto nextField = [&record]() {
         CString field = TakeNumber(record);

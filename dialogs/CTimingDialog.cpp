@@ -1,5 +1,6 @@
 #include "dialogs/CTimingDialog.h"
 
+#include "appframe/StoredNumbers.h"
 #include "dialogs/CCoaxDelayCalculator.h"
 #include "platform/controls/CommonControls.h"
 
@@ -30,14 +31,18 @@ double Trunc1(double x) {
     return std::trunc(x * 10.0) * 0.1;
 }
 
-double ReadDouble(LPCTSTR key, LPCTSTR defaultText) {
-    const CString text = AppGetProfileString(kTimingSection, key, defaultText);
-    return wcstod(text, nullptr);
-}
-
+// A text that is no number whole ("fast", "37ns", "1e3", "2,5") reads as 0, clamped, and is said: read from
+// its front it moved every clock setting by a delay nobody chose without a word.
 template <typename T>
 T StoredTimingDouble(const SettingRange<T>& range, LPCTSTR key, LPCTSTR defaultText) {
-    return range.ClampStored(ReadDouble(key, defaultText), kTimingSection, key);
+    const CString text = AppGetProfileString(kTimingSection, key, defaultText);
+    double value = 0;
+    if (!ReadStoredNumbers(text.str(), {&value, 1})) {
+        const T used = range.Clamp(0.0);
+        ReportSettingOutOfRange(kTimingSection, key, text, range.RangeText(), range.SettingText(used));
+        return used;
+    }
+    return range.ClampStored(value, kTimingSection, key);
 }
 
 void WriteDouble(LPCTSTR key, LPCTSTR format, double value) {

@@ -592,7 +592,7 @@ std::string DisplayRuntimeDirectory(std::string* problem) {
     } else {
         if (problem) {
             *problem =
-                "there is no runtime directory: XDG_RUNTIME_DIR names none, and there is no home folder";
+                "there is no runtime directory, as XDG_RUNTIME_DIR names none and there is no home folder";
         }
         return {};
     }

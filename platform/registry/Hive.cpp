@@ -53,6 +53,24 @@ std::size_t MissingFrom(const KeyNode& had, const KeyNode& now, const std::u16st
     return count;
 }
 
+// No value in the tree, nor any key but the hives' roots.
+bool HoldsNothing(const KeyNode& forest) {
+    if (!forest.Values().empty()) {
+        return false;
+    }
+    for (const std::shared_ptr<KeyNode>& root : forest.Subkeys()) {
+        if (root->Deleted()) {
+            continue;
+        }
+        if (!root->Values().empty() ||
+            std::any_of(root->Subkeys().begin(), root->Subkeys().end(),
+                        [](const std::shared_ptr<KeyNode>& key) { return !key->Deleted(); })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Failing to create or replace a file in the hive's directory means the user may not write there.
 LONG WriteError(int err) {
     if (err == EACCES || err == EPERM || err == EROFS) {
@@ -754,7 +772,7 @@ bool Hive::RestoreLastGoodCopy(std::string* savedAt, std::string* problem) {
     return true;
 }
 
-void Hive::WriteLastGoodCopy(const std::string& text) const {
+void Hive::WriteLastGoodCopy(const std::string& text, mode_t mode) const {
     // A copy, not a link: damage done to the file in place must not reach it. It is not synced: it serves
     // only once the file is found damaged, and the file itself is synced at every write; a copy lost to a
     // crash is only an older one, or none.
@@ -767,11 +785,44 @@ void Hive::WriteLastGoodCopy(const std::string& text) const {
     if (fd < 0) {
         return;
     }
-    const bool written = WriteAll(fd, text);
+    // Readable by whoever may read the file: every user reads the machine's hive, and a copy only its
+    // writer could read would be said to be unusable at every user's start.
+    const bool written = fchmod(fd, mode & 0777) == 0 && WriteAll(fd, text);
     close(fd);
     if (!written || rename(tmp.c_str(), copy.c_str()) != 0) {
         unlink(tmp.c_str());
     }
+}
+
+bool Hive::RemoveWhenEmpty(std::string* why) {
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    struct stat st;
+    if (m_inMemory || m_heldLockFd >= 0 ||
+        (lstat(m_path.c_str(), &st) != 0 && lstat(LastGoodPath().c_str(), &st) != 0)) {
+        return true; // no file of this hive's to remove
+    }
+    int lockFd = -1;
+    if (LockFile(&lockFd, why) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::string lockPath = m_path + ".lock";
+    const bool read = Unchanged() || Load(true, why) == ERROR_SUCCESS;
+    bool removed = read;
+    if (read && !m_stuck && !m_inMemory && HoldsNothing(*m_forest)) {
+        // The lock goes last, still held: a writer waiting on it finds the hive gone and makes a new one.
+        for (const std::string& file : {m_path, LastGoodPath(), lockPath}) {
+            if (unlink(file.c_str()) != 0 && errno != ENOENT) {
+                *why = Reason(file + " cannot be removed", errno);
+                removed = false;
+                break;
+            }
+        }
+        SyncDirectory(m_dir);
+        Seen(HiveFileId{});
+        m_seenText.reset();
+    }
+    close(lockFd);
+    return removed;
 }
 
 bool Hive::StartedEmptyAfterDamage() const {
@@ -849,7 +900,7 @@ LONG Hive::WriteFile(std::string text, std::string* why) {
     if (fstat(fd, &st) == 0) {
         id = IdOf(st);
     }
-    WriteLastGoodCopy(text);
+    WriteLastGoodCopy(text, id.exists ? st.st_mode : 0600);
     SyncDirectory(DirectoryOf(target));
     Seen(id, id.exists ? fd : -1);
     if (!id.exists) {

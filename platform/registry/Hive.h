@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace doliva::registry {
 
@@ -87,6 +88,10 @@ public:
     // What standard error last said of a damaged, missing or unreadable file (which file, why, and what the
     // settings start from), once, for the caller to show; empty when nothing was said since.
     std::string TakeDamageNotice();
+    // Removes the hive's file, its last good copy and its lock when the hive holds nothing (as after an
+    // uninstall took away the one key its install made), under the lock; a hive that holds anything is left
+    // as it is. False, with why, when a file cannot be removed or the hive cannot be read.
+    bool RemoveWhenEmpty(std::string* why);
     // "<hive>.last-good".
     std::string LastGoodPath() const { return m_path + ".last-good"; }
 
@@ -107,8 +112,8 @@ private:
     // The file text of the tree.
     std::string TreeText() const;
     LONG WriteFile(std::string text, std::string* why);
-    // Keeps the text of a write beside the file, for a damaged file to be replaced by.
-    void WriteLastGoodCopy(const std::string& text) const;
+    // Keeps the text of a write beside the file, for a damaged file to be replaced by, with the file's mode.
+    void WriteLastGoodCopy(const std::string& text, mode_t mode) const;
     // The good copy's tree, text and time, when there is one that parses; else why not in `problem`.
     bool ReadLastGoodCopy(std::shared_ptr<KeyNode>* forest, std::string* text, std::string* savedAt,
                           std::string* problem) const;

@@ -89,7 +89,16 @@ void DropCachedHives() {
 
 namespace {
 std::shared_ptr<Hive> UserHive();
+std::shared_ptr<Hive> MachineHive();
 } // namespace
+
+bool RemoveMachineHiveWhenEmpty(std::string* why) {
+    const bool removed = MachineHive()->RemoveWhenEmpty(why);
+    HiveCache& c = Cache();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    c.machine.reset(); // the next use starts from what is on disk now
+    return removed;
+}
 
 std::string CheckUserHiveWritable() {
     return UserHive()->CheckWritable();

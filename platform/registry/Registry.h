@@ -147,6 +147,11 @@ bool UserSettingsStartedEmpty();
 // CheckUserHiveWritable reports).
 ExclusiveFileLock::Result ClaimUserHive(ExclusiveFileLock& lock);
 
+// Removes the local-machine hive's files (the hive, its last good copy, its lock) when it holds nothing: an
+// uninstall that took away the keys its install made leaves no empty file behind. False, with why, when they
+// cannot be removed.
+bool RemoveMachineHiveWhenEmpty(std::string* why);
+
 // Forgets the hives read so far, so that the next use reads the environment and the files again. Handles
 // opened before keep working on the hive they were opened in. For tests.
 void DropCachedHives();

@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "app/GpsTime.h"
 #include "appframe/SettingReport.h"
+#include "appframe/StoredNumbers.h"
 #include "platform/registry/Registry.h"
 #include "receiver/AppProfileAccess.h"
 #include "support/FreshProfile.h"
@@ -95,7 +96,7 @@ TEST_F(Averager, LoadsDefaultsAndRepairsInvalidProfileValues) {
     nav.GetReferencePosition(lat, lon, gps, msl);
     EXPECT_EQ(lat, 0.0);
     EXPECT_EQ(lon, 0.0);
-    EXPECT_EQ(gps, 12.5);
+    EXPECT_EQ(gps, 0.0);
     EXPECT_EQ(msl, 0.0);
     // A reference that cannot be used is said and left as it was stored, for the person to mend: a figure
     // written in its place would pass for one chosen.
@@ -140,6 +141,51 @@ TEST_F(Averager, AReferenceAltitudeOffTheEarthIsSaidAndNotStored) {
                   std::string::npos)
             << said;
         EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
+    }
+}
+
+// A reference number is read whole: anything after it, or a number in another form, is a wrong value, said
+// once with its key and what is used instead, and that is what is used. A number stored as a dword is text
+// of the wrong type: said by the settings with 0, and 0 it is.
+TEST_F(Averager, ReferenceNumbersAreReadWhole) {
+    struct Case {
+        const char16_t* stored; // null: the dword 96
+        double used;
+        const char* said; // null: nothing
+    };
+    const Case cases[] = {
+        {u"96.5", 96.5, nullptr},
+        {u"-96.5000000000000000", -96.5, nullptr},
+        {u"96m", 0.0, "= 96m is out of range (-1000 to 100000 m); 0 (no reference chosen) is used instead"},
+        {u"456,5", 0.0, "= 456,5 is out of range"},
+        {u"0x1p10", 0.0, "= 0x1p10 is out of range"},
+        {u"1e3", 0.0, "= 1e3 is out of range"},
+        {u"96 408", 0.0, "= 96 408 is out of range"},
+        {u"", 0.0, "=  is out of range"},
+        {nullptr, 0.0, "= 96 is not text; \"0\" is used instead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? "\"" + apptest::Narrow(CString(c.stored)) + "\"" : "dword");
+        testsupport::UseFreshProfile();
+        ResetSettingReports();
+        if (c.stored) {
+            AppWriteProfileString(u"RefLocation", u"GPS Altitude", c.stored);
+        } else {
+            AppWriteProfileInt(u"RefLocation", u"GPS Altitude", 96);
+        }
+        testing::internal::CaptureStderr();
+        CGpsNav nav(host);
+        const std::string said = testing::internal::GetCapturedStderr();
+        double lat, lon, gps, msl;
+        nav.GetReferencePosition(lat, lon, gps, msl);
+        EXPECT_EQ(gps, c.used);
+        if (c.said) {
+            EXPECT_EQ(said.find(std::string("doliva: the setting RefLocation\\GPS Altitude ") + c.said), 0u)
+                << said;
+            EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << "said once: " << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
     }
 }
 
@@ -381,14 +427,6 @@ TEST_F(Averager, AveragesSurviveARestartWhenContinued) {
     EXPECT_NEAR(alt.meanSquare, (1.5 * 1.5) / 2, 1e-12);
     EXPECT_EQ(Read(u"Averaging Data", u"Averages - Weights"),
               u"2.0000000000000000 2.0000000000000000 2.0000000000000000");
-
-    // A short text leaves 0.0 in what it does not supply.
-    AppWriteProfileString(u"Averaging Data", u"Averages - Position", u"1.5 2.5");
-    CGpsNav shortText(host);
-    EXPECT_EQ(shortText.GetAverageLatitude(), 1.5);
-    EXPECT_EQ(shortText.GetAverageLongitude(), 2.5);
-    EXPECT_EQ(shortText.GetAverageAltitudeGps(), 0.0);
-    EXPECT_EQ(shortText.GetAverageAltitudeMsl(), 0.0);
 }
 
 // Stored figures that no averaging of fixes makes are damage: the averages start over, as when not
@@ -413,6 +451,13 @@ TEST_F(Averager, DamagedStoredAveragesStartOver) {
         {u"Averages - Weights", u"2 2 1000000"},
         {u"Averages - RMS Alt", u"0.5 -0.25 1"},
         {u"Averages - RMS Alt", u"0.5 1000000000000000 1"}, // more than any two positions lie apart
+        // Not read whole: a number in another form, anything after one, too few or too many.
+        {u"Averages - Position", u"47.3 8.5 1e12 408"},
+        {u"Averages - Position", u"47.3 8.5 400m 350"},
+        {u"Averages - Position", u"47,3 8.5 400 350"},
+        {u"Averages - Position", u"47.3 8.5"},
+        {u"Averages - Weights", u"2 2 2 2"},
+        {u"Averages - RMS Alt", u"0.5 0x1p2 1"},
     };
     AppWriteProfileInt(u"Averaging Data", u"Restart Averages On Startup", 1);
     for (const Case& c : damaged) {
@@ -454,19 +499,6 @@ TEST_F(Averager, AFixOffTheEarthIsNotAveraged) {
         EXPECT_EQ(nav.GetPositionCount(), count) << altitude;
         EXPECT_EQ(nav.GetAverageAltitudeGps(), 400.0) << altitude;
     }
-}
-
-TEST_F(Averager, ParseNextNumber) {
-    CString text = u"  -1.5e3  +2.25\tx 7";
-    EXPECT_EQ(CGpsNav::ParseNextNumber(text), -1.5);
-    EXPECT_EQ(text, u"e3  +2.25\tx 7");
-    EXPECT_EQ(CGpsNav::ParseNextNumber(text), 0.0);
-    EXPECT_EQ(text, u"e3  +2.25\tx 7");
-    text = u"+2.25\tx";
-    EXPECT_EQ(CGpsNav::ParseNextNumber(text), 2.25);
-    EXPECT_EQ(text, u"x");
-    text = u"";
-    EXPECT_EQ(CGpsNav::ParseNextNumber(text), 0.0);
 }
 
 TEST_F(Averager, MotorolaReceiversOtherThanModel10LoseDopWeighting) {
@@ -546,11 +578,9 @@ TEST_F(Averager, OpenDialogSeesTheCountersAndResets) {
 // averaged on as errors once the user sets theirs. Those of the average to the current fix always are.
 TEST_F(Averager, ErrorsAgainstAReferenceNobodyChoseAreNotStored) {
     const auto storedRef = [](const char16_t* key) {
-        CString text = Read(u"Averaging Data", key);
-        const double refAvg = CGpsNav::ParseNextNumber(text);
-        const double avgCur = CGpsNav::ParseNextNumber(text);
-        const double refCur = CGpsNav::ParseNextNumber(text);
-        return std::vector<double>{refAvg, avgCur, refCur};
+        std::vector<double> terms(3); // Ref-Avg, Avg-Cur, Ref-Cur
+        EXPECT_TRUE(ReadStoredNumbers(Read(u"Averaging Data", key).str(), terms));
+        return terms;
     };
     for (const bool chosen : {false, true}) {
         SCOPED_TRACE(chosen ? "a reference location set" : "none set");

@@ -211,6 +211,10 @@ TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
     EXPECT_NE(unit.find("Description=Doliva Service"), std::string::npos) << unit;
     EXPECT_NE(unit.find("ExecStart=" + fs::canonical(program).string() + "\n"), std::string::npos) << unit;
     EXPECT_NE(MachineHive().find("Services\\DolivaService\\Parameters]"), std::string::npos) << MachineHive();
+    // Every user reads the machine's settings: its last good copy too.
+    const fs::path hive = fs::path(std::getenv("DOLIVA_CONFIG_DIR")) / "system.reg";
+    EXPECT_EQ(fs::status(fs::path(hive.string() + ".last-good")).permissions(),
+              fs::status(hive).permissions());
     // The unit an install puts beside the program is this very one: the same confinement, the same state
     // folder.
     const fs::path packaged = testsupport::ScratchDir() / "packaged.service";
@@ -232,6 +236,10 @@ TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
     ASSERT_EQ(remove.Wait(60s), 0) << remove.Stderr();
     EXPECT_NE(remove.Stderr().find("Deleted service DolivaService"), std::string::npos) << remove.Stderr();
     EXPECT_FALSE(fs::exists(UnitFile()));
+    // What the install made in the machine's settings goes too.
+    for (const char* file : {"system.reg", "system.reg.last-good", "system.reg.lock"}) {
+        EXPECT_FALSE(fs::exists(hive.parent_path() / file)) << file;
+    }
 
     ProgramRun missing({"-remove"}, "missing");
     ASSERT_EQ(missing.Wait(60s), 1);
@@ -251,6 +259,19 @@ TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
         << foreign.Stderr();
     EXPECT_TRUE(fs::exists(UnitFile()));
     fs::remove(UnitFile());
+
+    // The machine's settings of its own stay: only the service's key goes.
+    std::ofstream(hive) << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
+                           "\"/dev/ttyUSB0\"=\"COM5\"\n";
+    for (const char* sw : {"-install", "-remove"}) {
+        testsupport::ChildProcess run({program.string(), sw}, {"DOLIVA_DISPLAY=headless"},
+                                      testsupport::ScratchDir() / "kept");
+        ASSERT_EQ(run.Wait(60s), 0) << sw << ": " << run.Stderr();
+    }
+    EXPECT_NE(MachineHive().find("SERIALCOMM]\n\"/dev/ttyUSB0\"=\"COM5\"\n"), std::string::npos)
+        << MachineHive();
+    EXPECT_EQ(MachineHive().find("DolivaService"), std::string::npos) << MachineHive();
+    EXPECT_FALSE(fs::exists(UnitFile()));
 }
 
 // The service runs the program with the right to set the clock: a program file that someone other than root
@@ -370,17 +391,35 @@ TEST(ProgramProcess, CopiesStartedTogetherLeaveOneRunning) {
 }
 
 // Without XDG_RUNTIME_DIR, a runtime directory that someone else made first in the temporary folder is not
-// used: the program says which and ends.
-TEST(ProgramProcess, ARuntimeDirectoryMadeBySomeoneElseEndsTheStartWithAMessage) {
+// used, nor is there one without any folder to make it in (`env -i`): the program says why in one sentence
+// and ends.
+TEST(ProgramProcess, ARuntimeDirectoryThatCannotBeUsedEndsTheStartWithAMessage) {
     const fs::path tmp = FreshDir("planted-tmp");
     const fs::path planted = tmp / ("doliva-runtime-" + std::to_string(geteuid()));
     FreshDir("planted-tmp/" + planted.filename().string(), fs::perms::all);
-    ProgramRun run({"-noservice"}, "planted", {"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp.string()});
-    EXPECT_EQ(run.Wait(60s), 1) << "a refused start is a failure\n" << run.Stderr();
-    EXPECT_NE(run.Stderr().find("Doliva cannot start: the runtime directory " + planted.string() +
-                                " can be reached by other users"),
-              std::string::npos)
-        << run.Stderr();
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"made by someone else",
+         {"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp.string()},
+         planted.string() + " can be reached by other users (mode 0777)"},
+        {"no folder to make it in",
+         {"XDG_RUNTIME_DIR=", "TMPDIR=", "XDG_CACHE_HOME=", "HOME="},
+         "there is no runtime directory, as XDG_RUNTIME_DIR names none and there is no home folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run({"-noservice"}, "runtime-refused", c.env);
+        EXPECT_EQ(run.Wait(60s), 1) << "a refused start is a failure\n" << run.Stderr();
+        EXPECT_NE(run.Stderr().find(": Doliva cannot start: " + c.problem +
+                                    "; its runtime directory must be a directory of your own that others "
+                                    "cannot enter (XDG_RUNTIME_DIR).\n"),
+                  std::string::npos)
+            << run.Stderr();
+    }
 }
 
 // Two sessions (two runtime directories) with one settings folder: the second copy would drive the same

@@ -1,5 +1,6 @@
 // The coax calculator's factors, its rounding, and the stored inputs per caller section.
 #include "DialogTestSupport.h"
+#include "appframe/SettingReport.h"
 #include "dialogs/CCoaxDelayCalculator.h"
 
 #include <gtest/gtest.h>
@@ -97,10 +98,16 @@ TEST_F(CoaxProfileTest, OldIntegerLengthIsConvertedOnceAndSectionsStayApart) {
 }
 
 TEST_F(CoaxProfileTest, BadStoredLengthIsResetAndRewritten) {
-    for (const char16_t* stored : {u"abc", u"-3", u"100001"}) {
+    for (const char16_t* stored : {u"abc", u"-3", u"100001", u"12ft", u"1e3", u"2,5"}) {
+        SCOPED_TRACE(Utf16ToUtf8(stored));
+        ResetSettingReports();
         AppWriteProfileString(u"Coax Calculator", u"dLength_2", stored);
         CCoaxDelayCalculator calc;
+        testing::internal::CaptureStderr();
         calc.PrepareOpening();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "doliva: the setting Coax Calculator\\dLength_2 = " + Utf16ToUtf8(stored) +
+                      " is out of range (0 to 100000); 00.0 is used instead\n");
         EXPECT_EQ(calc.m_section, CString(u"Coax Calculator"));
         EXPECT_EQ(calc.m_length2, 0);
         EXPECT_EQ(AppGetProfileString(u"Coax Calculator", u"dLength_2", u""), CString(u"00.0"));

@@ -1,7 +1,10 @@
 // The reference location's angle and altitude parsers, its angle texts, the altitudes kept consistent
 // through the geoid separation, and the location database.
 #include "DialogTestSupport.h"
+#include "appframe/SettingReport.h"
 #include "dialogs/CReferencePositionDialog.h"
+#include "platform/base/CodePage.h"
+#include "receiver/AppProfileAccess.h"
 #include "receiver/Geoid.h"
 
 #include <gmock/gmock.h>
@@ -218,6 +221,31 @@ TEST_F(ReferenceProfileTest, DatabaseStoresChoosesAndRemoves) {
     EXPECT_FALSE(chooser.RemoveLocation(u"Home"));
     EXPECT_THAT(chooser.messages, ::testing::ElementsAre(CString(u"No such item in the database.")));
     EXPECT_TRUE(CReferencePositionDialog::StoredLocationNames().empty());
+}
+
+// A stored location that is not four whole numbers (edited by hand) is said with its name and taken not at
+// all: cut at the first character no number has, it set the latitude and left the rest as they were.
+TEST_F(ReferenceProfileTest, ADamagedStoredLocationIsSaidAndNotTaken) {
+    for (const char16_t* record : {u"51.5 -0.25 120m 73.5", u"1e12 408 120 73.5", u"51,5 -0.25 120 73.5",
+                                   u"51.5 -0.25 120", u"51.5 -0.25 120 73.5 9", u"0x1p4 -0.25 120 73.5"}) {
+        SCOPED_TRACE(Utf16ToUtf8(record));
+        ResetSettingReports();
+        ASSERT_TRUE(AppWriteProfileString(CReferencePositionDialog::kDatabaseSection, u"Home", record));
+        RecordingDialog chooser;
+        chooser.m_locLatitude = 10;
+        chooser.m_locLongitude = 20;
+        chooser.PrepareOpening(0);
+        testing::internal::CaptureStderr();
+        chooser.OnSelectLocation(u"Home", 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said,
+                  "doliva: the setting RefLocationDB\\Home = " + Utf16ToUtf8(record) +
+                      " is out of range (four plain decimal numbers: latitude, longitude, WGS84 and MSL "
+                      "altitude); nothing (the location is not taken) is used instead\n");
+        EXPECT_EQ(chooser.m_locLatitude, 10.0);
+        EXPECT_EQ(chooser.m_locLongitude, 20.0);
+        EXPECT_TRUE(chooser.messages.empty());
+    }
 }
 
 } // namespace

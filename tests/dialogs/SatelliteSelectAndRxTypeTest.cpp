@@ -4,6 +4,7 @@
 
 #include "DialogRecorders.h"
 #include "DialogTestSupport.h"
+#include "appframe/SettingReport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,24 @@ TEST_F(ManualSatelliteSelect, AssignedAndDisabledChannelsFollowTheManualMode) {
     EXPECT_EQ(again.m_satelliteId[4], 9);
 }
 
-TEST_F(ManualSatelliteSelect, MalformedStoredDataOpensCleared) {
+// Stored data that is not 16 whole numbers in range (read whole: nothing after them) opens cleared, said once
+// with the text.
+TEST_F(ManualSatelliteSelect, MalformedStoredDataOpensClearedAndIsSaid) {
     for (const char16_t* data : {u"2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", u"0 256 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
-                                 u"0 5 0 0 0 0 0 0 0 0 0 0 0 0 0", u"0 5 x 0 0 0 0 0 0 0 0 0 0 0 0 0"}) {
+                                 u"0 5 0 0 0 0 0 0 0 0 0 0 0 0 0", u"0 5 x 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                                 u"0 5 0 0 0 0 0 0 0 0 0 0 0 0 0 7x", u"0 5 0 0 0 0 0 0 0 0 0 0 0 0 0 7.5",
+                                 u"0 5 0 0 0 0 0 0 0 0 0 0 0 0 0 7 9"}) {
+        SCOPED_TRACE(Utf16ToUtf8(data));
+        ResetSettingReports();
         AppWriteProfileString(u"Manual Satellite Select", u"Data", data);
         CManualSatelliteSelect dlg(&m_sender, nullptr);
         dlg.m_satelliteId[0] = 3;
+        testing::internal::CaptureStderr();
         dlg.LoadSettings();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "doliva: the setting Manual Satellite Select\\Data = " + Utf16ToUtf8(data) +
+                      " is out of range (a disable flag 0 or 1 and a satellite id 0 to 255 for each of 8 "
+                      "channels); none (every channel cleared) is used instead\n");
         for (int c = 0; c < CManualSatelliteSelect::kChannels; ++c) {
             EXPECT_EQ(dlg.m_satelliteId[c], 0) << Utf16ToUtf8(data);
             EXPECT_EQ(dlg.m_disable[c], 0) << Utf16ToUtf8(data);

@@ -1,6 +1,8 @@
 #include "dialogs/CTimingDialog.h"
 
 #include "DialogTestSupport.h"
+#include "appframe/SettingReport.h"
+#include "platform/base/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +29,53 @@ TEST_F(TimingDialog, FreshProfileGivesTheFirstStartValues) {
     EXPECT_EQ(dlg.m_totalLate, 1000000.0);
 }
 
-TEST_F(TimingDialog, StoredTextThatIsNoNumberReadsAsZero) {
-    AppWriteProfileString(kTimingSection, u"Rx Delay", u"fast");
-    AppWriteProfileString(kTimingSection, u"1pps Delay", u"12.5");
-    CTimingDialog dlg;
-    EXPECT_EQ(dlg.m_rxDelay, 0.0);
-    EXPECT_EQ(dlg.m_ppsOffset, 12.5);
+// A stored text is read whole: one that is no number, or a number in another form or with anything after it,
+// reads as 0 (clamped into the range) and is said once with its key and what is used.
+TEST_F(TimingDialog, StoredTextThatIsNoNumberWholeReadsAsZeroAndIsSaid) {
+    struct Case {
+        const char16_t* key;
+        const char16_t* stored;
+        double used;
+        const char* said; // null: nothing
+    };
+    const Case cases[] = {
+        {u"1pps Delay", u"12.5", 12.5, nullptr},
+        {u"Rx Delay", u"fast", 0.0, "Rx Delay = fast is out of range (0 to 1000); 0 is used instead"},
+        {u"Rx Delay", u"37ns", 0.0, "Rx Delay = 37ns is out of range (0 to 1000); 0 is used instead"},
+        {u"Rx Delay", u"1e2", 0.0, "Rx Delay = 1e2 is out of range"},
+        {u"Rx Delay", u"37,5", 0.0, "Rx Delay = 37,5 is out of range"},
+        {u"Rx Delay", u"nan", 0.0, "Rx Delay = nan is out of range"},
+        {u"T-Raim", u"0x200", 250.0, "T-Raim = 0x200 is out of range (250 to 1000); 250 is used instead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.stored));
+        ResetSettingReports();
+        AppWriteProfileString(kTimingSection, c.key, c.stored);
+        testing::internal::CaptureStderr();
+        CTimingDialog dlg;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(CString(c.key) == u"1pps Delay" ? dlg.m_ppsOffset
+                  : CString(c.key) == u"T-Raim"   ? dlg.m_traimLimit
+                                                  : dlg.m_rxDelay,
+                  c.used);
+        if (c.said) {
+            EXPECT_EQ(said.find(std::string("doliva: the setting Timing Adjustments\\") + c.said), 0u)
+                << said;
+            EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        AppWriteProfileString(kTimingSection, c.key, nullptr);
+    }
 }
 
 // Hand-edited values are clamped to what the edits accept (text that is no number reads as 0), so the
 // timing commands and the correction never get a value that could not have been typed.
 TEST_F(TimingDialog, HandEditedValuesAreClampedToWhatTheEditsAccept) {
     AppWriteProfileString(kTimingSection, u"Antenna Cable Delay", u"-40");
-    AppWriteProfileString(kTimingSection, u"Measurement Cable Delay", u"1e300");
+    AppWriteProfileString(kTimingSection, u"Measurement Cable Delay", u"1000000000000");
     AppWriteProfileInt(kTimingSection, u"Epoch", 2147483647);
-    AppWriteProfileString(kTimingSection, u"Extra Delay", u"1e400");
+    AppWriteProfileString(kTimingSection, u"Extra Delay", u"1000000000000000000000000000000000000000000");
     AppWriteProfileString(kTimingSection, u"Rx Delay", u"nan");
     AppWriteProfileString(kTimingSection, u"1pps Delay", u"-5000.25");
     AppWriteProfileString(kTimingSection, u"T-Raim", u"10");

@@ -751,6 +751,19 @@ TEST_F(RegistryTest, TheLastGoodCopyIsMadeAtAFirstStartAndRenewedFromSettingsRea
     EXPECT_NE(ReadBytes(m_userHive + ".last-good").find("\"Width\"=dword:00000002"), std::string::npos);
 }
 
+// The copy is as readable as the file: every user reads the machine's hive, and a copy only root could read
+// was said to be unusable at every user's start.
+TEST_F(RegistryTest, TheLastGoodCopyTakesTheModeOfTheFile) {
+    ASSERT_EQ(WriteOther(1), ERROR_SUCCESS);
+    for (const mode_t mode : {0640u, 0644u, 0600u}) {
+        ASSERT_EQ(chmod(m_userHive.c_str(), mode), 0);
+        ASSERT_EQ(WriteOther(mode), ERROR_SUCCESS);
+        struct stat st;
+        ASSERT_EQ(stat((m_userHive + ".last-good").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+
 // A settings file this user cannot read (no permission for it, a folder in its place) is reported with what
 // the settings start from, and left alone: the last good copy is used in memory, or the settings start
 // empty (which the program then says of the clock). Changes are kept in memory. The child runs as an
