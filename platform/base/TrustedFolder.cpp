@@ -103,7 +103,9 @@ public:
     std::string Start(int fd, const std::string& shown) {
         WalkStep step{fd, shown, std::string()};
         if (fd < 0) {
-            return shown + " cannot be opened: " + std::strerror(errno);
+            m_error = errno;
+            m_refused = false;
+            return shown + " cannot be opened (" + std::strerror(errno) + ")";
         }
         if (std::string problem = Judge(step); !problem.empty()) {
             close(fd);
@@ -128,9 +130,13 @@ public:
                 continue;
             }
             const std::string shown = JoinedPath(m_stack.back().shown, part);
-            const int fd = OpenPart(part);
+            bool making = false;
+            const int fd = OpenPart(part, &making);
             if (fd < 0) {
-                return shown + " cannot be opened: " + std::strerror(errno);
+                m_error = errno;
+                m_refused = false;
+                return making ? "the folder " + shown + " cannot be created (" + std::strerror(errno) + ")"
+                              : shown + " cannot be opened (" + std::strerror(errno) + ")";
             }
             struct stat st {};
             fstat(fd, &st);
@@ -168,6 +174,13 @@ public:
         return std::string();
     }
 
+    // Why the walk stopped, as an errno value: the failed call's, ENOTDIR for a part that is no folder,
+    // EACCES for a refusal.
+    int Error() const { return m_error; }
+    // Whether it stopped at a folder or link judged untrustworthy (else a call failed, or a part is no
+    // folder).
+    bool Refused() const { return m_refused; }
+
     // The folder reached, taken over by the caller.
     std::pair<int, std::string> Take() {
         WalkStep last = std::move(m_stack.back());
@@ -182,6 +195,8 @@ private:
             return step.shown + " cannot be examined: " + std::strerror(errno);
         }
         if (!S_ISDIR(st.st_mode)) {
+            m_error = ENOTDIR;
+            m_refused = false;
             return step.shown + " is not a folder";
         }
         if (!m_judge) {
@@ -231,12 +246,13 @@ private:
 
     // The part opened without following it, made first as a folder when it is missing and the walk makes
     // folders.
-    int OpenPart(const std::string& part) const {
+    int OpenPart(const std::string& part, bool* making) const {
         const int parent = m_stack.back().fd;
         const int fd = openat(parent, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0 || errno != ENOENT || m_createMode == 0) {
             return fd;
         }
+        *making = true;
         if (mkdirat(parent, part.c_str(), m_createMode) != 0) {
             return errno == EEXIST ? openat(parent, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
         }
@@ -268,6 +284,8 @@ private:
     bool m_judge;
     mode_t m_createMode;
     std::vector<WalkStep> m_stack;
+    mutable int m_error = EACCES;
+    mutable bool m_refused = true;
 };
 
 std::string FolderRefusalSentence(const std::string& path, const std::string& namedBy, const std::string& reason) {
@@ -335,7 +353,8 @@ TrustedFolder TrustedFolder::Open(const std::string& path, const std::string& na
         problem = walk.Walk(FolderPathParts(absolute));
     }
     if (!problem.empty()) {
-        *why = FolderRefusalSentence(path, namedBy, problem);
+        *why = walk.Refused() ? FolderRefusalSentence(path, namedBy, problem) : problem;
+        errno = walk.Error();
         return TrustedFolder();
     }
     return TrustedFolder(walk.Take().first, path, namedBy, judge);
@@ -352,7 +371,8 @@ TrustedFolder TrustedFolder::Child(const std::string& name, std::string* why, mo
         problem = walk.Walk(FolderPathParts(name));
     }
     if (!problem.empty()) {
-        *why = FolderRefusalSentence(JoinedPath(m_path, name), m_namedBy, problem);
+        *why = walk.Refused() ? FolderRefusalSentence(JoinedPath(m_path, name), m_namedBy, problem) : problem;
+        errno = walk.Error();
         return TrustedFolder();
     }
     return TrustedFolder(walk.Take().first, JoinedPath(m_path, name), m_namedBy, m_judged);
@@ -362,6 +382,9 @@ std::string TrustedFolder::FileProblem(int fd, const std::string& name) const {
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         return JoinedPath(m_path, name) + " cannot be examined: " + std::strerror(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return JoinedPath(m_path, name) + " is a folder";
     }
     if (!S_ISREG(st.st_mode)) {
         return JoinedPath(m_path, name) + " is not a regular file";
@@ -391,9 +414,11 @@ int TrustedFolder::OpenForReading(const std::string& name, std::string* why) con
         return -1;
     }
     if (std::string problem = FileProblem(fd, name); !problem.empty()) {
+        struct stat st {};
+        const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
         close(fd);
         *why = problem;
-        errno = EACCES;
+        errno = folder ? EISDIR : EACCES;
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -484,10 +509,12 @@ TrustedFolder TrustedFolder::FollowFileLink(const std::string& name, std::string
         if (m_judged && st.st_uid != 0 && st.st_uid != geteuid()) {
             *why = Refusal(shown + " is a link that belongs to " + OtherWriterUser(st.st_uid) +
                            ", who could point it anywhere");
+            errno = EACCES;
             return TrustedFolder();
         }
         if (n <= 0 || static_cast<std::size_t>(n) >= target.size() || links >= kMostFolderLinks) {
-            *why = Refusal(shown + " cannot be followed: " + std::strerror(links >= kMostFolderLinks ? ELOOP : EINVAL));
+            errno = links >= kMostFolderLinks ? ELOOP : EINVAL;
+            *why = Refusal(shown + " cannot be followed: " + std::strerror(errno));
             return TrustedFolder();
         }
         target.resize(static_cast<std::size_t>(n));
@@ -495,6 +522,7 @@ TrustedFolder TrustedFolder::FollowFileLink(const std::string& name, std::string
         *leaf = slash == std::string::npos ? target : target.substr(slash + 1);
         if (!IsOneFileName(*leaf)) {
             *why = Refusal(shown + " leads to " + target + ", which is no file's name");
+            errno = EINVAL;
             return TrustedFolder();
         }
         if (slash != std::string::npos) {

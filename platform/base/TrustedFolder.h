@@ -32,7 +32,8 @@ public:
     // write (one every user may write is passed through when it has the sticky bit and the next part is
     // root's or the process's), and follows only links that root or it owns. `namedBy` is the environment
     // variable that named the folder ("" for a folder of the program's own), for the refusal: one sentence
-    // in `why`, naming the folder, the part refused, its owner and the variable. Not open on refusal.
+    // in `why`, naming the folder, the part refused, its owner and the variable. Not open on refusal (errno
+    // EACCES) or when a part cannot be had (errno ENOENT, ENOTDIR...; `why` says which part and why).
     static TrustedFolder Open(const std::string& path, const std::string& namedBy, std::string* why,
                               mode_t createMode = 0);
 
