@@ -289,8 +289,7 @@ private:
 };
 
 std::string FolderRefusalSentence(const std::string& path, const std::string& namedBy, const std::string& reason) {
-    return path + (namedBy.empty() ? std::string() : ", which " + namedBy + " names,") + " is not used: " +
-           reason;
+    return path + (namedBy.empty() ? std::string() : " (from " + namedBy + ")") + " is not used: " + reason;
 }
 
 } // namespace

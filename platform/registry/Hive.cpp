@@ -453,7 +453,7 @@ LONG Hive::Load(bool locked, std::string* why) {
     // A file where a folder should be leaves no settings to read, as a missing file does; writing is
     // what fails then, and the write check says so.
     if (const LONG rc = OpenFolder(false, why); rc != ERROR_SUCCESS) {
-        return rc == ERROR_PATH_NOT_FOUND ? Missing(locked, why) : Unreadable(*why, EACCES);
+        return rc == ERROR_PATH_NOT_FOUND ? Missing(locked, why) : Unreadable(*why, EACCES, "the settings folder ");
     }
     // What another user's link leads to is no settings of ours (it may be a file of root's), and a FIFO or a
     // device is no settings file: left alone, without waiting on them.
@@ -652,7 +652,7 @@ LONG Hive::Missing(bool locked, std::string* why) {
     return ERROR_SUCCESS;
 }
 
-LONG Hive::Unreadable(const std::string& why, int err) {
+LONG Hive::Unreadable(const std::string& why, int err, const char* what) {
     if (!m_keepInMemory) {
         return static_cast<LONG>(Win32ErrorFromErrno(err));
     }
@@ -672,13 +672,13 @@ LONG Hive::Unreadable(const std::string& why, int err) {
     std::string text;
     if (ReadLastGoodCopy(&forest, &text, &savedAt, &problem)) {
         ResetTo(forest);
-        Tell("the settings file " + why + "; the settings start from the last good copy " + LastGoodPath() +
+        Tell(what + why + "; the settings start from the last good copy " + LastGoodPath() +
              " (saved " + savedAt +
              "), kept in memory until the program ends, and the file is left as it is");
         return ERROR_SUCCESS;
     }
     m_startedEmpty = true;
-    Tell("the settings file " + why + "; with no good copy of it (" + problem +
+    Tell(what + why + "; with no good copy of it (" + problem +
          "), the settings start empty, kept in memory until the program ends, and the file is left as it is");
     return ERROR_SUCCESS;
 }

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,26 +27,6 @@ constexpr uid_t kOther = 65534; // nobody: the other user the tests play
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Lets `id` read and write what is made in `folder` through the folder's default access control list.
-bool GrantByDefaultList(const fs::path& folder, std::uint32_t id) {
-    std::vector<char> acl(4);
-    const std::uint32_t version = 2;
-    std::memcpy(acl.data(), &version, 4);
-    const auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t entryId) {
-        char bytes[8];
-        std::memcpy(bytes, &tag, 2);
-        std::memcpy(bytes + 2, &perm, 2);
-        std::memcpy(bytes + 4, &entryId, 4);
-        acl.insert(acl.end(), bytes, bytes + 8);
-    };
-    entry(0x01, 7, 0xffffffff);
-    entry(0x02, 7, id);
-    entry(0x04, 7, 0xffffffff);
-    entry(0x10, 7, 0xffffffff);
-    entry(0x20, 7, 0xffffffff);
-    return setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0;
 }
 
 class TrustedFolderTest : public ::testing::Test {
@@ -176,7 +154,7 @@ TEST_F(TrustedFolderTest, RefusesEveryFolderAnotherUserControls) {
         const std::string named = (base / c.named).string();
         TrustedFolder folder = TrustedFolder::Open(named, "DOLIVA_CONFIG_DIR", &why, 0700);
         EXPECT_FALSE(folder.IsOpen());
-        EXPECT_NE(why.find(named + ", which DOLIVA_CONFIG_DIR names, is not used: "), std::string::npos) << why;
+        EXPECT_NE(why.find(named + " (from DOLIVA_CONFIG_DIR) is not used: "), std::string::npos) << why;
         EXPECT_NE(why.find(c.says), std::string::npos) << why;
         EXPECT_EQ(why.find(". "), std::string::npos) << "one sentence: " << why;
         EXPECT_FALSE(fs::exists(base / "rootonly/doliva"));
@@ -253,7 +231,7 @@ TEST_F(TrustedFolderTest, WritesNeitherThroughLinksNorIntoFilesOfOthers) {
 }
 
 TEST_F(TrustedFolderTest, NewFilesHaveTheirFinalModeWhateverTheDefaultListOrUmask) {
-    if (!GrantByDefaultList(m_dir, kOther)) {
+    if (!testsupport::GrantWriteByAccessList(m_dir, kOther, false, 7, "system.posix_acl_default")) {
         GTEST_SKIP() << "this file system keeps no access control lists";
     }
     const mode_t oldMask = umask(0);
