@@ -401,35 +401,23 @@ std::string TrustedFolder::FileProblem(int fd, const std::string& name) const {
 }
 
 int TrustedFolder::OpenForReading(const std::string& name, std::string* why) const {
-    if (!IsOneFileName(name)) {
-        errno = EINVAL;
-        return -1;
-    }
-    const int fd = openat(m_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ELOOP) {
-            *why = JoinedPath(m_path, name) + " is a link, which is not followed here";
-        }
-        return -1;
-    }
-    if (std::string problem = FileProblem(fd, name); !problem.empty()) {
-        struct stat st {};
-        const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-        close(fd);
-        *why = problem;
-        errno = folder ? EISDIR : EACCES;
-        return -1;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return OpenFile(name, O_RDONLY, 0, why);
 }
 
 int TrustedFolder::CreateNew(const std::string& name, mode_t mode, std::string* why) const {
+    return Create(name, O_WRONLY, mode, why);
+}
+
+int TrustedFolder::OpenForWriting(const std::string& name, mode_t mode, int flags, std::string* why) const {
+    return OpenFile(name, O_WRONLY | O_CREAT | (flags & (O_TRUNC | O_APPEND)), mode, why);
+}
+
+int TrustedFolder::Create(const std::string& name, int access, mode_t mode, std::string* why) const {
     if (!IsOneFileName(name)) {
         errno = EINVAL;
         return -1;
     }
-    const int fd = openat(m_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = openat(m_fd, name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         return -1;
     }
@@ -446,17 +434,18 @@ int TrustedFolder::CreateNew(const std::string& name, mode_t mode, std::string* 
     return fd;
 }
 
-int TrustedFolder::OpenForWriting(const std::string& name, mode_t mode, int flags, std::string* why) const {
+int TrustedFolder::OpenFile(const std::string& name, int flags, mode_t mode, std::string* why) const {
     if (!IsOneFileName(name)) {
         errno = EINVAL;
         return -1;
     }
+    const int access = flags & O_ACCMODE;
     // Twice: a file removed between the two opens is made on the second round.
     for (int round = 0; round < 2; ++round) {
         const int fd = openat(m_fd, name.c_str(),
-                              O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (flags & O_APPEND));
-        if (fd < 0 && errno == ENOENT) {
-            const int made = CreateNew(name, mode, why);
+                              access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (flags & O_APPEND));
+        if (fd < 0 && errno == ENOENT && (flags & O_CREAT) != 0) {
+            const int made = Create(name, access | (flags & O_APPEND), mode, why);
             if (made >= 0 || errno != EEXIST) {
                 return made;
             }
@@ -472,9 +461,11 @@ int TrustedFolder::OpenForWriting(const std::string& name, mode_t mode, int flag
         }
         // Judged before anything is cut: a file another user owns is left whole.
         if (std::string problem = FileProblem(fd, name); !problem.empty()) {
+            struct stat st {};
+            const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
             close(fd);
             *why = problem;
-            errno = EACCES;
+            errno = folder ? EISDIR : EACCES;
             return -1;
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -65,6 +65,10 @@ public:
     // process's that nobody else may write.
     int OpenForWriting(const std::string& name, mode_t mode, int flags, std::string* why) const;
 
+    // The general form: `flags` O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT (made with exactly `mode`),
+    // O_TRUNC (cut once judged) and O_APPEND; the file judged as above.
+    int OpenFile(const std::string& name, int flags, mode_t mode, std::string* why) const;
+
     // Where the link `name` in this folder leads, when it is one: the folder it lands in (judged as Open
     // judges, links another user owns refused) and the last part's name in `leaf`. This folder's own copy
     // (a fresh fd) and `name` when `name` is no link. Not open, with the reason in `why`, on refusal.
@@ -79,6 +83,7 @@ private:
     TrustedFolder(int fd, std::string path, std::string namedBy, bool judged);
     std::string Refusal(const std::string& reason) const;
     std::string FileProblem(int fd, const std::string& name) const;
+    int Create(const std::string& name, int access, mode_t mode, std::string* why) const;
 
     int m_fd = -1;
     std::string m_path;

@@ -1,5 +1,8 @@
 #include "platform/base/TrustedFolder.h"
 
+#include "platform/base/CFile.h"
+#include "platform/base/CodePage.h"
+
 #include "support/AccessList.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchRoot.h"
@@ -328,6 +331,37 @@ TEST_F(TrustedFolderTest, SwappingLinkIsNeverFollowed) {
     EXPECT_GT(swapped, 0) << "her swaps never happened";
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(fs::is_empty(m_dir / "rootonly"));
+}
+
+} // namespace
+
+namespace {
+
+// Every file the program opens by name goes the same way when it has more rights than its user's: logs,
+// the document, anything a person names in a dialog.
+TEST_F(TrustedFolderTest, FilesOpenedByNameGoThroughAJudgedFolder) {
+    NEEDS_ROOT();
+    fs::create_directories(m_dir / "hers");
+    std::ofstream(m_dir / "hers/log.txt") << "hers";
+    ASSERT_EQ(chown((m_dir / "hers").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(mkfifo((m_dir / "fifo.txt").c_str(), 0600), 0);
+    const auto opens = [](const fs::path& path, UINT flags) {
+        CFile file;
+        return file.Open(CString(Utf8ToUtf16(path.string())), flags) != FALSE;
+    };
+    EXPECT_FALSE(opens(m_dir / "hers/log.txt", CFile::modeRead));
+    EXPECT_FALSE(opens(m_dir / "hers/log.txt", CFile::modeCreate | CFile::modeWrite));
+    EXPECT_FALSE(opens(m_dir / "hers/new.txt", CFile::modeCreate | CFile::modeWrite));
+    EXPECT_FALSE(opens(m_dir / "fifo.txt", CFile::modeRead)) << "and did not wait for a writer";
+    EXPECT_EQ(ReadAll(m_dir / "hers/log.txt"), "hers");
+    EXPECT_FALSE(fs::exists(m_dir / "hers/new.txt"));
+
+    EXPECT_TRUE(opens(m_dir / "mine.txt", CFile::modeCreate | CFile::modeWrite));
+    struct stat st {};
+    ASSERT_EQ(stat((m_dir / "mine.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    SetProcessHasMoreRightsForTests(false);
+    EXPECT_TRUE(opens(m_dir / "hers/log.txt", CFile::modeRead));
 }
 
 } // namespace
