@@ -136,6 +136,9 @@ TEST_F(PrivilegedSettingsTest, AFolderAnotherUserControlsIsNeitherReadNorWritten
             EXPECT_NE(told.find(std::string(" (from ") + c.variable + ") is not used: "), std::string::npos) << told;
             EXPECT_NE(told.find(c.says), std::string::npos) << told;
             EXPECT_EQ(DirEntries((base / "rootonly").string()), before) << "written where she chose";
+            for (const char* made : {"user.reg.instance", "user.reg.lock", "user.reg.last-good"}) {
+                EXPECT_FALSE(fs::exists(base / c.named / made)) << made << " made in her folder";
+            }
         } else {
             EXPECT_NE(told.find("belongs to user nobody"), std::string::npos) << told;
         }
