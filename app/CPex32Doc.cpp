@@ -2,7 +2,6 @@
 
 #include "app/DocumentFileStore.h"
 #include "app/ProgramDataFolder.h"
-#include "platform/base/LinkedFile.h"
 
 #include "dialogs/CSatelliteViewChartDialog.h"
 
@@ -32,6 +31,10 @@ namespace fs = std::filesystem;
 
 CString FromPath(const fs::path& path) {
     return CString(Utf8ToUtf16(path.string()).c_str());
+}
+
+std::string DocumentFolderNamedBy(const std::string& path) {
+    return FolderNamedBy(CurrentProgramPlaces(), fs::path(path).parent_path());
 }
 
 } // namespace
@@ -67,7 +70,7 @@ BOOL CPex32Doc::OnOpenDocument(LPCTSTR) {
         std::fprintf(stderr,
                      "doliva: the document file has no folder (HOME, XDG_DATA_HOME and STATE_DIRECTORY "
                      "are all unset); the sky plot starts empty and its traces are not kept\n");
-    } else if (SafeWriteTarget(path, &unsafe).empty()) {
+    } else if (unsafe = DocumentFileProblem(path, DocumentFolderNamedBy(path)); !unsafe.empty()) {
         // Neither read nor written: what another user could put there is no document of this program's.
         m_keepFile = true;
         std::fprintf(stderr,
@@ -114,7 +117,7 @@ void CPex32Doc::SetAsideDamagedFile(const CString& what) {
     const std::string path = Utf16ToUtf8(m_documentPath.str());
     const std::string reason = Utf16ToUtf8(what.str());
     std::string why;
-    const std::string aside = MoveDocumentFileAside(path, why);
+    const std::string aside = MoveDocumentFileAside(path, DocumentFolderNamedBy(path), why);
     if (!aside.empty()) {
         std::fprintf(
             stderr,
@@ -167,7 +170,8 @@ void CPex32Doc::OnCloseDocument() {
         const std::string path = Utf16ToUtf8(m_documentPath.str());
         if (made) {
             const auto size = static_cast<std::size_t>(memory.GetLength());
-            const std::string why = WriteDocumentFileReplacing(path, memory.GetBufferPtr(), size);
+            const std::string why =
+                WriteDocumentFileReplacing(path, DocumentFolderNamedBy(path), memory.GetBufferPtr(), size);
             if (!why.empty()) {
                 std::fprintf(stderr,
                              "doliva: the document file %s could not be written (%s); the sky plot's horizon "

@@ -1,6 +1,7 @@
 #include "app/DocumentFileStore.h"
 
 #include "platform/base/LinkedFile.h"
+#include "platform/base/TrustedFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,8 +20,13 @@ std::string DocumentFileFolder(const std::string& path) {
                                       : path.substr(0, slash);
 }
 
-void SyncDocumentFileFolder(const std::string& path) {
-    const int fd = open(DocumentFileFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::string DocumentFileName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void SyncDocumentFileFolder(const TrustedFolder& folder) {
+    const int fd = openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
@@ -36,37 +42,60 @@ std::string DocumentFileStamp() {
     return text;
 }
 
+// The folder the document file `path` lands in, links followed (a file kept elsewhere behind a link is
+// written where the link leads, so that the link stays one), with the file's name there in `leaf`. Never
+// through a link another user made, nor into a folder another user could write (with more rights than its
+// user's, each part of the path is judged: TrustedFolder). Not open, with the reason in `why`, otherwise.
+TrustedFolder DocumentFolder(const std::string& path, const std::string& namedBy, std::string* leaf,
+                             std::string* why) {
+    if (!ProcessHasMoreRights() && SafeWriteTarget(path, why).empty()) {
+        errno = EACCES;
+        return TrustedFolder();
+    }
+    const TrustedFolder folder = TrustedFolder::Open(DocumentFileFolder(path), namedBy, why);
+    if (!folder.IsOpen()) {
+        return TrustedFolder();
+    }
+    return folder.FollowFileLink(DocumentFileName(path), leaf, why);
+}
+
 } // namespace
 
-std::string WriteDocumentFileReplacing(const std::string& linkPath, const void* data, std::size_t size) {
-    // A file kept elsewhere behind a link is written where the link leads, so that the link stays one; but
-    // never through a link another user made, nor into a folder another user could write.
-    std::string unsafe;
-    const std::string path = SafeWriteTarget(linkPath, &unsafe);
-    if (path.empty()) {
-        return unsafe;
+std::string DocumentFileProblem(const std::string& path, const std::string& namedBy) {
+    std::string leaf, why;
+    if (!ProcessHasMoreRights() && SafeWriteTarget(path, &why).empty()) {
+        return why;
     }
-    // A name of its own in the same folder (a rename across folders would not be atomic), made under the
-    // user's umask as any new file of the program; a file that was there keeps its mode (one the user kept
-    // private stays private).
+    const TrustedFolder folder = DocumentFolder(path, namedBy, &leaf, &why);
+    // A folder not there yet is made when the document is written (or refused then).
+    return folder.IsOpen() || errno == ENOENT || errno == ENOTDIR ? std::string() : why;
+}
+
+std::string WriteDocumentFileReplacing(const std::string& linkPath, const std::string& namedBy, const void* data,
+                                       std::size_t size) {
+    std::string leaf, unsafe;
+    const TrustedFolder folder = DocumentFolder(linkPath, namedBy, &leaf, &unsafe);
+    if (!folder.IsOpen()) {
+        return errno == ENOENT || errno == ENOTDIR ? std::string(std::strerror(errno)) : unsafe;
+    }
+    // A name of its own in the same folder (a rename across folders would not be atomic), made with its
+    // final mode: a file that was there keeps its mode (one the user kept private stays private).
     struct stat old {};
-    const bool replacing = stat(path.c_str(), &old) == 0;
+    const bool replacing = folder.Stat(leaf, &old) && S_ISREG(old.st_mode);
+    const mode_t mode = replacing ? old.st_mode & 0777 : 0644;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        temporary = leaf + ".new-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = folder.CreateNew(temporary, mode, &unsafe);
         if (fd < 0 && errno != EEXIST) {
-            return std::strerror(errno);
+            return unsafe.empty() ? std::strerror(errno) : unsafe;
         }
     }
     if (fd < 0) {
         return std::strerror(errno);
     }
     std::string why;
-    if (replacing && fchmod(fd, old.st_mode & 07777) != 0) {
-        why = std::strerror(errno);
-    }
     const auto* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size && why.empty()) {
@@ -85,27 +114,33 @@ std::string WriteDocumentFileReplacing(const std::string& linkPath, const void* 
     if (close(fd) != 0 && why.empty()) {
         why = std::strerror(errno);
     }
-    if (why.empty() && rename(temporary.c_str(), path.c_str()) != 0) {
+    if (why.empty() && !folder.Rename(temporary, leaf)) {
         why = std::strerror(errno);
     }
     if (!why.empty()) {
-        unlink(temporary.c_str());
+        folder.Unlink(temporary);
         return why;
     }
-    SyncDocumentFileFolder(path);
+    SyncDocumentFileFolder(folder);
     return {};
 }
 
-std::string MoveDocumentFileAside(const std::string& path, std::string& why) {
-    const std::string stamp = DocumentFileStamp();
-    std::string aside = path + ".damaged-" + stamp;
-    for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n) {
-        aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+std::string MoveDocumentFileAside(const std::string& path, const std::string& namedBy, std::string& why) {
+    const TrustedFolder folder = TrustedFolder::Open(DocumentFileFolder(path), namedBy, &why);
+    if (!folder.IsOpen()) {
+        return {};
     }
-    if (rename(path.c_str(), aside.c_str()) != 0) {
+    const std::string name = DocumentFileName(path);
+    const std::string stamp = DocumentFileStamp();
+    std::string aside = name + ".damaged-" + stamp;
+    struct stat there {};
+    for (int n = 2; folder.Stat(aside, &there); ++n) {
+        aside = name + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    if (!folder.Rename(name, aside)) {
         why = std::strerror(errno);
         return {};
     }
-    SyncDocumentFileFolder(path);
-    return aside;
+    SyncDocumentFileFolder(folder);
+    return DocumentFileFolder(path) + "/" + aside;
 }

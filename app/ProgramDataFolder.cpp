@@ -1,8 +1,10 @@
 #include "app/ProgramDataFolder.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/TrustedFolder.h"
 #include "platform/framework/ModulePath.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 #include <unistd.h>
@@ -65,6 +67,29 @@ fs::path ProgramDataFolder(const ProgramPlaces& places) {
     return UserDataFolder(places);
 }
 
+std::string FolderNamedBy(const ProgramPlaces& places, const fs::path& folder) {
+    const auto within = [&folder](const fs::path& base) {
+        if (base.empty()) {
+            return false;
+        }
+        const auto [end, at] = std::mismatch(base.begin(), base.end(), folder.begin(), folder.end());
+        return end == base.end();
+    };
+    if (within(places.configDir)) {
+        return "DOLIVA_CONFIG_DIR";
+    }
+    if (within(places.dataHome)) {
+        return "XDG_DATA_HOME";
+    }
+    if (within(places.stateDir)) {
+        return "STATE_DIRECTORY";
+    }
+    if (within(places.home)) {
+        return "HOME";
+    }
+    return std::string();
+}
+
 fs::path DocumentFileIn(const ProgramPlaces& places, const std::string& name) {
     if (!places.configDir.empty()) {
         return places.configDir / name;
@@ -82,6 +107,8 @@ fs::path DocumentFileIn(const ProgramPlaces& places, const std::string& name) {
     if (folder.empty()) {
         return {};
     }
-    fs::create_directories(folder, ec);
+    // Made only below folders that pass judgement; one that does not is refused when the file is opened.
+    std::string refused;
+    TrustedFolder::Open(folder.string(), FolderNamedBy(places, folder), &refused, 0700);
     return folder / name;
 }

@@ -29,7 +29,12 @@ std::filesystem::path UserDataFolder(const ProgramPlaces& places);
 // runs from a build tree whose folder it may write; otherwise the user's data folder (maybe empty).
 std::filesystem::path ProgramDataFolder(const ProgramPlaces& places);
 
+// The environment variable that named `folder` (DOLIVA_CONFIG_DIR, XDG_DATA_HOME, STATE_DIRECTORY, HOME), for
+// a refusal to name; "" for the program's own folder.
+std::string FolderNamedBy(const ProgramPlaces& places, const std::filesystem::path& folder);
+
 // The document file `name`: an existing file beside the program is used where it lies (one that an earlier
 // version wrote beside an installed program too), then one in the user's data folder; a new one goes to
-// ProgramDataFolder, whose folder is made when missing. Empty when the program has no folder of its own.
+// ProgramDataFolder, whose folder is made (0700, each part judged first: TrustedFolder) when missing. Empty
+// when the program has no folder of its own.
 std::filesystem::path DocumentFileIn(const ProgramPlaces& places, const std::string& name);

@@ -1,5 +1,7 @@
 #include "platform/base/CFile.h"
 
+#include "platform/base/TrustedFolder.h"
+
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
 
@@ -19,6 +21,30 @@ IMPLEMENT_DYNAMIC(CFile, CObject)
 const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
 
 namespace {
+
+// `path` opened with `flags` through its folder, judged (TrustedFolder); a new file is made 0644.
+int OpenInTrustedFolder(const std::string& path, int flags) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folderPath = slash == std::string::npos ? std::string(".")
+                                   : slash == 0               ? std::string("/")
+                                                              : path.substr(0, slash);
+    std::string why;
+    const TrustedFolder folder = TrustedFolder::Open(folderPath, "", &why);
+    if (!folder.IsOpen()) {
+        return -1;
+    }
+    std::string leaf;
+    const TrustedFolder where = folder.FollowFileLink(path.substr(slash + 1), &leaf, &why);
+    if (!where.IsOpen()) {
+        return -1;
+    }
+    // A device (/dev/null, /dev/full) in a folder so judged is the system's own: its mode is no owner's choice.
+    struct stat st {};
+    if (where.Stat(leaf, &st) && S_ISCHR(st.st_mode)) {
+        return openat(where.Fd(), leaf.c_str(), (flags & ~O_CREAT) | O_NOFOLLOW);
+    }
+    return where.OpenFile(leaf, flags & (O_ACCMODE | O_CREAT), 0644, &why);
+}
 // Reads and writes are split so that one system call never sees more than Linux transfers at once.
 constexpr size_t kMaxTransfer = 0x40000000;
 
@@ -210,9 +236,14 @@ DWORD CFile::OpenDescriptor(LPCTSTR fileName, UINT openFlags, int& fd) {
         return ERROR_PATH_NOT_FOUND;
     }
     int opened;
-    do {
-        opened = ::open(path.c_str(), flags, 0666);
-    } while (opened < 0 && errno == EINTR);
+    if (ProcessHasMoreRights()) {
+        // Root's file is opened only through a folder no other user controls, and never through her link.
+        opened = OpenInTrustedFolder(path, flags);
+    } else {
+        do {
+            opened = ::open(path.c_str(), flags, 0666);
+        } while (opened < 0 && errno == EINTR);
+    }
     if (opened < 0) {
         return PathErrorFromErrno(errno, path);
     }

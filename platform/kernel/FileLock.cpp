@@ -1,5 +1,7 @@
 #include "platform/kernel/FileLock.h"
 
+#include "platform/base/TrustedFolder.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +21,28 @@ ExclusiveFileLock::Result ExclusiveFileLock::TryTake(const std::string& path, st
         }
         return Result::kUnavailable;
     }
+    return Lock(fd, path, why);
+}
+
+ExclusiveFileLock::Result ExclusiveFileLock::TryTakeIn(const TrustedFolder& folder, const std::string& name,
+                                                       std::string* why) {
+    Release();
+    std::string refusal;
+    int fd = folder.OpenForWriting(name, 0600, 0, &refusal);
+    if (fd < 0 && (errno == EACCES || errno == EROFS) && refusal.empty()) {
+        fd = folder.OpenForReading(name, &refusal); // flock needs no write access
+    }
+    const std::string path = folder.Path() + "/" + name;
+    if (fd < 0) {
+        if (why) {
+            *why = refusal.empty() ? path + " cannot be opened (" + std::strerror(errno) + ")" : refusal;
+        }
+        return Result::kUnavailable;
+    }
+    return Lock(fd, path, why);
+}
+
+ExclusiveFileLock::Result ExclusiveFileLock::Lock(int fd, const std::string& path, std::string* why) {
     int rc;
     do {
         rc = flock(fd, LOCK_EX | LOCK_NB);

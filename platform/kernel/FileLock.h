@@ -5,6 +5,8 @@
 
 #include <string>
 
+class TrustedFolder;
+
 class ExclusiveFileLock {
 public:
     enum class Result {
@@ -22,9 +24,14 @@ public:
     // takes the lock without waiting; a lock this object held before is let go first. A symbolic link is
     // never followed. With kUnavailable, *why (when given) says what failed.
     Result TryTake(const std::string& path, std::string* why = nullptr);
+    // The same for the file `name` in `folder`, opened through the folder (a regular file, never a link).
+    Result TryTakeIn(const TrustedFolder& folder, const std::string& name, std::string* why = nullptr);
     bool Held() const { return m_fd >= 0; }
     void Release();
 
 private:
+    // Locks the open file `fd` (taken over) without waiting; `path` names it in *why.
+    Result Lock(int fd, const std::string& path, std::string* why);
+
     int m_fd = -1;
 };

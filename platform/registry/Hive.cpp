@@ -2,7 +2,6 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
-#include "platform/base/LinkedFile.h"
 #include "platform/base/OtherWriters.h"
 #include "platform/registry/HiveText.h"
 
@@ -96,33 +95,6 @@ std::string FolderWriteReason(const std::string& dir, int err) {
     return Reason("the folder " + dir + " cannot be written", err);
 }
 
-LONG MakeDirectories(const std::string& dir, std::string* why) {
-    struct stat st;
-    if (stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            return ERROR_SUCCESS;
-        }
-        *why = dir + " is not a folder";
-        return ERROR_PATH_NOT_FOUND;
-    }
-    if (errno != ENOENT && errno != ENOTDIR) {
-        *why = Reason("the folder " + dir + " cannot be reached", errno);
-        return WriteError(errno);
-    }
-    std::string parent = DirectoryOf(dir);
-    if (parent != dir) {
-        LONG rc = MakeDirectories(parent, why);
-        if (rc != ERROR_SUCCESS) {
-            return rc;
-        }
-    }
-    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-        *why = Reason("the folder " + dir + " cannot be created", errno);
-        return WriteError(errno);
-    }
-    return ERROR_SUCCESS;
-}
-
 // Why reading the hive file at `path` in `dir` failed with err.
 std::string ReadReason(const std::string& path, const std::string& dir, int err) {
     if (err == EISDIR) {
@@ -143,8 +115,8 @@ std::string ReadReason(const std::string& path, const std::string& dir, int err)
     return Reason(path + " cannot be read", err);
 }
 
-void SyncDirectory(const std::string& dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const TrustedFolder& folder) {
+    const int fd = openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
@@ -175,6 +147,11 @@ std::string UtcStamp() {
     return buf;
 }
 
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string SavedAtText(const struct stat& st) {
     std::tm tm{};
     gmtime_r(&st.st_mtim.tv_sec, &tm);
@@ -185,8 +162,9 @@ std::string SavedAtText(const struct stat& st) {
 
 } // namespace
 
-Hive::Hive(std::string path, std::u16string rootName, bool keepInMemory)
-    : m_path(std::move(path)), m_dir(DirectoryOf(m_path)), m_rootName(std::move(rootName)),
+Hive::Hive(std::string path, std::u16string rootName, bool keepInMemory, std::string namedBy)
+    : m_path(std::move(path)), m_dir(DirectoryOf(m_path)), m_name(NameOf(m_path)), m_namedBy(std::move(namedBy)),
+      m_fileMode(keepInMemory ? 0600 : 0644), m_rootName(std::move(rootName)),
       m_forest(std::make_shared<KeyNode>(u"")), m_root(m_forest->AddSubkey(m_rootName)),
       m_keepInMemory(keepInMemory) {}
 
@@ -222,7 +200,7 @@ LONG Hive::Write(const std::function<LONG(bool& changed)>& op) {
     }
     std::string why;
     int lockFd = -1;
-    LONG rc = MakeDirectories(m_dir, &why);
+    LONG rc = OpenFolder(true, &why);
     if (rc == ERROR_SUCCESS) {
         rc = LockFile(&lockFd, &why);
     }
@@ -270,7 +248,7 @@ void Hive::HoldWrites() {
     }
     std::string why;
     int lockFd = -1;
-    if (MakeDirectories(m_dir, &why) != ERROR_SUCCESS || LockFile(&lockFd, &why) != ERROR_SUCCESS) {
+    if (OpenFolder(true, &why) != ERROR_SUCCESS || LockFile(&lockFd, &why) != ERROR_SUCCESS) {
         return; // each change then finds (and reports) what stops it, as without the hold
     }
     if ((!Unchanged() && Load(true, &why) != ERROR_SUCCESS) || m_stuck || m_inMemory) {
@@ -309,11 +287,42 @@ bool Hive::InMemory() const {
 }
 
 ExclusiveFileLock::Result Hive::Claim(ExclusiveFileLock& lock) {
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    // Nothing is made in a folder before it is judged: a refused one is said by the settings' own check.
     std::string why;
-    if (MakeDirectories(m_dir, &why) != ERROR_SUCCESS) {
+    if (OpenFolder(true, &why) != ERROR_SUCCESS) {
         return ExclusiveFileLock::Result::kUnavailable;
     }
-    return lock.TryTake(m_path + ".instance");
+    return lock.TryTakeIn(m_folder, NameBeside(".instance"));
+}
+
+LONG Hive::OpenFolder(bool create, std::string* why) {
+    if (m_folder.IsOpen()) {
+        struct stat st;
+        if (fstat(m_folder.Fd(), &st) == 0 && st.st_nlink > 0) {
+            return ERROR_SUCCESS;
+        }
+        m_folder = TrustedFolder(); // removed since: its path may name a new one
+    }
+    std::string refusal;
+    m_folder = TrustedFolder::Open(m_dir, m_namedBy, &refusal, create ? (m_keepInMemory ? 0700 : 0755) : 0);
+    if (m_folder.IsOpen()) {
+        return ERROR_SUCCESS;
+    }
+    const int err = errno;
+    *why = refusal;
+    if (err == ENOENT || err == ENOTDIR) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    return err == EACCES || err == ELOOP ? ERROR_ACCESS_DENIED : WriteError(err);
+}
+
+bool Hive::StatFile(struct stat* st) const {
+    if (!m_folder.IsOpen()) {
+        errno = ENOENT;
+        return false;
+    }
+    return fstatat(m_folder.Fd(), m_name.c_str(), st, 0) == 0;
 }
 
 std::string Hive::CheckWritable() {
@@ -335,11 +344,11 @@ std::string Hive::CheckWritable() {
 
 std::string Hive::WriteProblem() {
     std::string why;
-    if (Refresh(&why) != ERROR_SUCCESS || MakeDirectories(m_dir, &why) != ERROR_SUCCESS) {
+    if (Refresh(&why) != ERROR_SUCCESS || OpenFolder(true, &why) != ERROR_SUCCESS) {
         return why;
     }
     struct stat st;
-    if (lstat(m_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (m_folder.Stat(m_name, &st) && S_ISDIR(st.st_mode)) {
         return m_path + " is a folder";
     }
     int lockFd = -1;
@@ -347,13 +356,15 @@ std::string Hive::WriteProblem() {
         return why;
     }
     // The temporary file a write makes; nobody else uses it while we hold the lock.
-    const std::string tmp = m_path + ".tmp";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string tmp = NameBeside(".tmp");
+    m_folder.Unlink(tmp);
+    std::string refusal;
+    int fd = m_folder.CreateNew(tmp, m_fileMode, &refusal);
     if (fd < 0) {
-        why = FolderWriteReason(m_dir, errno);
+        why = refusal.empty() ? FolderWriteReason(m_dir, errno) : refusal;
     } else {
         close(fd);
-        unlink(tmp.c_str());
+        m_folder.Unlink(tmp);
     }
     close(lockFd);
     return why;
@@ -425,7 +436,7 @@ bool Hive::Unchanged() const {
     // write in place changes its size or its change time (where time stamps are coarse, one made within the
     // same tick as ours and of the same size would not show; the hive's writers never write in place).
     struct stat st;
-    return m_seenText && m_seenFd >= 0 && !m_stuck && stat(m_path.c_str(), &st) == 0 && IdOf(st) == m_seen;
+    return m_seenText && m_seenFd >= 0 && !m_stuck && StatFile(&st) && IdOf(st) == m_seen;
 }
 
 void Hive::Seen(const HiveFileId& id, int fd) {
@@ -440,9 +451,11 @@ LONG Hive::Refresh(std::string* why) {
     if (m_seenText) {
         struct stat st;
         HiveFileId id;
-        if (stat(m_path.c_str(), &st) == 0) {
+        std::string ignored;
+        const LONG folder = OpenFolder(false, &ignored);
+        if (folder == ERROR_SUCCESS && StatFile(&st)) {
             id = IdOf(st);
-        } else if (errno != ENOENT && errno != ENOTDIR) {
+        } else if (folder != ERROR_PATH_NOT_FOUND && (folder != ERROR_SUCCESS || (errno != ENOENT && errno != ENOTDIR))) {
             return Load(false, why); // the read says why the file cannot be had
         }
         if (id == m_seen) {
@@ -455,20 +468,22 @@ LONG Hive::Refresh(std::string* why) {
 LONG Hive::Load(bool locked, std::string* why) {
     std::string bytes;
     HiveFileId id;
-    // What another user's link leads to is no settings of ours (it may be a file of root's): left alone.
-    if (std::string foreign = ForeignLinkProblem(m_path); !foreign.empty()) {
-        *why = foreign;
-        return Unreadable(*why, EACCES);
+    // A file where a folder should be leaves no settings to read, as a missing file does; writing is
+    // what fails then, and the write check says so.
+    if (const LONG rc = OpenFolder(false, why); rc != ERROR_SUCCESS) {
+        return rc == ERROR_PATH_NOT_FOUND ? Missing(locked, why) : Unreadable(*why, EACCES, "the settings folder ");
     }
-    int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // What another user's link leads to is no settings of ours (it may be a file of root's), and a FIFO or a
+    // device is no settings file: left alone, without waiting on them.
+    std::string leaf, refusal;
+    const TrustedFolder where = m_folder.FollowFileLink(m_name, &leaf, &refusal);
+    int fd = where.IsOpen() ? where.OpenForReading(leaf, &refusal) : -1;
     if (fd < 0) {
-        // A file where a folder should be leaves no settings to read, as a missing file does; writing is
-        // what fails then, and the write check says so.
         if (errno == ENOENT || errno == ENOTDIR) {
             return Missing(locked, why);
         }
         const int err = errno;
-        *why = ReadReason(m_path, m_dir, err);
+        *why = refusal.empty() || err == EISDIR ? ReadReason(m_path, m_dir, err) : refusal;
         return Unreadable(*why, err);
     }
     struct stat st;
@@ -553,9 +568,11 @@ LONG Hive::Load(bool locked, std::string* why) {
         Damaged(bytes, id, damage);
     } else {
         // Already reported; try the move again now that we hold the lock.
-        std::string aside = m_path + ".damaged-" + UtcStamp();
-        if (access(aside.c_str(), F_OK) != 0 && rename(m_path.c_str(), aside.c_str()) == 0) {
-            SyncDirectory(m_dir);
+        const std::string asideName = m_name + ".damaged-" + UtcStamp();
+        const std::string aside = m_dir + "/" + asideName;
+        struct stat there;
+        if (!m_folder.Stat(asideName, &there) && m_folder.Rename(m_name, asideName)) {
+            SyncFolder(m_folder);
             Seen(HiveFileId{});
             m_seenText = std::string();
             m_stuck = false;
@@ -571,15 +588,17 @@ LONG Hive::Load(bool locked, std::string* why) {
 }
 
 void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::string& what) {
-    std::string stamp = UtcStamp();
-    std::string aside = m_path + ".damaged-" + stamp;
-    for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n) {
-        aside = m_path + ".damaged-" + stamp + "-" + std::to_string(n);
+    const std::string stamp = UtcStamp();
+    std::string asideName = m_name + ".damaged-" + stamp;
+    struct stat there;
+    for (int n = 2; m_folder.Stat(asideName, &there); ++n) {
+        asideName = m_name + ".damaged-" + stamp + "-" + std::to_string(n);
     }
+    const std::string aside = m_dir + "/" + asideName;
     ResetTo(std::make_shared<KeyNode>(u""));
     std::string told = "the settings file " + m_path + " is damaged " + what;
-    if (rename(m_path.c_str(), aside.c_str()) == 0) {
-        SyncDirectory(m_dir);
+    if (m_folder.Rename(m_name, asideName)) {
+        SyncFolder(m_folder);
         Seen(HiveFileId{});
         m_seenText = std::string();
         m_stuck = false;
@@ -589,7 +608,7 @@ void Hive::Damaged(const std::string& bytes, const HiveFileId& id, const std::st
                     LastGoodPath() + " (saved " + savedAt + ")" + problem;
         } else {
             m_startedEmpty = true;
-            m_keepCopy = access(LastGoodPath().c_str(), F_OK) == 0;
+            m_keepCopy = m_folder.Stat(NameBeside(".last-good"), &there);
             told += "; it was moved to " + aside + " and, with no good copy of it, the settings start empty";
         }
     } else {
@@ -615,7 +634,7 @@ LONG Hive::Missing(bool locked, std::string* why) {
         return ERROR_SUCCESS; // taken in already
     }
     struct stat copy;
-    const bool copyThere = stat(LastGoodPath().c_str(), &copy) == 0;
+    const bool copyThere = m_folder.IsOpen() && m_folder.Stat(NameBeside(".last-good"), &copy);
     if (copyThere && !locked) {
         // Putting the copy back must not race a writer.
         int lockFd = -1;
@@ -651,7 +670,7 @@ LONG Hive::Missing(bool locked, std::string* why) {
     return ERROR_SUCCESS;
 }
 
-LONG Hive::Unreadable(const std::string& why, int err) {
+LONG Hive::Unreadable(const std::string& why, int err, const char* what) {
     if (!m_keepInMemory) {
         return static_cast<LONG>(Win32ErrorFromErrno(err));
     }
@@ -671,13 +690,13 @@ LONG Hive::Unreadable(const std::string& why, int err) {
     std::string text;
     if (ReadLastGoodCopy(&forest, &text, &savedAt, &problem)) {
         ResetTo(forest);
-        Tell("the settings file " + why + "; the settings start from the last good copy " + LastGoodPath() +
+        Tell(what + why + "; the settings start from the last good copy " + LastGoodPath() +
              " (saved " + savedAt +
              "), kept in memory until the program ends, and the file is left as it is");
         return ERROR_SUCCESS;
     }
     m_startedEmpty = true;
-    Tell("the settings file " + why + "; with no good copy of it (" + problem +
+    Tell(what + why + "; with no good copy of it (" + problem +
          "), the settings start empty, kept in memory until the program ends, and the file is left as it is");
     return ERROR_SUCCESS;
 }
@@ -689,10 +708,12 @@ std::string Hive::TakeDamageNotice() {
 
 bool Hive::ReadLastGoodCopy(std::shared_ptr<KeyNode>* forest, std::string* text, std::string* savedAt,
                             std::string* problem) const {
-    const std::string copy = LastGoodPath();
-    const int fd = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string refusal;
+    const int fd = m_folder.IsOpen() ? m_folder.OpenForReading(NameBeside(".last-good"), &refusal) : -1;
     if (fd < 0) {
-        *problem = errno == ENOENT ? "there is none" : std::string(std::strerror(errno));
+        *problem = !m_folder.IsOpen() || errno == ENOENT ? "there is none"
+                   : refusal.empty()                    ? std::string(std::strerror(errno))
+                                                        : refusal;
         return false;
     }
     struct stat st;
@@ -728,7 +749,8 @@ bool Hive::ReadLastGoodCopy(std::shared_ptr<KeyNode>* forest, std::string* text,
 void Hive::GuardLastGoodCopy(const KeyNode& file, bool say) {
     std::shared_ptr<KeyNode> copy;
     std::string text, savedAt, problem;
-    if (access(LastGoodPath().c_str(), F_OK) != 0) {
+    struct stat there;
+    if (!m_folder.Stat(NameBeside(".last-good"), &there)) {
         return;
     }
     if (!ReadLastGoodCopy(&copy, &text, &savedAt, &problem)) {
@@ -776,12 +798,14 @@ void Hive::WriteLastGoodCopy(const std::string& text, mode_t mode) const {
     // A copy, not a link: damage done to the file in place must not reach it. It is not synced: it serves
     // only once the file is found damaged, and the file itself is synced at every write; a copy lost to a
     // crash is only an older one, or none.
-    const std::string copy = LastGoodPath();
     if (m_keepCopy) {
         return; // settings no user chose never replace the copy of settings a user had
     }
+    const std::string copy = NameBeside(".last-good");
     const std::string tmp = copy + ".tmp";
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    std::string ignored;
+    m_folder.Unlink(tmp);
+    const int fd = m_folder.CreateNew(tmp, 0600, &ignored);
     if (fd < 0) {
         return;
     }
@@ -789,35 +813,35 @@ void Hive::WriteLastGoodCopy(const std::string& text, mode_t mode) const {
     // writer could read would be said to be unusable at every user's start.
     const bool written = fchmod(fd, mode & 0777) == 0 && WriteAll(fd, text);
     close(fd);
-    if (!written || rename(tmp.c_str(), copy.c_str()) != 0) {
-        unlink(tmp.c_str());
+    if (!written || !m_folder.Rename(tmp, copy)) {
+        m_folder.Unlink(tmp);
     }
 }
 
 bool Hive::RemoveWhenEmpty(std::string* why) {
     std::lock_guard<std::recursive_mutex> guard(m_mutex);
     struct stat st;
-    if (m_inMemory || m_heldLockFd >= 0 ||
-        (lstat(m_path.c_str(), &st) != 0 && lstat(LastGoodPath().c_str(), &st) != 0)) {
+    if (m_inMemory || m_heldLockFd >= 0 || OpenFolder(false, why) != ERROR_SUCCESS ||
+        (!m_folder.Stat(m_name, &st) && !m_folder.Stat(NameBeside(".last-good"), &st))) {
+        why->clear();
         return true; // no file of this hive's to remove
     }
     int lockFd = -1;
     if (LockFile(&lockFd, why) != ERROR_SUCCESS) {
         return false;
     }
-    const std::string lockPath = m_path + ".lock";
     const bool read = Unchanged() || Load(true, why) == ERROR_SUCCESS;
     bool removed = read;
     if (read && !m_stuck && !m_inMemory && HoldsNothing(*m_forest)) {
         // The lock goes last, still held: a writer waiting on it finds the hive gone and makes a new one.
-        for (const std::string& file : {m_path, LastGoodPath(), lockPath}) {
-            if (unlink(file.c_str()) != 0 && errno != ENOENT) {
-                *why = Reason(file + " cannot be removed", errno);
+        for (const std::string& file : {m_name, NameBeside(".last-good"), NameBeside(".lock")}) {
+            if (!m_folder.Unlink(file) && errno != ENOENT) {
+                *why = Reason(m_dir + "/" + file + " cannot be removed", errno);
                 removed = false;
                 break;
             }
         }
-        SyncDirectory(m_dir);
+        SyncFolder(m_folder);
         Seen(HiveFileId{});
         m_seenText.reset();
     }
@@ -842,12 +866,15 @@ LONG Hive::LockFile(int* fd, std::string* why) const {
         *why = problem + ", so nothing is written there";
         return ERROR_ACCESS_DENIED;
     }
-    std::string lockPath = m_path + ".lock";
-    int lfd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const std::string lockPath = PathBeside(".lock");
+    std::string refusal;
+    int lfd = m_folder.IsOpen() ? m_folder.OpenForWriting(NameBeside(".lock"), m_fileMode, 0, &refusal) : -1;
     if (lfd < 0) {
-        *why = errno == EACCES || errno == EROFS ? FolderWriteReason(m_dir, errno)
-                                                 : Reason(lockPath + " cannot be opened", errno);
-        return WriteError(errno);
+        const int err = m_folder.IsOpen() ? errno : ENOENT;
+        *why = !refusal.empty()                      ? refusal
+               : err == EACCES || err == EROFS ? FolderWriteReason(m_dir, err)
+                                               : Reason(lockPath + " cannot be opened", err);
+        return WriteError(err);
     }
     while (flock(lfd, LOCK_EX) != 0) {
         if (errno != EINTR) {
@@ -870,27 +897,37 @@ LONG Hive::WriteFile(std::string text, std::string* why) {
                " MiB a settings file may hold";
         return ERROR_FILE_TOO_LARGE;
     }
-    const std::string target = SafeWriteTarget(m_path, why);
-    if (target.empty()) {
+    if (const LONG rc = OpenFolder(true, why); rc != ERROR_SUCCESS) {
+        return rc;
+    }
+    std::string leaf;
+    const TrustedFolder target = m_folder.FollowFileLink(m_name, &leaf, why);
+    if (!target.IsOpen()) {
         return ERROR_ACCESS_DENIED;
     }
-    std::string tmp = target + ".tmp";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Nobody else may write the folder the file lands in: who could would put a link there next.
+    if (std::string problem = OtherWritersProblem(target.Path(), "the folder "); !problem.empty()) {
+        *why = problem + ", so nothing is written there";
+        return ERROR_ACCESS_DENIED;
+    }
+    // The new file has the mode of the one it replaces (never one others may write) from the start.
+    struct stat old;
+    const mode_t mode = target.Stat(leaf, &old) && S_ISREG(old.st_mode) ? old.st_mode & 0777 : m_fileMode;
+    const std::string tmp = leaf + ".tmp";
+    target.Unlink(tmp);
+    std::string refusal;
+    int fd = target.CreateNew(tmp, mode, &refusal);
     if (fd < 0) {
         const int err = errno;
-        *why = FolderWriteReason(DirectoryOf(target), err);
+        *why = refusal.empty() ? FolderWriteReason(target.Path(), err) : refusal;
         return WriteError(err);
     }
-    struct stat old;
-    if (stat(target.c_str(), &old) == 0) {
-        fchmod(fd, old.st_mode & 07777);
-    }
     bool written = WriteAll(fd, text) && fsync(fd) == 0;
-    if (!written || rename(tmp.c_str(), target.c_str()) != 0) {
+    if (!written || !target.Rename(tmp, leaf)) {
         int err = errno;
         close(fd);
-        unlink(tmp.c_str());
-        *why = !written        ? Reason(tmp + " cannot be written", err)
+        target.Unlink(tmp);
+        *why = !written        ? Reason(target.Path() + "/" + tmp + " cannot be written", err)
                : err == EISDIR ? m_path + " is a folder"
                                : Reason(m_path + " cannot be replaced", err);
         return WriteError(err);
@@ -901,7 +938,7 @@ LONG Hive::WriteFile(std::string text, std::string* why) {
         id = IdOf(st);
     }
     WriteLastGoodCopy(text, id.exists ? st.st_mode : 0600);
-    SyncDirectory(DirectoryOf(target));
+    SyncFolder(target);
     Seen(id, id.exists ? fd : -1);
     if (!id.exists) {
         close(fd);

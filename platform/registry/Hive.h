@@ -21,6 +21,7 @@
 // error, with what cannot be written and where, and from then on it works on the tree in memory alone.
 #pragma once
 
+#include "platform/base/TrustedFolder.h"
 #include "platform/kernel/FileLock.h"
 #include "platform/registry/KeyNode.h"
 
@@ -48,7 +49,10 @@ class Hive {
 public:
     // rootName is the file's key for this hive ("HKEY_CURRENT_USER"); keys under other roots in the file are
     // kept as they are. With keepInMemory the hive goes on in memory when its file cannot be used (above).
-    Hive(std::string path, std::u16string rootName, bool keepInMemory = false);
+    // `namedBy` is the environment variable that named the file's folder ("" for the program's own), said
+    // when the folder is refused: a process with more rights than its user's uses only a folder that no
+    // other user controls (TrustedFolder), and every file of the hive through that folder.
+    Hive(std::string path, std::u16string rootName, bool keepInMemory = false, std::string namedBy = "");
     ~Hive();
     Hive(const Hive&) = delete;
     Hive& operator=(const Hive&) = delete;
@@ -125,11 +129,19 @@ private:
     bool RestoreLastGoodCopy(std::string* savedAt, std::string* problem);
     // The file is not there (nor a folder on its way): a first start, or settings lost.
     LONG Missing(bool locked, std::string* why);
-    // The file cannot be read (why); a hive in memory goes on without it.
-    LONG Unreadable(const std::string& why, int err);
+    // The file cannot be read (why, after `what`: the file or its folder); a hive in memory goes on without it.
+    LONG Unreadable(const std::string& why, int err, const char* what = "the settings file ");
     // Says a problem with the file on standard error and keeps it for the caller to show.
     void Tell(std::string told);
     LONG LockFile(int* fd, std::string* why) const;
+    // Opens (and, with more rights, judges) the hive's folder once, making it when missing and `create`;
+    // ERROR_PATH_NOT_FOUND when it is missing, ERROR_ACCESS_DENIED when it is refused, with *why.
+    LONG OpenFolder(bool create, std::string* why);
+    // The hive file's status, links followed; false when it cannot be had (errno says why).
+    bool StatFile(struct stat* st) const;
+    // A file beside the hive file ("<hive>.lock"): its name in the folder, and its path for messages.
+    std::string NameBeside(const char* suffix) const { return m_name + suffix; }
+    std::string PathBeside(const char* suffix) const { return m_path + suffix; }
     // What stops the hive from being read and replaced; empty when nothing does.
     std::string WriteProblem();
     // From now on the hive works in memory alone; the problem is printed unless it was reported before or
@@ -139,6 +151,10 @@ private:
 
     std::string m_path;
     std::string m_dir;
+    std::string m_name; // the hive file's name in its folder
+    std::string m_namedBy;
+    TrustedFolder m_folder;
+    mode_t m_fileMode; // of a new hive file: the user's private, the machine's for every user to read
     std::u16string m_rootName;
     mutable std::recursive_mutex m_mutex;
     std::shared_ptr<KeyNode> m_forest;

@@ -62,22 +62,42 @@ void SetUserSettingsFolder(std::string name) {
     g_userFolder = std::move(name);
 }
 
-std::string UserHivePath() {
+namespace {
+
+// Where a hive file is, and the environment variable that named its folder ("" for none).
+struct HiveLocation {
+    std::string path;
+    std::string namedBy;
+};
+
+HiveLocation UserHiveLocation() {
     std::string dir = EnvDir("DOLIVA_CONFIG_DIR");
     if (!dir.empty()) {
-        return dir + "/user.reg";
+        return {dir + "/user.reg", "DOLIVA_CONFIG_DIR"};
     }
     std::string base = EnvDir("XDG_CONFIG_HOME");
+    std::string namedBy = "XDG_CONFIG_HOME";
     if (base.empty() || base[0] != '/') {
         base = HomeDirectory() + "/.config";
+        namedBy = EnvDir("HOME").empty() ? "" : "HOME";
     }
     std::lock_guard<std::mutex> guard(g_folderMutex);
-    return base + "/" + g_userFolder + "/user.reg";
+    return {base + "/" + g_userFolder + "/user.reg", namedBy};
+}
+
+HiveLocation MachineHiveLocation() {
+    std::string dir = EnvDir("DOLIVA_CONFIG_DIR");
+    return dir.empty() ? HiveLocation{"/etc/doliva/system.reg", ""} : HiveLocation{dir + "/system.reg", "DOLIVA_CONFIG_DIR"};
+}
+
+} // namespace
+
+std::string UserHivePath() {
+    return UserHiveLocation().path;
 }
 
 std::string MachineHivePath() {
-    std::string dir = EnvDir("DOLIVA_CONFIG_DIR");
-    return dir.empty() ? std::string("/etc/doliva/system.reg") : dir + "/system.reg";
+    return MachineHiveLocation().path;
 }
 
 void DropCachedHives() {
@@ -130,7 +150,8 @@ std::shared_ptr<Hive> UserHive() {
     HiveCache& c = Cache();
     std::lock_guard<std::mutex> guard(c.mutex);
     if (!c.user) {
-        c.user = std::make_shared<Hive>(UserHivePath(), u"HKEY_CURRENT_USER", true);
+        HiveLocation where = UserHiveLocation();
+        c.user = std::make_shared<Hive>(std::move(where.path), u"HKEY_CURRENT_USER", true, std::move(where.namedBy));
     }
     return c.user;
 }
@@ -139,7 +160,9 @@ std::shared_ptr<Hive> MachineHive() {
     HiveCache& c = Cache();
     std::lock_guard<std::mutex> guard(c.mutex);
     if (!c.machine) {
-        c.machine = std::make_shared<Hive>(MachineHivePath(), u"HKEY_LOCAL_MACHINE");
+        HiveLocation where = MachineHiveLocation();
+        c.machine =
+            std::make_shared<Hive>(std::move(where.path), u"HKEY_LOCAL_MACHINE", false, std::move(where.namedBy));
     }
     return c.machine;
 }

@@ -6,6 +6,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/CodePage.h"
 #include "platform/framework/CWinApp.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -298,9 +299,10 @@ TEST_F(DocumentFileTest, ALinkAnotherUserPlantedIsNeitherReadNorWrittenThrough) 
         EXPECT_EQ(doc.m_chartDialog, nullptr) << "read through the planted link";
         doc.OnCloseDocument();
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("doliva: the document file " + DocumentFile().string() + " is not used (" +
-                            DocumentFile().string() + " is a link that belongs to user 4242"),
+        EXPECT_NE(said.find("doliva: the document file " + DocumentFile().string() + " is not used ("),
                   std::string::npos)
+            << said;
+        EXPECT_NE(said.find(DocumentFile().string() + " is a link that belongs to user 4242"), std::string::npos)
             << said;
         EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
     }
@@ -339,6 +341,47 @@ TEST_F(DocumentFileTest, ALinkAnotherUserPlantedIsNeitherReadNorWrittenThrough) 
     fs::remove(DocumentFile());
     fs::remove_all(victim);
     fs::remove_all(shared);
+}
+
+} // namespace
+
+namespace {
+
+// Root started with her environment, DOLIVA_CONFIG_DIR naming a folder of hers or her link to a folder of
+// root's: her document is not read, nothing is written there, and the refusal names the variable.
+TEST_F(DocumentFileTest, AFolderAnotherUserControlsIsNeitherReadNorWrittenByRoot) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making a folder another user's needs root";
+    }
+    const std::string valid = ValidDocument();
+    const fs::path base = DocumentFile().parent_path() / "others";
+    fs::remove_all(base);
+    fs::create_directories(base / "hers");
+    fs::create_directories(base / "data");
+    fs::create_directories(base / "root-only");
+    std::ofstream(base / "hers/Doliva.pex", std::ios::binary) << valid;
+    fs::create_directory_symlink(base / "root-only", base / "data/doliva");
+    for (const fs::path& hers : {base / "hers", base / "hers/Doliva.pex", base / "data/doliva"}) {
+        ASSERT_EQ(lchown(hers.c_str(), 4242, 4242), 0);
+    }
+    for (const fs::path& named : {base / "hers", base / "data/doliva"}) {
+        SCOPED_TRACE(named);
+        testsupport::ScopedEnv config("DOLIVA_CONFIG_DIR", named.string());
+        TestDoc doc;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(doc.OnOpenDocument(u""));
+        EXPECT_EQ(doc.m_chartDialog, nullptr) << "her document was read";
+        CSatelliteViewChartDialog dialog;
+        doc.m_chartDialog = &dialog;
+        doc.OnCloseDocument();
+        doc.m_chartDialog = nullptr;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(named.string() + " (from DOLIVA_CONFIG_DIR) is not used: "), std::string::npos) << said;
+        EXPECT_NE(said.find("user 4242"), std::string::npos) << said;
+    }
+    EXPECT_EQ(testsupport::ReadWholeFile(base / "hers/Doliva.pex"), valid);
+    EXPECT_TRUE(fs::is_empty(base / "root-only"));
+    fs::remove_all(base);
 }
 
 } // namespace

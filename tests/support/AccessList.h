@@ -13,9 +13,10 @@ namespace testsupport {
 
 // Lets the user `id` (the group, when `group`) write `path` through its access control list, beside an owner
 // with every right and a group and others who may read; `mask` 5 takes the right to write away again. False,
-// with errno set, where the file system keeps no lists.
+// with errno set, where the file system keeps no lists. With `list` "system.posix_acl_default" the folder
+// `path` gives that list to what is made in it.
 inline bool GrantWriteByAccessList(const std::filesystem::path& path, std::uint32_t id, bool group = false,
-                                   std::uint16_t mask = 7) {
+                                   std::uint16_t mask = 7, const char* list = "system.posix_acl_access") {
     std::vector<char> acl(4);
     const std::uint32_t version = 2;
     std::memcpy(acl.data(), &version, 4);
@@ -38,7 +39,7 @@ inline bool GrantWriteByAccessList(const std::filesystem::path& path, std::uint3
     }
     entry(0x10, mask, kNoId); // the mask
     entry(0x20, 5, kNoId);    // the others
-    return setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    return setxattr(path.c_str(), list, acl.data(), acl.size(), 0) == 0;
 }
 
 } // namespace testsupport
