@@ -71,8 +71,8 @@ std::string DocumentFileProblem(const std::string& path, const std::string& name
     return folder.IsOpen() || errno == ENOENT || errno == ENOTDIR ? std::string() : why;
 }
 
-std::string WriteDocumentFileReplacing(const std::string& linkPath, const std::string& namedBy, const void* data,
-                                       std::size_t size) {
+std::string WriteDocumentFileReplacing(const std::string& linkPath, const std::string& namedBy,
+                                       const void* data, std::size_t size) {
     std::string leaf, unsafe;
     const TrustedFolder folder = DocumentFolder(linkPath, namedBy, &leaf, &unsafe);
     if (!folder.IsOpen()) {

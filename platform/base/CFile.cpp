@@ -38,7 +38,8 @@ int OpenInTrustedFolder(const std::string& path, int flags) {
     if (!where.IsOpen()) {
         return -1;
     }
-    // A device (/dev/null, /dev/full) in a folder so judged is the system's own: its mode is no owner's choice.
+    // A device (/dev/null, /dev/full) in a folder so judged is the system's own: its mode is no owner's
+    // choice.
     struct stat st {};
     if (where.Stat(leaf, &st) && S_ISCHR(st.st_mode)) {
         return openat(where.Fd(), leaf.c_str(), (flags & ~O_CREAT) | O_NOFOLLOW);

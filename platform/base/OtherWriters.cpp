@@ -85,13 +85,15 @@ bool GroupIsOurs(gid_t gid, uid_t self, gid_t selfGroup) {
 
 } // namespace
 
-std::string WritersBesidesOwner(const struct stat& st, const std::string& aclPath, uid_t self, gid_t selfGroup) {
+std::string WritersBesidesOwner(const struct stat& st, const std::string& aclPath, uid_t self,
+                                gid_t selfGroup) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     if ((st.st_mode & S_IWOTH) != 0) {
         return std::string("every user (mode ") + mode + ")";
     }
-    const std::vector<AclEntry> acl = S_ISLNK(st.st_mode) ? std::vector<AclEntry>() : AccessControlList(aclPath);
+    const std::vector<AclEntry> acl =
+        S_ISLNK(st.st_mode) ? std::vector<AclEntry>() : AccessControlList(aclPath);
     // With a list, the mode's group bits are its mask: the owning group's own entry says what it may do.
     bool groupWrites = (st.st_mode & S_IWGRP) != 0;
     std::uint16_t mask = 07;

@@ -231,7 +231,7 @@ private:
             return std::string();
         }
         WalkStep parent{openat(only.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC), ParentPathShown(only.shown),
-                    std::string()};
+                        std::string()};
         if (parent.fd < 0) {
             return parent.shown + " cannot be opened: " + std::strerror(errno);
         }
@@ -288,7 +288,8 @@ private:
     mutable bool m_refused = true;
 };
 
-std::string FolderRefusalSentence(const std::string& path, const std::string& namedBy, const std::string& reason) {
+std::string FolderRefusalSentence(const std::string& path, const std::string& namedBy,
+                                  const std::string& reason) {
     return path + (namedBy.empty() ? std::string() : " (from " + namedBy + ")") + " is not used: " + reason;
 }
 
@@ -339,8 +340,8 @@ TrustedFolder TrustedFolder::Open(const std::string& path, const std::string& na
     if (path[0] != '/') {
         std::string cwd(4096, '\0');
         if (!getcwd(cwd.data(), cwd.size())) {
-            *why = FolderRefusalSentence(path, namedBy, std::string("the current folder is unknown: ") +
-                                                      std::strerror(errno));
+            *why = FolderRefusalSentence(
+                path, namedBy, std::string("the current folder is unknown: ") + std::strerror(errno));
             return TrustedFolder();
         }
         absolute = JoinedPath(cwd.c_str(), path);
@@ -392,9 +393,11 @@ std::string TrustedFolder::FileProblem(int fd, const std::string& name) const {
         return std::string();
     }
     if (st.st_uid != 0 && st.st_uid != geteuid()) {
-        return JoinedPath(m_path, name) + " belongs to " + OtherWriterUser(st.st_uid) + ", who could change it";
+        return JoinedPath(m_path, name) + " belongs to " + OtherWriterUser(st.st_uid) +
+               ", who could change it";
     }
-    if (std::string writers = WritersBesidesOwner(st, OpenFolderPath(fd), geteuid(), getegid()); !writers.empty()) {
+    if (std::string writers = WritersBesidesOwner(st, OpenFolderPath(fd), geteuid(), getegid());
+        !writers.empty()) {
         return JoinedPath(m_path, name) + " can be written by " + writers;
     }
     return std::string();
@@ -480,7 +483,8 @@ int TrustedFolder::OpenFile(const std::string& name, int flags, mode_t mode, std
     return -1;
 }
 
-TrustedFolder TrustedFolder::FollowFileLink(const std::string& name, std::string* leaf, std::string* why) const {
+TrustedFolder TrustedFolder::FollowFileLink(const std::string& name, std::string* leaf,
+                                            std::string* why) const {
     TrustedFolder folder(fcntl(m_fd, F_DUPFD_CLOEXEC, 0), m_path, m_namedBy, m_judged);
     *leaf = name;
     for (int links = 0;; ++links) {

@@ -51,9 +51,9 @@ public:
     // that is not 0.
     TrustedFolder Child(const std::string& name, std::string* why, mode_t createMode = 0) const;
 
-    // The file `name` (one part, no slash) opened for reading: a link, or anything but a regular file (a FIFO,
-    // a device), is refused without blocking. When judged, a file another user owns or could write is refused
-    // too. -1 with errno (ENOENT when it is not there) and, on refusal, the reason in `why`.
+    // The file `name` (one part, no slash) opened for reading: a link, or anything but a regular file (a
+    // FIFO, a device), is refused without blocking. When judged, a file another user owns or could write is
+    // refused too. -1 with errno (ENOENT when it is not there) and, on refusal, the reason in `why`.
     int OpenForReading(const std::string& name, std::string* why) const;
 
     // A new file `name` with exactly `mode` (no umask; an access control list the folder's default list would

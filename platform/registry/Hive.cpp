@@ -163,8 +163,8 @@ std::string SavedAtText(const struct stat& st) {
 } // namespace
 
 Hive::Hive(std::string path, std::u16string rootName, bool keepInMemory, std::string namedBy)
-    : m_path(std::move(path)), m_dir(DirectoryOf(m_path)), m_name(NameOf(m_path)), m_namedBy(std::move(namedBy)),
-      m_fileMode(keepInMemory ? 0600 : 0644), m_rootName(std::move(rootName)),
+    : m_path(std::move(path)), m_dir(DirectoryOf(m_path)), m_name(NameOf(m_path)),
+      m_namedBy(std::move(namedBy)), m_fileMode(keepInMemory ? 0600 : 0644), m_rootName(std::move(rootName)),
       m_forest(std::make_shared<KeyNode>(u"")), m_root(m_forest->AddSubkey(m_rootName)),
       m_keepInMemory(keepInMemory) {}
 
@@ -455,7 +455,8 @@ LONG Hive::Refresh(std::string* why) {
         const LONG folder = OpenFolder(false, &ignored);
         if (folder == ERROR_SUCCESS && StatFile(&st)) {
             id = IdOf(st);
-        } else if (folder != ERROR_PATH_NOT_FOUND && (folder != ERROR_SUCCESS || (errno != ENOENT && errno != ENOTDIR))) {
+        } else if (folder != ERROR_PATH_NOT_FOUND &&
+                   (folder != ERROR_SUCCESS || (errno != ENOENT && errno != ENOTDIR))) {
             return Load(false, why); // the read says why the file cannot be had
         }
         if (id == m_seen) {
@@ -471,7 +472,8 @@ LONG Hive::Load(bool locked, std::string* why) {
     // A file where a folder should be leaves no settings to read, as a missing file does; writing is
     // what fails then, and the write check says so.
     if (const LONG rc = OpenFolder(false, why); rc != ERROR_SUCCESS) {
-        return rc == ERROR_PATH_NOT_FOUND ? Missing(locked, why) : Unreadable(*why, EACCES, "the settings folder ");
+        return rc == ERROR_PATH_NOT_FOUND ? Missing(locked, why)
+                                          : Unreadable(*why, EACCES, "the settings folder ");
     }
     // What another user's link leads to is no settings of ours (it may be a file of root's), and a FIFO or a
     // device is no settings file: left alone, without waiting on them.
@@ -690,9 +692,8 @@ LONG Hive::Unreadable(const std::string& why, int err, const char* what) {
     std::string text;
     if (ReadLastGoodCopy(&forest, &text, &savedAt, &problem)) {
         ResetTo(forest);
-        Tell(what + why + "; the settings start from the last good copy " + LastGoodPath() +
-             " (saved " + savedAt +
-             "), kept in memory until the program ends, and the file is left as it is");
+        Tell(what + why + "; the settings start from the last good copy " + LastGoodPath() + " (saved " +
+             savedAt + "), kept in memory until the program ends, and the file is left as it is");
         return ERROR_SUCCESS;
     }
     m_startedEmpty = true;
@@ -712,8 +713,8 @@ bool Hive::ReadLastGoodCopy(std::shared_ptr<KeyNode>* forest, std::string* text,
     const int fd = m_folder.IsOpen() ? m_folder.OpenForReading(NameBeside(".last-good"), &refusal) : -1;
     if (fd < 0) {
         *problem = !m_folder.IsOpen() || errno == ENOENT ? "there is none"
-                   : refusal.empty()                    ? std::string(std::strerror(errno))
-                                                        : refusal;
+                   : refusal.empty()                     ? std::string(std::strerror(errno))
+                                                         : refusal;
         return false;
     }
     struct stat st;
@@ -871,7 +872,7 @@ LONG Hive::LockFile(int* fd, std::string* why) const {
     int lfd = m_folder.IsOpen() ? m_folder.OpenForWriting(NameBeside(".lock"), m_fileMode, 0, &refusal) : -1;
     if (lfd < 0) {
         const int err = m_folder.IsOpen() ? errno : ENOENT;
-        *why = !refusal.empty()                      ? refusal
+        *why = !refusal.empty()                ? refusal
                : err == EACCES || err == EROFS ? FolderWriteReason(m_dir, err)
                                                : Reason(lockPath + " cannot be opened", err);
         return WriteError(err);

@@ -129,7 +129,8 @@ private:
     bool RestoreLastGoodCopy(std::string* savedAt, std::string* problem);
     // The file is not there (nor a folder on its way): a first start, or settings lost.
     LONG Missing(bool locked, std::string* why);
-    // The file cannot be read (why, after `what`: the file or its folder); a hive in memory goes on without it.
+    // The file cannot be read (why, after `what`: the file or its folder); a hive in memory goes on without
+    // it.
     LONG Unreadable(const std::string& why, int err, const char* what = "the settings file ");
     // Says a problem with the file on standard error and keeps it for the caller to show.
     void Tell(std::string told);

@@ -87,7 +87,8 @@ HiveLocation UserHiveLocation() {
 
 HiveLocation MachineHiveLocation() {
     std::string dir = EnvDir("DOLIVA_CONFIG_DIR");
-    return dir.empty() ? HiveLocation{"/etc/doliva/system.reg", ""} : HiveLocation{dir + "/system.reg", "DOLIVA_CONFIG_DIR"};
+    return dir.empty() ? HiveLocation{"/etc/doliva/system.reg", ""}
+                       : HiveLocation{dir + "/system.reg", "DOLIVA_CONFIG_DIR"};
 }
 
 } // namespace
@@ -151,7 +152,8 @@ std::shared_ptr<Hive> UserHive() {
     std::lock_guard<std::mutex> guard(c.mutex);
     if (!c.user) {
         HiveLocation where = UserHiveLocation();
-        c.user = std::make_shared<Hive>(std::move(where.path), u"HKEY_CURRENT_USER", true, std::move(where.namedBy));
+        c.user = std::make_shared<Hive>(std::move(where.path), u"HKEY_CURRENT_USER", true,
+                                        std::move(where.namedBy));
     }
     return c.user;
 }
@@ -161,8 +163,8 @@ std::shared_ptr<Hive> MachineHive() {
     std::lock_guard<std::mutex> guard(c.mutex);
     if (!c.machine) {
         HiveLocation where = MachineHiveLocation();
-        c.machine =
-            std::make_shared<Hive>(std::move(where.path), u"HKEY_LOCAL_MACHINE", false, std::move(where.namedBy));
+        c.machine = std::make_shared<Hive>(std::move(where.path), u"HKEY_LOCAL_MACHINE", false,
+                                           std::move(where.namedBy));
     }
     return c.machine;
 }

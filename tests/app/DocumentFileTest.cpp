@@ -302,7 +302,8 @@ TEST_F(DocumentFileTest, ALinkAnotherUserPlantedIsNeitherReadNorWrittenThrough) 
         EXPECT_NE(said.find("doliva: the document file " + DocumentFile().string() + " is not used ("),
                   std::string::npos)
             << said;
-        EXPECT_NE(said.find(DocumentFile().string() + " is a link that belongs to user 4242"), std::string::npos)
+        EXPECT_NE(said.find(DocumentFile().string() + " is a link that belongs to user 4242"),
+                  std::string::npos)
             << said;
         EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
     }
@@ -376,7 +377,8 @@ TEST_F(DocumentFileTest, AFolderAnotherUserControlsIsNeitherReadNorWrittenByRoot
         doc.OnCloseDocument();
         doc.m_chartDialog = nullptr;
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(named.string() + " (from DOLIVA_CONFIG_DIR) is not used: "), std::string::npos) << said;
+        EXPECT_NE(said.find(named.string() + " (from DOLIVA_CONFIG_DIR) is not used: "), std::string::npos)
+            << said;
         EXPECT_NE(said.find("user 4242"), std::string::npos) << said;
     }
     EXPECT_EQ(testsupport::ReadWholeFile(base / "hers/Doliva.pex"), valid);

@@ -50,8 +50,8 @@ protected:
     fs::path m_dir;
 };
 
-#define NEEDS_ROOT()                                                                                          \
-    if (!CanPlayOtherUser()) {                                                                                \
+#define NEEDS_ROOT()                                                                                         \
+    if (!CanPlayOtherUser()) {                                                                               \
         GTEST_SKIP() << "making a folder or link of another user's needs root";                              \
     }
 
@@ -59,8 +59,8 @@ TEST_F(TrustedFolderTest, ReachesOwnFoldersThroughOwnLinksAndMakesMissingPartsPr
     fs::create_directories(m_dir / "real/inner");
     fs::create_directory_symlink("real", m_dir / "link");
     std::string why;
-    TrustedFolder folder = TrustedFolder::Open((m_dir / "link/inner/made/deeper").string(), "XDG_CONFIG_HOME",
-                                               &why, 0700);
+    TrustedFolder folder =
+        TrustedFolder::Open((m_dir / "link/inner/made/deeper").string(), "XDG_CONFIG_HOME", &why, 0700);
     ASSERT_TRUE(folder.IsOpen()) << why;
     EXPECT_TRUE(folder.Judged());
     struct stat st {};

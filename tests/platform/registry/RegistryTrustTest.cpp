@@ -26,7 +26,8 @@ namespace {
 
 constexpr uid_t kHer = 65534; // nobody plays the other user
 
-const std::string kHerSettings = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Test]\n\"Port\"=\"rfc2217://her:2217\"\n";
+const std::string kHerSettings =
+    "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Test]\n\"Port\"=\"rfc2217://her:2217\"\n";
 
 class PrivilegedSettingsTest : public RegistryTest {
 protected:
@@ -76,10 +77,10 @@ protected:
 TEST_F(PrivilegedSettingsTest, AFolderAnotherUserControlsIsNeitherReadNorWritten) {
     struct Case {
         const char* what;
-        const char* variable;                   // DOLIVA_CONFIG_DIR or XDG_CONFIG_HOME
-        const char* named;                      // its value, below the base
+        const char* variable;                      // DOLIVA_CONFIG_DIR or XDG_CONFIG_HOME
+        const char* named;                         // its value, below the base
         std::function<void(const fs::path&)> make; // what she made there
-        const char* says;                       // in the refusal, when the folder is refused
+        const char* says;                          // in the refusal, when the folder is refused
     };
     const Case cases[] = {
         {"her folder named", "DOLIVA_CONFIG_DIR", "hers",
@@ -133,7 +134,8 @@ TEST_F(PrivilegedSettingsTest, AFolderAnotherUserControlsIsNeitherReadNorWritten
         if (c.says) {
             EXPECT_FALSE(instance.Held());
             EXPECT_NE(told.find((base / c.named).string()), std::string::npos) << told;
-            EXPECT_NE(told.find(std::string(" (from ") + c.variable + ") is not used: "), std::string::npos) << told;
+            EXPECT_NE(told.find(std::string(" (from ") + c.variable + ") is not used: "), std::string::npos)
+                << told;
             EXPECT_NE(told.find(c.says), std::string::npos) << told;
             EXPECT_EQ(DirEntries((base / "rootonly").string()), before) << "written where she chose";
             for (const char* made : {"user.reg.instance", "user.reg.lock", "user.reg.last-good"}) {
