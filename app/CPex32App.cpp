@@ -74,10 +74,7 @@ BOOL CPex32App::CheckSingleInstance() {
     }
     if (claim == InstanceClaim::kRefused) {
         m_startRefused = true;
-        ShowStartProblem(
-            "Doliva cannot start: the runtime directory " + problem +
-                ".\nIt must be a directory of your own that others cannot enter (XDG_RUNTIME_DIR).",
-            MB_ICONSTOP);
+        ShowStartProblem("Doliva cannot start: " + problem + ".", MB_ICONSTOP);
         return FALSE;
     }
     if (running) {

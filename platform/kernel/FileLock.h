@@ -22,6 +22,8 @@ public:
     // takes the lock without waiting; a lock this object held before is let go first. A symbolic link is
     // never followed. With kUnavailable, *why (when given) says what failed.
     Result TryTake(const std::string& path, std::string* why = nullptr);
+    // The same for `name` in the open folder `folder`, shown as `shown` in *why.
+    Result TryTakeIn(int folder, const std::string& name, const std::string& shown, std::string* why = nullptr);
     bool Held() const { return m_fd >= 0; }
     void Release();
 

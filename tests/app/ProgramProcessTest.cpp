@@ -377,8 +377,9 @@ TEST(ProgramProcess, ARuntimeDirectoryMadeBySomeoneElseEndsTheStartWithAMessage)
     FreshDir("planted-tmp/" + planted.filename().string(), fs::perms::all);
     ProgramRun run({"-noservice"}, "planted", {"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp.string()});
     EXPECT_EQ(run.Wait(60s), 1) << "a refused start is a failure\n" << run.Stderr();
+    // One sentence that names the folder, the variable that named where it lies, and its owner.
     EXPECT_NE(run.Stderr().find("Doliva cannot start: the runtime directory " + planted.string() +
-                                " can be reached by other users"),
+                                " (under TMPDIR) can be reached by other users (mode 0777, owner "),
               std::string::npos)
         << run.Stderr();
 }
