@@ -13,8 +13,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-namespace {
-
 std::string OtherWriterUser(uid_t uid) {
     struct passwd pw;
     struct passwd* found = nullptr;
@@ -24,6 +22,8 @@ std::string OtherWriterUser(uid_t uid) {
     }
     return "user " + std::to_string(uid);
 }
+
+namespace {
 
 std::string OtherWriterGroup(gid_t gid) {
     struct group gr;
@@ -56,6 +56,11 @@ std::vector<AclEntry> AccessControlList(const std::string& path) {
     std::vector<AclEntry> entries;
     char buf[4096];
     const ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", buf, sizeof buf);
+    if (n < 0 && errno != ENODATA && errno != ENOTSUP && errno != ENOENT) {
+        // A list that cannot be read could grant anything.
+        entries.push_back({kAclUser, kAclWrite, 0xffffffff});
+        return entries;
+    }
     std::uint32_t version = 0;
     if (n < static_cast<ssize_t>(sizeof version)) {
         return entries;
@@ -78,18 +83,15 @@ bool GroupIsOurs(gid_t gid, uid_t self, gid_t selfGroup) {
     return gid == 0 || (self != 0 && gid == selfGroup);
 }
 
-// Who else may write this one file or folder; empty when nobody.
-std::string OtherWriterOf(const std::string& path, const struct stat& st, const std::string& what, uid_t self,
-                          gid_t selfGroup) {
+} // namespace
+
+std::string WritersBesidesOwner(const struct stat& st, const std::string& aclPath, uid_t self, gid_t selfGroup) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    if (st.st_uid != 0 && st.st_uid != self) {
-        return what + path + " belongs to " + OtherWriterUser(st.st_uid) + ", who could change it";
-    }
     if ((st.st_mode & S_IWOTH) != 0) {
-        return what + path + " can be written by every user (mode " + mode + ")";
+        return std::string("every user (mode ") + mode + ")";
     }
-    const std::vector<AclEntry> acl = AccessControlList(path);
+    const std::vector<AclEntry> acl = S_ISLNK(st.st_mode) ? std::vector<AclEntry>() : AccessControlList(aclPath);
     // With a list, the mode's group bits are its mask: the owning group's own entry says what it may do.
     bool groupWrites = (st.st_mode & S_IWGRP) != 0;
     std::uint16_t mask = 07;
@@ -104,20 +106,32 @@ std::string OtherWriterOf(const std::string& path, const struct stat& st, const 
         }
     }
     if (groupWrites && !GroupIsOurs(st.st_gid, self, selfGroup)) {
-        return what + path + " can be written by the " + OtherWriterGroup(st.st_gid) + " (mode " + mode + ")";
+        return "the " + OtherWriterGroup(st.st_gid) + " (mode " + mode + ")";
     }
     for (const AclEntry& entry : acl) {
         if ((entry.perm & mask & kAclWrite) == 0) {
             continue;
         }
         if (entry.tag == kAclUser && entry.id != 0 && entry.id != self) {
-            return what + path + " can be written by " + OtherWriterUser(entry.id) +
-                   " (its access control list)";
+            return OtherWriterUser(entry.id) + " (its access control list)";
         }
         if (entry.tag == kAclGroup && !GroupIsOurs(entry.id, self, selfGroup)) {
-            return what + path + " can be written by the " + OtherWriterGroup(entry.id) +
-                   " (its access control list)";
+            return "the " + OtherWriterGroup(entry.id) + " (its access control list)";
         }
+    }
+    return std::string();
+}
+
+namespace {
+
+// Who else may write this one file or folder; empty when nobody.
+std::string OtherWriterOf(const std::string& path, const struct stat& st, const std::string& what, uid_t self,
+                          gid_t selfGroup) {
+    if (st.st_uid != 0 && st.st_uid != self) {
+        return what + path + " belongs to " + OtherWriterUser(st.st_uid) + ", who could change it";
+    }
+    if (std::string who = WritersBesidesOwner(st, path, self, selfGroup); !who.empty()) {
+        return what + path + " can be written by " + who;
     }
     return std::string();
 }

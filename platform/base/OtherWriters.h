@@ -5,7 +5,17 @@
 
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
+
+// "user alice" for the user `uid` ("user 1234" when it has no name).
+std::string OtherWriterUser(uid_t uid);
+
+// Who besides its owner, root and `self` (with `selfGroup`, when `self` is not root) may write the one file or
+// folder that `st` describes, whose access control list is read through `aclPath` (a /proc/self/fd path
+// reads an open one's): "every user (mode 0777)", "the group staff (mode 0775)", "user alice (its access
+// control list)"; empty when nobody.
+std::string WritersBesidesOwner(const struct stat& st, const std::string& aclPath, uid_t self, gid_t selfGroup);
 
 // Why the file or folder `path` (links followed) and the folders above it could be changed by someone other
 // than root or `self` (with `selfGroup`, when `self` is not root): an owner, a group, every user, or a user
