@@ -1,5 +1,7 @@
 #include "platform/display/RuntimeFolder.h"
 
+#include "platform/base/TrustedFolder.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -25,14 +27,21 @@ std::string OwnerName(uid_t uid) {
     return "uid " + std::to_string(uid);
 }
 
-int OpenFolder(const std::string& path) {
-    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
 struct NamedFolder {
     std::string path;
     const char* variable = nullptr;
+    mode_t createMode = 0; // parts that are missing are made so (the cache folder of a fresh home)
 };
+
+// Whether XDG_RUNTIME_DIR names a folder: one named but missing (a session that is gone) counts as none.
+// Only the choice is made by the name; what is chosen is then judged and used as opened.
+bool NamesAFolder(const char* path) {
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        return errno != ENOENT && errno != ENOTDIR;
+    }
+    return S_ISDIR(st.st_mode);
+}
 
 // Where the runtime directory goes without a session's: the folder the user chose for temporary files, else
 // the user's cache folder; never /tmp by default, where anyone could make it first (and, run as root, a
@@ -41,16 +50,13 @@ NamedFolder FallbackRuntimeFolder() {
     if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/') {
         return {tmp, "TMPDIR"};
     }
-    NamedFolder cache;
     if (const char* chosen = std::getenv("XDG_CACHE_HOME"); chosen && *chosen == '/') {
-        cache = {chosen, "XDG_CACHE_HOME"};
-    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        cache = {std::string(home) + "/.cache", "HOME"};
+        return {chosen, "XDG_CACHE_HOME", 0700};
     }
-    if (!cache.path.empty()) {
-        mkdir(cache.path.c_str(), 0700); // a fresh home has none yet; what is wrong shows when it is opened
+    if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        return {std::string(home) + "/.cache", "HOME", 0700};
     }
-    return cache;
+    return {};
 }
 
 // "doliva", or "doliva-<hash>" when DOLIVA_CONFIG_DIR is set, so that each settings directory has its own.
@@ -138,40 +144,35 @@ std::shared_ptr<const RuntimeFolder> RuntimeFolder::OpenPrivate(int parent, cons
 
 std::shared_ptr<const RuntimeFolder> RuntimeFolder::Open(std::string* problem) {
     const uid_t uid = geteuid();
-    std::shared_ptr<const RuntimeFolder> base;
-    std::string variable = "XDG_RUNTIME_DIR";
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        const int fd = OpenFolder(runtime);
-        if (fd >= 0) {
-            base = std::make_shared<const RuntimeFolder>(fd, runtime);
-        } else if (errno != ENOENT && errno != ENOTDIR) { // one named but missing (a session that is gone) counts as none
-            Say(problem, std::string("the runtime directory ") + runtime + " (XDG_RUNTIME_DIR) cannot be opened (" +
-                             std::strerror(errno) + ")");
+    // The folder the runtime directory goes in, walked to and judged as a process with more rights than its
+    // user's must (TrustedFolder.h), then used as opened.
+    std::string why;
+    NamedFolder named;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && NamesAFolder(runtime)) {
+        named = {runtime, "XDG_RUNTIME_DIR"};
+    } else {
+        named = FallbackRuntimeFolder();
+    }
+    if (named.path.empty()) {
+        Say(problem, "no runtime directory can be chosen: XDG_RUNTIME_DIR names none, and there is no home "
+                     "folder");
+        return nullptr;
+    }
+    const TrustedFolder base = TrustedFolder::Open(named.path, named.variable, &why, named.createMode);
+    if (!base.IsOpen()) {
+        Say(problem, "no runtime directory can be used: " + why);
+        return nullptr;
+    }
+    std::shared_ptr<const RuntimeFolder> own; // doliva-runtime-<uid>, in a folder that is not the session's
+    if (std::string(named.variable) != "XDG_RUNTIME_DIR") {
+        own = OpenPrivate(base.Fd(), base.Path(), "doliva-runtime-" + std::to_string(uid), uid, named.variable,
+                          problem);
+        if (!own) {
             return nullptr;
         }
     }
-    if (!base) {
-        const NamedFolder fallback = FallbackRuntimeFolder();
-        if (fallback.path.empty()) {
-            Say(problem, "no runtime directory can be chosen: XDG_RUNTIME_DIR names none, and there is no home "
-                         "folder");
-            return nullptr;
-        }
-        variable = fallback.variable;
-        const int fd = OpenFolder(fallback.path);
-        if (fd < 0) {
-            Say(problem, "the folder " + fallback.path + " (" + variable + ") cannot be opened (" +
-                             std::strerror(errno) + ")");
-            return nullptr;
-        }
-        const RuntimeFolder folder(fd, fallback.path);
-        base = OpenPrivate(folder.Fd(), folder.Path(), "doliva-runtime-" + std::to_string(uid), uid, variable,
-                           problem);
-        if (!base) {
-            return nullptr;
-        }
-    }
-    auto scope = OpenPrivate(base->Fd(), base->Path(), ScopeName(), uid, variable, problem);
+    auto scope = own ? OpenPrivate(own->Fd(), own->Path(), ScopeName(), uid, named.variable, problem)
+                     : OpenPrivate(base.Fd(), base.Path(), ScopeName(), uid, named.variable, problem);
     if (scope) {
         Say(problem, "");
     }

@@ -2,6 +2,7 @@
 // rendezvous and brings it forward the way the program's second instance does.
 #include "DisplayTestSupport.h"
 
+#include "platform/base/TrustedFolder.h"
 #include "platform/display/Rendezvous.h"
 #include "platform/display/RendezvousText.h"
 #include "platform/display/RuntimeFolder.h"
@@ -21,7 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -362,9 +363,10 @@ TEST(DisplayRendezvous, AListWhoseProcessIdBelongsToAnotherUserIsStale) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2, 3: set-up; 4: found; 5: not cleaned away";
 }
 
-// Root, started with another user's folder as its XDG_RUNTIME_DIR or TMPDIR, while she swaps root's runtime
+// Root, started with another user's folder as its XDG_RUNTIME_DIR or TMPDIR while she swaps root's runtime
 // directory there with her link to a folder of root's, again and again: no start makes, truncates or removes
-// anything through the link (her folder may be refused outright; what matters is that nothing is followed).
+// anything through the link. Judged as a process with more rights, her folder is refused with a sentence
+// that names it, her and the variable; played as a plain process, root's directory is used as opened.
 TEST(DisplayRendezvous, ALinkSwappedInForTheRuntimeDirectoryIsNeverFollowed) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can play another user (in a child) and be the one attacked";
@@ -373,61 +375,77 @@ TEST(DisplayRendezvous, ALinkSwappedInForTheRuntimeDirectoryIsNeverFollowed) {
     wc.lpfnWndProc = RendezvousChildProc;
     wc.lpszClassName = u"RendezvousSwapped";
     RegisterClassW(&wc);
+    struct RightsForTest {
+        explicit RightsForTest(bool more) { SetProcessHasMoreRightsForTests(more); }
+        ~RightsForTest() { SetProcessHasMoreRightsForTests(std::nullopt); }
+    };
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-        SCOPED_TRACE(variable);
-        std::string why;
-        const fs::path hers = testsupport::FolderForAnotherUser("doliva-swap", why);
-        if (hers.empty()) {
-            GTEST_SKIP() << why;
-        }
-        const fs::path victim = testsupport::NewScratchFolder("victim");
-        std::ofstream(victim / "secret") << "root's alone";
-        chmod((victim / "secret").c_str(), 0600);
-        const bool runtime = std::string(variable) == "XDG_RUNTIME_DIR";
-        // The name root's directory has in her folder, from a start in a folder of root's own.
-        std::string name = "doliva-runtime-0";
-        if (runtime) {
-            testsupport::ScopedEnv own("XDG_RUNTIME_DIR", testsupport::NewScratchFolder("own").string());
-            const auto folder = RuntimeFolder::Open();
-            ASSERT_NE(folder, nullptr);
-            name = fs::path(folder->Path()).filename().string();
-        }
-        ASSERT_EQ(mkdir((hers / name).c_str(), 0700), 0); // root's, from an earlier start
-        ASSERT_EQ(chown(hers.c_str(), 65534, 65534), 0);
-        testsupport::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime ? hers.string() : (hers / "gone").string());
-        testsupport::ScopedEnv tmpdir("TMPDIR", hers.string());
+        for (const bool judged : {true, false}) {
+            SCOPED_TRACE(std::string(variable) + (judged ? ", judged" : ", not judged"));
+            std::string why;
+            const fs::path hers = testsupport::FolderForAnotherUser("doliva-swap", why);
+            if (hers.empty()) {
+                GTEST_SKIP() << why;
+            }
+            const fs::path victim = testsupport::NewScratchFolder("victim");
+            std::ofstream(victim / "secret") << "root's alone";
+            chmod((victim / "secret").c_str(), 0600);
+            const bool runtime = std::string(variable) == "XDG_RUNTIME_DIR";
+            // The name root's directory has in her folder, from a start in a folder of root's own.
+            std::string name = "doliva-runtime-0";
+            if (runtime) {
+                testsupport::ScopedEnv own("XDG_RUNTIME_DIR", testsupport::NewScratchFolder("own").string());
+                const auto folder = RuntimeFolder::Open();
+                ASSERT_NE(folder, nullptr);
+                name = fs::path(folder->Path()).filename().string();
+            }
+            ASSERT_EQ(mkdir((hers / name).c_str(), 0700), 0); // root's, from an earlier start
+            ASSERT_EQ(chown(hers.c_str(), 65534, 65534), 0);
+            testsupport::ScopedEnv runtimeDir("XDG_RUNTIME_DIR",
+                                              runtime ? hers.string() : (hers / "gone").string());
+            testsupport::ScopedEnv tmpdir("TMPDIR", hers.string());
+            const RightsForTest rights(judged);
 
-        const std::string real = (hers / name).string(), link = (hers / "link").string();
-        fflush(nullptr);
-        ForkedChild swapper(fork());
-        if (swapper.Pid() == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0 || symlink(victim.c_str(), link.c_str()) != 0) {
-                _exit(2);
+            const std::string real = (hers / name).string(), link = (hers / "link").string();
+            fflush(nullptr);
+            ForkedChild swapper(fork());
+            if (swapper.Pid() == 0) {
+                if (setgid(65534) != 0 || setuid(65534) != 0 || symlink(victim.c_str(), link.c_str()) != 0) {
+                    _exit(2);
+                }
+                for (;;) {
+                    syscall(SYS_renameat2, AT_FDCWD, real.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+                }
             }
-            for (;;) {
-                syscall(SYS_renameat2, AT_FDCWD, real.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
-            }
-        }
-        ASSERT_TRUE(swapper.Started());
-        int claimed = 0;
-        for (int start = 0; start < 200; ++start) {
-            ExclusiveFileLock lock;
+            ASSERT_TRUE(swapper.Started());
+            int claimed = 0;
             std::string problem;
-            claimed += DisplayClaimInstance(u"Swapped", lock, &problem) == InstanceClaim::kClaimed;
-            HWND window = CreateWindowExW(0, u"RendezvousSwapped", u"Swapped", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                          0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-            DestroyWindow(window);
+            for (int start = 0; start < 200; ++start) {
+                ExclusiveFileLock lock;
+                claimed += DisplayClaimInstance(u"Swapped", lock, &problem) == InstanceClaim::kClaimed;
+                HWND window = CreateWindowExW(0, u"RendezvousSwapped", u"Swapped", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                              0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+                DestroyWindow(window);
+            }
+            swapper.Kill();
+            std::vector<std::string> inVictim;
+            for (const auto& entry : fs::directory_iterator(victim)) {
+                inVictim.push_back(entry.path().filename().string());
+            }
+            EXPECT_EQ(inVictim, std::vector<std::string>{"secret"});
+            EXPECT_EQ(testsupport::ReadWholeFile(victim / "secret"), "root's alone");
+            if (judged) {
+                EXPECT_EQ(claimed, 0);
+                EXPECT_NE(problem.find(hers.string() + ", which " + variable + " names, is not used"),
+                          std::string::npos)
+                    << problem;
+                EXPECT_NE(problem.find("nobody"), std::string::npos) << "names her: " << problem;
+            } else {
+                EXPECT_GT(claimed, 0) << "root's own directory is used whenever it is the one in place";
+            }
+            std::error_code ec;
+            fs::remove_all(hers, ec);
         }
-        swapper.Kill();
-        std::vector<std::string> inVictim;
-        for (const auto& entry : fs::directory_iterator(victim)) {
-            inVictim.push_back(entry.path().filename().string());
-        }
-        EXPECT_EQ(inVictim, std::vector<std::string>{"secret"});
-        EXPECT_EQ(testsupport::ReadWholeFile(victim / "secret"), "root's alone");
-        std::cout << variable << ": " << claimed << " of 200 starts claimed the instance in root's own directory\n";
-        std::error_code ec;
-        fs::remove_all(hers, ec);
     }
 }
 
