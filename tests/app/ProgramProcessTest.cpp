@@ -95,16 +95,17 @@ fs::path ProgramIn(const fs::path& folder) {
     return program;
 }
 
-// The service manager's end of NOTIFY_SOCKET: a datagram socket in the scratch directory.
+// The service manager's end of NOTIFY_SOCKET: a datagram socket with an abstract address ("@name", as systemd
+// may give), which fits whatever the depth of the checkout, where a path in the scratch folder may not.
 class NotifySocket {
 public:
-    NotifySocket() : m_path((testsupport::ScratchDir() / "notify.sock").string()) {
-        fs::remove(m_path);
+    NotifySocket() : m_path("@doliva-test-notify-" + std::to_string(getpid())) {
         m_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, m_path.c_str(), sizeof addr.sun_path - 1);
-        if (bind(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        std::memcpy(addr.sun_path + 1, m_path.data() + 1, m_path.size() - 1);
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + m_path.size());
+        if (bind(m_fd, reinterpret_cast<const sockaddr*>(&addr), size) != 0) {
             close(m_fd);
             m_fd = -1;
         }
