@@ -74,12 +74,7 @@ BOOL CPex32App::CheckSingleInstance() {
     }
     if (claim == InstanceClaim::kRefused) {
         m_startRefused = true;
-        // The problem says what is wrong where, in a clause of its own.
-        ShowStartProblem(
-            "Doliva cannot start: " + problem +
-                "; its runtime directory must be a directory of your own that others cannot enter "
-                "(XDG_RUNTIME_DIR).",
-            MB_ICONSTOP);
+        ShowStartProblem("Doliva cannot start: " + problem + ".", MB_ICONSTOP);
         return FALSE;
     }
     if (running) {

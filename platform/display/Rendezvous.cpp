@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/display/DisplayInternal.h"
 #include "platform/display/RendezvousText.h"
+#include "platform/display/RuntimeFolder.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,6 +27,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -34,11 +36,20 @@ namespace display_detail {
 namespace {
 
 using Entry = RendezvousWindow;
+using Folder = std::shared_ptr<const RuntimeFolder>;
+
+std::string ListName(pid_t pid) {
+    return std::to_string(pid) + ".windows";
+}
+
+std::string SocketName(pid_t pid) {
+    return std::to_string(pid) + ".sock";
+}
 
 struct Proxy {
     pid_t pid = 0;
     std::string start;
-    std::string dir;
+    Folder folder;
     std::uintptr_t remote = 0;
     std::u16string cls;
     std::u16string title;
@@ -46,12 +57,12 @@ struct Proxy {
 
 struct State {
     std::mutex mutex;
-    std::string writtenDir;  // where this process's list was last written
+    Folder writtenFolder;    // where this process's list was last written
     std::string writtenText; // and what
     pid_t writtenPid = 0;
     // The server.
     pid_t serverPid = 0;
-    std::string serverDir;
+    Folder serverFolder;
     int wakeFd = -1;
     // Foreign windows seen through FindWindow.
     std::map<HWND, Proxy> proxies;
@@ -67,8 +78,12 @@ State& S() {
     return *s;
 }
 
-std::string ScopeDir() {
-    return DisplayRuntimeDirectory();
+Folder Scope() {
+    return RuntimeFolder::Open();
+}
+
+bool SameFolder(const Folder& a, const Folder& b) {
+    return a && b && a->Path() == b->Path();
 }
 
 std::string StartTime(pid_t pid) {
@@ -94,9 +109,15 @@ bool Alive(pid_t pid, const std::string& start) {
     return start.empty() || StartTime(pid) == start;
 }
 
-bool ReadList(const std::string& path, pid_t& pid, std::string& start, std::vector<Entry>& entries) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+bool ReadList(const RuntimeFolder& folder, const std::string& name, pid_t& pid, std::string& start,
+              std::vector<Entry>& entries) {
+    const int fd = openat(folder.Fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
         return false;
     }
     std::string text(kMaxWindowListBytes + 1, '\0');
@@ -122,20 +143,30 @@ bool ReadList(const std::string& path, pid_t& pid, std::string& start, std::vect
     return true;
 }
 
-void RemoveEntry(const std::string& dir, pid_t pid) {
-    unlink((dir + "/" + std::to_string(pid) + ".windows").c_str());
-    unlink((dir + "/" + std::to_string(pid) + ".sock").c_str());
+void RemoveEntry(const RuntimeFolder& folder, pid_t pid) {
+    unlinkat(folder.Fd(), ListName(pid).c_str(), 0);
+    unlinkat(folder.Fd(), SocketName(pid).c_str(), 0);
 }
 
-bool WriteAtomically(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".tmp";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// A new file, never one that was there (a link or a file left by a process that ended), then renamed over
+// `name`.
+bool WriteAtomically(const RuntimeFolder& folder, const std::string& name, const std::string& text) {
+    const std::string tmp = name + ".tmp";
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(folder.Fd(), tmp.c_str(), kFlags, 0600);
+    if (fd < 0 && errno == EEXIST && unlinkat(folder.Fd(), tmp.c_str(), 0) == 0) {
+        fd = openat(folder.Fd(), tmp.c_str(), kFlags, 0600);
+    }
     if (fd < 0) {
         return false;
     }
     bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     close(fd);
-    return ok && rename(tmp.c_str(), path.c_str()) == 0;
+    ok = ok && renameat(folder.Fd(), tmp.c_str(), folder.Fd(), name.c_str()) == 0;
+    if (!ok) {
+        unlinkat(folder.Fd(), tmp.c_str(), 0);
+    }
+    return ok;
 }
 
 std::string Handle(const std::string& verb, HWND hwnd, int showCommand) {
@@ -160,20 +191,43 @@ std::string Handle(const std::string& verb, HWND hwnd, int showCommand) {
     return "err";
 }
 
-int Listen(const std::string& path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    sockaddr_un addr{};
+// The address of `name` in `folder`; false when it does not fit (it always should: it is short whatever the
+// folder's depth).
+bool SocketAddress(const RuntimeFolder& folder, const std::string& name, sockaddr_un& addr) {
+    const std::string path = folder.SocketAddress(name);
+    addr = sockaddr_un{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path) {
-        close(fd);
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// A socket no other process can reach leaves this process's windows unseen by a second start: said once.
+void SayNotServed(const RuntimeFolder& folder, const std::string& name, int err) {
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        std::fprintf(stderr,
+                     "doliva: another start cannot find this one's windows: the socket %s cannot be served (%s)\n",
+                     folder.Shown(name).c_str(), std::strerror(err));
+    });
+}
+
+int Listen(const RuntimeFolder& folder, const std::string& name) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    if (fd < 0 || !SocketAddress(folder, name, addr)) {
+        SayNotServed(folder, name, errno);
+        if (fd >= 0) {
+            close(fd);
+        }
         return -1;
     }
-    std::strcpy(addr.sun_path, path.c_str());
-    unlink(path.c_str());
+    unlinkat(folder.Fd(), name.c_str(), 0);
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
+        SayNotServed(folder, name, errno);
         close(fd);
         return -1;
     }
@@ -181,21 +235,21 @@ int Listen(const std::string& path) {
 }
 
 void Serve(int wakeFd) {
-    std::string dir;
+    Folder folder;
     int listenFd = -1;
     for (;;) {
-        std::string wanted;
+        Folder wanted;
         {
             std::lock_guard<std::mutex> guard(S().mutex);
-            wanted = S().serverDir;
+            wanted = S().serverFolder;
         }
-        if (wanted != dir) {
+        if (wanted != folder) {
             if (listenFd >= 0) {
                 close(listenFd);
-                unlink((dir + "/" + std::to_string(getpid()) + ".sock").c_str());
+                unlinkat(folder->Fd(), SocketName(getpid()).c_str(), 0);
             }
-            dir = wanted;
-            listenFd = Listen(dir + "/" + std::to_string(getpid()) + ".sock");
+            folder = wanted;
+            listenFd = folder ? Listen(*folder, SocketName(getpid())) : -1;
         }
         pollfd fds[2] = {{wakeFd, POLLIN, 0}, {listenFd, POLLIN, 0}};
         if (poll(fds, listenFd >= 0 ? 2 : 1, -1) < 0) {
@@ -233,7 +287,7 @@ void Serve(int wakeFd) {
     }
 }
 
-void EnsureServer(const std::string& dir) {
+void EnsureServer(const Folder& folder) {
     State& s = S();
     bool start = false;
     {
@@ -243,8 +297,8 @@ void EnsureServer(const std::string& dir) {
             s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
             start = true;
         }
-        if (s.serverDir != dir) {
-            s.serverDir = dir;
+        if (!SameFolder(s.serverFolder, folder)) {
+            s.serverFolder = folder;
             std::uint64_t one = 1;
             (void)!write(s.wakeFd, &one, sizeof one);
         }
@@ -255,12 +309,17 @@ void EnsureServer(const std::string& dir) {
     }
 }
 
-void CleanStale(const std::string& dir) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) {
-        return;
-    }
+// The names of the window lists in the folder, in name order.
+std::vector<std::string> ListNames(const RuntimeFolder& folder) {
     std::vector<std::string> names;
+    const int fd = openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return names;
+    }
     while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
         if (name.size() > 8 && name.compare(name.size() - 8, 8, ".windows") == 0) {
@@ -268,21 +327,26 @@ void CleanStale(const std::string& dir) {
         }
     }
     closedir(d);
-    for (const std::string& name : names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void CleanStale(const RuntimeFolder& folder) {
+    for (const std::string& name : ListNames(folder)) {
         pid_t pid = 0;
         std::string start;
         std::vector<Entry> entries;
-        if (ReadList(dir + "/" + name, pid, start, entries) && pid != getpid() && !Alive(pid, start)) {
-            RemoveEntry(dir, pid);
+        if (ReadList(folder, name, pid, start, entries) && pid != getpid() && !Alive(pid, start)) {
+            RemoveEntry(folder, pid);
         }
     }
 }
 
-HWND ProxyFor(pid_t pid, const std::string& start, const std::string& dir, const Entry& e) {
+HWND ProxyFor(pid_t pid, const std::string& start, const Folder& folder, const Entry& e) {
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mutex);
     for (auto& [h, p] : s.proxies) {
-        if (p.pid == pid && p.remote == e.handle && p.dir == dir) {
+        if (p.pid == pid && p.remote == e.handle && SameFolder(p.folder, folder)) {
             if (!e.cls.empty()) {
                 p.cls = e.cls;
                 p.title = e.title;
@@ -292,7 +356,7 @@ HWND ProxyFor(pid_t pid, const std::string& start, const std::string& dir, const
     }
     HWND h = reinterpret_cast<HWND>(s.nextProxy);
     s.nextProxy += 2;
-    s.proxies[h] = Proxy{pid, start, dir, e.handle, e.cls, e.title};
+    s.proxies[h] = Proxy{pid, start, folder, e.handle, e.cls, e.title};
     return h;
 }
 
@@ -315,12 +379,11 @@ bool Refresh(HWND hwnd, Proxy& p, Entry* entry) {
     pid_t pid = 0;
     std::string start;
     std::vector<Entry> entries;
-    if (!ReadList(p.dir + "/" + std::to_string(p.pid) + ".windows", pid, start, entries) || pid != p.pid ||
-        start != p.start) {
+    if (!ReadList(*p.folder, ListName(p.pid), pid, start, entries) || pid != p.pid || start != p.start) {
         return false;
     }
     if (!Alive(p.pid, p.start)) {
-        RemoveEntry(p.dir, p.pid);
+        RemoveEntry(*p.folder, p.pid);
         return false;
     }
     for (const Entry& e : entries) {
@@ -355,8 +418,8 @@ void RendezvousUpdate() {
             entries.push_back(std::move(e));
         }
     }
-    std::string dir = ScopeDir();
-    if (dir.empty()) {
+    const Folder folder = Scope();
+    if (!folder) {
         return; // refused: the program says so at its start
     }
     pid_t pid = getpid();
@@ -364,31 +427,31 @@ void RendezvousUpdate() {
     std::string text = FormatWindowList(list);
     entries = std::move(list.windows);
     State& s = S();
-    std::string oldDir;
+    Folder old;
     {
         std::lock_guard<std::mutex> guard(s.mutex);
-        if (s.writtenPid == pid && s.writtenDir == dir && s.writtenText == text) {
+        if (s.writtenPid == pid && SameFolder(s.writtenFolder, folder) && s.writtenText == text) {
             return;
         }
         if (s.writtenPid == pid) {
-            oldDir = s.writtenDir;
+            old = s.writtenFolder;
         }
         s.writtenPid = pid;
-        s.writtenDir = dir;
+        s.writtenFolder = folder;
         s.writtenText = text;
     }
-    if (!oldDir.empty() && oldDir != dir) {
-        RemoveEntry(oldDir, pid);
+    if (old && !SameFolder(old, folder)) {
+        RemoveEntry(*old, pid);
     }
     if (entries.empty()) {
-        RemoveEntry(dir, pid);
+        RemoveEntry(*folder, pid);
         std::lock_guard<std::mutex> guard(s.mutex);
         s.writtenText.clear();
         return;
     }
-    CleanStale(dir);
-    WriteAtomically(dir + "/" + std::to_string(pid) + ".windows", text);
-    EnsureServer(dir);
+    CleanStale(*folder);
+    WriteAtomically(*folder, ListName(pid), text);
+    EnsureServer(folder);
 }
 
 bool IsForeignHandle(HWND hwnd) {
@@ -401,36 +464,23 @@ bool IsForeignHandle(HWND hwnd) {
 }
 
 HWND RendezvousFind(const std::u16string* className, const std::u16string* title, HWND after) {
-    std::string dir = ScopeDir();
-    if (dir.empty()) {
+    const Folder folder = Scope();
+    if (!folder) {
         return nullptr;
     }
     Proxy afterProxy;
     bool skipping = after && FindProxy(after, afterProxy);
-    DIR* d = opendir(dir.c_str());
-    if (!d) {
-        return nullptr;
-    }
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name.size() > 8 && name.compare(name.size() - 8, 8, ".windows") == 0) {
-            names.push_back(name);
-        }
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
     std::u16string wantClass = className ? Upper(*className) : std::u16string();
     std::u16string wantTitle = title ? Upper(*title) : std::u16string();
-    for (const std::string& name : names) {
+    for (const std::string& name : ListNames(*folder)) {
         pid_t pid = 0;
         std::string start;
         std::vector<Entry> entries;
-        if (!ReadList(dir + "/" + name, pid, start, entries) || pid == getpid()) {
+        if (!ReadList(*folder, name, pid, start, entries) || pid == getpid()) {
             continue;
         }
         if (!Alive(pid, start)) {
-            RemoveEntry(dir, pid);
+            RemoveEntry(*folder, pid);
             continue;
         }
         for (const Entry& e : entries) {
@@ -446,7 +496,7 @@ HWND RendezvousFind(const std::u16string* className, const std::u16string* title
             if (title && Upper(e.title) != wantTitle) {
                 continue;
             }
-            return ProxyFor(pid, start, dir, e);
+            return ProxyFor(pid, start, folder, e);
         }
     }
     return nullptr;
@@ -488,14 +538,11 @@ bool ForeignRequest(HWND hwnd, const std::string& request, std::int64_t& answer)
         return false;
     }
     sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::string path = p.dir + "/" + std::to_string(p.pid) + ".sock";
-    if (path.size() >= sizeof addr.sun_path) {
+    if (!SocketAddress(*p.folder, SocketName(p.pid), addr)) {
         close(fd);
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    std::strcpy(addr.sun_path, path.c_str());
     timeval tv{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
@@ -520,7 +567,7 @@ bool ForeignRequest(HWND hwnd, const std::string& request, std::int64_t& answer)
         Entry e;
         e.handle = static_cast<std::uintptr_t>(std::strtoull(reply.c_str(), nullptr, 16));
         answer =
-            static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(ProxyFor(p.pid, p.start, p.dir, e)));
+            static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(ProxyFor(p.pid, p.start, p.folder, e)));
         return true;
     }
     answer = std::strtoll(reply.c_str(), nullptr, 10);
@@ -529,109 +576,17 @@ bool ForeignRequest(HWND hwnd, const std::string& request, std::int64_t& answer)
 
 } // namespace display_detail
 
-std::string DisplayPrivateDirectoryProblem(const std::string& dir, uid_t owner) {
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return dir + " cannot be created (" + std::strerror(errno) + ")";
-    }
-    struct stat st {};
-    if (lstat(dir.c_str(), &st) != 0) {
-        return dir + " cannot be read (" + std::strerror(errno) + ")";
-    }
-    if (S_ISLNK(st.st_mode)) {
-        return dir + " is a symbolic link";
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        return dir + " is not a directory";
-    }
-    if (st.st_uid != owner) {
-        return dir + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
-    }
-    if (st.st_mode & 077) {
-        char mode[16];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        return dir + " can be reached by other users (mode " + mode + ")";
-    }
-    return {};
-}
-
-namespace {
-
-// Where the runtime directory goes without a session's: the folder the user chose for temporary files, else
-// the user's cache folder; never /tmp by default, where anyone could make it first (and, run as root, a
-// folder every user may write is no place for root's files).
-std::string FallbackRuntimeFolder() {
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/') {
-        return tmp;
-    }
-    std::string cache;
-    if (const char* chosen = std::getenv("XDG_CACHE_HOME"); chosen && *chosen == '/') {
-        cache = chosen;
-    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        cache = std::string(home) + "/.cache";
-    }
-    if (!cache.empty()) {
-        mkdir(cache.c_str(), 0700); // a fresh home has none yet; what is wrong shows at the directory below
-    }
-    return cache;
-}
-
-} // namespace
-
-std::string DisplayRuntimeDirectory(std::string* problem) {
-    const uid_t uid = geteuid();
-    std::string base;
-    std::string wrong;
-    struct stat st {};
-    // One named but missing (a session that is gone) counts as none.
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime && *runtime && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
-        base = runtime;
-    } else if (const std::string folder = FallbackRuntimeFolder(); !folder.empty()) {
-        base = folder + "/doliva-runtime-" + std::to_string(uid);
-        wrong = DisplayPrivateDirectoryProblem(base, uid);
-    } else {
-        if (problem) {
-            *problem =
-                "there is no runtime directory, as XDG_RUNTIME_DIR names none and there is no home folder";
-        }
-        return {};
-    }
-    std::string dir = base + "/doliva";
-    if (const char* config = std::getenv("DOLIVA_CONFIG_DIR"); config && *config) {
-        // The directory itself, however it is written (relative, with a trailing slash, through a link):
-        // two copies on the same settings are to find each other.
-        char* resolved = realpath(config, nullptr);
-        const std::string settings = resolved ? resolved : config;
-        std::free(resolved);
-        std::uint64_t h = 1469598103934665603ull; // FNV-1a
-        for (const char* c = settings.c_str(); *c; ++c) {
-            h ^= static_cast<unsigned char>(*c);
-            h *= 1099511628211ull;
-        }
-        char hex[32];
-        std::snprintf(hex, sizeof hex, "-%llx", static_cast<unsigned long long>(h));
-        dir += hex;
-    }
-    if (wrong.empty()) {
-        wrong = DisplayPrivateDirectoryProblem(dir, uid);
-    }
-    if (problem) {
-        *problem = wrong;
-    }
-    return wrong.empty() ? dir : std::string();
-}
-
 InstanceClaim DisplayClaimInstance(const std::u16string& name, ExclusiveFileLock& lock,
                                    std::string* problem) {
     std::string why;
-    const std::string dir = DisplayRuntimeDirectory(&why);
-    if (!dir.empty()) {
+    if (const auto folder = RuntimeFolder::Open(&why)) {
         std::string file;
         for (char c : Utf16ToUtf8(name)) {
             const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
             file += plain ? c : '_';
         }
-        switch (lock.TryTake(dir + "/" + file + ".instance", &why)) {
+        file += ".instance";
+        switch (lock.TryTakeIn(folder->Fd(), file, folder->Shown(file), &why)) {
         case ExclusiveFileLock::Result::kTaken:
             return InstanceClaim::kClaimed;
         case ExclusiveFileLock::Result::kHeld:

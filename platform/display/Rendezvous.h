@@ -8,19 +8,12 @@
 // (doliva-runtime-<uid> and the last) are created with mode 0700 and refused unless each is a directory, not
 // a symbolic link, that belongs to this user and that others cannot reach: in a shared temporary folder
 // anyone could have made it first, with a window list and a socket of their own in it. A refused directory
-// is never used.
+// is never used, and one accepted is used through the folder opened when it was judged (RuntimeFolder.h).
 #pragma once
 
 #include "platform/kernel/FileLock.h"
 
 #include <string>
-#include <sys/types.h>
-
-// The directory, created when missing; empty, with *problem saying what is wrong where, when refused.
-std::string DisplayRuntimeDirectory(std::string* problem = nullptr);
-// What makes `dir` unfit to be a private directory of the user `owner`, after creating it (mode 0700) when
-// it is missing; empty when it is fit.
-std::string DisplayPrivateDirectoryProblem(const std::string& dir, uid_t owner);
 
 enum class InstanceClaim {
     kClaimed, // this process is the one running copy while `lock` holds

@@ -9,19 +9,24 @@
 #include <unistd.h>
 
 ExclusiveFileLock::Result ExclusiveFileLock::TryTake(const std::string& path, std::string* why) {
+    return TryTakeIn(AT_FDCWD, path, path, why);
+}
+
+ExclusiveFileLock::Result ExclusiveFileLock::TryTakeIn(int folder, const std::string& name,
+                                                       const std::string& shown, std::string* why) {
     Release();
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-        fd = open(path.c_str(), O_RDONLY | kFlags); // flock needs no write access
+        fd = openat(folder, name.c_str(), O_RDONLY | kFlags); // flock needs no write access
     }
     if (fd < 0) {
         if (why) {
-            *why = path + " cannot be opened (" + std::strerror(errno) + ")";
+            *why = shown + " cannot be opened (" + std::strerror(errno) + ")";
         }
         return Result::kUnavailable;
     }
-    return Lock(fd, path, why);
+    return Lock(fd, shown, why);
 }
 
 ExclusiveFileLock::Result ExclusiveFileLock::TryTakeIn(const TrustedFolder& folder, const std::string& name,

@@ -26,6 +26,8 @@ public:
     Result TryTake(const std::string& path, std::string* why = nullptr);
     // The same for the file `name` in `folder`, opened through the folder (a regular file, never a link).
     Result TryTakeIn(const TrustedFolder& folder, const std::string& name, std::string* why = nullptr);
+    // The same for `name` in the open folder `folder`, shown as `shown` in *why.
+    Result TryTakeIn(int folder, const std::string& name, const std::string& shown, std::string* why = nullptr);
     bool Held() const { return m_fd >= 0; }
     void Release();
 

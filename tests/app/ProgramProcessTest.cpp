@@ -95,16 +95,17 @@ fs::path ProgramIn(const fs::path& folder) {
     return program;
 }
 
-// The service manager's end of NOTIFY_SOCKET: a datagram socket in the scratch directory.
+// The service manager's end of NOTIFY_SOCKET: a datagram socket with an abstract address ("@name", as systemd
+// may give), which fits whatever the depth of the checkout, where a path in the scratch folder may not.
 class NotifySocket {
 public:
-    NotifySocket() : m_path((testsupport::ScratchDir() / "notify.sock").string()) {
-        fs::remove(m_path);
+    NotifySocket() : m_path("@doliva-test-notify-" + std::to_string(getpid())) {
         m_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, m_path.c_str(), sizeof addr.sun_path - 1);
-        if (bind(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        std::memcpy(addr.sun_path + 1, m_path.data() + 1, m_path.size() - 1);
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + m_path.size());
+        if (bind(m_fd, reinterpret_cast<const sockaddr*>(&addr), size) != 0) {
             close(m_fd);
             m_fd = -1;
         }
@@ -400,25 +401,23 @@ TEST(ProgramProcess, ARuntimeDirectoryThatCannotBeUsedEndsTheStartWithAMessage) 
     struct Case {
         const char* name;
         std::vector<std::string> env;
-        std::string problem;
+        std::string said; // one sentence: what is wrong, where, and which variable named it
     };
     const Case cases[] = {
         {"made by someone else",
          {"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp.string()},
-         planted.string() + " can be reached by other users (mode 0777)"},
+         "Doliva cannot start: the runtime directory " + planted.string() +
+             " (under TMPDIR) can be reached by other users (mode 0777, owner "},
         {"no folder to make it in",
          {"XDG_RUNTIME_DIR=", "TMPDIR=", "XDG_CACHE_HOME=", "HOME="},
-         "there is no runtime directory, as XDG_RUNTIME_DIR names none and there is no home folder"},
+         "Doliva cannot start: no runtime directory can be chosen, as XDG_RUNTIME_DIR names none and there is "
+         "no home folder.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramRun run({"-noservice"}, "runtime-refused", c.env);
         EXPECT_EQ(run.Wait(60s), 1) << "a refused start is a failure\n" << run.Stderr();
-        EXPECT_NE(run.Stderr().find(": Doliva cannot start: " + c.problem +
-                                    "; its runtime directory must be a directory of your own that others "
-                                    "cannot enter (XDG_RUNTIME_DIR).\n"),
-                  std::string::npos)
-            << run.Stderr();
+        EXPECT_NE(run.Stderr().find(c.said), std::string::npos) << run.Stderr();
     }
 }
 

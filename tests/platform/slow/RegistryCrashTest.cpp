@@ -3,6 +3,7 @@
 #include "platform/registry/HiveText.h"
 #include "platform/registry/Registry.h"
 
+#include "support/ForkedChild.h"
 #include "tests/platform/registry/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,9 @@ TEST_F(RegistryTest, AWriterKilledMidWayLeavesTheOldOrTheNewState) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         fflush(nullptr);
-        pid_t pid = fork();
+        // Killed and reaped when an assert below ends the test early, too.
+        testsupport::ForkedChild writer(fork());
+        const pid_t pid = writer.Pid();
         if (pid == 0) {
             close(fds[0]);
             Key key;
@@ -62,8 +65,7 @@ TEST_F(RegistryTest, AWriterKilledMidWayLeavesTheOldOrTheNewState) {
         auto cycle = (std::chrono::steady_clock::now() - start) / 3;
         std::this_thread::sleep_for(cycle * (round % 12) / 8);
         kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int status = writer.Wait();
         ASSERT_TRUE(WIFSIGNALED(status));
         DWORD more = 0;
         while (read(fds[0], &more, 4) == 4) {

@@ -279,8 +279,8 @@ class ServiceSignals : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ServiceSignals, SigtermSigusr1AndSigusr2ReachTheHandlerAsControls) {
     const bool blockEverywhere = GetParam();
-    ScratchDir dir;
-    NotifyReceiver receiver(dir / "notify");
+    // An abstract address, as the others here: a path in the scratch folder may be longer than a socket's.
+    NotifyReceiver receiver(Abstract("signals"));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
