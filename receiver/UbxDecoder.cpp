@@ -4,6 +4,7 @@
 #include "receiver/ByteReader.h"
 #include "receiver/CallDepth.h"
 #include "receiver/GpsWeekToDate.h"
+#include "receiver/MessageLengthRule.h"
 #include "receiver/NumberText.h"
 
 #include <algorithm>
@@ -526,25 +527,20 @@ constexpr UbxClass kClasses[] = {
     {0x0D, u"UBX-TIM", nullptr},
 };
 
-enum class PayloadRule : unsigned char { kExact, kAtLeast, kAny };
-
 // Every UBX message the decoder knows. A message whose payload does not fit its rule is only named; one
 // without a handler gets its suffix and no detail.
 struct UbxMessageKind {
     unsigned cls, id;
     const char16_t* suffix; // follows the class name
-    PayloadRule rule;
+    LengthRule rule;
     int length;
     void (*handler)(Call&);
     bool replacesRxIdText = false; // its version summary replaces the receiver-ID window's text
 
-    bool TakesLength(int payload) const {
-        return rule == PayloadRule::kAny ||
-               (rule == PayloadRule::kExact ? payload == length : payload >= length);
-    }
+    bool TakesLength(int payload) const { return FitsLengthRule(rule, length, payload); }
 };
 
-using R = PayloadRule;
+using R = LengthRule;
 
 constexpr UbxMessageKind kUbxMessages[] = {
     {0x01, 0x01, u"-POSECEF ", R::kExact, 20, DecodePosEcef},
