@@ -8,6 +8,7 @@
 #include "platform/base/LastError.h"
 #include "platform/base/TimeConversions.h"
 #include "platform/kernel/Handles.h"
+#include "platform/kernel/PerformanceCounter.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/system/Privileges.h"
 #include "platform/system/SystemTime.h"
@@ -46,13 +47,6 @@ constexpr std::int64_t kEdgeSilenceNs = 10 * kNsPerSecond;
 // millisecond meanwhile, so an offset far beyond any latency was a step from outside.
 constexpr std::int64_t kRecentSetNs = 10 * kNsPerSecond;
 
-std::int64_t CounterToNs(LONGLONG counter) {
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    const std::int64_t f = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
-    return counter / f * kNsPerSecond + counter % f * kNsPerSecond / f;
-}
-
 SYSTEMTIME SystemTimeOfNs(std::int64_t utcNs) {
     SYSTEMTIME st{};
     const std::int64_t ms = FloorDiv(utcNs, kNsPerMs);
@@ -66,12 +60,12 @@ SYSTEMTIME SystemTimeOfNs(std::int64_t utcNs) {
 std::int64_t IClockSyncHost::MonotonicNs() {
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
-    return CounterToNs(counter.QuadPart);
+    return PerformanceCounterToNs(counter.QuadPart);
 }
 
 IClockSyncHost::TickEdgeReading IClockSyncHost::EdgeOf(const PpsTick& tick) {
-    return {tick.edgeCounter > 0 ? CounterToNs(tick.edgeCounter) : 0, tick.stampShared, tick.inMessage,
-            tick.lineLoad};
+    return {tick.edgeCounter > 0 ? PerformanceCounterToNs(tick.edgeCounter) : 0, tick.stampShared,
+            tick.inMessage, tick.lineLoad};
 }
 
 ClockSynchroniser::~ClockSynchroniser() {
