@@ -16,6 +16,7 @@
 #include "app/GpsTickHandler.h"
 #include "app/GpsTime.h"
 #include "app/ReceiverWork.h"
+#include "app/ViewCommands.h"
 #include "platform/framework/CFormView.h"
 #include "platform/system/SystemTime.h"
 #include "platform/system/TimeZone.h"
@@ -148,11 +149,11 @@ public:
     void OnViewReceiverId();
     void OnPositionFormat(UINT nID);
     void OnUpdatePositionFormat(CCmdUI* pCmdUI);
-    void OnSoundAll() { SetSound(TRUE, TRUE); }
-    void OnSoundOutOfLock() { SetSound(FALSE, TRUE); }
-    void OnSoundTicks() { SetSound(TRUE, FALSE); }
-    void OnSoundNone() { SetSound(FALSE, FALSE); }
-    void SetSound(BOOL soundOn, BOOL soundOutOfLock);
+    void OnSoundAll() { OnSoundCommand(kCmdSoundAll); }
+    void OnSoundOutOfLock() { OnSoundCommand(kCmdSoundOutOfLock); }
+    void OnSoundTicks() { OnSoundCommand(kCmdSoundTicks); }
+    void OnSoundNone() { OnSoundCommand(kCmdSoundNone); }
+    void OnSoundCommand(UINT command);
     void OnUpdateSound(CCmdUI* pCmdUI);
     void OnReferenceFromAverage();
     void OnReferenceFromCurrent();

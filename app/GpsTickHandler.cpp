@@ -241,35 +241,3 @@ void GpsTickHandler::PlayDecoderSecondSound(int rxSecond) {
     }
     m_host.PlayTickSound(sound);
 }
-
-BOOL GpsTickHandler::SoundSettingsOfCommand(UINT id, BOOL& soundOn, BOOL& soundOutOfLock) {
-    switch (id) {
-    case kIdSoundAll:
-        soundOn = TRUE;
-        soundOutOfLock = TRUE;
-        return TRUE;
-    case kIdSoundOutOfLockOnly:
-        soundOn = FALSE;
-        soundOutOfLock = TRUE;
-        return TRUE;
-    case kIdSoundClockTicksOnly:
-        soundOn = TRUE;
-        soundOutOfLock = FALSE;
-        return TRUE;
-    case kIdSoundNone:
-        soundOn = FALSE;
-        soundOutOfLock = FALSE;
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-BOOL GpsTickHandler::IsSoundCommandChecked(UINT id, BOOL soundOn, BOOL soundOutOfLock) {
-    BOOL sound = FALSE;
-    BOOL outOfLock = FALSE;
-    if (!SoundSettingsOfCommand(id, sound, outOfLock)) {
-        return FALSE;
-    }
-    return (sound != FALSE) == (soundOn != FALSE) && (outOfLock != FALSE) == (soundOutOfLock != FALSE);
-}

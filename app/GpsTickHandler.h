@@ -2,7 +2,7 @@
 // edge is the tick of a new second and, if so, set the PC clock, refresh the display, send the per-second
 // receiver polls, flash the tick icon, play the tick sound and reopen the log at the minute; stop the
 // edges of a receiver left at 100 pulses per second. Also the second sounds the display plays when the
-// decoders drive the second, and the "Sound Effects" menu.
+// decoders drive the second.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -21,12 +21,6 @@ constexpr UINT kTickIconPeriodMs = 300;
 constexpr LPCTSTR kSoundMinuteTick = u"SOUND_MIN_TICK";
 constexpr LPCTSTR kSoundSecondTick = u"SOUND_SEC_TICK";
 constexpr LPCTSTR kSoundWarningTick = u"SOUND_WARN_TICK";
-
-// The "Sound Effects" menu: All, Out of Lock Only, Clock Ticks Only, None.
-constexpr UINT kIdSoundAll = 33506;
-constexpr UINT kIdSoundOutOfLockOnly = 33520;
-constexpr UINT kIdSoundClockTicksOnly = 33523;
-constexpr UINT kIdSoundNone = 33521;
 
 // What the tick handling needs of the view.
 class IGpsTickHost {
@@ -88,11 +82,6 @@ public:
     // From the clock display when the decoders drive the second: clears the tick icon and plays one sound
     // per new receiver second.
     void PlayDecoderSecondSound(int rxSecond);
-
-    // The ("Sound", "Sound OOL") pair a menu command selects; FALSE for another id.
-    static BOOL SoundSettingsOfCommand(UINT id, BOOL& soundOn, BOOL& soundOutOfLock);
-    // Whether the item carries the check mark for the pair.
-    static BOOL IsSoundCommandChecked(UINT id, BOOL soundOn, BOOL soundOutOfLock);
 
 private:
     void NewSecond();

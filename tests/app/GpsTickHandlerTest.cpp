@@ -278,33 +278,6 @@ TEST_F(GpsTick, DecoderDrivenSecondSounds) {
     EXPECT_TRUE(v.sounds.empty());
 }
 
-TEST(SoundMenu, CommandsSetThePairAndCheckOneItem) {
-    struct Case {
-        UINT id;
-        BOOL sound, outOfLock;
-    } cases[] = {{kIdSoundAll, TRUE, TRUE},
-                 {kIdSoundOutOfLockOnly, FALSE, TRUE},
-                 {kIdSoundClockTicksOnly, TRUE, FALSE},
-                 {kIdSoundNone, FALSE, FALSE}};
-    for (const Case& c : cases) {
-        BOOL sound = 7, outOfLock = 7;
-        ASSERT_TRUE(GpsTickHandler::SoundSettingsOfCommand(c.id, sound, outOfLock));
-        EXPECT_EQ(sound, c.sound);
-        EXPECT_EQ(outOfLock, c.outOfLock);
-        int checked = 0;
-        for (const Case& item : cases) {
-            if (GpsTickHandler::IsSoundCommandChecked(item.id, sound, outOfLock)) {
-                ++checked;
-                EXPECT_EQ(item.id, c.id);
-            }
-        }
-        EXPECT_EQ(checked, 1);
-    }
-    BOOL sound = 7, outOfLock = 7;
-    EXPECT_FALSE(GpsTickHandler::SoundSettingsOfCommand(33522, sound, outOfLock));
-    EXPECT_EQ(sound, 7);
-}
-
 // A line left pulsing faster than once a second while the receiver is at one pulse (a 100 Hz train on
 // DCD): no edge that rose too soon after the line's rise before sets the clock, even with a time message
 // before it; the third such edge in a row is reported once and switches the line's events off. A glitch

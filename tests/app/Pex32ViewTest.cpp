@@ -594,6 +594,33 @@ TEST(ViewCommandRules, EnablingByModeModelAndFlags) {
     }
 }
 
+TEST(SoundMenu, CommandsSetThePairAndCheckOneItem) {
+    struct Case {
+        UINT id;
+        BOOL sound, outOfLock;
+    } cases[] = {{kCmdSoundAll, TRUE, TRUE},
+                 {kCmdSoundOutOfLock, FALSE, TRUE},
+                 {kCmdSoundTicks, TRUE, FALSE},
+                 {kCmdSoundNone, FALSE, FALSE}};
+    for (const Case& c : cases) {
+        BOOL sound = 7, outOfLock = 7;
+        ASSERT_TRUE(SoundSettingsOfCommand(c.id, sound, outOfLock));
+        EXPECT_EQ(sound, c.sound);
+        EXPECT_EQ(outOfLock, c.outOfLock);
+        int checked = 0;
+        for (const Case& item : cases) {
+            if (IsSoundCommandChecked(item.id, sound, outOfLock)) {
+                ++checked;
+                EXPECT_EQ(item.id, c.id);
+            }
+        }
+        EXPECT_EQ(checked, 1);
+    }
+    BOOL sound = 7, outOfLock = 7;
+    EXPECT_FALSE(SoundSettingsOfCommand(33522, sound, outOfLock));
+    EXPECT_EQ(sound, 7);
+}
+
 TEST(ViewCommandRules, FollowUpsAndReceiverCommandBytes) {
     EXPECT_EQ(ReferenceFollowUp(kModeMotorolaBinary), SetupFollowUp::kSendSetup);
     EXPECT_EQ(ReferenceFollowUp(kModeMotorolaNmea), SetupFollowUp::kInitialise);
