@@ -18,8 +18,8 @@
 #include <cstdlib>
 
 ClockSynchroniser::ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger,
-                                     const SecondPairing& pairing)
-    : m_host(host), m_logger(logger), m_pairing(pairing) {}
+                                     const DecodedReceiverState& decoded)
+    : m_host(host), m_logger(logger), m_decoded(decoded) {}
 
 void ClockSynchroniser::ApplySyncSettings() {
     const CSyncClockDialog& dialog = m_host.SyncClockDialog();
@@ -74,14 +74,14 @@ ClockSynchroniser::~ClockSynchroniser() {
     }
 }
 
-void ClockSynchroniser::ResetPairing() {
+void ClockSynchroniser::ResetEdgePhase() {
     m_edgePhase.Reset();
     m_lastEdgeOrResetNs = m_host.MonotonicNs();
 }
 
 void ClockSynchroniser::ForgetPhase() {
     m_edgePhase.Forget();
-    ResetPairing();
+    ResetEdgePhase();
 }
 
 ClockSynchroniser::ClockReading ClockSynchroniser::ReadClocks() {
@@ -131,11 +131,11 @@ BOOL ClockSynchroniser::StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CS
     return ok;
 }
 
-IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(std::int64_t nowNs) {
-    if (!m_pairing.tickHandled) {
+IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(const PpsTick* tick, std::int64_t nowNs) const {
+    if (tick == nullptr) {
         return {};
     }
-    IClockSyncHost::TickEdgeReading edge = m_host.TickEdgeOfTick();
+    IClockSyncHost::TickEdgeReading edge = IClockSyncHost::EdgeOf(*tick);
     if (edge.monotonicNs <= 0 || edge.monotonicNs > nowNs || nowNs - edge.monotonicNs >= kMaxEdgeAgeNs) {
         edge.monotonicNs = 0;
     }
@@ -147,8 +147,8 @@ bool ClockSynchroniser::EdgesExpected(std::int64_t nowNs) const {
     return line >= kPpsDcd && line <= kPpsDsr && nowNs - m_lastEdgeOrResetNs < kEdgeSilenceNs;
 }
 
-void ClockSynchroniser::SyncPcClock() {
-    const CTime rxTime = m_host.RxTime();
+void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
+    const CTime rxTime = m_decoded.rxTime;
     if (!IsReceiverTime(rxTime)) {
         return;
     }
@@ -159,7 +159,7 @@ void ClockSynchroniser::SyncPcClock() {
     }
     const std::int64_t nowMs = FloorDiv(now.utcNs, kNsPerMs);
     m_host.StampPcTime(nowMs);
-    const IClockSyncHost::TickEdgeReading edge = TickEdge(now.monotonicNs);
+    const IClockSyncHost::TickEdgeReading edge = TickEdge(tick, now.monotonicNs);
     const std::int64_t edgeNs = edge.monotonicNs;
     const std::int64_t referenceNs = edgeNs != 0 ? edgeNs : now.monotonicNs;
     const std::int64_t pcAtReferenceNs = now.utcNs - (now.monotonicNs - referenceNs);
@@ -183,8 +183,8 @@ void ClockSynchroniser::SyncPcClock() {
     in.previousSetRan = m_previousSetRan;
     in.recentSetRan = m_lastSetRanNs != 0 && now.monotonicNs - m_lastSetRanNs < kRecentSetNs;
     in.retrySet = m_refusedSets > 0;
-    in.tickHandled = m_pairing.tickHandled;
-    TickPairing pairing = TickPairing::Known;
+    in.tickHandled = tick != nullptr;
+    TickTimeMatch match = TickTimeMatch::Known;
     if (edgeNs != 0) {
         m_lastEdgeOrResetNs = now.monotonicNs;
         // Judged whatever the reading: the edge is part of the phase all the same.
@@ -192,11 +192,11 @@ void ClockSynchroniser::SyncPcClock() {
         const bool inStep = verdict == EdgeVerdict::InStep;
         m_host.EdgeJudged(verdict, m_edgePhase.LastDeviationNs());
         if (edge.lineLoad >= kOverloadedLinePerMille) {
-            pairing = TickPairing::LineOverloaded;
+            match = TickTimeMatch::LineOverloaded;
         } else if (edge.inMessage) {
-            pairing = TickPairing::MessageAcrossEdge;
+            match = TickTimeMatch::MessageAcrossEdge;
         }
-        in.edgeInStep = inStep && now.together && pairing == TickPairing::Known;
+        in.edgeInStep = inStep && now.together && match == TickTimeMatch::Known;
     } else {
         in.edgeInStep = FALSE;
     }
@@ -267,7 +267,7 @@ void ClockSynchroniser::SyncPcClock() {
         m_host.ClockSteppedOutside(out.outsideStepMs);
     }
     if (edgeNs != 0) {
-        m_host.TickPaired(pairing);
+        m_host.TickTimeMatched(match);
     }
 
     if (out.latencyChanged) {
@@ -277,6 +277,6 @@ void ClockSynchroniser::SyncPcClock() {
     }
 
     struct tm rx {};
-    m_logger.DecideLogSecond(rxTime.GetGmtTm(&rx) ? rx.tm_sec : 0, m_host.GetGpsUtcOffsetSec());
-    m_logger.WritePositionRecord(rxTime, m_host.GetRxSeconds(), m_host.GpsNav());
+    m_logger.DecideLogSecond(rxTime.GetGmtTm(&rx) ? rx.tm_sec : 0, m_decoded.gpsUtcOffsetSec);
+    m_logger.WritePositionRecord(rxTime, m_decoded.rxSeconds, m_host.GpsNav());
 }

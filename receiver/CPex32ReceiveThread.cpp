@@ -233,10 +233,9 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
                          PerformanceCounterToNs(edgeCounter - pulse.lastDataCounter) < kInMessageQuietNs;
         tick.lineLoad = LineLoad(edgeCounter, pulse.bytesBefore);
     }
-    if (WaitCrossProcessSemaphore(g_ppsGate, 0) == 0) {
-        // The tick's own edge: one dropped while the view is busy must not move it.
-        tick.dataMark = g_receiveList.AppendedCount();
-        g_ppsTicks.Post(tick);
+    // The tick's own edge: one dropped while the view is busy must not move it.
+    tick.dataMark = g_receiveList.AppendedCount();
+    if (g_ppsTicks.Post(tick)) {
         m_events.PostPpsTick();
     }
 }
