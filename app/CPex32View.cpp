@@ -129,13 +129,15 @@ END_MESSAGE_MAP()
 
 CPex32View::CPex32View() : CFormView(IDD) {
     CreateLinkSemaphores();
+    // No tick is posted before the view is ready for it (the initial update opens the mailbox).
+    g_ppsTicks.Reset();
     m_noGpsInit = AppGetProfileInt(u"GPS Interface", u"NoGpsInit", 0) != 0;
     g_initializing = m_noGpsInit ? 0 : 1;
-    m_satTables.Reset();
+    m_decoded.satTables.Reset();
 
     m_pcTime = CTime::GetCurrentTime();
     // Until a receiver reports, the receiver time stands at "none yet".
-    m_rxTime = CTime(kNoReceiverTime);
+    m_decoded.rxTime = CTime(kNoReceiverTime);
     m_pcStampMs = NowMillis();
     _ftime(&m_startupTimestamp);
 
@@ -217,8 +219,8 @@ void CPex32View::OnInitialUpdate() {
     m_clockDisplayMode = AppGetProfileInt(kPexView, u"Clock Display Mode Enum", 0);
     if (m_clockDisplayMode == kDisplayPc) {
         StampPcTime(NowMillis());
-        m_rxTime = CTime(kNoReceiverTime);
-        m_rxSeconds = 0.0f;
+        m_decoded.rxTime = CTime(kNoReceiverTime);
+        m_decoded.rxSeconds = 0.0f;
         // Local time, as the PC mode shows it every second after.
         m_clockText = FormatPcClockText(m_pcTime, PcMillis());
     } else {
@@ -284,7 +286,7 @@ void CPex32View::OnInitialUpdate() {
     LogType();
 
     ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
-    ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
+    g_ppsTicks.EndHold();
     UpdateControls();
 }
 
@@ -328,7 +330,7 @@ void CPex32View::ClearReceiverDisplays() {
     m_altitudeMslText.Empty();
     m_gridSquareText.Empty();
     ClearSatsGridCells();
-    SatelliteChannelTables::Fill(m_satTables.m_satTableShown);
+    SatelliteChannelTables::Fill(m_decoded.satTables.m_satTableShown);
     m_nmeaDecoder.ForgetLastSentences();
     if (m_gpsNav) {
         m_gpsNav->SetDops(0, 0, 0, 0, 0);
@@ -362,20 +364,22 @@ void CPex32View::UpdateClockDisplay() {
     if (m_closing) {
         return;
     }
-    if (!IsReceiverTime(m_rxTime)) {
+    if (!IsReceiverTime(m_decoded.rxTime)) {
         return;
     }
     if (m_clockStale) {
-        // An edge alone brings no new time; nor does a set-up's reading of what queued while it waits.
-        if (m_rxTime == m_staleRxTime || IsInitialising()) {
+        // Only a time the receiver sent since brings the clock back: an edge alone brings none, and the time
+        // decoded before the silence is a second long past; nor does a set-up's reading of what queued
+        // while it waits.
+        if (m_decoded.timeMessages == m_timeMessagesWhenStale || IsInitialising()) {
             return;
         }
         m_clockStale = FALSE;
         CreateClockFont();
         ShowReceiverDisplaysStale(FALSE);
     }
-    m_gpsTime.SetTime(m_rxTime);
-    m_shownRxTime = m_rxTime;
+    m_gpsTime.SetTime(m_decoded.rxTime);
+    m_shownRxTime = m_decoded.rxTime;
     m_tickHandler.PlayDecoderSecondSound(m_gpsTime.GetSecond());
     // What the program acts on: the time zone (a change is sent to the receiver), the lock and its outage.
     const DWORD zone = ReadTimeZone();
@@ -388,7 +392,7 @@ void CPex32View::UpdateClockDisplay() {
     // A program nobody sees (headless) formats no text for a window nobody looks at, bar the set's note.
     const bool shown = !DisplayPaintsOnlyOnDemand();
     if (shown || m_clockSync.ClockWasSet()) {
-        m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_gpsUtcOffsetSec, m_leapSecondPending);
+        m_utcInfoText = FormatUtcInfoText(m_gpsTime, m_decoded.gpsUtcOffsetSec, m_decoded.leapSecondPending);
     }
     if (m_clockSync.ClockWasSet()) {
         SyncClockDialog().NoteClockSet(m_utcInfoText);
@@ -423,8 +427,7 @@ void CPex32View::ShowClockStale() {
     }
     KillViewTimer(kTimerClockStale);
     m_clockStale = TRUE;
-    // The time shown last, not one decoded since whose tick has not come: that second was never shown.
-    m_staleRxTime = m_shownRxTime;
+    m_timeMessagesWhenStale = m_decoded.timeMessages;
     m_clockText = u"no time since " + m_shownRxTime.FormatGmt(u"%H:%M:%S UTC");
     // The texts a second brings would stand still as well.
     m_utcInfoText.Empty();
@@ -439,13 +442,13 @@ void CPex32View::ApplySyncSettings() {
     m_clockSync.ApplySyncSettings();
 }
 
-void CPex32View::SyncPcClock() {
-    m_clockSync.SyncPcClock();
+void CPex32View::SetClockOfSecond(const PpsTick* tick) {
+    m_clockSync.SyncPcClock(tick);
     // After the set: what this may say must not hold the set back. A second whose time the receiver did
     // not send (an edge alone: its messages unread) is no word from it.
-    const bool withTime = IsReceiverTime(m_rxTime) && m_rxTime != m_rxTimeAtLastSecond;
-    m_rxTimeAtLastSecond = m_rxTime;
-    const CString heard = m_outageWatch.ReceiverSecond(m_pairing.tickHandled != FALSE, withTime);
+    const bool withTime = IsReceiverTime(m_decoded.rxTime) && m_decoded.rxTime != m_rxTimeAtLastSecond;
+    m_rxTimeAtLastSecond = m_decoded.rxTime;
+    const CString heard = m_outageWatch.ReceiverSecond(m_pairing.tickSinceTimeMessage != FALSE, withTime);
     if (!heard.IsEmpty()) {
         // The set-up's "not found" on the status line would go on contradicting the clock being set.
         SetStatusText(heard);
@@ -456,10 +459,11 @@ void CPex32View::SyncPcClock() {
 }
 
 LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
-    // The edge's tick, read once: the tick handling and the clock set take this one, whatever the receive
-    // thread posts meanwhile; the display shows the edge's time until the view reads the PC's clock.
-    m_edgeTick = g_ppsTicks.Latest();
-    m_pcStampMs = m_edgeTick.utcMs;
+    // The edge's tick, read once and handed on to the tick handling, which hands it to the clock set (the
+    // mailbox takes no other until this one is handled); the display shows the edge's time until the view
+    // reads the PC's clock.
+    const PpsTick tick = g_ppsTicks.Latest();
+    m_pcStampMs = tick.utcMs;
     if (m_tickDelayMs > 0) {
         // As on a busy machine: the tick waits while the messages behind it are handled.
         const ULONGLONG until = GetTickCount64() + m_tickDelayMs;
@@ -474,7 +478,7 @@ LRESULT CPex32View::OnGpsTick(WPARAM, LPARAM) {
     // one that is only without its time.
     m_outageWatch.Pulse(m_messagesRead != m_messagesReadAtLastPulse);
     m_messagesReadAtLastPulse = m_messagesRead;
-    m_tickHandler.OnGpsTick(m_edgeTick);
+    m_tickHandler.OnGpsTick(tick);
     return 0;
 }
 
@@ -486,7 +490,7 @@ LRESULT CPex32View::OnSatsGridRefresh(WPARAM, LPARAM) {
 void CPex32View::SetClockDisplayMode(int mode) {
     m_clockDisplayMode = mode;
     AppWriteProfileInt(kPexView, u"Clock Display Mode Enum", mode);
-    if (IsReceiverTime(m_rxTime)) {
+    if (IsReceiverTime(m_decoded.rxTime)) {
         m_clockText = FormatBigClockText(m_clockDisplayMode, m_gpsTime, m_pcTime, PcMillis(),
                                          m_clockSync.GetPcOffsetMs());
     }

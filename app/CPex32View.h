@@ -16,6 +16,7 @@
 #include "app/GpsTickHandler.h"
 #include "app/GpsTime.h"
 #include "app/ReceiverWork.h"
+#include "app/ViewCommands.h"
 #include "platform/framework/CFormView.h"
 #include "platform/system/SystemTime.h"
 #include "platform/system/TimeZone.h"
@@ -85,7 +86,10 @@ public:
     void ClearReceiverDisplays() override;
     DWORD ReadTimeZone();
     void UpdateClockDisplay() override;
-    void SyncPcClock() override;
+    // The PC clock set for a second a time message marks without a tick (the decoders), or for the tick's
+    // (the tick handling); then what the second tells of the receiver is noted.
+    void SyncPcClock() override { SetClockOfSecond(nullptr); }
+    void SyncPcClock(const PpsTick& tick) override { SetClockOfSecond(&tick); }
     void ApplySyncSettings();
     void GetPortSettings();
     // Starts a set-up of the receiver (in m_work; it ends later); FALSE when one runs or waits already. The
@@ -148,11 +152,11 @@ public:
     void OnViewReceiverId();
     void OnPositionFormat(UINT nID);
     void OnUpdatePositionFormat(CCmdUI* pCmdUI);
-    void OnSoundAll() { SetSound(TRUE, TRUE); }
-    void OnSoundOutOfLock() { SetSound(FALSE, TRUE); }
-    void OnSoundTicks() { SetSound(TRUE, FALSE); }
-    void OnSoundNone() { SetSound(FALSE, FALSE); }
-    void SetSound(BOOL soundOn, BOOL soundOutOfLock);
+    void OnSoundAll() { OnSoundCommand(kCmdSoundAll); }
+    void OnSoundOutOfLock() { OnSoundCommand(kCmdSoundOutOfLock); }
+    void OnSoundTicks() { OnSoundCommand(kCmdSoundTicks); }
+    void OnSoundNone() { OnSoundCommand(kCmdSoundNone); }
+    void OnSoundCommand(UINT command);
     void OnUpdateSound(CCmdUI* pCmdUI);
     void OnReferenceFromAverage();
     void OnReferenceFromCurrent();
@@ -224,13 +228,6 @@ public:
     void SetHasTraim(BOOL hasTraim) override;
 
     // ---- DecoderView
-    CTime& RxTime() override { return m_rxTime; }
-    float& RxSeconds() override { return m_rxSeconds; }
-    int& DgpsStatus() override { return m_dgpsStatus; }
-    LONG& GpsUtcOffsetSec() override { return m_gpsUtcOffsetSec; }
-    int& LeapSecondPending() override { return m_leapSecondPending; }
-    int& NtpLeapIndicator() override { return m_ntpLeapIndicator; }
-    SatelliteChannelTable& SatTable() override { return m_satTables.m_satTable; }
     BOOL IsRawWindowShown() const override { return m_rawWindowShown; }
     BOOL IsLogSecond() const override { return m_logger.IsLogSecond(); }
     int GetTimeZoneBiasMin() const override { return m_timeZoneBiasMin; }
@@ -273,10 +270,6 @@ public:
     void SayTimeNotice(const CString& text) override { SayClockOutage(text); }
 
     // ---- OncoreView
-    float& RxSecondFraction() override { return m_rxSecondFraction; }
-    int& AntennaStatus() override { return m_antennaStatus; }
-    BOOL& ShowTraimStatusOnce() override { return m_showTraimStatusOnce; }
-    BOOL& OnePpsPulseMode() override { return m_onePpsPulseMode; }
     int GetGpsTimeDay() const override { return m_gpsTime.GetDay(); }
     int GetActiveChannels() const override;
     void SetReceiverModel(int model) override;
@@ -353,7 +346,6 @@ public:
 
     // ---- IGpsTickHost
     BOOL IsClosing() const override { return m_closing; }
-    const CTime& RxTime() const override { return m_rxTime; }
     const CTime& PcTime() const override { return m_pcTime; }
     int GetPpsInterface() const override { return g_ppsInterface.load(); }
     BYTE& PpsRate100() override { return m_configuration.m_ppsRate100; }
@@ -373,13 +365,12 @@ public:
 
     // ---- IClockSyncHost
     void StampPcTime(std::int64_t utcMs) override;
-    TickEdgeReading TickEdgeOfTick() override { return EdgeOf(m_edgeTick); }
     const CGpsTime& GpsTime() const override { return m_gpsTime; }
     int GetStartupStampMillis() const override { return m_startupTimestamp.millitm; }
     CSyncClockDialog& SyncClockDialog() override;
     void ShowLatencyText(const CString& text) override;
     void ShowClockSetFailure(const CString& text) override;
-    void TickPaired(TickPairing pairing) override;
+    void TickTimeMatched(TickTimeMatch match) override;
     void ClockSteppedOutside(LONGLONG stepMs) override { m_outageWatch.ClockSteppedOutside(stepMs); }
     void ClockSetRefused(const CString& why, int tries, bool givingUp) override {
         m_outageWatch.ClockSetRefused(why, tries, givingUp);
@@ -392,8 +383,6 @@ public:
         m_outageWatch.ClockSetBeyondLimit(offsetMs, limitSec);
     }
     void ClockCorrected(LONGLONG offsetMs) override { m_outageWatch.ClockCorrected(offsetMs); }
-    float GetRxSeconds() const override { return m_rxSeconds; }
-    LONG GetGpsUtcOffsetSec() const override { return m_gpsUtcOffsetSec; }
     const CGpsNav& GpsNav() const override;
 
     // ---- IGpsLogHost
@@ -414,6 +403,7 @@ public:
     int GetClockDisplayMode() const { return m_clockDisplayMode; }
     int GetNavDataFormat() const { return m_navDataFormat; }
     const SecondPairing& Pairing() const { return m_pairing; }
+    DecodedReceiverState& Decoded() { return m_decoded; }
     void SetClosing(BOOL closing) { m_closing = closing; }
     // The frame was asked to close, or a close was requested from outside (a signal, the service's stop),
     // which the application's loop carries out as soon as every wait has ended.
@@ -473,6 +463,7 @@ private:
     void FinishStart(BOOL opened);
     // The rest of a confirmed interface dialog once the receiver was set up on the chosen port.
     void FinishChosenPort(int mode);
+    void SetClockOfSecond(const PpsTick* tick);
     // A state that sets no clock began or ended: the raw data and the console hear of it.
     void SayClockOutage(const CString& text);
     // A receiver that sends no time is said on the status line too (`text`: the notice, or empty when none
@@ -505,23 +496,25 @@ private:
     // Log failures found during a tick, shown after it.
     std::vector<CString> m_pendingLogFailures;
 
-    // How the time messages pair with the 1PPS second: the decoders, the tick and the clock setting share it.
+    // What the decoders read from the receiver, and how its time messages pair with the 1PPS second: the
+    // decoders write both, the tick and the clock setting read them.
+    DecodedReceiverState m_decoded;
     SecondPairing m_pairing;
-    OncoreDecoder m_oncoreDecoder{*this, m_pairing};
-    NmeaDecoder m_nmeaDecoder{*this, m_pairing};
-    UbxDecoder m_ubxDecoder{*this, m_pairing};
+    OncoreDecoder m_oncoreDecoder{*this, m_decoded, m_pairing};
+    NmeaDecoder m_nmeaDecoder{*this, m_decoded, m_pairing};
+    UbxDecoder m_ubxDecoder{*this, m_decoded, m_pairing};
     // The work of the tick, the clock setting, the logs and the receiver's set-up.
     GpsDataLogger m_logger{*this};
-    ClockSynchroniser m_clockSync{*this, m_logger, m_pairing};
-    GpsTickHandler m_tickHandler{*this, m_pairing};
-    ReceiverConfiguration m_configuration{*this};
+    ClockSynchroniser m_clockSync{*this, m_logger, m_decoded};
+    GpsTickHandler m_tickHandler{*this, m_decoded, m_pairing};
+    ReceiverConfiguration m_configuration{*this, m_decoded};
     ReceiverInitialisation m_initialisation{*this, m_configuration};
     // The set-up and the other work that waits on the receiver, on a fiber of the GUI thread.
     ReceiverWork m_work{[this](DWORD delayMs) { ArmWorkResume(delayMs); }};
-    // The big clock shows the receiver's last time as stale ("no time since ..."), in grey, until a newer
-    // one comes.
+    // The big clock shows the receiver's last time as stale ("no time since ..."), in grey, until a time
+    // message comes after it went stale (the count of those taken then).
     BOOL m_clockStale = FALSE;
-    CTime m_staleRxTime{kNoReceiverTime};
+    std::uint64_t m_timeMessagesWhenStale = 0;
     // The receiver's time the big clock last showed: the one a stale clock names.
     CTime m_shownRxTime{kNoReceiverTime};
     // The receiver's time at the last second: a second that brings no newer one brings no word from it.
@@ -556,18 +549,7 @@ private:
     // The PC's time the display shows, in milliseconds since 1970-01-01 UTC: the edge's stamp, or the time
     // the view last read the PC's clock (a set, the start).
     std::int64_t m_pcStampMs = 0;
-    // The tick of the edge being handled (or handled last), read once from g_ppsTicks: the tick handling and
-    // the clock set take this one edge.
-    PpsTick m_edgeTick;
-    CTime m_rxTime{kNoReceiverTime};
-    float m_rxSeconds = 0.0f;
-    float m_rxSecondFraction = 0.0f;
     CTimeSpan m_oneSecond{1};
-    LONG m_gpsUtcOffsetSec = 0;
-    // The leap-second state the decoders report: pending (-1 unknown, 0 none, 1 add, 2 subtract) and the
-    // NTP leap indicator.
-    int m_leapSecondPending = -1;
-    int m_ntpLeapIndicator = 0;
     _timeb m_startupTimestamp{};
     WeekRolloverCheck m_rolloverCheck;
     // How long every tick waits before it is handled (DOLIVA_TICK_DELAY_MS; 0 normally).
@@ -577,12 +559,6 @@ private:
     BOOL m_outOfLock = TRUE;
     // The big clock's colour as last painted: one that changes under an unchanged text is repainted.
     ClockColour m_paintedClockColour{};
-    int m_dgpsStatus = 0;
-    int m_antennaStatus = -1;
-    // The first T-RAIM status of a run reaches the receiver-ID window, also where no set-up asks for it (Rx
-    // Only); the receiver starts out on one pulse a second, its 1PPS events already in the port's mask.
-    BOOL m_showTraimStatusOnce = TRUE;
-    BOOL m_onePpsPulseMode = TRUE;
 
     // Display and sound.
     int m_clockDisplayMode = 0;
@@ -618,8 +594,6 @@ private:
     int m_chosenMode = 0;
     DWORD m_chosenRate = 0;
     BOOL m_chosenNoGpsInit = FALSE;
-
-    SatelliteChannelTables m_satTables;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -137,7 +137,7 @@ PositionColumns SplitPositionColumns(const CString& current, const CString& aver
     return columns;
 }
 
-ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickHandled, BOOL decoderTicks, int ppsInterface,
+ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickSinceTimeMessage, BOOL decoderTicks, int ppsInterface,
                               BOOL stale) {
     const COLORREF red = RGB(255, 0, 0);
     const COLORREF navy = RGB(0, 0, 128);
@@ -147,7 +147,7 @@ ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickHandled, BOOL decoderTick
     if (outOfLock) {
         return {false, red};
     }
-    if (tickHandled) {
+    if (tickSinceTimeMessage) {
         return decoderTicks ? ClockColour{false, navy} : ClockColour{true, 0};
     }
     return {false, ppsInterface > 0 ? red : navy};

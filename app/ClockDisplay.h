@@ -63,7 +63,7 @@ struct ClockColour {
 // The grey of what stands still with a stale clock: its time, the position and the receiver's panes.
 constexpr COLORREF kStaleTextColour = RGB(128, 128, 128);
 // A stale clock (the receiver's last time, none since) is grey whatever else holds.
-ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickHandled, BOOL decoderTicks, int ppsInterface,
+ClockColour ChooseClockColour(BOOL outOfLock, BOOL tickSinceTimeMessage, BOOL decoderTicks, int ppsInterface,
                               BOOL stale = FALSE);
 
 // The time-zone bias in minutes for GetTimeZoneInformation's result.

@@ -245,7 +245,7 @@ void ClockOutageWatch::SetUpBegins(const CString& port) {
     m_outOfLock = false;
 }
 
-CString ClockOutageWatch::TickPairing(::TickPairing pairing, DWORD baud) {
+CString ClockOutageWatch::TickTimeMatched(::TickTimeMatch match, DWORD baud) {
     // A fight over the clock is over once no step came for a while: looked at every second with an edge.
     if (m_fightSaid && !m_outsideSteps.empty() && m_now() - m_outsideSteps.back() >= kFightOverMs) {
         m_fightSaid = false;
@@ -255,12 +255,12 @@ CString ClockOutageWatch::TickPairing(::TickPairing pairing, DWORD baud) {
                     static_cast<unsigned>(kFightOverMs / 1000));
         m_say(text);
     }
-    if (pairing == ::TickPairing::Known) {
+    if (match == ::TickTimeMatch::Known) {
         m_unpairedTicks = 0;
-        if (m_pairingSaid == ::TickPairing::Known || ++m_pairedTicks < kPairedTicksToResume) {
+        if (m_pairingSaid == ::TickTimeMatch::Known || ++m_pairedTicks < kPairedTicksToResume) {
             return CString();
         }
-        m_pairingSaid = ::TickPairing::Known;
+        m_pairingSaid = ::TickTimeMatch::Known;
         const CString text = u"the GPS receiver's time on " + m_port +
                              u" is paired with its 1PPS pulse again - the clock is set";
         m_say(text);
@@ -268,13 +268,13 @@ CString ClockOutageWatch::TickPairing(::TickPairing pairing, DWORD baud) {
     }
     m_pairedTicks = 0;
     // A line found overloaded says so even after the message across the edge was said: that is its cause.
-    if (++m_unpairedTicks < kUnpairedTicksToSay || m_pairingSaid == pairing ||
-        m_pairingSaid == ::TickPairing::LineOverloaded) {
+    if (++m_unpairedTicks < kUnpairedTicksToSay || m_pairingSaid == match ||
+        m_pairingSaid == ::TickTimeMatch::LineOverloaded) {
         return CString();
     }
-    m_pairingSaid = pairing;
+    m_pairingSaid = match;
     CString text;
-    if (pairing == ::TickPairing::LineOverloaded) {
+    if (match == ::TickTimeMatch::LineOverloaded) {
         text.Format(
             u"ERROR: the GPS receiver sends more than %s carries at %u baud, so its time messages fall "
             u"ever further behind its 1PPS pulses - the clock is not set; choose a higher rate, or "

@@ -86,7 +86,7 @@ public:
     // lost for kUnpairedTicksToSay ticks (with what to change), and once when it holds again for
     // kPairedTicksToResume ticks. `baud`: the
     // port's rate, for the text. Answers the notice when it was said now, else an empty text.
-    CString TickPairing(::TickPairing pairing, DWORD baud);
+    CString TickTimeMatched(::TickTimeMatch match, DWORD baud);
     // The clock was found stepped by something else by this much: said each time, until kFightSteps of
     // them within kFightWindowMs show another time service fighting over the clock, which is said once,
     // and once when it is over.
@@ -155,7 +155,7 @@ private:
     ULONGLONG m_outOfLockSinceMs = 0;
     bool m_outOfLockSaid = false;
     // What was said of the pairing (Known: nothing), and the paired ticks in a row since.
-    ::TickPairing m_pairingSaid = ::TickPairing::Known;
+    ::TickTimeMatch m_pairingSaid = ::TickTimeMatch::Known;
     int m_pairedTicks = 0;
     int m_unpairedTicks = 0;
     // When the recent steps from outside came, and whether a fight over the clock was said.

@@ -8,6 +8,7 @@
 #include "platform/base/LastError.h"
 #include "platform/base/TimeConversions.h"
 #include "platform/kernel/Handles.h"
+#include "platform/kernel/PerformanceCounter.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/system/Privileges.h"
 #include "platform/system/SystemTime.h"
@@ -17,8 +18,8 @@
 #include <cstdlib>
 
 ClockSynchroniser::ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger,
-                                     const SecondPairing& pairing)
-    : m_host(host), m_logger(logger), m_pairing(pairing) {}
+                                     const DecodedReceiverState& decoded)
+    : m_host(host), m_logger(logger), m_decoded(decoded) {}
 
 void ClockSynchroniser::ApplySyncSettings() {
     const CSyncClockDialog& dialog = m_host.SyncClockDialog();
@@ -46,13 +47,6 @@ constexpr std::int64_t kEdgeSilenceNs = 10 * kNsPerSecond;
 // millisecond meanwhile, so an offset far beyond any latency was a step from outside.
 constexpr std::int64_t kRecentSetNs = 10 * kNsPerSecond;
 
-std::int64_t CounterToNs(LONGLONG counter) {
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    const std::int64_t f = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
-    return counter / f * kNsPerSecond + counter % f * kNsPerSecond / f;
-}
-
 SYSTEMTIME SystemTimeOfNs(std::int64_t utcNs) {
     SYSTEMTIME st{};
     const std::int64_t ms = FloorDiv(utcNs, kNsPerMs);
@@ -66,12 +60,12 @@ SYSTEMTIME SystemTimeOfNs(std::int64_t utcNs) {
 std::int64_t IClockSyncHost::MonotonicNs() {
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
-    return CounterToNs(counter.QuadPart);
+    return PerformanceCounterToNs(counter.QuadPart);
 }
 
 IClockSyncHost::TickEdgeReading IClockSyncHost::EdgeOf(const PpsTick& tick) {
-    return {tick.edgeCounter > 0 ? CounterToNs(tick.edgeCounter) : 0, tick.stampShared, tick.inMessage,
-            tick.lineLoad};
+    return {tick.edgeCounter > 0 ? PerformanceCounterToNs(tick.edgeCounter) : 0, tick.stampShared,
+            tick.inMessage, tick.lineLoad};
 }
 
 ClockSynchroniser::~ClockSynchroniser() {
@@ -80,14 +74,14 @@ ClockSynchroniser::~ClockSynchroniser() {
     }
 }
 
-void ClockSynchroniser::ResetPairing() {
+void ClockSynchroniser::ResetEdgePhase() {
     m_edgePhase.Reset();
     m_lastEdgeOrResetNs = m_host.MonotonicNs();
 }
 
 void ClockSynchroniser::ForgetPhase() {
     m_edgePhase.Forget();
-    ResetPairing();
+    ResetEdgePhase();
 }
 
 ClockSynchroniser::ClockReading ClockSynchroniser::ReadClocks() {
@@ -137,11 +131,11 @@ BOOL ClockSynchroniser::StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CS
     return ok;
 }
 
-IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(std::int64_t nowNs) {
-    if (!m_pairing.tickHandled) {
+IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(const PpsTick* tick, std::int64_t nowNs) const {
+    if (tick == nullptr) {
         return {};
     }
-    IClockSyncHost::TickEdgeReading edge = m_host.TickEdgeOfTick();
+    IClockSyncHost::TickEdgeReading edge = IClockSyncHost::EdgeOf(*tick);
     if (edge.monotonicNs <= 0 || edge.monotonicNs > nowNs || nowNs - edge.monotonicNs >= kMaxEdgeAgeNs) {
         edge.monotonicNs = 0;
     }
@@ -153,8 +147,8 @@ bool ClockSynchroniser::EdgesExpected(std::int64_t nowNs) const {
     return line >= kPpsDcd && line <= kPpsDsr && nowNs - m_lastEdgeOrResetNs < kEdgeSilenceNs;
 }
 
-void ClockSynchroniser::SyncPcClock() {
-    const CTime rxTime = m_host.RxTime();
+void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
+    const CTime rxTime = m_decoded.rxTime;
     if (!IsReceiverTime(rxTime)) {
         return;
     }
@@ -165,7 +159,7 @@ void ClockSynchroniser::SyncPcClock() {
     }
     const std::int64_t nowMs = FloorDiv(now.utcNs, kNsPerMs);
     m_host.StampPcTime(nowMs);
-    const IClockSyncHost::TickEdgeReading edge = TickEdge(now.monotonicNs);
+    const IClockSyncHost::TickEdgeReading edge = TickEdge(tick, now.monotonicNs);
     const std::int64_t edgeNs = edge.monotonicNs;
     const std::int64_t referenceNs = edgeNs != 0 ? edgeNs : now.monotonicNs;
     const std::int64_t pcAtReferenceNs = now.utcNs - (now.monotonicNs - referenceNs);
@@ -189,8 +183,8 @@ void ClockSynchroniser::SyncPcClock() {
     in.previousSetRan = m_previousSetRan;
     in.recentSetRan = m_lastSetRanNs != 0 && now.monotonicNs - m_lastSetRanNs < kRecentSetNs;
     in.retrySet = m_refusedSets > 0;
-    in.tickHandled = m_pairing.tickHandled;
-    TickPairing pairing = TickPairing::Known;
+    in.tickHandled = tick != nullptr;
+    TickTimeMatch match = TickTimeMatch::Known;
     if (edgeNs != 0) {
         m_lastEdgeOrResetNs = now.monotonicNs;
         // Judged whatever the reading: the edge is part of the phase all the same.
@@ -198,11 +192,11 @@ void ClockSynchroniser::SyncPcClock() {
         const bool inStep = verdict == EdgeVerdict::InStep;
         m_host.EdgeJudged(verdict, m_edgePhase.LastDeviationNs());
         if (edge.lineLoad >= kOverloadedLinePerMille) {
-            pairing = TickPairing::LineOverloaded;
+            match = TickTimeMatch::LineOverloaded;
         } else if (edge.inMessage) {
-            pairing = TickPairing::MessageAcrossEdge;
+            match = TickTimeMatch::MessageAcrossEdge;
         }
-        in.edgeInStep = inStep && now.together && pairing == TickPairing::Known;
+        in.edgeInStep = inStep && now.together && match == TickTimeMatch::Known;
     } else {
         in.edgeInStep = FALSE;
     }
@@ -273,7 +267,7 @@ void ClockSynchroniser::SyncPcClock() {
         m_host.ClockSteppedOutside(out.outsideStepMs);
     }
     if (edgeNs != 0) {
-        m_host.TickPaired(pairing);
+        m_host.TickTimeMatched(match);
     }
 
     if (out.latencyChanged) {
@@ -283,6 +277,6 @@ void ClockSynchroniser::SyncPcClock() {
     }
 
     struct tm rx {};
-    m_logger.DecideLogSecond(rxTime.GetGmtTm(&rx) ? rx.tm_sec : 0, m_host.GetGpsUtcOffsetSec());
-    m_logger.WritePositionRecord(rxTime, m_host.GetRxSeconds(), m_host.GpsNav());
+    m_logger.DecideLogSecond(rxTime.GetGmtTm(&rx) ? rx.tm_sec : 0, m_decoded.gpsUtcOffsetSec);
+    m_logger.WritePositionRecord(rxTime, m_decoded.rxSeconds, m_host.GpsNav());
 }

@@ -17,7 +17,7 @@
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
 #include "platform/system/Privileges.h"
-#include "receiver/SecondPairing.h"
+#include "receiver/DecodedReceiverState.h"
 
 #include <cstdint>
 
@@ -31,8 +31,6 @@ class GpsDataLogger;
 class IClockSyncHost {
 public:
     virtual ~IClockSyncHost() = default;
-    // m_rxTime: the receiver's UTC of the tick.
-    virtual const CTime& RxTime() const = 0;
     // The PC's time of the step, in milliseconds since 1970-01-01 UTC: the display shows it (m_pcTime and
     // its milliseconds).
     virtual void StampPcTime(std::int64_t utcMs) = 0;
@@ -51,12 +49,10 @@ public:
     virtual void ShowLatencyText(const CString& text) = 0;
     // The exclamation box of a failed set.
     virtual void ShowClockSetFailure(const CString& text) = 0;
-    // For the "$PQVRA" record and the logging second.
-    virtual float GetRxSeconds() const = 0;
-    virtual LONG GetGpsUtcOffsetSec() const = 0;
+    // For the "$PQVRA" record.
     virtual const CGpsNav& GpsNav() const = 0;
 
-    // The 1PPS edge of the tick being handled, from the tick the view read for it.
+    // The 1PPS edge of a tick on the monotonic clock.
     struct TickEdgeReading {
         // The monotonic clock at the edge, in nanoseconds; 0 when none.
         std::int64_t monotonicNs = 0;
@@ -67,11 +63,8 @@ public:
         // How much of what the line carries the receiver sent since the edge before, per mille (-1: unknown).
         int lineLoad = -1;
     };
-    // The monotonic clock (the performance counter) in nanoseconds, and the tick's edge on it. The view
-    // leaves the clock to the system, and hands the edge of the tick it read once for the edge it handles
-    // (EdgeOf): a tick the receive thread posted since is the next edge's.
+    // The monotonic clock (the performance counter) in nanoseconds; the view leaves it to the system.
     virtual std::int64_t MonotonicNs();
-    virtual TickEdgeReading TickEdgeOfTick() = 0;
     // A tick's edge on the monotonic clock.
     static TickEdgeReading EdgeOf(const PpsTick& tick);
 
@@ -79,7 +72,7 @@ public:
     // after the set. A tick with an edge and whether its time could be paired with it; the clock stepped
     // by something else since the set a second before; a set the system refused (`why` in its words),
     // tried `tries` times in a row, and whether setting is now given up; a set that ran.
-    virtual void TickPaired(TickPairing) {}
+    virtual void TickTimeMatched(TickTimeMatch) {}
     virtual void ClockSteppedOutside(LONGLONG /*stepMs*/) {}
     virtual void ClockSetRefused(const CString& /*why*/, int /*tries*/, bool /*givingUp*/) {}
     virtual void ClockSetRan() {}
@@ -92,8 +85,8 @@ public:
 
 class ClockSynchroniser {
 public:
-    // `pairing` tells whether the step follows a 1PPS tick or a time message that came without one.
-    ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger, const SecondPairing& pairing);
+    // `decoded` gives the receiver's time of the second.
+    ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger, const DecodedReceiverState& decoded);
     ~ClockSynchroniser();
     ClockSynchroniser(const ClockSynchroniser&) = delete;
     ClockSynchroniser& operator=(const ClockSynchroniser&) = delete;
@@ -105,12 +98,14 @@ public:
     // Copies mode (0..5, anything else off), delta switch and threshold, and the maximum correction from
     // the clock-sync dialog.
     void ApplySyncSettings();
-    void SyncPcClock();
+    // The second of the tick the tick handling took (its edge, as the view read it once), or, with none, a
+    // second a time message marks that came without a tick.
+    void SyncPcClock(const PpsTick* tick);
     // The receiver is set up anew (start, reopen, mode change): the next edge sets no clock, the phase its
     // pulses had before still bounds the edges after it (EdgePhaseTracker::Reset), and edges are expected
     // from now on.
-    void ResetPairing();
-    // As ResetPairing, the edges of another 1PPS line to come: the phase of the last one's is forgotten (a
+    void ResetEdgePhase();
+    // As ResetEdgePhase, the edges of another 1PPS line to come: the phase of the last one's is forgotten (a
     // reopen of the same receiver keeps it).
     void ForgetPhase();
 
@@ -137,13 +132,13 @@ private:
     // read. FALSE with the system's text on failure.
     BOOL StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CString& systemErrorText);
     // The tick's edge; its monotonic reading 0 when there is none this step belongs to.
-    IClockSyncHost::TickEdgeReading TickEdge(std::int64_t nowNs);
+    IClockSyncHost::TickEdgeReading TickEdge(const PpsTick* tick, std::int64_t nowNs) const;
     // Whether a 1PPS line is configured and its edges come, or may yet come after a reset.
     bool EdgesExpected(std::int64_t nowNs) const;
 
     IClockSyncHost& m_host;
     GpsDataLogger& m_logger;
-    const SecondPairing& m_pairing;
+    const DecodedReceiverState& m_decoded;
     ClockSyncSettings m_settings;
     EdgePhaseTracker m_edgePhase;
     // The last edge handled, or the last reset, on the monotonic clock (0: none yet).

@@ -53,8 +53,9 @@ void IGpsTickHost::PlayTickSound(LPCTSTR name) {
     PlaySoundW(name, nullptr, SND_RESOURCE | SND_ASYNC);
 }
 
-GpsTickHandler::GpsTickHandler(IGpsTickHost& host, SecondPairing& pairing)
-    : m_host(host), m_pairing(pairing) {}
+GpsTickHandler::GpsTickHandler(IGpsTickHost& host, const DecodedReceiverState& decoded,
+                               SecondPairing& pairing)
+    : m_host(host), m_decoded(decoded), m_pairing(pairing) {}
 
 bool GpsTickHandler::LineFaultStopsEdges(bool tooSoon) {
     m_tooSoonEdges = tooSoon ? m_tooSoonEdges + 1 : 0;
@@ -100,7 +101,7 @@ void GpsTickHandler::OnGpsTick(const PpsTick& tick) {
 
     const bool tooSoon = tick.gapNs >= 0 && tick.gapNs < kMinEdgeSpacingNs;
     BYTE& extraTicks = m_host.PpsRateTicks();
-    if (m_host.PpsRate100() == 1 && extraTicks <= 2 && m_pairing.tickHandled) {
+    if (m_host.PpsRate100() == 1 && extraTicks <= 2 && m_pairing.tickSinceTimeMessage) {
         ++extraTicks;
     }
     if (extraTicks > 2 || LineFaultStopsEdges(tooSoon)) {
@@ -114,21 +115,21 @@ void GpsTickHandler::OnGpsTick(const PpsTick& tick) {
     // wherever in the second it fell. Nor does the rise of an inverted pulse: it is a pulse width late.
     const bool inverted = !tooSoon && tick.lowNs >= 0 && tick.lowNs < kMinLowBeforeRiseNs;
     NoteInvertedPulse(inverted, tick.lowNs);
-    if (!m_pairing.tickHandled && !tooSoon && !inverted && m_host.GetInterfaceMode() != kModeMotorolaLoran &&
-        IsReceiverTime(m_host.PcTime())) {
+    if (!m_pairing.tickSinceTimeMessage && !tooSoon && !inverted &&
+        m_host.GetInterfaceMode() != kModeMotorolaLoran && IsReceiverTime(m_host.PcTime())) {
         m_lineFaultReported = false;
-        NewSecond();
+        NewSecond(tick);
     } else {
         ExtraEdge();
     }
 }
 
-void GpsTickHandler::NewSecond() {
+void GpsTickHandler::NewSecond(const PpsTick& tick) {
     m_pairing.TickStartsSecond();
     // The second of this tick, taken before anything can let a data message through: a time message
     // handled meanwhile already describes the next tick.
-    const int second = SecondOf(m_host.RxTime());
-    m_host.SyncPcClock();
+    const int second = SecondOf(m_decoded.rxTime);
+    m_host.SyncPcClock(tick);
     SetPriority(NORMAL_PRIORITY_CLASS);
 
     if (m_host.HasRawDataWindow()) {
@@ -233,43 +234,11 @@ void GpsTickHandler::PlayDecoderSecondSound(int rxSecond) {
         sound = kSoundMinuteTick;
     } else if (m_host.IsOverrideTraim()) {
         if ((m_host.IsOutOfLock() && outOfLockSound) ||
-            (!m_pairing.tickHandled && outOfLockSound && ppsLine)) {
+            (!m_pairing.tickSinceTimeMessage && outOfLockSound && ppsLine)) {
             sound = kSoundWarningTick;
         }
     } else if (ppsLine) {
         sound = kSoundWarningTick;
     }
     m_host.PlayTickSound(sound);
-}
-
-BOOL GpsTickHandler::SoundSettingsOfCommand(UINT id, BOOL& soundOn, BOOL& soundOutOfLock) {
-    switch (id) {
-    case kIdSoundAll:
-        soundOn = TRUE;
-        soundOutOfLock = TRUE;
-        return TRUE;
-    case kIdSoundOutOfLockOnly:
-        soundOn = FALSE;
-        soundOutOfLock = TRUE;
-        return TRUE;
-    case kIdSoundClockTicksOnly:
-        soundOn = TRUE;
-        soundOutOfLock = FALSE;
-        return TRUE;
-    case kIdSoundNone:
-        soundOn = FALSE;
-        soundOutOfLock = FALSE;
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-BOOL GpsTickHandler::IsSoundCommandChecked(UINT id, BOOL soundOn, BOOL soundOutOfLock) {
-    BOOL sound = FALSE;
-    BOOL outOfLock = FALSE;
-    if (!SoundSettingsOfCommand(id, sound, outOfLock)) {
-        return FALSE;
-    }
-    return (sound != FALSE) == (soundOn != FALSE) && (outOfLock != FALSE) == (soundOutOfLock != FALSE);
 }

@@ -2,12 +2,13 @@
 // edge is the tick of a new second and, if so, set the PC clock, refresh the display, send the per-second
 // receiver polls, flash the tick icon, play the tick sound and reopen the log at the minute; stop the
 // edges of a receiver left at 100 pulses per second. Also the second sounds the display plays when the
-// decoders drive the second, and the "Sound Effects" menu.
+// decoders drive the second.
 #pragma once
 
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
+#include "receiver/DecodedReceiverState.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/SecondPairing.h"
 
@@ -22,12 +23,6 @@ constexpr LPCTSTR kSoundMinuteTick = u"SOUND_MIN_TICK";
 constexpr LPCTSTR kSoundSecondTick = u"SOUND_SEC_TICK";
 constexpr LPCTSTR kSoundWarningTick = u"SOUND_WARN_TICK";
 
-// The "Sound Effects" menu: All, Out of Lock Only, Clock Ticks Only, None.
-constexpr UINT kIdSoundAll = 33506;
-constexpr UINT kIdSoundOutOfLockOnly = 33520;
-constexpr UINT kIdSoundClockTicksOnly = 33523;
-constexpr UINT kIdSoundNone = 33521;
-
 // What the tick handling needs of the view.
 class IGpsTickHost {
 public:
@@ -35,7 +30,6 @@ public:
 
     // --- The view's state.
     virtual BOOL IsClosing() const = 0;
-    virtual const CTime& RxTime() const = 0;
     virtual const CTime& PcTime() const = 0;
     virtual int GetInterfaceMode() const = 0;
     virtual int GetReceiverModel() const = 0;
@@ -54,7 +48,8 @@ public:
     virtual void DecideLogSecondForExtraTick() = 0;
 
     // --- The view's routines.
-    virtual void SyncPcClock() = 0;
+    // Sets the PC clock from the tick's edge (ClockSynchroniser::SyncPcClock).
+    virtual void SyncPcClock(const PpsTick& tick) = 0;
     virtual void UpdateClockDisplay() = 0;
     // Empties m_utcInfoText; UpdateControls moves the texts into the controls.
     virtual void ClearUtcInfoText() = 0;
@@ -70,7 +65,8 @@ public:
     // GetCommMask / SetCommMask on the open port; FALSE when there is none.
     virtual BOOL GetPortCommMask(DWORD& mask) = 0;
     virtual BOOL SetPortCommMask(DWORD mask) = 0;
-    // Lets the receive thread post the next tick (g_ppsGate).
+    // The tick handled: the data after its edge goes on to the decoders, and the receive thread may post the
+    // next tick (EndTickHold).
     virtual void ReleasePpsGate() = 0;
     // A fault of the 1PPS line the user must hear of: the status bar and the raw-data window.
     virtual void ReportPpsLineFault(const CString& text) = 0;
@@ -80,22 +76,17 @@ public:
 
 class GpsTickHandler {
 public:
-    GpsTickHandler(IGpsTickHost& host, SecondPairing& pairing);
+    GpsTickHandler(IGpsTickHost& host, const DecodedReceiverState& decoded, SecondPairing& pairing);
 
-    // OnGpsTick's work on the tick the view read for the edge (its gap to the rise before and the time the
-    // line was low before it; the default tick knows neither); the message's answer is 0.
-    void OnGpsTick(const PpsTick& tick = PpsTick{});
+    // OnGpsTick's work on the tick the view read for the edge: its gap to the rise before and the time the
+    // line was low before it decide whether it starts a second, and the clock is set from its edge.
+    void OnGpsTick(const PpsTick& tick);
     // From the clock display when the decoders drive the second: clears the tick icon and plays one sound
     // per new receiver second.
     void PlayDecoderSecondSound(int rxSecond);
 
-    // The ("Sound", "Sound OOL") pair a menu command selects; FALSE for another id.
-    static BOOL SoundSettingsOfCommand(UINT id, BOOL& soundOn, BOOL& soundOutOfLock);
-    // Whether the item carries the check mark for the pair.
-    static BOOL IsSoundCommandChecked(UINT id, BOOL soundOn, BOOL soundOutOfLock);
-
 private:
-    void NewSecond();
+    void NewSecond(const PpsTick& tick);
     void ExtraEdge();
     void StopModemLineEvents();
     void SendPolls(int rxSecond);
@@ -110,6 +101,7 @@ private:
     void NoteInvertedPulse(bool inverted, std::int64_t lowNs);
 
     IGpsTickHost& m_host;
+    const DecodedReceiverState& m_decoded;
     SecondPairing& m_pairing;
     // g_lastSoundSecond: the receiver second whose sound the display played last.
     int m_lastSoundSecond = -1;

@@ -6,13 +6,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
-
-// A receiver time is a true UTC instant; its calendar fields are its UTC breakdown whatever the PC's time
-// zone. kNoReceiverTime stands for "no receiver time yet" and, being before 1970, fails every such check.
-constexpr __time64_t kNoReceiverTime = -1;
-inline bool IsReceiverTime(const CTime& time) {
-    return time.GetTime() >= 0;
-}
+#include "receiver/DecodedReceiverState.h"
 
 // The view's span helpers, shared with the decoders: change the time in place and return it.
 CTime& AddTimeSpan(CTime& time, const CTimeSpan& span);

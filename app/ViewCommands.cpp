@@ -27,6 +27,38 @@ int DisplayModeFromCommand(UINT command) {
     return -1;
 }
 
+BOOL SoundSettingsOfCommand(UINT command, BOOL& soundOn, BOOL& soundOutOfLock) {
+    switch (command) {
+    case kCmdSoundAll:
+        soundOn = TRUE;
+        soundOutOfLock = TRUE;
+        return TRUE;
+    case kCmdSoundOutOfLock:
+        soundOn = FALSE;
+        soundOutOfLock = TRUE;
+        return TRUE;
+    case kCmdSoundTicks:
+        soundOn = TRUE;
+        soundOutOfLock = FALSE;
+        return TRUE;
+    case kCmdSoundNone:
+        soundOn = FALSE;
+        soundOutOfLock = FALSE;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL IsSoundCommandChecked(UINT command, BOOL soundOn, BOOL soundOutOfLock) {
+    BOOL sound = FALSE;
+    BOOL outOfLock = FALSE;
+    if (!SoundSettingsOfCommand(command, sound, outOfLock)) {
+        return FALSE;
+    }
+    return (sound != FALSE) == (soundOn != FALSE) && (outOfLock != FALSE) == (soundOutOfLock != FALSE);
+}
+
 bool IsViewCommandEnabled(UINT command, const ViewCommandState& s) {
     const int mode = s.interfaceMode;
     const ReceiverModelInfo& model = ReceiverModel(s.model);

@@ -86,6 +86,11 @@ constexpr UINT kMsgSetUpLateReceiver = 0x8000 + 0x25;
 UINT DisplayModeCommand(int mode);
 int DisplayModeFromCommand(UINT command);
 
+// The "Sound Effects" menu (All, Out of Lock Only, Clock Ticks Only, None): the ("Sound", "Sound OOL") pair
+// a command selects, FALSE for another command; and whether the item carries the check mark for the pair.
+BOOL SoundSettingsOfCommand(UINT command, BOOL& soundOn, BOOL& soundOutOfLock);
+BOOL IsSoundCommandChecked(UINT command, BOOL soundOn, BOOL soundOutOfLock);
+
 // Enabling rules of the receiver-dependent commands, from the interface mode, the receiver's model code and
 // the flags of the identified receiver.
 struct ViewCommandState {

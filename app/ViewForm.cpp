@@ -189,7 +189,7 @@ void CPex32View::ShowReceiverDisplaysStale(BOOL stale) {
 }
 
 ClockColour CPex32View::CurrentClockColour() const {
-    return ChooseClockColour(m_outOfLock, m_pairing.tickHandled, m_pairing.decoderTicks,
+    return ChooseClockColour(m_outOfLock, m_pairing.tickSinceTimeMessage, m_pairing.decoderTicks,
                              g_ppsInterface.load(), m_clockStale);
 }
 

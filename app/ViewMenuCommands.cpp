@@ -236,30 +236,12 @@ void CPex32View::OnUpdatePositionFormat(CCmdUI* pCmdUI) {
     pCmdUI->SetCheck(static_cast<int>(pCmdUI->m_nID - kCmdFormatDegrees) == m_navDataFormat);
 }
 
-void CPex32View::SetSound(BOOL soundOn, BOOL soundOutOfLock) {
-    m_soundOn = soundOn;
-    m_soundOutOfLock = soundOutOfLock;
+void CPex32View::OnSoundCommand(UINT command) {
+    SoundSettingsOfCommand(command, m_soundOn, m_soundOutOfLock);
 }
 
 void CPex32View::OnUpdateSound(CCmdUI* pCmdUI) {
-    BOOL checked = FALSE;
-    switch (pCmdUI->m_nID) {
-    case kCmdSoundAll:
-        checked = m_soundOn && m_soundOutOfLock;
-        break;
-    case kCmdSoundOutOfLock:
-        checked = !m_soundOn && m_soundOutOfLock;
-        break;
-    case kCmdSoundTicks:
-        checked = m_soundOn && !m_soundOutOfLock;
-        break;
-    case kCmdSoundNone:
-        checked = !m_soundOn && !m_soundOutOfLock;
-        break;
-    default:
-        break;
-    }
-    pCmdUI->SetCheck(checked ? 1 : 0);
+    pCmdUI->SetCheck(IsSoundCommandChecked(pCmdUI->m_nID, m_soundOn, m_soundOutOfLock) ? 1 : 0);
 }
 
 void CPex32View::OnUpdateClockDisplayMode(CCmdUI* pCmdUI) {

@@ -89,10 +89,10 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
 
 void CPex32View::ForgetReceiver() {
     // Nothing the receiver said before may set the clock or claim a fix now.
-    m_rxTime = CTime(kNoReceiverTime);
-    m_pairing.tickHandled = FALSE;
+    m_decoded.rxTime = CTime(kNoReceiverTime);
+    m_pairing.tickSinceTimeMessage = FALSE;
     m_outOfLock = TRUE;
-    m_antennaStatus = -1;
+    m_decoded.antennaStatus = -1;
     SetAntennaStatus(-1);
     SetReceiverModeStatus(-1);
     KillViewTimer(kTimerTickIcon);
@@ -105,7 +105,7 @@ void CPex32View::ForgetReceiver() {
     m_clockText = u"no receiver";
     // The satellites went with the receiver: a refresh from the emptied tables takes them off the grid, the
     // sky plot and the satellite selection's tracked marks.
-    m_satTables.Reset();
+    m_decoded.satTables.Reset();
     UpdateSatsGrid();
     ClearReceiverDisplays();
 }
@@ -368,7 +368,7 @@ void CPex32View::UpdateSatsGrid() {
     if (m_closing) {
         return;
     }
-    SatsGridRefresh refresh(m_satTables, m_satsGrid.get(), g_interfaceMode.load());
+    SatsGridRefresh refresh(m_decoded.satTables, m_satsGrid.get(), g_interfaceMode.load());
     const SatsGridRefreshResult result = refresh.Run();
     if (result.skyPlotChanged) {
         PlotSatellites();
@@ -753,7 +753,6 @@ LRESULT CPex32View::OnSetUpLateReceiver(WPARAM, LPARAM) {
 
 void CPex32View::ReleaseLinkGates() {
     ReopenReceiveGate(*this);
-    ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
 }
 
 BOOL CPex32View::InitGpsReceiver(BOOL showNotFoundBox) {
@@ -934,12 +933,12 @@ void CPex32View::ClearRxIdWindow() {
 }
 
 void CPex32View::ResetReceiverDerivedState() {
-    m_gpsUtcOffsetSec = 0;
-    m_leapSecondPending = -1;
-    m_dgpsStatus = 0;
-    m_satTables.Reset();
+    m_decoded.gpsUtcOffsetSec = 0;
+    m_decoded.leapSecondPending = -1;
+    m_decoded.dgpsStatus = 0;
+    m_decoded.satTables.Reset();
     m_nmeaDecoder.ForgetLastSentences();
-    m_clockSync.ResetPairing();
+    m_clockSync.ResetEdgePhase();
     // A receiver set up again (its port settings confirmed) sends its time before the edges are watched
     // again: that is no silent 1PPS line.
     m_outageWatch.SetUpBegins(m_portControl->UserPortName());
@@ -1032,9 +1031,7 @@ BOOL CPex32View::HasRawDataWindow() const {
 }
 
 void CPex32View::ReleasePpsGate() {
-    // The data after the edge is let through before the next edge can set a new mark.
     EndTickHold(*this);
-    ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
 }
 
 void CPex32View::ReportPpsLineFault(const CString& text) {
@@ -1058,8 +1055,8 @@ void CPex32View::ShowClockSetFailure(const CString& text) {
     AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
-void CPex32View::TickPaired(TickPairing pairing) {
-    const CString said = m_outageWatch.TickPairing(pairing, PortBaudRate());
+void CPex32View::TickTimeMatched(TickTimeMatch match) {
+    const CString said = m_outageWatch.TickTimeMatched(match, PortBaudRate());
     if (!said.IsEmpty()) {
         // The status line would otherwise go on showing the receiver's seconds as though all were well.
         SetStatusText(said);

@@ -23,7 +23,7 @@ void CPex32View::PlotSatellites() {
     CSatelliteViewChart& chart = dialog->GetChart();
     chart.ClearSatelliteMarkers();
     const int mode = g_interfaceMode;
-    for (const SatelliteChannelRow& row : m_satTables.m_satTableSorted) {
+    for (const SatelliteChannelRow& row : m_decoded.satTables.m_satTableSorted) {
         if (row.elevation > 0) {
             chart.PlotSatellite(static_cast<unsigned>(row.prn), row.azimuth, row.elevation, row.signal, row.trend,
                                 IsTrackedOnSkyPlot(row, mode));

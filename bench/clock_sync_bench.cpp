@@ -8,6 +8,7 @@
 #include "app/GpsTime.h"
 #include "dialogs/CLogType.h"
 #include "dialogs/CSyncClockDialog.h"
+#include "platform/kernel/PerformanceCounter.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Priority.h"
 #include "platform/system/SystemClock.h"
@@ -45,10 +46,12 @@ class BenchView : public IGpsTickHost,
                   public IGpsLogHost,
                   public IPositionAveragerHost {
 public:
-    BenchView() : nav(*this), logger(*this), sync(*this, logger, pairing), ticks(*this, pairing) {}
+    BenchView() : nav(*this), logger(*this), sync(*this, logger, decoded), ticks(*this, decoded, pairing) {
+        decoded.rxTime = CTime(1710072000); // 2024-03-10 12:00:00 UTC
+        decoded.gpsUtcOffsetSec = 18;
+    }
 
     BOOL IsClosing() const override { return FALSE; }
-    const CTime& RxTime() const override { return rxTime; }
     const CTime& PcTime() const override { return pcTime; }
     int GetInterfaceMode() const override { return 6; }
     int GetReceiverModel() const override { return 14; }
@@ -60,7 +63,7 @@ public:
     BOOL IsOutOfLock() const override { return FALSE; }
     BOOL IsOverrideTraim() const override { return FALSE; }
     void DecideLogSecondForExtraTick() override { logger.DecideLogSecondForExtraTick(); }
-    void SyncPcClock() override { sync.SyncPcClock(); }
+    void SyncPcClock(const PpsTick& tick) override { sync.SyncPcClock(&tick); }
     void UpdateClockDisplay() override {}
     void ClearUtcInfoText() override {}
     void UpdateControls() override {}
@@ -83,8 +86,6 @@ public:
     CSyncClockDialog& SyncClockDialog() override { return syncDialog; }
     void ShowLatencyText(const CString&) override {}
     void ShowClockSetFailure(const CString&) override {}
-    float GetRxSeconds() const override { return 0.0f; }
-    LONG GetGpsUtcOffsetSec() const override { return 18; }
     const CGpsNav& GpsNav() const override { return nav; }
 
     CLogType& LogType() override { return logType; }
@@ -93,16 +94,15 @@ public:
     BOOL ShowLogTypeDialog() override { return FALSE; }
     BOOL ShowLogFileDialog(const LogFileDialogRequest&, CString&) override { return FALSE; }
 
-    // A 1PPS edge 100 us before each tick is handled, on a monotonic clock that moves a second a tick.
+    // A monotonic clock that moves a second a tick.
     std::int64_t MonotonicNs() override { return monotonicNs; }
-    TickEdgeReading TickEdgeOfTick() override { return {monotonicNs - 100'000, false, false, -1}; }
 
     bool IsDialogOpen() const override { return false; }
     void ShowControlText(UINT, const CString&) override {}
 
     std::int64_t monotonicNs = 1'000'000'000'000;
+    DecodedReceiverState decoded;
     SecondPairing pairing;
-    CTime rxTime{1710072000}; // 2024-03-10 12:00:00 UTC
     CTime pcTime{1710072000};
     CGpsTime gpsTime;
     BYTE rate100 = 0, rateTicks = 0;
@@ -123,12 +123,13 @@ void BM_TickToSetSystemTime(benchmark::State& state) {
     view.syncDialog.m_syncMode = kSyncEverySecond;
     view.sync.ApplySyncSettings();
     auto tick = [&] {
-        view.rxTime += CTimeSpan(1);
-        view.pairing.tickHandled = FALSE;
+        view.decoded.rxTime += CTimeSpan(1);
+        view.pairing.tickSinceTimeMessage = FALSE;
         // The PC's clock gains 2 ms a second: every tick sets it.
         clock->Advance(1002);
         view.monotonicNs += 1'000'000'000;
-        view.ticks.OnGpsTick();
+        // A 1PPS edge 100 us before each tick is handled.
+        view.ticks.OnGpsTick(PpsTick{.edgeCounter = NsToPerformanceCounter(view.monotonicNs - 100'000)});
     };
     // The edges' phase is learnt from the first seconds, which set nothing until the pulses have kept step
     // for six of them.

@@ -25,7 +25,8 @@ namespace {
 class DecodingHost : public GpsSendHost {
 public:
     explicit DecodingHost(decoder_test::RecordingView& view)
-        : m_oncore(view, view.pairing), m_nmea(view, view.pairing), m_ubx(view, view.pairing) {}
+        : m_oncore(view, view.decoded, view.pairing), m_nmea(view, view.decoded, view.pairing),
+          m_ubx(view, view.decoded, view.pairing) {}
     CString DecodeOncoreMessage(const CString& m) override { return m_oncore.DecodeOncoreMessage(m); }
     BOOL DecodeNmeaSentence(const CString& m) override { return m_nmea.DecodeNmeaSentence(m); }
     CString DecodeUbxMessage(const CString& m) override { return m_ubx.DecodeUbxMessage(m); }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static constexpr int kModels[] = {0, 3, 6, 10, 11, 19, 99};
     view.model = kModels[(state >> 4) % 7];
     view.firmwareVersion = (state & 0x80) ? 7.5f : 9.0f;
-    NmeaDecoder decoder(view, view.pairing);
+    NmeaDecoder decoder(view, view.decoded, view.pairing);
 
     std::u16string sentence;
     for (size_t i = 1; i <= size; ++i) {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sentence.push_back(data[i]);
         }
     }
-    for (const SatelliteChannelRow& row : view.table) {
+    for (const SatelliteChannelRow& row : view.decoded.satTables.m_satTable) {
         if (row.prn < 0 || row.prn > 256) {
             std::abort();
         }

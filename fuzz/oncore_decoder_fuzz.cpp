@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.rawWindowShown = (flags & 0x10) != 0;
     view.logSecond = (flags & 0x20) != 0;
     view.gpsRxOnLocalTime = (flags & 0x40) != 0;
-    view.pairing.tickHandled = (flags & 0x80) != 0;
+    view.pairing.tickSinceTimeMessage = (flags & 0x80) != 0;
     view.timeZoneBiasMin = -90;
     view.gpsMonth = 6;
     view.gpsDay = 30;
     view.commMask = 0;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     // The send routine decodes what is queued: a nested call on the same decoder.
     int sendDepth = 0;
     view.onSend = [&] {

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder_test::RecordingView view;
     view.rawWindowShown = (state & 0x01) != 0;
     view.logSecond = (state & 0x02) != 0;
-    view.pairing.tickHandled = (state & 0x04) != 0;
+    view.pairing.tickSinceTimeMessage = (state & 0x04) != 0;
     view.gpsMonth = 1 + (state >> 3) % 12;
-    UbxDecoder decoder(view, view.pairing);
+    UbxDecoder decoder(view, view.decoded, view.pairing);
 
     for (size_t at = 1; at + 2 <= size;) {
         const size_t length = std::min<size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
-    for (const SatelliteChannelRow& row : view.table) {
+    for (const SatelliteChannelRow& row : view.decoded.satTables.m_satTable) {
         if (row.elevation > 90 || row.azimuth > 359 || row.signal < 0 || row.signal > 39) {
             std::abort();
         }

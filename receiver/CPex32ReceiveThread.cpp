@@ -2,6 +2,7 @@
 
 #include "platform/base/TimeConversions.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/PerformanceCounter.h"
 #include "platform/serial/Serial.h"
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
@@ -28,13 +29,6 @@ struct PpsLineInfo {
     DWORD onBit;
 };
 constexpr PpsLineInfo kPpsLines[3] = {{EV_RLSD, MS_RLSD_ON}, {EV_CTS, MS_CTS_ON}, {EV_DSR, MS_DSR_ON}};
-
-std::int64_t CounterNs(LONGLONG ticks) {
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    const LONGLONG f = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
-    return ticks / f * 1'000'000'000 + ticks % f * 1'000'000'000 / f;
-}
 
 std::int64_t Milliseconds(const UtcInstant& t) {
     return t.seconds * 1000 + t.nanoseconds / 1'000'000;
@@ -159,7 +153,7 @@ int CPex32ReceiveThread::LineLoad(LONGLONG edgeCounter, ULONGLONG bytesBefore) {
     if (lastCounter == 0 || bytesBefore < lastBytes || !GetCommState(m_port, &dcb) || dcb.BaudRate == 0) {
         return -1;
     }
-    const std::int64_t spanNs = CounterNs(edgeCounter - lastCounter);
+    const std::int64_t spanNs = PerformanceCounterToNs(edgeCounter - lastCounter);
     if (spanNs < 500'000'000 || spanNs > 5'000'000'000) {
         return -1; // too short to tell, or edges lost between
     }
@@ -225,24 +219,23 @@ void CPex32ReceiveThread::CaptureEdge(DWORD events) {
         tick.gapNs = 0; // another pulse came between the last look and this one
     } else if (m_lastRiseCounter[line] > 0 && !m_lastRiseShared[line]) {
         // From a rise stamped late the gap would look shorter than it was.
-        tick.gapNs = CounterNs(edgeCounter - m_lastRiseCounter[line]);
+        tick.gapNs = PerformanceCounterToNs(edgeCounter - m_lastRiseCounter[line]);
     }
     m_lastRiseCounter[line] = edgeCounter;
     m_lastRiseShared[line] = stampShared;
     if (newRise && !stampShared && !pulse.fallStampShared && pulse.fallCounter > 0 &&
         pulse.fallCounter < edgeCounter) {
-        tick.lowNs = CounterNs(edgeCounter - pulse.fallCounter);
+        tick.lowNs = PerformanceCounterToNs(edgeCounter - pulse.fallCounter);
     }
     if (newRise) {
         QueueBytesBeforeEdge(pulse.bytesBefore, stamp.bytesTaken);
         tick.inMessage = FramerInMessage() && pulse.lastDataCounter > 0 &&
-                         CounterNs(edgeCounter - pulse.lastDataCounter) < kInMessageQuietNs;
+                         PerformanceCounterToNs(edgeCounter - pulse.lastDataCounter) < kInMessageQuietNs;
         tick.lineLoad = LineLoad(edgeCounter, pulse.bytesBefore);
     }
-    if (WaitCrossProcessSemaphore(g_ppsGate, 0) == 0) {
-        // The tick's own edge: one dropped while the view is busy must not move it.
-        tick.dataMark = g_receiveList.AppendedCount();
-        g_ppsTicks.Post(tick);
+    // The tick's own edge: one dropped while the view is busy must not move it.
+    tick.dataMark = g_receiveList.AppendedCount();
+    if (g_ppsTicks.Post(tick)) {
         m_events.PostPpsTick();
     }
 }

@@ -32,7 +32,6 @@ struct CrossProcessSemaphoreRecord {
 
 CrossProcessSemaphore g_receiveGate = nullptr;
 CrossProcessSemaphore g_transmitReady = nullptr;
-CrossProcessSemaphore g_ppsGate = nullptr;
 CrossProcessSemaphore g_stopSemaphore = nullptr;
 
 namespace {
@@ -217,13 +216,11 @@ BOOL QueryCrossProcessSemaphore(CrossProcessSemaphore semaphore, LONG* count, LO
 void CreateLinkSemaphores() {
     g_receiveGate = CreateCrossProcessSemaphore(0, 1, nullptr);
     g_transmitReady = CreateCrossProcessSemaphore(0, 1, nullptr);
-    g_ppsGate = CreateCrossProcessSemaphore(0, 1, nullptr);
     g_stopSemaphore = CreateCrossProcessSemaphore(0, 1, nullptr);
 }
 
 void DestroyLinkSemaphores() {
-    for (CrossProcessSemaphore* semaphore :
-         {&g_receiveGate, &g_transmitReady, &g_ppsGate, &g_stopSemaphore}) {
+    for (CrossProcessSemaphore* semaphore : {&g_receiveGate, &g_transmitReady, &g_stopSemaphore}) {
         DestroyCrossProcessSemaphore(*semaphore);
         *semaphore = nullptr;
     }

@@ -27,12 +27,11 @@ HANDLE CrossProcessSemaphoreEvent(CrossProcessSemaphore semaphore);
 // The count and the wake-ups owed to waiters, read under the lock (diagnostics and tests).
 BOOL QueryCrossProcessSemaphore(CrossProcessSemaphore semaphore, LONG* count, LONG* waiters);
 
-// The program's four binary instances (initial 0, maximum 1).
+// The program's three binary instances (initial 0, maximum 1); a 1PPS tick waits in g_ppsTicks.
 extern CrossProcessSemaphore g_receiveGate;   // at most one "data queued" message waits in the view's queue
 extern CrossProcessSemaphore g_transmitReady; // wakes the transmit thread
-extern CrossProcessSemaphore g_ppsGate;       // at most one 1PPS message waits in the view's queue
 extern CrossProcessSemaphore g_stopSemaphore; // asks both worker threads to end
 
-// Creates the four in the program's order (receive gate, transmit ready, 1PPS gate, stop) / destroys them.
+// Creates the three in the program's order (receive gate, transmit ready, stop) / destroys them.
 void CreateLinkSemaphores();
 void DestroyLinkSemaphores();

@@ -1,33 +1,23 @@
-// What the NMEA and UBX decoders reach of the view: its members that carry the receiver's time and state, and
-// the view, frame, grid, navigation and window routines they call. The view implements it directly; the
-// receiver library cannot link the application, so everything that lives there comes through here.
+// What the NMEA and UBX decoders reach of the view beyond the decoded state it hands them
+// (DecodedReceiverState): the settings and the view, frame, grid, navigation and window routines they call.
+// The view implements it directly; the receiver library cannot link the application, so everything that
+// lives there comes through here.
 #pragma once
 
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
-#include "receiver/SatelliteChannelTable.h"
+#include "receiver/DecodedReceiverState.h"
 #include "receiver/SecondPairing.h"
 #include "receiver/WeekRollover.h"
+
+#include <optional>
 
 class DecoderView {
 public:
     virtual ~DecoderView() = default;
 
-    // --- The view's members (and program-wide values) the decoders read and write.
-    // m_rxTime: the receiver's UTC instant of the coming 1PPS tick; a time before 1970 means none yet.
-    virtual CTime& RxTime() = 0;
-    // m_rxSeconds: the seconds of the last ZDA time field with their fraction.
-    virtual float& RxSeconds() = 0;
-    // m_dgpsStatus: 2 while the GGA fix is differential, else 0.
-    virtual int& DgpsStatus() = 0;
-    // m_gpsUtcOffsetSec.
-    virtual LONG& GpsUtcOffsetSec() = 0;
-    // m_leapSecondPending (-1 unknown, 0 none, 1 add, 2 subtract) and m_ntpLeapIndicator.
-    virtual int& LeapSecondPending() = 0;
-    virtual int& NtpLeapIndicator() = 0;
-    // m_satTable, the live channel table.
-    virtual SatelliteChannelTable& SatTable() = 0;
+    // --- What the view knows besides the receiver's decoded state (DecodedReceiverState).
     // m_rawWindowShown and m_logSecond: either one asks for the detail texts and the PVT record.
     virtual BOOL IsRawWindowShown() const = 0;
     virtual BOOL IsLogSecond() const = 0;
@@ -45,7 +35,7 @@ public:
     virtual void SyncPcClock() = 0;
     virtual void UpdateClockDisplay() = 0;
     virtual void UpdateControls() = 0;
-    // Refreshes the satellites grid from m_satTable (and with it the sky plot).
+    // Refreshes the satellites grid from the live channel table (and with it the sky plot).
     virtual void UpdateSatsGrid() = 0;
     // Hands a fix to the position averaging and the position texts.
     virtual void UpdatePositionText(double latitude, double longitude, double heightWgs84,
@@ -101,21 +91,34 @@ inline unsigned LeapSecondAsRepeat(unsigned second) {
     return second == 60 ? 59 : second;
 }
 
-// A time message that gives the receiver's second: with no 1PPS tick since the last such message
-// (`tickSince` FALSE) the message itself marks the second, so it sets the clock and drives the display; the
-// next time message then waits for a tick again.
-inline void TakeMessageSecond(DecoderView& view, SecondPairing& pairing, BOOL tickSince) {
-    if (!tickSince) {
-        view.SyncPcClock();
-        pairing.decoderTicks = TRUE;
-        view.UpdateClockDisplay();
-    }
-    pairing.tickHandled = FALSE;
-}
-
 // Advances a receiver time by whole seconds; "no time yet" stays no time.
 inline void AdvanceReceiverTime(CTime& time, LONGLONG seconds) {
     if (time.GetTime() >= 0) {
         time = CTime(time.GetTime() + seconds);
     }
+}
+
+// The coming tick's second from a time message that gives only it (no second of its own to mark).
+inline void TakeComingTickTime(DecodedReceiverState& decoded, const CTime& comingTick) {
+    decoded.rxTime = comingTick;
+    ++decoded.timeMessages;
+}
+
+// A time message that gives the receiver's second, `messageSecond` (none when its date is no good: the second
+// after the last one stands for it). With no 1PPS tick since the last such message (`tickSince` FALSE) the
+// message itself marks the second, so it sets the clock and drives the display with its own second; the next
+// time message then waits for a tick again. Afterwards rxTime is the coming tick's second.
+inline void TakeMessageSecond(DecoderView& view, DecodedReceiverState& decoded, SecondPairing& pairing,
+                              BOOL tickSince, const std::optional<CTime>& messageSecond) {
+    if (messageSecond) {
+        decoded.rxTime = *messageSecond;
+        ++decoded.timeMessages;
+    }
+    if (!tickSince) {
+        view.SyncPcClock();
+        pairing.decoderTicks = TRUE;
+        view.UpdateClockDisplay();
+    }
+    pairing.tickSinceTimeMessage = FALSE;
+    AdvanceReceiverTime(decoded.rxTime, 1);
 }

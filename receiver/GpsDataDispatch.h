@@ -17,8 +17,8 @@ LRESULT OnGpsData(GpsSendHost& host, ReceiverEvents& events, BOOL closing);
 // Before a tick is handled, however late: hands the decoders what was received before its edge, under
 // the conditions of OnGpsData. The gate is left as it is.
 void DispatchDataBeforeTick(GpsSendHost& host, BOOL closing);
-// After the tick: the data received after its edge may go to the decoders; when some waits, it is
-// posted for.
+// After the tick: the data received after its edge may go to the decoders (when some waits, it is posted
+// for), and the next tick may be posted.
 void EndTickHold(ReceiverEvents& events);
 
 // Re-opens g_receiveGate after a drain; when a message came after the drain's last look, takes the gate

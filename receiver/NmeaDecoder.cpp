@@ -296,16 +296,15 @@ BOOL NmeaDecoder::DecodeZda(std::u16string_view text) {
         return FALSE;
     }
 
-    CTime& rxTime = m_view.RxTime();
+    std::optional<CTime> messageSecond;
     if (year >= 1900) {
         // The local-time shift belongs to a time just taken: an old one was shifted already.
-        rxTime = ReceiverTickTime(m_view, TickTimeFromFields(m_view, year, month, day, time));
+        messageSecond = ReceiverTickTime(m_view, TickTimeFromFields(m_view, year, month, day, time));
     }
-    m_view.RxSeconds() = time.seconds;
-    TakeMessageSecond(m_view, m_pairing, m_pairing.tickSinceZda);
+    m_decoded.rxSeconds = time.seconds;
+    TakeMessageSecond(m_view, m_decoded, m_pairing, m_pairing.tickSinceZda, messageSecond);
     m_pairing.tickSinceZda = FALSE;
     m_pairing.zdaSinceTick = TRUE;
-    AdvanceReceiverTime(rxTime, 1);
     return TRUE;
 }
 
@@ -427,7 +426,7 @@ BOOL NmeaDecoder::DecodeGga(std::u16string_view text) {
     if (result) {
         m_dgpsText.Empty();
         if (quality == 2) {
-            m_view.DgpsStatus() = 2;
+            m_decoded.dgpsStatus = 2;
             if (age == 0.0f && station == 0) {
                 m_dgpsText = u"Receiving DGPS";
             } else {
@@ -435,7 +434,7 @@ BOOL NmeaDecoder::DecodeGga(std::u16string_view text) {
                                   static_cast<double>(age), station);
             }
         } else {
-            m_view.DgpsStatus() = 0;
+            m_decoded.dgpsStatus = 0;
         }
         m_view.SetSatsGridCellText(21, 1, m_dgpsText);
     }
@@ -530,7 +529,7 @@ BOOL NmeaDecoder::DecodeGsv(std::u16string_view text) {
         return FALSE;
     }
 
-    SatelliteChannelTable& table = m_view.SatTable();
+    SatelliteChannelTable& table = m_decoded.satTables.m_satTable;
     if (number == 1) {
         table.fill(SatelliteChannelTables::m_emptySatRow);
     }
@@ -612,11 +611,9 @@ int NmeaDecoder::DecodeRmc(std::u16string_view text) {
     fields.Next(u""); // and its direction
 
     if (result && !m_pairing.zdaSinceTick) {
-        CTime& rxTime = m_view.RxTime();
-        rxTime = ReceiverTickTime(m_view, TickTimeFromFields(m_view, year, month, day, time));
-        TakeMessageSecond(m_view, m_pairing, m_pairing.tickSinceRmc);
+        TakeMessageSecond(m_view, m_decoded, m_pairing, m_pairing.tickSinceRmc,
+                          ReceiverTickTime(m_view, TickTimeFromFields(m_view, year, month, day, time)));
         m_pairing.tickSinceRmc = FALSE;
-        AdvanceReceiverTime(rxTime, 1);
     }
     return result;
 }

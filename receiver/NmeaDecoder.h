@@ -15,7 +15,8 @@
 
 class NmeaDecoder {
 public:
-    NmeaDecoder(DecoderView& view, SecondPairing& pairing) : m_view(view), m_pairing(pairing) {}
+    NmeaDecoder(DecoderView& view, DecodedReceiverState& decoded, SecondPairing& pairing)
+        : m_view(view), m_decoded(decoded), m_pairing(pairing) {}
 
     // The sentence as the framer left it ("*hh" checked and removed). TRUE when recognised and its fields
     // were good.
@@ -53,6 +54,7 @@ private:
     void DecodePgrmo(CString fields);
 
     DecoderView& m_view;
+    DecodedReceiverState& m_decoded;
     SecondPairing& m_pairing;
     CString m_lastSentence[kKindCount];
     CString m_pvtRecord;

@@ -307,15 +307,15 @@ void OncoreDecoder::ApplyEchoEffects(unsigned id, const OncoreMessage& m) {
     case Id('A', 'P'):
         if (b4 == 0) {
             // Back to one pulse a second: the 1PPS edges that the 100-pulse mode switched off count again.
-            if (!m_view.OnePpsPulseMode()) {
+            if (!m_decoded.onePpsPulseMode) {
                 DWORD mask = 0;
                 if (m_view.GetPortCommMask(mask)) {
                     m_view.SetPortCommMask(mask | kOncorePpsModemEvents);
                 }
             }
-            m_view.OnePpsPulseMode() = TRUE;
+            m_decoded.onePpsPulseMode = TRUE;
         } else if (b4 == 1) {
-            m_view.OnePpsPulseMode() = FALSE;
+            m_decoded.onePpsPulseMode = FALSE;
         }
         break;
     default:

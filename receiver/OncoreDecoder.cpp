@@ -106,7 +106,7 @@ void OncoreDecoder::Decode(const OncoreMessageKind& kind, const OncoreMessage& m
     const bool idWindowReads =
         m_view.HasRxIdDialog() &&
         (kind.rxIdWindow == RxIdWindowUse::kAddsText ||
-         (kind.rxIdWindow == RxIdWindowUse::kAddsTraimStatusOnce && m_view.ShowTraimStatusOnce()));
+         (kind.rxIdWindow == RxIdWindowUse::kAddsTraimStatusOnce && m_decoded.showTraimStatusOnce));
     t.wanted = t.wanted || idWindowReads;
     if (kind.rxIdWindow == RxIdWindowUse::kReplacesText && m_view.HasRxIdDialog()) {
         m_view.RxIdSetText(m.Text());
@@ -119,8 +119,8 @@ void OncoreDecoder::Decode(const OncoreMessageKind& kind, const OncoreMessage& m
         }
         break;
     case RxIdWindowUse::kAddsTraimStatusOnce:
-        if (m_view.ShowTraimStatusOnce() && m_view.HasRxIdDialog()) {
-            m_view.ShowTraimStatusOnce() = FALSE;
+        if (m_decoded.showTraimStatusOnce && m_view.HasRxIdDialog()) {
+            m_decoded.showTraimStatusOnce = FALSE;
             m_view.RxIdAddText(t.text);
         }
         break;
@@ -163,10 +163,10 @@ int LocalTimeBiasOfMessage(__time64_t fields, const CTime& carried, int wantedBi
 
 void OncoreDecoder::TakeTickTime(const OncoreMessage& m, bool full) {
     const float fraction = static_cast<float>(m.U32(11)) * 1E-9f;
-    m_view.RxSecondFraction() = fraction;
-    m_view.RxSeconds() = static_cast<float>(m.U8(10)) + fraction;
+    m_decoded.rxSecondFraction = fraction;
+    m_decoded.rxSeconds = static_cast<float>(m.U8(10)) + fraction;
 
-    CTime& rxTime = m_view.RxTime();
+    std::optional<CTime> messageSecond;
     const unsigned month = m.U8(4), day = m.U8(5), year = m.U16(6);
     if (day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1900 && year <= 2999) {
         // A UTC instant, never pushed through the PC's time zone. Rounding and the local-time shift belong to
@@ -178,24 +178,25 @@ void OncoreDecoder::TakeTickTime(const OncoreMessage& m, bool full) {
         }
         // A receiver on local time carries the PC's zone bias; one on UTC none.
         const int wanted = m_view.IsGpsRxOnLocalTime() ? m_view.GetTimeZoneBiasMin() : 0;
-        m_receiverBiasMin = LocalTimeBiasOfMessage(time, rxTime, wanted, m_receiverBiasMin);
+        m_receiverBiasMin = LocalTimeBiasOfMessage(time, m_decoded.rxTime, wanted, m_receiverBiasMin);
         time += static_cast<__time64_t>(m_receiverBiasMin) * 60;
-        rxTime = ReceiverTickTime(m_view, time);
-        if (!full) {
-            // The short message's time is also that of the last edge: a tick before the next full message
-            // must find the next edge's time, or the clock is set a second behind.
-            AdvanceReceiverTime(rxTime, 1);
-        }
+        messageSecond = ReceiverTickTime(m_view, time);
     }
     if (!full) {
+        // The short message's time is also that of the last edge: a tick before the next full message
+        // must find the next edge's time, or the clock is set a second behind.
+        if (messageSecond) {
+            CTime comingTick = *messageSecond;
+            AdvanceReceiverTime(comingTick, 1);
+            TakeComingTickTime(m_decoded, comingTick);
+        }
         return;
     }
-    TakeMessageSecond(m_view, m_pairing, m_pairing.tickHandled);
-    AdvanceReceiverTime(rxTime, 1);
+    TakeMessageSecond(m_view, m_decoded, m_pairing, m_pairing.tickSinceTimeMessage, messageSecond);
 }
 
 void OncoreDecoder::SetChannelRows(const SatelliteChannelTable& rows, int filled) {
-    SatelliteChannelTable& table = m_view.SatTable();
+    SatelliteChannelTable& table = m_decoded.satTables.m_satTable;
     for (int i = 0; i < kSatelliteChannelRows; ++i) {
         SatelliteChannelRow& row = table[i];
         if (i < filled) {

@@ -15,7 +15,8 @@
 
 class OncoreDecoder {
 public:
-    OncoreDecoder(OncoreView& view, SecondPairing& pairing) : m_view(view), m_pairing(pairing) {}
+    OncoreDecoder(OncoreView& view, DecodedReceiverState& decoded, SecondPairing& pairing)
+        : m_view(view), m_decoded(decoded), m_pairing(pairing) {}
 
     // The message without checksum, CR and LF. Empty when it is not an "@@" message of at least 4 units;
     // otherwise the text ends with a line feed, but for the four length-error texts ("@@Ha ????", ...).
@@ -92,6 +93,7 @@ private:
     void DecodeNothing(const OncoreMessage& m, Texts& t);
 
     OncoreView& m_view;
+    DecodedReceiverState& m_decoded;
     SecondPairing& m_pairing;
     // Calls running: the outermost writes its PVT record into m_record.
     int m_depth = 0;

@@ -10,7 +10,7 @@ using X = RxIdWindowUse;
 
 constexpr OncoreMessageKind Framed(const char (&id)[3], int length, OncoreHandler handler,
                                    RxIdWindowUse window = X::kNone) {
-    return {{id[0], id[1], 0}, length, handler, OncoreLengthRule::kFramed, 0, nullptr, window};
+    return {{id[0], id[1], 0}, length, handler, LengthRule::kExact, length - 3, nullptr, window};
 }
 
 // Framed, but the decoder only names it.
@@ -21,17 +21,17 @@ constexpr OncoreMessageKind Unhandled(const char (&id)[3], int length) {
 // Framed; a message of another length gets the error text alone.
 constexpr OncoreMessageKind Checked(const char (&id)[3], int length, OncoreHandler handler,
                                     const char16_t* lengthError, RxIdWindowUse window = X::kNone) {
-    return {{id[0], id[1], 0}, length, handler, OncoreLengthRule::kFramed, 0, lengthError, window};
+    return {{id[0], id[1], 0}, length, handler, LengthRule::kExact, length - 3, lengthError, window};
 }
 
 constexpr OncoreMessageKind AtLeast(const char (&id)[3], int length, int minLength, OncoreHandler handler,
                                     RxIdWindowUse window = X::kNone) {
-    return {{id[0], id[1], 0}, length, handler, OncoreLengthRule::kAtLeast, minLength, nullptr, window};
+    return {{id[0], id[1], 0}, length, handler, LengthRule::kAtLeast, minLength, nullptr, window};
 }
 
 constexpr OncoreMessageKind AnyLength(const char (&id)[3], int length, OncoreHandler handler,
                                       RxIdWindowUse window = X::kNone) {
-    return {{id[0], id[1], 0}, length, handler, OncoreLengthRule::kAny, 0, nullptr, window};
+    return {{id[0], id[1], 0}, length, handler, LengthRule::kAny, 0, nullptr, window};
 }
 
 // Each id with the length the framer cuts it at ("@@" to LF, 0 when it never does), the length rule and
@@ -162,18 +162,6 @@ constexpr RowIndex kRowIndex = [] {
 static_assert(std::size(kMessages) < 255);
 
 } // namespace
-
-bool OncoreMessageKind::TakesLength(int length) const {
-    switch (rule) {
-    case OncoreLengthRule::kFramed:
-        return length == framedLength - 3;
-    case OncoreLengthRule::kAtLeast:
-        return length >= minLength;
-    case OncoreLengthRule::kAny:
-        return true;
-    }
-    return false;
-}
 
 const OncoreMessageKind* FindOncoreMessage(char16_t first, char16_t second) {
     if (first >= 128 || second >= 128) {

@@ -3,6 +3,8 @@
 // handler and how the message reaches the receiver-ID window.
 #pragma once
 
+#include "receiver/MessageLengthRule.h"
+
 // The decoder's handler of a message; messages of one family share one. The decoder's table of handlers
 // (OncoreDecoder::HandlerOf) has a row for each, in this order.
 enum class OncoreHandler : unsigned char {
@@ -42,12 +44,6 @@ enum class OncoreHandler : unsigned char {
     kCount, // the number of handlers above, not one itself
 };
 
-enum class OncoreLengthRule : unsigned char {
-    kFramed,  // exactly the framed length without checksum, CR and LF
-    kAtLeast, // at least `minLength` units
-    kAny,     // any length: the handler reads nothing, or checks by a count of its own
-};
-
 // How a decoded message reaches the receiver-ID window while the window is open.
 enum class RxIdWindowUse : unsigned char {
     kNone,
@@ -61,15 +57,17 @@ struct OncoreMessageKind {
     char id[3];
     int framedLength; // "@@" to LF; 0 for an id the framer never delivers
     OncoreHandler handler;
-    OncoreLengthRule rule;
-    int minLength;
+    // The length the decoder takes (checksum, CR and LF gone): for a framed one the framed length less
+    // those three.
+    LengthRule rule;
+    int ruleLength;
     // Answered alone, instead of decoding, for a message of another length; without it such a message is
     // only named.
     const char16_t* lengthError;
     RxIdWindowUse rxIdWindow;
 
     // Whether the decoder takes a message of `length` units (checksum, CR and LF already gone).
-    bool TakesLength(int length) const;
+    constexpr bool TakesLength(int length) const { return FitsLengthRule(rule, ruleLength, length); }
 };
 
 // The table entry of the id letters; null for an id the program does not know.

@@ -229,8 +229,8 @@ void OncoreDecoder::DecodeBaEa(const OncoreMessage& m, Texts& t, bool eightChann
                 f.heightMsl = f.heightWgs84 - m_view.GetGeoidSeparation(f.Latitude(), f.Longitude());
             }
             if (eightChannel) {
-                m_view.AntennaStatus() = static_cast<int>(dopByte >> 6);
-                m_view.SetAntennaStatus(m_view.AntennaStatus());
+                m_decoded.antennaStatus = static_cast<int>(dopByte >> 6);
+                m_view.SetAntennaStatus(m_decoded.antennaStatus);
             }
         }
         m_view.UpdatePositionText(f.Latitude(), f.Longitude(), f.heightWgs84, f.heightMsl);
@@ -316,8 +316,8 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
     }
     SetChannelRows(rows, 12);
 
-    m_view.AntennaStatus() = static_cast<int>((statusLow >> 1) & 3);
-    m_view.SetAntennaStatus(m_view.AntennaStatus());
+    m_decoded.antennaStatus = static_cast<int>((statusLow >> 1) & 3);
+    m_view.SetAntennaStatus(m_decoded.antennaStatus);
 
     CString& statusText = m_statusText;
     statusText.Empty();
@@ -424,14 +424,14 @@ void OncoreDecoder::DecodeHa(const OncoreMessage& m, Texts& t) {
     m_view.SetViewTimer(kOncoreWatchdogTimer, kOncoreWatchdogPeriodMs);
     if (!(statusLow & (0x40 | 0x10 | 0x08))) {
         m_view.KillViewTimer(kOncoreAntennaTimer);
-    } else if (m_view.AntennaStatus() != 0) {
+    } else if (m_decoded.antennaStatus != 0) {
         m_view.SetViewTimer(kOncoreAntennaTimer, kOncoreAntennaPeriodMs);
     }
 }
 
 void OncoreDecoder::DecodeHb(const OncoreMessage& m, Texts& t) {
     TakeTickTime(m, false);
-    m_view.AntennaStatus() = static_cast<int>((m.U8(42) >> 1) & 3);
+    m_decoded.antennaStatus = static_cast<int>((m.U8(42) >> 1) & 3);
 
     if (WantsRecord()) {
         // "@@Hb, " and the record, as "@@Ha"'s up to its tag.

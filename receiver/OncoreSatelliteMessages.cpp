@@ -20,7 +20,7 @@ void OncoreDecoder::DecodeBb(const OncoreMessage& m, Texts& t) {
     if (m.Length() <= 7 * count + 4) {
         return;
     }
-    SatelliteChannelTable& table = m_view.SatTable();
+    SatelliteChannelTable& table = m_decoded.satTables.m_satTable;
     const int active = m_view.GetActiveChannels();
     for (int i = 0; i < kSatelliteChannelRows; ++i) {
         if (i >= active) {

@@ -81,8 +81,8 @@ void OncoreDecoder::DecodeFa(const OncoreMessage& m, Texts& t) {
             text += Result(high, line.bit);
         }
     } else {
-        m_view.AntennaStatus() = static_cast<int>(high >> 6);
-        m_view.SetAntennaStatus(m_view.AntennaStatus());
+        m_decoded.antennaStatus = static_cast<int>(high >> 6);
+        m_view.SetAntennaStatus(m_decoded.antennaStatus);
         for (const Line& line : kLayoutA) {
             text += line.line;
             text += Result(high, line.bit);

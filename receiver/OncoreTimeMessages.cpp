@@ -28,7 +28,7 @@ void AppendTraimSatellites(TextAppender& text, const OncoreMessage& m, int at, i
 } // namespace
 
 void OncoreDecoder::DecodeBo(const OncoreMessage& m, Texts& t) {
-    m_view.GpsUtcOffsetSec() = static_cast<LONG>(m.U8(4));
+    m_decoded.gpsUtcOffsetSec = static_cast<LONG>(m.U8(4));
     if (!t.wanted) {
         return;
     }
@@ -38,7 +38,7 @@ void OncoreDecoder::DecodeBo(const OncoreMessage& m, Texts& t) {
 
 void OncoreDecoder::DecodeBj(const OncoreMessage& m, Texts& t) {
     const unsigned pending = m.U8(4);
-    m_view.LeapSecondPending() = static_cast<int>(pending);
+    m_decoded.leapSecondPending = static_cast<int>(pending);
     if (pending <= 2) {
         t.text.Assign(
             TimeWord(pending,
@@ -52,7 +52,7 @@ void OncoreDecoder::DecodeGj(const OncoreMessage& m, Texts& t) {
     const unsigned present = m.U8(4), future = m.U8(5);
     const int year = static_cast<int>(m.U16(6)), month = static_cast<int>(m.U8(8)),
               day = static_cast<int>(m.U8(9));
-    int& pending = m_view.LeapSecondPending();
+    int& pending = m_decoded.leapSecondPending;
     pending = 0;
     const int nowYear = m_view.GetGpsTimeYear(), nowMonth = m_view.GetGpsTimeMonth(),
               nowDay = m_view.GetGpsTimeDay();
@@ -130,12 +130,12 @@ void OncoreDecoder::DecodeBkEk(const OncoreMessage& m, Texts& t) {
         (text << u", VDOP =  ").Fixed(vdop, 1);
         (text << u" TDOP = ").Fixed(tdop, 1) << u" ... ";
     }
-    if (m_view.DgpsStatus() == 1) {
+    if (m_decoded.dgpsStatus == 1) {
         const double age = m.U16(22) * 0.1;
         CString cell;
         cell.Format(u"Receiving DGPS, Age %3.1f sec", age);
         if (age <= 0.0) {
-            m_view.DgpsStatus() = 0;
+            m_decoded.dgpsStatus = 0;
         }
         m_view.SetSatsGridCellText(21, 1, cell);
     }
@@ -143,5 +143,5 @@ void OncoreDecoder::DecodeBkEk(const OncoreMessage& m, Texts& t) {
 
 void OncoreDecoder::DecodeCk(const OncoreMessage&, Texts& t) {
     t.text = u"@@Ck: incoming DGPS";
-    m_view.DgpsStatus() = 1;
+    m_decoded.dgpsStatus = 1;
 }

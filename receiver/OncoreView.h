@@ -1,7 +1,6 @@
-// What the Motorola binary decoder reaches of the view beyond the common decoder view: the members only the
-// Oncore messages use, the receiver identity the identification message writes, the view's timers, the
-// send routine, the port's event mask, and the application's services (time value, geoid, month names)
-// that the receiver library cannot link directly.
+// What the Motorola binary decoder reaches of the view beyond the common decoder view: the receiver identity
+// the identification message writes, the view's timers, the send routine, the port's event mask, and the
+// application's services (time value, geoid, month names) that the receiver library cannot link directly.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -19,14 +18,7 @@ constexpr DWORD kOncorePpsModemEvents = 0x38;
 
 class OncoreView : public DecoderView {
 public:
-    // --- The view's members.
-    // m_rxSecondFraction: the fraction of the last position message's second.
-    virtual float& RxSecondFraction() = 0;
-    // m_antennaStatus: 0 OK, 1 over-current, 2 under-current or open, 3 no voltage.
-    virtual int& AntennaStatus() = 0;
-    // m_showTraimStatusOnce and m_onePpsPulseMode.
-    virtual BOOL& ShowTraimStatusOnce() = 0;
-    virtual BOOL& OnePpsPulseMode() = 0;
+    // --- The view's state.
     // Day of m_gpsTime (CGpsTime::GetDay).
     virtual int GetGpsTimeDay() const = 0;
 

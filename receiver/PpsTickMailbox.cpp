@@ -24,11 +24,17 @@ void PpsTickMailbox::Store(const PpsTick& tick) {
     m_version.store(version + 2, std::memory_order_release);
 }
 
-void PpsTickMailbox::Post(const PpsTick& tick) {
+bool PpsTickMailbox::Post(const PpsTick& tick) {
+    bool waiting = false;
+    if (!m_waiting.compare_exchange_strong(waiting, true)) {
+        return false;
+    }
+    // Until the store below a reader of the data mark meets the last tick's: nothing after this edge is
+    // queued yet, and at worst the data before it waits for this tick, which decodes it first.
     PpsTick numbered = tick;
     numbered.sequence = ++m_posted;
     Store(numbered);
-    m_waiting.store(true);
+    return true;
 }
 
 PpsTick PpsTickMailbox::Latest() const {
@@ -64,5 +70,5 @@ void PpsTickMailbox::EndHold() {
 void PpsTickMailbox::Reset() {
     m_posted = 0;
     Store(PpsTick{});
-    m_waiting.store(false);
+    m_waiting.store(true);
 }

@@ -46,23 +46,28 @@ struct PpsTick {
     std::uint64_t dataMark = kNoTickWaiting;
 };
 
-// One slot holding the last tick posted, written by the receive thread and read by any other. The writer
-// never waits (the receive thread must never wait on the GUI thread); a reader that meets a write half done
+// One slot holding the last tick posted, written by the receive thread and read by any other, and the gate
+// that holds a posted tick until the view has handled it: at most one tick message waits in the view's
+// queue, and the data after its edge waits with it. The writer never waits (the receive thread must never
+// wait on the GUI thread): a tick that finds the gate shut is dropped. A reader that meets a write half done
 // reads again, so every reading is one tick whole.
 class PpsTickMailbox {
 public:
     PpsTickMailbox();
 
-    // The receive thread, once it holds g_ppsGate: the tick, numbered, replaces the last, and waits for the
-    // view.
-    void Post(const PpsTick& tick);
+    // The receive thread: when the gate is open, the tick, numbered, replaces the last, shuts the gate and
+    // waits for the view (true: the view is to be told); while a tick waits, or before the view first opened
+    // the gate, it is dropped (false).
+    bool Post(const PpsTick& tick);
     // The last tick posted (a default PpsTick before the first).
     PpsTick Latest() const;
     // While a posted tick waits for the view: its data mark. kNoTickWaiting else.
     std::uint64_t WaitingDataMark() const;
-    // The view has handled the tick: the data after its edge is let through.
+    // The view has handled the tick, or is ready for the first: the data after its edge is let through, and
+    // the next tick may be posted.
     void EndHold();
-    // Back to no tick at all, as at start (the numbers begin again); only while no receive thread runs.
+    // Back to no tick at all, as at start (the numbers begin again), the gate shut until the view opens it;
+    // only while no receive thread runs.
     void Reset();
 
 private:
@@ -73,7 +78,8 @@ private:
     // Odd while a write is under way.
     std::atomic<std::uint64_t> m_version{0};
     std::atomic<std::uint64_t> m_words[kWords] = {};
-    std::atomic<bool> m_waiting{false};
+    // The gate: shut while a posted tick waits for the view (or none is wanted yet).
+    std::atomic<bool> m_waiting{true};
     // Ticks posted: the writer's own count, read by no other thread.
     std::uint64_t m_posted = 0;
 };

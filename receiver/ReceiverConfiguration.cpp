@@ -225,7 +225,7 @@ void ReceiverConfiguration::SendOncoreReceiverSetup(const ReceiverParameters& p)
     Send(SendTraimSetup(8));
     Send(SendTraimSetup(12));
     SendAndWait(SendTraimSetup(g_receiverIdentity.activeChannels));
-    m_host.ShowTraimStatusOnce() = TRUE;
+    m_decoded.showTraimStatusOnce = TRUE;
 }
 
 void ReceiverConfiguration::SendUbloxReceiverSetup(const ReceiverParameters& p) {
@@ -331,7 +331,7 @@ void ReceiverConfiguration::SendTimingSetup() {
             m_traim.alarmLimit = 10;
             m_traim.ppsControl = 1;
         }
-        m_host.ShowTraimStatusOnce() = TRUE;
+        m_decoded.showTraimStatusOnce = TRUE;
         Send(SendTraimSetup(id.activeChannels));
         if (IsTwelveChannelModel(id.model)) {
             Send(OncoreCommand("Gc", {m_traim.ppsControl}));
@@ -377,7 +377,7 @@ void ReceiverConfiguration::SendTimeSetup() {
         m_host.GetPcTimeUtc(now);
         const LONGLONG seconds = DaysFromCivil(now.wYear, now.wMonth, now.wDay) * 86400 + now.wHour * 3600 +
                                  now.wMinute * 60 + now.wSecond;
-        const LONG leapSeconds = m_host.GetGpsUtcOffsetSec();
+        const LONG leapSeconds = m_decoded.gpsUtcOffsetSec;
         Send(
             UbxTimeAiding(seconds, now.wMilliseconds, leapSeconds > 0 ? leapSeconds : kKnownGpsUtcOffsetSec));
     }

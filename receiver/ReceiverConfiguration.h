@@ -9,6 +9,8 @@
 // DecoderView and OncoreView on purpose, so that one override in the view serves both.
 #pragma once
 
+#include "receiver/DecodedReceiverState.h"
+
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 #include "receiver/GpsCommandSender.h"
@@ -73,8 +75,6 @@ public:
     virtual ReferencePosition GetReferencePosition() = 0;
     // m_timeZoneBiasMin: UTC minus local time in minutes.
     virtual int GetTimeZoneBiasMin() const = 0;
-    // m_gpsUtcOffsetSec: GPS time minus UTC as the receiver last said, 0 before it did.
-    virtual LONG GetGpsUtcOffsetSec() const = 0;
     // The PC time as UTC; the view leaves the default, GetSystemTime.
     virtual void GetPcTimeUtc(SYSTEMTIME& time);
     // CMainFrame::AddStatusText and RemoveStatusText.
@@ -85,15 +85,15 @@ public:
     virtual void GpsTimeSetEpochOffset(LONG milliseconds) = 0;
     virtual void GpsTimeSetPpsOffset(ULONG nanoseconds) = 0;
     virtual void GpsTimeSetCableDelay(ULONG nanoseconds) = 0;
-    // m_showTraimStatusOnce.
-    virtual BOOL& ShowTraimStatusOnce() = 0;
 };
 
 // The receiver's model, channel counts and T-RAIM flag come from g_receiverIdentity, the mode from
-// g_interfaceMode. The view keeps one of these for its whole life.
+// g_interfaceMode, GPS time minus UTC from what the decoders read (0 before the receiver said). The view
+// keeps one of these for its whole life.
 class ReceiverConfiguration {
 public:
-    explicit ReceiverConfiguration(ReceiverSetupHost& host) : m_host(host) {}
+    ReceiverConfiguration(ReceiverSetupHost& host, DecodedReceiverState& decoded)
+        : m_host(host), m_decoded(decoded) {}
 
     void SendReceiverSetup();
     void SendTimingSetup();
@@ -116,6 +116,7 @@ private:
     BOOL SendAndWait(const CString& command);
 
     ReceiverSetupHost& m_host;
+    DecodedReceiverState& m_decoded;
 };
 
 // Command texts, one byte per unit, without checksums (the send path adds them).

@@ -10,7 +10,7 @@ public:
     virtual ~ReceiverEvents() = default;
     // WM_APP+0x0A, wParam 0: messages wait in g_receiveList (posted only by whoever took g_receiveGate).
     virtual void PostGpsDataQueued() = 0;
-    // WM_APP+0x0C, wParam 1: a 1PPS edge (posted only by whoever took g_ppsGate).
+    // WM_APP+0x0C, wParam 1: a 1PPS edge (posted only for a tick g_ppsTicks took).
     virtual void PostPpsTick() = 0;
     // A failure the user must see: a message box with the exclamation icon and a raw-data window line.
     virtual void ShowLinkError(const CString& text) = 0;

@@ -97,7 +97,6 @@ CString NmeaIdentityLine(const ReceiverIdentity& identity) {
 
 void ReceiverInitHost::ReleaseLinkGates() {
     ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
-    ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
 }
 
 void ReceiverInitialisation::Send(const CString& command) {

@@ -69,11 +69,12 @@ public:
     virtual void ClearRxIdWindow() = 0; // its text, when the window exists
     virtual void SetSatsGridCellText(int row, int column, const CString& text) = 0;
     virtual void FlashTickIcon() = 0; // ShowTickIcon then ClearTickIcon
-    // m_gpsUtcOffsetSec 0, m_leapSecondPending -1, m_dgpsStatus 0, the four channel tables emptied.
+    // The decoded GPS-UTC offset 0, leap state -1, DGPS state 0, the four channel tables emptied.
     virtual void ResetReceiverDerivedState() = 0;
     // A message box (the not-found box after a failed initialisation).
     virtual int ShowMessageBox(const CString& text, UINT type) = 0;
-    // The common end's release of g_receiveGate and g_ppsGate; the default releases both once.
+    // The common end's release of g_receiveGate (the default releases it once). A 1PPS tick needs none: the
+    // view lets the next one through (g_ppsTicks) once it has handled the last.
     virtual void ReleaseLinkGates();
     // An initialisation ended, the receiver set up or not (not when the program is closing).
     virtual void InitialisationEnded(BOOL /*setUp*/) {}

@@ -1,6 +1,6 @@
 // How the receiver's time messages pair with the 1PPS second: which of them came since the last tick, and
-// whether the decoders drive the second instead of the tick. The view owns one; the tick handler, the clock
-// setting and the decoders share it by reference.
+// whether the decoders drive the second instead of the tick. The view owns one; the tick handler and the
+// decoders share it by reference.
 #pragma once
 
 #include "platform/base/Win32Types.h"
@@ -8,8 +8,8 @@
 #include <initializer_list>
 
 struct SecondPairing {
-    // A 1PPS tick came since the last time message.
-    BOOL tickHandled = FALSE;
+    // A 1PPS tick came since the last time message (the next time message is that tick's second).
+    BOOL tickSinceTimeMessage = FALSE;
     // One came since the last ZDA, RMC (without it that sentence sets the clock itself).
     BOOL tickSinceZda = FALSE;
     BOOL tickSinceRmc = FALSE;
@@ -24,7 +24,7 @@ struct SecondPairing {
 
     // A tick that starts a new second: the next time messages describe the tick after it.
     void TickStartsSecond() {
-        tickHandled = TRUE;
+        tickSinceTimeMessage = TRUE;
         tickSinceZda = TRUE;
         tickSinceRmc = TRUE;
         zdaSinceTick = FALSE;

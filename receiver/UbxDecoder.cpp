@@ -4,6 +4,7 @@
 #include "receiver/ByteReader.h"
 #include "receiver/CallDepth.h"
 #include "receiver/GpsWeekToDate.h"
+#include "receiver/MessageLengthRule.h"
 #include "receiver/NumberText.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ double RatioFromBits(unsigned value) {
 // The per-call texts and what every handler needs.
 struct Call {
     DecoderView& view;
+    DecodedReceiverState& decoded;
     SecondPairing& pairing;
     const ByteReader& p;
     bool detailWanted;
@@ -207,19 +209,18 @@ void DecodeTimeUtc(Call& c) {
     const unsigned year = p.U16(12), month = p.U8(14), day = p.U8(15);
     const unsigned hour = p.U8(16), minute = p.U8(17), second = p.U8(18), valid = p.U8(19);
     if ((valid & 0x07) == 0x07) {
-        CTime& rxTime = c.view.RxTime();
+        std::optional<CTime> messageSecond;
         if (day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1900) {
             // A UTC instant: never shifted, whatever the PC's time zone. The epoch is the nearest second to
             // the time and its signed fraction: a receiver may give the second before the edge with a
             // fraction just short of a whole one.
             const int nano = p.S32(8);
             const __time64_t rounding = nano >= 500'000'000 ? 1 : nano <= -500'000'000 ? -1 : 0;
-            rxTime = ReceiverTickTime(
+            messageSecond = ReceiverTickTime(
                 c.view, DaysFromCivil(year, month, day) * 86400 + static_cast<__time64_t>(hour) * 3600 +
                             static_cast<__time64_t>(minute) * 60 + LeapSecondAsRepeat(second) + rounding);
         }
-        TakeMessageSecond(c.view, c.pairing, c.pairing.tickHandled);
-        AdvanceReceiverTime(rxTime, 1);
+        TakeMessageSecond(c.view, c.decoded, c.pairing, c.pairing.tickSinceTimeMessage, messageSecond);
     }
     if (c.detailWanted) {
         // "iTOW = %u, tAcc = %u, nano = %i, date (YMD) %u, %u, %u, Time = %2.2u:%2.2u:%2.2u, valid = %2.2x"
@@ -243,7 +244,7 @@ void DecodeTimeUtc(Call& c) {
 
 void DecodeSvInfo(Call& c) {
     const ByteReader& p = c.p;
-    SatelliteChannelTable& table = c.view.SatTable();
+    SatelliteChannelTable& table = c.decoded.satTables.m_satTable;
     table.fill(SatelliteChannelTables::m_emptySatRow);
 
     const unsigned numCh = p.U8(4);
@@ -443,8 +444,8 @@ void DecodeAidHui(Call& c) {
     const bool later = year > currentYear || (year == currentYear && month > currentMonth);
     const bool valid = (flags & 0x07) == 0x07;
 
-    LONG& offset = view.GpsUtcOffsetSec();
-    int& pending = view.LeapSecondPending();
+    LONG& offset = c.decoded.gpsUtcOffsetSec;
+    int& pending = c.decoded.leapSecondPending;
     offset = 0;
     unsigned a = 0, b = 0;
     if (!valid) {
@@ -465,7 +466,7 @@ void DecodeAidHui(Call& c) {
     }
     const int nextMonth = currentMonth == 12 ? 1 : currentMonth + 1;
     const int nextMonthYear = currentMonth == 12 ? currentYear + 1 : currentYear;
-    int& indicator = view.NtpLeapIndicator();
+    int& indicator = c.decoded.ntpLeapIndicator;
     if (year == nextMonthYear && month == nextMonth) {
         indicator = a > b ? 1 : a < b ? 2 : 3;
     } else {
@@ -526,25 +527,20 @@ constexpr UbxClass kClasses[] = {
     {0x0D, u"UBX-TIM", nullptr},
 };
 
-enum class PayloadRule : unsigned char { kExact, kAtLeast, kAny };
-
 // Every UBX message the decoder knows. A message whose payload does not fit its rule is only named; one
 // without a handler gets its suffix and no detail.
 struct UbxMessageKind {
     unsigned cls, id;
     const char16_t* suffix; // follows the class name
-    PayloadRule rule;
+    LengthRule rule;
     int length;
     void (*handler)(Call&);
     bool replacesRxIdText = false; // its version summary replaces the receiver-ID window's text
 
-    bool TakesLength(int payload) const {
-        return rule == PayloadRule::kAny ||
-               (rule == PayloadRule::kExact ? payload == length : payload >= length);
-    }
+    bool TakesLength(int payload) const { return FitsLengthRule(rule, length, payload); }
 };
 
-using R = PayloadRule;
+using R = LengthRule;
 
 constexpr UbxMessageKind kUbxMessages[] = {
     {0x01, 0x01, u"-POSECEF ", R::kExact, 20, DecodePosEcef},
@@ -640,9 +636,9 @@ void UbxDecoder::DecodeUbxMessage(const CString& frame, CString& text) {
     if (detail.str() != u"...") {
         detail.Assign(u"...");
     }
-    Call c{m_view,    m_pairing, payload,    m_view.IsRawWindowShown() || m_view.IsLogSecond(),
-           m_fixText, m_dopText, m_dopShown, m_cellText,
-           text,      detail};
+    Call c{m_view,    m_decoded, m_pairing,  payload,    m_view.IsRawWindowShown() || m_view.IsLogSecond(),
+           m_fixText, m_dopText, m_dopShown, m_cellText, text,
+           detail};
 
     // Whether the message has a text at all (an unknown firmware-update id has none), known even when
     // nobody reads the text and it is not built.

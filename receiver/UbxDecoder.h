@@ -20,7 +20,8 @@ struct UbxDopShown {
 
 class UbxDecoder {
 public:
-    UbxDecoder(DecoderView& view, SecondPairing& pairing) : m_view(view), m_pairing(pairing) {}
+    UbxDecoder(DecoderView& view, DecodedReceiverState& decoded, SecondPairing& pairing)
+        : m_view(view), m_decoded(decoded), m_pairing(pairing) {}
 
     // The frame one byte per unit: 0xB5 0x62 class id length(2) payload checksum(2). Answers "" for a frame
     // that is not UBX and for an unknown firmware-update id; otherwise a text ending in a line feed.
@@ -35,6 +36,7 @@ public:
 
 private:
     DecoderView& m_view;
+    DecodedReceiverState& m_decoded;
     SecondPairing& m_pairing;
     // Shown in the satellites grid; these may be shared between calls.
     CString m_fixText;

@@ -2,6 +2,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/KernelDetail.h"
+#include "platform/kernel/PerformanceCounter.h"
 
 #include <cerrno>
 #include <ctime>
@@ -9,6 +10,14 @@
 #include <unistd.h>
 
 using kernel_detail::MonotonicNs;
+
+namespace {
+
+// The performance counter's rate: counts of 100 ns.
+constexpr std::int64_t kCounterHz = 10'000'000;
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+} // namespace
 
 DWORD GetTickCount() {
     return static_cast<DWORD>(GetTickCount64());
@@ -23,7 +32,7 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    count->QuadPart = MonotonicNs() / 100;
+    count->QuadPart = NsToPerformanceCounter(MonotonicNs());
     return TRUE;
 }
 
@@ -32,8 +41,17 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    frequency->QuadPart = 10'000'000;
+    frequency->QuadPart = kCounterHz;
     return TRUE;
+}
+
+std::int64_t PerformanceCounterToNs(LONGLONG counts) {
+    // In two parts, so that no product overflows however long the span.
+    return counts / kCounterHz * kNsPerSecond + counts % kCounterHz * kNsPerSecond / kCounterHz;
+}
+
+LONGLONG NsToPerformanceCounter(std::int64_t nanoseconds) {
+    return nanoseconds / kNsPerSecond * kCounterHz + nanoseconds % kNsPerSecond * kCounterHz / kNsPerSecond;
 }
 
 void Sleep(DWORD milliseconds) {

@@ -1,6 +1,7 @@
 #include "platform/serial/Rfc2217Device.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/kernel/PerformanceCounter.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/serial/HostLookup.h"
@@ -183,9 +184,7 @@ ModemSample ArrivalStamp(const msghdr& message) {
         if (ageNs < 0 || ageNs > 1'000'000'000) {
             break;
         }
-        LARGE_INTEGER frequency{};
-        QueryPerformanceFrequency(&frequency);
-        stamp.counter -= ageNs * frequency.QuadPart / 1'000'000'000;
+        stamp.counter -= NsToPerformanceCounter(ageNs);
         std::int64_t nanoseconds = stamp.stamp.nanoseconds - ageNs;
         while (nanoseconds < 0) {
             nanoseconds += 1'000'000'000;

@@ -409,33 +409,33 @@ TEST(ClockOutageWatch, ATimeThatCannotBePairedWithItsPulseIsSaidOnceAndItsEndOnc
     Watch w;
     w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
     w.Take();
-    EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::Known, 9600).IsEmpty());
     for (int i = 1; i < ClockOutageWatch::kUnpairedTicksToSay; ++i) {
-        EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
-        EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
+        EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::MessageAcrossEdge, 9600).IsEmpty());
+        EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::Known, 9600).IsEmpty());
     }
     for (int i = 1; i < ClockOutageWatch::kUnpairedTicksToSay; ++i) {
-        EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
+        EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::MessageAcrossEdge, 9600).IsEmpty());
     }
-    const CString across = w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600);
+    const CString across = w.watch.TickTimeMatched(TickTimeMatch::MessageAcrossEdge, 9600);
     EXPECT_NE(across.Find(u"are still coming in when its next 1PPS pulse rises"), -1);
-    EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
-    EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
-    EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 9600).IsEmpty());
-    EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
-    EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 9600).IsEmpty());
-    const CString overloaded = w.watch.TickPairing(TickPairing::LineOverloaded, 4800);
+    EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::MessageAcrossEdge, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::Known, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::Known, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::MessageAcrossEdge, 9600).IsEmpty());
+    EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::MessageAcrossEdge, 9600).IsEmpty());
+    const CString overloaded = w.watch.TickTimeMatched(TickTimeMatch::LineOverloaded, 4800);
     EXPECT_NE(overloaded.Find(u"sends more than \\\\.\\COM1 carries at 4800 baud"), -1);
     EXPECT_NE(overloaded.Find(u"choose a higher rate, or have the receiver send fewer messages"), -1);
-    EXPECT_TRUE(w.watch.TickPairing(TickPairing::MessageAcrossEdge, 4800).IsEmpty());
+    EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::MessageAcrossEdge, 4800).IsEmpty());
     for (int i = 1; i < ClockOutageWatch::kPairedTicksToResume; ++i) {
-        EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 4800).IsEmpty());
+        EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::Known, 4800).IsEmpty());
     }
     EXPECT_EQ(
-        w.watch.TickPairing(TickPairing::Known, 4800),
+        w.watch.TickTimeMatched(TickTimeMatch::Known, 4800),
         CString(u"the GPS receiver's time on \\\\.\\COM1 is paired with its 1PPS pulse again - the clock "
                 u"is set"));
-    EXPECT_TRUE(w.watch.TickPairing(TickPairing::Known, 4800).IsEmpty());
+    EXPECT_TRUE(w.watch.TickTimeMatched(TickTimeMatch::Known, 4800).IsEmpty());
     EXPECT_EQ(w.Take().size(), 3u);
 }
 
@@ -459,11 +459,11 @@ TEST(ClockOutageWatch, StepsFromOutsideAreSaidAndAFightOverTheClockOnce) {
     for (int i = 0; i < 5; ++i) {
         w.now += 3000;
         w.watch.ClockSteppedOutside(-200);
-        w.watch.TickPairing(TickPairing::Known, 9600);
+        w.watch.TickTimeMatched(TickTimeMatch::Known, 9600);
     }
     EXPECT_TRUE(w.Take().empty());
     w.now += ClockOutageWatch::kFightOverMs;
-    w.watch.TickPairing(TickPairing::Known, 9600);
+    w.watch.TickTimeMatched(TickTimeMatch::Known, 9600);
     EXPECT_EQ(w.Take(),
               (std::vector<std::string>{"the clock has not been stepped by anything else for 60 s"}));
     w.now += ClockOutageWatch::kFightWindowMs + 1;

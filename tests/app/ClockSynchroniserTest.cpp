@@ -41,8 +41,8 @@ void PrimeEdge(apptest::FakeTimekeepingView& v, const CTime& first) {
     v.sync.ApplySyncSettings();
     for (int back = 7; back >= 1; --back) {
         v.TimeMessage(first - CTimeSpan(back));
-        v.pairing.tickHandled = TRUE;
-        v.sync.SyncPcClock();
+        v.pairing.tickSinceTimeMessage = TRUE;
+        v.SetClockOfSecond();
     }
     v.syncDialog.m_syncMode = mode;
     v.sync.ApplySyncSettings();
@@ -59,8 +59,8 @@ protected:
     void Step(const CTime& rx, int pcAheadMs, BOOL tick = TRUE) {
         view.TimeMessage(rx);
         clock.Put(rx, pcAheadMs);
-        view.pairing.tickHandled = tick;
-        view.sync.SyncPcClock();
+        view.pairing.tickSinceTimeMessage = tick;
+        view.SetClockOfSecond();
     }
     std::vector<std::string> Sets() const {
         std::vector<std::string> out;
@@ -168,7 +168,7 @@ TEST_F(ClockSync, OnlyAnEdgeInStepWithThePulseSetsTheClock) {
                  {10, 0, true, false, true}};
     for (const Entry& e : steps) {
         if (e.resetBefore) {
-            view.sync.ResetPairing();
+            view.sync.ResetEdgePhase();
         }
         const std::size_t before = clock.clock->Sets().size();
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, e.second));
@@ -176,8 +176,8 @@ TEST_F(ClockSync, OnlyAnEdgeInStepWithThePulseSetsTheClock) {
         view.tickEdgeShared = e.shared;
         view.monotonicNs += e.stampedLateNs;
         clock.Put(Utc(2024, 3, 10, 12, 0, e.second), 250);
-        view.pairing.tickHandled = TRUE;
-        view.sync.SyncPcClock();
+        view.pairing.tickSinceTimeMessage = TRUE;
+        view.SetClockOfSecond();
         EXPECT_EQ(clock.clock->Sets().size() - before, e.set ? 1u : 0u) << "second " << e.second;
     }
 }
@@ -213,8 +213,8 @@ TEST(ClockSyncStep, AStallBeforeTheStepDoesNotShiftTheClock) {
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, second));
         clock->AdvanceNanoseconds(view.monotonicNs - before + 7'300'000);
         view.monotonicNs += 7'300'000;
-        view.pairing.tickHandled = TRUE;
-        view.sync.SyncPcClock();
+        view.pairing.tickSinceTimeMessage = TRUE;
+        view.SetClockOfSecond();
     }
     InstallSystemClock(nullptr);
     // The first six seconds show the link steady; the last three set the clock.
@@ -241,8 +241,8 @@ TEST_F(ClockSync, AResidualUnderAMillisecondIsNoOffset) {
         view.TimeMessage(rx);
         clock.Put(rx, 0);
         clock.clock->AdvanceNanoseconds(c.aheadUs * 1000);
-        view.pairing.tickHandled = TRUE;
-        view.sync.SyncPcClock();
+        view.pairing.tickSinceTimeMessage = TRUE;
+        view.SetClockOfSecond();
         EXPECT_EQ(view.sync.GetPcOffsetMs(), c.offsetMs) << c.aheadUs << " us";
     }
 }
@@ -299,9 +299,9 @@ TEST_F(ClockSync, TicksOverridesLockAndTheMaximumCorrectionGateTheSet) {
         PrimeEdge(v, Utc(2024, 3, 10, 12, 0, 30));
         v.TimeMessage(Utc(2024, 3, 10, 12, 0, 30));
         v.monotonicNs += c.edgesSilentNs;
-        v.pairing.tickHandled = c.tick;
+        v.pairing.tickSinceTimeMessage = c.tick;
         caseClock.Put(Utc(2024, 3, 10, 12, 0, 30), c.aheadMs);
-        v.sync.SyncPcClock();
+        v.SetClockOfSecond();
         // The offset is measured whether or not the clock is set.
         EXPECT_EQ(v.sync.GetPcOffsetMs(), c.aheadMs) << c.what;
         EXPECT_EQ(caseClock.clock->Sets().size(), c.set ? 1u : 0u) << c.what;
@@ -324,7 +324,7 @@ TEST_F(ClockSync, NoReceiverTimeSkipsTheStep) {
     SetMode(kSyncEverySecond);
     view.pcStampMs = 1;
     view.pcTime = CTime(kNoReceiverTime);
-    view.sync.SyncPcClock();
+    view.SetClockOfSecond();
     EXPECT_EQ(view.pcStampMs, 1);
     EXPECT_EQ(view.pcTime.GetTime(), kNoReceiverTime);
     EXPECT_TRUE(Sets().empty());
@@ -405,7 +405,7 @@ TEST_F(ClockSync, SimulatedRunWritesTheNmeaCommonFormatLog) {
         view.TimeMessage(rx);
         clock.Put(rx, s.aheadMs);
         view.pcTime = rx;
-        view.ticks.OnGpsTick();
+        view.ticks.OnGpsTick(view.Tick());
     }
     EXPECT_EQ(view.reopens, 1);
     EXPECT_EQ(Sets(),
@@ -435,12 +435,12 @@ TEST_F(ClockSync, ATickWhoseTimeCannotBePairedWithItsEdgeSetsNothing) {
     struct Entry {
         bool inMessage;
         int lineLoad;
-        TickPairing pairing;
-    } steps[] = {{false, -1, TickPairing::Known},
-                 {true, 800, TickPairing::MessageAcrossEdge},
-                 {false, kOverloadedLinePerMille, TickPairing::LineOverloaded},
-                 {true, 1000, TickPairing::LineOverloaded},
-                 {false, 969, TickPairing::Known}};
+        TickTimeMatch pairing;
+    } steps[] = {{false, -1, TickTimeMatch::Known},
+                 {true, 800, TickTimeMatch::MessageAcrossEdge},
+                 {false, kOverloadedLinePerMille, TickTimeMatch::LineOverloaded},
+                 {true, 1000, TickTimeMatch::LineOverloaded},
+                 {false, 969, TickTimeMatch::Known}};
     Prime(Utc(2024, 3, 10, 12, 0, 0));
     view.pairings.clear();
     int second = 0;
@@ -449,8 +449,8 @@ TEST_F(ClockSync, ATickWhoseTimeCannotBePairedWithItsEdgeSetsNothing) {
         view.tickEdgeInMessage = e.inMessage;
         view.tickEdgeLineLoad = e.lineLoad;
         // Each a second behind, as its time would be: a set from it would be that far off.
-        Step(Utc(2024, 3, 10, 12, 0, second++), e.pairing == TickPairing::Known ? 0 : 1000);
-        EXPECT_EQ(clock.clock->Sets().size() - before, e.pairing == TickPairing::Known ? 1u : 0u) << second;
+        Step(Utc(2024, 3, 10, 12, 0, second++), e.pairing == TickTimeMatch::Known ? 0 : 1000);
+        EXPECT_EQ(clock.clock->Sets().size() - before, e.pairing == TickTimeMatch::Known ? 1u : 0u) << second;
         ASSERT_FALSE(view.pairings.empty());
         EXPECT_EQ(view.pairings.back(), e.pairing) << second;
     }
@@ -466,10 +466,10 @@ TEST_F(ClockSync, AnEdgeThatIsNotTheTicksIsIgnored) {
     view.syncDialog.m_overrideIntegrity = TRUE;
     for (const bool tick : {false, true}) {
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, 0));
-        view.pairing.tickHandled = tick;
+        view.pairing.tickSinceTimeMessage = tick;
         view.tickEdgeNs = view.monotonicNs - (tick ? 1'600'000'000 : 5'000'000);
         clock.Put(Utc(2024, 3, 10, 12, 0, 0), 40);
-        view.sync.SyncPcClock();
+        view.SetClockOfSecond();
         EXPECT_EQ(view.sync.GetPcOffsetMs(), 40) << tick;
     }
 }

@@ -35,7 +35,7 @@ protected:
     void Tick(const CTime& rx) {
         view.TimeMessage(rx);
         view.pcTime = rx;
-        view.ticks.OnGpsTick();
+        view.ticks.OnGpsTick(view.Tick());
     }
 
     apptest::ScopedManualClock clock{Utc(2024, 3, 10, 12), 250};
@@ -71,7 +71,7 @@ TEST_F(GpsTick, NewSecondSetsTheFlagsAndRunsTheSecondAtHighPriority) {
     EXPECT_EQ(priorityDuringSync, static_cast<DWORD>(HIGH_PRIORITY_CLASS));
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
     EXPECT_EQ(nices, (std::vector<int>{-10, 0}));
-    EXPECT_TRUE(view.pairing.tickHandled);
+    EXPECT_TRUE(view.pairing.tickSinceTimeMessage);
     EXPECT_TRUE(view.pairing.tickSinceZda);
     EXPECT_TRUE(view.pairing.tickSinceRmc);
     EXPECT_FALSE(view.pairing.zdaSinceTick);
@@ -102,11 +102,11 @@ TEST_F(GpsTick, ExtraEdgesLoranAndNoPcTimeTakeTheSecondPath) {
         apptest::FakeTimekeepingView v;
         v.interfaceMode = c.mode;
         v.TimeMessage(Utc(2024, 3, 10, 12, 0, 0));
-        v.pairing.tickHandled = c.handledBefore;
+        v.pairing.tickSinceTimeMessage = c.handledBefore;
         v.pcTime = c.pcTime ? Utc(2024, 3, 10, 12, 0, 0) : CTime(kNoReceiverTime);
         v.logType.m_logInterval = 1;
         v.logger.LogSecond() = FALSE;
-        v.ticks.OnGpsTick();
+        v.ticks.OnGpsTick(v.Tick());
         EXPECT_EQ(v.syncCalls, 0) << c.what;
         EXPECT_EQ(v.sounds, (std::vector<std::string>{"SOUND_SEC_TICK"})) << c.what;
         EXPECT_EQ(v.utcInfoText, u"") << c.what;
@@ -118,7 +118,7 @@ TEST_F(GpsTick, ExtraEdgesLoranAndNoPcTimeTakeTheSecondPath) {
         // An extra edge logs only when every second does.
         EXPECT_TRUE(v.logger.IsLogSecond()) << c.what;
         v.logType.m_logInterval = 2;
-        v.ticks.OnGpsTick();
+        v.ticks.OnGpsTick(v.Tick());
         EXPECT_FALSE(v.logger.IsLogSecond()) << c.what;
     }
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
@@ -147,8 +147,8 @@ TEST_F(GpsTick, TickSoundsAndTheMinuteReopen) {
         v.soundOutOfLock = c.outOfLockSound;
         v.outOfLock = c.outOfLock;
         v.TimeMessage(Utc(2024, 3, 10, 12, 1, c.second));
-        v.pcTime = v.rxTime;
-        v.ticks.OnGpsTick();
+        v.pcTime = v.decoded.rxTime;
+        v.ticks.OnGpsTick(v.Tick());
         EXPECT_EQ(v.sounds, c.played) << c.sound << c.outOfLockSound << c.outOfLock << " s" << c.second;
         // The log is reopened at second 0 whatever the sounds.
         EXPECT_EQ(v.reopens, c.second == 0 ? 1 : 0);
@@ -159,7 +159,7 @@ TEST_F(GpsTick, TickSoundsAndTheMinuteReopen) {
 // must not change what this tick does at the minute.
 TEST_F(GpsTick, ATimeMessageHandledDuringTheTickDoesNotMoveItsSecond) {
     view.rawWindow = TRUE;
-    view.onSync = [&] { view.rxTime = Utc(2024, 3, 10, 12, 1, 1); };
+    view.onSync = [&] { view.decoded.rxTime = Utc(2024, 3, 10, 12, 1, 1); };
     Tick(Utc(2024, 3, 10, 12, 1, 0));
     EXPECT_EQ(view.sounds, (std::vector<std::string>{"SOUND_MIN_TICK"}));
     EXPECT_EQ(view.reopens, 1);
@@ -186,8 +186,8 @@ TEST_F(GpsTick, PerSecondReceiverPolls) {
         v.interfaceMode = c.mode;
         v.receiverModel = c.model;
         v.TimeMessage(Utc(2024, 3, 10, 12, 30, c.second));
-        v.pcTime = v.rxTime;
-        v.ticks.OnGpsTick();
+        v.pcTime = v.decoded.rxTime;
+        v.ticks.OnGpsTick(v.Tick());
         EXPECT_EQ(Commands(v.sent), c.sent) << "mode " << c.mode << " model " << c.model << " s" << c.second;
     }
 }
@@ -196,10 +196,10 @@ TEST_F(GpsTick, HundredPulsesPerSecondSwitchOffTheModemLineEventsOnTheThirdExtra
     view.ppsRate100 = 1;
     Tick(Utc(2024, 3, 10, 12, 0, 5));
     for (int extra = 1; extra <= 2; ++extra) {
-        view.ticks.OnGpsTick();
+        view.ticks.OnGpsTick(view.Tick());
         EXPECT_EQ(view.commMask, 0x1B9u) << extra;
     }
-    view.ticks.OnGpsTick();
+    view.ticks.OnGpsTick(view.Tick());
     EXPECT_EQ(view.commMask, 0x1B9u & ~0x38u);
     EXPECT_EQ(view.ppsRateTicks, 3);
     EXPECT_EQ(view.gateReleases, 4);
@@ -214,9 +214,9 @@ TEST_F(GpsTick, HundredPulsesPerSecondSwitchOffTheModemLineEventsOnTheThirdExtra
     // At one pulse per second extra edges are never counted.
     apptest::FakeTimekeepingView one;
     one.TimeMessage(Utc(2024, 3, 10, 12, 0, 5));
-    one.pcTime = one.rxTime;
+    one.pcTime = one.decoded.rxTime;
     for (int i = 0; i < 6; ++i) {
-        one.ticks.OnGpsTick();
+        one.ticks.OnGpsTick(one.Tick());
     }
     EXPECT_EQ(one.commMask, 0x1B9u);
     EXPECT_EQ(one.ppsRateTicks, 0);
@@ -237,7 +237,7 @@ TEST_F(GpsTick, AClosingViewIgnoresTicksAndKeepsTheGate) {
 TEST_F(GpsTick, DecoderDrivenSecondSounds) {
     struct Case {
         const char* what;
-        BOOL sound, outOfLockSound, overrideTraim, outOfLock, tickHandled;
+        BOOL sound, outOfLockSound, overrideTraim, outOfLock, tickSinceTimeMessage;
         int ppsLine, second;
         const char* played; // null: nothing
     } cases[] = {
@@ -260,7 +260,7 @@ TEST_F(GpsTick, DecoderDrivenSecondSounds) {
         v.soundOutOfLock = c.outOfLockSound;
         v.syncDialog.m_overrideTraim = c.overrideTraim;
         v.outOfLock = c.outOfLock;
-        v.pairing.tickHandled = c.tickHandled;
+        v.pairing.tickSinceTimeMessage = c.tickSinceTimeMessage;
         v.ppsInterface = c.ppsLine;
         v.ticks.PlayDecoderSecondSound(c.second);
         // Once per receiver second.
@@ -278,33 +278,6 @@ TEST_F(GpsTick, DecoderDrivenSecondSounds) {
     EXPECT_TRUE(v.sounds.empty());
 }
 
-TEST(SoundMenu, CommandsSetThePairAndCheckOneItem) {
-    struct Case {
-        UINT id;
-        BOOL sound, outOfLock;
-    } cases[] = {{kIdSoundAll, TRUE, TRUE},
-                 {kIdSoundOutOfLockOnly, FALSE, TRUE},
-                 {kIdSoundClockTicksOnly, TRUE, FALSE},
-                 {kIdSoundNone, FALSE, FALSE}};
-    for (const Case& c : cases) {
-        BOOL sound = 7, outOfLock = 7;
-        ASSERT_TRUE(GpsTickHandler::SoundSettingsOfCommand(c.id, sound, outOfLock));
-        EXPECT_EQ(sound, c.sound);
-        EXPECT_EQ(outOfLock, c.outOfLock);
-        int checked = 0;
-        for (const Case& item : cases) {
-            if (GpsTickHandler::IsSoundCommandChecked(item.id, sound, outOfLock)) {
-                ++checked;
-                EXPECT_EQ(item.id, c.id);
-            }
-        }
-        EXPECT_EQ(checked, 1);
-    }
-    BOOL sound = 7, outOfLock = 7;
-    EXPECT_FALSE(GpsTickHandler::SoundSettingsOfCommand(33522, sound, outOfLock));
-    EXPECT_EQ(sound, 7);
-}
-
 // A line left pulsing faster than once a second while the receiver is at one pulse (a 100 Hz train on
 // DCD): no edge that rose too soon after the line's rise before sets the clock, even with a time message
 // before it; the third such edge in a row is reported once and switches the line's events off. A glitch
@@ -313,7 +286,7 @@ TEST_F(GpsTick, ALineThatPulsesFasterThanOnceASecondIsReportedOnceAndSetsNoClock
     constexpr std::int64_t kMs = 1'000'000;
     view.ppsInterface = 1;
     view.TimeMessage(Utc(2024, 3, 10, 12, 0, 5));
-    view.pcTime = view.rxTime;
+    view.pcTime = view.decoded.rxTime;
     view.ticks.OnGpsTick(EdgeTick(-1)); // the first rise seen
     ASSERT_EQ(view.syncCalls, 1);
 
@@ -350,7 +323,7 @@ TEST_F(GpsTick, TheRiseOfAnInvertedPulseSetsNoClockAndIsReportedOnce) {
     view.ppsInterface = 1;
     for (int second = 5; second < 9; ++second) {
         view.TimeMessage(Utc(2024, 3, 10, 12, 0, second));
-        view.pcTime = view.rxTime;
+        view.pcTime = view.decoded.rxTime;
         view.ticks.OnGpsTick(EdgeTick(second == 5 ? -1 : 1000 * kMs, 100 * kMs));
     }
     EXPECT_EQ(view.syncCalls, 0) << "each rise 100 ms after the second's fall";

@@ -14,6 +14,7 @@
 #include "platform/serial/FakeSerialPort.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CommandFraming.h"
+#include "receiver/DecoderView.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/ReceiverInitialisation.h"
@@ -1057,14 +1058,14 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
         }
     };
 
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
     view->UpdateClockDisplay();
     ASSERT_EQ(clockText().Find(u"no time"), -1);
     EXPECT_NE(textColourOf(IDC_LATITUDE), kStaleTextColour);
     expectPanes(RGB(255, 255, 255), RGB(0, 128, 0));
 
     // The next second's time is read; its edge never comes.
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 6);
+    TakeComingTickTime(view->Decoded(), apptest::Utc(2024, 3, 10, 12, 0, 6));
     const auto stale = [&] {
         for (const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
              std::chrono::steady_clock::now() < end;) {
@@ -1096,9 +1097,13 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
         << "the count of satellites seen";
     EXPECT_EQ(m_frame->GetStatusText(), CString()) << "the outage is not said before its ten seconds";
 
-    // Its edge comes late: all is current again.
+    // Its edge comes late: the time read before the clock greyed is not taken for it (after a silence it
+    // would be seconds old). The next time read is, and all is current again.
     view->UpdateClockDisplay();
-    EXPECT_EQ(clockText().Find(u"no time"), -1);
+    EXPECT_EQ(clockText(), CString(u"no time since 12:00:05 UTC"));
+    TakeComingTickTime(view->Decoded(), apptest::Utc(2024, 3, 10, 12, 0, 7));
+    view->UpdateClockDisplay();
+    EXPECT_EQ(clockText().Find(u"12:00:07"), 0);
     EXPECT_NE(textColourOf(IDC_CLOCK), kStaleTextColour);
     EXPECT_NE(textColourOf(IDC_LATITUDE), kStaleTextColour);
     expectPanes(RGB(255, 255, 255), RGB(0, 128, 0));
@@ -1175,7 +1180,7 @@ TEST_F(ShellTest, AChoiceOfNoPortSaysSoOnTheStatusLineAndTheClock) {
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
     ASSERT_NE(view, nullptr);
     view->SetStatusText(u"Motorola M12, Bin, 12 ch, V10.2, TRAIM");
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
     view->UpdateClockDisplay();
     view->ShowClockStale(); // as the set-up's start shows it
 

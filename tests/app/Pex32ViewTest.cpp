@@ -29,6 +29,7 @@
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CommandFraming.h"
 #include "receiver/CrossProcessSemaphore.h"
+#include "receiver/DecoderView.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
@@ -43,6 +44,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -219,7 +221,7 @@ TEST_F(Pex32ViewTest, StartMessageOpensThePortAndReceivedSentencesReachTheDecode
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);
-    EXPECT_FALSE(IsReceiverTime(view->RxTime()));
+    EXPECT_FALSE(IsReceiverTime(view->Decoded().rxTime));
 
     Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
@@ -229,8 +231,8 @@ TEST_F(Pex32ViewTest, StartMessageOpensThePortAndReceivedSentencesReachTheDecode
     ASSERT_TRUE(AddNmeaChecksum(zda));
     m_wire->Send(apptest::Narrow(zda) + "\r\n");
     // The decoder takes the time of the coming tick: one second after the sentence's.
-    ASSERT_TRUE(PumpUntil([&] { return IsReceiverTime(view->RxTime()); }));
-    EXPECT_EQ(view->RxTime().GetTime(), apptest::Utc(2024, 3, 10, 12, 34, 57).GetTime());
+    ASSERT_TRUE(PumpUntil([&] { return IsReceiverTime(view->Decoded().rxTime); }));
+    EXPECT_EQ(view->Decoded().rxTime.GetTime(), apptest::Utc(2024, 3, 10, 12, 34, 57).GetTime());
     EXPECT_EQ(view->GetGpsTime().GetDay(), 10);
     EXPECT_FALSE(view->m_utcInfoText.IsEmpty());
 
@@ -247,7 +249,7 @@ TEST_F(Pex32ViewTest, StartMessageOpensThePortAndReceivedSentencesReachTheDecode
 TEST_F(Pex32ViewTest, TheViewStartsAtOnePulseASecond) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->OnePpsPulseMode());
+    EXPECT_TRUE(view->Decoded().onePpsPulseMode);
 }
 
 // The satellites grid is the form's placeholder control, takes the decoders' summary texts and shows the
@@ -266,7 +268,7 @@ TEST_F(Pex32ViewTest, SatellitesGridTakesThePlaceholderAndShowsWhatTheDecodersRe
 
     view->SetSatsGridCellText(19, 1, u"3D Fix");
     EXPECT_EQ(grid->GetValueRowCol(19, 1), CString(u"3D Fix"));
-    SatelliteChannelTable& table = view->SatTable();
+    SatelliteChannelTable& table = view->Decoded().satTables.m_satTable;
     table.fill(SatelliteChannelTables::m_emptySatRow);
     table[0] = SatelliteChannelRow{17, 40, 90, 33, 1, kSatFlagUsed << 8, 0};
     view->UpdateSatsGrid();
@@ -333,23 +335,23 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     Command(kCmdRawData);
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
-    // The receive thread takes the gate before it posts.
-    ASSERT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    // As the receive thread posts it: the mailbox takes it, and no other until the view has handled it.
+    ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
+    EXPECT_FALSE(g_ppsTicks.Post(PpsTick{}));
     view->SendMessageW(kMsgPpsTick, 1);
-    EXPECT_TRUE(view->Pairing().tickHandled);
+    EXPECT_TRUE(view->Pairing().tickSinceTimeMessage);
     EXPECT_EQ(apptest::Narrow(view->m_clockText).substr(0, 9), "12:00:05.");
     EXPECT_EQ(apptest::Narrow(view->m_utcInfoText).substr(0, 26), "UTC Day #070  12:00:05.000");
     EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(u"-- PPS --"), -1);
-    EXPECT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
 
     // A second edge before the next time message takes the extra-edge path: the UTC block is emptied.
+    ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
     view->SendMessageW(kMsgPpsTick, 1);
     EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
-    EXPECT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
 
     // Clearing the receiver displays empties the texts and the shown channel table.
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 6);
+    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 6);
     view->UpdateClockDisplay();
     ASSERT_FALSE(view->m_siderealText.IsEmpty());
     view->ClearReceiverDisplays();
@@ -358,42 +360,37 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     EXPECT_TRUE(view->m_siderealText.IsEmpty());
     EXPECT_TRUE(view->m_latitudeText.IsEmpty());
 
-    // While closing the gate stays taken.
+    // While closing the gate stays shut.
+    ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
     view->SetClosing(TRUE);
     view->SendMessageW(kMsgPpsTick, 1);
-    EXPECT_NE(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+    EXPECT_FALSE(g_ppsTicks.Post(PpsTick{}));
     view->SetClosing(FALSE);
+    g_ppsTicks.EndHold();
 }
 
-// The view reads an edge's tick once: the clock set takes the edge the tick handling was given, though the
-// receive thread posts the next one before the set (here as the outage watch reads its clock, which it does
-// between the two).
-TEST_F(Pex32ViewTest, TheClockSetTakesTheTickReadForItsEdge) {
+// The view reads an edge's tick once and hands it on to the clock set: the receive thread cannot post the
+// next one meanwhile (here as the outage watch reads its clock, between the tick's handling and the set),
+// and can once the tick is handled.
+TEST_F(Pex32ViewTest, NoTickIsPostedWhileTheViewHandlesOne) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
-    ASSERT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
-    g_ppsTicks.Post(PpsTick{.edgeCounter = counter.QuadPart});
+    ASSERT_TRUE(g_ppsTicks.Post(PpsTick{.edgeCounter = counter.QuadPart}));
     const PpsTick edge = g_ppsTicks.Latest();
-    bool nextPosted = false;
+    int refused = 0;
     view->OutageWatch().SetClock([&] {
-        if (!std::exchange(nextPosted, true)) {
-            g_ppsTicks.Post(
-                PpsTick{.edgeCounter = counter.QuadPart + 10'000'000, .inMessage = true, .lineLoad = 990});
-        }
+        refused += g_ppsTicks.Post(PpsTick{.edgeCounter = counter.QuadPart + 10'000'000}) ? 0 : 1;
         return ::GetTickCount64();
     });
     view->SendMessageW(kMsgPpsTick, 1);
     view->OutageWatch().SetClock([] { return ::GetTickCount64(); });
-    ASSERT_TRUE(nextPosted);
-    ASSERT_TRUE(view->Pairing().tickHandled);
-    EXPECT_EQ(g_ppsTicks.Latest().sequence, edge.sequence + 1);
-    const IClockSyncHost::TickEdgeReading set = view->TickEdgeOfTick();
-    EXPECT_EQ(set.monotonicNs, IClockSyncHost::EdgeOf(edge).monotonicNs);
-    EXPECT_FALSE(set.inMessage);
-    EXPECT_EQ(set.lineLoad, -1);
+    ASSERT_TRUE(view->Pairing().tickSinceTimeMessage);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(g_ppsTicks.Latest().sequence, edge.sequence);
+    EXPECT_TRUE(g_ppsTicks.Post(PpsTick{})) << "the view has handled the tick";
     g_ppsTicks.EndHold();
 }
 
@@ -403,17 +400,18 @@ TEST_F(Pex32ViewTest, WithNobodyLookingATickFormatsNoClockText) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     const CString before = view->m_clockText;
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
-    ASSERT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
     DisplayPaintOnlyOnDemand(true);
     view->SendMessageW(kMsgPpsTick, 1);
     DisplayPaintOnlyOnDemand(false);
-    EXPECT_TRUE(view->Pairing().tickHandled);
+    EXPECT_TRUE(view->Pairing().tickSinceTimeMessage);
     EXPECT_EQ(view->m_clockText, before);
     EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
     EXPECT_TRUE(view->m_siderealText.IsEmpty());
     EXPECT_TRUE(view->m_pcTimeText.IsEmpty());
-    EXPECT_EQ(WaitCrossProcessSemaphore(g_ppsGate, 0), 0u);
+    EXPECT_TRUE(g_ppsTicks.Post(PpsTick{})) << "the view has handled the tick";
+    g_ppsTicks.EndHold();
 }
 
 TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
@@ -594,6 +592,33 @@ TEST(ViewCommandRules, EnablingByModeModelAndFlags) {
     }
 }
 
+TEST(SoundMenu, CommandsSetThePairAndCheckOneItem) {
+    struct Case {
+        UINT id;
+        BOOL sound, outOfLock;
+    } cases[] = {{kCmdSoundAll, TRUE, TRUE},
+                 {kCmdSoundOutOfLock, FALSE, TRUE},
+                 {kCmdSoundTicks, TRUE, FALSE},
+                 {kCmdSoundNone, FALSE, FALSE}};
+    for (const Case& c : cases) {
+        BOOL sound = 7, outOfLock = 7;
+        ASSERT_TRUE(SoundSettingsOfCommand(c.id, sound, outOfLock));
+        EXPECT_EQ(sound, c.sound);
+        EXPECT_EQ(outOfLock, c.outOfLock);
+        int checked = 0;
+        for (const Case& item : cases) {
+            if (IsSoundCommandChecked(item.id, sound, outOfLock)) {
+                ++checked;
+                EXPECT_EQ(item.id, c.id);
+            }
+        }
+        EXPECT_EQ(checked, 1);
+    }
+    BOOL sound = 7, outOfLock = 7;
+    EXPECT_FALSE(SoundSettingsOfCommand(33522, sound, outOfLock));
+    EXPECT_EQ(sound, 7);
+}
+
 TEST(ViewCommandRules, FollowUpsAndReceiverCommandBytes) {
     EXPECT_EQ(ReferenceFollowUp(kModeMotorolaBinary), SetupFollowUp::kSendSetup);
     EXPECT_EQ(ReferenceFollowUp(kModeMotorolaNmea), SetupFollowUp::kInitialise);
@@ -672,7 +697,7 @@ TEST_F(Pex32ViewTest, APortDialogThatChangesNoLinkSettingKeepsTheSetUpAndASetUpS
     Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
     const int opens = m_wire->OpenCount();
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
     view->UpdateClockDisplay();
     const CString shown = ClockShown(view);
     ASSERT_FALSE(shown.IsEmpty());
@@ -697,10 +722,61 @@ TEST_F(Pex32ViewTest, APortDialogThatChangesNoLinkSettingKeepsTheSetUpAndASetUpS
     view->UpdateClockDisplay(); // an edge alone brings no newer time
     EXPECT_EQ(ClockShown(view), CString(u"no time since 12:00:05 UTC"));
 
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 9);
+    TakeComingTickTime(view->Decoded(), apptest::Utc(2024, 3, 10, 12, 0, 9));
     view->UpdateClockDisplay();
     EXPECT_EQ(ClockShown(view).Find(u"no time"), -1);
     EXPECT_NE(view->CurrentClockColour(), (ClockColour{false, RGB(128, 128, 128)}));
+}
+
+// A receiver silent for a few seconds, then talking again, its pulse coming before its first time message:
+// the time decoded before the silence was for a tick that never came, and is no second of the ticks after
+// it. The clock stays grey until a time sent since comes, and every second it shows after the silence is
+// the one the receiver sent for it.
+TEST_F(Pex32ViewTest, AfterASilenceTheClockShowsOnlySecondsTheReceiverSentSince) {
+    SetRolloverSpanStart(apptest::Utc(2024, 1, 1, 0, 0, 0).GetTime());
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    // The receiver's time message for 12:mm:ss, sent after that second's pulse.
+    const auto message = [&](int second) {
+        CString zda;
+        zda.Format(u"$GPZDA,12%02d%02d.00,10,03,2024,00,00", second / 60, second % 60);
+        ASSERT_TRUE(AddNmeaChecksum(zda));
+        ASSERT_TRUE(view->DecodeNmeaSentence(zda));
+    };
+    // A pulse's tick, and the big clock's text after it.
+    const auto tick = [&] {
+        EXPECT_TRUE(g_ppsTicks.Post(PpsTick{}));
+        view->SendMessageW(kMsgPpsTick, 1);
+        return apptest::Narrow(view->m_clockText);
+    };
+    const auto clockOf = [](int second) {
+        char text[32];
+        std::snprintf(text, sizeof text, "12:%02d:%02d.", second / 60 % 60, second % 60);
+        return std::string(text);
+    };
+
+    int second = 0;
+    for (const int silence : {2, 15}) {
+        message(second);
+        ASSERT_EQ(tick().substr(0, 9), clockOf(second + 1));
+        message(++second);
+        // Silent from here: the tick of second + 1 never comes, and the clock greys.
+        view->ShowClockStale();
+        const std::string stale = "no time since " + clockOf(second).substr(0, 8) + " UTC";
+        ASSERT_EQ(apptest::Narrow(view->m_clockText), stale);
+
+        second += 1 + silence; // the true second of the first pulse after the silence
+        std::vector<std::string> shown{tick()};
+        for (int next = 0; next < 3; ++next) {
+            message(second++);
+            shown.push_back(tick().substr(0, 9));
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{stale, clockOf(second - 2), clockOf(second - 1),
+                                                   clockOf(second)}))
+            << "after " << silence << " s";
+    }
+    g_ppsTicks.EndHold();
 }
 
 // A receiver that no set-up found but that talks after all is set up then (without auto-restart nothing
@@ -940,7 +1016,7 @@ TEST_F(Pex32ViewSkyPlotTest, ChannelRowsReachTheSkyPlotAndItsTracesOutliveThePro
         // Its window is made when it is first shown; the traces learn before that.
         EXPECT_FALSE(dialog->m_hWnd);
 
-        SatelliteChannelTable& table = view->SatTable();
+        SatelliteChannelTable& table = view->Decoded().satTables.m_satTable;
         table.fill(SatelliteChannelTables::m_emptySatRow);
         table[0] = SatelliteChannelRow{12, 40, 90, 45, 1, kSatFlagUsed << 8, 1};
         table[1] = SatelliteChannelRow{15, 20, 200, 30, 0, 0, -1};
@@ -979,7 +1055,7 @@ TEST_F(Pex32ViewSkyPlotTest, ALostPortTakesTheSatellitesOffTheSkyPlotAndThePosit
     Command(kCmdSkyPlot);
     ASSERT_TRUE(dialog->IsWindowVisible());
 
-    SatelliteChannelTable& table = view->SatTable();
+    SatelliteChannelTable& table = view->Decoded().satTables.m_satTable;
     table.fill(SatelliteChannelTables::m_emptySatRow);
     table[0] = SatelliteChannelRow{12, 40, 90, 45, 1, kSatFlagUsed << 8, 1};
     table[1] = SatelliteChannelRow{15, 20, 200, 30, 0, 0, -1};
@@ -1064,7 +1140,7 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     Command(kCmdRawData);
     Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
-    view->RxTime() = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
 
     m_wire->HangUp();
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
@@ -1074,7 +1150,7 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
         CString(u"ERROR: GPS port COM1 (fake://pex32view) lost - the device went away or its connection closed");
     EXPECT_NE(raw.Find(lost), -1) << apptest::Narrow(raw);
     EXPECT_EQ(raw.Find(lost, raw.Find(lost) + 1), -1) << "told once";
-    EXPECT_FALSE(IsReceiverTime(view->RxTime()));
+    EXPECT_FALSE(IsReceiverTime(view->Decoded().rxTime));
     EXPECT_EQ(view->m_clockText, CString(u"no receiver"));
     EXPECT_FALSE(m_wire->IsOpen());
     EXPECT_TRUE(m_boxes.empty());

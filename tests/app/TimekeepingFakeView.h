@@ -12,6 +12,7 @@
 #include "dialogs/CLogType.h"
 #include "dialogs/CSyncClockDialog.h"
 #include "platform/base/FloorDiv.h"
+#include "platform/kernel/PerformanceCounter.h"
 #include "platform/system/SystemClock.h"
 
 #include <algorithm>
@@ -48,14 +49,17 @@ class FakeTimekeepingView : public IGpsTickHost,
                             public IGpsLogHost,
                             public IPositionAveragerHost {
 public:
-    FakeTimekeepingView() : nav(*this), logger(*this), sync(*this, logger, pairing), ticks(*this, pairing) {}
+    FakeTimekeepingView()
+        : nav(*this), logger(*this), sync(*this, logger, decoded), ticks(*this, decoded, pairing) {
+        decoded.gpsUtcOffsetSec = 18;
+    }
 
     // A receiver time message for the coming tick, as the decoders leave it.
     void TimeMessage(const CTime& rx) {
-        rxTime = rx;
-        rxSeconds = static_cast<float>((rx.GetTime() + 59) % 60);
+        decoded.rxTime = rx;
+        decoded.rxSeconds = static_cast<float>((rx.GetTime() + 59) % 60);
         gpsTime.SetTime(rx);
-        pairing.tickHandled = FALSE;
+        pairing.tickSinceTimeMessage = FALSE;
         // The tick's edge lies whole receiver seconds after the one before, and the monotonic clock moves on
         // to it, as a receiver's pulses and their stamps do.
         std::int64_t edge = monotonicNs;
@@ -67,9 +71,24 @@ public:
         lastEdgeRx = rx.GetTime();
     }
 
+    // The tick of the edge at tickEdgeNs (none stamped when 0), as the receive thread posts it.
+    PpsTick Tick() const {
+        PpsTick tick;
+        tick.edgeCounter = NsToPerformanceCounter(tickEdgeNs);
+        tick.stampShared = tickEdgeShared;
+        tick.inMessage = tickEdgeInMessage;
+        tick.lineLoad = tickEdgeLineLoad;
+        return tick;
+    }
+    // The clock set for the second: the tick's when the pairing says one came since the time message, else
+    // the message's own.
+    void SetClockOfSecond() {
+        const PpsTick tick = Tick();
+        sync.SyncPcClock(pairing.tickSinceTimeMessage ? &tick : nullptr);
+    }
+
     // --- IGpsTickHost
     BOOL IsClosing() const override { return closing; }
-    const CTime& RxTime() const override { return rxTime; }
     const CTime& PcTime() const override { return pcTime; }
     int GetInterfaceMode() const override { return interfaceMode; }
     int GetReceiverModel() const override { return receiverModel; }
@@ -81,12 +100,12 @@ public:
     BOOL IsOutOfLock() const override { return outOfLock; }
     BOOL IsOverrideTraim() const override { return syncDialog.m_overrideTraim; }
     void DecideLogSecondForExtraTick() override { logger.DecideLogSecondForExtraTick(); }
-    void SyncPcClock() override {
+    void SyncPcClock(const PpsTick& tick) override {
         ++syncCalls;
         if (onSync) {
             onSync();
         }
-        sync.SyncPcClock();
+        sync.SyncPcClock(&tick);
     }
     void UpdateClockDisplay() override { ++displayUpdates; }
     void ClearUtcInfoText() override { utcInfoText.Empty(); }
@@ -128,15 +147,10 @@ public:
     CSyncClockDialog& SyncClockDialog() override { return syncDialog; }
     void ShowLatencyText(const CString& text) override { latencyTexts.push_back(Narrow(text)); }
     void ShowClockSetFailure(const CString& text) override { boxes.push_back(Narrow(text)); }
-    float GetRxSeconds() const override { return rxSeconds; }
-    LONG GetGpsUtcOffsetSec() const override { return gpsUtcOffsetSec; }
     const CGpsNav& GpsNav() const override { return nav; }
     // A monotonic clock that moves only when the test moves it.
     std::int64_t MonotonicNs() override { return monotonicNs; }
-    TickEdgeReading TickEdgeOfTick() override {
-        return {tickEdgeNs, tickEdgeShared, tickEdgeInMessage, tickEdgeLineLoad};
-    }
-    void TickPaired(TickPairing pairing) override { pairings.push_back(pairing); }
+    void TickTimeMatched(TickTimeMatch match) override { pairings.push_back(match); }
     void ClockSteppedOutside(LONGLONG stepMs) override { outsideSteps.push_back(stepMs); }
     void EdgeJudged(EdgeVerdict verdict, std::int64_t) override { verdicts.push_back(verdict); }
     void ClockSetBeyondLimit(LONGLONG offsetMs, LONGLONG) override { beyondLimits.push_back(offsetMs); }
@@ -168,12 +182,11 @@ public:
 
     // The view's members.
     BOOL closing = FALSE;
+    DecodedReceiverState decoded;
     SecondPairing pairing;
-    CTime rxTime{kNoReceiverTime};
     CTime pcTime{kNoReceiverTime};
     // The PC's time of the last step, in milliseconds (0: none yet).
     std::int64_t pcStampMs = 0;
-    float rxSeconds = 0.0f;
     CGpsTime gpsTime;
     int interfaceMode = 2;
     int receiverModel = 0;
@@ -187,14 +200,14 @@ public:
     BOOL rawWindow = FALSE;
     DWORD commMask = 0x1B9;
     int startupMillis = 0;
-    LONG gpsUtcOffsetSec = 18;
-    // The monotonic clock and the tick's edge on it (0: no edge stamped).
+    // The monotonic clock and the tick's edge on it (0: no edge stamped), a multiple of the performance
+    // counter's period.
     std::int64_t monotonicNs = 5'000'000'000;
     std::int64_t tickEdgeNs = 0;
     bool tickEdgeShared = false;
     bool tickEdgeInMessage = false;
     int tickEdgeLineLoad = -1;
-    std::vector<TickPairing> pairings;
+    std::vector<TickTimeMatch> pairings;
     std::vector<LONGLONG> outsideSteps;
     std::vector<EdgeVerdict> verdicts;
     std::vector<LONGLONG> beyondLimits;

@@ -55,16 +55,15 @@ struct TimerCall {
 // The view of all three decoders: what they read is a member a test sets, what they do is recorded.
 class RecordingView : public OncoreView {
 public:
-    RecordingView() { table.fill(SatelliteChannelTables::m_emptySatRow); }
+    RecordingView() {
+        decoded.antennaStatus = 0;
+        decoded.leapSecondPending = -1;
+    }
 
-    // State.
-    CTime rxTime{-1};
-    float rxSeconds = 0.0f, rxSecondFraction = 0.0f;
+    // State: what the decoders write (the live channel table decoded.satTables.m_satTable), and what they
+    // read of the view.
+    DecodedReceiverState decoded;
     SecondPairing pairing;
-    int dgpsStatus = 0;
-    LONG gpsUtcOffsetSec = 0;
-    int leapSecondPending = -1, ntpLeapIndicator = 0;
-    SatelliteChannelTable table;
     BOOL rawWindowShown = FALSE, logSecond = FALSE;
     int timeZoneBiasMin = 0;
     BOOL gpsRxOnLocalTime = FALSE;
@@ -76,8 +75,6 @@ public:
     int gpsYear = 2021, gpsMonth = 2, gpsDay = 15;
     BOOL rxIdDialog = TRUE;
     int fixType = 0;
-    int antennaStatus = 0;
-    BOOL showTraimStatusOnce = TRUE, onePpsPulseMode = TRUE;
     bool portOpen = true;
     DWORD commMask = 0x01;
     LONG epochOffset = 0;
@@ -86,7 +83,7 @@ public:
     CString dopsText = u"<dops>";
 
     // What was called.
-    std::vector<__time64_t> clockSyncs; // m_rxTime at each SyncPcClock
+    std::vector<__time64_t> clockSyncs; // decoded.rxTime at each SyncPcClock
     int clockDisplays = 0, controlUpdates = 0, gridRefreshes = 0, startupStamps = 0;
     std::vector<Position> positions;
     std::vector<std::u16string> binaryLog;
@@ -120,13 +117,6 @@ public:
     }
 
     // DecoderView.
-    CTime& RxTime() override { return rxTime; }
-    float& RxSeconds() override { return rxSeconds; }
-    int& DgpsStatus() override { return dgpsStatus; }
-    LONG& GpsUtcOffsetSec() override { return gpsUtcOffsetSec; }
-    int& LeapSecondPending() override { return leapSecondPending; }
-    int& NtpLeapIndicator() override { return ntpLeapIndicator; }
-    SatelliteChannelTable& SatTable() override { return table; }
     BOOL IsRawWindowShown() const override { return rawWindowShown; }
     BOOL IsLogSecond() const override { return logSecond; }
     int GetTimeZoneBiasMin() const override { return timeZoneBiasMin; }
@@ -136,7 +126,7 @@ public:
     int GetGpsTimeYear() const override { return gpsYear; }
     int GetGpsTimeMonth() const override { return gpsMonth; }
 
-    void SyncPcClock() override { clockSyncs.push_back(rxTime.GetTime()); }
+    void SyncPcClock() override { clockSyncs.push_back(decoded.rxTime.GetTime()); }
     void UpdateClockDisplay() override { ++clockDisplays; }
     void UpdateControls() override { ++controlUpdates; }
     void UpdateSatsGrid() override { ++gridRefreshes; }
@@ -178,10 +168,6 @@ public:
     void AddRawDataLine(const CString& line) override { rawLines.push_back(line.str()); }
 
     // OncoreView.
-    float& RxSecondFraction() override { return rxSecondFraction; }
-    int& AntennaStatus() override { return antennaStatus; }
-    BOOL& ShowTraimStatusOnce() override { return showTraimStatusOnce; }
-    BOOL& OnePpsPulseMode() override { return onePpsPulseMode; }
     int GetGpsTimeDay() const override { return gpsDay; }
     int GetActiveChannels() const override { return activeChannels; }
     void SetReceiverModel(int value) override { model = value; }

@@ -387,7 +387,8 @@ namespace {
 TEST_F(Dispatch, WhatCameAfterTheEdgeOfAWaitingTickWaitsForThatTick) {
     g_interfaceMode = kModeGenericNmea;
     Queue({u"before-1"});
-    g_ppsTicks.Post(PpsTick{.dataMark = g_receiveList.AppendedCount()}); // the edge
+    g_ppsTicks.EndHold(); // the view is ready for ticks
+    ASSERT_TRUE(g_ppsTicks.Post(PpsTick{.dataMark = g_receiveList.AppendedCount()})); // the edge
     Queue({u"after-1", u"after-2"});
     // The handler of an earlier post, run late under load: it stops at the edge.
     OnGpsData(host, events, FALSE);
@@ -412,7 +413,7 @@ TEST_F(Dispatch, WhatCameAfterTheEdgeOfAWaitingTickWaitsForThatTick) {
 
     // A tick handled late, with the data handler not yet run: it takes only what came before its edge.
     Queue({u"before-2"});
-    g_ppsTicks.Post(PpsTick{.dataMark = g_receiveList.AppendedCount()});
+    ASSERT_TRUE(g_ppsTicks.Post(PpsTick{.dataMark = g_receiveList.AppendedCount()}));
     Queue({u"after-3"});
     DispatchDataBeforeTick(host, FALSE);
     EXPECT_EQ(host.raw, (Texts{u"?  before-2"}));

@@ -70,7 +70,6 @@ public:
     TimingAdjustments timing;
     ReferencePosition reference;
     int timeZoneBiasMin = 0;
-    LONG gpsUtcOffsetSec = 0;
     SYSTEMTIME pcTime{2024, 3, 0, 15, 12, 34, 56, 789};
     DWORD baudRate = 9600;
     BOOL portOk = true;
@@ -78,7 +77,12 @@ public:
     BOOL noGpsInit = FALSE;
     BOOL refLocOnStart = FALSE;
     ReceiverIdentity rxOnlyIdentity;
-    BOOL showTraimStatusOnce = FALSE;
+    // What the decoders would have read: no T-RAIM status asked for, no GPS-UTC offset said.
+    DecodedReceiverState decoded = [] {
+        DecodedReceiverState state;
+        state.showTraimStatusOnce = FALSE;
+        return state;
+    }();
 
     // --- Records.
     ULONGLONG now = 0;
@@ -154,7 +158,6 @@ public:
     TimingAdjustments GetTimingAdjustments() override { return timing; }
     ReferencePosition GetReferencePosition() override { return reference; }
     int GetTimeZoneBiasMin() const override { return timeZoneBiasMin; }
-    LONG GetGpsUtcOffsetSec() const override { return gpsUtcOffsetSec; }
     void GetPcTimeUtc(SYSTEMTIME& time) override { time = pcTime; }
     void AddStatusText(const CString& text) override {
         if (statusText.find(text.str()) == std::u16string::npos) {
@@ -171,7 +174,6 @@ public:
     void GpsTimeSetEpochOffset(LONG ms) override { epochOffsets.push_back(ms); }
     void GpsTimeSetPpsOffset(ULONG ns) override { ppsOffsets.push_back(ns); }
     void GpsTimeSetCableDelay(ULONG ns) override { cableDelays.push_back(ns); }
-    BOOL& ShowTraimStatusOnce() override { return showTraimStatusOnce; }
 
     // ReceiverInitHost.
     DWORD& PortBaudRate() override { return baudRate; }

@@ -310,7 +310,7 @@ TEST(CrossProcessSemaphore, ManyThreadsNeverTakeMoreThanReleased) {
 
 TEST(CrossProcessSemaphore, LinkInstancesAreBinaryAndStartTaken) {
     CreateLinkSemaphores();
-    for (CrossProcessSemaphore s : {g_receiveGate, g_transmitReady, g_ppsGate, g_stopSemaphore}) {
+    for (CrossProcessSemaphore s : {g_receiveGate, g_transmitReady, g_stopSemaphore}) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(WaitCrossProcessSemaphore(s, 0), static_cast<DWORD>(WAIT_TIMEOUT));
         EXPECT_TRUE(ReleaseCrossProcessSemaphore(s, 1, nullptr));

@@ -145,7 +145,7 @@ protected:
         CreateLinkSemaphores();
         // As the view's initial update does: each gate opened once.
         ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
-        ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
+        g_ppsTicks.EndHold();
         g_initializing = 0;
         g_interfaceMode = kModeMotorolaBinary;
         g_ppsInterface = kPpsDsr;
@@ -186,7 +186,7 @@ protected:
         const int before = events.Ticks();
         receive.CaptureEdge(EV_DSR);
         if (events.Ticks() > before) {
-            ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
+            g_ppsTicks.EndHold();
         }
     }
 
@@ -220,7 +220,7 @@ protected:
         }
         if (handleTick) {
             ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() > before; }));
-            ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
+            g_ppsTicks.EndHold();
         }
     }
 
@@ -434,7 +434,7 @@ TEST_F(LinkThreads, EachTickTellsHowLongTheLineWasLowBeforeItsRise) {
         wire->SetLine(Line::Dsr, true);
         rise->after = Counter();
         ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() > before; }));
-        ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
+        g_ppsTicks.EndHold();
     };
     CounterSpan fall, rise;
     riseAfterLow(false, &fall, &rise);
@@ -484,7 +484,7 @@ TEST_F(LinkThreads, EdgeFindingTheGateTakenIsDropped) {
         EXPECT_EQ(g_ppsTicks.Latest().utcMs, posted.utcMs);
         EXPECT_EQ(g_ppsTicks.Latest().edgeCounter, posted.edgeCounter);
 
-        ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr); // the view has handled the tick
+        g_ppsTicks.EndHold(); // the view has handled the tick
         now = UtcInstant{1'700'000'002, 750'000'000};
         rise();
         EXPECT_EQ(events.Ticks(), 2);

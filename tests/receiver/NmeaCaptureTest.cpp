@@ -76,12 +76,12 @@ TEST_P(NmeaCaptures, TimesAndPositionsAgreeWithTheReference) {
     InterfaceModeScope mode(capture.mode);
     RecordingView view;
     view.model = capture.model;
-    NmeaDecoder decoder(view, view.pairing);
+    NmeaDecoder decoder(view, view.decoded, view.pairing);
     std::map<std::u16string, Fix> fixes; // by the GGA's hhmmss
     std::set<__time64_t> timesTaken;
     for (const std::u16string& sentence : sentences) {
         const std::size_t positionsBefore = view.positions.size();
-        const __time64_t rxBefore = view.rxTime.GetTime();
+        const __time64_t rxBefore = view.decoded.rxTime.GetTime();
         const BOOL result = decoder.DecodeNmeaSentence(sentence);
         const std::u16string id = sentence.substr(0, 6);
         if (id == u"$GPGGA" && view.positions.size() > positionsBefore) {
@@ -91,13 +91,13 @@ TEST_P(NmeaCaptures, TimesAndPositionsAgreeWithTheReference) {
             const double height = std::pow(10.0, -std::min(Decimals(sentence, 9), Decimals(sentence, 11)));
             fixes[sentence.substr(7, 6)] = {view.positions.back(), angle, height};
         }
-        if ((id == u"$GPRMC" || id == u"$GPZDA") && view.rxTime.GetTime() != rxBefore) {
+        if ((id == u"$GPRMC" || id == u"$GPZDA") && view.decoded.rxTime.GetTime() != rxBefore) {
             // The time taken is that of the coming tick: one second after the sentence's.
-            timesTaken.insert(view.rxTime.GetTime() - 1);
+            timesTaken.insert(view.decoded.rxTime.GetTime() - 1);
         }
         // Each second brings a 1PPS tick after its sentences.
         if (id == u"$GPGLL" || id == u"$GPRMC") {
-            view.pairing.tickSinceZda = view.pairing.tickSinceRmc = view.pairing.tickHandled = TRUE;
+            view.pairing.tickSinceZda = view.pairing.tickSinceRmc = view.pairing.tickSinceTimeMessage = TRUE;
             view.pairing.zdaSinceTick = FALSE;
         }
     }

@@ -10,7 +10,7 @@ using namespace decoder_test;
 
 struct NmeaFixture : ::testing::Test {
     RecordingView view;
-    NmeaDecoder decoder{view, view.pairing};
+    NmeaDecoder decoder{view, view.decoded, view.pairing};
 
     BOOL Decode(const char16_t* sentence) { return decoder.DecodeNmeaSentence(sentence); }
 };
@@ -34,8 +34,8 @@ TEST(NextNmeaField, DefaultsTrimmingAndRemainder) {
 TEST_F(NmeaFixture, ZdaTakesTheNextTickTimeAndSetsTheClockWithoutTick) {
     EXPECT_TRUE(Decode(u"$GPZDA,235959.60,31,12,2024,00,00"));
     // 59.6 s rounds into the next minute; the tick comes one second after that.
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 1)));
-    EXPECT_FLOAT_EQ(view.rxSeconds, 59.6f);
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 1)));
+    EXPECT_FLOAT_EQ(view.decoded.rxSeconds, 59.6f);
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 0))}));
     EXPECT_EQ(view.clockDisplays, 1);
     EXPECT_TRUE(view.pairing.decoderTicks);
@@ -44,62 +44,62 @@ TEST_F(NmeaFixture, ZdaTakesTheNextTickTimeAndSetsTheClockWithoutTick) {
 
     // A tick came: the next ZDA only prepares the time.
     view.pairing.tickSinceZda = TRUE;
-    view.pairing.tickHandled = TRUE;
+    view.pairing.tickSinceTimeMessage = TRUE;
     view.pairing.zdaSinceTick = FALSE;
     EXPECT_TRUE(Decode(u"$GPZDA,000001.00,01,01,2025,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 2)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(2025, 1, 1, 0, 0, 2)));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
-    EXPECT_FALSE(view.pairing.tickHandled);
+    EXPECT_FALSE(view.pairing.tickSinceTimeMessage);
     EXPECT_FALSE(view.pairing.tickSinceZda);
 }
 
 TEST_F(NmeaFixture, ZdaRepeatIsIgnoredAndNotLogged) {
     EXPECT_TRUE(Decode(u"$GPZDA,120000.00,10,02,2021,00,00"));
-    const auto rx = view.rxTime.GetTime();
+    const auto rx = view.decoded.rxTime.GetTime();
     const std::size_t logged = view.pvtLines.size();
     EXPECT_TRUE(Decode(u"$GPZDA,120000.00,10,02,2021,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(), rx);
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), rx);
     EXPECT_EQ(view.clockSyncs.size(), 1u);
     EXPECT_EQ(view.pvtLines.size(), logged);
 }
 
 TEST_F(NmeaFixture, ZdaInvalidFieldsLeaveTheTime) {
-    view.rxTime = CTime(Utc(2020, 5, 5, 5, 5, 5));
+    view.decoded.rxTime = CTime(Utc(2020, 5, 5, 5, 5, 5));
     for (const char16_t* bad : {u"$GPZDA,240000.00,10,02,2021,00,00", u"$GPZDA,126000.00,10,02,2021,00,00",
                                 u"$GPZDA,120000.00,32,02,2021,00,00", u"$GPZDA,120000.00,10,13,2021,00,00",
                                 u"$GPZDA,120000.00,10,02,2021,00,xx", u"$GPZDA,120000.00,10,02,2021,x,00"}) {
         EXPECT_FALSE(Decode(bad)) << Narrow(bad);
     }
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2020, 5, 5, 5, 5, 5));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), Utc(2020, 5, 5, 5, 5, 5));
     EXPECT_TRUE(view.clockSyncs.empty());
 }
 
 TEST_F(NmeaFixture, ZdaYearBefore1900KeepsTheTimeButStillTicks) {
-    view.rxTime = CTime(Utc(2020, 5, 5, 5, 5, 5));
+    view.decoded.rxTime = CTime(Utc(2020, 5, 5, 5, 5, 5));
     EXPECT_TRUE(Decode(u"$GPZDA,120000.00,10,02,0080,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2020, 5, 5, 5, 5, 6));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), Utc(2020, 5, 5, 5, 5, 6));
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{Utc(2020, 5, 5, 5, 5, 5)}));
-    EXPECT_FLOAT_EQ(view.rxSeconds, 0.0f);
+    EXPECT_FLOAT_EQ(view.decoded.rxSeconds, 0.0f);
 }
 
 TEST_F(NmeaFixture, LocalTimeReceiverIsShiftedToUtcOnce) {
     view.gpsRxOnLocalTime = TRUE;
     view.timeZoneBiasMin = -60; // local time is an hour ahead of UTC
     EXPECT_TRUE(Decode(u"$GPZDA,130000.00,10,02,2021,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 10, 12, 0, 1)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 10, 12, 0, 1)));
     // A ZDA without a usable year must not shift the held time again.
     EXPECT_TRUE(Decode(u"$GPZDA,130001.00,10,02,0000,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 10, 12, 0, 2)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 10, 12, 0, 2)));
 }
 
 TEST_F(NmeaFixture, NoReceiverTimeStaysNoTime) {
     EXPECT_TRUE(Decode(u"$GPZDA,120000.00,10,02,0000,00,00"));
-    EXPECT_LT(view.rxTime.GetTime(), 0);
+    EXPECT_LT(view.decoded.rxTime.GetTime(), 0);
 }
 
 TEST_F(NmeaFixture, RmcSuppliesTheTimeOnlyWithoutZda) {
     EXPECT_TRUE(Decode(u"$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311224,,,A"));
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2024, 12, 31, 3, 7, 20)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(2024, 12, 31, 3, 7, 20)));
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{AfterRolloverCheck(Utc(2024, 12, 31, 3, 7, 19))}));
     EXPECT_FALSE(view.pairing.tickSinceRmc);
     EXPECT_EQ(view.speeds, (std::vector<double>{0.69f}));
@@ -108,12 +108,12 @@ TEST_F(NmeaFixture, RmcSuppliesTheTimeOnlyWithoutZda) {
 
     // A year from 80 on is in the 1900s (and so far back today that it counts as a week rollover).
     EXPECT_TRUE(Decode(u"$GPRMC,000000.00,A,0000.0000,N,00000.0000,E,0.0,0.0,010199,,"));
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(1999, 1, 1, 0, 0, 0)) + 1);
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(1999, 1, 1, 0, 0, 0)) + 1);
 
     // After a ZDA in the same second, the RMC's time is ignored.
     EXPECT_TRUE(Decode(u"$GPZDA,120000.00,10,02,2021,00,00"));
     EXPECT_TRUE(Decode(u"$GPRMC,120005.00,A,0000.0000,N,00000.0000,E,0.0,0.0,100221,,"));
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 10, 12, 0, 1)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 10, 12, 0, 1)));
 }
 
 TEST_F(NmeaFixture, RmcNotValidDoesNothing) {
@@ -121,11 +121,11 @@ TEST_F(NmeaFixture, RmcNotValidDoesNothing) {
     EXPECT_TRUE(Decode(u"$GPRMC,030719.000,V,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,N"));
     EXPECT_TRUE(view.pvtLines.empty());
     EXPECT_TRUE(view.speeds.empty());
-    EXPECT_LT(view.rxTime.GetTime(), 0);
+    EXPECT_LT(view.decoded.rxTime.GetTime(), 0);
     // Bad fields: FALSE and no time.
     EXPECT_FALSE(Decode(u"$GPRMC,030719.000,A,3747.0873,X,17518.8938,E,0.69,181.39,311214,,,A"));
     EXPECT_FALSE(Decode(u"$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,321214,,,A"));
-    EXPECT_LT(view.rxTime.GetTime(), 0);
+    EXPECT_LT(view.decoded.rxTime.GetTime(), 0);
 }
 
 TEST_F(NmeaFixture, GsvPlacesRowsForEighteenSatellites) {
@@ -141,13 +141,13 @@ TEST_F(NmeaFixture, GsvPlacesRowsForEighteenSatellites) {
         EXPECT_TRUE(Decode(s)) << Narrow(s);
     }
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(view.table[i].prn, i + 1);
-        EXPECT_EQ(view.table[i].elevation, 10 + i);
-        EXPECT_EQ(view.table[i].azimuth, 100 + i);
-        EXPECT_EQ(view.table[i].signal, 30 + i);
-        EXPECT_EQ(view.table[i].Mode(), 8);
-        EXPECT_EQ(view.table[i].Flags(), 0x80);
-        EXPECT_EQ(view.table[i].used, 1);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].prn, i + 1);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].elevation, 10 + i);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].azimuth, 100 + i);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].signal, 30 + i);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].Mode(), 8);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].Flags(), 0x80);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].used, 1);
     }
     EXPECT_EQ(view.gridRefreshes, 1);
     EXPECT_EQ(view.Cell(18, 6), u"18 Visible");
@@ -155,17 +155,18 @@ TEST_F(NmeaFixture, GsvPlacesRowsForEighteenSatellites) {
 
 TEST_F(NmeaFixture, GsvTenSatellitesLeaveTheLastRowsAsTemplate) {
     view.model = 99;
-    view.table.fill(SatelliteChannelRow{7, 7, 7, 7, 7, 7, 7}); // message 1 must reset it
+    view.decoded.satTables.m_satTable.fill(
+        SatelliteChannelRow{7, 7, 7, 7, 7, 7, 7}); // message 1 must reset it
     EXPECT_TRUE(Decode(u"$GPGSV,3,1,10,01,10,100,30,02,11,101,31,03,12,102,32,04,13,103,33"));
     EXPECT_TRUE(Decode(u"$GPGSV,3,2,10,05,14,104,34,06,15,105,35,07,16,106,36,08,17,107,37"));
     EXPECT_TRUE(Decode(u"$GPGSV,3,3,10,09,18,108,38,10,19,109,,,,,,,,,"));
-    EXPECT_EQ(view.table[8].prn, 9);
-    EXPECT_EQ(view.table[9].prn, 10);
-    EXPECT_EQ(view.table[9].signal, 0);
-    EXPECT_EQ(view.table[9].Mode(), 9);
-    EXPECT_EQ(view.table[9].used, 0);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[8].prn, 9);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[9].prn, 10);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[9].signal, 0);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[9].Mode(), 9);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[9].used, 0);
     for (int i = 10; i < 16; ++i) {
-        EXPECT_EQ(view.table[i], SatelliteChannelTables::m_emptySatRow) << i;
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i], SatelliteChannelTables::m_emptySatRow) << i;
     }
 }
 
@@ -173,22 +174,22 @@ TEST_F(NmeaFixture, GsvShortMessageGivesFreeRowsAndBadCountsFail) {
     view.model = 99;
     // Eight items where four groups are claimed: the two missing ones become free rows.
     EXPECT_TRUE(Decode(u"$GPGSV,1,1,04,01,10,100,30,02,11,101,31"));
-    EXPECT_EQ(view.table[1].prn, 2);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[1].prn, 2);
     for (int i : {2, 3}) {
-        EXPECT_EQ(view.table[i].prn, 256);
-        EXPECT_EQ(view.table[i].signal, 0);
-        EXPECT_EQ(view.table[i].Mode(), 9);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].prn, 256);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].signal, 0);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[i].Mode(), 9);
     }
     // A negative satellite number wraps through the unsigned field: it must not become a row's number.
     EXPECT_TRUE(Decode(u"$GPGSV,1,1,02,-8,59,000,35,05,11,101,31"));
-    EXPECT_EQ(view.table[0].prn, 256);
-    EXPECT_EQ(view.table[1].prn, 5);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[0].prn, 256);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[1].prn, 5);
     // A group cut in the middle.
     EXPECT_FALSE(Decode(u"$GPGSV,1,1,04,01,10,100,30,02,11"));
     EXPECT_FALSE(Decode(u"$GPGSV,x"));
     // No group at all: the sentence ends before the first one, which refuses it and keeps the table.
     EXPECT_FALSE(Decode(u"$GPGSV,1,1,00"));
-    EXPECT_EQ(view.table[1].prn, 5);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[1].prn, 5);
 }
 
 TEST_F(NmeaFixture, GsvSignalScaleByModel) {
@@ -204,8 +205,8 @@ TEST_F(NmeaFixture, GsvSignalScaleByModel) {
         CString s;
         s.Format(u"$GPGSV,1,1,01,0%d,10,100,%s", ++n % 10, c.signal);
         EXPECT_TRUE(Decode(s));
-        EXPECT_EQ(view.table[0].signal, c.expected) << c.model;
-        EXPECT_EQ(view.table[0].Mode(), c.expected > 0 ? 8 : 9);
+        EXPECT_EQ(view.decoded.satTables.m_satTable[0].signal, c.expected) << c.model;
+        EXPECT_EQ(view.decoded.satTables.m_satTable[0].Mode(), c.expected > 0 ? 8 : 9);
     }
 }
 
@@ -281,16 +282,16 @@ TEST_F(NmeaFixture, GgaBadFieldsPassNoPosition) {
 
 TEST_F(NmeaFixture, GgaDifferentialText) {
     EXPECT_TRUE(Decode(u"$GPGGA,030719.000,3747.0873,S,17518.8938,E,2,08,1.1,59.9,M,23.7,M,3.25,0042"));
-    EXPECT_EQ(view.dgpsStatus, 2);
+    EXPECT_EQ(view.decoded.dgpsStatus, 2);
     EXPECT_EQ(view.Cell(21, 1), u"Receiving DGPS, Age  3.3 sec, Station ID \"0042\"");
     EXPECT_TRUE(Decode(u"$GPGGA,030720.000,3747.0873,S,17518.8938,E,2,08,1.1,59.9,M,23.7,M,,"));
     EXPECT_EQ(view.Cell(21, 1), u"Receiving DGPS");
     EXPECT_TRUE(Decode(u"$GPGGA,030721.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,"));
-    EXPECT_EQ(view.dgpsStatus, 0);
+    EXPECT_EQ(view.decoded.dgpsStatus, 0);
     EXPECT_EQ(view.Cell(21, 1), u"");
     // A station id that does not convert ends the handler.
     EXPECT_FALSE(Decode(u"$GPGGA,030722.000,3747.0873,S,17518.8938,E,2,08,1.1,59.9,M,23.7,M,,x"));
-    EXPECT_EQ(view.dgpsStatus, 0);
+    EXPECT_EQ(view.decoded.dgpsStatus, 0);
 }
 
 TEST_F(NmeaFixture, GgaRecordIsWrittenAfterEveryNewSentenceOfALoggingSecond) {

@@ -64,9 +64,9 @@ TEST_P(OncoreCaptures, TimesAndPositionsAgreeWithTheReference) {
 
     RecordingOncoreView view;
     view.model = capture.model;
-    view.pairing.tickHandled = FALSE;
+    view.pairing.tickSinceTimeMessage = FALSE;
     view.logSecond = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     int taken = 0;
     for (const CString& message : messages) {
         const std::string id = Narrow(message.Left(4).str());
@@ -83,7 +83,7 @@ TEST_P(OncoreCaptures, TimesAndPositionsAgreeWithTheReference) {
         ASSERT_EQ(view.positions.size(), positions + 1);
         ++taken;
         // The decoder's time is that of the next tick; the fix belongs to the second before it.
-        const __time64_t second = view.rxTime.GetTime() - 1;
+        const __time64_t second = view.decoded.rxTime.GetTime() - 1;
         auto it = references.find(second);
         if (it == references.end()) {
             // The reference reports no fix for the receiver's first second (it still had no mode).

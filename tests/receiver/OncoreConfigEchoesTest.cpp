@@ -103,7 +103,7 @@ TEST(OncoreEchoes, SentenceTable) {
         SCOPED_TRACE(c.text);
         RecordingOncoreView view;
         view.rawWindowShown = TRUE;
-        OncoreDecoder decoder(view, view.pairing);
+        OncoreDecoder decoder(view, view.decoded, view.pairing);
         EXPECT_EQ(Decode(decoder, c.message), std::string(c.text) + "\n");
         if (c.rxIdWindow) {
             EXPECT_EQ(view.rxIdAdded, std::vector<std::u16string>{CString(c.text).str()});
@@ -115,7 +115,7 @@ TEST(OncoreEchoes, SentenceTable) {
 
 TEST(OncoreEchoes, TimingOffsetsGoIntoTheTimeValueFirst) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     EXPECT_EQ(Decode(decoder, Echo("Ay").Put(4, 1500, 4)), "@@Ay 1pps offset set to 1.500 microseconds\n");
     EXPECT_EQ(view.ppsOffset, 1500u);
     EXPECT_EQ(Decode(decoder, Echo("Az").Put(4, 87, 4)), "@@Az 1pps cable delay set to 87 nanoseconds\n");
@@ -126,7 +126,7 @@ TEST(OncoreEchoes, TimingOffsetsGoIntoTheTimeValueFirst) {
 
 TEST(OncoreEchoes, PositionHoldModeGoesToThePane) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     EXPECT_EQ(Decode(decoder, Echo("At").Put(4, 2, 1)),
               "@@At Position Hold Mode Automatic Site Survey in Progress\n");
     EXPECT_EQ(Decode(decoder, Echo("At").Put(4, 7, 1)), "@@At Position Hold Mode ERROR\n");
@@ -135,19 +135,19 @@ TEST(OncoreEchoes, PositionHoldModeGoesToThePane) {
 
 TEST(OncoreEchoes, OnePulseModeRestoresTheModemEventsOnce) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     const CString onePps = Echo("AP").Put(4, 0, 1), hundredPps = Echo("AP").Put(4, 1, 1);
     EXPECT_EQ(Decode(decoder, onePps), "@@AP Pulse Mode set to 1PPS output\n");
     EXPECT_TRUE(view.commMaskWrites.empty()); // one pulse a second from the start
     EXPECT_EQ(Decode(decoder, hundredPps), "@@AP Pulse Mode set to 100PPS output\n");
-    EXPECT_FALSE(view.onePpsPulseMode);
+    EXPECT_FALSE(view.decoded.onePpsPulseMode);
     EXPECT_TRUE(view.commMaskWrites.empty());
     Decode(decoder, onePps);
     Decode(decoder, onePps);
     EXPECT_EQ(view.commMaskWrites, std::vector<DWORD>{0x01 | 0x38});
-    EXPECT_TRUE(view.onePpsPulseMode);
+    EXPECT_TRUE(view.decoded.onePpsPulseMode);
     EXPECT_EQ(Decode(decoder, Echo("AP").Put(4, 2, 1)), "@@AP Pulse Mode set to ERROR output\n");
-    EXPECT_TRUE(view.onePpsPulseMode);
+    EXPECT_TRUE(view.decoded.onePpsPulseMode);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ OncoreBuilder Ha(int status = 0) {
 
 TEST(OncoreEntry, RefusesWhatIsNoMessageAndEndsEveryOtherTheCommonWay) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     EXPECT_EQ(Decode(decoder, u"@@"), "");
     EXPECT_EQ(Decode(decoder, u"@Axxxxx"), "");
     EXPECT_EQ(Decode(decoder, u"x@@Ea"), "");
@@ -55,9 +55,9 @@ TEST(OncoreEntry, RefusesWhatIsNoMessageAndEndsEveryOtherTheCommonWay) {
 
 TEST(OncoreEntry, AMessageOfTheWrongLengthIsNotTakenAndNeverReadPastItsEnd) {
     RecordingOncoreView view;
-    view.pairing.tickHandled = FALSE;
+    view.pairing.tickSinceTimeMessage = FALSE;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     struct Case {
         const char* id;
         int units;
@@ -81,9 +81,9 @@ TEST(OncoreEntry, AMessageOfTheWrongLengthIsNotTakenAndNeverReadPastItsEnd) {
     }
     EXPECT_TRUE(view.clockSyncs.empty());
     EXPECT_TRUE(view.positions.empty());
-    EXPECT_EQ(view.gpsUtcOffsetSec, 0);
-    EXPECT_EQ(view.leapSecondPending, -1);
-    EXPECT_EQ(view.dgpsStatus, 0);
+    EXPECT_EQ(view.decoded.gpsUtcOffsetSec, 0);
+    EXPECT_EQ(view.decoded.leapSecondPending, -1);
+    EXPECT_EQ(view.decoded.dgpsStatus, 0);
     EXPECT_TRUE(view.sent.empty());
     EXPECT_TRUE(view.timers.empty());
     EXPECT_TRUE(view.dops.empty());
@@ -112,11 +112,11 @@ TEST(OncoreTickTime, TheNextTickIsTheRoundedMessageSecondPlusOne) {
         RecordingOncoreView view;
         view.gpsRxOnLocalTime = c.localTime;
         view.timeZoneBiasMin = c.bias;
-        OncoreDecoder decoder(view, view.pairing);
+        OncoreDecoder decoder(view, view.decoded, view.pairing);
         Decode(decoder, Ea(2021, 3, 14, 10, 20, 30, c.nanoseconds));
-        EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(c.expected));
-        EXPECT_FLOAT_EQ(view.rxSeconds, 30.0f + c.nanoseconds * 1E-9f);
-        EXPECT_FLOAT_EQ(view.rxSecondFraction, c.nanoseconds * 1E-9f);
+        EXPECT_EQ(view.decoded.rxTime.GetTime(), decoder_test::AfterRolloverCheck(c.expected));
+        EXPECT_FLOAT_EQ(view.decoded.rxSeconds, 30.0f + c.nanoseconds * 1E-9f);
+        EXPECT_FLOAT_EQ(view.decoded.rxSecondFraction, c.nanoseconds * 1E-9f);
     }
 }
 
@@ -124,44 +124,44 @@ TEST(OncoreTickTime, TheNextTickIsTheRoundedMessageSecondPlusOne) {
 // until its real date comes.
 TEST(OncoreTickTime, TheStartUpDefaultDateIsNoTime) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     Decode(decoder, Ea(1980, 1, 6, 0, 0, 7));
-    EXPECT_LT(view.rxTime.GetTime(), 0);
+    EXPECT_LT(view.decoded.rxTime.GetTime(), 0);
     Decode(decoder, Ea(2021, 3, 14, 10, 20, 30));
-    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 10, 20, 31)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 10, 20, 31)));
 }
 
 // An inserted leap second: the edge after 23:59:60 is midnight, not a second past it.
 TEST(OncoreTickTime, TheLeapSecondLabelsTheNextEdgeMidnight) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     Decode(decoder, Ea(2016, 12, 31, 23, 59, 59));
-    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 0)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 0)));
     Decode(decoder, Ea(2016, 12, 31, 23, 59, 60));
-    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 0)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 0)));
     Decode(decoder, Ea(2017, 1, 1, 0, 0, 0));
-    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 1)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2017, 1, 1, 0, 0, 1)));
 }
 
 TEST(OncoreTickTime, AnInvalidDateKeepsTheTimeButStillAdvancesIt) {
     RecordingOncoreView view;
     view.gpsRxOnLocalTime = TRUE;
     view.timeZoneBiasMin = 60;
-    view.rxTime = CTime(Utc(2021, 3, 14, 10, 0, 0));
-    OncoreDecoder decoder(view, view.pairing);
+    view.decoded.rxTime = CTime(Utc(2021, 3, 14, 10, 0, 0));
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     for (int year : {0, 1899, 3000}) {
         Decode(decoder, Ea(year, 0, 0, 10, 0, 0, 700000000));
     }
     Decode(decoder, Ea(2021, 13, 1, 10, 0, 0));
     Decode(decoder, Ea(2021, 1, 32, 10, 0, 0));
     // One second per message: neither the rounding nor the local-time shift is applied to an old time again.
-    EXPECT_EQ(view.rxTime.GetTime(), Utc(2021, 3, 14, 10, 0, 5));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), Utc(2021, 3, 14, 10, 0, 5));
 
     // No time yet stays no time.
     RecordingOncoreView fresh;
-    OncoreDecoder other(fresh, fresh.pairing);
+    OncoreDecoder other(fresh, fresh.decoded, fresh.pairing);
     Decode(other, Ea(0, 0, 0, 0, 0, 0));
-    EXPECT_LT(fresh.rxTime.GetTime(), 0);
+    EXPECT_LT(fresh.decoded.rxTime.GetTime(), 0);
 }
 
 // "@@Hb" carries the time of the edge just gone, like the position messages: it is rounded, shifted from
@@ -171,8 +171,8 @@ TEST(OncoreTickTime, HbIsRoundedShiftedAndAdvancedLikeThePositionMessages) {
     RecordingOncoreView view;
     view.gpsRxOnLocalTime = TRUE;
     view.timeZoneBiasMin = -60;
-    view.pairing.tickHandled = FALSE;
-    OncoreDecoder decoder(view, view.pairing);
+    view.pairing.tickSinceTimeMessage = FALSE;
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     Decode(decoder, OncoreBuilder("Hb", 51)
                         .Put(4, 3, 1)
                         .Put(5, 14, 1)
@@ -181,7 +181,7 @@ TEST(OncoreTickTime, HbIsRoundedShiftedAndAdvancedLikeThePositionMessages) {
                         .Put(9, 20, 1)
                         .Put(10, 30, 1)
                         .Put(11, 600000000, 4));
-    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 9, 20, 32)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 9, 20, 32)));
     EXPECT_TRUE(view.clockSyncs.empty());
 }
 
@@ -208,7 +208,7 @@ TEST(OncoreTickTime, AReceiverStillOnItsOldOffsetAfterAnOffsetChangeKeepsItsSeco
         RecordingOncoreView view;
         view.gpsRxOnLocalTime = TRUE;
         view.timeZoneBiasMin = -60;
-        OncoreDecoder decoder(view, view.pairing);
+        OncoreDecoder decoder(view, view.decoded, view.pairing);
         constexpr int kChangeAt = 2;
         for (int i = 0; i < 10; ++i) {
             if (i == kChangeAt) {
@@ -222,47 +222,48 @@ TEST(OncoreTickTime, AReceiverStillOnItsOldOffsetAfterAnOffsetChangeKeepsItsSeco
             std::tm f{};
             gmtime_r(&local, &f);
             Decode(decoder, Ea(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec));
-            EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(utc + 1)) << "message " << i;
+            EXPECT_EQ(view.decoded.rxTime.GetTime(), decoder_test::AfterRolloverCheck(utc + 1))
+                << "message " << i;
         }
     }
 }
 
 TEST(OncoreTickTime, TheClockIsSetOnlyWhenNoTickCameSinceTheLastTimeMessage) {
     RecordingOncoreView view;
-    view.pairing.tickHandled = FALSE;
-    OncoreDecoder decoder(view, view.pairing);
+    view.pairing.tickSinceTimeMessage = FALSE;
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     Decode(decoder, Ea(2021, 3, 14, 10, 20, 30));
     ASSERT_EQ(view.clockSyncs.size(), 1u);
     // The clock step sees the time of this message's second, before the advance.
     EXPECT_EQ(view.clockSyncs[0], decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 10, 20, 30)));
     EXPECT_TRUE(view.pairing.decoderTicks);
     EXPECT_EQ(view.clockDisplays, 1);
-    EXPECT_FALSE(view.pairing.tickHandled);
+    EXPECT_FALSE(view.pairing.tickSinceTimeMessage);
 
-    view.pairing.tickHandled = TRUE; // a 1PPS edge was handled
+    view.pairing.tickSinceTimeMessage = TRUE; // a 1PPS edge was handled
     view.pairing.decoderTicks = FALSE;
     Decode(decoder, Ea(2021, 3, 14, 10, 20, 31));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
     EXPECT_FALSE(view.pairing.decoderTicks);
-    EXPECT_FALSE(view.pairing.tickHandled);
+    EXPECT_FALSE(view.pairing.tickSinceTimeMessage);
 
     // "@@Hb" takes the time of the next tick but does not set the clock.
     Decode(decoder, OncoreBuilder("Hb", 51).Put(4, 3, 1).Put(5, 14, 1).Put(6, 2021, 2).Put(10, 50, 1));
-    EXPECT_EQ(view.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 0, 0, 51)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), decoder_test::AfterRolloverCheck(Utc(2021, 3, 14, 0, 0, 51)));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
 }
 
 TEST(OncorePrecedence, TheTwelveChannelMessageSilencesTheOthersUntilTheCountdownsRunOut) {
     RecordingOncoreView view;
-    view.pairing.tickHandled = FALSE;
+    view.pairing.tickSinceTimeMessage = FALSE;
     view.logSecond = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     Decode(decoder, Ha());
     EXPECT_EQ(view.pairing.haPrecedenceTicks, 5);
     const auto positions = view.positions.size();
     const auto syncs = view.clockSyncs.size();
     const auto modes = view.receiverMode.size();
-    const SatelliteChannelTable table = view.table;
+    const SatelliteChannelTable table = view.decoded.satTables.m_satTable;
     view.timers.clear();
 
     // Skipped: no time, position, table or pane; still the record, the grid refresh and the timers.
@@ -271,7 +272,7 @@ TEST(OncorePrecedence, TheTwelveChannelMessageSilencesTheOthersUntilTheCountdown
     EXPECT_EQ(view.positions.size(), positions);
     EXPECT_EQ(view.clockSyncs.size(), syncs);
     EXPECT_EQ(view.receiverMode.size(), modes);
-    EXPECT_EQ(view.table, table);
+    EXPECT_EQ(view.decoded.satTables.m_satTable, table);
     EXPECT_EQ(view.pairing.eaPrecedenceTicks, 5);
     EXPECT_EQ(view.timers, (std::vector<TimerCall>{{true, 3, 60000}, {false, 4, 0}}));
 
@@ -295,7 +296,7 @@ TEST(OncoreTimers, TheTwelveChannelStatusArmsOrKillsTheAntennaTimer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lowStatus);
         RecordingOncoreView view;
-        OncoreDecoder decoder(view, view.pairing);
+        OncoreDecoder decoder(view, view.decoded, view.pairing);
         Decode(decoder, Ha(c.lowStatus));
         ASSERT_GE(view.timers.size(), 1u);
         EXPECT_EQ(view.timers[0], (TimerCall{true, 3, 60000}));
@@ -313,7 +314,7 @@ TEST(OncoreTimers, TheTwelveChannelStatusArmsOrKillsTheAntennaTimer) {
 TEST(OncoreEntry, ANestedDecodeKeepsEachCallsOwnText) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     std::string inner;
     view.onSend = [&] { inner = Decode(decoder, OncoreBuilder("Bo", 5).Put(4, 18, 1)); };
     const std::string outer = Decode(decoder, OncoreBuilder("Ca", 6));

@@ -56,7 +56,7 @@ TEST(OncoreIdentity, MotorolaIdentityTextSetsModelAndVersion) {
         view.rawWindowShown = TRUE;
         view.firmwareVersion = 1.5f;
         view.plusModel = TRUE;
-        OncoreDecoder decoder(view, view.pairing);
+        OncoreDecoder decoder(view, view.decoded, view.pairing);
         const CString message = Identity(c.maker, c.number, c.version, c.revision);
         EXPECT_EQ(decoder.DecodeOncoreMessage(message), message + u"\n");
         EXPECT_EQ(view.rxIdSet, std::vector<std::u16string>{message.str()});
@@ -71,7 +71,7 @@ TEST(OncoreIdentity, OtherMakersAndUnknownOnes) {
     RecordingOncoreView view;
     view.model = 8;
     view.firmwareVersion = 1.5f;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
 
     Decode(decoder, Identity("HALVORN", "P3xxxx", "4", "2", 21));
     EXPECT_EQ(view.model, 5);
@@ -95,7 +95,7 @@ TEST(OncoreIdentity, OtherMakersAndUnknownOnes) {
 TEST(OncoreIdentity, AShortIdentityReadsOnlyWhatItHas) {
     RecordingOncoreView view;
     view.model = 8;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     // Long enough to be taken, too short for the model number: the maker is read, the rest is clamped.
     OncoreBuilder b("Cj", 130);
     b.Text(4, std::string(126, ' ')).Text(26, "MOTOROLA").Text(84, "5").Text(112, "1");

@@ -65,7 +65,7 @@ TEST(OncoreEa, StatusBitsGiveTheTextsPanesAndFix) {
         SCOPED_TRACE(c.statusText);
         RecordingOncoreView view;
         view.model = c.model;
-        OncoreDecoder decoder(view, view.pairing);
+        OncoreDecoder decoder(view, view.decoded, view.pairing);
         EXPECT_EQ(Decode(decoder, Navigation("Ea", c.status, c.dopByte, c.dop)), "@@Ea\n"); // nobody reads
         EXPECT_EQ(view.Cell(19, 1), CString(c.statusText));
         EXPECT_EQ(view.Cell(20, 1), CString(c.dopText));
@@ -79,7 +79,7 @@ TEST(OncoreEa, PositionSpeedAndGridCells) {
     RecordingOncoreView view;
     view.model = 8; // in the geoid group: a height of 0 above sea level is "not given"
     view.geoidSeparation = 37.0;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     Decode(decoder, Navigation("Ea", 0x20, 0x80));
     ASSERT_EQ(view.positions.size(), 1u);
     EXPECT_DOUBLE_EQ(view.positions[0].latitude, kLatMas / 3600000.0);
@@ -88,7 +88,7 @@ TEST(OncoreEa, PositionSpeedAndGridCells) {
     EXPECT_DOUBLE_EQ(view.positions[0].altitudeMsl, 86.44 - 37.0);
     EXPECT_EQ(view.startupStamps, 1);
     EXPECT_EQ(view.antenna, std::vector<int>{2});
-    EXPECT_EQ(view.antennaStatus, 2);
+    EXPECT_EQ(view.decoded.antennaStatus, 2);
     EXPECT_DOUBLE_EQ(view.speeds.at(0), 31 * 0.019425);
     EXPECT_DOUBLE_EQ(view.headings.at(0), 32.0);
     EXPECT_EQ(view.trackedCounts, std::vector<int>{4});
@@ -99,7 +99,7 @@ TEST(OncoreEa, PositionSpeedAndGridCells) {
     // Outside the group the height stays 0 and the antenna is not read.
     RecordingOncoreView other;
     other.model = 3;
-    OncoreDecoder second(other, other.pairing);
+    OncoreDecoder second(other, other.decoded, other.pairing);
     Decode(second, Navigation("Ea", 0x20, 0x80));
     EXPECT_DOUBLE_EQ(other.positions.at(0).altitudeMsl, 0.0);
     EXPECT_TRUE(other.antenna.empty());
@@ -114,39 +114,40 @@ TEST(OncoreEa, PositionSpeedAndGridCells) {
 TEST(OncoreEa, ChannelRowsReplaceTheTableAndKeepTheSkyPosition) {
     RecordingOncoreView view;
     view.model = 8;
-    view.table[0] = {7, 30, 120, 44, 0, 0, 1};
-    view.table[12] = {3, 10, 10, 10, 1, 0, 1};
-    OncoreDecoder decoder(view, view.pairing);
+    view.decoded.satTables.m_satTable[0] = {7, 30, 120, 44, 0, 0, 1};
+    view.decoded.satTables.m_satTable[12] = {3, 10, 10, 10, 1, 0, 1};
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     Decode(decoder, Navigation("Ea", 0x20));
     // Channel 0: PRN 9, strength 56 gives 36; channel 1: PRN 40 is beyond 32, strength 15 gives 0.
-    EXPECT_EQ(view.table[0], (SatelliteChannelRow{9, 30, 120, 36, 1, 8 | (0xA2 << 8), 1}));
-    EXPECT_EQ(view.table[1], (SatelliteChannelRow{0, 0, 0, 0, 1, 8 | (0x80 << 8), 0}));
-    EXPECT_EQ(view.table[2], (SatelliteChannelRow{0, 0, 0, 0, 1, 0, 0}));
-    EXPECT_EQ(view.table[12], SatelliteChannelTables::m_emptySatRow);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[0],
+              (SatelliteChannelRow{9, 30, 120, 36, 1, 8 | (0xA2 << 8), 1}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[1], (SatelliteChannelRow{0, 0, 0, 0, 1, 8 | (0x80 << 8), 0}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[2], (SatelliteChannelRow{0, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[12], SatelliteChannelTables::m_emptySatRow);
 
     // Logarithmic levels for the VP, XT and PVT6, and wide ids for the WQT-M8F/M8T.
     RecordingOncoreView vp;
     vp.model = 10;
-    OncoreDecoder second(vp, vp.pairing);
+    OncoreDecoder second(vp, vp.decoded, vp.pairing);
     Decode(second, Navigation("Ea", 0x20));
-    EXPECT_EQ(vp.table[0].signal, 23); // trunc(20 log10(56) - 12.4 + 0.5)
-    EXPECT_EQ(vp.table[1].signal, 11);
+    EXPECT_EQ(vp.decoded.satTables.m_satTable[0].signal, 23); // trunc(20 log10(56) - 12.4 + 0.5)
+    EXPECT_EQ(vp.decoded.satTables.m_satTable[1].signal, 11);
     RecordingOncoreView wide;
     wide.model = 24;
-    OncoreDecoder third(wide, wide.pairing);
+    OncoreDecoder third(wide, wide.decoded, wide.pairing);
     Decode(third, Navigation("Ea", 0x20));
-    EXPECT_EQ(wide.table[1].prn, 40);
+    EXPECT_EQ(wide.decoded.satTables.m_satTable[1].prn, 40);
     wide.pairing.eaPrecedenceTicks = 0;
     Decode(third, Navigation("Ba", 0x20)); // "@@Ba" keeps wide ids for the M8F only
-    EXPECT_EQ(wide.table[1].prn, 0);
-    EXPECT_EQ(wide.table[6], SatelliteChannelTables::m_emptySatRow);
+    EXPECT_EQ(wide.decoded.satTables.m_satTable[1].prn, 0);
+    EXPECT_EQ(wide.decoded.satTables.m_satTable[6], SatelliteChannelTables::m_emptySatRow);
 }
 
 TEST(OncorePvtRecords, EaAndBaRecordsAreByteExact) {
     RecordingOncoreView view;
     view.model = 3;
     view.logSecond = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     const std::string ea = Decode(decoder, Navigation("Ea", 0x28));
     const std::string eaRecord =
         "03/14/2021, 12:00:00.250000000, 2.07766190e+008, 4.32813250e+007, 86.44, 0.00, "
@@ -173,7 +174,7 @@ TEST(OncoreHa, StatusChannelsAndRecord) {
     RecordingOncoreView view;
     view.model = 5;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     const std::string text = Decode(decoder, Ha(7, 0x20 | 0x04));
     EXPECT_EQ(view.Cell(19, 1), u"3-D Fix");
     EXPECT_EQ(view.Cell(20, 1), u"PDOP =  2.0");
@@ -185,11 +186,12 @@ TEST(OncoreHa, StatusChannelsAndRecord) {
     EXPECT_DOUBLE_EQ(view.headings.at(0), 90.0);
     EXPECT_EQ(view.Cell(18, 6), u"11 Visible");
     // Channel 0: level 40, flags 0x50 | 0x08 (low nibble 9) | 1 (high bit 0), used by high bit 3.
-    EXPECT_EQ(view.table[0], (SatelliteChannelRow{5, 0, 0, 40, 1, 8 | (0x59 << 8), 0}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[0],
+              (SatelliteChannelRow{5, 0, 0, 40, 1, 8 | (0x59 << 8), 0}));
     // Channel 1: PRN 40 dropped, level 0, flags 0x80, used by the low byte's bit 7.
-    EXPECT_EQ(view.table[1], (SatelliteChannelRow{0, 0, 0, 0, 1, 2 | (0x80 << 8), 0}));
-    EXPECT_EQ(view.table[2].used, 0);
-    EXPECT_EQ(view.table[12], SatelliteChannelTables::m_emptySatRow);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[1], (SatelliteChannelRow{0, 0, 0, 0, 1, 2 | (0x80 << 8), 0}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[2].used, 0);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[12], SatelliteChannelTables::m_emptySatRow);
 
     std::string record =
         "03/14/2021, 12:00:01.000000000, 2.07766190e+008,4.32813250e+007,86.44,46.44,1.50,1.00,"
@@ -219,7 +221,7 @@ TEST(OncoreHa, FixModesAndLowStatusBits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statusText);
         RecordingOncoreView view;
-        OncoreDecoder decoder(view, view.pairing);
+        OncoreDecoder decoder(view, view.decoded, view.pairing);
         Decode(decoder, Ha(c.fixMode, c.low));
         EXPECT_EQ(view.Cell(19, 1), CString(c.statusText));
         EXPECT_EQ(view.Cell(20, 1), CString(c.dopText));
@@ -231,7 +233,7 @@ TEST(OncoreHa, FixModesAndLowStatusBits) {
 TEST(OncorePvtRecords, HbAndHrRecords) {
     RecordingOncoreView view;
     view.logSecond = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     OncoreBuilder hb("Hb", 51);
     hb.Put(4, 12, 1).Put(5, 31, 1).Put(6, 2020, 2).Put(8, 23, 1).Put(9, 59, 1).Put(10, 59, 1);
     hb.Put(15, -kLatMas, 4).Put(19, -kLonMas, 4).Put(23, -150, 4).Put(27, 1200, 4);
@@ -240,7 +242,7 @@ TEST(OncorePvtRecords, HbAndHrRecords) {
     EXPECT_EQ(Decode(decoder, hb),
               "@@Hb, 12/31/2020, 23:59:59.000000000, -2.07766190e+008,-4.32813250e+007,-1.50,"
               "12.00,0.10,0.05,180.0,PDOP,1.2,8,6,0xe006,\"ABCDEF\"\n");
-    EXPECT_EQ(view.antennaStatus, 3);
+    EXPECT_EQ(view.decoded.antennaStatus, 3);
     EXPECT_TRUE(view.antenna.empty()); // the pane is left alone
 
     OncoreBuilder hr("Hr", 167);

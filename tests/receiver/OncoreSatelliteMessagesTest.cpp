@@ -31,19 +31,19 @@ TEST(OncoreBb, MergesSkyPositionsIntoTheChannelTable) {
     view.activeChannels = 8;
     // After a position message: the eight channels hold their satellites (0 for an idle channel).
     for (int i = 0; i < 8; ++i) {
-        view.table[i] = {i == 3 ? 21 : 0, 5, 5, 40, 1, 8, 0};
+        view.decoded.satTables.m_satTable[i] = {i == 3 ? 21 : 0, 5, 5, 40, 1, 8, 0};
     }
-    view.table[9] = {30, 5, 5, 40, 1, 8, 0};
-    OncoreDecoder decoder(view, view.pairing);
+    view.decoded.satTables.m_satTable[9] = {30, 5, 5, 40, 1, 8, 0};
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     const std::string text =
         Decode(decoder, Bb(3, {{21, -300, 45, 300, 0}, {7, 0, 12, 20, 0}, {9, 5, 80, 359, 1}}));
     EXPECT_EQ(text, "@@Bb 3 21 -300 45 300 0 7 0 12 20 0 9 5 80 359 1 \n");
     // The tracked satellite keeps its row; the others take the first free rows (beyond the active channels).
-    EXPECT_EQ(view.table[3], (SatelliteChannelRow{21, 45, 300, 40, 1, 8, -1}));
-    EXPECT_EQ(view.table[8], (SatelliteChannelRow{7, 12, 20, 0, 0, 0, 1}));
-    EXPECT_EQ(view.table[9], (SatelliteChannelRow{9, 80, 359, 0, 1, 8, 1}));
-    EXPECT_EQ(view.table[0], (SatelliteChannelRow{0, 0, 0, 40, 1, 8, 0}));
-    EXPECT_EQ(view.table[10].prn, 256);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[3], (SatelliteChannelRow{21, 45, 300, 40, 1, 8, -1}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[8], (SatelliteChannelRow{7, 12, 20, 0, 0, 0, 1}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[9], (SatelliteChannelRow{9, 80, 359, 0, 1, 8, 1}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[0], (SatelliteChannelRow{0, 0, 0, 40, 1, 8, 0}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[10].prn, 256);
     EXPECT_EQ(view.gridRefreshes, 1);
 }
 
@@ -51,7 +51,7 @@ TEST(OncoreBb, ReadsAtMostTwelveAndRefusesAShortList) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
     view.activeChannels = 12;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     Decode(decoder, Bb(14, {}));
     EXPECT_EQ(view.gridRefreshes, 1);
 
@@ -59,17 +59,17 @@ TEST(OncoreBb, ReadsAtMostTwelveAndRefusesAShortList) {
     shortList.Put(4, 2, 1);
     RecordingOncoreView other;
     other.rawWindowShown = TRUE;
-    other.table[0].elevation = 33;
-    OncoreDecoder second(other, other.pairing);
+    other.decoded.satTables.m_satTable[0].elevation = 33;
+    OncoreDecoder second(other, other.decoded, other.pairing);
     EXPECT_EQ(Decode(second, shortList), "@@Bb 2 \n");
-    EXPECT_EQ(other.table[0].elevation, 33);
+    EXPECT_EQ(other.decoded.satTables.m_satTable[0].elevation, 33);
     EXPECT_EQ(other.gridRefreshes, 0);
 }
 
 TEST(OncoreTextMessages, AlmanacEphemerisAndCorrections) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     struct Case {
         CString message;
         const char* text;
@@ -109,7 +109,7 @@ TEST(OncoreTextMessages, AlmanacEphemerisAndCorrections) {
 
 TEST(OncoreTextMessages, RangeDataOnlyWhenShownOrLogged) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     OncoreBuilder eg("Eg", 155);
     eg.Put(4, 345600, 3).Put(7, 250000000, 4).Put(11, 8, 1).Put(12, 0x81, 1);
     eg.Put(13, 20000, 3).Put(16, 5, 4).Put(20, 12, 2).Put(22, 0x8000, 2).Put(24, 70000, 3).Put(27, -5, 2);
@@ -129,7 +129,7 @@ TEST(OncoreTextMessages, RangeDataOnlyWhenShownOrLogged) {
 TEST(OncoreTextMessages, SatelliteTrackingAndDspData) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     OncoreBuilder sa("Sa", 181);
     sa.Put(4, 7, 1)
         .Put(5, 4, 1)

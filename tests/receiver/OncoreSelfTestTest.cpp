@@ -19,7 +19,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 TEST(OncoreSelfTest, SixChannelReport) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE; // the texts below are the window's
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     const auto lines = SplitLines(Decode(decoder, OncoreBuilder("Ca", 6)));
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0], "@@Ca RTC Comm & Time: PASS");
@@ -41,7 +41,7 @@ TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
     RecordingOncoreView vp;
     vp.rawWindowShown = TRUE;
     vp.model = 10;
-    OncoreDecoder decoder(vp, vp.pairing);
+    OncoreDecoder decoder(vp, vp.decoded, vp.pairing);
     auto lines = SplitLines(Decode(decoder, OncoreBuilder("Fa", 6).Put(4, 0x80, 1).Put(5, 0x80, 1)));
     ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[0], "@@Fa RTC Comm & Time: FAIL");
@@ -53,21 +53,21 @@ TEST(OncoreSelfTest, EightChannelLayoutsByModel) {
 
     ut.rawWindowShown = TRUE;
     ut.model = 8;
-    OncoreDecoder second(ut, ut.pairing);
+    OncoreDecoder second(ut, ut.decoded, ut.pairing);
     lines = SplitLines(Decode(second, OncoreBuilder("Fa", 6).Put(4, 0x81, 1)));
     ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[0], "@@Fa Antenna Undercurrent: FAIL");
     EXPECT_EQ(lines[5], "@@Fa ROM: PASS");
     EXPECT_EQ(lines[6], "@@Fa 1KHz Presence: FAIL");
     EXPECT_EQ(ut.antenna, std::vector<int>{2});
-    EXPECT_EQ(ut.antennaStatus, 2);
+    EXPECT_EQ(ut.decoded.antennaStatus, 2);
     EXPECT_EQ(ut.sent.size(), 1u);
 }
 
 TEST(OncoreSelfTest, TwelveChannelReport) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     const auto lines = SplitLines(Decode(decoder, OncoreBuilder("Ia", 7).Put(4, 0x800801, 3)));
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0], "@@Ia Antenna Sense: UC");

@@ -46,7 +46,7 @@ using decoder_test::TimerCall;
 // The Oncore tests start with this second's tick handled, so that a time message only prepares the next.
 class RecordingOncoreView : public decoder_test::RecordingView {
 public:
-    RecordingOncoreView() { pairing.tickHandled = TRUE; }
+    RecordingOncoreView() { pairing.tickSinceTimeMessage = TRUE; }
 };
 
 // Decodes and answers the text as narrow bytes, for readable comparisons.

@@ -10,9 +10,9 @@ using namespace oncore_test;
 TEST(OncoreTime, UtcOffsetAndLeapSecondPending) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     EXPECT_EQ(Decode(decoder, OncoreBuilder("Bo", 5).Put(4, 18, 1)), "@@Bo - UTC offset = 18 seconds\n");
-    EXPECT_EQ(view.gpsUtcOffsetSec, 18);
+    EXPECT_EQ(view.decoded.gpsUtcOffsetSec, 18);
 
     struct Case {
         int value;
@@ -23,7 +23,7 @@ TEST(OncoreTime, UtcOffsetAndLeapSecondPending) {
                  {3, "@@Bj ...\n"}};
     for (const Case& c : cases) {
         EXPECT_EQ(Decode(decoder, OncoreBuilder("Bj", 5).Put(4, c.value, 1)), c.text);
-        EXPECT_EQ(view.leapSecondPending, c.value);
+        EXPECT_EQ(view.decoded.leapSecondPending, c.value);
     }
 }
 
@@ -39,12 +39,12 @@ TEST(OncoreTime, LeapEventDateDecidesThePendingState) {
         SCOPED_TRACE(c.day);
         RecordingOncoreView view; // today is 2021-02-15
         view.rawWindowShown = TRUE;
-        OncoreDecoder decoder(view, view.pairing);
+        OncoreDecoder decoder(view, view.decoded, view.pairing);
         OncoreBuilder b("Gj", 18);
         b.Put(4, c.present, 1).Put(5, c.future, 1).Put(6, c.year, 2).Put(8, c.month, 1).Put(9, c.day, 1);
         b.Put(10, 59, 1).Put(11, 5, 4).Put(15, 1, 1).Put(16, 2, 1).Put(17, 3, 1);
         const std::string text = Decode(decoder, b);
-        EXPECT_EQ(view.leapSecondPending, c.pending);
+        EXPECT_EQ(view.decoded.leapSecondPending, c.pending);
         if (c.pending == 1 && c.day == 28) {
             EXPECT_EQ(text, "@@Gj,17,18,2021,2,28,59.000000005,1,2,3\n");
         }
@@ -65,7 +65,7 @@ OncoreBuilder Traim(const char* id, int units) {
 TEST(OncoreTraim, SixAndEightChannelStatusTexts) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     const std::string text = Decode(decoder, Traim("Bn", 56));
     EXPECT_EQ(text,
               "@@Bn, TRAIM (6-ch) ENABLED, limit = 1000 nsec, 1PPS is ON if T-RAIM is OK, 0123456789, pulse "
@@ -75,7 +75,7 @@ TEST(OncoreTraim, SixAndEightChannelStatusTexts) {
     // The first status after start (or a T-RAIM set-up) reaches the receiver-ID window, once.
     ASSERT_EQ(view.rxIdAdded.size(), 1u);
     EXPECT_EQ(Narrow(view.rxIdAdded[0]) + "\n", text);
-    EXPECT_FALSE(view.showTraimStatusOnce);
+    EXPECT_FALSE(view.decoded.showTraimStatusOnce);
 
     OncoreBuilder en = Traim("En", 66);
     en.Put(5, 0, 1).Put(6, 3, 2).Put(8, 9, 1).Put(19, 5, 1).Put(20, 1, 1).Put(21, 2, 1).Put(22, 0, 1);
@@ -95,8 +95,8 @@ TEST(OncoreTraim, SixAndEightChannelStatusTexts) {
 TEST(OncoreTraim, TwelveChannelStatus) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    view.showTraimStatusOnce = FALSE;
-    OncoreDecoder decoder(view, view.pairing);
+    view.decoded.showTraimStatusOnce = FALSE;
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     OncoreBuilder b("Hn", 75);
     b.Put(4, 1, 1).Put(5, 0, 1).Put(6, 9, 1).Put(7, 1, 1).Put(8, 0x00A0000F, 4).Put(12, 7, 2).Put(14, 3, 1);
     b.Put(15, 31, 1).Put(16, 1000, 4);
@@ -114,7 +114,7 @@ TEST(OncoreTraim, TwelveChannelStatus) {
 TEST(OncoreDops, DopsAndTheDifferentialAge) {
     RecordingOncoreView view;
     view.rawWindowShown = TRUE;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     OncoreBuilder bk("Bk", 66);
     bk.Put(4, 25, 2).Put(6, 18, 2).Put(8, 11, 2).Put(10, 14, 2).Put(12, 9, 2).Put(22, 35, 2);
     EXPECT_EQ(Decode(decoder, bk),
@@ -124,17 +124,17 @@ TEST(OncoreDops, DopsAndTheDifferentialAge) {
     EXPECT_EQ(view.Cell(21, 1), u"<unset>"); // no corrections announced
 
     EXPECT_EQ(Decode(decoder, OncoreBuilder("Ck", 4)), "@@Ck: incoming DGPS\n");
-    EXPECT_EQ(view.dgpsStatus, 1);
+    EXPECT_EQ(view.decoded.dgpsStatus, 1);
     Decode(decoder, bk);
     EXPECT_EQ(view.Cell(21, 1), u"Receiving DGPS, Age 3.5 sec");
-    EXPECT_EQ(view.dgpsStatus, 1);
+    EXPECT_EQ(view.decoded.dgpsStatus, 1);
 
     // An age of 0 is shown once and ends the differential state.
     OncoreBuilder ek("Ek", 68);
     ek.Put(4, 25, 2).Put(22, 0, 2);
     EXPECT_EQ(Decode(decoder, ek).rfind("@@Ek, GDOP = 2.5, PDOP =  0.0", 0), 0u);
     EXPECT_EQ(view.Cell(21, 1), u"Receiving DGPS, Age 0.0 sec");
-    EXPECT_EQ(view.dgpsStatus, 0);
+    EXPECT_EQ(view.decoded.dgpsStatus, 0);
     view.cells.clear();
     Decode(decoder, bk);
     EXPECT_EQ(view.Cell(21, 1), u"<unset>");
@@ -147,9 +147,9 @@ TEST(OncoreDops, DopsAndTheDifferentialAge) {
 // gets its text, for the receiver-ID window.
 TEST(OncoreTextsWhenNobodyReads, FrequentMessagesKeepTheirEffectsButBuildNoText) {
     RecordingOncoreView view;
-    OncoreDecoder decoder(view, view.pairing);
+    OncoreDecoder decoder(view, view.decoded, view.pairing);
     EXPECT_EQ(Decode(decoder, OncoreBuilder("Bo", 5).Put(4, 18, 1)), "@@Bo\n");
-    EXPECT_EQ(view.gpsUtcOffsetSec, 18);
+    EXPECT_EQ(view.decoded.gpsUtcOffsetSec, 18);
     OncoreBuilder bk("Bk", 66);
     bk.Put(4, 25, 2);
     EXPECT_EQ(Decode(decoder, bk), "@@Bk\n");

@@ -28,16 +28,18 @@ bool IsTickNumber(const PpsTick& tick, std::int64_t n) {
            tick.dataMark == want.dataMark;
 }
 
-// A reader beside a writer that posts without pause sees every tick whole, never one field of a tick beside
-// another of the next (its number among them: tick n is the nth posted), and never an older tick after a
-// newer.
+// A reader beside a writer that posts without pause (each tick let through at once) sees every tick whole,
+// never one field of a tick beside another of the next (its number among them: tick n is the nth posted),
+// and never an older tick after a newer.
 TEST(PpsTickMailbox, AReaderSeesEachTickWholeWhileTheWriterGoesOn) {
     PpsTickMailbox mailbox;
-    mailbox.Post(TickNumber(1));
+    mailbox.EndHold();
+    ASSERT_TRUE(mailbox.Post(TickNumber(1)));
     constexpr std::int64_t kTicks = 200'000;
     std::atomic<bool> done{false};
     std::thread writer([&] {
         for (std::int64_t n = 2; n <= kTicks; ++n) {
+            mailbox.EndHold();
             mailbox.Post(TickNumber(n));
         }
         done = true;
@@ -58,22 +60,32 @@ TEST(PpsTickMailbox, AReaderSeesEachTickWholeWhileTheWriterGoesOn) {
     EXPECT_TRUE(IsTickNumber(mailbox.Latest(), kTicks));
 }
 
-// The data mark holds back what came after the edge only while the tick waits for the view; the fields the
-// view reads stay those of the last tick, as before the first they are the defaults.
-TEST(PpsTickMailbox, TheDataMarkHoldsOnlyWhileTheTickWaits) {
+// The mailbox takes a tick only once the view is ready for it, and then no other until the view has handled
+// it: a tick meanwhile is dropped, not put in its place. The data mark holds back what came after the edge
+// only while the tick waits; the fields the view reads stay those of the last tick, as before the first
+// they are the defaults.
+TEST(PpsTickMailbox, ATickWaitsForTheViewAndHoldsTheDataAfterItsEdge) {
     PpsTickMailbox mailbox;
     EXPECT_EQ(mailbox.Latest().gapNs, -1);
     EXPECT_EQ(mailbox.Latest().lineLoad, -1);
     EXPECT_EQ(mailbox.WaitingDataMark(), kNoTickWaiting);
-    mailbox.Post(TickNumber(5));
+    EXPECT_FALSE(mailbox.Post(TickNumber(4))) << "the view is not ready yet";
+    EXPECT_EQ(mailbox.Latest().sequence, 0u);
+
+    mailbox.EndHold();
+    EXPECT_TRUE(mailbox.Post(TickNumber(5)));
     EXPECT_EQ(mailbox.WaitingDataMark(), 15u);
+    EXPECT_FALSE(mailbox.Post(TickNumber(6))) << "the tick before waits for the view";
+    EXPECT_TRUE(IsTickNumber(mailbox.Latest(), 5));
     mailbox.EndHold();
     EXPECT_EQ(mailbox.WaitingDataMark(), kNoTickWaiting);
     EXPECT_TRUE(IsTickNumber(mailbox.Latest(), 5));
-    mailbox.Post(TickNumber(6));
+
+    EXPECT_TRUE(mailbox.Post(TickNumber(6)));
     mailbox.Reset();
     EXPECT_EQ(mailbox.WaitingDataMark(), kNoTickWaiting);
     EXPECT_EQ(mailbox.Latest().edgeCounter, 0);
+    EXPECT_FALSE(mailbox.Post(TickNumber(7))) << "shut again until the view opens it";
 }
 
 // Each tick is numbered as it is posted, from 1, whatever it carries; 0 is no tick, as after a reset, and
@@ -81,6 +93,7 @@ TEST(PpsTickMailbox, TheDataMarkHoldsOnlyWhileTheTickWaits) {
 TEST(PpsTickMailbox, TicksAreNumberedAsPosted) {
     PpsTickMailbox mailbox;
     EXPECT_EQ(mailbox.Latest().sequence, 0u);
+    mailbox.EndHold();
     mailbox.Post(TickNumber(9));
     EXPECT_EQ(mailbox.Latest().sequence, 1u);
     mailbox.EndHold();
@@ -88,6 +101,7 @@ TEST(PpsTickMailbox, TicksAreNumberedAsPosted) {
     EXPECT_EQ(mailbox.Latest().sequence, 2u) << "the same data posted again is another tick";
     mailbox.Reset();
     EXPECT_EQ(mailbox.Latest().sequence, 0u);
+    mailbox.EndHold();
     mailbox.Post(TickNumber(3));
     EXPECT_EQ(mailbox.Latest().sequence, 1u);
 }

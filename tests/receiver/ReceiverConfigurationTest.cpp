@@ -38,7 +38,7 @@ protected:
     void Flush() { host.SleepMs(0); }
 
     ScriptedInitHost host;
-    ReceiverConfiguration config{host};
+    ReceiverConfiguration config{host, host.decoded};
 };
 
 TEST_F(Configuration, EightChannelReceiverSetupSendsTheWholeSequence) {
@@ -76,7 +76,7 @@ TEST_F(Configuration, EightChannelReceiverSetupSendsTheWholeSequence) {
         TraimLong("En", 0, 10, 1),
     };
     EXPECT_EQ(host.Commands(), expected);
-    EXPECT_TRUE(host.showTraimStatusOnce);
+    EXPECT_TRUE(host.decoded.showTraimStatusOnce);
     EXPECT_FALSE(g_receiverIdentity.hasTraim) << "the last T-RAIM command timed out";
 }
 
@@ -384,7 +384,7 @@ TEST_F(Configuration, AidingFrames) {
     InterfaceModeScope mode(kModeUbloxUbx);
     for (const auto& [said, used] : {std::pair<LONG, ULONG>{0, 18}, {17, 17}}) {
         host.sent.clear();
-        host.gpsUtcOffsetSec = said;
+        host.decoded.gpsUtcOffsetSec = said;
         config.SendTimeSetup();
         Flush();
         const auto aiding = From(u"\u00B5\u0062\u000B\u0001");

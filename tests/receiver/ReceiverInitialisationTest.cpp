@@ -59,7 +59,7 @@ protected:
     }
 
     ScriptedInitHost host;
-    ReceiverConfiguration config{host};
+    ReceiverConfiguration config{host, host.decoded};
     ReceiverInitialisation init{host, config};
 };
 
@@ -305,7 +305,7 @@ TEST_F(Initialisation, RateFailuresGiveTheirTexts) {
         ScriptedInitHost h;
         h.receiver = OncoreScript{9600, 12, true};
         h.failRateSetAfter = c.failAfter;
-        ReceiverConfiguration conf(h);
+        ReceiverConfiguration conf(h, h.decoded);
         ReceiverInitialisation in(h, conf);
         g_interfaceMode = c.mode;
         EXPECT_FALSE(in.InitGpsReceiver());
@@ -317,7 +317,7 @@ TEST_F(Initialisation, RateFailuresGiveTheirTexts) {
     // No port: nothing is said and the link stays with the initialisation.
     ScriptedInitHost h;
     h.portOk = FALSE;
-    ReceiverConfiguration conf(h);
+    ReceiverConfiguration conf(h, h.decoded);
     ReceiverInitialisation in(h, conf);
     g_interfaceMode = kModeSearch;
     EXPECT_FALSE(in.InitGpsReceiver());
@@ -402,7 +402,7 @@ TEST_F(Initialisation, AReceiverFoundAtAnotherRateIsSetUpThereAndTheRateKept) {
         ScriptedInitHost h;
         h.baudRate = 4800;
         h.receiver = OncoreScript{9600, 12, true};
-        ReceiverConfiguration conf(h);
+        ReceiverConfiguration conf(h, h.decoded);
         ReceiverInitialisation in(h, conf);
         g_interfaceMode = c.mode;
         EXPECT_TRUE(in.RunGpsInitialisation());
@@ -458,7 +458,7 @@ TEST_F(Initialisation, ABinaryReceiverAtAnotherRateIsFoundBySearchOrByAutoRestar
         } h;
         h.autoRestart = c.autoRestart;
         h.receiver = OncoreScript{c.receiverRate, 12, true};
-        ReceiverConfiguration conf(h);
+        ReceiverConfiguration conf(h, h.decoded);
         ReceiverInitialisation in(h, conf);
         g_interfaceMode = c.mode;
         EXPECT_EQ(in.InitGpsReceiver(), c.found ? TRUE : FALSE);
@@ -509,7 +509,7 @@ TEST_F(Initialisation, AChannelProbeWithoutAnswerIsAskedAgainAndTheIdentityStand
             }
             return script(command, at);
         };
-        ReceiverConfiguration conf(h);
+        ReceiverConfiguration conf(h, h.decoded);
         ReceiverInitialisation in(h, conf);
         g_interfaceMode = kModeMotorolaBinary;
         EXPECT_TRUE(in.InitGpsReceiver());

@@ -43,7 +43,7 @@ TEST(UbxCapture, PositionsAndTimesOfTheM8T) {
 
     InterfaceModeScope mode(kModeUbloxUbx);
     RecordingView view;
-    UbxDecoder decoder(view, view.pairing);
+    UbxDecoder decoder(view, view.decoded, view.pairing);
     std::map<unsigned, Position> positions; // by iTOW
     std::map<unsigned, __time64_t> utc;     // by iTOW
     int timesChecked = 0;
@@ -64,12 +64,12 @@ TEST(UbxCapture, PositionsAndTimesOfTheM8T) {
                     static_cast<int>(Field(frame, 15, 1)), static_cast<int>(Field(frame, 16, 1)),
                     static_cast<int>(Field(frame, 17, 1)), static_cast<int>(Field(frame, 18, 1))));
             // The time of the coming tick, one second on.
-            EXPECT_EQ(view.rxTime.GetTime(), fields + 1);
+            EXPECT_EQ(view.decoded.rxTime.GetTime(), fields + 1);
             utc[Field(frame, 0, 4)] = fields;
             ++timesChecked;
         }
         // A 1PPS tick between the epochs.
-        view.pairing.tickHandled = TRUE;
+        view.pairing.tickSinceTimeMessage = TRUE;
     }
     EXPECT_GT(timesChecked, 100);
 

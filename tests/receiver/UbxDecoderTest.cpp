@@ -13,7 +13,7 @@ using framer_test::Units;
 
 struct UbxFixture : ::testing::Test {
     RecordingView view;
-    UbxDecoder decoder{view, view.pairing};
+    UbxDecoder decoder{view, view.decoded, view.pairing};
 
     std::u16string Decode(unsigned cls, unsigned id, const std::string& payload) {
         return decoder
@@ -104,23 +104,23 @@ TEST_F(UbxFixture, TimeUtcNeedsAllThreeValidBits) {
     for (unsigned valid : {0x00u, 0x03u, 0x05u, 0x06u}) {
         Decode(0x01, 0x21, TimeUtc(valid));
     }
-    EXPECT_LT(view.rxTime.GetTime(), 0);
+    EXPECT_LT(view.decoded.rxTime.GetTime(), 0);
     EXPECT_TRUE(view.clockSyncs.empty());
 
     view.gpsRxOnLocalTime = TRUE; // never applied to UBX times
     view.timeZoneBiasMin = 60;
     EXPECT_EQ(Decode(0x01, 0x21, TimeUtc(0x07)), u"UBX\n");
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 31)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 31)));
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 30))}));
     EXPECT_TRUE(view.pairing.decoderTicks);
     EXPECT_EQ(view.clockDisplays, 1);
 
     // After a tick the next message only prepares the time; a bad date keeps it but still advances it.
-    view.pairing.tickHandled = TRUE;
+    view.pairing.tickSinceTimeMessage = TRUE;
     Decode(0x01, 0x21, TimeUtc(0xF7, 2021, 13, 23));
-    EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 32)));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 32)));
     EXPECT_EQ(view.clockSyncs.size(), 1u);
-    EXPECT_FALSE(view.pairing.tickHandled);
+    EXPECT_FALSE(view.pairing.tickSinceTimeMessage);
 
     view.rawWindowShown = TRUE;
     EXPECT_EQ(Decode(0x01, 0x21, TimeUtc(0x07)),
@@ -142,9 +142,10 @@ TEST_F(UbxFixture, TimeUtcTakesTheNearestSecond) {
         {60, 0, 59},           // an inserted leap second: the edge after it is the next minute's first
     };
     for (const Case& c : cases) {
-        view.pairing.tickHandled = TRUE; // the tick came: the message only labels the next edge
+        view.pairing.tickSinceTimeMessage = TRUE; // the tick came: the message only labels the next edge
         Decode(0x01, 0x21, TimeUtc(0x07, 2021, 2, 23, c.nano, c.second));
-        EXPECT_EQ(view.rxTime.GetTime(), AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 0) + c.epochSecond + 1))
+        EXPECT_EQ(view.decoded.rxTime.GetTime(),
+                  AfterRolloverCheck(Utc(2021, 2, 23, 18, 4, 0) + c.epochSecond + 1))
             << c.second << " s and " << c.nano << " ns";
     }
 }
@@ -168,7 +169,7 @@ std::string SvInfo(const std::vector<std::array<int, 8>>& channels, int numCh = 
 }
 
 TEST_F(UbxFixture, SvInfoFillsTheChannelTable) {
-    view.table.fill(SatelliteChannelRow{7, 7, 7, 7, 7, 7, 7}); // reset by every SVINFO
+    view.decoded.satTables.m_satTable.fill(SatelliteChannelRow{7, 7, 7, 7, 7, 7, 7}); // reset by every SVINFO
     Decode(0x01, 0x30,
            SvInfo({
                {0, 5, 0x01, 7, 40, 45, 200, 0},  // used: signal 23
@@ -178,7 +179,7 @@ TEST_F(UbxFixture, SvInfoFillsTheChannelTable) {
                {4, 9, 0x00, 3, 30, -3, 10, 0},   // below the horizon
                {5, 11, 0x00, 1, 0, 10, 10, 0},   // no signal: template row, visible
            }));
-    const SatelliteChannelTable& t = view.table;
+    const SatelliteChannelTable& t = view.decoded.satTables.m_satTable;
     EXPECT_EQ(t[0], (SatelliteChannelRow{5, 45, 200, 23, 1, 7 | 0x01 << 8, 0}));
     EXPECT_EQ(t[1], (SatelliteChannelRow{12, 30, 100, 0, 1, 4 | 0x01 << 8, 0}));
     EXPECT_EQ(t[2], (SatelliteChannelRow{20, 90, 359, 39, 1, 7 | 0x11 << 8, 0}));
@@ -196,8 +197,8 @@ TEST_F(UbxFixture, SvInfoFillsTheChannelTable) {
 TEST_F(UbxFixture, SvInfoReadsOnlyTheChannelsItHolds) {
     // numCh promises 20 channels; two are there.
     Decode(0x01, 0x30, SvInfo({{0, 5, 1, 7, 40, 45, 200, 0}, {1, 6, 1, 7, 40, 45, 200, 0}}, 20));
-    EXPECT_EQ(view.table[1].prn, 6);
-    EXPECT_EQ(view.table[2], SatelliteChannelTables::m_emptySatRow);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[1].prn, 6);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[2], SatelliteChannelTables::m_emptySatRow);
     EXPECT_EQ(view.Cell(18, 6), u"2 Visible");
     // At most 16 channels reach the table.
     std::vector<std::array<int, 8>> many;
@@ -205,7 +206,7 @@ TEST_F(UbxFixture, SvInfoReadsOnlyTheChannelsItHolds) {
         many.push_back({k, k + 1, 1, 7, 40, 10, 10, 0});
     }
     Decode(0x01, 0x30, SvInfo(many));
-    EXPECT_EQ(view.table[15].prn, 16);
+    EXPECT_EQ(view.decoded.satTables.m_satTable[15].prn, 16);
     EXPECT_EQ(view.Cell(18, 8), u"16 Tracked");
 }
 
@@ -350,13 +351,14 @@ TEST_F(UbxFixture, AidHuiLeapSecondState) {
     for (const Case& c : cases) {
         view.gpsYear = c.year;
         view.gpsMonth = c.month;
-        view.leapSecondPending = 5;
-        view.gpsUtcOffsetSec = 99;
+        view.decoded.leapSecondPending = 5;
+        view.decoded.gpsUtcOffsetSec = 99;
         Decode(0x0B, 0x02, AidHui(c.ls, c.wnf, c.dn, c.lsf, c.flags));
-        EXPECT_EQ(view.gpsUtcOffsetSec, c.offset) << c.ls << " " << c.lsf << " " << c.year << "-" << c.month;
-        EXPECT_EQ(view.leapSecondPending, c.pending)
+        EXPECT_EQ(view.decoded.gpsUtcOffsetSec, c.offset)
             << c.ls << " " << c.lsf << " " << c.year << "-" << c.month;
-        EXPECT_EQ(view.ntpLeapIndicator, c.indicator)
+        EXPECT_EQ(view.decoded.leapSecondPending, c.pending)
+            << c.ls << " " << c.lsf << " " << c.year << "-" << c.month;
+        EXPECT_EQ(view.decoded.ntpLeapIndicator, c.indicator)
             << c.ls << " " << c.lsf << " " << c.year << "-" << c.month;
     }
     view.logSecond = TRUE;

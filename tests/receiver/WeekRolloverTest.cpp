@@ -107,10 +107,10 @@ TEST(WeekRollover, AStartUpDefaultDateIsNoTime) {
 
     // Through a decoder: the tick has no time, so the clock is not set from it.
     decoder_test::RecordingView view;
-    NmeaDecoder nmea(view, view.pairing);
+    NmeaDecoder nmea(view, view.decoded, view.pairing);
     EXPECT_TRUE(nmea.DecodeNmeaSentence(u"$GPZDA,000012.00,06,01,1980,00,00"));
     EXPECT_EQ(view.clockSyncs, (std::vector<__time64_t>{-1}));
-    EXPECT_LT(view.rxTime.GetTime(), 0);
+    EXPECT_LT(view.decoded.rxTime.GetTime(), 0);
 }
 
 // A receiver's time shortly before the build date is the present, not a rollover: a program built just
@@ -132,11 +132,11 @@ TEST(WeekRollover, ADateShortlyBeforeTheBuildDateIsTakenAsItIs) {
 // build date.
 TEST(WeekRollover, DecodersHandOverTheCorrectedDate) {
     decoder_test::RecordingView view;
-    view.pairing.tickHandled = TRUE;
-    NmeaDecoder nmea(view, view.pairing);
+    view.pairing.tickSinceTimeMessage = TRUE;
+    NmeaDecoder nmea(view, view.decoded, view.pairing);
     EXPECT_TRUE(nmea.DecodeNmeaSentence(u"$GPZDA,045000.00,25,08,2000,00,00"));
-    EXPECT_EQ(view.rxTime.GetTime(), CorrectWeekRollover(Utc(2000, 8, 25, 4, 50, 1), BuildDate()));
-    EXPECT_GE(view.rxTime.GetTime(), BuildDate());
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), CorrectWeekRollover(Utc(2000, 8, 25, 4, 50, 1), BuildDate()));
+    EXPECT_GE(view.decoded.rxTime.GetTime(), BuildDate());
     ASSERT_EQ(view.rawLines.size(), 1u);
     EXPECT_TRUE(view.rawLines[0].starts_with(u"WARNING: receiver date 2000-08-25 taken as "));
     EXPECT_TRUE(nmea.DecodeNmeaSentence(u"$GPZDA,045001.00,25,08,2000,00,00"));

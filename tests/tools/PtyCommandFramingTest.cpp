@@ -6,6 +6,7 @@
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverState.h"
 #include "tests/platform/serial/SerialTestSupport.h"
 #include "tests/receiver/QuietReceiverEvents.h"
@@ -46,7 +47,7 @@ protected:
 
         CreateLinkSemaphores();
         ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
-        ReleaseCrossProcessSemaphore(g_ppsGate, 1, nullptr);
+        g_ppsTicks.EndHold();
         g_initializing = 0;
         g_interfaceMode = interfaceMode;
         g_ppsInterface = kPpsNone;

@@ -28,7 +28,8 @@ class DecodeHost : public OncoreView, public GpsSendHost, public ReceiverEvents 
 public:
     // `rawLine` receives every raw-data line; null: the window is closed and nothing asks for the texts.
     explicit DecodeHost(std::function<void(const CString&)> rawLine) : m_rawLine(std::move(rawLine)) {
-        m_table.fill(SatelliteChannelTables::m_emptySatRow);
+        m_decoded.antennaStatus = 0;
+        m_decoded.showTraimStatusOnce = FALSE;
     }
 
     // GpsSendHost
@@ -63,13 +64,6 @@ public:
     void ShowLinkError(const CString& text) override { AddRawDataLine(text); }
 
     // DecoderView
-    CTime& RxTime() override { return m_rxTime; }
-    float& RxSeconds() override { return m_rxSeconds; }
-    int& DgpsStatus() override { return m_dgpsStatus; }
-    LONG& GpsUtcOffsetSec() override { return m_gpsUtcOffsetSec; }
-    int& LeapSecondPending() override { return m_leapSecondPending; }
-    int& NtpLeapIndicator() override { return m_ntpLeapIndicator; }
-    SatelliteChannelTable& SatTable() override { return m_table; }
     BOOL IsRawWindowShown() const override { return m_rawLine ? TRUE : FALSE; }
     BOOL IsLogSecond() const override { return FALSE; }
     int GetTimeZoneBiasMin() const override { return 0; }
@@ -101,10 +95,6 @@ public:
     WeekRolloverCheck& RolloverCheck() override { return m_rolloverCheck; }
 
     // OncoreView
-    float& RxSecondFraction() override { return m_rxSecondFraction; }
-    int& AntennaStatus() override { return m_antennaStatus; }
-    BOOL& ShowTraimStatusOnce() override { return m_showTraimStatusOnce; }
-    BOOL& OnePpsPulseMode() override { return m_onePpsPulseMode; }
     int GetGpsTimeDay() const override { return 15; }
     int GetActiveChannels() const override { return m_activeChannels; }
     void SetReceiverModel(int model) override { m_model = model; }
@@ -130,20 +120,15 @@ public:
 private:
     std::function<void(const CString&)> m_rawLine;
     // As just after a 1PPS tick.
-    SecondPairing m_pairing{.tickHandled = TRUE, .tickSinceZda = TRUE, .tickSinceRmc = TRUE};
-    OncoreDecoder m_oncore{*this, m_pairing};
-    NmeaDecoder m_nmea{*this, m_pairing};
-    UbxDecoder m_ubx{*this, m_pairing};
+    SecondPairing m_pairing{.tickSinceTimeMessage = TRUE, .tickSinceZda = TRUE, .tickSinceRmc = TRUE};
+    DecodedReceiverState m_decoded;
+    OncoreDecoder m_oncore{*this, m_decoded, m_pairing};
+    NmeaDecoder m_nmea{*this, m_decoded, m_pairing};
+    UbxDecoder m_ubx{*this, m_decoded, m_pairing};
 
-    CTime m_rxTime{-1};
-    float m_rxSeconds = 0, m_rxSecondFraction = 0;
-    BOOL m_showTraimStatusOnce = FALSE, m_onePpsPulseMode = TRUE;
-    int m_dgpsStatus = 0, m_leapSecondPending = -1, m_ntpLeapIndicator = 0, m_fixType = 0;
-    LONG m_gpsUtcOffsetSec = 0;
-    SatelliteChannelTable m_table{};
+    int m_fixType = 0;
     int m_model = 0, m_activeChannels = 8;
     float m_firmwareVersion = 0;
-    int m_antennaStatus = 0;
     WeekRolloverCheck m_rolloverCheck;
 };
 

@@ -51,9 +51,9 @@ public:
     explicit LinkHost(GpsPortControl& port) : m_port(port) {}
 
     IdentityView view;
-    OncoreDecoder oncore{view, view.pairing};
-    NmeaDecoder nmea{view, view.pairing};
-    UbxDecoder ubx{view, view.pairing};
+    OncoreDecoder oncore{view, view.decoded, view.pairing};
+    NmeaDecoder nmea{view, view.decoded, view.pairing};
+    UbxDecoder ubx{view, view.decoded, view.pairing};
     ReceiverParameters parameters;
     std::vector<std::u16string> status;
     std::vector<int> storedModes;
@@ -77,7 +77,6 @@ public:
     TimingAdjustments GetTimingAdjustments() override { return {}; }
     ReferencePosition GetReferencePosition() override { return {47.5, 8.5, 500, 450}; }
     int GetTimeZoneBiasMin() const override { return 0; }
-    LONG GetGpsUtcOffsetSec() const override { return 0; }
     void GetPcTimeUtc(SYSTEMTIME& time) override { time = SYSTEMTIME{2024, 3, 5, 15, 12, 0, 0, 0}; }
     void AddStatusText(const CString&) override {}
     void RemoveStatusText(const CString&) override {}
@@ -85,7 +84,6 @@ public:
     void GpsTimeSetEpochOffset(LONG) override {}
     void GpsTimeSetPpsOffset(ULONG) override {}
     void GpsTimeSetCableDelay(ULONG) override {}
-    BOOL& ShowTraimStatusOnce() override { return m_showTraimStatusOnce; }
 
     DWORD& PortBaudRate() override { return m_port.m_baudRate; }
     BOOL SetPortBaudRate(DWORD rate) override { return m_port.SetCommBaudRate(g_hGpsPort, rate); }
@@ -116,7 +114,6 @@ public:
 
 private:
     GpsPortControl& m_port;
-    BOOL m_showTraimStatusOnce = FALSE;
 };
 
 class InitialisationOverPty : public serialtest::SerialTest {
@@ -152,7 +149,7 @@ protected:
         m_control->m_baudRate = portRate;
         ASSERT_TRUE(m_control->OpenGpsPort());
         m_host = std::make_unique<LinkHost>(*m_control);
-        m_configuration = std::make_unique<ReceiverConfiguration>(*m_host);
+        m_configuration = std::make_unique<ReceiverConfiguration>(*m_host, m_host->view.decoded);
         m_init = std::make_unique<ReceiverInitialisation>(*m_host, *m_configuration);
         AppWriteProfileInt(u"PexView", u"Mode", -1);
     }
