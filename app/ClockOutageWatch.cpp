@@ -357,18 +357,19 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
     if (verdict == EdgeVerdict::InStep) {
         m_refusedEdges = 0;
         m_refusedForCause = 0;
-        m_scatteredRun = 0;
+        m_lastingRun = 0;
         if (m_edgeRefusalSaid != EdgeVerdict::InStep) {
             m_edgeRefusalSaid = EdgeVerdict::InStep;
             m_say(CString(u"1PPS edges on ") + LineName(m_line) + u" in step again - the clock is set from them");
         }
         if (deviationNs != 0) {
             CString text;
-            text.Format(u"WARNING: the 1PPS pulse on %s keeps a new phase, %+lld us from the one before, and the "
-                        u"clock is set from it: a lasting change of the delay between the receiver and the "
-                        u"port (a server or a network between them) cannot be told from a moved pulse, and "
-                        u"moves every set by as much",
-                        LineName(m_line), deviationUs);
+            text.Format(
+                u"WARNING: the 1PPS pulse on %s keeps a new phase, %+lld us from the one it held, and the "
+                u"clock is set from it: a lasting change of the delay between the receiver and the "
+                u"port (a server or a network between them) cannot be told from a moved pulse, and "
+                u"moves every set by as much",
+                LineName(m_line), deviationUs);
             m_say(text);
         }
         return;
@@ -378,14 +379,17 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
     const bool firstSeconds = verdict == EdgeVerdict::Measuring || verdict == EdgeVerdict::NoPhase;
     ++m_refusedEdges;
     m_refusedForCause += firstSeconds ? 0 : 1;
-    // A run said with another reason that turns into a scattered link is said again: the scatter outlasts
-    // the run (it ends only after many seconds of edges in step).
-    m_scatteredRun = verdict == EdgeVerdict::Scattered ? m_scatteredRun + 1 : 0;
-    const bool becameScattered = m_scatteredRun >= kRefusedEdgesToSay &&
-                                 m_edgeRefusalSaid != EdgeVerdict::InStep &&
-                                 m_edgeRefusalSaid != EdgeVerdict::Scattered &&
-                                 m_edgeRefusalSaid != EdgeVerdict::NoPhase;
-    if (!becameScattered &&
+    // A run said with another reason that turns into a lasting one (a scattered link, a moved phase, an
+    // oscillator beyond what is followed) is said again: that cause outlasts the run.
+    const bool lasting = verdict == EdgeVerdict::Scattered || verdict == EdgeVerdict::Moved ||
+                         verdict == EdgeVerdict::RateBeyond;
+    m_lastingRun = lasting && verdict == m_lastingVerdict ? m_lastingRun + 1 : (lasting ? 1 : 0);
+    m_lastingVerdict = verdict;
+    const bool becameLasting =
+        m_lastingRun >= kRefusedEdgesToSay && m_edgeRefusalSaid != EdgeVerdict::InStep &&
+        m_edgeRefusalSaid != verdict &&
+        !(verdict == EdgeVerdict::Scattered && m_edgeRefusalSaid == EdgeVerdict::NoPhase);
+    if (!becameLasting &&
         ((firstSeconds ? m_refusedEdges < kMeasuringEdgesToSay : m_refusedForCause < kRefusedEdgesToSay) ||
          m_edgeRefusalSaid != EdgeVerdict::InStep)) {
         return;
@@ -415,6 +419,23 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
                     u"them, so when they rose is not known - the clock is not set from them until one is read "
                     u"on its own; the program is held up at each edge (a loaded or stopped machine)",
                     LineName(m_line));
+        break;
+    case EdgeVerdict::Moved:
+        text.Format(
+            u"WARNING: the 1PPS edges on %s keep step with each other %lld us %s the phase they held - "
+            u"the clock is not set from them: a change of the delay between the receiver and the port "
+            u"moves them, not the receiver's second; the phase held is kept until they come back, or "
+            u"taken anew once they have kept the new one for %d s (Set PC Clock, OK takes it now)",
+            LineName(m_line), std::llabs(deviationUs), deviationNs > 0 ? u"later than" : u"before",
+            static_cast<int>(EdgePhaseTracker::kNewPhaseSeconds));
+        break;
+    case EdgeVerdict::RateBeyond:
+        text.Format(
+            u"ERROR: the PC oscillator runs %lld ppm %s against the GPS receiver's (measured from the "
+            u"1PPS edges on %s), beyond the %d ppm this program follows - the clock is not set; have "
+            u"the system's clock frequency corrected first (adjtimex)",
+            std::llabs(deviationUs), deviationNs > 0 ? u"fast" : u"slow", LineName(m_line),
+            static_cast<int>(EdgePhaseTracker::kLargestRate / 1000));
         break;
     case EdgeVerdict::LabelDisagrees:
         text = u"WARNING: the receiver's time on " + m_port +

@@ -98,9 +98,9 @@ public:
     void ClockSetRan();
     // An edge judged against the pulse's phase, and how far it lay off it (EdgePhaseTracker): a run of
     // kRefusedEdgesToSay refused edges in a row is said once with its reason, and the first edge in step
-    // after it once; a run that turns into a scattered link is said again. An edge in step whose phase
-    // moved (a lasting change of the pulse's delay, which no program can tell from a moved pulse) is said
-    // with the size of the move.
+    // after it once; a run that turns into a lasting cause (a scattered link, a moved phase, an oscillator
+    // beyond what is followed) is said again. An edge in step that keeps a new phase (a move that lasted,
+    // which no program can tell from a moved pulse) is said with the size of the move.
     void EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs);
     static constexpr int kRefusedEdgesToSay = 3;
     // Edges in a row refused while the pulses' spacing is measured before that is said: an oscillator
@@ -168,8 +168,10 @@ private:
     // Of them, those refused for a cause of their own (late, early, scattered ...), not the first seconds'.
     int m_refusedForCause = 0;
     EdgeVerdict m_edgeRefusalSaid = EdgeVerdict::InStep;
-    // Edges in a row found scattered by the link.
-    int m_scatteredRun = 0;
+    // Edges in a row refused for the same lasting cause (a scattered link, a moved phase, an oscillator
+    // beyond what is followed), and that cause.
+    int m_lastingRun = 0;
+    EdgeVerdict m_lastingVerdict = EdgeVerdict::InStep;
     // A set refused by the largest correction was said.
     bool m_beyondLimitSaid = false;
 };

@@ -60,21 +60,24 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
 
     // Only an edge in step tells what the last set left: the offset of a step without one (a time message
     // after a missed pulse) is its arrival's lateness, and that of an edge stamped late is as wrong as the
-    // stamp; learning from either would move the next set by a millisecond for nothing.
-    // An offset far beyond any latency after a recent set is the clock stepped from outside: told, and
-    // never learnt.
-    const bool stepped = std::llabs(out.pcOffsetMs) > kLargestLatencyMs;
-    if (stepped && in.recentSetRan && in.tickHandled && in.edgeInStep) {
-        out.outsideStepMs = out.pcOffsetMs;
+    // stamp. Of it, the PC oscillator's drift since the set is expected; what that leaves beyond a
+    // millisecond is the clock moved by something else (stepped, or slewed however slowly it moves a
+    // millisecond between two sets): told, and never learnt, so that no set is left off once it stops.
+    const std::int64_t unexplainedUs = out.pcOffsetMs * 1000 + in.offsetFractionUs - in.driftSinceSetUs;
+    const bool movedOutside = std::llabs(unexplainedUs) > kOutsideMoveUs;
+    if (movedOutside && in.recentSetRan && in.tickHandled && in.edgeInStep) {
+        const LONGLONG nearestMs = (unexplainedUs + (unexplainedUs < 0 ? -500 : 500)) / 1000;
+        out.outsideStepMs = nearestMs;
         out.latencyRun = 0;
     }
-    if (in.setClockNow && in.previousSetRan && in.tickHandled && in.edgeInStep && !stepped) {
-        // Learn the latency between the stamp and the set from the offset that the last sets left, when it
-        // is small and keeps its sign.
-        if (out.pcOffsetMs == 0) {
+    if (in.setClockNow && in.previousSetRan && in.tickHandled && in.edgeInStep && !movedOutside) {
+        // Learn the latency between the stamp and the set from the whole milliseconds the last sets left
+        // unexplained, when they keep their sign.
+        const LONGLONG unexplainedMs = unexplainedUs / 1000;
+        if (unexplainedMs == 0) {
             out.latencyRun = 0;
         } else {
-            const int direction = out.pcOffsetMs < 0 ? 1 : -1;
+            const int direction = unexplainedMs < 0 ? 1 : -1;
             out.latencyRun = in.latencyRun * direction > 0 ? in.latencyRun + direction : direction;
             if (std::abs(out.latencyRun) >= kLatencyPersistSets) {
                 out.learnedCorrectionMs = std::clamp(out.learnedCorrectionMs + direction, -999, 999);
@@ -104,16 +107,19 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     }
     UnixTimeToSystemTime(in.rxTime.GetTime() + shift, static_cast<int>(millis), &out.systemTimeToSet);
 
-    // Compared in milliseconds: a limit of 1 s refuses a step of 1.5 s.
-    if (s.maxCorrectionSec > 0 && MaxCorrectionExceeded(out.pcOffsetMs, s.maxCorrectionSec)) {
-        out.beyondMaxCorrection = out.setClockNow != FALSE;
-        out.setClockNow = FALSE;
-    }
+    // An edge out of step sets nothing, and its offset (a stale label's, a late stamp's) is no offset to
+    // refuse by the largest correction either: only a set that would otherwise run is refused by it.
     if (in.tickHandled && !in.edgeInStep) {
         out.setClockNow = FALSE;
     }
-    out.setClock = out.setClockNow && ((in.tickHandled && !in.outOfLock) || s.overrideIntegrity) &&
-                   (in.tickHandled || !in.edgesExpected);
+    const bool setAllowed =
+        ((in.tickHandled && !in.outOfLock) || s.overrideIntegrity) && (in.tickHandled || !in.edgesExpected);
+    // Compared in milliseconds: a limit of 1 s refuses a step of 1.5 s.
+    if (s.maxCorrectionSec > 0 && MaxCorrectionExceeded(out.pcOffsetMs, s.maxCorrectionSec)) {
+        out.beyondMaxCorrection = out.setClockNow && setAllowed;
+        out.setClockNow = FALSE;
+    }
+    out.setClock = out.setClockNow && setAllowed;
 
     if (out.learnedCorrectionMs != in.lastShownLatency) {
         out.latencyChanged = true;

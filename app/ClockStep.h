@@ -25,9 +25,13 @@ enum class TickTimeMatch { Known, MessageAcrossEdge, LineOverloaded };
 // messages fall behind its pulses, and no tick can be paired with its own time.
 constexpr int kOverloadedLinePerMille = 970;
 
-// Offsets larger than this, found a second after a set, are no latency of the receiver's or the port's: the
-// clock was stepped by something else between the two sets.
+// A set that corrects more than this is said (the first set, a pause of the machine).
 constexpr LONGLONG kLargestLatencyMs = 50;
+// An offset found after a recent set that the PC oscillator's drift since leaves this far unexplained, in
+// microseconds, is the clock moved by something else (stepped, or slewed a millisecond a second or faster):
+// two edges in step lie well within it of each other, and the set is made at the edge, so no latency of the
+// program's lies between them.
+constexpr std::int64_t kOutsideMoveUs = 1000;
 // A latency is learnt a millisecond at a time, once offsets of one sign were found after this many sets in
 // a row: one offset alone may be a step from outside, or the stamp's jitter.
 constexpr int kLatencyPersistSets = 5;
@@ -52,6 +56,11 @@ struct ClockStepInput {
     // CGpsTime::GetCorrection.
     int correctionMs = 0;
     int learnedCorrectionMs = 0;
+    // The offset's microseconds below its whole milliseconds (of its sign), and how far the PC oscillator's
+    // drift since the last set (its rate against the receiver's, from the edges) moved the clock, in
+    // microseconds (positive: ahead).
+    int offsetFractionUs = 0;
+    std::int64_t driftSinceSetUs = 0;
     // The previous step's decision to set the clock (whether or not the set then ran), and whether the set
     // then ran: only then is this offset what that set left.
     BOOL setClockNow = FALSE;
@@ -61,8 +70,8 @@ struct ClockStepInput {
     BOOL recentSetRan = TRUE;
     // The previous set was refused by the system and is to be tried again at this tick.
     BOOL retrySet = FALSE;
-    // Small offsets of one sign found after sets in a row: positive when each asked for a larger correction,
-    // negative for a smaller one.
+    // Offsets of one sign that the drift leaves unexplained, found after sets in a row: positive when each
+    // asked for a larger correction, negative for a smaller one.
     int latencyRun = 0;
     BOOL tickHandled = FALSE;
     // With a handled tick: whether its edge was stamped in step with the pulse (EdgePhaseTracker). A tick

@@ -23,6 +23,8 @@ ClockSynchroniser::ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger
 
 void ClockSynchroniser::ApplySyncSettings() {
     const CSyncClockDialog& dialog = m_host.SyncClockDialog();
+    // The user's word: a phase the pulse moved to is taken at once.
+    m_edgePhase.TakeMovedPhase();
     m_settings.timeSyncMode =
         dialog.m_syncMode >= kSyncOff && dialog.m_syncMode <= kSyncEveryDay ? dialog.m_syncMode : kSyncOff;
     m_settings.deltaSyncOn = dialog.m_deltaOn;
@@ -178,10 +180,16 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
     in.pcMillis = static_cast<int>(pcAtReferenceMs - in.pcTime * 1000);
     in.correctionMs = correctionMs;
     in.learnedCorrectionMs = m_learnedCorrectionMs;
+    in.offsetFractionUs = static_cast<int>((pcAtReferenceNs - receiverNs) / 1000 % 1000);
     in.latencyRun = m_latencyRun;
     in.setClockNow = m_setClockNow;
     in.previousSetRan = m_previousSetRan;
-    in.recentSetRan = m_lastSetRanNs != 0 && now.monotonicNs - m_lastSetRanNs < kRecentSetNs;
+    in.recentSetRan = m_lastSetRanNs != 0 && referenceNs - m_lastSetRanNs < kRecentSetNs;
+    if (in.recentSetRan) {
+        // The PC's clock runs with its oscillator: since the last set it drifted by the pulses' spacing.
+        in.driftSinceSetUs =
+            (referenceNs - m_lastSetRanNs) / kNsPerMs * m_edgePhase.RateNsPerSecond() / kNsPerSecond;
+    }
     in.retrySet = m_refusedSets > 0;
     in.tickHandled = tick != nullptr;
     TickTimeMatch match = TickTimeMatch::Known;
@@ -243,7 +251,7 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
         }
         if (ok) {
             setRan = true;
-            m_lastSetRanNs = now.monotonicNs;
+            m_lastSetRanNs = referenceNs;
             m_clockWasSet = TRUE;
             // Still the previous step's logging second.
             m_logger.WriteTextLogLine(GpsDataLogger::kNmeaFile, report.logRecord);

@@ -96,7 +96,7 @@ public:
     static constexpr int kRefusedSetsBeforeGivingUp = 4;
 
     // Copies mode (0..5, anything else off), delta switch and threshold, and the maximum correction from
-    // the clock-sync dialog.
+    // the clock-sync dialog; a phase the pulse moved to is taken from then on (the user's word).
     void ApplySyncSettings();
     // The second of the tick the tick handling took (its edge, as the view read it once), or, with none, a
     // second a time message marks that came without a tick.
@@ -151,7 +151,7 @@ private:
     int m_latencyRun = 0;
     // The last step set the clock; sets the system refused in a row.
     bool m_previousSetRan = false;
-    // When the last set ran, on the monotonic clock (0: none yet).
+    // The moment the last set that ran was made for (its edge), on the monotonic clock (0: none yet).
     std::int64_t m_lastSetRanNs = 0;
     int m_refusedSets = 0;
     int m_lastShownLatency = 0;

@@ -109,11 +109,15 @@ EdgePhaseTracker::RateReading EdgePhaseTracker::RateSample(std::int64_t edgeNs,
         rate = (recent.rest - old.rest) / (old.second - recent.second);
     }
     const std::int64_t onLine = recent.rest - (middle.second - recent.second) * rate;
-    if (rate < -kLargestRate || rate > kLargestRate || middle.rest - onLine > kToleranceNs / 2 ||
-        onLine - middle.rest > kToleranceNs / 2) {
+    if (middle.rest - onLine > kToleranceNs / 2 || onLine - middle.rest > kToleranceNs / 2) {
         return RateReading::Disagrees;
     }
     perSecondNs = rate;
+    // Three runs on one line this steep are an oscillator beyond what is followed, and a steeper one than
+    // the runs of two edges can tell (a spike, a stamp late by milliseconds) measures nothing.
+    if (rate < -kLargestRate || rate > kLargestRate) {
+        return points.size() > 2 ? RateReading::Beyond : RateReading::Disagrees;
+    }
     return RateReading::Measured;
 }
 
@@ -234,6 +238,43 @@ EdgePhaseTracker::Agreement EdgePhaseTracker::AgreementWith(std::int64_t edgeNs,
     return a;
 }
 
+EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseNs) {
+    // How far the window's phase (its earliest stamp, steadier than any one edge's) moved since the last
+    // edge in step with it: late edges were refused until the ones they were late against left the
+    // bound's window, or an early one was confirmed.
+    if (m_lastSteadyNs != 0) {
+        const std::int64_t whole = NearestSeconds(edgeNs - m_lastSteadyNs);
+        const std::int64_t move = phaseNs - m_lastSteadyPhaseNs - Span(whole);
+        const std::int64_t drift = SpacingSettled()
+                                       ? std::min(whole * kDriftNsPerSecond, kMeasuredDriftNs)
+                                       : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond;
+        if (whole > kHeldAcrossSeconds) {
+            // Too long a gap to carry the phase held across: the edges' own phase is all there is.
+            m_movedNs = 0;
+        } else if (move > 2 * kToleranceNs + drift || move < -2 * kToleranceNs - drift) {
+            // Twice the tolerance: the earliest stamp of the window steps by less as stamps leave it and the
+            // spacing's measure settles.
+            m_movedNs += move;
+        }
+    }
+    m_lastSteadyNs = edgeNs;
+    m_lastSteadyPhaseNs = phaseNs;
+    const std::int64_t heldFor = m_lastInStepNs != 0 ? edgeNs - m_lastInStepNs : 0;
+    m_deviationNs = 0;
+    if (m_movedNs > 2 * kToleranceNs || m_movedNs < -2 * kToleranceNs) {
+        // A pulse that moves against the PC's oscillator is the link's delay moving, never the receiver's
+        // second: the phase held is the better guess until the move has plainly lasted.
+        m_deviationNs = m_movedNs;
+        if (!std::exchange(m_takeMovedPhase, false) && heldFor < kNewPhaseSeconds * kSecondNs) {
+            return EdgeVerdict::Moved;
+        }
+    }
+    m_takeMovedPhase = false;
+    m_movedNs = 0;
+    m_lastInStepNs = edgeNs;
+    return EdgeVerdict::InStep;
+}
+
 EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared) {
     // Stamps later than this one's came from another run of the edges (the monotonic clock never goes
     // back). Edges more than the window back give no phase, and those further back than the bound's window
@@ -242,6 +283,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     if (!m_edges.empty() && edgeNs <= m_edges.back().ns) {
         m_edges.clear();
         m_lastInStepNs = 0;
+        m_lastSteadyNs = 0;
+        m_movedNs = 0;
         m_link = Link::Unknown;
     }
     while (!m_edges.empty() &&
@@ -254,7 +297,14 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     std::int64_t rateSample = 0;
     const RateReading rateReading = stampShared ? RateReading::None : RateSample(edgeNs, rateSample);
     const bool sampleMeasured = rateReading == RateReading::Measured;
-    m_rateDisagreed = m_rateDisagreed || rateReading == RateReading::Disagrees;
+    m_rateDisagreed =
+        m_rateDisagreed || rateReading == RateReading::Disagrees || rateReading == RateReading::Beyond;
+    if (rateReading == RateReading::Beyond) {
+        ++m_rateBeyondRun;
+        m_rateBeyondNs = rateSample;
+    } else if (rateReading != RateReading::None) {
+        m_rateBeyondRun = 0;
+    }
 
     // An early edge that the edge after it keeps step with was the pulse's: it counts from now on. Only the
     // edge right after it can tell: spikes at the same moment of every few seconds keep step with each
@@ -288,9 +338,13 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
             continue; // the same second as this edge, or labelled after it: no phase to carry
         }
         const std::int64_t carried = e.ns + Span(seconds);
-        if (carried + seconds * kDriftNsPerSecond < latest) {
-            latest = carried + seconds * kDriftNsPerSecond;
-            latestSlack = seconds * kDriftNsPerSecond;
+        // The spacing measured, the drift carried from far back is bounded: an edge much later than the
+        // window's earliest stamp sets nothing, however long ago that stamp was.
+        const std::int64_t drift = SpacingSettled() ? std::min(seconds * kDriftNsPerSecond, kMeasuredDriftNs)
+                                                    : seconds * kDriftNsPerSecond;
+        if (carried + drift < latest) {
+            latest = carried + drift;
+            latestSlack = drift;
         }
         if (e.trusted && carried < phase && InWindow(e, edgeNs)) {
             phase = carried;
@@ -355,6 +409,14 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
                               !afterReset && !stampShared))) {
         verdict = EdgeVerdict::Measuring;
     }
+    // An oscillator beyond what is followed is never measured: said as such, with its rate.
+    if (!spacingMeasured && verdict == EdgeVerdict::Measuring && m_rateBeyondRun >= kRateBeyondReadings) {
+        verdict = EdgeVerdict::RateBeyond;
+        m_deviationNs = m_rateBeyondNs;
+    }
+    if (verdict == EdgeVerdict::InStep) {
+        verdict = FollowHeldPhase(edgeNs, phase);
+    }
     const bool inStep = verdict == EdgeVerdict::InStep;
     // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured
     // yet (an oscillator far off makes every edge late until it is) or the edges have been late so long that
@@ -363,23 +425,6 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     if (sampleMeasured &&
         (verdict != EdgeVerdict::Late || !spacingMeasured || m_lateRun >= kLateRunMeasured)) {
         AddRateSample(rateSample);
-    }
-    if (inStep) {
-        // A phase that moved since the last edge in step (late edges refused until the ones they were late
-        // against left the bound's window, or an early one confirmed): a lasting change of the pulse's delay,
-        // which no program can tell from a moved pulse.
-        if (m_lastInStepNs != 0) {
-            const std::int64_t span = edgeNs - m_lastInStepNs;
-            const std::int64_t whole = NearestSeconds(span);
-            const std::int64_t move = span - Span(whole);
-            // Two edges in step may each lie the tolerance from the phase, on either side of it.
-            const std::int64_t allowed =
-                2 * kToleranceNs + std::min<std::int64_t>(whole, kBoundWindowSeconds) * kDriftNsPerSecond;
-            if (move > allowed || move < -allowed) {
-                m_deviationNs = move;
-            }
-        }
-        m_lastInStepNs = edgeNs;
     }
 
     m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees, early, !stampShared,

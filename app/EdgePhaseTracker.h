@@ -24,6 +24,11 @@
 // No edge sets the clock until the link is seen steady (edges in a row keeping step for some seconds): on a
 // link that scatters the pulse by more than the tolerance the earliest stamp is only the luckiest, and a
 // few edges agree with it by chance.
+//
+// A phase that held is kept when the pulse moves against the PC's oscillator: the receiver's second does
+// not move, the delay of the link between it and the port does. Edges that keep step with each other at
+// another phase are refused as moved until they come back, or until they have kept the new phase for
+// minutes; another line (Forget) or the user's word (TakeMovedPhase) takes it at once.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +56,12 @@ enum class EdgeVerdict {
     // Out of step while the pulses' spacing is not yet measured (the first seconds after a start): an
     // oscillator far off keeps every edge out of step until it is.
     Measuring,
+    // In step with each other at a phase other than the one held (the link's delay changed); the deviation
+    // is how far the phase moved.
+    Moved,
+    // The pulses' spacing lies beyond the largest rate followed; the deviation is the spacing measured, in
+    // nanoseconds per second.
+    RateBeyond,
 };
 
 class EdgePhaseTracker {
@@ -67,16 +78,21 @@ public:
     void Forget() {
         m_edges.clear();
         m_lastInStepNs = 0;
+        m_lastSteadyNs = 0;
+        m_movedNs = 0;
         m_resetPending = false;
         m_link = Link::Unknown;
     }
+    // The user's word: a phase the edges moved to is taken at their next edge in step with each other.
+    void TakeMovedPhase() { m_takeMovedPhase = true; }
 
     // The pulses' spacing on the monotonic clock less a second, in nanoseconds (positive: the PC's
     // oscillator runs fast); 0 until a few intervals were measured.
     std::int64_t RateNsPerSecond() const { return m_rateNs; }
     // How far the last edge judged lay from the phase or the bound it broke (positive: later), in
-    // nanoseconds; for an edge in step, how far its phase moved since the last edge in step, when it moved
-    // by more than twice the tolerance and the drift (a lasting change of the pulse's delay), else 0.
+    // nanoseconds; for a moved one, how far its phase lies from the one held; for one beyond the largest
+    // rate, the spacing measured; for an edge in step, how far the phase it now keeps moved from the one held
+    // before (a new phase taken after kNewPhaseSeconds, or on the user's word), else 0.
     std::int64_t LastDeviationNs() const { return m_deviationNs; }
 
     // The largest spacing measured (chrony's default limit of the frequency it corrects is 500 ppm): an
@@ -85,6 +101,7 @@ public:
     // Intervals measured before the spacing is used, and kept for the median.
     static constexpr std::size_t kRateSamplesToUse = 5;
     static constexpr std::size_t kRateSamplesKept = 64;
+    static constexpr std::size_t kRateSamplesSettled = 16;
     // Late edges in a row after which their intervals are measured too: the spacing may be what is wrong.
     static constexpr int kLateRunMeasured = 10;
     // Pairs of edges in a row with stamps of their own in the window (this one the last) before their
@@ -99,12 +116,15 @@ public:
 
     // How late a stamp may be against the phase (its set is then off by no more than that, plus the drift).
     // A server or a network between the receiver and the port passes edges a few hundred microseconds late
-    // and unevenly: a tighter bound refused most of them. With the drift of the whole window it still keeps
-    // a set within the millisecond a set may be off.
+    // and unevenly: a tighter bound refused most of them.
     static constexpr std::int64_t kToleranceNs = 400'000;
     // The error of the measured spacing (the stamps' jitter over a few intervals at the start): the phase
     // carried on from an edge a second back may be off by this much.
     static constexpr std::int64_t kDriftNsPerSecond = 50'000;
+    // Once the spacing has settled, the drift allowed for however far back the earliest stamp lies: an edge
+    // later than the earliest of the bound's window by more than the tolerance and this sets nothing, so a
+    // set stays within the millisecond on a link that delays each pulse unevenly by up to one and a half.
+    static constexpr std::int64_t kMeasuredDriftNs = 200'000;
     // Edges further back than this many seconds give no phase: their drift could be more than a set may be
     // off.
     static constexpr std::int64_t kWindowSeconds = 8;
@@ -114,6 +134,14 @@ public:
     // much against it, would be in step with it: over a second later than the pulse. Compared with the
     // earlier edges as well, with their longer drift, it is not.
     static constexpr std::int64_t kBoundWindowSeconds = 16;
+    // How long edges must keep a moved phase before it is taken: a link's delay that changes for seconds
+    // or a minute must not move every set by as much; one that stays for minutes is plainly lasting.
+    static constexpr std::int64_t kNewPhaseSeconds = 120;
+    // Edges in step this far apart at most are compared to follow the phase held: further, the spacing's
+    // error carried across the gap could itself look like a move.
+    static constexpr std::int64_t kHeldAcrossSeconds = 2 * kBoundWindowSeconds + 2;
+    // Rate readings in a row beyond the largest rate before an edge is refused for it.
+    static constexpr int kRateBeyondReadings = 3;
 
 private:
     struct Edge {
@@ -170,7 +198,8 @@ private:
     std::int64_t Span(std::int64_t seconds) const;
     // The spacing per second the window's stamps of their own give with this edge's; Disagrees when they
     // lie on no line (a scattered pulse, or a change of the link's delay within the window).
-    enum class RateReading { None, Measured, Disagrees };
+    // Beyond: on a line, but steeper than the largest rate followed.
+    enum class RateReading { None, Measured, Disagrees, Beyond };
     RateReading RateSample(std::int64_t edgeNs, std::int64_t& perSecondNs) const;
     // The stamps of their own in the bound's window, this edge's among them, and how many of them lie within
     // half the tolerance of the earliest, carried by the measured spacing: on a steady pulse all but the late
@@ -183,15 +212,28 @@ private:
     };
     Floor FloorOfBoundWindow(std::int64_t edgeNs) const;
     void AddRateSample(std::int64_t perSecond);
-    // Enough intervals were measured for the spacing to be used.
+    // An edge in step with the window's phase: in step with the phase held, or moved from it (the phase
+    // taken anew once the move has lasted kNewPhaseSeconds, or on the user's word).
+    EdgeVerdict FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseNs);
+    // Enough intervals were measured for the spacing to be used, and for its median to be close enough to
+    // carry a stamp across the bound's window with kMeasuredDriftNs.
     bool SpacingMeasured() const { return m_rateSamples.size() >= kRateSamplesToUse; }
+    bool SpacingSettled() const { return m_rateSamples.size() >= kRateSamplesSettled; }
 
     std::deque<Edge> m_edges;
     std::deque<std::int64_t> m_rateSamples;
     std::int64_t m_rateNs = 0;
     std::int64_t m_deviationNs = 0;
-    // The last edge in step (its stamp; 0: none since the reset).
+    // The last edge in step with the phase held, and the last in step with the window's (held or moved),
+    // their stamps (0: none); how far the window's phase lies from the one held (0: on it).
     std::int64_t m_lastInStepNs = 0;
+    std::int64_t m_lastSteadyNs = 0;
+    std::int64_t m_lastSteadyPhaseNs = 0;
+    std::int64_t m_movedNs = 0;
+    bool m_takeMovedPhase = false;
+    // Rate readings in a row beyond the largest rate, and the last of them.
+    int m_rateBeyondRun = 0;
+    std::int64_t m_rateBeyondNs = 0;
     bool m_resetPending = false;
     int m_lateRun = 0;
     // Whether the stamps disagreed on the spacing before it was measured.

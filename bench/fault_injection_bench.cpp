@@ -267,6 +267,27 @@ public:
         std::ofstream(ClockFile(), std::ios::app) << line;
     }
 
+    // The clock moved by another program by stepUs from wherever it stands now (its file's last offset,
+    // a set's or an outside step's), as a time service slewing it in small steps does.
+    void MoveClockFromOutside(std::int64_t stepUs) {
+        const std::string text = testsupport::ReadWholeFile(ClockFile());
+        std::int64_t offsetUs = 0;
+        if (const auto at = text.rfind("offset="); at != std::string::npos) {
+            const std::string value = text.substr(at + 7, text.find('\n', at) - at - 7);
+            const auto point = value.find('.');
+            const std::int64_t whole = std::llabs(std::atoll(value.substr(1, point - 1).c_str()));
+            const std::int64_t micros =
+                point == std::string::npos ? 0 : std::atoll(value.substr(point + 1).c_str());
+            offsetUs = (value[0] == '-' ? -1 : 1) * (whole * 1'000'000 + micros);
+        }
+        offsetUs += stepUs;
+        char line[80];
+        std::snprintf(line, sizeof line, "outside step offset=%c%lld.%06lld\n", offsetUs < 0 ? '-' : '+',
+                      static_cast<long long>(std::llabs(offsetUs) / 1'000'000),
+                      static_cast<long long>(std::llabs(offsetUs) % 1'000'000));
+        std::ofstream(ClockFile(), std::ios::app) << line;
+    }
+
     // The settings written and the simulator started; its address, or empty with `skip` saying why.
     std::string StartReceiver(const Settings& settings, const std::vector<std::string>& args,
                               std::string& skip) {
@@ -1354,6 +1375,75 @@ Expectation ReopenLatePulsesCase(Rig& rig, Outcome& extra, std::string& skip) {
     return {.minSets = before + 8};
 }
 
+// The pulses passed on 4 ms late from the 20th on, for good: refused and said while the phase held before
+// is kept, then, once the move has lasted kNewPhaseSeconds, taken and said with its size. No set may come
+// from the moved pulses within seconds of the move.
+Expectation PulseLateForGoodCase(Rig& rig, Outcome& extra, std::string& skip) {
+    faultproxy::FaultOptions faults;
+    faults.holdRisesBy = 4ms;
+    faults.holdRisesFrom = 20;
+    faults.holdRisesCount = 100000;
+    Expectation e = HeldLinkCase(
+        rig, extra, skip, faults, Rig::Holds::TheLinks, 180s,
+        {.minSets = 40, .mustSay = {"come later than the pulse's phase", "keeps a new phase, +"}});
+    if (!rig.Proxy()) {
+        return e;
+    }
+    std::int64_t movedAt = -1;
+    for (const auto& rise : rig.Proxy()->Rises()) {
+        if (rise.heldUs > 0 && !rise.dropped) {
+            movedAt = rise.microsOfDay;
+            break;
+        }
+    }
+    const std::vector<ClockStepLine> sets = rig.Sets();
+    const auto early = std::count_if(sets.begin(), sets.end(), [&](const ClockStepLine& set) {
+        return movedAt >= 0 && set.realMicrosOfDay > movedAt && set.realMicrosOfDay < movedAt + 100'000'000;
+    });
+    if (early > 0) {
+        extra.broken.push_back(std::to_string(early) + " sets within 100 s of the move");
+    }
+    return e;
+}
+
+// The PC clock 2.5 s ahead of the receiver with the largest correction 2 s, the program started four
+// times: each start refuses and says so, naming the offset of an edge in step (never a stale time
+// message's).
+Expectation MaxCorrectionStartsCase(Rig& rig, Outcome& extra, std::string& skip) {
+    rig.MoveClockFromOutside(kReceiverOffsetUs + 2'500'000);
+    const std::string address = rig.StartReceiver({.maxCorrectionSec = 2}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    const std::string said =
+        "ms ahead of the receiver's time, more than the largest correction allowed (2 s)";
+    for (int start = 0; start < 4; ++start) {
+        const std::size_t before = rig.ProgramErr().size();
+        rig.StartProgram(address);
+        const auto until = SteadyClock::now() + 40s;
+        while (rig.ProgramErr().find(said, before) == std::string::npos && SteadyClock::now() < until) {
+            std::this_thread::sleep_for(100ms);
+        }
+        std::this_thread::sleep_for(3s);
+        rig.StopProgram();
+    }
+    const std::string err = rig.ProgramErr();
+    int refusals = 0;
+    for (auto at = err.find(said); at != std::string::npos; at = err.find(said, at + 1)) {
+        const auto number = err.rfind("is ", at);
+        const long long ms = std::atoll(err.c_str() + number + 3);
+        ++refusals;
+        if (ms < 2400 || ms > 2600) {
+            extra.broken.push_back("a refusal named " + std::to_string(ms) + " ms ahead");
+        }
+    }
+    extra.notes += std::to_string(refusals) + " refusals said; ";
+    if (refusals < 4) {
+        extra.broken.push_back(std::to_string(refusals) + " of 4 starts said the refusal");
+    }
+    return {.minSets = 0, .mustSay = {said}};
+}
+
 void AddOscillatorCases(std::vector<Case>& cases) {
     for (const auto& [name, ppm] : {std::pair{"pc-fast-100ppm", 100}, std::pair{"pc-fast-500ppm", 500},
                                     std::pair{"pc-slow-500ppm", -500}, std::pair{"pc-slow-100ppm", -100}}) {
@@ -1388,19 +1478,58 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                                                  expectation);
                          }});
     }
-    cases.push_back({"pulse-late-3ms-30s", "the pulses passed on 3 ms late for 30 s (a link's delay changed)",
+    // The pulses passed on late for a while (a link's delay changed, then changed back): the phase held
+    // before is kept, every late edge refused and said, and the clock set again from the first edges back
+    // on time; a set from a late pulse would be off by the hold.
+    for (const auto& [name, fault, by, from, count] :
+         {std::tuple{"pulse-late-3ms-30s", "the pulses passed on 3 ms late for 30 s (a link's delay changed)",
+                     3ms, 25, 30},
+          std::tuple{"pulse-late-4ms-40s",
+                     "the pulses passed on 4 ms late for 40 s from the 20th, then on time", 4ms, 20, 40}}) {
+        faultproxy::FaultOptions faults;
+        faults.holdRisesBy = by;
+        faults.holdRisesFrom = from;
+        faults.holdRisesCount = count;
+        cases.push_back({name, fault, [faults](Rig& rig, Outcome& extra, std::string& skip) {
+                             return HeldLinkCase(
+                                 rig, extra, skip, faults, Rig::Holds::Fault, 85s,
+                                 {.minSets = 25,
+                                  .mustSay = {"come later than the pulse's phase", "in step again"},
+                                  .mustNotSay = {"keeps a new phase"}});
+                         }});
+    }
+    cases.push_back({"pulse-late-4ms-lasting",
+                     "the pulses passed on 4 ms late from the 20th on (a lasting change of the link's delay)",
+                     PulseLateForGoodCase});
+    // A link that holds every piece 0.8 +- 0.7 ms: only edges close to the earliest set the clock, each
+    // within the millisecond; a link found scattering sets nothing, and says so.
+    cases.push_back({"link-jitter-0.8ms", "every byte from the server held 0.8 +- 0.7 ms",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          faultproxy::FaultOptions faults;
-                         faults.holdRisesBy = 3ms;
-                         // Late from the 25th pulse: the program sets the clock for some seconds before.
-                         faults.holdRisesFrom = 25;
-                         faults.holdRisesCount = 30;
-                         return HeldLinkCase(
-                             rig, extra, skip, faults, Rig::Holds::TheLinks, 80s,
-                             {.minSets = 20,
-                              .mustSay = {"come later than the pulse's phase", "keeps a new phase, +",
-                                          "keeps a new phase, -", "in step again"}});
+                         faults.holdFor = 800us;
+                         faults.holdJitter = 700us;
+                         Expectation e = HeldLinkCase(rig, extra, skip, faults, Rig::Holds::LeastIsTheLinks,
+                                                      90s, {.minSets = 0});
+                         if (rig.Sets().empty()) {
+                             e.mustSay = {"the clock is not set until"};
+                         }
+                         return e;
                      }});
+    cases.push_back(
+        {"pc-slow-2500ppm", "the PC's oscillator 2500 ppm slow against the receiver's (beyond 1000)",
+         [](Rig& rig, Outcome&, std::string& skip) {
+             const std::string address = rig.StartReceiver({}, OncoreReceiver({"--pc-rate", "-2500"}), skip);
+             if (address.empty()) {
+                 return Expectation{};
+             }
+             rig.StartProgram(address);
+             rig.WaitForSaying("beyond the 1000 ppm", 60s);
+             std::this_thread::sleep_for(5s);
+             return Expectation{.minSets = 0, .mustSay = {"ppm slow against", "beyond the 1000 ppm"}};
+         }});
+    cases.push_back({"max-correction-2s-2.5s-ahead",
+                     "the largest correction 2 s, the PC clock 2.5 s ahead, the program started four times",
+                     MaxCorrectionStartsCase});
     cases.push_back({"reopen-late-pulses", "the first three pulses after a reopen passed on 3 ms late",
                      ReopenLatePulsesCase});
     cases.push_back({"nmea-zda-only", "a generic NMEA receiver that sends ZDA alone (no GGA): its lock unknown",
@@ -1479,6 +1608,34 @@ void AddPairingAndLineCases(std::vector<Case>& cases) {
             {name, fault, [stepUs, steps, everyS, said](Rig& rig, Outcome& extra, std::string& skip) {
                  return ClockSteppedCase(rig, extra, skip, {}, OncoreReceiver(), stepUs, steps,
                                          std::chrono::seconds(everyS), {said});
+             }});
+    }
+    // Another time service slewing the clock 2 ms a second, in steps of +1 ms at x.05 and x.80: said while
+    // it lasts, and no set left off by it, during or after.
+    for (const auto& [name, fault, slewFor, after, mustSay] :
+         {std::tuple{"clock-slewed-2ms-a-second-60s",
+                     "another time service slewing the PC clock 2 ms a second, 60 s", 60, 20,
+                     std::vector<std::string>{"another time service"}},
+          std::tuple{
+              "clock-slewed-30s-then-150s-without", "the same for 30 s, then 150 s without it", 30, 150,
+              std::vector<std::string>{"another time service", "has not been stepped by anything else"}}}) {
+        cases.push_back(
+            {name, fault, [slewFor, after, mustSay](Rig& rig, Outcome& extra, std::string& skip) {
+                 if (const auto ended = StartSetting(rig, skip)) {
+                     return *ended;
+                 }
+                 const std::size_t before = rig.Sets().size();
+                 for (int second = 0; second < slewFor; ++second) {
+                     for (const auto part : {50ms, 800ms}) {
+                         WaitForPartOfSecond(part);
+                         rig.MoveClockFromOutside(1000);
+                     }
+                 }
+                 std::this_thread::sleep_for(std::chrono::seconds(after));
+                 extra.notes += std::to_string(rig.Sets().size() - before) + " sets during and after; ";
+                 return Expectation{.minSets = before + static_cast<std::size_t>(slewFor + after) * 4 / 5,
+                                    .maxGapS = 2.5,
+                                    .mustSay = mustSay};
              }});
     }
     cases.push_back(

@@ -508,18 +508,30 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
         const char* said;
     };
     const Case cases[] = {
-        {EdgeVerdict::Late, 3'000'000, "WARNING: the 1PPS edges on DCD come later than the pulse's phase (the last "
-                                        "by 3000 us; 400 us allowed)"},
-        {EdgeVerdict::Early, -2'000'000, "WARNING: the 1PPS edges on DCD come before the pulse's phase (the last "
-                                          "by 2000 us)"},
-        {EdgeVerdict::NoPhase, 0, "WARNING: the 1PPS edges on DCD do not keep step with each other: the link "
-                                  "between the receiver and the port scatters them by more than 400 us"},
+        {EdgeVerdict::Late, 3'000'000,
+         "WARNING: the 1PPS edges on DCD come later than the pulse's phase (the last "
+         "by 3000 us; 400 us allowed)"},
+        {EdgeVerdict::Early, -2'000'000,
+         "WARNING: the 1PPS edges on DCD come before the pulse's phase (the last "
+         "by 2000 us)"},
+        {EdgeVerdict::NoPhase, 0,
+         "WARNING: the 1PPS edges on DCD do not keep step with each other: the link "
+         "between the receiver and the port scatters them by more than 400 us"},
         {EdgeVerdict::Scattered, 0, "WARNING: the 1PPS edges on DCD do not keep step with each other"},
         {EdgeVerdict::LabelDisagrees, 0, "WARNING: the receiver's time on \\\\.\\COM1 does not follow on"},
-        {EdgeVerdict::Measuring, 0, "WARNING: the 1PPS edges on DCD keep no steady phase while the PC "
-                                    "oscillator's rate against the receiver's is measured"},
-        {EdgeVerdict::UpperBoundOnly, 0, "WARNING: the 1PPS edges on DCD are read only together with the "
-                                         "receiver's data behind them"},
+        {EdgeVerdict::Measuring, 0,
+         "WARNING: the 1PPS edges on DCD keep no steady phase while the PC "
+         "oscillator's rate against the receiver's is measured"},
+        {EdgeVerdict::UpperBoundOnly, 0,
+         "WARNING: the 1PPS edges on DCD are read only together with the "
+         "receiver's data behind them"},
+        {EdgeVerdict::Moved, 4'000'000,
+         "WARNING: the 1PPS edges on DCD keep step with each other 4000 us later "
+         "than the phase they held - the clock is not set from them"},
+        {EdgeVerdict::RateBeyond, -2'500'000,
+         "ERROR: the PC oscillator runs 2500 ppm slow against the GPS "
+         "receiver's (measured from the 1PPS edges on DCD), beyond the "
+         "1000 ppm this program follows - the clock is not set"},
     };
     for (const Case& c : cases) {
         Watch w;
@@ -558,8 +570,9 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
     w.watch.EdgeJudged(EdgeVerdict::InStep, 3'012'000);
     const std::vector<std::string> said = w.Take();
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0].rfind("WARNING: the 1PPS pulse on CTS keeps a new phase, +3012 us from the one before", 0),
-              0u)
+    EXPECT_EQ(
+        said[0].rfind("WARNING: the 1PPS pulse on CTS keeps a new phase, +3012 us from the one it held", 0),
+        0u)
         << said[0];
 
     // A late edge among the first seconds' refusals is no run of late edges: three of them are.
@@ -590,6 +603,19 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
     first.watch.EdgeJudged(EdgeVerdict::InStep, 0);
     EXPECT_EQ(first.Take(),
               (std::vector<std::string>{"1PPS edges on DCD in step again - the clock is set from them"}));
+
+    // Late edges that then keep step with each other at the phase they moved to: the move is said too,
+    // with its size, for it lasts as long as the link's delay stays changed.
+    for (int i = 0; i < 3; ++i) {
+        first.watch.EdgeJudged(EdgeVerdict::Late, 4'000'000);
+    }
+    for (int i = 0; i < 6; ++i) {
+        first.watch.EdgeJudged(EdgeVerdict::Moved, 4'000'000);
+    }
+    const std::vector<std::string> moved = first.Take();
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[1].rfind("WARNING: the 1PPS edges on DCD keep step with each other 4000 us later", 0), 0u)
+        << moved[1];
 }
 
 // A set the largest correction refuses is said once, with the offset, until a set runs; a set correcting

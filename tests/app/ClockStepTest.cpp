@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 
 using apptest::Utc;
@@ -156,7 +157,7 @@ TEST(ClockStep, OnlyAnEdgeInStepOrNoExpectedEdgeSetsTheClock) {
     }
 }
 
-// After a set (here the PC 7 ms ahead at the next step) only a tick whose edge is in step teaches the
+// After a set (here the PC 1 ms ahead at the next step) only a tick whose edge is in step teaches the
 // learned correction: not one out of step, and not a step a decoder drives after a missed pulse, whose
 // offset is the time message's lateness.
 TEST(ClockStep, TheLearnedCorrectionLearnsOnlyFromAnEdgeInStep) {
@@ -169,7 +170,7 @@ TEST(ClockStep, TheLearnedCorrectionLearnsOnlyFromAnEdgeInStep) {
                  {"no edge (a missed pulse)", FALSE, FALSE, 0},
                  {"no edge, marked in step", FALSE, TRUE, 0}};
     for (const Case& c : cases) {
-        ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 31), 7);
+        ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 31), 1);
         in.setClockNow = TRUE;
         in.latencyRun = -(kLatencyPersistSets - 1); // the offset has kept its sign long enough
         in.tickHandled = c.tick;
@@ -193,57 +194,58 @@ TEST(ClockStep, OffsetOfARolledOverReceiverDoesNotWrap) {
               u"$PQVRT,20040725,115959.980,-619315200270");
 }
 
-// The offset a set leaves a second later is learnt as a latency a millisecond at a time, once it has kept
-// its sign for kLatencyPersistSets sets; an offset far beyond any latency after a recent set is a step of
-// the clock from outside: told, and neither learnt nor forgetting what was learnt.
-TEST(ClockStep, ALatencyIsLearntFromSmallOffsetsThatPersistAndAStepFromOutsideIsTold) {
+// The offset a set leaves a second later, less the PC oscillator's drift since (its rate against the
+// receiver's), is learnt as a latency a millisecond at a time once it has kept its sign for
+// kLatencyPersistSets sets. More than a millisecond unexplained is the clock moved by something else:
+// stepped, or slewed (2 ms a second in +1 ms steps): told each time, and never learnt, so that no set is left
+// off once it stops. An oscillator 1000 ppm fast moves the clock a millisecond a second, and that is no move.
+TEST(ClockStep, ALatencyIsLearntOnlyFromWhatTheDriftLeavesAndAMoveFromOutsideIsTold) {
     struct Step {
+        const char* what;
         LONGLONG offset;
+        int fractionUs;
+        std::int64_t driftUs;
         int learned;
         LONGLONG outside;
         BOOL setOnEntry = TRUE;
         BOOL previousRan = TRUE;
         BOOL recentRan = TRUE;
     } steps[] = {
-        // Five of one sign.
-        {5, 0, 0},
-        {5, 0, 0},
-        {4, 0, 0},
-        {5, 0, 0},
-        {3, -1, 0},
-        // A zero breaks the run, and so does a step.
-        {-3, -1, 0},
-        {-3, -1, 0},
-        {0, -1, 0},
-        {-2, -1, 0},
-        {-2, -1, 0},
-        {-300, -1, -300},
-        // Five of the other sign.
-        {-2, -1, 0},
-        {-2, -1, 0},
-        {-2, -1, 0},
-        {-2, -1, 0},
-        {-2, 0, 0},
-        // Steps, none learnt; 50 ms may still be a latency.
-        {300, 0, 300},
-        {300, 0, 300},
-        {-200, 0, -200},
-        {51, 0, 51},
-        {50, 0, 0},
-        {-50, 0, 0},
-        // No set a second before: nothing to learn; a step after a recent set is still told.
-        {7, 0, 0, FALSE},
-        {-7, 0, 0, TRUE, FALSE},
-        {60, 0, 60, TRUE, FALSE},
-        {60, 0, 0, TRUE, FALSE, FALSE},
+        {"1 ms ahead", 1, 0, 0, 0, 0},
+        {"1 ms ahead", 1, 0, 0, 0, 0},
+        {"1 ms ahead", 1, 0, 0, 0, 0},
+        {"1 ms ahead", 1, 0, 0, 0, 0},
+        {"1 ms ahead, the fifth", 1, 0, 0, -1, 0},
+        {"a slew from outside", 2, 30, 0, -1, 2},
+        {"a slew from outside", 2, 10, 0, -1, 2},
+        {"a slew from outside", 1, 600, 0, -1, 2},
+        {"a slew from outside", 2, 0, 0, -1, 2},
+        {"a slew from outside", 2, 40, 0, -1, 2},
+        {"a slew from outside", 2, 20, 0, -1, 2},
+        {"the oscillator 1000 ppm fast", 1, 20, 1000, -1, 0},
+        {"the oscillator 1000 ppm fast", 1, 40, 1010, -1, 0},
+        {"the oscillator 2500 ppm slow, after two seconds", -5, -10, -5000, -1, 0},
+        {"a fraction of a millisecond either way", 0, -900, 0, -1, 0},
+        {"stepped back", -300, 0, 0, -1, -300},
+        {"stepped ahead", 51, 0, 0, -1, 51},
+        {"1 ms behind", -1, 0, 0, -1, 0},
+        {"1 ms behind", -1, 0, 0, -1, 0},
+        {"1 ms behind", -1, 0, 0, -1, 0},
+        {"1 ms behind", -1, 0, 0, -1, 0},
+        {"1 ms behind, the fifth", -1, 0, 0, 0, 0},
+        // No set a second before: nothing to learn; a move after a recent set is still told.
+        {"no set decided before", 7, 0, 0, 0, 7, FALSE},
+        {"the set before did not run", -7, 0, 0, 0, -7, TRUE, FALSE},
+        {"no recent set", 60, 0, 0, 0, 0, TRUE, FALSE, FALSE},
     };
     int learned = 0;
     int run = 0;
     int shown = 0;
-    int index = 0;
     for (const Step& s : steps) {
         // The learned value shifts the set time, never the measured offset.
         ClockStepInput in = Tick(Utc(2024, 3, 10, 12), s.offset);
+        in.offsetFractionUs = s.fractionUs;
+        in.driftSinceSetUs = s.driftUs;
         in.learnedCorrectionMs = learned;
         in.latencyRun = run;
         in.setClockNow = s.setOnEntry;
@@ -252,8 +254,8 @@ TEST(ClockStep, ALatencyIsLearntFromSmallOffsetsThatPersistAndAStepFromOutsideIs
         in.lastShownLatency = shown;
         const ClockStepResult out = ComputeClockStep(in);
         EXPECT_EQ(out.pcOffsetMs, s.offset);
-        EXPECT_EQ(out.learnedCorrectionMs, s.learned) << "step " << index << ", offset " << s.offset;
-        EXPECT_EQ(out.outsideStepMs, s.outside) << "step " << index;
+        EXPECT_EQ(out.learnedCorrectionMs, s.learned) << s.what;
+        EXPECT_EQ(out.outsideStepMs, s.outside) << s.what;
         EXPECT_EQ(out.latencyChanged, s.learned != shown);
         if (out.latencyChanged) {
             CString expected;
@@ -263,17 +265,40 @@ TEST(ClockStep, ALatencyIsLearntFromSmallOffsetsThatPersistAndAStepFromOutsideIs
         }
         learned = out.learnedCorrectionMs;
         run = out.latencyRun;
-        ++index;
+    }
+}
+
+// The largest correction refuses a set that would otherwise run, and names its offset; a tick whose edge is
+// out of step (a stale time message, a late stamp) sets nothing for that reason, and its offset is not said.
+TEST(ClockStep, TheLargestCorrectionRefusesOnlyASetThatWouldRun) {
+    struct Case {
+        const char* what;
+        LONGLONG offset;
+        BOOL inStep, outOfLock;
+        bool refused;
+    } cases[] = {{"2.5 s ahead, the edge in step", 2500, TRUE, FALSE, true},
+                 {"6.5 s ahead by a stale label, the edge out of step", 6500, FALSE, FALSE, false},
+                 {"2.5 s ahead, out of lock", 2500, TRUE, TRUE, false},
+                 {"1.5 s ahead, within the limit", 1500, TRUE, FALSE, false}};
+    for (const Case& c : cases) {
+        ClockStepInput in = Tick(Utc(2024, 3, 10, 12), c.offset);
+        in.settings.timeSyncMode = kSyncEverySecond;
+        in.settings.maxCorrectionSec = 2;
+        in.edgeInStep = c.inStep;
+        in.outOfLock = c.outOfLock;
+        const ClockStepResult out = ComputeClockStep(in);
+        EXPECT_EQ(out.beyondMaxCorrection, c.refused) << c.what;
+        EXPECT_EQ(out.setClock, !c.refused && c.inStep && !c.outOfLock) << c.what;
     }
 }
 
 TEST(ClockStep, LearnedCorrectionStaysWithin999) {
-    ClockStepInput in = Tick(Utc(2024, 3, 10, 12), -3);
+    ClockStepInput in = Tick(Utc(2024, 3, 10, 12), -1);
     in.setClockNow = TRUE;
     in.latencyRun = kLatencyPersistSets - 1;
     in.learnedCorrectionMs = 999;
     EXPECT_EQ(ComputeClockStep(in).learnedCorrectionMs, 999);
-    in = Tick(Utc(2024, 3, 10, 12), 3);
+    in = Tick(Utc(2024, 3, 10, 12), 1);
     in.setClockNow = TRUE;
     in.latencyRun = -(kLatencyPersistSets - 1);
     in.learnedCorrectionMs = -999;

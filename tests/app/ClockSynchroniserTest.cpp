@@ -92,16 +92,17 @@ TEST_F(ClockSync, EverySecondSetsTheInstalledClockFromTheReceiverTime) {
     EXPECT_TRUE(view.boxes.empty());
 }
 
-// The offset each set leaves is learnt once it has kept its sign for a few sets; a step of the clock from
-// outside (1.5 s, then 0.3 s back twice) is told and not learnt, and each set after it is right.
+// The offset each set leaves (a millisecond, the most two edges in step leave unexplained) is learnt once it
+// has kept its sign for a few sets; a step of the clock from outside (1.5 s, then 0.3 s back twice) is told
+// and not learnt, and each set after it is right.
 TEST_F(ClockSync, LearnedCorrectionFollowsTheOffsetThatTheLastSetsLeft) {
     SetMode(kSyncEverySecond);
     struct Entry {
         int second, aheadMs;
         const char* set;
     } steps[] = {
-        {0, 5, "12:00:00.000"},    {1, 5, "12:00:01.000"},    {2, 5, "12:00:02.000"},
-        {3, 5, "12:00:03.000"},    {4, 5, "12:00:04.000"},    {5, 5, "12:00:04.999"},
+        {0, 1, "12:00:00.000"},    {1, 1, "12:00:01.000"},    {2, 1, "12:00:02.000"},
+        {3, 1, "12:00:03.000"},    {4, 1, "12:00:04.000"},    {5, 1, "12:00:04.999"},
         {6, 1500, "12:00:05.999"}, {7, -300, "12:00:06.999"}, {8, -300, "12:00:07.999"},
     };
     std::vector<std::string> expectedSets;
@@ -122,11 +123,11 @@ TEST_F(ClockSync, TotalsBelowMinus1000StillSetTheClock) {
     SetMode(kSyncEverySecond);
     view.gpsTime.SetEpochOffset(-999);
     ASSERT_EQ(view.gpsTime.GetCorrection(), -998);
-    // PC 993 ms behind the receiver: with the correction of -998 the measured offset is +5.
+    // PC 997 ms behind the receiver: with the correction of -998 the measured offset is +1.
     Prime(Utc(2024, 3, 10, 12, 0, 0));
     for (int second = 0; second < 16; ++second) {
-        Step(Utc(2024, 3, 10, 12, 0, second), -993);
-        EXPECT_EQ(view.sync.GetPcOffsetMs(), 5);
+        Step(Utc(2024, 3, 10, 12, 0, second), -997);
+        EXPECT_EQ(view.sync.GetPcOffsetMs(), 1);
     }
     // A millisecond learnt for every five sets that left the same offset.
     EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), -3);

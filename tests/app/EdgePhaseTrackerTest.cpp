@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -245,7 +246,7 @@ TEST(EdgePhaseTracker, AnEdgeLateAgainstALateOneIsStillLateAgainstTheGoodOneBefo
     for (std::int64_t rx = 1002; rx < 1008; ++rx) {
         edges.push_back({"read with the time message", rx, 150 * kMs, true, false});
     }
-    edges.push_back({"its own stamp, late within the drift of seven seconds", 1008, 740 * kUs, false, true});
+    edges.push_back({"its own stamp, late within the tolerance and the drift", 1008, 590 * kUs, false, true});
     edges.push_back({"read with the time message", 1009, 150 * kMs, true, false});
     edges.push_back(
         {"1.1 ms late: in step with the late one, not with the good one", 1010, 1100 * kUs, false, false});
@@ -392,8 +393,10 @@ TEST(EdgePhaseTracker, SaysWhyAnEdgeIsRefused) {
         {"3 ms late", 11, 1011, 3 * kMs, EdgeVerdict::Late, 3000},
         {"a glitch of the label", 12, 1013, 0, EdgeVerdict::LabelDisagrees, 0},
         {"2 ms early", 13, 1013, -2 * kMs, EdgeVerdict::Early, -2000},
-        {"2 ms early again: the pulse moved", 14, 1014, -2 * kMs, EdgeVerdict::InStep, -2000},
-        {"in step with the moved pulse", 15, 1015, -2 * kMs, EdgeVerdict::InStep, 0},
+        {"2 ms early again: the pulse moved from the phase held", 14, 1014, -2 * kMs, EdgeVerdict::Moved,
+         -2000},
+        {"in step with the moved pulse, still not the phase held", 15, 1015, -2 * kMs, EdgeVerdict::Moved,
+         -2000},
     };
     EdgePhaseTracker tracker;
     for (const Step& s : steps) {
@@ -405,23 +408,98 @@ TEST(EdgePhaseTracker, SaysWhyAnEdgeIsRefused) {
     }
 }
 
-// The pulses passed on 3 ms late for 30 s (a link whose delay changed): refused as late until the edges
-// they were late against leave the bound's window, then taken as the phase, and the move is told by its size.
-TEST(EdgePhaseTracker, APhaseTakenAnewAfterALastingChangeTellsItsMove) {
-    EdgePhaseTracker tracker;
-    std::int64_t moved = 0;
-    int late = 0;
-    for (std::int64_t i = 0; i < 40; ++i) {
-        const std::int64_t lateNs = i >= 10 ? 3 * kMs : 0;
-        const EdgeVerdict verdict = tracker.Judge(i * kSecond + lateNs, 1000 + i, false);
-        late += verdict == EdgeVerdict::Late ? 1 : 0;
-        if (verdict == EdgeVerdict::InStep && tracker.LastDeviationNs() != 0) {
-            EXPECT_EQ(moved, 0) << "told once, edge " << i;
-            moved = tracker.LastDeviationNs();
+// A pulse held late for a while (a link's delay changed, then changed back) moves against the PC's own
+// oscillator, which the receiver's second never does: the phase held before is kept, so no edge sets the
+// clock while it lasts, late against the bound at first, then moved, and the edges back on time set again
+// at once. Only a move that lasts minutes is taken, and told by its size; the user's word takes it at once.
+TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
+    struct Run {
+        const char* what;
+        std::int64_t lateFor; // seconds the pulse is held from the 20th on
+        bool userTakesIt;     // TakeMovedPhase once the move is seen
+    };
+    for (const Run& run :
+         {Run{"4 ms late for 40 s", 40, false}, Run{"4 ms late for 100 s", 100, false},
+          Run{"4 ms late for good", 1000, false}, Run{"4 ms late, taken by the user", 1000, true}}) {
+        EdgePhaseTracker tracker = Settled();
+        std::int64_t takenAt = -1;
+        std::int64_t told = 0;
+        bool userSpoke = false;
+        for (std::int64_t i = 0; i < 20 + std::min<std::int64_t>(run.lateFor, 160) + 10; ++i) {
+            const bool held = i >= 20 && i < 20 + run.lateFor;
+            const std::int64_t edgeNs = i * kSecond + 400 * kMs + (held ? 4 * kMs : 0) + (i * 37 % 50) * kUs;
+            const EdgeVerdict verdict = tracker.Judge(edgeNs, 1000 + i, false);
+            if (verdict == EdgeVerdict::Moved && run.userTakesIt && !userSpoke) {
+                tracker.TakeMovedPhase();
+                userSpoke = true;
+            }
+            if (!held) {
+                // The first edge back on time comes before the phase of the late ones: it costs its own
+                // second.
+                EXPECT_TRUE(verdict == EdgeVerdict::InStep ||
+                            (i == 20 + run.lateFor && verdict == EdgeVerdict::Early))
+                    << run.what << ", edge " << i << " on time";
+            } else if (verdict == EdgeVerdict::InStep && takenAt < 0) {
+                takenAt = i;
+                told = tracker.LastDeviationNs();
+            } else if (takenAt < 0) {
+                EXPECT_TRUE(verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Moved)
+                    << run.what << ", edge " << i;
+            }
+        }
+        if (run.userTakesIt) {
+            EXPECT_GT(takenAt, 20) << run.what;
+            EXPECT_LT(takenAt, 20 + EdgePhaseTracker::kBoundWindowSeconds + 5) << run.what;
+        } else if (run.lateFor < EdgePhaseTracker::kNewPhaseSeconds) {
+            EXPECT_EQ(takenAt, -1) << run.what;
+        } else {
+            EXPECT_GE(takenAt, 19 + EdgePhaseTracker::kNewPhaseSeconds) << run.what;
+            EXPECT_LT(takenAt, 20 + EdgePhaseTracker::kNewPhaseSeconds + 3) << run.what;
+        }
+        if (takenAt >= 0) {
+            EXPECT_NEAR(static_cast<double>(told), 4.0 * kMs, 100.0 * kUs) << run.what;
         }
     }
-    EXPECT_GT(late, 10);
-    EXPECT_NEAR(static_cast<double>(moved), 3.0 * kMs, 60.0 * kUs);
+}
+
+// A link that holds every piece 0.8 +- 0.7 ms (0.1 to 1.5 ms): the link can only delay a pulse, so an edge
+// sets the clock only when it lies close to the earliest of the window; every set is then within the
+// millisecond of the least delay (the link's constant part, which no program can see).
+TEST(EdgePhaseTracker, AJitteringLinkSetsOnlyFromEdgesCloseToTheEarliest) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::int64_t> hold(100 * kUs, 1500 * kUs);
+        EdgePhaseTracker tracker;
+        std::int64_t worstUs = 0;
+        for (std::int64_t i = 0; i < 300; ++i) {
+            const std::int64_t late = hold(random);
+            if (tracker.Judge(i * (kSecond + 20 * kUs) + late, 1000 + i, false) == EdgeVerdict::InStep) {
+                worstUs = std::max(worstUs, (late - 100 * kUs) / kUs);
+            }
+        }
+        EXPECT_LE(worstUs, 1000) << "seed " << seed;
+    }
+}
+
+// The PC's oscillator 2500 ppm slow (or fast), beyond what is followed: its rate is never taken, so no
+// edge sets the clock, and within seconds the refusal names the oscillator with the rate measured.
+TEST(EdgePhaseTracker, AnOscillatorBeyondWhatIsFollowedIsToldWithItsRate) {
+    for (const std::int64_t ppm : {-2500, 2500, -1500}) {
+        EdgePhaseTracker tracker;
+        int told = 0;
+        for (std::int64_t i = 0; i < 60; ++i) {
+            const EdgeVerdict verdict =
+                tracker.Judge(i * (kSecond + ppm * kUs) + (i * 37 % 50) * kUs, 1000 + i, false);
+            EXPECT_NE(verdict, EdgeVerdict::InStep) << ppm << " ppm, edge " << i;
+            if (verdict == EdgeVerdict::RateBeyond) {
+                ++told;
+                EXPECT_NEAR(static_cast<double>(tracker.LastDeviationNs()), static_cast<double>(ppm * kUs),
+                            30.0 * kUs)
+                    << ppm << " ppm, edge " << i;
+            }
+        }
+        EXPECT_GT(told, 50) << ppm << " ppm";
+    }
 }
 
 // A reopen of the same receiver keeps the phase its pulses had: pulses passed on 3 ms late right after it

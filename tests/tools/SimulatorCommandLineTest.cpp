@@ -55,7 +55,7 @@ TEST(SimulatorCommandLine, ErrorsNameTheOption) {
         {{"--format", "xml"}, "bad value for --format: xml"},
         {{"--rfc2217", "host"}, "bad value for --rfc2217: host"},
         {{"--mute", "3:3"}, "bad value for --mute: 3:3"},
-        {{"--pc-rate", "2000"}, "bad value for --pc-rate: 2000"},
+        {{"--pc-rate", "6000"}, "bad value for --pc-rate: 6000"},
         {{"--seconds-at", ""}, "bad value for --seconds-at: "},
         {{"--pulse"}, "--pulse needs a value"},
         {{"--pty", "--bogus"}, "unknown option: --bogus"},

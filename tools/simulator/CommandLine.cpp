@@ -148,7 +148,7 @@ Parsed ParseReceiverOption(OptionReader& option, SimulatorConfig& config, std::s
         config.engine.nmeaZdaOnly = true;
     } else if (arg == "--pc-rate") {
         long ppm = 0;
-        if (!option.Integer(-1000, 1000, ppm)) {
+        if (!option.Integer(-5000, 5000, ppm)) {
             return Parsed::Failed;
         }
         config.engine.pcFastPerSecond = std::chrono::microseconds(ppm);
@@ -419,8 +419,9 @@ Receiver:
                               replay's right behind it unless given)
   --zda-only                  the generic NMEA receiver sends ZDA alone (no GGA, GSA, GSV or RMC)
   --pc-rate PPM               the PC's oscillator PPM parts per million fast against the receiver's
-                              (negative: slow): each pulse comes a second and PPM microseconds after the one
-                              before on the PC's clock, its time falling behind the clock's by as much
+                              (negative: slow; 5000 at most): each pulse comes a second and PPM microseconds
+                              after the one before on the PC's clock, its time falling behind the clock's by
+                              as much
   --jump AFTER:STEP           after AFTER seconds the reported time jumps by STEP whole seconds (repeatable)
   --rate-after AFTER:BAUD     after AFTER seconds the receiver sends and listens at BAUD, the port left open
   --no-time SECONDS           for that long after the start, and after each silence (--silent, --off-for),
