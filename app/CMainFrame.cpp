@@ -279,18 +279,12 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 void CMainFrame::ActivateFrame(int nCmdShow) {
-    // The first start has no stored size: the frame keeps the size the view fitted it to, at the default
-    // place. The default rectangle, grown to the form after, cost the first frame a layout and a native
-    // resize of the window it shows.
-    if (!m_placementApplied) {
-        CWinApp* app = AfxGetApp();
-        SetKeepCurrentSize(app && app->GetProfileString(s_profileSection, u"Rect", u"").IsEmpty() ? 1 : 0);
-    }
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
     if (GetSafeHwnd() && GetWindowPlacement(&wp)) {
         m_placementApplied = 1;
     }
+    // With no stored size the default rectangle applies; the size limits grow it to the whole form.
     CPersistentFrame::ActivateFrame(nCmdShow);
 }
 

@@ -287,6 +287,14 @@ struct RunCommand {
 // The SDL thread stops.
 struct QuitCommand {};
 
+// What a window not shown yet was last asked to be, carried out as it is first shown: a window placed and
+// sized several times on its way to the screen (a frame fitted to its view, then given its place) costs its
+// native window one move, not the X server's round trips for each step.
+struct HeldUntilShown {
+    std::optional<MoveCommand> move;
+    std::optional<MinSizeCommand> minSize;
+};
+
 using Command = std::variant<CreateCommand, DestroyCommand, MoveCommand, StyleCommand, ShowCommand,
                              TitleCommand, RaiseCommand, FlashCommand, MinSizeCommand, CursorCommand,
                              WarpCommand, CaptureCommand, RunCommand, QuitCommand>;
@@ -570,6 +578,8 @@ struct SdlDisplayBackend::State {
         // A window raised while a button pressed in another of the program's windows was still held: raised
         // at the release (see RaiseOrWait).
         NativePtr raiseAtRelease;
+        // The moves and smallest sizes of native windows not shown yet (CarryHeld).
+        std::unordered_map<const NativeWindow*, HeldUntilShown> heldUntilShown;
     };
 
     std::mutex mutex;
@@ -631,6 +641,10 @@ struct SdlDisplayBackend::State {
     void Carry(CaptureCommand& c);
     void Carry(RunCommand& c);
     void Carry(QuitCommand&) {} // RunCommands stops there
+    void MoveNative(MoveCommand& c);
+    void SetMinimumSize(const MinSizeCommand& c);
+    // Carries out what was held of a window until its first showing.
+    void CarryHeld(NativeWindow& rec);
     // On a window's own thread: carries out a reply of the SDL thread.
     void Take(const PlaceReply& r);
     void Take(const ActivateReply& r);
@@ -1066,12 +1080,38 @@ void SdlDisplayBackend::State::Carry(CreateCommand& c) {
 
 void SdlDisplayBackend::State::Carry(DestroyCommand& c) {
     NativeWindow* rec = c.rec.get();
+    sdl.heldUntilShown.erase(rec);
     if (rec->sdl.window) {
         FreeNative(*rec);
     }
 }
 
 void SdlDisplayBackend::State::Carry(MoveCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    if (!c.fromNative && rec->sdl.window && !rec->sdl.everShown) {
+        rec->sdl.movesCarried = c.move;
+        sdl.heldUntilShown[rec].move = std::move(c);
+        return;
+    }
+    MoveNative(c);
+}
+
+void SdlDisplayBackend::State::CarryHeld(NativeWindow& rec) {
+    const auto held = sdl.heldUntilShown.find(&rec);
+    if (held == sdl.heldUntilShown.end()) {
+        return;
+    }
+    HeldUntilShown last = std::move(held->second);
+    sdl.heldUntilShown.erase(held);
+    if (last.minSize) {
+        SetMinimumSize(*last.minSize);
+    }
+    if (last.move) {
+        MoveNative(*last.move);
+    }
+}
+
+void SdlDisplayBackend::State::MoveNative(MoveCommand& c) {
     NativeWindow* rec = c.rec.get();
     if (!c.fromNative) {
         rec->sdl.movesCarried = c.move;
@@ -1175,6 +1215,9 @@ void SdlDisplayBackend::State::Carry(ShowCommand& c) {
         // later change, whose report the window follows next. (The manager minimises the windows that
         // belong together, and the dialog comes back at once: the two went back and forth.)
         return;
+    }
+    if (c.showState != SW_HIDE) {
+        CarryHeld(*rec);
     }
     int before = rec->sdl.shown;
     rec->sdl.shown = c.showState;
@@ -1298,6 +1341,15 @@ void SdlDisplayBackend::State::Carry(FlashCommand& c) {
 }
 
 void SdlDisplayBackend::State::Carry(MinSizeCommand& c) {
+    NativeWindow* rec = c.rec.get();
+    if (rec->sdl.window && !rec->sdl.everShown) {
+        sdl.heldUntilShown[rec].minSize = std::move(c);
+        return;
+    }
+    SetMinimumSize(c);
+}
+
+void SdlDisplayBackend::State::SetMinimumSize(const MinSizeCommand& c) {
     if (c.rec->sdl.window) {
         sdl.x11->SetMinimumSize(c.rec->sdl.window, c.content.cx, c.content.cy);
     }

@@ -530,9 +530,10 @@ TEST_F(ShellTest, ViewMenuTogglesTheToolbarAndTheStatusBar) {
     }
 }
 
-// The frame opens (no size stored) at the default rectangle grown to hold the whole form. No two of the form's
-// visible controls overlap, except a group box around its members, and each text control holds the widest
-// text it can show in its own font; the grid's rows and columns fit its place. A smaller frame is refused.
+// The frame opens (no size stored) at the default rectangle (10, 10)-(660, 500) grown to hold the whole form:
+// as wide as that rectangle, as high as the form. No two of the form's visible controls overlap, except a
+// group box around its members, and each text control holds the widest text it can show in its own font;
+// the grid's rows and columns fit its place. A smaller frame is refused.
 TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     ASSERT_TRUE(StartProgram());
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
@@ -545,7 +546,10 @@ TEST_F(ShellTest, FormFitsTheFrameAndNoControlOverlapsOrClipsItsText) {
     EXPECT_FALSE(view->GetStyle() & (WS_VSCROLL | WS_HSCROLL));
     CRect opened;
     m_frame->GetWindowRect(&opened);
+    const LONG fittedWidth = opened.Width() - client.Width() + form.cx;
+    ASSERT_LT(fittedWidth, 650) << "the form is narrower than the default rectangle";
     EXPECT_EQ(opened.TopLeft(), CPoint(10, 10));
+    EXPECT_EQ(opened.Width(), 650) << "the default rectangle's width";
 
     const auto isGroupBox = [](HWND hwnd) {
         TCHAR cls[32]{};

@@ -584,6 +584,39 @@ TEST_F(SdlWindowTest, NativeMovesAndSizesBecomeWindowPositions) {
     DestroyWindow(hwnd);
 }
 
+// A window placed and sized again and again before it is first shown (a frame fitted to its view, then given
+// its place) leaves its native window where it was made until then: the X server's round trips for each step
+// held up the first frame. Shown, the native window takes the last place and size at once.
+TEST_F(SdlWindowTest, AWindowNotShownYetMovesItsNativeWindowOnlyWhenShown) {
+    HWND hwnd = CreateWindowExW(0, SceneClass(), u"Placed", WS_OVERLAPPEDWINDOW, 100, 80, 320, 240, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    RECT made{};
+    ASSERT_TRUE(backend_->NativeContentRect(hwnd, &made));
+    SetWindowPos(hwnd, nullptr, 150, 120, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 60, 50, 360, 280, SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpPending();
+    RECT native{};
+    ASSERT_TRUE(backend_->NativeContentRect(hwnd, &native));
+    EXPECT_EQ(native.left, made.left);
+    EXPECT_EQ(native.top, made.top);
+    EXPECT_EQ(native.right - native.left, made.right - made.left);
+    EXPECT_EQ(native.bottom - native.top, made.bottom - made.top);
+
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    PumpPending();
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    ASSERT_TRUE(backend_->NativeContentRect(hwnd, &native));
+    EXPECT_EQ(native.left, origin.x);
+    EXPECT_EQ(native.top, origin.y);
+    EXPECT_EQ(native.right - native.left, client.right);
+    EXPECT_EQ(native.bottom - native.top, client.bottom);
+    DestroyWindow(hwnd);
+}
+
 TEST_F(SdlWindowTest, PopupsShowWholeAndFollowTheirWindowsVisibility) {
     // Without a caption the window manager adds nothing: the native window is the whole window, border too.
     HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, SceneClass(), u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 300,
