@@ -65,12 +65,12 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     // millisecond between two sets): told, and never learnt, so that no set is left off once it stops.
     const std::int64_t unexplainedUs = out.pcOffsetMs * 1000 + in.offsetFractionUs - in.driftSinceSetUs;
     const bool movedOutside = std::llabs(unexplainedUs) > kOutsideMoveUs;
-    if (movedOutside && in.recentSetRan && in.tickHandled && in.edgeInStep) {
+    if (movedOutside && in.recentSetRan && in.tickThisSecond && in.edgeInStep) {
         const LONGLONG nearestMs = (unexplainedUs + (unexplainedUs < 0 ? -500 : 500)) / 1000;
         out.outsideStepMs = nearestMs;
         out.latencyRun = 0;
     }
-    if (in.setClockNow && in.previousSetRan && in.tickHandled && in.edgeInStep && !movedOutside) {
+    if (in.setClockNow && in.previousSetRan && in.tickThisSecond && in.edgeInStep && !movedOutside) {
         // Learn the latency between the stamp and the set from the whole milliseconds the last sets left
         // unexplained, when they keep their sign.
         const LONGLONG unexplainedMs = unexplainedUs / 1000;
@@ -88,7 +88,7 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     out.setClockNow = FALSE;
 
     const ClockSyncSettings& s = in.settings;
-    if (in.tickHandled || s.overrideTraim) {
+    if (in.tickThisSecond || s.overrideTraim) {
         if (TriggerFires(s.timeSyncMode, rx) || (in.retrySet && s.timeSyncMode != kSyncOff)) {
             out.setClockNow = TRUE;
         }
@@ -109,11 +109,11 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
 
     // An edge out of step sets nothing, and its offset (a stale label's, a late stamp's) is no offset to
     // refuse by the largest correction either: only a set that would otherwise run is refused by it.
-    if (in.tickHandled && !in.edgeInStep) {
+    if (in.tickThisSecond && !in.edgeInStep) {
         out.setClockNow = FALSE;
     }
     const bool setAllowed =
-        ((in.tickHandled && !in.outOfLock) || s.overrideIntegrity) && (in.tickHandled || !in.edgesExpected);
+        ((in.tickThisSecond && !in.outOfLock) || s.overrideIntegrity) && (in.tickThisSecond || !in.edgesExpected);
     // Compared in milliseconds: a limit of 1 s refuses a step of 1.5 s.
     if (s.maxCorrectionSec > 0 && MaxCorrectionExceeded(out.pcOffsetMs, s.maxCorrectionSec)) {
         out.beyondMaxCorrection = out.setClockNow && setAllowed;

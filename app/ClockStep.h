@@ -73,8 +73,9 @@ struct ClockStepInput {
     // Offsets of one sign that the drift leaves unexplained, found after sets in a row: positive when each
     // asked for a larger correction, negative for a smaller one.
     int latencyRun = 0;
-    BOOL tickHandled = FALSE;
-    // With a handled tick: whether its edge was stamped in step with the pulse (EdgePhaseTracker). A tick
+    // A 1PPS tick came for this second (none when a time message marks a second without one).
+    BOOL tickThisSecond = FALSE;
+    // With a tick: whether its edge was stamped in step with the pulse (EdgePhaseTracker). A tick
     // whose edge was not sets no clock, whatever the overrides say: the set would be off by however late it
     // was stamped.
     BOOL edgeInStep = TRUE;

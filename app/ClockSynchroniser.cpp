@@ -191,7 +191,7 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
             (referenceNs - m_lastSetRanNs) / kNsPerMs * m_edgePhase.RateNsPerSecond() / kNsPerSecond;
     }
     in.retrySet = m_refusedSets > 0;
-    in.tickHandled = tick != nullptr;
+    in.tickThisSecond = tick != nullptr;
     TickTimeMatch match = TickTimeMatch::Known;
     if (edgeNs != 0) {
         m_lastEdgeOrResetNs = now.monotonicNs;

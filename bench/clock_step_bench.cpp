@@ -13,7 +13,7 @@ static void BM_ClockStep(benchmark::State& state) {
     in.correctionMs = 100;
     in.learnedCorrectionMs = -3;
     in.setClockNow = TRUE;
-    in.tickHandled = TRUE;
+    in.tickThisSecond = TRUE;
     in.receiverModel = 3;
     in.millisSinceStartupStamp = 200;
     in.settings.timeSyncMode = kSyncEverySecond;

@@ -20,7 +20,7 @@ ClockStepInput Tick(CTime rx, LONGLONG pcAheadMs = 250) {
     const LONGLONG pc = rx.GetTime() * 1000 + pcAheadMs;
     in.pcTime = pc >= 0 ? pc / 1000 : (pc - 999) / 1000;
     in.pcMillis = static_cast<int>(pc - in.pcTime * 1000);
-    in.tickHandled = TRUE;
+    in.tickThisSecond = TRUE;
     return in;
 }
 
@@ -94,7 +94,7 @@ TEST(ClockStep, TriggersAndTheIntegrityGate) {
     };
     for (const Case& c : cases) {
         ClockStepInput in = Tick(c.rx);
-        in.tickHandled = c.tick;
+        in.tickThisSecond = c.tick;
         in.outOfLock = c.outOfLock;
         in.settings.timeSyncMode = c.mode;
         in.settings.overrideTraim = c.overrideTraim;
@@ -145,7 +145,7 @@ TEST(ClockStep, OnlyAnEdgeInStepOrNoExpectedEdgeSetsTheClock) {
                  {"no tick, overrides, edges expected", FALSE, FALSE, TRUE, TRUE, false}};
     for (const Case& c : cases) {
         ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 30));
-        in.tickHandled = c.tick;
+        in.tickThisSecond = c.tick;
         in.edgeInStep = c.inStep;
         in.edgesExpected = c.edgesExpected;
         in.settings.timeSyncMode = kSyncEverySecond;
@@ -173,7 +173,7 @@ TEST(ClockStep, TheLearnedCorrectionLearnsOnlyFromAnEdgeInStep) {
         ClockStepInput in = Tick(Utc(2024, 3, 10, 12, 0, 31), 1);
         in.setClockNow = TRUE;
         in.latencyRun = -(kLatencyPersistSets - 1); // the offset has kept its sign long enough
-        in.tickHandled = c.tick;
+        in.tickThisSecond = c.tick;
         in.edgeInStep = c.inStep;
         EXPECT_EQ(ComputeClockStep(in).learnedCorrectionMs, c.learned) << c.what;
     }
