@@ -13,14 +13,19 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-std::string OtherWriterUser(uid_t uid) {
+std::string AccountName(uid_t uid) {
     struct passwd pw;
     struct passwd* found = nullptr;
     std::vector<char> buf(16384);
     if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name) {
-        return std::string("user ") + found->pw_name;
+        return found->pw_name;
     }
-    return "user " + std::to_string(uid);
+    return std::string();
+}
+
+std::string OtherWriterUser(uid_t uid) {
+    const std::string name = AccountName(uid);
+    return "user " + (name.empty() ? std::to_string(uid) : name);
 }
 
 namespace {

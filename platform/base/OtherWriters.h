@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+// The account name of `uid`, empty when no account has it.
+std::string AccountName(uid_t uid);
 // "user alice" for the user `uid` ("user 1234" when it has no name).
 std::string OtherWriterUser(uid_t uid);
 

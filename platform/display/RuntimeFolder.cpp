@@ -1,9 +1,9 @@
 #include "platform/display/RuntimeFolder.h"
 
+#include "platform/base/OtherWriters.h"
 #include "platform/base/TrustedFolder.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,19 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 // "alice (uid 1000)", or "uid 1000" for an id with no account.
 std::string OwnerName(uid_t uid) {
-    passwd entry{};
-    passwd* found = nullptr;
-    std::vector<char> buffer(4096);
-    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
-        return std::string(found->pw_name) + " (uid " + std::to_string(uid) + ")";
-    }
-    return "uid " + std::to_string(uid);
+    const std::string name = AccountName(uid);
+    return name.empty() ? "uid " + std::to_string(uid) : name + " (uid " + std::to_string(uid) + ")";
 }
 
 struct NamedFolder {
