@@ -241,6 +241,7 @@ void ClockOutageWatch::SetUpBegins(const CString& port) {
     m_receiverUp = false;
     m_silenceSeenMs = 0;
     m_edgesExpected = false;
+    m_afterEarliestSaid = false;
     // The receiver found again is given its start's time to tell its satellites.
     m_outOfLock = false;
 }
@@ -374,6 +375,22 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
         }
         return;
     }
+    if (verdict == EdgeVerdict::AfterEarliest) {
+        // The edges between the sets of a link that scatters the pulse are no outage: said once.
+        if (!m_afterEarliestSaid) {
+            m_afterEarliestSaid = true;
+            CString text;
+            text.Format(u"WARNING: the 1PPS edges on %s come scattered (a server or a network between the "
+                        u"receiver and the port, or a loaded machine, holds them back unevenly; the last %lld "
+                        u"us after the earliest of the last %d s) - the clock is set only from those within "
+                        u"%d us of the earliest",
+                        LineName(m_line), deviationUs,
+                        static_cast<int>(EdgePhaseTracker::kBoundWindowSeconds),
+                        static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
+            m_say(text);
+        }
+        return;
+    }
     // The first seconds after a start or a gap, while the spacing is measured or too few edges agree with
     // the phase, are no outage yet, nor a late edge now and then among them.
     const bool firstSeconds = verdict == EdgeVerdict::Measuring || verdict == EdgeVerdict::NoPhase;
@@ -442,6 +459,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
                u" does not follow on from its recent seconds - the clock is not set until it does";
         break;
     case EdgeVerdict::Scattered:
+    case EdgeVerdict::AfterEarliest:
     case EdgeVerdict::NoPhase:
     case EdgeVerdict::InStep:
         text.Format(u"WARNING: the 1PPS edges on %s do not keep step with each other: the link between the "

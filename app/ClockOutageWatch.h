@@ -172,6 +172,8 @@ private:
     // beyond what is followed), and that cause.
     int m_lastingRun = 0;
     EdgeVerdict m_lastingVerdict = EdgeVerdict::InStep;
+    // The edges of a scattering link were said to set the clock only close to the earliest.
+    bool m_afterEarliestSaid = false;
     // A set refused by the largest correction was said.
     bool m_beyondLimitSaid = false;
 };

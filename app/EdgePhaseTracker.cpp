@@ -1,6 +1,7 @@
 #include "app/EdgePhaseTracker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -113,29 +114,39 @@ EdgePhaseTracker::RateReading EdgePhaseTracker::RateSample(std::int64_t edgeNs,
         return RateReading::Disagrees;
     }
     perSecondNs = rate;
-    // Three runs on one line this steep are an oscillator beyond what is followed, and a steeper one than
-    // the runs of two edges can tell (a spike, a stamp late by milliseconds) measures nothing.
+    // Runs of several seconds on one line this steep are an oscillator beyond what is followed; a steeper
+    // line through a few edges (a spike, a stamp late by milliseconds, a slow start reading later and later)
+    // measures nothing.
     if (rate < -kLargestRate || rate > kLargestRate) {
-        return points.size() > 2 ? RateReading::Beyond : RateReading::Disagrees;
+        return points.size() >= kRateBeyondStamps ? RateReading::Beyond : RateReading::Disagrees;
     }
     return RateReading::Measured;
 }
 
 EdgePhaseTracker::Floor EdgePhaseTracker::FloorOfBoundWindow(std::int64_t edgeNs) const {
     std::vector<std::int64_t> lateness;
+    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+    std::int64_t olderLeast = kNone;
+    std::int64_t newerLeast = 0; // this edge's
     for (const Edge& e : m_edges) {
         const std::int64_t span = edgeNs - e.ns;
         const std::int64_t whole = NearestSeconds(span);
         const std::int64_t rest = span - Span(whole);
-        if (e.ownStamp && whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
+        // An early edge not yet confirmed may be a spike, no pulse: it bounds nothing.
+        if (e.ownStamp && !e.early && whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
             lateness.push_back(-rest);
+            std::int64_t& half = 2 * whole > kBoundWindowSeconds ? olderLeast : newerLeast;
+            half = std::min(half, -rest);
         }
     }
     lateness.push_back(0);
     const std::int64_t least = *std::min_element(lateness.begin(), lateness.end());
     const auto onFloor = std::count_if(lateness.begin(), lateness.end(),
                                        [&](std::int64_t late) { return late - least <= kToleranceNs / 2; });
-    return {static_cast<int>(lateness.size()), static_cast<int>(onFloor), edgeNs + least};
+    const auto middle = lateness.begin() + static_cast<std::ptrdiff_t>(lateness.size() / 2);
+    std::nth_element(lateness.begin(), middle, lateness.end());
+    return {static_cast<int>(lateness.size()), static_cast<int>(onFloor), edgeNs + least, *middle - least,
+            olderLeast == kNone ? kNone : std::max(olderLeast - newerLeast, newerLeast - olderLeast)};
 }
 
 void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
@@ -150,6 +161,18 @@ void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
         std::nth_element(sorted.begin(), middle, sorted.end());
         m_rateNs = *middle;
     }
+}
+
+std::int64_t EdgePhaseTracker::SpacingUncertainty() const {
+    if (m_rateSamples.size() < 4) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    std::vector<std::int64_t> sorted(m_rateSamples.begin(), m_rateSamples.end());
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t quarter = sorted.size() / 4;
+    const std::int64_t middleHalf = sorted[sorted.size() - 1 - quarter] - sorted[quarter];
+    return static_cast<std::int64_t>(static_cast<double>(middleHalf) /
+                                     std::sqrt(static_cast<double>(sorted.size())));
 }
 
 bool EdgePhaseTracker::KeepsStepWith(const Edge& early, std::int64_t edgeNs) const {
@@ -352,6 +375,9 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         }
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
+    Floor floor;
+    bool pairsScatter = false;
+    int pairsOutOfStep = 0;
     // No edge sets the clock until the link is seen steady: the pairs of edges in a row keep step with
     // each other for some seconds, or, the spacing measured, most of the bound's window's stamps lie with its
     // earliest, which is the phase (a loaded machine stamps one edge in a few late, which spoils two pairs
@@ -362,10 +388,11 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     // must keep step, or most of its stamps lie with the earliest.
     if (!stampShared) {
         const Pairs all = PairsInWindow(edgeNs, true);
+        pairsOutOfStep = all.outOfStep;
         const Pairs recent = PairsInWindow(edgeNs, false);
         const Agreement window = phase == kNone ? Agreement{0, 0} : AgreementWith(edgeNs, rxSeconds, phase);
-        const bool pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
-        const Floor floor = spacingMeasured ? FloorOfBoundWindow(edgeNs) : Floor{0, 0, 0};
+        pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
+        floor = spacingMeasured ? FloorOfBoundWindow(edgeNs) : Floor{};
         const bool mostAgree = floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps &&
                                phase != kNone && phase - floor.ns <= kToleranceNs / 2;
         if (mostAgree ||
@@ -376,17 +403,36 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
             m_link = Link::Scattered;
         }
     }
-    const bool scattered = m_link == Link::Scattered;
+    // A link that scatters the pulse (or a window whose stamps mostly lie well above its earliest and whose
+    // pairs mostly keep no step, whatever pairs of them in a row kept step by chance; a pulse that moved
+    // keeps them in step) sets from the edges close to its earliest stamps, where
+    // those are its least delay and the spacing has settled; the edges between are as late as the link held
+    // them.
+    const bool scatters = m_link == Link::Scattered || (floor.Scatters() && pairsScatter);
+    const bool leastDelay = floor.IsTheLeastDelay() && SpacingSettled() &&
+                            SpacingUncertainty() * kBoundWindowSeconds / 2 <= kEarliestErrorNs;
+    const bool nearEarliest = leastDelay && edgeNs - floor.ns <= kNearEarliestNs;
+    const bool scattered = scatters && !nearEarliest;
+    const bool afterEarliest = scattered && leastDelay;
     const bool labelAgrees = LabelAgrees(edgeNs, rxSeconds);
     const bool early = phase == kNone ? !stampShared : edgeNs < phase - phaseDrift - kToleranceNs;
     const bool afterReset = std::exchange(m_resetPending, false);
     EdgeVerdict verdict = EdgeVerdict::InStep;
     m_deviationNs = 0;
-    if (scattered) {
+    if (afterEarliest) {
+        verdict = EdgeVerdict::AfterEarliest;
+        m_deviationNs = edgeNs - floor.ns;
+    } else if (scattered) {
         verdict = EdgeVerdict::Scattered;
     } else if (late) {
         verdict = EdgeVerdict::Late;
         m_deviationNs = edgeNs - (latest - latestSlack);
+    } else if (floor.Scatters() && pairsOutOfStep >= kScatterPairs && !nearEarliest) {
+        // Most of the window's stamps well above its earliest and many pairs out of step (a pulse that moved
+        // breaks one), though pairs in a row kept step of late: only those close to the earliest are surely
+        // not held back, and only once the spacing is known well enough to tell how close.
+        verdict = leastDelay ? EdgeVerdict::Late : EdgeVerdict::Scattered;
+        m_deviationNs = edgeNs - floor.ns;
     } else if (!labelAgrees) {
         verdict = EdgeVerdict::LabelDisagrees;
     } else if (phase == kNone && stampShared) {
@@ -415,7 +461,9 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         m_deviationNs = m_rateBeyondNs;
     }
     if (verdict == EdgeVerdict::InStep) {
-        verdict = FollowHeldPhase(edgeNs, phase);
+        // The earliest stamps of a scattering link are steadier than the window's phase, which follows them
+        // only over its shorter span.
+        verdict = FollowHeldPhase(edgeNs, scatters ? floor.ns : phase);
     }
     const bool inStep = verdict == EdgeVerdict::InStep;
     // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured

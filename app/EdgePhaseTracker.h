@@ -21,9 +21,11 @@
 // the next edge with its own stamp keeps step with it: a spike that came first would otherwise give the
 // phase, its stamp carried on by the receiver's labels, and bound every real edge after it as late.
 //
-// No edge sets the clock until the link is seen steady (edges in a row keeping step for some seconds): on a
-// link that scatters the pulse by more than the tolerance the earliest stamp is only the luckiest, and a
-// few edges agree with it by chance.
+// No edge sets the clock until the link is seen steady (edges in a row keeping step for some seconds), or
+// the earliest stamps of a link that scatters the pulse are seen to be its least delay: the link can only
+// delay a pulse, so its earliest stamps lie closest to the edge, and only an edge close to them sets the
+// clock. Where the scatter is so wide that the window's earliest stamp is only the luckiest of a few, no
+// edge sets it.
 //
 // A phase that held is kept when the pulse moves against the PC's oscillator: the receiver's second does
 // not move, the delay of the link between it and the port does. Edges that keep step with each other at
@@ -47,6 +49,9 @@ enum class EdgeVerdict {
     // Most of the window's edges out of step with each other: a link that scatters the pulse by more than
     // the tolerance (RFC 2217 across a network), whose earliest stamp of a few seconds is no phase.
     Scattered,
+    // A link that scatters the pulse, whose earliest stamps are its least delay: later than the earliest of
+    // the bound's window by more than kNearEarliestNs (the deviation), so only edges closer to it set.
+    AfterEarliest,
     // Later than a recent stamp allows.
     Late,
     // Well before the phase: a spike, or the pulse moved (held until the edge after it keeps step).
@@ -142,6 +147,16 @@ public:
     static constexpr std::int64_t kHeldAcrossSeconds = 2 * kBoundWindowSeconds + 2;
     // Rate readings in a row beyond the largest rate before an edge is refused for it.
     static constexpr int kRateBeyondReadings = 3;
+    // Stamps of their own a reading beyond the largest rate needs: a machine that reads its port later and
+    // later over its first seconds (a slow start) draws a steep line through a few.
+    static constexpr std::size_t kRateBeyondStamps = 6;
+    // On a link that scatters the pulse, how far after the earliest stamp of the bound's window an edge may
+    // come and still set the clock.
+    static constexpr std::int64_t kNearEarliestNs = kToleranceNs / 2;
+    // How far the window's earliest stamp may lie from the link's least delay, as its stamps tell it, for
+    // an edge close to it to set the clock: over a delay spread evenly, the earliest of n stamps lies
+    // about twice their median's distance from it, over n + 1, above the least.
+    static constexpr std::int64_t kEarliestErrorNs = 100'000;
 
 private:
     struct Edge {
@@ -205,10 +220,24 @@ private:
     // half the tolerance of the earliest, carried by the measured spacing: on a steady pulse all but the late
     // ones, on a scattered one few besides the earliest.
     struct Floor {
-        int stamps;
-        int onFloor;
+        int stamps = 0;
+        int onFloor = 0;
         // The earliest carried on to this edge.
-        std::int64_t ns;
+        std::int64_t ns = 0;
+        // The median of the stamps' distances from the earliest.
+        std::int64_t medianAboveNs = 0;
+        // How far apart the earliest stamps of the window's older and newer halves lie, carried to this edge:
+        // a spacing measured wrong (tens of ppm, from runs of a few scattered stamps) moves the older ones
+        // further.
+        std::int64_t halvesApartNs = 0;
+        // Most stamps lie above the earliest by more than half the tolerance: a link that scatters them.
+        bool Scatters() const { return stamps >= kFloorStamps && onFloor * 2 <= stamps; }
+        // Enough stamps lie close enough above the earliest for it to be the link's least delay, and the
+        // window's halves agree on it.
+        bool IsTheLeastDelay() const {
+            return stamps >= kFloorStamps && 2 * medianAboveNs <= kEarliestErrorNs * (stamps + 1) &&
+                   halvesApartNs <= kEarliestErrorNs;
+        }
     };
     Floor FloorOfBoundWindow(std::int64_t edgeNs) const;
     void AddRateSample(std::int64_t perSecond);
@@ -219,6 +248,9 @@ private:
     // carry a stamp across the bound's window with kMeasuredDriftNs.
     bool SpacingMeasured() const { return m_rateSamples.size() >= kRateSamplesToUse; }
     bool SpacingSettled() const { return m_rateSamples.size() >= kRateSamplesSettled; }
+    // How far the spacing measured may be off, from the spread of its readings (their middle half's width
+    // over the root of their count), in nanoseconds per second.
+    std::int64_t SpacingUncertainty() const;
 
     std::deque<Edge> m_edges;
     std::deque<std::int64_t> m_rateSamples;

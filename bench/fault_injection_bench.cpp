@@ -1464,7 +1464,8 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                                            "allowed (10 s) - the clock is not set"});
                      }});
     // A link that scatters the pulse by more than the tolerance, far more or a few times as much (2 +- 1 ms),
-    // sets nothing and says why. The least hold is the link's constant delay, which no program can see.
+    // says why it sets nothing (within its first minute; any set later comes from edges close to its least
+    // delay). The least hold is the link's constant delay, which no program can see.
     for (const auto& [name, fault, hold, jitter] :
          {std::tuple{"link-jitter-40ms", "every byte from the server held 40 +- 15 ms (RFC 2217 across a network)",
                      40ms, 15ms},
@@ -1502,7 +1503,8 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                      "the pulses passed on 4 ms late from the 20th on (a lasting change of the link's delay)",
                      PulseLateForGoodCase});
     // A link that holds every piece 0.8 +- 0.7 ms: only edges close to the earliest set the clock, each
-    // within the millisecond; a link found scattering sets nothing, and says so.
+    // within the millisecond, once the earliest are seen to be the link's least delay; until then nothing is
+    // set, and that is said.
     cases.push_back({"link-jitter-0.8ms", "every byte from the server held 0.8 +- 0.7 ms",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
                          faultproxy::FaultOptions faults;

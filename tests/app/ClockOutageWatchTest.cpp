@@ -498,6 +498,23 @@ TEST(ClockOutageWatch, ARefusedSetIsSaidOnceAndGivingUpSaysHowToTurnSettingOnAga
     EXPECT_TRUE(w.Take().empty());
 }
 
+// A link that scatters the pulse sets the clock from its earliest edges only: the edges between are said
+// once, with how far the last lay after the earliest, and are no outage; the sets between them say nothing.
+TEST(ClockOutageWatch, EdgesBetweenTheEarliestOfAScatteringLinkAreSaidOnceAsNoOutage) {
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.Take();
+    for (int i = 0; i < 30; ++i) {
+        const bool set = i % 5 == 4;
+        w.watch.EdgeJudged(set ? EdgeVerdict::InStep : EdgeVerdict::AfterEarliest, set ? 0 : 650'000);
+    }
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{
+                            "WARNING: the 1PPS edges on DCD come scattered (a server or a network between the "
+                            "receiver and the port, or a loaded machine, holds them back unevenly; the last 650 "
+                            "us after the earliest of the last 16 s) - the clock is set only from those within "
+                            "200 us of the earliest"}));
+}
+
 // A run of edges the phase refuses is an outage like the others: said once at its third edge with its
 // reason, and once when an edge keeps step again; one or two refused now and then (a spike, a late read) say
 // nothing. A phase taken anew is said with its move.

@@ -466,19 +466,30 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
 // sets the clock only when it lies close to the earliest of the window; every set is then within the
 // millisecond of the least delay (the link's constant part, which no program can see).
 TEST(EdgePhaseTracker, AJitteringLinkSetsOnlyFromEdgesCloseToTheEarliest) {
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+    int sets = 0;
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
         std::mt19937 random(seed);
         std::uniform_int_distribution<std::int64_t> hold(100 * kUs, 1500 * kUs);
         EdgePhaseTracker tracker;
         std::int64_t worstUs = 0;
+        bool toldAfterEarliest = false;
         for (std::int64_t i = 0; i < 300; ++i) {
             const std::int64_t late = hold(random);
-            if (tracker.Judge(i * (kSecond + 20 * kUs) + late, 1000 + i, false) == EdgeVerdict::InStep) {
+            const EdgeVerdict verdict = tracker.Judge(i * (kSecond + 20 * kUs) + late, 1000 + i, false);
+            if (verdict == EdgeVerdict::InStep) {
+                ++sets;
                 worstUs = std::max(worstUs, (late - 100 * kUs) / kUs);
+            }
+            if (verdict == EdgeVerdict::AfterEarliest) {
+                toldAfterEarliest = true;
+                EXPECT_GT(tracker.LastDeviationNs(), EdgePhaseTracker::kNearEarliestNs) << "seed " << seed;
             }
         }
         EXPECT_LE(worstUs, 1000) << "seed " << seed;
+        EXPECT_TRUE(toldAfterEarliest) << "seed " << seed;
     }
+    // Some ten sets in five minutes: those whose edges came close to the earliest.
+    EXPECT_GE(sets, 50);
 }
 
 // The PC's oscillator 2500 ppm slow (or fast), beyond what is followed: its rate is never taken, so no
@@ -499,6 +510,13 @@ TEST(EdgePhaseTracker, AnOscillatorBeyondWhatIsFollowedIsToldWithItsRate) {
             }
         }
         EXPECT_GT(told, 50) << ppm << " ppm";
+    }
+    // A slow start: the port read later and later over the first seconds (5 ms more each), then in time.
+    // The steep line through those few stamps is no oscillator, and is never told as one.
+    EdgePhaseTracker slowStart;
+    for (std::int64_t i = 0; i < 40; ++i) {
+        const std::int64_t late = i < 5 ? i * 5 * kMs : (i * 37 % 50) * kUs;
+        EXPECT_NE(slowStart.Judge(i * kSecond + late, 1000 + i, false), EdgeVerdict::RateBeyond) << i;
     }
 }
 
