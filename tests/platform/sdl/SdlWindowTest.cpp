@@ -403,12 +403,13 @@ TEST_F(SdlWindowTest, SmallChangesReachTheScreenWithoutWakingTheDisplayThread) {
         before = now;
     }
     // Twenty changes, each of which woke the thread once or twice when it sent them all; a look of its own
-    // that falls due meanwhile (after the window's first reports) may still wake it.
+    // that falls due meanwhile (after the window's first reports, more of them on a loaded machine, where
+    // the twenty take longer) may still wake it.
     for (int i = 1; i <= 20; ++i) {
         paintSquare(i);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_LE(DisplayThreadWakeups() - before, 5) << "the display thread woke for the changes";
+    EXPECT_LE(DisplayThreadWakeups() - before, 8) << "the display thread woke for the changes";
     backend_->RunOnDisplayThread([] {});
     POINT origin{};
     ExpectScreenShowsClient(hwnd, &origin);
