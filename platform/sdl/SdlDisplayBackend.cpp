@@ -113,6 +113,8 @@ struct NativeWindowOnSdlThread {
     // The SDL window whose visual was looked at for the putter, and whether it takes the layer's pixels.
     SDL_Window* pixelsLookedAt = nullptr;
     bool takesPixels = false;
+    // The SDL window whose first picture has gone to the X server.
+    SDL_Window* firstPictureSent = nullptr;
     // The native content's place and size when the window manager's last report of it was looked at, and
     // the looks whether it still is there.
     RECT geometrySeen{};
@@ -661,6 +663,7 @@ struct SdlDisplayBackend::State {
     // Whether the window's pixels can go to the X server through the putter (opened here the first time
     // one can).
     void LookAtPixels(NativeWindow& rec);
+    bool PutFirstPicture(NativeWindow& rec);
     // Copies the changed areas of a window's drawing (its surface's pixels, `stride` bytes a row, `sw` by
     // `sh`) into what the SDL thread shows; whether there is anything new to show.
     bool CopyForPresentLocked(HWND hwnd, const unsigned char* data, int stride, int sw, int sh,
@@ -1289,6 +1292,10 @@ void SdlDisplayBackend::State::Carry(ShowCommand& c) {
         LookSoon(*rec);
         return;
     }
+    if (firstShow && rec->sdl.pixelsLookedAt != rec->sdl.window && sdl.x11->Valid()) {
+        // Its round trips before the map, not between the map and the first picture.
+        LookAtPixels(*rec);
+    }
     sdl.x11->ArmMapWatch(rec->sdl.window, kSdlMapAnswerSeconds);
     SDL_ShowWindow(rec->sdl.window);
     sdl.x11->DisarmMapWatch(rec->sdl.window);
@@ -1472,6 +1479,13 @@ void SdlDisplayBackend::State::Flush() {
         }
     }
     for (const NativePtr& rec : due) {
+        if (rec->sdl.firstPictureSent != rec->sdl.window) {
+            rec->sdl.firstPictureSent = rec->sdl.window;
+            if (PutFirstPicture(*rec)) {
+                sent = true;
+                continue;
+            }
+        }
         // The window's surface is had without the mutex: the first call sets up the shared image with the X
         // server.
         SDL_Surface* target = SDL_GetWindowSurface(rec->sdl.window);
@@ -1574,6 +1588,42 @@ void SdlDisplayBackend::State::Flush() {
     if (sent) {
         shared.putter->Send();
     }
+}
+
+// A window's first picture (all of it, as it is first shown) goes to the server in the putter's requests,
+// straight from the layer's pixels, rather than through the image SDL would share with the server for it: that
+// image is a fresh segment whose every page faults once as the picture is copied in and once more as the
+// server reads it, some nine hundred faults for the main window, dear on a virtual machine and all of them on
+// the way to the first frame. Later changes go as before (small ones in requests, larger ones through SDL's
+// image, made then).
+bool SdlDisplayBackend::State::PutFirstPicture(NativeWindow& rec) {
+    if (!sdl.x11->Valid()) {
+        return false;
+    }
+    if (rec.sdl.pixelsLookedAt != rec.sdl.window) {
+        LookAtPixels(rec);
+    }
+    if (!rec.sdl.takesPixels || !shared.putter || !shared.putter->Usable()) {
+        return false;
+    }
+    Locked lock(mutex);
+    if (!rec.shared.pixels.Data() || rec.shared.putWindow == 0) {
+        return false;
+    }
+    for (const RECT& p : rec.shared.pending.Rects()) {
+        const RECT area{std::max<LONG>(p.left, 0), std::max<LONG>(p.top, 0),
+                        std::min<LONG>(p.right, rec.shared.width), std::min<LONG>(p.bottom, rec.shared.height)};
+        if (area.right <= area.left || area.bottom <= area.top) {
+            continue;
+        }
+        shared.putter->Put(
+            static_cast<std::uint32_t>(rec.shared.putWindow), rec.shared.putDepth,
+            Pixels(rec) + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(rec.shared.width) +
+                static_cast<std::size_t>(area.left),
+            rec.shared.width * 4, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    }
+    rec.shared.pending.Clear();
+    return true;
 }
 
 void SdlDisplayBackend::State::LookAtPixels(NativeWindow& rec) {
