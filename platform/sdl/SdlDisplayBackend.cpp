@@ -1591,8 +1591,8 @@ void SdlDisplayBackend::State::Flush() {
 }
 
 // A window's first picture (all of it, as it is first shown) goes to the server in the putter's requests,
-// straight from the layer's pixels, rather than through the image SDL would share with the server for it: that
-// image is a fresh segment whose every page faults once as the picture is copied in and once more as the
+// straight from the layer's pixels, rather than through the image SDL would share with the server for it:
+// that image is a fresh segment whose every page faults once as the picture is copied in and once more as the
 // server reads it, some nine hundred faults for the main window, dear on a virtual machine and all of them on
 // the way to the first frame. Later changes go as before (small ones in requests, larger ones through SDL's
 // image, made then).
@@ -1612,7 +1612,8 @@ bool SdlDisplayBackend::State::PutFirstPicture(NativeWindow& rec) {
     }
     for (const RECT& p : rec.shared.pending.Rects()) {
         const RECT area{std::max<LONG>(p.left, 0), std::max<LONG>(p.top, 0),
-                        std::min<LONG>(p.right, rec.shared.width), std::min<LONG>(p.bottom, rec.shared.height)};
+                        std::min<LONG>(p.right, rec.shared.width),
+                        std::min<LONG>(p.bottom, rec.shared.height)};
         if (area.right <= area.left || area.bottom <= area.top) {
             continue;
         }

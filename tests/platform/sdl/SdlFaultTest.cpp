@@ -365,9 +365,9 @@ TEST(SdlFault, AHeldConnectionKeepsAServerOfNoOtherClientFromStartingAfresh) {
     testsupport::StopXvfb(xvfb.pid);
 }
 
-// A window's first picture is larger than the putter's buffer, so the putter writes it as it is asked, in many
-// requests: to a server gone meanwhile, that neither ends the process nor waits, and the putter is then found
-// unusable (the window's pixels go SDL's way).
+// A window's first picture is larger than the putter's buffer, so the putter writes it as it is asked, in
+// many requests: to a server gone meanwhile, that neither ends the process nor waits, and the putter is then
+// found unusable (the window's pixels go SDL's way).
 TEST(SdlFault, APictureForAServerGoneEndsNothing) {
     FAULT_PARENT();
     const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();

@@ -306,9 +306,9 @@ TEST_F(SdlWindowTest, SmallChangesFarApartAndALargeOneAllReachTheScreen) {
     DestroyWindow(hwnd);
 }
 
-// A picture larger than one of the putter's requests (a window's whole first picture) goes out in several, each
-// row where it belongs, the last request with fewer rows; a picture whose rows lie apart (a part of a larger
-// one) as well as one whose rows follow each other.
+// A picture larger than one of the putter's requests (a window's whole first picture) goes out in several,
+// each row where it belongs, the last request with fewer rows; a picture whose rows lie apart (a part of a
+// larger one) as well as one whose rows follow each other.
 TEST_F(SdlWindowTest, APictureLargerThanARequestLandsWholeThroughThePutter) {
     HWND hwnd = ShowScene();
     ASSERT_NE(hwnd, nullptr);
@@ -331,13 +331,14 @@ TEST_F(SdlWindowTest, APictureLargerThanARequestLandsWholeThroughThePutter) {
         SCOPED_TRACE(pitch == w ? "rows one after another" : "rows apart");
         // Each pixel says where it is, and differs from the last round's.
         const auto colour = [&](int x, int y) {
-            return static_cast<std::uint32_t>((((x * 7) & 0xFF) << 16) | (((y * 5) & 0xFF) << 8) | (pitch & 0xFF));
+            return static_cast<std::uint32_t>((((x * 7) & 0xFF) << 16) | (((y * 5) & 0xFF) << 8) |
+                                              (pitch & 0xFF));
         };
         std::vector<std::uint32_t> picture(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(x)] =
-                    colour(x, y);
+                picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
+                        static_cast<std::size_t>(x)] = colour(x, y);
             }
         }
         putter->Put(static_cast<std::uint32_t>(xwindow), depth, picture.data(), pitch * 4, 5, 5, w, h);
@@ -349,8 +350,8 @@ TEST_F(SdlWindowTest, APictureLargerThanARequestLandsWholeThroughThePutter) {
         int mismatches = 0;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                if (shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] !=
-                        colour(x, y) &&
+                if (shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                          static_cast<std::size_t>(x)] != colour(x, y) &&
                     ++mismatches <= 5) {
                     ADD_FAILURE() << "pixel " << x << "," << y;
                 }

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <thread>
@@ -265,7 +265,8 @@ std::vector<unsigned> ReadPixels(SDL_Window* window, int x, int y, int width, in
 int Depth(SDL_Window* window) {
     SDL_SysWMinfo info;
     XWindowAttributes attributes{};
-    return Info(window, info) && XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)
+    return Info(window, info) &&
+                   XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)
                ? attributes.depth
                : 0;
 }
