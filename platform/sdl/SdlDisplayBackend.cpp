@@ -541,6 +541,8 @@ struct SdlDisplayBackend::State {
         bool lost = false; // the display connection broke: the SDL thread is parked for good
         SIZE screen{1280, 1024};
         RECT work{0, 0, 1280, 1024};
+        // The screen above was read by the caller while SDL opens the display (EstimateScreen).
+        bool screenEstimated = false;
         Uint64 activations = 0; // windows the program has activated
         // Small changes of pixels go out here (opened once a window takes pixels as the layer keeps them).
         // Made and used by the SDL thread while it runs; by a window's thread, under the mutex, while the SDL
@@ -556,6 +558,8 @@ struct SdlDisplayBackend::State {
         SDL_Window* anchor = nullptr; // never shown: there from the start, for the X connection beneath SDL
         std::unique_ptr<X11Connection> x11;
         bool putterTried = false;
+        // SDL found another screen than the one the caller read while it opened the display.
+        bool estimateDiffered = false;
         SDL_Cursor* cursor = nullptr;
         Uint16 keyMods = 0; // modifiers of the last key event
         // The keyboard came to a window, and no key event of the server's since.
@@ -621,6 +625,7 @@ struct SdlDisplayBackend::State {
     void Main(std::promise<std::string> ready, bool inBackground);
     // Asks the window manager ahead what frame it gives each kind of window (before any window is made).
     void ProbeFrames();
+    void EstimateScreen();
     void RememberFrame(int kind, const RECT& frame);
     // SDL's video and what the thread keeps of it; the reason when the display cannot be opened.
     std::string Open(bool inBackground);
@@ -831,6 +836,8 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
     bool haveBounds = SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
     bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
     Locked lock(mutex);
+    const SIZE estimated = shared.screen;
+    const RECT estimatedWork = shared.work;
     if (haveBounds) {
         shared.screen = SIZE{bounds.x + bounds.w, bounds.y + bounds.h};
         shared.work = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
@@ -838,6 +845,9 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
     if (haveUsable) {
         shared.work = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
     }
+    sdl.estimateDiffered =
+        shared.screenEstimated && (estimated.cx != shared.screen.cx || estimated.cy != shared.screen.cy ||
+                                   !SameRect(estimatedWork, shared.work));
     shared.running = true;
     shared.opening = false;
     return std::string();
@@ -847,27 +857,22 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
     pthread_setname_np(pthread_self(), "sdl display");
     // Held until SDL has its own connection: SDL too opens and closes one before it keeps another.
     std::shared_ptr<void> held = X11Connection::HoldDisplay();
-    if (held) {
-        ProbeFrames();
-    }
     if (inBackground) {
-        // The caller goes on as soon as the X server has answered, with the screen's size it gave; SDL's
-        // own opening (its input methods, key maps and extensions) takes as long again.
-        int width = 0, height = 0, area[4] = {};
-        if (!held || !X11Connection::ReadScreen(&width, &height, area)) {
+        // The caller goes on as soon as the X server has answered, and reads the screen's size and the
+        // window manager's frames itself (EstimateScreen) while SDL opens the display here: SDL's own
+        // opening (its input methods, key maps and extensions) is the longer way to the first frame.
+        if (!held) {
             ready.set_value("the X display cannot be opened");
             return;
         }
         {
             Locked lock(mutex);
-            shared.screen = SIZE{width, height};
-            shared.work = RECT{area[0], area[1], area[0] + area[2], area[1] + area[3]};
             shared.opening = true;
         }
         ready.set_value(std::string());
+    } else if (held) {
+        ProbeFrames();
     }
-    const SIZE estimated = shared.screen;
-    const RECT estimatedWork = shared.work;
     const std::string failure = Open(inBackground);
     if (!failure.empty()) {
         if (!inBackground) {
@@ -895,8 +900,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
     }
     held.reset();
     ran.notify_all(); // the display is open: a process end waiting for the opening goes on
-    if (inBackground && (estimated.cx != shared.screen.cx || estimated.cy != shared.screen.cy ||
-                         !SameRect(estimatedWork, shared.work))) {
+    if (sdl.estimateDiffered) {
         DisplayScreenSizeChanged(); // another screen than the X server's whole one (several monitors)
     }
     if (!inBackground) {
@@ -1448,6 +1452,21 @@ void SdlDisplayBackend::State::ProbeFrames() {
                           RECT{probes[i].left, probes[i].top, probes[i].right, probes[i].bottom});
         }
     }
+}
+
+void SdlDisplayBackend::State::EstimateScreen() {
+    ProbeFrames();
+    int width = 0, height = 0, area[4] = {};
+    if (!X11Connection::ReadScreen(&width, &height, area)) {
+        return; // the server went away: the SDL thread finds it so as it opens the display
+    }
+    Locked lock(mutex);
+    if (shared.running || shared.lost) {
+        return; // SDL's own answer is in
+    }
+    shared.screen = SIZE{width, height};
+    shared.work = RECT{area[0], area[1], area[0] + area[2], area[1] + area[3]};
+    shared.screenEstimated = true;
 }
 
 void SdlDisplayBackend::State::RememberFrame(int kind, const RECT& frame) {
@@ -2240,6 +2259,9 @@ SdlDisplayBackend::Launch(std::string* error, const std::function<void()>& while
         whileOpening();
     }
     std::string failure = result.get();
+    if (failure.empty() && inBackground) {
+        s->EstimateScreen();
+    }
     if (!failure.empty()) {
         s->thread.join();
         close(s->wakeFd);
