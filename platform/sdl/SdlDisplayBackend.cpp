@@ -113,6 +113,8 @@ struct NativeWindowOnSdlThread {
     // The SDL window whose visual was looked at for the putter, and whether it takes the layer's pixels.
     SDL_Window* pixelsLookedAt = nullptr;
     bool takesPixels = false;
+    // The SDL window whose first picture has gone to the X server.
+    SDL_Window* firstPictureSent = nullptr;
     // The native content's place and size when the window manager's last report of it was looked at, and
     // the looks whether it still is there.
     RECT geometrySeen{};
@@ -539,6 +541,8 @@ struct SdlDisplayBackend::State {
         bool lost = false; // the display connection broke: the SDL thread is parked for good
         SIZE screen{1280, 1024};
         RECT work{0, 0, 1280, 1024};
+        // The screen above was read by the caller while SDL opens the display (EstimateScreen).
+        bool screenEstimated = false;
         Uint64 activations = 0; // windows the program has activated
         // Small changes of pixels go out here (opened once a window takes pixels as the layer keeps them).
         // Made and used by the SDL thread while it runs; by a window's thread, under the mutex, while the SDL
@@ -554,6 +558,8 @@ struct SdlDisplayBackend::State {
         SDL_Window* anchor = nullptr; // never shown: there from the start, for the X connection beneath SDL
         std::unique_ptr<X11Connection> x11;
         bool putterTried = false;
+        // SDL found another screen than the one the caller read while it opened the display.
+        bool estimateDiffered = false;
         SDL_Cursor* cursor = nullptr;
         Uint16 keyMods = 0; // modifiers of the last key event
         // The keyboard came to a window, and no key event of the server's since.
@@ -619,6 +625,7 @@ struct SdlDisplayBackend::State {
     void Main(std::promise<std::string> ready, bool inBackground);
     // Asks the window manager ahead what frame it gives each kind of window (before any window is made).
     void ProbeFrames();
+    void EstimateScreen();
     void RememberFrame(int kind, const RECT& frame);
     // SDL's video and what the thread keeps of it; the reason when the display cannot be opened.
     std::string Open(bool inBackground);
@@ -661,6 +668,7 @@ struct SdlDisplayBackend::State {
     // Whether the window's pixels can go to the X server through the putter (opened here the first time
     // one can).
     void LookAtPixels(NativeWindow& rec);
+    bool PutFirstPicture(NativeWindow& rec);
     // Copies the changed areas of a window's drawing (its surface's pixels, `stride` bytes a row, `sw` by
     // `sh`) into what the SDL thread shows; whether there is anything new to show.
     bool CopyForPresentLocked(HWND hwnd, const unsigned char* data, int stride, int sw, int sh,
@@ -828,6 +836,8 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
     bool haveBounds = SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
     bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
     Locked lock(mutex);
+    const SIZE estimated = shared.screen;
+    const RECT estimatedWork = shared.work;
     if (haveBounds) {
         shared.screen = SIZE{bounds.x + bounds.w, bounds.y + bounds.h};
         shared.work = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
@@ -835,6 +845,9 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
     if (haveUsable) {
         shared.work = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
     }
+    sdl.estimateDiffered =
+        shared.screenEstimated && (estimated.cx != shared.screen.cx || estimated.cy != shared.screen.cy ||
+                                   !SameRect(estimatedWork, shared.work));
     shared.running = true;
     shared.opening = false;
     return std::string();
@@ -844,27 +857,22 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
     pthread_setname_np(pthread_self(), "sdl display");
     // Held until SDL has its own connection: SDL too opens and closes one before it keeps another.
     std::shared_ptr<void> held = X11Connection::HoldDisplay();
-    if (held) {
-        ProbeFrames();
-    }
     if (inBackground) {
-        // The caller goes on as soon as the X server has answered, with the screen's size it gave; SDL's
-        // own opening (its input methods, key maps and extensions) takes as long again.
-        int width = 0, height = 0, area[4] = {};
-        if (!held || !X11Connection::ReadScreen(&width, &height, area)) {
+        // The caller goes on as soon as the X server has answered, and reads the screen's size and the
+        // window manager's frames itself (EstimateScreen) while SDL opens the display here: SDL's own
+        // opening (its input methods, key maps and extensions) is the longer way to the first frame.
+        if (!held) {
             ready.set_value("the X display cannot be opened");
             return;
         }
         {
             Locked lock(mutex);
-            shared.screen = SIZE{width, height};
-            shared.work = RECT{area[0], area[1], area[0] + area[2], area[1] + area[3]};
             shared.opening = true;
         }
         ready.set_value(std::string());
+    } else if (held) {
+        ProbeFrames();
     }
-    const SIZE estimated = shared.screen;
-    const RECT estimatedWork = shared.work;
     const std::string failure = Open(inBackground);
     if (!failure.empty()) {
         if (!inBackground) {
@@ -892,8 +900,7 @@ void SdlDisplayBackend::State::Main(std::promise<std::string> ready, bool inBack
     }
     held.reset();
     ran.notify_all(); // the display is open: a process end waiting for the opening goes on
-    if (inBackground && (estimated.cx != shared.screen.cx || estimated.cy != shared.screen.cy ||
-                         !SameRect(estimatedWork, shared.work))) {
+    if (sdl.estimateDiffered) {
         DisplayScreenSizeChanged(); // another screen than the X server's whole one (several monitors)
     }
     if (!inBackground) {
@@ -1289,6 +1296,10 @@ void SdlDisplayBackend::State::Carry(ShowCommand& c) {
         LookSoon(*rec);
         return;
     }
+    if (firstShow && rec->sdl.pixelsLookedAt != rec->sdl.window && sdl.x11->Valid()) {
+        // Its round trips before the map, not between the map and the first picture.
+        LookAtPixels(*rec);
+    }
     sdl.x11->ArmMapWatch(rec->sdl.window, kSdlMapAnswerSeconds);
     SDL_ShowWindow(rec->sdl.window);
     sdl.x11->DisarmMapWatch(rec->sdl.window);
@@ -1443,6 +1454,21 @@ void SdlDisplayBackend::State::ProbeFrames() {
     }
 }
 
+void SdlDisplayBackend::State::EstimateScreen() {
+    ProbeFrames();
+    int width = 0, height = 0, area[4] = {};
+    if (!X11Connection::ReadScreen(&width, &height, area)) {
+        return; // the server went away: the SDL thread finds it so as it opens the display
+    }
+    Locked lock(mutex);
+    if (shared.running || shared.lost) {
+        return; // SDL's own answer is in
+    }
+    shared.screen = SIZE{width, height};
+    shared.work = RECT{area[0], area[1], area[0] + area[2], area[1] + area[3]};
+    shared.screenEstimated = true;
+}
+
 void SdlDisplayBackend::State::RememberFrame(int kind, const RECT& frame) {
     std::lock_guard<std::mutex> lock(framesMutex);
     frames[kind] = frame;
@@ -1472,6 +1498,13 @@ void SdlDisplayBackend::State::Flush() {
         }
     }
     for (const NativePtr& rec : due) {
+        if (rec->sdl.firstPictureSent != rec->sdl.window) {
+            rec->sdl.firstPictureSent = rec->sdl.window;
+            if (PutFirstPicture(*rec)) {
+                sent = true;
+                continue;
+            }
+        }
         // The window's surface is had without the mutex: the first call sets up the shared image with the X
         // server.
         SDL_Surface* target = SDL_GetWindowSurface(rec->sdl.window);
@@ -1574,6 +1607,43 @@ void SdlDisplayBackend::State::Flush() {
     if (sent) {
         shared.putter->Send();
     }
+}
+
+// A window's first picture (all of it, as it is first shown) goes to the server in the putter's requests,
+// straight from the layer's pixels, rather than through the image SDL would share with the server for it:
+// that image is a fresh segment whose every page faults once as the picture is copied in and once more as the
+// server reads it, some nine hundred faults for the main window, dear on a virtual machine and all of them on
+// the way to the first frame. Later changes go as before (small ones in requests, larger ones through SDL's
+// image, made then).
+bool SdlDisplayBackend::State::PutFirstPicture(NativeWindow& rec) {
+    if (!sdl.x11->Valid()) {
+        return false;
+    }
+    if (rec.sdl.pixelsLookedAt != rec.sdl.window) {
+        LookAtPixels(rec);
+    }
+    if (!rec.sdl.takesPixels || !shared.putter || !shared.putter->Usable()) {
+        return false;
+    }
+    Locked lock(mutex);
+    if (!rec.shared.pixels.Data() || rec.shared.putWindow == 0) {
+        return false;
+    }
+    for (const RECT& p : rec.shared.pending.Rects()) {
+        const RECT area{std::max<LONG>(p.left, 0), std::max<LONG>(p.top, 0),
+                        std::min<LONG>(p.right, rec.shared.width),
+                        std::min<LONG>(p.bottom, rec.shared.height)};
+        if (area.right <= area.left || area.bottom <= area.top) {
+            continue;
+        }
+        shared.putter->Put(
+            static_cast<std::uint32_t>(rec.shared.putWindow), rec.shared.putDepth,
+            Pixels(rec) + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(rec.shared.width) +
+                static_cast<std::size_t>(area.left),
+            rec.shared.width * 4, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    }
+    rec.shared.pending.Clear();
+    return true;
 }
 
 void SdlDisplayBackend::State::LookAtPixels(NativeWindow& rec) {
@@ -2189,6 +2259,9 @@ SdlDisplayBackend::Launch(std::string* error, const std::function<void()>& while
         whileOpening();
     }
     std::string failure = result.get();
+    if (failure.empty() && inBackground) {
+        s->EstimateScreen();
+    }
     if (!failure.empty()) {
         s->thread.join();
         close(s->wakeFd);

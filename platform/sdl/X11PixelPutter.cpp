@@ -17,6 +17,11 @@
 
 namespace {
 
+// The server reads a request whole into a buffer of its size: a window's whole picture in one request would
+// have it take (and fault in) fresh memory of that size for each, where requests of this size reuse one
+// buffer.
+constexpr std::size_t kRequestBytesMost = 64 * 1024;
+
 // Error codes of requests about a window destroyed meanwhile (by the SDL thread, or by another client): the
 // pixels had nowhere to go, and nothing is lost.
 constexpr std::uint8_t kBadWindow = 3;
@@ -123,8 +128,9 @@ void X11PixelPutter::Put(std::uint32_t xwindow, int depth, const void* pixels, i
         return;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    // The rows a request may carry: the server's limit (in 4-byte units) less the request's own 24 bytes.
-    const std::size_t most = maxRequestBytes_ > 24 ? maxRequestBytes_ - 24 : 0;
+    // The rows a request may carry: the server's limit (in 4-byte units) less the request's own 24 bytes,
+    // and no more than kRequestBytesMost.
+    const std::size_t most = std::min(maxRequestBytes_ > 24 ? maxRequestBytes_ - 24 : 0, kRequestBytesMost);
     const int rowsAtOnce = static_cast<int>(std::max<std::size_t>(1, most / rowBytes));
     const auto* from = static_cast<const std::uint8_t*>(pixels);
     for (int top = 0; top < height; top += rowsAtOnce) {

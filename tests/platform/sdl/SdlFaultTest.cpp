@@ -9,6 +9,7 @@
 #include "platform/sdl/DisplaySelect.h"
 #include "platform/sdl/SdlDisplayBackend.h"
 #include "platform/sdl/X11Connection.h"
+#include "platform/sdl/X11PixelPutter.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -361,4 +363,33 @@ TEST(SdlFault, AHeldConnectionKeepsAServerOfNoOtherClientFromStartingAfresh) {
         unsetenv("DISPLAY");
     }
     testsupport::StopXvfb(xvfb.pid);
+}
+
+// A window's first picture is larger than the putter's buffer, so the putter writes it as it is asked, in
+// many requests: to a server gone meanwhile, that neither ends the process nor waits, and the putter is then
+// found unusable (the window's pixels go SDL's way).
+TEST(SdlFault, APictureForAServerGoneEndsNothing) {
+    FAULT_PARENT();
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
+    ASSERT_GE(xvfb.display, 0) << xvfb.failure;
+    const char* was = std::getenv("DISPLAY");
+    const std::string before = was ? was : "";
+    setenv("DISPLAY", (":" + std::to_string(xvfb.display)).c_str(), 1);
+    std::unique_ptr<X11PixelPutter> putter = X11PixelPutter::Open();
+    if (was) {
+        setenv("DISPLAY", before.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    ASSERT_TRUE(putter && putter->Usable());
+    testsupport::StopXvfb(xvfb.pid);
+
+    constexpr int kWidth = 640;
+    constexpr int kHeight = 480;
+    const std::vector<std::uint32_t> picture(static_cast<std::size_t>(kWidth) * kHeight, 0xC0C0C0);
+    // Any window: nothing reaches a server any more.
+    putter->Put(0x200001, 24, picture.data(), kWidth * 4, 0, 0, kWidth, kHeight);
+    putter->Send();
+    putter->SyncIfSent();
+    EXPECT_FALSE(putter->Usable());
 }

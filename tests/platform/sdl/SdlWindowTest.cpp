@@ -5,6 +5,7 @@
 #include "platform/gdi/UserDraw.h"
 #include "platform/sdl/DisplaySelect.h"
 #include "platform/sdl/SdlDisplayBackend.h"
+#include "platform/sdl/X11PixelPutter.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 #include "tests/platform/sdl/SdlTestLoop.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -300,6 +302,62 @@ TEST_F(SdlWindowTest, SmallChangesFarApartAndALargeOneAllReachTheScreen) {
     ASSERT_TRUE(shot.Valid());
     for (const RECT& r : corners) {
         EXPECT_EQ(shot.At(origin.x + r.left + 1, origin.y + r.top + 1), RGB(200, 0, 200));
+    }
+    DestroyWindow(hwnd);
+}
+
+// A picture larger than one of the putter's requests (a window's whole first picture) goes out in several,
+// each row where it belongs, the last request with fewer rows; a picture whose rows lie apart (a part of a
+// larger one) as well as one whose rows follow each other.
+TEST_F(SdlWindowTest, APictureLargerThanARequestLandsWholeThroughThePutter) {
+    HWND hwnd = ShowScene();
+    ASSERT_NE(hwnd, nullptr);
+    backend_->RunOnDisplayThread([] {});
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int w = client.right - 10;
+    const int h = client.bottom - 10;
+    ASSERT_GT(w * h * 4, 3 * 64 * 1024) << "the picture fits in too few requests";
+    unsigned long xwindow = 0;
+    int depth = 0;
+    OnNative(hwnd, [&](SDL_Window* window) {
+        xwindow = x11probe::XWindowOf(window);
+        depth = x11probe::Depth(window);
+    });
+    ASSERT_NE(xwindow, 0u);
+    std::unique_ptr<X11PixelPutter> putter = X11PixelPutter::Open();
+    ASSERT_TRUE(putter && putter->Usable());
+    for (const int pitch : {w, w + 3}) {
+        SCOPED_TRACE(pitch == w ? "rows one after another" : "rows apart");
+        // Each pixel says where it is, and differs from the last round's.
+        const auto colour = [&](int x, int y) {
+            return static_cast<std::uint32_t>((((x * 7) & 0xFF) << 16) | (((y * 5) & 0xFF) << 8) |
+                                              (pitch & 0xFF));
+        };
+        std::vector<std::uint32_t> picture(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
+                        static_cast<std::size_t>(x)] = colour(x, y);
+            }
+        }
+        putter->Put(static_cast<std::uint32_t>(xwindow), depth, picture.data(), pitch * 4, 5, 5, w, h);
+        putter->Send();
+        putter->SyncIfSent();
+        std::vector<unsigned> shown;
+        OnNative(hwnd, [&](SDL_Window* window) { shown = x11probe::ReadPixels(window, 5, 5, w, h); });
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        int mismatches = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                          static_cast<std::size_t>(x)] != colour(x, y) &&
+                    ++mismatches <= 5) {
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
     }
     DestroyWindow(hwnd);
 }

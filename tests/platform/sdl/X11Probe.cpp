@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <thread>
@@ -238,6 +239,36 @@ bool Viewable(SDL_Window* window) {
     XWindowAttributes attributes{};
     return Info(window, info) && XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) &&
            attributes.map_state == IsViewable;
+}
+
+std::vector<unsigned> ReadPixels(SDL_Window* window, int x, int y, int width, int height) {
+    SDL_SysWMinfo info;
+    std::vector<unsigned> pixels;
+    if (!Info(window, info)) {
+        return pixels;
+    }
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) {
+        return pixels;
+    }
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            pixels.push_back(static_cast<unsigned>(XGetPixel(image, column, row) & 0xFFFFFF));
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+int Depth(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    XWindowAttributes attributes{};
+    return Info(window, info) &&
+                   XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)
+               ? attributes.depth
+               : 0;
 }
 
 bool ManagerFrame(SDL_Window* window, int* left, int* top, int* right, int* bottom) {

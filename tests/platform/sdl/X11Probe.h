@@ -45,6 +45,11 @@ std::string WindowState(SDL_Window* window);
 bool OverrideRedirect(SDL_Window* window);
 // Whether the window is on the screen (mapped and viewable).
 bool Viewable(SDL_Window* window);
+// The window's pixels in the area (0xRRGGBB each, row by row), as the server holds them; empty when they
+// cannot be read.
+std::vector<unsigned> ReadPixels(SDL_Window* window, int x, int y, int width, int height);
+// The depth of the window's X window (0 when it cannot be had).
+int Depth(SDL_Window* window);
 // Where the window manager's frame of the window is on the screen: the outer edges (border included) of the
 // window's topmost ancestor below the root, which a reparenting manager makes. False when the manager has not
 // taken the window in.
