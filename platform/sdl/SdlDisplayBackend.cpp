@@ -676,6 +676,9 @@ struct SdlDisplayBackend::State {
     // Sends a window's changed areas (content coordinates, copied already) to the X server from the
     // calling thread, when the SDL thread sleeps and nothing of the window waits for it; whether it did.
     bool PutStraightLocked(NativeWindow& rec, const std::vector<RECT>& areas);
+    // Hands one area of a window's layer pixels (content coordinates, within them) to the putter; the
+    // caller holds the mutex.
+    void PutAreaLocked(NativeWindow& rec, const RECT& area);
     void ConnectionLost();
     void Handle(const SDL_Event& e);
     // A window whose X window another client destroyed (the program's own go through Destroy) is let go
@@ -1636,11 +1639,7 @@ bool SdlDisplayBackend::State::PutFirstPicture(NativeWindow& rec) {
         if (area.right <= area.left || area.bottom <= area.top) {
             continue;
         }
-        shared.putter->Put(
-            static_cast<std::uint32_t>(rec.shared.putWindow), rec.shared.putDepth,
-            Pixels(rec) + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(rec.shared.width) +
-                static_cast<std::size_t>(area.left),
-            rec.shared.width * 4, area.left, area.top, area.right - area.left, area.bottom - area.top);
+        PutAreaLocked(rec, area);
     }
     rec.shared.pending.Clear();
     return true;
@@ -2629,16 +2628,20 @@ bool SdlDisplayBackend::State::PutStraightLocked(NativeWindow& rec, const std::v
         return false;
     }
     for (const RECT& area : areas) {
-        shared.putter->Put(
-            static_cast<std::uint32_t>(rec.shared.putWindow), rec.shared.putDepth,
-            Pixels(rec) + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(rec.shared.width) +
-                static_cast<std::size_t>(area.left),
-            rec.shared.width * 4, area.left, area.top, area.right - area.left, area.bottom - area.top);
+        PutAreaLocked(rec, area);
     }
     shared.putter->Send();
     shared.putWhileAsleep = true;
     // Should the connection have broken meanwhile, the SDL thread shows them its own way.
     return shared.putter->Usable();
+}
+
+void SdlDisplayBackend::State::PutAreaLocked(NativeWindow& rec, const RECT& area) {
+    shared.putter->Put(
+        static_cast<std::uint32_t>(rec.shared.putWindow), rec.shared.putDepth,
+        Pixels(rec) + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(rec.shared.width) +
+            static_cast<std::size_t>(area.left),
+        rec.shared.width * 4, area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 void SdlDisplayBackend::PresentScreen(cairo_surface_t* drawn, cairo_surface_t* beneath, const RECT& dirty) {

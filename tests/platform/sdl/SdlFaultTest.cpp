@@ -11,6 +11,7 @@
 #include "platform/sdl/X11Connection.h"
 #include "platform/sdl/X11PixelPutter.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScreenshotChild.h"
 #include "support/TestSupport.h"
 #include "tests/platform/sdl/SdlTestLoop.h"
@@ -345,10 +346,8 @@ TEST(SdlFault, AHeldConnectionKeepsAServerOfNoOtherClientFromStartingAfresh) {
     FAULT_PARENT();
     const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
     ASSERT_GE(xvfb.display, 0) << xvfb.failure;
-    const char* was = std::getenv("DISPLAY");
-    const std::string before = was ? was : "";
-    setenv("DISPLAY", (":" + std::to_string(xvfb.display)).c_str(), 1);
     {
+        const testsupport::ScopedEnv display("DISPLAY", ":" + std::to_string(xvfb.display));
         std::shared_ptr<void> held = X11Connection::HoldDisplay();
         ASSERT_NE(held, nullptr);
         for (int round = 0; round < 40; ++round) {
@@ -356,11 +355,6 @@ TEST(SdlFault, AHeldConnectionKeepsAServerOfNoOtherClientFromStartingAfresh) {
             ASSERT_TRUE(X11Connection::ReadScreen(&width, &height, area)) << "round " << round;
             EXPECT_EQ(width, 800);
         }
-    }
-    if (was) {
-        setenv("DISPLAY", before.c_str(), 1);
-    } else {
-        unsetenv("DISPLAY");
     }
     testsupport::StopXvfb(xvfb.pid);
 }
@@ -372,14 +366,10 @@ TEST(SdlFault, APictureForAServerGoneEndsNothing) {
     FAULT_PARENT();
     const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
     ASSERT_GE(xvfb.display, 0) << xvfb.failure;
-    const char* was = std::getenv("DISPLAY");
-    const std::string before = was ? was : "";
-    setenv("DISPLAY", (":" + std::to_string(xvfb.display)).c_str(), 1);
-    std::unique_ptr<X11PixelPutter> putter = X11PixelPutter::Open();
-    if (was) {
-        setenv("DISPLAY", before.c_str(), 1);
-    } else {
-        unsetenv("DISPLAY");
+    std::unique_ptr<X11PixelPutter> putter;
+    {
+        const testsupport::ScopedEnv display("DISPLAY", ":" + std::to_string(xvfb.display));
+        putter = X11PixelPutter::Open();
     }
     ASSERT_TRUE(putter && putter->Usable());
     testsupport::StopXvfb(xvfb.pid);
