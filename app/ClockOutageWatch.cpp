@@ -382,10 +382,9 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
             CString text;
             text.Format(u"WARNING: the 1PPS edges on %s come scattered (a server or a network between the "
                         u"receiver and the port, or a loaded machine, holds them back unevenly; the last %lld "
-                        u"us after the earliest of the last %d s) - the clock is set only from those within "
-                        u"%d us of the earliest",
-                        LineName(m_line), deviationUs,
-                        static_cast<int>(EdgePhaseTracker::kBoundWindowSeconds),
+                        u"us after the least delay of the last %d s) - the clock is set only from those "
+                        u"within %d us of the least delay",
+                        LineName(m_line), deviationUs, static_cast<int>(LeastDelayLine::kSeconds),
                         static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
             m_say(text);
         }

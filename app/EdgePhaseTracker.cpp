@@ -1,7 +1,6 @@
 #include "app/EdgePhaseTracker.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -54,7 +53,7 @@ bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) 
 }
 
 std::int64_t EdgePhaseTracker::Span(std::int64_t seconds) const {
-    return seconds * (kSecondNs + m_rateNs);
+    return seconds * (kSecondNs + (m_lineKnown ? m_lineRateNs : m_rateNs));
 }
 
 EdgePhaseTracker::RateReading EdgePhaseTracker::RateSample(std::int64_t edgeNs,
@@ -125,28 +124,22 @@ EdgePhaseTracker::RateReading EdgePhaseTracker::RateSample(std::int64_t edgeNs,
 
 EdgePhaseTracker::Floor EdgePhaseTracker::FloorOfBoundWindow(std::int64_t edgeNs) const {
     std::vector<std::int64_t> lateness;
-    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-    std::int64_t olderLeast = kNone;
-    std::int64_t newerLeast = 0; // this edge's
     for (const Edge& e : m_edges) {
         const std::int64_t span = edgeNs - e.ns;
         const std::int64_t whole = NearestSeconds(span);
         const std::int64_t rest = span - Span(whole);
-        // An early edge not yet confirmed may be a spike, no pulse: it bounds nothing.
-        if (e.ownStamp && !e.early && whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
+        // An early edge not yet confirmed may be a spike, no pulse: it bounds nothing. On a link found
+        // scattering it is the luckiest, the closest to the pulse.
+        if (e.ownStamp && (!e.early || m_link == Link::Scattered) && whole >= 1 && rest >= -kPlainlyWholeNs &&
+            rest <= kPlainlyWholeNs) {
             lateness.push_back(-rest);
-            std::int64_t& half = 2 * whole > kBoundWindowSeconds ? olderLeast : newerLeast;
-            half = std::min(half, -rest);
         }
     }
     lateness.push_back(0);
     const std::int64_t least = *std::min_element(lateness.begin(), lateness.end());
     const auto onFloor = std::count_if(lateness.begin(), lateness.end(),
                                        [&](std::int64_t late) { return late - least <= kToleranceNs / 2; });
-    const auto middle = lateness.begin() + static_cast<std::ptrdiff_t>(lateness.size() / 2);
-    std::nth_element(lateness.begin(), middle, lateness.end());
-    return {static_cast<int>(lateness.size()), static_cast<int>(onFloor), edgeNs + least, *middle - least,
-            olderLeast == kNone ? kNone : std::max(olderLeast - newerLeast, newerLeast - olderLeast)};
+    return {static_cast<int>(lateness.size()), static_cast<int>(onFloor), edgeNs + least};
 }
 
 void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
@@ -161,18 +154,6 @@ void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
         std::nth_element(sorted.begin(), middle, sorted.end());
         m_rateNs = *middle;
     }
-}
-
-std::int64_t EdgePhaseTracker::SpacingUncertainty() const {
-    if (m_rateSamples.size() < 4) {
-        return std::numeric_limits<std::int64_t>::max();
-    }
-    std::vector<std::int64_t> sorted(m_rateSamples.begin(), m_rateSamples.end());
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t quarter = sorted.size() / 4;
-    const std::int64_t middleHalf = sorted[sorted.size() - 1 - quarter] - sorted[quarter];
-    return static_cast<std::int64_t>(static_cast<double>(middleHalf) /
-                                     std::sqrt(static_cast<double>(sorted.size())));
 }
 
 bool EdgePhaseTracker::KeepsStepWith(const Edge& early, std::int64_t edgeNs) const {
@@ -238,9 +219,13 @@ EdgePhaseTracker::Pairs EdgePhaseTracker::PairsInWindow(std::int64_t edgeNs, boo
         const std::int64_t off = rest - whole * rate;
         const std::int64_t slack = kToleranceNs + whole * kDriftNsPerSecond;
         const bool out = off > slack || off < -slack;
+        // Steadiness is shown by pairs closer than the tolerance: on a link that scatters the pulse by a
+        // millisecond or two, half its pairs keep within it by chance, and six in a row are not rare.
+        const std::int64_t closeSlack = kToleranceNs / 2 + whole * kDriftNsPerSecond;
+        const bool close = off <= closeSlack && off >= -closeSlack;
         ++pairs.count;
         pairs.outOfStep += out ? 1 : 0;
-        pairs.steadySeconds = out ? 0 : pairs.steadySeconds + whole;
+        pairs.steadySeconds = close ? pairs.steadySeconds + whole : 0;
     });
     return pairs;
 }
@@ -305,6 +290,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     // jumped) forgets nothing: the stamps still hold the pulse's phase.
     if (!m_edges.empty() && edgeNs <= m_edges.back().ns) {
         m_edges.clear();
+        m_line.Clear();
+        m_lineKnown = false;
         m_lastInStepNs = 0;
         m_lastSteadyNs = 0;
         m_movedNs = 0;
@@ -313,6 +300,15 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     while (!m_edges.empty() &&
            edgeNs - m_edges.front().ns > kBoundWindowSeconds * kSecondNs + kSecondNs / 2) {
         m_edges.pop_front();
+    }
+
+    // The line under the stamps of the last minutes, with this edge: where it is known, its spacing carries
+    // stamps across seconds far better than the recent intervals' median.
+    LeastDelayLine::Fit line;
+    if (!stampShared) {
+        line = m_line.At(edgeNs, m_rateNs);
+        m_lineKnown = line.known;
+        m_lineRateNs = line.rateNs;
     }
 
     // Whether the spacing was measured before this edge (its own measure, if any, is added at the end).
@@ -393,8 +389,12 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         const Agreement window = phase == kNone ? Agreement{0, 0} : AgreementWith(edgeNs, rxSeconds, phase);
         pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
         floor = spacingMeasured ? FloorOfBoundWindow(edgeNs) : Floor{};
-        const bool mostAgree = floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps &&
-                               phase != kNone && phase - floor.ns <= kToleranceNs / 2;
+        // Found scattering, most stamps lying with the earliest by chance (a spacing measured wrong lines
+        // them up) are no steady link: the line under the stamps must agree.
+        const bool mostAgree =
+            floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps && phase != kNone &&
+            phase - floor.ns <= kToleranceNs / 2 &&
+            (m_link != Link::Scattered || (line.known && line.aboveNs <= kToleranceNs / 2));
         if (mostAgree ||
             all.steadySeconds >= (m_link == Link::Scattered ? kBoundWindowSeconds - 1 : kSteadySeconds)) {
             m_link = Link::Steady;
@@ -405,13 +405,11 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     }
     // A link that scatters the pulse (or a window whose stamps mostly lie well above its earliest and whose
     // pairs mostly keep no step, whatever pairs of them in a row kept step by chance; a pulse that moved
-    // keeps them in step) sets from the edges close to its earliest stamps, where
-    // those are its least delay and the spacing has settled; the edges between are as late as the link held
-    // them.
+    // keeps them in step) sets from the edges close to its least delay, once the line under its stamps
+    // gives it; the edges between are as late as the link held them.
     const bool scatters = m_link == Link::Scattered || (floor.Scatters() && pairsScatter);
-    const bool leastDelay = floor.IsTheLeastDelay() && SpacingSettled() &&
-                            SpacingUncertainty() * kBoundWindowSeconds / 2 <= kEarliestErrorNs;
-    const bool nearEarliest = leastDelay && edgeNs - floor.ns <= kNearEarliestNs;
+    const bool leastDelay = line.known;
+    const bool nearEarliest = leastDelay && line.aboveNs <= kNearEarliestNs;
     const bool scattered = scatters && !nearEarliest;
     const bool afterEarliest = scattered && leastDelay;
     const bool labelAgrees = LabelAgrees(edgeNs, rxSeconds);
@@ -421,18 +419,25 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     m_deviationNs = 0;
     if (afterEarliest) {
         verdict = EdgeVerdict::AfterEarliest;
-        m_deviationNs = edgeNs - floor.ns;
+        m_deviationNs = line.aboveNs;
     } else if (scattered) {
         verdict = EdgeVerdict::Scattered;
     } else if (late) {
         verdict = EdgeVerdict::Late;
         m_deviationNs = edgeNs - (latest - latestSlack);
-    } else if (floor.Scatters() && pairsOutOfStep >= kScatterPairs && !nearEarliest) {
+    } else if (leastDelay && line.aboveNs > kToleranceNs + kMeasuredDriftNs) {
+        // Later than the least delay of the last minutes allows, whatever the last seconds' stamps say.
+        verdict = EdgeVerdict::Late;
+        m_deviationNs = line.aboveNs;
+    } else if (floor.Scatters() && !nearEarliest &&
+               (leastDelay ? pairsOutOfStep >= kScatterPairs : edgeNs - floor.ns > kToleranceNs)) {
         // Most of the window's stamps well above its earliest and many pairs out of step (a pulse that moved
-        // breaks one), though pairs in a row kept step of late: only those close to the earliest are surely
-        // not held back, and only once the spacing is known well enough to tell how close.
+        // breaks one), though pairs in a row kept step of late: only edges close to the least delay are
+        // surely not held back. Before the line under the stamps gives it (the first minute), an edge within
+        // the tolerance of the window's earliest may still set, with no drift allowed: a loaded machine reads
+        // most edges a little late and some by milliseconds, and its earliest stamps are the pulse's.
         verdict = leastDelay ? EdgeVerdict::Late : EdgeVerdict::Scattered;
-        m_deviationNs = edgeNs - floor.ns;
+        m_deviationNs = leastDelay ? line.aboveNs : edgeNs - floor.ns;
     } else if (!labelAgrees) {
         verdict = EdgeVerdict::LabelDisagrees;
     } else if (phase == kNone && stampShared) {
@@ -461,9 +466,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         m_deviationNs = m_rateBeyondNs;
     }
     if (verdict == EdgeVerdict::InStep) {
-        // The earliest stamps of a scattering link are steadier than the window's phase, which follows them
-        // only over its shorter span.
-        verdict = FollowHeldPhase(edgeNs, scatters ? floor.ns : phase);
+        // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.
+        verdict = FollowHeldPhase(edgeNs, scatters ? edgeNs - line.aboveNs : phase);
     }
     const bool inStep = verdict == EdgeVerdict::InStep;
     // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured
@@ -477,5 +481,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
 
     m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees, early, !stampShared,
                        verdict == EdgeVerdict::Late});
+    if (!stampShared) {
+        m_line.Add(edgeNs);
+    }
     return verdict;
 }

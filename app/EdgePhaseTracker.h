@@ -22,10 +22,9 @@
 // phase, its stamp carried on by the receiver's labels, and bound every real edge after it as late.
 //
 // No edge sets the clock until the link is seen steady (edges in a row keeping step for some seconds), or
-// the earliest stamps of a link that scatters the pulse are seen to be its least delay: the link can only
-// delay a pulse, so its earliest stamps lie closest to the edge, and only an edge close to them sets the
-// clock. Where the scatter is so wide that the window's earliest stamp is only the luckiest of a few, no
-// edge sets it.
+// the least delay of a link that scatters the pulse is known: the link can only delay a pulse, so the line
+// under its stamps of the last minutes lies closest to the edge, and only an edge close to it sets the
+// clock. Where the scatter is so wide that no line lies close under every part of them, no edge sets it.
 //
 // A phase that held is kept when the pulse moves against the PC's oscillator: the receiver's second does
 // not move, the delay of the link between it and the port does. Edges that keep step with each other at
@@ -36,6 +35,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+
+#include "app/LeastDelayLine.h"
 
 // What an edge is found to be; only an edge in step may set the clock.
 enum class EdgeVerdict {
@@ -49,8 +50,8 @@ enum class EdgeVerdict {
     // Most of the window's edges out of step with each other: a link that scatters the pulse by more than
     // the tolerance (RFC 2217 across a network), whose earliest stamp of a few seconds is no phase.
     Scattered,
-    // A link that scatters the pulse, whose earliest stamps are its least delay: later than the earliest of
-    // the bound's window by more than kNearEarliestNs (the deviation), so only edges closer to it set.
+    // A link that scatters the pulse, whose least delay is known (the line under its stamps of the last
+    // minutes): later than it by more than kNearEarliestNs (the deviation), so only edges closer to it set.
     AfterEarliest,
     // Later than a recent stamp allows.
     Late,
@@ -87,6 +88,8 @@ public:
         m_movedNs = 0;
         m_resetPending = false;
         m_link = Link::Unknown;
+        m_line.Clear();
+        m_lineKnown = false;
     }
     // The user's word: a phase the edges moved to is taken at their next edge in step with each other.
     void TakeMovedPhase() { m_takeMovedPhase = true; }
@@ -150,13 +153,9 @@ public:
     // Stamps of their own a reading beyond the largest rate needs: a machine that reads its port later and
     // later over its first seconds (a slow start) draws a steep line through a few.
     static constexpr std::size_t kRateBeyondStamps = 6;
-    // On a link that scatters the pulse, how far after the earliest stamp of the bound's window an edge may
-    // come and still set the clock.
+    // On a link that scatters the pulse, how far after its least delay an edge may come and still set the
+    // clock.
     static constexpr std::int64_t kNearEarliestNs = kToleranceNs / 2;
-    // How far the window's earliest stamp may lie from the link's least delay, as its stamps tell it, for
-    // an edge close to it to set the clock: over a delay spread evenly, the earliest of n stamps lies
-    // about twice their median's distance from it, over n + 1, above the least.
-    static constexpr std::int64_t kEarliestErrorNs = 100'000;
 
 private:
     struct Edge {
@@ -224,20 +223,8 @@ private:
         int onFloor = 0;
         // The earliest carried on to this edge.
         std::int64_t ns = 0;
-        // The median of the stamps' distances from the earliest.
-        std::int64_t medianAboveNs = 0;
-        // How far apart the earliest stamps of the window's older and newer halves lie, carried to this edge:
-        // a spacing measured wrong (tens of ppm, from runs of a few scattered stamps) moves the older ones
-        // further.
-        std::int64_t halvesApartNs = 0;
         // Most stamps lie above the earliest by more than half the tolerance: a link that scatters them.
         bool Scatters() const { return stamps >= kFloorStamps && onFloor * 2 <= stamps; }
-        // Enough stamps lie close enough above the earliest for it to be the link's least delay, and the
-        // window's halves agree on it.
-        bool IsTheLeastDelay() const {
-            return stamps >= kFloorStamps && 2 * medianAboveNs <= kEarliestErrorNs * (stamps + 1) &&
-                   halvesApartNs <= kEarliestErrorNs;
-        }
     };
     Floor FloorOfBoundWindow(std::int64_t edgeNs) const;
     void AddRateSample(std::int64_t perSecond);
@@ -248,11 +235,13 @@ private:
     // carry a stamp across the bound's window with kMeasuredDriftNs.
     bool SpacingMeasured() const { return m_rateSamples.size() >= kRateSamplesToUse; }
     bool SpacingSettled() const { return m_rateSamples.size() >= kRateSamplesSettled; }
-    // How far the spacing measured may be off, from the spread of its readings (their middle half's width
-    // over the root of their count), in nanoseconds per second.
-    std::int64_t SpacingUncertainty() const;
 
     std::deque<Edge> m_edges;
+    // The stamps of their own of the last minutes, for the least delay of a link that scatters the pulse,
+    // and the spacing the line under them gives, when known.
+    LeastDelayLine m_line;
+    bool m_lineKnown = false;
+    std::int64_t m_lineRateNs = 0;
     std::deque<std::int64_t> m_rateSamples;
     std::int64_t m_rateNs = 0;
     std::int64_t m_deviationNs = 0;

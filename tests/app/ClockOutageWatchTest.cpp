@@ -511,8 +511,8 @@ TEST(ClockOutageWatch, EdgesBetweenTheEarliestOfAScatteringLinkAreSaidOnceAsNoOu
     EXPECT_EQ(w.Take(), (std::vector<std::string>{
                             "WARNING: the 1PPS edges on DCD come scattered (a server or a network between the "
                             "receiver and the port, or a loaded machine, holds them back unevenly; the last 650 "
-                            "us after the earliest of the last 16 s) - the clock is set only from those within "
-                            "200 us of the earliest"}));
+                            "us after the least delay of the last 128 s) - the clock is set only from those "
+                            "within 200 us of the least delay"}));
 }
 
 // A run of edges the phase refuses is an outage like the others: said once at its third edge with its

@@ -463,8 +463,8 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
 }
 
 // A link that holds every piece 0.8 +- 0.7 ms (0.1 to 1.5 ms): the link can only delay a pulse, so an edge
-// sets the clock only when it lies close to the earliest of the window; every set is then within the
-// millisecond of the least delay (the link's constant part, which no program can see).
+// sets the clock only when it lies close to the line under the stamps of the last minutes; every set is
+// then within the millisecond of the least delay (the link's constant part, which no program can see).
 TEST(EdgePhaseTracker, AJitteringLinkSetsOnlyFromEdgesCloseToTheEarliest) {
     int sets = 0;
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
@@ -488,8 +488,8 @@ TEST(EdgePhaseTracker, AJitteringLinkSetsOnlyFromEdgesCloseToTheEarliest) {
         EXPECT_LE(worstUs, 1000) << "seed " << seed;
         EXPECT_TRUE(toldAfterEarliest) << "seed " << seed;
     }
-    // Some ten sets in five minutes: those whose edges came close to the earliest.
-    EXPECT_GE(sets, 50);
+    // Some forty sets in five minutes: those whose edges came close to the least delay.
+    EXPECT_GE(sets, 250);
 }
 
 // The PC's oscillator 2500 ppm slow (or fast), beyond what is followed: its rate is never taken, so no
@@ -540,9 +540,10 @@ TEST(EdgePhaseTracker, AReopenKeepsThePhase) {
 // steady, then with one late edge in four, is no scatter.
 TEST(EdgePhaseTracker, ALinkThatScattersThePulseSetsNothing) {
     // Twenty starts of a minute each, for a link far off and for one a few times the tolerance: the few
-    // sets on it are those that six seconds of pairs in step by chance let through, within the millisecond.
+    // sets on it are those close to its least delay once the line under its stamps gives it (some tens of
+    // seconds in), within the millisecond.
     for (const auto& [least, most, sets] :
-         {std::tuple{25 * kMs, 55 * kMs, 0}, std::tuple{1 * kMs, 3 * kMs, 10}}) {
+         {std::tuple{25 * kMs, 55 * kMs, 0}, std::tuple{1 * kMs, 3 * kMs, 40}}) {
         int inStep = 0;
         int scattered = 0;
         for (unsigned seed = 1; seed <= 20; ++seed) {
