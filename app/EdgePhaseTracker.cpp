@@ -219,9 +219,11 @@ EdgePhaseTracker::Pairs EdgePhaseTracker::PairsInWindow(std::int64_t edgeNs, boo
         const std::int64_t off = rest - whole * rate;
         const std::int64_t slack = kToleranceNs + whole * kDriftNsPerSecond;
         const bool out = off > slack || off < -slack;
-        // Steadiness is shown by pairs closer than the tolerance: on a link that scatters the pulse by a
-        // millisecond or two, half its pairs keep within it by chance, and six in a row are not rare.
-        const std::int64_t closeSlack = kToleranceNs / 2 + whole * kDriftNsPerSecond;
+        // Where the stamps disagreed on the spacing at the start (a link that scatters the pulse by a
+        // millisecond or two), steadiness is shown by pairs closer than the tolerance: half of such a link's
+        // pairs keep within it by chance, and six in a row are not rare.
+        const std::int64_t closeSlack =
+            (m_rateDisagreed ? kToleranceNs / 2 : kToleranceNs) + whole * kDriftNsPerSecond;
         const bool close = off <= closeSlack && off >= -closeSlack;
         ++pairs.count;
         pairs.outOfStep += out ? 1 : 0;
@@ -429,8 +431,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         // Later than the least delay of the last minutes allows, whatever the last seconds' stamps say.
         verdict = EdgeVerdict::Late;
         m_deviationNs = line.aboveNs;
-    } else if (floor.Scatters() && !nearEarliest &&
-               (leastDelay ? pairsOutOfStep >= kScatterPairs : edgeNs - floor.ns > kToleranceNs)) {
+    } else if (floor.Scatters() && pairsOutOfStep >= kScatterPairs && !nearEarliest &&
+               (leastDelay || edgeNs - floor.ns > kToleranceNs)) {
         // Most of the window's stamps well above its earliest and many pairs out of step (a pulse that moved
         // breaks one), though pairs in a row kept step of late: only edges close to the least delay are
         // surely not held back. Before the line under the stamps gives it (the first minute), an edge within
