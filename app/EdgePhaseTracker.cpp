@@ -392,11 +392,13 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
         floor = spacingMeasured ? FloorOfBoundWindow(edgeNs) : Floor{};
         // Found scattering, most stamps lying with the earliest by chance (a spacing measured wrong lines
-        // them up) are no steady link: the line under the stamps must agree.
+        // them up) are no steady link: the line under the stamps, where known, must agree. (Where a start's
+        // first stamps came late, it is not known for half a minute: a link found scattering by them must
+        // be found steady again without it.)
         const bool mostAgree =
             floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps && phase != kNone &&
             phase - floor.ns <= kToleranceNs / 2 &&
-            (m_link != Link::Scattered || (line.known && line.aboveNs <= kToleranceNs / 2));
+            (m_link != Link::Scattered || !line.known || line.aboveNs <= kToleranceNs / 2);
         if (mostAgree ||
             all.steadySeconds >= (m_link == Link::Scattered ? kBoundWindowSeconds - 1 : kSteadySeconds)) {
             m_link = Link::Steady;
