@@ -72,6 +72,9 @@ constexpr std::int64_t kToleranceUs = 1000;
 // an edge's stamp be late against the pulse's phase (which keeps its sets within the tolerance together with
 // the oscillator's drift), so that setting nothing from it is right.
 constexpr std::int64_t kLateUs = 400;
+// A link the program finds scattering sets only from edges this close to the least delay it has seen (it
+// says so): a pulse that reached it later than that, through the simulator or the proxy, it does right to skip.
+constexpr std::int64_t kScatteringLateUs = 200;
 // Twelve years of 365.25 days.
 constexpr std::int64_t kTwelveYearsS = 12 * 36525 * 864;
 constexpr std::int64_t kTwentySevenYearsS = 27 * 36525 * 864;
@@ -349,6 +352,10 @@ public:
     void StopProgram() {
         if (m_program) {
             Resume();
+            m_stoppedAtUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count() %
+                            86'400'000'000LL;
             m_program->Stop();
             m_programErr += m_program->Stderr();
             m_program.reset();
@@ -425,6 +432,14 @@ public:
             }
         }
         auto rises = m_proxy ? m_proxy->Rises() : std::vector<faultproxy::ProxiedRise>{};
+        const std::vector<std::int64_t> linkDelaysUs = LinkDelays(pulses, rises);
+        std::int64_t leastLinkDelayUs = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t i = 0; i < pulses.size(); ++i) {
+            if (!pulses[i].dropped) {
+                leastLinkDelayUs = std::min(leastLinkDelayUs, linkDelaysUs[i]);
+            }
+        }
+        const bool scattering = out.programErr.find(" come scattered ") != std::string::npos;
         // The proxy's holds: a fault whose pulses no set may follow (only the proxy's own delay is allowed
         // for), the link's delay (which a set follows), or a link whose least hold is its constant delay.
         std::int64_t leastHeldUs = std::numeric_limits<std::int64_t>::max();
@@ -456,6 +471,33 @@ public:
                 usualProxyDelayUs = delays[delays.size() / 2];
             }
         }
+        // Whether a pulse between two times (after `from`, up to `to`) reached the program late through no
+        // fault of its own: sent late by the simulator or the proxy, or, once the program has said the link
+        // scatters, later than the least delay by more than it then sets from.
+        const auto latePulseIn = [&](std::int64_t from, std::int64_t to) {
+            const auto within = [&](std::int64_t at) { return at > from && at <= to; };
+            for (std::size_t i = 0; scattering && i < pulses.size(); ++i) {
+                if (!pulses[i].dropped && within(pulses[i].at) &&
+                    linkDelaysUs[i] - leastLinkDelayUs > kScatteringLateUs) {
+                    return true;
+                }
+            }
+            return std::any_of(pulses.begin(), pulses.end(),
+                               [&](const PulseTiming& p) { return within(p.at) && p.late + p.sending > kLateUs; }) ||
+                   std::any_of(rises.begin(), rises.end(), [&](const faultproxy::ProxiedRise& r) {
+                       return !r.dropped && within(r.microsOfDay) && r.delayUs + r.heldUs > kLateUs;
+                   });
+        };
+        // A gap with such a pulse in it: its seconds count as sets the program did right to skip, but for
+        // those of pulses the proxy dropped (no set was due from them).
+        const auto excuse = [&](std::int64_t from, std::int64_t to) {
+            ++out.gapsExcused;
+            const auto dropped = std::count_if(rises.begin(), rises.end(), [&](const auto& r) {
+                return r.dropped && r.microsOfDay > from && r.microsOfDay <= to;
+            });
+            const long seconds = std::lround(static_cast<double>(to - from) / 1e6);
+            out.setsExcused += static_cast<std::size_t>(std::max<long>(0, seconds - 1 - dropped));
+        };
         std::int64_t previousUs = -1;
         for (const ClockStepLine& set : out.sets) {
             // The pulse of the set's second by when it was due: the simulator logs a pulse once it is sent,
@@ -505,16 +547,7 @@ public:
                 }
             }
             if (previousUs >= 0) {
-                const auto within = [&](std::int64_t at) {
-                    return at > previousUs && at <= set.realMicrosOfDay;
-                };
-                const bool delayed =
-                    std::any_of(
-                        pulses.begin(), pulses.end(),
-                        [&](const PulseTiming& p) { return within(p.at) && p.late + p.sending > kLateUs; }) ||
-                    std::any_of(rises.begin(), rises.end(), [&](const faultproxy::ProxiedRise& r) {
-                        return !r.dropped && within(r.microsOfDay) && r.delayUs + r.heldUs > kLateUs;
-                    });
+                const bool delayed = latePulseIn(previousUs, set.realMicrosOfDay);
                 const double gapS = static_cast<double>(set.realMicrosOfDay - previousUs) / 1e6;
                 // From the last set before the stalls (or within them) to the first after, but for the
                 // time the stalls took.
@@ -529,13 +562,7 @@ public:
                     return at > previousUs - 1'500'000 && at <= set.realMicrosOfDay;
                 });
                 if (delayed && gapS > 1.5) {
-                    ++out.gapsExcused;
-                    // Not the seconds of pulses the proxy dropped: no set was due from them.
-                    const auto dropped = std::count_if(rises.begin(), rises.end(), [&](const auto& r) {
-                        return r.dropped && within(r.microsOfDay);
-                    });
-                    out.setsExcused +=
-                        static_cast<std::size_t>(std::max<long>(0, std::lround(gapS) - 1 - dropped));
+                    excuse(previousUs, set.realMicrosOfDay);
                 } else if (timeWentBack && gapS > 1.5) {
                     ++out.gapsAtReplayRestart;
                 } else if (stalledS > 0 && gapS > 1.5) {
@@ -547,6 +574,10 @@ public:
             }
             previousUs = set.realMicrosOfDay;
         }
+        // From the last set to the program's stop, likewise.
+        if (previousUs >= 0 && m_stoppedAtUs > previousUs + 1'500'000 && latePulseIn(previousUs, m_stoppedAtUs)) {
+            excuse(previousUs, m_stoppedAtUs);
+        }
         if (out.gapsAtReplayRestart > 0) {
             out.notes += std::to_string(out.gapsAtReplayRestart) + " gaps where the replay started again; ";
         }
@@ -554,8 +585,9 @@ public:
             out.notes += std::to_string(out.gapsInStalls) + " gaps in the stalls (their time left out); ";
         }
         if (out.gapsExcused > 0) {
-            out.notes += std::to_string(out.gapsExcused) +
-                         " gaps after a pulse the simulator or proxy sent over 0.4 ms late; ";
+            out.notes += std::to_string(out.gapsExcused) + " gaps after a pulse the simulator or proxy sent over " +
+                         (scattering ? "0.2 ms later than the least (the link said scattering)" : "0.4 ms late") +
+                         "; ";
         }
         if (m_proxy) {
             const faultproxy::ProxyCounts counts = m_proxy->Counts();
@@ -583,6 +615,30 @@ public:
     }
 
 private:
+    // How late each pulse reached the program: the simulator's lateness and sending, and the proxy's delay
+    // (held or not) of the rise that carried it, where one did.
+    static std::vector<std::int64_t> LinkDelays(const std::vector<PulseTiming>& pulses,
+                                                const std::vector<faultproxy::ProxiedRise>& rises) {
+        std::vector<std::int64_t> delays;
+        delays.reserve(pulses.size());
+        for (const PulseTiming& pulse : pulses) {
+            std::int64_t delay = pulse.late + pulse.sending;
+            if (pulse.due >= 0) {
+                const std::int64_t sentUs = pulse.due + pulse.late;
+                for (const auto& rise : rises) {
+                    // The proxy's clock read after its send: the rise came in its delay before that.
+                    const std::int64_t arrivedUs = rise.microsOfDay - rise.delayUs;
+                    if (!rise.dropped && std::llabs(arrivedUs - sentUs) < 100'000) {
+                        delay += rise.delayUs;
+                        break;
+                    }
+                }
+            }
+            delays.push_back(delay);
+        }
+        return delays;
+    }
+
     fs::path m_dir;
     std::vector<std::unique_ptr<Simulator>> m_simulators;
     std::unique_ptr<faultproxy::Rfc2217FaultProxy> m_proxy;
@@ -591,6 +647,8 @@ private:
     int m_programRuns = 0;
     bool m_stopped = false;
     std::size_t m_setsBefore = 0;
+    // When the program was last stopped, microseconds of the day.
+    std::int64_t m_stoppedAtUs = -1;
     std::int64_t m_stalledFromUs = -1;
     std::int64_t m_stalledUntilUs = -1;
     bool m_receiverDrifts = false;
