@@ -589,11 +589,15 @@ void Rfc2217FaultProxy::Run() {
             fds.push_back({session->UpstreamFd(), POLLIN, 0});
             fds.push_back({session->ClientFd(), POLLIN, 0});
         }
-        timespec timeout{1, 0};
+        // Never asleep for long: a thread that has slept a second may be woken hundreds of microseconds
+        // after its socket became readable (seen on virtual machines, idle or not), one that wakes every few
+        // milliseconds within about a hundred, and the proxy stands for a server that passes a pulse at once.
+        constexpr long long kLongestWaitUs = 2'000;
+        timespec timeout{0, kLongestWaitUs * 1000};
         if (session && session->NextWake() != SteadyClock::time_point::max()) {
             const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(session->NextWake() -
                                                                                     SteadyClock::now());
-            const long long us = std::clamp<long long>(wait.count(), 0, 1'000'000);
+            const long long us = std::clamp<long long>(wait.count(), 0, kLongestWaitUs);
             timeout = {static_cast<time_t>(us / 1'000'000), static_cast<long>(us % 1'000'000) * 1000};
         }
         if (ppoll(fds.data(), fds.size(), &timeout, nullptr) < 0 && errno != EINTR) {

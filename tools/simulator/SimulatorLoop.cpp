@@ -22,6 +22,10 @@ using namespace std::chrono_literals;
 // The loop wakes this long before a second's edge and waits out the rest busily: a receiver's pulse comes on
 // the microsecond, and a woken thread may come late by much more than that.
 constexpr std::chrono::microseconds kEdgeSpin{1500};
+// Nor does the loop sleep longer than this: a thread that has slept most of a second may be woken
+// milliseconds late (seen on virtual machines), one that wakes every few milliseconds within about a hundred
+// microseconds, which the spin before the edge covers.
+constexpr std::chrono::milliseconds kLongestWait{2};
 
 std::chrono::nanoseconds PulseWidth(PulseMode mode) {
     switch (mode) {
@@ -412,7 +416,7 @@ std::chrono::nanoseconds SimulatorLoop::HoldBack() const {
 }
 
 std::chrono::nanoseconds SimulatorLoop::Timeout(Clock::time_point now) {
-    Clock::time_point wake = now + 1s;
+    Clock::time_point wake = now + kLongestWait;
     auto earlier = [&](Clock::time_point t) { wake = std::min(wake, t); };
     if (nextSecond_) {
         earlier(*nextSecond_ + HoldBack() - kEdgeSpin);
