@@ -255,11 +255,14 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
     if (m_lastSteadyNs != 0) {
         const std::int64_t whole = NearestSeconds(edgeNs - m_lastSteadyNs);
         const std::int64_t move = phaseNs - m_lastSteadyPhaseNs - Span(whole);
-        const std::int64_t drift = SpacingSettled()
+        const bool longGap = whole > kHeldAcrossSeconds;
+        const std::int64_t drift = longGap ? whole * kSettledSpacingErrorNs
+                                   : SpacingSettled()
                                        ? std::min(whole * kDriftNsPerSecond, kMeasuredDriftNs)
                                        : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond;
-        if (whole > kHeldAcrossSeconds) {
-            // Too long a gap to carry the phase held across: the edges' own phase is all there is.
+        if (longGap && !SpacingSettled()) {
+            // Too long a gap to carry the phase held across with a spacing not yet settled: the edges' own
+            // phase is all there is.
             m_movedNs = 0;
         } else if (move > 2 * kToleranceNs + drift || move < -2 * kToleranceNs - drift) {
             // Twice the tolerance: the earliest stamp of the window steps by less as stamps leave it and the
@@ -395,10 +398,9 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         // them up) are no steady link: the line under the stamps, where known, must agree. (Where a start's
         // first stamps came late, it is not known for half a minute: a link found scattering by them must
         // be found steady again without it.)
-        const bool mostAgree =
-            floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps && phase != kNone &&
-            phase - floor.ns <= kToleranceNs / 2 &&
-            (m_link != Link::Scattered || !line.known || line.aboveNs <= kToleranceNs / 2);
+        const bool mostAgree = floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps &&
+                               phase != kNone && phase - floor.ns <= kToleranceNs / 2 &&
+                               (m_link != Link::Scattered || !line.known || line.aboveNs <= kToleranceNs / 2);
         if (mostAgree ||
             all.steadySeconds >= (m_link == Link::Scattered ? kBoundWindowSeconds - 1 : kSteadySeconds)) {
             m_link = Link::Steady;

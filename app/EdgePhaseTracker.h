@@ -145,9 +145,13 @@ public:
     // How long edges must keep a moved phase before it is taken: a link's delay that changes for seconds
     // or a minute must not move every set by as much; one that stays for minutes is plainly lasting.
     static constexpr std::int64_t kNewPhaseSeconds = 120;
-    // Edges in step this far apart at most are compared to follow the phase held: further, the spacing's
-    // error carried across the gap could itself look like a move.
+    // Edges in step this far apart at most are compared to follow the phase held with the drift above:
+    // further, the spacing's error carried across the gap could itself look like a move.
     static constexpr std::int64_t kHeldAcrossSeconds = 2 * kBoundWindowSeconds + 2;
+    // Across a longer gap (moved edges refused for minutes as a scatter, a receiver silent), the phase held
+    // is carried by a settled spacing with this error per second: a move larger than it is still refused
+    // until it has lasted, and said, never taken for the gap's sake.
+    static constexpr std::int64_t kSettledSpacingErrorNs = 20'000;
     // Rate readings in a row beyond the largest rate before an edge is refused for it.
     static constexpr int kRateBeyondReadings = 3;
     // Stamps of their own a reading beyond the largest rate needs: a machine that reads its port later and

@@ -417,16 +417,24 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
         const char* what;
         std::int64_t lateFor; // seconds the pulse is held from the 20th on
         bool userTakesIt;     // TakeMovedPhase once the move is seen
+        // Seconds from the 20th without edges judged (refused as a scatter, or none came): the phase held is
+        // carried across by the settled spacing, and the move is no less a move for it.
+        std::int64_t silentFor = 0;
     };
     for (const Run& run :
          {Run{"4 ms late for 40 s", 40, false}, Run{"4 ms late for 100 s", 100, false},
-          Run{"4 ms late for good", 1000, false}, Run{"4 ms late, taken by the user", 1000, true}}) {
+          Run{"4 ms late for good", 1000, false}, Run{"4 ms late, taken by the user", 1000, true},
+          Run{"4 ms late for good, the first 60 s of it unseen", 1000, false, 60},
+          Run{"4 ms late for 60 s, all of it unseen", 60, false, 60}}) {
         EdgePhaseTracker tracker = Settled();
         std::int64_t takenAt = -1;
         std::int64_t told = 0;
         bool userSpoke = false;
         for (std::int64_t i = 0; i < 20 + std::min<std::int64_t>(run.lateFor, 160) + 10; ++i) {
             const bool held = i >= 20 && i < 20 + run.lateFor;
+            if (i >= 20 && i < 20 + run.silentFor) {
+                continue;
+            }
             const std::int64_t edgeNs = i * kSecond + 400 * kMs + (held ? 4 * kMs : 0) + (i * 37 % 50) * kUs;
             const EdgeVerdict verdict = tracker.Judge(edgeNs, 1000 + i, false);
             if (verdict == EdgeVerdict::Moved && run.userTakesIt && !userSpoke) {
@@ -437,13 +445,15 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
                 // The first edge back on time comes before the phase of the late ones: it costs its own
                 // second.
                 EXPECT_TRUE(verdict == EdgeVerdict::InStep ||
-                            (i == 20 + run.lateFor && verdict == EdgeVerdict::Early))
+                            (i == 20 + run.lateFor && verdict == EdgeVerdict::Early) ||
+                            (i == 20 + run.silentFor && verdict == EdgeVerdict::NoPhase))
                     << run.what << ", edge " << i << " on time";
             } else if (verdict == EdgeVerdict::InStep && takenAt < 0) {
                 takenAt = i;
                 told = tracker.LastDeviationNs();
             } else if (takenAt < 0) {
-                EXPECT_TRUE(verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Moved)
+                EXPECT_TRUE(verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Moved ||
+                            (i == 20 + run.silentFor && verdict == EdgeVerdict::NoPhase))
                     << run.what << ", edge " << i;
             }
         }
