@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -73,7 +74,8 @@ constexpr std::int64_t kToleranceUs = 1000;
 // the oscillator's drift), so that setting nothing from it is right.
 constexpr std::int64_t kLateUs = 400;
 // A link the program finds scattering sets only from edges this close to the least delay it has seen (it
-// says so): a pulse that reached it later than that, through the simulator or the proxy, it does right to skip.
+// says so): a pulse that reached it later than that, through the simulator or the proxy, it does right to
+// skip.
 constexpr std::int64_t kScatteringLateUs = 200;
 // Twelve years of 365.25 days.
 constexpr std::int64_t kTwelveYearsS = 12 * 36525 * 864;
@@ -314,6 +316,7 @@ public:
         return m_proxy ? m_proxy->Target() : std::string();
     }
     const faultproxy::Rfc2217FaultProxy* Proxy() const { return m_proxy.get(); }
+    faultproxy::Rfc2217FaultProxy* Proxy() { return m_proxy.get(); }
     // The receiver's time drifts against the real clock (the simulator's --pc-rate): each set is measured
     // against the receiver's offset at its pulse, which the pulse's due time gives.
     void ReceiverDrifts() { m_receiverDrifts = true; }
@@ -482,8 +485,9 @@ public:
                     return true;
                 }
             }
-            return std::any_of(pulses.begin(), pulses.end(),
-                               [&](const PulseTiming& p) { return within(p.at) && p.late + p.sending > kLateUs; }) ||
+            return std::any_of(
+                       pulses.begin(), pulses.end(),
+                       [&](const PulseTiming& p) { return within(p.at) && p.late + p.sending > kLateUs; }) ||
                    std::any_of(rises.begin(), rises.end(), [&](const faultproxy::ProxiedRise& r) {
                        return !r.dropped && within(r.microsOfDay) && r.delayUs + r.heldUs > kLateUs;
                    });
@@ -575,7 +579,8 @@ public:
             previousUs = set.realMicrosOfDay;
         }
         // From the last set to the program's stop, likewise.
-        if (previousUs >= 0 && m_stoppedAtUs > previousUs + 1'500'000 && latePulseIn(previousUs, m_stoppedAtUs)) {
+        if (previousUs >= 0 && m_stoppedAtUs > previousUs + 1'500'000 &&
+            latePulseIn(previousUs, m_stoppedAtUs)) {
             excuse(previousUs, m_stoppedAtUs);
         }
         if (out.gapsAtReplayRestart > 0) {
@@ -585,9 +590,10 @@ public:
             out.notes += std::to_string(out.gapsInStalls) + " gaps in the stalls (their time left out); ";
         }
         if (out.gapsExcused > 0) {
-            out.notes += std::to_string(out.gapsExcused) + " gaps after a pulse the simulator or proxy sent over " +
-                         (scattering ? "0.2 ms later than the least (the link said scattering)" : "0.4 ms late") +
-                         "; ";
+            out.notes +=
+                std::to_string(out.gapsExcused) + " gaps after a pulse the simulator or proxy sent over " +
+                (scattering ? "0.2 ms later than the least (the link said scattering)" : "0.4 ms late") +
+                "; ";
         }
         if (m_proxy) {
             const faultproxy::ProxyCounts counts = m_proxy->Counts();
@@ -728,8 +734,8 @@ Expectation SteadyCase(Rig& rig, Outcome&, std::string& skip) {
 
 // The program's sets until there are `sets`, then the receiver's server at `address` killed and started
 // again on its port, and as many sets again (each within `limit`): the sets before the reopen, noted.
-std::size_t SetsAcrossAReopen(Rig& rig, const std::string& address, std::size_t sets, std::chrono::seconds limit,
-                              Outcome& extra) {
+std::size_t SetsAcrossAReopen(Rig& rig, const std::string& address, std::size_t sets,
+                              std::chrono::seconds limit, Outcome& extra) {
     rig.WaitForSets(sets, limit);
     const std::size_t before = rig.Sets().size();
     rig.LastSimulator().Kill();
@@ -1162,19 +1168,19 @@ Expectation LostSettingsCase(Rig& rig, Outcome& extra, std::string& skip,
         extra.broken.push_back("the last good copy lost the clock setting");
     }
     if (!written.empty() && SettingsFileText(written).find(kept) == std::string::npos) {
-        extra.broken.push_back("the settings file " + written.filename().string() + " lost the clock setting");
+        extra.broken.push_back("the settings file " + written.filename().string() +
+                               " lost the clock setting");
     }
     return {.minSets = first + 3, .mustSay = std::move(mustSay)};
 }
 
 Expectation DamagedSettingsCase(Rig& rig, Outcome& extra, std::string& skip) {
-    return LostSettingsCase(
-        rig, extra, skip,
-        [](const fs::path& file) {
-            DamageSettings(file);
-            return file;
-        },
-        {"is damaged", "last good copy"});
+    return LostSettingsCase(rig, extra, skip,
+                            [](const fs::path& file) {
+                                DamageSettings(file);
+                                return file;
+                            },
+                            {"is damaged", "last good copy"});
 }
 
 Expectation DamagedSettingsWithoutCopyCase(Rig& rig, Outcome&, std::string& skip) {
@@ -1217,8 +1223,8 @@ Expectation StoredChoiceCase(Rig& rig, Outcome& extra, std::string& skip, const 
 }
 
 // A case of LostSettingsCase.
-std::function<Expectation(Rig&, Outcome&, std::string&)> LostSettings(
-    std::function<fs::path(const fs::path& file)> lose, std::vector<std::string> mustSay) {
+std::function<Expectation(Rig&, Outcome&, std::string&)>
+LostSettings(std::function<fs::path(const fs::path& file)> lose, std::vector<std::string> mustSay) {
     return [lose, mustSay](Rig& rig, Outcome& extra, std::string& skip) {
         return LostSettingsCase(rig, extra, skip, lose, mustSay);
     };
@@ -1232,7 +1238,8 @@ void AddSettingsCases(std::vector<Case>& cases) {
                              return file;
                          },
                          {"is missing", "start from the last good copy"})});
-    cases.push_back({"settings-link-gone", "the settings file a link to a file that is gone, its copy beside it",
+    cases.push_back({"settings-link-gone",
+                     "the settings file a link to a file that is gone, its copy beside it",
                      LostSettings(
                          [](const fs::path& file) {
                              fs::create_directories(file.parent_path() / "dotfiles");
@@ -1275,13 +1282,14 @@ void AddSettingsCases(std::vector<Case>& cases) {
                               .mustSay = {"Time Sync Mode = \"2\" is not a number",
                                           "Time Sync Mode cannot be used: the PC clock is not set"}});
                      }});
-    cases.push_back({"port-not-listed", "the stored port COM2 not in \"COM Ports\" (COM1), its receiver there",
-                     [](Rig& rig, Outcome& extra, std::string& skip) {
-                         std::string text = SettingsText({});
-                         const std::string stored = "\"Port\"=\"COM1\"";
-                         text.replace(text.find(stored), stored.size(), "\"Port\"=\"COM2\"\n\"COM Ports\"=\"COM1\"");
-                         return StoredChoiceCase(rig, extra, skip, text, "DOLIVA_COM2", {.minSets = 3});
-                     }});
+    cases.push_back(
+        {"port-not-listed", "the stored port COM2 not in \"COM Ports\" (COM1), its receiver there",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             std::string text = SettingsText({});
+             const std::string stored = "\"Port\"=\"COM1\"";
+             text.replace(text.find(stored), stored.size(), "\"Port\"=\"COM2\"\n\"COM Ports\"=\"COM1\"");
+             return StoredChoiceCase(rig, extra, skip, text, "DOLIVA_COM2", {.minSets = 3});
+         }});
 }
 
 Expectation NoSetCase(Rig& rig, Outcome&, std::string& skip, const Settings& settings,
@@ -1374,7 +1382,8 @@ Expectation RefusedSetCase(Rig& rig, Outcome& extra, std::string& skip, std::chr
 // is measured from the edges, and every set is right after the first few seconds.
 Expectation OscillatorCase(Rig& rig, Outcome& extra, std::string& skip, int ppm) {
     rig.ReceiverDrifts();
-    const std::string address = rig.StartReceiver({}, OncoreReceiver({"--pc-rate", std::to_string(ppm)}), skip);
+    const std::string address =
+        rig.StartReceiver({}, OncoreReceiver({"--pc-rate", std::to_string(ppm)}), skip);
     if (address.empty()) {
         return {};
     }
@@ -1415,6 +1424,45 @@ Expectation HeldLinkCase(Rig& rig, Outcome& extra, std::string& skip, const faul
     return e;
 }
 
+// How long the phase holds after the program's first set before the pulse moves, and the refusals of a
+// moved edge: late against the phase, moved from the one held, or, the step scattering the window's
+// stamps, out of step with each other or after the least delay.
+constexpr auto kHeldPhaseS = 10s;
+constexpr std::array<const char*, 4> kMovedSaid = {
+    "come later than the pulse's phase", "later than the phase they held", "do not keep step with each other",
+    "after the least delay of the last"};
+
+// The pulses passed on late (`faults`' held rises) from kHeldPhaseS after the program's first set: the
+// phase has then held for a while, however long a loaded machine took to measure it. Watched for
+// `afterMove` from the move.
+Expectation MovedPulseCase(Rig& rig, Outcome& extra, std::string& skip, faultproxy::FaultOptions faults,
+                           Rig::Holds holds, std::chrono::seconds afterMove, Expectation expectation) {
+    rig.CountHoldsAs(holds);
+    faults.holdRisesWhenAsked = true;
+    std::string address;
+    const std::string proxied = StartProxied(rig, faults, skip, address);
+    if (proxied.empty()) {
+        return {};
+    }
+    rig.StartProgram(proxied);
+    if (!rig.WaitForSets(1, 90s)) {
+        extra.broken.push_back("no set in 90 s, before the pulse moved");
+    }
+    std::this_thread::sleep_for(kHeldPhaseS);
+    const std::size_t before = rig.Sets().size();
+    const std::size_t saidBefore = rig.ProgramErr().size();
+    rig.Proxy()->HoldRisesFromNow();
+    std::this_thread::sleep_for(afterMove);
+    const std::string said = rig.ProgramErr().substr(saidBefore);
+    if (std::none_of(kMovedSaid.begin(), kMovedSaid.end(),
+                     [&](const char* text) { return said.find(text) != std::string::npos; })) {
+        extra.broken.push_back("the move's refusal not said");
+    }
+    extra.notes += std::to_string(before) + " sets before the move, " +
+                   std::to_string(rig.Sets().size() - before) + " after; ";
+    return expectation;
+}
+
 // The receiver's server killed and started again behind the proxy, which passes the first three pulses after
 // the reopen 3 ms late: the phase the pulses had before holds, and none of the three sets the clock.
 Expectation ReopenLatePulsesCase(Rig& rig, Outcome& extra, std::string& skip) {
@@ -1433,17 +1481,15 @@ Expectation ReopenLatePulsesCase(Rig& rig, Outcome& extra, std::string& skip) {
     return {.minSets = before + 8};
 }
 
-// The pulses passed on 4 ms late from the 20th on, for good: refused and said while the phase held before
-// is kept, then, once the move has lasted kNewPhaseSeconds, taken and said with its size. No set may come
-// from the moved pulses within seconds of the move.
+// The pulses passed on 4 ms late for good from a while after the first set: refused and said while the phase
+// held before is kept, then, once the move has lasted kNewPhaseSeconds, taken and said with its size. No set
+// may come from the moved pulses within seconds of the move.
 Expectation PulseLateForGoodCase(Rig& rig, Outcome& extra, std::string& skip) {
     faultproxy::FaultOptions faults;
     faults.holdRisesBy = 4ms;
-    faults.holdRisesFrom = 20;
     faults.holdRisesCount = 100000;
-    Expectation e = HeldLinkCase(
-        rig, extra, skip, faults, Rig::Holds::TheLinks, 180s,
-        {.minSets = 40, .mustSay = {"come later than the pulse's phase", "keeps a new phase, +"}});
+    Expectation e = MovedPulseCase(rig, extra, skip, faults, Rig::Holds::TheLinks, 170s,
+                                   {.minSets = 40, .mustSay = {"keeps a new phase, +"}});
     if (!rig.Proxy()) {
         return e;
     }
@@ -1525,8 +1571,8 @@ void AddOscillatorCases(std::vector<Case>& cases) {
     // says why it sets nothing (within its first minute; any set later comes from edges close to its least
     // delay). The least hold is the link's constant delay, which no program can see.
     for (const auto& [name, fault, hold, jitter] :
-         {std::tuple{"link-jitter-40ms", "every byte from the server held 40 +- 15 ms (RFC 2217 across a network)",
-                     40ms, 15ms},
+         {std::tuple{"link-jitter-40ms",
+                     "every byte from the server held 40 +- 15 ms (RFC 2217 across a network)", 40ms, 15ms},
           std::tuple{"link-jitter-2ms", "every byte from the server held 2 +- 1 ms", 2ms, 1ms}}) {
         faultproxy::FaultOptions faults;
         faults.holdFor = hold;
@@ -1540,26 +1586,29 @@ void AddOscillatorCases(std::vector<Case>& cases) {
     // The pulses passed on late for a while (a link's delay changed, then changed back): the phase held
     // before is kept, every late edge refused and said, and the clock set again from the first edges back
     // on time; a set from a late pulse would be off by the hold.
-    for (const auto& [name, fault, by, from, count] :
-         {std::tuple{"pulse-late-3ms-30s", "the pulses passed on 3 ms late for 30 s (a link's delay changed)",
-                     3ms, 25, 30},
+    for (const auto& [name, fault, by, count] :
+         {std::tuple{"pulse-late-3ms-30s",
+                     "the pulses passed on 3 ms late for 30 s from 10 s after the first set (a link's delay "
+                     "changed)",
+                     3ms, 30},
           std::tuple{"pulse-late-4ms-40s",
-                     "the pulses passed on 4 ms late for 40 s from the 20th, then on time", 4ms, 20, 40}}) {
+                     "the pulses passed on 4 ms late for 40 s from 10 s after the first set, then on time",
+                     4ms, 40}}) {
         faultproxy::FaultOptions faults;
         faults.holdRisesBy = by;
-        faults.holdRisesFrom = from;
         faults.holdRisesCount = count;
         cases.push_back({name, fault, [faults](Rig& rig, Outcome& extra, std::string& skip) {
-                             return HeldLinkCase(
-                                 rig, extra, skip, faults, Rig::Holds::Fault, 85s,
-                                 {.minSets = 25,
-                                  .mustSay = {"come later than the pulse's phase", "in step again"},
-                                  .mustNotSay = {"keeps a new phase"}});
+                             return MovedPulseCase(rig, extra, skip, faults, Rig::Holds::Fault, 75s,
+                                                   {.minSets = 25,
+                                                    .mustSay = {"in step again"},
+                                                    .mustNotSay = {"keeps a new phase"}});
                          }});
     }
-    cases.push_back({"pulse-late-4ms-lasting",
-                     "the pulses passed on 4 ms late from the 20th on (a lasting change of the link's delay)",
-                     PulseLateForGoodCase});
+    cases.push_back(
+        {"pulse-late-4ms-lasting",
+         "the pulses passed on 4 ms late from 10 s after the first set on (a lasting change of the "
+         "link's delay)",
+         PulseLateForGoodCase});
     // A link that holds every piece 0.8 +- 0.7 ms: only edges close to the earliest set the clock, each
     // within the millisecond, once the earliest are seen to be the link's least delay; until then nothing is
     // set, and that is said.
@@ -1592,7 +1641,8 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                      MaxCorrectionStartsCase});
     cases.push_back({"reopen-late-pulses", "the first three pulses after a reopen passed on 3 ms late",
                      ReopenLatePulsesCase});
-    cases.push_back({"nmea-zda-only", "a generic NMEA receiver that sends ZDA alone (no GGA): its lock unknown",
+    cases.push_back({"nmea-zda-only",
+                     "a generic NMEA receiver that sends ZDA alone (no GGA): its lock unknown",
                      [](Rig& rig, Outcome&, std::string& skip) {
                          const std::string address = rig.StartReceiver(
                              {.mode = "Generic NMEA", .rateIndex = 3},

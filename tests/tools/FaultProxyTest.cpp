@@ -106,13 +106,36 @@ TEST(FaultProxy, HoldsTheChosenRisesAndKeepsTheOrder) {
         receiver.session->TriggerSecond(kProxiedEdge + std::chrono::seconds(s));
         client.Pump(250ms);
     }
-    EXPECT_EQ((std::vector<std::uint8_t>{0xB8, 0x38, 0xB8, 0x38, 0xB8, 0x38}), PulseChanges(client.notifications));
+    EXPECT_EQ((std::vector<std::uint8_t>{0xB8, 0x38, 0xB8, 0x38, 0xB8, 0x38}),
+              PulseChanges(client.notifications));
     const auto rises = receiver.proxy->Rises();
     ASSERT_EQ(3u, rises.size());
     EXPECT_EQ(rises[0].heldUs, 0);
     EXPECT_EQ(rises[1].heldUs, 40'000);
     EXPECT_GE(rises[1].delayUs, 40'000);
     EXPECT_EQ(rises[2].heldUs, 0);
+}
+
+// Held on request: none before it, however many rises pass, then the chosen count from the next rise.
+TEST(FaultProxy, HoldsTheRisesAfterTheRequest) {
+    ProxiedReceiver receiver({.holdRisesBy = 5ms, .holdRisesCount = 2, .holdRisesWhenAsked = true});
+    ASSERT_TRUE(receiver.proxy);
+    TelnetTestClient client(receiver.ProxyPort());
+    ASSERT_TRUE(client.Negotiate());
+    for (int s = 0; s < 6; ++s) {
+        if (s == 3) {
+            receiver.proxy->HoldRisesFromNow();
+        }
+        receiver.session->TriggerSecond(kProxiedEdge + std::chrono::seconds(s));
+        client.Pump(250ms);
+    }
+    const auto rises = receiver.proxy->Rises();
+    ASSERT_EQ(6u, rises.size());
+    std::vector<std::int64_t> held;
+    for (const auto& rise : rises) {
+        held.push_back(rise.heldUs);
+    }
+    EXPECT_EQ((std::vector<std::int64_t>{0, 0, 0, 5000, 5000, 0}), held);
 }
 
 TEST(FaultProxy, NoiseLeavesThePulsesLineAloneAndKeepsTheClientsAnswersFromTheServer) {

@@ -117,8 +117,8 @@ public:
     int UpstreamFd() const { return m_upstream; }
     // When the next noise or spike edge is due; max when none is.
     SteadyClock::time_point NextWake() const {
-        return std::min({m_nextNoise, m_nextSpike,
-                         m_held.empty() ? SteadyClock::time_point::max() : m_held.front().due});
+        return std::min(
+            {m_nextNoise, m_nextSpike, m_held.empty() ? SteadyClock::time_point::max() : m_held.front().due});
     }
 
     // False when either end has gone.
@@ -165,6 +165,8 @@ private:
     // The modem lines as the server last told them, and the pulses seen.
     std::uint8_t m_levels = kDsr | kCts;
     int m_rises = 0;
+    // The first rise held when the holds start on request (0: not asked yet).
+    int m_holdFrom = 0;
     bool m_dropFall = false;
     // The garbling: the client's query seen (once), and until when the server's data is garbled.
     std::string m_clientTail;
@@ -273,12 +275,21 @@ std::chrono::nanoseconds Rfc2217FaultProxy::Session::HoldFor(bool rise) {
     const FaultOptions& options = m_proxy.m_options;
     std::chrono::nanoseconds hold{0};
     if (options.holdFor.count() > 0) {
-        std::uniform_int_distribution<std::int64_t> spread(-options.holdJitter.count(), options.holdJitter.count());
+        std::uniform_int_distribution<std::int64_t> spread(-options.holdJitter.count(),
+                                                           options.holdJitter.count());
         hold += options.holdFor + std::chrono::microseconds(spread(m_random));
     }
-    if (rise && m_number == options.holdRisesSession && m_rises >= options.holdRisesFrom &&
-        m_rises < options.holdRisesFrom + options.holdRisesCount) {
-        hold += options.holdRisesBy;
+    if (rise && m_number == options.holdRisesSession) {
+        int from = options.holdRisesFrom;
+        if (options.holdRisesWhenAsked) {
+            if (m_holdFrom == 0 && m_proxy.m_holdAsked) {
+                m_holdFrom = m_rises;
+            }
+            from = m_holdFrom;
+        }
+        if (from > 0 && m_rises >= from && m_rises < from + options.holdRisesCount) {
+            hold += options.holdRisesBy;
+        }
     }
     return std::max(hold, std::chrono::nanoseconds(0));
 }

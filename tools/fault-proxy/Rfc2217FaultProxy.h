@@ -56,11 +56,14 @@ struct FaultOptions {
     std::chrono::microseconds holdJitter{0};
     // holdRisesCount rises in a row of the pulse's line from the holdRisesFrom-th (1: the first) of the
     // holdRisesSession-th connection (1: the first) passed on holdRisesBy late, and what follows them with
-    // them: a link whose delay changes for a while, or pulses passed on late right after a reopen.
+    // them: a link whose delay changes for a while, or pulses passed on late right after a reopen. With
+    // holdRisesWhenAsked they are those from the first rise after HoldRisesFromNow() instead: the move comes
+    // after what the client does first, however long that takes.
     std::chrono::microseconds holdRisesBy{0};
     int holdRisesSession = 1;
     int holdRisesFrom = 1;
     int holdRisesCount = 0;
+    bool holdRisesWhenAsked = false;
     // The modem-state bit of the pulse's line (DCD) and its change bit.
     std::uint8_t ppsBit = 0x80;
     std::uint8_t ppsDeltaBit = 0x08;
@@ -111,6 +114,8 @@ public:
     std::vector<ProxiedRise> Rises() const;
     std::vector<ProxiedSpike> Spikes() const;
     ProxyCounts Counts() const;
+    // Starts the held rises (FaultOptions::holdRisesWhenAsked) at the next rise.
+    void HoldRisesFromNow() { m_holdAsked = true; }
 
 private:
     class Session;
@@ -125,6 +130,7 @@ private:
     FaultOptions m_options;
     int m_wake = -1;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_holdAsked{false};
     mutable std::mutex m_mutex;
     std::vector<ProxiedRise> m_rises;
     std::vector<ProxiedSpike> m_spikes;
