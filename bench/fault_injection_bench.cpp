@@ -232,6 +232,14 @@ struct Outcome {
     std::vector<std::string> broken;
 };
 
+// The real time now, in microseconds of the UTC day.
+std::int64_t MicrosOfDayNow() {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return us % 86'400'000'000LL;
+}
+
 // The program, the simulators and the proxy of one case, and their files.
 class Rig {
 public:
@@ -355,10 +363,7 @@ public:
     void StopProgram() {
         if (m_program) {
             Resume();
-            m_stoppedAtUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count() %
-                            86'400'000'000LL;
+            m_stoppedAtUs = MicrosOfDayNow();
             m_program->Stop();
             m_programErr += m_program->Stderr();
             m_program.reset();
@@ -479,10 +484,12 @@ public:
         // scatters, later than the least delay by more than it then sets from.
         const auto latePulseIn = [&](std::int64_t from, std::int64_t to) {
             const auto within = [&](std::int64_t at) { return at > from && at <= to; };
-            for (std::size_t i = 0; scattering && i < pulses.size(); ++i) {
-                if (!pulses[i].dropped && within(pulses[i].at) &&
-                    linkDelaysUs[i] - leastLinkDelayUs > kScatteringLateUs) {
-                    return true;
+            if (scattering) {
+                for (std::size_t i = 0; i < pulses.size(); ++i) {
+                    if (!pulses[i].dropped && within(pulses[i].at) &&
+                        linkDelaysUs[i] - leastLinkDelayUs > kScatteringLateUs) {
+                        return true;
+                    }
                 }
             }
             return std::any_of(
@@ -700,14 +707,6 @@ struct Case {
     std::function<Expectation(Rig&, Outcome& extra, std::string& skip)> run;
     bool replay = false;
 };
-
-// The real time now, in microseconds of the UTC day.
-std::int64_t MicrosOfDayNow() {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    return us % 86'400'000'000LL;
-}
 
 // Waits until real time reaches the given part of a second, to the millisecond or better.
 void WaitForPartOfSecond(std::chrono::microseconds part) {
