@@ -28,8 +28,8 @@ public:
         WriteSettings(Settings(), "Motorola Binary", 4);
     }
 
-    // Starts the program, and waits until it has set the clock: the receiver is set up, every menu item
-    // it offers is there.
+    // Starts the program, waits until it has set the clock (the receiver is set up, every menu item it
+    // offers is there) and gives its frame the focus.
     bool Start() {
         m_sim.emplace(std::vector<std::string>{"--protocol", "oncore", "--channels", "12", "--rate", "9600"},
                       m_dir);
@@ -48,6 +48,12 @@ public:
                 [&] { return ReadClockSteps(m_dir / "clock.log").size() >= 2 && !Window("^Doliva").empty(); },
                 120s)) {
             m_failure = "the receiver was not set up: " + m_program->Stderr();
+            return false;
+        }
+        // The keys go to the focused window, and on a loaded machine the manager may focus the new frame
+        // only after the first keys were pressed.
+        if (!Xdotool(Display(), "windowactivate --sync " + Window("^Doliva"))) {
+            m_failure = "the main window could not be activated";
             return false;
         }
         return true;
