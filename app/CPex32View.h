@@ -372,6 +372,9 @@ public:
     void ShowClockSetFailure(const CString& text) override;
     void TickTimeMatched(TickTimeMatch match) override;
     void ClockSteppedOutside(LONGLONG stepMs) override { m_outageWatch.ClockSteppedOutside(stepMs); }
+    void ReceiverTimeMoved(LONGLONG moveMs, MovedTimeFollowed followed) override {
+        m_outageWatch.ReceiverTimeMoved(moveMs, followed);
+    }
     void ClockSetRefused(const CString& why, int tries, bool givingUp) override {
         m_outageWatch.ClockSetRefused(why, tries, givingUp);
     }

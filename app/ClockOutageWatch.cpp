@@ -319,6 +319,20 @@ void ClockOutageWatch::ClockSteppedOutside(LONGLONG stepMs) {
     m_say(text);
 }
 
+void ClockOutageWatch::ReceiverTimeMoved(LONGLONG moveMs, MovedTimeFollowed followed) {
+    const char16_t* outcome =
+        followed == MovedTimeFollowed::Now
+            ? u"its new time lasted from one second to the next, so the clock was set from it"
+        : followed == MovedTimeFollowed::Later
+            ? u"its new time lasted from one second to the next, and the clock is set from it at its next set"
+            : u"the clock is not set from it: more than the largest correction allowed";
+    CString text;
+    text.Format(u"WARNING: the GPS receiver's time on %s jumped %lld ms %s (nothing moved the PC clock) - %s",
+                m_port.GetString(), static_cast<long long>(std::llabs(moveMs)),
+                moveMs < 0 ? u"back" : u"ahead", outcome);
+    m_say(text);
+}
+
 void ClockOutageWatch::ClockSetRefused(const CString& why, int tries, bool givingUp) {
     CString reason = why;
     reason.Trim();

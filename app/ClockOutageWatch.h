@@ -91,6 +91,9 @@ public:
     // them within kFightWindowMs show another time service fighting over the clock, which is said once,
     // and once when it is over.
     void ClockSteppedOutside(LONGLONG stepMs);
+    // The receiver's time was found moved by this much (positive: on) since the set before, the PC clock
+    // not: said each time, with whether the clock follows it; no time service is blamed for it.
+    void ReceiverTimeMoved(LONGLONG moveMs, MovedTimeFollowed followed);
     // A set the system refused, tried `tries` times in a row, and whether setting is given up: the first
     // refusal is said, and the giving up with how to turn setting on again; a set that runs after a
     // refusal ends what was said.

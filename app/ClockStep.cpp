@@ -27,6 +27,10 @@ bool TriggerFires(int mode, const struct tm& rx) {
     }
 }
 
+LONGLONG NearestMs(std::int64_t us) {
+    return (us + (us < 0 ? -500 : 500)) / 1000;
+}
+
 } // namespace
 
 bool MaxCorrectionExceeded(LONGLONG pcOffsetMs, LONGLONG maxCorrectionSec) {
@@ -61,16 +65,25 @@ ClockStepResult ComputeClockStep(const ClockStepInput& in) {
     // Only an edge in step tells what the last set left: the offset of a step without one (a time message
     // after a missed pulse) is its arrival's lateness, and that of an edge stamped late is as wrong as the
     // stamp. Of it, the PC oscillator's drift since the set is expected; what that leaves beyond a
-    // millisecond is the clock moved by something else (stepped, or slewed however slowly it moves a
-    // millisecond between two sets): told, and never learnt, so that no set is left off once it stops.
+    // millisecond moved since, and is never learnt, so that no set is left off once it stops. Only a move of
+    // the clock against its oscillator is something else setting it (stepped, or slewed however slowly it
+    // moves a millisecond between two sets); the rest is the receiver's time moving (its second, by more
+    // than any latency), or the oscillator's rate changing under a drift measured before: told apart, so
+    // that no other time service is blamed for the receiver.
     const std::int64_t unexplainedUs = out.pcOffsetMs * 1000 + in.offsetFractionUs - in.driftSinceSetUs;
-    const bool movedOutside = std::llabs(unexplainedUs) > kOutsideMoveUs;
-    if (movedOutside && in.recentSetRan && in.tickThisSecond && in.edgeInStep) {
-        const LONGLONG nearestMs = (unexplainedUs + (unexplainedUs < 0 ? -500 : 500)) / 1000;
-        out.outsideStepMs = nearestMs;
+    const bool movedSinceSet = std::llabs(unexplainedUs) > kOutsideMoveUs;
+    if (movedSinceSet && in.recentSetRan && in.tickThisSecond && in.edgeInStep) {
+        if (std::llabs(in.clockMovedUs) > kOutsideMoveUs) {
+            out.outsideStepMs = NearestMs(in.clockMovedUs);
+        }
+        // The PC ahead by as much as the receiver's time went back.
+        const std::int64_t receiverUs = in.clockMovedUs - unexplainedUs;
+        if (std::llabs(receiverUs) > kLargestLatencyMs * 1000) {
+            out.receiverMovedMs = NearestMs(receiverUs);
+        }
         out.latencyRun = 0;
     }
-    if (in.setClockNow && in.previousSetRan && in.tickThisSecond && in.edgeInStep && !movedOutside) {
+    if (in.setClockNow && in.previousSetRan && in.tickThisSecond && in.edgeInStep && !movedSinceSet) {
         // Learn the latency between the stamp and the set from the whole milliseconds the last sets left
         // unexplained, when they keep their sign.
         const LONGLONG unexplainedMs = unexplainedUs / 1000;

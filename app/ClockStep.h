@@ -25,12 +25,19 @@ enum class TickTimeMatch { Known, MessageAcrossEdge, LineOverloaded };
 // messages fall behind its pulses, and no tick can be paired with its own time.
 constexpr int kOverloadedLinePerMille = 970;
 
+// Whether the clock follows a receiver's time that moved, by the rules for any time: set from it at the
+// edge it was found at, at a later set (Set PC Clock's choice, a refusal tried again), or not while the move
+// lies beyond the largest correction allowed.
+enum class MovedTimeFollowed { Now, Later, BeyondLimit };
+
 // A set that corrects more than this is said (the first set, a pause of the machine).
 constexpr LONGLONG kLargestLatencyMs = 50;
 // An offset found after a recent set that the PC oscillator's drift since leaves this far unexplained, in
-// microseconds, is the clock moved by something else (stepped, or slewed a millisecond a second or faster):
-// two edges in step lie well within it of each other, and the set is made at the edge, so no latency of the
-// program's lies between them.
+// microseconds, is something moved since (never learnt): two edges in step lie well within it of each
+// other, and the set is made at the edge, so no latency of the program's lies between them. It is the clock
+// moved by something else (stepped, or slewed a millisecond a second or faster) when the clock moved as
+// much against its oscillator; else the receiver's time moved, when by more than any latency, or the
+// oscillator's rate changed since the drift was measured.
 constexpr std::int64_t kOutsideMoveUs = 1000;
 // A latency is learnt a millisecond at a time, once offsets of one sign were found after this many sets in
 // a row: one offset alone may be a step from outside, or the stamp's jitter.
@@ -61,6 +68,10 @@ struct ClockStepInput {
     // microseconds (positive: ahead).
     int offsetFractionUs = 0;
     std::int64_t driftSinceSetUs = 0;
+    // How far the PC clock moved against its oscillator (the raw monotonic clock) since the last set, beyond
+    // that set's own step, in microseconds: another program's steps and slews, never the receiver's time
+    // or the oscillator's rate.
+    std::int64_t clockMovedUs = 0;
     // The previous step's decision to set the clock (whether or not the set then ran), and whether the set
     // then ran: only then is this offset what that set left.
     BOOL setClockNow = FALSE;
@@ -102,6 +113,9 @@ struct ClockStepResult {
     int latencyRun = 0;
     // The clock was found stepped by something else since the set a second before, by this much (0: not).
     LONGLONG outsideStepMs = 0;
+    // The receiver's time was found moved since that set, by this much (positive: on), beyond what the
+    // clock's own move explains (0: not).
+    LONGLONG receiverMovedMs = 0;
     // The new m_setClockNow.
     BOOL setClockNow = FALSE;
     // Call SetSystemTime(systemTimeToSet) now.

@@ -65,6 +65,10 @@ std::int64_t IClockSyncHost::MonotonicNs() {
     return PerformanceCounterToNs(counter.QuadPart);
 }
 
+std::int64_t IClockSyncHost::RawMonotonicNs() {
+    return DolivaRawMonotonicNs();
+}
+
 IClockSyncHost::TickEdgeReading IClockSyncHost::EdgeOf(const PpsTick& tick) {
     return {tick.edgeCounter > 0 ? PerformanceCounterToNs(tick.edgeCounter) : 0, tick.stampShared,
             tick.inMessage, tick.lineLoad};
@@ -92,6 +96,7 @@ ClockSynchroniser::ClockReading ClockSynchroniser::ReadClocks() {
         const std::int64_t before = m_host.MonotonicNs();
         FILETIME fileTime{};
         GetSystemTimeAsFileTime(&fileTime);
+        reading.rawNs = m_host.RawMonotonicNs();
         const std::int64_t after = m_host.MonotonicNs();
         __time64_t seconds = 0;
         std::int32_t nanos = 0;
@@ -189,6 +194,9 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
         // The PC's clock runs with its oscillator: since the last set it drifted by the pulses' spacing.
         in.driftSinceSetUs =
             (referenceNs - m_lastSetRanNs) / kNsPerMs * m_edgePhase.RateNsPerSecond() / kNsPerSecond;
+        // Its oscillator moves the clock and the raw one alike: only something setting the clock moves
+        // one against the other.
+        in.clockMovedUs = (now.utcNs - now.rawNs - m_clockLessRawAfterSetNs) / 1000;
     }
     in.retrySet = m_refusedSets > 0;
     in.tickThisSecond = tick != nullptr;
@@ -252,11 +260,14 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
         if (ok) {
             setRan = true;
             m_lastSetRanNs = referenceNs;
+            // The step adds its offset to the clock in one call, whenever it runs.
+            m_clockLessRawAfterSetNs = now.utcNs + offsetNs - now.rawNs;
             m_clockWasSet = TRUE;
             // Still the previous step's logging second.
             m_logger.WriteTextLogLine(GpsDataLogger::kNmeaFile, report.logRecord);
             m_host.ClockSetRan();
-            if (std::llabs(m_pcOffsetMs) > kLargestLatencyMs && out.outsideStepMs == 0) {
+            if (std::llabs(m_pcOffsetMs) > kLargestLatencyMs && out.outsideStepMs == 0 &&
+                out.receiverMovedMs == 0) {
                 m_host.ClockCorrected(m_pcOffsetMs);
             }
         } else {
@@ -273,6 +284,19 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
     }
     if (out.outsideStepMs != 0) {
         m_host.ClockSteppedOutside(out.outsideStepMs);
+    }
+    if (out.receiverMovedMs != 0) {
+        MovedTimeFollowed followed = MovedTimeFollowed::Later;
+        if (setRan) {
+            followed = MovedTimeFollowed::Now;
+        } else if (out.beyondMaxCorrection) {
+            followed = MovedTimeFollowed::BeyondLimit;
+        }
+        m_host.ReceiverTimeMoved(out.receiverMovedMs, followed);
+    }
+    if ((out.outsideStepMs != 0 || out.receiverMovedMs != 0) && !setRan) {
+        // The move stands until a set mends it: the edges after this one would find it again.
+        m_lastSetRanNs = 0;
     }
     if (edgeNs != 0) {
         m_host.TickTimeMatched(match);

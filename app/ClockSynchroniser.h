@@ -65,6 +65,8 @@ public:
     };
     // The monotonic clock (the performance counter) in nanoseconds; the view leaves it to the system.
     virtual std::int64_t MonotonicNs();
+    // The PC clock's oscillator, which no step or slew of the clock moves (DolivaRawMonotonicNs).
+    virtual std::int64_t RawMonotonicNs();
     // A tick's edge on the monotonic clock.
     static TickEdgeReading EdgeOf(const PpsTick& tick);
 
@@ -74,6 +76,9 @@ public:
     // tried `tries` times in a row, and whether setting is now given up; a set that ran.
     virtual void TickTimeMatched(TickTimeMatch) {}
     virtual void ClockSteppedOutside(LONGLONG /*stepMs*/) {}
+    // The receiver's time moved since the set before (positive: on), the PC clock not, and whether the
+    // clock follows it.
+    virtual void ReceiverTimeMoved(LONGLONG /*moveMs*/, MovedTimeFollowed /*followed*/) {}
     virtual void ClockSetRefused(const CString& /*why*/, int /*tries*/, bool /*givingUp*/) {}
     virtual void ClockSetRan() {}
     // Each edge judged against the pulse's phase, and how far it lay off (EdgePhaseTracker); a set refused
@@ -120,11 +125,12 @@ public:
     const CString& GetLatencyText() const { return m_latencyText; }
 
 private:
-    // The PC's UTC time and the monotonic clock read together, in nanoseconds; `together` is false when the
-    // thread was held up between the two readings every time it tried.
+    // The PC's UTC time, the monotonic clock and the raw one read together, in nanoseconds; `together` is
+    // false when the thread was held up between the readings every time it tried.
     struct ClockReading {
         std::int64_t monotonicNs = 0;
         std::int64_t utcNs = 0;
+        std::int64_t rawNs = 0;
         bool together = false;
     };
     ClockReading ReadClocks();
@@ -151,8 +157,10 @@ private:
     int m_latencyRun = 0;
     // The last step set the clock; sets the system refused in a row.
     bool m_previousSetRan = false;
-    // The moment the last set that ran was made for (its edge), on the monotonic clock (0: none yet).
+    // The moment the last set that ran was made for (its edge), on the monotonic clock (0: none yet, or a
+    // move found since that no set mended), and the PC's clock less the raw one right after it.
     std::int64_t m_lastSetRanNs = 0;
+    std::int64_t m_clockLessRawAfterSetNs = 0;
     int m_refusedSets = 0;
     int m_lastShownLatency = 0;
     CString m_latencyText;

@@ -328,6 +328,9 @@ public:
     // The receiver's time drifts against the real clock (the simulator's --pc-rate): each set is measured
     // against the receiver's offset at its pulse, which the pulse's due time gives.
     void ReceiverDrifts() { m_receiverDrifts = true; }
+    // The receiver's time jumps (the simulator's --jump, each logged as it happens): each set is measured
+    // against the receiver's own time, with the jumps before it.
+    void ReceiverTimeJumps() { m_receiverJumps = true; }
     // How the proxy's holds count when sets are measured: a fault whose held pulses no set may follow, the
     // link's delay (a lasting change of it, which a set may follow once said), or a link whose least hold is
     // its constant delay, which no program can see.
@@ -439,6 +442,17 @@ public:
                 }
             }
         }
+        // When the receiver's time jumped (by the simulator's log), and by how much.
+        std::vector<std::pair<std::int64_t, std::int64_t>> jumps;
+        for (const auto& simulator : m_simulators) {
+            std::istringstream log(simulator->Log());
+            for (std::string line; m_receiverJumps && std::getline(log, line);) {
+                if (const auto at = line.find(" reported time jumps by "); at != std::string::npos) {
+                    jumps.emplace_back(testsupport::MicrosOfDay(line.substr(0, 12)),
+                                       std::atoll(line.c_str() + at + 24) * 1'000'000);
+                }
+            }
+        }
         auto rises = m_proxy ? m_proxy->Rises() : std::vector<faultproxy::ProxiedRise>{};
         const std::vector<std::int64_t> linkDelaysUs = LinkDelays(pulses, rises);
         std::int64_t leastLinkDelayUs = std::numeric_limits<std::int64_t>::max();
@@ -525,6 +539,10 @@ public:
                 }
             }
             std::int64_t error = set.offsetUs - (replay ? 0 : kReceiverOffsetUs) + pulse.late + proxyDelayUs;
+            for (const auto& [at, byUs] : jumps) {
+                // Logged at a pulse, whose messages label the next one: from there on the time moved.
+                error -= at + 500'000 <= set.realMicrosOfDay ? byUs : 0;
+            }
             if (m_receiverDrifts && pulse.due >= 0) {
                 // The receiver's whole second fell on the due time: its offset is what the due time's part of
                 // a second moved from the suite's.
@@ -665,6 +683,7 @@ private:
     std::int64_t m_stalledFromUs = -1;
     std::int64_t m_stalledUntilUs = -1;
     bool m_receiverDrifts = false;
+    bool m_receiverJumps = false;
     Holds m_holds = Holds::Fault;
 };
 
@@ -1747,6 +1766,77 @@ void AddPairingAndLineCases(std::vector<Case>& cases) {
                                     .mustSay = mustSay};
              }});
     }
+    // Nothing else moves the PC clock, but the receiver's time or the PC oscillator's rate: no other time
+    // service is blamed. The receiver's time jumps 11 s back and goes on from there, three times 11 s apart
+    // (a short capture looped; a receiver taking a new UTC offset at a cold start does it once): each jump
+    // is said, and followed from its second edge, measured against the receiver's own time. With a largest
+    // correction of 10 s it is said not followed, and nothing is set from it. The oscillator's rate
+    // changes by 280 ppm within the run, the drift measured before lagging the new rate: no set more than
+    // 1 ms off the receiver's time; the edges refused meanwhile (later and later against the phase carried by
+    // the spacing measured before) are said, and so is their return.
+    for (const auto& [name, fault, maxCorrectionSec, jumps, mustSay] :
+         {std::tuple{
+              "oncore-time-jumps-back-11s-looped",
+              "the receiver's time 11 s back from 45 s on, again at 56 s and 67 s (a looped capture)", 0,
+              std::vector<std::string>{"--jump", "45:-11", "--jump", "56:-11", "--jump", "67:-11"},
+              std::string("jumped 11000 ms back (nothing moved the PC clock) - its new time lasted from "
+                          "one second to the next, so the clock was set from it")},
+          std::tuple{
+              "oncore-time-jumps-back-11s-limit-10s",
+              "the receiver's time 11 s back from 45 s on, the largest correction 10 s", 10,
+              std::vector<std::string>{"--jump", "45:-11"},
+              std::string("jumped 11000 ms back (nothing moved the PC clock) - the clock is not set from "
+                          "it: more than the largest correction allowed")}}) {
+        cases.push_back(
+            {name, fault, [maxCorrectionSec, jumps, mustSay](Rig& rig, Outcome& extra, std::string& skip) {
+                 rig.ReceiverTimeJumps();
+                 const std::string address =
+                     rig.StartReceiver({.maxCorrectionSec = maxCorrectionSec}, OncoreReceiver(jumps), skip);
+                 if (address.empty()) {
+                     return Expectation{};
+                 }
+                 const auto started = SteadyClock::now();
+                 rig.StartProgram(address);
+                 rig.WaitForSets(1, 40s);
+                 const std::size_t first = rig.Sets().size();
+                 std::this_thread::sleep_until(started + 85s);
+                 extra.notes += std::to_string(rig.Sets().size() - first) + " sets after the first; ";
+                 const bool followed = maxCorrectionSec == 0;
+                 return Expectation{.minSets = followed ? 50u : 15u,
+                                    .maxGapS = 3.5,
+                                    .mustSay = {mustSay},
+                                    .mustNotSay = {"stepped by something else", "another time service"}};
+             }});
+    }
+    cases.push_back(
+        {"oncore-pc-rate-changes-280ppm",
+         "the PC's oscillator 140 ppm slow against the receiver's, 140 ppm fast from 60 s on",
+         [](Rig& rig, Outcome& extra, std::string& skip) {
+             rig.ReceiverDrifts();
+             const std::string address = rig.StartReceiver(
+                 {}, OncoreReceiver({"--pc-rate", "-140", "--pc-rate-after", "60:140"}), skip);
+             if (address.empty()) {
+                 return Expectation{};
+             }
+             const auto started = SteadyClock::now();
+             rig.StartProgram(address);
+             rig.WaitForSets(1, 40s);
+             std::this_thread::sleep_until(started + 60s);
+             const std::size_t beforeTheChange = rig.Sets().size();
+             std::this_thread::sleep_until(started + 125s);
+             extra.notes += std::to_string(beforeTheChange) + " sets before the change, " +
+                            std::to_string(rig.Sets().size() - beforeTheChange) + " after; ";
+             // Edges the program refuses for a while after the change (a loaded machine may set
+             // only from after it) must be said, and their return.
+             const auto sets = rig.Sets();
+             const bool paused = std::adjacent_find(sets.begin(), sets.end(), [](auto& a, auto& b) {
+                                     return b.realMicrosOfDay - a.realMicrosOfDay > 3'500'000;
+                                 }) != sets.end();
+             return Expectation{.minSets = 45,
+                                .mustSay = paused ? std::vector<std::string>{"in step again"}
+                                                  : std::vector<std::string>{},
+                                .mustNotSay = {"stepped by something else", "another time service"}};
+         }});
     cases.push_back(
         {"set-refused", "every set of the clock refused by the system (headless)",
          [](Rig& rig, Outcome& extra, std::string& skip) { return RefusedSetCase(rig, extra, skip, 0s); }});

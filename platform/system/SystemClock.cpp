@@ -256,6 +256,12 @@ DWORD RealClock::Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) {
     return error;
 }
 
+std::int64_t RealClock::RawMonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
 namespace {
 
 std::int64_t SimulatedClockFileSize(const std::string& path) {
@@ -331,6 +337,11 @@ UtcInstant SimulatedClock::Now() {
         offset = m_offsetUs;
     }
     return AddMicroseconds(Base(), offset);
+}
+
+std::int64_t SimulatedClock::RawMonotonicNs() {
+    const UtcInstant base = Base();
+    return base.seconds * 1'000'000'000 + base.nanoseconds;
 }
 
 DWORD SimulatedClock::AppendToFile(const std::string& line) {
@@ -455,14 +466,21 @@ DWORD ManualClock::Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) {
     return ERROR_SUCCESS;
 }
 
+std::int64_t ManualClock::RawMonotonicNs() {
+    std::lock_guard lock(m_mutex);
+    return m_rawNs;
+}
+
 void ManualClock::Advance(std::int64_t milliseconds) {
     std::lock_guard lock(m_mutex);
     m_now = AddMilliseconds(m_now, milliseconds);
+    m_rawNs += milliseconds * 1'000'000;
 }
 
 void ManualClock::AdvanceNanoseconds(std::int64_t nanoseconds) {
     std::lock_guard lock(m_mutex);
     m_now = AddNanoseconds(m_now, nanoseconds);
+    m_rawNs += nanoseconds;
 }
 
 void ManualClock::FailSetsWith(DWORD code) {

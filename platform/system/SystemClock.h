@@ -42,6 +42,10 @@ public:
     // Moves the clock by an offset in one step, whatever time passes between measuring the offset and this
     // call; `setTo` (when given) gets the time the clock read right after. ERROR_SUCCESS or the Win32 error.
     virtual DWORD Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) = 0;
+    // The clock's oscillator alone, in nanoseconds from an arbitrary start: no step or slew of the clock
+    // (this program's or another's) moves it, while a change of the oscillator's rate moves both alike. So
+    // the clock's reading less this one moves only when something sets the clock.
+    virtual std::int64_t RawMonotonicNs() = 0;
 };
 
 // Steps CLOCK_REALTIME. Kept behind an interface so that nothing but the program itself ever reaches
@@ -64,6 +68,8 @@ public:
     UtcInstant Now() override;
     DWORD Set(const UtcInstant& utc) override;
     DWORD Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) override;
+    // CLOCK_MONOTONIC_RAW: other time services slew CLOCK_MONOTONIC along with the clock.
+    std::int64_t RawMonotonicNs() override;
 
 private:
     std::shared_ptr<RealtimeClockSetter> m_setter;
@@ -81,6 +87,8 @@ public:
     DWORD Set(const UtcInstant& utc) override;
     // Adds to the offset (to the microsecond, rounded) as the set above adds its line.
     DWORD Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) override;
+    // The base clock's reading: the offset, however its lines moved it, rides on it.
+    std::int64_t RawMonotonicNs() override;
     std::int64_t OffsetMicroseconds() const;
 
     // The offset in microseconds of the last offset line in a file's text; 0 when it holds none.
@@ -122,6 +130,8 @@ public:
     DWORD Set(const UtcInstant& utc) override;
     // Recorded with Sets() as the time it stepped to.
     DWORD Step(std::int64_t offsetNanoseconds, UtcInstant* setTo) override;
+    // The time Advance moved it by, from its start; sets and steps leave it.
+    std::int64_t RawMonotonicNs() override;
 
     void Advance(std::int64_t milliseconds);
     void AdvanceNanoseconds(std::int64_t nanoseconds);
@@ -132,6 +142,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     UtcInstant m_now;
+    std::int64_t m_rawNs = 0;
     DWORD m_failWith = 0;
     std::vector<UtcInstant> m_sets;
 };

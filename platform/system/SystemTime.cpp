@@ -101,6 +101,10 @@ BOOL DolivaStepSystemTime(LONGLONG offsetNanoseconds, LPSYSTEMTIME timeSet) {
     return TRUE;
 }
 
+LONGLONG DolivaRawMonotonicNs() {
+    return GetSystemClock()->RawMonotonicNs();
+}
+
 BOOL SetLocalTime(const SYSTEMTIME* localTime) {
     if (!localTime || !IsValidSystemTime(*localTime)) {
         SetLastError(ERROR_INVALID_PARAMETER);

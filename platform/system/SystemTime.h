@@ -28,6 +28,9 @@ BOOL SetLocalTime(const SYSTEMTIME* localTime);
 // where the measurement said. `timeSet` (when given) gets the UTC time the clock read right after, to the
 // millisecond. The privilege and the failures are those of SetSystemTime.
 BOOL DolivaStepSystemTime(LONGLONG offsetNanoseconds, LPSYSTEMTIME timeSet);
+// The clock's oscillator in nanoseconds (CLOCK_MONOTONIC_RAW on the machine's clock): no step or slew of the
+// clock moves it, so the clock less it moves only when something sets the clock.
+LONGLONG DolivaRawMonotonicNs();
 
 // The C runtime's time with milliseconds. timezone is the standard time's offset in minutes west of UTC,
 // dstflag is nonzero while daylight time is in force. The time fields are 64-bit.

@@ -473,6 +473,32 @@ TEST(ClockOutageWatch, StepsFromOutsideAreSaidAndAFightOverTheClockOnce) {
                   "the clock was stepped by something else: 2000 ms - set again from the receiver"}));
 }
 
+// The receiver's time that moved is said each time with its size and whether the clock follows it, and
+// however often it comes no other time service is blamed for it.
+TEST(ClockOutageWatch, AReceiverTimeThatMovedIsSaidWithWhetherTheClockFollowsIt) {
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, u"COM1", 1, true, false);
+    w.Take();
+    const std::pair<LONGLONG, MovedTimeFollowed> moves[] = {{-11000, MovedTimeFollowed::Now},
+                                                            {-11000, MovedTimeFollowed::Later},
+                                                            {3000, MovedTimeFollowed::BeyondLimit}};
+    for (const auto& [moveMs, followed] : moves) {
+        w.now += 11000;
+        w.watch.ReceiverTimeMoved(moveMs, followed);
+    }
+    const std::string jumpedBack =
+        "WARNING: the GPS receiver's time on COM1 jumped 11000 ms back (nothing moved the PC clock) - ";
+    EXPECT_EQ(
+        w.Take(),
+        (std::vector<std::string>{
+            jumpedBack + "its new time lasted from one second to the next, so the clock was set from it",
+            jumpedBack +
+                "its new time lasted from one second to the next, and the clock is set from it at its next "
+                "set",
+            "WARNING: the GPS receiver's time on COM1 jumped 3000 ms ahead (nothing moved the PC clock) - "
+            "the clock is not set from it: more than the largest correction allowed"}));
+}
+
 // A refused set is said once while it is tried again, and its end once; given up, it says how to turn
 // clock setting on again without a window.
 TEST(ClockOutageWatch, ARefusedSetIsSaidOnceAndGivingUpSaysHowToTurnSettingOnAgain) {

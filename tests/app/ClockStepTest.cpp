@@ -196,47 +196,60 @@ TEST(ClockStep, OffsetOfARolledOverReceiverDoesNotWrap) {
 
 // The offset a set leaves a second later, less the PC oscillator's drift since (its rate against the
 // receiver's), is learnt as a latency a millisecond at a time once it has kept its sign for
-// kLatencyPersistSets sets. More than a millisecond unexplained is the clock moved by something else:
-// stepped, or slewed (2 ms a second in +1 ms steps): told each time, and never learnt, so that no set is left
-// off once it stops. An oscillator 1000 ppm fast moves the clock a millisecond a second, and that is no move.
-TEST(ClockStep, ALatencyIsLearntOnlyFromWhatTheDriftLeavesAndAMoveFromOutsideIsTold) {
+// kLatencyPersistSets sets. More than a millisecond unexplained is never learnt, so that no set is left off
+// once it stops. It is the clock moved by something else when the clock moved against its oscillator:
+// stepped, or slewed (2 ms a second in +1 ms steps), told each time. Without such a move it is the
+// receiver's time moved, when by more than any latency (its second jumped), or else the oscillator's rate
+// changed under the drift measured before, which blames nobody. An oscillator 1000 ppm fast moves the clock a
+// millisecond a second, and that is no move; nor is a clock that moved against its oscillator while the
+// offset left nothing unexplained (a rate the kernel still corrects, which the drift measured holds).
+TEST(ClockStep, ALatencyIsLearntOnlyFromWhatTheDriftLeavesAndAMoveIsToldAsWhatMoved) {
     struct Step {
         const char* what;
         LONGLONG offset;
         int fractionUs;
         std::int64_t driftUs;
+        std::int64_t clockMovedUs;
         int learned;
         LONGLONG outside;
+        LONGLONG receiver;
         BOOL setOnEntry = TRUE;
         BOOL previousRan = TRUE;
         BOOL recentRan = TRUE;
     } steps[] = {
-        {"1 ms ahead", 1, 0, 0, 0, 0},
-        {"1 ms ahead", 1, 0, 0, 0, 0},
-        {"1 ms ahead", 1, 0, 0, 0, 0},
-        {"1 ms ahead", 1, 0, 0, 0, 0},
-        {"1 ms ahead, the fifth", 1, 0, 0, -1, 0},
-        {"a slew from outside", 2, 30, 0, -1, 2},
-        {"a slew from outside", 2, 10, 0, -1, 2},
-        {"a slew from outside", 1, 600, 0, -1, 2},
-        {"a slew from outside", 2, 0, 0, -1, 2},
-        {"a slew from outside", 2, 40, 0, -1, 2},
-        {"a slew from outside", 2, 20, 0, -1, 2},
-        {"the oscillator 1000 ppm fast", 1, 20, 1000, -1, 0},
-        {"the oscillator 1000 ppm fast", 1, 40, 1010, -1, 0},
-        {"the oscillator 2500 ppm slow, after two seconds", -5, -10, -5000, -1, 0},
-        {"a fraction of a millisecond either way", 0, -900, 0, -1, 0},
-        {"stepped back", -300, 0, 0, -1, -300},
-        {"stepped ahead", 51, 0, 0, -1, 51},
-        {"1 ms behind", -1, 0, 0, -1, 0},
-        {"1 ms behind", -1, 0, 0, -1, 0},
-        {"1 ms behind", -1, 0, 0, -1, 0},
-        {"1 ms behind", -1, 0, 0, -1, 0},
-        {"1 ms behind, the fifth", -1, 0, 0, 0, 0},
+        {"1 ms ahead", 1, 0, 0, 0, 0, 0, 0},
+        {"1 ms ahead", 1, 0, 0, 0, 0, 0, 0},
+        {"1 ms ahead", 1, 0, 0, 0, 0, 0, 0},
+        {"1 ms ahead", 1, 0, 0, 0, 0, 0, 0},
+        {"1 ms ahead, the fifth", 1, 0, 0, 0, -1, 0, 0},
+        {"a slew from outside", 2, 30, 0, 2000, -1, 2, 0},
+        {"a slew from outside", 2, 10, 0, 2000, -1, 2, 0},
+        {"a slew from outside", 1, 600, 0, 1600, -1, 2, 0},
+        {"a slew from outside", 2, 0, 0, 2000, -1, 2, 0},
+        {"a slew from outside", 2, 40, 0, 2000, -1, 2, 0},
+        {"a slew from outside", 2, 20, 0, 2000, -1, 2, 0},
+        {"the oscillator 1000 ppm fast", 1, 20, 1000, 0, -1, 0, 0},
+        {"the oscillator 1000 ppm fast", 1, 40, 1010, 0, -1, 0, 0},
+        {"the oscillator 2500 ppm slow, after two seconds", -5, -10, -5000, 0, -1, 0, 0},
+        {"a fraction of a millisecond either way", 0, -900, 0, 0, -1, 0, 0},
+        {"stepped back", -300, 0, 0, -300'000, -1, -300, 0},
+        {"stepped ahead", 51, 0, 0, 51'000, -1, 51, 0},
+        {"the oscillator's rate up 280 ppm, four seconds after the set", 1, 150, 0, 0, -1, 0, 0},
+        {"the oscillator's rate down 2000 ppm, ten seconds after the set", -20, 0, 0, 0, -1, 0, 0},
+        {"the receiver's time 11 s back", 11000, 0, 0, 0, -1, 0, -11000},
+        {"the receiver's time 11 s back, the oscillator 300 ppm fast", 11000, 300, 300, 20, -1, 0, -11000},
+        {"the receiver's time 1 s on while stepped 2 s ahead", 1000, 0, 0, 2'000'000, -1, 2000, 1000},
+        {"a corrected rate moved the clock, the drift holds it", 0, 500, 500, 1500, -1, 0, 0},
+        {"1 ms behind", -1, 0, 0, 0, -1, 0, 0},
+        {"1 ms behind", -1, 0, 0, 0, -1, 0, 0},
+        {"1 ms behind", -1, 0, 0, 0, -1, 0, 0},
+        {"1 ms behind", -1, 0, 0, 0, -1, 0, 0},
+        {"1 ms behind, the fifth", -1, 0, 0, 0, 0, 0, 0},
         // No set a second before: nothing to learn; a move after a recent set is still told.
-        {"no set decided before", 7, 0, 0, 0, 7, FALSE},
-        {"the set before did not run", -7, 0, 0, 0, -7, TRUE, FALSE},
-        {"no recent set", 60, 0, 0, 0, 0, TRUE, FALSE, FALSE},
+        {"no set decided before", 7, 0, 0, 7000, 0, 7, 0, FALSE},
+        {"the set before did not run", -7, 0, 0, -7000, 0, -7, 0, TRUE, FALSE},
+        {"the receiver's time on, the set before not run", -3000, 0, 0, 0, 0, 0, 3000, TRUE, FALSE},
+        {"no recent set", 60, 0, 0, 60'000, 0, 0, 0, TRUE, FALSE, FALSE},
     };
     int learned = 0;
     int run = 0;
@@ -246,6 +259,7 @@ TEST(ClockStep, ALatencyIsLearntOnlyFromWhatTheDriftLeavesAndAMoveFromOutsideIsT
         ClockStepInput in = Tick(Utc(2024, 3, 10, 12), s.offset);
         in.offsetFractionUs = s.fractionUs;
         in.driftSinceSetUs = s.driftUs;
+        in.clockMovedUs = s.clockMovedUs;
         in.learnedCorrectionMs = learned;
         in.latencyRun = run;
         in.setClockNow = s.setOnEntry;
@@ -256,6 +270,7 @@ TEST(ClockStep, ALatencyIsLearntOnlyFromWhatTheDriftLeavesAndAMoveFromOutsideIsT
         EXPECT_EQ(out.pcOffsetMs, s.offset);
         EXPECT_EQ(out.learnedCorrectionMs, s.learned) << s.what;
         EXPECT_EQ(out.outsideStepMs, s.outside) << s.what;
+        EXPECT_EQ(out.receiverMovedMs, s.receiver) << s.what;
         EXPECT_EQ(out.latencyChanged, s.learned != shown);
         if (out.latencyChanged) {
             CString expected;

@@ -93,8 +93,9 @@ TEST_F(ClockSync, EverySecondSetsTheInstalledClockFromTheReceiverTime) {
 }
 
 // The offset each set leaves (a millisecond, the most two edges in step leave unexplained) is learnt once it
-// has kept its sign for a few sets; a step of the clock from outside (1.5 s, then 0.3 s back twice) is told
-// and not learnt, and each set after it is right.
+// has kept its sign for a few sets; a step of the clock from outside (to 1.5 s ahead, then 0.3 s behind
+// twice) is told and not learnt, and each set after it is right. A step is told by how far it moved the clock
+// from where the set left it, a millisecond behind the receiver's time with the millisecond learnt.
 TEST_F(ClockSync, LearnedCorrectionFollowsTheOffsetThatTheLastSetsLeft) {
     SetMode(kSyncEverySecond);
     struct Entry {
@@ -114,7 +115,7 @@ TEST_F(ClockSync, LearnedCorrectionFollowsTheOffsetThatTheLastSetsLeft) {
     EXPECT_EQ(Sets(), expectedSets);
     EXPECT_EQ(view.latencyTexts, (std::vector<std::string>{"-1"}));
     EXPECT_EQ(view.sync.GetLearnedCorrectionMs(), -1);
-    EXPECT_EQ(view.outsideSteps, (std::vector<LONGLONG>{1500, -300, -300}));
+    EXPECT_EQ(view.outsideSteps, (std::vector<LONGLONG>{1501, -299, -299}));
 }
 
 // A correction near -1000 ms plus a negative learned value takes the total below -1000: the set time moves
@@ -311,6 +312,64 @@ TEST_F(ClockSync, TicksOverridesLockAndTheMaximumCorrectionGateTheSet) {
         EXPECT_EQ(v.beyondLimits, c.maxOn && !c.set ? std::vector<LONGLONG>{c.aheadMs} : std::vector<LONGLONG>{})
             << c.what;
         EXPECT_EQ(v.corrections, c.set ? std::vector<LONGLONG>{c.aheadMs} : std::vector<LONGLONG>{}) << c.what;
+    }
+}
+
+// The receiver's time jumps 11 s back and goes on from there (a looped capture), the PC clock unmoved: no
+// other program is blamed. Its first second sets nothing; the one after it sets the clock when a set is due
+// and the move lies within the largest correction, and the move is said once with whether the clock
+// follows it. Right after, the PC clock stepped 2 s ahead from outside is still blamed.
+TEST_F(ClockSync, AReceiverTimeThatJumpedIsToldAsSuchAndFollowedByTheRulesForANewTime) {
+    struct Case {
+        const char* what;
+        int mode;
+        int maxSeconds;
+        MovedTimeFollowed followed;
+        std::size_t setsFromTheJump;
+    } cases[] = {
+        {"every second", kSyncEverySecond, 0, MovedTimeFollowed::Now, 4},
+        {"every minute", kSyncEveryMinute, 0, MovedTimeFollowed::Later, 0},
+        {"every second, at most 10 s", kSyncEverySecond, 10, MovedTimeFollowed::BeyondLimit, 0},
+    };
+    for (const Case& c : cases) {
+        apptest::ScopedManualClock caseClock(Utc(2024, 3, 10, 12), 0);
+        apptest::FakeTimekeepingView v;
+        v.syncDialog.m_syncMode = c.mode;
+        v.syncDialog.m_maxOn = c.maxSeconds > 0;
+        v.syncDialog.m_maxQty = c.maxSeconds;
+        v.syncDialog.m_maxUnits = CSyncClockDialog::kSeconds;
+        v.syncDialog.UpdateMaxSeconds();
+        v.sync.ApplySyncSettings();
+        PrimeEdge(v, Utc(2024, 3, 10, 12, 0, 0));
+        const auto second = [&](const CTime& rx, int pcAheadMs) {
+            v.TimeMessage(rx);
+            caseClock.Put(rx, pcAheadMs);
+            v.pairing.tickSinceTimeMessage = TRUE;
+            v.SetClockOfSecond();
+        };
+        for (int s = 0; s < 4; ++s) {
+            second(Utc(2024, 3, 10, 12, 0, s), 0);
+        }
+        const std::size_t before = caseClock.clock->Sets().size();
+        // The pulses go on a second apart, labelled 11 s back; the PC clock goes on as it did.
+        for (int s = 4; s < 9; ++s) {
+            if (s == 4) {
+                v.monotonicNs = v.lastEdgeNs + 1'000'000'000;
+            }
+            const bool followed = caseClock.clock->Sets().size() > before;
+            second(Utc(2024, 3, 10, 12, 0, s) - CTimeSpan(11), followed ? 0 : 11000);
+        }
+        EXPECT_EQ(caseClock.clock->Sets().size() - before, c.setsFromTheJump) << c.what;
+        EXPECT_EQ(v.receiverMoves,
+                  (std::vector<std::pair<LONGLONG, MovedTimeFollowed>>{{-11000, c.followed}}))
+            << c.what;
+        EXPECT_TRUE(v.outsideSteps.empty()) << c.what;
+        EXPECT_TRUE(v.corrections.empty()) << c.what << ": the move is said, not as a correction";
+        if (c.followed == MovedTimeFollowed::Now) {
+            second(Utc(2024, 3, 10, 11, 59, 58), 2000);
+            EXPECT_EQ(v.outsideSteps, (std::vector<LONGLONG>{2000})) << c.what;
+            EXPECT_EQ(v.receiverMoves.size(), 1u) << c.what;
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace apptest {
@@ -150,8 +151,14 @@ public:
     const CGpsNav& GpsNav() const override { return nav; }
     // A monotonic clock that moves only when the test moves it.
     std::int64_t MonotonicNs() override { return monotonicNs; }
+    // The PC clock's oscillator: the monotonic clock's seconds, against which the clock the test puts
+    // anywhere else than a set left it moved.
+    std::int64_t RawMonotonicNs() override { return monotonicNs; }
     void TickTimeMatched(TickTimeMatch match) override { pairings.push_back(match); }
     void ClockSteppedOutside(LONGLONG stepMs) override { outsideSteps.push_back(stepMs); }
+    void ReceiverTimeMoved(LONGLONG moveMs, MovedTimeFollowed followed) override {
+        receiverMoves.push_back({moveMs, followed});
+    }
     void EdgeJudged(EdgeVerdict verdict, std::int64_t) override { verdicts.push_back(verdict); }
     void ClockSetBeyondLimit(LONGLONG offsetMs, LONGLONG) override { beyondLimits.push_back(offsetMs); }
     void ClockCorrected(LONGLONG offsetMs) override { corrections.push_back(offsetMs); }
@@ -209,6 +216,7 @@ public:
     int tickEdgeLineLoad = -1;
     std::vector<TickTimeMatch> pairings;
     std::vector<LONGLONG> outsideSteps;
+    std::vector<std::pair<LONGLONG, MovedTimeFollowed>> receiverMoves;
     std::vector<EdgeVerdict> verdicts;
     std::vector<LONGLONG> beyondLimits;
     std::vector<LONGLONG> corrections;

@@ -311,6 +311,25 @@ TEST(OncoreEngine, BytesAtOtherLineSettingsAreIgnoredAndSpoilTheCommandTheyInter
     EXPECT_EQ(1u, engine.OnReceived(cj).size());
 }
 
+// "--pc-rate-after 2:100": from the edge that ends two seconds of running, each pulse comes a second and
+// 100 us after the one before on the PC's clock instead of 50 us before it, the receiver's time falling
+// behind the clock's by as much (read after each second: the next edge's).
+TEST(OncoreEngine, ThePcOscillatorsRateChangesAfterTheGivenSeconds) {
+    EngineOptions common = Common();
+    common.pcFastPerSecond = std::chrono::microseconds(-50);
+    common.pcRateChange = {2, std::chrono::microseconds(100)};
+    OncoreEngine engine(common, Polled(8));
+    const UtcInstant noon = FromCalendar(2024, 2, 29, 12, 0, 0);
+    const std::int64_t expectedBehindUs[] = {-50, -100, 0, 100, 200};
+    for (int s = 0; s < 5; ++s) {
+        const UtcInstant edge = noon + std::chrono::seconds(s);
+        engine.OnSecond(edge);
+        EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(edge - engine.ReportedTime()).count(),
+                  expectedBehindUs[s])
+            << s;
+    }
+}
+
 // "--jump 2:-3600": from the edge that ends two seconds of running, the reported time is an hour back.
 TEST(OncoreEngine, ReportedTimeJumpsAfterTheGivenSeconds) {
     EngineOptions common = Common();

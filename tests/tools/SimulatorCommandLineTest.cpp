@@ -42,6 +42,10 @@ TEST(SimulatorCommandLine, OptionsOfEveryGroupLandInTheConfig) {
     SimulatorConfig given;
     ASSERT_TRUE(ParseCommandLine({"--rate", "19200", "--mode", "nmea"}, given, error)) << error;
     EXPECT_EQ(given.engine.line.baud, 19200u);
+    SimulatorConfig rateChange;
+    ASSERT_TRUE(ParseCommandLine({"--pc-rate-after", "30:-180"}, rateChange, error)) << error;
+    EXPECT_EQ(rateChange.engine.pcRateChange.afterSeconds, 30);
+    EXPECT_EQ(rateChange.engine.pcRateChange.fastPerSecond, std::chrono::microseconds(-180));
 }
 
 // A wrong command line names the option, also once its value has been read.
@@ -56,6 +60,7 @@ TEST(SimulatorCommandLine, ErrorsNameTheOption) {
         {{"--rfc2217", "host"}, "bad value for --rfc2217: host"},
         {{"--mute", "3:3"}, "bad value for --mute: 3:3"},
         {{"--pc-rate", "6000"}, "bad value for --pc-rate: 6000"},
+        {{"--pc-rate-after", "30:-6000"}, "bad value for --pc-rate-after: 30:-6000"},
         {{"--seconds-at", ""}, "bad value for --seconds-at: "},
         {{"--pulse"}, "--pulse needs a value"},
         {{"--pty", "--bogus"}, "unknown option: --bogus"},

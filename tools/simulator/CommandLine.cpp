@@ -152,6 +152,16 @@ Parsed ParseReceiverOption(OptionReader& option, SimulatorConfig& config, std::s
             return Parsed::Failed;
         }
         config.engine.pcFastPerSecond = std::chrono::microseconds(ppm);
+    } else if (arg == "--pc-rate-after") {
+        if (!option.Value(v)) {
+            return Parsed::Failed;
+        }
+        long after = 0;
+        long ppm = 0;
+        if (!ToIntegerPair(v, {0, 1'000'000}, {-5000, 5000}, after, ppm)) {
+            return option.Bad(v);
+        }
+        config.engine.pcRateChange = {static_cast<int>(after), std::chrono::microseconds(ppm)};
     } else if (arg == "--jump") {
         if (!option.Value(v)) {
             return Parsed::Failed;
@@ -422,6 +432,7 @@ Receiver:
                               (negative: slow; 5000 at most): each pulse comes a second and PPM microseconds
                               after the one before on the PC's clock, its time falling behind the clock's by
                               as much
+  --pc-rate-after AFTER:PPM   after AFTER seconds the PC's oscillator runs PPM fast instead (as --pc-rate)
   --jump AFTER:STEP           after AFTER seconds the reported time jumps by STEP whole seconds (repeatable)
   --rate-after AFTER:BAUD     after AFTER seconds the receiver sends and listens at BAUD, the port left open
   --no-time SECONDS           for that long after the start, and after each silence (--silent, --off-for),

@@ -55,6 +55,11 @@ std::vector<Emission> ReceiverEngine::OnSecond(UtcInstant edge) {
             Note("reported time jumps by " + std::to_string(jump.step) + " s");
         }
     }
+    if (options_.pcRateChange.afterSeconds == secondsRun_) {
+        options_.pcFastPerSecond = options_.pcRateChange.fastPerSecond;
+        Note("the PC's oscillator now " + std::to_string(options_.pcFastPerSecond.count() / 1000) +
+             " ppm fast against the receiver's");
+    }
     if (options_.rateChange.baud != 0 && options_.rateChange.afterSeconds == secondsRun_) {
         LineSettings line = line_;
         line.baud = options_.rateChange.baud;

@@ -46,6 +46,13 @@ struct EngineOptions {
         std::int64_t step = 0;
     };
     std::vector<TimeJump> timeJumps;
+    // The PC's oscillator runs this much fast each second (as pcFastPerSecond) from the edge that ends this
+    // many seconds of running (-1: never), as one whose rate changed within a run.
+    struct PcRateChange {
+        int afterSeconds = -1;
+        std::chrono::nanoseconds fastPerSecond{0};
+    };
+    PcRateChange pcRateChange;
     // The receiver's line rate changes to `baud` at the edge that ends this many seconds of running (0 baud:
     // never), as a receiver reset to its default rate or set by another program while the port stays open.
     struct RateChange {

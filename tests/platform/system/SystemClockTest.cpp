@@ -194,6 +194,38 @@ TEST(SimulatedClock, AStepAddsToTheOffsetAndWritesItsLine) {
               "real=2026-12-10T12:00:01.550000Z set=2026-12-10T12:00:04.300002Z offset=+2.750002\n");
 }
 
+// The raw reading is the clock's oscillator alone: the base clock's time moves it with the clock, while the
+// clock's own sets and steps and another process's line move the clock only, so the clock less the raw
+// reading is the offset, whatever moved it. A manual clock's raw reading is what Advance moved it by.
+TEST(SimulatedClock, TheRawReadingMovesWithTheBaseAloneNeverWithASetOrAStep) {
+    ScratchDir dir;
+    const std::string file = dir / "clock.log";
+    auto base = std::make_shared<ManualClock>(Utc(2026, 12, 10, 12, 0, 1, 250));
+    auto clock = SimulatedOver(base, file);
+    ScopedSystemClock installed(clock);
+    const auto clockLessRawUs = [&] {
+        const UtcInstant now = clock->Now();
+        return (now.seconds * 1'000'000'000 + now.nanoseconds - DolivaRawMonotonicNs()) / 1000;
+    };
+    const std::int64_t startNs = DolivaRawMonotonicNs();
+    base->Advance(1500);
+    EXPECT_EQ(DolivaRawMonotonicNs() - startNs, 1'500'000'000);
+    EXPECT_EQ(clockLessRawUs(), 0);
+    ASSERT_TRUE(DolivaStepSystemTime(2'000'000, nullptr));
+    EXPECT_EQ(clockLessRawUs(), 2000);
+    const SYSTEMTIME st = Fields(2026, 12, 10, 12, 0, 4, 0);
+    ASSERT_TRUE(SetSystemTime(&st));
+    EXPECT_EQ(clockLessRawUs(), 1'250'000);
+    std::ofstream(file, std::ios::app) << "outside step offset=+602.750000\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(clockLessRawUs(), 602'750'000);
+    EXPECT_EQ(DolivaRawMonotonicNs() - startNs, 1'500'000'000);
+
+    base->Step(5'000'000'000, nullptr);
+    base->Set(Utc(2030, 1, 1, 0, 0, 0));
+    EXPECT_EQ(base->RawMonotonicNs(), 1'500'000'000);
+}
+
 TEST(ManualClock, AStepMovesItAndIsRecordedAsASet) {
     auto clock = std::make_shared<ManualClock>(Utc(2024, 3, 10, 12, 0, 0, 999));
     ScopedSystemClock installed(clock);
