@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,20 @@ bool FolderKept(const std::string& name, const std::string& value, std::vector<s
     }
     said->push_back(why);
     return false;
+}
+
+// The home of the account the process runs as, from the system's account list (not the caller's word);
+// empty when it has none, or none judged.
+std::string AccountHome() {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        found->pw_dir[0] != '/') {
+        return std::string();
+    }
+    std::vector<std::string> unsaid;
+    return FolderKept("HOME", found->pw_dir, &unsaid) ? std::string(found->pw_dir) : std::string();
 }
 
 // XAUTHORITY as a regular file held open for good and named through this process's descriptor: Xlib opens
@@ -208,6 +223,15 @@ std::vector<std::string> TrustedEnvironmentEntries(const std::vector<std::string
             keep = !keptValue.empty();
         } else if (IsOneOf(kFolderVariables, name)) {
             keep = FolderKept(name, value, said);
+            // A refused home gives way to the account's own: the program and its libraries keep their files
+            // there, as under `sudo`.
+            if (!keep && name == "HOME" && !value.empty()) {
+                keptValue = AccountHome();
+                keep = !keptValue.empty();
+                if (keep) {
+                    said->push_back("HOME is " + keptValue + ", the account's own, instead");
+                }
+            }
         } else if (name == "NOTIFY_SOCKET") {
             keep = inService;
         } else if (name == "STATE_DIRECTORY") {

@@ -14,7 +14,7 @@ inline constexpr const char* kTrustedSearchPath = "/usr/local/sbin:/usr/local/bi
 // Reduces `entries` ("NAME=value") to what a process with more rights keeps: the display (XAUTHORITY only as
 // a regular file, held open and named through /proc/self/fd), the locale's names and a time zone that are no
 // paths, the program's own variables (judged where they are used), the XDG folders, TMPDIR and HOME judged
-// (TrustedFolder; one refused is left out, and the account's own home stands instead), the service's NOTIFY_SOCKET
+// (TrustedFolder; one refused is left out, a refused HOME replaced by the account's own), the service's NOTIFY_SOCKET
 // and STATE_DIRECTORY only when the socket is one only root (or the process's own user) could have made,
 // and PATH fixed. Each refusal of something the program uses is said in one sentence in `said`.
 std::vector<std::string> TrustedEnvironmentEntries(const std::vector<std::string>& entries,

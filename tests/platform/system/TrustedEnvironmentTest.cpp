@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -153,8 +154,8 @@ TEST_F(TrustedEnvironmentTest, AZoneAndALocaleAreNamesNotPaths) {
 }
 
 // HOME, the XDG folders and TMPDIR are judged part by part: her folder, or her link to root's, is left out
-// with one sentence naming it and the variable, so that the defaults under root's own home stand; root's
-// own, and one missing under root's, stay.
+// with one sentence naming it and the variable (her HOME replaced by root's own), so that the defaults under
+// root's own home stand; root's own, and one missing under root's, stay.
 TEST_F(TrustedEnvironmentTest, HerFoldersAndLinksAreLeftOut) {
     NEEDS_ROOT();
     const fs::path hers = HerFolder("hers");
@@ -171,20 +172,22 @@ TEST_F(TrustedEnvironmentTest, HerFoldersAndLinksAreLeftOut) {
     };
     std::vector<std::string> said;
     const std::vector<std::string> kept = TrustedEnvironmentEntries(given, &said);
-    EXPECT_EQ(kept, (std::vector<std::string>{"XDG_RUNTIME_DIR=" + root.string(),
+    const std::string rootsHome = getpwuid(0)->pw_dir;
+    EXPECT_EQ(kept, (std::vector<std::string>{"HOME=" + rootsHome, "XDG_RUNTIME_DIR=" + root.string(),
                                               "TMPDIR=" + (root / "missing").string(),
                                               std::string("PATH=") + kTrustedSearchPath}));
-    ASSERT_EQ(said.size(), 4u) << Joined(said);
+    ASSERT_EQ(said.size(), 5u) << Joined(said);
     EXPECT_EQ(said[0].find(hers.string() + " (from HOME) is not used: the folder " + hers.string() +
                            " belongs to user nobody"),
               0u)
         << said[0];
-    EXPECT_EQ(said[1].find(link.string() + " (from XDG_CONFIG_HOME) is not used: " + link.string() +
+    EXPECT_EQ(said[1], "HOME is " + rootsHome + ", the account's own, instead");
+    EXPECT_EQ(said[2].find(link.string() + " (from XDG_CONFIG_HOME) is not used: " + link.string() +
                            " is a link that belongs to user nobody"),
               0u)
-        << said[1];
-    EXPECT_NE(said[2].find("(from XDG_DATA_HOME) is not used"), std::string::npos) << said[2];
-    EXPECT_EQ(said[3], "relative/cache (from XDG_CACHE_HOME) is not used: it is not an absolute path");
+        << said[2];
+    EXPECT_NE(said[3].find("(from XDG_DATA_HOME) is not used"), std::string::npos) << said[3];
+    EXPECT_EQ(said[4], "relative/cache (from XDG_CACHE_HOME) is not used: it is not an absolute path");
 }
 
 // XAUTHORITY is read as a regular file held open (a FIFO would hang the display's opening, and a file
