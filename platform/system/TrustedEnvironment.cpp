@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include <fcntl.h>
@@ -177,10 +178,8 @@ bool StateFoldersKept(const std::string& value, std::vector<std::string>* said) 
     return !value.empty();
 }
 
-} // namespace
-
-std::vector<std::string> TrustedEnvironmentEntries(const std::vector<std::string>& entries,
-                                                   std::vector<std::string>* said) {
+// The entries by name, the first of two with one name only (the one the C library's getenv reads).
+std::vector<Entry> EntriesByName(const std::vector<std::string>& entries) {
     std::vector<Entry> given;
     for (const std::string& entry : entries) {
         const std::size_t equals = entry.find('=');
@@ -188,57 +187,80 @@ std::vector<std::string> TrustedEnvironmentEntries(const std::vector<std::string
             continue;
         }
         Entry e{entry.substr(0, equals), entry.substr(equals + 1)};
-        // The C library's getenv takes the first of two entries with one name.
         if (std::none_of(given.begin(), given.end(), [&](const Entry& g) { return g.name == e.name; })) {
             given.push_back(std::move(e));
         }
     }
-    const auto valueOf = [&given](std::string_view name) -> const std::string* {
-        const auto found = std::find_if(given.begin(), given.end(), [&](const Entry& e) { return e.name == name; });
-        return found == given.end() ? nullptr : &found->value;
-    };
-    const std::string* notify = valueOf("NOTIFY_SOCKET");
-    const bool inService = notify && IsManagerSocket(*notify, said);
+    return given;
+}
 
+// A value kept as it is when it is a name, not a path; else said.
+std::optional<std::string> NameKept(const Entry& e, bool isName, const char* what,
+                                    std::vector<std::string>* said) {
+    if (isName) {
+        return e.value;
+    }
+    said->push_back(e.value + " (from " + e.name + ") is not used: " + what + " is named, not a path");
+    return std::nullopt;
+}
+
+// A folder variable's value kept: its own when judged; for a refused HOME the account's own.
+std::optional<std::string> FolderValueKept(const Entry& e, std::vector<std::string>* said) {
+    if (FolderKept(e.name, e.value, said)) {
+        return e.value;
+    }
+    // A refused home gives way to the account's own: the program and its libraries keep their files there,
+    // as under `sudo`.
+    if (e.name != "HOME" || e.value.empty()) {
+        return std::nullopt;
+    }
+    std::string home = AccountHome();
+    if (home.empty()) {
+        return std::nullopt;
+    }
+    said->push_back("HOME is " + home + ", the account's own, instead");
+    return home;
+}
+
+// What a process with more rights keeps of one variable; nullopt for nothing.
+std::optional<std::string> ValueKept(const Entry& e, bool inService, std::vector<std::string>* said) {
+    if (e.name == "DISPLAY" || IsOneOf(kOwnVariables, e.name) || IsPortVariable(e.name)) {
+        return e.value;
+    }
+    if (IsOneOf(kLocaleVariables, e.name)) {
+        return NameKept(e, IsLocaleName(e.value), "a locale", said);
+    }
+    if (e.name == "TZ") {
+        return NameKept(e, IsZoneName(e.value), "a time zone", said);
+    }
+    if (e.name == "XAUTHORITY") {
+        std::string held = HeldAuthorityFile(e.value, said);
+        return held.empty() ? std::nullopt : std::optional<std::string>(std::move(held));
+    }
+    if (IsOneOf(kFolderVariables, e.name)) {
+        return FolderValueKept(e, said);
+    }
+    if (e.name == "NOTIFY_SOCKET" && inService) {
+        return e.value;
+    }
+    if (e.name == "STATE_DIRECTORY" && inService && StateFoldersKept(e.value, said)) {
+        return e.value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::string> TrustedEnvironmentEntries(const std::vector<std::string>& entries,
+                                                   std::vector<std::string>* said) {
+    const std::vector<Entry> given = EntriesByName(entries);
+    const auto notify =
+        std::find_if(given.begin(), given.end(), [](const Entry& e) { return e.name == "NOTIFY_SOCKET"; });
+    const bool inService = notify != given.end() && IsManagerSocket(notify->value, said);
     std::vector<std::string> kept;
     for (const Entry& e : given) {
-        const std::string& name = e.name;
-        const std::string& value = e.value;
-        bool keep = false;
-        std::string keptValue = value;
-        if (name == "DISPLAY" || IsOneOf(kOwnVariables, name) || IsPortVariable(name)) {
-            keep = true;
-        } else if (IsOneOf(kLocaleVariables, name)) {
-            keep = IsLocaleName(value);
-            if (!keep) {
-                said->push_back(value + " (from " + name + ") is not used: a locale is named, not a path");
-            }
-        } else if (name == "TZ") {
-            keep = IsZoneName(value);
-            if (!keep) {
-                said->push_back(value + " (from TZ) is not used: a time zone is named, not a path");
-            }
-        } else if (name == "XAUTHORITY") {
-            keptValue = HeldAuthorityFile(value, said);
-            keep = !keptValue.empty();
-        } else if (IsOneOf(kFolderVariables, name)) {
-            keep = FolderKept(name, value, said);
-            // A refused home gives way to the account's own: the program and its libraries keep their files
-            // there, as under `sudo`.
-            if (!keep && name == "HOME" && !value.empty()) {
-                keptValue = AccountHome();
-                keep = !keptValue.empty();
-                if (keep) {
-                    said->push_back("HOME is " + keptValue + ", the account's own, instead");
-                }
-            }
-        } else if (name == "NOTIFY_SOCKET") {
-            keep = inService;
-        } else if (name == "STATE_DIRECTORY") {
-            keep = inService && StateFoldersKept(value, said);
-        }
-        if (keep) {
-            kept.push_back(name + "=" + keptValue);
+        if (const std::optional<std::string> value = ValueKept(e, inService, said)) {
+            kept.push_back(e.name + "=" + *value);
         }
     }
     kept.push_back(std::string("PATH=") + kTrustedSearchPath);
