@@ -64,13 +64,33 @@ bool HasParentPart(std::string_view value) {
     return false;
 }
 
+// A time zone's file named by its path is read only when judged as the program's files are (TrustedFolder:
+// a regular file of root's or the process's in folders nobody else may change, a FIFO refused without
+// waiting), as `TZ=:/etc/localtime` is.
+bool IsJudgedZoneFile(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string why;
+    const TrustedFolder folder = TrustedFolder::Open(slash == 0 ? "/" : path.substr(0, slash), "TZ", &why);
+    std::string leaf;
+    const TrustedFolder landing =
+        folder.IsOpen() ? folder.FollowFileLink(path.substr(slash + 1), &leaf, &why) : TrustedFolder();
+    const int fd = landing.IsOpen() ? landing.OpenForReading(leaf, &why) : -1;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return fd >= 0;
+}
+
 // A time zone's name (a rule such as "UTC0", or a zone such as "Europe/Zurich" in the system's zone folder),
-// never a file's path: the C library would read any file the caller named, a FIFO of hers too.
+// or the path of a zone file judged: the C library would read any file the caller named, a FIFO of hers too.
 bool IsZoneName(std::string_view tz) {
     if (!tz.empty() && tz[0] == ':') {
         tz.remove_prefix(1);
     }
-    return (tz.empty() || tz[0] != '/') && !HasParentPart(tz);
+    if (!tz.empty() && tz[0] == '/') {
+        return IsJudgedZoneFile(std::string(tz));
+    }
+    return !HasParentPart(tz);
 }
 
 // A locale's name: the C library and Xlib take one with a slash as a path.
@@ -194,13 +214,13 @@ std::vector<Entry> EntriesByName(const std::vector<std::string>& entries) {
     return given;
 }
 
-// A value kept as it is when it is a name, not a path; else said.
-std::optional<std::string> NameKept(const Entry& e, bool isName, const char* what,
-                                    std::vector<std::string>* said) {
+// A value kept as it is when it is a name (or `alsoKept`); else said.
+std::optional<std::string> NameKept(const Entry& e, bool isName, const char* what, std::vector<std::string>* said,
+                                    const char* alsoKept = "") {
     if (isName) {
         return e.value;
     }
-    said->push_back(e.value + " (from " + e.name + ") is not used: " + what + " is named, not a path");
+    said->push_back(e.value + " (from " + e.name + ") is not used: " + what + " is named, not a path" + alsoKept);
     return std::nullopt;
 }
 
@@ -231,7 +251,8 @@ std::optional<std::string> ValueKept(const Entry& e, bool inService, std::vector
         return NameKept(e, IsLocaleName(e.value), "a locale", said);
     }
     if (e.name == "TZ") {
-        return NameKept(e, IsZoneName(e.value), "a time zone", said);
+        return NameKept(e, IsZoneName(e.value), "a time zone", said,
+                        ", or a zone file nobody else may change");
     }
     if (e.name == "XAUTHORITY") {
         std::string held = HeldAuthorityFile(e.value, said);

@@ -709,7 +709,8 @@ TEST(ProgramProcess, FileCapabilitiesRunByAPlainUserCleanTheEnvironment) {
         GTEST_SKIP() << "this machine gives no file capabilities";
     }
     const std::string zone = "/nowhere/her-zone";
-    const std::string said = "doliva: " + zone + " (from TZ) is not used: a time zone is named, not a path\n";
+    const std::string said = "doliva: " + zone + " (from TZ) is not used: a time zone is named, not a path, or a zone "
+                                                  "file nobody else may change\n";
     for (const fs::path& program : {capable, plain}) {
         SCOPED_TRACE(program.filename().string());
         // A sanitized program's leak check cannot look at a process with capabilities.

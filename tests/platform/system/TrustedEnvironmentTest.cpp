@@ -128,8 +128,17 @@ TEST_F(TrustedEnvironmentTest, OnlyWhatTheProgramNeedsIsKept) {
 }
 
 // A time zone or a locale is kept as a name, never as a path the C library or Xlib would open (her FIFO
-// hung the start).
+// hung the start); a zone file of root's (TZ=:/etc/localtime) is kept.
 TEST_F(TrustedEnvironmentTest, AZoneAndALocaleAreNamesNotPaths) {
+    const std::string fifo = (m_dir / "zone-fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string rootsZone = (m_dir / "zone").string();
+    std::ofstream(rootsZone) << "TZif";
+    std::string herZone = fifo;
+    if (geteuid() == 0) {
+        herZone = (HerFolder("her-zone") / "zone").string();
+        std::ofstream(herZone) << "TZif";
+    }
     struct Case {
         std::string entry;
         bool kept;
@@ -137,6 +146,7 @@ TEST_F(TrustedEnvironmentTest, AZoneAndALocaleAreNamesNotPaths) {
     const std::vector<Case> cases{
         {"TZ=Europe/Zurich", true},  {"TZ=:Europe/Zurich", true}, {"TZ=UTC0", true},
         {"TZ=", true},               {"TZ=/home/her/fifo", false}, {"TZ=:/home/her/fifo", false},
+        {"TZ=:" + fifo, false},      {"TZ=" + herZone, false},      {"TZ=:" + rootsZone, true},
         {"TZ=../../tmp/x", false},   {"TZ=Europe/../../../tmp/x", false},
         {"LC_ALL=en_US.UTF-8", true}, {"LC_ALL=/home/her/locale", false}, {"LANG=..", false},
         {"LC_MESSAGES=../x", false},
@@ -292,7 +302,8 @@ TEST_F(TrustedEnvironmentTest, TheProcessEnvironmentIsReplacedOnlyWithMoreRights
     EXPECT_TRUE(dynamicApiGone);
     EXPECT_TRUE(zoneGone);
     EXPECT_EQ(path, kTrustedSearchPath);
-    EXPECT_NE(errors.find("doliva: /home/her/zone (from TZ) is not used: a time zone is named, not a path\n"),
+    EXPECT_NE(errors.find("doliva: /home/her/zone (from TZ) is not used: a time zone is named, not a path, or a "
+                          "zone file nobody else may change\n"),
               std::string::npos)
         << errors;
 }
