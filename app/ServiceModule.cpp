@@ -133,6 +133,24 @@ BOOL ServiceModule::Install(LPCWSTR serviceName) {
         ShowMessage(u"Error");
         return FALSE;
     }
+    // The service's key first: what the install needs is checked before the unit is written, and a unit
+    // written is never left behind by a failure that follows it.
+    HKEY key = nullptr;
+    const bool keyWasThere = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, DOLIVA_SERVICE_PARAMETERS_KEY, 0, KEY_READ, &key) ==
+                             ERROR_SUCCESS;
+    if (key) {
+        ::RegCloseKey(key);
+        key = nullptr;
+    }
+    LONG result = ::RegCreateKeyW(HKEY_LOCAL_MACHINE, DOLIVA_SERVICE_PARAMETERS_KEY, &key);
+    if (result != ERROR_SUCCESS) {
+        message.Format(u"Problem creating key %s (%s)\n", DOLIVA_SERVICE_PARAMETERS_KEY,
+                       SystemErrorText(static_cast<DWORD>(result)).c_str());
+        CopyText(m_messageText, std::size(m_messageText), message);
+        ShowMessage(u"Error");
+        return FALSE;
+    }
+    ::RegCloseKey(key);
     // A path with blanks is quoted, so that the manager reads it as one word.
     CString binaryPath = path;
     if (binaryPath.Find(u' ') >= 0) {
@@ -147,6 +165,10 @@ BOOL ServiceModule::Install(LPCWSTR serviceName) {
                        ServiceErrorWords(::GetLastError()).GetString());
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Error");
+        // The key made for it goes with the failed install; one an earlier install made stays with its unit.
+        if (!keyWasThere) {
+            RemoveParametersKey();
+        }
         return FALSE;
     }
     message.Format(u"Created service %s\n", serviceName);
@@ -154,17 +176,6 @@ BOOL ServiceModule::Install(LPCWSTR serviceName) {
     ShowMessage(u"Completed");
     ::CloseServiceHandle(m_service);
     m_service = nullptr;
-
-    HKEY key = nullptr;
-    LONG result = ::RegCreateKeyW(HKEY_LOCAL_MACHINE, DOLIVA_SERVICE_PARAMETERS_KEY, &key);
-    if (result != ERROR_SUCCESS) {
-        message.Format(u"Problem creating key %s (%s)\n", DOLIVA_SERVICE_PARAMETERS_KEY,
-                       SystemErrorText(static_cast<DWORD>(result)).c_str());
-        CopyText(m_messageText, std::size(m_messageText), message);
-        ShowMessage(u"Error");
-        return FALSE;
-    }
-    ::RegCloseKey(key);
     return TRUE;
 }
 

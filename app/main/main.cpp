@@ -14,6 +14,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/system/Services.h"
 #include "platform/system/TerminationSignals.h"
+#include "platform/system/TrustedEnvironment.h"
 #include "resources/Resource.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ std::string ProgramVersion() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // With more rights than its user's, before any library reads a variable the caller chose.
+    KeepOnlyTrustedEnvironment();
     // --help, --version and a mistyped switch are answered before anything starts.
     if (const int answered = AnswerProgramCommandLine(argc, argv, ProgramVersion()); answered >= 0) {
         return answered;

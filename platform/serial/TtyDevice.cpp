@@ -1,12 +1,15 @@
 // The kernel's termios2 interface clashes with the C library's <termios.h>; this file uses only the former.
 #include "platform/serial/TtyDevice.h"
 
+#include "platform/base/TrustedFolder.h"
 #include "platform/kernel/Scheduling.h"
 #include "platform/serial/SerialPort.h"
 
 #include <asm/termbits.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <array>
@@ -622,10 +625,71 @@ int WatcherStopSignal() {
     return SIGRTMIN + 1;
 }
 
+namespace {
+
+// Whether the file opened (O_PATH) is a terminal device: a pseudo-terminal, or a character device of the
+// kernel's tty class.
+bool IsTerminalDevice(int pathFd) {
+    struct stat st {};
+    if (fstat(pathFd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        return false;
+    }
+    const unsigned deviceMajor = major(st.st_rdev);
+    constexpr unsigned kFirstPtySlaveMajor = 136;
+    constexpr unsigned kLastPtySlaveMajor = 143;
+    if (deviceMajor >= kFirstPtySlaveMajor && deviceMajor <= kLastPtySlaveMajor) {
+        return true;
+    }
+    const std::string link =
+        "/sys/dev/char/" + std::to_string(deviceMajor) + ":" + std::to_string(minor(st.st_rdev)) + "/subsystem";
+    char target[512];
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) {
+        return false;
+    }
+    target[n] = '\0';
+    const char* last = std::strrchr(target, '/');
+    return last && std::strcmp(last + 1, "tty") == 0;
+}
+
+// The port's device opened for reading and writing without waiting. With more rights than its user's, a
+// device named by the caller is opened only when it is a terminal (judged on the file itself, never by its
+// path again): opening some other devices does something (a watchdog starts counting).
+int OpenPortDevice(const std::string& path, std::string* refusal) {
+    constexpr int kFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    if (!ProcessHasMoreRights()) {
+        return open(path.c_str(), kFlags);
+    }
+    const int pathFd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (pathFd < 0) {
+        return -1;
+    }
+    int fd = -1;
+    if (IsTerminalDevice(pathFd)) {
+        fd = open(("/proc/self/fd/" + std::to_string(pathFd)).c_str(), kFlags);
+    } else {
+        *refusal = "not a serial device (no terminal, which alone a program with more rights than its user's "
+                   "opens)";
+        errno = ENOTTY;
+    }
+    const int error = errno;
+    close(pathFd);
+    errno = error;
+    return fd;
+}
+
+} // namespace
+
 std::unique_ptr<SerialDevice> OpenTtyDevice(const std::string& path, DWORD* error, std::string* why) {
     std::string ignored;
     std::string& reason = why ? *why : ignored;
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    std::string refusal;
+    const int fd = OpenPortDevice(path, &refusal);
+    if (fd < 0 && !refusal.empty()) {
+        reason = refusal;
+        *error = ERROR_FILE_NOT_FOUND;
+        return nullptr;
+    }
     if (fd < 0) {
         const int err = errno;
         *error = OpenError(err);

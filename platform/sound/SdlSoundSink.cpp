@@ -1,5 +1,7 @@
 #include "platform/sound/SdlSoundSink.h"
 
+#include "platform/base/TrustedFolder.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,18 +14,22 @@ constexpr auto kRetryDelay = std::chrono::seconds(30);
 
 // Whether the machine has anything to play on. Without a sound card or a sound server the audio library
 // would only print its failures to the console every time it is tried.
-bool SoundOutputPresent() {
+bool SoundOutputPresent(bool soundServerOnly) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (fs::exists("/dev/snd", error) || std::getenv("PULSE_SERVER")) {
+    if (!soundServerOnly && (fs::exists("/dev/snd", error) || std::getenv("PULSE_SERVER"))) {
         return true;
     }
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         return fs::exists(fs::path(runtime) / "pulse" / "native", error) ||
-               fs::exists(fs::path(runtime) / "pipewire-0", error);
+               (!soundServerOnly && fs::exists(fs::path(runtime) / "pipewire-0", error));
     }
     return false;
 }
+
+// With more rights than its user's, sound goes to the sound server only: the sound card's library reads its
+// configuration from the user's home, and that may load a library of hers.
+constexpr const char* kTrustedAudioDriver = "pulseaudio";
 
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
@@ -53,11 +59,13 @@ bool SdlSoundSink::OpenDevice() {
     }
     m_nextAttempt = now + kRetryDelay;
     if (!m_audioStarted) {
-        if (m_driver.empty() && !SoundOutputPresent()) {
+        const bool serverOnly = m_driver.empty() && ProcessHasMoreRights();
+        if (m_driver.empty() && !SoundOutputPresent(serverOnly)) {
             return false;
         }
-        if (!m_driver.empty()) {
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, m_driver.c_str(), SDL_HINT_OVERRIDE);
+        if (!m_driver.empty() || serverOnly) {
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, serverOnly ? kTrustedAudioDriver : m_driver.c_str(),
+                                    SDL_HINT_OVERRIDE);
         }
         // SDL would otherwise catch SIGINT and SIGTERM and turn them into a quit event nobody reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

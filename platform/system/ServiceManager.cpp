@@ -5,6 +5,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/LastErrorDetail.h"
 #include "platform/base/OtherWriters.h"
+#include "platform/base/TrustedFolder.h"
 #include "platform/system/SpawnProcess.h"
 
 #include <algorithm>
@@ -363,9 +364,20 @@ DWORD WriteUnitFile(const std::string& dir, const std::string& file, const std::
     return result;
 }
 
+// A unit is a regular file: anything else (a FIFO) is refused without blocking.
 bool ReadFile(const std::string& path, std::string* text) {
-    FILE* f = std::fopen(path.c_str(), "rbe");
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (!f) {
+        if (fd >= 0) {
+            close(fd);
+        }
         return false;
     }
     char buf[4096];
@@ -443,6 +455,15 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
     if (err != 0) {
         SetLastErrorDetail(ERROR_ACCESS_DENIED, "the unit folder " + dir + " cannot be used: " + std::strerror(err));
         return nullptr;
+    }
+    // A unit folder the caller named is judged as the program's folders are: with more rights than hers, root
+    // would otherwise write a unit into her folder, or remove one through her link.
+    if (!IsSystemUnitDirectory()) {
+        std::string why;
+        if (!TrustedFolder::Open(dir, "DOLIVA_UNIT_DIR", &why).IsOpen()) {
+            SetLastErrorDetail(ERROR_ACCESS_DENIED, why.empty() ? "the unit folder " + dir + " cannot be used" : why);
+            return nullptr;
+        }
     }
     return NewHandle(ScObject::Kind::Manager, desiredAccess, dir, {});
 }

@@ -2,6 +2,7 @@
 
 #include "platform/base/FloorDiv.h"
 #include "platform/base/LastError.h"
+#include "platform/base/TrustedFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,14 +93,32 @@ bool ParseOffsetValue(const char* p, const char* end, std::int64_t* microseconds
     return true;
 }
 
+// The offset file opened through its folder as the program's folders are (TrustedFolder): with more rights
+// than its user's, never through a folder or link another user could change, nor another user's file; a
+// FIFO or a device is refused without blocking. -1 with errno, and the reason in `why` on a refusal.
+int OpenOffsetFile(const std::string& path, int flags, std::string* why) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folderPath =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    const TrustedFolder folder = TrustedFolder::Open(folderPath, "DOLIVA_CLOCK_FILE", why);
+    if (!folder.IsOpen()) {
+        return -1;
+    }
+    std::string leaf;
+    const TrustedFolder landing =
+        folder.FollowFileLink(slash == std::string::npos ? path : path.substr(slash + 1), &leaf, why);
+    return landing.IsOpen() ? landing.OpenFile(leaf, flags, 0644, why) : -1;
+}
+
 // The tail of the offset file: enough for many lines, never the whole of a file that has grown for months.
 std::string ReadTail(const std::string& path) {
     constexpr off_t kTail = 64 * 1024;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    const int fd = OpenOffsetFile(path, O_RDONLY, &why);
     if (fd < 0) {
-        if (errno != ENOENT) {
+        if (errno != ENOENT || !why.empty()) {
             std::fprintf(stderr, "doliva: cannot read the clock offset file %s: %s\n", path.c_str(),
-                         std::strerror(errno));
+                         why.empty() ? std::strerror(errno) : why.c_str());
         }
         return {};
     }
@@ -346,9 +365,15 @@ std::int64_t SimulatedClock::RawMonotonicNs() {
 
 DWORD SimulatedClock::AppendToFile(const std::string& line) {
     if (m_fd < 0) {
-        m_fd = open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        std::string why;
+        m_fd = OpenOffsetFile(m_file, O_WRONLY | O_CREAT | O_APPEND, &why);
         if (m_fd < 0) {
-            return Win32ErrorFromErrno(errno);
+            const int error = errno;
+            if (!why.empty() && !m_refusalSaid) {
+                std::fprintf(stderr, "doliva: the clock offset file is not written: %s\n", why.c_str());
+                m_refusalSaid = true;
+            }
+            return Win32ErrorFromErrno(error);
         }
     }
     const DWORD error = WriteLine(m_fd, line);

@@ -116,6 +116,8 @@ private:
     mutable std::mutex m_mutex;
     std::int64_t m_offsetUs = 0;
     int m_fd = -1;
+    // Whether a refusal of the offset file was said (once, not at every set).
+    bool m_refusalSaid = false;
     // The file's size as this clock last read or wrote it, and when it looks again (monotonic).
     std::int64_t m_knownSize = -1;
     std::int64_t m_nextLookNs = 0;

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "tests/app/ProgramCloseSupport.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -79,6 +80,8 @@ fs::path FreshDir(const std::string& name, fs::perms perms = fs::perms::owner_al
     return dir;
 }
 
+constexpr uid_t kHer = 65534; // nobody: the other user the tests play
+
 // A folder root may write and others only read and enter.
 constexpr fs::perms kRootOnlyFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec;
@@ -95,17 +98,21 @@ fs::path ProgramIn(const fs::path& folder) {
     return program;
 }
 
-// The service manager's end of NOTIFY_SOCKET: a datagram socket with an abstract address ("@name", as systemd
-// may give), which fits whatever the depth of the checkout, where a path in the scratch folder may not.
+// The service manager's end of NOTIFY_SOCKET: a datagram socket bound at a path in `folder`, owned by
+// `owner` (a program with more rights than its user's takes no abstract address, which anyone may bind).
+// Not Ready() when the path is too long for a socket's address.
 class NotifySocket {
 public:
-    NotifySocket() : m_path("@doliva-test-notify-" + std::to_string(getpid())) {
-        m_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    explicit NotifySocket(const fs::path& folder, uid_t owner = 0) : m_path((folder / "notify").string()) {
         sockaddr_un addr{};
+        if (m_path.size() >= sizeof addr.sun_path) {
+            return;
+        }
+        m_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path + 1, m_path.data() + 1, m_path.size() - 1);
-        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + m_path.size());
-        if (bind(m_fd, reinterpret_cast<const sockaddr*>(&addr), size) != 0) {
+        std::memcpy(addr.sun_path, m_path.c_str(), m_path.size() + 1);
+        if (bind(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+            lchown(m_path.c_str(), owner, owner) != 0) {
             close(m_fd);
             m_fd = -1;
         }
@@ -113,12 +120,14 @@ public:
     ~NotifySocket() {
         if (m_fd >= 0) {
             close(m_fd);
+            unlink(m_path.c_str());
         }
     }
+    bool Ready() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
-    // Reads datagrams until one holds `text` (true) or a minute passes.
-    bool WaitFor(const std::string& text) {
-        const auto end = std::chrono::steady_clock::now() + 60s;
+    // Reads datagrams until one holds `text` (true) or `limit` passes.
+    bool WaitFor(const std::string& text, std::chrono::seconds limit = 60s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (m_fd >= 0 && std::chrono::steady_clock::now() < end) {
             pollfd p{m_fd, POLLIN, 0};
             if (poll(&p, 1, 100) != 1) {
@@ -585,7 +594,10 @@ TEST(ProgramProcess, ClosingWhileANetworkPortOpensSaysNothingOfIt) {
 
 // Run as a service, systemd's stop (SIGTERM) goes through the service's stop: reported, then the same close.
 TEST(ProgramProcess, TheServiceStopsAsTheCloseCommand) {
-    NotifySocket manager;
+    NotifySocket manager(FreshDir("manager"));
+    if (!manager.Ready()) {
+        GTEST_SKIP() << manager.Path() << " is too long for a socket's address";
+    }
     const fs::path config = testsupport::UseFreshProfile();
     ProgramRun program({}, "service", {"NOTIFY_SOCKET=" + manager.Path()});
     ASSERT_TRUE(manager.WaitFor("READY=1")) << program.Stderr();
@@ -594,6 +606,124 @@ TEST(ProgramProcess, TheServiceStopsAsTheCloseCommand) {
     EXPECT_TRUE(manager.WaitFor("STOPPING=1"));
     EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
     EXPECT_EQ(closetest::MissingAfterClose(config), "");
+}
+
+// A folder of the other user's (nobody), with her FIFO or file named `name` in it when given.
+fs::path HerFolder(const std::string& name) {
+    const fs::path dir = FreshDir(name, fs::perms::owner_all | fs::perms::others_exec);
+    EXPECT_EQ(chown(dir.c_str(), kHer, kHer), 0);
+    return dir;
+}
+
+fs::path HerFifo(const fs::path& folder, const std::string& name) {
+    const fs::path fifo = folder / name;
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    EXPECT_EQ(lchown(fifo.c_str(), kHer, kHer), 0);
+    return fifo;
+}
+
+// Run as root, the program has more rights than the user who chose its environment: her library named for
+// SDL's loader is never loaded, her FIFOs as the time zone, the compose file and the clock file hold up
+// nothing, her socket hears nothing, and SIGTERM ends it.
+TEST(ProgramProcess, WithMoreRightsTheCallersVariablesReachNoLibrary) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the program has more rights than its user's here only when the tests run as root";
+    }
+    if (!testsupport::ToolInstalled("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    const fs::path hers = HerFolder("her-variables");
+    const fs::path library = hers / "her.so";
+    fs::copy_file(DOLIVA_HER_LIBRARY, library);
+    const fs::path mark = library.string() + ".ran";
+    NotifySocket herSocket(hers, kHer);
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
+    ASSERT_GE(xvfb.display, 0) << xvfb.failure;
+    const fs::path config = testsupport::UseFreshProfile();
+    std::vector<std::string> env{"DOLIVA_DISPLAY=sdl",
+                                 "DISPLAY=:" + std::to_string(xvfb.display),
+                                 "LC_ALL=C.UTF-8",
+                                 "SDL_DYNAMIC_API=" + library.string(),
+                                 "TZ=" + HerFifo(hers, "zone").string(),
+                                 "XCOMPOSEFILE=" + HerFifo(hers, "compose").string(),
+                                 "DOLIVA_CLOCK_FILE=" + HerFifo(hers, "clock").string()};
+    if (herSocket.Ready()) {
+        env.push_back("NOTIFY_SOCKET=" + herSocket.Path());
+    }
+    {
+        ProgramRun program({}, "her-variables", env);
+        ASSERT_TRUE(closetest::WaitForFrame(program)) << program.Stderr();
+        EXPECT_FALSE(herSocket.WaitFor("READY=1", 3s));
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
+        EXPECT_FALSE(fs::exists(mark)) << "her library ran in the program";
+        EXPECT_NE(program.Stderr().find("(from TZ) is not used: a time zone is named, not a path"),
+                  std::string::npos)
+            << program.Stderr();
+    }
+    testsupport::StopXvfb(xvfb.pid);
+
+    // Her library loads where SDL is asked to load it: the mark above tells.
+    void* loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_TRUE(loaded && fs::exists(mark));
+}
+
+// With the settings folder hers, -install writes nothing: the service's key is made first, its refusal ends
+// the install with exit code 1 and no unit, where it used to leave the unit installed.
+TEST(ProgramProcess, InstallWithHerSettingsFolderWritesNothing) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the program has more rights than its user's here only when the tests run as root";
+    }
+    const fs::path program = ProgramIn(FreshDir("installed-hers", kRootOnlyFolder));
+    const fs::path hers = HerFolder("her-settings");
+    testsupport::ChildProcess install({program.string(), "-install"},
+                                      {"DOLIVA_DISPLAY=headless", "DOLIVA_CONFIG_DIR=" + hers.string()},
+                                      testsupport::ScratchDir() / "install-hers");
+    ASSERT_EQ(install.Wait(60s), 1) << install.Stderr();
+    EXPECT_NE(install.Stderr().find("Problem creating key"), std::string::npos) << install.Stderr();
+    EXPECT_EQ(install.Stderr().find("Created service"), std::string::npos) << install.Stderr();
+    EXPECT_FALSE(fs::exists(UnitFile()));
+    EXPECT_TRUE(fs::is_empty(hers));
+}
+
+// The program with the README's file capabilities, run by a plain user: it counts as having more rights and
+// cleans its environment (her zone file is not read, and said); the same program without them keeps hers.
+// Where the machine allows no file capabilities the test is skipped: the runs as root above stand for it.
+TEST(ProgramProcess, FileCapabilitiesRunByAPlainUserCleanTheEnvironment) {
+    if (geteuid() != 0 || !testsupport::ToolInstalled("setcap") || !testsupport::ToolInstalled("setpriv")) {
+        GTEST_SKIP() << "needs root, setcap and setpriv";
+    }
+    std::string why;
+    const fs::path folder = testsupport::FolderForAnotherUser("capabilities", why);
+    if (folder.empty()) {
+        GTEST_SKIP() << why;
+    }
+    fs::permissions(folder, kRootOnlyFolder);
+    const fs::path plain = folder / "doliva-plain";
+    const fs::path capable = folder / "doliva";
+    fs::copy_file(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", plain);
+    fs::copy_file(fs::path(DOLIVA_BINARY_DIR) / "app" / "doliva", capable);
+    const std::string setcap = "setcap cap_sys_time,cap_sys_nice+ep '" + capable.string() + "' 2>/dev/null";
+    if (std::system(setcap.c_str()) != 0) {
+        fs::remove_all(folder);
+        GTEST_SKIP() << "this machine gives no file capabilities";
+    }
+    const std::string zone = "/nowhere/her-zone";
+    const std::string said = "doliva: " + zone + " (from TZ) is not used: a time zone is named, not a path, or a zone "
+                                                  "file nobody else may change\n";
+    for (const fs::path& program : {capable, plain}) {
+        SCOPED_TRACE(program.filename().string());
+        // A sanitized program's leak check cannot look at a process with capabilities.
+        testsupport::ChildProcess run({"/usr/bin/setpriv", "--reuid=" + std::to_string(kHer),
+                                       "--regid=" + std::to_string(kHer), "--clear-groups", program.string(),
+                                       "--version"},
+                                      {"TZ=" + zone, "ASAN_OPTIONS=detect_leaks=0"},
+                                      testsupport::ScratchDir() / program.filename());
+        EXPECT_EQ(run.Wait(60s), 0) << run.Stderr();
+        EXPECT_NE(run.Stdout().find("doliva 2."), std::string::npos) << run.Stdout();
+        EXPECT_EQ(run.Stderr().find(said) != std::string::npos, program == capable) << run.Stderr();
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace

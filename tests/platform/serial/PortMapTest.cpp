@@ -2,9 +2,12 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastErrorDetail.h"
+#include "platform/base/TrustedFolder.h"
 #include "platform/serial/FakeSerialPort.h"
 
 #include <filesystem>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace serialtest {
@@ -179,6 +182,32 @@ TEST_F(PortMapTest, OpenErrors) {
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(GetLastErrorDetail(), "");
+}
+
+// With more rights than its user's, a port named by a path is opened only when it is a terminal device:
+// opening another device can do something by itself (a watchdog starts counting). A pseudo-terminal is one.
+TEST_F(PortMapTest, WithMoreRightsOnlyATerminalDeviceIsOpened) {
+    struct Rights {
+        Rights() { SetProcessHasMoreRightsForTests(true); }
+        ~Rights() { SetProcessHasMoreRightsForTests(std::nullopt); }
+    } rights;
+    ScopedEnv device("DOLIVA_COM2", "/dev/null");
+    EXPECT_EQ(OpenPort(u"COM2"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetLastErrorDetail(), "/dev/null: not a serial device (no terminal, which alone a program with more "
+                                    "rights than its user's opens)");
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    ScopedEnv pty("DOLIVA_COM3", ptsname(master));
+    HANDLE port = OpenPort(u"COM3");
+    EXPECT_NE(port, INVALID_HANDLE_VALUE) << GetLastErrorDetail();
+    if (port != INVALID_HANDLE_VALUE) {
+        CloseHandle(port);
+    }
+    close(master);
 }
 
 TEST_F(PortMapTest, CommCallsRefuseOtherHandles) {

@@ -4,8 +4,10 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
+#include "platform/base/TrustedFolder.h"
 #include "platform/sound/RecordingSoundSink.h"
 #include "platform/sound/SdlSoundSink.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +229,25 @@ TEST(SdlSoundSink, PlaysThroughTheDummyDriverAndWaitsForTheEnd) {
     sdl.Wait(ticket);
     stopper.join();
     EXPECT_FALSE(sdl.IsPlaying());
+}
+
+// With more rights than its user's, the sink plays through the sound server alone: a driver the environment
+// names (here the dummy one, with a sound server named so that the machine counts as having sound) is not
+// used, and without a server's socket in the runtime folder nothing plays. A plain process uses it.
+TEST(SdlSoundSink, WithMoreRightsOnlyTheSoundServerIsUsed) {
+    testsupport::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    testsupport::ScopedEnv server("PULSE_SERVER", "unix:/nowhere");
+    for (const bool more : {false, true}) {
+        SCOPED_TRACE(more);
+        SetProcessHasMoreRightsForTests(more);
+        SdlSoundSink sdl;
+        const std::uint64_t ticket = sdl.Play(SoundClip{u"tone", ToneSound(440.0, 10, 8000), false});
+        if (ticket != 0) {
+            sdl.Wait(ticket);
+        }
+        EXPECT_EQ(ticket != 0, !more) << SDL_GetError();
+    }
+    SetProcessHasMoreRightsForTests(std::nullopt);
 }
 
 } // namespace

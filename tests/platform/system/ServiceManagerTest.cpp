@@ -5,6 +5,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastErrorDetail.h"
+#include "platform/base/TrustedFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -332,4 +333,58 @@ TEST_F(ServiceManagerTest, TheDefaultRunnerNeverRunsSystemctlForAPrivateUnitDire
     EXPECT_TRUE(DeleteService(service));
     CloseServiceHandle(service);
     EXPECT_FALSE(Exists(mark));
+}
+
+// With more rights than its user's, a unit folder another user could change is refused before anything is
+// written or removed: her folder would get root's unit, her link would lead root's remove anywhere. A plain
+// user's own folder is used as before.
+TEST_F(ServiceManagerTest, AUnitFolderOfAnotherUsersIsRefusedWithMoreRights) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making a folder or link of another user's needs root";
+    }
+    constexpr uid_t kHer = 65534;
+    const std::string hers = m_scratch / "her-units";
+    mkdir(hers.c_str(), 0755);
+    ASSERT_EQ(chown(hers.c_str(), kHer, kHer), 0);
+    SC_HANDLE installed = Install(u"/opt/doliva/bin/doliva");
+    ASSERT_NE(installed, nullptr);
+    CloseServiceHandle(installed);
+    const std::string link = m_scratch / "her-link";
+    ASSERT_EQ(symlink((m_scratch / "units").c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), kHer, kHer), 0);
+
+    struct Rights {
+        Rights() { SetProcessHasMoreRightsForTests(true); }
+        ~Rights() { SetProcessHasMoreRightsForTests(std::nullopt); }
+    } rights;
+    for (const std::string& folder : {hers, link}) {
+        SCOPED_TRACE(folder);
+        ScopedEnv named("DOLIVA_UNIT_DIR", folder);
+        EXPECT_EQ(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(GetLastErrorDetail().find(folder + " (from DOLIVA_UNIT_DIR) is not used: "), 0u)
+            << GetLastErrorDetail();
+    }
+    EXPECT_FALSE(Exists(hers + "/DolivaService.service"));
+    EXPECT_TRUE(Exists(Unit("DolivaService.service")));
+
+    SetProcessHasMoreRightsForTests(false);
+    ScopedEnv named("DOLIVA_UNIT_DIR", hers);
+    SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    EXPECT_NE(scm, nullptr) << GetLastErrorDetail();
+    CloseServiceHandle(scm);
+}
+
+// A FIFO where the unit should be is refused at once: a remove never waits for a writer.
+TEST_F(ServiceManagerTest, AFifoInPlaceOfTheUnitIsRefusedWithoutBlocking) {
+    ASSERT_EQ(mkfifo(Unit("DolivaService.service").c_str(), 0644), 0);
+    SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    ASSERT_NE(scm, nullptr);
+    SC_HANDLE service = OpenServiceW(scm, u"DolivaService", SERVICE_ALL_ACCESS);
+    if (service) {
+        EXPECT_FALSE(DeleteService(service));
+        CloseServiceHandle(service);
+    }
+    EXPECT_TRUE(Exists(Unit("DolivaService.service")));
+    CloseServiceHandle(scm);
 }

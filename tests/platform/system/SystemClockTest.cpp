@@ -2,6 +2,7 @@
 
 #include "SystemTestSupport.h"
 #include "platform/base/CTime.h"
+#include "platform/base/TrustedFolder.h"
 
 #include <cerrno>
 #include <chrono>
@@ -165,6 +166,57 @@ TEST(SimulatedClock, AFailedOffsetFileWriteFailsTheSetAndKeepsTheOffset) {
     EXPECT_FALSE(SetSystemTime(&st));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(clock->OffsetMicroseconds(), 0);
+}
+
+// The offset file named by DOLIVA_CLOCK_FILE is judged as the program's folders are: with more rights than
+// its user's, her link to a file of root's, or a file in her folder, is neither read nor appended to; a FIFO
+// there never blocks a start or a set. A plain user's own link is followed.
+TEST(SimulatedClock, TheOffsetFileIsNeverHersNorAFifo) {
+    ScratchDir dir;
+    auto base = std::make_shared<ManualClock>(Utc(2026, 1, 1, 0, 0, 0));
+    const SYSTEMTIME st = Fields(2026, 1, 1, 0, 0, 5);
+    const std::string fifo = dir / "clock.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool more : {false, true}) {
+        SetProcessHasMoreRightsForTests(more);
+        auto clock = SimulatedOver(base, fifo);
+        ScopedSystemClock installed(clock);
+        EXPECT_FALSE(SetSystemTime(&st));
+    }
+    SetProcessHasMoreRightsForTests(std::nullopt);
+
+    const std::string roots = dir / "roots-only";
+    WriteWholeFile(roots, "root's\n");
+    chmod(roots.c_str(), 0600);
+    const std::string mine = dir / "my-link";
+    ASSERT_EQ(symlink(roots.c_str(), mine.c_str()), 0);
+    if (geteuid() == 0) {
+        constexpr uid_t kHer = 65534;
+        const std::string herLink = dir / "her-link";
+        ASSERT_EQ(symlink(roots.c_str(), herLink.c_str()), 0);
+        ASSERT_EQ(lchown(herLink.c_str(), kHer, kHer), 0);
+        const std::string herFolder = dir / "hers";
+        mkdir(herFolder.c_str(), 0755);
+        ASSERT_EQ(chown(herFolder.c_str(), kHer, kHer), 0);
+        SetProcessHasMoreRightsForTests(true);
+        for (const std::string& file : {herLink, herFolder + "/clock.log"}) {
+            SCOPED_TRACE(file);
+            auto clock = SimulatedOver(base, file);
+            ScopedSystemClock installed(clock);
+            EXPECT_FALSE(SetSystemTime(&st));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        }
+        SetProcessHasMoreRightsForTests(std::nullopt);
+        EXPECT_EQ(ReadWholeFile(roots), "root's\n");
+        EXPECT_FALSE(Exists(herFolder + "/clock.log"));
+    }
+
+    SetProcessHasMoreRightsForTests(false);
+    auto clock = SimulatedOver(base, mine);
+    ScopedSystemClock installed(clock);
+    EXPECT_TRUE(SetSystemTime(&st));
+    SetProcessHasMoreRightsForTests(std::nullopt);
+    EXPECT_NE(ReadWholeFile(roots).find("offset=+5.000000"), std::string::npos) << ReadWholeFile(roots);
 }
 
 // A step adds to the offset the clock has been reading with, whatever time passed since the caller measured
