@@ -248,43 +248,76 @@ EdgePhaseTracker::Agreement EdgePhaseTracker::AgreementWith(std::int64_t edgeNs,
     return a;
 }
 
-EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseNs) {
-    // How far the window's phase (its earliest stamp, steadier than any one edge's) moved since the last
-    // edge in step with it: late edges were refused until the ones they were late against left the
-    // bound's window, or an early one was confirmed.
-    if (m_lastSteadyNs != 0) {
-        const std::int64_t whole = NearestSeconds(edgeNs - m_lastSteadyNs);
-        const std::int64_t move = phaseNs - m_lastSteadyPhaseNs - Span(whole);
-        const bool longGap = whole > kHeldAcrossSeconds;
-        const std::int64_t drift = longGap ? whole * kSettledSpacingErrorNs
-                                   : SpacingSettled()
-                                       ? std::min(whole * kDriftNsPerSecond, kMeasuredDriftNs)
-                                       : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond;
-        if (longGap && !SpacingSettled()) {
-            // Too long a gap to carry the phase held across with a spacing not yet settled: the edges' own
-            // phase is all there is.
-            m_movedNs = 0;
-        } else if (move > 2 * kToleranceNs + drift || move < -2 * kToleranceNs - drift) {
-            // Twice the tolerance: the earliest stamp of the window steps by less as stamps leave it and the
-            // spacing's measure settles.
-            m_movedNs += move;
-        }
+EdgePhaseTracker::PhaseStep EdgePhaseTracker::StepSinceLastSteady(std::int64_t edgeNs,
+                                                                  std::int64_t phaseNs) const {
+    PhaseStep step;
+    if (m_lastSteadyNs == 0) {
+        return step;
     }
+    const std::int64_t whole = NearestSeconds(edgeNs - m_lastSteadyNs);
+    step.acrossGap = whole > kHeldAcrossSeconds;
+    if (step.acrossGap && !SpacingSettled()) {
+        return step; // no spacing to carry the phase held across so long a gap
+    }
+    // The stamp the phase held came from, carried by the spacing the phase now is: a spacing measured anew
+    // moves no phase whose stamp is still the earliest. Across a gap, by the spacing the phase was held
+    // with: the edges back may be too few to give the line.
+    const std::int64_t seconds = NearestSeconds(edgeNs - m_lastSteadyPhaseNs);
+    const std::int64_t carried =
+        m_lastSteadyPhaseNs + (step.acrossGap ? seconds * (kSecondNs + m_lastSteadyRateNs) : Span(seconds));
+    step.carried = true;
+    step.moveNs = phaseNs - carried;
+    // Beyond the tolerance and the spacing's error: a set from a phase that far off is off by more than an
+    // edge in step may be.
+    step.allowedNs =
+        kToleranceNs +
+        (step.acrossGap ? whole * (m_lastSteadyByLine ? kLineSpacingErrorNs : kSettledSpacingErrorNs)
+         : SpacingSettled() ? std::min(whole * kDriftNsPerSecond, kMeasuredDriftNs)
+                            : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond);
+    return step;
+}
+
+EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseNs,
+                                              std::int64_t phaseStampNs, bool stampsScatter) {
+    // How far the phase (the bound's window's earliest stamp, steadier than any one edge's) moved since the
+    // last edge in step with it: late edges were refused until the ones they were late against left the
+    // bound's window, an early one was confirmed, or the edges came back after a gap.
+    const PhaseStep step = StepSinceLastSteady(edgeNs, phaseNs);
+    const auto beyond = [&](std::int64_t ns) { return ns > step.allowedNs || ns < -step.allowedNs; };
+    if (step.acrossGap && !step.carried) {
+        m_movedNs = 0; // the edges' own phase is all there is
+    } else if (m_movedNs != 0 && !beyond(m_movedNs + step.moveNs)) {
+        m_movedNs = 0; // back on the phase held
+    } else if (step.carried && beyond(step.moveNs)) {
+        if (stampsScatter && step.moveNs > 0) {
+            // Later, with most of the bound's window's stamps well above its earliest: no phase the edges
+            // keep, but a scattering link's stamps that came late for a while by chance. Neither a move nor
+            // the phase held until they keep one. (Earlier is a move however they scatter: a stamp is never
+            // early.)
+            m_deviationNs = step.moveNs;
+            return EdgeVerdict::Scattered;
+        }
+        m_movedNs += step.moveNs;
+        m_movedAcrossGap = step.acrossGap && m_silentSinceSteady;
+    }
+    m_silentSinceSteady = false;
     m_lastSteadyNs = edgeNs;
-    m_lastSteadyPhaseNs = phaseNs;
-    const std::int64_t heldFor = m_lastInStepNs != 0 ? edgeNs - m_lastInStepNs : 0;
+    m_lastSteadyPhaseNs = phaseStampNs;
+    m_lastSteadyRateNs = m_lineKnown ? m_lineRateNs : m_rateNs;
+    m_lastSteadyByLine = m_lineKnown;
+    const std::int64_t heldFor = m_offHeldSinceNs != 0 ? edgeNs - m_offHeldSinceNs : 0;
     m_deviationNs = 0;
-    if (m_movedNs > 2 * kToleranceNs || m_movedNs < -2 * kToleranceNs) {
-        // A pulse that moves against the PC's oscillator is the link's delay moving, never the receiver's
-        // second: the phase held is the better guess until the move has plainly lasted.
+    if (m_movedNs > kToleranceNs || m_movedNs < -kToleranceNs) {
+        // The phase held is the better guess until the move has plainly lasted: a set from a phase nobody
+        // was told of is off by the move.
         m_deviationNs = m_movedNs;
         if (!std::exchange(m_takeMovedPhase, false) && heldFor < kNewPhaseSeconds * kSecondNs) {
-            return EdgeVerdict::Moved;
+            return m_movedAcrossGap ? EdgeVerdict::MovedAcrossGap : EdgeVerdict::Moved;
         }
     }
     m_takeMovedPhase = false;
     m_movedNs = 0;
-    m_lastInStepNs = edgeNs;
+    m_offHeldSinceNs = 0;
     return EdgeVerdict::InStep;
 }
 
@@ -297,11 +330,19 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         m_edges.clear();
         m_line.Clear();
         m_lineKnown = false;
-        m_lastInStepNs = 0;
+        m_offHeldSinceNs = 0;
         m_lastSteadyNs = 0;
         m_movedNs = 0;
         m_link = Link::Unknown;
     }
+    // A move's time counts from the first edge off the phase held, or the first back after a gap: the
+    // seconds nothing came tell nothing of how long a new phase lasted.
+    const bool backAfterSilence = m_lastJudgedNs != 0 && edgeNs - m_lastJudgedNs > kHeldAcrossSeconds * kSecondNs;
+    if (m_offHeldSinceNs == 0 || backAfterSilence) {
+        m_offHeldSinceNs = edgeNs;
+    }
+    m_silentSinceSteady = m_silentSinceSteady || backAfterSilence;
+    m_lastJudgedNs = edgeNs;
     while (!m_edges.empty() &&
            edgeNs - m_edges.front().ns > kBoundWindowSeconds * kSecondNs + kSecondNs / 2) {
         m_edges.pop_front();
@@ -353,6 +394,10 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     std::int64_t latestSlack = 0;
     std::int64_t phase = kNone;
     std::int64_t phaseDrift = 0;
+    // The earliest of the bound's window: the phase a move is measured by. A loaded machine that reads every
+    // edge of a few seconds late lifts the window's earliest by as much, seldom the bound's window's.
+    std::int64_t boundPhase = kNone;
+    std::int64_t boundPhaseStamp = 0;
     for (const Edge& e : m_edges) {
         if (e.early) {
             continue; // perhaps no pulse at all
@@ -373,6 +418,10 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         if (e.trusted && carried < phase && InWindow(e, edgeNs)) {
             phase = carried;
             phaseDrift = seconds * kDriftNsPerSecond;
+        }
+        if (e.trusted && carried < boundPhase) {
+            boundPhase = carried;
+            boundPhaseStamp = e.ns;
         }
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
@@ -473,7 +522,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     }
     if (verdict == EdgeVerdict::InStep) {
         // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.
-        verdict = FollowHeldPhase(edgeNs, scatters ? edgeNs - line.aboveNs : phase);
+        verdict = scatters ? FollowHeldPhase(edgeNs, edgeNs - line.aboveNs, edgeNs - line.aboveNs, false)
+                           : FollowHeldPhase(edgeNs, boundPhase, boundPhaseStamp, floor.Scatters());
     }
     const bool inStep = verdict == EdgeVerdict::InStep;
     // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured
