@@ -249,7 +249,7 @@ EdgePhaseTracker::Agreement EdgePhaseTracker::AgreementWith(std::int64_t edgeNs,
 }
 
 EdgePhaseTracker::PhaseStep EdgePhaseTracker::StepSinceLastSteady(std::int64_t edgeNs,
-                                                                  std::int64_t phaseNs) const {
+                                                                  std::int64_t phaseStampNs) const {
     PhaseStep step;
     if (m_lastSteadyNs == 0) {
         return step;
@@ -259,52 +259,76 @@ EdgePhaseTracker::PhaseStep EdgePhaseTracker::StepSinceLastSteady(std::int64_t e
     if (step.acrossGap && !SpacingSettled()) {
         return step; // no spacing to carry the phase held across so long a gap
     }
-    // The stamp the phase held came from, carried by the spacing the phase now is: a spacing measured anew
-    // moves no phase whose stamp is still the earliest. Across a gap, by the spacing the phase was held
-    // with: the edges back may be too few to give the line.
-    const std::int64_t seconds = NearestSeconds(edgeNs - m_lastSteadyPhaseNs);
-    const std::int64_t carried =
-        m_lastSteadyPhaseNs + (step.acrossGap ? seconds * (kSecondNs + m_lastSteadyRateNs) : Span(seconds));
+    // The stamps the two phases came from, carried to this edge by one spacing: a spacing measured anew
+    // moves no phase whose stamp is still the earliest. Where the phase held was carried by the line under
+    // the stamps, or across a gap, by the spacing it was held with: a move within the recent intervals
+    // skews their median, and the edges back after a gap may be too few to give the line.
+    const bool heldSpacing = step.acrossGap || m_lastSteadyByLine;
+    const auto carry = [&](std::int64_t stampNs) {
+        const std::int64_t seconds = NearestSeconds(edgeNs - stampNs);
+        return stampNs + (heldSpacing ? seconds * (kSecondNs + m_lastSteadyRateNs) : Span(seconds));
+    };
     step.carried = true;
-    step.moveNs = phaseNs - carried;
+    step.heldNs = carry(m_lastSteadyPhaseNs);
+    step.moveNs = carry(phaseStampNs) - step.heldNs;
     // Beyond the tolerance and the spacing's error: a set from a phase that far off is off by more than an
     // edge in step may be.
+    const std::int64_t settledDrift = m_lastSteadyByLine ? kLineDriftNs : kMeasuredDriftNs;
     step.allowedNs =
         kToleranceNs +
         (step.acrossGap ? whole * (m_lastSteadyByLine ? kLineSpacingErrorNs : kSettledSpacingErrorNs)
-         : SpacingSettled() ? std::min(whole * kDriftNsPerSecond, kMeasuredDriftNs)
+         : SpacingSettled() ? std::min(whole * kDriftNsPerSecond, settledDrift)
                             : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond);
     return step;
 }
 
-EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseNs,
-                                              std::int64_t phaseStampNs, bool stampsScatter) {
-    // How far the phase (the bound's window's earliest stamp, steadier than any one edge's) moved since the
-    // last edge in step with it: late edges were refused until the ones they were late against left the
-    // bound's window, an early one was confirmed, or the edges came back after a gap.
-    const PhaseStep step = StepSinceLastSteady(edgeNs, phaseNs);
-    const auto beyond = [&](std::int64_t ns) { return ns > step.allowedNs || ns < -step.allowedNs; };
-    if (step.acrossGap && !step.carried) {
-        m_movedNs = 0; // the edges' own phase is all there is
-    } else if (m_movedNs != 0 && !beyond(m_movedNs + step.moveNs)) {
-        m_movedNs = 0; // back on the phase held
-    } else if (step.carried && beyond(step.moveNs)) {
-        if (stampsScatter && step.moveNs > 0) {
-            // Later, with most of the bound's window's stamps well above its earliest: no phase the edges
-            // keep, but a scattering link's stamps that came late for a while by chance. Neither a move nor
-            // the phase held until they keep one. (Earlier is a move however they scatter: a stamp is never
-            // early.)
-            m_deviationNs = step.moveNs;
-            return EdgeVerdict::Scattered;
-        }
-        m_movedNs += step.moveNs;
-        m_movedAcrossGap = step.acrossGap && m_silentSinceSteady;
-    }
-    m_silentSinceSteady = false;
+void EdgePhaseTracker::HoldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs) {
     m_lastSteadyNs = edgeNs;
     m_lastSteadyPhaseNs = phaseStampNs;
     m_lastSteadyRateNs = m_lineKnown ? m_lineRateNs : m_rateNs;
     m_lastSteadyByLine = m_lineKnown;
+}
+
+EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs) {
+    // How far the phase (the bound's window's earliest stamp, steadier than any one edge's) moved since the
+    // last edge in step with it: late edges were refused until the ones they were late against left the
+    // bound's window, an early one was confirmed, or the edges came back after a gap.
+    const PhaseStep step = StepSinceLastSteady(edgeNs, phaseStampNs);
+    const auto beyond = [&](std::int64_t ns) { return ns > step.allowedNs || ns < -step.allowedNs; };
+    bool takeReference = true;
+    if (step.acrossGap && !step.carried) {
+        m_movedNs = 0; // the edges' own phase is all there is
+    } else if (!step.carried) {
+        // the first edge in step: nothing to compare with
+    } else if (m_movedNs != 0) {
+        // Moved: measured from the phase held, until back within the tolerance of it.
+        const bool back = step.moveNs <= kToleranceNs && step.moveNs >= -kToleranceNs;
+        m_movedNs = back ? 0 : step.moveNs;
+        takeReference = back;
+    } else if (beyond(step.moveNs)) {
+        m_movedNs = step.moveNs;
+        m_movedAcrossGap = step.acrossGap && m_silentSinceSteady;
+        takeReference = false;
+    } else {
+        // In step with the phase held: it follows an earlier phase at once (the stamps can only be late),
+        // a later one by kPhaseFollowedNsPerSecond at most (the spacing's error): not one that steps away
+        // as the stamps of the phase held leave the bound's window one by one (a move on a loaded machine,
+        // whose stamps before it lay spread above their earliest), nor a scattering link's earliest that
+        // rose as its luckiest stamp left the window.
+        const std::int64_t followed =
+            SpacingSettled()
+                ? std::min(step.moveNs, NearestSeconds(edgeNs - m_lastSteadyNs) * kPhaseFollowedNsPerSecond)
+                : step.moveNs;
+        if (step.moveNs > followed) {
+            takeReference = false;
+            m_lastSteadyNs = edgeNs;
+            m_lastSteadyPhaseNs = step.heldNs + followed;
+        }
+    }
+    m_silentSinceSteady = false;
+    if (takeReference) {
+        HoldPhase(edgeNs, phaseStampNs);
+    }
     const std::int64_t heldFor = m_offHeldSinceNs != 0 ? edgeNs - m_offHeldSinceNs : 0;
     m_deviationNs = 0;
     if (m_movedNs > kToleranceNs || m_movedNs < -kToleranceNs) {
@@ -314,6 +338,9 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
         if (!std::exchange(m_takeMovedPhase, false) && heldFor < kNewPhaseSeconds * kSecondNs) {
             return m_movedAcrossGap ? EdgeVerdict::MovedAcrossGap : EdgeVerdict::Moved;
         }
+    }
+    if (m_movedNs != 0) {
+        HoldPhase(edgeNs, phaseStampNs); // the new phase taken
     }
     m_takeMovedPhase = false;
     m_movedNs = 0;
@@ -522,8 +549,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     }
     if (verdict == EdgeVerdict::InStep) {
         // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.
-        verdict = scatters ? FollowHeldPhase(edgeNs, edgeNs - line.aboveNs, edgeNs - line.aboveNs, false)
-                           : FollowHeldPhase(edgeNs, boundPhase, boundPhaseStamp, floor.Scatters());
+        verdict = FollowHeldPhase(edgeNs, scatters ? edgeNs - line.aboveNs : boundPhaseStamp);
     }
     const bool inStep = verdict == EdgeVerdict::InStep;
     // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured

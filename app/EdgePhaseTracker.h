@@ -161,6 +161,12 @@ public:
     // the tolerance is still refused until it has lasted, and said, never taken for the gap's sake.
     static constexpr std::int64_t kSettledSpacingErrorNs = 20'000;
     static constexpr std::int64_t kLineSpacingErrorNs = 5'000;
+    // The drift allowed for between edges in step less than that apart where the phase held was carried by
+    // the line: the earliest stamps of two bound's windows differ by little more on a steady link.
+    static constexpr std::int64_t kLineDriftNs = 100'000;
+    // How fast the phase held follows a later phase of edges in step (a spacing a little off): a phase that
+    // steps away faster is measured from where it held.
+    static constexpr std::int64_t kPhaseFollowedNsPerSecond = 10'000;
     // Rate readings in a row beyond the largest rate before an edge is refused for it.
     static constexpr int kRateBeyondReadings = 3;
     // Stamps of their own a reading beyond the largest rate needs: a machine that reads its port later and
@@ -242,21 +248,23 @@ private:
     Floor FloorOfBoundWindow(std::int64_t edgeNs) const;
     void AddRateSample(std::int64_t perSecond);
     // An edge in step with the window's phase: in step with the phase held, or moved from it (the phase
-    // taken anew once the move has lasted kNewPhaseSeconds, or on the user's word). The phase at this edge,
-    // the stamp it was carried from, and whether most stamps of the bound's window lie well above it.
-    EdgeVerdict FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseNs, std::int64_t phaseStampNs,
-                                bool stampsScatter);
-    // How far the phase (the bound's window's earliest, or the least delay) lies from the one of the last
-    // edge in step with it, carried on (`carried` false: not carried, the gap too long for the spacing), and
-    // how far it may without being a move: the tolerance and the spacing's error over the seconds between.
-    // `acrossGap`: those lie over kHeldAcrossSeconds apart.
+    // taken anew once the move has lasted kNewPhaseSeconds, or on the user's word). The phase is the one the
+    // stamp phaseStampNs gives (the bound's window's earliest, or this edge's least delay).
+    EdgeVerdict FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs);
+    // How far the phase lies from the one of the last edge in step with it, both carried to this edge
+    // (`carried` false: not carried, the gap too long for the spacing), and how far it may without being a
+    // move: the tolerance and the spacing's error over the seconds between. `acrossGap`: those lie over
+    // kHeldAcrossSeconds apart.
     struct PhaseStep {
+        std::int64_t heldNs = 0; // the phase held, carried to this edge
         std::int64_t moveNs = 0;
         std::int64_t allowedNs = 0;
         bool acrossGap = false;
         bool carried = false;
     };
-    PhaseStep StepSinceLastSteady(std::int64_t edgeNs, std::int64_t phaseNs) const;
+    PhaseStep StepSinceLastSteady(std::int64_t edgeNs, std::int64_t phaseStampNs) const;
+    // The phase the stamp gives is the one held from this edge on, with the spacing it is carried by.
+    void HoldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs);
     // Enough intervals were measured for the spacing to be used, and for its median to be close enough to
     // carry a stamp across the bound's window with kMeasuredDriftNs.
     bool SpacingMeasured() const { return m_rateSamples.size() >= kRateSamplesToUse; }
@@ -275,8 +283,8 @@ private:
     // kHeldAcrossSeconds (0: none), from which a move's time counts; the last edge judged.
     std::int64_t m_offHeldSinceNs = 0;
     std::int64_t m_lastJudgedNs = 0;
-    // The last edge in step with the window's phase (held or moved), its stamp (0: none), the stamp that
-    // phase was carried from, and the spacing it was carried by (whether the line's); how far the window's phase lies from the one held (0:
+    // The phase held: the edge it was last confirmed at (0: none), the stamp it is carried from, and the
+    // spacing it is carried by (whether the line's); how far the window's phase lies from the one held (0:
     // on it), and whether that was found across a gap.
     std::int64_t m_lastSteadyNs = 0;
     std::int64_t m_lastSteadyPhaseNs = 0;

@@ -1435,7 +1435,8 @@ constexpr std::array<const char*, 4> kMovedSaid = {
 // phase has then held for a while, however long a loaded machine took to measure it. Watched for
 // `afterMove` from the move.
 Expectation MovedPulseCase(Rig& rig, Outcome& extra, std::string& skip, faultproxy::FaultOptions faults,
-                           Rig::Holds holds, std::chrono::seconds afterMove, Expectation expectation) {
+                           Rig::Holds holds, std::chrono::seconds afterMove, Expectation expectation,
+                           std::chrono::seconds heldFor = kHeldPhaseS) {
     rig.CountHoldsAs(holds);
     faults.holdRisesWhenAsked = true;
     std::string address;
@@ -1447,7 +1448,7 @@ Expectation MovedPulseCase(Rig& rig, Outcome& extra, std::string& skip, faultpro
     if (!rig.WaitForSets(1, 90s)) {
         extra.broken.push_back("no set in 90 s, before the pulse moved");
     }
-    std::this_thread::sleep_for(kHeldPhaseS);
+    std::this_thread::sleep_for(heldFor);
     const std::size_t before = rig.Sets().size();
     const std::size_t saidBefore = rig.ProgramErr().size();
     rig.Proxy()->HoldRisesFromNow();
@@ -1494,11 +1495,13 @@ void NoSetsFor(Rig& rig, Outcome& extra, std::int64_t fromUs, std::int64_t forS,
 
 // The pulses passed on late (`faults`' held rises) for good from a while after the first set: refused and
 // said while the phase held before is kept, then, once the move has lasted kNewPhaseSeconds, taken and said
-// with its size. No set may come from the moved pulses within seconds of the move.
+// with its size. No set may come from the moved pulses within seconds of the move. The move comes `heldFor`
+// after the first set.
 Expectation PulseMovedForGoodCase(Rig& rig, Outcome& extra, std::string& skip, faultproxy::FaultOptions faults,
-                                  Expectation expectation) {
+                                  Expectation expectation, std::chrono::seconds heldFor = kHeldPhaseS) {
     faults.holdRisesCount = 100000;
-    Expectation e = MovedPulseCase(rig, extra, skip, faults, Rig::Holds::TheLinks, 170s, std::move(expectation));
+    Expectation e =
+        MovedPulseCase(rig, extra, skip, faults, Rig::Holds::TheLinks, 170s, std::move(expectation), heldFor);
     if (!rig.Proxy()) {
         return e;
     }
@@ -1712,11 +1715,13 @@ void AddOscillatorCases(std::vector<Case>& cases) {
          "link's delay)",
          PulseLateForGoodCase});
     // A move under twice the tolerance is a move all the same, said with its size, and taken only once it
-    // has lasted; so is a phase the edges come back at after a gap, and a receiver's second that moved.
+    // has lasted; so is a phase the edges come back at after a gap, and a receiver's second that moved. The
+    // move under twice the tolerance comes once the pulses' spacing has settled: before, the drift allowed
+    // for the spacing's error covers it.
     for (const auto& [name, fault, holdFor, by] :
-         {std::tuple{"pulse-late-0.95ms-lasting", "the pulses passed on 0.95 ms late from 10 s after the first set on",
+         {std::tuple{"pulse-late-0.95ms-lasting", "the pulses passed on 0.95 ms late from 30 s after the first set on",
                      0us, 950us},
-          std::tuple{"link-delay-0.2-to-0.9ms", "every byte held 0.2 ms, the pulses 0.9 ms from 10 s after the first set on",
+          std::tuple{"link-delay-0.2-to-0.9ms", "every byte held 0.2 ms, the pulses 0.9 ms from 30 s after the first set on",
                      200us, 700us}}) {
         faultproxy::FaultOptions faults;
         faults.holdFor = holdFor;
@@ -1725,7 +1730,8 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                              return PulseMovedForGoodCase(
                                  rig, extra, skip, faults,
                                  {.minSets = 40,
-                                  .mustSay = {"us later than the phase they held", "keeps a new phase, +"}});
+                                  .mustSay = {"us later than the phase they held", "keeps a new phase, +"}},
+                                 30s);
                          }});
     }
     cases.push_back({"receiver-off-70s-back-2ms-later",

@@ -500,6 +500,36 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
     }
 }
 
+// A loaded machine's stamps (a third of them 0.2 to 0.7 ms late, one in twenty 1 to 3 ms), the pulse then
+// held 0.7 ms for good: as the stamps before the move leave the bound's window one by one, its earliest
+// steps up by less than the tolerance each time, and the move is a move all the same. Edges in step with
+// the stamps before it left in the window may set in the first seconds (late by no more than the tolerance
+// and the drift); none sets from the moved phase itself before it is taken.
+TEST(EdgePhaseTracker, AMoveIsSeenThoughTheStampsBeforeItLeaveTheWindowOneByOne) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        std::exponential_distribution<double> inTime(1.0 / (60.0 * kUs));
+        std::uniform_int_distribution<std::int64_t> late(200 * kUs, 700 * kUs);
+        std::uniform_int_distribution<std::int64_t> stalled(1 * kMs, 3 * kMs);
+        EdgePhaseTracker tracker;
+        bool moved = false;
+        for (std::int64_t i = 0; i < 170; ++i) {
+            const double q = share(random);
+            const std::int64_t stampLate = q < 0.65   ? static_cast<std::int64_t>(inTime(random))
+                                           : q < 0.95 ? late(random)
+                                                      : stalled(random);
+            const std::int64_t held = i >= 60 ? 700 * kUs : 0;
+            const EdgeVerdict verdict = tracker.Judge(i * kSecond + held + stampLate, 1000 + i, false);
+            moved = moved || verdict == EdgeVerdict::Moved;
+            if (i >= 60 + EdgePhaseTracker::kBoundWindowSeconds + 1) {
+                EXPECT_NE(verdict, EdgeVerdict::InStep) << "seed " << seed << ", " << i;
+            }
+        }
+        EXPECT_TRUE(moved) << "seed " << seed;
+    }
+}
+
 // Edges back after a silence on the phase held, from a move they were refused for before it: the phase held
 // again, whatever the spacing's error across the silence allows for, so they set at once.
 TEST(EdgePhaseTracker, EdgesBackOnThePhaseHeldAfterAMoveAndASilenceSet) {
