@@ -447,22 +447,16 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
                     LineName(m_line));
         break;
     case EdgeVerdict::Moved:
-        text.Format(
-            u"WARNING: the 1PPS edges on %s keep step with each other %lld us %s the phase they held - "
-            u"the clock is not set from them: the receiver's pulse moved, or the delay of the link between "
-            u"the receiver and the port changed; the phase held is kept until they come back, or taken anew "
-            u"once they have kept the new one for %d s (Set PC Clock, OK takes it now)",
-            LineName(m_line), std::llabs(deviationUs), deviationNs > 0 ? u"later than" : u"before",
-            static_cast<int>(EdgePhaseTracker::kNewPhaseSeconds));
-        break;
     case EdgeVerdict::MovedAcrossGap:
         text.Format(
-            u"WARNING: the 1PPS edges on %s came back after a gap %lld us %s the phase they held (carried "
-            u"across the gap by the PC oscillator's measured rate) - the clock is not set from them: the "
-            u"receiver's pulse moved, or the delay of the link between the receiver and the port changed; "
-            u"the phase held is kept until they come back to it, or taken anew once they have kept the new "
-            u"one for %d s (Set PC Clock, OK takes it now)",
-            LineName(m_line), std::llabs(deviationUs), deviationNs > 0 ? u"later than" : u"before",
+            u"WARNING: the 1PPS edges on %s %s %lld us %s the phase they held%s - the clock is not set from "
+            u"them: the receiver's pulse moved, or the delay of the link between the receiver and the port "
+            u"changed; the phase held is kept until they come back to it, or taken anew once they have kept "
+            u"the new one for %d s (Set PC Clock, OK takes it now)",
+            LineName(m_line),
+            verdict == EdgeVerdict::Moved ? u"keep step with each other" : u"came back after a gap",
+            std::llabs(deviationUs), deviationNs > 0 ? u"later than" : u"before",
+            verdict == EdgeVerdict::Moved ? u"" : u" (carried across the gap by the PC oscillator's measured rate)",
             static_cast<int>(EdgePhaseTracker::kNewPhaseSeconds));
         break;
     case EdgeVerdict::RateBeyond:

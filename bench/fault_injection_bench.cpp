@@ -1431,6 +1431,18 @@ constexpr std::array<const char*, 4> kMovedSaid = {
     "come later than the pulse's phase", "later than the phase they held", "do not keep step with each other",
     "after the least delay of the last"};
 
+// The program started on `address`, given 90 s for its first set (`broken` says what that is before when
+// none came), then `holdFor` of sets before the fault: the phase has held, however long a loaded machine took
+// to find it.
+void FirstSetThenHold(Rig& rig, Outcome& extra, const std::string& address, std::chrono::seconds holdFor,
+                      const std::string& before) {
+    rig.StartProgram(address);
+    if (!rig.WaitForSets(1, 90s)) {
+        extra.broken.push_back("no set in 90 s, " + before);
+    }
+    std::this_thread::sleep_for(holdFor);
+}
+
 // The pulses passed on late (`faults`' held rises) from kHeldPhaseS after the program's first set: the
 // phase has then held for a while, however long a loaded machine took to measure it. Watched for
 // `afterMove` from the move.
@@ -1444,11 +1456,7 @@ Expectation MovedPulseCase(Rig& rig, Outcome& extra, std::string& skip, faultpro
     if (proxied.empty()) {
         return {};
     }
-    rig.StartProgram(proxied);
-    if (!rig.WaitForSets(1, 90s)) {
-        extra.broken.push_back("no set in 90 s, before the pulse moved");
-    }
-    std::this_thread::sleep_for(heldFor);
+    FirstSetThenHold(rig, extra, proxied, heldFor, "before the pulse moved");
     const std::size_t before = rig.Sets().size();
     const std::size_t saidBefore = rig.ProgramErr().size();
     rig.Proxy()->HoldRisesFromNow();
@@ -1536,12 +1544,8 @@ Expectation BackAtAnotherPhaseCase(Rig& rig, Outcome& extra, std::string& skip, 
     if (proxied.empty()) {
         return {};
     }
-    rig.StartProgram(proxied);
-    if (!rig.WaitForSets(1, 90s)) {
-        extra.broken.push_back("no set in 90 s, before the receiver went off");
-    }
     // Long enough for the line under the stamps, whose spacing carries the phase across the gap.
-    std::this_thread::sleep_for(40s);
+    FirstSetThenHold(rig, extra, proxied, 40s, "before the receiver went off");
     const std::size_t before = rig.Sets().size();
     rig.LastSimulator().Kill();
     std::this_thread::sleep_for(offFor);
@@ -1565,11 +1569,7 @@ Expectation RestartedSecondLaterCase(Rig& rig, Outcome& extra, std::string& skip
     if (address.empty()) {
         return {};
     }
-    rig.StartProgram(address);
-    if (!rig.WaitForSets(1, 90s)) {
-        extra.broken.push_back("no set in 90 s, before the restart");
-    }
-    std::this_thread::sleep_for(kHeldPhaseS);
+    FirstSetThenHold(rig, extra, address, kHeldPhaseS, "before the restart");
     const std::size_t before = rig.Sets().size();
     rig.LastSimulator().Kill();
     std::vector<std::string> later = OncoreReceiver();
