@@ -367,8 +367,9 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
         }
         if (std::exchange(m_scatterGapSaid, false)) {
             CString text;
-            text.Format(u"1PPS edges on %s within %d us of the least delay again - the clock is set from them",
-                        LineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
+            text.Format(
+                u"1PPS edges on %s within %d us of the least delay again - the clock is set from them",
+                LineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
             m_say(text);
         }
         if (deviationNs != 0) {
@@ -456,7 +457,8 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
             LineName(m_line),
             verdict == EdgeVerdict::Moved ? u"keep step with each other" : u"came back after a gap",
             std::llabs(deviationUs), deviationNs > 0 ? u"later than" : u"before",
-            verdict == EdgeVerdict::Moved ? u"" : u" (carried across the gap by the PC oscillator's measured rate)",
+            verdict == EdgeVerdict::Moved ? u""
+                                          : u" (carried across the gap by the PC oscillator's measured rate)",
             static_cast<int>(EdgePhaseTracker::kNewPhaseSeconds));
         break;
     case EdgeVerdict::RateBeyond:

@@ -275,10 +275,10 @@ EdgePhaseTracker::PhaseStep EdgePhaseTracker::StepSinceLastSteady(std::int64_t e
     // edge in step may be.
     const std::int64_t settledDrift = m_lastSteadyByLine ? kLineDriftNs : kMeasuredDriftNs;
     step.allowedNs =
-        kToleranceNs +
-        (step.acrossGap ? whole * (m_lastSteadyByLine ? kLineSpacingErrorNs : kSettledSpacingErrorNs)
-         : SpacingSettled() ? std::min(whole * kDriftNsPerSecond, settledDrift)
-                            : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond);
+        kToleranceNs + (step.acrossGap
+                            ? whole * (m_lastSteadyByLine ? kLineSpacingErrorNs : kSettledSpacingErrorNs)
+                        : SpacingSettled() ? std::min(whole * kDriftNsPerSecond, settledDrift)
+                                           : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond);
     return step;
 }
 
@@ -364,7 +364,8 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     }
     // A move's time counts from the first edge off the phase held, or the first back after a gap: the
     // seconds nothing came tell nothing of how long a new phase lasted.
-    const bool backAfterSilence = m_lastJudgedNs != 0 && edgeNs - m_lastJudgedNs > kHeldAcrossSeconds * kSecondNs;
+    const bool backAfterSilence =
+        m_lastJudgedNs != 0 && edgeNs - m_lastJudgedNs > kHeldAcrossSeconds * kSecondNs;
     if (m_offHeldSinceNs == 0 || backAfterSilence) {
         m_offHeldSinceNs = edgeNs;
     }

@@ -1497,7 +1497,8 @@ void NoSetsFor(Rig& rig, Outcome& extra, std::int64_t fromUs, std::int64_t forS,
         return fromUs >= 0 && set.realMicrosOfDay > fromUs && set.realMicrosOfDay < fromUs + forS * 1'000'000;
     });
     if (early > 0) {
-        extra.broken.push_back(std::to_string(early) + " sets within " + std::to_string(forS) + " s of " + what);
+        extra.broken.push_back(std::to_string(early) + " sets within " + std::to_string(forS) + " s of " +
+                               what);
     }
 }
 
@@ -1505,8 +1506,9 @@ void NoSetsFor(Rig& rig, Outcome& extra, std::int64_t fromUs, std::int64_t forS,
 // said while the phase held before is kept, then, once the move has lasted kNewPhaseSeconds, taken and said
 // with its size. No set may come from the moved pulses within seconds of the move. The move comes `heldFor`
 // after the first set.
-Expectation PulseMovedForGoodCase(Rig& rig, Outcome& extra, std::string& skip, faultproxy::FaultOptions faults,
-                                  Expectation expectation, std::chrono::seconds heldFor = kHeldPhaseS) {
+Expectation PulseMovedForGoodCase(Rig& rig, Outcome& extra, std::string& skip,
+                                  faultproxy::FaultOptions faults, Expectation expectation,
+                                  std::chrono::seconds heldFor = kHeldPhaseS) {
     faults.holdRisesCount = 100000;
     Expectation e =
         MovedPulseCase(rig, extra, skip, faults, Rig::Holds::TheLinks, 170s, std::move(expectation), heldFor);
@@ -1527,7 +1529,8 @@ Expectation PulseMovedForGoodCase(Rig& rig, Outcome& extra, std::string& skip, f
 Expectation PulseLateForGoodCase(Rig& rig, Outcome& extra, std::string& skip) {
     faultproxy::FaultOptions faults;
     faults.holdRisesBy = 4ms;
-    return PulseMovedForGoodCase(rig, extra, skip, faults, {.minSets = 40, .mustSay = {"keeps a new phase, +"}});
+    return PulseMovedForGoodCase(rig, extra, skip, faults,
+                                 {.minSets = 40, .mustSay = {"keeps a new phase, +"}});
 }
 
 // The receiver's server killed, and back `offFor` later behind the proxy, which passes every pulse of the
@@ -1719,10 +1722,11 @@ void AddOscillatorCases(std::vector<Case>& cases) {
     // move under twice the tolerance comes once the pulses' spacing has settled: before, the drift allowed
     // for the spacing's error covers it.
     for (const auto& [name, fault, holdFor, by] :
-         {std::tuple{"pulse-late-0.95ms-lasting", "the pulses passed on 0.95 ms late from 30 s after the first set on",
-                     0us, 950us},
-          std::tuple{"link-delay-0.2-to-0.9ms", "every byte held 0.2 ms, the pulses 0.9 ms from 30 s after the first set on",
-                     200us, 700us}}) {
+         {std::tuple{"pulse-late-0.95ms-lasting",
+                     "the pulses passed on 0.95 ms late from 30 s after the first set on", 0us, 950us},
+          std::tuple{"link-delay-0.2-to-0.9ms",
+                     "every byte held 0.2 ms, the pulses 0.9 ms from 30 s after the first set on", 200us,
+                     700us}}) {
         faultproxy::FaultOptions faults;
         faults.holdFor = holdFor;
         faults.holdRisesBy = by;

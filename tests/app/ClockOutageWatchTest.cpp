@@ -515,12 +515,15 @@ TEST(ClockOutageWatch, EdgesBetweenTheEarliestOfAScatteringLinkAreSaidOnceAsNoOu
                             "within 200 us of the least delay"}));
 }
 
-// A scattering link sets seconds apart: a stop of over 10 s since the last set (or since the scatter was said,
-// before any) is said once, and its end; a run of refusals said with its own reason is not said again so.
+// A scattering link sets seconds apart: a stop of over 10 s since the last set (or since the scatter was
+// said, before any) is said once, and its end; a run of refusals said with its own reason is not said again
+// so.
 TEST(ClockOutageWatch, AScatteringLinksStopOfOverTenSecondsIsSaidWithItsEnd) {
-    const std::string stopped = "WARNING: no 1PPS edge on DCD has come within 200 us of the least delay for 10 s "
-                                "(the link scatters them) - the clock is not set until one does";
-    const std::string again = "1PPS edges on DCD within 200 us of the least delay again - the clock is set from them";
+    const std::string stopped =
+        "WARNING: no 1PPS edge on DCD has come within 200 us of the least delay for 10 s "
+        "(the link scatters them) - the clock is not set until one does";
+    const std::string again =
+        "1PPS edges on DCD within 200 us of the least delay again - the clock is set from them";
     Watch w;
     w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
     w.Take();
@@ -554,7 +557,8 @@ TEST(ClockOutageWatch, AScatteringLinksStopOfOverTenSecondsIsSaidWithItsEnd) {
     seconds(1, EdgeVerdict::InStep);
     const std::vector<std::string> late = w.Take();
     ASSERT_EQ(late.size(), 2u);
-    EXPECT_EQ(late[0].rfind("WARNING: the 1PPS edges on DCD come later than the pulse's phase", 0), 0u) << late[0];
+    EXPECT_EQ(late[0].rfind("WARNING: the 1PPS edges on DCD come later than the pulse's phase", 0), 0u)
+        << late[0];
     EXPECT_EQ(late[1], "1PPS edges on DCD in step again - the clock is set from them");
 }
 
@@ -588,7 +592,8 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
         // Which moved, the pulse or the link, no program can tell: both are named.
         {EdgeVerdict::Moved, 4'000'000,
          "WARNING: the 1PPS edges on DCD keep step with each other 4000 us later "
-         "than the phase they held - the clock is not set from them: the receiver's pulse moved, or the delay "
+         "than the phase they held - the clock is not set from them: the receiver's pulse moved, or the "
+         "delay "
          "of the link between the receiver and the port changed"},
         {EdgeVerdict::MovedAcrossGap, -2'000'000,
          "WARNING: the 1PPS edges on DCD came back after a gap 2000 us before the phase they held (carried "

@@ -364,7 +364,8 @@ TEST(EdgePhaseTracker, AHeavilyLoadedMachineStillSetsFromItsEdgesInTime) {
                 const std::int64_t late =
                     static_cast<std::int64_t>(jitter(random)) + (isLate(random) ? tail(random) : 0);
                 const EdgeVerdict verdict = tracker.Judge(i * (kSecond + ppm * kUs) + late, 1000 + i, false);
-                EXPECT_FALSE(IsMove(verdict)) << lateShare << ", " << ppm << " ppm, seed " << seed << ", " << i;
+                EXPECT_FALSE(IsMove(verdict))
+                    << lateShare << ", " << ppm << " ppm, seed " << seed << ", " << i;
                 if (verdict == EdgeVerdict::InStep) {
                     first = first < 0 ? i : first;
                     EXPECT_LE(late, 750 * kUs)
@@ -448,7 +449,8 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
         std::int64_t takenAt = -1;
         std::int64_t told = 0;
         bool userSpoke = false;
-        const std::int64_t end = 20 + run.silentFor + std::min<std::int64_t>(run.lateFor - run.silentFor, 160) + 10;
+        const std::int64_t end =
+            20 + run.silentFor + std::min<std::int64_t>(run.lateFor - run.silentFor, 160) + 10;
         for (std::int64_t i = 0; i < end; ++i) {
             const bool held = i >= 20 && i < 20 + run.lateFor;
             if (i >= 20 && i < 20 + run.silentFor) {
@@ -456,9 +458,9 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
             }
             const std::int64_t edgeNs = i * kSecond + 400 * kMs + (held ? run.byNs : 0) + (i * 37 % 50) * kUs;
             const EdgeVerdict verdict = tracker.Judge(edgeNs, 1000 + i, false);
-            const bool moved = verdict == (run.silentFor > EdgePhaseTracker::kHeldAcrossSeconds
-                                               ? EdgeVerdict::MovedAcrossGap
-                                               : EdgeVerdict::Moved);
+            const bool moved =
+                verdict == (run.silentFor > EdgePhaseTracker::kHeldAcrossSeconds ? EdgeVerdict::MovedAcrossGap
+                                                                                 : EdgeVerdict::Moved);
             if (moved && run.userTakesIt && !userSpoke) {
                 tracker.TakeMovedPhase();
                 userSpoke = true;
