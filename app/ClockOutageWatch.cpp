@@ -373,26 +373,37 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
         m_refusedEdges = 0;
         m_refusedForCause = 0;
         m_lastingRun = 0;
+        m_lastInStepMs = m_now();
         if (m_edgeRefusalSaid != EdgeVerdict::InStep) {
             m_edgeRefusalSaid = EdgeVerdict::InStep;
+            m_scatterGapSaid = false;
             m_say(CString(u"1PPS edges on ") + LineName(m_line) + u" in step again - the clock is set from them");
+        }
+        if (std::exchange(m_scatterGapSaid, false)) {
+            CString text;
+            text.Format(
+                u"1PPS edges on %s within %d us of the least delay again - the clock is set from them",
+                LineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
+            m_say(text);
         }
         if (deviationNs != 0) {
             CString text;
             text.Format(
                 u"WARNING: the 1PPS pulse on %s keeps a new phase, %+lld us from the one it held, and the "
-                u"clock is set from it: a lasting change of the delay between the receiver and the "
-                u"port (a server or a network between them) cannot be told from a moved pulse, and "
-                u"moves every set by as much",
+                u"clock is set from it: the receiver's pulse moved, or the delay of the link between the "
+                u"receiver and the port (a server or a network between them) changed, which no program can "
+                u"tell apart; a changed delay moves every set by as much",
                 LineName(m_line), deviationUs);
             m_say(text);
         }
         return;
     }
+    SayScatterGap();
     if (verdict == EdgeVerdict::AfterEarliest) {
         // The edges between the sets of a link that scatters the pulse are no outage: said once.
         if (!m_afterEarliestSaid) {
             m_afterEarliestSaid = true;
+            m_afterEarliestSaidMs = m_now();
             CString text;
             text.Format(u"WARNING: the 1PPS edges on %s come scattered (a server or a network between the "
                         u"receiver and the port, or a loaded machine, holds them back unevenly; the last %lld "
@@ -412,7 +423,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
     // A run said with another reason that turns into a lasting one (a scattered link, a moved phase, an
     // oscillator beyond what is followed) is said again: that cause outlasts the run.
     const bool lasting = verdict == EdgeVerdict::Scattered || verdict == EdgeVerdict::Moved ||
-                         verdict == EdgeVerdict::RateBeyond;
+                         verdict == EdgeVerdict::MovedAcrossGap || verdict == EdgeVerdict::RateBeyond;
     m_lastingRun = lasting && verdict == m_lastingVerdict ? m_lastingRun + 1 : (lasting ? 1 : 0);
     m_lastingVerdict = verdict;
     const bool becameLasting =
@@ -451,12 +462,17 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
                     LineName(m_line));
         break;
     case EdgeVerdict::Moved:
+    case EdgeVerdict::MovedAcrossGap:
         text.Format(
-            u"WARNING: the 1PPS edges on %s keep step with each other %lld us %s the phase they held - "
-            u"the clock is not set from them: a change of the delay between the receiver and the port "
-            u"moves them, not the receiver's second; the phase held is kept until they come back, or "
-            u"taken anew once they have kept the new one for %d s (Set PC Clock, OK takes it now)",
-            LineName(m_line), std::llabs(deviationUs), deviationNs > 0 ? u"later than" : u"before",
+            u"WARNING: the 1PPS edges on %s %s %lld us %s the phase they held%s - the clock is not set from "
+            u"them: the receiver's pulse moved, or the delay of the link between the receiver and the port "
+            u"changed; the phase held is kept until they come back to it, or taken anew once they have kept "
+            u"the new one for %d s (Set PC Clock, OK takes it now)",
+            LineName(m_line),
+            verdict == EdgeVerdict::Moved ? u"keep step with each other" : u"came back after a gap",
+            std::llabs(deviationUs), deviationNs > 0 ? u"later than" : u"before",
+            verdict == EdgeVerdict::Moved ? u""
+                                          : u" (carried across the gap by the PC oscillator's measured rate)",
             static_cast<int>(EdgePhaseTracker::kNewPhaseSeconds));
         break;
     case EdgeVerdict::RateBeyond:
@@ -481,6 +497,22 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
                     LineName(m_line), static_cast<int>(EdgePhaseTracker::kToleranceNs / 1000));
         break;
     }
+    m_say(text);
+}
+
+void ClockOutageWatch::SayScatterGap() {
+    // Only where nothing else was said of the refusals: a run said with its reason ends with "in step again".
+    const ULONGLONG since = std::max(m_lastInStepMs, m_afterEarliestSaidMs);
+    if (!m_afterEarliestSaid || m_scatterGapSaid || m_edgeRefusalSaid != EdgeVerdict::InStep ||
+        m_now() - since <= kScatterGapMs) {
+        return;
+    }
+    m_scatterGapSaid = true;
+    CString text;
+    text.Format(u"WARNING: no 1PPS edge on %s has come within %d us of the least delay for %u s (the link "
+                u"scatters them) - the clock is not set until one does",
+                LineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000),
+                static_cast<unsigned>(kScatterGapMs / 1000));
     m_say(text);
 }
 

@@ -102,10 +102,14 @@ public:
     // An edge judged against the pulse's phase, and how far it lay off it (EdgePhaseTracker): a run of
     // kRefusedEdgesToSay refused edges in a row is said once with its reason, and the first edge in step
     // after it once; a run that turns into a lasting cause (a scattered link, a moved phase, an oscillator
-    // beyond what is followed) is said again. An edge in step that keeps a new phase (a move that lasted,
-    // which no program can tell from a moved pulse) is said with the size of the move.
+    // beyond what is followed) is said again. An edge in step that keeps a new phase (a move that lasted:
+    // the pulse or the link's delay moved, which no program can tell apart) is said with the size of the
+    // move. A scattering link's sets that stop for over kScatterGapMs are said, and their return.
     void EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs);
     static constexpr int kRefusedEdgesToSay = 3;
+    // On a link that scatters the pulse, how long the edges may all lie too far after its least delay
+    // before that is said (and the first close to it again then): sets come seconds apart there.
+    static constexpr ULONGLONG kScatterGapMs = 10000;
     // Edges in a row refused while the pulses' spacing is measured before that is said: an oscillator
     // 500 ppm off takes some seconds to measure.
     static constexpr int kMeasuringEdgesToSay = 10;
@@ -128,6 +132,9 @@ private:
     // The 1PPS reasons; the first that holds is the one told.
     enum class Pps { Fine, NoLine, NoSuchLine, NoModemLines, Silent, Flooded };
     void BeginPps(Pps reason, const CString& text);
+    // A scattering link's edges refused for over kScatterGapMs since the last set (or since its scatter was
+    // said), nothing else said of them: said once.
+    void SayScatterGap();
 
     Sink m_say;
     Clock m_now;
@@ -175,8 +182,12 @@ private:
     // beyond what is followed), and that cause.
     int m_lastingRun = 0;
     EdgeVerdict m_lastingVerdict = EdgeVerdict::InStep;
-    // The edges of a scattering link were said to set the clock only close to the earliest.
+    // The edges of a scattering link were said to set the clock only close to the earliest (this connection),
+    // and when; the last edge in step; a scattering link's edges said to have set nothing for a while.
     bool m_afterEarliestSaid = false;
+    ULONGLONG m_afterEarliestSaidMs = 0;
+    ULONGLONG m_lastInStepMs = 0;
+    bool m_scatterGapSaid = false;
     // A set refused by the largest correction was said.
     bool m_beyondLimitSaid = false;
 };

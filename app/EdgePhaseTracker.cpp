@@ -248,43 +248,103 @@ EdgePhaseTracker::Agreement EdgePhaseTracker::AgreementWith(std::int64_t edgeNs,
     return a;
 }
 
-EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseNs) {
-    // How far the window's phase (its earliest stamp, steadier than any one edge's) moved since the last
-    // edge in step with it: late edges were refused until the ones they were late against left the
-    // bound's window, or an early one was confirmed.
-    if (m_lastSteadyNs != 0) {
-        const std::int64_t whole = NearestSeconds(edgeNs - m_lastSteadyNs);
-        const std::int64_t move = phaseNs - m_lastSteadyPhaseNs - Span(whole);
-        const bool longGap = whole > kHeldAcrossSeconds;
-        const std::int64_t drift = longGap ? whole * kSettledSpacingErrorNs
-                                   : SpacingSettled()
-                                       ? std::min(whole * kDriftNsPerSecond, kMeasuredDriftNs)
-                                       : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond;
-        if (longGap && !SpacingSettled()) {
-            // Too long a gap to carry the phase held across with a spacing not yet settled: the edges' own
-            // phase is all there is.
-            m_movedNs = 0;
-        } else if (move > 2 * kToleranceNs + drift || move < -2 * kToleranceNs - drift) {
-            // Twice the tolerance: the earliest stamp of the window steps by less as stamps leave it and the
-            // spacing's measure settles.
-            m_movedNs += move;
+EdgePhaseTracker::PhaseStep EdgePhaseTracker::StepSinceLastSteady(std::int64_t edgeNs,
+                                                                  std::int64_t phaseStampNs) const {
+    PhaseStep step;
+    if (m_lastSteadyNs == 0) {
+        return step;
+    }
+    const std::int64_t whole = NearestSeconds(edgeNs - m_lastSteadyNs);
+    step.acrossGap = whole > kHeldAcrossSeconds;
+    if (step.acrossGap && !SpacingSettled()) {
+        return step; // no spacing to carry the phase held across so long a gap
+    }
+    // The stamps the two phases came from, carried to this edge by one spacing: a spacing measured anew
+    // moves no phase whose stamp is still the earliest. Where the phase held was carried by the line under
+    // the stamps, or across a gap, by the spacing it was held with: a move within the recent intervals
+    // skews their median, and the edges back after a gap may be too few to give the line.
+    const bool heldSpacing = step.acrossGap || m_lastSteadyByLine;
+    const auto carry = [&](std::int64_t stampNs) {
+        const std::int64_t seconds = NearestSeconds(edgeNs - stampNs);
+        return stampNs + (heldSpacing ? seconds * (kSecondNs + m_lastSteadyRateNs) : Span(seconds));
+    };
+    step.carried = true;
+    step.heldNs = carry(m_lastSteadyPhaseNs);
+    step.moveNs = carry(phaseStampNs) - step.heldNs;
+    // Beyond the tolerance and the spacing's error: a set from a phase that far off is off by more than an
+    // edge in step may be.
+    const std::int64_t settledDrift = m_lastSteadyByLine ? kLineDriftNs : kMeasuredDriftNs;
+    step.allowedNs =
+        kToleranceNs + (step.acrossGap
+                            ? whole * (m_lastSteadyByLine ? kLineSpacingErrorNs : kSettledSpacingErrorNs)
+                        : SpacingSettled() ? std::min(whole * kDriftNsPerSecond, settledDrift)
+                                           : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond);
+    return step;
+}
+
+void EdgePhaseTracker::HoldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs) {
+    m_lastSteadyNs = edgeNs;
+    m_lastSteadyPhaseNs = phaseStampNs;
+    m_lastSteadyRateNs = m_lineKnown ? m_lineRateNs : m_rateNs;
+    m_lastSteadyByLine = m_lineKnown;
+}
+
+EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs) {
+    // How far the phase (the bound's window's earliest stamp, steadier than any one edge's) moved since the
+    // last edge in step with it: late edges were refused until the ones they were late against left the
+    // bound's window, an early one was confirmed, or the edges came back after a gap.
+    const PhaseStep step = StepSinceLastSteady(edgeNs, phaseStampNs);
+    const auto beyond = [&](std::int64_t ns) { return ns > step.allowedNs || ns < -step.allowedNs; };
+    bool takeReference = true;
+    if (step.acrossGap && !step.carried) {
+        m_movedNs = 0; // the edges' own phase is all there is
+    } else if (!step.carried) {
+        // the first edge in step: nothing to compare with
+    } else if (m_movedNs != 0) {
+        // Moved: measured from the phase held, until back within the tolerance of it.
+        const bool back = step.moveNs <= kToleranceNs && step.moveNs >= -kToleranceNs;
+        m_movedNs = back ? 0 : step.moveNs;
+        takeReference = back;
+    } else if (beyond(step.moveNs)) {
+        m_movedNs = step.moveNs;
+        m_movedAcrossGap = step.acrossGap && m_silentSinceSteady;
+        takeReference = false;
+    } else {
+        // In step with the phase held: it follows an earlier phase at once (the stamps can only be late),
+        // a later one by kPhaseFollowedNsPerSecond at most (the spacing's error): not one that steps away
+        // as the stamps of the phase held leave the bound's window one by one (a move on a loaded machine,
+        // whose stamps before it lay spread above their earliest), nor a scattering link's earliest that
+        // rose as its luckiest stamp left the window.
+        const std::int64_t followed =
+            SpacingSettled()
+                ? std::min(step.moveNs, NearestSeconds(edgeNs - m_lastSteadyNs) * kPhaseFollowedNsPerSecond)
+                : step.moveNs;
+        if (step.moveNs > followed) {
+            takeReference = false;
+            m_lastSteadyNs = edgeNs;
+            m_lastSteadyPhaseNs = step.heldNs + followed;
         }
     }
-    m_lastSteadyNs = edgeNs;
-    m_lastSteadyPhaseNs = phaseNs;
-    const std::int64_t heldFor = m_lastInStepNs != 0 ? edgeNs - m_lastInStepNs : 0;
+    m_silentSinceSteady = false;
+    if (takeReference) {
+        HoldPhase(edgeNs, phaseStampNs);
+    }
+    const std::int64_t heldFor = m_offHeldSinceNs != 0 ? edgeNs - m_offHeldSinceNs : 0;
     m_deviationNs = 0;
-    if (m_movedNs > 2 * kToleranceNs || m_movedNs < -2 * kToleranceNs) {
-        // A pulse that moves against the PC's oscillator is the link's delay moving, never the receiver's
-        // second: the phase held is the better guess until the move has plainly lasted.
+    if (m_movedNs > kToleranceNs || m_movedNs < -kToleranceNs) {
+        // The phase held is the better guess until the move has plainly lasted: a set from a phase nobody
+        // was told of is off by the move.
         m_deviationNs = m_movedNs;
         if (!std::exchange(m_takeMovedPhase, false) && heldFor < kNewPhaseSeconds * kSecondNs) {
-            return EdgeVerdict::Moved;
+            return m_movedAcrossGap ? EdgeVerdict::MovedAcrossGap : EdgeVerdict::Moved;
         }
+    }
+    if (m_movedNs != 0) {
+        HoldPhase(edgeNs, phaseStampNs); // the new phase taken
     }
     m_takeMovedPhase = false;
     m_movedNs = 0;
-    m_lastInStepNs = edgeNs;
+    m_offHeldSinceNs = 0;
     return EdgeVerdict::InStep;
 }
 
@@ -297,11 +357,20 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         m_edges.clear();
         m_line.Clear();
         m_lineKnown = false;
-        m_lastInStepNs = 0;
+        m_offHeldSinceNs = 0;
         m_lastSteadyNs = 0;
         m_movedNs = 0;
         m_link = Link::Unknown;
     }
+    // A move's time counts from the first edge off the phase held, or the first back after a gap: the
+    // seconds nothing came tell nothing of how long a new phase lasted.
+    const bool backAfterSilence =
+        m_lastJudgedNs != 0 && edgeNs - m_lastJudgedNs > kHeldAcrossSeconds * kSecondNs;
+    if (m_offHeldSinceNs == 0 || backAfterSilence) {
+        m_offHeldSinceNs = edgeNs;
+    }
+    m_silentSinceSteady = m_silentSinceSteady || backAfterSilence;
+    m_lastJudgedNs = edgeNs;
     while (!m_edges.empty() &&
            edgeNs - m_edges.front().ns > kBoundWindowSeconds * kSecondNs + kSecondNs / 2) {
         m_edges.pop_front();
@@ -353,6 +422,10 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     std::int64_t latestSlack = 0;
     std::int64_t phase = kNone;
     std::int64_t phaseDrift = 0;
+    // The earliest of the bound's window: the phase a move is measured by. A loaded machine that reads every
+    // edge of a few seconds late lifts the window's earliest by as much, seldom the bound's window's.
+    std::int64_t boundPhase = kNone;
+    std::int64_t boundPhaseStamp = 0;
     for (const Edge& e : m_edges) {
         if (e.early) {
             continue; // perhaps no pulse at all
@@ -373,6 +446,10 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         if (e.trusted && carried < phase && InWindow(e, edgeNs)) {
             phase = carried;
             phaseDrift = seconds * kDriftNsPerSecond;
+        }
+        if (e.trusted && carried < boundPhase) {
+            boundPhase = carried;
+            boundPhaseStamp = e.ns;
         }
     }
     const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
@@ -473,7 +550,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     }
     if (verdict == EdgeVerdict::InStep) {
         // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.
-        verdict = FollowHeldPhase(edgeNs, scatters ? edgeNs - line.aboveNs : phase);
+        verdict = FollowHeldPhase(edgeNs, scatters ? edgeNs - line.aboveNs : boundPhaseStamp);
     }
     const bool inStep = verdict == EdgeVerdict::InStep;
     // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured

@@ -26,10 +26,11 @@
 // under its stamps of the last minutes lies closest to the edge, and only an edge close to it sets the
 // clock. Where the scatter is so wide that no line lies close under every part of them, no edge sets it.
 //
-// A phase that held is kept when the pulse moves against the PC's oscillator: the receiver's second does
-// not move, the delay of the link between it and the port does. Edges that keep step with each other at
-// another phase are refused as moved until they come back, or until they have kept the new phase for
-// minutes; another line (Forget) or the user's word (TakeMovedPhase) takes it at once.
+// A phase that held is kept when the pulse moves against the PC's oscillator: a set from a phase nobody was
+// told of is off by the move. Edges that keep step with each other at another phase (by more than the
+// tolerance) are refused as moved until they come back, or until they have kept the new phase for minutes;
+// another line (Forget) or the user's word (TakeMovedPhase) takes it at once. Edges back after a gap are
+// compared with the phase held carried across it by the spacing it was held with.
 #pragma once
 
 #include <cstddef>
@@ -62,9 +63,13 @@ enum class EdgeVerdict {
     // Out of step while the pulses' spacing is not yet measured (the first seconds after a start): an
     // oscillator far off keeps every edge out of step until it is.
     Measuring,
-    // In step with each other at a phase other than the one held (the link's delay changed); the deviation
-    // is how far the phase moved.
+    // In step with each other at a phase other than the one held by more than the tolerance (the receiver's
+    // pulse or the link's delay moved, which no program can tell apart); the deviation is how far the phase
+    // moved.
     Moved,
+    // Back after a gap (a receiver off, a port closed) at another phase than the one held, carried across
+    // the gap by the measured spacing; the deviation is how far.
+    MovedAcrossGap,
     // The pulses' spacing lies beyond the largest rate followed; the deviation is the spacing measured, in
     // nanoseconds per second.
     RateBeyond,
@@ -83,7 +88,8 @@ public:
     // Another line's edges: nothing of the edges before is known of them.
     void Forget() {
         m_edges.clear();
-        m_lastInStepNs = 0;
+        m_offHeldSinceNs = 0;
+        m_lastJudgedNs = 0;
         m_lastSteadyNs = 0;
         m_movedNs = 0;
         m_resetPending = false;
@@ -142,16 +148,25 @@ public:
     // much against it, would be in step with it: over a second later than the pulse. Compared with the
     // earlier edges as well, with their longer drift, it is not.
     static constexpr std::int64_t kBoundWindowSeconds = 16;
-    // How long edges must keep a moved phase before it is taken: a link's delay that changes for seconds
-    // or a minute must not move every set by as much; one that stays for minutes is plainly lasting.
+    // How long edges must keep a moved phase before it is taken, counted from the first edge off the phase
+    // held (the first back after a gap): a link's delay that changes for seconds or a minute must not move
+    // every set by as much; one that stays for minutes is plainly lasting.
     static constexpr std::int64_t kNewPhaseSeconds = 120;
     // Edges in step this far apart at most are compared to follow the phase held with the drift above:
     // further, the spacing's error carried across the gap could itself look like a move.
     static constexpr std::int64_t kHeldAcrossSeconds = 2 * kBoundWindowSeconds + 2;
     // Across a longer gap (moved edges refused for minutes as a scatter, a receiver silent), the phase held
-    // is carried by a settled spacing with this error per second: a move larger than it is still refused
-    // until it has lasted, and said, never taken for the gap's sake.
+    // is carried by the spacing it was held with, with this error per second: the recent intervals' median,
+    // or the line under the stamps of the last minutes (a fraction of a ppm off). A move larger than that and
+    // the tolerance is still refused until it has lasted, and said, never taken for the gap's sake.
     static constexpr std::int64_t kSettledSpacingErrorNs = 20'000;
+    static constexpr std::int64_t kLineSpacingErrorNs = 5'000;
+    // The drift allowed for between edges in step less than that apart where the phase held was carried by
+    // the line: the earliest stamps of two bound's windows differ by little more on a steady link.
+    static constexpr std::int64_t kLineDriftNs = 100'000;
+    // How fast the phase held follows a later phase of edges in step (a spacing a little off): a phase that
+    // steps away faster is measured from where it held.
+    static constexpr std::int64_t kPhaseFollowedNsPerSecond = 10'000;
     // Rate readings in a row beyond the largest rate before an edge is refused for it.
     static constexpr int kRateBeyondReadings = 3;
     // Stamps of their own a reading beyond the largest rate needs: a machine that reads its port later and
@@ -233,8 +248,23 @@ private:
     Floor FloorOfBoundWindow(std::int64_t edgeNs) const;
     void AddRateSample(std::int64_t perSecond);
     // An edge in step with the window's phase: in step with the phase held, or moved from it (the phase
-    // taken anew once the move has lasted kNewPhaseSeconds, or on the user's word).
-    EdgeVerdict FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseNs);
+    // taken anew once the move has lasted kNewPhaseSeconds, or on the user's word). The phase is the one the
+    // stamp phaseStampNs gives (the bound's window's earliest, or this edge's least delay).
+    EdgeVerdict FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs);
+    // How far the phase lies from the one of the last edge in step with it, both carried to this edge
+    // (`carried` false: not carried, the gap too long for the spacing), and how far it may without being a
+    // move: the tolerance and the spacing's error over the seconds between. `acrossGap`: those lie over
+    // kHeldAcrossSeconds apart.
+    struct PhaseStep {
+        std::int64_t heldNs = 0; // the phase held, carried to this edge
+        std::int64_t moveNs = 0;
+        std::int64_t allowedNs = 0;
+        bool acrossGap = false;
+        bool carried = false;
+    };
+    PhaseStep StepSinceLastSteady(std::int64_t edgeNs, std::int64_t phaseStampNs) const;
+    // The phase the stamp gives is the one held from this edge on, with the spacing it is carried by.
+    void HoldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs);
     // Enough intervals were measured for the spacing to be used, and for its median to be close enough to
     // carry a stamp across the bound's window with kMeasuredDriftNs.
     bool SpacingMeasured() const { return m_rateSamples.size() >= kRateSamplesToUse; }
@@ -249,12 +279,22 @@ private:
     std::deque<std::int64_t> m_rateSamples;
     std::int64_t m_rateNs = 0;
     std::int64_t m_deviationNs = 0;
-    // The last edge in step with the phase held, and the last in step with the window's (held or moved),
-    // their stamps (0: none); how far the window's phase lies from the one held (0: on it).
-    std::int64_t m_lastInStepNs = 0;
+    // The first edge judged since the last one in step with the phase held, or since a gap over
+    // kHeldAcrossSeconds (0: none), from which a move's time counts; the last edge judged.
+    std::int64_t m_offHeldSinceNs = 0;
+    std::int64_t m_lastJudgedNs = 0;
+    // The phase held: the edge it was last confirmed at (0: none), the stamp it is carried from, and the
+    // spacing it is carried by (whether the line's); how far the window's phase lies from the one held (0:
+    // on it), and whether that was found across a gap.
     std::int64_t m_lastSteadyNs = 0;
     std::int64_t m_lastSteadyPhaseNs = 0;
+    std::int64_t m_lastSteadyRateNs = 0;
+    bool m_lastSteadyByLine = false;
     std::int64_t m_movedNs = 0;
+    bool m_movedAcrossGap = false;
+    // No edge came for over kHeldAcrossSeconds since the last edge in step with the window's phase (a
+    // receiver off, a port closed): a move found then is said as edges back after a gap.
+    bool m_silentSinceSteady = false;
     bool m_takeMovedPhase = false;
     // Rate readings in a row beyond the largest rate, and the last of them.
     int m_rateBeyondRun = 0;

@@ -1450,11 +1450,24 @@ constexpr std::array<const char*, 4> kMovedSaid = {
     "come later than the pulse's phase", "later than the phase they held", "do not keep step with each other",
     "after the least delay of the last"};
 
+// The program started on `address`, given 90 s for its first set (`broken` says what that is before when
+// none came), then `holdFor` of sets before the fault: the phase has held, however long a loaded machine took
+// to find it.
+void FirstSetThenHold(Rig& rig, Outcome& extra, const std::string& address, std::chrono::seconds holdFor,
+                      const std::string& before) {
+    rig.StartProgram(address);
+    if (!rig.WaitForSets(1, 90s)) {
+        extra.broken.push_back("no set in 90 s, " + before);
+    }
+    std::this_thread::sleep_for(holdFor);
+}
+
 // The pulses passed on late (`faults`' held rises) from kHeldPhaseS after the program's first set: the
 // phase has then held for a while, however long a loaded machine took to measure it. Watched for
 // `afterMove` from the move.
 Expectation MovedPulseCase(Rig& rig, Outcome& extra, std::string& skip, faultproxy::FaultOptions faults,
-                           Rig::Holds holds, std::chrono::seconds afterMove, Expectation expectation) {
+                           Rig::Holds holds, std::chrono::seconds afterMove, Expectation expectation,
+                           std::chrono::seconds heldFor = kHeldPhaseS) {
     rig.CountHoldsAs(holds);
     faults.holdRisesWhenAsked = true;
     std::string address;
@@ -1462,11 +1475,7 @@ Expectation MovedPulseCase(Rig& rig, Outcome& extra, std::string& skip, faultpro
     if (proxied.empty()) {
         return {};
     }
-    rig.StartProgram(proxied);
-    if (!rig.WaitForSets(1, 90s)) {
-        extra.broken.push_back("no set in 90 s, before the pulse moved");
-    }
-    std::this_thread::sleep_for(kHeldPhaseS);
+    FirstSetThenHold(rig, extra, proxied, heldFor, "before the pulse moved");
     const std::size_t before = rig.Sets().size();
     const std::size_t saidBefore = rig.ProgramErr().size();
     rig.Proxy()->HoldRisesFromNow();
@@ -1499,31 +1508,131 @@ Expectation ReopenLatePulsesCase(Rig& rig, Outcome& extra, std::string& skip) {
     return {.minSets = before + 8};
 }
 
-// The pulses passed on 4 ms late for good from a while after the first set: refused and said while the phase
-// held before is kept, then, once the move has lasted kNewPhaseSeconds, taken and said with its size. No set
-// may come from the moved pulses within seconds of the move.
-Expectation PulseLateForGoodCase(Rig& rig, Outcome& extra, std::string& skip) {
-    faultproxy::FaultOptions faults;
-    faults.holdRisesBy = 4ms;
+// Sets the program made within `forS` seconds from `fromUs` (microseconds of the day): none may come from a
+// phase it has not said it took.
+void NoSetsFor(Rig& rig, Outcome& extra, std::int64_t fromUs, std::int64_t forS, const std::string& what) {
+    const std::vector<ClockStepLine> sets = rig.Sets();
+    const auto early = std::count_if(sets.begin(), sets.end(), [&](const ClockStepLine& set) {
+        return fromUs >= 0 && set.realMicrosOfDay > fromUs && set.realMicrosOfDay < fromUs + forS * 1'000'000;
+    });
+    if (early > 0) {
+        extra.broken.push_back(std::to_string(early) + " sets within " + std::to_string(forS) + " s of " +
+                               what);
+    }
+}
+
+// The pulses passed on late (`faults`' held rises) for good from a while after the first set: refused and
+// said while the phase held before is kept, then, once the move has lasted kNewPhaseSeconds, taken and said
+// with its size. No set may come from the moved pulses within seconds of the move. The move comes `heldFor`
+// after the first set.
+Expectation PulseMovedForGoodCase(Rig& rig, Outcome& extra, std::string& skip,
+                                  faultproxy::FaultOptions faults, Expectation expectation,
+                                  std::chrono::seconds heldFor = kHeldPhaseS) {
     faults.holdRisesCount = 100000;
-    Expectation e = MovedPulseCase(rig, extra, skip, faults, Rig::Holds::TheLinks, 170s,
-                                   {.minSets = 40, .mustSay = {"keeps a new phase, +"}});
+    Expectation e =
+        MovedPulseCase(rig, extra, skip, faults, Rig::Holds::TheLinks, 170s, std::move(expectation), heldFor);
     if (!rig.Proxy()) {
         return e;
     }
     std::int64_t movedAt = -1;
     for (const auto& rise : rig.Proxy()->Rises()) {
-        if (rise.heldUs > 0 && !rise.dropped) {
+        if (rise.heldUs > faults.holdFor.count() + faults.holdJitter.count() && !rise.dropped) {
             movedAt = rise.microsOfDay;
             break;
         }
     }
+    NoSetsFor(rig, extra, movedAt, 100, "the move");
+    return e;
+}
+
+Expectation PulseLateForGoodCase(Rig& rig, Outcome& extra, std::string& skip) {
+    faultproxy::FaultOptions faults;
+    faults.holdRisesBy = 4ms;
+    return PulseMovedForGoodCase(rig, extra, skip, faults,
+                                 {.minSets = 40, .mustSay = {"keeps a new phase, +"}});
+}
+
+// The receiver's server killed, and back `offFor` later behind the proxy, which passes every pulse of the
+// connection after it held by `faults`: the edges back are compared with the phase held carried across the
+// gap, the difference said, and taken only once it has lasted kNewPhaseSeconds from their return.
+Expectation BackAtAnotherPhaseCase(Rig& rig, Outcome& extra, std::string& skip, std::chrono::seconds offFor) {
+    faultproxy::FaultOptions faults;
+    faults.holdRisesBy = 2ms;
+    faults.holdRisesSession = 2;
+    faults.holdRisesCount = 100000;
+    rig.CountHoldsAs(Rig::Holds::TheLinks);
+    std::string address;
+    const std::string proxied = StartProxied(rig, faults, skip, address);
+    if (proxied.empty()) {
+        return {};
+    }
+    // Long enough for the line under the stamps, whose spacing carries the phase across the gap.
+    FirstSetThenHold(rig, extra, proxied, 40s, "before the receiver went off");
+    const std::size_t before = rig.Sets().size();
+    rig.LastSimulator().Kill();
+    std::this_thread::sleep_for(offFor);
+    rig.StartSimulator(OncoreReceiver(), PortOf(address));
+    const std::int64_t backAt = MicrosOfDayNow();
+    std::this_thread::sleep_for(145s);
+    NoSetsFor(rig, extra, backAt, 100, "the receiver's return");
+    extra.notes += std::to_string(before) + " sets before the receiver went off, " +
+                   std::to_string(rig.Sets().size() - before) + " after; ";
+    return {.minSets = before + 8,
+            .mustSay = {"came back after a gap", "later than the phase they held", "keeps a new phase, +"}};
+}
+
+// The receiver's server killed and started again at once with its whole second 2 ms later, its time and its
+// pulse both: the program cannot tell that from a link's delay, so it refuses the edges as moved, saying only
+// what it knows, and takes the new phase once it has lasted; each set is measured against the receiver's
+// second of its own pulse.
+Expectation RestartedSecondLaterCase(Rig& rig, Outcome& extra, std::string& skip) {
+    rig.ReceiverDrifts();
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(), skip);
+    if (address.empty()) {
+        return {};
+    }
+    FirstSetThenHold(rig, extra, address, kHeldPhaseS, "before the restart");
+    const std::size_t before = rig.Sets().size();
+    rig.LastSimulator().Kill();
+    std::vector<std::string> later = OncoreReceiver();
+    *(std::find(later.begin(), later.end(), "--offset") + 1) = "2.748";
+    rig.StartSimulator(later, PortOf(address));
+    const std::int64_t restartedAt = MicrosOfDayNow();
+    std::this_thread::sleep_for(145s);
+    NoSetsFor(rig, extra, restartedAt, 100, "the restart");
+    extra.notes += std::to_string(before) + " sets before the restart, " +
+                   std::to_string(rig.Sets().size() - before) + " after; ";
+    return {.minSets = before + 8,
+            .mustSay = {"later than the phase they held", "keeps a new phase, +"},
+            .mustNotSay = {"not the receiver's second"}};
+}
+
+// A link that holds every piece 0.8 +- 0.7 ms, watched for minutes: the sets come seconds apart, from the
+// edges close to the least delay, and every stop of over 10 s between them is said, its end too.
+Expectation ScatteringLinkGapsCase(Rig& rig, Outcome& extra, std::string& skip) {
+    faultproxy::FaultOptions faults;
+    faults.holdFor = 800us;
+    faults.holdJitter = 700us;
+    Expectation e = HeldLinkCase(rig, extra, skip, faults, Rig::Holds::LeastIsTheLinks, 180s, {.minSets = 0});
     const std::vector<ClockStepLine> sets = rig.Sets();
-    const auto early = std::count_if(sets.begin(), sets.end(), [&](const ClockStepLine& set) {
-        return movedAt >= 0 && set.realMicrosOfDay > movedAt && set.realMicrosOfDay < movedAt + 100'000'000;
-    });
-    if (early > 0) {
-        extra.broken.push_back(std::to_string(early) + " sets within 100 s of the move");
+    int gaps = 0;
+    for (std::size_t i = 1; i < sets.size(); ++i) {
+        // A second over the 10 s: the words come at the first edge after them.
+        gaps += sets[i].realMicrosOfDay - sets[i - 1].realMicrosOfDay > 12'000'000 ? 1 : 0;
+    }
+    const std::string err = rig.ProgramErr();
+    int resumed = 0;
+    for (auto at = err.find(" again - the clock is set from them"); at != std::string::npos;
+         at = err.find(" again - the clock is set from them", at + 1)) {
+        ++resumed;
+    }
+    extra.notes += std::to_string(gaps) + " gaps over 12 s between sets, " + std::to_string(resumed) +
+                   " returns to setting said; ";
+    if (resumed < gaps) {
+        extra.broken.push_back(std::to_string(gaps - resumed) + " gaps over 12 s between sets not said");
+    }
+    if (sets.empty()) {
+        e.mustSay = {"the clock is not set until"};
     }
     return e;
 }
@@ -1627,6 +1736,38 @@ void AddOscillatorCases(std::vector<Case>& cases) {
          "the pulses passed on 4 ms late from 10 s after the first set on (a lasting change of the "
          "link's delay)",
          PulseLateForGoodCase});
+    // A move under twice the tolerance is a move all the same, said with its size, and taken only once it
+    // has lasted; so is a phase the edges come back at after a gap, and a receiver's second that moved. The
+    // move under twice the tolerance comes once the pulses' spacing has settled: before, the drift allowed
+    // for the spacing's error covers it.
+    for (const auto& [name, fault, holdFor, by] :
+         {std::tuple{"pulse-late-0.95ms-lasting",
+                     "the pulses passed on 0.95 ms late from 30 s after the first set on", 0us, 950us},
+          std::tuple{"link-delay-0.2-to-0.9ms",
+                     "every byte held 0.2 ms, the pulses 0.9 ms from 30 s after the first set on", 200us,
+                     700us}}) {
+        faultproxy::FaultOptions faults;
+        faults.holdFor = holdFor;
+        faults.holdRisesBy = by;
+        cases.push_back({name, fault, [faults](Rig& rig, Outcome& extra, std::string& skip) {
+                             return PulseMovedForGoodCase(
+                                 rig, extra, skip, faults,
+                                 {.minSets = 40,
+                                  .mustSay = {"us later than the phase they held", "keeps a new phase, +"}},
+                                 30s);
+                         }});
+    }
+    cases.push_back({"receiver-off-70s-back-2ms-later",
+                     "the receiver's server off for 70 s, its pulses 2 ms later on its return",
+                     [](Rig& rig, Outcome& extra, std::string& skip) {
+                         return BackAtAnotherPhaseCase(rig, extra, skip, 70s);
+                     }});
+    cases.push_back({"receiver-restart-second-2ms-later",
+                     "the receiver's server started again with its whole second 2 ms later (time and pulse)",
+                     RestartedSecondLaterCase});
+    cases.push_back({"link-jitter-0.8ms-gaps-said",
+                     "every byte from the server held 0.8 +- 0.7 ms, watched for minutes: the stops said",
+                     ScatteringLinkGapsCase});
     // A link that holds every piece 0.8 +- 0.7 ms: only edges close to the earliest set the clock, each
     // within the millisecond, once the earliest are seen to be the link's least delay; until then nothing is
     // set, and that is said.

@@ -541,6 +541,53 @@ TEST(ClockOutageWatch, EdgesBetweenTheEarliestOfAScatteringLinkAreSaidOnceAsNoOu
                             "within 200 us of the least delay"}));
 }
 
+// A scattering link sets seconds apart: a stop of over 10 s since the last set (or since the scatter was
+// said, before any) is said once, and its end; a run of refusals said with its own reason is not said again
+// so.
+TEST(ClockOutageWatch, AScatteringLinksStopOfOverTenSecondsIsSaidWithItsEnd) {
+    const std::string stopped =
+        "WARNING: no 1PPS edge on DCD has come within 200 us of the least delay for 10 s "
+        "(the link scatters them) - the clock is not set until one does";
+    const std::string again =
+        "1PPS edges on DCD within 200 us of the least delay again - the clock is set from them";
+    Watch w;
+    w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
+    w.Take();
+    const auto seconds = [&](int count, EdgeVerdict verdict) {
+        for (int i = 0; i < count; ++i) {
+            w.now += 1000;
+            w.watch.EdgeJudged(verdict, verdict == EdgeVerdict::InStep ? 0 : 650'000);
+        }
+    };
+    seconds(11, EdgeVerdict::AfterEarliest);
+    ASSERT_EQ(w.Take().size(), 1u); // the scatter, from which the first 10 s count
+    seconds(1, EdgeVerdict::AfterEarliest);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{stopped}));
+    seconds(20, EdgeVerdict::AfterEarliest);
+    EXPECT_TRUE(w.Take().empty());
+    seconds(1, EdgeVerdict::InStep);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{again}));
+    // Sets every 10 s: no stop.
+    for (int i = 0; i < 5; ++i) {
+        seconds(9, EdgeVerdict::AfterEarliest);
+        seconds(1, EdgeVerdict::InStep);
+    }
+    EXPECT_TRUE(w.Take().empty());
+    seconds(11, EdgeVerdict::AfterEarliest);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{stopped}));
+    seconds(1, EdgeVerdict::InStep);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{again}));
+    // Late edges among them, said as such: their end is said, not the stop.
+    seconds(3, EdgeVerdict::Late);
+    seconds(9, EdgeVerdict::AfterEarliest);
+    seconds(1, EdgeVerdict::InStep);
+    const std::vector<std::string> late = w.Take();
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[0].rfind("WARNING: the 1PPS edges on DCD come later than the pulse's phase", 0), 0u)
+        << late[0];
+    EXPECT_EQ(late[1], "1PPS edges on DCD in step again - the clock is set from them");
+}
+
 // A run of edges the phase refuses is an outage like the others: said once at its third edge with its
 // reason, and once when an edge keeps step again; one or two refused now and then (a spike, a late read) say
 // nothing. A phase taken anew is said with its move.
@@ -568,9 +615,15 @@ TEST(ClockOutageWatch, ARunOfRefusedEdgesIsSaidWithItsReasonAndItsEndOnce) {
         {EdgeVerdict::UpperBoundOnly, 0,
          "WARNING: the 1PPS edges on DCD are read only together with the "
          "receiver's data behind them"},
+        // Which moved, the pulse or the link, no program can tell: both are named.
         {EdgeVerdict::Moved, 4'000'000,
          "WARNING: the 1PPS edges on DCD keep step with each other 4000 us later "
-         "than the phase they held - the clock is not set from them"},
+         "than the phase they held - the clock is not set from them: the receiver's pulse moved, or the "
+         "delay "
+         "of the link between the receiver and the port changed"},
+        {EdgeVerdict::MovedAcrossGap, -2'000'000,
+         "WARNING: the 1PPS edges on DCD came back after a gap 2000 us before the phase they held (carried "
+         "across the gap by the PC oscillator's measured rate) - the clock is not set from them"},
         {EdgeVerdict::RateBeyond, -2'500'000,
          "ERROR: the PC oscillator runs 2500 ppm slow against the GPS "
          "receiver's (measured from the 1PPS edges on DCD), beyond the "

@@ -58,6 +58,11 @@ void ExpectAll(const LabelledEdge (&edges)[N]) {
     }
 }
 
+// Whether a verdict takes the edges for moved: on a link that only scatters or a loaded machine, never.
+bool IsMove(EdgeVerdict verdict) {
+    return verdict == EdgeVerdict::Moved || verdict == EdgeVerdict::MovedAcrossGap;
+}
+
 } // namespace
 
 // Each stamp against the phase of the recent ones: a late one costs its own set only, whatever came before.
@@ -287,6 +292,7 @@ TEST(EdgePhaseTracker, FollowsTheOscillatorsRateEitherWay) {
             const bool late = i % 97 == 50;
             const std::int64_t stampNs = i * (kSecond + ppm * kUs) + jitterNs + (late ? 4 * kMs : 0);
             const EdgeVerdict verdict = tracker.Judge(stampNs, 1000 + i, false);
+            EXPECT_FALSE(IsMove(verdict)) << ppm << " ppm, edge " << i;
             if (late) {
                 EXPECT_EQ(verdict, EdgeVerdict::Late) << ppm << " ppm, edge " << i;
             } else if (i >= 8 && verdict != EdgeVerdict::InStep) {
@@ -313,6 +319,7 @@ TEST(EdgePhaseTracker, TheSpacingIsMeasuredFromTheEarliestStamps) {
             for (std::int64_t i = 0; i < 60; ++i) {
                 const auto late = static_cast<std::int64_t>(lateness(random));
                 const EdgeVerdict verdict = tracker.Judge(i * (kSecond + ppm * kUs) + late, 1000 + i, false);
+                EXPECT_FALSE(IsMove(verdict)) << ppm << " ppm, seed " << seed << ", " << i;
                 refused += i >= 12 && late < 200 * kUs && verdict != EdgeVerdict::InStep ? 1 : 0;
             }
         }
@@ -356,7 +363,10 @@ TEST(EdgePhaseTracker, AHeavilyLoadedMachineStillSetsFromItsEdgesInTime) {
             for (std::int64_t i = 0; i < 90; ++i) {
                 const std::int64_t late =
                     static_cast<std::int64_t>(jitter(random)) + (isLate(random) ? tail(random) : 0);
-                if (tracker.Judge(i * (kSecond + ppm * kUs) + late, 1000 + i, false) == EdgeVerdict::InStep) {
+                const EdgeVerdict verdict = tracker.Judge(i * (kSecond + ppm * kUs) + late, 1000 + i, false);
+                EXPECT_FALSE(IsMove(verdict))
+                    << lateShare << ", " << ppm << " ppm, seed " << seed << ", " << i;
+                if (verdict == EdgeVerdict::InStep) {
                     first = first < 0 ? i : first;
                     EXPECT_LE(late, 750 * kUs)
                         << lateShare << ", " << ppm << " ppm, seed " << seed << ", " << i;
@@ -411,33 +421,47 @@ TEST(EdgePhaseTracker, SaysWhyAnEdgeIsRefused) {
 // A pulse held late for a while (a link's delay changed, then changed back) moves against the PC's own
 // oscillator, which the receiver's second never does: the phase held before is kept, so no edge sets the
 // clock while it lasts, late against the bound at first, then moved, and the edges back on time set again
-// at once. Only a move that lasts minutes is taken, and told by its size; the user's word takes it at once.
+// at once. A move of any size beyond the tolerance is one, under twice it too. Only a move that lasts minutes
+// is taken, and told by its size; the user's word takes it at once.
 TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
     struct Run {
         const char* what;
         std::int64_t lateFor; // seconds the pulse is held from the 20th on
         bool userTakesIt;     // TakeMovedPhase once the move is seen
         // Seconds from the 20th without edges judged (refused as a scatter, or none came): the phase held is
-        // carried across by the settled spacing, and the move is no less a move for it.
+        // carried across by the settled spacing, and the move is no less a move for it; its time counts
+        // from the edges back.
         std::int64_t silentFor = 0;
+        std::int64_t byNs = 4 * kMs;
     };
     for (const Run& run :
          {Run{"4 ms late for 40 s", 40, false}, Run{"4 ms late for 100 s", 100, false},
           Run{"4 ms late for good", 1000, false}, Run{"4 ms late, taken by the user", 1000, true},
+          Run{"0.95 ms late for good", 1000, false, 0, 950 * kUs},
+          Run{"0.7 ms late for good (a link's delay from 0.2 to 0.9 ms)", 1000, false, 0, 700 * kUs},
+          Run{"0.7 ms late for 40 s", 40, false, 0, 700 * kUs},
           Run{"4 ms late for good, the first 60 s of it unseen", 1000, false, 60},
-          Run{"4 ms late for 60 s, all of it unseen", 60, false, 60}}) {
+          Run{"2 ms late for good, the first 70 s of it unseen (the receiver off)", 1000, false, 70, 2 * kMs},
+          Run{"2 ms late for good, the first 200 s of it unseen", 1000, false, 200, 2 * kMs},
+          Run{"4 ms late for 60 s, all of it unseen", 60, false, 60},
+          Run{"on time again after 300 s unseen", 300, false, 300}}) {
         EdgePhaseTracker tracker = Settled();
         std::int64_t takenAt = -1;
         std::int64_t told = 0;
         bool userSpoke = false;
-        for (std::int64_t i = 0; i < 20 + std::min<std::int64_t>(run.lateFor, 160) + 10; ++i) {
+        const std::int64_t end =
+            20 + run.silentFor + std::min<std::int64_t>(run.lateFor - run.silentFor, 160) + 10;
+        for (std::int64_t i = 0; i < end; ++i) {
             const bool held = i >= 20 && i < 20 + run.lateFor;
             if (i >= 20 && i < 20 + run.silentFor) {
                 continue;
             }
-            const std::int64_t edgeNs = i * kSecond + 400 * kMs + (held ? 4 * kMs : 0) + (i * 37 % 50) * kUs;
+            const std::int64_t edgeNs = i * kSecond + 400 * kMs + (held ? run.byNs : 0) + (i * 37 % 50) * kUs;
             const EdgeVerdict verdict = tracker.Judge(edgeNs, 1000 + i, false);
-            if (verdict == EdgeVerdict::Moved && run.userTakesIt && !userSpoke) {
+            const bool moved =
+                verdict == (run.silentFor > EdgePhaseTracker::kHeldAcrossSeconds ? EdgeVerdict::MovedAcrossGap
+                                                                                 : EdgeVerdict::Moved);
+            if (moved && run.userTakesIt && !userSpoke) {
                 tracker.TakeMovedPhase();
                 userSpoke = true;
             }
@@ -452,24 +476,80 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
                 takenAt = i;
                 told = tracker.LastDeviationNs();
             } else if (takenAt < 0) {
-                EXPECT_TRUE(verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Moved ||
+                EXPECT_TRUE(verdict == EdgeVerdict::Late || moved ||
                             (i == 20 + run.silentFor && verdict == EdgeVerdict::NoPhase))
                     << run.what << ", edge " << i;
+                if (moved) {
+                    EXPECT_NEAR(static_cast<double>(tracker.LastDeviationNs()), static_cast<double>(run.byNs),
+                                100.0 * kUs)
+                        << run.what << ", edge " << i;
+                }
             }
         }
+        const std::int64_t firstBack = 20 + run.silentFor;
         if (run.userTakesIt) {
             EXPECT_GT(takenAt, 20) << run.what;
             EXPECT_LT(takenAt, 20 + EdgePhaseTracker::kBoundWindowSeconds + 5) << run.what;
-        } else if (run.lateFor < EdgePhaseTracker::kNewPhaseSeconds) {
+        } else if (run.lateFor < run.silentFor + EdgePhaseTracker::kNewPhaseSeconds) {
             EXPECT_EQ(takenAt, -1) << run.what;
         } else {
-            EXPECT_GE(takenAt, 19 + EdgePhaseTracker::kNewPhaseSeconds) << run.what;
-            EXPECT_LT(takenAt, 20 + EdgePhaseTracker::kNewPhaseSeconds + 3) << run.what;
+            EXPECT_GE(takenAt, firstBack - 1 + EdgePhaseTracker::kNewPhaseSeconds) << run.what;
+            EXPECT_LT(takenAt, firstBack + EdgePhaseTracker::kNewPhaseSeconds + 3) << run.what;
         }
         if (takenAt >= 0) {
-            EXPECT_NEAR(static_cast<double>(told), 4.0 * kMs, 100.0 * kUs) << run.what;
+            EXPECT_NEAR(static_cast<double>(told), static_cast<double>(run.byNs), 100.0 * kUs) << run.what;
         }
     }
+}
+
+// A loaded machine's stamps (a third of them 0.2 to 0.7 ms late, one in twenty 1 to 3 ms), the pulse then
+// held 0.7 ms for good: as the stamps before the move leave the bound's window one by one, its earliest
+// steps up by less than the tolerance each time, and the move is a move all the same. Edges in step with
+// the stamps before it left in the window may set in the first seconds (late by no more than the tolerance
+// and the drift); none sets from the moved phase itself before it is taken.
+TEST(EdgePhaseTracker, AMoveIsSeenThoughTheStampsBeforeItLeaveTheWindowOneByOne) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        std::exponential_distribution<double> inTime(1.0 / (60.0 * kUs));
+        std::uniform_int_distribution<std::int64_t> late(200 * kUs, 700 * kUs);
+        std::uniform_int_distribution<std::int64_t> stalled(1 * kMs, 3 * kMs);
+        EdgePhaseTracker tracker;
+        bool moved = false;
+        for (std::int64_t i = 0; i < 170; ++i) {
+            const double q = share(random);
+            const std::int64_t stampLate = q < 0.65   ? static_cast<std::int64_t>(inTime(random))
+                                           : q < 0.95 ? late(random)
+                                                      : stalled(random);
+            const std::int64_t held = i >= 60 ? 700 * kUs : 0;
+            const EdgeVerdict verdict = tracker.Judge(i * kSecond + held + stampLate, 1000 + i, false);
+            moved = moved || verdict == EdgeVerdict::Moved;
+            if (i >= 60 + EdgePhaseTracker::kBoundWindowSeconds + 1) {
+                EXPECT_NE(verdict, EdgeVerdict::InStep) << "seed " << seed << ", " << i;
+            }
+        }
+        EXPECT_TRUE(moved) << "seed " << seed;
+    }
+}
+
+// Edges back after a silence on the phase held, from a move they were refused for before it: the phase held
+// again, whatever the spacing's error across the silence allows for, so they set at once.
+TEST(EdgePhaseTracker, EdgesBackOnThePhaseHeldAfterAMoveAndASilenceSet) {
+    EdgePhaseTracker tracker = Settled();
+    bool moved = false;
+    for (std::int64_t i = 0; i < 140; ++i) {
+        const bool held = i >= 20 && i < 60;
+        if (i >= 60 && i < 120) {
+            continue; // silent
+        }
+        const std::int64_t edgeNs = i * kSecond + 400 * kMs + (held ? 700 * kUs : 0) + (i * 37 % 50) * kUs;
+        const EdgeVerdict verdict = tracker.Judge(edgeNs, 1000 + i, false);
+        moved = moved || IsMove(verdict);
+        if (i > 120) {
+            EXPECT_EQ(verdict, EdgeVerdict::InStep) << i;
+        }
+    }
+    EXPECT_TRUE(moved);
 }
 
 // A link that holds every piece 0.8 +- 0.7 ms (0.1 to 1.5 ms): the link can only delay a pulse, so an edge
@@ -486,6 +566,7 @@ TEST(EdgePhaseTracker, AJitteringLinkSetsOnlyFromEdgesCloseToTheEarliest) {
         for (std::int64_t i = 0; i < 300; ++i) {
             const std::int64_t late = hold(random);
             const EdgeVerdict verdict = tracker.Judge(i * (kSecond + 20 * kUs) + late, 1000 + i, false);
+            EXPECT_FALSE(IsMove(verdict)) << "seed " << seed << ", " << i;
             if (verdict == EdgeVerdict::InStep) {
                 ++sets;
                 worstUs = std::max(worstUs, (late - 100 * kUs) / kUs);
@@ -563,6 +644,7 @@ TEST(EdgePhaseTracker, ALinkThatScattersThePulseSetsNothing) {
             for (std::int64_t i = 0; i < 60; ++i) {
                 const std::int64_t held = hold(random);
                 const EdgeVerdict verdict = tracker.Judge(i * kSecond + held, 1000 + i, false);
+                EXPECT_FALSE(IsMove(verdict)) << least << " to " << most << ", seed " << seed << ", " << i;
                 inStep += verdict == EdgeVerdict::InStep ? 1 : 0;
                 scattered += verdict == EdgeVerdict::Scattered ? 1 : 0;
                 if (verdict == EdgeVerdict::InStep) {
