@@ -35,8 +35,8 @@ struct SettingRange {
                       static_cast<double>(used) != static_cast<double>(value);
         }
         if (changed) {
-            ReportSettingOutOfRange(section, key, written.IsEmpty() ? SettingText(value) : written, RangeText(),
-                                    SettingText(used));
+            ReportSettingOutOfRange(section, key, written.IsEmpty() ? SettingText(value) : written,
+                                    RangeText(), SettingText(used));
         }
         return used;
     }

@@ -38,8 +38,8 @@ void Report(LPCTSTR section, LPCTSTR key, const CString& what) {
 void ReportSettingOutOfRange(LPCTSTR section, LPCTSTR key, const CString& stored, const CString& range,
                              const CString& used) {
     Report(section, key,
-           CString(StoredTextForReport(stored.str(), false)) + u" is out of range (" + range + u"); " +
-               used + u" is used instead");
+           CString(StoredTextForReport(stored.str(), false)) + u" is out of range (" + range + u"); " + used +
+               u" is used instead");
 }
 
 void ReportSettingNotANumber(LPCTSTR section, LPCTSTR key, const CString& stored, const CString& used) {

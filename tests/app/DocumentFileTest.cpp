@@ -303,7 +303,8 @@ TEST_F(DocumentFileTest, ALinkAnotherUserPlantedIsNeitherReadNorWrittenThrough) 
         EXPECT_NE(said.find(DocumentFile().string() + " is a link that belongs to user 4242"),
                   std::string::npos)
             << said;
-        EXPECT_EQ(said.find("is not used"), said.rfind("is not used")) << "a refusal within a refusal: " << said;
+        EXPECT_EQ(said.find("is not used"), said.rfind("is not used"))
+            << "a refusal within a refusal: " << said;
         EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
     }
     EXPECT_EQ(testsupport::ReadWholeFile(victim / "document"), valid);

@@ -319,8 +319,8 @@ TEST_F(GpsDataLog, NewAndOpenCommandsAskForTheFileAndRememberItsFolder) {
 
 TEST_F(GpsDataLog, FailuresAreReportedOnceAndStopLogging) {
     std::ofstream(dir + "/plain", std::ios::binary) << "x";
-    // A log of a run as root is never written through a link another user planted (the account nobody, named
-    // as the other refusals name it), nor in a folder every user may write, where such a link could come next.
+    // A log of a run as root is never written through a link another user planted (nobody's, named by its
+    // account), nor in a folder every user may write, where such a link could come next.
     std::filesystem::remove_all(dir + "/shared");
     std::filesystem::remove(dir + "/planted.log");
     std::filesystem::create_directories(dir + "/shared");

@@ -104,9 +104,10 @@ TEST_F(Averager, LoadsDefaultsAndRepairsInvalidProfileValues) {
     EXPECT_EQ(Read(u"RefLocation", u"Longitude"), u"-180");
     EXPECT_EQ(Read(u"RefLocation", u"GPS Altitude"), u"12.5 metres");
     EXPECT_EQ(Read(u"RefLocation", u"MSL Altitude"), u"-1000.5");
-    EXPECT_NE(said.find("doliva: the setting RefLocation\\Latitude = \"abc\" is not a number; 0 (no reference "
-                        "chosen) is used instead"),
-              std::string::npos)
+    EXPECT_NE(
+        said.find("doliva: the setting RefLocation\\Latitude = \"abc\" is not a number; 0 (no reference "
+                  "chosen) is used instead"),
+        std::string::npos)
         << said;
     EXPECT_NE(said.find("doliva: the setting Averaging Data\\RMS Weight Limit = -5 is out of range"),
               std::string::npos)
@@ -140,8 +141,8 @@ TEST_F(Averager, AReferenceAltitudeOffTheEarthIsSaidAndNotStored) {
         nav.GetReferencePosition(lat, lon, gps, msl);
         EXPECT_EQ(gps, 0.0);
         EXPECT_EQ(Read(u"RefLocation", u"GPS Altitude"), stored);
-        EXPECT_NE(said.find("doliva: the setting RefLocation\\GPS Altitude = " + judged + "; 0 (no reference "
-                            "chosen) is used instead"),
+        EXPECT_NE(said.find("doliva: the setting RefLocation\\GPS Altitude = " + judged +
+                            "; 0 (no reference chosen) is used instead"),
                   std::string::npos)
             << said;
         EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;

@@ -106,8 +106,8 @@ protected:
         }
         ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
             ::KillTimer(nullptr, id);
-            ::MessageBoxW(g_dialogsShown ? ::GetActiveWindow() : nullptr, u"Up when the close comes", u"Doliva",
-                          MB_OK);
+            ::MessageBoxW(g_dialogsShown ? ::GetActiveWindow() : nullptr, u"Up when the close comes",
+                          u"Doliva", MB_OK);
         });
         std::thread requester([dialogs] {
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -69,7 +69,8 @@ TEST_F(TimingDialog, StoredTextThatIsNoNumberWholeReadsAsZeroAndIsSaid) {
                                                   : dlg.m_rxDelay,
                   c.used);
         if (!c.said.empty()) {
-            EXPECT_EQ(said.find("doliva: the setting Timing Adjustments\\" + c.said), 0u) << said.substr(0, 300);
+            EXPECT_EQ(said.find("doliva: the setting Timing Adjustments\\" + c.said), 0u)
+                << said.substr(0, 300);
             EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said.substr(0, 300);
         } else {
             EXPECT_EQ(said, "");

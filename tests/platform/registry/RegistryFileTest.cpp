@@ -247,12 +247,14 @@ TEST_F(RegistryTest, AWindows1252FileIsReadAsSuchSaidOnceAndWrittenAsUtf8) {
                            "\"Folder\"=\"/root/journaux-\xE9t\xE9\"\n\"Days\"=dword:00000008\n");
     ASSERT_EQ(SetDword(key, u"Weeks", 1), ERROR_SUCCESS); // read again, by another writer's hand
     const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(report, "doliva: the settings file " + m_userHive +
-                          " is read as Windows-1252, as nothing in it reads as UTF-8 (line 4 the first); it is "
-                          "written as UTF-8\n");
-    EXPECT_NE(ReadBytes(m_userHive).find("[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Logs]\n"
-                                         "\"Folder\"=\"/root/journaux-\xC3\xA9t\xC3\xA9\"\n"
-                                         "\"Days\"=dword:00000008\n\"Weeks\"=dword:00000001\n"),
+    EXPECT_EQ(report,
+              "doliva: the settings file " + m_userHive +
+                  " is read as Windows-1252, as nothing in it reads as UTF-8 (line 4 the first); it is "
+                  "written as UTF-8\n");
+    EXPECT_NE(ReadBytes(m_userHive)
+                  .find("[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Logs]\n"
+                        "\"Folder\"=\"/root/journaux-\xC3\xA9t\xC3\xA9\"\n"
+                        "\"Days\"=dword:00000008\n\"Weeks\"=dword:00000001\n"),
               std::string::npos)
         << ReadBytes(m_userHive);
 }
