@@ -311,12 +311,7 @@ TEST(ProgramProcess, InstallRefusesAProgramOthersCouldChange) {
 // a display nobody sees the frame come forward, so the start failed: it ends non-zero.
 TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     ProgramRun first({"-noservice"}, "first");
-    HWND frame = nullptr;
-    auto end = std::chrono::steady_clock::now() + 60s;
-    while (!frame && first.Running() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(100ms);
-        frame = ::FindWindowW(u"Doliva", nullptr);
-    }
+    const HWND frame = closetest::WaitForWindow(first, u"Doliva");
     ASSERT_NE(frame, nullptr) << first.Stderr();
 
     ProgramRun second({"-noservice"}, "second");
@@ -340,13 +335,7 @@ TEST(ProgramProcess, SecondStartOnADisplayEndsCleanly) {
                                          "SDL_VIDEODRIVER=x11"};
     {
         ProgramRun first({"-noservice"}, "first-shown", shown);
-        HWND frame = nullptr;
-        for (auto end = std::chrono::steady_clock::now() + 60s;
-             !frame && first.Running() && std::chrono::steady_clock::now() < end;) {
-            std::this_thread::sleep_for(100ms);
-            frame = ::FindWindowW(u"Doliva", nullptr);
-        }
-        ASSERT_NE(frame, nullptr) << first.Stderr();
+        ASSERT_TRUE(closetest::WaitForFrame(first)) << first.Stderr();
         for (int round = 0; round < 3; ++round) {
             ProgramRun second({"-noservice"}, "second-shown", shown);
             const int status = second.Wait(60s);
@@ -566,13 +555,7 @@ TEST(ProgramProcess, SigtermEndsItWhateverBoxIsUpOnADisplay) {
         ProgramRun program({"-noservice"}, "box-signal",
                            {"DOLIVA_DISPLAY=sdl", "DISPLAY=:" + std::to_string(xvfb.display),
                             "SDL_VIDEODRIVER=x11", "DOLIVA_COM1=" + c.com1});
-        HWND box = nullptr;
-        for (auto end = std::chrono::steady_clock::now() + 90s;
-             !box && program.Running() && std::chrono::steady_clock::now() < end;) {
-            std::this_thread::sleep_for(50ms);
-            box = ::FindWindowW(u"#32770", nullptr);
-        }
-        ASSERT_NE(box, nullptr) << program.Stderr();
+        ASSERT_NE(closetest::WaitForWindow(program, u"#32770", 90s), nullptr) << program.Stderr();
         EXPECT_EQ(::FindWindowW(u"Doliva", nullptr) != nullptr, c.frameFirst);
         const auto signalled = std::chrono::steady_clock::now();
         kill(program.Pid(), SIGTERM);
