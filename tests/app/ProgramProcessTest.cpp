@@ -525,8 +525,8 @@ private:
 };
 
 // SIGTERM on a display ends the program within moments whatever box is up, its own loop being where the
-// program waits then: a box of the start, shown before the window exists (the settings found damaged), the
-// port error of the receiver's set-up, and the set-up's "not found" after a search that found nothing.
+// program waits then: a box of the start, shown before the window exists (the settings found damaged), and
+// the set-up's "not found" after a search that found nothing. (The port error's box: ProgramCloseUnderX.)
 TEST(ProgramProcess, SigtermEndsItWhateverBoxIsUpOnADisplay) {
     if (!testsupport::ToolInstalled("Xvfb")) {
         GTEST_SKIP() << "Xvfb is not installed";
@@ -544,7 +544,6 @@ TEST(ProgramProcess, SigtermEndsItWhateverBoxIsUpOnADisplay) {
         bool frameFirst;      // the box comes after the window
     } const cases[] = {
         {"a box of the start, before the window", "", "fake://absent", false},
-        {"the port error", onCom1, "fake://absent", true},
         {"not found", onCom1, receiver.Device(), true},
     };
     for (const Case& c : cases) {
