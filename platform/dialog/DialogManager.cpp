@@ -527,7 +527,7 @@ INT_PTR RunModal(HINSTANCE instance, const void* tmpl, std::size_t size, HWND pa
     }
     bool quit = false;
     WPARAM quitCode = 0;
-    const ModalLoopEntry running(dialog, [dialog] { EndDialog(dialog, IDCANCEL); });
+    const ModalLoopEntry running([dialog] { EndDialog(dialog, IDCANCEL); });
     while (!state->ended && IsWindow(dialog)) {
         MSG msg{};
         if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {

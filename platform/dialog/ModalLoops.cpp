@@ -5,17 +5,13 @@
 
 namespace {
 
-struct RunningLoop {
-    HWND dialog;
-    std::function<void()> end; // emptied once run
-};
-
-thread_local std::vector<RunningLoop> t_loops;
+// How to end each loop, innermost last; emptied once run.
+thread_local std::vector<std::function<void()>> t_loops;
 
 } // namespace
 
-ModalLoopEntry::ModalLoopEntry(HWND dialog, std::function<void()> end) {
-    t_loops.push_back({dialog, std::move(end)});
+ModalLoopEntry::ModalLoopEntry(std::function<void()> end) {
+    t_loops.push_back(std::move(end));
 }
 
 ModalLoopEntry::~ModalLoopEntry() {
@@ -24,9 +20,9 @@ ModalLoopEntry::~ModalLoopEntry() {
 
 bool EndInnermostModalLoop() {
     for (auto it = t_loops.rbegin(); it != t_loops.rend(); ++it) {
-        if (it->end) {
+        if (*it) {
             // Taken out first: ending may run code that enters or ends loops itself.
-            const std::function<void()> end = std::exchange(it->end, nullptr);
+            const std::function<void()> end = std::exchange(*it, nullptr);
             end();
             return true;
         }

@@ -4,14 +4,12 @@
 // program's main window exists has no owner to be found by.
 #pragma once
 
-#include "platform/base/WindowTypes.h"
-
 #include <functional>
 
 class ModalLoopEntry {
 public:
-    // `end` ends the loop of `dialog`; it runs at most once, on this thread.
-    ModalLoopEntry(HWND dialog, std::function<void()> end);
+    // `end` ends the loop (its dialog's Cancel); it runs at most once, on this thread.
+    explicit ModalLoopEntry(std::function<void()> end);
     ~ModalLoopEntry();
     ModalLoopEntry(const ModalLoopEntry&) = delete;
     ModalLoopEntry& operator=(const ModalLoopEntry&) = delete;

@@ -304,7 +304,7 @@ INT_PTR CDialog::DoModal() {
         CWinThread* pThread = AfxGetThread();
         bool quit = false;
         WPARAM quitCode = 0;
-        const ModalLoopEntry running(m_hWnd, [this] { EndDialog(IDCANCEL); });
+        const ModalLoopEntry running([this] { EndDialog(IDCANCEL); });
         while (m_bContinueModal && m_hWnd && ::IsWindow(m_hWnd)) {
             MSG msg{};
             if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
