@@ -105,12 +105,17 @@ void CGpsNav::LoadReference() {
         const bool text = type == REG_SZ;
         const CString stored =
             AppGetProfileString(kReferenceSection, field.key, type == REG_NONE ? field.defaultText : u"0");
-        if (!ConvertText(stored, &value) || !field.inRange(value)) {
+        const bool number = ConvertText(stored, &value);
+        if (!number || !field.inRange(value)) {
             // Said, and left stored as it was for the person to mend: no reference is chosen this run (a
             // figure written in its place would pass for one the person chose).
             value = 0.0;
-            ReportSettingOutOfRange(kReferenceSection, field.key, stored, field.rangeText,
-                                    u"0 (no reference chosen)");
+            if (number) {
+                ReportSettingOutOfRange(kReferenceSection, field.key, stored, field.rangeText,
+                                        u"0 (no reference chosen)");
+            } else {
+                ReportSettingNotANumber(kReferenceSection, field.key, stored, u"0 (no reference chosen)");
+            }
             m_referenceChosen = false;
         }
         m_referenceChosen = m_referenceChosen && text;
@@ -142,12 +147,17 @@ void CGpsNav::LoadSettings() {
         defaultText.Format(u"%.1f", field.defaultValue);
         double value = 0.0;
         const CString stored = AppGetProfileString(kAveragingSection, field.key, defaultText);
-        if (!ConvertText(stored, &value) || !field.range.Contains(value)) {
+        const bool number = ConvertText(stored, &value);
+        if (!number || !field.range.Contains(value)) {
             value = field.defaultValue;
             CString text;
             text.Format(field.writeFormat, value);
             // Said before the default takes its place in the file.
-            ReportSettingOutOfRange(kAveragingSection, field.key, stored, field.range.RangeText(), text);
+            if (number) {
+                ReportSettingOutOfRange(kAveragingSection, field.key, stored, field.range.RangeText(), text);
+            } else {
+                ReportSettingNotANumber(kAveragingSection, field.key, stored, text);
+            }
             AppWriteProfileString(kAveragingSection, field.key, text);
         }
         *field.value = value;

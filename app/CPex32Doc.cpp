@@ -71,12 +71,17 @@ BOOL CPex32Doc::OnOpenDocument(LPCTSTR) {
                      "doliva: the document file has no folder (HOME, XDG_DATA_HOME and STATE_DIRECTORY "
                      "are all unset); the sky plot starts empty and its traces are not kept\n");
     } else if (unsafe = DocumentFileProblem(path, DocumentFolderNamedBy(path)); !unsafe.empty()) {
-        // Neither read nor written: what another user could put there is no document of this program's.
+        // Neither read nor written: what another user could put there is no document of this program's. A
+        // folder refused says so in a sentence of its own ("<folder> is not used: ..."), which leads.
         m_keepFile = true;
-        std::fprintf(stderr,
-                     "doliva: the document file %s is not used (%s); the sky plot starts empty and its "
-                     "traces are not kept\n",
-                     path.c_str(), unsafe.c_str());
+        const std::string consequence = "the sky plot starts empty and its traces are not kept";
+        if (unsafe.find(" is not used: ") != std::string::npos) {
+            std::fprintf(stderr, "doliva: %s; so the document file %s is neither read nor written, and %s\n",
+                         unsafe.c_str(), path.c_str(), consequence.c_str());
+        } else {
+            std::fprintf(stderr, "doliva: the document file %s is not used (%s); %s\n", path.c_str(),
+                         unsafe.c_str(), consequence.c_str());
+        }
     } else if (fs::exists(fs::path(path), ec)) {
         CFile file;
         CFileException error;

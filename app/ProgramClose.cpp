@@ -1,12 +1,10 @@
 #include "app/ProgramClose.h"
 
-#include "platform/dialog/Dialog.h"
+#include "platform/dialog/ModalLoops.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/MenuApi.h"
 #include "platform/display/MessageApi.h"
 #include "platform/display/WindowApi.h"
-#include "platform/framework/CDialog.h"
-#include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
 #include "platform/kernel/Threads.h"
 #include "platform/system/TerminationSignals.h"
@@ -25,7 +23,6 @@ std::atomic<bool> g_closeRequested{false};
 std::atomic<DWORD> g_guiThread{0};
 // The GUI thread's own.
 HHOOK g_watchHook = nullptr;
-HWND g_lastCancelled = nullptr;
 
 std::mutex g_listenMutex;
 std::unique_ptr<TerminationSignalWatcher> g_signalWatcher;
@@ -36,43 +33,12 @@ void WakeGuiThread(DWORD threadId) {
     }
 }
 
-// The modal window on top of the main window, if one is up: a modal dialog or box disables its owner and
-// takes the activation.
-HWND ModalAboveMainWindow() {
-    CWinApp* app = AfxGetApp();
-    HWND main = app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
-    if (!main || ::IsWindowEnabled(main)) {
-        return nullptr;
-    }
-    HWND modal = ::GetLastActivePopup(main);
-    if (modal == main) {
-        modal = ::GetActiveWindow();
-    }
-    if (!modal || modal == main || !::IsWindowEnabled(modal) || !::IsWindowVisible(modal)) {
-        return nullptr;
-    }
-    for (HWND owner = ::GetWindow(modal, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER)) {
-        if (owner == main) {
-            return modal;
-        }
-    }
-    return nullptr;
-}
-
-// Ends the innermost modal state of the GUI thread: a menu, then the modal window on top. Each ended loop
-// returns to the one beneath, which takes its turn at the next message: a wake-up makes sure there is one.
+// Ends the innermost modal state of the GUI thread: a menu, then the innermost modal dialog or box, whatever
+// owns it (a box at the start comes before any main window). Each ended loop returns to the one beneath,
+// which takes its turn at the next message: a wake-up makes sure there is one.
 void CancelModalStates() {
-    bool cancelled = ::EndMenu() != FALSE;
-    if (HWND modal = ModalAboveMainWindow(); modal && modal != g_lastCancelled) {
-        g_lastCancelled = modal;
-        if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(modal))) {
-            dialog->EndDialog(IDCANCEL);
-        } else {
-            ::EndDialog(modal, IDCANCEL);
-        }
-        cancelled = true;
-    }
-    if (cancelled) {
+    const bool menuEnded = ::EndMenu() != FALSE;
+    if (EndInnermostModalLoop() || menuEnded) {
         WakeGuiThread(::GetCurrentThreadId());
     }
 }
@@ -140,7 +106,6 @@ BOOL CarryOutProgramClose(CWnd* mainWnd) {
         return FALSE;
     }
     g_closeRequested = false;
-    g_lastCancelled = nullptr;
     mainWnd->SendMessageW(WM_CLOSE);
     return TRUE;
 }
@@ -157,7 +122,6 @@ bool TellUnlessClosing(const std::string& line) {
 void ResetProgramCloseRequest() {
     g_closeRequested = false;
     g_closingTold = false;
-    g_lastCancelled = nullptr;
 }
 
 void ListenForOutsideCloseRequests(bool serviceTakesSigterm) {

@@ -22,9 +22,10 @@ struct SettingRange {
     // The nearest value inside the range, for a value of any arithmetic type (compared by value, so a
     // negative int is below an unsigned range). What is no number at all reads as 0, as unparseable text
     // does, and is then clamped.
-    // Clamp for a value read from the settings: one out of the range is reported once (SettingReport).
+    // Clamp for a value read from the settings: one out of the range is reported once (SettingReport), as
+    // `written` in the file when given (a number kept as text), else as the value.
     template <typename U>
-    T ClampStored(U value, LPCTSTR section, LPCTSTR key) const {
+    T ClampStored(U value, LPCTSTR section, LPCTSTR key, const CString& written = CString()) const {
         const T used = Clamp(value);
         bool changed = false;
         if constexpr (std::is_integral_v<U> && std::is_integral_v<T>) {
@@ -34,7 +35,8 @@ struct SettingRange {
                       static_cast<double>(used) != static_cast<double>(value);
         }
         if (changed) {
-            ReportSettingOutOfRange(section, key, SettingText(value), RangeText(), SettingText(used));
+            ReportSettingOutOfRange(section, key, written.IsEmpty() ? SettingText(value) : written,
+                                    RangeText(), SettingText(used));
         }
         return used;
     }

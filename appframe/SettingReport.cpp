@@ -1,6 +1,7 @@
 #include "appframe/SettingReport.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/registry/AppProfile.h"
 
 #include <cstdio>
 #include <mutex>
@@ -19,10 +20,8 @@ SettingReportState& SettingReports() {
     return state;
 }
 
-} // namespace
-
-void ReportSettingOutOfRange(LPCTSTR section, LPCTSTR key, const CString& stored, const CString& range,
-                             const CString& used) {
+// Once per setting and run.
+void Report(LPCTSTR section, LPCTSTR key, const CString& what) {
     const CString name = CString(section) + u"\\" + key;
     SettingReportState& state = SettingReports();
     {
@@ -31,9 +30,22 @@ void ReportSettingOutOfRange(LPCTSTR section, LPCTSTR key, const CString& stored
             return;
         }
     }
-    const CString text = u"the setting " + name + u" = " + stored + u" is out of range (" + range + u"); " +
-                         used + u" is used instead";
-    std::fprintf(stderr, "doliva: %s\n", Utf16ToUtf8(text.str()).c_str());
+    std::fprintf(stderr, "doliva: %s\n", Utf16ToUtf8((u"the setting " + name + u" = " + what).str()).c_str());
+}
+
+} // namespace
+
+void ReportSettingOutOfRange(LPCTSTR section, LPCTSTR key, const CString& stored, const CString& range,
+                             const CString& used) {
+    Report(section, key,
+           CString(StoredTextForReport(stored.str(), false)) + u" is out of range (" + range + u"); " + used +
+               u" is used instead");
+}
+
+void ReportSettingNotANumber(LPCTSTR section, LPCTSTR key, const CString& stored, const CString& used) {
+    Report(section, key,
+           CString(StoredTextForReport(stored.str(), true)) + u" is not a number; " + used +
+               u" is used instead");
 }
 
 void ResetSettingReports() {

@@ -177,11 +177,16 @@ void CCoaxDelayCalculator::LoadRow(int row, double& length, CString& dimension, 
         const CString text = AppGetProfileString(m_section, key, u"0.0");
         double value = 0;
         // Read whole: "12ft" or "1e3" is no length, said before 0 takes its place in the file.
-        if (!ReadStoredNumbers(text.str(), {&value, 1}) || !LengthValid(value)) {
+        const bool number = ReadStoredNumbers(text.str(), {&value, 1});
+        if (!number || !LengthValid(value)) {
             length = 0;
             CString zero;
             zero.Format(u"%04.1f", 0.0);
-            ReportSettingOutOfRange(m_section, key, text, kLengthRange.RangeText(), zero);
+            if (number) {
+                ReportSettingOutOfRange(m_section, key, text, kLengthRange.RangeText(), zero);
+            } else {
+                ReportSettingNotANumber(m_section, key, text, zero);
+            }
             AppWriteProfileString(m_section, key, zero);
         } else {
             length = value;

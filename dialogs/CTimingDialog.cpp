@@ -39,10 +39,10 @@ T StoredTimingDouble(const SettingRange<T>& range, LPCTSTR key, LPCTSTR defaultT
     double value = 0;
     if (!ReadStoredNumbers(text.str(), {&value, 1})) {
         const T used = range.Clamp(0.0);
-        ReportSettingOutOfRange(kTimingSection, key, text, range.RangeText(), range.SettingText(used));
+        ReportSettingNotANumber(kTimingSection, key, text, range.SettingText(used));
         return used;
     }
-    return range.ClampStored(value, kTimingSection, key);
+    return range.ClampStored(value, kTimingSection, key, text);
 }
 
 void WriteDouble(LPCTSTR key, LPCTSTR format, double value) {

@@ -20,7 +20,7 @@ std::string FollowLinks(const std::string& path, bool checkOwners, std::string* 
             return current;
         }
         if (checkOwners && st.st_uid != 0 && st.st_uid != geteuid()) {
-            *strangerLink = current + " is a link that belongs to user " + std::to_string(st.st_uid) +
+            *strangerLink = current + " is a link that belongs to " + OtherWriterUser(st.st_uid) +
                             ", who could point it anywhere";
             return std::string();
         }

@@ -4,6 +4,7 @@
 
 #include "platform/base/MulDiv.h"
 #include "platform/dialog/DialogTemplate.h"
+#include "platform/dialog/ModalLoops.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -526,6 +527,7 @@ INT_PTR RunModal(HINSTANCE instance, const void* tmpl, std::size_t size, HWND pa
     }
     bool quit = false;
     WPARAM quitCode = 0;
+    const ModalLoopEntry running([dialog] { EndDialog(dialog, IDCANCEL); });
     while (!state->ended && IsWindow(dialog)) {
         MSG msg{};
         if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/controls/ControlConstants.h"
+#include "platform/dialog/ModalLoops.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/FrameworkResources.h"
 #include "platform/resources/ResourceTemplates.h"
@@ -303,6 +304,7 @@ INT_PTR CDialog::DoModal() {
         CWinThread* pThread = AfxGetThread();
         bool quit = false;
         WPARAM quitCode = 0;
+        const ModalLoopEntry running([this] { EndDialog(IDCANCEL); });
         while (m_bContinueModal && m_hWnd && ::IsWindow(m_hWnd)) {
             MSG msg{};
             if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {

@@ -52,7 +52,7 @@ std::string StoredValueText(HKEY key, LPCWSTR entry) {
             }
             text.push_back(c);
         }
-        return "\"" + Utf16ToUtf8(text.substr(0, 64)) + (text.size() > 64 ? "...\"" : "\"");
+        return Utf16ToUtf8(StoredTextForReport(text, true));
     }
     return "a value of type " + std::to_string(type) + " (" + std::to_string(size) + " bytes)";
 }
@@ -78,6 +78,15 @@ void ReportWrongType(const std::u16string& appKey, LPCWSTR section, HKEY key, LP
 }
 
 } // namespace
+
+std::u16string StoredTextForReport(std::u16string_view text, bool quoted) {
+    constexpr size_t kShown = 64;
+    std::u16string shown(text.substr(0, kShown));
+    if (text.size() > kShown) {
+        shown += u"...";
+    }
+    return quoted ? u"\"" + shown + u"\"" : shown;
+}
 
 CAppProfile::CAppProfile(std::u16string registryKey, std::u16string appName)
     : m_registryKey(std::move(registryKey)), m_appName(std::move(appName)) {}

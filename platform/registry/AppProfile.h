@@ -7,6 +7,10 @@
 
 #include <string>
 
+// A stored text as a report shows it: whole up to 64 characters, else its first 64 and "...", so that a
+// value of a megabyte makes no line of a megabyte; in quotes when `quoted`, which shows an empty one too.
+std::u16string StoredTextForReport(std::u16string_view text, bool quoted);
+
 class CAppProfile {
 public:
     CAppProfile(std::u16string registryKey, std::u16string appName);

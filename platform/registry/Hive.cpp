@@ -543,6 +543,14 @@ LONG Hive::Load(bool locked, std::string* why) {
         damage = "at line " + std::to_string(parsed.errorLine) + " (" + parsed.error + ")";
     }
     if (parsed.Ok()) {
+        if (parsed.windows1252Line != 0 && !m_toldWindows1252) {
+            m_toldWindows1252 = true;
+            std::fprintf(
+                stderr,
+                "doliva: the settings file %s is read as Windows-1252, as nothing in it reads as UTF-8 "
+                "(line %zu the first); it is written as UTF-8\n",
+                m_path.c_str(), parsed.windows1252Line);
+        }
         const bool keptBefore = m_keepCopy;
         m_keepCopy = false;
         GuardLastGoodCopy(*parsed.forest, !keptBefore);

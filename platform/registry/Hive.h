@@ -167,6 +167,7 @@ private:
     const bool m_keepInMemory;
     bool m_inMemory = false;
     bool m_reported = false;     // the file's problem was reported (or handed to the caller)
+    bool m_toldWindows1252 = false;
     bool m_startedEmpty = false; // a damaged, missing or unreadable file, no good copy
     // The settings started without the user's, and a copy is there that could not be used: it is never
     // replaced by what the program then writes (a person may still recover it).

@@ -559,6 +559,32 @@ void AppendKey(std::string& out, const KeyNode& key, const std::u16string& path,
     }
 }
 
+// How a narrow text that is not wholly UTF-8 reads: whether any of it does (a character beyond ASCII
+// decoded), and the first line holding a byte that does not. No sequence spans a line: a newline is never
+// part of one.
+struct NarrowReading {
+    bool someUtf8 = false;
+    size_t firstBadLine = 0;
+};
+
+NarrowReading ReadNarrow(std::string_view bytes) {
+    NarrowReading reading;
+    size_t lineNumber = 1;
+    for (size_t start = 0; start <= bytes.size(); ++lineNumber) {
+        const size_t end = std::min(bytes.find('\n', start), bytes.size());
+        const std::string_view line = bytes.substr(start, end - start);
+        bool valid = true;
+        for (char16_t c : Utf8ToUtf16(line, &valid)) {
+            reading.someUtf8 = reading.someUtf8 || (c >= 0x80 && c != 0xFFFD);
+        }
+        if (!valid && reading.firstBadLine == 0) {
+            reading.firstBadLine = lineNumber;
+        }
+        start = end + 1;
+    }
+    return reading;
+}
+
 } // namespace
 
 HiveParseResult ParseHiveText(std::string_view bytes) {
@@ -584,7 +610,8 @@ HiveParseResult ParseHiveText(std::string_view bytes) {
             p.text.push_back(static_cast<char16_t>(b(i) | (b(i + 1) << 8)));
         }
     } else {
-        if (bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
+        const bool markedUtf8 = bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF;
+        if (markedUtf8) {
             bytes.remove_prefix(3);
         }
         bool valid = true;
@@ -595,8 +622,15 @@ HiveParseResult ParseHiveText(std::string_view bytes) {
             p.text = Utf8ToUtf16(bytes, &valid);
         }
         if (!valid) {
+            const NarrowReading reading = ReadNarrow(bytes);
+            if (reading.someUtf8 || markedUtf8) {
+                // Read either way, one part would come out wrong, and be written back so.
+                p.Fail(reading.firstBadLine, "bytes that are not UTF-8, where the rest of the file is");
+                return p.result;
+            }
             p.text = Cp1252ToUtf16(bytes);
             p.narrowIsCp1252 = true;
+            p.result.windows1252Line = reading.firstBadLine;
         }
     }
     p.Run();

@@ -299,12 +299,12 @@ TEST_F(DocumentFileTest, ALinkAnotherUserPlantedIsNeitherReadNorWrittenThrough) 
         EXPECT_EQ(doc.m_chartDialog, nullptr) << "read through the planted link";
         doc.OnCloseDocument();
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("doliva: the document file " + DocumentFile().string() + " is not used ("),
-                  std::string::npos)
-            << said;
+        EXPECT_NE(said.find("the document file " + DocumentFile().string()), std::string::npos) << said;
         EXPECT_NE(said.find(DocumentFile().string() + " is a link that belongs to user 4242"),
                   std::string::npos)
             << said;
+        EXPECT_EQ(said.find("is not used"), said.rfind("is not used"))
+            << "a refusal within a refusal: " << said;
         EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
     }
     EXPECT_EQ(testsupport::ReadWholeFile(victim / "document"), valid);

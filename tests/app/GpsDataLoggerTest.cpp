@@ -319,15 +319,15 @@ TEST_F(GpsDataLog, NewAndOpenCommandsAskForTheFileAndRememberItsFolder) {
 
 TEST_F(GpsDataLog, FailuresAreReportedOnceAndStopLogging) {
     std::ofstream(dir + "/plain", std::ios::binary) << "x";
-    // A log of a run as root is never written through a link another user planted (uid 4242, nobody's), nor
-    // in a folder every user may write, where such a link could come next.
+    // A log of a run as root is never written through a link another user planted (nobody's, named by its
+    // account), nor in a folder every user may write, where such a link could come next.
     std::filesystem::remove_all(dir + "/shared");
     std::filesystem::remove(dir + "/planted.log");
     std::filesystem::create_directories(dir + "/shared");
     std::filesystem::permissions(dir + "/shared",
                                  std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
     std::filesystem::create_symlink(dir + "/plain", dir + "/planted.log");
-    const bool planted = lchown((dir + "/planted.log").c_str(), 4242, 4242) == 0;
+    const bool planted = lchown((dir + "/planted.log").c_str(), 65534, 65534) == 0;
     struct Case {
         const char* what;
         std::string path;
@@ -339,7 +339,7 @@ TEST_F(GpsDataLog, FailuresAreReportedOnceAndStopLogging) {
         {"a folder every user may write", dir + "/shared/log.txt", "Error while opening GPS log file\n\"",
          "can be written by every user (mode 1777)"},
         {"a link another user planted", dir + "/planted.log", "Error while opening GPS log file\n\"",
-         planted ? "is a link that belongs to user 4242" : ""},
+         planted ? "is a link that belongs to user nobody, who could point it anywhere" : ""},
     };
     for (const Case& c : cases) {
         apptest::FakeTimekeepingView v;

@@ -104,9 +104,10 @@ TEST_F(Averager, LoadsDefaultsAndRepairsInvalidProfileValues) {
     EXPECT_EQ(Read(u"RefLocation", u"Longitude"), u"-180");
     EXPECT_EQ(Read(u"RefLocation", u"GPS Altitude"), u"12.5 metres");
     EXPECT_EQ(Read(u"RefLocation", u"MSL Altitude"), u"-1000.5");
-    EXPECT_NE(said.find("doliva: the setting RefLocation\\Latitude = abc is out of range (-90 to 90); 0 (no "
-                        "reference chosen) is used instead"),
-              std::string::npos)
+    EXPECT_NE(
+        said.find("doliva: the setting RefLocation\\Latitude = \"abc\" is not a number; 0 (no reference "
+                  "chosen) is used instead"),
+        std::string::npos)
         << said;
     EXPECT_NE(said.find("doliva: the setting Averaging Data\\RMS Weight Limit = -5 is out of range"),
               std::string::npos)
@@ -127,6 +128,10 @@ TEST_F(Averager, LoadsDefaultsAndRepairsInvalidProfileValues) {
 TEST_F(Averager, AReferenceAltitudeOffTheEarthIsSaidAndNotStored) {
     for (const char16_t* stored : {u"1e12", u"nan", u"inf", u"-1e300", u"100000.5"}) {
         SCOPED_TRACE(apptest::Narrow(CString(stored)));
+        const std::string written = apptest::Narrow(CString(stored));
+        // Only the plain decimal form the program writes is a number to it.
+        const std::string judged = written == "100000.5" ? written + " is out of range (-1000 to 100000 m)"
+                                                         : "\"" + written + "\" is not a number";
         ResetSettingReports();
         AppWriteProfileString(u"RefLocation", u"GPS Altitude", stored);
         testing::internal::CaptureStderr();
@@ -136,8 +141,8 @@ TEST_F(Averager, AReferenceAltitudeOffTheEarthIsSaidAndNotStored) {
         nav.GetReferencePosition(lat, lon, gps, msl);
         EXPECT_EQ(gps, 0.0);
         EXPECT_EQ(Read(u"RefLocation", u"GPS Altitude"), stored);
-        EXPECT_NE(said.find("doliva: the setting RefLocation\\GPS Altitude = " +
-                            apptest::Narrow(CString(stored)) + " is out of range (-1000 to 100000 m)"),
+        EXPECT_NE(said.find("doliva: the setting RefLocation\\GPS Altitude = " + judged +
+                            "; 0 (no reference chosen) is used instead"),
                   std::string::npos)
             << said;
         EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
@@ -156,12 +161,14 @@ TEST_F(Averager, ReferenceNumbersAreReadWhole) {
     const Case cases[] = {
         {u"96.5", 96.5, nullptr},
         {u"-96.5000000000000000", -96.5, nullptr},
-        {u"96m", 0.0, "= 96m is out of range (-1000 to 100000 m); 0 (no reference chosen) is used instead"},
-        {u"456,5", 0.0, "= 456,5 is out of range"},
-        {u"0x1p10", 0.0, "= 0x1p10 is out of range"},
-        {u"1e3", 0.0, "= 1e3 is out of range"},
-        {u"96 408", 0.0, "= 96 408 is out of range"},
-        {u"", 0.0, "=  is out of range"},
+        {u"96m", 0.0, "= \"96m\" is not a number; 0 (no reference chosen) is used instead"},
+        {u"456,5", 0.0, "= \"456,5\" is not a number"},
+        {u"0x1p10", 0.0, "= \"0x1p10\" is not a number"},
+        {u"0x60", 0.0, "= \"0x60\" is not a number"},
+        {u"1e3", 0.0, "= \"1e3\" is not a number"},
+        {u"96 408", 0.0, "= \"96 408\" is not a number"},
+        {u"", 0.0, "= \"\" is not a number"},
+        {u"100000.5", 0.0, "= 100000.5 is out of range (-1000 to 100000 m); 0 (no reference chosen) is used"},
         {nullptr, 0.0, "= 96 is not text; \"0\" is used instead"},
     };
     for (const Case& c : cases) {
@@ -474,8 +481,11 @@ TEST_F(Averager, DamagedStoredAveragesStartOver) {
         testing::internal::CaptureStderr();
         CGpsNav nav(host);
         const std::string said = testing::internal::GetCapturedStderr();
+        // A long value is cut in the message.
+        const std::string text = apptest::Narrow(CString(c.text));
+        const std::string shown = text.size() > 64 ? text.substr(0, 64) + "..." : text;
         EXPECT_NE(said.find("doliva: the setting Averaging Data\\" + apptest::Narrow(CString(c.key)) + " = " +
-                            apptest::Narrow(CString(c.text)) + " is out of range"),
+                            shown + " is out of range"),
                   std::string::npos)
             << said;
         EXPECT_TRUE(nav.IsRestartPending()) << &c - damaged;

@@ -14,16 +14,23 @@
 
 namespace closetest {
 
+// Waits (`limit` at most) until a window of the class is up (the program's and the test's settings folder
+// the same); null when the program ended or showed none.
+inline HWND WaitForWindow(testsupport::ChildProcess& program, LPCWSTR className,
+                          std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (program.Running() && std::chrono::steady_clock::now() < end) {
+        if (HWND found = ::FindWindowW(className, nullptr)) {
+            return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
 // Waits (a minute at most) until the program's frame exists; false when it ended or never showed one.
 inline bool WaitForFrame(testsupport::ChildProcess& program) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (program.Running() && std::chrono::steady_clock::now() < end) {
-        if (::FindWindowW(u"Doliva", nullptr)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitForWindow(program, u"Doliva") != nullptr;
 }
 
 // What a clean close wrote and is missing from configDir; empty when nothing is.

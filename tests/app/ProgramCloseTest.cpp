@@ -4,6 +4,8 @@
 
 #include "app/ProgramClose.h"
 #include "platform/dialog/Dialog.h"
+#include "platform/dialog/MessageBoxDialog.h"
+#include "platform/dialog/ModalLoops.h"
 #include "platform/display/MessageBox.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/AfxRes.h"
@@ -36,6 +38,15 @@ void CALLBACK Fallback(HWND, UINT, UINT_PTR id, DWORD) {
     ::KillTimer(nullptr, id);
     g_fallbackFired = true;
     ::EndDialog(::GetActiveWindow(), IDCANCEL);
+    ::PostMessageW(AfxGetApp()->m_pMainWnd->GetSafeHwnd(), WM_CLOSE, 0, 0);
+}
+
+// The same for every loop up, however deep.
+void CALLBACK EndEveryLoop(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    g_fallbackFired = true;
+    while (EndInnermostModalLoop()) {
+    }
     ::PostMessageW(AfxGetApp()->m_pMainWnd->GetSafeHwnd(), WM_CLOSE, 0, 0);
 }
 
@@ -72,6 +83,82 @@ TEST_F(ShellTest, ACloseRequestedWhileADialogIsOpenCancelsItAndClosesAsTheCloseC
     EXPECT_TRUE(std::filesystem::exists(document)) << document;
     EXPECT_EQ(m_app->GetProfileInt(u"PexView", u"Sound", -1), 1);
     EXPECT_FALSE(m_app->GetProfileString(u"Window size", u"Rect", u"").IsEmpty());
+}
+
+// Every modal loop up goes, however it is owned: a box with no owner (as the start's, shown before the frame
+// exists) and a box over a dialog (two loops, one within the other). Each box is the layer's own modal box,
+// as on a display.
+class CloseWithLoopsUp : public ShellTest {
+protected:
+    // Opens `command`'s dialog (none for 0), then a box from a timer within whatever loop runs then; asks for
+    // the close once `dialogs` dialogs and boxes are up, and runs the program's loop to its end.
+    void CloseWhileUp(UINT command, int dialogs) {
+        const MessageBoxResponder previous = DisplaySetMessageBoxResponder(&DisplayRunMessageBoxDialog);
+        ASSERT_TRUE(StartProgram());
+        g_firstIdle = 0; // no receiver search
+        const HWND frame = m_frame->GetSafeHwnd();
+        g_dialogsShown = 0;
+        g_fallbackFired = false;
+        HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, CountDialogs, nullptr, ::GetCurrentThreadId());
+        const UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, EndEveryLoop);
+        if (command) {
+            m_frame->PostMessageW(WM_COMMAND, command);
+        }
+        ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(nullptr, id);
+            ::MessageBoxW(g_dialogsShown ? ::GetActiveWindow() : nullptr, u"Up when the close comes",
+                          u"Doliva", MB_OK);
+        });
+        std::thread requester([dialogs] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (g_dialogsShown < dialogs && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            RequestProgramClose();
+        });
+        m_app->Run();
+        requester.join();
+        m_closed = true;
+        m_frame = nullptr;
+        ::KillTimer(nullptr, fallback);
+        ::UnhookWindowsHookEx(hook);
+        DisplaySetMessageBoxResponder(previous);
+
+        EXPECT_EQ(g_dialogsShown.load(), dialogs);
+        EXPECT_FALSE(g_fallbackFired) << "a loop was left running";
+        EXPECT_FALSE(::IsWindow(frame));
+        EXPECT_FALSE(ProgramCloseRequested());
+    }
+};
+
+TEST_F(CloseWithLoopsUp, ABoxWithNoOwner) {
+    CloseWhileUp(0, 1);
+}
+
+TEST_F(CloseWithLoopsUp, ABoxOverADialog) {
+    CloseWhileUp(ID_APP_ABOUT, 2);
+}
+
+// A box that opens after the request's wake-up was taken by a loop with nothing modal to end is ended too:
+// it does not wait for input to look at the request (its own opening gives its loop messages to take).
+TEST_F(CloseWithLoopsUp, ABoxOpenedOnceTheRequestsWakeUpIsTaken) {
+    const MessageBoxResponder previous = DisplaySetMessageBoxResponder(&DisplayRunMessageBoxDialog);
+    ASSERT_TRUE(StartProgram());
+    g_firstIdle = 0; // no receiver search
+    g_fallbackFired = false;
+    const UINT_PTR fallback = ::SetTimer(nullptr, 0, 60000, EndEveryLoop);
+    RequestProgramClose();
+    MSG msg{};
+    while (::PeekMessageW(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE)) { // the thread's own messages
+    }
+    ::MessageBoxW(nullptr, u"Opened after the request", u"Doliva", MB_OK);
+    EXPECT_FALSE(g_fallbackFired) << "the box waited";
+    m_app->Run();
+    m_closed = true;
+    m_frame = nullptr;
+    ::KillTimer(nullptr, fallback);
+    DisplaySetMessageBoxResponder(previous);
+    EXPECT_FALSE(ProgramCloseRequested());
 }
 
 // A request that comes before the loop runs (the program is still starting) waits for the loop.

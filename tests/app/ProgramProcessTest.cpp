@@ -320,12 +320,7 @@ TEST(ProgramProcess, InstallRefusesAProgramOthersCouldChange) {
 // a display nobody sees the frame come forward, so the start failed: it ends non-zero.
 TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     ProgramRun first({"-noservice"}, "first");
-    HWND frame = nullptr;
-    auto end = std::chrono::steady_clock::now() + 60s;
-    while (!frame && first.Running() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(100ms);
-        frame = ::FindWindowW(u"Doliva", nullptr);
-    }
+    const HWND frame = closetest::WaitForWindow(first, u"Doliva");
     ASSERT_NE(frame, nullptr) << first.Stderr();
 
     ProgramRun second({"-noservice"}, "second");
@@ -349,13 +344,7 @@ TEST(ProgramProcess, SecondStartOnADisplayEndsCleanly) {
                                          "SDL_VIDEODRIVER=x11"};
     {
         ProgramRun first({"-noservice"}, "first-shown", shown);
-        HWND frame = nullptr;
-        for (auto end = std::chrono::steady_clock::now() + 60s;
-             !frame && first.Running() && std::chrono::steady_clock::now() < end;) {
-            std::this_thread::sleep_for(100ms);
-            frame = ::FindWindowW(u"Doliva", nullptr);
-        }
-        ASSERT_NE(frame, nullptr) << first.Stderr();
+        ASSERT_TRUE(closetest::WaitForFrame(first)) << first.Stderr();
         for (int round = 0; round < 3; ++round) {
             ProgramRun second({"-noservice"}, "second-shown", shown);
             const int status = second.Wait(60s);
@@ -543,6 +532,51 @@ public:
 private:
     int m_fd = -1;
 };
+
+// SIGTERM on a display ends the program within moments whatever box is up, its own loop being where the
+// program waits then: a box of the start, shown before the window exists (the settings found damaged), and
+// the set-up's "not found" after a search that found nothing. (The port error's box: ProgramCloseUnderX.)
+TEST(ProgramProcess, SigtermEndsItWhateverBoxIsUpOnADisplay) {
+    if (!testsupport::ToolInstalled("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
+    ASSERT_GE(xvfb.display, 0) << xvfb.failure;
+    SilentReceiver receiver;
+    ASSERT_FALSE(receiver.Device().empty());
+    const std::string onCom1 = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\GPS Interface]\n"
+                               "\"Port\"=\"COM1\"\n\"COM Ports\"=\"COM1\"\n";
+    struct Case {
+        const char* name;
+        std::string settings; // user.reg as the start finds it
+        std::string com1;     // the device behind COM1
+        bool frameFirst;      // the box comes after the window
+    } const cases[] = {
+        {"a box of the start, before the window", "", "fake://absent", false},
+        {"not found", onCom1, receiver.Device(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The run's settings folder, which the test's look for its windows shares.
+        const fs::path config = testsupport::UseFreshProfile();
+        std::ofstream(config / "user.reg") << c.settings;
+        ProgramRun program({"-noservice"}, "box-signal",
+                           {"DOLIVA_DISPLAY=sdl", "DISPLAY=:" + std::to_string(xvfb.display),
+                            "SDL_VIDEODRIVER=x11", "DOLIVA_COM1=" + c.com1});
+        ASSERT_NE(closetest::WaitForWindow(program, u"#32770", 90s), nullptr) << program.Stderr();
+        EXPECT_EQ(::FindWindowW(u"Doliva", nullptr) != nullptr, c.frameFirst);
+        const auto signalled = std::chrono::steady_clock::now();
+        kill(program.Pid(), SIGTERM);
+        const int status = program.Wait(60s);
+        const auto took = std::chrono::steady_clock::now() - signalled;
+        EXPECT_EQ(status, 0) << program.Stderr();
+        // Well within a second unloaded; the sanitizers and a loaded machine are given more.
+        EXPECT_LT(took, 5s) << program.Stderr();
+        EXPECT_NE(program.Stderr().find(std::string(strsignal(SIGTERM)) + ": closing\n"), std::string::npos)
+            << program.Stderr();
+    }
+    testsupport::StopXvfb(xvfb.pid);
+}
 
 // Closing while the receiver is searched (which would take well over ten seconds against a silent port)
 // ends the search: the program ends, says "closing" once however many signals ask for it (Ctrl-C reaches

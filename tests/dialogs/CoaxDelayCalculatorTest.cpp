@@ -105,9 +105,12 @@ TEST_F(CoaxProfileTest, BadStoredLengthIsResetAndRewritten) {
         CCoaxDelayCalculator calc;
         testing::internal::CaptureStderr();
         calc.PrepareOpening();
+        const std::string written = Utf16ToUtf8(stored);
+        const std::string judged = written == "-3" || written == "100001"
+                                       ? written + " is out of range (0 to 100000)"
+                                       : "\"" + written + "\" is not a number";
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "doliva: the setting Coax Calculator\\dLength_2 = " + Utf16ToUtf8(stored) +
-                      " is out of range (0 to 100000); 00.0 is used instead\n");
+                  "doliva: the setting Coax Calculator\\dLength_2 = " + judged + "; 00.0 is used instead\n");
         EXPECT_EQ(calc.m_section, CString(u"Coax Calculator"));
         EXPECT_EQ(calc.m_length2, 0);
         EXPECT_EQ(AppGetProfileString(u"Coax Calculator", u"dLength_2", u""), CString(u"00.0"));

@@ -30,27 +30,37 @@ TEST_F(TimingDialog, FreshProfileGivesTheFirstStartValues) {
 }
 
 // A stored text is read whole: one that is no number, or a number in another form or with anything after it,
-// reads as 0 (clamped into the range) and is said once with its key and what is used.
+// reads as 0 (clamped into the range) and is said once, in quotes, as not a number; a number out of the range
+// is said as written. A long value is cut in the message.
 TEST_F(TimingDialog, StoredTextThatIsNoNumberWholeReadsAsZeroAndIsSaid) {
     struct Case {
         const char16_t* key;
-        const char16_t* stored;
+        std::u16string stored;
         double used;
-        const char* said; // null: nothing
+        std::string said; // empty: nothing
     };
+    const std::u16string megabyte(1 << 20, u'9');
     const Case cases[] = {
-        {u"1pps Delay", u"12.5", 12.5, nullptr},
-        {u"Rx Delay", u"fast", 0.0, "Rx Delay = fast is out of range (0 to 1000); 0 is used instead"},
-        {u"Rx Delay", u"37ns", 0.0, "Rx Delay = 37ns is out of range (0 to 1000); 0 is used instead"},
-        {u"Rx Delay", u"1e2", 0.0, "Rx Delay = 1e2 is out of range"},
-        {u"Rx Delay", u"37,5", 0.0, "Rx Delay = 37,5 is out of range"},
-        {u"Rx Delay", u"nan", 0.0, "Rx Delay = nan is out of range"},
-        {u"T-Raim", u"0x200", 250.0, "T-Raim = 0x200 is out of range (250 to 1000); 250 is used instead"},
+        {u"1pps Delay", u"12.5", 12.5, ""},
+        {u"Rx Delay", u"fast", 0.0, "Rx Delay = \"fast\" is not a number; 0 is used instead\n"},
+        {u"Rx Delay", u"37ns", 0.0, "Rx Delay = \"37ns\" is not a number; 0 is used instead\n"},
+        {u"Rx Delay", u"1e2", 0.0, "Rx Delay = \"1e2\" is not a number"},
+        {u"Rx Delay", u"37,5", 0.0, "Rx Delay = \"37,5\" is not a number"},
+        {u"Rx Delay", u"nan", 0.0, "Rx Delay = \"nan\" is not a number"},
+        {u"Rx Delay", u"", 0.0, "Rx Delay = \"\" is not a number; 0 is used instead\n"},
+        {u"T-Raim", u"0x60", 250.0, "T-Raim = \"0x60\" is not a number; 250 is used instead\n"},
+        {u"T-Raim", u"96m", 250.0, "T-Raim = \"96m\" is not a number; 250 is used instead\n"},
+        {u"T-Raim", u"99999999999999999999", 1000.0,
+         "T-Raim = 99999999999999999999 is out of range (250 to 1000); 1000 is used instead\n"},
+        {u"T-Raim", megabyte, 1000.0,
+         "T-Raim = " + std::string(64, '9') + "... is out of range (250 to 1000); 1000 is used instead\n"},
+        {u"T-Raim", megabyte + u"x", 250.0,
+         "T-Raim = \"" + std::string(64, '9') + "...\" is not a number; 250 is used instead\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Utf16ToUtf8(c.stored));
+        SCOPED_TRACE(Utf16ToUtf8(c.stored.substr(0, 64)));
         ResetSettingReports();
-        AppWriteProfileString(kTimingSection, c.key, c.stored);
+        AppWriteProfileString(kTimingSection, c.key, c.stored.c_str());
         testing::internal::CaptureStderr();
         CTimingDialog dlg;
         const std::string said = testing::internal::GetCapturedStderr();
@@ -58,10 +68,10 @@ TEST_F(TimingDialog, StoredTextThatIsNoNumberWholeReadsAsZeroAndIsSaid) {
                   : CString(c.key) == u"T-Raim"   ? dlg.m_traimLimit
                                                   : dlg.m_rxDelay,
                   c.used);
-        if (c.said) {
-            EXPECT_EQ(said.find(std::string("doliva: the setting Timing Adjustments\\") + c.said), 0u)
-                << said;
-            EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said;
+        if (!c.said.empty()) {
+            EXPECT_EQ(said.find("doliva: the setting Timing Adjustments\\" + c.said), 0u)
+                << said.substr(0, 300);
+            EXPECT_EQ(said.find("doliva:"), said.rfind("doliva:")) << said.substr(0, 300);
         } else {
             EXPECT_EQ(said, "");
         }

@@ -109,10 +109,11 @@ TEST(HiveText, ReadsAHandWrittenRegedit4File) {
     ExpectRoundTrip(r);
 }
 
-TEST(HiveText, ReadsWindows1252WhenTheFileIsNotUtf8) {
+TEST(HiveText, ReadsWindows1252WhenNothingInTheFileIsUtf8) {
     HiveParseResult r = ParseHiveText("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Caf\xE9]\r\n"
                                       "\"Temp\"=\"25\xB0\x80\"\r\n\"E\"=hex(2):e9,00\r\n");
     ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.windows1252Line, 3u);
     auto key = KeyAt(r, {u"HKEY_CURRENT_USER", u"Software", u"CAF\u00C9"});
     ASSERT_TRUE(key);
     EXPECT_EQ(key->Name(), u"Caf\u00E9");
@@ -224,6 +225,10 @@ TEST(HiveText, DamageIsReportedWithItsLine) {
         {head + std::string("\"a\"=\"b\"\0\n", 9), 4, "NUL"},
         {std::string("\xFF\xFEW\0i\0\n\0x", 9), 2, "truncated UTF-16"},
         {Utf16File(u"REGEDIT4\n\n[HKEY_CURRENT_USER\\\xD800]\n"), 3, "surrogate"},
+        // UTF-8 in one place and a byte that is not in another: either reading would change a value.
+        {head + "\"Log\"=\"/root/journaux-\xC3\xA9t\xC3\xA9\"\n\"VDOP Weight\"=\"2\xE9\"\n", 5, "not UTF-8"},
+        {head + "\"W\"=\"2\xE9\"\n\"Log\"=\"\xC3\xA9t\xC3\xA9\"\n", 4, "not UTF-8"},
+        {"\xEF\xBB\xBF" + head + "\"W\"=\"2\xE9\"\n", 4, "not UTF-8"}, // a byte-order mark says UTF-8
     };
     for (const Case& c : cases) {
         HiveParseResult r = ParseHiveText(c.text);

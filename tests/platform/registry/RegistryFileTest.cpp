@@ -6,6 +6,7 @@
 
 #include "RegistryTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -191,6 +192,71 @@ TEST_F(RegistryTest, ADamagedFileIsReplacedByTheLastGoodCopy) {
             }
         }
     }
+}
+
+// A hand edit that puts one byte that is not UTF-8 in a UTF-8 file: read as Windows-1252, the file's other
+// values would change and be written back so, its last good copy with them. The file is damaged at the
+// line of that byte instead, moved aside as it is, and the settings start from the copy, unchanged.
+TEST_F(RegistryTest, AFileMixingUtf8WithOtherBytesIsDamagedAtItsFirstBadLine) {
+    {
+        Key key;
+        ASSERT_EQ(Create(u"Software\\Halvorn\\Doliva\\Logs", key.Out()), ERROR_SUCCESS);
+        ASSERT_EQ(SetString(key, u"Folder", u"/root/journaux-\u00E9t\u00E9"), ERROR_SUCCESS);
+    }
+    const std::string good = ReadBytes(m_userHive);
+    ASSERT_NE(good.find("journaux-\xC3\xA9t\xC3\xA9"), std::string::npos) << good;
+    const std::string mixed = good + "[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Averaging Data]\n"
+                                     "\"VDOP Weight\"=\"2\xE9\"\n";
+    const size_t badLine = static_cast<size_t>(std::count(good.begin(), good.end(), '\n')) + 2;
+    WriteBytes(m_userHive, mixed);
+    DropCachedHives(); // as the next start
+
+    testing::internal::CaptureStderr();
+    Key key;
+    ASSERT_EQ(Create(u"Software\\Halvorn\\Doliva\\Logs", key.Out()), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, u"Days", 7), ERROR_SUCCESS); // a write after the start
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find(m_userHive + " is damaged at line " + std::to_string(badLine) +
+                          " (bytes that are not UTF-8, where the rest of the file is)"),
+              std::string::npos)
+        << report;
+    WCHAR text[64] = {};
+    DWORD type = 0, size = sizeof text;
+    ASSERT_EQ(RegQueryValueExW(key, u"Folder", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(text), u"/root/journaux-\u00E9t\u00E9");
+    ASSERT_EQ(DamagedFiles(m_dir).size(), 1u);
+    EXPECT_EQ(ReadBytes(m_dir + "/" + DamagedFiles(m_dir)[0]), mixed);
+    for (const std::string& file : {m_userHive, m_userHive + ".last-good"}) {
+        const std::string bytes = ReadBytes(file);
+        EXPECT_NE(bytes.find("journaux-\xC3\xA9t\xC3\xA9"), std::string::npos) << file << ":\n" << bytes;
+        EXPECT_EQ(bytes.find("\xC3\x83"), std::string::npos) << file << " mangled:\n" << bytes;
+    }
+}
+
+// A file in which nothing beyond ASCII reads as UTF-8 is Windows-1252 (an old file, an editor's choice):
+// read so, said once however often it is read again, and written as UTF-8.
+TEST_F(RegistryTest, AWindows1252FileIsReadAsSuchSaidOnceAndWrittenAsUtf8) {
+    WriteBytes(m_userHive, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Logs]\n"
+                           "\"Folder\"=\"/root/journaux-\xE9t\xE9\"\n");
+    testing::internal::CaptureStderr();
+    Key key;
+    ASSERT_EQ(Create(u"Software\\Halvorn\\Doliva\\Logs", key.Out()), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, u"Days", 7), ERROR_SUCCESS);
+    WriteBytes(m_userHive, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Logs]\n"
+                           "\"Folder\"=\"/root/journaux-\xE9t\xE9\"\n\"Days\"=dword:00000008\n");
+    ASSERT_EQ(SetDword(key, u"Weeks", 1), ERROR_SUCCESS); // read again, by another writer's hand
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report,
+              "doliva: the settings file " + m_userHive +
+                  " is read as Windows-1252, as nothing in it reads as UTF-8 (line 4 the first); it is "
+                  "written as UTF-8\n");
+    EXPECT_NE(ReadBytes(m_userHive)
+                  .find("[HKEY_CURRENT_USER\\Software\\Halvorn\\Doliva\\Logs]\n"
+                        "\"Folder\"=\"/root/journaux-\xC3\xA9t\xC3\xA9\"\n"
+                        "\"Days\"=dword:00000008\n\"Weeks\"=dword:00000001\n"),
+              std::string::npos)
+        << ReadBytes(m_userHive);
 }
 
 // A settings file that is a link to one kept elsewhere (a folder of dotfiles) stays a link: changes reach
