@@ -30,6 +30,7 @@ void ClockSynchroniser::ApplySyncSettings() {
     m_settings.deltaSyncOn = dialog.m_deltaOn;
     m_settings.deltaThresholdMs = dialog.m_deltaMs;
     m_settings.maxCorrectionSec = dialog.GetMaxCorrectionSeconds();
+    m_messageDelayMs = dialog.m_messageDelayMs;
 }
 
 namespace {
@@ -144,6 +145,14 @@ IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(const PpsTick* tick,
     return edge;
 }
 
+std::int64_t ClockSynchroniser::TimeMessageSecondNs(std::int64_t nowNs) {
+    const std::int64_t burstNs = m_host.TimeMessageBurstNs();
+    if (burstNs <= 0 || burstNs > nowNs || nowNs - burstNs >= kMaxEdgeAgeNs) {
+        return 0;
+    }
+    return burstNs - m_messageDelayMs * kNsPerMs;
+}
+
 bool ClockSynchroniser::EdgesExpected(std::int64_t nowNs) const {
     const int line = m_host.GetPpsInterface();
     return line >= kPpsDcd && line <= kPpsDsr && nowNs - m_lastEdgeOrResetNs < kEdgeSilenceNs;
@@ -163,7 +172,13 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
     m_host.StampPcTime(nowMs);
     const IClockSyncHost::TickEdgeReading edge = TickEdge(tick, now.monotonicNs);
     const std::int64_t edgeNs = edge.monotonicNs;
-    const std::int64_t referenceNs = edgeNs != 0 ? edgeNs : now.monotonicNs;
+    // Without a tick the time message marks the second: it began with the second's data, not with the
+    // message's decoding, which the line's time for the messages ahead of it makes up to a second later.
+    const std::int64_t messageSecondNs = tick == nullptr ? TimeMessageSecondNs(now.monotonicNs) : 0;
+    const bool secondKnown = tick != nullptr || messageSecondNs != 0;
+    const std::int64_t referenceNs = edgeNs != 0            ? edgeNs
+                                     : messageSecondNs != 0 ? messageSecondNs
+                                                            : now.monotonicNs;
     const std::int64_t pcAtReferenceNs = now.utcNs - (now.monotonicNs - referenceNs);
     const int correctionMs = m_host.GpsTime().GetCorrection();
     // The PC's time in whole milliseconds such that the offset counts whole milliseconds toward zero: what
@@ -228,7 +243,10 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
 
     // A reading the thread was held up in tells nothing of the PC's time at the reference moment.
     bool setRan = false;
-    if (out.setClock && now.together) {
+    if (out.setClock && !secondKnown) {
+        m_host.TimeMessageSecondUnknown();
+    }
+    if (out.setClock && now.together && secondKnown) {
         // The time to set belongs to the reference moment; the step is its distance from the PC's time then.
         __time64_t seconds = 0;
         int millis = 0;
@@ -256,6 +274,9 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
             // Still the previous step's logging second.
             m_logger.WriteTextLogLine(GpsDataLogger::kNmeaFile, report.logRecord);
             m_host.ClockSetRan();
+            if (tick == nullptr) {
+                m_host.ClockSetFromTimeMessage(m_messageDelayMs);
+            }
             if (std::llabs(m_pcOffsetMs) > kLargestLatencyMs && out.outsideStepMs == 0) {
                 m_host.ClockCorrected(m_pcOffsetMs);
             }
