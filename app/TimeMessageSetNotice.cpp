@@ -1,6 +1,7 @@
 #include "app/TimeMessageSetNotice.h"
 
 void TimeMessageSetNotice::SetRan(int delayMs) {
+    m_unknownSeconds = 0;
     if (m_unknownSaid) {
         m_unknownSaid = false;
         m_say(u"the start of each second's data is seen again - the clock is set from the time messages");
@@ -21,7 +22,7 @@ void TimeMessageSetNotice::SetRan(int delayMs) {
 }
 
 void TimeMessageSetNotice::SecondUnknown() {
-    if (m_unknownSaid) {
+    if (m_unknownSaid || ++m_unknownSeconds < kUnknownSecondsToSay) {
         return;
     }
     m_unknownSaid = true;

@@ -6,7 +6,7 @@
 #include <vector>
 
 // The first set from the time messages alone is said once, with how far it may be off and the setting that
-// corrects it; a start of a second that cannot be told is said once, and its end with the next set.
+// corrects it; seconds in a row whose start cannot be told are said once, and their end with the next set.
 TEST(TimeMessageSetNotice, TheFirstSetIsSaidOnceAndAnUnknownSecondUntilASetRunsAgain) {
     std::vector<std::u16string> said;
     TimeMessageSetNotice notice([&](const CString& text) { said.push_back(text.str()); });
@@ -17,6 +17,13 @@ TEST(TimeMessageSetNotice, TheFirstSetIsSaidOnceAndAnUnknownSecondUntilASetRunsA
     EXPECT_NE(said[0].find(u"less the 150 ms allowed for"), std::u16string::npos);
     EXPECT_NE(said[0].find(u"Time Sync\\Time Sync Message Delay Msec"), std::u16string::npos);
 
+    // One second alone (the first after the port opened) is not said; three in a row are, once.
+    notice.SecondUnknown();
+    notice.SetRan(150);
+    for (int i = 1; i < TimeMessageSetNotice::kUnknownSecondsToSay; ++i) {
+        notice.SecondUnknown();
+    }
+    ASSERT_EQ(said.size(), 1u);
     notice.SecondUnknown();
     notice.SecondUnknown();
     ASSERT_EQ(said.size(), 2u);
