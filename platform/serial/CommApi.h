@@ -271,6 +271,9 @@ struct InputBurst {
 // a receiver pauses between the messages of one second, shorter than it waits for the next second.
 constexpr LONGLONG kInputBurstQuietCounts = 50 * 10'000; // 50 ms on the performance counter
 constexpr int kInputBurstQuietCharacters = 16;
+// A receiver begins its seconds' data a second apart: a quiet line less than this after the last start is a
+// pause within that second's data (a receiver or a server held up a moment), which begins no burst.
+constexpr LONGLONG kInputBurstSpacingCounts = 500 * 10'000; // 500 ms
 constexpr int kInputBurstsKept = 4;
 
 struct ModemEdgeStamp {

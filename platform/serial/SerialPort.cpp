@@ -703,7 +703,8 @@ void SerialPort::NoteBurstLocked(std::size_t n, std::int64_t arrivalNs, std::int
         std::max(quietSince, arrivalNs - static_cast<std::int64_t>(n - 1) * CharacterNs());
     const std::int64_t quietNs =
         std::max(kInputBurstQuietCounts * 100, kInputBurstQuietCharacters * CharacterNs());
-    if (firstNs - quietSince < quietNs) {
+    if (firstNs - quietSince < quietNs ||
+        (bursts_[0].counter != 0 && firstNs - bursts_[0].counter * 100 < kInputBurstSpacingCounts * 100)) {
         return;
     }
     std::copy_backward(bursts_, bursts_ + kInputBurstsKept - 1, bursts_ + kInputBurstsKept);

@@ -257,7 +257,7 @@ TEST_F(LinkThreads, EachMessageCarriesTheStartOfTheBurstItCameIn) {
     const LONGLONG firstSent = Counter();
     wire->Send("$GPGGA,1\r\n$GPRMC,1\r\n$GPZDA,1\r\n", 10);
     ASSERT_TRUE(Eventually([] { return g_receiveList.GetCount() == 3; }));
-    Sleep(150);
+    Sleep(600);
     ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
     const LONGLONG secondSent = Counter();
     wire->Send("$GPGGA,2\r\n$GPZDA,2\r\n", 10);

@@ -75,7 +75,8 @@ TEST_F(FakePortTest, EachChunkReachesItsOwnRead) {
 }
 
 // Input after the line lay quiet begins a burst, stamped when its first byte came: a receiver's data for one
-// second. Lines that follow close behind are the same burst.
+// second. Lines that follow close behind are the same burst, and so are those after a pause within the
+// second (a quiet line less than half a second after the burst began).
 TEST_F(FakePortTest, InputAfterAQuietLineBeginsABurstStampedAtItsFirstByte) {
     Open();
     UseProgramTimeouts(port_);
@@ -94,7 +95,12 @@ TEST_F(FakePortTest, InputAfterAQuietLineBeginsABurstStampedAtItsFirstByte) {
         read += ReadSome(port_);
     }
     const LONGLONG firstAfter = counter();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // A pause within the second's data: no burst of its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    wire_->Send("$GPGSV,1\r\n");
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RXCHAR});
+    EXPECT_EQ(ReadSome(port_), "$GPGSV,1\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     const LONGLONG secondBefore = counter();
     wire_->Send("$GPZDA,2\r\n");
     EXPECT_EQ(WaitEvents(port_), DWORD{EV_RXCHAR});
@@ -102,7 +108,7 @@ TEST_F(FakePortTest, InputAfterAQuietLineBeginsABurstStampedAtItsFirstByte) {
 
     ModemEdgeStamp stamp{};
     ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
-    EXPECT_EQ(stamp.bursts[0].bytesBefore, 20u);
+    EXPECT_EQ(stamp.bursts[0].bytesBefore, 30u);
     EXPECT_EQ(stamp.bursts[1].bytesBefore, 0u);
     EXPECT_EQ(stamp.bursts[2].counter, 0);
     // Stamped no later than the bytes were read, and no earlier than their characters took on the line
