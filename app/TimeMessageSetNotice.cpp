@@ -26,8 +26,7 @@ void TimeMessageSetNotice::SecondUnknown() {
         return;
     }
     m_unknownSaid = true;
-    m_say(u"ERROR: the GPS receiver's data comes with no quiet line between its seconds (or over a second "
-          u"after "
-          u"its second began), so when a second's data began cannot be told - the clock is not set from its "
-          u"time messages until it can");
+    m_say(u"ERROR: the GPS receiver's data comes with no quiet line between its seconds, or its seconds' data "
+          u"does not begin a second apart, so when a second's data began cannot be told - the clock is not "
+          u"set from its time messages until it can");
 }
