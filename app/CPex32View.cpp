@@ -17,6 +17,7 @@
 #include "platform/base/FloorDiv.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/kernel/PerformanceCounter.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Priority.h"
@@ -25,6 +26,7 @@
 #include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
@@ -440,6 +442,11 @@ void CPex32View::ShowClockStale() {
 
 void CPex32View::ApplySyncSettings() {
     m_clockSync.ApplySyncSettings();
+}
+
+std::int64_t CPex32View::TimeMessageBurstNs() {
+    const LONGLONG counter = g_receiveList.DecodingBurstStart();
+    return counter > 0 ? PerformanceCounterToNs(counter) : 0;
 }
 
 void CPex32View::SetClockOfSecond(const PpsTick* tick) {

@@ -16,6 +16,7 @@
 #include "app/GpsTickHandler.h"
 #include "app/GpsTime.h"
 #include "app/ReceiverWork.h"
+#include "app/TimeMessageSetNotice.h"
 #include "app/ViewCommands.h"
 #include "platform/framework/CFormView.h"
 #include "platform/system/SystemTime.h"
@@ -386,6 +387,9 @@ public:
         m_outageWatch.ClockSetBeyondLimit(offsetMs, limitSec);
     }
     void ClockCorrected(LONGLONG offsetMs) override { m_outageWatch.ClockCorrected(offsetMs); }
+    std::int64_t TimeMessageBurstNs() override;
+    void ClockSetFromTimeMessage(int delayMs) override { m_timeMessageSets.SetRan(delayMs); }
+    void TimeMessageSecondUnknown() override { m_timeMessageSets.SecondUnknown(); }
     const CGpsNav& GpsNav() const override;
 
     // ---- IGpsLogHost
@@ -538,6 +542,7 @@ private:
     std::vector<std::pair<CString, UINT>> m_pendingSetupBoxes;
     // The states that set no clock, said on the console and in the raw data as they begin and end.
     ClockOutageWatch m_outageWatch{[this](const CString& text) { SayClockOutage(text); }};
+    TimeMessageSetNotice m_timeMessageSets{[this](const CString& text) { SayClockOutage(text); }};
     // The silence notice the status line was given (empty when none), and what the line showed before it,
     // given back when the time comes unless the line took another text meanwhile.
     CString m_silenceStatus;

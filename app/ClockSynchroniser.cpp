@@ -30,6 +30,7 @@ void ClockSynchroniser::ApplySyncSettings() {
     m_settings.deltaSyncOn = dialog.m_deltaOn;
     m_settings.deltaThresholdMs = dialog.m_deltaMs;
     m_settings.maxCorrectionSec = dialog.GetMaxCorrectionSeconds();
+    m_messageDelayMs = dialog.m_messageDelayMs;
 }
 
 namespace {
@@ -45,6 +46,10 @@ constexpr int kReadingTries = 8;
 // With a 1PPS line configured, edges are expected until this long after the last one (or the last reset):
 // a line whose edges stopped (switched off, or never wired) leaves the time messages to drive the clock.
 constexpr std::int64_t kEdgeSilenceNs = 10 * kNsPerSecond;
+// A receiver begins each second's data at about the same delay after it: a start more than this off the one
+// of a second before (up to so many seconds back), carried on by whole seconds, is no second's start.
+constexpr std::int64_t kMessageStepNs = 40 * kNsPerMs;
+constexpr __time64_t kMessageStepSeconds = 10;
 // A set this recent still tells what the clock should read: the PC's oscillator drifts well under a
 // millisecond meanwhile, so an offset far beyond any latency was a step from outside.
 constexpr std::int64_t kRecentSetNs = 10 * kNsPerSecond;
@@ -149,6 +154,29 @@ IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(const PpsTick* tick,
     return edge;
 }
 
+std::int64_t ClockSynchroniser::TimeMessageSecondNs(std::int64_t nowNs, __time64_t rxSecond) {
+    const std::int64_t burstNs = m_host.TimeMessageBurstNs();
+    const bool known = burstNs > 0 && burstNs <= nowNs && nowNs - burstNs < kMaxEdgeAgeNs;
+    const std::int64_t secondNs = known ? burstNs - m_messageDelayMs * kNsPerMs : 0;
+    if (known && rxSecond == m_lastMessageSecond) {
+        // Another time message of the same second (RMC, then ZDA): the same data's start.
+        return m_lastMessageSecondInStep && secondNs == m_lastMessageSecondNs ? secondNs : 0;
+    }
+    // The first start known has none to keep step with: the port's first input begins no burst, so it
+    // follows a quiet line. An unknown start leaves the last known one to keep step with.
+    const __time64_t seconds = rxSecond - m_lastMessageSecond;
+    const bool inStep =
+        known && (m_lastMessageSecondNs == 0 ||
+                  (seconds > 0 && seconds <= kMessageStepSeconds &&
+                   std::llabs(secondNs - m_lastMessageSecondNs - seconds * kNsPerSecond) <= kMessageStepNs));
+    m_lastMessageSecondInStep = inStep;
+    if (known) {
+        m_lastMessageSecond = rxSecond;
+        m_lastMessageSecondNs = secondNs;
+    }
+    return inStep ? secondNs : 0;
+}
+
 bool ClockSynchroniser::EdgesExpected(std::int64_t nowNs) const {
     const int line = m_host.GetPpsInterface();
     return line >= kPpsDcd && line <= kPpsDsr && nowNs - m_lastEdgeOrResetNs < kEdgeSilenceNs;
@@ -168,7 +196,14 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
     m_host.StampPcTime(nowMs);
     const IClockSyncHost::TickEdgeReading edge = TickEdge(tick, now.monotonicNs);
     const std::int64_t edgeNs = edge.monotonicNs;
-    const std::int64_t referenceNs = edgeNs != 0 ? edgeNs : now.monotonicNs;
+    // Without a tick the time message marks the second: it began with the second's data, not with the
+    // message's decoding, which the line's time for the messages ahead of it makes up to a second later.
+    const std::int64_t messageSecondNs =
+        tick == nullptr ? TimeMessageSecondNs(now.monotonicNs, rxTime.GetTime()) : 0;
+    const bool secondKnown = tick != nullptr || messageSecondNs != 0;
+    const std::int64_t referenceNs = edgeNs != 0            ? edgeNs
+                                     : messageSecondNs != 0 ? messageSecondNs
+                                                            : now.monotonicNs;
     const std::int64_t pcAtReferenceNs = now.utcNs - (now.monotonicNs - referenceNs);
     const int correctionMs = m_host.GpsTime().GetCorrection();
     // The PC's time in whole milliseconds such that the offset counts whole milliseconds toward zero: what
@@ -236,7 +271,10 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
 
     // A reading the thread was held up in tells nothing of the PC's time at the reference moment.
     bool setRan = false;
-    if (out.setClock && now.together) {
+    if (out.setClock && !secondKnown) {
+        m_host.TimeMessageSecondUnknown();
+    }
+    if (out.setClock && now.together && secondKnown) {
         // The time to set belongs to the reference moment; the step is its distance from the PC's time then.
         __time64_t seconds = 0;
         int millis = 0;
@@ -266,6 +304,9 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
             // Still the previous step's logging second.
             m_logger.WriteTextLogLine(GpsDataLogger::kNmeaFile, report.logRecord);
             m_host.ClockSetRan();
+            if (tick == nullptr) {
+                m_host.ClockSetFromTimeMessage(m_messageDelayMs);
+            }
             if (std::llabs(m_pcOffsetMs) > kLargestLatencyMs && out.outsideStepMs == 0 &&
                 out.receiverMovedMs == 0) {
                 m_host.ClockCorrected(m_pcOffsetMs);

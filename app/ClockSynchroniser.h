@@ -86,6 +86,15 @@ public:
     virtual void EdgeJudged(EdgeVerdict /*verdict*/, std::int64_t /*deviationNs*/) {}
     virtual void ClockSetBeyondLimit(LONGLONG /*offsetMs*/, LONGLONG /*limitSec*/) {}
     virtual void ClockCorrected(LONGLONG /*offsetMs*/) {}
+
+    // A second a time message marks without a tick began when the receiver began to send its data: when the
+    // burst of input that message came in began, on the monotonic clock in nanoseconds (0: unknown). Its
+    // decoding comes as much as a second later, the line's time for the second's other messages.
+    virtual std::int64_t TimeMessageBurstNs() { return 0; }
+    // A set from a time message alone ran, the receiver's delay `delayMs` allowed for; one was due but its
+    // second's start was unknown.
+    virtual void ClockSetFromTimeMessage(int /*delayMs*/) {}
+    virtual void TimeMessageSecondUnknown() {}
 };
 
 class ClockSynchroniser {
@@ -141,11 +150,23 @@ private:
     IClockSyncHost::TickEdgeReading TickEdge(const PpsTick* tick, std::int64_t nowNs) const;
     // Whether a 1PPS line is configured and its edges come, or may yet come after a reset.
     bool EdgesExpected(std::int64_t nowNs) const;
+    // The receiver's second `rxSecond` a time message marks without a tick, on the monotonic clock: its
+    // data's start less the receiver's delay the settings give; 0 when that start is unknown, or does not
+    // keep step with the start of the second before (a start taken from a pause within a second's data, or
+    // from an answer just before it, would set the clock off by as much).
+    std::int64_t TimeMessageSecondNs(std::int64_t nowNs, __time64_t rxSecond);
 
     IClockSyncHost& m_host;
     GpsDataLogger& m_logger;
     const DecodedReceiverState& m_decoded;
     ClockSyncSettings m_settings;
+    // How long after its second the receiver begins to send that second's data (the settings'), in ms.
+    int m_messageDelayMs = 0;
+    // The last second a time message marked alone, its start on the monotonic clock (0: none known), and
+    // whether that kept step with the one before.
+    __time64_t m_lastMessageSecond = 0;
+    std::int64_t m_lastMessageSecondNs = 0;
+    bool m_lastMessageSecondInStep = false;
     EdgePhaseTracker m_edgePhase;
     // The last edge handled, or the last reset, on the monotonic clock (0: none yet).
     std::int64_t m_lastEdgeOrResetNs = 0;

@@ -69,6 +69,9 @@ using testsupport::PulseTiming;
 
 constexpr std::int64_t kReceiverOffsetUs = 2'750'000;
 constexpr std::int64_t kToleranceUs = 1000;
+// A set from the time messages alone, against the receiver's time when it began to send that second's data:
+// the simulator logs that to the millisecond, a little before the bytes leave.
+constexpr std::int64_t kTimeMessageToleranceUs = 3000;
 // A pulse that reached the program this much late through no fault of its own: more than the program lets
 // an edge's stamp be late against the pulse's phase (which keeps its sets within the tolerance together with
 // the oscillator's drift), so that setting nothing from it is right.
@@ -172,6 +175,8 @@ struct Settings {
     bool autoRestart = false;
     // The largest correction in seconds ("Time Sync Max On"; 0: none).
     int maxCorrectionSec = 0;
+    // "Override TRAIM (no 1PPS)" and "Override integrity check": the time messages set the clock alone.
+    bool timeMessagesAlone = false;
 };
 
 std::string SettingsText(const Settings& s) {
@@ -195,6 +200,10 @@ std::string SettingsText(const Settings& s) {
                       "\"Time Sync Max Units\"=dword:00000002\n",
                       s.maxCorrectionSec);
         all += text;
+    }
+    if (s.timeMessagesAlone) {
+        all +=
+            "\"Time Sync Override TRAIM\"=dword:00000001\n\"Time Sync Override Integrity\"=dword:00000001\n";
     }
     return all;
 }
@@ -331,6 +340,9 @@ public:
     // The receiver's time jumps (the simulator's --jump, each logged as it happens): each set is measured
     // against the receiver's own time, with the jumps before it.
     void ReceiverTimeJumps() { m_receiverJumps = true; }
+    // The time messages alone set the clock: each set takes its second from when the simulator began to
+    // send that second's data, and is measured against the receiver's offset less that delay.
+    void SetsFollowTimeMessages() { m_timeMessageSets = true; }
     // How the proxy's holds count when sets are measured: a fault whose held pulses no set may follow, the
     // link's delay (a lasting change of it, which a set may follow once said), or a link whose least hold is
     // its constant delay, which no program can see.
@@ -523,6 +535,7 @@ public:
             const long seconds = std::lround(static_cast<double>(to - from) / 1e6);
             out.setsExcused += static_cast<std::size_t>(std::max<long>(0, seconds - 1 - dropped));
         };
+        const std::vector<DataStart> dataStarts = m_timeMessageSets ? DataStarts() : std::vector<DataStart>{};
         std::int64_t previousUs = -1;
         for (const ClockStepLine& set : out.sets) {
             // The pulse of the set's second by when it was due: the simulator logs a pulse once it is sent,
@@ -564,9 +577,12 @@ public:
             if (replay) {
                 error = ((error % 1'000'000) + 1'500'000) % 1'000'000 - 500'000;
             }
+            if (m_timeMessageSets) {
+                error = TimeMessageSetError(set, dataStarts);
+            }
             out.errorsUs.push_back(error);
             out.largestErrorUs = std::max<std::int64_t>(out.largestErrorUs, std::llabs(error));
-            if (std::llabs(error) > kToleranceUs) {
+            if (std::llabs(error) > (m_timeMessageSets ? kTimeMessageToleranceUs : kToleranceUs)) {
                 // Which sets, for whoever looks into it: the set's real time and how far off it was.
                 ++out.beyondTolerance;
                 if (out.beyondTolerance <= 3) {
@@ -646,6 +662,47 @@ public:
     }
 
 private:
+    // When the simulator began to send a second's data (its log's first message after the second's pulse
+    // line, to the millisecond), and how long after the second was due.
+    struct DataStart {
+        std::int64_t atUs = 0;
+        std::int64_t delayUs = 0;
+    };
+    std::vector<DataStart> DataStarts() const {
+        std::vector<DataStart> starts;
+        for (const auto& simulator : m_simulators) {
+            std::istringstream log(simulator->Log());
+            std::int64_t dueUs = -1;
+            for (std::string line; std::getline(log, line);) {
+                if (const auto due = line.find(", due "); due != std::string::npos) {
+                    dueUs = testsupport::MicrosOfDay(line.substr(due + 6));
+                } else if (dueUs >= 0 && line.size() > 16 && line.compare(13, 3, "-> ") == 0) {
+                    const std::int64_t at = testsupport::MicrosOfDay(line.substr(0, 12));
+                    if (at >= dueUs) {
+                        starts.push_back({at, at - dueUs});
+                    }
+                    dueUs = -1;
+                }
+            }
+        }
+        std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.atUs < b.atUs; });
+        return starts;
+    }
+    // A set from the time messages against the receiver's time when the data of its second began to leave
+    // (the latest start before the set): late by that delay (the settings allow for none).
+    std::int64_t TimeMessageSetError(const ClockStepLine& set, const std::vector<DataStart>& starts) const {
+        const DataStart* start = nullptr;
+        for (const DataStart& s : starts) {
+            if (s.atUs <= set.realMicrosOfDay) {
+                start = &s;
+            }
+        }
+        if (start == nullptr) {
+            return std::numeric_limits<std::int32_t>::max();
+        }
+        return set.offsetUs - (kReceiverOffsetUs - start->delayUs);
+    }
+
     // How late each pulse reached the program: the simulator's lateness and sending, and the proxy's delay
     // (held or not) of the rise that carried it, where one did.
     static std::vector<std::int64_t> LinkDelays(const std::vector<PulseTiming>& pulses,
@@ -684,6 +741,7 @@ private:
     std::int64_t m_stalledUntilUs = -1;
     bool m_receiverDrifts = false;
     bool m_receiverJumps = false;
+    bool m_timeMessageSets = false;
     Holds m_holds = Holds::Fault;
 };
 
@@ -1816,6 +1874,49 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                                             .mustSay = {"sends no message that tells whether it is in lock"},
                                             .mustNotSay = {"satellites tracked"}};
                      }});
+    // The time messages alone setting the clock (no 1PPS line, both overrides on), at 4800 baud where a
+    // second's sentences take most of the second: each set takes its second from when the receiver began to
+    // send that second's data, late by the receiver's delay only (the simulator's 150 ms), and the first says
+    // so. Taken when the sentence naming the second was decoded, a set was late by up to a second.
+    for (const auto& [name, fault, receiver] :
+         {std::tuple{"nmea-4800-time-messages-alone",
+                     "Generic NMEA at 4800 baud (GGA, GSA, GSV, RMC, ZDA), no 1PPS line, the time messages "
+                     "setting the clock alone",
+                     std::vector<std::string>{"--protocol", "nmea", "--rate", "4800"}},
+          std::tuple{"nmea-4800-zda-alone-sets",
+                     "Generic NMEA at 4800 baud sending ZDA alone, no 1PPS line, ZDA setting the clock alone",
+                     std::vector<std::string>{"--protocol", "nmea", "--rate", "4800", "--zda-only"}}}) {
+        cases.push_back(
+            {name, fault, [receiver](Rig& rig, Outcome&, std::string& skip) {
+                 rig.SetsFollowTimeMessages();
+                 const std::string address = rig.StartReceiver(
+                     {.mode = "Generic NMEA", .rateIndex = 3, .ppsInterface = 0, .timeMessagesAlone = true},
+                     ReceiverArgs(receiver, {}), skip);
+                 if (address.empty()) {
+                     return Expectation{};
+                 }
+                 rig.WatchProgram(address, 30s);
+                 return Expectation{
+                     .minSets = 25,
+                     .maxGapS = 2.5,
+                     .mustSay = {"the clock is set from the GPS receiver's time messages alone",
+                                 "Time Sync Message Delay Msec"},
+                     .mustNotSay = {"not set from its time messages"}};
+             }});
+    }
+    // The oscillator fast beyond what the program follows, as pc-slow-2500ppm is slow.
+    cases.push_back(
+        {"pc-fast-2500ppm", "the PC's oscillator 2500 ppm fast against the receiver's (beyond 1000)",
+         [](Rig& rig, Outcome&, std::string& skip) {
+             const std::string address = rig.StartReceiver({}, OncoreReceiver({"--pc-rate", "2500"}), skip);
+             if (address.empty()) {
+                 return Expectation{};
+             }
+             rig.StartProgram(address);
+             rig.WaitForSaying("beyond the 1000 ppm", 60s);
+             std::this_thread::sleep_for(5s);
+             return Expectation{.minSets = 0, .mustSay = {"ppm fast against", "beyond the 1000 ppm"}};
+         }});
     cases.push_back({"paused-20s-clock-behind",
                      "the machine paused 20 s, its clock 20 s behind when it runs again", PausedMachineCase});
 }

@@ -48,6 +48,7 @@ void CSyncClockDialog::LoadSettings() {
     m_maxOn = AppGetProfileInt(kSyncSection, u"Time Sync Max On", 0);
     m_maxQty = StoredSyncSetting(kMaxQtyRange, u"Time Sync Max Qty", 1);
     m_maxUnits = StoredSyncSetting(kMaxUnitsRange, u"Time Sync Max Units", 0);
+    m_messageDelayMs = StoredSyncSetting(kMessageDelayMsRange, u"Time Sync Message Delay Msec", 0);
 }
 
 void CSyncClockDialog::UpdateMaxSeconds() {

@@ -37,6 +37,7 @@ public:
     static constexpr SettingRange<int> kDeltaMsRange{10, 60000};
     static constexpr SettingRange<UINT> kMaxQtyRange{1, 999};
     static constexpr SettingRange<int> kMaxUnitsRange{kHours, kSeconds};
+    static constexpr SettingRange<int> kMessageDelayMsRange{0, 999};
 
     explicit CSyncClockDialog(CWnd* pParent = nullptr);
 
@@ -70,6 +71,9 @@ public:
     int m_maxUnits = kHours;
     UINT m_resetCount = 0;
     LONGLONG m_maxSeconds = 0; // never wraps, whatever the quantity
+    // "Time Sync Message Delay Msec", kept in the settings only: how long after its second the receiver
+    // begins to send that second's data, which a set from its time messages alone corrects for.
+    int m_messageDelayMs = 0;
     // The stored mode could not be used (a value of the wrong type, or out of range), so clock setting is off
     // though a mode was stored.
     bool m_syncModeUnusable = false;

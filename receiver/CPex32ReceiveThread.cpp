@@ -20,6 +20,9 @@ constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD;
 // takes 8 ms at 1200 baud; a line between messages, or a message cut short, lies idle far longer).
 constexpr std::int64_t kInMessageQuietNs = 20'000'000;
 constexpr DWORD kReceiveMask = EV_RXCHAR | kModemEvents | EV_ERR; // 0xB9
+// A receiver sends a second's data within the second: bytes read longer than this after the burst they came
+// in began tell no second's start (a line that never falls quiet, sending more than it carries).
+constexpr std::int64_t kLongestBurstNs = 1'000'000'000;
 
 // Per 1PPS line (DCD, CTS, DSR): set when the line was seen low. Kept across port re-opens.
 bool g_ppsArmed[3] = {};
@@ -36,6 +39,17 @@ std::int64_t Milliseconds(const UtcInstant& t) {
 
 const ModemLineStamp& StampOf(const ModemEdgeStamp& stamp, int line) {
     return line == 0 ? stamp.dcd : line == 1 ? stamp.cts : stamp.dsr;
+}
+
+// The start of the burst that the input byte numbered `byte` (counted since the open) came in: the newest
+// the port kept that began at or before it; 0 when it began before those, or too long before `readNs`.
+LONGLONG BurstStartOf(const ModemEdgeStamp& stamp, ULONGLONG byte, std::int64_t readNs) {
+    for (const InputBurst& burst : stamp.bursts) {
+        if (burst.counter != 0 && burst.bytesBefore <= byte) {
+            return readNs - PerformanceCounterToNs(burst.counter) <= kLongestBurstNs ? burst.counter : 0;
+        }
+    }
+    return 0;
 }
 
 // Waits out a request still pending on the port, so that its OVERLAPPED can go.
@@ -62,8 +76,8 @@ CPex32ReceiveThread::~CPex32ReceiveThread() {
     }
 }
 
-void CPex32ReceiveThread::Queue(CString& message) {
-    if (!g_receiveList.Append(message, static_cast<std::size_t>(kReceiveListCap))) {
+void CPex32ReceiveThread::Queue(CString& message, LONGLONG burstStart) {
+    if (!g_receiveList.Append(message, static_cast<std::size_t>(kReceiveListCap), burstStart)) {
         return;
     }
     if (WaitCrossProcessSemaphore(g_receiveGate, 0) == 0) {
@@ -71,8 +85,8 @@ void CPex32ReceiveThread::Queue(CString& message) {
     }
 }
 
-void CPex32ReceiveThread::FrameAndQueue(const BYTE* data, DWORD size, int interfaceMode,
-                                        bool firmwareUpload) {
+void CPex32ReceiveThread::FrameAndQueue(const BYTE* data, DWORD size, int interfaceMode, bool firmwareUpload,
+                                        LONGLONG burstStart) {
     const FramerKind kind =
         interfaceMode == kModeMotorolaBinary || interfaceMode == kModeMotorolaRxOnly ? FramerKind::Motorola
         : interfaceMode == kModeUbloxUbx || interfaceMode == kModeUbloxNmea          ? FramerKind::Ubx
@@ -97,8 +111,36 @@ void CPex32ReceiveThread::FrameAndQueue(const BYTE* data, DWORD size, int interf
         break;
     }
     for (CString& message : m_messages) {
-        Queue(message);
+        Queue(message, burstStart);
     }
+}
+
+void CPex32ReceiveThread::QueueRead(DWORD size) {
+    const int mode = g_interfaceMode.load();
+    const bool upload = g_firmwareUploadActive.load() != 0;
+    ModemEdgeStamp stamp;
+    if (size == 0 || !GetCommEventStamp(m_port, &stamp) || stamp.bytesTaken < size) {
+        FrameAndQueue(m_readBuffer, size, mode, upload);
+        return;
+    }
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const std::int64_t readNs = PerformanceCounterToNs(now.QuadPart);
+    // The read took the last bytes the port counted as taken. A burst that began within them cuts them:
+    // the messages ended before it belong to the burst before.
+    const ULONGLONG first = stamp.bytesTaken - size;
+    DWORD done = 0;
+    for (int i = kInputBurstsKept - 1; i >= 0; --i) {
+        const InputBurst& burst = stamp.bursts[i];
+        if (burst.counter == 0 || burst.bytesBefore <= first + done || burst.bytesBefore >= first + size) {
+            continue;
+        }
+        const auto cut = static_cast<DWORD>(burst.bytesBefore - first);
+        FrameAndQueue(m_readBuffer + done, cut - done, mode, upload,
+                      BurstStartOf(stamp, first + done, readNs));
+        done = cut;
+    }
+    FrameAndQueue(m_readBuffer + done, size - done, mode, upload, BurstStartOf(stamp, first + done, readNs));
 }
 
 bool CPex32ReceiveThread::NoteRises(int line, ModemEdgeStamp* stamp, bool* read, DWORD* newPulses) {
@@ -259,7 +301,7 @@ void CPex32ReceiveThread::QueueBytesBeforeEdge(ULONGLONG bytesBefore, ULONGLONG 
         if (!ReadPort(want, &read) || read == 0) {
             return;
         }
-        FrameAndQueue(m_readBuffer, read, g_interfaceMode.load(), g_firmwareUploadActive.load() != 0);
+        QueueRead(read);
         if (read < want) {
             // The port held fewer than counted: waiting for more would take bytes from after the edge and
             // hold up its tick.
@@ -289,7 +331,7 @@ void CPex32ReceiveThread::HandleEvents(DWORD events) {
         if (!ReadPort(sizeof m_readBuffer, &read)) {
             return;
         }
-        FrameAndQueue(m_readBuffer, read, g_interfaceMode.load(), g_firmwareUploadActive.load() != 0);
+        QueueRead(read);
     }
     DWORD errors = 0;
     ClearCommError(m_port, &errors, nullptr);

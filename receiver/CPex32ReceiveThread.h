@@ -19,8 +19,10 @@ public:
     CPex32ReceiveThread(HANDLE port, ReceiverEvents& events) : m_port(port), m_events(events) {}
     ~CPex32ReceiveThread() override;
 
-    // The bytes of one read: framed by the framer `interfaceMode` selects, the messages queued.
-    void FrameAndQueue(const BYTE* data, DWORD size, int interfaceMode, bool firmwareUpload);
+    // The bytes of one read: framed by the framer `interfaceMode` selects, the messages queued, each with
+    // `burstStart` (MessageRing::Append).
+    void FrameAndQueue(const BYTE* data, DWORD size, int interfaceMode, bool firmwareUpload,
+                       LONGLONG burstStart = 0);
     // Edge capture for the events of one comm event report.
     void CaptureEdge(DWORD events);
 
@@ -39,8 +41,11 @@ private:
     // Reads and queues what the port received before an edge and still holds (from a report not yet taken,
     // or read together with the edge): the time message that labels the edge goes ahead of its tick.
     void QueueBytesBeforeEdge(ULONGLONG bytesBefore, ULONGLONG bytesTaken);
+    // The `size` bytes just read into m_readBuffer, framed and queued: each part with the start of the burst
+    // of input it came in, as the port stamped it.
+    void QueueRead(DWORD size);
     // Hands the message to g_receiveList (its buffer is swapped for a spent one).
-    void Queue(CString& message);
+    void Queue(CString& message, LONGLONG burstStart);
     // Tells the view that the port went away, unless the wait failed for want of a port or for a stop.
     void ReportLoss(DWORD error);
     // Reads the port's edge stamps; TRUE when the line rose since the last look. `read`: whether the port

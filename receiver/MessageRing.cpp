@@ -11,7 +11,7 @@ MessageRing::MessageRing() {
     }
 }
 
-bool MessageRing::Append(CString& message, std::size_t cap) {
+bool MessageRing::Append(CString& message, std::size_t cap, LONGLONG burstStart) {
     const ULONGLONG appended = m_appended.load(std::memory_order_relaxed);
     const ULONGLONG taken = m_taken.load(std::memory_order_acquire);
     if (appended - taken >= std::min(cap, kSlots)) {
@@ -20,6 +20,7 @@ bool MessageRing::Append(CString& message, std::size_t cap) {
     // The slot was given up by the taking side (its count passed it) and is not looked at again until the
     // count below is published.
     std::swap(m_slots[appended % kSlots], message);
+    m_burstStarts[appended % kSlots] = burstStart;
     m_appended.store(appended + 1, std::memory_order_release);
     return true;
 }
@@ -39,6 +40,7 @@ bool MessageRing::TakeHead(CString& message) {
         return false;
     }
     std::swap(m_slots[taken % kSlots], message);
+    m_decodingBurstStart = m_burstStarts[taken % kSlots];
     m_taken.store(taken + 1, std::memory_order_release);
     return true;
 }
@@ -68,7 +70,8 @@ INT_PTR MessageRing::GetCount() const {
     return appended > taken ? static_cast<INT_PTR>(appended - taken) : 0;
 }
 
-MessageRing::Held::Held(MessageRing& ring) : m_ring(ring), m_level(ring.m_sparesLent++) {
+MessageRing::Held::Held(MessageRing& ring)
+    : m_ring(ring), m_level(ring.m_sparesLent++), m_outerBurstStart(ring.m_decodingBurstStart) {
     if (m_level < kSpareLevels) {
         std::swap(m_text, m_ring.m_spares[m_level]);
     }
@@ -82,4 +85,5 @@ MessageRing::Held::~Held() {
         std::swap(m_text, m_ring.m_spares[m_level]);
     }
     --m_ring.m_sparesLent;
+    m_ring.m_decodingBurstStart = m_outerBurstStart;
 }

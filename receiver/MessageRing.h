@@ -28,14 +28,20 @@ public:
 
     // --- The appending side.
     // Hands `message` over when fewer than `cap` messages wait; `message` gets a spent buffer back, to be
-    // filled again. FALSE (nothing changed) when the ring holds `cap` or more.
-    bool Append(CString& message, std::size_t cap = kSlots);
+    // filled again. FALSE (nothing changed) when the ring holds `cap` or more. `burstStart`: when the burst
+    // of input the message came in began, on the performance counter (0: unknown).
+    bool Append(CString& message, std::size_t cap = kSlots, LONGLONG burstStart = 0);
     // Appends a copy; FALSE when the ring is full.
     BOOL AddTail(const CString& text);
 
     // --- The taking side.
     // Moves the oldest message into `message`, whose buffer the ring keeps for a later one; FALSE when empty.
+    // The message's burst start becomes the one being decoded (DecodingBurstStart).
     bool TakeHead(CString& message);
+    // When the burst of input that the message taken last (by the drain still under way) came in began, on
+    // the performance counter; 0 when unknown. A decoder that marks a second with a time message alone
+    // takes the second from it: the receiver began to send that second's data then.
+    LONGLONG DecodingBurstStart() const { return m_decodingBurstStart; }
     // The oldest message, or "" when the ring is empty.
     CString RemoveHead();
     // Drops every message held.
@@ -67,12 +73,16 @@ public:
         MessageRing& m_ring;
         CString m_text;
         std::size_t m_level;
+        // The outer drain's message's burst start, given back when this drain ends.
+        LONGLONG m_outerBurstStart;
     };
 
 private:
     static constexpr std::size_t kSpareLevels = 4;
 
     std::array<CString, kSlots> m_slots;
+    std::array<LONGLONG, kSlots> m_burstStarts{};
+    LONGLONG m_decodingBurstStart = 0;
     // Written by the appending side only, and by the taking side only: each on its own cache line.
     alignas(64) std::atomic<ULONGLONG> m_appended{0};
     alignas(64) std::atomic<ULONGLONG> m_taken{0};

@@ -260,12 +260,31 @@ struct ModemLineStamp {
     ModemPulseRise pulseRise{};
 };
 
+// Where input began after the line lay quiet (a receiver's burst of messages for one second): the bytes the
+// port had received before it, and when its first byte came on the performance counter (the arrival of what
+// was read with it, less the time its other bytes took on the line).
+struct InputBurst {
+    ULONGLONG bytesBefore = 0;
+    LONGLONG counter = 0; // 0: none
+};
+// Input after at least this long without a byte (and kInputBurstQuietCharacters) begins a burst: longer than
+// a receiver pauses between the messages of one second, shorter than it waits for the next second.
+constexpr LONGLONG kInputBurstQuietCounts = 50 * 10'000; // 50 ms on the performance counter
+constexpr int kInputBurstQuietCharacters = 16;
+// A receiver begins its seconds' data a second apart: a quiet line less than this after the last start is a
+// pause within that second's data (a receiver or a server held up a moment), which begins no burst.
+constexpr LONGLONG kInputBurstSpacingCounts = 500 * 10'000; // 500 ms
+constexpr int kInputBurstsKept = 4;
+
 struct ModemEdgeStamp {
     ModemLineStamp dcd;  // EV_RLSD
     ModemLineStamp cts;  // EV_CTS
     ModemLineStamp dsr;  // EV_DSR
     ModemLineStamp ring; // EV_RING
     ULONGLONG bytesTaken = 0; // input bytes read or purged since the port opened
+    // The last bursts of input, the newest first (counter 0: none). The first input after the open begins
+    // none: the line may not have been quiet before it.
+    InputBurst bursts[kInputBurstsKept] = {};
 };
 
 // The stamps of the modem-line changes; a receive thread reads them after WaitCommEvent reports EV_RLSD,

@@ -206,7 +206,7 @@ private:
 
 SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, bool overlapped)
     : device_(std::move(device)), overlapped_(overlapped), events_(std::make_shared<Events>(this)),
-      inCapacity_(kMinInputCapacity) {}
+      inCapacity_(kMinInputCapacity), openedNs_(NowNs()) {}
 
 SerialPort::~SerialPort() {
     Shutdown();
@@ -692,6 +692,25 @@ std::int64_t SerialPort::CharacterNs() const {
     return bits * 1'000'000'000 / std::max<std::int64_t>(dcb_.BaudRate, 1);
 }
 
+void SerialPort::NoteBurstLocked(std::size_t n, std::int64_t arrivalNs, std::int64_t beforeNs,
+                                 ULONGLONG bytesBefore) {
+    if (n == 0) {
+        return;
+    }
+    const std::int64_t quietSince = beforeNs != 0 ? beforeNs : openedNs_;
+    // The bytes read together came one after another on the line, the last at the arrival.
+    const std::int64_t firstNs =
+        std::max(quietSince, arrivalNs - static_cast<std::int64_t>(n - 1) * CharacterNs());
+    const std::int64_t quietNs =
+        std::max(kInputBurstQuietCounts * 100, kInputBurstQuietCharacters * CharacterNs());
+    if (firstNs - quietSince < quietNs ||
+        (bursts_[0].counter != 0 && firstNs - bursts_[0].counter * 100 < kInputBurstSpacingCounts * 100)) {
+        return;
+    }
+    std::copy_backward(bursts_, bursts_ + kInputBurstsKept - 1, bursts_ + kInputBurstsKept);
+    bursts_[0] = InputBurst{bytesBefore, firstNs / 100};
+}
+
 std::int64_t SerialPort::GatherNs() const {
     return std::clamp(kGatherCharacters * CharacterNs(), kMinGatherNs, kMaxGatherNs);
 }
@@ -874,6 +893,7 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
         received_ += n;
         NoteArrivalLocked(in.data.data(), n);
         lastDataNs_ = in.dataArrivalCounter != 0 ? in.dataArrivalCounter * 100 : NowNs();
+        NoteBurstLocked(n, lastDataNs_, lastDataBeforeNs, receivedBefore);
     }
     for (const ModemSample& sample : in.modem) {
         const ModemLineStamp* before = LatestRiseLocked();
@@ -1371,6 +1391,7 @@ BOOL SerialPort::EventStamp(ModemEdgeStamp* stamp) {
     std::lock_guard lock(mutex_);
     *stamp = modem_.Stamp();
     stamp->bytesTaken = taken_;
+    std::copy(bursts_, bursts_ + kInputBurstsKept, stamp->bursts);
     return TRUE;
 }
 

@@ -114,6 +114,9 @@ private:
     void NoteArrivalLocked(const std::uint8_t* data, std::size_t n);
     // One character's time on the line at the current settings, and how long input is gathered.
     std::int64_t CharacterNs() const;
+    // Input of `n` bytes that came at `arrivalNs` (its last byte) after the last before it at `beforeNs` (0:
+    // none since the open): a burst begins with it when the line lay quiet before its first byte.
+    void NoteBurstLocked(std::size_t n, std::int64_t arrivalNs, std::int64_t beforeNs, ULONGLONG bytesBefore);
     std::int64_t GatherNs() const;
     // For a device whose modem-line changes come within the input: whether a line that rose a second (or
     // whole seconds) ago is due to rise again about `now`, so that the input is read as soon as it comes
@@ -179,6 +182,9 @@ private:
     // When the last input came (monotonic ns): the quiet after a 1PPS rise lasts until the data of the second
     // before had all come.
     std::int64_t lastDataNs_ = 0;
+    // When the port opened (monotonic ns), and where the last bursts of input began, the newest first.
+    std::int64_t openedNs_ = 0;
+    InputBurst bursts_[kInputBurstsKept] = {};
     bool modemLines_ = false;
     bool writeBlocked_ = false;
     bool gone_ = false;

@@ -533,3 +533,40 @@ TEST_F(ClockSync, AnEdgeThatIsNotTheTicksIsIgnored) {
         EXPECT_EQ(view.sync.GetPcOffsetMs(), 40) << tick;
     }
 }
+
+// A second a time message marks alone (no 1PPS line, both overrides on) began when the receiver began to send
+// its data: the set takes the PC's time then, not at the message's decoding 850 ms later (a 4800-baud line's
+// sentences ahead of ZDA), less the receiver's delay the settings give (150 ms), when that start keeps step
+// with the last one known. A start 250 ms off (a pause within the data taken for one) sets nothing, nor does
+// the one after it, nor a start unknown (a line never quiet between seconds); that is told.
+TEST_F(ClockSync, ATimeMessageAloneSetsItsSecondFromWhenItsDataBegan) {
+    view.ppsInterface = 0;
+    view.syncDialog.m_overrideTraim = TRUE;
+    view.syncDialog.m_overrideIntegrity = TRUE;
+    view.syncDialog.m_messageDelayMs = 150;
+    SetMode(kSyncEverySecond);
+    struct Entry {
+        std::int64_t dataBeganMsAgo; // 0: unknown
+        const char* set;             // nullptr: none
+    } entries[] = {{850, "12:00:01.000"}, {850, "12:00:02.000"}, {600, nullptr}, {850, nullptr},
+                   {850, "12:00:05.000"}, {0, nullptr}};
+    int second = 0;
+    for (const Entry& e : entries) {
+        const std::vector<std::string> before = Sets();
+        const CTime rx = Utc(2024, 3, 10, 12, 0, second++);
+        view.TimeMessage(rx);
+        view.timeMessageBurstNs = e.dataBeganMsAgo == 0 ? 0 : view.monotonicNs - e.dataBeganMsAgo * 1'000'000;
+        clock.Put(rx, 0);
+        view.pairing.tickSinceTimeMessage = FALSE;
+        view.SetClockOfSecond();
+        const std::vector<std::string> after = Sets();
+        if (e.set == nullptr) {
+            EXPECT_EQ(after.size(), before.size()) << second;
+        } else {
+            ASSERT_EQ(after.size(), before.size() + 1) << second;
+            EXPECT_EQ(after.back(), e.set);
+        }
+    }
+    EXPECT_EQ(view.timeMessageSets, (std::vector<int>{150, 150, 150}));
+    EXPECT_EQ(view.timeMessageSecondsUnknown, 3);
+}

@@ -167,6 +167,12 @@ public:
                            std::to_string(tries));
     }
     void ClockSetRan() override { ++setsRan; }
+    // When the time message's data began: now, unless a test says otherwise (0: unknown).
+    std::int64_t TimeMessageBurstNs() override {
+        return timeMessageBurstNs < 0 ? monotonicNs : timeMessageBurstNs;
+    }
+    void ClockSetFromTimeMessage(int delayMs) override { timeMessageSets.push_back(delayMs); }
+    void TimeMessageSecondUnknown() override { ++timeMessageSecondsUnknown; }
 
     // --- IGpsLogHost
     CLogType& LogType() override { return logType; }
@@ -211,6 +217,9 @@ public:
     // counter's period.
     std::int64_t monotonicNs = 5'000'000'000;
     std::int64_t tickEdgeNs = 0;
+    std::int64_t timeMessageBurstNs = -1;
+    std::vector<int> timeMessageSets;
+    int timeMessageSecondsUnknown = 0;
     bool tickEdgeShared = false;
     bool tickEdgeInMessage = false;
     int tickEdgeLineLoad = -1;

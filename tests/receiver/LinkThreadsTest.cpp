@@ -248,6 +248,37 @@ TEST_F(LinkThreads, ReceivedMessagesAreQueuedWithOnePostPerGateOpening) {
     EXPECT_EQ(g_receiveList.RemoveHead(), CString(u"$GPZDA,1"));
 }
 
+// Each message is queued with when the burst of input it came in began (the first byte after the line lay
+// quiet): the time message that ends a second's data takes that second's start, not its own arrival.
+TEST_F(LinkThreads, EachMessageCarriesTheStartOfTheBurstItCameIn) {
+    g_interfaceMode = kModeGenericNmea;
+    ASSERT_TRUE(control->OpenGpsPort());
+    Sleep(100); // the line quiet since the open
+    const LONGLONG firstSent = Counter();
+    wire->Send("$GPGGA,1\r\n$GPRMC,1\r\n$GPZDA,1\r\n", 10);
+    ASSERT_TRUE(Eventually([] { return g_receiveList.GetCount() == 3; }));
+    Sleep(600);
+    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+    const LONGLONG secondSent = Counter();
+    wire->Send("$GPGGA,2\r\n$GPZDA,2\r\n", 10);
+    ASSERT_TRUE(Eventually([] { return g_receiveList.GetCount() == 5; }));
+
+    std::vector<LONGLONG> starts;
+    MessageRing::Held message(g_receiveList);
+    while (message.TakeHead()) {
+        starts.push_back(g_receiveList.DecodingBurstStart());
+    }
+    ASSERT_EQ(starts.size(), 5u);
+    EXPECT_EQ(starts[1], starts[0]);
+    EXPECT_EQ(starts[2], starts[0]);
+    EXPECT_EQ(starts[4], starts[3]);
+    // At 9600 baud a line of ten characters takes some 10 ms: the first byte came that much before the read.
+    constexpr LONGLONG kLine = 10 * 10'400;
+    EXPECT_GE(starts[0], firstSent - 3 * kLine);
+    EXPECT_LT(starts[0], secondSent);
+    EXPECT_GE(starts[3], secondSent - 2 * kLine);
+}
+
 TEST_F(LinkThreads, FullListDropsFurtherMessages) {
     g_interfaceMode = kModeGenericNmea;
     ASSERT_TRUE(control->OpenGpsPort());

@@ -172,10 +172,13 @@ void SimulatorLoop::ScheduleNextSecond() {
     // The edge marks the receiver's whole second, which is the clock's only when the offset is whole.
     const std::int64_t ns = ReceiverNow().time_since_epoch().count();
     std::int64_t toNext = 1'000'000'000 - ((ns % 1'000'000'000) + 1'000'000'000) % 1'000'000'000;
-    if (toNext < 1'000'000) {
-        toNext += 1'000'000'000; // too close to catch: the one after
+    Clock::time_point next = Clock::now() + std::chrono::nanoseconds(toNext);
+    // Too close to catch: the one after. Right after an edge, the receiver's whole second that a PC
+    // oscillator fast against it puts still ahead on the PC's clock (by its error) is the one just fired.
+    if (toNext < 1'000'000 || (nextSecond_ && next - *nextSecond_ < 500ms)) {
+        next += 1s;
     }
-    nextSecond_ = Clock::now() + std::chrono::nanoseconds(toNext);
+    nextSecond_ = next;
 }
 
 void SimulatorLoop::Rise(Clock::time_point at) {

@@ -74,6 +74,52 @@ TEST_F(FakePortTest, EachChunkReachesItsOwnRead) {
     EXPECT_EQ(reads, (std::vector<std::string>{"abc", "def", "ghi", "j"}));
 }
 
+// Input after the line lay quiet begins a burst, stamped when its first byte came: a receiver's data for one
+// second. Lines that follow close behind are the same burst, and so are those after a pause within the
+// second (a quiet line less than half a second after the burst began).
+TEST_F(FakePortTest, InputAfterAQuietLineBeginsABurstStampedAtItsFirstByte) {
+    Open();
+    UseProgramTimeouts(port_);
+    ASSERT_TRUE(SetCommMask(port_, EV_RXCHAR));
+    const auto counter = [] {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the line quiet since the open
+    const LONGLONG firstBefore = counter();
+    wire_->Send("$GPGGA,1\r\n$GPRMC,1\r\n");
+    std::string read;
+    while (read.size() < 20) {
+        EXPECT_EQ(WaitEvents(port_), DWORD{EV_RXCHAR});
+        read += ReadSome(port_);
+    }
+    const LONGLONG firstAfter = counter();
+    // A pause within the second's data: no burst of its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    wire_->Send("$GPGSV,1\r\n");
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RXCHAR});
+    EXPECT_EQ(ReadSome(port_), "$GPGSV,1\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const LONGLONG secondBefore = counter();
+    wire_->Send("$GPZDA,2\r\n");
+    EXPECT_EQ(WaitEvents(port_), DWORD{EV_RXCHAR});
+    EXPECT_EQ(ReadSome(port_), "$GPZDA,2\r\n");
+
+    ModemEdgeStamp stamp{};
+    ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+    EXPECT_EQ(stamp.bursts[0].bytesBefore, 30u);
+    EXPECT_EQ(stamp.bursts[1].bytesBefore, 0u);
+    EXPECT_EQ(stamp.bursts[2].counter, 0);
+    // Stamped no later than the bytes were read, and no earlier than their characters took on the line
+    // (9600 baud: about a millisecond each) before they were sent.
+    constexpr LONGLONG kTenCharacters = 10 * 10'400;
+    EXPECT_GE(stamp.bursts[1].counter, firstBefore - 2 * kTenCharacters);
+    EXPECT_LE(stamp.bursts[1].counter, firstAfter);
+    EXPECT_GE(stamp.bursts[0].counter, secondBefore - kTenCharacters);
+    EXPECT_LE(stamp.bursts[0].counter, counter());
+}
+
 TEST_F(FakePortTest, BytesCrossOnlyAtMatchingSettings) {
     Open();
     UseProgramTimeouts(port_);

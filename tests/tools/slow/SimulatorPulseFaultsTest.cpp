@@ -227,6 +227,37 @@ TEST(SimulatorPulseFaults, AReceiverOffAtItsStartPulsesNotAndHearsNothing) {
     EXPECT_TRUE(offClient.data.empty());
 }
 
+// A PC oscillator 2500 ppm fast against the receiver's (beyond what the program follows): each pulse comes a
+// second and 2.5 ms after the one before on the PC's clock, one a second; the second just fired still lies
+// ahead of the PC's by that much, and was once fired again 1.2 ms later.
+TEST(SimulatorPulseFaults, AFastOscillatorBeyondAThousandPpmStillPulsesOnceASecond) {
+    EngineOptions engine;
+    engine.pcFastPerSecond = 2500us;
+    RunningReceiver receiver(LoopOptions{}, engine);
+    ASSERT_TRUE(receiver.session);
+    TelnetTestClient client(receiver.session->Port());
+    ASSERT_TRUE(client.Negotiate());
+    ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 5; }, 60s));
+    const auto lines = receiver.PulseLines();
+    std::vector<std::int64_t> dues;
+    for (const std::string& line : lines) {
+        const auto at = line.find(", due ");
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::string t = line.substr(at + 6, 15);
+        dues.push_back((std::stoll(t.substr(0, 2)) * 3600 + std::stoll(t.substr(3, 2)) * 60 +
+                        std::stoll(t.substr(6, 2))) *
+                           1'000'000 +
+                       std::stoll(t.substr(9, 6)));
+    }
+    for (std::size_t i = 1; i < dues.size(); ++i) {
+        EXPECT_EQ(dues[i] - dues[i - 1], 1'002'500) << lines[i];
+    }
+    const auto rises = Rises(client);
+    for (std::size_t i = 1; i < rises.size(); ++i) {
+        EXPECT_GT(rises[i] - rises[i - 1], 900ms);
+    }
+}
+
 // A thousand rises come between one second's pulse and the next.
 TEST(SimulatorPulseFaults, AFloodedLinePulsesAThousandTimesASecond) {
     LoopOptions loop;
