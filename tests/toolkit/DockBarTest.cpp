@@ -8,7 +8,18 @@
 namespace docktest {
 namespace {
 
-using DockBarTest = DockTest;
+class DockBarTest : public DockTest {
+protected:
+    // Two sizing bars sharing the top row half and half; the top dock bar.
+    SECDockBar* TwoBarsInTheTopRow(SECControlBar*& a, SECControlBar*& b) {
+        a = AddBar(u"A");
+        b = AddBar(u"B");
+        m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.5f, 100);
+        m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 100);
+        m_frame->RecalcLayout();
+        return Dock(AFX_IDW_DOCKBAR_TOP);
+    }
+};
 
 TEST_F(DockBarTest, SizingBarsShareTheirRowByProportionLessTheSplitter) {
     SECControlBar* a = AddBar(u"A");
@@ -278,12 +289,9 @@ TEST_F(DockBarTest, ARowSplitterLeavesTheViewsTheirPixelsPastTheRowsBetween) {
 }
 
 TEST_F(DockBarTest, SplitterDragsStopAtTheirLimits) {
-    SECControlBar* a = AddBar(u"A");
-    SECControlBar* b = AddBar(u"B");
-    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.5f, 100);
-    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 100);
-    m_frame->RecalcLayout();
-    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    SECControlBar* a = nullptr;
+    SECControlBar* b = nullptr;
+    SECDockBar* top = TwoBarsInTheTopRow(a, b);
     auto splitter = [&](BOOL inRow) {
         for (const auto& s : top->Splitters()) {
             if (s->m_bInRow == inRow) {
@@ -365,12 +373,9 @@ TEST_F(DockBarTest, AShareCutToTheLeastReportsTheShortfall) {
 // The mouse over a splitter shows a sizing cursor, one for the splitters between rows and another for those
 // between bars; Alt keys pressed over a dock bar open the frame's menu.
 TEST_F(DockBarTest, SplittersShowTheirSizingCursorAndAltKeysReachTheMenu) {
-    SECControlBar* a = AddBar(u"A");
-    SECControlBar* b = AddBar(u"B");
-    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.5f, 100);
-    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 100);
-    m_frame->RecalcLayout();
-    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    SECControlBar* a = nullptr;
+    SECControlBar* b = nullptr;
+    SECDockBar* top = TwoBarsInTheTopRow(a, b);
     HCURSOR shown[2] = {};
     for (const auto& s : top->Splitters()) {
         const CPoint at = s->m_rect.CenterPoint();
