@@ -61,6 +61,22 @@ TEST_F(ToolBarDragTest, UserToolBarsTakeTheLowestFreeIdUntilTheRangeIsUsedUp) {
     listener.DestroyWindow();
 }
 
+// The manager's switches reach every toolbar of the frame: tool tips, and the flat look with its gripper.
+TEST_F(ToolBarDragTest, TheManagersSwitchesReachEveryToolBar) {
+    SECCustomToolBar* pA = MakeBar({ID_FIRST_CMD});
+    SECCustomToolBar* pB = MakeBar({ID_FIRST_CMD + 1}, ID_SECOND_BAR);
+    ASSERT_TRUE(pA && pB);
+    constexpr DWORD kLook = CBRS_EX_FLATSTYLE | CBRS_EX_GRIPPER;
+    for (const BOOL on : {FALSE, TRUE}) {
+        m_manager->SetToolTips(on);
+        m_manager->SetCoolLook(on, kLook);
+        for (SECCustomToolBar* pBar : {pA, pB}) {
+            EXPECT_EQ((pBar->GetBarStyle() & CBRS_TOOLTIPS) != 0, on != FALSE) << on;
+            EXPECT_EQ(pBar->m_dwExStyle & kLook, on ? kLook : 0u) << on;
+        }
+    }
+}
+
 TEST_F(ToolBarDragTest, ReleasingACheckBoxTogglesEveryButtonWithItsId) {
     SECCustomToolBar* pA = MakeBar({ID_FIRST_CMD, ID_FIRST_CMD + 1});
     SECCustomToolBar* pB = MakeBar({ID_FIRST_CMD + 1}, ID_SECOND_BAR);
