@@ -61,6 +61,18 @@ TEST_F(ToolBarDragTest, UserToolBarsTakeTheLowestFreeIdUntilTheRangeIsUsedUp) {
     listener.DestroyWindow();
 }
 
+// A toolbar's buttons name themselves to the tool tips by their command ids; a separator names nothing.
+TEST_F(ToolBarDragTest, AToolBarsButtonsGiveTheirTips) {
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, 0, ID_FIRST_CMD + 1});
+    ASSERT_TRUE(pBar);
+    pBar->SetBarStyle(pBar->GetBarStyle() | CBRS_TOOLTIPS);
+    TOOLINFO tool{};
+    const CRect second = pBar->m_btns[2]->GetRect();
+    EXPECT_EQ(pBar->OnToolHitTest(second.CenterPoint(), &tool), static_cast<INT_PTR>(ID_FIRST_CMD + 1));
+    EXPECT_EQ(CRect(tool.rect), second);
+    EXPECT_EQ(pBar->OnToolHitTest(pBar->m_btns[1]->GetRect().CenterPoint(), &tool), -1) << "a separator";
+}
+
 // The manager's switches reach every toolbar of the frame: tool tips, and the flat look with its gripper.
 TEST_F(ToolBarDragTest, TheManagersSwitchesReachEveryToolBar) {
     SECCustomToolBar* pA = MakeBar({ID_FIRST_CMD});
