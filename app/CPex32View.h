@@ -441,6 +441,8 @@ public:
 
 private:
     void ReferenceFollowUp();
+    // After a dialog's OK: the mode's set-up command, the whole initialisation, or nothing.
+    void RunSetupFollowUp(SetupFollowUp followUp, void (CPex32View::*sendSetup)());
     // The satellites grid on the template's placeholder control.
     void CreateSatsGrid();
     // Bold Arial as tall as the clock control's client area, given to that control (again when the control's

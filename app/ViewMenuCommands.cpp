@@ -265,9 +265,13 @@ void CPex32View::ReferenceFollowUp() {
     double latitude = 0, longitude = 0, altitudeGps = 0, altitudeMsl = 0;
     m_gpsNav->GetReferencePosition(latitude, longitude, altitudeGps, altitudeMsl);
     m_gpsTime.SetLocation(latitude, longitude);
-    switch (::ReferenceFollowUp(g_interfaceMode.load())) {
+    RunSetupFollowUp(::ReferenceFollowUp(g_interfaceMode.load()), &CPex32View::SendPositionSetup);
+}
+
+void CPex32View::RunSetupFollowUp(SetupFollowUp followUp, void (CPex32View::*sendSetup)()) {
+    switch (followUp) {
     case SetupFollowUp::kSendSetup:
-        SendPositionSetup();
+        (this->*sendSetup)();
         break;
     case SetupFollowUp::kInitialise:
         InitGpsReceiver(TRUE);
@@ -416,35 +420,15 @@ void CPex32View::FinishChosenPort(int mode) {
     }
 }
 
-namespace {
-
-// The modes whose receiver takes a set-up command; the others need the whole initialisation.
-bool TakesSetupCommands(int mode) {
-    return mode == 2 || mode == 4 || mode == 7 || mode == 9 || mode == 10;
-}
-
-} // namespace
-
 void CPex32View::OnTimingParameters() {
-    if (!m_timingDialog || m_timingDialog->DoModal() != IDOK) {
-        return;
-    }
-    const int mode = g_interfaceMode.load();
-    if (TakesSetupCommands(mode)) {
-        SendTimingSetup();
-    } else if (mode != 3 && mode != 6 && mode != 8 && mode != 11) {
-        InitGpsReceiver(TRUE);
+    if (m_timingDialog && m_timingDialog->DoModal() == IDOK) {
+        RunSetupFollowUp(TimingFollowUp(g_interfaceMode.load()), &CPex32View::SendTimingSetup);
     }
 }
 
 void CPex32View::OnReceiverParameters() {
-    if (!m_rxModeSelect || m_rxModeSelect->DoModal() != IDOK) {
-        return;
-    }
-    if (TakesSetupCommands(g_interfaceMode.load())) {
-        SendReceiverSetup();
-    } else {
-        InitGpsReceiver(TRUE);
+    if (m_rxModeSelect && m_rxModeSelect->DoModal() == IDOK) {
+        RunSetupFollowUp(ReceiverParametersFollowUp(g_interfaceMode.load()), &CPex32View::SendReceiverSetup);
     }
 }
 

@@ -231,26 +231,28 @@ TEST_F(Averager, TsigmaFromSatellitesAndErrorTerms) {
     EXPECT_EQ(nav.GetTsigmaText(), u"");
 }
 
-TEST_F(Averager, HorizontalDopWeighting) {
+TEST_F(Averager, DopWeighting) {
     struct Case {
-        double hdop;
+        double hdop, vdop;
         BOOL useDop;
-        double average;
+        double latitude, altitudeGps, altitudeMsl;
     } cases[] = {
-        {3.0, TRUE, 10.125}, // weight (1.5 / 3)^2 = 0.25
-        {0.0, TRUE, 10.5},   // unknown HDOP weighs 1
-        {3.0, FALSE, 10.5},
-        {0.75, TRUE, 11.0}, // weight 4 is cut to the counter, dropping the old average
+        {3.0, 0.0, TRUE, 10.125, 102.0, 92.0}, // weight (1.5 / 3)^2 = 0.25; unknown VDOP weighs 1
+        {0.0, 4.0, TRUE, 10.5, 100.5, 90.5},   // weight (2 / 4)^2 = 0.25 on both altitudes
+        {3.0, 4.0, FALSE, 10.5, 102.0, 92.0},
+        {0.75, 1.0, TRUE, 11.0, 104.0, 94.0}, // weight 4 is cut to the counter, dropping the old average
     };
     for (const Case& c : cases) {
         CGpsNav nav(host);
         nav.Settings().useDopWeighting = c.useDop;
-        nav.SetDops(-1, -1, c.hdop, -1, -1);
+        nav.SetDops(-1, -1, c.hdop, c.vdop, -1);
         Lock(nav);
         nav.UpdatePosition(10, 20, 100, 90, 0);
         EXPECT_EQ(nav.GetAverageLatitude(), 10.0);
-        nav.UpdatePosition(11, 20, 100, 90, 0);
-        EXPECT_DOUBLE_EQ(nav.GetAverageLatitude(), c.average) << c.hdop;
+        nav.UpdatePosition(11, 20, 104, 94, 0);
+        EXPECT_DOUBLE_EQ(nav.GetAverageLatitude(), c.latitude) << c.hdop;
+        EXPECT_DOUBLE_EQ(nav.GetAverageAltitudeGps(), c.altitudeGps) << c.vdop;
+        EXPECT_DOUBLE_EQ(nav.GetAverageAltitudeMsl(), c.altitudeMsl) << c.vdop;
         EXPECT_EQ(nav.GetPositionCount(), 2.0);
     }
 }
@@ -434,6 +436,11 @@ TEST_F(Averager, AveragesSurviveARestartWhenContinued) {
     EXPECT_NEAR(alt.meanSquare, (1.5 * 1.5) / 2, 1e-12);
     EXPECT_EQ(Read(u"Averaging Data", u"Averages - Weights"),
               u"2.0000000000000000 2.0000000000000000 2.0000000000000000");
+    // Each altitude's mean squares under its own key (Avg-Cur only: no reference was chosen).
+    EXPECT_EQ(Read(u"Averaging Data", u"Averages - RMS Alt"),
+              u"0.0000000000000000 1.1250000000000000 0.0000000000000000");
+    EXPECT_EQ(Read(u"Averaging Data", u"Averages - RMS Msl"),
+              u"0.0000000000000000 0.5000000000000000 0.0000000000000000");
 }
 
 // Stored figures that no averaging of fixes makes are damage: the averages start over, as when not

@@ -620,13 +620,31 @@ TEST(SoundMenu, CommandsSetThePairAndCheckOneItem) {
 }
 
 TEST(ViewCommandRules, FollowUpsAndReceiverCommandBytes) {
-    EXPECT_EQ(ReferenceFollowUp(kModeMotorolaBinary), SetupFollowUp::kSendSetup);
-    EXPECT_EQ(ReferenceFollowUp(kModeMotorolaNmea), SetupFollowUp::kInitialise);
-    EXPECT_EQ(ReferenceFollowUp(kModeMotorolaRxOnly), SetupFollowUp::kNothing);
-    EXPECT_EQ(TimingFollowUp(kModeUbloxUbx), SetupFollowUp::kSendSetup);
-    EXPECT_EQ(TimingFollowUp(kModeGenericNmea), SetupFollowUp::kNothing);
-    EXPECT_EQ(TimingFollowUp(kModeMotorolaLoran), SetupFollowUp::kInitialise);
-    EXPECT_EQ(ReceiverParametersFollowUp(kModeMotorolaRxOnly), SetupFollowUp::kInitialise);
+    // What follows an accepted reference, timing or receiver-parameter dialog, mode by mode.
+    constexpr SetupFollowUp send = SetupFollowUp::kSendSetup, init = SetupFollowUp::kInitialise,
+                            none = SetupFollowUp::kNothing;
+    const struct {
+        int mode;
+        SetupFollowUp reference, timing, receiver;
+    } followUps[] = {
+        {kModeMotorolaLoran, init, init, init},
+        {kModeMotorolaNmea, init, init, init},
+        {kModeMotorolaBinary, send, send, send},
+        {kModeMotorolaRxOnly, none, none, init},
+        {4, send, send, send},
+        {5, init, init, init},
+        {kModeGenericNmea, init, none, init},
+        {7, init, send, send},
+        {8, none, none, init},
+        {kModeUbloxUbx, init, send, send},
+        {kModeUbloxNmea, init, send, send},
+        {kModeSearch, init, none, init},
+    };
+    for (const auto& f : followUps) {
+        EXPECT_EQ(ReferenceFollowUp(f.mode), f.reference) << f.mode;
+        EXPECT_EQ(TimingFollowUp(f.mode), f.timing) << f.mode;
+        EXPECT_EQ(ReceiverParametersFollowUp(f.mode), f.receiver) << f.mode;
+    }
 
     EXPECT_EQ(SelfTestCommand(4), CString(u"@@Ia"));
     EXPECT_EQ(SelfTestCommand(6), CString(u"@@Fa"));
@@ -819,6 +837,19 @@ TEST_F(Pex32ViewTest, RestartTimersActOnlyWithAutoRestart) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     Start(view);
+    CSatsDataGrid* grid = view->GetSatsGrid();
+    ASSERT_NE(grid, nullptr);
+    // The watchdog's set-up starts the displays afresh: without auto-restart the fix shown stays.
+    for (const BOOL autoRestart : {FALSE, TRUE}) {
+        ASSERT_TRUE(view->DecodeNmeaSentence(u"$GPGSA,A,3,05,13,,,,,,,,,,,1.8,1.0,1.5"));
+        ASSERT_EQ(grid->GetValueRowCol(19, 1), CString(u"3-D Fix (A)"));
+        view->GetPortDialog()->m_autoRestart = autoRestart;
+        view->SendMessageW(WM_TIMER, kTimerWatchdog);
+        ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising(); }));
+        EXPECT_EQ(grid->GetValueRowCol(19, 1).IsEmpty(), autoRestart != FALSE)
+            << "auto-restart " << autoRestart;
+    }
+
     g_interfaceMode = kModeMotorolaBinary;
 
     view->GetPortDialog()->m_autoRestart = FALSE;

@@ -788,8 +788,9 @@ TEST_F(ReceiverDialogWindows, ReceiverParametersReadAgainWhileOpenShowWhatOkStor
     CSatEnableGridWnd* grid = dlg.SatelliteGrid();
     ASSERT_NE(grid, nullptr);
     dlg.SetDlgItemTextW(CGpsRxModeSelect::kElevationMaskId, u"20");
-    dlg.CheckRadioButton(CGpsRxModeSelect::kIonoEnabledId, CGpsRxModeSelect::kIonoDisabledId,
+    dlg.CheckRadioButton(CGpsRxModeSelect::kIonoDisabledId, CGpsRxModeSelect::kIonoEnabledId,
                          CGpsRxModeSelect::kIonoDisabledId);
+    ASSERT_FALSE(dlg.IsDlgButtonChecked(CGpsRxModeSelect::kIonoEnabledId));
     Command(dlg, CGpsRxModeSelect::kDisableAllId);
     ASSERT_EQ(grid->GetEnableMask(), 0u);
 

@@ -8,6 +8,7 @@
 #include "grid/param/CGXProperties.h"
 #include "grid/runtime/CGXDrawingAndFormatting.h"
 #include "grid/style/CGXBrushValue.h"
+#include "grid/style/CGXPenValue.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"
@@ -299,6 +300,44 @@ TEST_F(CellControlTest, TheCurrentCellFrameKinds) {
     FillRectColor(&dc, CRect(0, 0, 100, 60), white);
     probe->DrawCurrentCellFrame(&dc, cell);
     EXPECT_EQ(dc.Pixel(cell.left, 25), white);
+}
+
+// With the grid lines at the top and left, the line of the frozen panes' edge lies inside the last frozen row
+// and column: their inner rectangles keep a pixel off it, unless the cell draws its own border there.
+TEST_F(CellControlTest, TheLastFrozenRowAndColumnKeepOffTheFrozenEdgesLine) {
+    grid.SetFrozenRows(2);
+    grid.SetFrozenCols(1);
+    CGXStyle bordered;
+    bordered.SetBorders(kBorderRight, CGXPenValue(PS_SOLID, 1, RGB(0, 0, 0)));
+    bordered.SetBorders(kBorderBottom, CGXPenValue(PS_SOLID, 1, RGB(0, 0, 0)));
+    const CGXStyle plain;
+    const CRect cell(10, 10, 60, 40);
+    CGXGridParam* param = grid.GetParam();
+    const BOOL savedPlacement = param->m_bGridLinesAtRightBottom;
+    struct Case {
+        ROWCOL row, col;
+        BOOL atRightBottom;
+        bool borders;
+        int right, bottom; // pixels off the edges of a cell away from the frozen panes
+    };
+    const Case cases[] = {
+        {2, 1, FALSE, false, 1, 1}, // the frozen corner: both edges
+        {1, 1, FALSE, false, 1, 0}, {2, 3, FALSE, false, 0, 1},
+        {2, 1, TRUE, false, 0, 0},  {2, 1, FALSE, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.row << "," << c.col << (c.atRightBottom ? " lines at right" : "")
+                     << (c.borders ? " bordered" : ""));
+        param->m_bGridLinesAtRightBottom = c.atRightBottom;
+        const CGXStyle& style = c.borders ? bordered : plain;
+        const CRect away = probe->GetInnerRect(3, 3, &cell, &style);
+        const CRect inner = probe->GetInnerRect(c.row, c.col, &cell, &style);
+        EXPECT_EQ(inner.TopLeft(), away.TopLeft());
+        EXPECT_EQ(away.right - inner.right, c.right);
+        EXPECT_EQ(away.bottom - inner.bottom, c.bottom);
+    }
+    param->m_bGridLinesAtRightBottom = savedPlacement;
 }
 
 TEST_F(CellControlTest, AHollowInteriorFillsWithItsBackgroundAndWhiteInBlackAndWhitePrinting) {

@@ -289,9 +289,13 @@ TEST_F(NmeaFixture, GgaDifferentialText) {
     EXPECT_TRUE(Decode(u"$GPGGA,030721.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,"));
     EXPECT_EQ(view.decoded.dgpsStatus, 0);
     EXPECT_EQ(view.Cell(21, 1), u"");
-    // A station id that does not convert ends the handler.
-    EXPECT_FALSE(Decode(u"$GPGGA,030722.000,3747.0873,S,17518.8938,E,2,08,1.1,59.9,M,23.7,M,,x"));
-    EXPECT_EQ(view.decoded.dgpsStatus, 0);
+    // An age or a station id that does not convert fails the sentence, the DGPS text left as it was.
+    for (const char16_t* bad : {u"$GPGGA,030722.000,3747.0873,S,17518.8938,E,2,08,1.1,59.9,M,23.7,M,x,0042",
+                                u"$GPGGA,030722.000,3747.0873,S,17518.8938,E,2,08,1.1,59.9,M,23.7,M,,x"}) {
+        EXPECT_FALSE(Decode(bad)) << Narrow(bad);
+        EXPECT_EQ(view.decoded.dgpsStatus, 0) << Narrow(bad);
+        EXPECT_EQ(view.Cell(21, 1), u"") << Narrow(bad);
+    }
 }
 
 TEST_F(NmeaFixture, GgaRecordIsWrittenAfterEveryNewSentenceOfALoggingSecond) {

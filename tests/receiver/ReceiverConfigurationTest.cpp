@@ -148,6 +148,24 @@ TEST_F(Configuration, CorrectionsAndSatelliteMask) {
     }
 }
 
+// The selection group away from its defaults: each choice reaches its own command.
+TEST_F(Configuration, SelectionGroupCarriesTheChosenValues) {
+    InterfaceModeScope mode(kModeMotorolaBinary);
+    Identify(9, 8);
+    host.parameters.positionFixMode = 1;
+    host.parameters.satelliteSelection = 1; // highest in the sky
+    host.parameters.geometry = 3;
+    host.parameters.applicationType = 4;
+    host.parameters.alignMessages = TRUE;
+    config.SendReceiverSetup();
+    Flush();
+    const auto sent = From(u"@@Ar");
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(std::vector<std::u16string>(sent.begin(), sent.begin() + 5),
+              (std::vector<std::u16string>{Oncore("Ar", {0}), Oncore("Ah", {2}), Oncore("Aj", {3}),
+                                           Oncore("AB", {4}), Oncore("AE", {1})}));
+}
+
 TEST_F(Configuration, SixChannelModeSwitchesTheCountAndTheStatusText) {
     InterfaceModeScope mode(kModeMotorolaBinary);
     Identify(9, 8);

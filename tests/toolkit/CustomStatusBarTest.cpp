@@ -88,6 +88,12 @@ TEST_F(ToolkitTest, PaneTextsAreSentOnlyWhenTheyChangeAndNotForDisabledPanes) {
     EXPECT_EQ(Bar().sent.back().text, u"Later");
     EXPECT_TRUE(Bar().SetPaneStyle(1, style | SBPS_DISABLED));
     EXPECT_TRUE(Bar().sent.back().nullText);
+    // So does a new style given with the pane's id and width.
+    UINT id = 0;
+    int width = 0;
+    Bar().GetPaneInfo(1, id, style, width);
+    Bar().SetPaneInfo(1, id, style & ~static_cast<UINT>(SBPS_DISABLED), width);
+    EXPECT_EQ(Bar().sent.back().text, u"Later");
     // Indexes outside the panes change nothing.
     EXPECT_FALSE(Bar().SetPaneText(7, u"x"));
     EXPECT_FALSE(Bar().SetPaneStyle(-1, 0));
@@ -145,6 +151,86 @@ TEST_F(ToolkitTest, WindowTextIsTheFirstSeparatorPane) {
     EXPECT_EQ(::SendMessageW(bar, WM_GETTEXTLENGTH, 0, 0), 0);
     EXPECT_EQ(::SendMessageW(bar, WM_GETTEXT, 8, reinterpret_cast<LPARAM>(buffer)), 1);
     EXPECT_EQ(buffer[0], 0);
+}
+
+// Answers the command updates of one pane id as told.
+class PaneUpdatingFrame : public CFrameWnd {
+public:
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
+        if (nID == ID_PANE_MODE && nCode == CN_UPDATE_COMMAND_UI) {
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            ui->Enable(enable);
+            ui->SetCheck(check);
+            return TRUE;
+        }
+        return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    BOOL enable = TRUE;
+    int check = 0;
+};
+
+// A pane's command-update handler greys it (its text no longer shown) and pops it out with a check.
+TEST_F(ToolkitTest, CommandUpdatesGreyAPaneAndPopItOut) {
+    PaneUpdatingFrame target;
+    const int pane = Bar().PaneIndexFromId(ID_PANE_MODE);
+    const struct {
+        BOOL enable;
+        int check;
+    } cases[] = {{FALSE, 1}, {TRUE, 0}, {TRUE, 1}};
+    for (const auto& c : cases) {
+        target.enable = c.enable;
+        target.check = c.check;
+        Bar().OnUpdateCmdUI(&target, TRUE);
+        const UINT style = Bar().GetPaneStyle(pane);
+        EXPECT_EQ((style & SBPS_DISABLED) != 0, !c.enable) << c.enable << c.check;
+        EXPECT_EQ((style & SBPS_POPOUT) != 0, c.check != 0) << c.enable << c.check;
+        EXPECT_EQ(Bar().sent.back().nullText, !c.enable) << c.enable << c.check;
+    }
+}
+
+// The bar's shape: a row across any width (nothing standing), the size grip's corner kept free of panes, and
+// the control's own top edge inside the bar's top border.
+TEST_F(ToolkitTest, TheBarKeepsItsGripCornerAndLiesAsARow) {
+    EXPECT_EQ(Bar().CalcFixedLayout(FALSE, FALSE), CSize(0, 0));
+    EXPECT_EQ(Bar().CalcFixedLayout(FALSE, TRUE).cx, 32767);
+    ASSERT_TRUE(Bar().GetStyle() & SBARS_SIZEGRIP);
+    int borders[3]{};
+    Bar().SendMessageW(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    CRect inside(0, 0, 500, 30);
+    Bar().CalcInsideRect(inside, TRUE);
+    CRect plain(0, 0, 500, 30);
+    Bar().SECControlBar::CalcInsideRect(plain, TRUE, FALSE);
+    EXPECT_EQ(plain.right - inside.right,
+              2 * ::GetSystemMetrics(SM_CXBORDER) + borders[0] + ::GetSystemMetrics(SM_CXVSCROLL));
+
+    CRect window, client;
+    Bar().GetWindowRect(&window);
+    Bar().GetClientRect(&client);
+    Bar().ClientToScreen(&client);
+    CRect inset(0, 0, 0, 0);
+    Bar().SECControlBar::CalcInsideRect(inset, TRUE, FALSE);
+    EXPECT_EQ(client.top - window.top, inset.top - 2);
+}
+
+// Over a pane with a cursor of its own the pointer takes it; over the others the control's.
+TEST_F(ToolkitTest, APanesCursorShowsOverThatPaneOnly) {
+    const HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
+    ASSERT_NE(hand, nullptr);
+    SECPaneAttributes a;
+    a.nIndex = 1;
+    a.hCursor = hand;
+    a.fMask = SBP_CURSOR;
+    ASSERT_TRUE(Bar().SetPaneAttributes(a, FALSE));
+    for (const int pane : {1, 2}) {
+        CRect r;
+        Bar().GetPaneRect(pane, &r);
+        Bar().ClientToScreen(&r);
+        ::SetCursorPos(r.CenterPoint().x, r.CenterPoint().y);
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        Bar().SendMessageW(WM_SETCURSOR, reinterpret_cast<WPARAM>(Bar().m_hWnd),
+                           MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(::GetCursor() == hand, pane == 1) << pane;
+    }
 }
 
 TEST_F(ToolkitTest, ProgressTakesTheBarAndEndProgressRestoresTheFirstPane) {

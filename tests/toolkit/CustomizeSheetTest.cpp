@@ -83,15 +83,22 @@ TEST_F(CustomizeSheetTest, LookChangesReachTheSiblingPagesAndCustomisingEndsWith
 
 // A modal customise dialog finds its frame disabled and leaves it so; a modeless one must leave it usable.
 TEST_F(CustomizeSheetTest, LeavingCustomiseModeGivesTheFrameBackAsItWasFound) {
+    // A window of the frame's own is shut while customising and open again after.
+    CWnd child;
+    ASSERT_TRUE(child.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), m_frame,
+                             0x7777));
     for (BOOL enabled : {TRUE, FALSE}) {
         m_manager->ExitCustomize();
         m_frame->EnableWindow(enabled);
         m_manager->EnterCustomize();
         EXPECT_TRUE(m_frame->IsWindowEnabled());
+        EXPECT_FALSE(child.IsWindowEnabled());
         m_manager->ExitCustomize();
         EXPECT_EQ(m_frame->IsWindowEnabled(), enabled);
+        EXPECT_TRUE(child.IsWindowEnabled());
     }
     m_frame->EnableWindow(TRUE);
+    child.DestroyWindow();
 }
 
 TEST_F(CustomizeSheetTest, CategoriesAreTheDefaultToolBarsAndAClickShowsTheDescription) {

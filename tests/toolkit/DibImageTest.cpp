@@ -256,6 +256,10 @@ TEST(DibImage, RowsPadUnpadAndFlipInPlace) {
     ASSERT_TRUE(even.UnpadRows());
     ASSERT_TRUE(even.PadRows());
     EXPECT_EQ(Snap(even).bits, evenHeld.bits);
+    // Of two rows, none stays.
+    ASSERT_TRUE(even.FlipRows());
+    EXPECT_TRUE(std::equal(evenHeld.bits.begin() + 8, evenHeld.bits.end(), even.GetBits()));
+    EXPECT_TRUE(std::equal(evenHeld.bits.begin(), evenHeld.bits.begin() + 8, even.GetBits() + 8));
 
     EXPECT_EQ(SECRasterImage::GetRowBytes(1, 33), 5u);
     EXPECT_EQ(SECRasterImage::GetPaddedRowBytes(1, 33), 8u);

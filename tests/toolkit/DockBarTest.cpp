@@ -8,7 +8,18 @@
 namespace docktest {
 namespace {
 
-using DockBarTest = DockTest;
+class DockBarTest : public DockTest {
+protected:
+    // Two sizing bars sharing the top row half and half; the top dock bar.
+    SECDockBar* TwoBarsInTheTopRow(SECControlBar*& a, SECControlBar*& b) {
+        a = AddBar(u"A");
+        b = AddBar(u"B");
+        m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.5f, 100);
+        m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 100);
+        m_frame->RecalcLayout();
+        return Dock(AFX_IDW_DOCKBAR_TOP);
+    }
+};
 
 TEST_F(DockBarTest, SizingBarsShareTheirRowByProportionLessTheSplitter) {
     SECControlBar* a = AddBar(u"A");
@@ -278,12 +289,9 @@ TEST_F(DockBarTest, ARowSplitterLeavesTheViewsTheirPixelsPastTheRowsBetween) {
 }
 
 TEST_F(DockBarTest, SplitterDragsStopAtTheirLimits) {
-    SECControlBar* a = AddBar(u"A");
-    SECControlBar* b = AddBar(u"B");
-    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.5f, 100);
-    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 100);
-    m_frame->RecalcLayout();
-    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    SECControlBar* a = nullptr;
+    SECControlBar* b = nullptr;
+    SECDockBar* top = TwoBarsInTheTopRow(a, b);
     auto splitter = [&](BOOL inRow) {
         for (const auto& s : top->Splitters()) {
             if (s->m_bInRow == inRow) {
@@ -342,6 +350,53 @@ TEST_F(DockBarTest, SplitterDragsStopAtTheirLimits) {
     top->OnSplitterButtonDown(s, s->m_rect.CenterPoint());
     m_frame->RecalcLayout();
     EXPECT_EQ(InDockBar(a), before);
+}
+
+// A share taken below the row's least keeps the least and gives back what it could not take; a bar without a
+// share hands the change back whole.
+TEST_F(DockBarTest, AShareCutToTheLeastReportsTheShortfall) {
+    SECControlBar* a = AddBar(u"A");
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 100);
+    m_frame->RecalcLayout();
+    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    top->UpdateMinProportion();
+    const float least = top->m_fMinProportion;
+    ASSERT_GT(least, 0.0f);
+    a->m_fProportion = 0.5f;
+    EXPECT_FLOAT_EQ(top->AdjustProportion(-0.2f, a), 0.0f);
+    EXPECT_FLOAT_EQ(a->m_fProportion, 0.3f);
+    EXPECT_NEAR(top->AdjustProportion(-0.4f, a), -0.1f - least, 1e-6);
+    EXPECT_FLOAT_EQ(a->m_fProportion, least);
+    EXPECT_FLOAT_EQ(top->AdjustProportion(-0.4f, nullptr), -0.4f);
+}
+
+// The mouse over a splitter shows a sizing cursor, one for the splitters between rows and another for those
+// between bars; Alt keys pressed over a dock bar open the frame's menu.
+TEST_F(DockBarTest, SplittersShowTheirSizingCursorAndAltKeysReachTheMenu) {
+    SECControlBar* a = nullptr;
+    SECControlBar* b = nullptr;
+    SECDockBar* top = TwoBarsInTheTopRow(a, b);
+    HCURSOR shown[2] = {};
+    for (const auto& s : top->Splitters()) {
+        const CPoint at = s->m_rect.CenterPoint();
+        ::SetCursor(SECGetToolkitMetrics().hcurArrow);
+        top->SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        shown[s->m_nOrientation == 1 ? 1 : 0] = ::GetCursor();
+    }
+    EXPECT_NE(shown[0], nullptr);
+    EXPECT_NE(shown[1], nullptr);
+    EXPECT_NE(shown[0], shown[1]);
+    for (const HCURSOR cursor : shown) {
+        EXPECT_NE(cursor, SECGetToolkitMetrics().hcurArrow);
+    }
+
+    fwtest::DrainQueue();
+    MSG alt{top->m_hWnd, WM_SYSKEYDOWN, 'F', 0, 0, {}};
+    top->PreTranslateMessage(&alt);
+    MSG posted{};
+    ASSERT_TRUE(::PeekMessageW(&posted, m_frame->m_hWnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE));
+    EXPECT_EQ(posted.wParam, static_cast<WPARAM>(SC_KEYMENU));
+    EXPECT_EQ(posted.lParam, static_cast<LPARAM>('F'));
 }
 
 // Docked back at a rectangle, a shown bar is hidden while it moves there (a pixel wider) and shows again at
@@ -612,6 +667,25 @@ TEST_F(DockBarTest, AClickIntoAFloatingBarBringsItsFrameToTheTop) {
 
 // A splitter moved in a row redraws the row's custom toolbars, which follow the bars they stand beside; a
 // dock bar of a derived class takes over the dock bar's operations.
+// A floating bar made fixed-size while it floats gets a toolbar's frame, resized from its edges only, and the
+// sizing frame back with the style.
+TEST_F(DockBarTest, AFloatingBarMadeFixedSizeIsResizedFromItsEdgesOnly) {
+    SECControlBar* bar = AddBar(u"Bar");
+    m_frame->FloatControlBarEx(bar, 300, 200);
+    CFrameWnd* floating = bar->GetParentFrame();
+    ASSERT_NE(floating, m_frame);
+    for (const DWORD exStyle : {DWORD{CBRS_EX_FIXEDSIZE}, DWORD{0}}) {
+        bar->SetExStyle(exStyle, FALSE);
+        floating->RecalcLayout();
+        CRect window;
+        floating->GetWindowRect(&window);
+        const LRESULT corner =
+            floating->SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(window.right - 1, window.bottom - 1));
+        EXPECT_EQ(corner == HTBOTTOMRIGHT, exStyle == 0) << exStyle << ": " << corner;
+        EXPECT_TRUE(corner == HTRIGHT || corner == HTBOTTOM || corner == HTBOTTOMRIGHT) << corner;
+    }
+}
+
 struct CountingDockBar : SECDockBar {
     using SECDockBar::SECDockBar;
     void NormalizeRowProportions(int nRowStart, CControlBar* pPriority, int* pnSizing, int* pnFixed) override {
@@ -641,7 +715,11 @@ TEST_F(DockBarTest, TheToolBarsOfARowGoToTheRedrawListAndADerivedDockBarIsAsked)
     top->m_redrawList.RemoveAll();
     top->InvalidateRowToolBars(below);
     EXPECT_TRUE(top->m_redrawList.IsEmpty()) << "another row";
+    // A toolbar that goes before its redraw leaves the list: none is painted after it went.
+    top->InvalidateRowToolBars(a);
+    ASSERT_EQ(top->m_redrawList.GetCount(), 1);
     tools.DestroyWindow();
+    EXPECT_TRUE(top->m_redrawList.IsEmpty());
 
     CountingDockBar counting(TRUE, FALSE);
     SECDockBar& base = counting;

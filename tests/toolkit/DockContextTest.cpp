@@ -110,6 +110,35 @@ TEST_F(DockContextTest, DragShapesKeepTheMouseInsideAndEscapeChangesNothing) {
     EXPECT_EQ(InDockBar(bar), before);
 }
 
+// The right button ends a drag where it started; a drag asked for while another window holds the mouse does
+// not start.
+TEST_F(DockContextTest, TheRightButtonOrAnotherWindowsCaptureLeaveTheBarDocked) {
+    SECControlBar* bar = AddBar(u"Bar");
+    m_frame->DockControlBarEx(bar, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 90);
+    m_frame->RecalcLayout();
+    const CRect before = InDockBar(bar);
+    CRect r;
+    bar->GetWindowRect(&r);
+    const CPoint start = r.TopLeft() + CPoint(5, 5);
+    const CPoint away = start + CPoint(300, 200); // far from every dock bar: the bar would float there
+    for (const bool rightButton : {true, false}) {
+        SCOPED_TRACE(rightButton ? "right button" : "capture held");
+        if (!rightButton) {
+            m_frame->m_view.SetCapture();
+        }
+        PostMouse(bar, WM_MOUSEMOVE, away);
+        if (rightButton) {
+            PostMouse(bar, WM_RBUTTONDOWN, away);
+        }
+        PostMouse(bar, WM_LBUTTONUP, away);
+        bar->m_pDockContext->StartDrag(start);
+        EXPECT_FALSE(bar->IsFloating());
+        EXPECT_EQ(InDockBar(bar), before);
+        ::ReleaseCapture();
+        fwtest::DrainQueue();
+    }
+}
+
 TEST_F(DockContextTest, DoubleClickFloatsAtTheLastFloatingPlaceOrBesideTheDockedOne) {
     SECControlBar* bar = AddBar(u"Bar");
     m_frame->DockControlBarEx(bar, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 70);
@@ -224,6 +253,46 @@ TEST_F(DockContextTest, AFloatedBarLandsABorderUpLeftOfItsOutlineAToolbarOnIt) {
     const ToolkitMetrics& m = SECGetToolkitMetrics();
     EXPECT_EQ(offsets[0], CPoint(-m.cxBorder, -m.cyBorder));
     EXPECT_EQ(offsets[1], CPoint(0, 0));
+    toolbar.DestroyWindow();
+}
+
+// A fixed-shape toolbar docked in a column floats upright, its outline upright while it is dragged; with
+// Shift pressed during the drag, outline and floating frame lie across.
+TEST_F(DockContextTest, AColumnsToolbarFloatsUprightOrAcrossWithShift) {
+    SECCustomToolBar toolbar;
+    ASSERT_TRUE(toolbar.CreateToolBar(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE8A0));
+    const UINT ids[] = {100, 101, 102, 103, 104, 105};
+    toolbar.SetButtons(ids, 6);
+    toolbar.EnableDocking(CBRS_ALIGN_ANY);
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "shift" : "no shift");
+        m_frame->DockControlBar(&toolbar, AFX_IDW_DOCKBAR_LEFT);
+        m_frame->RecalcLayout();
+        ASSERT_TRUE(toolbar.m_dwStyle & CBRS_ALIGN_LEFT);
+        CRect r;
+        toolbar.GetWindowRect(&r);
+        CRect client;
+        m_frame->GetClientRect(&client);
+        m_frame->ClientToScreen(&client);
+        const CPoint drop = client.CenterPoint();
+        CRect outline;
+        ScreenProbe probe;
+        toolbar.PostMessageW(WM_KEYDOWN, VK_CONTROL, 0); // floating wherever it is let go
+        if (shift) {
+            toolbar.PostMessageW(WM_KEYDOWN, VK_SHIFT, 0);
+        }
+        PostMouse(&toolbar, WM_MOUSEMOVE, drop);
+        probe.PostLook([&] { outline = toolbar.m_pDockContext->m_rectLast; });
+        PostMouse(&toolbar, WM_LBUTTONUP, drop);
+        toolbar.m_pDockContext->StartDrag(r.TopLeft() + CPoint(4, 8));
+        ASSERT_TRUE(toolbar.IsFloating());
+        EXPECT_EQ(outline.Width() > outline.Height(), shift) << Text(outline);
+        EXPECT_EQ((toolbar.m_dwStyle & CBRS_ORIENT_HORZ) != 0, shift);
+        CRect frame;
+        toolbar.GetParentFrame()->GetWindowRect(&frame);
+        EXPECT_EQ(frame.Width() > frame.Height(), shift) << Text(frame);
+        fwtest::DrainQueue();
+    }
     toolbar.DestroyWindow();
 }
 
@@ -388,6 +457,27 @@ TEST_F(DockContextTest, ABarFloatedFromARowComesBackAsWide) {
         EXPECT_EQ(InDockBar(b), placedB) << (drag ? "drag" : "double-click");
         fwtest::DrainQueue();
     }
+}
+
+// A floating bar dragged into a row keeps its share of the row; the bar already there gives up the rest.
+TEST_F(DockContextTest, ABarDraggedIntoARowKeepsItsShare) {
+    SECControlBar* there = AddBar(u"There");
+    SECControlBar* moved = AddBar(u"Moved");
+    m_frame->DockControlBarEx(there, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 80);
+    // Held 10 pixels below its top, its drag shape's centre is on the other bar's.
+    moved->m_szHorzDock = CSize(200, 40);
+    m_frame->FloatControlBarEx(moved, 600, 300);
+    m_frame->RecalcLayout();
+    moved->m_fProportion = 0.3f;
+    CRect target;
+    there->GetWindowRect(&target);
+    DragTo(moved, CPoint(target.right - 60, target.CenterPoint().y - 10));
+    ASSERT_FALSE(moved->IsFloating());
+    ASSERT_EQ(moved->m_pDockBar, there->m_pDockBar);
+    m_frame->RecalcLayout();
+    ASSERT_EQ(InDockBar(moved).top, InDockBar(there).top) << "one row";
+    EXPECT_NEAR(moved->m_fProportion, 0.3f, 0.01f);
+    EXPECT_NEAR(there->m_fProportion, 0.7f, 0.01f);
 }
 
 // A floating sizing bar resized by its frame's borders: the border's hit code, the edge that follows the

@@ -105,6 +105,39 @@ TEST_F(ProgressTest, PercentTextChangesColourWhereTheBarEnds) {
     });
 }
 
+// The caller's text, drawn at the side its alignment names (in the bar colour over the empty background).
+TEST_F(ProgressTest, TheCallersTextStandsWhereItsAlignmentSays) {
+    m_progress.SetColors(kBar, kBack);
+    m_progress.SetText(u"Loading");
+    m_progress.SetPos(0);
+    const struct {
+        DWORD align;
+        int third; // of the client's width holding the text
+    } cases[] = {{SEC_PROG_TEXTLEFT, 0}, {0, 1}, {SEC_PROG_TEXTRIGHT, 2}};
+    for (const auto& c : cases) {
+        m_progress.SetProgressStyle(SEC_PROG_TEXT | c.align);
+        Paint([&](HDC dc) {
+            for (int third = 0; third < 3; ++third) {
+                const int ink = Count(dc, CRect(third * 200 / 3, 0, (third + 1) * 200 / 3, 20), kBar);
+                EXPECT_EQ(ink > 5, third == c.third) << "style " << c.align << ", third " << third;
+            }
+        });
+    }
+}
+
+// Hidden, the control draws nothing; a reset takes it back to the lower bound.
+TEST_F(ProgressTest, AHiddenControlDrawsNothingAndAResetGoesBackToTheLowerBound) {
+    m_progress.SetColors(kBar, kBack);
+    m_progress.SetRange(10, 20);
+    m_progress.SetPos(15);
+    m_progress.ShowWindow(SW_HIDE);
+    Paint([&](HDC dc) { EXPECT_EQ(Count(dc, CRect(0, 0, 200, 20), RGB(1, 2, 3)), 200 * 20); });
+    m_progress.ShowWindow(SW_SHOW);
+    Paint([&](HDC dc) { EXPECT_EQ(Count(dc, CRect(0, 0, 200, 20), RGB(1, 2, 3)), 0); });
+    m_progress.Reset();
+    EXPECT_EQ(m_progress.GetPos(), 10);
+}
+
 TEST_F(ProgressTest, TimerStepsPastTheUpperBoundAndStops) {
     m_progress.SetColors(kBar, kBack);
     m_progress.SetProgressStyle(0);

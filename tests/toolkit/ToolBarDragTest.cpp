@@ -7,6 +7,7 @@
 
 #include "ScreenProbe.h"
 
+#include <functional>
 #include <vector>
 
 using namespace tbtest;
@@ -58,6 +59,34 @@ TEST_F(ToolBarDragTest, UserToolBarsTakeTheLowestFreeIdUntilTheRangeIsUsedUp) {
     EXPECT_EQ(made, 224) << "59424 to 59647";
     m_manager->RemoveNotifyWindow(&listener);
     listener.DestroyWindow();
+}
+
+// A toolbar's buttons name themselves to the tool tips by their command ids; a separator names nothing.
+TEST_F(ToolBarDragTest, AToolBarsButtonsGiveTheirTips) {
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, 0, ID_FIRST_CMD + 1});
+    ASSERT_TRUE(pBar);
+    pBar->SetBarStyle(pBar->GetBarStyle() | CBRS_TOOLTIPS);
+    TOOLINFO tool{};
+    const CRect second = pBar->m_btns[2]->GetRect();
+    EXPECT_EQ(pBar->OnToolHitTest(second.CenterPoint(), &tool), static_cast<INT_PTR>(ID_FIRST_CMD + 1));
+    EXPECT_EQ(CRect(tool.rect), second);
+    EXPECT_EQ(pBar->OnToolHitTest(pBar->m_btns[1]->GetRect().CenterPoint(), &tool), -1) << "a separator";
+}
+
+// The manager's switches reach every toolbar of the frame: tool tips, and the flat look with its gripper.
+TEST_F(ToolBarDragTest, TheManagersSwitchesReachEveryToolBar) {
+    SECCustomToolBar* pA = MakeBar({ID_FIRST_CMD});
+    SECCustomToolBar* pB = MakeBar({ID_FIRST_CMD + 1}, ID_SECOND_BAR);
+    ASSERT_TRUE(pA && pB);
+    constexpr DWORD kLook = CBRS_EX_FLATSTYLE | CBRS_EX_GRIPPER;
+    for (const BOOL on : {FALSE, TRUE}) {
+        m_manager->SetToolTips(on);
+        m_manager->SetCoolLook(on, kLook);
+        for (SECCustomToolBar* pBar : {pA, pB}) {
+            EXPECT_EQ((pBar->GetBarStyle() & CBRS_TOOLTIPS) != 0, on != FALSE) << on;
+            EXPECT_EQ(pBar->m_dwExStyle & kLook, on ? kLook : 0u) << on;
+        }
+    }
 }
 
 TEST_F(ToolBarDragTest, ReleasingACheckBoxTogglesEveryButtonWithItsId) {
@@ -219,6 +248,80 @@ TEST_F(ToolBarDragTest, ADropOnTheCustomiseDialogDoesNothing) {
     EXPECT_EQ(pBar->GetBtnCount(), 2);
     m_manager->SetCustomizeDialog(nullptr);
     dialog.DestroyWindow();
+}
+
+// A pressed button whose press is cancelled, or whose bar lost the mouse, lets go without its command; one
+// released over itself gives it.
+TEST_F(ToolBarDragTest, APressCancelledOrWithoutTheMouseGivesNoCommand) {
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD});
+    ASSERT_TRUE(pBar);
+    SECStdBtn& btn = *pBar->m_btns[0];
+    btn.m_nStyle = (btn.m_nStyle & ~SEC_TBBS_DISABLED) | SEC_TBBS_KEEPENABLED; // no handler in this frame
+    const CPoint inside = btn.GetRect().CenterPoint();
+    const struct {
+        const char* name;
+        std::function<void()> between;
+        bool command;
+    } cases[] = {
+        {"released", [] {}, true},
+        {"cancelled", [&] { pBar->SendMessageW(WM_CANCELMODE); }, false},
+        {"mouse lost",
+         [&] {
+             ::ReleaseCapture();
+             pBar->SendMessageW(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
+         },
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_frame->commands.clear();
+        pBar->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
+        ASSERT_TRUE(btn.m_nStyle & SEC_TBBS_PRESSED);
+        k.between();
+        EXPECT_EQ((btn.m_nStyle & SEC_TBBS_PRESSED) != 0, k.command);
+        pBar->SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(inside.x, inside.y));
+        fwtest::DrainQueue();
+        EXPECT_EQ(m_frame->commands.size(), k.command ? 1u : 0u);
+        EXPECT_FALSE(btn.m_nStyle & SEC_TBBS_PRESSED);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    }
+}
+
+// While customising, a click into a docked toolbar leaves the activation where it is (with the customise
+// dialog); a floating toolbar's frame takes it as usual.
+TEST_F(ToolBarDragTest, ACustomisedDockedBarTakesNoActivation) {
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD});
+    ASSERT_TRUE(pBar);
+    pBar->m_bCustomizing = TRUE;
+    const auto activation = [&] {
+        return pBar->SendMessageW(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
+                                  MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    };
+    EXPECT_EQ(activation(), LRESULT(MA_NOACTIVATE));
+    m_frame->FloatControlBar(pBar, CPoint(300, 300));
+    ASSERT_TRUE(pBar->IsFloating());
+    EXPECT_NE(activation(), LRESULT(MA_NOACTIVATE));
+    pBar->m_bCustomizing = FALSE;
+}
+
+// A button dropped above the bar's buttons or below them starts or ends the bar after a gap.
+TEST_F(ToolBarDragTest, AButtonDroppedAboveOrBelowTheRowStartsOrEndsTheBarAcrossAGap) {
+    const UINT a = ID_FIRST_CMD, b = a + 1, c = a + 2;
+    for (const bool above : {true, false}) {
+        SECCustomToolBar* pBar = MakeBar({a, b});
+        SECCustomToolBar* pSource = MakeBar({c}, ID_SECOND_BAR);
+        ASSERT_TRUE(pBar && pSource);
+        CRect inner;
+        pBar->GetClientRect(&inner);
+        pBar->CalcInsideRect(inner, TRUE);
+        const CRect drop = above ? CRect(10, inner.top - 30, 33, inner.top - 8)
+                                 : CRect(10, inner.bottom + 8, 33, inner.bottom + 30);
+        EXPECT_TRUE(pBar->DropButton(drop, pSource->m_btns[0], TRUE));
+        const std::vector<UINT> want = above ? std::vector<UINT>{c, 0, a, b} : std::vector<UINT>{a, b, 0, c};
+        EXPECT_EQ(Ids(*pBar), want) << (above ? "above" : "below");
+        pSource->DestroyWindow();
+        pBar->DestroyWindow();
+    }
 }
 
 TEST_F(ToolBarDragTest, SeparatorsAndDisabledButtonsNeverTurnHot) {

@@ -382,7 +382,9 @@ BOOL SECDockContext::StartResize(int nHitTest, CPoint pt) {
     CRect rect;
     m_pBar->GetWindowRect(&rect);
     if (m_pBar->m_pDockBar && m_pBar->m_pDockBar->m_bFloating) {
-        // A toolbar's row starts before its floating frame's client area: the outline starts with the frame's.
+        // A toolbar's row starts before its floating frame's client area (two pixels, one when flat): the
+        // outline starts at the client area's origin, as a sizing bar's does. From the bar's own window, the
+        // frame walked up and left by that much at every resize.
         CPoint origin(0, 0);
         m_pBar->m_pDockBar->ClientToScreen(&origin);
         rect.MoveToXY(origin);
@@ -482,9 +484,10 @@ void SECDockContext::EndResize() {
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Width(), LM_HORZ | LM_COMMIT);
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Height(), LM_LENGTHY | LM_HORZ | LM_COMMIT);
     }
-    // A toolbar's frame takes the same step back: its outline starts a border inside the frame as a sizing
-    // bar's does, and a frame put on the outline itself moved down and right by a border at every resize,
-    // the edges not dragged walking with it.
+    // A toolbar's frame takes the same step back as a sizing bar's, its outline starting at the client area's
+    // origin as theirs does: put on the outline itself, the frame moved down and right by a border at every
+    // resize, the edges not dragged walking with it. (With the outline from the bar's own window and no step
+    // back, a plain toolbar's frame stays but a flat one's moves a pixel down and right at every resize.)
     CPoint pt = m_rectFrameDragHorz.TopLeft();
     const ToolkitMetrics& m = SECGetToolkitMetrics();
     pt.Offset(-m.cxBorder, -m.cyBorder);
