@@ -1556,8 +1556,8 @@ TEST_F(Pex32ViewTest, AChosenPortThatCannotBeOpenedIsToldAsAtTheStartAndTheOneLe
 }
 
 // No port to send firmware on (one that cannot be opened, or TCP/IP chosen): Send new firmware is greyed
-// although no receiver was found, and asked for all the same it says why at once and opens no dialog. The
-// big clock says what keeps the receiver away, as the status line does.
+// although no receiver was found, and an upload asked for all the same says why at once and opens no
+// dialog. The big clock says what keeps the receiver away, as the status line does.
 TEST_F(Pex32ViewTest, WithNoPortOpenFirmwareIsRefusedAtOnceAndTheClockSaysWhy) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
@@ -1597,7 +1597,9 @@ TEST_F(Pex32ViewTest, WithNoPortOpenFirmwareIsRefusedAtOnceAndTheClockSaysWhy) {
             dialogShown = true;
             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         };
-        Command(kCmdFirmwareUpload);
+        Command(kCmdFirmwareUpload); // greyed: nothing
+        EXPECT_TRUE(m_boxes.empty());
+        view->OnFirmwareUpload(); // as a port gone since the menu was drawn
         g_dialogStep = nullptr;
         EXPECT_FALSE(dialogShown);
         ASSERT_EQ(m_boxes.size(), 1u);

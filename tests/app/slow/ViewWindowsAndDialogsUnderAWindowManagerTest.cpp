@@ -218,18 +218,38 @@ long ClockGreyPixels(const testsupport::Picture& screen) {
         RGB(128, 128, 128));
 }
 
-// The part of `after` that differs from `before`: what opened in between (a menu).
-RECT ChangedArea(const testsupport::Picture& before, const testsupport::Picture& after) {
-    RECT area{after.Width(), after.Height(), -1, -1};
+// What opened between `before` and `after` (a menu): the rows that changed in one run from the first that
+// did, and their changed columns. The status line's prompt, further down, changes too.
+RECT OpenedArea(const testsupport::Picture& before, const testsupport::Picture& after) {
+    RECT area{after.Width(), -1, -1, -1};
     for (int y = 0; y < after.Height(); ++y) {
+        bool changed = false;
         for (int x = 0; x < after.Width(); ++x) {
             if (after.At(x, y) != before.At(x, y)) {
-                area = RECT{std::min<LONG>(area.left, x), std::min<LONG>(area.top, y),
-                            std::max<LONG>(area.right, x + 1), std::max<LONG>(area.bottom, y + 1)};
+                changed = true;
+                area.left = std::min<LONG>(area.left, x);
+                area.right = std::max<LONG>(area.right, x + 1);
             }
+        }
+        if (changed && area.top < 0) {
+            area.top = y;
+        } else if (!changed && area.top >= 0) {
+            area.bottom = y;
+            break;
         }
     }
     return area;
+}
+
+// Pixels in `area` of neither colour given.
+long PixelsOtherThan(const testsupport::Picture& screen, const RECT& area, COLORREF a, COLORREF b) {
+    long count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            count += screen.At(x, y) != a && screen.At(x, y) != b ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 // A receiver working on COM1, then COM2 chosen, whose server refuses connections: the port's error comes
@@ -263,12 +283,12 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     ASSERT_TRUE(chooseInInterfaceDialog("Down")); // COM2
     ASSERT_TRUE(run.WaitFor([&] { return boxes() == 1; }, 30s)) << "no box for the port's error\n"
                                                                 << run.Stderr();
+    ASSERT_TRUE(run.Keys("Return"));
+    ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
     EXPECT_TRUE(run.WaitFor(
         [&] { return said("GPS port COM2 (" + com2 + ") cannot be opened - it is tried again every 3 s"); },
         30s))
         << run.Stderr();
-    ASSERT_TRUE(run.Keys("Return"));
-    ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
     // Past the time after which COM1's receiver would be said silent.
     std::this_thread::sleep_for(13s);
     EXPECT_EQ(boxes(), 0) << "a box after the port's error";
@@ -279,7 +299,8 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     EXPECT_LT(ClockGreyPixels(refused), greyWhileSet + 500) << "the clock stays grey";
 
     ASSERT_TRUE(chooseInInterfaceDialog("Up Up")); // TCP/IP
-    ASSERT_TRUE(run.WaitFor([&] { return said("No GPS port") || boxes() == 1; }, 60s)) << run.Stderr();
+    ASSERT_TRUE(run.WaitFor([&] { return said("no GPS receiver was set up on TCP/IP") || boxes() == 1; }, 60s))
+        << run.Stderr();
     if (run.WaitFor([&] { return boxes() == 1; }, 10s)) {
         ASSERT_TRUE(run.Keys("Return")); // "not found": no receiver on no port
         ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
@@ -288,12 +309,13 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     ASSERT_TRUE(run.Keys("alt+e"));
     const testsupport::Picture open = run.Settled();
     open.WritePng((run.Dir() / "edit-menu.png").string());
-    const RECT menu = ChangedArea(closed, open);
+    const RECT menu = OpenedArea(closed, open);
     ASSERT_GT(menu.bottom - menu.top, 100) << "no Edit menu";
-    // The last item's band, inside the menu's frame: grey text, nothing black.
-    const RECT last{menu.left + 4, menu.bottom - 22, menu.right - 4, menu.bottom - 3};
-    EXPECT_GT(open.Count(last, RGB(128, 128, 128)), 20) << "no greyed text in the last item";
-    EXPECT_LT(open.Count(last, RGB(0, 0, 0)), 5) << "Send new firmware offered with no port";
+    // The last item's band, inside the menu's frame: text, greyed (none of it black).
+    const RECT last{menu.left + 4, menu.bottom - 20, menu.right - 4, menu.bottom - 4};
+    const COLORREF face = open.At(last.right - 2, last.top + 2);
+    EXPECT_GT(PixelsOtherThan(open, last, face, RGB(255, 255, 255)), 20) << "no text in the last item";
+    EXPECT_EQ(open.Count(last, RGB(0, 0, 0)), 0) << "Send new firmware offered with no port";
     ASSERT_TRUE(run.Keys("Escape Escape"));
     run.Stop();
 }
