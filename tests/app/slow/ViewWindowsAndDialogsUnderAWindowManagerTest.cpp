@@ -283,14 +283,17 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     ASSERT_TRUE(chooseInInterfaceDialog("Down")); // COM2
     ASSERT_TRUE(run.WaitFor([&] { return boxes() == 1; }, 30s)) << "no box for the port's error\n"
                                                                 << run.Stderr();
+    // Read as a careful user reads it, past the time after which COM1's receiver would be said silent.
+    std::this_thread::sleep_for(12s);
+    EXPECT_FALSE(said("no time from the GPS receiver")) << run.Stderr();
     ASSERT_TRUE(run.Keys("Return"));
     ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
     EXPECT_TRUE(run.WaitFor(
         [&] { return said("GPS port COM2 (" + com2 + ") cannot be opened - it is tried again every 3 s"); },
         30s))
         << run.Stderr();
-    // Past the time after which COM1's receiver would be said silent.
-    std::this_thread::sleep_for(13s);
+    // Time for a set-up's "not found", and more of the receiver left.
+    std::this_thread::sleep_for(5s);
     EXPECT_EQ(boxes(), 0) << "a box after the port's error";
     EXPECT_FALSE(said("no time from the GPS receiver")) << run.Stderr();
     EXPECT_FALSE(said("no GPS receiver was set up on COM2")) << run.Stderr();
