@@ -311,6 +311,8 @@ void CPex32View::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 
 void CPex32View::UpdateControls() {
     if (m_hWnd) {
+        // The clock's font follows its text: a note longer than a time is drawn smaller.
+        CreateClockFont();
         // Fields whose text is unchanged are not repainted: the clock's colour follows the lock and the
         // ticks, and may change under the same text.
         UpdateData(FALSE);

@@ -135,9 +135,15 @@ public:
     // The port went away (kMsgGpsLinkLost): reported once, the displays and the clock left alone until
     // the port is back, then tried again every few seconds (by the watchdog with auto-restart).
     LRESULT OnGpsLinkLost(WPARAM wParam, LPARAM lParam);
-    // No receiver is there (its port lost, or none chosen): the clock says "no receiver", and the time, the
-    // fix, the satellites and the panes of the one before go.
+    // No receiver is there (its port lost, none chosen, or one that cannot be opened): the clock says so,
+    // and the time, the fix, the satellites and the panes of the one before go.
     void ForgetReceiver();
+    // The big clock's text with no receiver: no port chosen, the port that cannot be opened, or none heard.
+    CString NoReceiverClockText() const;
+    // The port as the status line names it ("COM2"), without the device it leads to.
+    CString ShortPortName() const;
+    // The port has opened: the clock waits for the receiver's time.
+    void ShowClockWaiting();
     // A quiet re-open of the lost port has ended (kMsgLinkReopenEnded): when it opened the port, the
     // receiver is set up again as at start; when it failed, the retry timer tries again.
     LRESULT OnLinkReopenEnded(WPARAM wParam, LPARAM lParam);
@@ -189,6 +195,10 @@ public:
     void OnSelfSurvey();
     void OnManualSatelliteSelect();
     void OnFirmwareUpload();
+    // A port is open to send on: not TCP/IP, not lost or yet to open, not being opened.
+    BOOL PortOpenToSend() const;
+    // PortOpenToSend, and when not, said (a box, the raw data, standard error): no upload starts.
+    BOOL FirmwareUploadPortReady();
     void OnDisplayUtc() { SetClockDisplayMode(0); }
     void OnDisplayPc() { SetClockDisplayMode(1); }
     void OnDisplayLmst() { SetClockDisplayMode(2); }
@@ -594,7 +604,8 @@ private:
     BOOL m_noGpsInit = FALSE;
     // From a lost port until it is open again.
     BOOL m_linkLost = FALSE;
-    // The start could not open the port: the set-up once it opens is the start's, "not found" box and all.
+    // The port could not be opened (at the start, or when chosen): the set-up once it opens is the start's,
+    // "not found" box and all.
     BOOL m_startSetUpPending = FALSE;
     // What waits for the port being opened off the GUI thread: the start's set-up, or the set-up on the port
     // chosen in the interface dialog (with its mode, rate and "NoGpsInit"). Meanwhile the commands that need

@@ -127,6 +127,9 @@ public:
     // The port went away (that loss is told on its own): nothing is expected of the receiver until it is
     // set up again.
     void LinkLost() { SetUpBegins(m_port); }
+    // Another port is chosen: the receiver on the port left is no longer heard, and what is said from now on
+    // names the new one, also when it cannot be opened and no set-up begins.
+    void PortChosen(const CString& port) { SetUpBegins(port); }
 
 private:
     // The 1PPS reasons; the first that holds is the one told.

@@ -77,7 +77,9 @@ bool IsViewCommandEnabled(UINT command, const ViewCommandState& s) {
         return (mode == kModeMotorolaBinary || mode == kModeMotorolaRxOnly) &&
                model.Has(kManualSatelliteSelect);
     case kCmdFirmwareUpload:
-        return (mode == kModeMotorolaBinary && s.plusModel && model.IsWqt()) || s.receiverNotFound;
+        // Firmware for a receiver not found still needs a port to reach it by.
+        return s.portOpen &&
+               ((mode == kModeMotorolaBinary && s.plusModel && model.IsWqt()) || s.receiverNotFound);
     case kCmdUnused33527:
     case kCmdUnused33528:
     case kCmdUnused33530:

@@ -98,6 +98,8 @@ struct ViewCommandState {
     int model = 0;
     BOOL plusModel = FALSE;
     BOOL receiverNotFound = FALSE;
+    // A port is open to send on (none with TCP/IP, a port that did not open or was lost, or one opening).
+    BOOL portOpen = TRUE;
 };
 bool IsViewCommandEnabled(UINT command, const ViewCommandState& state);
 // The commands that talk to the receiver or set it up again: unavailable while an initialisation runs. The

@@ -54,3 +54,7 @@ void ViewFirmwareUploadHost::PollIdle() {
 BOOL ViewFirmwareUploadHost::StopWaiting() {
     return m_view.ProgramClosing();
 }
+
+BOOL ViewFirmwareUploadHost::PortReadyForUpload() {
+    return m_view.FirmwareUploadPortReady();
+}

@@ -34,6 +34,7 @@ public:
     void SleepMs(DWORD milliseconds) override;
     void PollIdle() override;
     BOOL StopWaiting() override;
+    BOOL PortReadyForUpload() override;
 
 private:
     CPex32View& m_view;

@@ -62,8 +62,11 @@ void CPex32View::CreateClockFont() {
     }
     CRect client;
     clock->GetClientRect(&client);
-    // A stale time's longer text ("no time since ...") at half the height fits the box's width.
-    const int height = m_clockStale ? client.Height() / 2 : client.Height();
+    // A longer text than a time or "Initializing..." (a stale time's "no time since ...", a port that cannot
+    // be opened) at half the height fits the box's width.
+    constexpr int kLongestFullHeightText = 15;
+    const bool longText = m_clockStale || m_clockText.GetLength() > kLongestFullHeightText;
+    const int height = longText ? client.Height() / 2 : client.Height();
     if (m_clockFont.GetSafeHandle() && height == m_clockFontHeight) {
         return;
     }

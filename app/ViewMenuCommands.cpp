@@ -94,6 +94,7 @@ ViewCommandState CPex32View::CommandState() const {
     state.model = g_receiverIdentity.model;
     state.plusModel = g_receiverPlusModel;
     state.receiverNotFound = g_receiverNotFound;
+    state.portOpen = PortOpenToSend();
     return state;
 }
 
@@ -460,6 +461,9 @@ void CPex32View::OnManualSatelliteSelect() {
 }
 
 void CPex32View::OnFirmwareUpload() {
+    if (!FirmwareUploadPortReady()) {
+        return;
+    }
     KillTimer(kTimerAntenna);
     KillTimer(kTimerWatchdog);
     if (!m_firmwareUploadDialog) {

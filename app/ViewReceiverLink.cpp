@@ -101,13 +101,47 @@ void CPex32View::ForgetReceiver() {
     m_shownRxTime = CTime(kNoReceiverTime);
     KillViewTimer(kTimerClockStale);
     ShowReceiverDisplaysStale(FALSE);
+    m_clockText = NoReceiverClockText();
     CreateClockFont();
-    m_clockText = u"no receiver";
     // The satellites went with the receiver: a refresh from the emptied tables takes them off the grid, the
     // sky plot and the satellite selection's tracked marks.
     m_decoded.satTables.Reset();
     UpdateSatsGrid();
     ClearReceiverDisplays();
+}
+
+CString CPex32View::NoReceiverClockText() const {
+    // As the status line says it: what keeps a receiver away, when it is the port.
+    if (m_portControl->NoPortChosen()) {
+        return u"no GPS port";
+    }
+    if (m_startSetUpPending) {
+        return ShortPortName() + u" cannot be opened";
+    }
+    return u"no receiver";
+}
+
+CString CPex32View::ShortPortName() const {
+    const CString name = m_portControl->m_portDevicePath.Mid(4);
+    return name.IsEmpty() ? CString(u"(none)") : name;
+}
+
+BOOL CPex32View::PortOpenToSend() const {
+    return g_hGpsPort != nullptr && !m_linkLost && !PortOpening();
+}
+
+BOOL CPex32View::FirmwareUploadPortReady() {
+    if (PortOpenToSend()) {
+        return TRUE;
+    }
+    const CString why = m_portControl->NoPortChosen()
+                            ? CString(u"no GPS port is chosen (TCP/IP opens none)")
+                            : u"GPS port " + m_portControl->UserPortName() + u" is not open";
+    const CString text = u"ERROR: firmware upload not started - " + why +
+                         u". Choose the receiver's port in Edit > Set GPS Receiver Interface.";
+    ShowLinkError(text);
+    TellConsole(text);
+    return FALSE;
 }
 
 void CPex32View::ArmLinkRetry() {
@@ -156,10 +190,9 @@ void CPex32View::RetryPortFromStart() {
         m_portControl->UserPortName().GetString(), kLinkRetryPeriodMs / 1000);
     // The status line says so too, not the "Initialization" of the start that failed, in words short
     // enough for its pane: a device's path can be long, and the box and the raw data said it whole.
-    const CString name = m_portControl->m_portDevicePath.Mid(4);
     CString status;
-    status.Format(u"GPS port %s cannot be opened - tried again every %u s",
-                  name.IsEmpty() ? u"(none)" : name.GetString(), kLinkRetryPeriodMs / 1000);
+    status.Format(u"GPS port %s cannot be opened - tried again every %u s", ShortPortName().GetString(),
+                  kLinkRetryPeriodMs / 1000);
     SetStatusText(status);
     AddRawDataLine(text);
     TellConsole(text);
@@ -199,6 +232,7 @@ LRESULT CPex32View::OnLinkReopenEnded(WPARAM, LPARAM) {
     AddRawDataLine(text);
     TellConsole(text);
     KillTimer(kTimerLinkRetry);
+    ShowClockWaiting();
     if (std::exchange(m_startSetUpPending, FALSE)) {
         InitGpsReceiver(TRUE);
     } else {
@@ -642,6 +676,7 @@ LRESULT CPex32View::OnStartGpsInit(WPARAM continued, LPARAM) {
         return 0;
     }
     TellHeadlessStart(m_portControl->m_portDevicePath);
+    m_outageWatch.PortChosen(m_portControl->UserPortName());
     // A network port can take seconds to open: the window answers meanwhile, and the receiver is looked
     // for once the open has ended (FinishPortOpen).
     m_portControl->BeginOpen();
@@ -669,7 +704,18 @@ void CPex32View::ShowStartEnded() {
     _timeb now{};
     _ftime(&now);
     StampPcTime(now.time * 1000 + now.millitm);
-    m_clockText = m_linkLost || m_portControl->NoPortChosen() ? u"no receiver" : u"waiting...";
+    m_clockText =
+        m_linkLost || m_portControl->NoPortChosen() ? NoReceiverClockText() : CString(u"waiting...");
+    RepaintView();
+}
+
+void CPex32View::ShowClockWaiting() {
+    // What the clock said of the port, or of the receiver gone with it, no longer holds; a time shown stays
+    // (greyed by the set-up) until the receiver's next.
+    if (IsReceiverTime(m_shownRxTime)) {
+        return;
+    }
+    m_clockText = m_portControl->NoPortChosen() ? NoReceiverClockText() : CString(u"waiting...");
     RepaintView();
 }
 
@@ -689,6 +735,18 @@ void CPex32View::FinishPortOpen() {
         FinishStart(taken == 1);
         return;
     }
+    if (taken != 1) {
+        // As at the start: no receiver can be looked for without its port, so no "not found" follows the
+        // port's error. The port is tried again, and the receiver set up in the mode chosen once it opens.
+        m_initialisation.TakeChosenMode(m_chosenMode, m_chosenRate);
+        m_receiverSetUp = FALSE;
+        KillViewTimer(kTimerReceiverSilence);
+        RetryPortFromStart();
+        ForgetReceiver();
+        FinishChosenPort(m_chosenMode);
+        return;
+    }
+    ShowClockWaiting();
     RunSetup([this] {
         m_initialisation.ApplyPortSettings(m_chosenMode, m_chosenRate, m_chosenNoGpsInit);
         FinishChosenPort(m_chosenMode);
@@ -710,7 +768,7 @@ void CPex32View::InitialisationEnded(BOOL setUp) {
     }
     if (lateFailed) {
         // It talks all the same, and its seconds may set the clock: that none was set up is not said again.
-        const CString text = u"WARNING: the GPS receiver on " + m_portControl->m_portDevicePath +
+        const CString text = u"WARNING: the GPS receiver on " + m_portControl->UserPortName() +
                              u" is heard from but could not be set up - set it up again (Set GPS Receiver "
                              u"Interface, OK)";
         SetStatusText(text);
@@ -846,6 +904,8 @@ BOOL CPex32View::UseChosenPort(const CString& devicePath) {
     // A port to open is opened off the GUI thread; the set-up on it follows (FinishPortOpen).
     if (m_portControl->BeginUsePort(devicePath)) {
         m_openFollowUp = OpenFollowUp::kChosenPort;
+        // The receiver on the port left is heard no more, whether or not the new one opens.
+        m_outageWatch.PortChosen(m_portControl->UserPortName());
         return TRUE;
     }
     m_linkLost = FALSE; // the port stays open, only reconfigured

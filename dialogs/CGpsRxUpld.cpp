@@ -59,6 +59,11 @@ void CGpsRxUpld::EnableButtons(BOOL enable) {
 
 template <class Upload>
 void CGpsRxUpld::RunUpload(bool engineImage) {
+    if (!m_host.PortReadyForUpload()) {
+        // Nothing was sent, and nothing can be: the dialog ends as Cancel does, with no set-up after it.
+        CPersistentDialog::OnCancel();
+        return;
+    }
     const CString path = ChooseFile(engineImage);
     if (path.IsEmpty()) {
         // The user changed their mind: nothing was sent, and the dialog stays for another choice or Cancel

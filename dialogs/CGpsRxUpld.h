@@ -1,7 +1,8 @@
 // "Send new firmware to the GPS Rx": the two firmware uploads, the receiver processor's Intel-HEX file to
 // its boot loader or the GPS engine's image procedure, with a progress bar. Each upload ends the dialog with
 // IDOK, after which the view sets the port up again and initialises the receiver; a file choice the user
-// cancels starts nothing and leaves the dialog open. Cancel is the default button.
+// cancels starts nothing and leaves the dialog open. With no port open to send on, an upload is refused at
+// once (the host says why) and the dialog ends as Cancel does. Cancel is the default button.
 #pragma once
 
 #include "appframe/CPersistentDialog.h"

@@ -19,3 +19,7 @@ void FirmwareUploadHost::PollIdle() {
 BOOL FirmwareUploadHost::StopWaiting() {
     return FALSE;
 }
+
+BOOL FirmwareUploadHost::PortReadyForUpload() {
+    return TRUE;
+}

@@ -29,4 +29,7 @@ public:
     virtual void PollIdle();
     // The program closes: an upload gives up at its next wait and tells nothing more by message box.
     virtual BOOL StopWaiting();
+    // Whether a port is open to send the firmware on; when none is, the host says so (an upload would wait
+    // a minute for a boot loader nothing can reach).
+    virtual BOOL PortReadyForUpload();
 };

@@ -162,11 +162,15 @@ BOOL ReceiverInitialisation::Abandon() {
 
 BOOL ReceiverInitialisation::ApplyPortSettings(int mode, DWORD rate, BOOL noGpsInit) {
     g_initializing = noGpsInit ? 0 : 1;
-    g_interfaceMode = mode;
-    m_host.PortBaudRate() = rate;
+    TakeChosenMode(mode, rate);
     m_host.ReconfigurePort();
     RunGpsInitialisation();
     return TRUE;
+}
+
+void ReceiverInitialisation::TakeChosenMode(int mode, DWORD rate) {
+    g_interfaceMode = mode;
+    m_host.PortBaudRate() = rate;
 }
 
 void ReceiverInitialisation::ApplyConfirmedPortDialog(int mode, DWORD rate, const CString& devicePath,

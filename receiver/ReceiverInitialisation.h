@@ -106,6 +106,9 @@ public:
     BOOL IsRunning() const { return m_running; }
     // Mode, rate and "NoGpsInit" of the port dialog: reconfigures the port and runs initialisation.
     BOOL ApplyPortSettings(int mode, DWORD rate, BOOL noGpsInit);
+    // Mode and rate of the port dialog taken without a set-up (its port did not open): the set-up once it
+    // opens uses them.
+    void TakeChosenMode(int mode, DWORD rate);
     // OnSetGpsInterface after the dialog was confirmed: a Motorola binary or u-blox receiver is told its new
     // rate by "@@Wb" at the old one, the settings are taken, the port opened or reconfigured, and the
     // receiver initialised again (by the host once a port opened off the GUI thread has opened).

@@ -13,6 +13,7 @@
 #include "platform/display/WindowApi.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "receiver/AppProfileAccess.h"
+#include "receiver/GpsPortControl.h"
 #include "receiver/ReceiverState.h"
 #include "support/RecordedBoxes.h"
 #include "support/ScopedEnvironment.h"
@@ -169,6 +170,8 @@ TEST_P(CloseDuringWaits, EndsTheWaitAndClosesWithoutAWord) {
         break;
     case Wait::FirmwareUpload:
         g_firstIdle = 0;
+        // The firmware goes by the port: open, with nothing answering on it.
+        ASSERT_TRUE(scene.view->PortControl().OpenGpsPort());
         g_receiverNotFound = TRUE; // the upload is offered when no receiver answers (one in its boot loader)
         m_frame->PostMessageW(WM_COMMAND, kCmdFirmwareUpload);
         break;

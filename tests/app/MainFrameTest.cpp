@@ -1191,7 +1191,7 @@ TEST_F(ShellTest, AChoiceOfNoPortSaysSoOnTheStatusLineAndTheClock) {
     view->PortControl().m_portDevicePath = GpsPortControl::DevicePathFor(u"TCP/IP");
     view->InitialisationEnded(FALSE);
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"No GPS port: TCP/IP opens none"));
-    EXPECT_EQ(WindowText(::GetDlgItem(view->m_hWnd, IDC_CLOCK)), CString(u"no receiver"));
+    EXPECT_EQ(WindowText(::GetDlgItem(view->m_hWnd, IDC_CLOCK)), CString(u"no GPS port"));
     EXPECT_NE(TextColourOf(*view, IDC_CLOCK), kStaleTextColour);
 }
 

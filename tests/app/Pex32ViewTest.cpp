@@ -564,6 +564,7 @@ TEST(ViewCommandRules, EnablingByModeModelAndFlags) {
         int mode, model;
         BOOL plus, notFound;
         bool enabled;
+        BOOL portOpen = TRUE;
     };
     const Case cases[] = {
         {kCmdTimingParameters, kModeSearch, 0, FALSE, FALSE, false},
@@ -584,11 +585,15 @@ TEST(ViewCommandRules, EnablingByModeModelAndFlags) {
         {kCmdFirmwareUpload, kModeMotorolaBinary, 22, FALSE, FALSE, false},
         {kCmdFirmwareUpload, kModeSearch, 0, FALSE, TRUE, true},
         {kCmdRawData, kModeSearch, 0, FALSE, FALSE, true},
+        // No port to send the firmware on.
+        {kCmdFirmwareUpload, kModeSearch, 0, FALSE, TRUE, false, FALSE},
+        {kCmdFirmwareUpload, kModeMotorolaBinary, 22, TRUE, FALSE, false, FALSE},
+        {kCmdRawData, kModeSearch, 0, FALSE, FALSE, true, FALSE},
     };
     for (const Case& c : cases) {
-        ViewCommandState state{c.mode, c.model, c.plus, c.notFound};
+        ViewCommandState state{c.mode, c.model, c.plus, c.notFound, c.portOpen};
         EXPECT_EQ(IsViewCommandEnabled(c.command, state), c.enabled)
-            << c.command << " mode " << c.mode << " model " << c.model;
+            << c.command << " mode " << c.mode << " model " << c.model << " port open " << c.portOpen;
     }
 }
 
@@ -890,7 +895,9 @@ namespace {
 TEST_F(Pex32ViewTest, DialogCommandsOpenTheirDialogsAndCancelChangesNothing) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
-    Pump();
+    Start(view); // the firmware goes by the port: it must be open
+    ASSERT_TRUE(m_wire->IsOpen());
+    (void)m_wire->TakeReceived();
     g_interfaceMode = kModeMotorolaBinary;
     g_receiverNotFound = TRUE;
     const struct {
@@ -1468,7 +1475,7 @@ TEST_F(Pex32ViewTest, APortThatFailsAtStartIsToldOnceAndTriedAgain) {
                   u"GPS port COM1 (fake://pex32view) cannot be opened - it is tried again every 3 s"),
               -1)
         << apptest::Narrow(view->GetRawDataDialog()->GetEditText());
-    EXPECT_EQ(ClockShown(view), CString(u"no receiver"));
+    EXPECT_EQ(ClockShown(view), CString(u"COM1 cannot be opened"));
 
     m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
     RetryTick(view, kTimerLinkRetry);
@@ -1519,6 +1526,119 @@ TEST_F(Pex32ViewTest, TheStartsSetUpAfterALateOpenSaysNotFoundAndALostPortsDoesN
     Pump();
     EXPECT_EQ(m_boxes.size(), 2u);
     EXPECT_FALSE(Update(view, kCmdFirmwareUpload).enabled);
+}
+
+// A port chosen in the interface dialog that cannot be opened (its serial server refusing) is told as one
+// at the start is: its error once, no "not found" after it, the same words in the raw data, and the clock
+// says the port cannot be opened. The receiver on the port left is watched no more from the choice on: its
+// silence is not told in the port's name. Once the chosen port opens, the receiver is set up in the mode
+// chosen, and the clock waits for its time.
+TEST_F(Pex32ViewTest, AChosenPortThatCannotBeOpenedIsToldAsAtTheStartAndTheOneLeftIsNotWatched) {
+    auto second = SecondWire("pex32view-refusing");
+    ASSERT_NE(second, nullptr);
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Command(kCmdRawData);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    ULONGLONG now = 1000;
+    view->OutageWatch().SetClock([&now] { return now; });
+    const std::shared_ptr<void> realClock(
+        nullptr, [view](void*) { view->OutageWatch().SetClock([] { return ::GetTickCount64(); }); });
+    view->InitialisationEnded(TRUE); // the receiver on COM1 is set up and sends its seconds
+    view->OutageWatch().ReceiverSecond(false);
+    m_boxes.clear();
+
+    second->FailNextOpen(ERROR_FILE_NOT_FOUND);
+    CPortDialog& dialog = *view->GetPortDialog();
+    dialog.m_portName = u"COM2";
+    dialog.m_modeText = u"Motorola Binary Rx Only";
+    view->ApplyConfirmedPortDialog();
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising() && !view->PortOpening(); }));
+    ASSERT_EQ(m_boxes.size(), 1u) << "the port's error alone, no \"not found\"";
+    EXPECT_EQ(m_boxes[0].find(u"ERROR: while opening GPS port COM2 (fake://pex32view-refusing) - "), 0u)
+        << apptest::Narrow(CString(m_boxes[0].c_str()));
+    const auto raw = [&] { return view->GetRawDataDialog()->GetEditText(); };
+    EXPECT_NE(
+        raw().Find(
+            u"GPS port COM2 (fake://pex32view-refusing) cannot be opened - it is tried again every 3 s"),
+        -1)
+        << apptest::Narrow(raw());
+    EXPECT_EQ(raw().Find(u"no GPS receiver was set up"), -1) << apptest::Narrow(raw());
+    EXPECT_EQ(ClockShown(view), CString(u"COM2 cannot be opened"));
+    EXPECT_TRUE(view->IsLinkLost());
+    EXPECT_EQ(g_interfaceMode.load(), kModeMotorolaRxOnly);
+
+    // Looks at the silence, as the view's timer makes them, long after COM1's last second.
+    for (const ULONGLONG step : {10000ULL, 1500ULL, 1500ULL}) {
+        now += step;
+        view->SendMessageW(WM_TIMER, kTimerReceiverSilence);
+    }
+    EXPECT_EQ(raw().Find(u"no time from the GPS receiver"), -1) << apptest::Narrow(raw());
+
+    RetryTick(view, kTimerLinkRetry);
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising(); }));
+    EXPECT_TRUE(second->IsOpen());
+    EXPECT_FALSE(view->IsLinkLost());
+    EXPECT_EQ(g_interfaceMode.load(), kModeMotorolaRxOnly);
+    EXPECT_EQ(g_initializing.load(), 0) << "set up";
+    EXPECT_EQ(ClockShown(view), CString(u"waiting..."));
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+// No port to send firmware on (one that cannot be opened, or TCP/IP chosen): Send new firmware is greyed
+// although no receiver was found, and an upload asked for all the same says why at once and opens no
+// dialog. The big clock says what keeps the receiver away, as the status line does.
+TEST_F(Pex32ViewTest, WithNoPortOpenFirmwareIsRefusedAtOnceAndTheClockSaysWhy) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Command(kCmdRawData);
+    const struct {
+        const char16_t* what;
+        std::function<void()> begin;
+        const char16_t* clock;
+        const char16_t* refusal;
+    } cases[] = {
+        {u"a start whose port cannot be opened",
+         [&] {
+             m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
+             Start(view);
+         },
+         u"COM1 cannot be opened",
+         u"ERROR: firmware upload not started - GPS port COM1 (fake://pex32view) is not open"},
+        {u"TCP/IP chosen",
+         [&] {
+             view->GetPortDialog()->m_portName = u"TCP/IP";
+             view->ApplyConfirmedPortDialog();
+         },
+         u"no GPS port", u"ERROR: firmware upload not started - no GPS port is chosen (TCP/IP opens none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(apptest::Narrow(CString(c.what)));
+        c.begin();
+        ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising() && !view->PortOpening(); }));
+        Pump();
+        EXPECT_EQ(ClockShown(view), CString(c.clock));
+        g_receiverNotFound = TRUE;
+        EXPECT_FALSE(Update(view, kCmdFirmwareUpload).enabled);
+
+        m_boxes.clear();
+        bool dialogShown = false;
+        g_dialogStep = [&dialogShown](HWND dialog) {
+            dialogShown = true;
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        };
+        Command(kCmdFirmwareUpload); // greyed: nothing
+        EXPECT_TRUE(m_boxes.empty());
+        view->OnFirmwareUpload(); // as a port gone since the menu was drawn
+        g_dialogStep = nullptr;
+        EXPECT_FALSE(dialogShown);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].find(c.refusal), 0u) << apptest::Narrow(CString(m_boxes[0].c_str()));
+        EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(CString(c.refusal)), -1);
+        EXPECT_EQ(g_firmwareUploadActive.load(), 0);
+        g_receiverNotFound = FALSE;
+    }
 }
 
 } // namespace

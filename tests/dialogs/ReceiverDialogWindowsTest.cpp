@@ -820,6 +820,8 @@ public:
     void SetProgress(int) override {}
     void SetUbxUploadRunning(BOOL) override {}
     void SetUploadRunning(BOOL value) override { running = value; }
+    BOOL PortReadyForUpload() override { return portReady; }
+    BOOL portReady = TRUE;
     std::vector<std::u16string> sent;
     BOOL running = FALSE;
     // For each echoed line, whether the upload counted as running.
@@ -832,8 +834,13 @@ public:
     ChosenFileUpload(FirmwareUploadHost& host, CString choice)
         : CGpsRxUpld(host), m_choice(std::move(choice)) {}
 
+    int choices = 0;
+
 protected:
-    CString ChooseFile(bool) override { return m_choice; }
+    CString ChooseFile(bool) override {
+        ++choices;
+        return m_choice;
+    }
 
 private:
     CString m_choice;
@@ -865,6 +872,24 @@ TEST_F(ReceiverDialogWindows, FirmwareUploadDefaultsToCancelAndACancelledChoiceK
         EXPECT_FALSE(clicked->GetStyle() & BS_DEFPUSHBUTTON) << button;
     }
     dlg.DestroyWindow();
+}
+
+// With no port open to send on, either upload is refused before its file is asked for: nothing is sent, and
+// the dialog ends as Cancel does (no set-up of the receiver follows it).
+TEST_F(ReceiverDialogWindows, FirmwareUploadWithNoPortOpenEndsAtOnceAsCancel) {
+    for (UINT button : {CGpsRxUpld::kProcessorUploadId, CGpsRxUpld::kEngineUploadId}) {
+        SilentUploadHost host;
+        host.portReady = FALSE;
+        ChosenFileUpload dlg(host, u"/nonexistent/firmware.hex");
+        ASSERT_TRUE(dlg.Create(CGpsRxUpld::IDD));
+        dlg.ShowWindow(SW_SHOW);
+        Command(dlg, button);
+        EXPECT_EQ(dlg.choices, 0) << button;
+        EXPECT_TRUE(host.sent.empty()) << button;
+        EXPECT_TRUE(host.linesWhileRunning.empty()) << button;
+        EXPECT_FALSE(dlg.IsWindowVisible()) << button;
+        dlg.DestroyWindow();
+    }
 }
 
 TEST_F(ReceiverDialogWindows, FirmwareUploadCountsAsRunningWhileItsLinesAreEchoedAndThenEnds) {

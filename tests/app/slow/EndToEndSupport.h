@@ -63,6 +63,13 @@ inline RECT WindowOnScreen(const testsupport::Picture& screen) {
     return right < 0 ? RECT{} : RECT{left, top, right + 1, bottom + 1};
 }
 
+// The clock's grey text: pixels of the stale grey in the upper part of the window, where the big clock is.
+inline long ClockGreyPixels(const testsupport::Picture& screen) {
+    const RECT window = WindowOnScreen(screen);
+    const RECT clock{window.left, window.top, window.right, window.top + (window.bottom - window.top) / 4};
+    return screen.Count(clock, RGB(128, 128, 128));
+}
+
 // Runs xdotool on the display; true when it exits 0 (a search that found its window).
 inline bool Xdotool(const std::string& display, const std::string& args) {
     const std::string command = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";

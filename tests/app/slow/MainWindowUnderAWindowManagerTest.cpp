@@ -124,13 +124,6 @@ TEST(MainWindowUnderAWindowManager, RestoredWholeAndDrawnOverEveryDraggedSize) {
     program.Stop();
 }
 
-// The clock's grey text: pixels of the stale grey in the upper part of the window, where the big clock is.
-long ClockGreyPixels(const testsupport::Picture& screen) {
-    const RECT window = WindowOnScreen(screen);
-    const RECT clock{window.left, window.top, window.right, window.top + (window.bottom - window.top) / 4};
-    return screen.Count(clock, RGB(128, 128, 128));
-}
-
 std::size_t SilentSeconds(const std::string& log) {
     std::size_t count = 0;
     for (auto at = log.find("(the receiver silent)"); at != std::string::npos;

@@ -1,15 +1,23 @@
 // Windows and dialogs as a user meets them under a window manager (openbox on a private X server), against
 // the simulated receiver, driven by the keyboard through the menus: a View window opened beside a frame with
 // no room on either side leaves the big clock in sight, and a dialog opened a second time starts on the
-// choice it shows, so that Space and Enter change nothing.
+// choice it shows, so that Space and Enter change nothing. A port chosen that cannot be opened, or none, is
+// said so at once, in the words a user meets at the start.
+#include "support/LoopbackSocket.h"
 #include "support/PrivateXServer.h"
 #include "support/ScreenshotChild.h"
 #include "tests/app/slow/EndToEndSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +36,9 @@ public:
         WriteSettings(Settings(), "Motorola Binary", 4);
     }
 
-    // Starts the program, waits until it has set the clock (the receiver is set up, every menu item it
-    // offers is there) and gives its frame the focus.
-    bool Start() {
+    // Starts the program (with `env` besides the test's: other ports' devices), waits until it has set the
+    // clock (the receiver is set up, every menu item it offers is there) and gives its frame the focus.
+    bool Start(const std::vector<std::string>& extraEnv = {}) {
         m_sim.emplace(std::vector<std::string>{"--protocol", "oncore", "--channels", "12", "--rate", "9600"},
                       m_dir);
         if (m_sim->Address().empty() || m_xvfb.Display() < 0) {
@@ -42,6 +50,7 @@ public:
         std::vector<std::string> env = ProgramEnvironment(Settings(), m_sim->Address(), m_dir / "clock.log");
         env.insert(env.end(),
                    {"DISPLAY=" + Display(), "SDL_VIDEODRIVER=x11", "DOLIVA_DISPLAY=", "WAYLAND_DISPLAY="});
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         m_program.emplace(std::vector<std::string>{ProgramPath(), "-noservice"}, env, m_dir / "program");
         if (!m_program->Started() ||
             !WaitFor(
@@ -90,6 +99,14 @@ public:
         return before;
     }
     bool Keys(const std::string& keys) { return Xdotool(Display(), "key --delay 150 " + keys); }
+    // How many shown windows' titles match: the frame and its message boxes are all "Doliva".
+    int WindowCount(const std::string& title) {
+        const std::string ids =
+            CommandOutput("DISPLAY=" + Display() + " xdotool search --all --onlyvisible --pid " +
+                          std::to_string(m_program->Pid()) + " --name '" + title + "' 2>/dev/null");
+        return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
+    }
+    std::string Stderr() const { return m_program->Stderr(); }
 
     std::string Display() const { return m_xvfb.Name(); }
     fs::path Settings() const { return m_dir / "settings"; }
@@ -182,6 +199,128 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ADialogOpenedAgainStartsOnTheChec
     run.Stop();
     const std::string settings = ReadWholeFile(run.Settings() / "user.reg");
     EXPECT_NE(settings.find("\"Time Sync Mode\"=dword:00000002"), std::string::npos) << settings;
+}
+
+// The port list the interface dialog offers: TCP/IP (always first), COM1 and COM2.
+void OfferComPorts(const fs::path& settings) {
+    const fs::path file = settings / "user.reg";
+    std::string text = ReadWholeFile(file);
+    const std::string port = "\"Port\"=\"COM1\"\n";
+    text.insert(text.find(port) + port.size(), "\"COM Ports\"=\"COM1,COM2\"\n");
+    std::ofstream(file, std::ios::trunc) << text;
+}
+
+// The stale clock's grey in the upper part of the window, where the big clock is.
+long ClockGreyPixels(const testsupport::Picture& screen) {
+    const RECT window = WindowOnScreen(screen);
+    return screen.Count(
+        RECT{window.left, window.top, window.right, window.top + (window.bottom - window.top) / 4},
+        RGB(128, 128, 128));
+}
+
+// What opened between `before` and `after` (a menu): the rows that changed in one run from the first that
+// did, and their changed columns. The status line's prompt, further down, changes too.
+RECT OpenedArea(const testsupport::Picture& before, const testsupport::Picture& after) {
+    RECT area{after.Width(), -1, -1, -1};
+    for (int y = 0; y < after.Height(); ++y) {
+        bool changed = false;
+        for (int x = 0; x < after.Width(); ++x) {
+            if (after.At(x, y) != before.At(x, y)) {
+                changed = true;
+                area.left = std::min<LONG>(area.left, x);
+                area.right = std::max<LONG>(area.right, x + 1);
+            }
+        }
+        if (changed && area.top < 0) {
+            area.top = y;
+        } else if (!changed && area.top >= 0) {
+            area.bottom = y;
+            break;
+        }
+    }
+    return area;
+}
+
+// Pixels in `area` of neither colour given.
+long PixelsOtherThan(const testsupport::Picture& screen, const RECT& area, COLORREF a, COLORREF b) {
+    long count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            count += screen.At(x, y) != a && screen.At(x, y) != b ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// A receiver working on COM1, then COM2 chosen, whose server refuses connections: the port's error comes
+// once, in a box, then in the words a start's failed open uses; no "not found" box follows, the receiver on
+// COM1 that was left is not said to have fallen silent, and the big clock does not stay grey over its last
+// second. Then TCP/IP chosen, which opens no port: Send new firmware, the last item of Edit, is greyed, since
+// the firmware would have no port to go by.
+TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIsSaidSoAtOnce) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox or xwd is not installed";
+    }
+    ManagedProgram run("port-refused", "1280x1024x24");
+    OfferComPorts(run.Settings());
+    // Bound but not listening: a connection to it is refused, and no other test takes its port meanwhile.
+    const int refusing = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in bound = testsupport::BindToLoopback(refusing);
+    const std::shared_ptr<void> closeRefusing(nullptr, [refusing](void*) { close(refusing); });
+    ASSERT_NE(bound.sin_port, 0);
+    const std::string com2 = "rfc2217://127.0.0.1:" + std::to_string(ntohs(bound.sin_port));
+    ASSERT_TRUE(run.Start({"DOLIVA_COM2=" + com2})) << run.Failure();
+    const long greyWhileSet = ClockGreyPixels(run.Settled());
+    const auto said = [&](const std::string& text) { return run.Stderr().find(text) != std::string::npos; };
+    const auto chooseInInterfaceDialog = [&](const std::string& keys) {
+        return run.Keys("alt+e Return") && // Edit > Set GPS Receiver Interface ...
+               run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s) &&
+               run.Keys(keys + " Return");
+    };
+    // The frame and its boxes are all called "Doliva".
+    const auto boxes = [&] { return run.WindowCount("^Doliva") - 1; };
+
+    ASSERT_TRUE(chooseInInterfaceDialog("Down")); // COM2
+    ASSERT_TRUE(run.WaitFor([&] { return boxes() == 1; }, 30s)) << "no box for the port's error\n"
+                                                                << run.Stderr();
+    // Read as a careful user reads it, past the time after which COM1's receiver would be said silent.
+    std::this_thread::sleep_for(12s);
+    EXPECT_FALSE(said("no time from the GPS receiver")) << run.Stderr();
+    ASSERT_TRUE(run.Keys("Return"));
+    ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
+    EXPECT_TRUE(run.WaitFor(
+        [&] { return said("GPS port COM2 (" + com2 + ") cannot be opened - it is tried again every 3 s"); },
+        30s))
+        << run.Stderr();
+    // Time for a set-up's "not found", and more of the receiver left.
+    std::this_thread::sleep_for(5s);
+    EXPECT_EQ(boxes(), 0) << "a box after the port's error";
+    EXPECT_FALSE(said("no time from the GPS receiver")) << run.Stderr();
+    EXPECT_FALSE(said("no GPS receiver was set up on COM2")) << run.Stderr();
+    const testsupport::Picture refused = run.Settled();
+    refused.WritePng((run.Dir() / "refused.png").string());
+    EXPECT_LT(ClockGreyPixels(refused), greyWhileSet + 500) << "the clock stays grey";
+
+    ASSERT_TRUE(chooseInInterfaceDialog("Up Up")); // TCP/IP
+    ASSERT_TRUE(run.WaitFor([&] { return said("no GPS receiver was set up on TCP/IP") || boxes() == 1; }, 60s))
+        << run.Stderr();
+    if (run.WaitFor([&] { return boxes() == 1; }, 10s)) {
+        ASSERT_TRUE(run.Keys("Return")); // "not found": no receiver on no port
+        ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
+    }
+    const testsupport::Picture closed = run.Settled();
+    ASSERT_TRUE(run.Keys("alt+e"));
+    const testsupport::Picture open = run.Settled();
+    open.WritePng((run.Dir() / "edit-menu.png").string());
+    const RECT menu = OpenedArea(closed, open);
+    ASSERT_GT(menu.bottom - menu.top, 100) << "no Edit menu";
+    // The last item's band, inside the menu's frame: text, greyed (none of it black).
+    const RECT last{menu.left + 4, menu.bottom - 20, menu.right - 4, menu.bottom - 4};
+    const COLORREF face = open.At(last.right - 2, last.top + 2);
+    EXPECT_GT(PixelsOtherThan(open, last, face, RGB(255, 255, 255)), 20) << "no text in the last item";
+    EXPECT_EQ(open.Count(last, RGB(0, 0, 0)), 0) << "Send new firmware offered with no port";
+    ASSERT_TRUE(run.Keys("Escape Escape"));
+    run.Stop();
 }
 
 } // namespace
