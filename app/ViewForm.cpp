@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/ClockDisplay.h"
 #include "appframe/CPersistentFrame.h"
+#include "dialogs/CSatelliteViewChartDialog.h"
 #include "dialogs/CSatsDataGrid.h"
 #include "grid/base/GridResourceIds.h"
 #include "grid/param/CGXGridParam.h"
@@ -180,6 +181,9 @@ void CPex32View::ShowReceiverDisplaysStale(BOOL stale) {
     }
     if (m_satsGrid) {
         m_satsGrid->ShowStale(stale);
+    }
+    if (CSatelliteViewChartDialog* skyPlot = SkyPlotDialog()) {
+        skyPlot->GetChart().ShowStale(stale);
     }
     if (!m_hWnd) {
         return;

@@ -217,11 +217,16 @@ void CPex32View::ShowViewWindow(CPersistentDialog& window) {
             shown.push_back(r);
         }
     }
+    // The caption with its buttons, and the menu: what lies above the frame's client area.
+    CRect client;
+    frame->GetClientRect(&client);
+    frame->ClientToScreen(&client);
+    const CRect caption(frameRect.left, frameRect.top, frameRect.right, std::max(frameRect.top, client.top));
     CRect clock = frameRect;
     if (CWnd* clockField = GetDlgItem(IDC_CLOCK)) {
         clockField->GetWindowRect(&clock);
     }
-    const CRect place = PlaceViewWindow(frameRect, clock, own.Size(), work, shown);
+    const CRect place = PlaceViewWindow(frameRect, caption, clock, own.Size(), work, shown);
     window.SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     window.ShowWindow(SW_RESTORE);
 }

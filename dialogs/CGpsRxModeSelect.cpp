@@ -102,10 +102,44 @@ void CGpsRxModeSelect::LoadSettings() {
         Write(u"GPS Mode", m_gpsMode);
     }
     // An open dialog shows what was read, its controls with the grid: OK then stores the settings read, not
-    // the grid's mask beside edits the reload did not show.
+    // the grid's mask beside edits the reload did not show, and Cancel puts them back.
     if (GetSafeHwnd()) {
+        m_opening = CurrentChoices();
         UpdateData(FALSE);
     }
+}
+
+CGpsRxModeSelect::Choices CGpsRxModeSelect::CurrentChoices() const {
+    return {m_elevationMask,  m_gpsMode,         m_positionFixMode, m_satelliteSelection, m_geometry,
+            m_ionoCorrection, m_tropoCorrection, m_applicationType, m_alignMessages,      m_dgpsActivate,
+            m_dgpsRate,       m_emulatePvt6,     m_pulseMode,       m_ppsDuration,        m_gpsRxOnLocalTime,
+            m_satGps,         m_satGlonass,      m_satGalileo,      m_satBeidou,          m_satQzss,
+            m_satSbas,        m_satEnableMask};
+}
+
+void CGpsRxModeSelect::RestoreChoices(const Choices& c) {
+    m_elevationMask = c.elevationMask;
+    m_gpsMode = c.gpsMode;
+    m_positionFixMode = c.positionFixMode;
+    m_satelliteSelection = c.satelliteSelection;
+    m_geometry = c.geometry;
+    m_ionoCorrection = c.ionoCorrection;
+    m_tropoCorrection = c.tropoCorrection;
+    m_applicationType = c.applicationType;
+    m_alignMessages = c.alignMessages;
+    m_dgpsActivate = c.dgpsActivate;
+    m_dgpsRate = c.dgpsRate;
+    m_emulatePvt6 = c.emulatePvt6;
+    m_pulseMode = c.pulseMode;
+    m_ppsDuration = c.ppsDuration;
+    m_gpsRxOnLocalTime = c.gpsRxOnLocalTime;
+    m_satGps = c.satGps;
+    m_satGlonass = c.satGlonass;
+    m_satGalileo = c.satGalileo;
+    m_satBeidou = c.satBeidou;
+    m_satQzss = c.satQzss;
+    m_satSbas = c.satSbas;
+    m_satEnableMask = c.satEnableMask;
 }
 
 void CGpsRxModeSelect::SetTrackedSatellites(DWORD mask) {
@@ -641,5 +675,14 @@ void CGpsRxModeSelect::OnOK() {
     if (!ConfirmSettings()) {
         return;
     }
+    m_opening.reset();
     CPersistentDialog::OnOK();
+}
+
+void CGpsRxModeSelect::OnCancel() {
+    if (m_opening) {
+        RestoreChoices(*m_opening);
+        m_opening.reset();
+    }
+    CPersistentDialog::OnCancel();
 }

@@ -9,6 +9,8 @@
 #include "platform/base/Win32Types.h"
 #include "resources/Resource.h"
 
+#include <optional>
+
 // Which controls the opening leaves enabled for the receiver in use.
 struct RxModeControls {
     bool gpsMode2D = true;
@@ -146,6 +148,10 @@ public:
 
 protected:
     void OnOK() override;
+    // Puts back the settings the dialog opened with (or last read while open), whatever its controls,
+    // defaults buttons and warnings changed meanwhile: the next set-up sends them, and the next opening
+    // shows them.
+    void OnCancel() override;
     // The window's handlers.
     void OnElevationKillFocus();
     void OnFieldCheck(UINT controlId) override;
@@ -162,6 +168,20 @@ protected:
     void OnHundredPpsClicked();
 
 private:
+    // The settings the user can change in the dialog (the tracked and seen masks are the receiver's).
+    struct Choices {
+        int elevationMask, gpsMode, positionFixMode, satelliteSelection, geometry, ionoCorrection,
+            tropoCorrection, applicationType;
+        BOOL alignMessages, dgpsActivate;
+        int dgpsRate;
+        BOOL emulatePvt6;
+        int pulseMode, ppsDuration;
+        BOOL gpsRxOnLocalTime, satGps, satGlonass, satGalileo, satBeidou, satQzss, satSbas;
+        DWORD satEnableMask;
+    };
+    Choices CurrentChoices() const;
+    void RestoreChoices(const Choices& choices);
+
     // Enables the controls by what the opening found.
     void ApplyControls(const RxModeControls& c);
 
@@ -177,6 +197,9 @@ private:
     void SetTimingSelections(int applicationType);
     void SetDgpsOutput(BOOL on);
     void SetGpsOnly(BOOL withSbas);
+
+    // What Cancel puts back; empty while the dialog is not open.
+    std::optional<Choices> m_opening;
 
     DECLARE_MESSAGE_MAP()
 };

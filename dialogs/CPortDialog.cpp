@@ -290,7 +290,9 @@ void CPortDialog::DoDataExchange(CDataExchange* pDX) {
 void CPortDialog::OnOK() {
     const bool window = GetSafeHwnd() != nullptr;
     if (window) {
+        const ExchangedValues before = Exchanged();
         if (!UpdateData(TRUE)) {
+            PutBack(before);
             return;
         }
         if (m_modeText == u"Motorola Binary Rx Only") {
@@ -299,8 +301,10 @@ void CPortDialog::OnOK() {
                 receiverType.m_choiceIndex = found;
             }
             // Escape there refuses this OK too: the mode would otherwise change with an identity the user
-            // never confirmed. The port dialog stays open, nothing taken.
+            // never confirmed. The port dialog stays open with nothing taken from its controls, so that a
+            // Cancel then leaves the settings, and the next opening, as they were.
             if (receiverType.DoModal() != IDOK) {
+                PutBack(before);
                 return;
             }
             receiverType.GetIdentity(m_receiverIdentity);
@@ -317,6 +321,25 @@ void CPortDialog::OnOK() {
     if (window) {
         CPersistentDialog::OnOK();
     }
+}
+
+CPortDialog::ExchangedValues CPortDialog::Exchanged() const {
+    return {m_portName, m_rateIndex, m_dataBitsIndex, m_handshakeIndex, m_parityIndex, m_stopBitsIndex,
+            m_modeText, m_ppsIndex,  m_noGpsInit,     m_networkAddress, m_autoRestart};
+}
+
+void CPortDialog::PutBack(const ExchangedValues& values) {
+    m_portName = values.portName;
+    m_rateIndex = values.rateIndex;
+    m_dataBitsIndex = values.dataBitsIndex;
+    m_handshakeIndex = values.handshakeIndex;
+    m_parityIndex = values.parityIndex;
+    m_stopBitsIndex = values.stopBitsIndex;
+    m_modeText = values.modeText;
+    m_ppsIndex = values.ppsIndex;
+    m_noGpsInit = values.noGpsInit;
+    m_networkAddress = values.networkAddress;
+    m_autoRestart = values.autoRestart;
 }
 
 void CPortDialog::FillPortList(const CString& picked) {

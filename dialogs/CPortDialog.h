@@ -128,6 +128,24 @@ protected:
     void OnAddressKillFocus();
 
 private:
+    // The members the controls are exchanged with: what a read of the controls took, put back when the OK
+    // that read them is refused after all.
+    struct ExchangedValues {
+        CString portName;
+        int rateIndex;
+        int dataBitsIndex;
+        int handshakeIndex;
+        int parityIndex;
+        int stopBitsIndex;
+        CString modeText;
+        int ppsIndex;
+        BOOL noGpsInit;
+        CString networkAddress;
+        BOOL autoRestart;
+    };
+    ExchangedValues Exchanged() const;
+    void PutBack(const ExchangedValues& values);
+
     void SaveSettings() const;
     // The drop-down filled with PortChoices(), `picked` (the stored port when empty) selected and offered
     // when they lack it.

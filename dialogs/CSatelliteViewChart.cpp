@@ -8,6 +8,7 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/framework/CDC.h"
+#include "platform/gdi/SystemColors.h"
 
 #include <algorithm>
 
@@ -41,17 +42,20 @@ void MakeTraceStyle(SRGraphStyle& style, COLORREF colour) {
     style.m_crColour = colour;
 }
 
+void SetMarkerColour(SRGraphStyle& style, COLORREF colour) {
+    style.m_crColour = colour;
+    style.m_crSecond = colour;
+    style.m_crLine = colour;
+}
+
 // A satellite item draws its symbol only, at a fixed size.
-void MakeMarkerStyle(SRGraphStyle& style, COLORREF colour, bool seen) {
+void MakeMarkerStyle(SRGraphStyle& style, bool seen) {
     style.m_dwChartType = (style.m_dwChartType & 0xFFFF022F) | 0x220;
     style.SetOption(SRGO_FIXED_SIZES, TRUE);
     style.m_strShapeName = seen ? u"STAR" : u"CROSS";
     const double size = seen ? 1.5 : 1.0;
     style.m_dThirdLimit = size;
     style.m_dFirstLimit = size;
-    style.m_crColour = colour;
-    style.m_crSecond = colour;
-    style.m_crLine = colour;
 }
 
 SRGraphData* NullItem() {
@@ -62,7 +66,7 @@ SRGraphData* NullItem() {
 }
 } // namespace
 
-CSatelliteViewChart::CSatelliteViewChart() {
+CSatelliteViewChart::CSatelliteViewChart() : m_markerColours(kTraceItems, kSteadyColour) {
     auto* display = new CustomGraphDisplay;
     display->SetUnitMode(3);
     display->SetRect(0.0, 0.0, 100.0, 100.0);
@@ -169,7 +173,6 @@ void CSatelliteViewChart::PlotSatellite(unsigned prn, int azimuth, int elevation
     text.Format(u"%u,%i", prn, ebNo);
     azimuth = std::clamp(azimuth, 0, 359);
     const double r = RadialValue(elevation);
-    const COLORREF colour = MarkerColour(colourCode);
     const bool seen = tracked && ebNo > 0;
 
     if (seen) {
@@ -200,13 +203,43 @@ void CSatelliteViewChart::PlotSatellite(unsigned prn, int azimuth, int elevation
     SRGraphData* marker = m_chart.GetGroup(kSatelliteAzimuths, TRUE)->GetItem(item, TRUE);
     marker->SetValue(azimuth);
     SetItemAnnotation(item, kSatelliteAzimuths, text);
-    MakeMarkerStyle(marker->GetStyle(), colour, seen);
+    MakeMarkerStyle(marker->GetStyle(), seen);
+    m_markerColours[prn] = MarkerColour(colourCode);
+    ColourMarker(item);
     m_chart.GetGroup(kSatelliteRadii, TRUE)->GetItem(item, TRUE)->SetValue(r);
     SetItemAnnotation(item, kSatelliteRadii, text);
 
     if (GetSafeHwnd()) {
         Invalidate(TRUE);
     }
+}
+
+void CSatelliteViewChart::ColourMarker(int item) {
+    const COLORREF colour = m_shownStale ? GetSysColor(COLOR_GRAYTEXT) : m_markerColours[item];
+    SetMarkerColour(m_chart.GetGroup(kSatelliteAzimuths, TRUE)->GetItem(item, TRUE)->GetStyle(), colour);
+}
+
+void CSatelliteViewChart::ShowStale(BOOL stale) {
+    if (stale == m_shownStale) {
+        return;
+    }
+    m_shownStale = stale;
+    SRGraphDataList* azimuths = m_chart.GetGroup(kSatelliteAzimuths, TRUE);
+    const int count = std::min(azimuths->GetItemCount(), kTraceItems);
+    for (int i = 0; i < count; ++i) {
+        ColourMarker(i);
+    }
+    if (GetSafeHwnd()) {
+        Invalidate(TRUE);
+    }
+}
+
+COLORREF CSatelliteViewChart::MarkerColourOf(unsigned prn) {
+    if (prn > kHighestPrn) {
+        return CLR_INVALID;
+    }
+    SRGraphData* marker = m_chart.GetGroup(kSatelliteAzimuths, TRUE)->GetItem(static_cast<int>(prn), TRUE);
+    return marker->GetStyle().m_crColour;
 }
 
 void CSatelliteViewChart::Serialize(CArchive& ar) {

@@ -10,6 +10,8 @@
 
 #include "platform/framework/AfxControls.h"
 
+#include <vector>
+
 class CArchive;
 class SRGraphFeedback;
 
@@ -40,6 +42,12 @@ public:
 
     void PlotSatellite(unsigned prn, int azimuth, int elevation, int ebNo, int colourCode, BOOL tracked);
     void ClearSatelliteMarkers();
+    // The markers stand still with the receiver's time: grey while it is stale (those plotted meanwhile
+    // too), back in their colours when it comes again. The horizon traces are the hours' and keep theirs.
+    void ShowStale(BOOL stale);
+    BOOL IsShownStale() const { return m_shownStale; }
+    // The colour a satellite's marker is drawn in (its item is that of its PRN).
+    COLORREF MarkerColourOf(unsigned prn);
     void ResetHorizon(BOOL rebuild);
     void ResetFineHorizon(BOOL rebuild);
     void ResetCoarseHorizon(BOOL rebuild);
@@ -64,12 +72,17 @@ protected:
 private:
     void ResetTrace(int azimuthGroup, double degreesPerItem, COLORREF colour, BOOL rebuild);
     void HoverAt(CPoint point);
+    // A marker's drawn colour: grey while stale, else its own.
+    void ColourMarker(int item);
 
     SRGraph m_chart;
     SRGraphTip m_tip;
     SRGraphStyle m_chartStyle;
     CPoint m_lastMouse{0, 0};
     BOOL m_hoverTimerStarted = FALSE;
+    BOOL m_shownStale = FALSE;
+    // Each satellite item's own colour, by its rise or fall, which a stale plot keeps behind the grey.
+    std::vector<COLORREF> m_markerColours;
 
     DECLARE_MESSAGE_MAP()
 };

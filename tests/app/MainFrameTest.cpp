@@ -5,6 +5,7 @@
 #include "app/ClockDisplay.h"
 #include "app/ProgramClose.h"
 #include "app/ViewCommands.h"
+#include "dialogs/CSatelliteViewChartDialog.h"
 #include "dialogs/CSatsDataGrid.h"
 #include "grid/style/CGXStyle.h"
 #include "platform/display/DisplayBackend.h"
@@ -1035,8 +1036,8 @@ TEST_F(ShellTest, AReceiverThatSendsNoTimeIsSaidOnTheStatusLineUntilItsNextSecon
 
 // A second that passes without the receiver's next one leaves no time shown as current: at once, not after
 // the ten seconds that make an outage, the big clock greys and names the last second it showed (not one
-// read since whose tick never came), and the position, the satellites and the lock and antenna panes grey
-// with it. The next second gives them all back.
+// read since whose tick never came), and the position, the satellites (the grid's and the sky plot's, also
+// those plotted meanwhile) and the lock and antenna panes grey with it. The next second gives them all back.
 TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale) {
     ASSERT_TRUE(StartProgram());
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
@@ -1062,11 +1063,16 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
         }
     };
 
+    ASSERT_NE(view->SkyPlotDialog(), nullptr);
+    CSatelliteViewChart& skyPlot = view->SkyPlotDialog()->GetChart();
+    constexpr COLORREF kRising = RGB(0, 0, 255);
+    skyPlot.PlotSatellite(5, 100, 40, 45, 1, TRUE); // a rising satellite
     view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
     view->UpdateClockDisplay();
     ASSERT_EQ(clockText().Find(u"no time"), -1);
     EXPECT_NE(textColourOf(IDC_LATITUDE), kStaleTextColour);
     expectPanes(RGB(255, 255, 255), RGB(0, 128, 0));
+    EXPECT_EQ(skyPlot.MarkerColourOf(5), kRising);
 
     // The next second's time is read; its edge never comes.
     TakeComingTickTime(view->Decoded(), apptest::Utc(2024, 3, 10, 12, 0, 6));
@@ -1100,6 +1106,10 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
               ::GetSysColor(COLOR_GRAYTEXT))
         << "the count of satellites seen";
     EXPECT_EQ(m_frame->GetStatusText(), CString()) << "the outage is not said before its ten seconds";
+    EXPECT_TRUE(skyPlot.IsShownStale());
+    EXPECT_EQ(skyPlot.MarkerColourOf(5), ::GetSysColor(COLOR_GRAYTEXT));
+    skyPlot.PlotSatellite(7, 200, 30, 40, -1, TRUE); // a re-plot meanwhile
+    EXPECT_EQ(skyPlot.MarkerColourOf(7), ::GetSysColor(COLOR_GRAYTEXT));
 
     // Its edge comes late: the time read before the clock greyed is not taken for it (after a silence it
     // would be seconds old). The next time read is, and all is current again.
@@ -1112,6 +1122,9 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
     EXPECT_NE(textColourOf(IDC_LATITUDE), kStaleTextColour);
     expectPanes(RGB(255, 255, 255), RGB(0, 128, 0));
     EXPECT_FALSE(view->GetSatsGrid()->IsShownStale());
+    EXPECT_FALSE(skyPlot.IsShownStale());
+    EXPECT_EQ(skyPlot.MarkerColourOf(5), kRising);
+    EXPECT_EQ(skyPlot.MarkerColourOf(7), RGB(255, 0, 0)) << "a setting satellite";
 }
 
 // The windows of the View menu, opened for the first time (no place stored), open beside the frame, each

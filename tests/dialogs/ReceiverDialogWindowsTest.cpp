@@ -200,6 +200,41 @@ TEST_F(ReceiverDialogWindows, PortDialogRxOnlyOffersTheReceiverFoundAndItsEscape
     dlg.DestroyWindow();
 }
 
+// Escape in the receiver type puts back what the refused OK read from the controls: a Cancel then leaves
+// the mode in force, the next opening shows it with its own rates, and the object stores it when it goes.
+TEST_F(ReceiverDialogWindows, PortDialogCancelAfterTheReceiverTypesEscapeLeavesTheModeAsBefore) {
+    AppWriteProfileString(u"GPS Interface", u"COM Ports", u"COM1");
+    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Motorola Binary");
+    AppWriteProfileInt(u"GPS Interface", u"NoGpsInit", 0);
+    {
+        CPortDialog dlg;
+        ASSERT_TRUE(dlg.Create(CPortDialog::IDD));
+        HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, AnswerReceiverType, nullptr, ::GetCurrentThreadId());
+        ReceiverTypeAnswer escape{IDCANCEL};
+        g_typeAnswer = &escape;
+        ChooseMode(dlg, u"Motorola Binary Rx Only");
+        Command(dlg, CPortDialog::kModeListId, CBN_SELCHANGE);
+        dlg.CheckDlgButton(CPortDialog::kNoInitId, BST_CHECKED);
+        Command(dlg, IDOK);
+        g_typeAnswer = nullptr;
+        ::UnhookWindowsHookEx(hook);
+        ASSERT_EQ(escape.shown, 1);
+        ASSERT_TRUE(::IsWindow(dlg.m_hWnd)) << "the refused OK closed the dialog";
+        Command(dlg, IDCANCEL);
+        EXPECT_EQ(dlg.GetInterfaceMode(), kModeMotorolaBinary);
+        EXPECT_FALSE(dlg.GetNoGpsInit());
+        dlg.DestroyWindow();
+
+        ASSERT_TRUE(dlg.Create(CPortDialog::IDD));
+        EXPECT_EQ(Text(dlg, CPortDialog::kModeListId), CString(u"Motorola Binary"));
+        EXPECT_FALSE(dlg.GetDlgItem(CPortDialog::kRateIds[9])->IsWindowEnabled());
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(CPortDialog::kNoInitId));
+        dlg.DestroyWindow();
+    }
+    EXPECT_EQ(Stored(u"GPS Interface", u"PEX Mode"), CString(u"Motorola Binary"));
+    EXPECT_EQ(StoredInt(u"GPS Interface", u"NoGpsInit"), 0);
+}
+
 TEST_F(ReceiverDialogWindows, PortDialogFollowsTheModeWithItsRatesAndStoresOnOk) {
     AppWriteProfileString(u"GPS Interface", u"COM Ports", u"COM1,COM10");
     AppWriteProfileString(u"GPS Interface", u"Port", u"COM10");
@@ -803,6 +838,45 @@ TEST_F(ReceiverDialogWindows, ReceiverParametersReadAgainWhileOpenShowWhatOkStor
     EXPECT_EQ(StoredInt(u"GPS Rx Settings", u"Ionospheric Delay"), 0);
     EXPECT_EQ(StoredInt(u"GPS Rx Settings", u"Sat Enable Bit Mask"), -1);
     dlg.DestroyWindow();
+}
+
+// Cancel puts back what the dialog took while open: the 100 PPS its warning let through and a defaults
+// button read in, the satellites disabled in the grid, a six-channel box the destructor would store. The next
+// set-up sends the settings in force, and the next opening shows them.
+TEST_F(ReceiverDialogWindows, ReceiverParametersCancelLeavesTheSettingsAsOpened) {
+    g_interfaceMode = kModeMotorolaBinary;
+    g_receiverIdentity.model = 10; // VP, every control enabled
+    g_receiverIdentity.firmwareVersion = 9.0f;
+    AppWriteProfileInt(u"GPS Rx Settings", u"Elevation Mask", 15);
+    {
+        CGpsRxModeSelect dlg;
+        ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
+        const MessageBoxResponder previous = DisplaySetMessageBoxResponder(
+            [](HWND, const std::u16string&, const std::u16string&, UINT) { return IDYES; });
+        dlg.CheckRadioButton(CGpsRxModeSelect::kOnePpsId, CGpsRxModeSelect::kHundredPpsId,
+                             CGpsRxModeSelect::kHundredPpsId);
+        Command(dlg, CGpsRxModeSelect::kHundredPpsId);
+        DisplaySetMessageBoxResponder(previous);
+        dlg.CheckDlgButton(CGpsRxModeSelect::kSixChannelId, BST_CHECKED);
+        Command(dlg, CGpsRxModeSelect::kTimingDefaultsId);
+        Command(dlg, CGpsRxModeSelect::kDisableAllId);
+        ASSERT_EQ(dlg.m_pulseMode, 1);
+        ASSERT_NE(dlg.m_elevationMask, 15);
+        ASSERT_EQ(dlg.m_satEnableMask, 0u);
+
+        Command(dlg, IDCANCEL);
+        EXPECT_EQ(dlg.m_pulseMode, 0);
+        EXPECT_EQ(dlg.m_elevationMask, 15);
+        EXPECT_EQ(dlg.m_satEnableMask, 0xFFFFFFFFu);
+        EXPECT_FALSE(dlg.m_emulatePvt6);
+        dlg.DestroyWindow();
+
+        ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(CGpsRxModeSelect::kOnePpsId));
+        EXPECT_EQ(Text(dlg, CGpsRxModeSelect::kElevationMaskId), CString(u"15"));
+        dlg.DestroyWindow();
+    }
+    EXPECT_EQ(StoredInt(u"GPS Rx Settings", u"Emulate Pvt6"), 0);
 }
 
 // The view's side of the uploads, for a run that must not reach the receiver.

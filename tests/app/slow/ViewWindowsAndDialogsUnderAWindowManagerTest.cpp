@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -36,11 +37,14 @@ public:
         WriteSettings(Settings(), "Motorola Binary", 4);
     }
 
-    // Starts the program (with `env` besides the test's: other ports' devices), waits until it has set the
-    // clock (the receiver is set up, every menu item it offers is there) and gives its frame the focus.
-    bool Start(const std::vector<std::string>& extraEnv = {}) {
-        m_sim.emplace(std::vector<std::string>{"--protocol", "oncore", "--channels", "12", "--rate", "9600"},
-                      m_dir);
+    // Starts the program (with `extraEnv` besides the test's: other ports' devices), waits until it has set
+    // the clock (the receiver is set up, every menu item it offers is there) and gives its frame the focus.
+    // `simulatorArgs` go to the simulator besides its receiver's.
+    bool Start(const std::vector<std::string>& extraEnv = {},
+               const std::vector<std::string>& simulatorArgs = {}) {
+        std::vector<std::string> args{"--protocol", "oncore", "--channels", "12", "--rate", "9600"};
+        args.insert(args.end(), simulatorArgs.begin(), simulatorArgs.end());
+        m_sim.emplace(args, m_dir);
         if (m_sim->Address().empty() || m_xvfb.Display() < 0) {
             m_failure = "no simulator or X server: " + m_sim->Log() + m_xvfb.Failure();
             return false;
@@ -107,6 +111,24 @@ public:
         return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
     }
     std::string Stderr() const { return m_program->Stderr(); }
+    // Where the window is on the screen: its content, and with `framed` the manager's frame around it (the
+    // border and caption, the bottom border as wide as the sides); empty when unknown. xdotool's geometry
+    // counts a reparented window's offset in its frame twice.
+    RECT Placed(const std::string& window, bool framed) {
+        const std::string info = CommandOutput("DISPLAY=" + Display() + " xwininfo -id " + window);
+        const auto field = [&](const std::string& name) {
+            const auto at = info.find(name + ":");
+            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size() + 1);
+        };
+        const int x = field("Absolute upper-left X"), y = field("Absolute upper-left Y");
+        const int width = field("Width"), height = field("Height");
+        const int side = framed ? field("Relative upper-left X") : 0;
+        const int top = framed ? field("Relative upper-left Y") : 0;
+        if (x < 0 || y < 0 || width <= 0 || height <= 0 || side < 0 || top < 0) {
+            return RECT{};
+        }
+        return RECT{x - side, y - top, x + width + side, y + height + side};
+    }
 
     std::string Display() const { return m_xvfb.Name(); }
     fs::path Settings() const { return m_dir / "settings"; }
@@ -124,7 +146,8 @@ private:
 
 bool ToolsThere() {
     return testsupport::ToolInstalled("Xvfb") && testsupport::ToolInstalled("xdotool") &&
-           testsupport::ToolInstalled("openbox") && testsupport::ToolInstalled("xwd");
+           testsupport::ToolInstalled("openbox") && testsupport::ToolInstalled("xwd") &&
+           testsupport::ToolInstalled("xwininfo");
 }
 
 // The rows of the window's upper part that are lines drawn across most of it: the clock's box, and the
@@ -144,7 +167,7 @@ std::vector<int> LinesAcrossTheTop(const testsupport::Picture& screen, const REC
 // sky plot comes over the frame, below the clock, and wholly on the screen.
 TEST(ViewWindowsAndDialogsUnderAWindowManager, ASkyPlotWithNoRoomBesideTheFrameLeavesTheClockInSight) {
     if (!ToolsThere()) {
-        GTEST_SKIP() << "Xvfb, xdotool, openbox or xwd is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwd or xwininfo is not installed";
     }
     ManagedProgram run("sky-plot-no-room", "1024x768x24");
     ASSERT_TRUE(run.Start()) << run.Failure();
@@ -179,11 +202,170 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ASkyPlotWithNoRoomBesideTheFrameL
     run.Stop();
 }
 
+std::string DescribeRect(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
+           "x" + std::to_string(r.bottom - r.top);
+}
+
+bool RectsOverlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The frame placed as a user may leave it, its bottom below the screen's, with Raw Data open beside it: the
+// sky plot opens clear of Raw Data and of the frame's caption with its buttons, wholly on the screen, and
+// leaves the clock's box in sight.
+TEST(ViewWindowsAndDialogsUnderAWindowManager,
+     ASkyPlotBesideAFrameOffTheScreenCoversNeitherRawDataNorTheCaption) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwd or xwininfo is not installed";
+    }
+    ManagedProgram run("sky-plot-frame-off-screen", "1280x800x24");
+    ASSERT_TRUE(run.Start()) << run.Failure();
+    const std::string frame = run.Window("^Doliva");
+    ASSERT_TRUE(Xdotool(run.Display(), "windowmove --sync " + frame + " 300 250"));
+    const testsupport::Picture before = run.Settled();
+    before.WritePng((run.Dir() / "before.png").string());
+    const RECT outer = WindowOnScreen(before); // the frame with the manager's border and caption
+    ASSERT_GT(outer.left, 250) << "the frame was not moved";
+    const std::vector<int> lines = LinesAcrossTheTop(before, outer);
+    ASSERT_GE(lines.size(), 3u) << "no clock box found";
+    const RECT caption{outer.left, outer.top, outer.right, run.Placed(frame, false).top};
+    ASSERT_GT(caption.bottom, caption.top) << "no caption found";
+
+    ASSERT_TRUE(run.Keys("alt+v Down Down Right Return")); // View > View GPS > Raw Data
+    ASSERT_TRUE(run.WaitFor([&] { return !run.Window("GPS Raw Data").empty(); }, 30s)) << "no raw data";
+    run.Settled();
+    ASSERT_TRUE(Xdotool(run.Display(), "windowactivate --sync " + frame));
+    ASSERT_TRUE(run.Keys("alt+v Down Down Down Return")); // View > View Satellite Az-El Chart
+    ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Az-El").empty(); }, 30s)) << "no sky plot";
+    const testsupport::Picture after = run.Settled();
+    after.WritePng((run.Dir() / "after.png").string());
+    const RECT raw = run.Placed(run.Window("GPS Raw Data"), true);
+    const RECT sky = run.Placed(run.Window("Az-El"), true);
+    EXPECT_FALSE(RectsOverlap(sky, raw))
+        << "sky plot " << DescribeRect(sky) << ", raw data " << DescribeRect(raw);
+    EXPECT_FALSE(RectsOverlap(sky, caption))
+        << "sky plot " << DescribeRect(sky) << ", the caption " << DescribeRect(caption);
+    EXPECT_GE(sky.left, 0) << DescribeRect(sky);
+    EXPECT_GE(sky.top, 0) << DescribeRect(sky);
+    EXPECT_LE(sky.right, 1280) << DescribeRect(sky);
+    EXPECT_LE(sky.bottom, 800) << DescribeRect(sky);
+    // The lines of the clock's box and the tool bar's edge stay in sight, all but a corner.
+    for (const int y : lines) {
+        const RECT line{outer.left, y, outer.right, y + 1};
+        EXPECT_GE(after.Count(line, RGB(0, 0, 0)) * 10, before.Count(line, RGB(0, 0, 0)) * 9)
+            << "the line across the frame at y " << y << " is covered";
+    }
+    run.Stop();
+}
+
+// Pixels of the colour a live sky plot draws setting satellites in, which neither its traces nor its grid
+// use.
+long MarkerColourPixels(const testsupport::Picture& screen, const RECT& plot) {
+    return screen.Count(plot, RGB(255, 0, 0));
+}
+
+// A receiver silent for 14 s of every 45: the sky plot's satellites grey with the big clock and come back in
+// colour with it.
+TEST(ViewWindowsAndDialogsUnderAWindowManager, TheSkyPlotGreysWithTheClockWhenTheReceiverFallsSilent) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwd or xwininfo is not installed";
+    }
+    ManagedProgram run("sky-plot-silence", "1280x1024x24");
+    ASSERT_TRUE(run.Start({}, {"--silent", "45:14"})) << run.Failure();
+    const std::string frame = run.Window("^Doliva");
+    const RECT content = run.Placed(frame, false);
+    // The big clock: across the upper part of the frame, below the menu and the tool bar.
+    const RECT clock{content.left, content.top, content.right, content.top + 200};
+    ASSERT_TRUE(run.Keys("alt+v Down Down Down Return")); // View > View Satellite Az-El Chart
+    ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Az-El").empty(); }, 30s)) << "no sky plot";
+    run.Settled();
+    const RECT plot = run.Placed(run.Window("Az-El"), false);
+    ASSERT_FALSE(RectsOverlap(plot, clock)) << DescribeRect(plot);
+
+    // Each shot: the clock grey or not, and the satellites in colour or not. A shot just after the clock
+    // greyed may catch the plot before its own repaint: the plot is judged from a second on.
+    bool colouredWhileCurrent = false, greyWhileStale = false, colouredAgain = false;
+    long colouredWhileStale = 0;
+    std::optional<std::chrono::steady_clock::time_point> staleSince;
+    // A stale clock's grey digits: many more grey pixels than the fewest seen (the current clock's).
+    long fewestGrey = -1;
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            const testsupport::Picture shot = testsupport::ShootScreen(run.Dir(), run.Display());
+            const long grey = shot.Count(clock, RGB(128, 128, 128));
+            fewestGrey = fewestGrey < 0 ? grey : std::min(fewestGrey, grey);
+            const bool stale = grey > fewestGrey + 500;
+            const long coloured = MarkerColourPixels(shot, plot);
+            if (!stale) {
+                staleSince.reset();
+                if (coloured > 0) {
+                    (greyWhileStale ? colouredAgain : colouredWhileCurrent) = true;
+                }
+            } else if (!staleSince) {
+                staleSince = std::chrono::steady_clock::now();
+            } else if (colouredWhileCurrent && std::chrono::steady_clock::now() - *staleSince >= 1s) {
+                greyWhileStale = true;
+                colouredWhileStale = std::max(colouredWhileStale, coloured);
+                if (coloured > 0) {
+                    shot.WritePng((run.Dir() / "coloured-while-stale.png").string());
+                }
+            }
+            return colouredAgain;
+        },
+        150s))
+        << "satellites in colour with the current clock: " << colouredWhileCurrent
+        << ", a stale clock seen after: " << greyWhileStale;
+    EXPECT_EQ(colouredWhileStale, 0) << "satellites in colour beside the stale clock";
+    run.Stop();
+}
+
+// The receive-only mode chosen, then Escape in the receiver type and Cancel: the port dialog opened again
+// shows the mode in force, so that OK there asks for no receiver type and changes nothing.
+TEST(ViewWindowsAndDialogsUnderAWindowManager, APortDialogCancelledAfterTheReceiverTypesEscapeKeepsTheMode) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwd or xwininfo is not installed";
+    }
+    ManagedProgram run("port-dialog-escape", "1280x1024x24");
+    ASSERT_TRUE(run.Start()) << run.Failure();
+    const std::string openPortDialog = "alt+e Return"; // Edit > Set GPS Receiver Interface ...
+    const char* portDialog = "Serial Port Settings";
+    ASSERT_TRUE(run.Keys(openPortDialog));
+    ASSERT_TRUE(run.WaitFor([&] { return !run.Window(portDialog).empty(); }, 30s)) << "first opening";
+    // The port list, the probe button, then the mode list: one down from "Motorola Binary".
+    ASSERT_TRUE(run.Keys("Tab Tab Down Return"));
+    ASSERT_TRUE(run.WaitFor([&] { return !run.Window("GPS Receiver Type").empty(); }, 30s))
+        << "OK in the receive-only mode asked for no receiver type";
+    ASSERT_TRUE(run.Keys("Escape"));
+    ASSERT_TRUE(run.WaitFor([&] { return run.Window("GPS Receiver Type").empty(); }, 30s));
+    ASSERT_FALSE(run.Window(portDialog).empty()) << "the receiver type's Escape closed the port dialog";
+    ASSERT_TRUE(run.Keys("Escape"));
+    ASSERT_TRUE(run.WaitFor([&] { return run.Window(portDialog).empty(); }, 30s));
+
+    ASSERT_TRUE(run.Keys(openPortDialog));
+    ASSERT_TRUE(run.WaitFor([&] { return !run.Window(portDialog).empty(); }, 30s)) << "second opening";
+    ASSERT_TRUE(run.Keys("Return"));
+    bool askedForType = false;
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            askedForType = askedForType || !run.Window("GPS Receiver Type").empty();
+            return askedForType || run.Window(portDialog).empty();
+        },
+        30s));
+    EXPECT_FALSE(askedForType) << "the dialog opened again on the receive-only mode";
+    if (askedForType) {
+        run.Keys("Escape Escape");
+    }
+    run.Stop();
+    const std::string settings = ReadWholeFile(run.Settings() / "user.reg");
+    EXPECT_NE(settings.find("\"PEX Mode\"=\"Motorola Binary\""), std::string::npos) << settings;
+}
+
 // Set PC Clock opened a second time starts on "Every Second", the choice it shows: Space there and Enter
 // keep the setting.
 TEST(ViewWindowsAndDialogsUnderAWindowManager, ADialogOpenedAgainStartsOnTheCheckedChoice) {
     if (!ToolsThere()) {
-        GTEST_SKIP() << "Xvfb, xdotool, openbox or xwd is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwd or xwininfo is not installed";
     }
     ManagedProgram run("dialog-opened-again", "1280x1024x24");
     ASSERT_TRUE(run.Start()) << run.Failure();
@@ -302,7 +484,8 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     EXPECT_LT(ClockGreyPixels(refused), greyWhileSet + 500) << "the clock stays grey";
 
     ASSERT_TRUE(chooseInInterfaceDialog("Up Up")); // TCP/IP
-    ASSERT_TRUE(run.WaitFor([&] { return said("no GPS receiver was set up on TCP/IP") || boxes() == 1; }, 60s))
+    ASSERT_TRUE(
+        run.WaitFor([&] { return said("no GPS receiver was set up on TCP/IP") || boxes() == 1; }, 60s))
         << run.Stderr();
     if (run.WaitFor([&] { return boxes() == 1; }, 10s)) {
         ASSERT_TRUE(run.Keys("Return")); // "not found": no receiver on no port
