@@ -58,6 +58,7 @@ TEST(RangeTest, SettersOrderTheirCornersAndContainmentFollowsTheType) {
     EXPECT_TRUE(Table().ContainsCell(0, 0));
     EXPECT_FALSE(CGXRange().ContainsCell(0, 0)) << "a default range is invalid and names no cell";
     EXPECT_EQ(Rows(2, 3).ExpandToCells(0, 1, 10, 20), Cells(2, 1, 3, 20));
+    EXPECT_EQ(Cols(4, 5).ExpandToCells(1, 0, 10, 20), Cells(1, 4, 10, 5));
     EXPECT_EQ(Table().ExpandToCells(1, 1, 10, 20), Cells(1, 1, 10, 20));
 }
 
@@ -74,6 +75,7 @@ TEST(RangeTest, IntersectionsAndUnionsOfEveryPairOfTypes) {
         {Rows(2, 6), Cells(4, 1, 9, 3), Cells(4, 1, 6, 3), Rows(2, 9), true},
         {Cols(2, 6), Cells(1, 4, 3, 9), Cells(1, 4, 3, 6), Cols(2, 9), true},
         {Rows(1, 2), Rows(5, 6), Raw(CGXRange::kRows, 5, 0, 2, 0), Rows(1, 6), false},
+        {Cols(1, 2), Cols(5, 6), Raw(CGXRange::kColumns, 0, 5, 0, 2), Cols(1, 6), false},
         {Table(), Cells(2, 2, 3, 3), Cells(2, 2, 3, 3), Table(), true},
         {Cells(2, 2, 3, 3), Table(), Cells(2, 2, 3, 3), Table(), true},
     };
