@@ -34,6 +34,13 @@ TEST(StyleTest, SettersIncludeTheirAttributeAndTheMaskHasTheArchiveOrder) {
     borders.SetIncludeBorders(kBorderLeft, FALSE);
     EXPECT_FALSE(borders.GetIncludeBorders()) << "no side left";
     EXPECT_FALSE(CGXStyle().HasBorder(kBorderRight));
+
+    CGXStyle font;
+    font.SetFont(CGXFont().SetSize(12).SetItalic(TRUE)).SetExtraWord(7);
+    font.SetFont(CGXFont().SetSize(9), kMergeExclude);
+    EXPECT_FALSE(font.GetFont().GetIncludeSize()) << "excluding takes the given font's parts out";
+    EXPECT_TRUE(font.GetFont().GetIncludeItalic());
+    EXPECT_EQ(CGXStyle(font).GetExtraWord(), 7u) << "a copy keeps the unnamed word";
 }
 
 TEST(StyleTest, MergeModes) {
