@@ -39,6 +39,7 @@ TEST(StyleSubsetTest, ContainmentTable) {
     rich.SetBorders(kBorderLeft, CGXPenValue(PS_DOT, 1, RGB(0, 0, 0)));
     rich.SetTextColor(SystemColorValue(COLOR_WINDOWTEXT));
     rich.SetUserAttribute(1, u"one").SetUserAttribute(2, u"two");
+    rich.SetInteriorColor(RGB(1, 2, 3)).SetControlId(kEditControlId).SetChoicesList(u"a\nb");
 
     struct Case {
         const char* what;
@@ -57,6 +58,9 @@ TEST(StyleSubsetTest, ContainmentTable) {
         {"its system colour by present value",
          style().SetTextColor(GetSysColor(COLOR_WINDOWTEXT)), true},
         {"an attribute it lacks", style().SetReadOnly(FALSE), false},
+        {"another interior", style().SetInteriorColor(RGB(3, 2, 1)), false},
+        {"another control", style().SetControlId(kEditControlId + 1), false},
+        {"other choices", style().SetChoicesList(u"a"), false},
         {"an attribute with a higher id among its own", style().SetUserAttribute(2, u"two"), true},
         {"an attribute of another value", style().SetUserAttribute(1, u"uno"), false},
     };
