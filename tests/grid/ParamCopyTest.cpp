@@ -1,4 +1,5 @@
 #include "grid/base/GridResourceIds.h"
+#include "grid/param/CGXCoveredCellPool.h"
 #include "grid/param/CGXData.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/param/CGXProperties.h"
@@ -72,7 +73,10 @@ TEST(StyleSubsetTest, ContainmentTable) {
 
 class ParamCopyTest : public ::testing::Test {
 protected:
-    void SetUp() override { InstallGridParamCopyOperator(); }
+    void SetUp() override {
+        InstallGridParamCopyOperator();
+        InstallCoveredCellPool();
+    }
 };
 
 TEST_F(ParamCopyTest, StylesMapCopyKeepsIdsAndStandardStyles) {
@@ -126,6 +130,9 @@ TEST_F(ParamCopyTest, ParameterCopyGivesObjectsOfItsOwnWithTheSourcesFlags) {
     source.m_strTabName = u"Sheet";
     source.m_nFrozenRows = 2;
     source.m_coveredRanges.AddRange(new CGXRange(1, 1, 2, 2));
+    source.m_selectedRanges.AddRange(new CGXRange(4, 4, 5, 5));
+    source.m_rowHeights.SetAt(3, 40);
+    source.m_nGridLineStyle = PS_DOT;
     source.m_abHiddenRows.Add(0x5);
     source.m_bSyncCurrentCell = TRUE;
     source.m_wDisplayFlags = 2;
@@ -144,6 +151,14 @@ TEST_F(ParamCopyTest, ParameterCopyGivesObjectsOfItsOwnWithTheSourcesFlags) {
         EXPECT_EQ(copy.m_strTabName, u"Sheet");
         EXPECT_EQ(copy.m_nFrozenRows, 2u);
         EXPECT_EQ(copy.m_coveredRanges.GetCount(), 1);
+        ASSERT_NE(copy.m_pCoveredCellPool, nullptr);
+        EXPECT_NE(static_cast<CGXCoveredCellPool*>(copy.m_pCoveredCellPool)->Lookup(2, 2), nullptr)
+            << "the pool knows the copied covered cells";
+        EXPECT_TRUE(copy.m_selectedRanges.ContainsCell(5, 5));
+        LONG height = 0;
+        EXPECT_TRUE(copy.m_rowHeights.Lookup(3, height));
+        EXPECT_EQ(height, 40);
+        EXPECT_EQ(copy.m_nGridLineStyle, PS_DOT);
         EXPECT_EQ(copy.m_abHiddenRows.GetSize(), 1);
         EXPECT_FALSE(copy.m_bSyncCurrentCell) << "the version-3 flags are not copied";
         EXPECT_EQ(copy.m_wDisplayFlags, 0) << "nor the display flags";
