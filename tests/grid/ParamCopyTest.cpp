@@ -85,6 +85,7 @@ TEST_F(ParamCopyTest, StylesMapCopyKeepsIdsAndStandardStyles) {
     source.CreateStandardStyles();
     source.RegisterUserAttribute(IDS_GRID_UA_CHECKBOX_CHECKED);
     source.profileSection = u"Elsewhere";
+    source.controlNames[kEditControlId] = u"Edit";
 
     CGXStylesMap copy(source);
     EXPECT_EQ(copy.nextStyleId, source.nextStyleId);
@@ -92,6 +93,7 @@ TEST_F(ParamCopyTest, StylesMapCopyKeepsIdsAndStandardStyles) {
     EXPECT_EQ(copy.rowHeaderStyleId, source.rowHeaderStyleId);
     EXPECT_EQ(copy.GetBaseStyleIdByName(u"First"), source.GetBaseStyleIdByName(u"First"));
     EXPECT_EQ(copy.profileSection, u"Elsewhere");
+    EXPECT_EQ(copy.controlNames, source.controlNames);
     EXPECT_EQ(copy.GetUserAttributeInfoMap().size(), 1u);
     const CGXStyle* a = nullptr;
     const CGXStyle* b = nullptr;
@@ -108,15 +110,18 @@ TEST_F(ParamCopyTest, PropertiesCopy) {
     source.margins[2] = 33;
     source.threeDHeader = FALSE;
     StoreValue(source.GetHeaderCells(), 1, 1, u"head");
+    StoreValue(source.GetFooterCells(), 1, 1, u"foot");
     CGXProperties copy;
     copy = source;
     EXPECT_EQ(copy.GetColorCount(), source.GetColorCount());
     EXPECT_EQ(copy.GetColor(copy.GetColorCount() - 1), RGB(4, 5, 6));
+    EXPECT_EQ(copy.colorNames[copy.GetColorCount() - 1], u"Extra");
     EXPECT_EQ(copy.margins[2], 33);
     EXPECT_FALSE(copy.threeDHeader);
     EXPECT_EQ(copy.GetUserProperties().size(), source.GetUserProperties().size());
     EXPECT_NE(&copy.GetUserProperty(IDS_GRID_PROP_CURRENT_CELL), &source.GetUserProperty(IDS_GRID_PROP_CURRENT_CELL));
     EXPECT_EQ(StoredValue(copy.GetHeaderCells(), 1, 1), u"head");
+    EXPECT_EQ(StoredValue(copy.GetFooterCells(), 1, 1), u"foot");
 }
 
 TEST_F(ParamCopyTest, ParameterCopyGivesObjectsOfItsOwnWithTheSourcesFlags) {
