@@ -5,6 +5,7 @@
 #include "grid/param/CGXProperties.h"
 #include "grid/persistence/CGXGridParamCopyOperatorImp.h"
 #include "grid/persistence/CGXStyleCompareSubsetImp.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid/style/CGXStylesMap.h"
 #include "grid/style/CGXUserAttribute.h"
 #include "platform/gdi/Gdi.h"
@@ -127,7 +128,10 @@ TEST_F(ParamCopyTest, PropertiesCopy) {
 TEST_F(ParamCopyTest, ParameterCopyGivesObjectsOfItsOwnWithTheSourcesFlags) {
     CGXStylesMap shared;
     shared.CreateStandardStyles();
+    SetGridLibraryOptions(0, PS_DOT, 0);
     CGXGridParam source;
+    EXPECT_EQ(source.m_nGridLineStyle, PS_DOT) << "a new parameter takes the library's grid-line pen";
+    SetGridLibraryOptions(0, PS_SOLID, 0);
     source.SetStylesMap(&shared, FALSE);
     source.SetProperties(new CGXProperties, TRUE);
     source.SetData(new CGXData, TRUE);
@@ -137,7 +141,6 @@ TEST_F(ParamCopyTest, ParameterCopyGivesObjectsOfItsOwnWithTheSourcesFlags) {
     source.m_coveredRanges.AddRange(new CGXRange(1, 1, 2, 2));
     source.m_selectedRanges.AddRange(new CGXRange(4, 4, 5, 5));
     source.m_rowHeights.SetAt(3, 40);
-    source.m_nGridLineStyle = PS_DOT;
     source.m_abHiddenRows.Add(0x5);
     source.m_bSyncCurrentCell = TRUE;
     source.m_wDisplayFlags = 2;
