@@ -173,4 +173,24 @@ TEST_F(ParamCopyTest, ParameterCopyGivesObjectsOfItsOwnWithTheSourcesFlags) {
     }
 }
 
+// A caller that hands the parameter the object it already owns must not lose it.
+TEST(GridParamTest, HandingOverTheOwnedObjectAgainKeepsIt) {
+    CGXGridParam param;
+    auto* properties = new CGXProperties;
+    param.SetProperties(properties, TRUE);
+    param.SetProperties(properties, TRUE);
+    auto* styles = new CGXStylesMap;
+    param.SetStylesMap(styles, TRUE);
+    param.SetStylesMap(styles, TRUE);
+    auto* data = new CGXData;
+    param.SetData(data, TRUE);
+    param.SetData(data, TRUE);
+    properties->margins[0] = 5;
+    styles->profileSection = u"Kept";
+    StoreValue(*data, 1, 1, u"kept");
+    EXPECT_EQ(param.GetProperties()->margins[0], 5);
+    EXPECT_EQ(param.GetStylesMap()->profileSection, u"Kept");
+    EXPECT_EQ(StoredValue(*param.GetData(), 1, 1), u"kept");
+}
+
 } // namespace
