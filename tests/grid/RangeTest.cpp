@@ -58,6 +58,7 @@ TEST(RangeTest, SettersOrderTheirCornersAndContainmentFollowsTheType) {
     EXPECT_TRUE(Table().ContainsCell(0, 0));
     EXPECT_FALSE(CGXRange().ContainsCell(0, 0)) << "a default range is invalid and names no cell";
     EXPECT_EQ(Rows(2, 3).ExpandToCells(0, 1, 10, 20), Cells(2, 1, 3, 20));
+    EXPECT_EQ(Cols(4, 5).ExpandToCells(1, 0, 10, 20), Cells(1, 4, 10, 5));
     EXPECT_EQ(Table().ExpandToCells(1, 1, 10, 20), Cells(1, 1, 10, 20));
 }
 
@@ -74,6 +75,7 @@ TEST(RangeTest, IntersectionsAndUnionsOfEveryPairOfTypes) {
         {Rows(2, 6), Cells(4, 1, 9, 3), Cells(4, 1, 6, 3), Rows(2, 9), true},
         {Cols(2, 6), Cells(1, 4, 3, 9), Cells(1, 4, 3, 6), Cols(2, 9), true},
         {Rows(1, 2), Rows(5, 6), Raw(CGXRange::kRows, 5, 0, 2, 0), Rows(1, 6), false},
+        {Cols(1, 2), Cols(5, 6), Raw(CGXRange::kColumns, 0, 5, 0, 2), Cols(1, 6), false},
         {Table(), Cells(2, 2, 3, 3), Cells(2, 2, 3, 3), Table(), true},
         {Cells(2, 2, 3, 3), Table(), Cells(2, 2, 3, 3), Table(), true},
     };
@@ -93,23 +95,43 @@ TEST(RangeTest, ListsFollowInsertedRemovedAndMovedRows) {
     list.AddRange(new CGXRange(Cells(3, 1, 5, 1))); // wholly removed
     list.AddRange(new CGXRange(Cells(7, 1, 9, 1))); // below them
     list.AddRange(new CGXRange(Cols(2, 3)));        // no rows of its own
-    list.RemoveRows(3, 5, 20);
+    list.RemoveRows(3, 5, 5); // five rows are left: the last range ends at the new last row
     EXPECT_EQ(Ranges(list), (std::vector<CGXRange>{Cells(1, 1, 2, 2), Invalid(Cells(3, 1, 5, 1)),
-                                                   Cells(4, 1, 6, 1), Cols(2, 3)}));
+                                                   Cells(4, 1, 5, 1), Cols(2, 3)}));
     list.RemoveInvalid();
     list.InsertRows(2, 10);
-    EXPECT_EQ(Ranges(list), (std::vector<CGXRange>{Cells(1, 1, 12, 2), Cells(14, 1, 16, 1), Cols(2, 3)}));
+    EXPECT_EQ(Ranges(list), (std::vector<CGXRange>{Cells(1, 1, 12, 2), Cells(14, 1, 15, 1), Cols(2, 3)}));
 
     CGXRangeList moved;
     moved.AddRange(new CGXRange(Cells(2, 1, 3, 1)));
     moved.AddRange(new CGXRange(Cells(5, 1, 5, 1)));
     moved.AddRange(new CGXRange(Cells(8, 1, 8, 1)));
+    moved.AddRange(new CGXRange(Rows(9, 14))); // past the last row: ends at it
     moved.MoveRows(2, 3, 4, 10); // rows 2-3 go to 4-5; rows 4-5 close up to 2-3
-    EXPECT_EQ(Ranges(moved),
-              (std::vector<CGXRange>{Cells(4, 1, 5, 1), Cells(3, 1, 3, 1), Cells(8, 1, 8, 1)}));
+    EXPECT_EQ(Ranges(moved), (std::vector<CGXRange>{Cells(4, 1, 5, 1), Cells(3, 1, 3, 1), Cells(8, 1, 8, 1),
+                                                    Rows(9, 10)}));
     moved.MoveRows(4, 5, 1, 10); // and back up above row 3
-    EXPECT_EQ(Ranges(moved),
-              (std::vector<CGXRange>{Cells(1, 1, 2, 1), Cells(5, 1, 5, 1), Cells(8, 1, 8, 1)}));
+    EXPECT_EQ(Ranges(moved), (std::vector<CGXRange>{Cells(1, 1, 2, 1), Cells(5, 1, 5, 1), Cells(8, 1, 8, 1),
+                                                    Rows(9, 10)}));
+}
+
+TEST(RangeTest, ListCopiesKeepValidRangesReversedAndLookupsSkipTheGivenRange) {
+    CGXRangeList list;
+    list.AddRange(new CGXRange(Cells(1, 1, 2, 2)));
+    list.AddRange(new CGXRange(Invalid(Rows(1, 1))));
+    list.AddRange(new CGXRange(Cells(2, 2, 3, 3)));
+    CGXRangeList copy;
+    copy.AddRange(new CGXRange(Table()));
+    copy.Assign(list);
+    EXPECT_EQ(Ranges(copy), (std::vector<CGXRange>{Cells(2, 2, 3, 3), Cells(1, 1, 2, 2)}));
+
+    const POSITION head = copy.GetHeadPosition();
+    EXPECT_EQ(copy.FindCell(2, 2), head);
+    EXPECT_EQ(copy.FindCell(1, 1), copy.GetTailPosition());
+    EXPECT_EQ(copy.FindCell(4, 4), nullptr);
+    EXPECT_TRUE(copy.ContainsCell(2, 2, head)) << "the other range holds it too";
+    EXPECT_FALSE(copy.ContainsCell(3, 3, head));
+    EXPECT_TRUE(copy.ContainsCell(3, 3, nullptr));
 }
 
 TEST(RangeTest, RowIntervalsJoinOverlappingAndAdjacentRanges) {
@@ -134,6 +156,10 @@ TEST(RangeTest, RowIntervalsJoinOverlappingAndAdjacentRanges) {
     cellsOnly.AddRange(new CGXRange(Cells(1, 1, 1, 1)));
     EXPECT_FALSE(cellsOnly.GetRowArray(20, starts, ends, TRUE));
     EXPECT_EQ(starts.GetSize(), 0);
+    cellsOnly.AddRange(new CGXRange(Cols(3, 4)));
+    ASSERT_TRUE(cellsOnly.GetRowArray(20, starts, ends, FALSE));
+    ASSERT_EQ(starts.GetSize(), 1);
+    EXPECT_EQ(ends[0], 20u) << "a columns range covers every row";
 }
 
 TEST(RangeTest, ListArchiveDropsInvalidRangesAndRefusesOtherVersions) {

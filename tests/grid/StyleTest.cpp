@@ -1,6 +1,7 @@
 #include "grid/style/CGXStyle.h"
 #include "grid/style/CGXStylesMap.h"
 #include "grid/style/CGXUserAttribute.h"
+#include "grid/style/CGXUserAttributeMap.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColors.h"
 #include "tests/grid/GridTestSupport.h"
@@ -33,6 +34,13 @@ TEST(StyleTest, SettersIncludeTheirAttributeAndTheMaskHasTheArchiveOrder) {
     borders.SetIncludeBorders(kBorderLeft, FALSE);
     EXPECT_FALSE(borders.GetIncludeBorders()) << "no side left";
     EXPECT_FALSE(CGXStyle().HasBorder(kBorderRight));
+
+    CGXStyle font;
+    font.SetFont(CGXFont().SetSize(12).SetItalic(TRUE)).SetExtraWord(7);
+    font.SetFont(CGXFont().SetSize(9), kMergeExclude);
+    EXPECT_FALSE(font.GetFont().GetIncludeSize()) << "excluding takes the given font's parts out";
+    EXPECT_TRUE(font.GetFont().GetIncludeItalic());
+    EXPECT_EQ(CGXStyle(font).GetExtraWord(), 7u) << "a copy keeps the unnamed word";
 }
 
 TEST(StyleTest, MergeModes) {
@@ -82,9 +90,46 @@ TEST(StyleTest, MergeModes) {
     EXPECT_FALSE(excluded.HasUserAttribute(1001));
     EXPECT_FALSE(excluded.GetFont().GetIncludeSize());
 
+    CGXStyle number;
+    number.SetValueLong(42);
+    CGXStyle numbered(cell);
+    numbered.MergeStyle(number, kMergeOverride);
+    EXPECT_EQ(numbered.GetValueType(), kValueNumber) << "the value comes with its type";
+
+    CGXStyle lastAttribute;
+    lastAttribute.SetUserAttribute(1000, u"x");
+    excluded.MergeStyle(lastAttribute, kMergeExclude);
+    EXPECT_FALSE(excluded.GetIncludeUserAttributes()) << "no attribute left";
+
     CGXStyle self(cell);
     self.MergeStyle(self, kMergeExclude);
     EXPECT_EQ(self.GetValue(), u"cell") << "merging a style into itself changes nothing";
+}
+
+TEST(StyleTest, DefaultStyleAndTheSettersThatReplaceAWholeAttribute) {
+    CGXStyle style;
+    style.SetBorders(kBorderAll, CGXPenValue(PS_SOLID, 1, RGB(0, 0, 0))).SetBaseStyle(1).SetUserAttribute(1000, u"x");
+    style.SetDefault();
+    const DWORD all = (1u << kStyleAttributeCount) - 1;
+    EXPECT_EQ(style.GetIncludeMask(),
+              all & ~((1u << kStyleBorders) | (1u << kStyleBaseStyle) | (1u << kStyleUserAttributes)));
+    EXPECT_EQ(style.GetControlId(), kEditControlId);
+    EXPECT_EQ(style.GetPlaces(), 13);
+    EXPECT_TRUE(style.GetWrapText());
+    EXPECT_EQ(style.GetInterior().GetStyle(), CGXBrushValue::kSolid);
+    EXPECT_EQ(style.GetInterior().GetColor() >> 24, 0xF9u) << "the system window colour";
+    EXPECT_EQ(style.GetTextColor() >> 24, 0xF6u) << "the system window text colour";
+
+    CGXStyle hatched;
+    hatched.SetInterior(CGXBrushValue().SetBrush(CGXBrushValue::kHatched, RGB(1, 2, 3), 3));
+    hatched.SetInteriorColor(RGB(4, 5, 6));
+    EXPECT_EQ(hatched.GetInterior().GetStyle(), CGXBrushValue::kSolid);
+    EXPECT_EQ(hatched.GetInterior().GetColor(), RGB(4, 5, 6));
+
+    CGXUserAttributeMap none;
+    style.SetUserAttribute(1000, u"x").SetUserAttributes(&none);
+    EXPECT_FALSE(style.HasUserAttribute(1000));
+    EXPECT_FALSE(style.GetIncludeUserAttributes()) << "an empty map drops the style's attributes";
 }
 
 TEST(StyleTest, BaseStyleChainsFillNearerFirstAndStopAtALoop) {
