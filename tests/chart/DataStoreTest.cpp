@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using charttest::CodeOf;
@@ -103,4 +105,62 @@ TEST(ChartDataStore, ItemsByIndexFollowEveryChangeOfTheList) {
     EXPECT_EQ(values(), std::vector<double>{});
     chart.SetItemValue(1, 0, 4.0, FALSE);
     EXPECT_EQ(values(), (std::vector<double>{0, 4}));
+}
+
+namespace {
+std::string Ascii(const CString& text) {
+    std::string out;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        out.push_back(static_cast<char>(text[i]));
+    }
+    return out;
+}
+
+// The store as "title | group label: item label=value ..." with "-" for a null item.
+std::string DescribeStore(SRGraph& chart) {
+    std::string out = Ascii(chart.GetGraphAnnotation(1));
+    for (int g = 0; g < chart.GetGroupCount(); ++g) {
+        out += " | " + Ascii(chart.GetGroupAnnotation(g, 1)) + ":";
+        for (int i = 0; i < chart.GetGroupItemCount(g, FALSE); ++i) {
+            SRGraphData* item = chart.FindItem(i, g);
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", item->GetValue());
+            out += " " + Ascii(item->GetAnnotation(1)) + "=" + (item->IsNull() ? std::string("-") : value);
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(ChartDataStore, ImportReadsATableIntoGroupsAndLabels) {
+    struct Case {
+        const char16_t* text;
+        const char* store;
+    };
+    const Case cases[] = {
+        // Numbers first: one group a row, groups labelled by index, group 0's items by letter.
+        {u"1,2\r\n3,4", " | 0: A=1 B=2 | 1: =3 =4"},
+        {u"1\tx\t\t3|5", " | 0: A=1 B=- C=- D=3 | 1: =5"},
+        // A header row: the title, the column names; then each row's label and values.
+        {u"Title\tX\tY\r\nrow\t5\t6", "Title | row: X=5 Y=6"},
+        {u",X\nr0,1,,n\nr1,2", " | r0: X=1 =- =- | r1: =2"},
+        // A table that starts with a row end reads nothing.
+        {u"\r\n1,2", ""},
+    };
+    for (const Case& c : cases) {
+        SRGraph chart;
+        chart.SetItemValue(5, 3, 1.0, FALSE); // what the chart held before is replaced
+        chart.ImportText(CString(c.text));
+        EXPECT_EQ(DescribeStore(chart), c.store) << Ascii(CString(c.text));
+        EXPECT_FALSE(chart.IsEmpty());
+    }
+
+    SRGraph wide;
+    std::u16string row;
+    for (int i = 0; i < 27; ++i) {
+        row += u"1,";
+    }
+    wide.ImportText(CString(row));
+    EXPECT_EQ(Ascii(wide.GetItemAnnotation(0, 25, 1)), "Z");
+    EXPECT_EQ(Ascii(wide.GetItemAnnotation(0, 26, 1)), "BA");
 }
