@@ -46,7 +46,14 @@ TEST(ChartDataStore, SumsAndAveragesOverGroupsAndItems) {
     EXPECT_DOUBLE_EQ(chart.SumOfRange(0, 1, 1, 2), 55.0);
     EXPECT_DOUBLE_EQ(chart.SumOfAll(), 66.0);
     EXPECT_DOUBLE_EQ(chart.AverageOfIndexRange(0, 1, 1), 15.0);
+    EXPECT_DOUBLE_EQ(chart.SumOfIndex(2, 0, 0), 33.0); // 0 to 0: every group
     EXPECT_EQ(CodeOf([&] { chart.SumOfIndex(3, 0, 1); }), SRGE_INDEX_RANGE);
+
+    // A null item keeps its value: the sums over ranges and of everything leave it out, a group's sum keeps it.
+    chart.FindItem(0, 1)->SetNull(TRUE);
+    EXPECT_DOUBLE_EQ(chart.SumOfAll(), 56.0);
+    EXPECT_DOUBLE_EQ(chart.SumOfRange(1, 0, 1, 2), 50.0);
+    EXPECT_DOUBLE_EQ(chart.SumOfGroup(1), 60.0);
 
     CScale range;
     chart.GetDataRange(range, FALSE);
