@@ -2,6 +2,7 @@
 
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDataList.h"
+#include "chart/SRGraphDynamicData.h"
 #include "chart/SRGraphException.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,21 @@ TEST(ChartDataStore, SumsAndAveragesOverGroupsAndItems) {
     chart.GetDataRange(range, FALSE);
     EXPECT_EQ(range.m_dMin, 1.0);
     EXPECT_EQ(range.m_dMax, 30.0);
+    chart.SetItemValue(1, 1, 90.0, FALSE); // item 1 of group 1 has held 20 and 90; its value goes back to 20
+    chart.SetItemValue(1, 1, 20.0, FALSE);
+    CScale byValue, itemRanges;
+    chart.GetDataRange(byValue, FALSE);
+    chart.GetDataRange(itemRanges, TRUE);
+    EXPECT_EQ(byValue.m_dMax, 30.0);
+    EXPECT_EQ(itemRanges.m_dMax, 90.0);
+
+    // A dynamic group's one buffer counts as many items as it has cells.
+    SRGraphDataList* dynamic = chart.GetGroup(2, TRUE);
+    dynamic->SetDynamic(TRUE);
+    auto* buffer = new SRGraphDynamicData;
+    buffer->Allocate(6);
+    dynamic->SetItem(buffer, -1);
+    EXPECT_EQ(chart.GetMaxItemCount(), 6);
 }
 
 TEST(ChartDataStore, ShiftingInKeepsTheGroupLengthAndClearAllEmpties) {
