@@ -187,3 +187,33 @@ TEST(ChartDataStore, ImportReadsATableIntoGroupsAndLabels) {
     EXPECT_EQ(Ascii(wide.GetItemAnnotation(0, 25, 1)), "Z");
     EXPECT_EQ(Ascii(wide.GetItemAnnotation(0, 26, 1)), "BA");
 }
+
+// A style given to a range of groups and items: -1 and indices beyond the store mean its ends, items past a
+// group's end are left alone, and the groups take it only when asked.
+TEST(ChartDataStore, AStyleGoesToTheItemsOfARange) {
+    SRGraph chart;
+    const int lengths[] = {3, 1, 3};
+    for (int g = 0; g < 3; ++g) {
+        for (int i = 0; i < lengths[g]; ++i) {
+            chart.SetItemValue(i, g, 1.0, FALSE);
+        }
+    }
+    auto kinds = [&] {
+        std::string out;
+        for (int g = 0; g < chart.GetGroupCount(); ++g) {
+            out += std::to_string(chart.GetGroup(g, FALSE)->GetStyle().GetKind()) + ":";
+            for (int i = 0; i < chart.GetGroupItemCount(g, FALSE); ++i) {
+                out += std::to_string(chart.FindItem(i, g)->GetStyle().GetKind());
+            }
+            out += " ";
+        }
+        return out;
+    };
+    SRGraphStyle seven;
+    seven.SetKind(7);
+    chart.ApplyStyleRange(1, -1, 1, -1, seven, TRUE);
+    SRGraphStyle five;
+    five.SetKind(5);
+    chart.ApplyStyleRange(-1, 9, -1, 0, five, FALSE);
+    EXPECT_EQ(kinds(), "2:522 7:5 7:577 ");
+}
