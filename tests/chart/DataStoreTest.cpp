@@ -16,6 +16,7 @@ using charttest::CodeOf;
 TEST(ChartDataStore, ItemsAreMadeOnWriteAndMissingOnesAnswerTheDummy) {
     SRGraph chart;
     EXPECT_TRUE(chart.IsEmpty());
+    EXPECT_TRUE(chart.GetItemAnnotation(0, 0, 1).IsEmpty()); // no groups yet: no text, and no error
     chart.SetItemValue(3, 2, 7.5, FALSE);
     EXPECT_FALSE(chart.IsEmpty());
     EXPECT_EQ(chart.GetGroupCount(), 3);
@@ -31,6 +32,8 @@ TEST(ChartDataStore, ItemsAreMadeOnWriteAndMissingOnesAnswerTheDummy) {
 
     EXPECT_EQ(CodeOf([&] { chart.GetGroup(-1, TRUE); }), SRGE_GROUP_RANGE);
     EXPECT_EQ(CodeOf([&] { chart.GetGroup(5, FALSE); }), SRGE_GROUP_RANGE);
+    EXPECT_EQ(CodeOf([&] { chart.GetItemAnnotation(5, 0, 1); }), SRGE_GROUP_RANGE);
+    EXPECT_EQ(CodeOf([&] { chart.GetItemAnnotation(2, 9, 1); }), SRGE_INDEX_RANGE);
 }
 
 TEST(ChartDataStore, SumsAndAveragesOverGroupsAndItems) {
