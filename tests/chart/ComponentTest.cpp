@@ -1,5 +1,6 @@
 #include "ChartTestSupport.h"
 
+#include "chart/ChartResourceIds.h"
 #include "chart/SRGraphBackground.h"
 #include "chart/SRGraphComponent.h"
 
@@ -64,4 +65,36 @@ TEST(ChartComponent, ShadowsAndShadesPaintWhereAndHowTheStyleSays) {
     EXPECT_GT(canvas.CountOther(RECT{100, 8, 108, 48}, RGB(255, 255, 255)), 0);
     EXPECT_GT(canvas.CountOther(RECT{8, 40, 108, 48}, RGB(255, 255, 255)), 0);
     EXPECT_EQ(canvas.CountOther(RECT{110, 0, 140, 80}, RGB(255, 255, 255)), 0);
+}
+
+// The factory makes the components a template names, placed and framed as asked; the others it refuses.
+TEST(ChartComponent, TheFactoryMakesTheNamedComponentsOnly) {
+    SRGraph chart;
+    for (int type : {IDS_SRG_TYPE_BACKGROUND, IDS_SRG_TYPE_DISPLAY, IDS_SRG_TYPE_TITLE, IDS_SRG_TYPE_LEGEND,
+                     IDS_SRG_TYPE_LABEL, IDS_SRG_TYPE_LABEL_BLOCK, IDS_SRG_TYPE_TEXT_PANEL,
+                     IDS_SRG_TYPE_COMPOUND_DISPLAY}) {
+        SRGraphComponent* made =
+            chart.CreateComponent(type, SRG_PIXELS, RECT{1, 2, 30, 40}, 0x3, 0x50, 0x700, 9 << 16, 0);
+        ASSERT_NE(made, nullptr) << type;
+        EXPECT_EQ(made->GetComponentType(), type);
+        EXPECT_EQ(made->GetStyle().m_dwSecondary & 0xFFF, 0x753u) << type;
+        EXPECT_EQ(chart.GetComponentList().GetTail(), made) << type;
+    }
+    for (int type : {IDS_SRG_TYPE_DATA_WATCHER, IDS_SRG_TYPE_COMPOUND, 1}) {
+        EXPECT_EQ(chart.CreateComponent(type, SRG_PIXELS, RECT{1, 2, 30, 40}, 0, 0, 0, 0, 0), nullptr) << type;
+    }
+    EXPECT_EQ(chart.GetComponentList().GetCount(), 8);
+
+    // The drawing area is known only while drawing.
+    SIZE size{};
+    EXPECT_EQ(charttest::CodeOf([&] { chart.GetDrawingSize(size); }), SRGE_OUTSIDE_DRAW);
+}
+
+TEST(ChartComponent, PensAreSharedByStyleWidthAndColour) {
+    SRGraph chart;
+    CPen* pen = chart.GetPen(PS_SOLID, 2, RGB(1, 2, 3));
+    EXPECT_EQ(chart.GetPen(PS_SOLID, 2, RGB(1, 2, 3)), pen);
+    EXPECT_NE(chart.GetPen(PS_SOLID, 2, RGB(1, 2, 4)), pen);
+    EXPECT_NE(chart.GetPen(PS_SOLID, 3, RGB(1, 2, 3)), pen);
+    EXPECT_NE(chart.GetPen(PS_DASH, 2, RGB(1, 2, 3)), pen);
 }

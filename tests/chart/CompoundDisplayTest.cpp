@@ -94,20 +94,22 @@ TEST(CompoundComponent, PassesDeferredChildrenAndSearch) {
     EXPECT_TRUE(deferred->GetStyle().HasOption(SRGO_DEFERRED_CHILD));
     EXPECT_EQ(deferred->GetCompoundChildMark(), 1);
 
-    // The index counts matching components depth-first over the whole tree.
-    SRGCompoundComponent outer;
+    // The chart's index counts matching components depth-first over the whole tree.
+    SRGraph tree;
+    auto* outer = new SRGCompoundComponent;
     auto* inner = new SRGCompoundComponent;
     auto* first = new SRGGridLines;
     inner->AddChild(first);
-    outer.AddChild(inner);
+    outer->AddChild(inner);
     auto* second = new SRGGridLines;
-    outer.AddChild(second);
-    int counter = 0;
-    EXPECT_EQ(outer.FindChild(1, IDS_SRG_TYPE_GRID_LINES, counter), second);
-    counter = 0;
-    EXPECT_EQ(outer.FindChild(0, IDS_SRG_TYPE_GRID_LINES, counter), first);
-    counter = 0;
-    EXPECT_EQ(outer.FindChild(2, IDS_SRG_TYPE_GRID_LINES, counter), nullptr);
+    outer->AddChild(second);
+    tree.AddComponent(outer);
+    auto* third = new SRGGridLines;
+    tree.AddComponent(third);
+    EXPECT_EQ(tree.FindComponent(1, IDS_SRG_TYPE_GRID_LINES), second);
+    EXPECT_EQ(tree.FindComponent(0, IDS_SRG_TYPE_GRID_LINES), first);
+    EXPECT_EQ(tree.FindComponent(2, IDS_SRG_TYPE_GRID_LINES), third);
+    EXPECT_EQ(tree.FindComponent(3, IDS_SRG_TYPE_GRID_LINES), nullptr);
 }
 
 TEST(CompoundDisplay, TheFactoryFramesADisplayAndThePlotShrinksByWhatTheAxesNeed) {

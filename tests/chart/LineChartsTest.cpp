@@ -297,3 +297,19 @@ TEST(CombinationCharts, ShapeKindsChooseBarsOrLines) {
     EXPECT_EQ(f.Point(1, 0).y, 90);
     EXPECT_EQ(f.Point(2, 0).x, -1);
 }
+
+// Value tags drawn as labels of their own are the draw's: the next draw replaces them.
+TEST(LineCharts, ValueTagLabelsLastOneDraw) {
+    ChartFixture<> f(31, 0, {{2, 8}});
+    f.Plot(10, 10, 210, 110).Range(0, 10);
+    f.chart.GetStyle().SetTagMode(2);
+    f.ItemStyle(0, 0).SetTagNibble(2);
+    f.ItemStyle(1, 0).SetTagNibble(2);
+    const INT_PTR before = f.chart.GetComponentList().GetCount();
+    f.Draw();
+    const INT_PTR tagged = f.chart.GetComponentList().GetCount();
+    EXPECT_EQ(tagged, before + 2);
+    f.chart.InvalidateAll();
+    f.Draw();
+    EXPECT_EQ(f.chart.GetComponentList().GetCount(), tagged);
+}
