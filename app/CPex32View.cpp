@@ -400,7 +400,7 @@ void CPex32View::UpdateClockDisplay() {
     }
     if (m_clockSync.ClockWasSet()) {
         SyncClockDialog().NoteClockSet(m_utcInfoText);
-        m_clockSync.ClockWasSet() = FALSE;
+        m_clockSync.ForgetClockWasSet();
     }
     if (!shown) {
         return;

@@ -127,7 +127,9 @@ public:
     const ClockSyncSettings& Settings() const { return m_settings; }
     // Positive when the PC is ahead.
     LONGLONG GetPcOffsetMs() const { return m_pcOffsetMs; }
-    BOOL& ClockWasSet() { return m_clockWasSet; }
+    // The clock was set since the view last noted it (ForgetClockWasSet).
+    BOOL ClockWasSet() const { return m_clockWasSet; }
+    void ForgetClockWasSet() { m_clockWasSet = FALSE; }
     BOOL IsSetClockNow() const { return m_setClockNow; }
     const SYSTEMTIME& GetSystemTimeToSet() const { return m_systemTimeToSet; }
     int GetLearnedCorrectionMs() const { return m_learnedCorrectionMs; }

@@ -100,11 +100,10 @@ void GpsTickHandler::OnGpsTick(const PpsTick& tick) {
     }
 
     const bool tooSoon = tick.gapNs >= 0 && tick.gapNs < kMinEdgeSpacingNs;
-    BYTE& extraTicks = m_host.PpsRateTicks();
-    if (m_host.PpsRate100() == 1 && extraTicks <= 2 && m_pairing.tickSinceTimeMessage) {
-        ++extraTicks;
+    if (m_host.PpsRate100() == 1 && m_host.PpsRateTicks() <= 2 && m_pairing.tickSinceTimeMessage) {
+        m_host.CountPpsRateTick();
     }
-    if (extraTicks > 2 || LineFaultStopsEdges(tooSoon)) {
+    if (m_host.PpsRateTicks() > 2 || LineFaultStopsEdges(tooSoon)) {
         StopModemLineEvents();
         return;
     }
