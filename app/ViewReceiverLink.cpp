@@ -21,12 +21,12 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/kernel/Ticks.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/Geoid.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 #include <algorithm>
 #include <cstdio>

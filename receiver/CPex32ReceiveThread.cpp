@@ -4,11 +4,11 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/PerformanceCounter.h"
 #include "platform/serial/Serial.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 #include <algorithm>
 #include <utility>
@@ -80,7 +80,7 @@ void CPex32ReceiveThread::Queue(CString& message, LONGLONG burstStart) {
     if (!g_receiveList.Append(message, static_cast<std::size_t>(kReceiveListCap), burstStart)) {
         return;
     }
-    if (WaitCrossProcessSemaphore(g_receiveGate, 0) == 0) {
+    if (WaitThreadGate(g_receiveGate, 0) == 0) {
         m_events.PostGpsDataQueued();
     }
 }
@@ -341,9 +341,9 @@ void CPex32ReceiveThread::ReportLoss(DWORD error) {
     if (m_port == nullptr || !IsDeviceLoss(error)) {
         return;
     }
-    if (WaitCrossProcessSemaphore(g_stopSemaphore, 0) == 0) {
+    if (WaitThreadGate(g_stopGate, 0) == 0) {
         // Being stopped: whatever failed, nobody waits for this port any more.
-        ReleaseCrossProcessSemaphore(g_stopSemaphore, 1, nullptr);
+        ReleaseThreadGate(g_stopGate, 1, nullptr);
         return;
     }
     m_events.PostLinkLost(error);
@@ -383,15 +383,15 @@ DWORD CPex32ReceiveThread::Run() {
             }
             pending = true;
         }
-        if (WaitCrossProcessSemaphore(g_stopSemaphore, 0) == 0) {
+        if (WaitThreadGate(g_stopGate, 0) == 0) {
             // Left released for the other worker thread and the next port open.
-            ReleaseCrossProcessSemaphore(g_stopSemaphore, 1, nullptr);
+            ReleaseThreadGate(g_stopGate, 1, nullptr);
             break;
         }
-        const HANDLE handles[] = {CrossProcessSemaphoreEvent(g_stopSemaphore), waitEvent};
+        const HANDLE handles[] = {ThreadGateEvent(g_stopGate), waitEvent};
         const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (woke == WAIT_OBJECT_0) {
-            ReleaseCrossProcessSemaphore(g_stopSemaphore, 1, nullptr);
+            ReleaseThreadGate(g_stopGate, 1, nullptr);
             break;
         }
         if (woke == WAIT_OBJECT_0 + 1) {

@@ -3,9 +3,9 @@
 #include "platform/base/MessageBoxConstants.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CommandFraming.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 // The menu item is named as the Edit menu shows it, so that a person finds it.
 const char16_t kReceiverNotFoundText[] =
@@ -96,7 +96,7 @@ CString NmeaIdentityLine(const ReceiverIdentity& identity) {
 }
 
 void ReceiverInitHost::ReleaseLinkGates() {
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+    ReleaseThreadGate(g_receiveGate, 1, nullptr);
 }
 
 void ReceiverInitialisation::Send(const CString& command) {

@@ -28,7 +28,6 @@
 #include "platform/serial/FakeSerialPort.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CommandFraming.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/DecoderView.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsPortControl.h"
@@ -37,6 +36,7 @@
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 #include "receiver/WeekRollover.h"
 
 #include <gtest/gtest.h>
@@ -880,7 +880,7 @@ TEST_F(Pex32ViewTest, ReleasingTheGatesAfterInitialisationHandlesWhatArrivedMean
     ASSERT_NE(view, nullptr);
     Pump();
     // Initialisation held the receive gate while a message came in: nothing was posted for it.
-    ASSERT_EQ(WaitCrossProcessSemaphore(g_receiveGate, 0), 0u);
+    ASSERT_EQ(WaitThreadGate(g_receiveGate, 0), 0u);
     g_receiveList.AddTail(u"$GPZDA,123456.00,10,03,2024,00,00*00");
     view->ReleaseLinkGates();
     MSG msg{};
