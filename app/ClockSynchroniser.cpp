@@ -345,8 +345,7 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
 
     if (out.latencyChanged) {
         m_lastShownLatency = m_learnedCorrectionMs;
-        m_latencyText = out.latencyText;
-        m_host.ShowLatencyText(m_latencyText);
+        m_host.ShowLatencyText(out.latencyText);
     }
 
     struct tm rx {};
