@@ -319,7 +319,7 @@ public:
     void ReconfigurePort() override;
     void TakePortSettings() override { GetPortSettings(); }
     // Reopens the receive gate so that what arrived while it was held is handled at once.
-    void ReleaseLinkGates() override;
+    void ReleaseReceiveGate() override;
     void InitialisationEnded(BOOL setUp) override;
     BOOL PortOpenOn(const CString& devicePath) override;
     BOOL UseChosenPort(const CString& devicePath) override;

@@ -809,7 +809,7 @@ LRESULT CPex32View::OnSetUpLateReceiver(WPARAM, LPARAM) {
     return 0;
 }
 
-void CPex32View::ReleaseLinkGates() {
+void CPex32View::ReleaseReceiveGate() {
     ReopenReceiveGate(*this);
 }
 

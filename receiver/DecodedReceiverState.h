@@ -22,7 +22,7 @@ struct DecodedReceiverState {
     CTime rxTime{kNoReceiverTime};
     // Time messages taken so far: a second shown after a silence must be one the receiver sent since.
     std::uint64_t timeMessages = 0;
-    // The seconds of the last time message with their fraction.
+    // The second of the minute of the last time message, with its fraction.
     float rxSeconds = 0.0f;
     // 2 while the fix is differential, else 0.
     int dgpsStatus = 0;

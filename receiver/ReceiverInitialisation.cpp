@@ -95,7 +95,7 @@ CString NmeaIdentityLine(const ReceiverIdentity& identity) {
     return IdentityLine(identity, name, u"NMEA Mode");
 }
 
-void ReceiverInitHost::ReleaseLinkGates() {
+void ReceiverInitHost::ReleaseReceiveGate() {
     ReleaseThreadGate(g_receiveGate, 1, nullptr);
 }
 
@@ -518,7 +518,7 @@ BOOL ReceiverInitialisation::CommonEnd(int found, BOOL result, BOOL identified) 
     AppWriteProfileInt(u"PexView", u"Mode", found);
     m_host.GpsNavLoadAverages();
     g_initializing = 0;
-    m_host.ReleaseLinkGates();
+    m_host.ReleaseReceiveGate();
     m_host.ShowBusyCursor(FALSE);
     return result;
 }

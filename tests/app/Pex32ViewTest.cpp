@@ -882,7 +882,7 @@ TEST_F(Pex32ViewTest, ReleasingTheGatesAfterInitialisationHandlesWhatArrivedMean
     // Initialisation held the receive gate while a message came in: nothing was posted for it.
     ASSERT_EQ(WaitThreadGate(g_receiveGate, 0), 0u);
     g_receiveList.AddTail(u"$GPZDA,123456.00,10,03,2024,00,00*00");
-    view->ReleaseLinkGates();
+    view->ReleaseReceiveGate();
     MSG msg{};
     EXPECT_TRUE(::PeekMessageW(&msg, view->m_hWnd, kMsgGpsDataQueued, kMsgGpsDataQueued, PM_NOREMOVE));
     g_receiveList.RemoveAll();

@@ -232,7 +232,7 @@ public:
         boxes.push_back(text.str());
         return 1;
     }
-    void ReleaseLinkGates() override { ++gateReleases; }
+    void ReleaseReceiveGate() override { ++gateReleases; }
 
     DWORD portRate = 9600;
 
