@@ -65,9 +65,7 @@ SYSTEMTIME SystemTimeOfNs(std::int64_t utcNs) {
 } // namespace
 
 std::int64_t IClockSyncHost::MonotonicNs() {
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    return PerformanceCounterToNs(counter.QuadPart);
+    return PerformanceCounterNowNs();
 }
 
 std::int64_t IClockSyncHost::RawMonotonicNs() {
