@@ -23,13 +23,13 @@
 #include "platform/system/Priority.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -130,7 +130,7 @@ ON_UPDATE_COMMAND_UI(kCmdUnused33554, OnUpdateNothing)
 END_MESSAGE_MAP()
 
 CPex32View::CPex32View() : CFormView(IDD) {
-    CreateLinkSemaphores();
+    CreateLinkGates();
     // No tick is posted before the view is ready for it (the initial update opens the mailbox).
     g_ppsTicks.Reset();
     m_noGpsInit = AppGetProfileInt(u"GPS Interface", u"NoGpsInit", 0) != 0;
@@ -204,7 +204,7 @@ CPex32View::~CPex32View() {
     AppWriteProfileInt(kPexView, u"Sound", m_soundOn);
     AppWriteProfileInt(kPexView, u"Sound OOL", m_soundOutOfLock);
 
-    DestroyLinkSemaphores();
+    DestroyLinkGates();
     m_clockFont.DeleteObject();
 }
 
@@ -287,7 +287,7 @@ void CPex32View::OnInitialUpdate() {
     }
     LogType();
 
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+    ReleaseThreadGate(g_receiveGate, 1, nullptr);
     g_ppsTicks.EndHold();
     UpdateControls();
 }
@@ -400,7 +400,7 @@ void CPex32View::UpdateClockDisplay() {
     }
     if (m_clockSync.ClockWasSet()) {
         SyncClockDialog().NoteClockSet(m_utcInfoText);
-        m_clockSync.ClockWasSet() = FALSE;
+        m_clockSync.ForgetClockWasSet();
     }
     if (!shown) {
         return;

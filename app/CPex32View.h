@@ -319,7 +319,7 @@ public:
     void ReconfigurePort() override;
     void TakePortSettings() override { GetPortSettings(); }
     // Reopens the receive gate so that what arrived while it was held is handled at once.
-    void ReleaseLinkGates() override;
+    void ReleaseReceiveGate() override;
     void InitialisationEnded(BOOL setUp) override;
     BOOL PortOpenOn(const CString& devicePath) override;
     BOOL UseChosenPort(const CString& devicePath) override;
@@ -359,8 +359,9 @@ public:
     BOOL IsClosing() const override { return m_closing; }
     const CTime& PcTime() const override { return m_pcTime; }
     int GetPpsInterface() const override { return g_ppsInterface.load(); }
-    BYTE& PpsRate100() override { return m_configuration.m_ppsRate100; }
-    BYTE& PpsRateTicks() override { return m_configuration.m_ppsRateTicks; }
+    BYTE PpsRate100() const override { return m_configuration.m_ppsRate100; }
+    BYTE PpsRateTicks() const override { return m_configuration.m_ppsRateTicks; }
+    void CountPpsRateTick() override { ++m_configuration.m_ppsRateTicks; }
     BOOL IsSoundOn() const override { return m_soundOn; }
     BOOL IsSoundOutOfLock() const override { return m_soundOutOfLock; }
     BOOL IsOutOfLock() const override { return m_outOfLock; }
@@ -420,7 +421,11 @@ public:
     int GetClockDisplayMode() const { return m_clockDisplayMode; }
     int GetNavDataFormat() const { return m_navDataFormat; }
     const SecondPairing& Pairing() const { return m_pairing; }
-    DecodedReceiverState& Decoded() { return m_decoded; }
+    const DecodedReceiverState& Decoded() const { return m_decoded; }
+    // Tests only: receiver state as if decoded from the link.
+    void SetReceiverTimeForTest(const CTime& rxTime) { m_decoded.rxTime = rxTime; }
+    void SetSatelliteTableForTest(const SatelliteChannelTable& table) { m_decoded.satTables.m_satTable = table; }
+    void TakeComingTickTimeForTest(const CTime& comingTick) { TakeComingTickTime(m_decoded, comingTick); }
     void SetClosing(BOOL closing) { m_closing = closing; }
     // The frame was asked to close, or a close was requested from outside (a signal, the service's stop),
     // which the application's loop carries out as soon as every wait has ended.

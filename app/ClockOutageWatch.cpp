@@ -3,27 +3,11 @@
 #include "platform/base/CodePage.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/registry/Registry.h"
+#include "receiver/PpsLines.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
-
-namespace {
-
-const char16_t* LineName(int line) {
-    switch (line) {
-    case 1:
-        return u"DCD";
-    case 2:
-        return u"CTS";
-    case 3:
-        return u"DSR";
-    default:
-        return u"?";
-    }
-}
-
-} // namespace
 
 ClockOutageWatch::ClockOutageWatch(Sink say, Clock now) : m_say(std::move(say)), m_now(std::move(now)) {
     if (!m_now) {
@@ -88,7 +72,7 @@ void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLin
         BeginPps(Pps::NoSuchLine, text);
     } else if (!portHasModemLines) {
         BeginPps(Pps::NoModemLines, u"ERROR: GPS port " + port + u" reports no modem lines, so no 1PPS on " +
-                                        LineName(ppsLine) + u" - the clock is not set");
+                                        PpsLineName(ppsLine) + u" - the clock is not set");
     } else {
         // A reason that no longer holds ends with the first edge. A line that pulsed too fast has its edges
         // switched on again and stays told until it brings a second.
@@ -143,7 +127,7 @@ CString ClockOutageWatch::ReceiverSecond(bool withEdge, bool withTime) {
         m_lastEdgeMs = m_now();
         if (m_pps != Pps::Fine) {
             m_pps = Pps::Fine;
-            m_say(CString(u"1PPS edges on ") + LineName(m_line) + u" again");
+            m_say(CString(u"1PPS edges on ") + PpsLineName(m_line) + u" again");
         }
         return heard;
     }
@@ -152,7 +136,7 @@ CString ClockOutageWatch::ReceiverSecond(bool withEdge, bool withTime) {
         text.Format(
             u"ERROR: no 1PPS edge on %s for %u s while the receiver sends its time - the clock is not set "
             u"until the edges come back",
-            LineName(m_line), static_cast<unsigned>(kSilentLineMs / 1000));
+            PpsLineName(m_line), static_cast<unsigned>(kSilentLineMs / 1000));
         BeginPps(Pps::Silent, text);
     }
     return heard;
@@ -377,13 +361,13 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
         if (m_edgeRefusalSaid != EdgeVerdict::InStep) {
             m_edgeRefusalSaid = EdgeVerdict::InStep;
             m_scatterGapSaid = false;
-            m_say(CString(u"1PPS edges on ") + LineName(m_line) + u" in step again - the clock is set from them");
+            m_say(CString(u"1PPS edges on ") + PpsLineName(m_line) + u" in step again - the clock is set from them");
         }
         if (std::exchange(m_scatterGapSaid, false)) {
             CString text;
             text.Format(
                 u"1PPS edges on %s within %d us of the least delay again - the clock is set from them",
-                LineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
+                PpsLineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
             m_say(text);
         }
         if (deviationNs != 0) {
@@ -393,7 +377,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
                 u"clock is set from it: the receiver's pulse moved, or the delay of the link between the "
                 u"receiver and the port (a server or a network between them) changed, which no program can "
                 u"tell apart; a changed delay moves every set by as much",
-                LineName(m_line), deviationUs);
+                PpsLineName(m_line), deviationUs);
             m_say(text);
         }
         return;
@@ -409,7 +393,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
                         u"receiver and the port, or a loaded machine, holds them back unevenly; the last %lld "
                         u"us after the least delay of the last %d s) - the clock is set only from those "
                         u"within %d us of the least delay",
-                        LineName(m_line), deviationUs, static_cast<int>(LeastDelayLine::kSeconds),
+                        PpsLineName(m_line), deviationUs, static_cast<int>(LeastDelayLine::kSeconds),
                         static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
             m_say(text);
         }
@@ -442,24 +426,24 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
         text.Format(u"WARNING: the 1PPS edges on %s come later than the pulse's phase (the last by %lld us; "
                     u"%d us allowed) - the clock is not set from them until they keep step again; a loaded "
                     u"machine, or a server or a network between the receiver and the port, holds them back",
-                    LineName(m_line), deviationUs, static_cast<int>(EdgePhaseTracker::kToleranceNs / 1000));
+                    PpsLineName(m_line), deviationUs, static_cast<int>(EdgePhaseTracker::kToleranceNs / 1000));
         break;
     case EdgeVerdict::Early:
         text.Format(u"WARNING: the 1PPS edges on %s come before the pulse's phase (the last by %lld us) - the "
                     u"clock is not set from them until they keep step with each other: the pulse moved, or "
                     u"the line has spikes",
-                    LineName(m_line), -deviationUs);
+                    PpsLineName(m_line), -deviationUs);
         break;
     case EdgeVerdict::Measuring:
         text.Format(u"WARNING: the 1PPS edges on %s keep no steady phase while the PC oscillator's rate "
                     u"against the receiver's is measured - the clock is not set until they do",
-                    LineName(m_line));
+                    PpsLineName(m_line));
         break;
     case EdgeVerdict::UpperBoundOnly:
         text.Format(u"WARNING: the 1PPS edges on %s are read only together with the receiver's data behind "
                     u"them, so when they rose is not known - the clock is not set from them until one is read "
                     u"on its own; the program is held up at each edge (a loaded or stopped machine)",
-                    LineName(m_line));
+                    PpsLineName(m_line));
         break;
     case EdgeVerdict::Moved:
     case EdgeVerdict::MovedAcrossGap:
@@ -468,7 +452,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
             u"them: the receiver's pulse moved, or the delay of the link between the receiver and the port "
             u"changed; the phase held is kept until they come back to it, or taken anew once they have kept "
             u"the new one for %d s (Set PC Clock, OK takes it now)",
-            LineName(m_line),
+            PpsLineName(m_line),
             verdict == EdgeVerdict::Moved ? u"keep step with each other" : u"came back after a gap",
             std::llabs(deviationUs), deviationNs > 0 ? u"later than" : u"before",
             verdict == EdgeVerdict::Moved ? u""
@@ -480,7 +464,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
             u"ERROR: the PC oscillator runs %lld ppm %s against the GPS receiver's (measured from the "
             u"1PPS edges on %s), beyond the %d ppm this program follows - the clock is not set; have "
             u"the system's clock frequency corrected first (adjtimex)",
-            std::llabs(deviationUs), deviationNs > 0 ? u"fast" : u"slow", LineName(m_line),
+            std::llabs(deviationUs), deviationNs > 0 ? u"fast" : u"slow", PpsLineName(m_line),
             static_cast<int>(EdgePhaseTracker::kLargestRate / 1000));
         break;
     case EdgeVerdict::LabelDisagrees:
@@ -494,7 +478,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
         text.Format(u"WARNING: the 1PPS edges on %s do not keep step with each other: the link between the "
                     u"receiver and the port scatters them by more than %d us - the clock is not set until "
                     u"they do; a link's delay and its jitter move every set",
-                    LineName(m_line), static_cast<int>(EdgePhaseTracker::kToleranceNs / 1000));
+                    PpsLineName(m_line), static_cast<int>(EdgePhaseTracker::kToleranceNs / 1000));
         break;
     }
     m_say(text);
@@ -511,7 +495,7 @@ void ClockOutageWatch::SayScatterGap() {
     CString text;
     text.Format(u"WARNING: no 1PPS edge on %s has come within %d us of the least delay for %u s (the link "
                 u"scatters them) - the clock is not set until one does",
-                LineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000),
+                PpsLineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000),
                 static_cast<unsigned>(kScatterGapMs / 1000));
     m_say(text);
 }

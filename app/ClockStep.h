@@ -18,7 +18,7 @@ enum TimeSyncMode {
 };
 
 // Whether the receiver's time at a tick is known to belong to the tick's 1PPS edge. A time message describes
-// the edge before it: one still coming in when the next edge rose, or a line carrying more than it can so
+// the edge that follows it: one still coming in when that edge rose, or a line carrying more than it can so
 // that the messages fall behind the pulses, leaves the edge with the time of an earlier one.
 enum class TickTimeMatch { Known, MessageAcrossEdge, LineOverloaded };
 // The receiver's bytes between two edges took this much of what the line carries (per mille) or more: its

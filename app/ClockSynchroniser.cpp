@@ -65,9 +65,7 @@ SYSTEMTIME SystemTimeOfNs(std::int64_t utcNs) {
 } // namespace
 
 std::int64_t IClockSyncHost::MonotonicNs() {
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    return PerformanceCounterToNs(counter.QuadPart);
+    return PerformanceCounterNowNs();
 }
 
 std::int64_t IClockSyncHost::RawMonotonicNs() {
@@ -345,8 +343,7 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
 
     if (out.latencyChanged) {
         m_lastShownLatency = m_learnedCorrectionMs;
-        m_latencyText = out.latencyText;
-        m_host.ShowLatencyText(m_latencyText);
+        m_host.ShowLatencyText(out.latencyText);
     }
 
     struct tm rx {};

@@ -124,14 +124,12 @@ public:
     void ForgetPhase();
 
     int GetTimeSyncMode() const { return m_settings.timeSyncMode; }
-    const ClockSyncSettings& Settings() const { return m_settings; }
     // Positive when the PC is ahead.
     LONGLONG GetPcOffsetMs() const { return m_pcOffsetMs; }
-    BOOL& ClockWasSet() { return m_clockWasSet; }
-    BOOL IsSetClockNow() const { return m_setClockNow; }
-    const SYSTEMTIME& GetSystemTimeToSet() const { return m_systemTimeToSet; }
+    // The clock was set since the view last noted it (ForgetClockWasSet).
+    BOOL ClockWasSet() const { return m_clockWasSet; }
+    void ForgetClockWasSet() { m_clockWasSet = FALSE; }
     int GetLearnedCorrectionMs() const { return m_learnedCorrectionMs; }
-    const CString& GetLatencyText() const { return m_latencyText; }
 
 private:
     // The PC's UTC time, the monotonic clock and the raw one read together, in nanoseconds; `together` is
@@ -184,7 +182,6 @@ private:
     std::int64_t m_clockLessRawAfterSetNs = 0;
     int m_refusedSets = 0;
     int m_lastShownLatency = 0;
-    CString m_latencyText;
     // The process token, opened at the first set and kept, and the system-time privilege's id.
     HANDLE m_token = nullptr;
     LUID m_privilegeId{};

@@ -23,17 +23,17 @@ std::int64_t NearestSeconds(std::int64_t spanNs) {
 } // namespace
 
 std::int64_t EdgePhaseTracker::SecondsBetween(const Edge& before, std::int64_t edgeNs,
-                                              std::int64_t rxSeconds) {
+                                              std::int64_t rxUnixSeconds) {
     const std::int64_t span = edgeNs - before.ns;
     const std::int64_t whole = NearestSeconds(span);
     const std::int64_t rest = span - whole * kSecondNs;
     if (rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs) {
         return whole;
     }
-    return rxSeconds - before.rxSeconds;
+    return rxUnixSeconds - before.rxUnixSeconds;
 }
 
-bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) const {
+bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxUnixSeconds) const {
     if (m_edges.empty()) {
         return true; // nothing to disagree with
     }
@@ -48,7 +48,7 @@ bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) 
         const std::int64_t whole = NearestSeconds(span);
         const std::int64_t rest = span - whole * kSecondNs;
         return whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs &&
-               rxSeconds - e.rxSeconds == whole;
+               rxUnixSeconds - e.rxUnixSeconds == whole;
     });
 }
 
@@ -232,11 +232,11 @@ EdgePhaseTracker::Pairs EdgePhaseTracker::PairsInWindow(std::int64_t edgeNs, boo
     return pairs;
 }
 
-EdgePhaseTracker::Agreement EdgePhaseTracker::AgreementWith(std::int64_t edgeNs, std::int64_t rxSeconds,
+EdgePhaseTracker::Agreement EdgePhaseTracker::AgreementWith(std::int64_t edgeNs, std::int64_t rxUnixSeconds,
                                                             std::int64_t phase) const {
     Agreement a{0, 0};
     for (const Edge& e : m_edges) {
-        const std::int64_t seconds = SecondsBetween(e, edgeNs, rxSeconds);
+        const std::int64_t seconds = SecondsBetween(e, edgeNs, rxUnixSeconds);
         if (e.early || !e.trusted || seconds <= 0 || !InWindow(e, edgeNs)) {
             continue;
         }
@@ -348,7 +348,7 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
     return EdgeVerdict::InStep;
 }
 
-EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared) {
+EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeconds, bool stampShared) {
     // Stamps later than this one's came from another run of the edges (the monotonic clock never goes
     // back). Edges more than the window back give no phase, and those further back than the bound's window
     // are forgotten. A receiver second again or back (a time message that came late, or the receiver's time
@@ -430,7 +430,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         if (e.early) {
             continue; // perhaps no pulse at all
         }
-        const std::int64_t seconds = SecondsBetween(e, edgeNs, rxSeconds);
+        const std::int64_t seconds = SecondsBetween(e, edgeNs, rxUnixSeconds);
         if (seconds <= 0) {
             continue; // the same second as this edge, or labelled after it: no phase to carry
         }
@@ -468,7 +468,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         const Pairs all = PairsInWindow(edgeNs, true);
         pairsOutOfStep = all.outOfStep;
         const Pairs recent = PairsInWindow(edgeNs, false);
-        const Agreement window = phase == kNone ? Agreement{0, 0} : AgreementWith(edgeNs, rxSeconds, phase);
+        const Agreement window = phase == kNone ? Agreement{0, 0} : AgreementWith(edgeNs, rxUnixSeconds, phase);
         pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
         floor = spacingMeasured ? FloorOfBoundWindow(edgeNs) : Floor{};
         // Found scattering, most stamps lying with the earliest by chance (a spacing measured wrong lines
@@ -495,7 +495,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
     const bool nearEarliest = leastDelay && line.aboveNs <= kNearEarliestNs;
     const bool scattered = scatters && !nearEarliest;
     const bool afterEarliest = scattered && leastDelay;
-    const bool labelAgrees = LabelAgrees(edgeNs, rxSeconds);
+    const bool labelAgrees = LabelAgrees(edgeNs, rxUnixSeconds);
     const bool early = phase == kNone ? !stampShared : edgeNs < phase - phaseDrift - kToleranceNs;
     const bool afterReset = std::exchange(m_resetPending, false);
     EdgeVerdict verdict = EdgeVerdict::InStep;
@@ -562,7 +562,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxSeconds,
         AddRateSample(rateSample);
     }
 
-    m_edges.push_back({edgeNs, rxSeconds, inStep || !stampShared, labelAgrees, early, !stampShared,
+    m_edges.push_back({edgeNs, rxUnixSeconds, inStep || !stampShared, labelAgrees, early, !stampShared,
                        verdict == EdgeVerdict::Late});
     if (!stampShared) {
         m_line.Add(edgeNs);

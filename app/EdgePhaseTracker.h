@@ -79,7 +79,7 @@ class EdgePhaseTracker {
 public:
     // Takes the tick's edge (its stamp in monotonic nanoseconds, whether the stamp is only an upper bound)
     // with its receiver time (whole seconds since 1970): InStep when it may set the clock.
-    EdgeVerdict Judge(std::int64_t edgeNs, std::int64_t rxSeconds, bool stampShared);
+    EdgeVerdict Judge(std::int64_t edgeNs, std::int64_t rxUnixSeconds, bool stampShared);
     // After a reopen or a mode change: the next edge sets nothing, but the recent edges still bound it and
     // give the phase for the bound's window (a reopen does not move the receiver's pulse, and pulses passed
     // on late right after it must not become the phase). The pulses' spacing stays too: it is the PC
@@ -179,7 +179,7 @@ public:
 private:
     struct Edge {
         std::int64_t ns;
-        std::int64_t rxSeconds;
+        std::int64_t rxUnixSeconds;
         // A stamp that is the edge's own, or one found in step: the phase may be taken from it.
         bool trusted;
         // Its label agreed with the ones before it: a later label may be checked against it.
@@ -197,7 +197,7 @@ private:
     bool KeepsStepWith(const Edge& early, std::int64_t edgeNs) const;
     // Whole pulses from `before` to this edge: by the stamps when they are plainly so many seconds apart,
     // else by the receiver's labels.
-    static std::int64_t SecondsBetween(const Edge& before, std::int64_t edgeNs, std::int64_t rxSeconds);
+    static std::int64_t SecondsBetween(const Edge& before, std::int64_t edgeNs, std::int64_t rxUnixSeconds);
     // Whether the label moved on with the stamps, as many seconds as they lie apart, from the last edge's
     // label or from a recent one that agreed with those before it. A label that agrees with none is no
     // second to set the clock to: a time message with a wrong second or date between right ones (a
@@ -205,7 +205,7 @@ private:
     // reset, a cable pulled and put back), or the first of a jump of the receiver's time, which the edge
     // after it, agreeing with it, sets. Lost pulses alone leave the labels agreeing, as the time messages of
     // their seconds still came.
-    bool LabelAgrees(std::int64_t edgeNs, std::int64_t rxSeconds) const;
+    bool LabelAgrees(std::int64_t edgeNs, std::int64_t rxUnixSeconds) const;
     // The pairs of edges in a row with stamps of their own in the window, this one the last, and how many
     // of them keep no step with each other. Most of them out of step: the phase is then no earliest stamp of
     // a steady pulse but the luckiest of a scattered one.
@@ -224,7 +224,7 @@ private:
         int edges;
         int agreeing;
     };
-    Agreement AgreementWith(std::int64_t edgeNs, std::int64_t rxSeconds, std::int64_t phase) const;
+    Agreement AgreementWith(std::int64_t edgeNs, std::int64_t rxUnixSeconds, std::int64_t phase) const;
     // Whether an edge lies within the window of phase and labels from a new edge at edgeNs.
     static bool InWindow(const Edge& e, std::int64_t edgeNs);
     // The spacing of `seconds` pulses on the monotonic clock.

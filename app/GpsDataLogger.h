@@ -98,7 +98,8 @@ public:
     BOOL IsLogSecond() const { return m_logSecond; }
     // The raw data log takes lines now (open, in a logging second).
     BOOL TakesRawLines() const { return m_logSecond && IsFileOpen(kRawFile); }
-    BOOL& LogSecond() { return m_logSecond; }
+    // Tests only: a logging second without deciding one.
+    void SetLogSecondForTest(BOOL logSecond) { m_logSecond = logSecond; }
     BOOL IsLogOpenFlag() const { return m_logOpen; }
     // The "$PQVRA" record of a logging second, to the NMEA common format log.
     void WritePositionRecord(const CTime& rxTime, float rxSeconds, const CGpsNav& nav);

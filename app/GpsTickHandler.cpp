@@ -4,6 +4,7 @@
 #include "platform/kernel/Handles.h"
 #include "platform/sound/Sound.h"
 #include "platform/system/Priority.h"
+#include "receiver/PpsLines.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-// EV_CTS | EV_DSR | EV_RLSD: the modem-line events that carry the 1PPS edges.
-constexpr DWORD kPpsModemEvents = 0x08 | 0x10 | 0x20;
 // An edge closer than this to the line's rise before cannot start a second (the rises are stamped where
 // the port saw them, so no load moves them); so many of them in a row make a line that pulses too fast (a
 // receiver left at 100 pulses a second, a noisy line).
@@ -23,19 +22,6 @@ constexpr int kTooSoonEdgesForFault = 3;
 // pulse width after it. A pulse that rises on the second, even a square wave, leaves it low longer.
 constexpr std::int64_t kMinLowBeforeRiseNs = 400'000'000;
 constexpr int kInvertedEdgesForFault = 3;
-
-const char16_t* PpsLineName(int line) {
-    switch (line) {
-    case 1:
-        return u"DCD";
-    case 2:
-        return u"CTS";
-    case 3:
-        return u"DSR";
-    default:
-        return u"?";
-    }
-}
 
 // The receiver's UTC second of the tick; -1 without a receiver time.
 int SecondOf(const CTime& rxTime) {
@@ -100,11 +86,10 @@ void GpsTickHandler::OnGpsTick(const PpsTick& tick) {
     }
 
     const bool tooSoon = tick.gapNs >= 0 && tick.gapNs < kMinEdgeSpacingNs;
-    BYTE& extraTicks = m_host.PpsRateTicks();
-    if (m_host.PpsRate100() == 1 && extraTicks <= 2 && m_pairing.tickSinceTimeMessage) {
-        ++extraTicks;
+    if (m_host.PpsRate100() == 1 && m_host.PpsRateTicks() <= 2 && m_pairing.tickSinceTimeMessage) {
+        m_host.CountPpsRateTick();
     }
-    if (extraTicks > 2 || LineFaultStopsEdges(tooSoon)) {
+    if (m_host.PpsRateTicks() > 2 || LineFaultStopsEdges(tooSoon)) {
         StopModemLineEvents();
         return;
     }

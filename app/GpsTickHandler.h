@@ -37,8 +37,10 @@ public:
     virtual int GetPpsInterface() const = 0;
     // The pulse mode last sent (1 while the receiver sends 100 pulses per second) and the count of extra
     // edges (ReceiverConfiguration's m_ppsRate100 and m_ppsRateTicks); the receiver set-up resets both.
-    virtual BYTE& PpsRate100() = 0;
-    virtual BYTE& PpsRateTicks() = 0;
+    virtual BYTE PpsRate100() const = 0;
+    virtual BYTE PpsRateTicks() const = 0;
+    // One more extra edge counted in PpsRateTicks.
+    virtual void CountPpsRateTick() = 0;
     // "Sound", "Sound OOL", m_outOfLock and the clock-sync dialog's "Time Sync Override TRAIM".
     virtual BOOL IsSoundOn() const = 0;
     virtual BOOL IsSoundOutOfLock() const = 0;

@@ -21,12 +21,12 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/kernel/Ticks.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/Geoid.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -809,7 +809,7 @@ LRESULT CPex32View::OnSetUpLateReceiver(WPARAM, LPARAM) {
     return 0;
 }
 
-void CPex32View::ReleaseLinkGates() {
+void CPex32View::ReleaseReceiveGate() {
     ReopenReceiveGate(*this);
 }
 

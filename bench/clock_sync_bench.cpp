@@ -56,8 +56,9 @@ public:
     int GetInterfaceMode() const override { return 6; }
     int GetReceiverModel() const override { return 14; }
     int GetPpsInterface() const override { return 1; }
-    BYTE& PpsRate100() override { return rate100; }
-    BYTE& PpsRateTicks() override { return rateTicks; }
+    BYTE PpsRate100() const override { return rate100; }
+    BYTE PpsRateTicks() const override { return rateTicks; }
+    void CountPpsRateTick() override { ++rateTicks; }
     BOOL IsSoundOn() const override { return FALSE; }
     BOOL IsSoundOutOfLock() const override { return FALSE; }
     BOOL IsOutOfLock() const override { return FALSE; }

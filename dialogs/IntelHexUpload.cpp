@@ -6,8 +6,8 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/MessageBoxConstants.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
+#include "receiver/ThreadGate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -94,7 +94,7 @@ void IntelHexUpload::QueueRecord(const CString& record) {
         m_host.PollIdle();
     }
     g_transmitList.AddTail(record);
-    ReleaseCrossProcessSemaphore(g_transmitReady, 1, nullptr);
+    ReleaseThreadGate(g_transmitGate, 1, nullptr);
 }
 
 IntelHexUploadResult IntelHexUpload::Run(const CString& path) {

@@ -4,13 +4,13 @@
 // and a length of 0 dispatches what is queued so far, as a "data queued" message would. After each
 // dispatch: a mode that drains has emptied the list, opened the gate and echoed only "-> " and "?  " lines;
 // one that does not has left the list and the gate as they were.
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/MessageRing.h"
 #include "receiver/NmeaDecoder.h"
 #include "receiver/OncoreDecoder.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 #include "receiver/UbxDecoder.h"
 #include "tests/receiver/DecoderTestSupport.h"
 #include "tests/receiver/QuietReceiverEvents.h"
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    static const bool created = (CreateLinkSemaphores(), true);
+    static const bool created = (CreateLinkGates(), true);
     (void)created;
     const uint8_t state = data[0];
     const int mode = state % 12;
@@ -104,9 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto dispatch = [&] {
         const int queued = g_receiveList.GetCount();
         const Expected expected = ExpectedOf(mode, closing, host);
-        WaitCrossProcessSemaphore(g_receiveGate, 0); // taken by the framer that posted
+        WaitThreadGate(g_receiveGate, 0); // taken by the framer that posted
         OnGpsData(host, events, closing);
-        const bool open = WaitCrossProcessSemaphore(g_receiveGate, 0) == 0;
+        const bool open = WaitThreadGate(g_receiveGate, 0) == 0;
         const int left = g_receiveList.GetCount();
         if (open != expected.reopens || (expected.drains ? left != 0 : left != queued)) {
             std::abort();

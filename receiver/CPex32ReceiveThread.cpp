@@ -4,22 +4,22 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/PerformanceCounter.h"
 #include "platform/serial/Serial.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
+#include "receiver/PpsLines.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD;
 // A message whose last byte came this close before an edge was still coming in when it rose (a character
 // takes 8 ms at 1200 baud; a line between messages, or a message cut short, lies idle far longer).
 constexpr std::int64_t kInMessageQuietNs = 20'000'000;
-constexpr DWORD kReceiveMask = EV_RXCHAR | kModemEvents | EV_ERR; // 0xB9
+constexpr DWORD kReceiveMask = EV_RXCHAR | kPpsModemEvents | EV_ERR; // 0xB9
 // A receiver sends a second's data within the second: bytes read longer than this after the burst they came
 // in began tell no second's start (a line that never falls quiet, sending more than it carries).
 constexpr std::int64_t kLongestBurstNs = 1'000'000'000;
@@ -80,7 +80,7 @@ void CPex32ReceiveThread::Queue(CString& message, LONGLONG burstStart) {
     if (!g_receiveList.Append(message, static_cast<std::size_t>(kReceiveListCap), burstStart)) {
         return;
     }
-    if (WaitCrossProcessSemaphore(g_receiveGate, 0) == 0) {
+    if (WaitThreadGate(g_receiveGate, 0) == 0) {
         m_events.PostGpsDataQueued();
     }
 }
@@ -123,9 +123,7 @@ void CPex32ReceiveThread::QueueRead(DWORD size) {
         FrameAndQueue(m_readBuffer, size, mode, upload);
         return;
     }
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    const std::int64_t readNs = PerformanceCounterToNs(now.QuadPart);
+    const std::int64_t readNs = PerformanceCounterNowNs();
     // The read took the last bytes the port counted as taken. A burst that began within them cuts them:
     // the messages ended before it belong to the burst before.
     const ULONGLONG first = stamp.bytesTaken - size;
@@ -312,7 +310,7 @@ void CPex32ReceiveThread::QueueBytesBeforeEdge(ULONGLONG bytesBefore, ULONGLONG 
 }
 
 void CPex32ReceiveThread::HandleEvents(DWORD events) {
-    if (events & kModemEvents) {
+    if (events & kPpsModemEvents) {
         if (g_initializing.load() == 0) {
             // The bytes before the edge go ahead of its tick; those after it stay in the port until the
             // next EV_RXCHAR.
@@ -341,9 +339,9 @@ void CPex32ReceiveThread::ReportLoss(DWORD error) {
     if (m_port == nullptr || !IsDeviceLoss(error)) {
         return;
     }
-    if (WaitCrossProcessSemaphore(g_stopSemaphore, 0) == 0) {
+    if (WaitThreadGate(g_stopGate, 0) == 0) {
         // Being stopped: whatever failed, nobody waits for this port any more.
-        ReleaseCrossProcessSemaphore(g_stopSemaphore, 1, nullptr);
+        ReleaseThreadGate(g_stopGate, 1, nullptr);
         return;
     }
     m_events.PostLinkLost(error);
@@ -383,15 +381,15 @@ DWORD CPex32ReceiveThread::Run() {
             }
             pending = true;
         }
-        if (WaitCrossProcessSemaphore(g_stopSemaphore, 0) == 0) {
+        if (WaitThreadGate(g_stopGate, 0) == 0) {
             // Left released for the other worker thread and the next port open.
-            ReleaseCrossProcessSemaphore(g_stopSemaphore, 1, nullptr);
+            ReleaseThreadGate(g_stopGate, 1, nullptr);
             break;
         }
-        const HANDLE handles[] = {CrossProcessSemaphoreEvent(g_stopSemaphore), waitEvent};
+        const HANDLE handles[] = {ThreadGateEvent(g_stopGate), waitEvent};
         const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (woke == WAIT_OBJECT_0) {
-            ReleaseCrossProcessSemaphore(g_stopSemaphore, 1, nullptr);
+            ReleaseThreadGate(g_stopGate, 1, nullptr);
             break;
         }
         if (woke == WAIT_OBJECT_0 + 1) {

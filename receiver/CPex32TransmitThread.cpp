@@ -4,7 +4,7 @@
 #include "platform/serial/Serial.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/CommandFraming.h"
-#include "receiver/CrossProcessSemaphore.h"
+#include "receiver/ThreadGate.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@ CPex32TransmitThread::~CPex32TransmitThread() {
 
 void CPex32TransmitThread::WriteCommand(const CString& command) {
     std::string bytes = GpsCommandWireBytes(command);
-    const HANDLE stopEvent = CrossProcessSemaphoreEvent(g_stopSemaphore);
+    const HANDLE stopEvent = ThreadGateEvent(g_stopGate);
     while (!bytes.empty()) {
         OVERLAPPED overlapped{};
         overlapped.hEvent = m_writeEvent;
@@ -47,12 +47,12 @@ void CPex32TransmitThread::WriteCommand(const CString& command) {
 
 DWORD CPex32TransmitThread::Run() {
     m_writeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const HANDLE handles[] = {CrossProcessSemaphoreEvent(g_transmitReady),
-                              CrossProcessSemaphoreEvent(g_stopSemaphore)};
+    const HANDLE handles[] = {ThreadGateEvent(g_transmitGate),
+                              ThreadGateEvent(g_stopGate)};
     for (;;) {
-        bool drain = WaitCrossProcessSemaphore(g_transmitReady, 0) == 0;
+        bool drain = WaitThreadGate(g_transmitGate, 0) == 0;
         if (!drain) {
-            if (WaitCrossProcessSemaphore(g_stopSemaphore, 0) == 0) {
+            if (WaitThreadGate(g_stopGate, 0) == 0) {
                 break;
             }
             const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
@@ -68,7 +68,7 @@ DWORD CPex32TransmitThread::Run() {
         }
     }
     // Left released for the other worker thread and the next port open.
-    ReleaseCrossProcessSemaphore(g_stopSemaphore, 1, nullptr);
+    ReleaseThreadGate(g_stopGate, 1, nullptr);
     CloseHandle(m_writeEvent);
     m_writeEvent = nullptr;
     return 0;

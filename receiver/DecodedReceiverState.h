@@ -22,10 +22,8 @@ struct DecodedReceiverState {
     CTime rxTime{kNoReceiverTime};
     // Time messages taken so far: a second shown after a silence must be one the receiver sent since.
     std::uint64_t timeMessages = 0;
-    // The seconds of the last time message with their fraction, and the fraction of the last position
-    // message's second (Oncore).
+    // The second of the minute of the last time message, with its fraction.
     float rxSeconds = 0.0f;
-    float rxSecondFraction = 0.0f;
     // 2 while the fix is differential, else 0.
     int dgpsStatus = 0;
     // GPS time minus UTC, in seconds; the leap second pending (-1 unknown, 0 none, 1 add, 2 subtract) and

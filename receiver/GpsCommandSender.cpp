@@ -3,11 +3,11 @@
 #include "platform/kernel/Kernel.h"
 #include "receiver/CThBufferList.h"
 #include "receiver/CommandFraming.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsWeekToDate.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 #include <atomic>
 #include <functional>
@@ -117,7 +117,7 @@ void QueueForTransmit(GpsSendHost& host, const CString& framed) {
         g_transmitOverflowReported = true;
         host.AddRawDataLine(u"WARNING: the receiver takes no commands; the oldest queued ones are dropped");
     }
-    ReleaseCrossProcessSemaphore(g_transmitReady, 1, nullptr);
+    ReleaseThreadGate(g_transmitGate, 1, nullptr);
 }
 
 void SendGpsCommand(GpsSendHost& host, CString command) {

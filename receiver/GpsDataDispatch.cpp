@@ -1,13 +1,13 @@
 #include "receiver/GpsDataDispatch.h"
 
 #include "receiver/CallDepth.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsWeekToDate.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 #include <string_view>
 
@@ -115,14 +115,14 @@ LRESULT OnGpsData(GpsSendHost& host, ReceiverEvents& events, BOOL closing) {
     case DataDrain::None:
         return 0;
     case DataDrain::Skip:
-        ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+        ReleaseThreadGate(g_receiveGate, 1, nullptr);
         return 0;
     case DataDrain::Decode:
         break;
     }
     if (DecodeUpToTick(host, mode)) {
         // The rest waits for the tick, which posts for it (EndTickHold).
-        ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+        ReleaseThreadGate(g_receiveGate, 1, nullptr);
     } else {
         ReopenReceiveGate(events);
     }
@@ -138,14 +138,14 @@ void DispatchDataBeforeTick(GpsSendHost& host, BOOL closing) {
 
 void EndTickHold(ReceiverEvents& events) {
     g_ppsTicks.EndHold();
-    if (!g_receiveList.IsEmpty() && WaitCrossProcessSemaphore(g_receiveGate, 0) == 0) {
+    if (!g_receiveList.IsEmpty() && WaitThreadGate(g_receiveGate, 0) == 0) {
         events.PostGpsDataQueued();
     }
 }
 
 void ReopenReceiveGate(ReceiverEvents& events) {
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
-    if (!g_receiveList.IsEmpty() && WaitCrossProcessSemaphore(g_receiveGate, 0) == 0) {
+    ReleaseThreadGate(g_receiveGate, 1, nullptr);
+    if (!g_receiveList.IsEmpty() && WaitThreadGate(g_receiveGate, 0) == 0) {
         events.PostGpsDataQueued();
     }
 }

@@ -8,10 +8,10 @@
 #include "receiver/CPex32ReceiveThread.h"
 #include "receiver/CPex32TransmitThread.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 #include <atomic>
 #include <mutex>
@@ -111,7 +111,7 @@ BOOL GpsPortControl::ThreadsRunning() const {
 
 void GpsPortControl::StopThreads(DWORD firstWaitMs) {
     if (m_receiveThread) {
-        ReleaseCrossProcessSemaphore(g_stopSemaphore, 1, nullptr);
+        ReleaseThreadGate(g_stopGate, 1, nullptr);
         // Completes the receive thread's pending wait for comm events.
         if (g_hGpsPort != nullptr) {
             SetCommMask(g_hGpsPort, 0);
@@ -120,8 +120,8 @@ void GpsPortControl::StopThreads(DWORD firstWaitMs) {
         m_receiveThread.reset();
     }
     if (m_transmitThread) {
-        ReleaseCrossProcessSemaphore(g_stopSemaphore, 1, nullptr);
-        ReleaseCrossProcessSemaphore(g_transmitReady, 1, nullptr);
+        ReleaseThreadGate(g_stopGate, 1, nullptr);
+        ReleaseThreadGate(g_transmitGate, 1, nullptr);
         AwaitThread(*m_transmitThread, firstWaitMs);
         m_transmitThread.reset();
     }
@@ -182,7 +182,7 @@ void GpsPortControl::StartLinkOn(HANDLE port) {
         }
     }
     // Take back the stop request the old threads left released.
-    WaitCrossProcessSemaphore(g_stopSemaphore, 0);
+    WaitThreadGate(g_stopGate, 0);
     m_receiveThread = std::make_unique<CPex32ReceiveThread>(g_hGpsPort, m_events);
     m_receiveThread->Start();
     m_transmitThread = std::make_unique<CPex32TransmitThread>(g_hGpsPort);

@@ -310,7 +310,7 @@ void OncoreDecoder::ApplyEchoEffects(unsigned id, const OncoreMessage& m) {
             if (!m_decoded.onePpsPulseMode) {
                 DWORD mask = 0;
                 if (m_view.GetPortCommMask(mask)) {
-                    m_view.SetPortCommMask(mask | kOncorePpsModemEvents);
+                    m_view.SetPortCommMask(mask | kPpsModemEvents);
                 }
             }
             m_decoded.onePpsPulseMode = TRUE;

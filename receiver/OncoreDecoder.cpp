@@ -163,7 +163,6 @@ int LocalTimeBiasOfMessage(__time64_t fields, const CTime& carried, int wantedBi
 
 void OncoreDecoder::TakeTickTime(const OncoreMessage& m, bool full) {
     const float fraction = static_cast<float>(m.U32(11)) * 1E-9f;
-    m_decoded.rxSecondFraction = fraction;
     m_decoded.rxSeconds = static_cast<float>(m.U8(10)) + fraction;
 
     std::optional<CTime> messageSecond;

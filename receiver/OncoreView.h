@@ -6,6 +6,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
 #include "receiver/DecoderView.h"
+#include "receiver/PpsLines.h"
 
 // The view's timers the decoder arms and kills.
 constexpr UINT kOncoreWatchdogTimer = 3;
@@ -13,8 +14,6 @@ constexpr UINT kOncoreWatchdogPeriodMs = 60000;
 constexpr UINT kOncoreAntennaTimer = 4;
 constexpr UINT kOncoreAntennaPeriodMs = 4200000;
 
-// Modem-line events that carry the 1PPS edges (EV_CTS | EV_DSR | EV_RLSD).
-constexpr DWORD kOncorePpsModemEvents = 0x38;
 
 class OncoreView : public DecoderView {
 public:

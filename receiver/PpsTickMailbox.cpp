@@ -25,8 +25,8 @@ void PpsTickMailbox::Store(const PpsTick& tick) {
 }
 
 bool PpsTickMailbox::Post(const PpsTick& tick) {
-    bool waiting = false;
-    if (!m_waiting.compare_exchange_strong(waiting, true)) {
+    bool shut = false;
+    if (!m_gateShut.compare_exchange_strong(shut, true)) {
         return false;
     }
     // Until the store below a reader of the data mark meets the last tick's: nothing after this edge is
@@ -60,15 +60,15 @@ PpsTick PpsTickMailbox::Latest() const {
 }
 
 std::uint64_t PpsTickMailbox::WaitingDataMark() const {
-    return m_waiting.load() ? Latest().dataMark : kNoTickWaiting;
+    return m_gateShut.load() ? Latest().dataMark : kNoTickWaiting;
 }
 
 void PpsTickMailbox::EndHold() {
-    m_waiting.store(false);
+    m_gateShut.store(false);
 }
 
 void PpsTickMailbox::Reset() {
     m_posted = 0;
     Store(PpsTick{});
-    m_waiting.store(true);
+    m_gateShut.store(true);
 }

@@ -79,7 +79,7 @@ private:
     std::atomic<std::uint64_t> m_version{0};
     std::atomic<std::uint64_t> m_words[kWords] = {};
     // The gate: shut while a posted tick waits for the view (or none is wanted yet).
-    std::atomic<bool> m_waiting{true};
+    std::atomic<bool> m_gateShut{true};
     // Ticks posted: the writer's own count, read by no other thread.
     std::uint64_t m_posted = 0;
 };

@@ -3,9 +3,9 @@
 #include "platform/base/MessageBoxConstants.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CommandFraming.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 // The menu item is named as the Edit menu shows it, so that a person finds it.
 const char16_t kReceiverNotFoundText[] =
@@ -95,8 +95,8 @@ CString NmeaIdentityLine(const ReceiverIdentity& identity) {
     return IdentityLine(identity, name, u"NMEA Mode");
 }
 
-void ReceiverInitHost::ReleaseLinkGates() {
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+void ReceiverInitHost::ReleaseReceiveGate() {
+    ReleaseThreadGate(g_receiveGate, 1, nullptr);
 }
 
 void ReceiverInitialisation::Send(const CString& command) {
@@ -518,7 +518,7 @@ BOOL ReceiverInitialisation::CommonEnd(int found, BOOL result, BOOL identified) 
     AppWriteProfileInt(u"PexView", u"Mode", found);
     m_host.GpsNavLoadAverages();
     g_initializing = 0;
-    m_host.ReleaseLinkGates();
+    m_host.ReleaseReceiveGate();
     m_host.ShowBusyCursor(FALSE);
     return result;
 }

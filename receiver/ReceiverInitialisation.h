@@ -75,7 +75,7 @@ public:
     virtual int ShowMessageBox(const CString& text, UINT type) = 0;
     // The common end's release of g_receiveGate (the default releases it once). A 1PPS tick needs none: the
     // view lets the next one through (g_ppsTicks) once it has handled the last.
-    virtual void ReleaseLinkGates();
+    virtual void ReleaseReceiveGate();
     // An initialisation ended, the receiver set up or not (not when the program is closing).
     virtual void InitialisationEnded(BOOL /*setUp*/) {}
 };

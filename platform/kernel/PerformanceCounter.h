@@ -10,3 +10,5 @@
 // overflows however long the span.
 std::int64_t PerformanceCounterToNs(LONGLONG counts);
 LONGLONG NsToPerformanceCounter(std::int64_t nanoseconds);
+// The counter read now, in nanoseconds: the one read of the monotonic clock the edges are stamped on.
+std::int64_t PerformanceCounterNowNs();

@@ -50,6 +50,12 @@ std::int64_t PerformanceCounterToNs(LONGLONG counts) {
     return counts / kCounterHz * kNsPerSecond + counts % kCounterHz * kNsPerSecond / kCounterHz;
 }
 
+std::int64_t PerformanceCounterNowNs() {
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    return PerformanceCounterToNs(counter.QuadPart);
+}
+
 LONGLONG NsToPerformanceCounter(std::int64_t nanoseconds) {
     return nanoseconds / kNsPerSecond * kCounterHz + nanoseconds % kNsPerSecond * kCounterHz / kNsPerSecond;
 }

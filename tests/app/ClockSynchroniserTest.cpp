@@ -416,7 +416,7 @@ TEST_F(ClockSync, AFailedSetShowsTheBoxOnceAndSwitchesSynchronisationOff) {
     view.logger.SetPath(GpsDataLogger::kNmeaFile, CString(Utf8ToUtf16(dir + "/nmea.txt")));
     view.gpsTime.SetTime(Utc(2024, 3, 10, 11, 59, 59));
     ASSERT_TRUE(view.logger.OpenNewLog(3));
-    view.logger.LogSecond() = TRUE;
+    view.logger.SetLogSecondForTest(TRUE);
 
     SetMode(kSyncEverySecond);
     clock.clock->FailSetsWith(ERROR_PRIVILEGE_NOT_HELD);

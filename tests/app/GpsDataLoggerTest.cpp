@@ -117,7 +117,7 @@ TEST_F(GpsDataLog, PvtHeadersFollowTheReceiver) {
     view.channels = 12;
     view.interfaceMode = 2;
     const std::string path = Open(GpsDataLogger::kPvtFile, CLogType::kPvtData, "pvt.csv");
-    view.logger.LogSecond() = TRUE;
+    view.logger.SetLogSecondForTest(TRUE);
     view.logger.WriteTextLogLine(GpsDataLogger::kPvtFile, u"record");
     view.logger.CloseGpsDataLog();
     const CString row12 = GpsDataLogger::PvtColumnRow(2, 12, TRUE);
@@ -172,7 +172,7 @@ TEST_F(GpsDataLog, AnExistingLogIsAppendedToAndNoSecondLogOpens) {
 
 TEST_F(GpsDataLog, MinuteReopenKeepsAppendingWithoutANewHeader) {
     const std::string path = Open(GpsDataLogger::kRawFile, CLogType::kRawData, "raw.txt");
-    view.logger.LogSecond() = TRUE;
+    view.logger.SetLogSecondForTest(TRUE);
     view.logger.WriteTextLogLine(GpsDataLogger::kRawFile, u"before");
     view.logger.ReopenLogFiles();
     EXPECT_TRUE(view.logger.IsLogOpenFlag());
@@ -197,9 +197,9 @@ TEST_F(GpsDataLog, BinaryAndRinexLogs) {
     view.interfaceMode = 2;
     view.channels = 12;
     const std::string plain = Open(GpsDataLogger::kBinaryFile, CLogType::kBinaryData, "plain.bin");
-    view.logger.LogSecond() = FALSE;
+    view.logger.SetLogSecondForTest(FALSE);
     view.logger.WriteBinaryLogMessage(u"@@Ea1");
-    view.logger.LogSecond() = TRUE;
+    view.logger.SetLogSecondForTest(TRUE);
     view.logger.WriteBinaryLogMessage(u"@@Ea2");
     view.logger.WriteBinaryLogMessage(u"");
     view.logger.CloseGpsDataLog();
@@ -214,7 +214,7 @@ TEST_F(GpsDataLog, BinaryAndRinexLogs) {
         on.push_back(apptest::Narrow(c));
     }
     EXPECT_EQ(on, (std::vector<std::string>{std::string("@@Eg\x01"), std::string("@@Bi\x01")}));
-    view.logger.LogSecond() = TRUE;
+    view.logger.SetLogSecondForTest(TRUE);
     view.logger.WriteBinaryLogMessage(u"@@Bk1");
     view.logger.WriteBinaryLogMessage(u"@@Ba1");
     view.logger.WriteBinaryLogMessage(u"@@Ba2");
@@ -347,7 +347,7 @@ TEST_F(GpsDataLog, FailuresAreReportedOnceAndStopLogging) {
         v.logger.SetPath(GpsDataLogger::kRawFile, CString(Utf8ToUtf16(c.path)));
         EXPECT_FALSE(v.logger.OpenNewLog(CLogType::kRawData)) << c.what;
         // Everything after the failure finds no log.
-        v.logger.LogSecond() = TRUE;
+        v.logger.SetLogSecondForTest(TRUE);
         v.AddRawDataLine(u"later");
         v.logger.ReopenLogFiles();
         EXPECT_FALSE(v.logger.CloseGpsDataLog()) << c.what;
@@ -368,7 +368,7 @@ TEST_F(GpsDataLog, FailuresAreReportedOnceAndStopLogging) {
 TEST_F(GpsDataLog, AFullDiskDuringBinaryLoggingIsReportedOnce) {
     view.logger.SetPath(GpsDataLogger::kBinaryFile, u"/dev/full");
     ASSERT_TRUE(view.logger.OpenNewLog(CLogType::kBinaryData)) << "a binary log has no header to fail";
-    view.logger.LogSecond() = TRUE;
+    view.logger.SetLogSecondForTest(TRUE);
     view.logger.WriteBinaryLogMessage(u"@@Ha1");
     view.logger.WriteBinaryLogMessage(u"@@Ha2");
     EXPECT_FALSE(view.logger.IsAnyLogOpen());

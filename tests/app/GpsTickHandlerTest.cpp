@@ -105,7 +105,7 @@ TEST_F(GpsTick, ExtraEdgesLoranAndNoPcTimeTakeTheSecondPath) {
         v.pairing.tickSinceTimeMessage = c.handledBefore;
         v.pcTime = c.pcTime ? Utc(2024, 3, 10, 12, 0, 0) : CTime(kNoReceiverTime);
         v.logType.m_logInterval = 1;
-        v.logger.LogSecond() = FALSE;
+        v.logger.SetLogSecondForTest(FALSE);
         v.ticks.OnGpsTick(v.Tick());
         EXPECT_EQ(v.syncCalls, 0) << c.what;
         EXPECT_EQ(v.sounds, (std::vector<std::string>{"SOUND_SEC_TICK"})) << c.what;

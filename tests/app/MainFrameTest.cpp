@@ -1067,7 +1067,7 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
     CSatelliteViewChart& skyPlot = view->SkyPlotDialog()->GetChart();
     constexpr COLORREF kRising = RGB(0, 0, 255);
     skyPlot.PlotSatellite(5, 100, 40, 45, 1, TRUE); // a rising satellite
-    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
     view->UpdateClockDisplay();
     ASSERT_EQ(clockText().Find(u"no time"), -1);
     EXPECT_NE(textColourOf(IDC_LATITUDE), kStaleTextColour);
@@ -1075,7 +1075,7 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
     EXPECT_EQ(skyPlot.MarkerColourOf(5), kRising);
 
     // The next second's time is read; its edge never comes.
-    TakeComingTickTime(view->Decoded(), apptest::Utc(2024, 3, 10, 12, 0, 6));
+    view->TakeComingTickTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 6));
     const auto stale = [&] {
         for (const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
              std::chrono::steady_clock::now() < end;) {
@@ -1115,7 +1115,7 @@ TEST_F(ShellTest, ASecondWithoutItsTickShowsTheClockAndTheReceiversDisplaysStale
     // would be seconds old). The next time read is, and all is current again.
     view->UpdateClockDisplay();
     EXPECT_EQ(clockText(), CString(u"no time since 12:00:05 UTC"));
-    TakeComingTickTime(view->Decoded(), apptest::Utc(2024, 3, 10, 12, 0, 7));
+    view->TakeComingTickTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 7));
     view->UpdateClockDisplay();
     EXPECT_EQ(clockText().Find(u"12:00:07"), 0);
     EXPECT_NE(textColourOf(IDC_CLOCK), kStaleTextColour);
@@ -1197,7 +1197,7 @@ TEST_F(ShellTest, AChoiceOfNoPortSaysSoOnTheStatusLineAndTheClock) {
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
     ASSERT_NE(view, nullptr);
     view->SetStatusText(u"Motorola M12, Bin, 12 ch, V10.2, TRAIM");
-    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
     view->UpdateClockDisplay();
     view->ShowClockStale(); // as the set-up's start shows it
 

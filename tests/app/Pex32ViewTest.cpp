@@ -28,7 +28,6 @@
 #include "platform/serial/FakeSerialPort.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CommandFraming.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/DecoderView.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsPortControl.h"
@@ -37,6 +36,7 @@
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 #include "receiver/WeekRollover.h"
 
 #include <gtest/gtest.h>
@@ -268,9 +268,10 @@ TEST_F(Pex32ViewTest, SatellitesGridTakesThePlaceholderAndShowsWhatTheDecodersRe
 
     view->SetSatsGridCellText(19, 1, u"3D Fix");
     EXPECT_EQ(grid->GetValueRowCol(19, 1), CString(u"3D Fix"));
-    SatelliteChannelTable& table = view->Decoded().satTables.m_satTable;
+    SatelliteChannelTable table{};
     table.fill(SatelliteChannelTables::m_emptySatRow);
     table[0] = SatelliteChannelRow{17, 40, 90, 33, 1, kSatFlagUsed << 8, 0};
+    view->SetSatelliteTableForTest(table);
     view->UpdateSatsGrid();
     EXPECT_EQ(grid->GetValueRowCol(2, 1), CString(u"17"));
     EXPECT_EQ(grid->GetValueRowCol(2, 5), CString(u"33"));
@@ -335,7 +336,7 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     Command(kCmdRawData);
-    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
     // As the receive thread posts it: the mailbox takes it, and no other until the view has handled it.
     ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
     EXPECT_FALSE(g_ppsTicks.Post(PpsTick{}));
@@ -351,7 +352,7 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
 
     // Clearing the receiver displays empties the texts and the shown channel table.
-    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 6);
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 6));
     view->UpdateClockDisplay();
     ASSERT_FALSE(view->m_siderealText.IsEmpty());
     view->ClearReceiverDisplays();
@@ -375,7 +376,7 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
 TEST_F(Pex32ViewTest, NoTickIsPostedWhileTheViewHandlesOne) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
-    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
     ASSERT_TRUE(g_ppsTicks.Post(PpsTick{.edgeCounter = counter.QuadPart}));
@@ -400,7 +401,7 @@ TEST_F(Pex32ViewTest, WithNobodyLookingATickFormatsNoClockText) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     const CString before = view->m_clockText;
-    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
     ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
     DisplayPaintOnlyOnDemand(true);
     view->SendMessageW(kMsgPpsTick, 1);
@@ -720,7 +721,7 @@ TEST_F(Pex32ViewTest, APortDialogThatChangesNoLinkSettingKeepsTheSetUpAndASetUpS
     Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
     const int opens = m_wire->OpenCount();
-    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
     view->UpdateClockDisplay();
     const CString shown = ClockShown(view);
     ASSERT_FALSE(shown.IsEmpty());
@@ -745,7 +746,7 @@ TEST_F(Pex32ViewTest, APortDialogThatChangesNoLinkSettingKeepsTheSetUpAndASetUpS
     view->UpdateClockDisplay(); // an edge alone brings no newer time
     EXPECT_EQ(ClockShown(view), CString(u"no time since 12:00:05 UTC"));
 
-    TakeComingTickTime(view->Decoded(), apptest::Utc(2024, 3, 10, 12, 0, 9));
+    view->TakeComingTickTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 9));
     view->UpdateClockDisplay();
     EXPECT_EQ(ClockShown(view).Find(u"no time"), -1);
     EXPECT_NE(view->CurrentClockColour(), (ClockColour{false, RGB(128, 128, 128)}));
@@ -879,9 +880,9 @@ TEST_F(Pex32ViewTest, ReleasingTheGatesAfterInitialisationHandlesWhatArrivedMean
     ASSERT_NE(view, nullptr);
     Pump();
     // Initialisation held the receive gate while a message came in: nothing was posted for it.
-    ASSERT_EQ(WaitCrossProcessSemaphore(g_receiveGate, 0), 0u);
+    ASSERT_EQ(WaitThreadGate(g_receiveGate, 0), 0u);
     g_receiveList.AddTail(u"$GPZDA,123456.00,10,03,2024,00,00*00");
-    view->ReleaseLinkGates();
+    view->ReleaseReceiveGate();
     MSG msg{};
     EXPECT_TRUE(::PeekMessageW(&msg, view->m_hWnd, kMsgGpsDataQueued, kMsgGpsDataQueued, PM_NOREMOVE));
     g_receiveList.RemoveAll();
@@ -1054,11 +1055,12 @@ TEST_F(Pex32ViewSkyPlotTest, ChannelRowsReachTheSkyPlotAndItsTracesOutliveThePro
         // Its window is made when it is first shown; the traces learn before that.
         EXPECT_FALSE(dialog->m_hWnd);
 
-        SatelliteChannelTable& table = view->Decoded().satTables.m_satTable;
+        SatelliteChannelTable table{};
         table.fill(SatelliteChannelTables::m_emptySatRow);
         table[0] = SatelliteChannelRow{12, 40, 90, 45, 1, kSatFlagUsed << 8, 1};
         table[1] = SatelliteChannelRow{15, 20, 200, 30, 0, 0, -1};
         table[2] = SatelliteChannelRow{18, 0, 10, 30, 0, kSatFlagUsed << 8, 0};
+        view->SetSatelliteTableForTest(table);
         view->UpdateSatsGrid();
         EXPECT_EQ(Item(dialog, 4, 12)->GetStyle().m_strShapeName, CString(u"STAR"));
         EXPECT_EQ(Item(dialog, 4, 15)->GetStyle().m_strShapeName, CString(u"CROSS"));
@@ -1093,10 +1095,11 @@ TEST_F(Pex32ViewSkyPlotTest, ALostPortTakesTheSatellitesOffTheSkyPlotAndThePosit
     Command(kCmdSkyPlot);
     ASSERT_TRUE(dialog->IsWindowVisible());
 
-    SatelliteChannelTable& table = view->Decoded().satTables.m_satTable;
+    SatelliteChannelTable table{};
     table.fill(SatelliteChannelTables::m_emptySatRow);
     table[0] = SatelliteChannelRow{12, 40, 90, 45, 1, kSatFlagUsed << 8, 1};
     table[1] = SatelliteChannelRow{15, 20, 200, 30, 0, 0, -1};
+    view->SetSatelliteTableForTest(table);
     view->UpdateSatsGrid();
     view->UpdatePositionText(47.3769, 8.5417, 456.0, 408.0);
     ASSERT_EQ(view->m_gridSquareText, CString(u"JN47gj.50"));
@@ -1178,7 +1181,7 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     Command(kCmdRawData);
     Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
-    view->Decoded().rxTime = apptest::Utc(2024, 3, 10, 12, 0, 5);
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
 
     m_wire->HangUp();
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));

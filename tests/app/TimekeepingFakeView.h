@@ -94,8 +94,9 @@ public:
     int GetInterfaceMode() const override { return interfaceMode; }
     int GetReceiverModel() const override { return receiverModel; }
     int GetPpsInterface() const override { return ppsInterface; }
-    BYTE& PpsRate100() override { return ppsRate100; }
-    BYTE& PpsRateTicks() override { return ppsRateTicks; }
+    BYTE PpsRate100() const override { return ppsRate100; }
+    BYTE PpsRateTicks() const override { return ppsRateTicks; }
+    void CountPpsRateTick() override { ++ppsRateTicks; }
     BOOL IsSoundOn() const override { return soundOn; }
     BOOL IsSoundOutOfLock() const override { return soundOutOfLock; }
     BOOL IsOutOfLock() const override { return outOfLock; }

@@ -1,8 +1,8 @@
 // The framers on traffic recorded from real receivers: every message comes out whole, and the same messages
 // come out however the bytes are split into reads. And the whole receive path on that traffic, once it is
 // running, allocates nothing.
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/OncoreMessageTable.h"
+#include "receiver/ThreadGate.h"
 #include "support/TestSupport.h"
 #include "tests/receiver/FramerTestSupport.h"
 #include "tools/decoder/DecodeHost.h"
@@ -217,8 +217,8 @@ TEST(SteadyState, FramingQueueingAndDecodingAllocateNothing) {
         {"bu353s4.log", kModeGenericNmea, true},           {"oncore.log", kModeGenericNmea, true},
         {"ublox-lea-5h.log", kModeUbloxNmea, true},
     };
-    CreateLinkSemaphores();
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+    CreateLinkGates();
+    ReleaseThreadGate(g_receiveGate, 1, nullptr);
     g_initializing = 0;
     std::u16string shown;
     shown.reserve(4096);

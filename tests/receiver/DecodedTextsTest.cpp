@@ -5,8 +5,8 @@
 // prints the new checksum: record it only when a text was changed on purpose.
 #include "platform/base/TimeConversions.h"
 #include "platform/system/SystemClock.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/OncoreMessageTable.h"
+#include "receiver/ThreadGate.h"
 #include "receiver/WeekRollover.h"
 #include "support/ScopedSystemClock.h"
 #include "support/TestSupport.h"
@@ -100,8 +100,8 @@ void ExpectDigests(const std::vector<Traffic>& traffic) {
     const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
     testsupport::ScopedSystemClock clock(
         std::make_shared<ManualClock>(UtcInstant{DaysFromCivil(2040, 1, 1) * 86400, 0}));
-    CreateLinkSemaphores();
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+    CreateLinkGates();
+    ReleaseThreadGate(g_receiveGate, 1, nullptr);
     g_initializing = 0;
     for (const Traffic& t : traffic) {
         const TextDigest digest = DigestOf(t);

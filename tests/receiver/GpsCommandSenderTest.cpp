@@ -1,14 +1,14 @@
 // The send paths against a scripted receiver on a virtual clock: what is queued and echoed, which answers
 // count, the time-outs and their texts, and that the receive list is empty after every send.
-#include "receiver/GpsCommandSender.h"
 #include "platform/kernel/Kernel.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
+#include "receiver/GpsCommandSender.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 #include <gtest/gtest.h>
 
@@ -103,10 +103,10 @@ private:
 
 class Sender : public testing::Test {
 protected:
-    void SetUp() override { CreateLinkSemaphores(); }
+    void SetUp() override { CreateLinkGates(); }
     void TearDown() override {
         EXPECT_TRUE(g_receiveList.IsEmpty()) << "messages drained during a send are not kept";
-        DestroyLinkSemaphores();
+        DestroyLinkGates();
         g_receiveList.RemoveAll();
         g_transmitList.RemoveAll();
     }
@@ -116,7 +116,7 @@ protected:
 TEST_F(Sender, SendFramesQueuesEchoesAndWakesTheTransmitThread) {
     SendGpsCommand(host, CString(u"@@Cj"));
     EXPECT_EQ(g_transmitList.RemoveHead().str(), u"@@Cj\u0029");
-    EXPECT_EQ(WaitCrossProcessSemaphore(g_transmitReady, 0), 0u);
+    EXPECT_EQ(WaitThreadGate(g_transmitGate, 0), 0u);
     SendGpsCommand(host, CString(u"T0"));
     EXPECT_EQ(g_transmitList.RemoveHead().str(), u"T0");
     SendGpsCommand(host, CString(u"@@Tk" + std::u16string(55, u'a') + u"\u0001"));
@@ -317,7 +317,7 @@ TEST_F(Dispatch, EchoesByInterfaceMode) {
         EXPECT_EQ(OnGpsData(host, events, FALSE), 0);
         EXPECT_EQ(host.raw, c.echoes) << c.mode;
         EXPECT_TRUE(g_receiveList.IsEmpty());
-        EXPECT_EQ(WaitCrossProcessSemaphore(g_receiveGate, 0), 0u) << "the gate is open again";
+        EXPECT_EQ(WaitThreadGate(g_receiveGate, 0), 0u) << "the gate is open again";
     }
     EXPECT_EQ(events.posts, 0);
 }
@@ -347,7 +347,7 @@ TEST_F(Dispatch, LeavesTheListAndTheGateWhenNotItsTurn) {
     g_initializing = 1;
     OnGpsData(host, events, FALSE);
     EXPECT_EQ(g_receiveList.GetCount(), 1);
-    EXPECT_EQ(WaitCrossProcessSemaphore(g_receiveGate, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(WaitThreadGate(g_receiveGate, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     // During an upload the list belongs to it, but the gate opens.
     g_initializing = 0;
     g_interfaceMode = kModeMotorolaBinary;
@@ -359,7 +359,7 @@ TEST_F(Dispatch, LeavesTheListAndTheGateWhenNotItsTurn) {
     EXPECT_EQ(g_receiveList.GetCount(), 1);
     EXPECT_TRUE(host.raw.empty());
     EXPECT_EQ(events.posts, 0);
-    EXPECT_EQ(WaitCrossProcessSemaphore(g_receiveGate, 0), 0u);
+    EXPECT_EQ(WaitThreadGate(g_receiveGate, 0), 0u);
 }
 
 // A message queued after the drain's last look at the list, while the gate was still taken, is posted
@@ -368,13 +368,13 @@ TEST_F(Dispatch, MessageQueuedBeforeTheGateReopensIsPostedAgain) {
     g_receiveList.AddTail(CString(u"late"));
     ReopenReceiveGate(events);
     EXPECT_EQ(events.posts, 1);
-    EXPECT_EQ(WaitCrossProcessSemaphore(g_receiveGate, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+    EXPECT_EQ(WaitThreadGate(g_receiveGate, 0), static_cast<DWORD>(WAIT_TIMEOUT))
         << "taken for that post";
     g_interfaceMode = kModeGenericNmea;
     OnGpsData(host, events, FALSE);
     EXPECT_EQ(host.raw, (Texts{u"?  late"}));
     EXPECT_EQ(events.posts, 1);
-    EXPECT_EQ(WaitCrossProcessSemaphore(g_receiveGate, 0), 0u);
+    EXPECT_EQ(WaitThreadGate(g_receiveGate, 0), 0u);
 }
 
 } // namespace
@@ -395,8 +395,8 @@ TEST_F(Dispatch, WhatCameAfterTheEdgeOfAWaitingTickWaitsForThatTick) {
     EXPECT_EQ(host.raw, (Texts{u"?  before-1"}));
     EXPECT_EQ(g_receiveList.GetCount(), 2);
     EXPECT_EQ(events.posts, 0) << "posting now would only find the same edge";
-    EXPECT_EQ(WaitCrossProcessSemaphore(g_receiveGate, 0), 0u) << "open, for the messages to come";
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+    EXPECT_EQ(WaitThreadGate(g_receiveGate, 0), 0u) << "open, for the messages to come";
+    ReleaseThreadGate(g_receiveGate, 1, nullptr);
 
     SendGpsCommand(host, CString(u"$PGRMO,,3"));
     DispatchDataBeforeTick(host, FALSE);

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 #include "support/ReceiverLinkState.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +232,7 @@ public:
         boxes.push_back(text.str());
         return 1;
     }
-    void ReleaseLinkGates() override { ++gateReleases; }
+    void ReleaseReceiveGate() override { ++gateReleases; }
 
     DWORD portRate = 9600;
 
@@ -263,7 +263,7 @@ class LinkStateTest : public testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetReceiverLink();
-        CreateLinkSemaphores();
+        CreateLinkGates();
     }
     void TearDown() override { testsupport::ResetReceiverLink(); }
 };

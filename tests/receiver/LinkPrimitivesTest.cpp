@@ -1,8 +1,8 @@
 // The locked string list and the semaphore that carry everything between the GUI and the worker threads.
 #include "platform/kernel/Kernel.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/MessageRing.h"
+#include "receiver/ThreadGate.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -15,13 +15,13 @@
 
 namespace {
 
-struct SemaphoreDeleter {
-    void operator()(CrossProcessSemaphoreRecord* s) const { DestroyCrossProcessSemaphore(s); }
+struct GateDeleter {
+    void operator()(ThreadGateRecord* s) const { DestroyThreadGate(s); }
 };
-using Semaphore = std::unique_ptr<CrossProcessSemaphoreRecord, SemaphoreDeleter>;
+using Gate = std::unique_ptr<ThreadGateRecord, GateDeleter>;
 
-Semaphore Binary() {
-    return Semaphore(CreateCrossProcessSemaphore(0, 1, nullptr));
+Gate Binary() {
+    return Gate(CreateThreadGate(0, 1, nullptr));
 }
 
 TEST(ThBufferList, EmptyListAnswersEmptyStringAndStaysEmpty) {
@@ -137,7 +137,7 @@ TEST(MessageRing, OneAppendingAndOneTakingThreadLoseNothing) {
     EXPECT_EQ(ring.AppendedCount(), static_cast<ULONGLONG>(kMessages));
 }
 
-TEST(CrossProcessSemaphore, CreateRefusesBadArguments) {
+TEST(ThreadGate, CreateRefusesBadArguments) {
     const std::u16string longName(129, u'n');
     struct Case {
         LONG initial, maximum;
@@ -145,79 +145,79 @@ TEST(CrossProcessSemaphore, CreateRefusesBadArguments) {
     } cases[] = {{0, 0, nullptr}, {2, 1, nullptr}, {-1, 1, nullptr}, {0, 1, longName.c_str()}};
     for (const Case& c : cases) {
         SetLastError(0);
-        EXPECT_EQ(CreateCrossProcessSemaphore(c.initial, c.maximum, c.name), nullptr);
+        EXPECT_EQ(CreateThreadGate(c.initial, c.maximum, c.name), nullptr);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     }
     const std::u16string longest(128, u'n');
-    Semaphore ok(CreateCrossProcessSemaphore(0, 1, longest.c_str()));
+    Gate ok(CreateThreadGate(0, 1, longest.c_str()));
     EXPECT_NE(ok, nullptr);
 }
 
-TEST(CrossProcessSemaphore, TryReleaseAndMaximum) {
-    Semaphore s = Binary();
-    EXPECT_EQ(WaitCrossProcessSemaphore(s.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+TEST(ThreadGate, TryReleaseAndMaximum) {
+    Gate s = Binary();
+    EXPECT_EQ(WaitThreadGate(s.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     LONG previous = -1;
-    EXPECT_TRUE(ReleaseCrossProcessSemaphore(s.get(), 1, &previous));
+    EXPECT_TRUE(ReleaseThreadGate(s.get(), 1, &previous));
     EXPECT_EQ(previous, 0);
     SetLastError(0);
-    EXPECT_FALSE(ReleaseCrossProcessSemaphore(s.get(), 1, &previous));
+    EXPECT_FALSE(ReleaseThreadGate(s.get(), 1, &previous));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(previous, 1);
-    EXPECT_FALSE(ReleaseCrossProcessSemaphore(s.get(), -1, nullptr));
-    EXPECT_EQ(WaitCrossProcessSemaphore(s.get(), 0), 0u);
-    EXPECT_EQ(WaitCrossProcessSemaphore(s.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_FALSE(ReleaseThreadGate(s.get(), -1, nullptr));
+    EXPECT_EQ(WaitThreadGate(s.get(), 0), 0u);
+    EXPECT_EQ(WaitThreadGate(s.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
-TEST(CrossProcessSemaphore, FailedTriesOweNoWakeUps) {
-    Semaphore s = Binary();
+TEST(ThreadGate, FailedTriesOweNoWakeUps) {
+    Gate s = Binary();
     for (int i = 0; i < 1000; ++i) {
-        ASSERT_EQ(WaitCrossProcessSemaphore(s.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        ASSERT_EQ(WaitThreadGate(s.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     }
-    EXPECT_EQ(WaitCrossProcessSemaphore(s.get(), 5), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(WaitThreadGate(s.get(), 5), static_cast<DWORD>(WAIT_TIMEOUT));
     LONG count = -1;
     LONG waiters = -1;
-    ASSERT_TRUE(QueryCrossProcessSemaphore(s.get(), &count, &waiters));
+    ASSERT_TRUE(QueryThreadGate(s.get(), &count, &waiters));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(waiters, 0);
 }
 
-TEST(CrossProcessSemaphore, NamedPairSharesOneCount) {
-    Semaphore first(CreateCrossProcessSemaphore(0, 1, u"link-test"));
-    Semaphore second(CreateCrossProcessSemaphore(1, 1, u"link-test")); // attaches: its arguments are ignored
+TEST(ThreadGate, NamedPairSharesOneCount) {
+    Gate first(CreateThreadGate(0, 1, u"link-test"));
+    Gate second(CreateThreadGate(1, 1, u"link-test")); // attaches: its arguments are ignored
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(WaitCrossProcessSemaphore(second.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    EXPECT_TRUE(ReleaseCrossProcessSemaphore(first.get(), 1, nullptr));
-    EXPECT_EQ(WaitCrossProcessSemaphore(second.get(), 0), 0u);
-    EXPECT_EQ(WaitCrossProcessSemaphore(first.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(WaitThreadGate(second.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(ReleaseThreadGate(first.get(), 1, nullptr));
+    EXPECT_EQ(WaitThreadGate(second.get(), 0), 0u);
+    EXPECT_EQ(WaitThreadGate(first.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
-TEST(CrossProcessSemaphore, BlockedWaiterTakesTheReleasedCount) {
-    Semaphore s = Binary();
+TEST(ThreadGate, BlockedWaiterTakesTheReleasedCount) {
+    Gate s = Binary();
     std::atomic<DWORD> result{99};
-    std::thread waiter([&] { result = WaitCrossProcessSemaphore(s.get(), 60'000); });
+    std::thread waiter([&] { result = WaitThreadGate(s.get(), 60'000); });
     LONG waiters = 0;
     while (waiters == 0) {
-        QueryCrossProcessSemaphore(s.get(), nullptr, &waiters);
+        QueryThreadGate(s.get(), nullptr, &waiters);
         Sleep(1);
     }
-    EXPECT_TRUE(ReleaseCrossProcessSemaphore(s.get(), 1, nullptr));
+    EXPECT_TRUE(ReleaseThreadGate(s.get(), 1, nullptr));
     waiter.join();
     EXPECT_EQ(result.load(), 0u);
-    EXPECT_EQ(WaitCrossProcessSemaphore(s.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(WaitThreadGate(s.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
 // The worker threads wait on the events of the transmit and stop semaphores beside other handles, right
 // after a failed try: a release must wake them although no Wait is in progress, and leave the count for them.
-TEST(CrossProcessSemaphore, EventWatcherWakesOnReleaseWithoutTakingTheCount) {
-    Semaphore ready = Binary();
-    Semaphore stop = Binary();
+TEST(ThreadGate, EventWatcherWakesOnReleaseWithoutTakingTheCount) {
+    Gate ready = Binary();
+    Gate stop = Binary();
     std::atomic<DWORD> woke{99};
     std::atomic<bool> watching{false};
     std::thread watcher([&] {
-        EXPECT_EQ(WaitCrossProcessSemaphore(ready.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
-        EXPECT_EQ(WaitCrossProcessSemaphore(stop.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
-        const HANDLE events[] = {CrossProcessSemaphoreEvent(ready.get()),
-                                 CrossProcessSemaphoreEvent(stop.get())};
+        EXPECT_EQ(WaitThreadGate(ready.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        EXPECT_EQ(WaitThreadGate(stop.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        const HANDLE events[] = {ThreadGateEvent(ready.get()),
+                                 ThreadGateEvent(stop.get())};
         watching = true;
         woke = WaitForMultipleObjects(2, events, FALSE, 60'000);
     });
@@ -225,17 +225,17 @@ TEST(CrossProcessSemaphore, EventWatcherWakesOnReleaseWithoutTakingTheCount) {
         Sleep(1);
     }
     Sleep(20);
-    EXPECT_TRUE(ReleaseCrossProcessSemaphore(stop.get(), 1, nullptr));
+    EXPECT_TRUE(ReleaseThreadGate(stop.get(), 1, nullptr));
     watcher.join();
     EXPECT_EQ(woke.load(), static_cast<DWORD>(WAIT_OBJECT_0 + 1));
-    EXPECT_EQ(WaitCrossProcessSemaphore(stop.get(), 0), 0u);
+    EXPECT_EQ(WaitThreadGate(stop.get(), 0), 0u);
 }
 
 // A release wakes a blocked waiter from inside the block's lock. A real-time waiter on the releaser's own
 // processor takes that processor at once and then wants the lock the releaser still holds: were it only to
 // yield, the releaser (ordinary scheduling) would not run again to let go of it until the kernel throttles
 // real-time threads, most of a second later. Needs the right to real-time scheduling (CAP_SYS_NICE).
-TEST(CrossProcessSemaphore, RealTimeWaiterLetsAnOrdinaryReleaserOnItsProcessorFinish) {
+TEST(ThreadGate, RealTimeWaiterLetsAnOrdinaryReleaserOnItsProcessorFinish) {
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
     int cpu = 0;
@@ -245,9 +245,9 @@ TEST(CrossProcessSemaphore, RealTimeWaiterLetsAnOrdinaryReleaserOnItsProcessorFi
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
-    Semaphore go = Binary();
-    Semaphore back = Binary();
-    Semaphore done = Binary();
+    Gate go = Binary();
+    Gate back = Binary();
+    Gate done = Binary();
     constexpr int kRounds = 20;
     std::atomic<bool> realTime{false};
     std::thread waiter([&] {
@@ -255,13 +255,13 @@ TEST(CrossProcessSemaphore, RealTimeWaiterLetsAnOrdinaryReleaserOnItsProcessorFi
         sched_param priority{};
         priority.sched_priority = 10;
         realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
-        ReleaseCrossProcessSemaphore(back.get(), 1, nullptr);
+        ReleaseThreadGate(back.get(), 1, nullptr);
         for (int round = 0; realTime && round < kRounds; ++round) {
-            WaitCrossProcessSemaphore(go.get(), INFINITE);
-            ReleaseCrossProcessSemaphore(back.get(), 1, nullptr);
+            WaitThreadGate(go.get(), INFINITE);
+            ReleaseThreadGate(back.get(), 1, nullptr);
         }
     });
-    ASSERT_EQ(WaitCrossProcessSemaphore(back.get(), 60'000), 0u);
+    ASSERT_EQ(WaitThreadGate(back.get(), 60'000), 0u);
     if (!realTime) {
         waiter.join();
         GTEST_SKIP() << "no right to real-time scheduling";
@@ -269,32 +269,32 @@ TEST(CrossProcessSemaphore, RealTimeWaiterLetsAnOrdinaryReleaserOnItsProcessorFi
     std::thread releaser([&] {
         pthread_setaffinity_np(pthread_self(), sizeof one, &one);
         for (int round = 0; round < kRounds; ++round) {
-            ReleaseCrossProcessSemaphore(go.get(), 1, nullptr);
-            WaitCrossProcessSemaphore(back.get(), INFINITE);
+            ReleaseThreadGate(go.get(), 1, nullptr);
+            WaitThreadGate(back.get(), INFINITE);
         }
-        ReleaseCrossProcessSemaphore(done.get(), 1, nullptr);
+        ReleaseThreadGate(done.get(), 1, nullptr);
     });
     // Well within a round of the throttling; the joins wait out a failure.
-    EXPECT_EQ(WaitCrossProcessSemaphore(done.get(), 5'000), 0u);
+    EXPECT_EQ(WaitThreadGate(done.get(), 5'000), 0u);
     releaser.join();
     waiter.join();
 }
 
-TEST(CrossProcessSemaphore, ManyThreadsNeverTakeMoreThanReleased) {
-    Semaphore s(CreateCrossProcessSemaphore(0, 1000, nullptr));
+TEST(ThreadGate, ManyThreadsNeverTakeMoreThanReleased) {
+    Gate s(CreateThreadGate(0, 1000, nullptr));
     std::atomic<int> taken{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
-                if (WaitCrossProcessSemaphore(s.get(), i % 3) == 0) {
+                if (WaitThreadGate(s.get(), i % 3) == 0) {
                     ++taken;
                 }
             }
         });
     }
     for (int i = 0; i < 300; ++i) {
-        while (!ReleaseCrossProcessSemaphore(s.get(), 1, nullptr)) {
+        while (!ReleaseThreadGate(s.get(), 1, nullptr)) {
             Sleep(0);
         }
     }
@@ -303,21 +303,21 @@ TEST(CrossProcessSemaphore, ManyThreadsNeverTakeMoreThanReleased) {
     }
     LONG count = 0;
     LONG waiters = 0;
-    QueryCrossProcessSemaphore(s.get(), &count, &waiters);
+    QueryThreadGate(s.get(), &count, &waiters);
     EXPECT_EQ(taken + count, 300);
     EXPECT_EQ(waiters, 0);
 }
 
-TEST(CrossProcessSemaphore, LinkInstancesAreBinaryAndStartTaken) {
-    CreateLinkSemaphores();
-    for (CrossProcessSemaphore s : {g_receiveGate, g_transmitReady, g_stopSemaphore}) {
+TEST(ThreadGate, LinkInstancesAreBinaryAndStartTaken) {
+    CreateLinkGates();
+    for (ThreadGate s : {g_receiveGate, g_transmitGate, g_stopGate}) {
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(WaitCrossProcessSemaphore(s, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-        EXPECT_TRUE(ReleaseCrossProcessSemaphore(s, 1, nullptr));
-        EXPECT_FALSE(ReleaseCrossProcessSemaphore(s, 1, nullptr));
+        EXPECT_EQ(WaitThreadGate(s, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        EXPECT_TRUE(ReleaseThreadGate(s, 1, nullptr));
+        EXPECT_FALSE(ReleaseThreadGate(s, 1, nullptr));
     }
-    DestroyLinkSemaphores();
-    EXPECT_EQ(g_stopSemaphore, nullptr);
+    DestroyLinkGates();
+    EXPECT_EQ(g_stopGate, nullptr);
 }
 
 } // namespace

@@ -8,12 +8,12 @@
 #include "platform/serial/Serial.h"
 #include "receiver/CPex32ReceiveThread.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SilentListener.h"
 #include "tests/receiver/FramerTestSupport.h"
@@ -142,9 +142,9 @@ constexpr std::int64_t kNsPerCount = 100;
 class LinkThreads : public testing::Test {
 protected:
     void SetUp() override {
-        CreateLinkSemaphores();
+        CreateLinkGates();
         // As the view's initial update does: each gate opened once.
-        ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+        ReleaseThreadGate(g_receiveGate, 1, nullptr);
         g_ppsTicks.EndHold();
         g_initializing = 0;
         g_interfaceMode = kModeMotorolaBinary;
@@ -160,7 +160,7 @@ protected:
     void TearDown() override {
         control.reset();
         EXPECT_EQ(g_hGpsPort, nullptr);
-        DestroyLinkSemaphores();
+        DestroyLinkGates();
         g_receiveList.RemoveAll();
         g_transmitList.RemoveAll();
         SetCurrentUtcSource({});
@@ -200,7 +200,7 @@ protected:
 
     void Transmit(const CString& command) {
         g_transmitList.AddTail(command);
-        ReleaseCrossProcessSemaphore(g_transmitReady, 1, nullptr);
+        ReleaseThreadGate(g_transmitGate, 1, nullptr);
     }
 
     // A DSR rising edge after a low level, then the view handling the tick (which re-opens the gate). `rise`
@@ -240,7 +240,7 @@ TEST_F(LinkThreads, ReceivedMessagesAreQueuedWithOnePostPerGateOpening) {
     EXPECT_EQ(DrainReceiveList(),
               (std::vector<std::u16string>{OncoreFramed(bo), OncoreFramed(ea), OncoreFramed(bo)}));
 
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr); // the view has drained the list
+    ReleaseThreadGate(g_receiveGate, 1, nullptr); // the view has drained the list
     g_interfaceMode = kModeGenericNmea;
     wire->Send("$GPZDA,1\r\n");
     ASSERT_TRUE(events.WaitFor([&] { return events.DataPosts() == 2; }));
@@ -258,7 +258,7 @@ TEST_F(LinkThreads, EachMessageCarriesTheStartOfTheBurstItCameIn) {
     wire->Send("$GPGGA,1\r\n$GPRMC,1\r\n$GPZDA,1\r\n", 10);
     ASSERT_TRUE(Eventually([] { return g_receiveList.GetCount() == 3; }));
     Sleep(600);
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+    ReleaseThreadGate(g_receiveGate, 1, nullptr);
     const LONGLONG secondSent = Counter();
     wire->Send("$GPGGA,2\r\n$GPZDA,2\r\n", 10);
     ASSERT_TRUE(Eventually([] { return g_receiveList.GetCount() == 5; }));
@@ -559,7 +559,7 @@ TEST_F(LinkThreads, CommandsGoOutInOrderWithTheirLineEnds) {
     }
     g_transmitList.AddTail(CString(std::u16string(u"\u0010\u0003\uFF92")));
     expected += "\x10\x03\x92";
-    ReleaseCrossProcessSemaphore(g_transmitReady, 1, nullptr);
+    ReleaseThreadGate(g_transmitGate, 1, nullptr);
     ASSERT_TRUE(wire->WaitReceived(expected.size(), 20'000));
     EXPECT_EQ(wire->TakeReceived(), expected);
 }
@@ -708,7 +708,7 @@ TEST_F(LinkThreads, PseudoTerminalCarriesDataWithoutModemLines) {
         ASSERT_EQ(write(master, sentence.data(), sentence.size()), static_cast<ssize_t>(sentence.size()));
         ASSERT_TRUE(Eventually([] { return g_receiveList.GetCount() == 1; }));
         EXPECT_EQ(g_receiveList.RemoveHead(), CString(u"$GPZDA,1"));
-        ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+        ReleaseThreadGate(g_receiveGate, 1, nullptr);
 
         Transmit(CString(u"T0"));
         Bytes heard;

@@ -116,7 +116,6 @@ TEST(OncoreTickTime, TheNextTickIsTheRoundedMessageSecondPlusOne) {
         Decode(decoder, Ea(2021, 3, 14, 10, 20, 30, c.nanoseconds));
         EXPECT_EQ(view.decoded.rxTime.GetTime(), decoder_test::AfterRolloverCheck(c.expected));
         EXPECT_FLOAT_EQ(view.decoded.rxSeconds, 30.0f + c.nanoseconds * 1E-9f);
-        EXPECT_FLOAT_EQ(view.decoded.rxSecondFraction, c.nanoseconds * 1E-9f);
     }
 }
 

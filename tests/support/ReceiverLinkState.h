@@ -4,18 +4,18 @@
 
 #include "platform/kernel/Handles.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 
 namespace testsupport {
 
 // The link's worker threads must have ended: they use the port and the semaphores.
 inline void ResetReceiverLink() {
-    DestroyLinkSemaphores();
+    DestroyLinkGates();
     g_receiveList.RemoveAll();
     g_transmitList.RemoveAll();
     if (g_hGpsPort) {

@@ -3,11 +3,11 @@
 // only with the right checksums.
 #include "receiver/CThBufferList.h"
 #include "receiver/CommandFraming.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 #include "tests/platform/serial/SerialTestSupport.h"
 #include "tests/receiver/QuietReceiverEvents.h"
 #include "tools/simulator/OncoreEngine.h"
@@ -45,8 +45,8 @@ protected:
         ASSERT_TRUE(m_session) << error;
         m_env = std::make_unique<serialtest::ScopedEnv>("DOLIVA_COM9", m_session->Target());
 
-        CreateLinkSemaphores();
-        ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+        CreateLinkGates();
+        ReleaseThreadGate(g_receiveGate, 1, nullptr);
         g_ppsTicks.EndHold();
         g_initializing = 0;
         g_interfaceMode = interfaceMode;
@@ -59,7 +59,7 @@ protected:
 
     void TearDown() override {
         m_control.reset();
-        DestroyLinkSemaphores();
+        DestroyLinkGates();
         g_receiveList.RemoveAll();
         g_transmitList.RemoveAll();
         g_interfaceMode = kModeSearch;
@@ -72,7 +72,7 @@ protected:
     static void Send(CString command) {
         FrameGpsCommand(command);
         g_transmitList.AddTail(command);
-        ReleaseCrossProcessSemaphore(g_transmitReady, 1, nullptr);
+        ReleaseThreadGate(g_transmitGate, 1, nullptr);
     }
 
     // The simulator's log once it holds a line with `text` (or after a bound, so that a fault fails).

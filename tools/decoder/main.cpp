@@ -10,8 +10,8 @@
 //       Writes what a receiver would have sent for a capture of the shared fixtures (its comment lines gone,
 //       a text capture's lines ended CR LF), N times over: the input both decoders of a comparison read.
 #include "platform/base/ProgramOptions.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 #include "tools/decoder/DecodeHost.h"
 #include "tools/simulator/ReplayEngine.h"
 
@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
     }
     g_interfaceMode = mode;
     g_initializing = 0;
-    CreateLinkSemaphores();
-    ReleaseCrossProcessSemaphore(g_receiveGate, 1, nullptr);
+    CreateLinkGates();
+    ReleaseThreadGate(g_receiveGate, 1, nullptr);
 
     RawLineOutput output;
     DecodePipeline decoder(mode, rawWindow ? std::function<void(const CString&)>(
@@ -192,6 +192,6 @@ int main(int argc, char** argv) {
     }
     output.Flush();
     std::fprintf(stderr, "%lld messages, %lld bytes\n", decoder.Count(), bytes);
-    DestroyLinkSemaphores();
+    DestroyLinkGates();
     return 0;
 }

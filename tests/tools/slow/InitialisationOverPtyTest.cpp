@@ -3,13 +3,13 @@
 // searched for, identified and configured; the tests compare what the simulator received.
 #include "receiver/AppProfileAccess.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/CrossProcessSemaphore.h"
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
 #include "receiver/NmeaDecoder.h"
 #include "receiver/OncoreDecoder.h"
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
+#include "receiver/ThreadGate.h"
 #include "receiver/UbxDecoder.h"
 #include "tests/platform/serial/SerialTestSupport.h"
 #include "tests/receiver/OncoreTestSupport.h"
@@ -137,7 +137,7 @@ protected:
         ASSERT_TRUE(m_session) << error;
         m_env = std::make_unique<serialtest::ScopedEnv>("DOLIVA_COM7", m_session->Target());
 
-        CreateLinkSemaphores();
+        CreateLinkGates();
         g_receiverIdentity = ReceiverIdentity{};
         g_receiverPlusModel = FALSE;
         g_receiverNotFound = FALSE;
@@ -159,7 +159,7 @@ protected:
         m_configuration.reset();
         m_host.reset();
         m_control.reset();
-        DestroyLinkSemaphores();
+        DestroyLinkGates();
         g_receiveList.RemoveAll();
         g_transmitList.RemoveAll();
         g_interfaceMode = kModeSearch;

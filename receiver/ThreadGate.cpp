@@ -1,4 +1,4 @@
-#include "receiver/CrossProcessSemaphore.h"
+#include "receiver/ThreadGate.h"
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Kernel.h"
@@ -24,15 +24,15 @@ constexpr int kSpinLockYields = 16;
 
 } // namespace
 
-struct CrossProcessSemaphoreRecord {
+struct ThreadGateRecord {
     HANDLE event = nullptr;
     HANDLE mapping = nullptr;
     volatile SharedBlock* block = nullptr;
 };
 
-CrossProcessSemaphore g_receiveGate = nullptr;
-CrossProcessSemaphore g_transmitReady = nullptr;
-CrossProcessSemaphore g_stopSemaphore = nullptr;
+ThreadGate g_receiveGate = nullptr;
+ThreadGate g_transmitGate = nullptr;
+ThreadGate g_stopGate = nullptr;
 
 namespace {
 
@@ -64,29 +64,29 @@ std::u16string KernelName(const char16_t* prefix, LPCWSTR name) {
 
 } // namespace
 
-void DestroyCrossProcessSemaphore(CrossProcessSemaphore semaphore) {
-    if (semaphore == nullptr) {
+void DestroyThreadGate(ThreadGate gate) {
+    if (gate == nullptr) {
         return;
     }
-    if (semaphore->block != nullptr) {
-        UnmapViewOfFile(const_cast<SharedBlock*>(semaphore->block));
+    if (gate->block != nullptr) {
+        UnmapViewOfFile(const_cast<SharedBlock*>(gate->block));
     }
-    if (semaphore->mapping != nullptr) {
-        CloseHandle(semaphore->mapping);
+    if (gate->mapping != nullptr) {
+        CloseHandle(gate->mapping);
     }
-    if (semaphore->event != nullptr) {
-        CloseHandle(semaphore->event);
+    if (gate->event != nullptr) {
+        CloseHandle(gate->event);
     }
-    delete semaphore;
+    delete gate;
 }
 
-CrossProcessSemaphore CreateCrossProcessSemaphore(LONG initialCount, LONG maximumCount, LPCWSTR name) {
+ThreadGate CreateThreadGate(LONG initialCount, LONG maximumCount, LPCWSTR name) {
     if (maximumCount < 1 || initialCount > maximumCount || initialCount < 0 ||
         (name != nullptr && std::char_traits<char16_t>::length(name) > kMaxNameLength)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto* record = new (std::nothrow) CrossProcessSemaphoreRecord;
+    auto* record = new (std::nothrow) ThreadGateRecord;
     if (record == nullptr) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -97,7 +97,7 @@ CrossProcessSemaphore CreateCrossProcessSemaphore(LONG initialCount, LONG maximu
     record->event = CreateEventW(nullptr, FALSE, FALSE, name ? eventName.c_str() : nullptr);
     if (record->event == nullptr) {
         const DWORD error = GetLastError();
-        DestroyCrossProcessSemaphore(record);
+        DestroyThreadGate(record);
         SetLastError(error);
         return nullptr;
     }
@@ -110,7 +110,7 @@ CrossProcessSemaphore CreateCrossProcessSemaphore(LONG initialCount, LONG maximu
     }
     if (record->block == nullptr) {
         const DWORD error = GetLastError();
-        DestroyCrossProcessSemaphore(record);
+        DestroyThreadGate(record);
         SetLastError(error);
         return nullptr;
     }
@@ -129,12 +129,12 @@ CrossProcessSemaphore CreateCrossProcessSemaphore(LONG initialCount, LONG maximu
     return record;
 }
 
-DWORD WaitCrossProcessSemaphore(CrossProcessSemaphore semaphore, DWORD milliseconds) {
-    if (semaphore == nullptr) {
+DWORD WaitThreadGate(ThreadGate gate, DWORD milliseconds) {
+    if (gate == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
-    volatile SharedBlock* block = semaphore->block;
+    volatile SharedBlock* block = gate->block;
     for (;;) {
         {
             SpinLock lock(block);
@@ -143,15 +143,15 @@ DWORD WaitCrossProcessSemaphore(CrossProcessSemaphore semaphore, DWORD milliseco
                 return 0;
             }
             block->waiters = block->waiters + 1;
-            ResetEvent(semaphore->event);
+            ResetEvent(gate->event);
         }
-        if (WaitForSingleObject(semaphore->event, milliseconds) == WAIT_OBJECT_0) {
+        if (WaitForSingleObject(gate->event, milliseconds) == WAIT_OBJECT_0) {
             continue;
         }
         // A waiter that gives up withdraws its claim on a wake-up; otherwise failed tries would pile up in
-        // the counter of a semaphore that a worker thread tries several times a second, for months.
+        // the counter of a gate that a worker thread tries several times a second, for months.
         SpinLock lock(block);
-        if (WaitForSingleObject(semaphore->event, 0) == WAIT_OBJECT_0) {
+        if (WaitForSingleObject(gate->event, 0) == WAIT_OBJECT_0) {
             // A release paid this waiter just as it timed out: take the count it brought instead.
             if (block->count >= 1) {
                 block->count = block->count - 1;
@@ -166,12 +166,12 @@ DWORD WaitCrossProcessSemaphore(CrossProcessSemaphore semaphore, DWORD milliseco
     }
 }
 
-BOOL ReleaseCrossProcessSemaphore(CrossProcessSemaphore semaphore, LONG n, LONG* previousCount) {
-    if (semaphore == nullptr) {
+BOOL ReleaseThreadGate(ThreadGate gate, LONG n, LONG* previousCount) {
+    if (gate == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    volatile SharedBlock* block = semaphore->block;
+    volatile SharedBlock* block = gate->block;
     SpinLock lock(block);
     if (previousCount != nullptr) {
         *previousCount = block->count;
@@ -184,44 +184,44 @@ BOOL ReleaseCrossProcessSemaphore(CrossProcessSemaphore semaphore, LONG n, LONG*
     LONG woken = 0;
     while (woken < n && block->waiters > 0) {
         block->waiters = block->waiters - 1;
-        SetEvent(semaphore->event);
+        SetEvent(gate->event);
         ++woken;
     }
     // Threads that watch the event together with other handles are not counted as waiters.
     if (n > 0 && woken == 0) {
-        SetEvent(semaphore->event);
+        SetEvent(gate->event);
     }
     return TRUE;
 }
 
-HANDLE CrossProcessSemaphoreEvent(CrossProcessSemaphore semaphore) {
-    return semaphore ? semaphore->event : nullptr;
+HANDLE ThreadGateEvent(ThreadGate gate) {
+    return gate ? gate->event : nullptr;
 }
 
-BOOL QueryCrossProcessSemaphore(CrossProcessSemaphore semaphore, LONG* count, LONG* waiters) {
-    if (semaphore == nullptr) {
+BOOL QueryThreadGate(ThreadGate gate, LONG* count, LONG* waiters) {
+    if (gate == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    SpinLock lock(semaphore->block);
+    SpinLock lock(gate->block);
     if (count) {
-        *count = semaphore->block->count;
+        *count = gate->block->count;
     }
     if (waiters) {
-        *waiters = semaphore->block->waiters;
+        *waiters = gate->block->waiters;
     }
     return TRUE;
 }
 
-void CreateLinkSemaphores() {
-    g_receiveGate = CreateCrossProcessSemaphore(0, 1, nullptr);
-    g_transmitReady = CreateCrossProcessSemaphore(0, 1, nullptr);
-    g_stopSemaphore = CreateCrossProcessSemaphore(0, 1, nullptr);
+void CreateLinkGates() {
+    g_receiveGate = CreateThreadGate(0, 1, nullptr);
+    g_transmitGate = CreateThreadGate(0, 1, nullptr);
+    g_stopGate = CreateThreadGate(0, 1, nullptr);
 }
 
-void DestroyLinkSemaphores() {
-    for (CrossProcessSemaphore* semaphore : {&g_receiveGate, &g_transmitReady, &g_stopSemaphore}) {
-        DestroyCrossProcessSemaphore(*semaphore);
-        *semaphore = nullptr;
+void DestroyLinkGates() {
+    for (ThreadGate* gate : {&g_receiveGate, &g_transmitGate, &g_stopGate}) {
+        DestroyThreadGate(*gate);
+        *gate = nullptr;
     }
 }
