@@ -9,6 +9,7 @@
 #include "platform/base/LastError.h"
 #include "platform/base/LinkedFile.h"
 #include "receiver/AppProfileAccess.h"
+#include "receiver/SecondPairing.h"
 
 namespace {
 
@@ -479,7 +480,7 @@ CString GpsDataLogger::FormatPositionRecord(const CTime& rxTime, float rxSeconds
                                             double speedKnots, double headingDeg, int trackedCount,
                                             int quality) {
     CString record = u"$PQVRA,";
-    record += (rxTime - CTimeSpan(1)).FormatGmt(u"%Y%m%d,%H%M");
+    record += MessageSecondOfEdge(rxTime).FormatGmt(u"%Y%m%d,%H%M");
     record.AppendFormat(u"%05.2f", static_cast<double>(rxSeconds));
     record += u",";
     record += position;

@@ -1182,10 +1182,18 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
     view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
+    // A tick: the next time messages would pair with it.
+    ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
+    view->SendMessageW(kMsgPpsTick, 1);
+    ASSERT_TRUE(view->Pairing().tickSinceTimeMessage && view->Pairing().tickSinceZda);
 
     m_wire->HangUp();
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
     view->SendMessageW(kMsgGpsLinkLost, ERROR_ACCESS_DENIED); // a second report changes nothing
+    // None of the lost receiver's messages pairs with an edge of the next one.
+    const SecondPairing& pairing = view->Pairing();
+    EXPECT_FALSE(pairing.tickSinceTimeMessage || pairing.tickSinceZda || pairing.tickSinceRmc ||
+                 pairing.zdaSinceTick || pairing.decoderTicks);
     const CString raw = view->GetRawDataDialog()->GetEditText();
     const CString lost =
         CString(u"ERROR: GPS port COM1 (fake://pex32view) lost - the device went away or its connection closed");
