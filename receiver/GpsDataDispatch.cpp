@@ -3,8 +3,8 @@
 #include "receiver/CallDepth.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsWeekToDate.h"
-#include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
+#include "receiver/ReceivedDrain.h"
 #include "receiver/ReceiverEvents.h"
 #include "receiver/ReceiverState.h"
 #include "receiver/ThreadGate.h"
@@ -91,20 +91,14 @@ DataDrain DrainOf(GpsSendHost& host, int mode, BOOL closing) {
     }
 }
 
-// Decodes up to the first message received after the waiting tick's edge; TRUE when it stopped there.
+// Decodes what came before a waiting tick's edge; TRUE when it stopped there.
 bool DecodeUpToTick(GpsSendHost& host, int mode) {
-    MessageRing::Held message(g_receiveList);
-    while (!g_receiveList.IsEmpty()) {
-        if (g_receiveList.HeadNumber() >= g_ppsTicks.WaitingDataMark()) {
-            return true;
-        }
-        // Emptied meanwhile: the message held from before is not dispatched again.
-        if (!message.TakeHead()) {
-            break;
-        }
-        DispatchOne(host, mode, message.Text());
-    }
-    return false;
+    return DrainReceived(DrainLimit::BeforeWaitingEdge,
+                         [&](const CString& message) {
+                             DispatchOne(host, mode, message);
+                             return false;
+                         })
+        .stoppedAtEdge;
 }
 
 } // namespace
