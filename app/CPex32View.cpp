@@ -347,7 +347,7 @@ DWORD CPex32View::ReadTimeZone() {
                                             m_timeZoneInfo.StandardBias, m_timeZoneInfo.DaylightBias);
     // A receiver that reports local time gets the new bias with the time set-up.
     if (m_timeZoneBiasMin != previousBias && m_rxModeSelect && m_rxModeSelect->m_gpsRxOnLocalTime &&
-        g_interfaceMode.load() == kModeMotorolaBinary) {
+        g_interfaceMode.Protocol().setup == SetupCommands::Oncore) {
         SendTimeSetup();
     }
     return m_timeZoneResult;

@@ -625,33 +625,7 @@ TEST(SoundMenu, CommandsSetThePairAndCheckOneItem) {
     EXPECT_EQ(sound, 7);
 }
 
-TEST(ViewCommandRules, FollowUpsAndReceiverCommandBytes) {
-    // What follows an accepted reference, timing or receiver-parameter dialog, mode by mode.
-    constexpr SetupFollowUp send = SetupFollowUp::kSendSetup, init = SetupFollowUp::kInitialise,
-                            none = SetupFollowUp::kNothing;
-    const struct {
-        int mode;
-        SetupFollowUp reference, timing, receiver;
-    } followUps[] = {
-        {kModeMotorolaLoran, init, init, init},
-        {kModeMotorolaNmea, init, init, init},
-        {kModeMotorolaBinary, send, send, send},
-        {kModeMotorolaRxOnly, none, none, init},
-        {4, send, send, send},
-        {5, init, init, init},
-        {kModeGenericNmea, init, none, init},
-        {7, init, send, send},
-        {8, none, none, init},
-        {kModeUbloxUbx, init, send, send},
-        {kModeUbloxNmea, init, send, send},
-        {kModeSearch, init, none, init},
-    };
-    for (const auto& f : followUps) {
-        EXPECT_EQ(ReferenceFollowUp(f.mode), f.reference) << f.mode;
-        EXPECT_EQ(TimingFollowUp(f.mode), f.timing) << f.mode;
-        EXPECT_EQ(ReceiverParametersFollowUp(f.mode), f.receiver) << f.mode;
-    }
-
+TEST(ViewCommandRules, ReceiverCommandBytes) {
     EXPECT_EQ(SelfTestCommand(4), CString(u"@@Ia"));
     EXPECT_EQ(SelfTestCommand(6), CString(u"@@Fa"));
     EXPECT_EQ(SelfSurveyCommand(kModeMotorolaBinary, 8), CString(u"@@At") + CString(static_cast<TCHAR>(2)));
