@@ -376,7 +376,7 @@ void CGpsNav::SetFixType(int fixType) {
         return;
     }
     m_fixType = fixType;
-    if (m_host.GetInterfaceMode() == 2) {
+    if (ProtocolOf(m_host.GetInterfaceMode()).oncoreCommands) {
         // Ask for the position-hold state; 0xFF goes out as one byte.
         CString command(m_host.GetActiveChannelCount() < 12 ? u"@@At" : u"@@Gd");
         command += static_cast<TCHAR>(0xFF);

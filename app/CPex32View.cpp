@@ -135,11 +135,10 @@ CPex32View::CPex32View() : CFormView(IDD) {
     g_ppsTicks.Reset();
     m_noGpsInit = AppGetProfileInt(u"GPS Interface", u"NoGpsInit", 0) != 0;
     g_initializing = m_noGpsInit ? 0 : 1;
-    m_decoded.satTables.Reset();
+    // Until a receiver reports, the receiver time stands at "none yet".
+    ForgetReceiverReadings(m_decoded, m_pairing);
 
     m_pcTime = CTime::GetCurrentTime();
-    // Until a receiver reports, the receiver time stands at "none yet".
-    m_decoded.rxTime = CTime(kNoReceiverTime);
     m_pcStampMs = NowMillis();
     _ftime(&m_startupTimestamp);
 
@@ -221,8 +220,7 @@ void CPex32View::OnInitialUpdate() {
     m_clockDisplayMode = AppGetProfileInt(kPexView, u"Clock Display Mode Enum", 0);
     if (m_clockDisplayMode == kDisplayPc) {
         StampPcTime(NowMillis());
-        m_decoded.rxTime = CTime(kNoReceiverTime);
-        m_decoded.rxSeconds = 0.0f;
+        ForgetReceiverReadings(m_decoded, m_pairing);
         // Local time, as the PC mode shows it every second after.
         m_clockText = FormatPcClockText(m_pcTime, PcMillis());
     } else {
@@ -349,7 +347,7 @@ DWORD CPex32View::ReadTimeZone() {
                                             m_timeZoneInfo.StandardBias, m_timeZoneInfo.DaylightBias);
     // A receiver that reports local time gets the new bias with the time set-up.
     if (m_timeZoneBiasMin != previousBias && m_rxModeSelect && m_rxModeSelect->m_gpsRxOnLocalTime &&
-        g_interfaceMode.load() == kModeMotorolaBinary) {
+        g_interfaceMode.Protocol().setup == SetupCommands::Oncore) {
         SendTimeSetup();
     }
     return m_timeZoneResult;

@@ -17,8 +17,8 @@ enum TimeSyncMode {
     kSyncEveryDay = 5
 };
 
-// Whether the receiver's time at a tick is known to belong to the tick's 1PPS edge. A time message describes
-// the edge that follows it: one still coming in when that edge rose, or a line carrying more than it can so
+// Whether the receiver's time at a tick is known to belong to the tick's 1PPS edge. A time message pairs
+// with the edge that follows it (receiver/SecondPairing.h): one still coming in when that edge rose, or a line carrying more than it can so
 // that the messages fall behind the pulses, leaves the edge with the time of an earlier one.
 enum class TickTimeMatch { Known, MessageAcrossEdge, LineOverloaded };
 // The receiver's bytes between two edges took this much of what the line carries (per mille) or more: its

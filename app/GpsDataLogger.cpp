@@ -9,6 +9,8 @@
 #include "platform/base/LastError.h"
 #include "platform/base/LinkedFile.h"
 #include "receiver/AppProfileAccess.h"
+#include "receiver/ReceiverProtocol.h"
+#include "receiver/SecondPairing.h"
 
 namespace {
 
@@ -435,7 +437,7 @@ void GpsDataLogger::WriteBinaryLogMessage(const CString& message) {
 }
 
 void GpsDataLogger::RinexOutputOn() {
-    if (m_host.GetInterfaceMode() != 2) {
+    if (!ProtocolOf(m_host.GetInterfaceMode()).oncoreCommands) {
         return;
     }
     m_host.SendGpsCommand(CString(m_host.GetActiveChannelCount() > 7 ? u"@@Eg" : u"@@Bg") + TCHAR(0x01));
@@ -443,7 +445,7 @@ void GpsDataLogger::RinexOutputOn() {
 }
 
 void GpsDataLogger::RinexOutputOff() {
-    if (m_host.GetInterfaceMode() != 2) {
+    if (!ProtocolOf(m_host.GetInterfaceMode()).oncoreCommands) {
         return;
     }
     m_host.SendGpsCommand(CString(m_host.GetActiveChannelCount() > 7 ? u"@@Eg" : u"@@Bg") + TCHAR(0x00));
@@ -479,7 +481,7 @@ CString GpsDataLogger::FormatPositionRecord(const CTime& rxTime, float rxSeconds
                                             double speedKnots, double headingDeg, int trackedCount,
                                             int quality) {
     CString record = u"$PQVRA,";
-    record += (rxTime - CTimeSpan(1)).FormatGmt(u"%Y%m%d,%H%M");
+    record += MessageSecondOfEdge(rxTime).FormatGmt(u"%Y%m%d,%H%M");
     record.AppendFormat(u"%05.2f", static_cast<double>(rxSeconds));
     record += u",";
     record += position;
@@ -518,9 +520,8 @@ void GpsDataLogger::WritePositionRecord(const CTime& rxTime, float rxSeconds, co
 
 CString GpsDataLogger::PvtColumnRow(int interfaceMode, int channels, BOOL forNewLog) {
     CString row;
-    switch (interfaceMode) {
-    case 2:
-    case 3:
+    switch (ProtocolOf(interfaceMode).pvtColumns) {
+    case PvtColumns::Oncore:
         if (channels == 12) {
             if (forNewLog) {
                 row = u"Date,Time,lat(mas),long(mas),height,height_msl,velocity_3D,velocity_2D,heading,dop_"
@@ -545,17 +546,14 @@ CString GpsDataLogger::PvtColumnRow(int interfaceMode, int channels, BOOL forNew
             AppendNumbered(row, {u"svid_", u"ch_mode_", u"sig_str_", u"ch_stat_"}, channels);
         }
         break;
-    case 1:
-    case 4:
-    case 5:
-    case 6:
+    case PvtColumns::Nmea:
         row = forNewLog ? u"time,lat_deg,lat_min,lat_dir,long_deg,long_min,long_dir,quality,no_tracked,HDOP,"
                           u"height_msl,height_units,geoid_sep,geoid_sep_units,DGPS_age,DGPS_Ref_Stn_id"
                         : u"hour,minutes,seconds,lat_deg,lat_min,lat_dir,long_deg,long_min,long_dir,quality,"
                           u"no_tracked,HDOP,height_msl,height_units,geoid_sep,geoid_sep_units,DGPS_age,"
                           u"DGPS_Ref_Stn_id";
         break;
-    default:
+    case PvtColumns::None:
         break;
     }
     return row;

@@ -5,10 +5,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/system/Priority.h"
 #include "receiver/PpsLines.h"
-#include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
-
-#include <string>
 
 namespace {
 
@@ -101,7 +98,7 @@ void GpsTickHandler::OnGpsTick(const PpsTick& tick) {
     const bool inverted = !tooSoon && tick.lowNs >= 0 && tick.lowNs < kMinLowBeforeRiseNs;
     NoteInvertedPulse(inverted, tick.lowNs);
     if (!m_pairing.tickSinceTimeMessage && !tooSoon && !inverted &&
-        m_host.GetInterfaceMode() != kModeMotorolaLoran && IsReceiverTime(m_host.PcTime())) {
+        ProtocolOf(m_host.GetInterfaceMode()).ticksMarkSeconds && IsReceiverTime(m_host.PcTime())) {
         m_lineFaultReported = false;
         NewSecond(tick);
     } else {
@@ -166,22 +163,9 @@ void GpsTickHandler::StopModemLineEvents() {
 }
 
 void GpsTickHandler::SendPolls(int second) {
-    switch (m_host.GetInterfaceMode()) {
-    case kModeMotorolaBinary:
-        if (second == 20) {
-            m_host.SendGpsCommand(LeapSecondPollCommand(m_host.GetReceiverModel()));
-        } else if (second == 21) {
-            m_host.SendGpsCommand(CString(u"@@Bo") + TCHAR(0x01));
-        }
-        break;
-    case kModeUbloxUbx:
-        if (second == 11) {
-            // AID-HUI poll; the send routine adds the checksum.
-            m_host.SendGpsCommand(CString(std::u16string(u"\xB5\x62\x0B\x02\0\0", 6)));
-        }
-        break;
-    default:
-        break;
+    const CString poll = ProtocolOf(m_host.GetInterfaceMode()).SecondPoll(second, m_host.GetReceiverModel());
+    if (!poll.IsEmpty()) {
+        m_host.SendGpsCommand(poll);
     }
 }
 

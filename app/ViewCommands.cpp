@@ -89,50 +89,6 @@ bool IsViewCommandEnabled(UINT command, const ViewCommandState& s) {
     }
 }
 
-SetupFollowUp ReferenceFollowUp(int mode) {
-    switch (mode) {
-    case kModeMotorolaBinary:
-    case 4:
-        return SetupFollowUp::kSendSetup;
-    case kModeMotorolaRxOnly:
-    case 8:
-        return SetupFollowUp::kNothing;
-    default:
-        return SetupFollowUp::kInitialise;
-    }
-}
-
-SetupFollowUp TimingFollowUp(int mode) {
-    switch (mode) {
-    case kModeMotorolaBinary:
-    case 4:
-    case 7:
-    case kModeUbloxUbx:
-    case kModeUbloxNmea:
-        return SetupFollowUp::kSendSetup;
-    case kModeMotorolaRxOnly:
-    case kModeGenericNmea:
-    case 8:
-    case kModeSearch:
-        return SetupFollowUp::kNothing;
-    default:
-        return SetupFollowUp::kInitialise;
-    }
-}
-
-SetupFollowUp ReceiverParametersFollowUp(int mode) {
-    switch (mode) {
-    case kModeMotorolaBinary:
-    case 4:
-    case 7:
-    case kModeUbloxUbx:
-    case kModeUbloxNmea:
-        return SetupFollowUp::kSendSetup;
-    default:
-        return SetupFollowUp::kInitialise;
-    }
-}
-
 bool CommandNeedsIdleReceiver(UINT command) {
     switch (command) {
     case kCmdTimingParameters:

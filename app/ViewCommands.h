@@ -107,13 +107,6 @@ bool IsViewCommandEnabled(UINT command, const ViewCommandState& state);
 // and what they change is applied once the set-up that runs has ended.
 bool CommandNeedsIdleReceiver(UINT command);
 
-// The follow-up after a new reference location, a confirmed timing dialog and a confirmed receiver parameters
-// dialog: send the set-up, run the initialisation again, or nothing.
-enum class SetupFollowUp { kNothing, kSendSetup, kInitialise };
-SetupFollowUp ReferenceFollowUp(int interfaceMode);
-SetupFollowUp TimingFollowUp(int interfaceMode);
-SetupFollowUp ReceiverParametersFollowUp(int interfaceMode);
-
 // The self-test command for the receiver model ("@@Ia" or "@@Fa") and the self-survey command for the
 // interface mode and channel count (the UBX frame without its checksum).
 CString SelfTestCommand(int model);

@@ -271,7 +271,7 @@ void CPex32View::ReferenceFollowUp() {
     double latitude = 0, longitude = 0, altitudeGps = 0, altitudeMsl = 0;
     m_gpsNav->GetReferencePosition(latitude, longitude, altitudeGps, altitudeMsl);
     m_gpsTime.SetLocation(latitude, longitude);
-    RunSetupFollowUp(::ReferenceFollowUp(g_interfaceMode.load()), &CPex32View::SendPositionSetup);
+    RunSetupFollowUp(g_interfaceMode.Protocol().referenceFollowUp, &CPex32View::SendPositionSetup);
 }
 
 void CPex32View::RunSetupFollowUp(SetupFollowUp followUp, void (CPex32View::*sendSetup)()) {
@@ -345,7 +345,7 @@ void CPex32View::OnSetGpsInterface() {
     if (!m_portDialog) {
         return;
     }
-    const bool identified = m_receiverSetUp && g_interfaceMode.load() == kModeMotorolaBinary;
+    const bool identified = m_receiverSetUp && g_interfaceMode.Protocol().oncoreCommands;
     m_portDialog->SetIdentifiedReceiver(identified ? g_receiverIdentity : ReceiverIdentity{});
     if (m_portDialog->DoModal() == IDOK) {
         ApplyConfirmedPortDialog();
@@ -428,13 +428,13 @@ void CPex32View::FinishChosenPort(int mode) {
 
 void CPex32View::OnTimingParameters() {
     if (m_timingDialog && m_timingDialog->DoModal() == IDOK) {
-        RunSetupFollowUp(TimingFollowUp(g_interfaceMode.load()), &CPex32View::SendTimingSetup);
+        RunSetupFollowUp(g_interfaceMode.Protocol().timingFollowUp, &CPex32View::SendTimingSetup);
     }
 }
 
 void CPex32View::OnReceiverParameters() {
     if (m_rxModeSelect && m_rxModeSelect->DoModal() == IDOK) {
-        RunSetupFollowUp(ReceiverParametersFollowUp(g_interfaceMode.load()), &CPex32View::SendReceiverSetup);
+        RunSetupFollowUp(g_interfaceMode.Protocol().parametersFollowUp, &CPex32View::SendReceiverSetup);
     }
 }
 
@@ -496,7 +496,7 @@ void CPex32View::OnFirmwareUpload() {
 // ---- Receiver commands
 
 void CPex32View::OnSelfTest() {
-    if (g_interfaceMode.load() != kModeMotorolaBinary) {
+    if (!g_interfaceMode.Protocol().oncoreCommands) {
         return;
     }
     if (AfxMessageBox(kSelfTestQuestion, MB_ICONEXCLAMATION | MB_YESNO) == IDYES) {
@@ -507,11 +507,14 @@ void CPex32View::OnSelfTest() {
 void CPex32View::OnSelfSurvey() {
     const int mode = g_interfaceMode.load();
     LPCTSTR question = nullptr;
-    if (mode == kModeMotorolaBinary) {
+    switch (ProtocolOf(mode).setup) {
+    case SetupCommands::Oncore:
         question = kMotorolaSurveyQuestion;
-    } else if (mode == kModeUbloxUbx || mode == kModeUbloxNmea) {
+        break;
+    case SetupCommands::Ublox:
         question = kUbloxSurveyQuestion;
-    } else {
+        break;
+    case SetupCommands::None:
         return;
     }
     if (AfxMessageBox(question, MB_ICONEXCLAMATION | MB_YESNO) == IDYES) {

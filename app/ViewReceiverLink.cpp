@@ -89,10 +89,8 @@ LRESULT CPex32View::OnGpsLinkLost(WPARAM error, LPARAM) {
 
 void CPex32View::ForgetReceiver() {
     // Nothing the receiver said before may set the clock or claim a fix now.
-    m_decoded.rxTime = CTime(kNoReceiverTime);
-    m_pairing.tickSinceTimeMessage = FALSE;
+    ForgetReceiverReadings(m_decoded, m_pairing);
     m_outOfLock = TRUE;
-    m_decoded.antennaStatus = -1;
     SetAntennaStatus(-1);
     SetReceiverModeStatus(-1);
     KillViewTimer(kTimerTickIcon);
@@ -105,7 +103,6 @@ void CPex32View::ForgetReceiver() {
     CreateClockFont();
     // The satellites went with the receiver: a refresh from the emptied tables takes them off the grid, the
     // sky plot and the satellite selection's tracked marks.
-    m_decoded.satTables.Reset();
     UpdateSatsGrid();
     ClearReceiverDisplays();
 }
@@ -993,10 +990,7 @@ void CPex32View::ClearRxIdWindow() {
 }
 
 void CPex32View::ResetReceiverDerivedState() {
-    m_decoded.gpsUtcOffsetSec = 0;
-    m_decoded.leapSecondPending = -1;
-    m_decoded.dgpsStatus = 0;
-    m_decoded.satTables.Reset();
+    ForgetReceiverReadings(m_decoded, m_pairing);
     m_nmeaDecoder.ForgetLastSentences();
     m_clockSync.ResetEdgePhase();
     // A receiver set up again (its port settings confirmed) sends its time before the edges are watched

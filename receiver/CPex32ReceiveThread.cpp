@@ -85,12 +85,8 @@ void CPex32ReceiveThread::Queue(CString& message, LONGLONG burstStart) {
     }
 }
 
-void CPex32ReceiveThread::FrameAndQueue(const BYTE* data, DWORD size, int interfaceMode, bool firmwareUpload,
+void CPex32ReceiveThread::FrameAndQueue(const BYTE* data, DWORD size, FramerKind kind, bool firmwareUpload,
                                         LONGLONG burstStart) {
-    const FramerKind kind =
-        interfaceMode == kModeMotorolaBinary || interfaceMode == kModeMotorolaRxOnly ? FramerKind::Motorola
-        : interfaceMode == kModeUbloxUbx || interfaceMode == kModeUbloxNmea          ? FramerKind::Ubx
-                                                                                     : FramerKind::Nmea;
     if (kind != m_lastFramer) {
         // A line begun under another mode is not continued when that mode comes back.
         (kind == FramerKind::Nmea       ? m_nmea.Reset()
@@ -116,11 +112,11 @@ void CPex32ReceiveThread::FrameAndQueue(const BYTE* data, DWORD size, int interf
 }
 
 void CPex32ReceiveThread::QueueRead(DWORD size) {
-    const int mode = g_interfaceMode.load();
+    const FramerKind framer = g_interfaceMode.Protocol().framer;
     const bool upload = g_firmwareUploadActive.load() != 0;
     ModemEdgeStamp stamp;
     if (size == 0 || !GetCommEventStamp(m_port, &stamp) || stamp.bytesTaken < size) {
-        FrameAndQueue(m_readBuffer, size, mode, upload);
+        FrameAndQueue(m_readBuffer, size, framer, upload);
         return;
     }
     const std::int64_t readNs = PerformanceCounterNowNs();
@@ -134,11 +130,12 @@ void CPex32ReceiveThread::QueueRead(DWORD size) {
             continue;
         }
         const auto cut = static_cast<DWORD>(burst.bytesBefore - first);
-        FrameAndQueue(m_readBuffer + done, cut - done, mode, upload,
+        FrameAndQueue(m_readBuffer + done, cut - done, framer, upload,
                       BurstStartOf(stamp, first + done, readNs));
         done = cut;
     }
-    FrameAndQueue(m_readBuffer + done, size - done, mode, upload, BurstStartOf(stamp, first + done, readNs));
+    FrameAndQueue(m_readBuffer + done, size - done, framer, upload,
+                  BurstStartOf(stamp, first + done, readNs));
 }
 
 bool CPex32ReceiveThread::NoteRises(int line, ModemEdgeStamp* stamp, bool* read, DWORD* newPulses) {

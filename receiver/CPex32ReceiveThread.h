@@ -7,6 +7,7 @@
 #include "receiver/MessageBatch.h"
 #include "receiver/MotorolaFramer.h"
 #include "receiver/NmeaLineFramer.h"
+#include "receiver/ReceiverProtocol.h"
 #include "receiver/UbxFramer.h"
 
 class ReceiverEvents;
@@ -19,9 +20,9 @@ public:
     CPex32ReceiveThread(HANDLE port, ReceiverEvents& events) : m_port(port), m_events(events) {}
     ~CPex32ReceiveThread() override;
 
-    // The bytes of one read: framed by the framer `interfaceMode` selects, the messages queued, each with
-    // `burstStart` (MessageRing::Append).
-    void FrameAndQueue(const BYTE* data, DWORD size, int interfaceMode, bool firmwareUpload,
+    // The bytes of one read: framed by the mode's framer, the messages queued, each with `burstStart`
+    // (MessageRing::Append).
+    void FrameAndQueue(const BYTE* data, DWORD size, FramerKind kind, bool firmwareUpload,
                        LONGLONG burstStart = 0);
     // Edge capture for the events of one comm event report.
     void CaptureEdge(DWORD events);
@@ -34,7 +35,6 @@ protected:
     int Priority() const override { return THREAD_PRIORITY_TIME_CRITICAL; }
 
 private:
-    enum class FramerKind { Nmea, Motorola, Ubx };
     void HandleEvents(DWORD events);
     // Reads up to `size` bytes into m_readBuffer (`read`: how many came); false when the read failed.
     bool ReadPort(DWORD size, DWORD* read);

@@ -17,8 +17,9 @@ inline bool IsReceiverTime(const CTime& time) {
 }
 
 struct DecodedReceiverState {
-    // The receiver's UTC second of the coming 1PPS tick. Only while a time message that came without a
-    // tick sets the clock and the display itself is it that message's own second (TakeMessageSecond).
+    // The receiver's UTC second of the coming 1PPS tick, the edge the last time message pairs with
+    // (receiver/SecondPairing.h). Only while a time message that came without a tick sets the clock and the
+    // display itself is it that message's own second (TakeMessageSecond).
     CTime rxTime{kNoReceiverTime};
     // Time messages taken so far: a second shown after a silence must be one the receiver sent since.
     std::uint64_t timeMessages = 0;

@@ -91,13 +91,6 @@ inline unsigned LeapSecondAsRepeat(unsigned second) {
     return second == 60 ? 59 : second;
 }
 
-// Advances a receiver time by whole seconds; "no time yet" stays no time.
-inline void AdvanceReceiverTime(CTime& time, LONGLONG seconds) {
-    if (time.GetTime() >= 0) {
-        time = CTime(time.GetTime() + seconds);
-    }
-}
-
 // The coming tick's second from a time message that gives only it (no second of its own to mark).
 inline void TakeComingTickTime(DecodedReceiverState& decoded, const CTime& comingTick) {
     decoded.rxTime = comingTick;
@@ -107,7 +100,7 @@ inline void TakeComingTickTime(DecodedReceiverState& decoded, const CTime& comin
 // A time message that gives the receiver's second, `messageSecond` (none when its date is no good: the second
 // after the last one stands for it). With no 1PPS tick since the last such message (`tickSince` FALSE) the
 // message itself marks the second, so it sets the clock and drives the display with its own second; the next
-// time message then waits for a tick again. Afterwards rxTime is the coming tick's second.
+// time message then waits for a tick again. Afterwards rxTime is the second of the edge it pairs with.
 inline void TakeMessageSecond(DecoderView& view, DecodedReceiverState& decoded, SecondPairing& pairing,
                               BOOL tickSince, const std::optional<CTime>& messageSecond) {
     if (messageSecond) {
@@ -120,5 +113,5 @@ inline void TakeMessageSecond(DecoderView& view, DecodedReceiverState& decoded, 
         view.UpdateClockDisplay();
     }
     pairing.tickSinceTimeMessage = FALSE;
-    AdvanceReceiverTime(decoded.rxTime, 1);
+    decoded.rxTime = PairedEdgeSecond(decoded.rxTime);
 }

@@ -5,7 +5,7 @@
 #include "receiver/CommandFraming.h"
 #include "receiver/GpsWeekToDate.h"
 #include "receiver/MessageRing.h"
-#include "receiver/PpsTickMailbox.h"
+#include "receiver/ReceivedDrain.h"
 #include "receiver/ReceiverState.h"
 #include "receiver/ThreadGate.h"
 
@@ -47,23 +47,10 @@ void QueueAndEcho(GpsSendHost& host, const CString& framed, bool longTk) {
     }
 }
 
-// Hands every queued message to `handle`; TRUE when it found the awaited answer among them. `upToTick`
-// leaves what came after the edge of a tick still waiting to the data handler (g_ppsTicks); the
-// waits for an answer take all, as nothing else can take it meanwhile.
+// Hands the queued messages to `handle`; TRUE when it found the awaited answer among them. `upToTick`
+// leaves what came after a waiting tick's edge to the data handler.
 bool Drain(const std::function<bool(const CString&)>& handle, bool upToTick = false) {
-    bool found = false;
-    MessageRing::Held message(g_receiveList);
-    while (!g_receiveList.IsEmpty()) {
-        if (upToTick && g_receiveList.HeadNumber() >= g_ppsTicks.WaitingDataMark()) {
-            break;
-        }
-        // Emptied meanwhile: the message held from before is not handed on again.
-        if (!message.TakeHead()) {
-            break;
-        }
-        found = handle(message.Text()) || found;
-    }
-    return found;
+    return DrainReceived(upToTick ? DrainLimit::BeforeWaitingEdge : DrainLimit::All, handle).found;
 }
 
 void DrainToNmeaDecoder(GpsSendHost& host) {

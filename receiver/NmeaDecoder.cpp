@@ -362,7 +362,7 @@ BOOL NmeaDecoder::DecodeGga(std::u16string_view text) {
     unsigned satellites = 0;
     if (ScanUnsigned(fields.Next(u""), satellites)) {
         int level;
-        if (g_interfaceMode == kModeUbloxNmea) {
+        if (g_interfaceMode.Protocol().ubloxFixLevels) {
             level = quality == 1 ? 2 : quality == 2 ? 3 : quality == 6 ? 4 : 0;
         } else if (quality == 2) {
             level = 3;

@@ -185,9 +185,7 @@ void OncoreDecoder::TakeTickTime(const OncoreMessage& m, bool full) {
         // The short message's time is also that of the last edge: a tick before the next full message
         // must find the next edge's time, or the clock is set a second behind.
         if (messageSecond) {
-            CTime comingTick = *messageSecond;
-            AdvanceReceiverTime(comingTick, 1);
-            TakeComingTickTime(m_decoded, comingTick);
+            TakeComingTickTime(m_decoded, PairedEdgeSecond(*messageSecond));
         }
         return;
     }

@@ -25,7 +25,8 @@ struct PpsTick {
     // it and stamped the read, or saw it only when it looked.
     bool stampShared = false;
     // Whether a message was still coming in when the edge rose (begun, not ended, its last byte just before
-    // the edge): the time message it may be describes the edge before, and the edge's own comes later.
+    // the edge): the time message it may be pairs with this edge (receiver/SecondPairing.h), and no time
+    // message pairs with the edge after it before that edge's tick is handled.
     bool inMessage = false;
     // How long before the edge the line rose before (performance-counter time, in ns), 0 when it rose more
     // than once since the thread last looked; -1 when no rise before it was seen. A line at one pulse a
@@ -41,8 +42,8 @@ struct PpsTick {
     // its pulses.
     int lineLoad = -1;
     // The number of the first received message (CThBufferList) that came after the edge. The time messages
-    // after an edge already describe the next one, so the view hands none of them to the decoders before
-    // the tick is handled, and all before it first.
+    // after an edge pair with the next one (receiver/SecondPairing.h), so the view hands none of them to the
+    // decoders before the tick is handled, and all before it first.
     std::uint64_t dataMark = kNoTickWaiting;
 };
 

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 
-
 namespace {
 
 // Builds a command one byte per unit: Oncore numbers big-endian, UBX numbers little-endian.
@@ -48,10 +47,6 @@ Units Oncore(const char* id) {
     Units u(u"@@");
     u.Byte(static_cast<BYTE>(id[0])).Byte(static_cast<BYTE>(id[1]));
     return u;
-}
-
-bool IsUbloxMode(int mode) {
-    return mode == kModeUbloxUbx || mode == kModeUbloxNmea;
 }
 
 bool IsM8Model(int model) {
@@ -156,11 +151,11 @@ CString ReceiverConfiguration::SendTraimSetup(int channels) const {
 }
 
 void ReceiverConfiguration::SendReceiverSetup() {
-    const int mode = g_interfaceMode;
+    const SetupCommands setup = g_interfaceMode.Protocol().setup;
     const ReceiverParameters p = m_host.GetReceiverParameters();
-    if (mode == kModeMotorolaBinary) {
+    if (setup == SetupCommands::Oncore) {
         SendOncoreReceiverSetup(p);
-    } else if (IsUbloxMode(mode)) {
+    } else if (setup == SetupCommands::Ublox) {
         SendUbloxReceiverSetup(p);
     }
 }
@@ -278,8 +273,8 @@ void ReceiverConfiguration::SendUbloxReceiverSetup(const ReceiverParameters& p) 
 }
 
 void ReceiverConfiguration::SendTimingSetup() {
-    const int mode = g_interfaceMode;
-    if (mode != kModeMotorolaBinary && !IsUbloxMode(mode)) {
+    const SetupCommands setup = g_interfaceMode.Protocol().setup;
+    if (setup == SetupCommands::None) {
         return;
     }
     const ReceiverParameters p = m_host.GetReceiverParameters();
@@ -295,7 +290,7 @@ void ReceiverConfiguration::SendTimingSetup() {
         Send(Oncore("Ay").Be(offsetNs, 4));
         m_host.GpsTimeSetCableDelay(static_cast<ULONG>(utc));
         Send(Oncore("Az").Be(utc, 4));
-    } else if (IsUbloxMode(mode)) {
+    } else if (setup == SetupCommands::Ublox) {
         m_ppsRate100 = static_cast<BYTE>(p.pulseMode);
         m_ppsRateTicks = 0;
         const DWORD frequency = p.pulseMode == 0 ? 1 : 100;
@@ -346,9 +341,9 @@ void ReceiverConfiguration::SendTimingSetup() {
 }
 
 void ReceiverConfiguration::SendTimeSetup() {
-    const int mode = g_interfaceMode;
+    const SetupCommands setup = g_interfaceMode.Protocol().setup;
     SYSTEMTIME now{};
-    if (mode == kModeMotorolaBinary) {
+    if (setup == SetupCommands::Oncore) {
         Send(OncoreCommand("Aw", {1}));
         m_host.GetPcTimeUtc(now);
         Units time;
@@ -373,7 +368,7 @@ void ReceiverConfiguration::SendTimeSetup() {
             Send(CString(Oncore("Ab").Text() + offset.Text()));
             Send(CString(Oncore("Ac").Text() + date.Text()));
         }
-    } else if (IsUbloxMode(mode)) {
+    } else if (setup == SetupCommands::Ublox) {
         m_host.GetPcTimeUtc(now);
         const LONGLONG seconds = DaysFromCivil(now.wYear, now.wMonth, now.wDay) * 86400 + now.wHour * 3600 +
                                  now.wMinute * 60 + now.wSecond;
@@ -384,12 +379,12 @@ void ReceiverConfiguration::SendTimeSetup() {
 }
 
 void ReceiverConfiguration::SendPositionSetup() {
-    const int mode = g_interfaceMode;
-    if (IsUbloxMode(mode)) {
+    const SetupCommands setup = g_interfaceMode.Protocol().setup;
+    if (setup == SetupCommands::Ublox) {
         Send(UbxPositionAiding(m_host.GetReferencePosition()));
         return;
     }
-    if (mode != kModeMotorolaBinary) {
+    if (setup != SetupCommands::Oncore) {
         return;
     }
     const ReferencePosition ref = m_host.GetReferencePosition();

@@ -1,9 +1,11 @@
 // Program-wide state of the receiver link that the worker threads read while the GUI thread writes it.
 #pragma once
 
+#include "receiver/ReceiverProtocol.h"
+
 #include <atomic>
 
-// Receiver interface modes (g_interfaceMode).
+// Receiver interface modes (g_interfaceMode, each with its ReceiverProtocol row).
 enum InterfaceMode : int {
     kModeMotorolaLoran = 0,
     kModeMotorolaNmea = 1,
@@ -18,7 +20,6 @@ enum InterfaceMode : int {
 // 1PPS input lines (g_ppsInterface).
 enum PpsLine : int { kPpsNone = 0, kPpsDcd = 1, kPpsCts = 2, kPpsDsr = 3 };
 
-extern std::atomic<int> g_interfaceMode;        // starts in Search
 extern std::atomic<int> g_initializing;         // 1 from start-up until initialisation hands the link over
 extern std::atomic<int> g_ppsInterface;         // PpsLine
 extern std::atomic<int> g_firmwareUploadActive; // the Motorola framer then delivers boot-loader lines

@@ -625,33 +625,7 @@ TEST(SoundMenu, CommandsSetThePairAndCheckOneItem) {
     EXPECT_EQ(sound, 7);
 }
 
-TEST(ViewCommandRules, FollowUpsAndReceiverCommandBytes) {
-    // What follows an accepted reference, timing or receiver-parameter dialog, mode by mode.
-    constexpr SetupFollowUp send = SetupFollowUp::kSendSetup, init = SetupFollowUp::kInitialise,
-                            none = SetupFollowUp::kNothing;
-    const struct {
-        int mode;
-        SetupFollowUp reference, timing, receiver;
-    } followUps[] = {
-        {kModeMotorolaLoran, init, init, init},
-        {kModeMotorolaNmea, init, init, init},
-        {kModeMotorolaBinary, send, send, send},
-        {kModeMotorolaRxOnly, none, none, init},
-        {4, send, send, send},
-        {5, init, init, init},
-        {kModeGenericNmea, init, none, init},
-        {7, init, send, send},
-        {8, none, none, init},
-        {kModeUbloxUbx, init, send, send},
-        {kModeUbloxNmea, init, send, send},
-        {kModeSearch, init, none, init},
-    };
-    for (const auto& f : followUps) {
-        EXPECT_EQ(ReferenceFollowUp(f.mode), f.reference) << f.mode;
-        EXPECT_EQ(TimingFollowUp(f.mode), f.timing) << f.mode;
-        EXPECT_EQ(ReceiverParametersFollowUp(f.mode), f.receiver) << f.mode;
-    }
-
+TEST(ViewCommandRules, ReceiverCommandBytes) {
     EXPECT_EQ(SelfTestCommand(4), CString(u"@@Ia"));
     EXPECT_EQ(SelfTestCommand(6), CString(u"@@Fa"));
     EXPECT_EQ(SelfSurveyCommand(kModeMotorolaBinary, 8), CString(u"@@At") + CString(static_cast<TCHAR>(2)));
@@ -1182,10 +1156,18 @@ TEST_F(Pex32ViewTest, ALostPortIsToldOnceAndOpenedAgainWhenItIsBack) {
     Start(view);
     ASSERT_TRUE(m_wire->IsOpen());
     view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
+    // A tick: the next time messages would pair with it.
+    ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
+    view->SendMessageW(kMsgPpsTick, 1);
+    ASSERT_TRUE(view->Pairing().tickSinceTimeMessage && view->Pairing().tickSinceZda);
 
     m_wire->HangUp();
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkLost(); }));
     view->SendMessageW(kMsgGpsLinkLost, ERROR_ACCESS_DENIED); // a second report changes nothing
+    // None of the lost receiver's messages pairs with an edge of the next one.
+    const SecondPairing& pairing = view->Pairing();
+    EXPECT_FALSE(pairing.tickSinceTimeMessage || pairing.tickSinceZda || pairing.tickSinceRmc ||
+                 pairing.zdaSinceTick || pairing.decoderTicks);
     const CString raw = view->GetRawDataDialog()->GetEditText();
     const CString lost =
         CString(u"ERROR: GPS port COM1 (fake://pex32view) lost - the device went away or its connection closed");

@@ -381,7 +381,7 @@ TEST_F(Dispatch, MessageQueuedBeforeTheGateReopensIsPostedAgain) {
 
 namespace {
 
-// The time messages that came after the edge of a tick still waiting describe the next edge: the data
+// The time messages that came after the edge of a tick still waiting pair with the next edge: the data
 // handler stops before them, the tick first takes what came before its edge, and its end lets the rest
 // through with one post. A send from the tick or a decoder drains no further either.
 TEST_F(Dispatch, WhatCameAfterTheEdgeOfAWaitingTickWaitsForThatTick) {
