@@ -265,6 +265,21 @@ TEST_F(SyncClockDialogWindow, MessageDelayIsEditedLikeTheOtherNumbers) {
     dlg.DestroyWindow();
 }
 
+// The quantity's arrows step within what OK accepts.
+TEST_F(SyncClockDialogWindow, MaximumQuantityStepsWithinItsRange) {
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max On", 1);
+    for (auto [stored, key, want] : {std::tuple{999, VK_UP, u"999"}, {1, VK_DOWN, u"1"}, {5, VK_UP, u"6"}}) {
+        AppWriteProfileInt(kSyncSection, u"Time Sync Max Qty", stored);
+        CSyncClockDialog dlg;
+        ASSERT_TRUE(dlg.Create(CSyncClockDialog::IDD));
+        const HWND edit = dlg.GetDlgItem(CSyncClockDialog::kMaxQtyId)->m_hWnd;
+        ::SendMessageW(edit, WM_KEYDOWN, key, 0);
+        ::SendMessageW(edit, WM_KEYUP, key, 0);
+        EXPECT_EQ(Text(dlg, CSyncClockDialog::kMaxQtyId), CString(want)) << stored;
+        dlg.DestroyWindow();
+    }
+}
+
 TEST(LogType, IntervalOfEachListEntry) {
     const int seconds[] = {1, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30, 60};
     CLogType dlg;
