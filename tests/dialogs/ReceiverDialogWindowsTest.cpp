@@ -418,13 +418,16 @@ TEST_F(ReceiverDialogWindows, ClockSettingsChangeOnlyOnOkAndOpenAsStored) {
     dlg.DestroyWindow();
 }
 
-TEST_F(ReceiverDialogWindows, LogTypeOffersTheKindsOfTheLinkAndTakesTheInterval) {
+TEST_F(ReceiverDialogWindows, LogTypeShowsItsCaptionOffersTheKindsOfTheLinkAndTakesTheChoices) {
     g_interfaceMode = kModeGenericNmea;
     CLogType dlg;
     dlg.m_logKind = CLogType::kBinaryData;
+    dlg.SetCaption(u"New GPS Log Type");
     ASSERT_TRUE(dlg.Create(CLogType::IDD));
-    dlg.SetCaption(u"Open GPS Log Type");
     CString caption;
+    dlg.GetWindowTextW(caption);
+    EXPECT_EQ(caption, CString(u"New GPS Log Type"));
+    dlg.SetCaption(u"Open GPS Log Type");
     dlg.GetWindowTextW(caption);
     EXPECT_EQ(caption, CString(u"Open GPS Log Type"));
     EXPECT_FALSE(dlg.GetDlgItem(CLogType::kBinaryId)->IsWindowEnabled());
@@ -433,8 +436,13 @@ TEST_F(ReceiverDialogWindows, LogTypeOffersTheKindsOfTheLinkAndTakesTheInterval)
     EXPECT_EQ(dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_GETCOUNT, 0, 0), CLogType::kIntervalCount);
 
     dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_SETCURSEL, 8, 0);
+    dlg.CheckDlgButton(CLogType::kUseGpsSecondId, BST_CHECKED);
+    dlg.CheckRadioButton(CLogType::kFirstOffsetId, CLogType::kFirstOffsetId + 2,
+                         CLogType::kFirstOffsetId + 2);
     Command(dlg, IDOK);
     EXPECT_EQ(dlg.m_logInterval, 15);
+    EXPECT_TRUE(dlg.m_useGpsSecond);
+    EXPECT_EQ(dlg.m_secondOffset, CLogType::kMinusOneSecond);
     dlg.DestroyWindow();
 }
 
