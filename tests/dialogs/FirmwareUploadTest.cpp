@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -232,19 +233,60 @@ TEST_F(FirmwareUploadTest, NakThenAckResendsTheRecordOnce) {
     EXPECT_TRUE(host.Echoed(_T("  NAK Response: Resend Record (2) Retry Count = 1\n")));
 }
 
-TEST_F(FirmwareUploadTest, FiveTimeOutsFailTheUpload) {
-    BootLoaderAnswering(host);
-    host.onRecord = [](const CString&) {};
-    IntelHexUpload upload(host);
-    EXPECT_EQ(upload.Run(WriteFile("fw.hex", kHexFile)), IntelHexUploadResult::Failed);
-    EXPECT_EQ(host.records.size(), 5u);
-    EXPECT_EQ(upload.Stats().responseTimeouts, 5);
-    EXPECT_EQ(upload.Stats().sendRecordRetries, 4);
-    EXPECT_EQ(host.lines.back(), CString(_T("    NAK Errors                = 0\n")));
-    EXPECT_TRUE(host.Echoed(_T("  No Response: Resend Record (2) Retry Count = 5\n")));
-    EXPECT_THAT(host.boxes,
-                ElementsAre(CString(_T("No Response: retries exceeded: Firmware upload failed.\n"))));
-    EXPECT_TRUE(host.Echoed(_T("Firmware Upload FAILED")));
+// Five NAKs or five silences for one record end the upload with the box of the last cause; the statistics
+// count them, and the transfer time's parts add up to its milliseconds.
+TEST_F(FirmwareUploadTest, FiveNaksOrTimeOutsForOneRecordFailTheUpload) {
+    const struct {
+        bool nak;
+        const char16_t* echo;
+        const char16_t* box;
+        const char16_t* count;
+    } cases[] = {
+        {false, u"  No Response: Resend Record (2) Retry Count = 5\n",
+         u"No Response: retries exceeded: Firmware upload failed.\n", u"    Response time out Errors  = 5\n"},
+        {true, u"  NAK Response: Resend Record (2) Retry Count = 5\n",
+         u"NAK retries exceeded: Firmware upload failed.\n", u"    NAK Errors                = 5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nak);
+        ScriptedHost scripted;
+        BootLoaderAnswering(scripted);
+        scripted.onRecord = [&c](const CString&) {
+            if (c.nak) {
+                g_receiveList.AddTail(CString(TCHAR(0x15)));
+            }
+        };
+        IntelHexUpload upload(scripted);
+        EXPECT_EQ(upload.Run(WriteFile("fw.hex", kHexFile)), IntelHexUploadResult::Failed);
+        EXPECT_EQ(scripted.records.size(), 5u);
+        EXPECT_EQ(upload.Stats().responseTimeouts, c.nak ? 0 : 5);
+        EXPECT_EQ(upload.Stats().nakErrors, c.nak ? 5 : 0);
+        EXPECT_EQ(upload.Stats().sendRecordRetries, 4);
+        EXPECT_TRUE(scripted.Echoed(c.echo));
+        EXPECT_THAT(scripted.boxes, ElementsAre(CString(c.box)));
+        EXPECT_TRUE(scripted.Echoed(_T("Firmware Upload FAILED")));
+        EXPECT_TRUE(scripted.Echoed(c.count));
+        EXPECT_TRUE(scripted.Echoed(_T("    Send Record Retry Count   = 4\n")));
+        EXPECT_TRUE(scripted.Echoed(_T("    Invalid Response Errors   = 0\n")));
+        EXPECT_EQ(scripted.lines.back().Find(_T("    NAK Errors ")), 0) << "the statistics' last line";
+
+        const auto time = std::find_if(scripted.lines.begin(), scripted.lines.end(), [](const CString& line) {
+            return line.Find(_T("    Transfer Time:")) == 0;
+        });
+        ASSERT_NE(time, scripted.lines.end());
+        int minutes = -1, seconds = -1, ms = -1, total = -1;
+        ASSERT_EQ(std::sscanf(Utf16ToUtf8(time->str()).c_str(),
+                              "    Transfer Time:            = %d:%d:%d (min:sec:ms)   (%d milliseconds)",
+                              &minutes, &seconds, &ms, &total),
+                  4)
+            << Utf16ToUtf8(time->str());
+        EXPECT_EQ(minutes * 60000 + seconds * 1000 + ms, total);
+        EXPECT_LT(seconds, 60);
+        EXPECT_LT(ms, 1000);
+        if (!c.nak) {
+            EXPECT_GE(total, 25'000); // five waits of 5 s
+        }
+    }
 }
 
 TEST_F(FirmwareUploadTest, InvalidRepliesAreCountedAndIgnored) {
@@ -252,6 +294,7 @@ TEST_F(FirmwareUploadTest, InvalidRepliesAreCountedAndIgnored) {
     host.onRecord = [](const CString&) {
         g_receiveList.AddTail(_T("Xyz"));
         g_receiveList.AddTail(CString(TCHAR(0x11)));
+        g_receiveList.AddTail(CString(TCHAR(0x13)));
         g_receiveList.AddTail(CString(TCHAR(0x06)));
     };
     IntelHexUpload upload(host);
@@ -259,6 +302,33 @@ TEST_F(FirmwareUploadTest, InvalidRepliesAreCountedAndIgnored) {
     host.TakeLastRecord();
     EXPECT_EQ(upload.Stats().invalidResponses, 1);
     EXPECT_EQ(upload.Stats().sendRecordRetries, 0);
+    EXPECT_EQ(host.records.size(), 2u);
+}
+
+// A hundred invalid replies to one sending send the record again, without counting towards its five tries.
+TEST_F(FirmwareUploadTest, AHundredInvalidRepliesResendTheRecord) {
+    BootLoaderAnswering(host);
+    int sent = 0;
+    int invalid = 0;
+    host.onRecord = [&sent](const CString&) {
+        if (++sent > 1) {
+            g_receiveList.AddTail(CString(TCHAR(0x06)));
+        }
+    };
+    host.onPoll = [&] { // one a poll, as the receive list is bounded
+        if (sent == 1 && invalid < 100) {
+            ++invalid;
+            g_receiveList.AddTail(_T("Xyz"));
+        }
+    };
+    IntelHexUpload upload(host);
+    EXPECT_EQ(upload.Run(WriteFile("fw.hex", kHexFile)), IntelHexUploadResult::Completed);
+    host.TakeLastRecord();
+    EXPECT_THAT(host.records, ElementsAre(CString(_T(":0400000001020304F2")),
+                                          CString(_T(":0400000001020304F2")), CString(_T(":00000001FF"))));
+    EXPECT_EQ(upload.Stats().invalidResponses, 100);
+    EXPECT_EQ(upload.Stats().sendRecordRetries, 1);
+    EXPECT_EQ(upload.Stats().responseTimeouts, 0);
 }
 
 // The whole file is checked before anything goes to the receiver: a damaged one is refused with the line
