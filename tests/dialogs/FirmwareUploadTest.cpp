@@ -452,6 +452,7 @@ struct EngineScript {
     std::uint32_t romMarker = 0;
     bool crcGood = true;
     bool answerFlashDetect = true;
+    mutable int monVerAnswers = 2; // the polls answered
 
     void operator()(const CString& c) const {
         if (c.GetLength() < 6 || c[0] != 0xB5) {
@@ -465,7 +466,7 @@ struct EngineScript {
             }
             return v;
         };
-        if (cls == 0x0A && id == 0x04) {
+        if (cls == 0x0A && id == 0x04 && monVerAnswers-- > 0) {
             std::string payload(40, ' ');
             payload.replace(30, 10, hardware);
             g_receiveList.AddTail(Reply(0x0A, 0x04, payload));
@@ -526,6 +527,33 @@ TEST_F(FirmwareUploadTest, EngineProcedureChecksTheImageAndRebootsTheEngine) {
     EXPECT_EQ(*verify, UbxFrame(0x09, 0x0D, {kBase, 60, 0x11111111, 0x22222222}));
 }
 
+// A wrong flash CRC and an unanswered second poll are said, and the engine still goes through safe boot,
+// both flash detections and the reboot; only a good CRC has the flash's CRC words read.
+TEST_F(FirmwareUploadTest, EngineProcedureGoesOnPastAWrongFlashCrcAndASilentSecondPoll) {
+    for (const bool crcGood : {true, false}) {
+        SCOPED_TRACE(crcGood);
+        EngineScript script;
+        script.romMarker = 0x31354255;
+        script.crcGood = crcGood;
+        script.monVerAnswers = 1;
+        ScriptedHost h;
+        h.onCommand = script;
+        UbxEngineUpload upload(h);
+        EXPECT_TRUE(upload.Run(WriteFile("fw.bin", Image("UB51"))));
+        EXPECT_EQ(h.Echoed(_T("CRC check ERROR")), !crcGood);
+        EXPECT_EQ(h.Echoed(_T("CRC on the flash is wrong, doing update.\n")), !crcGood);
+        EXPECT_EQ(h.Echoed(_T("CRC on the flash is correct.\n")), crcGood);
+        EXPECT_EQ(CountFrames(h.commands, 0x09, 0x02), crcGood ? 3 : 2);
+        EXPECT_TRUE(h.Echoed(_T("GPS module information poll failed.\n")));
+        EXPECT_EQ(CountFrames(h.commands, 0x0A, 0x04), 2);
+        EXPECT_EQ(CountFrames(h.commands, 0x09, 0x07), 1);
+        EXPECT_EQ(CountFrames(h.commands, 0x09, 0x08), 2);
+        EXPECT_EQ(CountFrames(h.commands, 0x09, 0x0E), 1);
+        EXPECT_FALSE(h.Echoed(_T("Firmware Upload FAILED")));
+        g_receiveList.RemoveAll();
+    }
+}
+
 TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
     struct Case {
         const char* name;
@@ -543,7 +571,10 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
     EngineScript noFlash;
     noFlash.romMarker = 0x31354255;
     noFlash.answerFlashDetect = false;
+    EngineScript silent;
+    silent.monVerAnswers = 0;
     const Case cases[] = {
+        {"no module information", Image("UB51"), silent, u"GPS module information poll failed.\n", 0},
         {"series mismatch", Image("UBX8"), ubx7,
          u"Error: The image file is for a UBX8 but the hardware is a UBX7.", 0},
         {"unknown rom", Image("UB51"), unknownRom, u"u-blox6.0 ROM version unknown (0x12345678)", 0},
@@ -556,7 +587,12 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
         h.onCommand = c.script;
         UbxEngineUpload upload(h);
         EXPECT_FALSE(upload.Run(WriteFile("fw.bin", c.image)));
-        EXPECT_TRUE(h.Echoed(CString(c.failureText)));
+        // The failure ends the procedure at once: its end follows the failure's text.
+        const auto said = std::find(h.lines.begin(), h.lines.end(), CString(c.failureText));
+        ASSERT_NE(said, h.lines.end());
+        ASSERT_NE(said + 1, h.lines.end());
+        EXPECT_THAT(said[1], ::testing::AnyOf(CString(u"Firmware Upload FAILED"),
+                                              CString(u"Rebooting the receiver.\n")));
         EXPECT_EQ(CountFrames(h.commands, 0x09, 0x08), c.flashDetects);
         EXPECT_EQ(CountFrames(h.commands, 0x09, 0x0E), 1);
         EXPECT_EQ(h.commands.back(), WbCommand(0, 0));
