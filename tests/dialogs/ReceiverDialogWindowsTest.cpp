@@ -612,6 +612,51 @@ TEST_F(ReceiverDialogWindows, TimingIsMadeModelessAndItsStepsRunPastARangeMessag
     dlg.DestroyWindow();
 }
 
+// Confirms each coax calculator the timing dialog opens, as its user would with the inputs it shows.
+class CoaxConfirmingTiming : public CTimingDialog {
+public:
+    int calculatorsConfirmed = 0;
+
+protected:
+    LRESULT OnEnterIdle(WPARAM, LPARAM dialog) {
+        const HWND calculator = reinterpret_cast<HWND>(dialog);
+        if (::GetDlgItem(calculator, CCoaxDelayCalculator::kLength1Id)) {
+            ++calculatorsConfirmed;
+            ::PostMessageW(calculator, WM_COMMAND, IDOK, 0);
+        }
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CoaxConfirmingTiming, CTimingDialog)
+ON_MESSAGE(WM_ENTERIDLE, OnEnterIdle)
+END_MESSAGE_MAP()
+
+// Each "?" opens the calculator on its own cable's stored inputs and takes its total into that cable's delay.
+TEST_F(ReceiverDialogWindows, TimingCoaxButtonsFillTheirOwnCableDelay) {
+    const struct {
+        LPCTSTR section, length, unit, cable;
+    } stored[] = {{u"Antenna Coax Calculator", u"100.0", u"Feet", u"RG-58A/U"},
+                  {u"Measurement Coax Calculator", u"10.0", u"Meters", u".66"}};
+    for (const auto& s : stored) {
+        AppWriteProfileString(s.section, u"dLength_1", s.length);
+        AppWriteProfileString(s.section, u"Dimension_1", s.unit);
+        AppWriteProfileString(s.section, u"VelocityFactor_1", s.cable);
+    }
+    g_receiverIdentity.model = 10;
+    CoaxConfirmingTiming dlg;
+    ASSERT_TRUE(dlg.Create(CTimingDialog::IDD));
+    Command(dlg, CTimingDialog::kAntennaCoaxId);
+    EXPECT_DOUBLE_EQ(dlg.m_antennaCableDelay, 154.2);
+    EXPECT_EQ(dlg.m_measurementCableDelay, 0.0);
+    Command(dlg, CTimingDialog::kMeasurementCoaxId);
+    EXPECT_DOUBLE_EQ(dlg.m_measurementCableDelay, 50.5);
+    EXPECT_DOUBLE_EQ(dlg.m_antennaCableDelay, 154.2);
+    EXPECT_EQ(dlg.calculatorsConfirmed, 2);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kUtcCorrectionId), CString(u"241")); // 154.2 + 50.5 + 37.0
+    dlg.DestroyWindow();
+}
+
 TEST_F(ReceiverDialogWindows, TimingOpensWithWhatTheReceiverLacksDisabled) {
     g_receiverIdentity.model = 1;
     g_receiverIdentity.hasTraim = FALSE;
