@@ -452,7 +452,8 @@ struct EngineScript {
     std::uint32_t romMarker = 0;
     bool crcGood = true;
     bool answerFlashDetect = true;
-    mutable int monVerAnswers = 2; // the polls answered
+    mutable int monVerAnswers = 2;       // the polls answered
+    std::uint32_t silentAt = 0xFFFFFFFF; // a memory read left unanswered
 
     void operator()(const CString& c) const {
         if (c.GetLength() < 6 || c[0] != 0xB5) {
@@ -470,7 +471,7 @@ struct EngineScript {
             std::string payload(40, ' ');
             payload.replace(30, 10, hardware);
             g_receiveList.AddTail(Reply(0x0A, 0x04, payload));
-        } else if (cls == 0x09 && id == 0x02) {
+        } else if (cls == 0x09 && id == 0x02 && word(0) != silentAt) {
             const std::uint32_t address = word(0);
             const std::uint32_t data = address == kBase ? romMarker : romCrc;
             g_receiveList.AddTail(Reply(0x09, 0x02, Le32(address) + Le32(4) + Le32(0) + Le32(data)));
@@ -527,8 +528,9 @@ TEST_F(FirmwareUploadTest, EngineProcedureChecksTheImageAndRebootsTheEngine) {
     EXPECT_EQ(*verify, UbxFrame(0x09, 0x0D, {kBase, 60, 0x11111111, 0x22222222}));
 }
 
-// A wrong flash CRC and an unanswered second poll are said, and the engine still goes through safe boot,
-// both flash detections and the reboot; only a good CRC has the flash's CRC words read.
+// A wrong flash CRC, an unanswered read of the flash's CRC words and an unanswered second poll are said, and
+// the engine still goes through safe boot, both flash detections and the reboot; only a good CRC has the
+// flash's CRC words read.
 TEST_F(FirmwareUploadTest, EngineProcedureGoesOnPastAWrongFlashCrcAndASilentSecondPoll) {
     for (const bool crcGood : {true, false}) {
         SCOPED_TRACE(crcGood);
@@ -536,6 +538,7 @@ TEST_F(FirmwareUploadTest, EngineProcedureGoesOnPastAWrongFlashCrcAndASilentSeco
         script.romMarker = 0x31354255;
         script.crcGood = crcGood;
         script.monVerAnswers = 1;
+        script.silentAt = kBase + 0x40; // the flash's CRC words, read only after a good CRC
         ScriptedHost h;
         h.onCommand = script;
         UbxEngineUpload upload(h);
@@ -543,6 +546,7 @@ TEST_F(FirmwareUploadTest, EngineProcedureGoesOnPastAWrongFlashCrcAndASilentSeco
         EXPECT_EQ(h.Echoed(_T("CRC check ERROR")), !crcGood);
         EXPECT_EQ(h.Echoed(_T("CRC on the flash is wrong, doing update.\n")), !crcGood);
         EXPECT_EQ(h.Echoed(_T("CRC on the flash is correct.\n")), crcGood);
+        EXPECT_EQ(h.Echoed(_T("Reading flash CRC timed out, doing update.\n")), crcGood);
         EXPECT_EQ(CountFrames(h.commands, 0x09, 0x02), crcGood ? 3 : 2);
         EXPECT_TRUE(h.Echoed(_T("GPS module information poll failed.\n")));
         EXPECT_EQ(CountFrames(h.commands, 0x0A, 0x04), 2);
@@ -573,7 +577,13 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
     noFlash.answerFlashDetect = false;
     EngineScript silent;
     silent.monVerAnswers = 0;
+    EngineScript noRomCrc;
+    noRomCrc.silentAt = UbxRomCrcAddress(60);
+    EngineScript noRomMarker;
+    noRomMarker.silentAt = kBase;
     const Case cases[] = {
+        {"no ROM CRC", Image("UB51"), noRomCrc, u"Could not get ROM CRC.\n", 0},
+        {"no ROM marker", Image("UB51"), noRomMarker, u"Could not get ROM magic word.\n", 0},
         {"no module information", Image("UB51"), silent, u"GPS module information poll failed.\n", 0},
         {"series mismatch", Image("UBX8"), ubx7,
          u"Error: The image file is for a UBX8 but the hardware is a UBX7.", 0},
