@@ -15,8 +15,8 @@ void TimeMessageSetNotice::SetRan(int delayMs) {
         u"WARNING: the clock is set from the GPS receiver's time messages alone, without a 1PPS edge: "
         u"each set takes the second from when the receiver began to send that second's data, so it is "
         u"late by the receiver's delay in sending it (some 10 to 500 ms by receiver) less the %d ms "
-        u"allowed for (the setting Time Sync\\Time Sync Message Delay Msec), within 3 ms more - set "
-        u"that to the receiver's delay, or wire its 1PPS",
+        u"allowed for (\"Time message delay\" in Set PC Clock, the setting Time Sync\\Time Sync Message "
+        u"Delay Msec), within 3 ms more - set that to the receiver's delay, or wire its 1PPS",
         delayMs);
     m_say(text);
 }

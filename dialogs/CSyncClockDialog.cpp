@@ -89,6 +89,9 @@ UINT CSyncClockDialog::FindInvalidControl() const {
     if (!kMaxQtyRange.Contains(m_maxQty)) {
         return kMaxQtyId;
     }
+    if (!kMessageDelayMsRange.Contains(m_messageDelayMs)) {
+        return kMessageDelayMsId;
+    }
     return 0;
 }
 
@@ -121,11 +124,13 @@ void CSyncClockDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, kMaxOnId, m_maxOn);
     DDX_Text(pDX, kMaxQtyId, m_maxQty);
     DDV_MinMaxUInt(pDX, m_maxQty, kMaxQtyRange.low, kMaxQtyRange.high);
+    DDX_Text(pDX, kMessageDelayMsId, m_messageDelayMs);
+    DDV_MinMaxInt(pDX, m_messageDelayMs, kMessageDelayMsRange.low, kMessageDelayMsRange.high);
 }
 
 CSyncClockDialog::Settings CSyncClockDialog::CurrentSettings() const {
     return {m_syncMode, m_deltaMs, m_overrideIntegrity, m_overrideTraim, m_deltaOn,
-            m_maxOn,    m_maxQty,  m_maxUnits};
+            m_maxOn,    m_maxQty,  m_maxUnits,          m_messageDelayMs};
 }
 
 void CSyncClockDialog::RestoreSettings(const Settings& settings) {
@@ -137,6 +142,7 @@ void CSyncClockDialog::RestoreSettings(const Settings& settings) {
     m_maxOn = settings.maxOn;
     m_maxQty = settings.maxQty;
     m_maxUnits = settings.maxUnits;
+    m_messageDelayMs = settings.messageDelayMs;
     UpdateMaxSeconds();
 }
 
@@ -198,6 +204,7 @@ BOOL CSyncClockDialog::ConfirmSettings() {
     AppWriteProfileInt(kSyncSection, u"Time Sync Max On", m_maxOn);
     AppWriteProfileInt(kSyncSection, u"Time Sync Max Qty", static_cast<int>(m_maxQty));
     AppWriteProfileInt(kSyncSection, u"Time Sync Max Units", m_maxUnits);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Message Delay Msec", m_messageDelayMs);
     UpdateMaxSeconds();
     return TRUE;
 }

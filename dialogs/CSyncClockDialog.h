@@ -1,5 +1,6 @@
-// When the PC clock is set ("Time Sync"): the mode, the error threshold, the largest correction allowed and
-// the two overrides, with the time of the last setting and the number of settings made this run.
+// When the PC clock is set ("Time Sync"): the mode, the error threshold, the largest correction allowed,
+// the two overrides and how late the receiver's time messages come, with the time of the last setting and the
+// number of settings made this run.
 #pragma once
 
 #include "appframe/CPersistentDialog.h"
@@ -25,6 +26,7 @@ public:
         kMaxUnitsId = 1250,
         kMaxQtyId = 1256,
         kMaxQtySpinId = 1257,
+        kMessageDelayMsId = 1279,
     };
     // m_syncMode
     enum SyncMode : int { kDisable, kOneTime, kEverySecond, kEveryMinute, kEveryHour, kEveryDay };
@@ -50,7 +52,7 @@ public:
 
     // The first control whose value is outside its range, 0 when all are inside.
     UINT FindInvalidControl() const;
-    // Writes the profile only when both values are inside their ranges; FALSE leaves the dialog open.
+    // Writes the profile only when every number is inside its range; FALSE leaves the dialog open.
     // A change of the mode, the threshold switch or the threshold starts the count again.
     BOOL ConfirmSettings();
 
@@ -71,8 +73,8 @@ public:
     int m_maxUnits = kHours;
     UINT m_resetCount = 0;
     LONGLONG m_maxSeconds = 0; // never wraps, whatever the quantity
-    // "Time Sync Message Delay Msec", kept in the settings only: how long after its second the receiver
-    // begins to send that second's data, which a set from its time messages alone corrects for.
+    // "Time Sync Message Delay Msec": how long after its second the receiver begins to send that second's
+    // data, which a set from its time messages alone corrects for.
     int m_messageDelayMs = 0;
     // The stored mode could not be used (a value of the wrong type, or out of range), so clock setting is off
     // though a mode was stored.
@@ -93,6 +95,7 @@ private:
         BOOL maxOn;
         UINT maxQty;
         int maxUnits;
+        int messageDelayMs;
     };
     Settings CurrentSettings() const;
     void RestoreSettings(const Settings& settings);

@@ -86,6 +86,7 @@
 #define IDC_SC_MAX_UNITS 1250
 #define IDC_SC_MAX_QTY 1256
 #define IDC_SC_MAX_SPIN 1257
+#define IDC_SC_MESSAGE_DELAY_MS 1279
 
 // Log type.
 #define IDC_LT_RAW 1146

@@ -136,6 +136,10 @@ TEST_F(SatEnableGridTest, TrackedSatelliteTurnsGreenThenDarkBlueOnceLost) {
     EXPECT_EQ(Interior(1), CSatEnableGridWnd::kSeenColour);
     EXPECT_EQ(Interior(3), CSatEnableGridWnd::kSeenColour);
     EXPECT_EQ(Interior(4), untouched);
+    // Seen by the receiver since, though never tracked while shown here: dark blue too.
+    grid->ShowTrackedMasks(0x0, 0xF);
+    EXPECT_EQ(Interior(4), CSatEnableGridWnd::kSeenColour);
+    EXPECT_EQ(Interior(5), untouched);
 }
 
 TEST_F(SatEnableGridTest, ReceiverParametersDialogStoresTheMaskTheGridShows) {

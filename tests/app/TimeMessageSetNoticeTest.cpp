@@ -15,7 +15,9 @@ TEST(TimeMessageSetNotice, TheFirstSetIsSaidOnceAndAnUnknownSecondUntilASetRunsA
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find(u"time messages alone"), std::u16string::npos) << said[0].size();
     EXPECT_NE(said[0].find(u"less the 150 ms allowed for"), std::u16string::npos);
-    EXPECT_NE(said[0].find(u"Time Sync\\Time Sync Message Delay Msec"), std::u16string::npos);
+    EXPECT_NE(said[0].find(u"(\"Time message delay\" in Set PC Clock, the setting Time Sync\\Time Sync Message "
+                           u"Delay Msec)"),
+              std::u16string::npos);
 
     // One second alone (the first after the port opened) is not said; three in a row are, once.
     notice.SecondUnknown();

@@ -66,6 +66,16 @@ TEST(CoaxCompute, DeferredEditTakesTheChangedRowAndSkipsOnceAfterCancel) {
     calc.OnDeferredEdit(CCoaxDelayCalculator::kVelocity1Id);
     EXPECT_DOUBLE_EQ(calc.m_velocityFactor1, 0.85);
     EXPECT_NEAR(calc.m_delay1, 39.2, 1e-9);
+    // The second row's controls set the second row's factors.
+    calc.m_length2 = 10;
+    calc.m_dimension2 = u"Feet";
+    calc.OnDeferredEdit(CCoaxDelayCalculator::kDimension2Id);
+    EXPECT_DOUBLE_EQ(calc.m_unitFactor2, 0.3048);
+    calc.m_velocityText2 = u"Foam";
+    calc.OnDeferredEdit(CCoaxDelayCalculator::kVelocity2Id);
+    EXPECT_DOUBLE_EQ(calc.m_velocityFactor2, 0.78);
+    EXPECT_NEAR(calc.m_delay2, 13.0, 1e-9); // 3.048 / (0.78 * 0.3)
+    EXPECT_DOUBLE_EQ(calc.m_velocityFactor1, 0.85);
     calc.m_dimension1 = u"Feet";
     calc.OnCancelClickStarted();
     calc.OnDeferredEdit(CCoaxDelayCalculator::kDimension1Id);

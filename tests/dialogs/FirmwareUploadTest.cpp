@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -232,19 +233,60 @@ TEST_F(FirmwareUploadTest, NakThenAckResendsTheRecordOnce) {
     EXPECT_TRUE(host.Echoed(_T("  NAK Response: Resend Record (2) Retry Count = 1\n")));
 }
 
-TEST_F(FirmwareUploadTest, FiveTimeOutsFailTheUpload) {
-    BootLoaderAnswering(host);
-    host.onRecord = [](const CString&) {};
-    IntelHexUpload upload(host);
-    EXPECT_EQ(upload.Run(WriteFile("fw.hex", kHexFile)), IntelHexUploadResult::Failed);
-    EXPECT_EQ(host.records.size(), 5u);
-    EXPECT_EQ(upload.Stats().responseTimeouts, 5);
-    EXPECT_EQ(upload.Stats().sendRecordRetries, 4);
-    EXPECT_EQ(host.lines.back(), CString(_T("    NAK Errors                = 0\n")));
-    EXPECT_TRUE(host.Echoed(_T("  No Response: Resend Record (2) Retry Count = 5\n")));
-    EXPECT_THAT(host.boxes,
-                ElementsAre(CString(_T("No Response: retries exceeded: Firmware upload failed.\n"))));
-    EXPECT_TRUE(host.Echoed(_T("Firmware Upload FAILED")));
+// Five NAKs or five silences for one record end the upload with the box of the last cause; the statistics
+// count them, and the transfer time's parts add up to its milliseconds.
+TEST_F(FirmwareUploadTest, FiveNaksOrTimeOutsForOneRecordFailTheUpload) {
+    const struct {
+        bool nak;
+        const char16_t* echo;
+        const char16_t* box;
+        const char16_t* count;
+    } cases[] = {
+        {false, u"  No Response: Resend Record (2) Retry Count = 5\n",
+         u"No Response: retries exceeded: Firmware upload failed.\n", u"    Response time out Errors  = 5\n"},
+        {true, u"  NAK Response: Resend Record (2) Retry Count = 5\n",
+         u"NAK retries exceeded: Firmware upload failed.\n", u"    NAK Errors                = 5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nak);
+        ScriptedHost scripted;
+        BootLoaderAnswering(scripted);
+        scripted.onRecord = [&c](const CString&) {
+            if (c.nak) {
+                g_receiveList.AddTail(CString(TCHAR(0x15)));
+            }
+        };
+        IntelHexUpload upload(scripted);
+        EXPECT_EQ(upload.Run(WriteFile("fw.hex", kHexFile)), IntelHexUploadResult::Failed);
+        EXPECT_EQ(scripted.records.size(), 5u);
+        EXPECT_EQ(upload.Stats().responseTimeouts, c.nak ? 0 : 5);
+        EXPECT_EQ(upload.Stats().nakErrors, c.nak ? 5 : 0);
+        EXPECT_EQ(upload.Stats().sendRecordRetries, 4);
+        EXPECT_TRUE(scripted.Echoed(c.echo));
+        EXPECT_THAT(scripted.boxes, ElementsAre(CString(c.box)));
+        EXPECT_TRUE(scripted.Echoed(_T("Firmware Upload FAILED")));
+        EXPECT_TRUE(scripted.Echoed(c.count));
+        EXPECT_TRUE(scripted.Echoed(_T("    Send Record Retry Count   = 4\n")));
+        EXPECT_TRUE(scripted.Echoed(_T("    Invalid Response Errors   = 0\n")));
+        EXPECT_EQ(scripted.lines.back().Find(_T("    NAK Errors ")), 0) << "the statistics' last line";
+
+        const auto time = std::find_if(scripted.lines.begin(), scripted.lines.end(), [](const CString& line) {
+            return line.Find(_T("    Transfer Time:")) == 0;
+        });
+        ASSERT_NE(time, scripted.lines.end());
+        int minutes = -1, seconds = -1, ms = -1, total = -1;
+        ASSERT_EQ(std::sscanf(Utf16ToUtf8(time->str()).c_str(),
+                              "    Transfer Time:            = %d:%d:%d (min:sec:ms)   (%d milliseconds)",
+                              &minutes, &seconds, &ms, &total),
+                  4)
+            << Utf16ToUtf8(time->str());
+        EXPECT_EQ(minutes * 60000 + seconds * 1000 + ms, total);
+        EXPECT_LT(seconds, 60);
+        EXPECT_LT(ms, 1000);
+        if (!c.nak) {
+            EXPECT_GE(total, 25'000); // five waits of 5 s
+        }
+    }
 }
 
 TEST_F(FirmwareUploadTest, InvalidRepliesAreCountedAndIgnored) {
@@ -252,6 +294,7 @@ TEST_F(FirmwareUploadTest, InvalidRepliesAreCountedAndIgnored) {
     host.onRecord = [](const CString&) {
         g_receiveList.AddTail(_T("Xyz"));
         g_receiveList.AddTail(CString(TCHAR(0x11)));
+        g_receiveList.AddTail(CString(TCHAR(0x13)));
         g_receiveList.AddTail(CString(TCHAR(0x06)));
     };
     IntelHexUpload upload(host);
@@ -259,6 +302,33 @@ TEST_F(FirmwareUploadTest, InvalidRepliesAreCountedAndIgnored) {
     host.TakeLastRecord();
     EXPECT_EQ(upload.Stats().invalidResponses, 1);
     EXPECT_EQ(upload.Stats().sendRecordRetries, 0);
+    EXPECT_EQ(host.records.size(), 2u);
+}
+
+// A hundred invalid replies to one sending send the record again, without counting towards its five tries.
+TEST_F(FirmwareUploadTest, AHundredInvalidRepliesResendTheRecord) {
+    BootLoaderAnswering(host);
+    int sent = 0;
+    int invalid = 0;
+    host.onRecord = [&sent](const CString&) {
+        if (++sent > 1) {
+            g_receiveList.AddTail(CString(TCHAR(0x06)));
+        }
+    };
+    host.onPoll = [&] { // one a poll, as the receive list is bounded
+        if (sent == 1 && invalid < 100) {
+            ++invalid;
+            g_receiveList.AddTail(_T("Xyz"));
+        }
+    };
+    IntelHexUpload upload(host);
+    EXPECT_EQ(upload.Run(WriteFile("fw.hex", kHexFile)), IntelHexUploadResult::Completed);
+    host.TakeLastRecord();
+    EXPECT_THAT(host.records, ElementsAre(CString(_T(":0400000001020304F2")),
+                                          CString(_T(":0400000001020304F2")), CString(_T(":00000001FF"))));
+    EXPECT_EQ(upload.Stats().invalidResponses, 100);
+    EXPECT_EQ(upload.Stats().sendRecordRetries, 1);
+    EXPECT_EQ(upload.Stats().responseTimeouts, 0);
 }
 
 // The whole file is checked before anything goes to the receiver: a damaged one is refused with the line
@@ -382,6 +452,8 @@ struct EngineScript {
     std::uint32_t romMarker = 0;
     bool crcGood = true;
     bool answerFlashDetect = true;
+    mutable int monVerAnswers = 2;       // the polls answered
+    std::uint32_t silentAt = 0xFFFFFFFF; // a memory read left unanswered
 
     void operator()(const CString& c) const {
         if (c.GetLength() < 6 || c[0] != 0xB5) {
@@ -395,11 +467,11 @@ struct EngineScript {
             }
             return v;
         };
-        if (cls == 0x0A && id == 0x04) {
+        if (cls == 0x0A && id == 0x04 && monVerAnswers-- > 0) {
             std::string payload(40, ' ');
             payload.replace(30, 10, hardware);
             g_receiveList.AddTail(Reply(0x0A, 0x04, payload));
-        } else if (cls == 0x09 && id == 0x02) {
+        } else if (cls == 0x09 && id == 0x02 && word(0) != silentAt) {
             const std::uint32_t address = word(0);
             const std::uint32_t data = address == kBase ? romMarker : romCrc;
             g_receiveList.AddTail(Reply(0x09, 0x02, Le32(address) + Le32(4) + Le32(0) + Le32(data)));
@@ -456,6 +528,36 @@ TEST_F(FirmwareUploadTest, EngineProcedureChecksTheImageAndRebootsTheEngine) {
     EXPECT_EQ(*verify, UbxFrame(0x09, 0x0D, {kBase, 60, 0x11111111, 0x22222222}));
 }
 
+// A wrong flash CRC, an unanswered read of the flash's CRC words and an unanswered second poll are said, and
+// the engine still goes through safe boot, both flash detections and the reboot; only a good CRC has the
+// flash's CRC words read.
+TEST_F(FirmwareUploadTest, EngineProcedureGoesOnPastAWrongFlashCrcAndASilentSecondPoll) {
+    for (const bool crcGood : {true, false}) {
+        SCOPED_TRACE(crcGood);
+        EngineScript script;
+        script.romMarker = 0x31354255;
+        script.crcGood = crcGood;
+        script.monVerAnswers = 1;
+        script.silentAt = kBase + 0x40; // the flash's CRC words, read only after a good CRC
+        ScriptedHost h;
+        h.onCommand = script;
+        UbxEngineUpload upload(h);
+        EXPECT_TRUE(upload.Run(WriteFile("fw.bin", Image("UB51"))));
+        EXPECT_EQ(h.Echoed(_T("CRC check ERROR")), !crcGood);
+        EXPECT_EQ(h.Echoed(_T("CRC on the flash is wrong, doing update.\n")), !crcGood);
+        EXPECT_EQ(h.Echoed(_T("CRC on the flash is correct.\n")), crcGood);
+        EXPECT_EQ(h.Echoed(_T("Reading flash CRC timed out, doing update.\n")), crcGood);
+        EXPECT_EQ(CountFrames(h.commands, 0x09, 0x02), crcGood ? 3 : 2);
+        EXPECT_TRUE(h.Echoed(_T("GPS module information poll failed.\n")));
+        EXPECT_EQ(CountFrames(h.commands, 0x0A, 0x04), 2);
+        EXPECT_EQ(CountFrames(h.commands, 0x09, 0x07), 1);
+        EXPECT_EQ(CountFrames(h.commands, 0x09, 0x08), 2);
+        EXPECT_EQ(CountFrames(h.commands, 0x09, 0x0E), 1);
+        EXPECT_FALSE(h.Echoed(_T("Firmware Upload FAILED")));
+        g_receiveList.RemoveAll();
+    }
+}
+
 TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
     struct Case {
         const char* name;
@@ -473,7 +575,16 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
     EngineScript noFlash;
     noFlash.romMarker = 0x31354255;
     noFlash.answerFlashDetect = false;
+    EngineScript silent;
+    silent.monVerAnswers = 0;
+    EngineScript noRomCrc;
+    noRomCrc.silentAt = UbxRomCrcAddress(60);
+    EngineScript noRomMarker;
+    noRomMarker.silentAt = kBase;
     const Case cases[] = {
+        {"no ROM CRC", Image("UB51"), noRomCrc, u"Could not get ROM CRC.\n", 0},
+        {"no ROM marker", Image("UB51"), noRomMarker, u"Could not get ROM magic word.\n", 0},
+        {"no module information", Image("UB51"), silent, u"GPS module information poll failed.\n", 0},
         {"series mismatch", Image("UBX8"), ubx7,
          u"Error: The image file is for a UBX8 but the hardware is a UBX7.", 0},
         {"unknown rom", Image("UB51"), unknownRom, u"u-blox6.0 ROM version unknown (0x12345678)", 0},
@@ -486,7 +597,12 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
         h.onCommand = c.script;
         UbxEngineUpload upload(h);
         EXPECT_FALSE(upload.Run(WriteFile("fw.bin", c.image)));
-        EXPECT_TRUE(h.Echoed(CString(c.failureText)));
+        // The failure ends the procedure at once: its end follows the failure's text.
+        const auto said = std::find(h.lines.begin(), h.lines.end(), CString(c.failureText));
+        ASSERT_NE(said, h.lines.end());
+        ASSERT_NE(said + 1, h.lines.end());
+        EXPECT_THAT(said[1], ::testing::AnyOf(CString(u"Firmware Upload FAILED"),
+                                              CString(u"Rebooting the receiver.\n")));
         EXPECT_EQ(CountFrames(h.commands, 0x09, 0x08), c.flashDetects);
         EXPECT_EQ(CountFrames(h.commands, 0x09, 0x0E), 1);
         EXPECT_EQ(h.commands.back(), WbCommand(0, 0));

@@ -380,18 +380,35 @@ TEST_F(GpsRxModeSelect, OpeningByModelVersionAndLink) {
         float version;
         BOOL hasDgps;
         bool tropo, sixChannel, dgpsRate, ppsDuration, constellations, dgpsDefaults, localTime;
+        bool gpsMode2D, iono, pulseMode, satelliteRows;
     };
     const Case cases[] = {
-        {kModeMotorolaBinary, 10, 8.9f, TRUE, true, true, true, false, false, true, true},
-        {kModeMotorolaBinary, 10, 8.7f, FALSE, false, true, false, false, false, false, true},
-        {kModeMotorolaBinary, 11, 7.0f, TRUE, false, false, true, false, false, true, true},
-        {kModeMotorolaRxOnly, 6, 9.0f, TRUE, false, false, false, false, false, false, false},
-        {kModeMotorolaBinary, 4, 1.0f, FALSE, true, false, false, true, false, false, true},
-        {kModeMotorolaBinary, 23, 3.299f, FALSE, true, false, false, true, true, false, false},
-        {kModeMotorolaBinary, 23, 3.2f, FALSE, true, false, false, false, true, false, false},
-        {kModeMotorolaBinary, 21, 1.0f, TRUE, true, false, false, true, false, true, false},
-        {kModeUbloxUbx, 19, 0.0f, FALSE, false, false, false, true, true, false, false},
-        {kModeMotorolaBinary, 0, 0.0f, FALSE, true, true, true, true, true, false, true},
+        {kModeMotorolaBinary, 10, 8.9f, TRUE, true, true, true, false, false, true, true, true, true, false,
+         true},
+        {kModeMotorolaBinary, 10, 8.7f, FALSE, false, true, false, false, false, false, true, true, true,
+         false, true},
+        {kModeMotorolaBinary, 11, 7.0f, TRUE, false, false, true, false, false, true, true, true, true, false,
+         true},
+        {kModeMotorolaRxOnly, 6, 9.0f, TRUE, false, false, false, false, false, false, false, true, true,
+         false, true},
+        {kModeMotorolaBinary, 4, 1.0f, FALSE, true, false, false, true, false, false, true, true, true, true,
+         true},
+        {kModeMotorolaBinary, 23, 3.299f, FALSE, true, false, false, true, true, false, false, true, true,
+         false, true},
+        {kModeMotorolaBinary, 23, 3.2f, FALSE, true, false, false, false, true, false, false, true, true,
+         false, true},
+        {kModeMotorolaBinary, 21, 1.0f, TRUE, true, false, false, true, false, true, false, true, true, true,
+         true},
+        {kModeUbloxUbx, 19, 0.0f, FALSE, false, false, false, true, true, false, false, false, false, true,
+         false},
+        {kModeMotorolaBinary, 0, 0.0f, FALSE, true, true, true, true, true, false, true, true, true, true,
+         true},
+        {kModeMotorolaBinary, 8, 1.9f, FALSE, false, false, false, false, false, false, true, false, false,
+         false, false},
+        {kModeMotorolaBinary, 9, 2.0f, FALSE, true, false, false, true, false, false, true, false, true, true,
+         false},
+        {kModeMotorolaBinary, 17, 1.5f, FALSE, true, false, false, false, false, false, true, false, false,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " v" << c.version);
@@ -410,6 +427,12 @@ TEST_F(GpsRxModeSelect, OpeningByModelVersionAndLink) {
         EXPECT_EQ(got.dgpsDefaultsButton, c.dgpsDefaults);
         EXPECT_EQ(got.localTime, c.localTime);
         EXPECT_EQ(dlg.m_gpsRxOnLocalTime != FALSE, c.localTime);
+        EXPECT_EQ(got.gpsMode2D, c.gpsMode2D);
+        EXPECT_EQ(dlg.m_gpsMode, c.gpsMode2D ? 1 : 0);
+        EXPECT_EQ(got.ionoCorrection, c.iono);
+        EXPECT_EQ(got.pulseMode, c.pulseMode);
+        EXPECT_EQ(got.satelliteCheckRows, c.satelliteRows);
+        EXPECT_EQ(got.disableAllButton, c.satelliteRows);
         EXPECT_TRUE(got.okButton);
     }
 }

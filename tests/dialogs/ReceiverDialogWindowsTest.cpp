@@ -418,13 +418,16 @@ TEST_F(ReceiverDialogWindows, ClockSettingsChangeOnlyOnOkAndOpenAsStored) {
     dlg.DestroyWindow();
 }
 
-TEST_F(ReceiverDialogWindows, LogTypeOffersTheKindsOfTheLinkAndTakesTheInterval) {
+TEST_F(ReceiverDialogWindows, LogTypeShowsItsCaptionOffersTheKindsOfTheLinkAndTakesTheChoices) {
     g_interfaceMode = kModeGenericNmea;
     CLogType dlg;
     dlg.m_logKind = CLogType::kBinaryData;
+    dlg.SetCaption(u"New GPS Log Type");
     ASSERT_TRUE(dlg.Create(CLogType::IDD));
-    dlg.SetCaption(u"Open GPS Log Type");
     CString caption;
+    dlg.GetWindowTextW(caption);
+    EXPECT_EQ(caption, CString(u"New GPS Log Type"));
+    dlg.SetCaption(u"Open GPS Log Type");
     dlg.GetWindowTextW(caption);
     EXPECT_EQ(caption, CString(u"Open GPS Log Type"));
     EXPECT_FALSE(dlg.GetDlgItem(CLogType::kBinaryId)->IsWindowEnabled());
@@ -433,8 +436,13 @@ TEST_F(ReceiverDialogWindows, LogTypeOffersTheKindsOfTheLinkAndTakesTheInterval)
     EXPECT_EQ(dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_GETCOUNT, 0, 0), CLogType::kIntervalCount);
 
     dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_SETCURSEL, 8, 0);
+    dlg.CheckDlgButton(CLogType::kUseGpsSecondId, BST_CHECKED);
+    dlg.CheckRadioButton(CLogType::kFirstOffsetId, CLogType::kFirstOffsetId + 2,
+                         CLogType::kFirstOffsetId + 2);
     Command(dlg, IDOK);
     EXPECT_EQ(dlg.m_logInterval, 15);
+    EXPECT_TRUE(dlg.m_useGpsSecond);
+    EXPECT_EQ(dlg.m_secondOffset, CLogType::kMinusOneSecond);
     dlg.DestroyWindow();
 }
 
@@ -601,6 +609,51 @@ TEST_F(ReceiverDialogWindows, TimingIsMadeModelessAndItsStepsRunPastARangeMessag
     Command(dlg, IDOK);
     EXPECT_EQ(m_boxes.texts.size(), 3u);
     EXPECT_EQ(Stored(u"Timing Adjustments", u"Epoch"), CString(u"<none>"));
+    dlg.DestroyWindow();
+}
+
+// Confirms each coax calculator the timing dialog opens, as its user would with the inputs it shows.
+class CoaxConfirmingTiming : public CTimingDialog {
+public:
+    int calculatorsConfirmed = 0;
+
+protected:
+    LRESULT OnEnterIdle(WPARAM, LPARAM dialog) {
+        const HWND calculator = reinterpret_cast<HWND>(dialog);
+        if (::GetDlgItem(calculator, CCoaxDelayCalculator::kLength1Id)) {
+            ++calculatorsConfirmed;
+            ::PostMessageW(calculator, WM_COMMAND, IDOK, 0);
+        }
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CoaxConfirmingTiming, CTimingDialog)
+ON_MESSAGE(WM_ENTERIDLE, OnEnterIdle)
+END_MESSAGE_MAP()
+
+// Each "?" opens the calculator on its own cable's stored inputs and takes its total into that cable's delay.
+TEST_F(ReceiverDialogWindows, TimingCoaxButtonsFillTheirOwnCableDelay) {
+    const struct {
+        LPCTSTR section, length, unit, cable;
+    } stored[] = {{u"Antenna Coax Calculator", u"100.0", u"Feet", u"RG-58A/U"},
+                  {u"Measurement Coax Calculator", u"10.0", u"Meters", u".66"}};
+    for (const auto& s : stored) {
+        AppWriteProfileString(s.section, u"dLength_1", s.length);
+        AppWriteProfileString(s.section, u"Dimension_1", s.unit);
+        AppWriteProfileString(s.section, u"VelocityFactor_1", s.cable);
+    }
+    g_receiverIdentity.model = 10;
+    CoaxConfirmingTiming dlg;
+    ASSERT_TRUE(dlg.Create(CTimingDialog::IDD));
+    Command(dlg, CTimingDialog::kAntennaCoaxId);
+    EXPECT_DOUBLE_EQ(dlg.m_antennaCableDelay, 154.2);
+    EXPECT_EQ(dlg.m_measurementCableDelay, 0.0);
+    Command(dlg, CTimingDialog::kMeasurementCoaxId);
+    EXPECT_DOUBLE_EQ(dlg.m_measurementCableDelay, 50.5);
+    EXPECT_DOUBLE_EQ(dlg.m_antennaCableDelay, 154.2);
+    EXPECT_EQ(dlg.calculatorsConfirmed, 2);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kUtcCorrectionId), CString(u"241")); // 154.2 + 50.5 + 37.0
     dlg.DestroyWindow();
 }
 

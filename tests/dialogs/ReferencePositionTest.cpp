@@ -46,6 +46,7 @@ TEST(ReferenceAngle, ParsesDegreesMinutesSecondsAndHemispheres) {
         {u"51 60", false, 0, u"Minutes field out of range."},
         {u"51 30 60", false, 0, u"Seconds field out of range."},
         {u"51 x 30", false, 0, u"Unknown characters in field."},
+        {u"51 30 x 15", false, 0, u"Unknown characters in field."},
         {u"", false, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -107,9 +108,15 @@ TEST_F(ReferenceProfileTest, AltitudesFollowEachOtherThroughTheGeoid) {
     RecordingDialog dialog;
     dialog.m_locLatitude = 51.5;
     dialog.m_locLongitude = -0.25;
+    dialog.m_currentGeoidSeparation = 47.126;
     dialog.PrepareOpening(0);
     const double separation = GeoidSeparation(51.5, -0.25);
     EXPECT_DOUBLE_EQ(dialog.m_referenceGeoidSeparation, separation);
+    // The fix's separation as given, the reference location's as computed, each in hundredths.
+    EXPECT_EQ(dialog.m_currentGeoidText, CString(u"47.13"));
+    CString referenceText;
+    referenceText.Format(u"%04.2f", separation);
+    EXPECT_EQ(dialog.m_referenceGeoidText, referenceText);
     dialog.m_mslAltitudeText = u"73.5";
     EXPECT_TRUE(dialog.OnDeferredEdit(CReferencePositionDialog::kMslAltitudeId, 0));
     EXPECT_DOUBLE_EQ(dialog.m_wgs84Altitude, 73.5 + separation);

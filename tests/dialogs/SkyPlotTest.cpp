@@ -102,6 +102,8 @@ TEST(SkyPlot, RenderPlacesSatellitesOnTheElevationCirclesAndDrawsTheFrame) {
     EXPECT_EQ(Item(plot, 4, 1)->GetStyle().m_strShapeName, CString(u"STAR"));
     EXPECT_EQ(Item(plot, 4, 3)->GetStyle().m_strShapeName, CString(u"CROSS"));
     EXPECT_EQ(Item(plot, 4, 4)->GetStyle().m_strShapeName, CString(u"CROSS"));
+    EXPECT_DOUBLE_EQ(Item(plot, 4, 1)->GetStyle().m_dFirstLimit, 1.5);
+    EXPECT_DOUBLE_EQ(Item(plot, 4, 3)->GetStyle().m_dFirstLimit, 1.0);
 
     // The circles at 60, 30 and 0 degrees cross a ray between two spokes; nothing else does past the
     // zenith's marker.

@@ -3,7 +3,9 @@
 #include "dialogs/CSyncClockDialog.h"
 #include "dialogs/CTimingDialog.h"
 
+#include "DialogRecorders.h"
 #include "DialogTestSupport.h"
+#include "platform/framework/CWinApp.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,7 @@ TEST_F(SyncClockDialog, OkStoresEverythingAndReadsBack) {
         dlg.m_maxOn = TRUE;
         dlg.m_maxQty = 5;
         dlg.m_maxUnits = CSyncClockDialog::kMinutes;
+        dlg.m_messageDelayMs = 150;
         ASSERT_TRUE(dlg.ConfirmSettings());
         EXPECT_EQ(dlg.GetMaxCorrectionSeconds(), 300);
     }
@@ -69,6 +72,7 @@ TEST_F(SyncClockDialog, OkStoresEverythingAndReadsBack) {
     EXPECT_TRUE(reread.m_overrideTraim);
     EXPECT_FALSE(reread.m_overrideIntegrity);
     EXPECT_EQ(reread.GetMaxCorrectionSeconds(), 300);
+    EXPECT_EQ(reread.m_messageDelayMs, 150);
 }
 
 TEST_F(SyncClockDialog, OnlyAChangedModeOrThresholdRestartsTheCount) {
@@ -100,18 +104,22 @@ TEST_F(SyncClockDialog, OnlyAChangedModeOrThresholdRestartsTheCount) {
 }
 
 TEST_F(SyncClockDialog, ValueOutsideItsRangeStoresNothing) {
-    for (auto [delta, qty, id] : {std::tuple{5, 1u, CSyncClockDialog::kDeltaMsId},
-                                  {60001, 1u, CSyncClockDialog::kDeltaMsId},
-                                  {100, 0u, CSyncClockDialog::kMaxQtyId},
-                                  {100, 1000u, CSyncClockDialog::kMaxQtyId}}) {
+    for (auto [delta, qty, delay, id] : {std::tuple{5, 1u, 0, CSyncClockDialog::kDeltaMsId},
+                                         {60001, 1u, 0, CSyncClockDialog::kDeltaMsId},
+                                         {100, 0u, 0, CSyncClockDialog::kMaxQtyId},
+                                         {100, 1000u, 0, CSyncClockDialog::kMaxQtyId},
+                                         {100, 1u, -1, CSyncClockDialog::kMessageDelayMsId},
+                                         {100, 1u, 1000, CSyncClockDialog::kMessageDelayMsId}}) {
         CSyncClockDialog dlg;
         dlg.m_syncMode = CSyncClockDialog::kEveryHour;
         dlg.m_deltaMs = delta;
         dlg.m_maxQty = qty;
+        dlg.m_messageDelayMs = delay;
         EXPECT_EQ(dlg.FindInvalidControl(), static_cast<UINT>(id));
         EXPECT_FALSE(dlg.ConfirmSettings());
         EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Mode"), -12345);
         EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Max Qty"), -12345);
+        EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Message Delay Msec"), -12345);
     }
 }
 
@@ -178,7 +186,8 @@ TEST_F(SyncClockDialog, ClampedValuesAreReportedOnce) {
         "instead\n"
         "doliva: the setting Time Sync\\Time Sync Max Qty = 2147483647 is out of range (1 to 999); 999 is "
         "used instead\n"
-        "doliva: the setting Timing Adjustments\\Rx Delay = -5 is out of range (0 to 1000); 0 is used instead\n");
+        "doliva: the setting Timing Adjustments\\Rx Delay = -5 is out of range (0 to 1000); 0 is used "
+        "instead\n");
 
     // 0xffffffff reads as -1.
     ResetSettingReports();
@@ -200,6 +209,75 @@ TEST_F(SyncClockDialog, CountStopsAtItsLargestValue) {
     EXPECT_EQ(dlg.m_resetCount, 4294967295u);
     EXPECT_EQ(dlg.m_resetCountText, u"> 4294967295");
     EXPECT_EQ(dlg.m_lastSyncText, u"b");
+}
+
+class SyncClockDialogWindow : public dialogtest::WindowTest {
+protected:
+    static void Click(CWnd& dlg, UINT id) {
+        dlg.SendMessageW(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(dlg.GetDlgItem(static_cast<int>(id))->m_hWnd));
+    }
+    static CString Text(CWnd& dlg, UINT id) {
+        CString text;
+        dlg.GetDlgItemTextW(static_cast<int>(id), text);
+        return text;
+    }
+
+    CWinApp m_app{u"Doliva"};
+    dialogtest::RecordedMessageBoxes m_boxes;
+};
+
+// The time messages' delay is a field like the threshold: shown as stored, refused outside 0 to 999 ms with
+// the threshold's kind of message, stored on OK, left as it was by Cancel.
+TEST_F(SyncClockDialogWindow, MessageDelayIsEditedLikeTheOtherNumbers) {
+    AppWriteProfileInt(kSyncSection, u"Time Sync Message Delay Msec", 150);
+    CSyncClockDialog dlg;
+    ASSERT_TRUE(dlg.Create(CSyncClockDialog::IDD));
+    EXPECT_EQ(Text(dlg, CSyncClockDialog::kMessageDelayMsId), CString(u"150"));
+
+    dlg.SetDlgItemTextW(CSyncClockDialog::kDeltaMsId, u"5");
+    Click(dlg, IDOK);
+    dlg.SetDlgItemTextW(CSyncClockDialog::kDeltaMsId, u"100");
+    for (LPCTSTR refused : {u"1000", u"-1"}) {
+        dlg.SetDlgItemTextW(CSyncClockDialog::kMessageDelayMsId, refused);
+        Click(dlg, IDOK);
+    }
+    ASSERT_EQ(m_boxes.texts.size(), 3u);
+    EXPECT_EQ(m_boxes.texts[0], u"Please enter an integer between 10 and 60000.");
+    EXPECT_EQ(m_boxes.texts[1], u"Please enter an integer between 0 and 999.");
+    EXPECT_EQ(m_boxes.texts[2], m_boxes.texts[1]);
+    EXPECT_EQ(dlg.m_messageDelayMs, 150) << "the clock setting reads nothing refused";
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Message Delay Msec"), 150);
+
+    dlg.SetDlgItemTextW(CSyncClockDialog::kMessageDelayMsId, u"999");
+    Click(dlg, IDOK);
+    EXPECT_EQ(m_boxes.texts.size(), 3u);
+    EXPECT_EQ(dlg.m_messageDelayMs, 999);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Message Delay Msec"), 999);
+    dlg.DestroyWindow();
+
+    ASSERT_TRUE(dlg.Create(CSyncClockDialog::IDD));
+    EXPECT_EQ(Text(dlg, CSyncClockDialog::kMessageDelayMsId), CString(u"999"));
+    dlg.SetDlgItemTextW(CSyncClockDialog::kMessageDelayMsId, u"0");
+    Click(dlg, IDCANCEL);
+    EXPECT_EQ(dlg.m_messageDelayMs, 999);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Message Delay Msec"), 999);
+    dlg.DestroyWindow();
+}
+
+// The quantity's arrows step within what OK accepts.
+TEST_F(SyncClockDialogWindow, MaximumQuantityStepsWithinItsRange) {
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max On", 1);
+    for (auto [stored, key, want] : {std::tuple{999, VK_UP, u"999"}, {1, VK_DOWN, u"1"}, {5, VK_UP, u"6"}}) {
+        AppWriteProfileInt(kSyncSection, u"Time Sync Max Qty", stored);
+        CSyncClockDialog dlg;
+        ASSERT_TRUE(dlg.Create(CSyncClockDialog::IDD));
+        const HWND edit = dlg.GetDlgItem(CSyncClockDialog::kMaxQtyId)->m_hWnd;
+        ::SendMessageW(edit, WM_KEYDOWN, key, 0);
+        ::SendMessageW(edit, WM_KEYUP, key, 0);
+        EXPECT_EQ(Text(dlg, CSyncClockDialog::kMaxQtyId), CString(want)) << stored;
+        dlg.DestroyWindow();
+    }
 }
 
 TEST(LogType, IntervalOfEachListEntry) {

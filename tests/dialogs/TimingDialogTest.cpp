@@ -142,6 +142,53 @@ TEST_F(TimingDialog, DelaysAreTruncatedWhenTheirEditLosesFocus) {
     EXPECT_EQ(dlg.m_totalLate, 1000000.0);
 }
 
+// Each field left is cut to its step; the epoch raises a fine offset that would make the total negative
+// beyond the epoch (and beyond 10 ms).
+TEST_F(TimingDialog, ALeftFieldIsCutToItsStep) {
+    struct Case {
+        UINT field;
+        double CTimingDialog::*member;
+        double typed, want;
+        int epoch;
+    };
+    const Case cases[] = {
+        {CTimingDialog::kExtraDelayId, &CTimingDialog::m_extraDelay, 2.5009, 2.5, 0},
+        {CTimingDialog::kMeasurementCableDelayId, &CTimingDialog::m_measurementCableDelay, 12.06, 12.0, 0},
+        {CTimingDialog::kEpochId, &CTimingDialog::m_ppsOffset, -3000, -2000, 2},
+        {CTimingDialog::kEpochId, &CTimingDialog::m_ppsOffset, -15000, -10000, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CTimingDialog dlg;
+        dlg.m_epoch = c.epoch;
+        dlg.*c.member = c.typed;
+        dlg.OnDeferredEdit(c.field);
+        EXPECT_NEAR(dlg.*c.member, c.want, 1e-9);
+    }
+    CTimingDialog dlg;
+    dlg.m_extraDelay = 2.5;
+    dlg.OnDeferredEdit(CTimingDialog::kExtraDelayId);
+    EXPECT_DOUBLE_EQ(dlg.m_totalEarly, -2.5);
+    EXPECT_DOUBLE_EQ(dlg.m_totalLate, 999997.5);
+}
+
+TEST_F(TimingDialog, ResetButtonsClearTheirOwnOffsets) {
+    CTimingDialog dlg;
+    dlg.m_epoch = 3;
+    dlg.m_ppsOffset = 5;
+    dlg.m_extraDelay = 2;
+    dlg.OnResetExtraDelay();
+    EXPECT_EQ(dlg.m_extraDelay, 0.0);
+    EXPECT_EQ(dlg.m_epoch, 3);
+    EXPECT_DOUBLE_EQ(dlg.m_totalLate, 3005.0);
+    dlg.m_extraDelay = 2;
+    dlg.OnResetOffset();
+    EXPECT_EQ(dlg.m_epoch, 0);
+    EXPECT_EQ(dlg.m_ppsOffset, 0.0);
+    EXPECT_EQ(dlg.m_extraDelay, 2.0);
+    EXPECT_DOUBLE_EQ(dlg.m_totalEarly, -2.0);
+}
+
 TEST_F(TimingDialog, FineOffsetCarriesIntoTheEpoch) {
     struct Case {
         int epoch;
