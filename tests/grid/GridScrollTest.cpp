@@ -184,6 +184,14 @@ TEST_F(ScrollTest, ScrollMessagesMoveTheTopRowAndThumbTrackingFollowsTheParamete
     EXPECT_EQ(grid.GetTopRow(), 1u);
     grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3));
     EXPECT_EQ(grid.GetTopRow(), 3u); // seven rows to scroll: factor 1
+
+    // Rows of 18 pixels under a 21-pixel header in 300: rows 1 to 15 whole, row 16 in part.
+    grid.SetRowCount(60);
+    grid.SendMessage(WM_VSCROLL, SB_TOP);
+    grid.SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+    EXPECT_EQ(grid.GetTopRow(), 16u); // the row shown in part comes on top
+    grid.SendMessage(WM_VSCROLL, SB_PAGEUP);
+    EXPECT_EQ(grid.GetTopRow(), 2u); // the old top row stays the last whole one
 }
 
 // A notch scrolls the system's three lines (Shift: columns); half notches add up; frozen rows stay.
