@@ -162,6 +162,16 @@ TEST_F(CoreTest, InitializeRestoresASavedCurrentCellInsideTheCounts) {
     EXPECT_TRUE(grid.GetCurrentCell(row, col));
     EXPECT_EQ(row, 5u);
     EXPECT_EQ(col, 2u);
+
+    // The parameter remembers the cell made current: another grid on it starts there.
+    ASSERT_TRUE(grid.SetCurrentCell(3, 4));
+    TestGrid second;
+    GridHost secondHost(&second);
+    second.SetParam(param, FALSE);
+    second.Initialize();
+    EXPECT_TRUE(second.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(col, 4u);
 }
 
 // True when the call raised the framework's not-supported exception.
