@@ -33,6 +33,9 @@ TEST_F(SizesTest, SizesAreStoredInThousandthsOfTheFontUnits) {
     EXPECT_FALSE(grid.SetRowHeight(5, 4, 30));
     EXPECT_TRUE(grid.SetColWidth(2, 3, 40));
     EXPECT_EQ(grid.GetColWidth(3), 40);
+    EXPECT_TRUE(grid.SetColWidth(5, 0, 50)); // no last column: the first alone
+    EXPECT_EQ(grid.GetColWidth(5), 50);
+    EXPECT_EQ(grid.GetColWidth(6), 100);
 }
 
 TEST_F(SizesTest, RectanglesAndPointsFollowTheVisibleCells) {
