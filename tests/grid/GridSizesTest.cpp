@@ -235,6 +235,16 @@ TEST_F(SizesTest, ScrollableRowsNeverExceedTheRoomLeftByTheFrozenOnes) {
     EXPECT_EQ(grid.GetRowHeight(5), 1000);
 }
 
+// 279 pixels below the header hold 15 rows of 18 and a part of the 16th.
+TEST_F(SizesTest, TheLastVisibleRowFollowsTheTopRow) {
+    Init(40, 9);
+    EXPECT_EQ(grid.GetLastVisibleRow(), 16u);
+    grid.SetTopRow(5);
+    EXPECT_EQ(grid.GetLastVisibleRow(), 20u);
+    grid.SetRowHeight(6, 6, 36);
+    EXPECT_EQ(grid.GetLastVisibleRow(), 19u);
+}
+
 TEST_F(SizesTest, ZoomRedrawsOnlyWhenItChanges) {
     Init();
     host.Paint();

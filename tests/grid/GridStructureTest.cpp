@@ -172,6 +172,12 @@ TEST_F(StructureTest, TheSelectionListFallsBackOnTheCurrentCellOnlyWhenEmpty) {
     ASSERT_TRUE(grid.GetSelectedRangeList(list, TRUE));
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_EQ(*list.GetRangeAt(list.GetHeadPosition()), CGXRange(5, 5, 6, 6));
+
+    // Without the selection feature, clearing drops the ranges and repaints what showed them.
+    host.Paint();
+    grid.ClearSelectionList();
+    EXPECT_TRUE(grid.GetParam()->m_selectedRanges.IsEmpty());
+    EXPECT_TRUE(host.HasUpdate());
 }
 
 } // namespace
