@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 TEST(StyleTest, SettersIncludeTheirAttributeAndTheMaskHasTheArchiveOrder) {
     CGXStyle style;
     EXPECT_EQ(style.GetIncludeMask(), 0u);
@@ -183,6 +186,45 @@ TEST(StyleTest, AResourceStyleRegisteredAfterTheBaseStylesWentTakesNoOtherStyles
     const CGXStyle* style = nullptr;
     ASSERT_TRUE(map.LookupBaseStyle(namedId, style));
     EXPECT_EQ(style->GetValue(), u"named");
+}
+
+TEST(StyleTest, AKnownNameTakesTheNewStyleAndIterationReachesEveryName) {
+    CGXStylesMap map;
+    EXPECT_EQ(map.GetFirstStylePosition(), nullptr);
+    CGXStyle style;
+    const WORD first = map.RegisterStyle(u"First", style.SetValue(u"1"));
+    map.RegisterStyle(u"Second", style.SetValue(u"2"));
+    EXPECT_EQ(map.RegisterStyle(u"First", style.SetValue(u"one")), first);
+    const CGXStyle* found = nullptr;
+    ASSERT_TRUE(map.LookupBaseStyle(first, found));
+    EXPECT_EQ(found->GetValue(), u"one");
+
+    std::set<std::u16string> names;
+    for (POSITION pos = map.GetFirstStylePosition(); pos;) {
+        WORD id = 0;
+        CString name;
+        UINT resourceId = 0;
+        map.GetNextStyle(pos, id, name, resourceId, found);
+        names.insert(name.str());
+    }
+    EXPECT_EQ(names, (std::set<std::u16string>{u"First", u"Second"}));
+}
+
+TEST(StyleTest, AControlNameComesFromTheStringTableOnce) {
+    CGXStylesMap map;
+    map.RegisterControl(kEditControlId);
+    map.RegisterControl(kEditControlId);
+    EXPECT_EQ(map.controlNames.size(), 1u);
+    EXPECT_FALSE(map.controlNames[kEditControlId].IsEmpty());
+    bool raised = false;
+    try {
+        map.RegisterControl(0xFFF0); // no string
+    } catch (CResourceException* e) {
+        e->Delete();
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(map.controlNames.count(0xFFF0), 0u);
 }
 
 TEST(StyleTest, StandardStylesFollowTheLibraryOptions) {
