@@ -77,6 +77,11 @@ TEST(StyleTest, MergeModes) {
     EXPECT_DOUBLE_EQ(filled.GetFont().GetSize(), 20);
     EXPECT_EQ(filled.GetBorders(kBorderTop).GetStyle(), static_cast<unsigned>(PS_SOLID));
     EXPECT_EQ(filled.GetBorders(kBorderBottom).GetStyle(), static_cast<unsigned>(PS_DASH));
+    CGXStyle clash;
+    clash.SetUserAttribute(1000, u"99").SetUserAttribute(999, u"new");
+    filled.MergeStyle(clash, kMergeFill);
+    EXPECT_EQ(filled.GetUserAttribute(1000).GetValue(), u"12") << "an attribute present stays";
+    EXPECT_EQ(filled.GetUserAttribute(999).GetValue(), u"new");
 
     CGXStyle copied(cell);
     copied.MergeStyle(other, kMergeCopy);
