@@ -263,6 +263,8 @@ TEST(UserAttributeTest, KindsFollowTheTextAndCompareByValue) {
         {CGXUserAttribute(2.5), CGXUserAttribute::kDouble, u"2.5"},
         {CGXUserAttribute(u"abc"), CGXUserAttribute::kShortText, u"abc"},
         {CGXUserAttribute(u"longer text"), CGXUserAttribute::kText, u"longer text"},
+        {CGXUserAttribute(u"abcd"), CGXUserAttribute::kShortText, u"abcd"}, // four characters fit inline
+        {CGXUserAttribute(u"abcde"), CGXUserAttribute::kText, u"abcde"},
         // Without the number-formatting feature no text is a number.
         {CGXUserAttribute(u"12"), CGXUserAttribute::kShortText, u"12"},
     };
