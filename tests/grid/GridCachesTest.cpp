@@ -1,4 +1,5 @@
-// The grid's font selection: zoomed sizes, the standard font left selected, and the character width rule.
+// The grid's font selection: zoomed sizes, the standard font left selected, the character width rule, and
+// caches that stay while a paint runs.
 #include "grid/style/CGXFont.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"
@@ -62,6 +63,28 @@ TEST_F(CachesTest, AVariablePitchFontsCharacterIsHalfAgainItsAverageWidth) {
         EXPECT_EQ(charWidth, variable ? tm.tmAveCharWidth * 3 / 2 : tm.tmAveCharWidth) << variable;
         EXPECT_EQ(lineHeight, tm.tmHeight + tm.tmExternalLeading);
     }
+}
+
+// Frees the grid's caches from inside its Draw, as a control that changes looks mid-paint would.
+class FreeingControl : public SpyControl {
+public:
+    using SpyControl::SpyControl;
+    void Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
+              const CGXStyle* standard) override {
+        const CGXStyle* before = &Grid()->LookupStyleRowCol(row, col);
+        Grid()->FreeObjectCache();
+        kept = kept && &Grid()->LookupStyleRowCol(row, col) == before;
+        SpyControl::Draw(dc, rect, row, col, style, standard);
+    }
+    bool kept = true;
+};
+
+TEST_F(CachesTest, FreeingTheCachesWhileAPaintRunsChangesNothing) {
+    auto* freeing = new FreeingControl(&grid, &log);
+    grid.RegisterControl(0x7001, freeing, TRUE, FALSE);
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    EXPECT_TRUE(freeing->kept);
 }
 
 } // namespace
