@@ -1,8 +1,11 @@
 #include "grid/param/CGXData.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "tests/grid/GridTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -74,4 +77,71 @@ TEST(DataTest, BaseStylesOfRowsAndColumns) {
     copy = data;
     EXPECT_EQ(Column1(copy), Column1(data));
     EXPECT_TRUE(copy.GetStyle(0, 2, out, kMergeCopy, CGXData::kBaseStyleKind));
+}
+
+TEST(DataTest, StoringBeyondTheCountsGrowsThemAndExcludingFromAnEmptyCellStoresNothing) {
+    CGXData data;
+    Fill(data, u"abcdefghij");
+    CGXStyle style;
+    style.SetValue(u"t");
+    ASSERT_TRUE(data.StoreStyle(20, 4, &style, kMergeOverride, 0));
+    EXPECT_EQ(data.GetRowCount(), 20u);
+    EXPECT_EQ(data.GetColCount(), 4u);
+    CGXStyle out;
+    ASSERT_TRUE(data.GetStyle(20, 4, out, kMergeCopy, 0));
+    EXPECT_EQ(out.GetValue(), u"t");
+
+    ASSERT_TRUE(data.StoreStyle(5, 2, &style, kMergeExclude, 0));
+    EXPECT_FALSE(data.GetStyle(5, 2, out, kMergeCopy, 0));
+
+    CGXStyle untouched;
+    untouched.SetValue(u"kept");
+    EXPECT_FALSE(data.GetStyle(21, 1, untouched, kMergeCopy, 0));
+    EXPECT_EQ(untouched.GetValue(), u"kept");
+
+    data.DeleteContents();
+    EXPECT_EQ(data.GetRowCount(), 20u);
+    EXPECT_EQ(data.GetColCount(), 4u);
+    EXPECT_FALSE(data.GetStyle(20, 4, out, kMergeCopy, 0));
+}
+
+namespace {
+
+// Takes a text as a number when it reads whole as one.
+struct WholeNumbers : CGXAbstractNumberFormattingImp {
+    CString FormatNumber(const CGXStyle&, LPCTSTR value, int, int, int) override { return value; }
+    BOOL ParseNumber(LPCTSTR text, double* value, int*, int*) override {
+        const std::u16string s(text);
+        char* end = nullptr;
+        const std::string ascii(s.begin(), s.end());
+        const double read = std::strtod(ascii.c_str(), &end);
+        if (value) {
+            *value = read;
+        }
+        return !ascii.empty() && *end == '\0';
+    }
+};
+
+} // namespace
+
+// Only the number-detecting kind marks a numeric value text as a number.
+TEST(DataTest, ANumericValueIsMarkedANumberOnlyWhenStoredToBeDetected) {
+    InstallAppFeature<WholeNumbers>(GridLibraryState::Instance().numberFormattingImp);
+    CGXData data;
+    Fill(data, u"ab");
+    const struct {
+        const char16_t* value;
+        int kind;
+        bool number;
+    } cases[] = {{u"12.5", CGXData::kDetectNumberKind, true}, {u"12.5", 0, false},
+                 {u"12a", CGXData::kDetectNumberKind, false}};
+    for (const auto& c : cases) {
+        CGXStyle style;
+        style.SetValue(c.value);
+        ASSERT_TRUE(data.StoreStyle(1, 1, nullptr, kMergeOverride, 0));
+        ASSERT_TRUE(data.StoreStyle(1, 1, &style, kMergeOverride, c.kind));
+        CGXStyle out;
+        ASSERT_TRUE(data.GetStyle(1, 1, out, kMergeCopy, 0));
+        EXPECT_EQ(out.GetValueType() == kValueNumber, c.number) << c.kind;
+    }
 }

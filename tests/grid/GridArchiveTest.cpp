@@ -275,3 +275,35 @@ TEST_F(GridArchiveTest, OlderStyleAndFontFormsWithASystemColour) {
                                   }),
               CArchiveException::badSchema);
 }
+
+// A parameter archive names its version after the class header: a later one is refused, an earlier one is
+// read as far as it goes and the newer fields keep their defaults.
+TEST_F(GridArchiveTest, ALaterParameterVersionIsRefusedAndAnEarlierOneReadAsFarAsItGoes) {
+    CGXGridParam param; // owns nothing and has no pools: its newer fields end the archive
+    param.m_bSelectCurrentCell = TRUE;
+    param.m_nGridLineStyle = PS_DOT;
+    param.m_wDisplayFlags = 2;
+    param.m_nEnterKeyDirection = 3;
+    Bytes bytes = StoreParam(param);
+    constexpr size_t kVersionAt = 18; // after the new-class tag, the schema and "CGXGridParam"
+    ASSERT_EQ(bytes[kVersionAt], 9);
+
+    Bytes later = bytes;
+    later[kVersionAt] = 10;
+    EXPECT_EQ(gridtest::LoadCause(later, [](CArchive& ar) { std::unique_ptr<CObject>(ar.ReadObject(nullptr)); }),
+              CArchiveException::badSchema);
+
+    // Version 6 added five flags, the float and merge modes with five null objects and the pen style, 8 three
+    // bytes and 9 the display flags: 26 bytes in all.
+    Bytes earlier(bytes.begin(), bytes.end() - 26);
+    earlier[kVersionAt] = 5;
+    bool consumedAll = false;
+    std::unique_ptr<CGXGridParam> loaded = LoadParam(earlier, &consumedAll);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(consumedAll);
+    EXPECT_EQ(loaded->m_nEnterKeyDirection, 3) << "a version-5 field";
+    const CGXGridParam defaults;
+    EXPECT_EQ(loaded->m_bSelectCurrentCell, defaults.m_bSelectCurrentCell);
+    EXPECT_EQ(loaded->m_nGridLineStyle, defaults.m_nGridLineStyle);
+    EXPECT_EQ(loaded->m_wDisplayFlags, defaults.m_wDisplayFlags);
+}

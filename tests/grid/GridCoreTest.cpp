@@ -153,15 +153,52 @@ TEST_F(CoreTest, InitializeRestoresASavedCurrentCellInsideTheCounts) {
     data->SetRowCount(5);
     data->SetColCount(5);
     param->SetData(data, TRUE);
-    param->m_nSavedCurrentRow = 4;
+    param->m_nSavedCurrentRow = 5; // the last row is inside the counts
     param->m_nSavedCurrentCol = 2;
     grid.SetParam(param, TRUE);
     grid.Initialize();
     ROWCOL row = 0;
     ROWCOL col = 0;
     EXPECT_TRUE(grid.GetCurrentCell(row, col));
-    EXPECT_EQ(row, 4u);
+    EXPECT_EQ(row, 5u);
     EXPECT_EQ(col, 2u);
+
+    // The parameter remembers the cell made current: another grid on it starts there.
+    ASSERT_TRUE(grid.SetCurrentCell(3, 4));
+    TestGrid second;
+    GridHost secondHost(&second);
+    second.SetParam(param, FALSE);
+    second.Initialize();
+    EXPECT_TRUE(second.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(col, 4u);
+}
+
+// True when the call raised the framework's not-supported exception.
+template <class Call>
+bool RaisesNotSupported(Call call) {
+    try {
+        call();
+    } catch (CNotSupportedException* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
+TEST_F(CoreTest, BaseStylesComeFromTheStylesMapOrRaiseNotSupported) {
+    CGXGridCore bare;
+    EXPECT_TRUE(RaisesNotSupported([&] { bare.GetStandardStyle(); })); // no parameter object
+
+    TestGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    const CGXStylesMap& map = *grid.GetParam()->GetStylesMap();
+    const CGXStyle* standard = nullptr;
+    ASSERT_TRUE(map.LookupBaseStyle(map.standardStyleId, standard));
+    EXPECT_EQ(&grid.GetStandardStyle(), standard);
+    EXPECT_EQ(&grid.GetBaseStyle(map.standardStyleId), standard);
+    EXPECT_TRUE(RaisesNotSupported([&] { grid.GetBaseStyle(4321); }));
 }
 
 TEST_F(CoreTest, SetParamKeepsTheSameObjectAndDeletesAnOwnedOne) {
@@ -219,6 +256,37 @@ TEST_F(CoreTest, ATemplateMadeGridDeletesItselfAnApplicationOneDoesNot) {
         EXPECT_EQ(own.GetSafeHwnd(), nullptr); // still alive: the destructor runs at scope end
     }
     parent.DestroyWindow();
+}
+
+// The style word of a template-made grid: WS_VSCROLL and WS_HSCROLL choose the bars shown as needed, 0x200 a
+// sunken frame drawn into the parent around the grid.
+TEST_F(CoreTest, TheStyleWordChoosesTheScrollBarsAndTheFrame) {
+    constexpr DWORD kFrameStyle = 0x200;
+    const struct {
+        DWORD style;
+        int vertMode, horzMode;
+        bool framed;
+    } cases[] = {
+        {WS_VSCROLL | kFrameStyle, 10, 0, true},
+        {WS_HSCROLL, 0, 10, false},
+    };
+    for (const auto& c : cases) {
+        TestGrid grid;
+        GridHost host(&grid, 200, 100, c.style);
+        grid.InitializeFromStyle();
+        EXPECT_EQ(grid.GetScrollBarMode(SB_VERT), c.vertMode) << c.style;
+        EXPECT_EQ(grid.GetScrollBarMode(SB_HORZ), c.horzMode) << c.style;
+
+        const COLORREF paper = RGB(1, 2, 3);
+        {
+            CClientDC dc(&host.Host());
+            dc.FillSolidRect(CRect(0, 0, 240, 140), paper);
+        }
+        grid.SendMessage(WM_NCPAINT, 1, 0);
+        // The grid sits at (10, 10) in its host; the frame starts two pixels outside it.
+        EXPECT_EQ(DisplayGetPixel(host.Host().GetSafeHwnd(), 8, 8) != paper, c.framed) << c.style;
+        EXPECT_EQ(DisplayGetPixel(host.Host().GetSafeHwnd(), 4, 4), paper) << c.style;
+    }
 }
 
 // ---- Layout loading

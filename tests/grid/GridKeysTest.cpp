@@ -33,6 +33,30 @@ TEST_F(KeysTest, EachDirectionLandsWhereItShould) {
     }
 }
 
+TEST_F(KeysTest, EachKeyTakesItsDirection) {
+    struct Case {
+        UINT key;
+        int held; // 0, VK_CONTROL or VK_SHIFT
+        const char* lands;
+    } cases[] = {
+        {VK_UP, 0, "4,3"},       {VK_UP, VK_CONTROL, "1,3"},     {VK_DOWN, 0, "6,3"},
+        {VK_DOWN, VK_CONTROL, "21,3"}, {VK_LEFT, 0, "5,2"},      {VK_LEFT, VK_CONTROL, "5,1"},
+        {VK_RIGHT, 0, "5,4"},    {VK_RIGHT, VK_CONTROL, "5,9"},  {VK_NEXT, 0, "20,3"},
+        {VK_PRIOR, 0, "1,3"},    {VK_HOME, VK_CONTROL, "1,1"},   {VK_END, VK_CONTROL, "21,9"},
+        {VK_TAB, 0, "5,4"},      {VK_TAB, VK_SHIFT, "5,2"},
+    };
+    for (const Case& c : cases) {
+        grid.SetTopRow(1);
+        grid.SetLeftCol(1);
+        ASSERT_TRUE(grid.SetCurrentCell(5, 3));
+        {
+            HeldKeys held{c.held}; // key 0 stands for none
+            Key(c.key);
+        }
+        EXPECT_EQ(Current(), c.lands) << "key " << c.key << " held " << c.held;
+    }
+}
+
 TEST_F(KeysTest, AnArrowAtTheEdgeChangesNothingAndSucceeds) {
     grid.SetCurrentCell(21, 1);
     EXPECT_TRUE(grid.ProcessMoveKey(3, 1));

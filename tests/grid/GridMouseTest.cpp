@@ -149,6 +149,13 @@ TEST_F(MouseTest, CancelModeHidesShownMarkedRangesAndTheSettingsMessageRereadsTh
     EXPECT_NE(GridSysColorCache::Instance().windowText, RGB(1, 2, 3));
 }
 
+// In a dialog the grid keeps the arrows, the characters and Tab for its own navigation.
+TEST_F(MouseTest, InADialogTheGridWantsArrowsCharactersAndTab) {
+    const auto code = static_cast<UINT>(grid.SendMessage(WM_GETDLGCODE));
+    EXPECT_EQ(code & (DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB),
+              static_cast<UINT>(DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB));
+}
+
 TEST_F(MouseTest, TheGridSetsTheCursorOnlyOverItsOwnClientArea) {
     CWnd child;
     child.Create(u"edit", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &grid, 5);

@@ -351,10 +351,26 @@ TEST_F(PaintTest, NothingIsDrawnWhileUpdatesAreLockedAndRedrawWithFlagsZeroDoesN
     EXPECT_FALSE(host.HasUpdate());
     grid.RedrawRowCol(1, 1, 1, 1, 1);
     EXPECT_EQ(CRect(host.UpdateRect()), CRect(60, 21, 160, 39));
+    host.Validate();
+    grid.RedrawRowCol(2, 1, 3, 2, 1);
+    EXPECT_EQ(CRect(host.UpdateRect()), CRect(60, 39, 260, 75));
 
     grid.m_nTopRow = 30;
     grid.Redraw();
     EXPECT_EQ(grid.GetTopRow(), 21u);
+}
+
+// A paint that finds the bars must change draws nothing: the client area is about to change, and the whole
+// window is painted again at its new size.
+TEST_F(PaintTest, APaintThatChangesTheScrollBarsDrawsNothingAndRepaintsAll) {
+    grid.SetScrollBarMode(SB_VERT, 10);
+    PaintAll();
+    ASSERT_EQ(grid.GetStyle() & WS_VSCROLL, 0u); // 21 rows fit
+    host.Validate();
+    grid.StoreRowCount(40);
+    EXPECT_TRUE(Record().empty());
+    EXPECT_NE(grid.GetStyle() & WS_VSCROLL, 0u);
+    EXPECT_TRUE(host.HasUpdate());
 }
 
 TEST_F(PaintTest, TheGridDCIsThePaintsWhileDrawingElseOneKeptUntilReleased) {

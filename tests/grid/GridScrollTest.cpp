@@ -130,6 +130,10 @@ TEST_F(ScrollTest, ScrollPositionsAreScaledToTheBarsRange) {
     EXPECT_EQ(grid.GetScrollPos(SB_VERT), 8u);
     grid.SetScrollPos(SB_VERT, 3);
     EXPECT_EQ(::GetScrollPos(grid.GetSafeHwnd(), SB_VERT), 0);
+    grid.SetScrollRange(SB_VERT, 0, 32766);
+    EXPECT_EQ(grid.ScrollFactor(SB_VERT), 1);
+    grid.SetScrollRange(SB_VERT, 0, 32767);
+    EXPECT_EQ(grid.ScrollFactor(SB_VERT), 2);
 }
 
 TEST_F(ScrollTest, AnAsNeededBarShowsOnlyWhileThereIsSomethingToScroll) {
@@ -159,6 +163,7 @@ TEST_F(ScrollTest, AnAsNeededBarFollowsTheWindowsSize) {
     grid.UpdateScrollbars(FALSE);
     ASSERT_TRUE(shown());
     const UINT firstPage = page();
+    EXPECT_EQ(firstPage, 15u); // rows 7, the last useful top row, to 21
     // Tall enough for all 21 rows: nothing to scroll, no bar; short again: the bar is back, its thumb as long
     // as before; shorter still: a shorter thumb.
     grid.MoveWindow(10, 10, 400, 500);
@@ -184,6 +189,14 @@ TEST_F(ScrollTest, ScrollMessagesMoveTheTopRowAndThumbTrackingFollowsTheParamete
     EXPECT_EQ(grid.GetTopRow(), 1u);
     grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3));
     EXPECT_EQ(grid.GetTopRow(), 3u); // seven rows to scroll: factor 1
+
+    // Rows of 18 pixels under a 21-pixel header in 300: rows 1 to 15 whole, row 16 in part.
+    grid.SetRowCount(60);
+    grid.SendMessage(WM_VSCROLL, SB_TOP);
+    grid.SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+    EXPECT_EQ(grid.GetTopRow(), 16u); // the row shown in part comes on top
+    grid.SendMessage(WM_VSCROLL, SB_PAGEUP);
+    EXPECT_EQ(grid.GetTopRow(), 2u); // the old top row stays the last whole one
 }
 
 // A notch scrolls the system's three lines (Shift: columns); half notches add up; frozen rows stay.

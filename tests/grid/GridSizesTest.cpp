@@ -33,6 +33,9 @@ TEST_F(SizesTest, SizesAreStoredInThousandthsOfTheFontUnits) {
     EXPECT_FALSE(grid.SetRowHeight(5, 4, 30));
     EXPECT_TRUE(grid.SetColWidth(2, 3, 40));
     EXPECT_EQ(grid.GetColWidth(3), 40);
+    EXPECT_TRUE(grid.SetColWidth(5, 0, 50)); // no last column: the first alone
+    EXPECT_EQ(grid.GetColWidth(5), 50);
+    EXPECT_EQ(grid.GetColWidth(6), 100);
 }
 
 TEST_F(SizesTest, RectanglesAndPointsFollowTheVisibleCells) {
@@ -230,6 +233,16 @@ TEST_F(SizesTest, ScrollableRowsNeverExceedTheRoomLeftByTheFrozenOnes) {
     EXPECT_EQ(grid.GetRowHeight(5), 300 - 21);
     grid.m_bLimitRowHeight = FALSE;
     EXPECT_EQ(grid.GetRowHeight(5), 1000);
+}
+
+// 279 pixels below the header hold 15 rows of 18 and a part of the 16th.
+TEST_F(SizesTest, TheLastVisibleRowFollowsTheTopRow) {
+    Init(40, 9);
+    EXPECT_EQ(grid.GetLastVisibleRow(), 16u);
+    grid.SetTopRow(5);
+    EXPECT_EQ(grid.GetLastVisibleRow(), 20u);
+    grid.SetRowHeight(6, 6, 36);
+    EXPECT_EQ(grid.GetLastVisibleRow(), 19u);
 }
 
 TEST_F(SizesTest, ZoomRedrawsOnlyWhenItChanges) {

@@ -78,6 +78,8 @@ TEST_F(StructureTest, InsertingAndRemovingMoveTheCurrentCellAndTheSizes) {
     grid.SetCurrentCell(5, 1);
     grid.StoreRowHeight(4, 30);
     grid.StoreRowHeight(7, 40);
+    CGXRangeList& selected = grid.GetParam()->m_selectedRanges;
+    selected.AddRange(new CGXRange(4, 1, 5, 2));
     EXPECT_TRUE(grid.InsertRows(3, 2));
     ROWCOL row = 0;
     ROWCOL col = 0;
@@ -86,11 +88,14 @@ TEST_F(StructureTest, InsertingAndRemovingMoveTheCurrentCellAndTheSizes) {
     EXPECT_EQ(col, 1u);
     EXPECT_EQ(grid.GetRowHeight(6), 30);
     EXPECT_EQ(grid.GetRowHeight(4), 18); // the default again
+    ASSERT_EQ(selected.GetCount(), 1);
+    EXPECT_EQ(*selected.GetRangeAt(selected.GetHeadPosition()), CGXRange(6, 1, 7, 2)); // moved with its rows
 
     EXPECT_TRUE(grid.RemoveRows(6, 8));
     EXPECT_FALSE(grid.GetCurrentCell(row, col));
     EXPECT_EQ(grid.GetRowCount(), 20u);
     EXPECT_EQ(grid.GetRowHeight(6), 40); // row 9 moved up; row 6's own height went with it
+    EXPECT_TRUE(selected.IsEmpty()); // a removal drops the selection
 
     grid.SetCurrentCell(2, 5);
     EXPECT_TRUE(grid.RemoveCols(1, 2));
@@ -167,6 +172,12 @@ TEST_F(StructureTest, TheSelectionListFallsBackOnTheCurrentCellOnlyWhenEmpty) {
     ASSERT_TRUE(grid.GetSelectedRangeList(list, TRUE));
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_EQ(*list.GetRangeAt(list.GetHeadPosition()), CGXRange(5, 5, 6, 6));
+
+    // Without the selection feature, clearing drops the ranges and repaints what showed them.
+    host.Paint();
+    grid.ClearSelectionList();
+    EXPECT_TRUE(grid.GetParam()->m_selectedRanges.IsEmpty());
+    EXPECT_TRUE(host.HasUpdate());
 }
 
 } // namespace

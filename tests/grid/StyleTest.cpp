@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 TEST(StyleTest, SettersIncludeTheirAttributeAndTheMaskHasTheArchiveOrder) {
     CGXStyle style;
     EXPECT_EQ(style.GetIncludeMask(), 0u);
@@ -74,6 +77,11 @@ TEST(StyleTest, MergeModes) {
     EXPECT_DOUBLE_EQ(filled.GetFont().GetSize(), 20);
     EXPECT_EQ(filled.GetBorders(kBorderTop).GetStyle(), static_cast<unsigned>(PS_SOLID));
     EXPECT_EQ(filled.GetBorders(kBorderBottom).GetStyle(), static_cast<unsigned>(PS_DASH));
+    CGXStyle clash;
+    clash.SetUserAttribute(1000, u"99").SetUserAttribute(999, u"new");
+    filled.MergeStyle(clash, kMergeFill);
+    EXPECT_EQ(filled.GetUserAttribute(1000).GetValue(), u"12") << "an attribute present stays";
+    EXPECT_EQ(filled.GetUserAttribute(999).GetValue(), u"new");
 
     CGXStyle copied(cell);
     copied.MergeStyle(other, kMergeCopy);
@@ -185,6 +193,45 @@ TEST(StyleTest, AResourceStyleRegisteredAfterTheBaseStylesWentTakesNoOtherStyles
     EXPECT_EQ(style->GetValue(), u"named");
 }
 
+TEST(StyleTest, AKnownNameTakesTheNewStyleAndIterationReachesEveryName) {
+    CGXStylesMap map;
+    EXPECT_EQ(map.GetFirstStylePosition(), nullptr);
+    CGXStyle style;
+    const WORD first = map.RegisterStyle(u"First", style.SetValue(u"1"));
+    map.RegisterStyle(u"Second", style.SetValue(u"2"));
+    EXPECT_EQ(map.RegisterStyle(u"First", style.SetValue(u"one")), first);
+    const CGXStyle* found = nullptr;
+    ASSERT_TRUE(map.LookupBaseStyle(first, found));
+    EXPECT_EQ(found->GetValue(), u"one");
+
+    std::set<std::u16string> names;
+    for (POSITION pos = map.GetFirstStylePosition(); pos;) {
+        WORD id = 0;
+        CString name;
+        UINT resourceId = 0;
+        map.GetNextStyle(pos, id, name, resourceId, found);
+        names.insert(name.str());
+    }
+    EXPECT_EQ(names, (std::set<std::u16string>{u"First", u"Second"}));
+}
+
+TEST(StyleTest, AControlNameComesFromTheStringTableOnce) {
+    CGXStylesMap map;
+    map.RegisterControl(kEditControlId);
+    map.RegisterControl(kEditControlId);
+    EXPECT_EQ(map.controlNames.size(), 1u);
+    EXPECT_FALSE(map.controlNames[kEditControlId].IsEmpty());
+    bool raised = false;
+    try {
+        map.RegisterControl(0xFFF0); // no string
+    } catch (CResourceException* e) {
+        e->Delete();
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(map.controlNames.count(0xFFF0), 0u);
+}
+
 TEST(StyleTest, StandardStylesFollowTheLibraryOptions) {
     CGXStylesMap plain;
     plain.CreateStandardStyles();
@@ -216,6 +263,8 @@ TEST(UserAttributeTest, KindsFollowTheTextAndCompareByValue) {
         {CGXUserAttribute(2.5), CGXUserAttribute::kDouble, u"2.5"},
         {CGXUserAttribute(u"abc"), CGXUserAttribute::kShortText, u"abc"},
         {CGXUserAttribute(u"longer text"), CGXUserAttribute::kText, u"longer text"},
+        {CGXUserAttribute(u"abcd"), CGXUserAttribute::kShortText, u"abcd"}, // four characters fit inline
+        {CGXUserAttribute(u"abcde"), CGXUserAttribute::kText, u"abcde"},
         // Without the number-formatting feature no text is a number.
         {CGXUserAttribute(u"12"), CGXUserAttribute::kShortText, u"12"},
     };

@@ -1,0 +1,91 @@
+// The grid's font selection: zoomed sizes, the standard font left selected, the character width rule, and
+// caches that stay while a paint runs.
+#include "grid/style/CGXFont.h"
+#include "platform/framework/CDC.h"
+#include "platform/framework/CGdiObject.h"
+#include "tests/grid/GridEngineTestSupport.h"
+
+namespace gridtest {
+namespace {
+
+class CachesTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        Init();
+        dc.CreateCompatibleDC(nullptr);
+    }
+    static CGXFont Font(LPCTSTR face, double points) {
+        CGXFont font;
+        font.SetFaceName(face).SetSize(points);
+        return font;
+    }
+    HGDIOBJ Selected() const { return dc.GetCurrentFont()->m_hObject; }
+    HGDIOBJ CachedFont(const CGXFont& font) { return grid.CGXGridCore::GetFont(font)->m_hObject; }
+
+    CDC dc;
+};
+
+TEST_F(CachesTest, AFontIsSelectedAtTheGridsZoom) {
+    grid.SetZoom(150);
+    ASSERT_NE(grid.SelectZoomedFont(&dc, Font(u"Arial", 10)), nullptr);
+    EXPECT_EQ(Selected(), CachedFont(Font(u"Arial", 15)));
+}
+
+TEST_F(CachesTest, AStylesFontEqualToTheStandardOneIsNotSelected) {
+    const CGXStyle& standard = grid.GetStandardStyle();
+    ASSERT_TRUE(standard.GetIncludeFont());
+    const HGDIOBJ before = Selected();
+    CGXStyle same;
+    same.SetFont(standard.GetFont());
+    EXPECT_EQ(grid.LoadFont(&dc, &same, &standard), nullptr);
+    EXPECT_EQ(Selected(), before);
+
+    CGXStyle other;
+    other.SetFont(Font(u"Courier New", 20));
+    EXPECT_NE(grid.LoadFont(&dc, &other, &standard), nullptr);
+    EXPECT_EQ(Selected(), CachedFont(Font(u"Courier New", 20)));
+}
+
+// The pitch bit set means a variable-pitch font, whose average width is widened by half.
+TEST_F(CachesTest, AVariablePitchFontsCharacterIsHalfAgainItsAverageWidth) {
+    const struct {
+        LPCTSTR face;
+        bool variable;
+    } faces[] = {{u"Arial", true}, {u"Courier New", false}};
+    for (const auto& [face, variable] : faces) {
+        dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(CachedFont(Font(face, 10)))));
+        TEXTMETRICW tm{};
+        dc.GetTextMetrics(&tm);
+        ASSERT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, variable) << "the platform's pitch bit";
+        int charWidth = 0;
+        int lineHeight = 0;
+        grid.CGXGridCore::GetFontMetrics(&dc, charWidth, lineHeight); // not the test metrics
+        EXPECT_EQ(charWidth, variable ? tm.tmAveCharWidth * 3 / 2 : tm.tmAveCharWidth) << variable;
+        EXPECT_EQ(lineHeight, tm.tmHeight + tm.tmExternalLeading);
+    }
+}
+
+// Frees the grid's caches from inside its Draw, as a control that changes looks mid-paint would.
+class FreeingControl : public SpyControl {
+public:
+    using SpyControl::SpyControl;
+    void Draw(CDC* dc, const RECT& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
+              const CGXStyle* standard) override {
+        const CGXStyle* before = &Grid()->LookupStyleRowCol(row, col);
+        Grid()->FreeObjectCache();
+        kept = kept && &Grid()->LookupStyleRowCol(row, col) == before;
+        SpyControl::Draw(dc, rect, row, col, style, standard);
+    }
+    bool kept = true;
+};
+
+TEST_F(CachesTest, FreeingTheCachesWhileAPaintRunsChangesNothing) {
+    auto* freeing = new FreeingControl(&grid, &log);
+    grid.RegisterControl(0x7001, freeing, TRUE, FALSE);
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    EXPECT_TRUE(freeing->kept);
+}
+
+} // namespace
+} // namespace gridtest
