@@ -38,6 +38,14 @@ public:
     BOOL OnModifyCell(ROWCOL row, ROWCOL col) override { return Hook("ModifyCell", row, col, acceptModify); }
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override { Hook("ClickedButton", row, col, TRUE); }
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KILLFOCUS) {
+            focusLostTo.push_back(reinterpret_cast<HWND>(wParam));
+        }
+        return TestGrid::WindowProc(message, wParam, lParam);
+    }
+    std::vector<HWND> focusLostTo;
+
     BOOL Hook(const std::string& name, ROWCOL row, ROWCOL col, BOOL answer) {
         hooks.push_back(name + " " + SpyControl::Cell(row, col));
         return answer;
@@ -239,6 +247,20 @@ TEST_F(CellControlTest, AValueIsShownThroughTheFormattingOnlyWhenItsStyleHasAFor
     EXPECT_EQ(shown, CString(u"5"));
     EXPECT_FALSE(probe->ValueToDisplayText(shown, 1, 1, nullptr, CGXStyle())) << "no value to show";
     installed = previous;
+}
+
+// A control's window losing the focus to a window outside the grid tells the grid, unless the focus goes back
+// to the grid itself or the library is moving it on purpose.
+TEST_F(CellControlTest, FocusLeavingForAnotherWindowIsForwardedToTheGrid) {
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), u"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+    probe->ForwardKillFocus(&other);
+    probe->ForwardKillFocus(&grid);
+    SetIgnoreFocusChange(TRUE);
+    probe->ForwardKillFocus(&other);
+    SetIgnoreFocusChange(FALSE);
+    EXPECT_EQ(grid.focusLostTo, std::vector<HWND>{other.m_hWnd});
+    other.DestroyWindow();
 }
 
 TEST_F(CellControlTest, AnActiveCellCopiesItsTextAndAnotherPastesIt) {
