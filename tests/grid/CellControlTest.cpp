@@ -241,7 +241,8 @@ TEST_F(CellControlTest, AValueIsShownThroughTheFormattingOnlyWhenItsStyleHasAFor
     CString shown;
     EXPECT_TRUE(probe->ValueToDisplayText(shown, 1, 1, nullptr, formatted));
     EXPECT_EQ(shown, CString(u"[5]"));
-    EXPECT_TRUE(probe->ValueToDisplayText(shown, 1, 1, u"7", formatted)) << "a given value before the style's";
+    EXPECT_TRUE(probe->ValueToDisplayText(shown, 1, 1, u"7", formatted))
+        << "a given value before the style's";
     EXPECT_EQ(shown, CString(u"[7]"));
     EXPECT_TRUE(probe->ValueToDisplayText(shown, 1, 1, nullptr, plain));
     EXPECT_EQ(shown, CString(u"5"));
@@ -253,7 +254,8 @@ TEST_F(CellControlTest, AValueIsShownThroughTheFormattingOnlyWhenItsStyleHasAFor
 // to the grid itself or the library is moving it on purpose.
 TEST_F(CellControlTest, FocusLeavingForAnotherWindowIsForwardedToTheGrid) {
     CWnd other;
-    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), u"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+    ASSERT_TRUE(
+        other.CreateEx(0, AfxRegisterWndClass(0), u"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
     probe->ForwardKillFocus(&other);
     probe->ForwardKillFocus(&grid);
     SetIgnoreFocusChange(TRUE);

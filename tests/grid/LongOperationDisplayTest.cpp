@@ -344,7 +344,8 @@ TEST_F(LongOperationDisplayTest, PumpingKeepsAQuitForTheMainLoopAndGivesTheAppli
     EXPECT_EQ(frame->pings, 2);
     EXPECT_EQ(app.idleCounts, (std::vector<LONG>{0, 1, 2}));
     MSG msg{};
-    EXPECT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is kept for the main loop";
+    EXPECT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the quit is kept for the main loop";
 }
 
 } // namespace
