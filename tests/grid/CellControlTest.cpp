@@ -38,6 +38,14 @@ public:
     BOOL OnModifyCell(ROWCOL row, ROWCOL col) override { return Hook("ModifyCell", row, col, acceptModify); }
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override { Hook("ClickedButton", row, col, TRUE); }
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KILLFOCUS) {
+            focusLostTo.push_back(reinterpret_cast<HWND>(wParam));
+        }
+        return TestGrid::WindowProc(message, wParam, lParam);
+    }
+    std::vector<HWND> focusLostTo;
+
     BOOL Hook(const std::string& name, ROWCOL row, ROWCOL col, BOOL answer) {
         hooks.push_back(name + " " + SpyControl::Cell(row, col));
         return answer;
@@ -57,8 +65,13 @@ public:
     BOOL IsModified() override { return m_modified; }
     void GetEditText(CString& text) override { text = typed; }
     BOOL StoreValue() override { return StoreDisplayText(m_nRow, m_nCol, typed, 1); }
+    void SetCellValue(const CString& text) override {
+        shownValue = text;
+        CGXStatic::SetCellValue(text);
+    }
 
     CString typed;
+    CString shownValue;
 
 private:
     BOOL m_active = FALSE;
@@ -187,6 +200,69 @@ TEST_F(CellControlTest, AStoredTextKeepsToTheMaximumLengthAndTheReadOnlyCellRefu
     EXPECT_TRUE(grid.GetValueRowCol(5, 2).IsEmpty());
     grid.GetParam()->m_bReadOnlyProtectsData = FALSE; // read-only tests apply only under the lock
     EXPECT_TRUE(probe->StoreDisplayText(5, 2, u"x", 1));
+}
+
+// A value stored into the cell being edited reaches the control; the edit stays modified unless the store was
+// the control's own (kind 2), and a read-only cell refuses the store under the lock.
+TEST_F(CellControlTest, AStyleStoredIntoTheEditedCellReachesTheControl) {
+    TypeInto(3, 3, u"typed");
+    CGXStyle value;
+    value.SetValue(u"new");
+    EXPECT_TRUE(probe->StoreStyle(3, 3, &value, kMergeOverride, 0, nullptr));
+    EXPECT_EQ(probe->shownValue, CString(u"new"));
+    EXPECT_TRUE(probe->IsModified());
+    EXPECT_TRUE(probe->StoreStyle(3, 3, &value, kMergeOverride, 2, nullptr));
+    EXPECT_FALSE(probe->IsModified());
+
+    CGXStyle locked;
+    locked.SetReadOnly(TRUE);
+    EXPECT_FALSE(probe->StoreStyle(3, 3, &value.SetValue(u"refused"), kMergeOverride, 0, &locked));
+    EXPECT_EQ(grid.GetValueRowCol(3, 3), CString(u"new"));
+}
+
+// A number-formatting object that brackets what it formats.
+class BracketingFormatter : public CGXAbstractNumberFormattingImp {
+public:
+    CString FormatNumber(const CGXStyle&, LPCTSTR value, int, int, int) override {
+        return CString(u"[") + value + u"]";
+    }
+    BOOL ParseNumber(LPCTSTR, double*, int*, int*) override { return FALSE; }
+};
+
+TEST_F(CellControlTest, AValueIsShownThroughTheFormattingOnlyWhenItsStyleHasAFormat) {
+    BracketingFormatter formatter;
+    CGXAbstractNumberFormattingImp*& installed = GridLibraryState::Instance().numberFormattingImp;
+    CGXAbstractNumberFormattingImp* const previous = installed;
+    installed = &formatter;
+    CGXStyle plain;
+    plain.SetValue(u"5");
+    CGXStyle formatted(plain);
+    formatted.SetFormat(1);
+    CString shown;
+    EXPECT_TRUE(probe->ValueToDisplayText(shown, 1, 1, nullptr, formatted));
+    EXPECT_EQ(shown, CString(u"[5]"));
+    EXPECT_TRUE(probe->ValueToDisplayText(shown, 1, 1, u"7", formatted))
+        << "a given value before the style's";
+    EXPECT_EQ(shown, CString(u"[7]"));
+    EXPECT_TRUE(probe->ValueToDisplayText(shown, 1, 1, nullptr, plain));
+    EXPECT_EQ(shown, CString(u"5"));
+    EXPECT_FALSE(probe->ValueToDisplayText(shown, 1, 1, nullptr, CGXStyle())) << "no value to show";
+    installed = previous;
+}
+
+// A control's window losing the focus to a window outside the grid tells the grid, unless the focus goes back
+// to the grid itself or the library is moving it on purpose.
+TEST_F(CellControlTest, FocusLeavingForAnotherWindowIsForwardedToTheGrid) {
+    CWnd other;
+    ASSERT_TRUE(
+        other.CreateEx(0, AfxRegisterWndClass(0), u"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+    probe->ForwardKillFocus(&other);
+    probe->ForwardKillFocus(&grid);
+    SetIgnoreFocusChange(TRUE);
+    probe->ForwardKillFocus(&other);
+    SetIgnoreFocusChange(FALSE);
+    EXPECT_EQ(grid.focusLostTo, std::vector<HWND>{other.m_hWnd});
+    other.DestroyWindow();
 }
 
 TEST_F(CellControlTest, AnActiveCellCopiesItsTextAndAnotherPastesIt) {

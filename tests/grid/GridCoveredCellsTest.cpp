@@ -51,6 +51,9 @@ TEST_F(CoveredTest, CoveringThroughTheGridRecordsTheOldExtentAndRedrawsIt) {
                                         "AddCommand 0", "Covered 2,2 was to 5,4", "AddCommand 0"}));
     // Uncovering redraws where the block was, not only its first cell: rows 2-5, columns 2-4 (to the
     // window's right edge).
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(2, 2, 5, 4));
+    host.Validate();
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(2, 2, 2, 2));
     const RECT update = host.UpdateRect();
     EXPECT_LE(update.left, 160);
     EXPECT_EQ(update.right, 400);

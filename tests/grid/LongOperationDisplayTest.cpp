@@ -56,6 +56,17 @@ private:
     MessageBoxResponder m_previous;
 };
 
+// Counts the idle rounds an operation gives the application.
+class IdleCountingApp : public CWinApp {
+public:
+    using CWinApp::CWinApp;
+    BOOL OnIdle(LONG count) override {
+        idleCounts.push_back(count);
+        return count < 2;
+    }
+    std::vector<LONG> idleCounts;
+};
+
 class LongOperationDisplayTest : public ::testing::Test {
 protected:
     LongOperationDisplayTest() {
@@ -82,7 +93,7 @@ protected:
 
     std::vector<CString> Shown() const { return frame->shown; }
 
-    CWinApp app{u"LongOperationTest"};
+    IdleCountingApp app{u"LongOperationTest"};
     CGXLongOperationImp* imp = nullptr;
     StatusFrame* frame = nullptr;
     DWORD now = 1000;
@@ -320,6 +331,21 @@ TEST_F(LongOperationDisplayTest, EscapeStopsAStoreIntoAHundredThousandRowsAndLea
     EXPECT_EQ(grid.GetValueRowCol(kRows, kCols), CString(u"last"));
     grid.UpdateWindow();
     grid.DestroyWindow();
+}
+
+TEST_F(LongOperationDisplayTest, PumpingKeepsAQuitForTheMainLoopAndGivesTheApplicationItsIdleRounds) {
+    CGXLongOperation operation;
+    now += 750;
+    frame->PostMessage(WM_USER + 5, 0, 0);
+    ::PostQuitMessage(0);
+    frame->PostMessage(WM_USER + 5, 0, 0);
+    app.idleCounts.clear();
+    EXPECT_TRUE(operation.ShowProgress());
+    EXPECT_EQ(frame->pings, 2);
+    EXPECT_EQ(app.idleCounts, (std::vector<LONG>{0, 1, 2}));
+    MSG msg{};
+    EXPECT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the quit is kept for the main loop";
 }
 
 } // namespace

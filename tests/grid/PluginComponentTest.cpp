@@ -80,10 +80,12 @@ TEST_F(PluginComponentTest, RoutingStopsWhereAPluginSaysSo) {
             << c.what;
         EXPECT_EQ(log, c.seen) << c.what;
     }
-    // A message no plug-in handles passes by.
+    // A message no plug-in handles passes by, even after a message whose handler skipped the grid.
     ClickPlugin only("only", log);
     only.PlugIn(&window);
+    only.setSkip = TRUE;
     LRESULT result = 0;
+    EXPECT_TRUE(RoutePluginMessage({&only}, WM_LBUTTONDOWN, 0, MAKELPARAM(7, 3), &result));
     EXPECT_FALSE(only.HandleMessage(WM_USER + 5, 0, 0, &result));
     EXPECT_FALSE(RoutePluginMessage({&only}, WM_USER + 5, 0, 0, &result));
 }

@@ -103,6 +103,18 @@ TEST_F(TabBeamTest, RemovingATabKeepsTheCurrentTabOrFallsBackToTheFirst) {
     }
 }
 
+TEST_F(TabBeamTest, ATabInsertedBeforeTheCurrentOneTakesItsPlace) {
+    MakeTabs({40, 50, 60}, 400);
+    m_beam.m_nCurrent = 1;
+    m_beam.InsertTab(TRUE, u"New", nullptr, FALSE, 20);
+    ASSERT_EQ(m_beam.GetCount(), 4);
+    EXPECT_EQ(m_beam.GetTab(1).nWidth, 20);
+    EXPECT_EQ(m_beam.GetTab(2).nWidth, 50) << "the tabs from there move one place right";
+    EXPECT_EQ(m_beam.m_nCurrent, 1) << "the current index keeps its value";
+    m_beam.InsertTab(FALSE, u"Last", nullptr, FALSE, 30);
+    EXPECT_EQ(m_beam.GetTab(4).nWidth, 30);
+}
+
 TEST_F(TabBeamTest, GeometryOfTabsAroundTheFirstVisibleOne) {
     MakeTabs({40, 50, 60}, 400);
     const int b = m_base;

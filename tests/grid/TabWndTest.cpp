@@ -119,6 +119,14 @@ TEST_F(TabWndTest, DoubleClickOpensTheRenameEditAndEnterOrEscapeEndsIt) {
     edit->GetWindowRect(&box);
     m_tabs.ScreenToClient(&box);
     EXPECT_GE(box.left, 0);
+    CSize w;
+    {
+        CClientDC dc(&Beam());
+        CFont* old = dc.SelectObject(Beam().m_pFontNormal);
+        w = dc.GetTextExtent(CString(u"W"));
+        dc.SelectObject(old);
+    }
+    EXPECT_EQ(box.Width(), 15 * w.cx) << "room for fifteen wide letters";
     edit->SetWindowText(u"");
     for (char16_t c : std::u16string(u"Renamed sheet")) {
         edit->SendMessage(WM_CHAR, c, 0);

@@ -1,5 +1,6 @@
 // The static cells' tip: which cells overflow, and in which directions, at the grid test metrics (100-pixel
 // columns after a 60-pixel header column, in a 400-pixel-wide grid window).
+#include "grid/cells/CGXEditControl.h"
 #include "grid/cells/CGXStatic.h"
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCellTipWnd.h"
@@ -47,6 +48,15 @@ TEST_F(CellTipTest, OnlyClippedTextNeedsATip) {
     // Column 4 ends past the window's right edge: right-aligned text there passes it.
     EXPECT_EQ(Needs(2, 4, u"x"), 0);
     EXPECT_EQ(Needs(3, 4, u"x", DT_RIGHT), kTipPastWindowSides);
+}
+
+TEST_F(CellTipTest, APictureNameIsAPictureTipOnlyOutsideAnEdit) {
+    CGXStyle picture;
+    picture.SetValue(u"#BMP(12)");
+    EXPECT_EQ(control->GetCellTipKind(2, 2, picture), kTipPicture);
+    CGXEditControl edit(&grid, 52512);
+    edit.SetCellTip(new CGXCellTipStatic(&edit));
+    EXPECT_EQ(edit.GetCellTipKind(2, 2, picture), kTipText) << "an edit shows the name as its text";
 }
 
 TEST_F(CellTipTest, AControlWithoutATipNeverAsksForOne) {

@@ -6,6 +6,7 @@
 #include "tests/grid_features/EditingTestSupport.h"
 
 #include <functional>
+#include <string>
 
 namespace gridtest {
 namespace {
@@ -62,6 +63,24 @@ TEST_F(SortTest, EqualKeysKeepTheirOrderAndLetterCaseCountsOnlyWhenAsked) {
     two.Add(SortKey{3, SortKey::kNumeric, 1, 0, 0, 0, 0});
     SortRows(4, two);
     EXPECT_EQ(Rows(3, 4), u"4/2/3/1") << "the second key orders the rows the first finds equal";
+}
+
+TEST_F(SortTest, EqualKeysKeepTheirOrderInALongColumn) {
+    constexpr ROWCOL kRows = 40; // long enough that an unstable sort would reorder equal keys
+    grid.SetRowCount(kRows);
+    std::u16string xs;
+    std::u16string ys;
+    for (ROWCOL row = 1; row <= kRows; ++row) {
+        const bool x = row % 3 != 1;
+        const std::string digits = std::to_string(row);
+        const std::u16string number(digits.begin(), digits.end());
+        Set(row, 2, x ? u"x" : u"y");
+        Set(row, 3, number.c_str());
+        (x ? xs : ys) += (x ? xs : ys).empty() ? number : u"/" + number;
+    }
+    ForgetHistory();
+    SortRows(kRows, Key(2, SortKey::kText));
+    EXPECT_EQ(Rows(3, kRows), xs + u"/" + ys);
 }
 
 TEST_F(SortTest, ADoubleClickedHeaderSortsAscendingThenDescending) {
