@@ -34,6 +34,39 @@ TEST(ChartDataItem, ValuesWidenTheItemsRangeAndTheDummyStaysNull) {
     EXPECT_EQ(dummy.GetValue(FALSE), 0.0);
 }
 
+TEST(ChartDataItem, AnnotationsAreOnePerKeyAndClearingKeepsTheNullFlag) {
+    SRGraphData item;
+    item.SetAnnotationForKey(1, u"one");
+    item.SetAnnotationForKey(2, u"two");
+    item.SetAnnotationForKey(1, u"uno");
+    EXPECT_EQ(item.GetAnnotations().GetCount(), 2);
+    EXPECT_EQ(item.GetAnnotation(1), CString(u"uno"));
+    item.SetAnnotation(u"only", TRUE, 3);
+    EXPECT_EQ(item.GetAnnotations().GetCount(), 1);
+    EXPECT_TRUE(item.GetAnnotation(1).IsEmpty());
+
+    item.SetValue(4.0);
+    item.Clear();
+    EXPECT_FALSE(item.IsNull());
+    EXPECT_EQ(item.GetValue(FALSE), 0.0);
+    EXPECT_TRUE(item.GetValueRange().IsUnset());
+}
+
+TEST(ChartDataItem, ARangeWidensValueByValueAndItsLogSpanNeedsPositiveEnds) {
+    CScale range;
+    for (double v : {3.0, -1.0, 2.0}) {
+        range.Include(v);
+    }
+    EXPECT_EQ(range.m_dMax, 3.0);
+    EXPECT_EQ(range.m_dMin, -1.0);
+    EXPECT_EQ(range.GetSpan(), 4.0);
+    EXPECT_EQ(range.GetLogSpan(), 1.0);
+    CScale decades;
+    decades.Include(1.0);
+    decades.Include(1000.0);
+    EXPECT_DOUBLE_EQ(decades.GetLogSpan(), 3.0);
+}
+
 TEST(ChartDataItem, GroupsGrowOnCreateAndPadWhenSetBeyondTheirEnd) {
     SRGraphDataList group;
     group.GetItem(3, TRUE);
