@@ -3,6 +3,7 @@
 #include "ChartTestSupport.h"
 
 #include "chart/SRGraphDataList.h"
+#include "chart/SRGLogScale.h"
 #include "chart/SRGraphDisplay.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,43 @@ struct Drawn {
     size_t reports = 0;
     size_t texts = 0; // texts drawn
     CScale range;
+};
+
+// Records which parts of the pipeline ran, in order.
+class RecordingDisplay : public SRGraphDisplay {
+public:
+    void DrawScales() override {
+        ran += "scales ";
+        SRGraphDisplay::DrawScales();
+    }
+    void DrawAxes() override {
+        ran += "axes ";
+        SRGraphDisplay::DrawAxes();
+    }
+    void DrawData() override {
+        ran += "data ";
+        SRGraphDisplay::DrawData();
+    }
+    std::string ran;
+};
+
+// A column chart of values 50 to 65 (as XY points (50, 55) and (60, 65)) over a display of the whole chart.
+struct ColumnChart {
+    explicit ColumnChart(int graphStyle = 3) {
+        for (int i = 0; i < 4; ++i) {
+            chart.SetItemValue(i, 0, 50.0 + 5.0 * i, FALSE);
+        }
+        display = new RecordingDisplay;
+        display->SetRect(0, 0, 200, 200);
+        display->GetStyle().SetGraphStyle(graphStyle);
+        display->GetStyle().SetAxisStyle(1);
+        chart.AddComponent(display);
+    }
+    void Draw() { chart.DrawGraph(canvas.DC(), nullptr); }
+
+    SRGraph chart;
+    RecordingDisplay* display = nullptr;
+    Canvas canvas{200, 200};
 };
 
 Drawn DrawDisplay(int graphStyle, int axisStyle, DWORD options) {
@@ -100,6 +138,77 @@ TEST(DisplayPipeline, PolarOptionsLeaveOutTheirParts) {
     EXPECT_LT(DrawDisplay(26, 1, SRGO_NO_CATEGORY_LABELS).texts, full.texts);
     // A filled polar chart inks more than the curve alone.
     EXPECT_GT(DrawDisplay(27, 28, 0).inked, DrawDisplay(26, 28, 0).inked);
+}
+
+// A partial redraw runs only the part its mode names; the data-first option swaps axes and data.
+TEST(DisplayPipeline, RedrawModesAndTheDataFirstOptionChooseWhatRuns) {
+    const struct {
+        int mode; // 0: a whole draw
+        DWORD options;
+        const char* ran;
+    } cases[] = {{0, 0, "scales axes data "},      {0, SRGO_DATA_FIRST, "scales data axes "},
+                 {0x6000, 0, "data "},             {0x4000, 0, "axes "},
+                 {0x5000, 0, "scales "},           {0x6000, SRGO_DATA_FIRST, "data "}};
+    for (const auto& c : cases) {
+        ColumnChart f;
+        f.display->GetStyle().SetOption(c.options, TRUE);
+        if (c.mode) {
+            f.chart.InvalidateComponents(nullptr, c.mode, 0);
+        }
+        f.Draw();
+        EXPECT_EQ(f.display->ran, c.ran) << c.mode << " " << c.options;
+    }
+}
+
+// Zero joins the automatic range unless the option says not; an axis range given from outside is rounded
+// and kept, one derived from the data is emptied after the draw that used it.
+TEST(DisplayPipeline, RangesTakeZeroAndAxisRangesLastAsLongAsTheirSource) {
+    ColumnChart forced;
+    forced.Draw();
+    EXPECT_EQ(forced.display->GetDrawnValueRange().m_dMin, 0.0);
+    ColumnChart free;
+    free.display->GetStyle().SetOption(SRGO_ZERO_NOT_FORCED, TRUE);
+    free.Draw();
+    EXPECT_GT(free.display->GetValueRange().m_dMin, 40.0);
+
+    ColumnChart xy(32);
+    xy.Draw();
+    EXPECT_FALSE(xy.display->GetDrawnValueRange().IsUnset());
+    EXPECT_TRUE(xy.display->GetValueAxisRange().IsUnset());
+    CScale given;
+    given.Include(3.0);
+    given.Include(97.0);
+    xy.display->SetValueAxisRange(given);
+    xy.Draw();
+    EXPECT_EQ(xy.display->GetValueAxisRange().m_dMin, 0.0);
+    EXPECT_EQ(xy.display->GetValueAxisRange().m_dMax, 100.0);
+    EXPECT_EQ(xy.display->GetValueSpan(), 100.0);
+}
+
+TEST(DisplayPipeline, DateAxesAndVectorChartsTakeNoMargin) {
+    const struct {
+        int axis, graph;
+        double value, x;
+    } cases[] = {{1, 1, 1.1, 1.1}, {27, 1, 1.0, 1.1}, {18, 1, 1.0, 1.1}, {26, 1, 1.1, 1.0}, {1, 43, 1.0, 1.0}};
+    for (const auto& c : cases) {
+        SRGraphDisplay display;
+        display.GetStyle().SetAxisStyle(c.axis);
+        display.GetStyle().SetGraphStyle(c.graph);
+        EXPECT_EQ(display.GetValueMarginFactor(), c.value) << c.axis << " " << c.graph;
+        EXPECT_EQ(display.GetXMarginFactor(), c.x) << c.axis << " " << c.graph;
+    }
+}
+
+// A changed style (here the logarithmic flag) has the next draw build its scale objects anew.
+TEST(DisplayPipeline, AChangedStyleRebuildsTheScaleObjects) {
+    ColumnChart f;
+    f.Draw();
+    ASSERT_NE(f.display->GetYScale(), nullptr);
+    EXPECT_EQ(dynamic_cast<SRGLogScale*>(f.display->GetYScale()), nullptr);
+    f.display->GetStyle().SetLogarithmic(TRUE);
+    f.chart.InvalidateAll();
+    f.Draw();
+    EXPECT_NE(dynamic_cast<SRGLogScale*>(f.display->GetYScale()), nullptr);
 }
 
 TEST(DisplayPipeline, TickStepAndAutoFontSize) {
