@@ -398,3 +398,27 @@ TEST(AxisManager, SlotsStartEmptyAndRemovingKeepsOrDeletes) {
     EXPECT_EQ(manager.RemoveTickMarks(TRUE), nullptr);
     EXPECT_EQ(manager.GetTickMarks(), nullptr);
 }
+
+// The label side reaches the scale and the ticks; the labels stand a quarter more than a tick's length off the
+// line.
+TEST(AxisManager, TheLabelSideAndOffsetFollowTheTicks) {
+    SRGraph chart;
+    auto* manager = new SRGAxisManager;
+    auto* scale = new SRGDecimalScale;
+    auto* ticks = new SRGTickMarks;
+    manager->SetScale(scale);
+    manager->SetTickMarks(ticks);
+    chart.AddComponent(manager);
+    manager->SetLabelSide(1);
+    EXPECT_EQ(scale->GetLabelSide(), 1);
+    EXPECT_EQ(ticks->GetTickSide(), 1);
+
+    ticks->SetMajorTickLength(8);
+    Canvas canvas(200, 200);
+    manager->BeginDraw(canvas.DC(), nullptr);
+    manager->SetStartPoint(20, 180);
+    manager->SetEndPoint(20, 20);
+    manager->BeforeMeasurePass();
+    manager->EndDraw();
+    EXPECT_EQ(scale->GetDepthX(), 10.0);
+}
