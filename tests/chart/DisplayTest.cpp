@@ -31,6 +31,57 @@ struct Drawn {
     CScale range;
 };
 
+// Names each routine the style words reach, drawing nothing.
+class RoutineLog : public SRGraphDisplay {
+public:
+    void DrawCategoryScales() override { ran += "CategoryScales "; }
+    void DrawAxisFrame() override { ran += "AxisFrame "; }
+    void DrawAxisFrame3D() override { ran += "AxisFrame3D "; }
+    void DrawBarScales() override { ran += "BarScales "; }
+    void DrawBarAxisFrame() override { ran += "BarAxisFrame "; }
+    void DrawScales3D() override { ran += "Scales3D "; }
+    void DrawAxes3D() override { ran += "Axes3D "; }
+    void DrawPieLabels() override { ran += "PieLabels "; }
+    void DrawPie() override { ran += "Pie "; }
+    void DrawColumns() override { ran += "Columns "; }
+    void DrawBars() override { ran += "Bars "; }
+    void DrawLayeredColumns() override { ran += "LayeredColumns "; }
+    void DrawLayeredBars() override { ran += "LayeredBars "; }
+    void DrawColumns3D() override { ran += "Columns3D "; }
+    void DrawPolarGrid() override { ran += "PolarGrid "; }
+    void DrawPolarAxis() override { ran += "PolarAxis "; }
+    void DrawPolarData() override { ran += "PolarData "; }
+    void DrawStackedArea() override { ran += "StackedArea "; }
+    void DrawGroupBarScales() override { ran += "GroupBarScales "; }
+    void DrawGroupColumnScales() override { ran += "GroupColumnScales "; }
+    void DrawGroupStackedBars() override { ran += "GroupStackedBars "; }
+    void DrawGroupStackedColumns() override { ran += "GroupStackedColumns "; }
+    void DrawStackedBars() override { ran += "StackedBars "; }
+    void DrawStackedColumns() override { ran += "StackedColumns "; }
+    void DrawFloatingBarScales() override { ran += "FloatingBarScales "; }
+    void DrawFloatingBars() override { ran += "FloatingBars "; }
+    void DrawRadar() override { ran += "Radar "; }
+    void DrawRadarGrid() override { ran += "RadarGrid "; }
+    void DrawRadarAxis() override { ran += "RadarAxis "; }
+    void DrawBubbles() override { ran += "Bubbles "; }
+    void DrawVectors() override { ran += "Vectors "; }
+    void DrawXY() override { ran += "XY "; }
+    void DrawXYScales() override { ran += "XYScales "; }
+    void DrawXYAxes() override { ran += "XYAxes "; }
+    void DrawLines() override { ran += "Lines "; }
+    void DrawSteps() override { ran += "Steps "; }
+    void DrawStock() override { ran += "Stock "; }
+    void DrawAreas() override { ran += "Areas "; }
+    void DrawCombination() override { ran += "Combination "; }
+    void DrawHighLow() override { ran += "HighLow "; }
+    void DrawRibbons3D() override { ran += "Ribbons3D "; }
+    void DrawDefaultData() override { ran += "DefaultData "; }
+    void DrawOtherAxes() override { ran += "OtherAxes "; }
+    void DrawOtherScales() override { ran += "OtherScales "; }
+    void DrawOtherData() override { ran += "OtherData "; }
+    std::string ran;
+};
+
 // Records which parts of the pipeline ran, in order.
 class RecordingDisplay : public SRGraphDisplay {
 public:
@@ -209,6 +260,80 @@ TEST(DisplayPipeline, AChangedStyleRebuildsTheScaleObjects) {
     f.chart.InvalidateAll();
     f.Draw();
     EXPECT_NE(dynamic_cast<SRGLogScale*>(f.display->GetYScale()), nullptr);
+}
+
+// The automatic axis style (1) takes the scale and axis routines from the graph style; the others name theirs.
+TEST(DisplayPipeline, TheStyleWordsReachTheirRoutines) {
+    const struct {
+        int graph, axis;
+        const char* ran; // scales, axes, data
+    } cases[] = {
+        {0, 1, "CategoryScales DefaultData "},
+        {1, 1, "CategoryScales AxisFrame Lines "},
+        {2, 1, "BarScales BarAxisFrame Bars "},
+        {3, 1, "CategoryScales AxisFrame Columns "},
+        {4, 1, "PieLabels Pie "},
+        {5, 1, "CategoryScales AxisFrame OtherData "},
+        {6, 1, "CategoryScales AxisFrame Areas "},
+        {7, 1, "CategoryScales AxisFrame HighLow "},
+        {9, 1, "Scales3D Axes3D Columns3D "},
+        {11, 1, "CategoryScales AxisFrame LayeredColumns "},
+        {12, 1, "BarScales BarAxisFrame LayeredBars "},
+        {13, 1, "PieLabels Pie "},
+        {14, 1, "CategoryScales AxisFrame StackedArea "},
+        {15, 1, "CategoryScales AxisFrame3D Columns "},
+        {16, 1, "BarScales AxisFrame3D Bars "},
+        {17, 1, "Scales3D Axes3D Ribbons3D "},
+        {18, 1, "RadarGrid RadarAxis Radar "},
+        {19, 1, "XYScales XYAxes XY "},
+        {22, 1, "BarScales BarAxisFrame OtherData "},
+        {23, 1, "RadarGrid RadarAxis Radar "},
+        {24, 1, "CategoryScales AxisFrame HighLow "},
+        {25, 1, "CategoryScales AxisFrame Combination "},
+        {27, 1, "PolarGrid PolarAxis PolarData "},
+        {29, 1, "CategoryScales AxisFrame Stock "},
+        {30, 1, "FloatingBarScales BarAxisFrame FloatingBars "},
+        {31, 1, "CategoryScales AxisFrame Lines "},
+        {34, 1, "XYScales XYAxes XY "},
+        {36, 1, "CategoryScales AxisFrame Steps "},
+        {37, 1, "CategoryScales AxisFrame StackedColumns "},
+        {38, 1, "BarScales BarAxisFrame StackedBars "},
+        {39, 1, "GroupColumnScales AxisFrame GroupStackedColumns "},
+        {40, 1, "GroupBarScales BarAxisFrame GroupStackedBars "},
+        {42, 1, "XYScales XYAxes Bubbles "},
+        {45, 1, "XYScales XYAxes Vectors "},
+        {46, 1, "CategoryScales AxisFrame Stock "},
+        {47, 1, "CategoryScales OtherData "},
+        {3, 0, "Columns "},
+        {3, 2, "CategoryScales AxisFrame Columns "},
+        {39, 2, "GroupColumnScales AxisFrame GroupStackedColumns "},
+        {3, 3, "Columns "},
+        {3, 5, "Scales3D Axes3D Columns "},
+        {3, 9, "PieLabels Columns "},
+        {3, 10, "BarScales BarAxisFrame Columns "},
+        {40, 23, "GroupBarScales BarAxisFrame GroupStackedBars "},
+        {3, 13, "CategoryScales AxisFrame3D Columns "},
+        {3, 14, "RadarGrid RadarAxis Columns "},
+        {3, 16, "BarScales AxisFrame3D Columns "},
+        {3, 17, "PolarGrid PolarAxis Columns "},
+        {3, 25, "FloatingBarScales AxisFrame Columns "},
+        {3, 27, "XYScales XYAxes Columns "},
+        {3, 28, "OtherScales OtherAxes Columns "},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        auto* display = new RoutineLog;
+        display->GetStyle().SetGraphStyle(c.graph);
+        display->GetStyle().SetAxisStyle(c.axis);
+        chart.AddComponent(display);
+        Canvas canvas(50, 50);
+        display->BeginDraw(canvas.DC(), nullptr);
+        display->DrawScales();
+        display->DrawAxes();
+        display->DrawData();
+        display->EndDraw();
+        EXPECT_EQ(display->ran, c.ran) << c.graph << " " << c.axis;
+    }
 }
 
 TEST(DisplayPipeline, TickStepAndAutoFontSize) {
