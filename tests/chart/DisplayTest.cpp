@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -460,6 +461,52 @@ TEST(DataRanges, PairsOfAnOddCountAreAnError) {
         PreparedDisplay p(c.graph, std::vector<std::vector<double>>(c.groups, std::vector<double>(c.items, 1.0)));
         EXPECT_EQ(charttest::CodeOf([&] { p.Prepare(); }), c.odd ? 23 : -1);
     }
+}
+
+// Each layout visits its own items and adds them up its own way. A NaN in the data stands for a null item
+// holding 50.
+TEST(DataRanges, EachLayoutWidensByTheItemsItDraws) {
+    const double null = std::nan("");
+    const struct {
+        const char* name;
+        int graph;
+        std::vector<std::vector<double>> groups;
+        double min, max;
+    } cases[] = {
+        {"lines skip null items", 1, {{5, null, 7}}, 5, 7},
+        {"stacked columns total the groups", 37, {{1, 2}, {3, 4}}, 1, 6},
+        {"stacked areas total the groups", 14, {{3, 4}, {2, -6}}, -2, 5},
+        {"polar charts range their radii", 26, {{0, 90}, {2, 5}}, 2, 5},
+    };
+    for (const auto& c : cases) {
+        PreparedDisplay p(c.graph, c.groups);
+        for (size_t g = 0; g < c.groups.size(); ++g) {
+            for (size_t i = 0; i < c.groups[g].size(); ++i) {
+                if (std::isnan(c.groups[g][i])) {
+                    p.chart.SetItemValue(static_cast<int>(i), static_cast<int>(g), 50.0, FALSE);
+                    p.chart.FindItem(static_cast<int>(i), static_cast<int>(g))->SetNull(TRUE);
+                }
+            }
+        }
+        const CScale range = p.Prepare();
+        EXPECT_EQ(range.m_dMin, c.min) << c.name;
+        EXPECT_EQ(range.m_dMax, c.max) << c.name;
+    }
+}
+
+// With their extent, vectors reach as far as their arrows: north by 10 from the origin.
+TEST(DataRanges, VectorsReachTheirTipsAndLayoutsRefuseDataThatDoNotFit) {
+    PreparedDisplay vectors(43, {{0}, {0}, {0}, {10}});
+    vectors.display->GetStyle().SetThird(SRGT_EXTENT, TRUE);
+    const CScale y = vectors.Prepare();
+    EXPECT_NEAR(y.m_dMax, 10.0, 1e-6);
+    EXPECT_NEAR(vectors.display->GetXRange().m_dMax, 0.0, 1e-6);
+
+    PreparedDisplay bubbles(41, {{1, 2}, {3, 4}});
+    EXPECT_EQ(charttest::CodeOf([&] { bubbles.Prepare(); }), SRGE_GRAPH_TYPE);
+    PreparedDisplay halfNull(20, {{1, 2}});
+    halfNull.chart.FindItem(1, 0)->SetNull(TRUE);
+    EXPECT_EQ(charttest::CodeOf([&] { halfNull.Prepare(); }), SRGE_NULL_ITEM);
 }
 
 // Stacked columns cannot stack a negative value: the display becomes clustered columns for good.
