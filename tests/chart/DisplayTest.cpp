@@ -3,6 +3,7 @@
 #include "ChartTestSupport.h"
 
 #include "chart/SRGraphDataList.h"
+#include "chart/SRGDateScale.h"
 #include "chart/SRGLogScale.h"
 #include "chart/SRGraphDisplay.h"
 
@@ -334,6 +335,17 @@ TEST(DisplayPipeline, TheStyleWordsReachTheirRoutines) {
         display->DrawData();
         display->EndDraw();
         EXPECT_EQ(display->ran, c.ran) << c.graph << " " << c.axis;
+    }
+}
+
+// Axis style 26 makes the XY chart's X scale a date scale, 27 its value scale.
+TEST(DisplayPipeline, XYAxisStylesChooseDateScales) {
+    for (int axis : {26, 27}) {
+        ColumnChart f(19);
+        f.display->GetStyle().SetAxisStyle(axis);
+        f.Draw();
+        EXPECT_EQ(dynamic_cast<SRGDateScale*>(f.display->GetXScale()) != nullptr, axis == 26);
+        EXPECT_EQ(dynamic_cast<SRGDateScale*>(f.display->GetYScale()) != nullptr, axis == 27);
     }
 }
 
