@@ -94,3 +94,19 @@ TEST(Label, AQuarterTurnStandsTheTextUp) {
         }
     }
 }
+
+// An item's style gives its tag label a side opposite its tag position and an angle in eighths of a turn.
+TEST(Label, AnItemsStyleGivesTheSideAndAngle) {
+    const struct {
+        int position, side;
+    } cases[] = {{0, 4}, {2, 6}, {4, 0}, {6, 2}, {7, 3}};
+    for (const auto& c : cases) {
+        SRGraphStyle item;
+        item.SetTagPosition(c.position);
+        item.m_dwStyle |= 2u << 24; // a quarter turn
+        SRGraphLabel label;
+        label.ApplyItemStyle(item);
+        EXPECT_EQ(label.GetSide(), c.side) << c.position;
+        EXPECT_EQ(label.GetStyle().m_dRotation, 90.0) << c.position;
+    }
+}
