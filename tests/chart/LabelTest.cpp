@@ -110,3 +110,17 @@ TEST(Label, AnItemsStyleGivesTheSideAndAngle) {
         EXPECT_EQ(label.GetStyle().m_dRotation, 90.0) << c.position;
     }
 }
+
+// Setting the text of a label past the end pads the block with empty labels; -1 and -2 name the first and last.
+TEST(LabelBlock, TextsByIndexPadReplaceAndNameTheEnds) {
+    SRGraphLabelBlock block;
+    block.SetLabelText(u"third", 2, 1);
+    ASSERT_EQ(block.GetCount(), 3);
+    EXPECT_TRUE(block.GetLabel(0)->GetText(1).IsEmpty());
+    EXPECT_EQ(block.GetLabel(2)->GetText(1), CString(u"third"));
+    block.SetLabelText(u"first", 0, 1);
+    EXPECT_EQ(block.GetCount(), 3);
+    EXPECT_EQ(block.GetLabel(-1)->GetText(1), CString(u"first"));
+    EXPECT_EQ(block.GetLabel(-2)->GetText(1), CString(u"third"));
+    EXPECT_EQ(block.GetLabel(3), nullptr);
+}
