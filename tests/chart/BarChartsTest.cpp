@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using charttest::ChartFixture;
 using charttest::Record;
 
@@ -37,6 +39,7 @@ TEST(BarCharts, ColumnsStandOnTheZeroLineOrHangFromTheTop) {
         {-5, 10, 5, 143, 77},   // the zero line: 210 - 5 x 200 / 15
         {-5, 10, -2, 143, 170}, // below it, downward
         {-10, -2, -4, 10, 60},  // all below zero: from the top edge
+        {-10, 0, -4, 10, 90},   // a maximum of zero counts as below
     };
     for (const auto& c : cases) {
         ChartFixture<> f(3, 0, {{c.value}});
@@ -85,7 +88,7 @@ TEST(BarCharts, DepthNarrowsThePlotAndDrawsBoxes) {
 }
 
 TEST(BarCharts, AnItemWithoutKindsTakesItsGroupsStyle) {
-    ChartFixture<> f(3, 0, {{5, 5}});
+    ChartFixture<> f(3, 0, {{5, 5, 5}});
     f.Plot(10, 10, 250, 210).Range(0, 10);
     f.GroupStyle(0).SetFillKind(2);
     f.GroupStyle(0).m_crSecond = RGB(0, 200, 0);
@@ -94,6 +97,29 @@ TEST(BarCharts, AnItemWithoutKindsTakesItsGroupsStyle) {
     const RECT own = f.Box(0, 0), kept = f.Box(0, 1);
     EXPECT_EQ(f.canvas.At((own.left + own.right) / 2, (own.top + own.bottom) / 2), RGB(0, 200, 0));
     EXPECT_NE(f.canvas.At((kept.left + kept.right) / 2, (kept.top + kept.bottom) / 2), RGB(0, 200, 0));
+    // A line kind alone is a kind of its own: the item keeps its style (and no fill).
+    f.ItemStyle(2, 0).m_dwChartType = (f.ItemStyle(2, 0).m_dwChartType & ~0xFFu) | 0x1;
+    f.Draw();
+    const RECT lined = f.Box(0, 2);
+    EXPECT_NE(f.canvas.At((lined.left + lined.right) / 2, (lined.top + lined.bottom) / 2), RGB(0, 200, 0));
+}
+
+TEST(BarCharts, NullItemsDrawNoColumnAndGroupStacksColourByItem) {
+    ChartFixture<> clustered(3, 0, {{charttest::kNull, 5}});
+    clustered.Plot(10, 10, 250, 210).Range(0, 10).Draw();
+    EXPECT_EQ(clustered.Box(0, 0).left, -1);
+    EXPECT_NE(clustered.Box(0, 1).left, -1);
+
+    // Each item keeps its colour across the groups' columns.
+    ChartFixture<> groups(39, 0, {{2, 1}, {3, 3}});
+    groups.Plot(10, 10, 210, 210).Range(0, 10).Draw();
+    auto centre = [&](int group, int item) {
+        const RECT r = groups.Box(group, item);
+        return groups.canvas.At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    EXPECT_EQ(centre(1, 0), centre(0, 0));
+    EXPECT_EQ(centre(1, 1), centre(0, 1));
+    EXPECT_NE(centre(0, 0), centre(0, 1));
 }
 
 TEST(BarCharts, StackedSegmentsContinueWhereTheLastEnded) {
@@ -123,6 +149,14 @@ TEST(BarCharts, LayeredSegmentsBelongToTheirUpperEndAboveTheBaseline) {
     EXPECT_EQ(f.Box(1, 0).top, 150);
     EXPECT_EQ(f.Box(0, 0).bottom, 150);
     EXPECT_EQ(f.Box(0, 0).top, 110);
+
+    // Below the baseline a segment belongs to its lower end: -5 (group 0) owns -5..-3, -3 owns -3..0.
+    ChartFixture<> below(11, 0, {{-5}, {-3}});
+    below.Plot(10, 10, 210, 210).Range(-10, 10).Draw();
+    EXPECT_EQ(below.Box(0, 0).bottom, 160);
+    EXPECT_EQ(below.Box(0, 0).top, 140);
+    EXPECT_EQ(below.Box(1, 0).bottom, 140);
+    EXPECT_EQ(below.Box(1, 0).top, 110);
 }
 
 TEST(BarCharts, FloatingBarsOrderTheirEndsAndStopAtThePlot) {
@@ -148,6 +182,15 @@ TEST(BarCharts, FloatingBarsOrderTheirEndsAndStopAtThePlot) {
     EXPECT_EQ(forward.bottom, 104);
     const RECT past = bar(5, 20);
     EXPECT_EQ(past.right, 210);
+
+    // The half nearer the smaller value is that value's group.
+    for (const auto& [start, end, leftGroup] : {std::tuple{2.0, 6.0, 0}, std::tuple{6.0, 2.0, 1}}) {
+        ChartFixture<> f(30, 0, {{start}, {end}});
+        f.Plot(10, 10, 210, 110).Range(0, 10).Draw();
+        for (const auto& r : f.Records(SRGraphFeedback::rectangle)) {
+            EXPECT_EQ(r.group, r.box.left == 50 ? leftGroup : 1 - leftGroup) << start << " to " << end;
+        }
+    }
 }
 
 // Columns a pixel or two wide were all outline: a hundred of them side by side read as one black block. They

@@ -38,6 +38,16 @@ private:
     std::string m_name;
 };
 
+// Logs its children hook among its children's drawings.
+class HookedCompound : public SRGCompoundComponent {
+public:
+    explicit HookedCompound(std::vector<std::string>& log) : m_log(log) {}
+    void ChildrenHook() override { m_log.push_back("hook"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
 // Keeps the plot area its measuring left.
 class MeasuredCompound : public SRGCompoundDisplay {
 public:
@@ -110,6 +120,25 @@ TEST(CompoundComponent, PassesDeferredChildrenAndSearch) {
     EXPECT_EQ(tree.FindComponent(0, IDS_SRG_TYPE_GRID_LINES), first);
     EXPECT_EQ(tree.FindComponent(2, IDS_SRG_TYPE_GRID_LINES), third);
     EXPECT_EQ(tree.FindComponent(3, IDS_SRG_TYPE_GRID_LINES), nullptr);
+}
+
+TEST(CompoundComponent, TheChildrenHookRunsBeforeOrAfterTheChildren) {
+    const struct {
+        BOOL hook, after;
+        std::vector<std::string> log;
+    } cases[] = {{FALSE, FALSE, {"a1"}}, {TRUE, FALSE, {"hook", "a1"}}, {TRUE, TRUE, {"a1", "hook"}}};
+    for (const auto& c : cases) {
+        std::vector<std::string> log;
+        SRGraph chart;
+        auto* compound = new HookedCompound(log);
+        compound->AddChild(new Recorder(log, "a"));
+        compound->SetHookFlag(c.hook);
+        compound->SetHookAfterFlag(c.after);
+        chart.AddComponent(compound);
+        Canvas canvas(50, 50);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(log, c.log) << c.hook << c.after;
+    }
 }
 
 TEST(CompoundDisplay, TheFactoryFramesADisplayAndThePlotShrinksByWhatTheAxesNeed) {

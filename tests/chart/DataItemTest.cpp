@@ -5,6 +5,9 @@
 #include "chart/SRGraphDynamicData.h"
 #include "chart/SRGraphException.h"
 
+#include "platform/base/CArchive.h"
+#include "platform/base/CMemFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,6 +32,39 @@ TEST(ChartDataItem, ValuesWidenTheItemsRangeAndTheDummyStaysNull) {
     dummy.SetNull(FALSE);
     EXPECT_TRUE(dummy.IsNull());
     EXPECT_EQ(dummy.GetValue(FALSE), 0.0);
+}
+
+TEST(ChartDataItem, AnnotationsAreOnePerKeyAndClearingKeepsTheNullFlag) {
+    SRGraphData item;
+    item.SetAnnotationForKey(1, u"one");
+    item.SetAnnotationForKey(2, u"two");
+    item.SetAnnotationForKey(1, u"uno");
+    EXPECT_EQ(item.GetAnnotations().GetCount(), 2);
+    EXPECT_EQ(item.GetAnnotation(1), CString(u"uno"));
+    item.SetAnnotation(u"only", TRUE, 3);
+    EXPECT_EQ(item.GetAnnotations().GetCount(), 1);
+    EXPECT_TRUE(item.GetAnnotation(1).IsEmpty());
+
+    item.SetValue(4.0);
+    item.Clear();
+    EXPECT_FALSE(item.IsNull());
+    EXPECT_EQ(item.GetValue(FALSE), 0.0);
+    EXPECT_TRUE(item.GetValueRange().IsUnset());
+}
+
+TEST(ChartDataItem, ARangeWidensValueByValueAndItsLogSpanNeedsPositiveEnds) {
+    CScale range;
+    for (double v : {3.0, -1.0, 2.0}) {
+        range.Include(v);
+    }
+    EXPECT_EQ(range.m_dMax, 3.0);
+    EXPECT_EQ(range.m_dMin, -1.0);
+    EXPECT_EQ(range.GetSpan(), 4.0);
+    EXPECT_EQ(range.GetLogSpan(), 1.0);
+    CScale decades;
+    decades.Include(1.0);
+    decades.Include(1000.0);
+    EXPECT_DOUBLE_EQ(decades.GetLogSpan(), 3.0);
 }
 
 TEST(ChartDataItem, GroupsGrowOnCreateAndPadWhenSetBeyondTheirEnd) {
@@ -74,4 +110,71 @@ TEST(ChartDynamicData, CellsKeepOneTypeAndRefuseValuesThatDoNotFit) {
 
     SRGraphDynamicData unallocated;
     EXPECT_EQ(CodeOf([&] { unallocated.SetValue(1.0); }), SRGE_NO_BUFFER);
+}
+
+TEST(ChartDynamicData, ShiftingInMovesCellsWithTheirRanges) {
+    SRGraphDynamicData buffer;
+    buffer.SetRanges(TRUE);
+    buffer.Allocate(3);
+    for (double v : {1.0, 2.0, 3.0}) {
+        buffer.SetValue(v);
+    }
+    auto cell = [&](UINT i) {
+        buffer.SetReadPosition(i);
+        return buffer.GetValue(FALSE);
+    };
+    auto rangeOf = [&](UINT i) {
+        buffer.SetReadPosition(i);
+        return buffer.GetValueRange();
+    };
+    buffer.ShiftIn(9.0, TRUE);
+    EXPECT_EQ(cell(0), 2.0);
+    EXPECT_EQ(cell(2), 9.0);
+    EXPECT_EQ(rangeOf(0).m_dMax, 2.0);
+    EXPECT_TRUE(rangeOf(2).IsUnset());
+
+    buffer.ShiftIn(0.0, FALSE);
+    EXPECT_EQ(cell(0), 0.0);
+    EXPECT_EQ(cell(1), 2.0);
+    EXPECT_EQ(rangeOf(1).m_dMin, 2.0);
+}
+
+TEST(ChartDynamicData, ADynamicGroupCountsCellsAndAnswersTheDummyBeyondThem) {
+    SRGraphDataList group;
+    group.SetDynamic(TRUE);
+    EXPECT_EQ(CodeOf([&] { group.GetItemCount(); }), SRGE_NO_BUFFER);
+    EXPECT_EQ(CodeOf([&] { group.GetItem(0, FALSE); }), SRGE_NO_BUFFER);
+
+    auto* buffer = new SRGraphDynamicData;
+    buffer->Allocate(2);
+    group.SetItem(buffer, -1);
+    EXPECT_EQ(group.GetItemCount(), 2);
+    group.GetItem(1, FALSE)->SetValue(7.0);
+    EXPECT_EQ(group.GetItem(1, FALSE)->GetValue(FALSE), 7.0);
+    SRGraphData* beyond = group.GetItem(2, FALSE);
+    EXPECT_NE(beyond, buffer);
+    EXPECT_TRUE(beyond->IsNull());
+}
+
+// 16-bit buffers only come from archives.
+TEST(ChartDynamicData, ShortCellsRefuseValuesAbove255) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        SRGraphData base;
+        base.Serialize(ar);
+        ar << LONG(0) << LONG(0) << LONG(1) << DWORD(2) << LONG(SRGraphDynamicData::typeShort) << LONG(0)
+           << 0.0 << 0.0;
+        ar.Close();
+    }
+    file.SeekToBegin();
+    SRGraphDynamicData buffer;
+    {
+        CArchive ar(&file, CArchive::load);
+        buffer.Serialize(ar);
+    }
+    buffer.SetValue(255.0);
+    EXPECT_EQ(CodeOf([&] { buffer.SetValue(300.0); }), SRGE_INCOMPATIBLE_DATA);
+    buffer.ResetReadPosition();
+    EXPECT_EQ(buffer.GetValue(FALSE), 255.0);
 }

@@ -3,10 +3,13 @@
 #include "ChartTestSupport.h"
 
 #include "chart/SRGraphDataList.h"
+#include "chart/SRGDateScale.h"
+#include "chart/SRGLogScale.h"
 #include "chart/SRGraphDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,94 @@ struct Drawn {
     size_t reports = 0;
     size_t texts = 0; // texts drawn
     CScale range;
+};
+
+// Names each routine the style words reach, drawing nothing.
+class RoutineLog : public SRGraphDisplay {
+public:
+    void DrawCategoryScales() override { ran += "CategoryScales "; }
+    void DrawAxisFrame() override { ran += "AxisFrame "; }
+    void DrawAxisFrame3D() override { ran += "AxisFrame3D "; }
+    void DrawBarScales() override { ran += "BarScales "; }
+    void DrawBarAxisFrame() override { ran += "BarAxisFrame "; }
+    void DrawScales3D() override { ran += "Scales3D "; }
+    void DrawAxes3D() override { ran += "Axes3D "; }
+    void DrawPieLabels() override { ran += "PieLabels "; }
+    void DrawPie() override { ran += "Pie "; }
+    void DrawColumns() override { ran += "Columns "; }
+    void DrawBars() override { ran += "Bars "; }
+    void DrawLayeredColumns() override { ran += "LayeredColumns "; }
+    void DrawLayeredBars() override { ran += "LayeredBars "; }
+    void DrawColumns3D() override { ran += "Columns3D "; }
+    void DrawPolarGrid() override { ran += "PolarGrid "; }
+    void DrawPolarAxis() override { ran += "PolarAxis "; }
+    void DrawPolarData() override { ran += "PolarData "; }
+    void DrawStackedArea() override { ran += "StackedArea "; }
+    void DrawGroupBarScales() override { ran += "GroupBarScales "; }
+    void DrawGroupColumnScales() override { ran += "GroupColumnScales "; }
+    void DrawGroupStackedBars() override { ran += "GroupStackedBars "; }
+    void DrawGroupStackedColumns() override { ran += "GroupStackedColumns "; }
+    void DrawStackedBars() override { ran += "StackedBars "; }
+    void DrawStackedColumns() override { ran += "StackedColumns "; }
+    void DrawFloatingBarScales() override { ran += "FloatingBarScales "; }
+    void DrawFloatingBars() override { ran += "FloatingBars "; }
+    void DrawRadar() override { ran += "Radar "; }
+    void DrawRadarGrid() override { ran += "RadarGrid "; }
+    void DrawRadarAxis() override { ran += "RadarAxis "; }
+    void DrawBubbles() override { ran += "Bubbles "; }
+    void DrawVectors() override { ran += "Vectors "; }
+    void DrawXY() override { ran += "XY "; }
+    void DrawXYScales() override { ran += "XYScales "; }
+    void DrawXYAxes() override { ran += "XYAxes "; }
+    void DrawLines() override { ran += "Lines "; }
+    void DrawSteps() override { ran += "Steps "; }
+    void DrawStock() override { ran += "Stock "; }
+    void DrawAreas() override { ran += "Areas "; }
+    void DrawCombination() override { ran += "Combination "; }
+    void DrawHighLow() override { ran += "HighLow "; }
+    void DrawRibbons3D() override { ran += "Ribbons3D "; }
+    void DrawDefaultData() override { ran += "DefaultData "; }
+    void DrawOtherAxes() override { ran += "OtherAxes "; }
+    void DrawOtherScales() override { ran += "OtherScales "; }
+    void DrawOtherData() override { ran += "OtherData "; }
+    std::string ran;
+};
+
+// Records which parts of the pipeline ran, in order.
+class RecordingDisplay : public SRGraphDisplay {
+public:
+    void DrawScales() override {
+        ran += "scales ";
+        SRGraphDisplay::DrawScales();
+    }
+    void DrawAxes() override {
+        ran += "axes ";
+        SRGraphDisplay::DrawAxes();
+    }
+    void DrawData() override {
+        ran += "data ";
+        SRGraphDisplay::DrawData();
+    }
+    std::string ran;
+};
+
+// A column chart of values 50 to 65 (as XY points (50, 55) and (60, 65)) over a display of the whole chart.
+struct ColumnChart {
+    explicit ColumnChart(int graphStyle = 3) {
+        for (int i = 0; i < 4; ++i) {
+            chart.SetItemValue(i, 0, 50.0 + 5.0 * i, FALSE);
+        }
+        display = new RecordingDisplay;
+        display->SetRect(0, 0, 200, 200);
+        display->GetStyle().SetGraphStyle(graphStyle);
+        display->GetStyle().SetAxisStyle(1);
+        chart.AddComponent(display);
+    }
+    void Draw() { chart.DrawGraph(canvas.DC(), nullptr); }
+
+    SRGraph chart;
+    RecordingDisplay* display = nullptr;
+    Canvas canvas{200, 200};
 };
 
 Drawn DrawDisplay(int graphStyle, int axisStyle, DWORD options) {
@@ -100,6 +191,162 @@ TEST(DisplayPipeline, PolarOptionsLeaveOutTheirParts) {
     EXPECT_LT(DrawDisplay(26, 1, SRGO_NO_CATEGORY_LABELS).texts, full.texts);
     // A filled polar chart inks more than the curve alone.
     EXPECT_GT(DrawDisplay(27, 28, 0).inked, DrawDisplay(26, 28, 0).inked);
+}
+
+// A partial redraw runs only the part its mode names; the data-first option swaps axes and data.
+TEST(DisplayPipeline, RedrawModesAndTheDataFirstOptionChooseWhatRuns) {
+    const struct {
+        int mode; // 0: a whole draw
+        DWORD options;
+        const char* ran;
+    } cases[] = {{0, 0, "scales axes data "},      {0, SRGO_DATA_FIRST, "scales data axes "},
+                 {0x6000, 0, "data "},             {0x4000, 0, "axes "},
+                 {0x5000, 0, "scales "},           {0x6000, SRGO_DATA_FIRST, "data "}};
+    for (const auto& c : cases) {
+        ColumnChart f;
+        f.display->GetStyle().SetOption(c.options, TRUE);
+        if (c.mode) {
+            f.chart.InvalidateComponents(nullptr, c.mode, 0);
+        }
+        f.Draw();
+        EXPECT_EQ(f.display->ran, c.ran) << c.mode << " " << c.options;
+    }
+}
+
+// Zero joins the automatic range unless the option says not; an axis range given from outside is rounded
+// and kept, one derived from the data is emptied after the draw that used it.
+TEST(DisplayPipeline, RangesTakeZeroAndAxisRangesLastAsLongAsTheirSource) {
+    ColumnChart forced;
+    forced.Draw();
+    EXPECT_EQ(forced.display->GetDrawnValueRange().m_dMin, 0.0);
+    ColumnChart free;
+    free.display->GetStyle().SetOption(SRGO_ZERO_NOT_FORCED, TRUE);
+    free.Draw();
+    EXPECT_GT(free.display->GetValueRange().m_dMin, 40.0);
+
+    ColumnChart xy(32);
+    xy.Draw();
+    EXPECT_FALSE(xy.display->GetDrawnValueRange().IsUnset());
+    EXPECT_TRUE(xy.display->GetValueAxisRange().IsUnset());
+    CScale given;
+    given.Include(3.0);
+    given.Include(97.0);
+    xy.display->SetValueAxisRange(given);
+    xy.Draw();
+    EXPECT_EQ(xy.display->GetValueAxisRange().m_dMin, 0.0);
+    EXPECT_EQ(xy.display->GetValueAxisRange().m_dMax, 100.0);
+    EXPECT_EQ(xy.display->GetValueSpan(), 100.0);
+}
+
+TEST(DisplayPipeline, DateAxesAndVectorChartsTakeNoMargin) {
+    const struct {
+        int axis, graph;
+        double value, x;
+    } cases[] = {{1, 1, 1.1, 1.1}, {27, 1, 1.0, 1.1}, {18, 1, 1.0, 1.1}, {26, 1, 1.1, 1.0}, {1, 43, 1.0, 1.0}};
+    for (const auto& c : cases) {
+        SRGraphDisplay display;
+        display.GetStyle().SetAxisStyle(c.axis);
+        display.GetStyle().SetGraphStyle(c.graph);
+        EXPECT_EQ(display.GetValueMarginFactor(), c.value) << c.axis << " " << c.graph;
+        EXPECT_EQ(display.GetXMarginFactor(), c.x) << c.axis << " " << c.graph;
+    }
+}
+
+// A changed style (here the logarithmic flag) has the next draw build its scale objects anew.
+TEST(DisplayPipeline, AChangedStyleRebuildsTheScaleObjects) {
+    ColumnChart f;
+    f.Draw();
+    ASSERT_NE(f.display->GetYScale(), nullptr);
+    EXPECT_EQ(dynamic_cast<SRGLogScale*>(f.display->GetYScale()), nullptr);
+    f.display->GetStyle().SetLogarithmic(TRUE);
+    f.chart.InvalidateAll();
+    f.Draw();
+    EXPECT_NE(dynamic_cast<SRGLogScale*>(f.display->GetYScale()), nullptr);
+}
+
+// The automatic axis style (1) takes the scale and axis routines from the graph style; the others name theirs.
+TEST(DisplayPipeline, TheStyleWordsReachTheirRoutines) {
+    const struct {
+        int graph, axis;
+        const char* ran; // scales, axes, data
+    } cases[] = {
+        {0, 1, "CategoryScales DefaultData "},
+        {1, 1, "CategoryScales AxisFrame Lines "},
+        {2, 1, "BarScales BarAxisFrame Bars "},
+        {3, 1, "CategoryScales AxisFrame Columns "},
+        {4, 1, "PieLabels Pie "},
+        {5, 1, "CategoryScales AxisFrame OtherData "},
+        {6, 1, "CategoryScales AxisFrame Areas "},
+        {7, 1, "CategoryScales AxisFrame HighLow "},
+        {9, 1, "Scales3D Axes3D Columns3D "},
+        {11, 1, "CategoryScales AxisFrame LayeredColumns "},
+        {12, 1, "BarScales BarAxisFrame LayeredBars "},
+        {13, 1, "PieLabels Pie "},
+        {14, 1, "CategoryScales AxisFrame StackedArea "},
+        {15, 1, "CategoryScales AxisFrame3D Columns "},
+        {16, 1, "BarScales AxisFrame3D Bars "},
+        {17, 1, "Scales3D Axes3D Ribbons3D "},
+        {18, 1, "RadarGrid RadarAxis Radar "},
+        {19, 1, "XYScales XYAxes XY "},
+        {22, 1, "BarScales BarAxisFrame OtherData "},
+        {23, 1, "RadarGrid RadarAxis Radar "},
+        {24, 1, "CategoryScales AxisFrame HighLow "},
+        {25, 1, "CategoryScales AxisFrame Combination "},
+        {27, 1, "PolarGrid PolarAxis PolarData "},
+        {29, 1, "CategoryScales AxisFrame Stock "},
+        {30, 1, "FloatingBarScales BarAxisFrame FloatingBars "},
+        {31, 1, "CategoryScales AxisFrame Lines "},
+        {34, 1, "XYScales XYAxes XY "},
+        {36, 1, "CategoryScales AxisFrame Steps "},
+        {37, 1, "CategoryScales AxisFrame StackedColumns "},
+        {38, 1, "BarScales BarAxisFrame StackedBars "},
+        {39, 1, "GroupColumnScales AxisFrame GroupStackedColumns "},
+        {40, 1, "GroupBarScales BarAxisFrame GroupStackedBars "},
+        {42, 1, "XYScales XYAxes Bubbles "},
+        {45, 1, "XYScales XYAxes Vectors "},
+        {46, 1, "CategoryScales AxisFrame Stock "},
+        {47, 1, "CategoryScales OtherData "},
+        {3, 0, "Columns "},
+        {3, 2, "CategoryScales AxisFrame Columns "},
+        {39, 2, "GroupColumnScales AxisFrame GroupStackedColumns "},
+        {3, 3, "Columns "},
+        {3, 5, "Scales3D Axes3D Columns "},
+        {3, 9, "PieLabels Columns "},
+        {3, 10, "BarScales BarAxisFrame Columns "},
+        {40, 23, "GroupBarScales BarAxisFrame GroupStackedBars "},
+        {3, 13, "CategoryScales AxisFrame3D Columns "},
+        {3, 14, "RadarGrid RadarAxis Columns "},
+        {3, 16, "BarScales AxisFrame3D Columns "},
+        {3, 17, "PolarGrid PolarAxis Columns "},
+        {3, 25, "FloatingBarScales AxisFrame Columns "},
+        {3, 27, "XYScales XYAxes Columns "},
+        {3, 28, "OtherScales OtherAxes Columns "},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        auto* display = new RoutineLog;
+        display->GetStyle().SetGraphStyle(c.graph);
+        display->GetStyle().SetAxisStyle(c.axis);
+        chart.AddComponent(display);
+        Canvas canvas(50, 50);
+        display->BeginDraw(canvas.DC(), nullptr);
+        display->DrawScales();
+        display->DrawAxes();
+        display->DrawData();
+        display->EndDraw();
+        EXPECT_EQ(display->ran, c.ran) << c.graph << " " << c.axis;
+    }
+}
+
+// Axis style 26 makes the XY chart's X scale a date scale, 27 its value scale.
+TEST(DisplayPipeline, XYAxisStylesChooseDateScales) {
+    for (int axis : {26, 27}) {
+        ColumnChart f(19);
+        f.display->GetStyle().SetAxisStyle(axis);
+        f.Draw();
+        EXPECT_EQ(dynamic_cast<SRGDateScale*>(f.display->GetXScale()) != nullptr, axis == 26);
+        EXPECT_EQ(dynamic_cast<SRGDateScale*>(f.display->GetYScale()) != nullptr, axis == 27);
+    }
 }
 
 TEST(DisplayPipeline, TickStepAndAutoFontSize) {
@@ -226,6 +473,52 @@ TEST(DataRanges, PairsOfAnOddCountAreAnError) {
         PreparedDisplay p(c.graph, std::vector<std::vector<double>>(c.groups, std::vector<double>(c.items, 1.0)));
         EXPECT_EQ(charttest::CodeOf([&] { p.Prepare(); }), c.odd ? 23 : -1);
     }
+}
+
+// Each layout visits its own items and adds them up its own way. A NaN in the data stands for a null item
+// holding 50.
+TEST(DataRanges, EachLayoutWidensByTheItemsItDraws) {
+    const double null = std::nan("");
+    const struct {
+        const char* name;
+        int graph;
+        std::vector<std::vector<double>> groups;
+        double min, max;
+    } cases[] = {
+        {"lines skip null items", 1, {{5, null, 7}}, 5, 7},
+        {"stacked columns total the groups", 37, {{1, 2}, {3, 4}}, 1, 6},
+        {"stacked areas total the groups", 14, {{3, 4}, {2, -6}}, -2, 5},
+        {"polar charts range their radii", 26, {{0, 90}, {2, 5}}, 2, 5},
+    };
+    for (const auto& c : cases) {
+        PreparedDisplay p(c.graph, c.groups);
+        for (size_t g = 0; g < c.groups.size(); ++g) {
+            for (size_t i = 0; i < c.groups[g].size(); ++i) {
+                if (std::isnan(c.groups[g][i])) {
+                    p.chart.SetItemValue(static_cast<int>(i), static_cast<int>(g), 50.0, FALSE);
+                    p.chart.FindItem(static_cast<int>(i), static_cast<int>(g))->SetNull(TRUE);
+                }
+            }
+        }
+        const CScale range = p.Prepare();
+        EXPECT_EQ(range.m_dMin, c.min) << c.name;
+        EXPECT_EQ(range.m_dMax, c.max) << c.name;
+    }
+}
+
+// With their extent, vectors reach as far as their arrows: north by 10 from the origin.
+TEST(DataRanges, VectorsReachTheirTipsAndLayoutsRefuseDataThatDoNotFit) {
+    PreparedDisplay vectors(43, {{0}, {0}, {0}, {10}});
+    vectors.display->GetStyle().SetThird(SRGT_EXTENT, TRUE);
+    const CScale y = vectors.Prepare();
+    EXPECT_NEAR(y.m_dMax, 10.0, 1e-6);
+    EXPECT_NEAR(vectors.display->GetXRange().m_dMax, 0.0, 1e-6);
+
+    PreparedDisplay bubbles(41, {{1, 2}, {3, 4}});
+    EXPECT_EQ(charttest::CodeOf([&] { bubbles.Prepare(); }), SRGE_GRAPH_TYPE);
+    PreparedDisplay halfNull(20, {{1, 2}});
+    halfNull.chart.FindItem(1, 0)->SetNull(TRUE);
+    EXPECT_EQ(charttest::CodeOf([&] { halfNull.Prepare(); }), SRGE_NULL_ITEM);
 }
 
 // Stacked columns cannot stack a negative value: the display becomes clustered columns for good.

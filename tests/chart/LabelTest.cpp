@@ -94,3 +94,33 @@ TEST(Label, AQuarterTurnStandsTheTextUp) {
         }
     }
 }
+
+// An item's style gives its tag label a side opposite its tag position and an angle in eighths of a turn.
+TEST(Label, AnItemsStyleGivesTheSideAndAngle) {
+    const struct {
+        int position, side;
+    } cases[] = {{0, 4}, {2, 6}, {4, 0}, {6, 2}, {7, 3}};
+    for (const auto& c : cases) {
+        SRGraphStyle item;
+        item.SetTagPosition(c.position);
+        item.m_dwStyle |= 2u << 24; // a quarter turn
+        SRGraphLabel label;
+        label.ApplyItemStyle(item);
+        EXPECT_EQ(label.GetSide(), c.side) << c.position;
+        EXPECT_EQ(label.GetStyle().m_dRotation, 90.0) << c.position;
+    }
+}
+
+// Setting the text of a label past the end pads the block with empty labels; -1 and -2 name the first and last.
+TEST(LabelBlock, TextsByIndexPadReplaceAndNameTheEnds) {
+    SRGraphLabelBlock block;
+    block.SetLabelText(u"third", 2, 1);
+    ASSERT_EQ(block.GetCount(), 3);
+    EXPECT_TRUE(block.GetLabel(0)->GetText(1).IsEmpty());
+    EXPECT_EQ(block.GetLabel(2)->GetText(1), CString(u"third"));
+    block.SetLabelText(u"first", 0, 1);
+    EXPECT_EQ(block.GetCount(), 3);
+    EXPECT_EQ(block.GetLabel(-1)->GetText(1), CString(u"first"));
+    EXPECT_EQ(block.GetLabel(-2)->GetText(1), CString(u"third"));
+    EXPECT_EQ(block.GetLabel(3), nullptr);
+}

@@ -140,11 +140,17 @@ TEST(Legend, ModesScopeAndKeySize) {
     EXPECT_EQ(first->GetEntries().GetLabel(0)->GetText(1), CString(u"g2"));
 
     // The key size by unit, and 30 outside drawing.
-    SRGraphLegend mm;
-    mm.SetUnitMode(SRG_MILLIMETRES);
-    mm.UpdatePlacement();
-    EXPECT_EQ(mm.GetKeySizeValue(), 10.0);
-    EXPECT_EQ(mm.GetKeySize(), 30);
+    const struct {
+        int unit;
+        double size;
+    } units[] = {{SRG_MILLIMETRES, 10.0}, {SRG_INCHES, 0.4}, {SRG_PERCENT, 5.0}, {SRG_PIXELS, 20.0}};
+    for (const auto& u : units) {
+        SRGraphLegend legend;
+        legend.SetUnitMode(u.unit);
+        legend.UpdatePlacement();
+        EXPECT_EQ(legend.GetKeySizeValue(), u.size) << u.unit;
+        EXPECT_EQ(legend.GetKeySize(), 30) << u.unit;
+    }
 }
 
 TEST(Legend, KeysPaintInTheDataStyle) {
@@ -163,6 +169,8 @@ TEST(Legend, KeysPaintInTheDataStyle) {
         const POINT anchor = legend->GetEntries().GetLabel(g)->GetAnchorPoint();
         const COLORREF inside = canvas.At(anchor.x + k / 2 + 2, anchor.y + legend->GetRowHeight() / 2);
         EXPECT_EQ(inside, SRGPaletteColour(g)) << g;
+        // A box, not a line across the row's middle.
+        EXPECT_EQ(canvas.At(anchor.x + k / 2 + 2, anchor.y + legend->GetRowHeight() / 2 - 3), SRGPaletteColour(g)) << g;
     }
 }
 

@@ -157,6 +157,26 @@ TEST(LineCharts, StepsGoAcrossThenUpOrDown) {
     EXPECT_TRUE(f.Inked(210, 48));  // down at the third item
     EXPECT_FALSE(f.Inked(60, y3));  // never diagonal or ahead of the step
     EXPECT_FALSE(f.Inked(160, y2 + 5));
+
+    // Style 35 marks each point with its symbol, 36 does not.
+    for (const int graph : {35, 36}) {
+        ChartFixture<> marked(graph, 0, {{1, 3, 2}});
+        marked.Plot(10, 10, 210, 110).Range(0, 4).Draw();
+        EXPECT_EQ(marked.canvas.CountOther(RECT{100, 37, 109, 45}, charttest::kWhite) > 0, graph == 35);
+    }
+}
+
+// Axis styles 11, 13, 20 and 21 give line charts their depth: the plot loses it at the right and the top.
+TEST(LineCharts, DepthAxisStylesShiftThePoints) {
+    auto firstPoint = [](int axis) {
+        ChartFixture<> f(1, axis, {{5, 5}});
+        f.Plot(10, 10, 210, 110).Range(0, 10).Draw();
+        return f.Point(0, 0);
+    };
+    const POINT flat = firstPoint(2);
+    for (const int axis : {11, 13, 20, 21}) {
+        EXPECT_NE(firstPoint(axis).y, flat.y) << axis;
+    }
 }
 
 // A range of one value has a span of 0: lines and steps alike draw on a span of 1, their points on the
@@ -197,6 +217,18 @@ TEST(AreaCharts, TheAreaEndsAtThePlotsRightEdge) {
     f.Draw();
     EXPECT_EQ(f.canvas.At(188, 150), RGB(0, 200, 0));
     EXPECT_EQ(f.canvas.Count(RECT{190, 0, 300, 220}, RGB(0, 200, 0)), 0);
+}
+
+TEST(AreaCharts, AnAreaIsOutlinedByItsGroupsLineKind) {
+    ChartFixture<> f(6, 0, {{6, 8, 6}});
+    f.Plot(10, 10, 250, 210).Range(0, 10);
+    f.GroupStyle(0).SetFillKind(2);
+    f.GroupStyle(0).m_crSecond = RGB(0, 200, 0);
+    f.GroupStyle(0).SetLineKind(4);
+    f.GroupStyle(0).m_crLine = RGB(0, 0, 200);
+    f.Draw();
+    EXPECT_EQ(f.canvas.At(10, 150), RGB(0, 0, 200));
+    EXPECT_EQ(f.canvas.At(20, 150), RGB(0, 200, 0));
 }
 
 TEST(AreaCharts, LargerAveragesLieBehindUnlessTheOrderIsKept) {
@@ -284,7 +316,7 @@ TEST(CombinationCharts, ShapeKindsChooseBarsOrLines) {
     ChartFixture<> f(25, 0, {{4, 6}, {2, 8}, {5, 5}});
     f.Plot(10, 10, 210, 110).Range(0, 10);
     for (int i = 0; i < 2; ++i) {
-        f.ItemStyle(i, 0).SetShapeKind(5);
+        f.ItemStyle(i, 0).SetShapeKind(i == 0 ? 5 : 6); // both bars
         f.ItemStyle(i, 1).SetShapeKind(2);
         f.ItemStyle(i, 2).SetShapeKind(1);
     }

@@ -174,6 +174,21 @@ TEST(ChartTemplate, AChartWithABackgroundTitleAndLabelsRoundTrips) {
     EXPECT_EQ(Template(loaded), text);
 }
 
+// A picture flag of 0 stretches the picture, 1 tiles it; the line written back keeps the choice.
+TEST(ChartTemplate, APictureFlagOfZeroStretches) {
+    for (int flag : {0, 1}) {
+        const std::string line = "background 0 0 10 10 0 0 5 0 \"sky.bmp\" " + std::to_string(flag) + " \r\n";
+        SRGraph chart;
+        RecordedBoxes boxes;
+        chart.LoadTemplateText(reinterpret_cast<const BYTE*>(line.data()), line.size());
+        ASSERT_EQ(chart.GetComponentList().GetCount(), 1) << flag;
+        auto* background = static_cast<SRGraphComponent*>(chart.GetComponentList().GetHead());
+        EXPECT_EQ((background->GetStyle().m_dwSecondary & SRGS_STRETCH) != 0, flag == 0);
+        EXPECT_EQ(background->GetStyle().m_strPictureName, CString(u"sky.bmp"));
+        EXPECT_EQ(Template(chart), line);
+    }
+}
+
 TEST(ChartTemplate, LinesSplitOnCarriageReturnsAndKeepAtMost254Characters) {
     const std::string input = "a\r\nb\nc\rd\r\r\n" + std::string(300, 'x');
     const std::vector<CString> lines =

@@ -52,15 +52,21 @@ TEST(PieCharts, EqualSlicesGoClockwiseFromThreeOclock) {
 TEST(PieCharts, AnExplodedSliceMovesOutAlongItsMiddle) {
     ChartFixture<> plain(4, 0, {{1, 1, 1, 1}});
     plain.Plot(10, 10, 210, 210).Draw();
-    ChartFixture<> exploded(4, 0, {{1, 1, 1, 1}});
-    exploded.Plot(10, 10, 210, 210);
-    exploded.ItemStyle(0, 0).m_dwStyle |= 0x400; // explode code 4: a fifth of the radii
-    exploded.Draw();
-    const RECT before = plain.Box(0, 0), after = exploded.Box(0, 0);
-    const int shift = static_cast<int>(std::cos(0.7853981) * 0.2 * 60);
-    EXPECT_EQ(after.left - before.left, shift);
-    EXPECT_NEAR(after.top - before.top, shift, 1);
-    EXPECT_EQ(exploded.Box(0, 1).left, plain.Box(0, 1).left);
+    const struct {
+        DWORD code;
+        double share; // of the radii (60)
+    } cases[] = {{1, 0.1}, {2, 0.05}, {3, 0.1}, {4, 0.2}};
+    for (const auto& c : cases) {
+        ChartFixture<> exploded(4, 0, {{1, 1, 1, 1}});
+        exploded.Plot(10, 10, 210, 210);
+        exploded.ItemStyle(0, 0).m_dwStyle |= c.code << 8;
+        exploded.Draw();
+        const RECT before = plain.Box(0, 0), after = exploded.Box(0, 0);
+        const int shift = static_cast<int>(std::cos(0.7853981) * c.share * 60);
+        EXPECT_EQ(after.left - before.left, shift) << c.code;
+        EXPECT_NEAR(after.top - before.top, shift, 1) << c.code;
+        EXPECT_EQ(exploded.Box(0, 1).left, plain.Box(0, 1).left) << c.code;
+    }
 }
 
 TEST(PieCharts, ASingleItemIsAWholeEllipse) {

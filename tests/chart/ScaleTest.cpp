@@ -5,6 +5,8 @@
 #include "chart/SRGAxisManager.h"
 #include "chart/SRGDateScale.h"
 #include "chart/SRGDecimalScale.h"
+#include "chart/SRGIndexScale.h"
+#include "chart/SRGLogScale.h"
 #include "chart/SRGTickMarks.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <string>
 
 using charttest::Canvas;
+using charttest::CodeOf;
 
 namespace {
 CScale Range(double low, double high) {
@@ -253,6 +256,127 @@ TEST(DecimalScale, AnUpLineTooShortForTwoLabelsNamesItsStart) {
     }
 }
 
+TEST(DecimalScale, ExponentsAreTidiedAndAStepsResidueAtZeroReadsZero) {
+    SRGDecimalScale scale;
+    const struct {
+        const char16_t *in, *out;
+    } cases[] = {{u"1.5e+003", u"1.5e3"}, {u"2E-005", u"2E-5"}, {u"4e+010", u"4e10"}, {u"1e+100", u"1e+100"},
+                 {u"12", u"12"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(scale.TidyExponent(c.in), CString(c.out));
+    }
+
+    SRGraph chart;
+    Canvas canvas(100, 300);
+    auto* summed = new SRGDecimalScale;
+    chart.AddComponent(summed);
+    summed->BeginDraw(canvas.DC(), nullptr);
+    summed->SetStartPoint(50, 250);
+    summed->SetEndPoint(50, 50);
+    summed->SetMinimum(-0.3);
+    summed->SetMaximum(0.4);
+    summed->SetStep(0.1);
+    summed->BuildLabels();
+    ASSERT_GE(summed->GetCount(), 4);
+    EXPECT_EQ(summed->GetLabel(3)->GetText(1), CString(u"0"));
+    summed->EndDraw();
+}
+
+namespace {
+// A scale of its kind up a 300-pixel line from low to high, its labels built.
+template <class Scale>
+Scale* BuildScale(SRGraph& chart, Canvas& canvas, double low, double high, double step = 0.0) {
+    auto* scale = new Scale;
+    chart.AddComponent(scale);
+    scale->BeginDraw(canvas.DC(), nullptr);
+    scale->SetStartPoint(50, 350);
+    scale->SetEndPoint(50, 50);
+    scale->SetMinimum(low);
+    scale->SetMaximum(high);
+    scale->SetStep(step);
+    scale->BuildLabels();
+    scale->EndDraw();
+    return scale;
+}
+} // namespace
+
+// Over more than a decade only the decades are named; the minimum and maximum are named at the line's ends.
+TEST(LogScale, NamesTheDecadesAndRefusesRangesNotAboveZero) {
+    SRGraph chart;
+    Canvas canvas(100, 400);
+    auto* scale = BuildScale<SRGLogScale>(chart, canvas, 1.0, 1000.0);
+    std::u16string named;
+    int unnamed = 0;
+    for (int i = 0; i < scale->GetCount(); ++i) {
+        const CString text = scale->GetLabel(i)->GetText(1);
+        unnamed += text.IsEmpty();
+        if (!text.IsEmpty()) {
+            named += text.str() + u" ";
+        }
+    }
+    EXPECT_EQ(named, u"1 10 100 1000 ");
+    EXPECT_EQ(unnamed, 24); // 2 to 9 in each of the three decades
+    EXPECT_EQ(scale->GetLabel(scale->GetCount() - 1)->GetAnchorPoint().y,
+              scale->GetLabel(0)->GetAnchorPoint().y - 300);
+
+    auto* bad = new SRGLogScale;
+    chart.AddComponent(bad);
+    bad->BeginDraw(canvas.DC(), nullptr);
+    bad->SetStartPoint(50, 350);
+    bad->SetEndPoint(50, 50);
+    bad->SetMinimum(0.0);
+    bad->SetMaximum(100.0);
+    EXPECT_EQ(CodeOf([&] { bad->BuildLabels(); }), SRGE_NOT_LOGARITHMIC);
+    bad->EndDraw();
+}
+
+TEST(IndexScale, StepsAreCoarsenedToRoundCountsAndEdgeLabelsNameTheOneItemTwice) {
+    const struct {
+        int count, fit, step;
+    } cases[] = {{1000, 30, 40}, {10, 2, 5}, {60, 10, 10}, {150, 1, 200}, {600, 1, 1000}, {5, 10, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SRGIndexScale::ChooseStep(c.count, c.fit, 0.0), c.step) << c.count << "/" << c.fit;
+    }
+    EXPECT_EQ(SRGIndexScale::ChooseStep(1000, 30, 7.9), 7);
+
+    SRGraph chart;
+    chart.SetItemValue(0, 0, 1.0, FALSE);
+    chart.FindItem(0, 0)->SetAnnotationForKey(1, u"only");
+    Canvas canvas(100, 400);
+    auto* scale = new SRGIndexScale;
+    chart.AddComponent(scale);
+    scale->SetEdgeLabels(TRUE);
+    scale->BeginDraw(canvas.DC(), nullptr);
+    scale->SetStartPoint(50, 350);
+    scale->SetEndPoint(250, 350);
+    scale->BuildLabels();
+    scale->EndDraw();
+    ASSERT_EQ(scale->GetCount(), 2);
+    EXPECT_EQ(scale->GetLabel(0)->GetText(1), CString(u"only"));
+    EXPECT_EQ(scale->GetLabel(1)->GetText(1), CString(u"only"));
+    EXPECT_EQ(scale->GetLabel(1)->GetAnchorPoint().x - scale->GetLabel(0)->GetAnchorPoint().x, 200);
+}
+
+TEST(DateScale, StepsComeFromItsTableAndLongStepsFollowTheCalendar) {
+    const struct {
+        double span;
+        int fit;
+        double step;
+    } cases[] = {{3.0, 8, 1.0}, {1e-6, 8, 2.314814814814e-05}, {20000.0, 8, 3650.0}, {3.0, 0, 3650.0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SRGDateScale::ChooseStep(c.span, c.fit, 0.0), c.step) << c.span << "/" << c.fit;
+    }
+    EXPECT_EQ(SRGDateScale::ChooseStep(3.0, 8, 0.1), 1.0); // 0.1 counts as no step
+    EXPECT_EQ(SRGDateScale::ChooseStep(3.0, 8, 0.5), 0.5);
+
+    // Two years by quarters: midnight of the first day, then every three months, and the maximum.
+    SRGraph chart;
+    Canvas canvas(100, 400);
+    COleDateTime start(2020, 1, 15, 12, 0, 0);
+    auto* scale = BuildScale<SRGDateScale>(chart, canvas, start.m_dt, start.m_dt + 730.0, 90.0);
+    EXPECT_EQ(scale->GetCount(), 9);
+}
+
 TEST(AxisManager, SlotsStartEmptyAndRemovingKeepsOrDeletes) {
     SRGAxisManager manager;
     EXPECT_EQ(manager.GetScale(), nullptr);
@@ -273,4 +397,28 @@ TEST(AxisManager, SlotsStartEmptyAndRemovingKeepsOrDeletes) {
     delete removed;
     EXPECT_EQ(manager.RemoveTickMarks(TRUE), nullptr);
     EXPECT_EQ(manager.GetTickMarks(), nullptr);
+}
+
+// The label side reaches the scale and the ticks; the labels stand a quarter more than a tick's length off the
+// line.
+TEST(AxisManager, TheLabelSideAndOffsetFollowTheTicks) {
+    SRGraph chart;
+    auto* manager = new SRGAxisManager;
+    auto* scale = new SRGDecimalScale;
+    auto* ticks = new SRGTickMarks;
+    manager->SetScale(scale);
+    manager->SetTickMarks(ticks);
+    chart.AddComponent(manager);
+    manager->SetLabelSide(1);
+    EXPECT_EQ(scale->GetLabelSide(), 1);
+    EXPECT_EQ(ticks->GetTickSide(), 1);
+
+    ticks->SetMajorTickLength(8);
+    Canvas canvas(200, 200);
+    manager->BeginDraw(canvas.DC(), nullptr);
+    manager->SetStartPoint(20, 180);
+    manager->SetEndPoint(20, 20);
+    manager->BeforeMeasurePass();
+    manager->EndDraw();
+    EXPECT_EQ(scale->GetDepthX(), 10.0);
 }

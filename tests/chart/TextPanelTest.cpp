@@ -70,6 +70,40 @@ TEST(TextPanel, CaptionsTakeTheirSideAndStandUprightAtTheLeft) {
     EXPECT_TRUE(bare->GetCaptionRect().IsRectEmpty());
 }
 
+TEST(TextPanel, EachCaptionSideTakesItsEdgeAndTheMarginPadsTheCaption) {
+    for (const int side : {SRGC_TOP, SRGC_RIGHT, SRGC_BOTTOM}) {
+        SRGraph chart;
+        SRGTextPanel* panel = AddPanel(chart, CRect(10, 10, 300, 200));
+        panel->SetMargin(FALSE);
+        panel->SetCaptionPosition(side);
+        Canvas canvas(320, 220);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        const CRect caption = panel->GetCaptionRect(), rest = panel->GetPanelRect();
+        switch (side) {
+        case SRGC_TOP:
+            EXPECT_EQ(caption.top, 10);
+            EXPECT_EQ(rest.top, caption.bottom);
+            EXPECT_EQ(caption.right, rest.right); // a strip as wide as the panel
+            break;
+        case SRGC_RIGHT:
+            EXPECT_EQ(caption.right, 300);
+            EXPECT_EQ(rest.right, caption.left);
+            break;
+        default:
+            EXPECT_EQ(caption.bottom, 200);
+            EXPECT_EQ(rest.bottom, caption.top);
+            break;
+        }
+    }
+    // The margin adds twice the depth (5 pixels) to the caption's height.
+    SRGraph chart;
+    SRGTextPanel* padded = AddPanel(chart, CRect(10, 10, 300, 200));
+    padded->SetCaptionPosition(SRGC_TOP);
+    Canvas canvas(320, 220);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(padded->GetCaptionRect().Height(), TextSize(canvas, u"Status", -13, 0).cy + 10);
+}
+
 TEST(TextPanel, TheMarginGrowsThePanelToItsWrappedBody) {
     SRGraph chart;
     chart.SetOffscreen(FALSE);

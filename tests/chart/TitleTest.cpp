@@ -46,6 +46,22 @@ TEST(ChartTitle, EmptyTextIsASpaceAndSizesBecomeHeights) {
     EXPECT_EQ(font.HeightFor(-20, canvas.DC()), -20);
 }
 
+// The automatic size is nine tenths of the height; later lines are measured without their leading blanks.
+TEST(ChartTitle, AutoSizeAndTheExtentOfSeveralLines) {
+    SRGraph chart;
+    auto* title = new SRGraphTitle;
+    title->SetRect(0, 0, 100, 50);
+    chart.AddComponent(title);
+    Canvas canvas(100, 50);
+    title->BeginDraw(canvas.DC(), nullptr);
+    EXPECT_EQ(title->GetAutoFontSize(), -45);
+    const CSize one = title->GetTextExtent(u"abc");
+    const CSize two = title->GetTextExtent(u"abc\n      abc");
+    EXPECT_EQ(two.cx, one.cx);
+    EXPECT_EQ(two.cy, 2 * one.cy);
+    title->EndDraw();
+}
+
 TEST(ChartTitle, AlignmentPlacesTheText) {
     // 2 centres, 1 aligns right and anything else left. The text is the chart's annotation.
     std::pair<int, int> ink[3];

@@ -33,6 +33,8 @@ TEST(XYCharts, PairsMakePointsJoinedWithinTheirSeries) {
         {20, {{10, 20, 30, 40}}, false},
         {20, {{10, 20}, {30, 40}}, true},
         {21, {{10, 30}, {20, 40}}, true},
+        {33, {{10, 20, 30, 40}}, false}, // the pairs of 20, on axes that may each be logarithmic
+        {33, {{10, 20}, {30, 40}}, true},
     };
     for (const auto& c : cases) {
         ChartFixture<> f(c.graph, 0, c.groups);
