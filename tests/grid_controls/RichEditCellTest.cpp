@@ -103,6 +103,12 @@ TEST_F(RichEditCellTest, PlainTextIsStoredAsAnRtfGroupAndShownAsText) {
     EXPECT_EQ(Value(1, 3), CString(u"{Hel}"));
     grid.SetStyleRange(CGXRange(2, 1, 2, 1), &CGXStyle().SetReadOnly(TRUE));
     EXPECT_FALSE(control->StoreDisplayText(2, 1, u"x", 1));
+    grid.SetCurrentCell(2, 1);
+    EXPECT_FALSE(control->TextTyped(u"x", 1, 0)) << "typing into a read-only cell";
+    EXPECT_FALSE(control->IsActive());
+    grid.SetCurrentCell(2, 2);
+    EXPECT_FALSE(control->CharTyped(127, 1, 0)) << "a control character starts no edit";
+    EXPECT_FALSE(control->IsActive());
 
     // Typed into the cell, the text is stored as the window's RTF; characters beyond the ANSI code page stay.
     TypeInto(3, 1, u"Typed \u03a9 \u20ac \u4e2d");
@@ -390,6 +396,20 @@ TEST_F(RichEditCellTest, EnterGoesToTheGridUnlessTheCellAllowsItAndCtrlEnterBrea
     EXPECT_TRUE(grid.keys.empty());
 }
 
+TEST_F(RichEditCellTest, DeleteOnTheGridEmptiesTheCurrentCellButNotAReadOnlyOne) {
+    grid.SetValueRange(CGXRange(1, 1, 2, 1), u"{abc}");
+    grid.SetStyleRange(CGXRange(2, 1, 2, 1), &CGXStyle().SetReadOnly(TRUE));
+    for (ROWCOL row : {1u, 2u}) {
+        grid.SetCurrentCell(row, 1);
+        host.Paint();
+        ::SendMessageW(grid.GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 1);
+        host.Paint();
+    }
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Shown(1, 1), CString());
+    EXPECT_EQ(Shown(2, 1), CString(u"abc"));
+}
+
 TEST_F(RichEditCellTest, PastedRichTextKeepsItsFormatsAndPlainTextGoesTheBaseWay) {
     const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 {\\b bold} {\\i it}}";
     ASSERT_TRUE(::OpenClipboard(nullptr));
@@ -448,7 +468,7 @@ TEST_F(RichEditCellTest, FindsAndReplacesInOtherCellsKeepingTheirFormats) {
     EXPECT_EQ(control->GetSelText(), CString(u"beta"));
     info.m_bCase = TRUE;
     info.PrepareSearchText();
-    EXPECT_FALSE(control->FindText(info, 7, 1, FALSE, TRUE)) << "case must match";
+    EXPECT_FALSE(control->FindText(info, 7, 1, TRUE, TRUE)) << "case must match, also from the start";
 
     grid.SetCurrentCell(1, 1);
     info.m_bCase = FALSE;
