@@ -196,6 +196,26 @@ TEST_F(TabbedComboBoxTest, TheListOpensAboveTheCellOnlyWhenItWouldPassTheDesktop
     EXPECT_EQ(lowerHeader.bottom, lowerList.top);
 }
 
+TEST_F(TabbedComboBoxTest, AListWiderThanItsCellAtTheDesktopsRightEdgeEndsWithTheCell) {
+    SetCell(2, 2, Fruit(u"1").SetUserAttribute(CGXTabbedComboBox::kWidthsAttribute, u"300,300"));
+    CRect desktop;
+    CWnd::GetDesktopWindow()->GetClientRect(&desktop);
+    CRect cell = control->GetInnerRect(2, 2);
+    grid.ClientToScreen(&cell);
+    // The grid moved so that the cell ends 10 pixels before the desktop's right edge.
+    const CRect hostRect = ScreenRect(&host.Host());
+    host.Host().SetWindowPos(nullptr, hostRect.left + desktop.right - 10 - cell.right, hostRect.top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_NE(Open(2, 2), nullptr);
+    cell = control->GetInnerRect(2, 2);
+    grid.ClientToScreen(&cell);
+    ASSERT_EQ(cell.right, desktop.right - 10);
+    const CRect list = ScreenRect(control->GetDropDownHost());
+    EXPECT_GT(list.Width(), cell.Width() + 100);
+    EXPECT_LT(list.left, cell.left - 100) << "moved left, to end with the cell";
+    EXPECT_LE(list.right, desktop.right);
+}
+
 TEST_F(TabbedComboBoxTest, TheColumnsWidthsComeFromTheWidthsTextElseFromTheirText) {
     const int measured[kTabListMaxColumns] = {30, 50, 20, -1, -1, -1, -1, -1, -1, -1};
     const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
