@@ -410,6 +410,19 @@ TEST_F(RichEditCellTest, DeleteOnTheGridEmptiesTheCurrentCellButNotAReadOnlyOne)
     EXPECT_EQ(Shown(2, 1), CString(u"abc"));
 }
 
+TEST_F(RichEditCellTest, ADoubleClickStartsTheEditOnlyWhenTheGridAsksForIt) {
+    grid.SetValueRange(CGXRange(1, 1, 1, 1), u"{abc}");
+    for (WORD activation : {WORD(0x1), WORD(0x9)}) {
+        grid.GetParam()->m_wActivateCell = activation;
+        grid.SetCurrentCell(2, 1);
+        grid.SetCurrentCell(1, 1);
+        host.Paint();
+        ASSERT_FALSE(control->IsActive());
+        control->LButtonDblClk(MK_LBUTTON, control->GetInnerRect(1, 1).CenterPoint());
+        EXPECT_EQ(control->IsActive(), activation == 0x9) << activation;
+    }
+}
+
 TEST_F(RichEditCellTest, PastedRichTextKeepsItsFormatsAndPlainTextGoesTheBaseWay) {
     const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 {\\b bold} {\\i it}}";
     ASSERT_TRUE(::OpenClipboard(nullptr));
@@ -474,6 +487,13 @@ TEST_F(RichEditCellTest, FindsAndReplacesInOtherCellsKeepingTheirFormats) {
     info.m_bCase = FALSE;
     info.m_strFind = u"a";
     info.m_strReplace = u"AA";
+    info.PrepareSearchText();
+    const CString untouched = Value(7, 3);
+    info.m_strFind = u"zz";
+    info.PrepareSearchText();
+    EXPECT_FALSE(control->ReplaceAll(info, 7, 3)) << "nothing found";
+    EXPECT_EQ(Value(7, 3), untouched) << "nothing written";
+    info.m_strFind = u"a";
     info.PrepareSearchText();
     ASSERT_TRUE(control->ReplaceAll(info, 7, 1));
     EXPECT_EQ(Shown(7, 1), CString(u"AAlphAA betAA gAAmmAA"));
