@@ -107,6 +107,16 @@ TEST_F(TabbedComboBoxTest, WithTitlesTheFirstLineIsNoChoiceAndHeadsTheList) {
     EXPECT_FALSE(control->ValueToDisplayText(shown, 2, 2, nullptr, grid.LookupStyleRowCol(2, 2)));
     CString value(u"Fruit");
     EXPECT_FALSE(control->DisplayTextToValue(value, 2, 2, grid.LookupStyleRowCol(2, 2)));
+    // With a unique id the lookups go through the id's maps, which leave the titles out too.
+    SetCell(3, 2, Fruit(u"Key", u"5")
+                      .SetChoicesList(u"Key\tFruit\n1\tApple\n2\tBanana")
+                      .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1"));
+    EXPECT_FALSE(control->ValueToDisplayText(shown, 3, 2, nullptr, grid.LookupStyleRowCol(3, 2)));
+    value = u"Fruit";
+    EXPECT_FALSE(control->DisplayTextToValue(value, 3, 2, grid.LookupStyleRowCol(3, 2)));
+    value = u"Banana";
+    EXPECT_TRUE(control->DisplayTextToValue(value, 3, 2, grid.LookupStyleRowCol(3, 2)));
+    EXPECT_EQ(value, CString(u"2"));
 
     CListBox* list = Open(2, 2);
     ASSERT_NE(list, nullptr);
