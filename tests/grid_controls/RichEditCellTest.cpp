@@ -421,6 +421,9 @@ TEST_F(RichEditCellTest, ADoubleClickStartsTheEditOnlyWhenTheGridAsksForIt) {
         control->LButtonDblClk(MK_LBUTTON, control->GetInnerRect(1, 1).CenterPoint());
         EXPECT_EQ(control->IsActive(), activation == 0x9) << activation;
     }
+    // The click replayed into the window leaves the library's busy flag up until a key, as for the user;
+    // a key takes it down so that later measuring in this process is not ignored.
+    ::SendMessageW(Window(), WM_KEYDOWN, VK_SHIFT, 1);
 }
 
 TEST_F(RichEditCellTest, PastedRichTextKeepsItsFormatsAndPlainTextGoesTheBaseWay) {
