@@ -117,6 +117,31 @@ TEST_F(ComboBoxTest, ATextFitCellWithoutChoicesRefusesEveryTextAndAFreeCellTakes
     EXPECT_TRUE(control->CheckTypedText(u"Red"));
 }
 
+TEST_F(ComboBoxTest, AnOpeningParenthesisInAStaticDisplayCellTakesTheFirstChoiceThatOpensWithOne) {
+    Make(2);
+    control->SetStaticDisplay(TRUE);
+    SetCell(2, 2, CGXStyle().SetChoicesList(u"Red\n(none)\n(all)").SetValue(u"Red"));
+    grid.SetCurrentCell(2, 2);
+    host.Paint();
+    ::SendMessageW(grid.GetSafeHwnd(), WM_CHAR, u'(', 1);
+    host.Paint();
+    grid.SetCurrentCell(3, 3);
+    EXPECT_EQ(Value(2, 2), CString(u"(none)"));
+}
+
+TEST_F(ComboBoxTest, TheListOfAReadOnlyCellClosesWithoutTakingItsItem) {
+    Make(1);
+    SetCell(2, 2, CGXStyle().SetChoicesList(kColours).SetValue(u"Red").SetReadOnly(TRUE));
+    CListBox* list = Open();
+    ASSERT_NE(list, nullptr);
+    list->SetCurSel(2);
+    Press(list->GetSafeHwnd(), VK_RETURN);
+    EXPECT_EQ(control->GetDropDownHost(), nullptr);
+    EXPECT_EQ(EditText(), CString(u"Red"));
+    grid.SetCurrentCell(3, 3);
+    EXPECT_EQ(Value(2, 2), CString(u"Red"));
+}
+
 TEST_F(ComboBoxTest, TypingIntoATextFitCellKeepsToTheChoicesAndStoresTheChoicesOwnText) {
     Make(1, u"Red");
     grid.SetCurrentCell(2, 2);
@@ -375,6 +400,17 @@ TEST_F(ComboBoxTest, TheButtonTakesTheColumnRightOfTheTextAtTheTextsHeight) {
     control->SetButtonOnEveryCell(TRUE);
     EXPECT_EQ(control->GetInnerRect(4, 1).right,
               control->CGXEditControl::GetInnerRect(4, 1).right - CGXComboBox::kButtonColumn);
+}
+
+TEST_F(ComboBoxTest, AButtonShownOnlyInTheCurrentCellLeavesOtherCellsTheirWholeWidth) {
+    Make(0);
+    grid.SetCurrentCell(2, 2);
+    const int reserved = control->GetInnerRect(3, 2).Width();
+    control->SetButtonOnlyOnCurrentCell(TRUE);
+    EXPECT_EQ(control->GetInnerRect(3, 2).Width(), reserved + 15);
+    EXPECT_EQ(control->GetInnerRect(2, 2).Width(), reserved);
+    control->SetButtonOnEveryCell(TRUE);
+    EXPECT_EQ(control->GetInnerRect(3, 2).Width(), reserved);
 }
 
 TEST_F(ComboBoxTest, TheWidestChoiceSizesTheCellWithTheButtonsColumn) {

@@ -169,6 +169,13 @@ TEST_F(MaskControlTest, InsertModeShiftsUntilTheMaskIsFullAndOverwriteReplaces) 
     control->SetSelPositions(1, 4);
     Type(u"7");
     EXPECT_EQ(Shown(), CString(u"(782) 345-67__")) << "the selection goes, then the insertion";
+    Key(VK_INSERT);
+    control->SetSelPositions(6, 9);
+    Type(u"1");
+    EXPECT_EQ(Shown(), CString(u"(782) 167-____")) << "overwriting a selection takes the rest of it out";
+    control->SetSelPositions(4, 6);
+    Type(u"9");
+    EXPECT_EQ(Shown(), CString(u"(782) 167-____")) << "a selection of literals alone takes nothing";
 }
 
 TEST_F(MaskControlTest, PastedTextGoesIntoTheInputPositionsOrNotAtAll) {

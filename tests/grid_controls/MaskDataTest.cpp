@@ -118,6 +118,25 @@ TEST(MaskData, SetDisplayStringTakesLiteralsAndRefusesAMismatchWhole) {
     EXPECT_EQ(mask.Display(), CString(u"(456)"));
 }
 
+TEST(MaskData, DataIsValidOnlyWhileItStillFitsTheMask) {
+    // A mask changed under existing data: a literal now holding a digit, or a length that no longer matches.
+    Mask literal(u"####", u"1234");
+    literal.engine.SetMask(u"#-##");
+    EXPECT_FALSE(literal.engine.IsDataValid());
+    Mask shorter(u"####", u"1234");
+    shorter.engine.SetMask(u"###");
+    EXPECT_FALSE(shorter.engine.IsDataValid());
+    Mask same(u"####", u"12");
+    same.engine.SetMask(u"##A#");
+    EXPECT_TRUE(same.engine.IsDataValid());
+
+    CGXMaskData plain;
+    plain.SetData(u"abc", -1, FALSE);
+    EXPECT_TRUE(plain.IsDataValid());
+    plain.SetMaxLength(2);
+    EXPECT_FALSE(plain.IsDataValid());
+}
+
 TEST(MaskData, InsertShiftsAcrossLiteralsAndNeedsAFreeLastPosition) {
     Mask full(u"###", u"123");
     int caret = 0;

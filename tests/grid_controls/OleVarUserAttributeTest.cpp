@@ -85,6 +85,8 @@ TEST(OleVarUserAttribute, AFreedVariantIsReusedAndClearedForItsNewValue) {
     EXPECT_EQ(next->GetVariant(), variant);
     EXPECT_EQ(ValueOf(*next), 1);
     EXPECT_EQ(pool.GetFreeCount(), 0u);
+    next->SetVariant(static_cast<const VARIANT*>(nullptr));
+    EXPECT_EQ(next->GetVariant()->vt, VT_EMPTY) << "no value given: the old one is cleared";
 }
 
 TEST(OleVarUserAttribute, AnArchivedReferenceLoadsTheValueOnlyWhileThisProcessHoldsIt) {

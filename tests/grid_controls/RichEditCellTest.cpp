@@ -103,6 +103,12 @@ TEST_F(RichEditCellTest, PlainTextIsStoredAsAnRtfGroupAndShownAsText) {
     EXPECT_EQ(Value(1, 3), CString(u"{Hel}"));
     grid.SetStyleRange(CGXRange(2, 1, 2, 1), &CGXStyle().SetReadOnly(TRUE));
     EXPECT_FALSE(control->StoreDisplayText(2, 1, u"x", 1));
+    grid.SetCurrentCell(2, 1);
+    EXPECT_FALSE(control->TextTyped(u"x", 1, 0)) << "typing into a read-only cell";
+    EXPECT_FALSE(control->IsActive());
+    grid.SetCurrentCell(2, 2);
+    EXPECT_FALSE(control->CharTyped(127, 1, 0)) << "a control character starts no edit";
+    EXPECT_FALSE(control->IsActive());
 
     // Typed into the cell, the text is stored as the window's RTF; characters beyond the ANSI code page stay.
     TypeInto(3, 1, u"Typed \u03a9 \u20ac \u4e2d");
@@ -390,6 +396,36 @@ TEST_F(RichEditCellTest, EnterGoesToTheGridUnlessTheCellAllowsItAndCtrlEnterBrea
     EXPECT_TRUE(grid.keys.empty());
 }
 
+TEST_F(RichEditCellTest, DeleteOnTheGridEmptiesTheCurrentCellButNotAReadOnlyOne) {
+    grid.SetValueRange(CGXRange(1, 1, 2, 1), u"{abc}");
+    grid.SetStyleRange(CGXRange(2, 1, 2, 1), &CGXStyle().SetReadOnly(TRUE));
+    for (ROWCOL row : {1u, 2u}) {
+        grid.SetCurrentCell(row, 1);
+        host.Paint();
+        ::SendMessageW(grid.GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 1);
+        host.Paint();
+    }
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(Shown(1, 1), CString());
+    EXPECT_EQ(Shown(2, 1), CString(u"abc"));
+}
+
+TEST_F(RichEditCellTest, ADoubleClickStartsTheEditOnlyWhenTheGridAsksForIt) {
+    grid.SetValueRange(CGXRange(1, 1, 1, 1), u"{abc}");
+    for (WORD activation : {WORD(0x1), WORD(0x9)}) {
+        grid.GetParam()->m_wActivateCell = activation;
+        grid.SetCurrentCell(2, 1);
+        grid.SetCurrentCell(1, 1);
+        host.Paint();
+        ASSERT_FALSE(control->IsActive());
+        control->LButtonDblClk(MK_LBUTTON, control->GetInnerRect(1, 1).CenterPoint());
+        EXPECT_EQ(control->IsActive(), activation == 0x9) << activation;
+    }
+    // The click replayed into the window leaves the library's busy flag up until a key, as for the user;
+    // a key takes it down so that later measuring in this process is not ignored.
+    ::SendMessageW(Window(), WM_KEYDOWN, VK_SHIFT, 1);
+}
+
 TEST_F(RichEditCellTest, PastedRichTextKeepsItsFormatsAndPlainTextGoesTheBaseWay) {
     const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 {\\b bold} {\\i it}}";
     ASSERT_TRUE(::OpenClipboard(nullptr));
@@ -448,12 +484,19 @@ TEST_F(RichEditCellTest, FindsAndReplacesInOtherCellsKeepingTheirFormats) {
     EXPECT_EQ(control->GetSelText(), CString(u"beta"));
     info.m_bCase = TRUE;
     info.PrepareSearchText();
-    EXPECT_FALSE(control->FindText(info, 7, 1, FALSE, TRUE)) << "case must match";
+    EXPECT_FALSE(control->FindText(info, 7, 1, TRUE, TRUE)) << "case must match, also from the start";
 
     grid.SetCurrentCell(1, 1);
     info.m_bCase = FALSE;
     info.m_strFind = u"a";
     info.m_strReplace = u"AA";
+    info.PrepareSearchText();
+    const CString untouched = Value(7, 3);
+    info.m_strFind = u"zz";
+    info.PrepareSearchText();
+    EXPECT_FALSE(control->ReplaceAll(info, 7, 3)) << "nothing found";
+    EXPECT_EQ(Value(7, 3), untouched) << "nothing written";
+    info.m_strFind = u"a";
     info.PrepareSearchText();
     ASSERT_TRUE(control->ReplaceAll(info, 7, 1));
     EXPECT_EQ(Shown(7, 1), CString(u"AAlphAA betAA gAAmmAA"));

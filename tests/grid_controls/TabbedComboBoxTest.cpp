@@ -107,6 +107,16 @@ TEST_F(TabbedComboBoxTest, WithTitlesTheFirstLineIsNoChoiceAndHeadsTheList) {
     EXPECT_FALSE(control->ValueToDisplayText(shown, 2, 2, nullptr, grid.LookupStyleRowCol(2, 2)));
     CString value(u"Fruit");
     EXPECT_FALSE(control->DisplayTextToValue(value, 2, 2, grid.LookupStyleRowCol(2, 2)));
+    // With a unique id the lookups go through the id's maps, which leave the titles out too.
+    SetCell(3, 2, Fruit(u"Key", u"5")
+                      .SetChoicesList(u"Key\tFruit\n1\tApple\n2\tBanana")
+                      .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1"));
+    EXPECT_FALSE(control->ValueToDisplayText(shown, 3, 2, nullptr, grid.LookupStyleRowCol(3, 2)));
+    value = u"Fruit";
+    EXPECT_FALSE(control->DisplayTextToValue(value, 3, 2, grid.LookupStyleRowCol(3, 2)));
+    value = u"Banana";
+    EXPECT_TRUE(control->DisplayTextToValue(value, 3, 2, grid.LookupStyleRowCol(3, 2)));
+    EXPECT_EQ(value, CString(u"2"));
 
     CListBox* list = Open(2, 2);
     ASSERT_NE(list, nullptr);
@@ -194,6 +204,26 @@ TEST_F(TabbedComboBoxTest, TheListOpensAboveTheCellOnlyWhenItWouldPassTheDesktop
     const auto [lowerCell, lowerList, lowerHeader] = openAt(room + 1);
     EXPECT_EQ(lowerList.bottom, lowerCell.top) << "a pixel lower it passes the bottom and opens above";
     EXPECT_EQ(lowerHeader.bottom, lowerList.top);
+}
+
+TEST_F(TabbedComboBoxTest, AListWiderThanItsCellAtTheDesktopsRightEdgeEndsWithTheCell) {
+    SetCell(2, 2, Fruit(u"1").SetUserAttribute(CGXTabbedComboBox::kWidthsAttribute, u"300,300"));
+    CRect desktop;
+    CWnd::GetDesktopWindow()->GetClientRect(&desktop);
+    CRect cell = control->GetInnerRect(2, 2);
+    grid.ClientToScreen(&cell);
+    // The grid moved so that the cell ends 10 pixels before the desktop's right edge.
+    const CRect hostRect = ScreenRect(&host.Host());
+    host.Host().SetWindowPos(nullptr, hostRect.left + desktop.right - 10 - cell.right, hostRect.top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_NE(Open(2, 2), nullptr);
+    cell = control->GetInnerRect(2, 2);
+    grid.ClientToScreen(&cell);
+    ASSERT_EQ(cell.right, desktop.right - 10);
+    const CRect list = ScreenRect(control->GetDropDownHost());
+    EXPECT_GT(list.Width(), cell.Width() + 100);
+    EXPECT_LT(list.left, cell.left - 100) << "moved left, to end with the cell";
+    EXPECT_LE(list.right, desktop.right);
 }
 
 TEST_F(TabbedComboBoxTest, TheColumnsWidthsComeFromTheWidthsTextElseFromTheirText) {

@@ -190,6 +190,9 @@ TEST_F(CurrencyEditTest, TheMinusKeyTogglesTheSignOrMakesASelectedAmountNegative
     edit.SetSel(0, -1);
     Type(u"-");
     EXPECT_TRUE(edit.IsNegative());
+    edit.SetSel(0, -1);
+    Type(u"-");
+    EXPECT_TRUE(edit.IsNegative()) << "a negative amount selected whole stays negative";
 }
 
 TEST_F(CurrencyEditTest, PastingOverTheNumberTakesTheAmountAndAtTheCaretOnlyDigits) {

@@ -234,6 +234,7 @@ TEST_F(DateTimeFieldsTest, FieldHandlersStepWrapTypeAndJump) {
         {u"tt", jan31, kNotifyStore, kGadgetAmPm, 0, TRUE, "2001-01-31 10:01:59"},
         {u"dd", jan31, kNotifyStepUp, kGadgetDay, 0, TRUE, "2001-01-01 22:01:59"},
         {u"dd", COleDateTime(2001, 4, 1, 0, 0, 0), kNotifyStepDown, kGadgetDay, 0, TRUE, "2001-04-30 00:00:00"},
+        {u"dd", COleDateTime(2001, 4, 30, 0, 0, 0), kNotifyStepUp, kGadgetDay, 0, TRUE, "2001-04-01 00:00:00"},
         {u"dd", COleDateTime(2001, 4, 5, 0, 0, 0), kNotifyStore, kGadgetDay, 31, FALSE, "2001-04-05 00:00:00"},
         {u"dd", COleDateTime(2001, 4, 5, 0, 0, 0), kNotifyMaximum, kGadgetDay, 0, TRUE, "2001-04-30 00:00:00"},
         {u"ddd", jan31, kNotifyStore, kGadgetWeekday, 1, TRUE, "2001-01-29 22:01:59"}, // Wednesday to Monday

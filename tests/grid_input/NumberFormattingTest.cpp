@@ -91,6 +91,8 @@ TEST(NumberFormattingTest, FormatsByIdWithFixedSeparators) {
         {CGXNumberFormattingImp::kLogic, 0, u"1.9", u"1"},
         {CGXNumberFormattingImp::kLogic, 0, u"2", u"?"},
         {CGXNumberFormattingImp::kLogic, 0, u"0", u"0"},
+        {CGXNumberFormattingImp::kLogic, 0, u"1", u"1"},
+        {CGXNumberFormattingImp::kLogic, 0, u"-0.5", u"?"},
         {CGXNumberFormattingImp::kPercent, 1, u"0.125", u"12.5%"},
         {CGXNumberFormattingImp::kPercent, 1, u"1.8e306", u" Percent! "},
         {CGXNumberFormattingImp::kFraction, 3, u"2.5", u" 2 1/2"},
