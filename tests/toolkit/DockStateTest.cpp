@@ -255,6 +255,8 @@ struct Placement {
     std::vector<UINT> dockBar;
     std::vector<float> share;
     std::vector<CPoint> floatingAt;
+    std::vector<CSize> vertDock; // what a bar docked across, or left alone, keeps for a side docking
+    std::vector<UINT> mruWidth;
     bool operator==(const Placement&) const = default;
 };
 
@@ -280,6 +282,9 @@ protected:
         m_frame->DockControlBarEx(m_bars[0].get(), AFX_IDW_DOCKBAR_TOP, 0, 0, 0.3f, 90);
         m_frame->DockControlBarEx(m_bars[1].get(), AFX_IDW_DOCKBAR_TOP, 1, 0, 0.7f, 90);
         m_frame->FloatControlBarEx(m_bars[2].get(), 420, 380);
+        for (std::size_t i = 0; i < m_bars.size(); ++i) {
+            m_bars[i]->m_szVertDock = CSize(60 + 10 * static_cast<int>(i), 210);
+        }
         m_frame->RecalcLayout();
     }
     // A new frame with the same bars (or the first few), as at the next start.
@@ -299,6 +304,8 @@ protected:
             p.dockBar.push_back(bar->IsFloating() ? 0 : static_cast<UINT>(bar->m_pDockBar->GetDlgCtrlID()));
             p.share.push_back(bar->IsFloating() ? bar->m_fSavedProportion : bar->m_fProportion);
             p.floatingAt.push_back(bar->IsFloating() ? frame.TopLeft() : CPoint());
+            p.vertDock.push_back(bar->m_szVertDock);
+            p.mruWidth.push_back(bar->m_nMRUWidth);
         }
         return p;
     }
@@ -592,7 +599,9 @@ TEST_F(LayoutFormTest, ABarTheFrameLacksIsMadeFromItsSavedClassOrLeftOut) {
     EXPECT_EQ(Where(), (Placement{{saved.docked[0], saved.docked[1]},
                                   {saved.dockBar[0], saved.dockBar[1]},
                                   {saved.share[0], saved.share[1]},
-                                  {saved.floatingAt[0], saved.floatingAt[1]}}));
+                                  {saved.floatingAt[0], saved.floatingAt[1]},
+                                  {saved.vertDock[0], saved.vertDock[1]},
+                                  {saved.mruWidth[0], saved.mruWidth[1]}}));
 
     // Classes that are not bars, or not known, or bars whose window cannot be made, make nothing; the rest
     // of the layout still applies.
