@@ -26,6 +26,12 @@ protected:
 };
 IMPLEMENT_DYNCREATE(FailingToolBar, SECCustomToolBar)
 
+// A dialog bar a layout can make by its class name.
+class MadeDialogBar : public SECDialogBar {
+    DECLARE_DYNCREATE(MadeDialogBar)
+};
+IMPLEMENT_DYNCREATE(MadeDialogBar, SECDialogBar)
+
 namespace docktest {
 namespace {
 
@@ -615,6 +621,33 @@ TEST_F(LayoutFormTest, ABarTheFrameLacksIsMadeFromItsSavedClassOrLeftOut) {
         EXPECT_TRUE(m_frame->m_ownedBars.empty()) << i;
         EXPECT_EQ(InDockBar(m_bars[0].get()), saved.docked[0]) << i;
     }
+}
+
+// A dialog bar is made again from the template it was made from, under the title it had.
+TEST_F(LayoutFormTest, ADialogBarTheFrameLacksIsMadeFromItsTemplate) {
+    constexpr UINT kDialogBarID = kFirstBarID + 5;
+    auto dialog = std::make_unique<MadeDialogBar>();
+    ASSERT_TRUE(
+        dialog->Create(m_frame, IDD_SEC_TOOLBARS_PAGE, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0, kDialogBarID));
+    dialog->SetWindowTextW(u"Controls");
+    dialog->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBar(dialog.get(), AFX_IDW_DOCKBAR_TOP);
+    m_frame->RecalcLayout();
+    SECPersistentTreeNode root;
+    ASSERT_EQ(root.Create(u"Layouts"), 0);
+    ASSERT_TRUE(SECSaveFrameBarLayout(m_frame, &root));
+    dialog.reset();
+    Restart();
+    ASSERT_TRUE(SECLoadFrameBarLayout(m_frame, &root));
+    m_frame->RecalcLayout();
+    auto* made = dynamic_cast<MadeDialogBar*>(m_frame->GetControlBar(kDialogBarID));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->GetDlgItem(IDC_SEC_TOOLBARLIST), nullptr) << "the template's controls";
+    CString title;
+    made->GetWindowTextW(title);
+    EXPECT_EQ(title, CString(u"Controls"));
+    ASSERT_NE(made->m_pDockBar, nullptr);
+    EXPECT_EQ(made->m_pDockBar->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP);
 }
 
 // A record that keeps a note of its own in the tree form, beside the toolkit's keys.
