@@ -566,9 +566,12 @@ TEST_F(DockContextTest, AFloatingBarsFrameStaysPutThroughRepeatedResizes) {
         CPoint move;
     };
     const Case cases[] = {
-        {"sizing bar, right", sizing, HTRIGHT, {30, 0}},    {"sizing bar, bottom", sizing, HTBOTTOM, {0, 20}},
-        {"toolbar, right", &plain, HTRIGHT, {-40, 0}},      {"toolbar, bottom", &plain, HTBOTTOM, {0, 40}},
-        {"flat toolbar, right", &flat, HTRIGHT, {-40, 0}},  {"flat toolbar, bottom", &flat, HTBOTTOM, {0, 40}},
+        {"sizing bar, right", sizing, HTRIGHT, {30, 0}},
+        {"sizing bar, bottom", sizing, HTBOTTOM, {0, 20}},
+        {"toolbar, right", &plain, HTRIGHT, {-40, 0}},
+        {"toolbar, bottom", &plain, HTBOTTOM, {0, 40}},
+        {"flat toolbar, right", &flat, HTRIGHT, {-40, 0}},
+        {"flat toolbar, bottom", &flat, HTBOTTOM, {0, 40}},
     };
     for (const Case& k : cases) {
         if (auto* toolbar = dynamic_cast<SECCustomToolBar*>(k.bar)) {
