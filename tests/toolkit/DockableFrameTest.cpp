@@ -205,6 +205,25 @@ TEST_F(DockableFrameTest, TheActiveFrameGivesTheTitleAndFollowsTheApplicationsAc
     EXPECT_TRUE(captionActive());
 }
 
+// A click into a document window, or its activation as a child, ends the frame's activation: one active
+// caption, the document's.
+TEST_F(DockableFrameTest, ADocumentWindowClickedOrActivatedEndsTheFramesActivation) {
+    SECDockableFrame* pane = AddPane(0xE900);
+    ASSERT_NE(pane, nullptr);
+    auto* document = new SECMDIChildWnd; // deletes itself with its window
+    ASSERT_TRUE(document->LoadFrame(0, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, m_frame, nullptr));
+    for (const UINT message : {UINT{WM_MOUSEACTIVATE}, UINT{WM_CHILDACTIVATE}}) {
+        m_frame->SetActiveDockableFrame(pane);
+        ASSERT_EQ(m_frame->GetActiveDockableFrame(), pane) << message;
+        document->SendMessageW(message,
+                               message == WM_MOUSEACTIVATE ? reinterpret_cast<WPARAM>(m_frame->m_hWnd) : 0,
+                               message == WM_MOUSEACTIVATE ? MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN) : 0);
+        EXPECT_EQ(m_frame->GetActiveDockableFrame(), nullptr) << message;
+        EXPECT_EQ(m_frame->MDIGetActive(), document) << message;
+    }
+    document->DestroyWindow();
+}
+
 } // namespace
 
 // The main window's menu follows what is active: the active frame's own menu, the frame's default one again
