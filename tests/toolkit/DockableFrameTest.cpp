@@ -126,12 +126,14 @@ TEST_F(DockableFrameTest, ClosingTheActiveFrameHandsOnToAnotherShowingOne) {
     }
 }
 
-TEST_F(DockableFrameTest, AFloatingFrameBarClickedActivatesItsFloatingFrame) {
+TEST_F(DockableFrameTest, AFloatingFrameBarClickedActivatesTheWindowThatOwnsItsFrame) {
     SECDockableFrame* pane = AddPane(0xE900);
     ASSERT_NE(pane, nullptr);
     CControlBar* bar = pane->GetHostBar();
     m_frame->FloatControlBarEx(bar, 300, 200);
     ASSERT_TRUE(bar->IsFloating());
+    bar->GetParentFrame()->SetActiveWindow(); // the floating frame, owned by the main window
+    ASSERT_NE(CWnd::GetActiveWindow(), bar->GetTopLevelParent());
     const LRESULT answer = bar->SendMessageW(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
                                              MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
     EXPECT_EQ(answer, MA_ACTIVATE);
