@@ -141,6 +141,30 @@ TEST_F(DockableFrameTest, AFloatingFrameBarClickedActivatesTheWindowThatOwnsItsF
     pane->DestroyWindow();
 }
 
+// Docked, a frame's caption and its borders alike drag its bar: let go over the documents' area, it floats.
+TEST_F(DockableFrameTest, ADockedFrameIsDraggedByItsCaptionOrItsBorders) {
+    for (const UINT hit : {UINT{HTCAPTION}, UINT{HTLEFT}, UINT{HTBOTTOMRIGHT}}) {
+        SECDockableFrame* pane = AddPane(0xE900);
+        ASSERT_NE(pane, nullptr);
+        CControlBar* bar = pane->GetHostBar();
+        m_frame->RecalcLayout();
+        ASSERT_FALSE(bar->IsFloating()) << hit;
+        CRect window;
+        pane->GetWindowRect(&window);
+        const CPoint grab = window.TopLeft() + CPoint(3, 3);
+        CPoint drop(400, 200);
+        m_frame->ClientToScreen(&drop);
+        bar->ScreenToClient(&drop);
+        bar->PostMessageW(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+        bar->PostMessageW(WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+        pane->SendMessageW(WM_NCLBUTTONDOWN, hit, MAKELPARAM(grab.x, grab.y));
+        EXPECT_TRUE(bar->IsFloating()) << hit;
+        EXPECT_EQ(CWnd::GetCapture(), nullptr) << hit;
+        pane->DestroyWindow();
+        fwtest::DrainQueue();
+    }
+}
+
 // A docked frame's caption (no system menu, so no standard buttons): the window-mode button at its right
 // end, in the tool window's sizes; a click on the mode button makes the frame active and gives the command
 // instead of dragging the bar.
