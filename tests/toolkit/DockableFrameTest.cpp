@@ -165,6 +165,46 @@ TEST_F(DockableFrameTest, ADockedFrameIsDraggedByItsCaptionOrItsBorders) {
     }
 }
 
+// A frame's caption stands for its bar's: a double click floats the docked bar and docks it again, and while
+// it floats a drag by the caption moves its floating frame.
+TEST_F(DockableFrameTest, AFramesCaptionTogglesAndDragsItsBar) {
+    SECDockableFrame* pane = AddPane(0xE900);
+    ASSERT_NE(pane, nullptr);
+    CControlBar* bar = pane->GetHostBar();
+    m_frame->RecalcLayout();
+    auto caption = [&] {
+        CRect window;
+        pane->GetWindowRect(&window);
+        return window.TopLeft() + CPoint(20, 3);
+    };
+    CPoint at = caption();
+    pane->SendMessageW(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(bar->IsFloating());
+
+    // Away from the dock bars, over the documents' area.
+    CPoint middle(300, 200);
+    m_frame->ClientToScreen(&middle);
+    bar->GetParentFrame()->SetWindowPos(nullptr, middle.x, middle.y, 0, 0,
+                                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect before;
+    bar->GetParentFrame()->GetWindowRect(&before);
+    at = caption();
+    CPoint drop = at + CPoint(40, 30);
+    bar->ScreenToClient(&drop);
+    bar->PostMessageW(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+    bar->PostMessageW(WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    pane->SendMessageW(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(bar->IsFloating());
+    CRect after;
+    bar->GetParentFrame()->GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft() - before.TopLeft(), CSize(40, 30));
+
+    at = caption();
+    pane->SendMessageW(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(at.x, at.y));
+    EXPECT_FALSE(bar->IsFloating());
+    pane->DestroyWindow();
+}
+
 // A docked frame's caption (no system menu, so no standard buttons): the window-mode button at its right
 // end, in the tool window's sizes; a click on the mode button makes the frame active and gives the command
 // instead of dragging the bar.
