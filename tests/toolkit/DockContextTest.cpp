@@ -545,6 +545,68 @@ TEST_F(DockContextTest, FloatingBarResizesByItsFrameBorder) {
     }
 }
 
+// Resized again and again by its right or bottom edge, a floating bar's frame keeps its top-left corner:
+// a sizing bar, a toolbar and a flat toolbar alike.
+TEST_F(DockContextTest, AFloatingBarsFrameStaysPutThroughRepeatedResizes) {
+    SECControlBar* sizing = AddBar(u"Sizing");
+    SECCustomToolBar plain;
+    SECCustomToolBar flat;
+    const UINT ids[] = {100, 101, 102, 103, 104, 105};
+    for (SECCustomToolBar* toolbar : {&plain, &flat}) {
+        ASSERT_TRUE(toolbar->CreateToolBarEx(toolbar == &flat ? CBRS_EX_FLATSTYLE : 0, m_frame,
+                                             WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
+                                             toolbar == &plain ? 0xE8A0 : 0xE8A1));
+        toolbar->SetButtons(ids, 6);
+        toolbar->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    struct Case {
+        const char* what;
+        CControlBar* bar;
+        UINT hit;
+        CPoint move;
+    };
+    const Case cases[] = {
+        {"sizing bar, right", sizing, HTRIGHT, {30, 0}},
+        {"sizing bar, bottom", sizing, HTBOTTOM, {0, 20}},
+        {"toolbar, right", &plain, HTRIGHT, {-40, 0}},
+        {"toolbar, bottom", &plain, HTBOTTOM, {0, 40}},
+        {"flat toolbar, right", &flat, HTRIGHT, {-40, 0}},
+        {"flat toolbar, bottom", &flat, HTBOTTOM, {0, 40}},
+    };
+    for (const Case& k : cases) {
+        if (auto* toolbar = dynamic_cast<SECCustomToolBar*>(k.bar)) {
+            toolbar->CalcDynamicLayout(32767, LM_HORZ | LM_COMMIT); // one row
+        }
+        m_frame->FloatControlBar(k.bar, CPoint(300, 200), CBRS_ALIGN_TOP);
+        for (int round = 0; round < 3; ++round) {
+            CFrameWnd* floating = k.bar->GetParentFrame();
+            ASSERT_NE(floating, m_frame) << k.what;
+            floating->RecalcLayout();
+            CRect before;
+            floating->GetWindowRect(&before);
+            const CPoint grab = k.hit == HTRIGHT ? CPoint(before.right - 2, before.CenterPoint().y)
+                                                 : CPoint(before.CenterPoint().x, before.bottom - 2);
+            ASSERT_EQ(floating->SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), LRESULT(k.hit))
+                << k.what;
+            // Out and back: the size comes back to where it was, the frame must too.
+            const CPoint move = round == 1 ? CPoint(-k.move.x, -k.move.y) : k.move;
+            PostMouse(k.bar, WM_MOUSEMOVE, grab + move);
+            PostMouse(k.bar, WM_LBUTTONUP, grab + move);
+            floating->SendMessageW(WM_NCLBUTTONDOWN, k.hit, MAKELPARAM(grab.x, grab.y));
+            fwtest::DrainQueue();
+            ASSERT_TRUE(k.bar->IsFloating()) << k.what;
+            CRect after;
+            k.bar->GetParentFrame()->GetWindowRect(&after);
+            EXPECT_EQ(after.TopLeft(), before.TopLeft())
+                << k.what << ", round " << round << ": moved by " << after.left - before.left << ","
+                << after.top - before.top;
+        }
+        m_frame->DockControlBar(k.bar, AFX_IDW_DOCKBAR_TOP);
+    }
+    plain.DestroyWindow();
+    flat.DestroyWindow();
+}
+
 // Notes whether a paint reached a point of its client area.
 class PaintProbeBar : public SECControlBar {
 public:

@@ -26,6 +26,12 @@ protected:
 };
 IMPLEMENT_DYNCREATE(FailingToolBar, SECCustomToolBar)
 
+// A dialog bar a layout can make by its class name.
+class MadeDialogBar : public SECDialogBar {
+    DECLARE_DYNCREATE(MadeDialogBar)
+};
+IMPLEMENT_DYNCREATE(MadeDialogBar, SECDialogBar)
+
 namespace docktest {
 namespace {
 
@@ -255,6 +261,8 @@ struct Placement {
     std::vector<UINT> dockBar;
     std::vector<float> share;
     std::vector<CPoint> floatingAt;
+    std::vector<CSize> vertDock; // what a bar docked across, or left alone, keeps for a side docking
+    std::vector<UINT> mruWidth;
     bool operator==(const Placement&) const = default;
 };
 
@@ -280,6 +288,9 @@ protected:
         m_frame->DockControlBarEx(m_bars[0].get(), AFX_IDW_DOCKBAR_TOP, 0, 0, 0.3f, 90);
         m_frame->DockControlBarEx(m_bars[1].get(), AFX_IDW_DOCKBAR_TOP, 1, 0, 0.7f, 90);
         m_frame->FloatControlBarEx(m_bars[2].get(), 420, 380);
+        for (std::size_t i = 0; i < m_bars.size(); ++i) {
+            m_bars[i]->m_szVertDock = CSize(60 + 10 * static_cast<int>(i), 210);
+        }
         m_frame->RecalcLayout();
     }
     // A new frame with the same bars (or the first few), as at the next start.
@@ -299,6 +310,8 @@ protected:
             p.dockBar.push_back(bar->IsFloating() ? 0 : static_cast<UINT>(bar->m_pDockBar->GetDlgCtrlID()));
             p.share.push_back(bar->IsFloating() ? bar->m_fSavedProportion : bar->m_fProportion);
             p.floatingAt.push_back(bar->IsFloating() ? frame.TopLeft() : CPoint());
+            p.vertDock.push_back(bar->m_szVertDock);
+            p.mruWidth.push_back(bar->m_nMRUWidth);
         }
         return p;
     }
@@ -592,7 +605,9 @@ TEST_F(LayoutFormTest, ABarTheFrameLacksIsMadeFromItsSavedClassOrLeftOut) {
     EXPECT_EQ(Where(), (Placement{{saved.docked[0], saved.docked[1]},
                                   {saved.dockBar[0], saved.dockBar[1]},
                                   {saved.share[0], saved.share[1]},
-                                  {saved.floatingAt[0], saved.floatingAt[1]}}));
+                                  {saved.floatingAt[0], saved.floatingAt[1]},
+                                  {saved.vertDock[0], saved.vertDock[1]},
+                                  {saved.mruWidth[0], saved.mruWidth[1]}}));
 
     // Classes that are not bars, or not known, or bars whose window cannot be made, make nothing; the rest
     // of the layout still applies.
@@ -606,6 +621,33 @@ TEST_F(LayoutFormTest, ABarTheFrameLacksIsMadeFromItsSavedClassOrLeftOut) {
         EXPECT_TRUE(m_frame->m_ownedBars.empty()) << i;
         EXPECT_EQ(InDockBar(m_bars[0].get()), saved.docked[0]) << i;
     }
+}
+
+// A dialog bar is made again from the template it was made from, under the title it had.
+TEST_F(LayoutFormTest, ADialogBarTheFrameLacksIsMadeFromItsTemplate) {
+    constexpr UINT kDialogBarID = kFirstBarID + 5;
+    auto dialog = std::make_unique<MadeDialogBar>();
+    ASSERT_TRUE(
+        dialog->Create(m_frame, IDD_SEC_TOOLBARS_PAGE, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0, kDialogBarID));
+    dialog->SetWindowTextW(u"Controls");
+    dialog->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBar(dialog.get(), AFX_IDW_DOCKBAR_TOP);
+    m_frame->RecalcLayout();
+    SECPersistentTreeNode root;
+    ASSERT_EQ(root.Create(u"Layouts"), 0);
+    ASSERT_TRUE(SECSaveFrameBarLayout(m_frame, &root));
+    dialog.reset();
+    Restart();
+    ASSERT_TRUE(SECLoadFrameBarLayout(m_frame, &root));
+    m_frame->RecalcLayout();
+    auto* made = dynamic_cast<MadeDialogBar*>(m_frame->GetControlBar(kDialogBarID));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->GetDlgItem(IDC_SEC_TOOLBARLIST), nullptr) << "the template's controls";
+    CString title;
+    made->GetWindowTextW(title);
+    EXPECT_EQ(title, CString(u"Controls"));
+    ASSERT_NE(made->m_pDockBar, nullptr);
+    EXPECT_EQ(made->m_pDockBar->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP);
 }
 
 // A record that keeps a note of its own in the tree form, beside the toolkit's keys.

@@ -126,16 +126,82 @@ TEST_F(DockableFrameTest, ClosingTheActiveFrameHandsOnToAnotherShowingOne) {
     }
 }
 
-TEST_F(DockableFrameTest, AFloatingFrameBarClickedActivatesItsFloatingFrame) {
+TEST_F(DockableFrameTest, AFloatingFrameBarClickedActivatesTheWindowThatOwnsItsFrame) {
     SECDockableFrame* pane = AddPane(0xE900);
     ASSERT_NE(pane, nullptr);
     CControlBar* bar = pane->GetHostBar();
     m_frame->FloatControlBarEx(bar, 300, 200);
     ASSERT_TRUE(bar->IsFloating());
+    bar->GetParentFrame()->SetActiveWindow(); // the floating frame, owned by the main window
+    ASSERT_NE(CWnd::GetActiveWindow(), bar->GetTopLevelParent());
     const LRESULT answer = bar->SendMessageW(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
                                              MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
     EXPECT_EQ(answer, MA_ACTIVATE);
     EXPECT_EQ(CWnd::GetActiveWindow(), bar->GetTopLevelParent());
+    pane->DestroyWindow();
+}
+
+// Docked, a frame's caption and its borders alike drag its bar: let go over the documents' area, it floats.
+TEST_F(DockableFrameTest, ADockedFrameIsDraggedByItsCaptionOrItsBorders) {
+    for (const UINT hit : {UINT{HTCAPTION}, UINT{HTLEFT}, UINT{HTBOTTOMRIGHT}}) {
+        SECDockableFrame* pane = AddPane(0xE900);
+        ASSERT_NE(pane, nullptr);
+        CControlBar* bar = pane->GetHostBar();
+        m_frame->RecalcLayout();
+        ASSERT_FALSE(bar->IsFloating()) << hit;
+        CRect window;
+        pane->GetWindowRect(&window);
+        const CPoint grab = window.TopLeft() + CPoint(3, 3);
+        CPoint drop(400, 200);
+        m_frame->ClientToScreen(&drop);
+        bar->ScreenToClient(&drop);
+        bar->PostMessageW(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+        bar->PostMessageW(WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+        pane->SendMessageW(WM_NCLBUTTONDOWN, hit, MAKELPARAM(grab.x, grab.y));
+        EXPECT_TRUE(bar->IsFloating()) << hit;
+        EXPECT_EQ(CWnd::GetCapture(), nullptr) << hit;
+        pane->DestroyWindow();
+        fwtest::DrainQueue();
+    }
+}
+
+// A frame's caption stands for its bar's: a double click floats the docked bar and docks it again, and while
+// it floats a drag by the caption moves its floating frame.
+TEST_F(DockableFrameTest, AFramesCaptionTogglesAndDragsItsBar) {
+    SECDockableFrame* pane = AddPane(0xE900);
+    ASSERT_NE(pane, nullptr);
+    CControlBar* bar = pane->GetHostBar();
+    m_frame->RecalcLayout();
+    auto caption = [&] {
+        CRect window;
+        pane->GetWindowRect(&window);
+        return window.TopLeft() + CPoint(20, 3);
+    };
+    CPoint at = caption();
+    pane->SendMessageW(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(bar->IsFloating());
+
+    // Away from the dock bars, over the documents' area.
+    CPoint middle(300, 200);
+    m_frame->ClientToScreen(&middle);
+    bar->GetParentFrame()->SetWindowPos(nullptr, middle.x, middle.y, 0, 0,
+                                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect before;
+    bar->GetParentFrame()->GetWindowRect(&before);
+    at = caption();
+    CPoint drop = at + CPoint(40, 30);
+    bar->ScreenToClient(&drop);
+    bar->PostMessageW(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+    bar->PostMessageW(WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    pane->SendMessageW(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(bar->IsFloating());
+    CRect after;
+    bar->GetParentFrame()->GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft() - before.TopLeft(), CSize(40, 30));
+
+    at = caption();
+    pane->SendMessageW(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(at.x, at.y));
+    EXPECT_FALSE(bar->IsFloating());
     pane->DestroyWindow();
 }
 
@@ -203,6 +269,25 @@ TEST_F(DockableFrameTest, TheActiveFrameGivesTheTitleAndFollowsTheApplicationsAc
     EXPECT_FALSE(captionActive());
     m_frame->SendMessageW(WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_TRUE(captionActive());
+}
+
+// A click into a document window, or its activation as a child, ends the frame's activation: one active
+// caption, the document's.
+TEST_F(DockableFrameTest, ADocumentWindowClickedOrActivatedEndsTheFramesActivation) {
+    SECDockableFrame* pane = AddPane(0xE900);
+    ASSERT_NE(pane, nullptr);
+    auto* document = new SECMDIChildWnd; // deletes itself with its window
+    ASSERT_TRUE(document->LoadFrame(0, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, m_frame, nullptr));
+    for (const UINT message : {UINT{WM_MOUSEACTIVATE}, UINT{WM_CHILDACTIVATE}}) {
+        m_frame->SetActiveDockableFrame(pane);
+        ASSERT_EQ(m_frame->GetActiveDockableFrame(), pane) << message;
+        document->SendMessageW(message,
+                               message == WM_MOUSEACTIVATE ? reinterpret_cast<WPARAM>(m_frame->m_hWnd) : 0,
+                               message == WM_MOUSEACTIVATE ? MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN) : 0);
+        EXPECT_EQ(m_frame->GetActiveDockableFrame(), nullptr) << message;
+        EXPECT_EQ(m_frame->MDIGetActive(), document) << message;
+    }
+    document->DestroyWindow();
 }
 
 } // namespace

@@ -393,6 +393,9 @@ TEST(JpegImage, EncoderSettingsReachTheCodec) {
     image.m_bOptimizeCoding = FALSE;
     image.m_bArithmeticCoding = TRUE;
     const Bytes arithmetic = WriteToBytes(image);
+    image.m_bArithmeticCoding = FALSE;
+    image.m_nSmoothing = 60;
+    EXPECT_NE(WriteToBytes(image), standard) << "smoothed";
     const Bytes sof9{0xFF, 0xC9};
     EXPECT_NE(std::search(arithmetic.begin(), arithmetic.end(), sof9.begin(), sof9.end()), arithmetic.end());
     for (const Bytes* file : {&coarse, &optimised, &arithmetic}) {

@@ -195,6 +195,10 @@ TEST_F(MDIFrameTest, ABarFloatsInsideTheMainWindowAndComesBack) {
     CRect moved;
     host->GetWindowRect(&moved);
     EXPECT_EQ(bar->m_pDockContext->m_ptMRUFloatPos, moved.TopLeft());
+    // Resizing the host gives the bar its client area and the bar's borders as its floating size.
+    host->SetWindowPos(nullptr, 0, 0, 310, 190, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    host->GetClientRect(&client);
+    EXPECT_EQ(bar->m_szFloat, client.Size() + CSize(2 * m.cxBorder, 2 * m.cyBorder));
     // Maximised or minimised, it leaves the bar's floating place and size as they were: a bar taken out
     // then floats at its own place, not covering the documents' area or shrunk to an icon.
     for (WPARAM command : {SC_MAXIMIZE, SC_MINIMIZE}) {

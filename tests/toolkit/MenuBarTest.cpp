@@ -111,6 +111,12 @@ TEST_F(MenuBarTest, TheBarHasOneTextButtonPerMenuWithItsMnemonic) {
     EXPECT_EQ(pEdit->m_strText, CString(u"&Edit"));
     EXPECT_EQ(m_bar->FindMnemonic(u'e'), 1);
     EXPECT_EQ(m_bar->FindMnemonic(u'q'), -1);
+    // A menu that is hidden or greyed answers no letter.
+    for (const UINT style : {UINT{SEC_TBBS_HIDDEN}, UINT{SEC_TBBS_DISABLED}}) {
+        pEdit->m_nStyle |= style;
+        EXPECT_EQ(m_bar->FindMnemonic(u'e'), -1) << style;
+        pEdit->m_nStyle &= ~style;
+    }
     EXPECT_GT(pEdit->m_cx, 10);
     EXPECT_FALSE(m_bar->SetMenuById(999)) << "an unknown id leaves the bar alone";
     EXPECT_EQ(m_bar->GetBtnCount(), 3);

@@ -118,6 +118,8 @@ TEST_F(CaptionButtonTest, WhichButtonsShowForEachStyleAndState) {
          {{SEC_CAPTION_CLOSE, false}, {SEC_CAPTION_RESTORE, false}, {SEC_CAPTION_MIN, false}}},
         {"both boxes, normal", caption | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, SW_SHOW,
          {{SEC_CAPTION_CLOSE, false}, {SEC_CAPTION_MAX, false}, {SEC_CAPTION_MIN, false}}},
+        {"both boxes, minimised", caption | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, SW_SHOWMINIMIZED,
+         {{SEC_CAPTION_CLOSE, false}, {SEC_CAPTION_MAX, false}, {SEC_CAPTION_RESTORE, false}}},
         {"maximise box only", caption | WS_SYSMENU | WS_MAXIMIZEBOX, 0, SW_SHOW,
          {{SEC_CAPTION_CLOSE, false}, {SEC_CAPTION_MAX, false}, {SEC_CAPTION_MIN, true}}},
         {"tool window", caption | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_TOOLWINDOW, SW_SHOW, {{SEC_CAPTION_CLOSE, false}}},

@@ -128,6 +128,19 @@ TEST_F(ToolBarDialogTest, AUserToolBarCanBeRenamedAndDeletedAStandardOneReset) {
     EXPECT_EQ(Text(IDC_SEC_TOOLBARNAME), CString(u"Standard"));
     Click(IDC_SEC_RESET);
     EXPECT_EQ(Ids(*pStd), (std::vector<UINT>{ID_FIRST_CMD, 0, ID_FIRST_CMD + 1}));
+
+    // The last item deleted: the one before it is selected.
+    SECCustomToolBar* other = m_manager->CreateUserToolBar(u"Other");
+    ASSERT_NE(other, nullptr);
+    m_menuBar->DestroyWindow(); // deletes itself
+    m_menuBar = nullptr;
+    ASSERT_EQ(List().GetCount(), 2);
+    Select(static_cast<UINT>(other->GetDlgCtrlID()));
+    ASSERT_EQ(List().GetCurSel(), 1);
+    Click(IDC_SEC_RESET);
+    EXPECT_EQ(List().GetCount(), 1);
+    EXPECT_EQ(List().GetCurSel(), 0);
+    EXPECT_EQ(Text(IDC_SEC_TOOLBARNAME), CString(u"Standard")) << "the name field follows";
 }
 
 TEST_F(ToolBarDialogTest, UncheckingHidesAToolBarButNeverTheMenuBar) {

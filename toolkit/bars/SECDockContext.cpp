@@ -382,9 +382,10 @@ BOOL SECDockContext::StartResize(int nHitTest, CPoint pt) {
     CRect rect;
     m_pBar->GetWindowRect(&rect);
     if (m_pBar->m_pDockBar && m_pBar->m_pDockBar->m_bFloating) {
-        // A toolbar's row starts before its floating frame's client area (two pixels, one when flat): the
-        // outline starts at the client area's origin, as a sizing bar's does. From the bar's own window, the
-        // frame walked up and left by that much at every resize.
+        // Every bar's outline starts at its floating frame's client origin. A toolbar's own window starts
+        // before it, two pixels when plain and one when flat, yet either frame is put where a plain toolbar's
+        // would go: started from the window, a flat toolbar's frame moved a pixel down and right at every
+        // resize (a plain one's stayed; with the step back below, both walked up and left by their offset).
         CPoint origin(0, 0);
         m_pBar->m_pDockBar->ClientToScreen(&origin);
         rect.MoveToXY(origin);
@@ -484,10 +485,9 @@ void SECDockContext::EndResize() {
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Width(), LM_HORZ | LM_COMMIT);
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Height(), LM_LENGTHY | LM_HORZ | LM_COMMIT);
     }
-    // A toolbar's frame takes the same step back as a sizing bar's, its outline starting at the client area's
-    // origin as theirs does: put on the outline itself, the frame moved down and right by a border at every
-    // resize, the edges not dragged walking with it. (With the outline from the bar's own window and no step
-    // back, a plain toolbar's frame stays but a flat one's moves a pixel down and right at every resize.)
+    // A toolbar's frame takes the same step back by a border as a sizing bar's, its outline starting at the
+    // client origin as theirs does: put on the outline itself, a toolbar's frame, plain or flat, moved two
+    // pixels down and right at every resize, the edges not dragged walking with it.
     CPoint pt = m_rectFrameDragHorz.TopLeft();
     const ToolkitMetrics& m = SECGetToolkitMetrics();
     pt.Offset(-m.cxBorder, -m.cyBorder);
