@@ -235,8 +235,9 @@ TEST_F(Sender, AnswersByCommandKind) {
         {u"$PMOTG,ZDA,0001", {{50, u"$GPGGA,1"}, {300, u"$GPZDA,1,2"}}, TRUE, 300},
         {u"$PMOTG,GSV,0001", {{50, u"$GPGGA,1"}}, FALSE, 3000},
         {u"$PMOTG,FOR,0", {}, TRUE, 500},
-        {u"$PGRMO,GPGGA,1", {{80, u"$PGRMO,x"}}, TRUE, 80},
+        {u"$PGRMO,GPGGA,1", {{50, u"$GPGGA,1"}, {80, u"$PGRMO,x"}}, TRUE, 80},
         {u"@@Gd\u0000", {{100, u"@@Bb..."}, {400, u"@@Gd..."}}, TRUE, 700}, // the receiver hears it at 200
+        {u"@@Gd\u0001", {{100, u"@@Bb..."}}, FALSE, 4200},
         {u"@@Ci\u0001", {}, TRUE, 700},
         {u"BIN", {}, TRUE, 500},
         {u"T0", {{10, u"a,b"}, {20, u" ABC12 "}}, TRUE, 20},
@@ -259,6 +260,9 @@ TEST_F(Sender, AnswersByCommandKind) {
         host.SleepMs(0);
         EXPECT_EQ(host.now - start, c.took) << name;
         EXPECT_EQ(host.sent.empty(), c.took == 0) << name; // unhandled commands are not sent
+        if (c.command.starts_with(u"$PGRM")) { // every message drained meanwhile is decoded
+            EXPECT_EQ(host.decodedNmea, (Texts{u"$GPGGA,1", u"$PGRMO,x"}));
+        }
         if (c.command[0] == 0xB5) {
             EXPECT_EQ(host.raw.back(), u"-> UBX-MON VER"); // whatever was sent, the version answers
         }
