@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -662,6 +663,39 @@ TEST_F(Pex32ViewTest, ConfirmedPortDialogMovesTheLinkToTheChosenPort) {
     EXPECT_TRUE(second->IsOpen());
     EXPECT_EQ(view->PortControl().m_portDevicePath, GpsPortControl::DevicePathFor(u"COM2"));
     EXPECT_EQ(g_interfaceMode.load(), kModeGenericNmea);
+}
+
+// The dialog's line settings as the port takes them; its port name only while the view has none.
+TEST_F(Pex32ViewTest, PortSettingsComeFromTheDialog) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    CPortDialog& dialog = *view->GetPortDialog();
+    struct Case {
+        int parityIndex, stopBitsIndex, dataBitsFlag;
+        BOOL parityOn;
+        BYTE parity, stopBits, dataBits;
+    } cases[] = {
+        {0, 0, 1, FALSE, NOPARITY, ONESTOPBIT, 8},  {1, 1, 0, TRUE, ODDPARITY, TWOSTOPBITS, 7},
+        {2, 0, 1, TRUE, EVENPARITY, ONESTOPBIT, 8}, {3, 0, 1, TRUE, SPACEPARITY, ONESTOPBIT, 8},
+        {4, 0, 1, TRUE, MARKPARITY, ONESTOPBIT, 8}, {5, 0, 1, FALSE, NOPARITY, ONESTOPBIT, 8},
+    };
+    for (const Case& c : cases) {
+        dialog.m_parityIndex = c.parityIndex;
+        dialog.m_stopBitsIndex = c.stopBitsIndex;
+        dialog.m_dataBitsIndex = c.dataBitsFlag;
+        dialog.m_handshakeIndex = c.parityIndex % 4;
+        view->GetPortSettings();
+        const GpsPortControl& port = view->PortControl();
+        EXPECT_EQ((std::array<int, 5>{port.m_parityOn, port.m_parity, port.m_stopBits, port.m_dataBits,
+                                      port.m_handshake}),
+                  (std::array<int, 5>{c.parityOn, c.parity, c.stopBits, c.dataBits, c.parityIndex % 4}))
+            << "parity index " << c.parityIndex;
+    }
+    const CString path = view->PortControl().m_portDevicePath;
+    ASSERT_FALSE(path.IsEmpty());
+    dialog.m_portName = u"COM2";
+    view->GetPortSettings();
+    EXPECT_EQ(view->PortControl().m_portDevicePath, path);
 }
 
 // A receiver that changes its rate is told so on its own port before the port follows: a port yet to open

@@ -177,6 +177,42 @@ TEST_F(Sender, SendDrainsTheReceiveListByPrefix) {
     g_transmitList.RemoveAll();
 }
 
+// What each kind of command does with the receive list after it is queued: decode it, leave it to the
+// dispatch (after a pause the receiver needs), or keep it from a running u-blox upload.
+TEST_F(Sender, SendDealsWithTheReceiveListByKind) {
+    struct Case {
+        std::u16string command;
+        BOOL uploadRunning;
+        int left;         // messages still queued afterwards
+        ULONGLONG slept;  // ms
+        std::size_t nmea; // sentences handed to the NMEA decoder
+        std::size_t ubx;  // frames handed to the UBX decoder
+    } cases[] = {
+        {u">PGRMO,1", FALSE, 0, 0, 1, 0},
+        {u"\u00B5\u0062\u0006\u0004", FALSE, 0, 0, 0, 2},
+        {u"\u00B5\u0062\u0006\u0004", TRUE, 2, 0, 0, 0},
+        {u"\u0055\u0055\u0001", TRUE, 2, 0, 0, 0},
+        {u"@@Ci\u0001", FALSE, 2, 500, 0, 0},
+        {u"BIN", FALSE, 2, 500, 0, 0},
+        {u"NMEA", FALSE, 2, 500, 0, 0},
+        {u"T1", FALSE, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string name(c.command.begin(), c.command.end());
+        ScriptedHost host;
+        host.uploadRunning = c.uploadRunning;
+        g_receiveList.AddTail(Units(u"$GPGGA,1"));
+        g_receiveList.AddTail(Units(u"\u00B5\u0062\u0001\u0007"));
+        SendGpsCommand(host, CString(c.command));
+        EXPECT_EQ(g_receiveList.GetCount(), c.left) << name;
+        EXPECT_EQ(host.now, c.slept) << name;
+        EXPECT_EQ(host.decodedNmea.size(), c.nmea) << name;
+        EXPECT_EQ(host.decodedUbx.size(), c.ubx) << name;
+        g_receiveList.RemoveAll();
+        g_transmitList.RemoveAll();
+    }
+}
+
 TEST_F(Sender, ChannelCountProbes) {
     struct Case {
         std::u16string command, reply;
@@ -235,8 +271,9 @@ TEST_F(Sender, AnswersByCommandKind) {
         {u"$PMOTG,ZDA,0001", {{50, u"$GPGGA,1"}, {300, u"$GPZDA,1,2"}}, TRUE, 300},
         {u"$PMOTG,GSV,0001", {{50, u"$GPGGA,1"}}, FALSE, 3000},
         {u"$PMOTG,FOR,0", {}, TRUE, 500},
-        {u"$PGRMO,GPGGA,1", {{80, u"$PGRMO,x"}}, TRUE, 80},
+        {u"$PGRMO,GPGGA,1", {{50, u"$GPGGA,1"}, {80, u"$PGRMO,x"}}, TRUE, 80},
         {u"@@Gd\u0000", {{100, u"@@Bb..."}, {400, u"@@Gd..."}}, TRUE, 700}, // the receiver hears it at 200
+        {u"@@Gd\u0001", {{100, u"@@Bb..."}}, FALSE, 4200},
         {u"@@Ci\u0001", {}, TRUE, 700},
         {u"BIN", {}, TRUE, 500},
         {u"T0", {{10, u"a,b"}, {20, u" ABC12 "}}, TRUE, 20},
@@ -259,6 +296,10 @@ TEST_F(Sender, AnswersByCommandKind) {
         host.SleepMs(0);
         EXPECT_EQ(host.now - start, c.took) << name;
         EXPECT_EQ(host.sent.empty(), c.took == 0) << name; // unhandled commands are not sent
+        if (c.command.starts_with(u"$PGRM")) {
+            // every message drained meanwhile is decoded
+            EXPECT_EQ(host.decodedNmea, (Texts{u"$GPGGA,1", u"$PGRMO,x"}));
+        }
         if (c.command[0] == 0xB5) {
             EXPECT_EQ(host.raw.back(), u"-> UBX-MON VER"); // whatever was sent, the version answers
         }

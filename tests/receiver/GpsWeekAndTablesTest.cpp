@@ -26,6 +26,8 @@ TEST(GpsWeekToDate, Table) {
         {2399, 2 * 86400, 2025, 12, 30, 0, 0, 0},
         {2303, 345600, 2024, 2, 29, 0, 0, 0},
         {1929, 540000, 2016, 12, 31, 6, 0, 0}, // the last day of a four-year cycle
+        // The cycle's last day in 2100, which is no leap year: the 366th day is cut to the year's last.
+        {6312, 6 * 86400, 2100, 12, 31, 0, 0, 0},
     };
     for (const Case& c : cases) {
         BYTE second, minute, hour, day, month;

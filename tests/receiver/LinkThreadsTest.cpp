@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -686,6 +688,39 @@ TEST_F(LinkThreads, RateChangeAndConfiguration) {
     EXPECT_TRUE(control->SetCommBaudRate(g_hGpsPort, 4800));
     EXPECT_EQ(wire->ProgramSettings().baudRate, 4800u);
     EXPECT_EQ(wire->ProgramSettings().byteSize, 7);
+}
+
+// Each handshake sets its own pair of flow controls and leaves the others as a port without one has them;
+// the read and write time-outs the threads rely on are set on every open.
+TEST_F(LinkThreads, HandshakeStopBitsAndTimeOutsOfTheOpenPort) {
+    struct Case {
+        int handshake;
+        DWORD outX, inX, ctsFlow, dsrFlow, rts, dtr;
+    } cases[] = {
+        {0, 0, 0, 0, 0, RTS_CONTROL_ENABLE, DTR_CONTROL_ENABLE},
+        {1, 1, 1, 0, 0, RTS_CONTROL_ENABLE, DTR_CONTROL_ENABLE},
+        {2, 0, 0, 1, 0, RTS_CONTROL_HANDSHAKE, DTR_CONTROL_ENABLE},
+        {3, 0, 0, 0, 1, RTS_CONTROL_ENABLE, DTR_CONTROL_HANDSHAKE},
+    };
+    control->m_stopBits = TWOSTOPBITS;
+    for (const Case& c : cases) {
+        control->m_handshake = c.handshake;
+        ASSERT_TRUE(control->OpenGpsPort());
+        const DCB dcb = wire->ProgramDcb();
+        EXPECT_EQ((std::array<DWORD, 6>{dcb.fOutX, dcb.fInX, dcb.fOutxCtsFlow, dcb.fOutxDsrFlow, dcb.fRtsControl,
+                                        dcb.fDtrControl}),
+                  (std::array<DWORD, 6>{c.outX, c.inX, c.ctsFlow, c.dsrFlow, c.rts, c.dtr}))
+            << "handshake " << c.handshake;
+        EXPECT_EQ(dcb.StopBits, TWOSTOPBITS);
+        EXPECT_EQ((std::array<int, 3>{dcb.XonLim, dcb.XoffLim, dcb.EvtChar}), (std::array<int, 3>{512, 512, 0x0D}));
+        COMMTIMEOUTS timeouts{};
+        ASSERT_TRUE(GetCommTimeouts(g_hGpsPort, &timeouts));
+        EXPECT_EQ((std::array<DWORD, 5>{timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
+                                        timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
+                                        timeouts.WriteTotalTimeoutConstant}),
+                  (std::array<DWORD, 5>{MAXDWORD, 0, 50, 50, 0}));
+        control->StopLink();
+    }
 }
 
 // A real tty (a pseudo-terminal) through the same code: data flows both ways although the port has no

@@ -220,6 +220,12 @@ TEST_F(Initialisation, LoranIsFoundBySearchAndStartedWithT1) {
     EXPECT_EQ(host.baudRate, 1200u);
 }
 
+// CFG-MSG: the message (class, id) sent at `rate` per navigation solution.
+std::u16string CfgMsg(int cls, int id, int rate) {
+    return std::u16string{0xB5, 0x62, 0x06, 0x01, 3, 0, static_cast<char16_t>(cls), static_cast<char16_t>(id),
+                          static_cast<char16_t>(rate)};
+}
+
 TEST_F(Initialisation, UbloxSetupSequence) {
     g_interfaceMode = kModeUbloxNmea;
     host.receiver = [](const std::u16string& c, DWORD) {
@@ -231,22 +237,11 @@ TEST_F(Initialisation, UbloxSetupSequence) {
     ASSERT_GE(commands.size(), 33u);
     EXPECT_EQ(commands[0], UbxPortConfiguration(9600).str());
     EXPECT_EQ(commands[1], kMonVer);
-    const auto msg = [](int cls, int id, int rate) {
-        return std::u16string{0xB5,
-                              0x62,
-                              0x06,
-                              0x01,
-                              3,
-                              0,
-                              static_cast<char16_t>(cls),
-                              static_cast<char16_t>(id),
-                              static_cast<char16_t>(rate)};
-    };
-    EXPECT_EQ(commands[2], msg(0xF1, 0x00, 0));
-    EXPECT_EQ(commands[26], msg(0xF0, 0x08, 0));
+    EXPECT_EQ(commands[2], CfgMsg(0xF1, 0x00, 0));
+    EXPECT_EQ(commands[26], CfgMsg(0xF0, 0x08, 0));
     EXPECT_EQ(commands[27], (std::u16string{0xB5, 0x62, 0x06, 0x13, 4, 0, 0x17, 0, 0, 0}));
-    EXPECT_EQ(commands[28], msg(0xF0, 0x00, 1));
-    EXPECT_EQ(commands[32], msg(0xF0, 0x08, 1));
+    EXPECT_EQ(commands[28], CfgMsg(0xF0, 0x00, 1));
+    EXPECT_EQ(commands[32], CfgMsg(0xF0, 0x08, 1));
     EXPECT_EQ(commands.back(),
               (std::u16string{0xB5, 0x62, 0x06, 0x09, 12, 0, 0, 0, 0, 0, 0x0B, 0x04, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(host.statusText, u"u-blox NMEA Mode");
@@ -254,6 +249,25 @@ TEST_F(Initialisation, UbloxSetupSequence) {
     EXPECT_EQ(g_receiverIdentity.model, kModelUblox);
     EXPECT_EQ(g_receiverIdentity.activeChannels, 16);
     EXPECT_EQ(StoredMode(), kModeUbloxNmea);
+}
+
+// In UBX mode the receiver is asked for its own messages, each at its rate, in place of the NMEA sentences.
+TEST_F(Initialisation, UbloxUbxModeTurnsOnItsMessages) {
+    g_interfaceMode = kModeUbloxUbx;
+    host.receiver = [](const std::u16string& c, DWORD) {
+        return c == kMonVer ? Texts{kMonVer + u"version"} : Texts{};
+    };
+    EXPECT_TRUE(init.InitGpsReceiver());
+    host.Flush();
+    const auto commands = host.Commands();
+    ASSERT_GE(commands.size(), 36u);
+    const std::vector<std::u16string> turnedOn(commands.begin() + 28, commands.begin() + 36);
+    EXPECT_EQ(turnedOn, (std::vector<std::u16string>{CfgMsg(0x01, 0x21, 1), CfgMsg(0x0D, 0x01, 1),
+                                                     CfgMsg(0x01, 0x02, 1), CfgMsg(0x01, 0x30, 1),
+                                                     CfgMsg(0x0A, 0x09, 1), CfgMsg(0x01, 0x03, 1),
+                                                     CfgMsg(0x01, 0x04, 37), CfgMsg(0x01, 0x20, 48)}));
+    EXPECT_EQ(host.statusText, u"u-blox with DGPS, WAAS, EGNOS, MSAS");
+    EXPECT_EQ(StoredMode(), kModeUbloxUbx);
 }
 
 TEST_F(Initialisation, UbloxWithoutAnswerPollsThreeTimes) {
