@@ -290,7 +290,8 @@ TEST_F(GridArchiveTest, ALaterParameterVersionIsRefusedAndAnEarlierOneReadAsFarA
 
     Bytes later = bytes;
     later[kVersionAt] = 10;
-    EXPECT_EQ(gridtest::LoadCause(later, [](CArchive& ar) { std::unique_ptr<CObject>(ar.ReadObject(nullptr)); }),
+    EXPECT_EQ(gridtest::LoadCause(
+                  later, [](CArchive& ar) { std::unique_ptr<CObject>(ar.ReadOwnedObject(nullptr)); }),
               CArchiveException::badSchema);
 
     // Version 6 added five flags, the float and merge modes with five null objects and the pen style, 8 three
