@@ -418,10 +418,12 @@ bool EdgePhaseTracker::TrackMove(const PhaseStep& step) {
     if (m_moved) {
         // Measured from the phase held until back on it. A moved phase's measures are late by the load now
         // and then, never early, and so is the phase held: held a little late, a later phase can come within
-        // the tolerance of it without the pulse coming back. Back from a later phase is also well before the
-        // earliest it was measured at.
-        const bool within = step.moveNs <= kToleranceNs && step.moveNs >= -kToleranceNs;
-        const bool back = within && (m_movedLeastNs < 0 || step.moveNs <= m_movedLeastNs - kToleranceNs / 2);
+        // the tolerance of it without the pulse coming back, its first measures the latest. Back from a later
+        // phase is within half the tolerance, and well before the earliest it was measured at.
+        const bool later = m_movedLeastNs > 0;
+        const std::int64_t backWithin = later ? kToleranceNs / 2 : kToleranceNs;
+        const bool back = step.moveNs <= backWithin && step.moveNs >= -kToleranceNs &&
+                          (!later || step.moveNs <= m_movedLeastNs - kToleranceNs / 2);
         m_moved = !back;
         m_movedNs = back ? 0 : step.moveNs;
         m_movedLeastNs = std::min(m_movedLeastNs, step.moveNs);
