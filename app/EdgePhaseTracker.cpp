@@ -142,6 +142,38 @@ EdgePhaseTracker::Floor EdgePhaseTracker::FloorOfBoundWindow(std::int64_t edgeNs
     return {static_cast<int>(lateness.size()), static_cast<int>(onFloor), edgeNs + least};
 }
 
+bool EdgePhaseTracker::SpacingChanged(std::int64_t reading) {
+    const std::int64_t off = reading - m_rateNs;
+    if (off <= kDriftNsPerSecond && off >= -kDriftNsPerSecond) {
+        m_offReadings.clear();
+        return false;
+    }
+    m_offReadings.push_back(reading);
+    if (m_offReadings.size() > kSpacingChangedReadings) {
+        m_offReadings.pop_front();
+    }
+    const auto [least, most] = std::minmax_element(m_offReadings.begin(), m_offReadings.end());
+    return m_offReadings.size() == kSpacingChangedReadings && *most - *least <= 2 * kDriftNsPerSecond;
+}
+
+void EdgePhaseTracker::RestartSpacing(std::int64_t edgeNs) {
+    // The readings that showed the change are the spacing now. Every stamp before the window was carried by
+    // the old one, and so was the phase held: what the window's stamps give is the phase from here on.
+    m_rateSamples.assign(m_offReadings.begin(), m_offReadings.end() - 1);
+    AddRateSample(m_offReadings.back());
+    m_offReadings.clear();
+    while (!m_edges.empty() && !InWindow(m_edges.front(), edgeNs)) {
+        m_edges.pop_front();
+    }
+    m_line.Clear();
+    m_lineKnown = false;
+    m_lastSteadyNs = 0;
+    m_moved = false;
+    m_movedNs = 0;
+    m_offHeldSinceNs = edgeNs;
+    m_lateRun = 0;
+}
+
 void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
     m_rateSamples.push_back(perSecond);
     if (m_rateSamples.size() > kRateSamplesKept) {
@@ -294,21 +326,14 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
     // last edge in step with it: late edges were refused until the ones they were late against left the
     // bound's window, an early one was confirmed, or the edges came back after a gap.
     const PhaseStep step = StepSinceLastSteady(edgeNs, phaseStampNs);
-    const auto beyond = [&](std::int64_t ns) { return ns > step.allowedNs || ns < -step.allowedNs; };
     bool takeReference = true;
     if (step.acrossGap && !step.carried) {
-        m_movedNs = 0; // the edges' own phase is all there is
+        m_moved = false; // the edges' own phase is all there is
+        m_movedNs = 0;
     } else if (!step.carried) {
         // the first edge in step: nothing to compare with
-    } else if (m_movedNs != 0) {
-        // Moved: measured from the phase held, until back within the tolerance of it.
-        const bool back = step.moveNs <= kToleranceNs && step.moveNs >= -kToleranceNs;
-        m_movedNs = back ? 0 : step.moveNs;
-        takeReference = back;
-    } else if (beyond(step.moveNs)) {
-        m_movedNs = step.moveNs;
-        m_movedAcrossGap = step.acrossGap && m_silentSinceSteady;
-        takeReference = false;
+    } else if (const bool wasMoved = m_moved; TrackMove(step) || wasMoved) {
+        takeReference = !m_moved; // back on the phase held, or moved from it
     } else {
         // In step with the phase held: it follows an earlier phase at once (the stamps can only be late),
         // a later one by kPhaseFollowedNsPerSecond at most (the spacing's error): not one that steps away
@@ -331,7 +356,7 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
     }
     const std::int64_t heldFor = m_offHeldSinceNs != 0 ? edgeNs - m_offHeldSinceNs : 0;
     m_deviationNs = 0;
-    if (m_movedNs > kToleranceNs || m_movedNs < -kToleranceNs) {
+    if (m_moved) {
         // The phase held is the better guess until the move has plainly lasted: a set from a phase nobody
         // was told of is off by the move.
         m_deviationNs = m_movedNs;
@@ -339,13 +364,78 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
             return m_movedAcrossGap ? EdgeVerdict::MovedAcrossGap : EdgeVerdict::Moved;
         }
     }
-    if (m_movedNs != 0) {
+    if (m_moved) {
         HoldPhase(edgeNs, phaseStampNs); // the new phase taken
     }
     m_takeMovedPhase = false;
+    m_moved = false;
     m_movedNs = 0;
     m_offHeldSinceNs = 0;
     return EdgeVerdict::InStep;
+}
+
+EdgeVerdict EdgePhaseTracker::WatchHeldPhaseWhileScattered(std::int64_t edgeNs, const LeastDelayLine::Fit& line,
+                                                           const Floor& floor, bool spacingMeasured,
+                                                           EdgeVerdict verdict) {
+    // A scattering link sets from the line under its stamps, seldom: the phase held is kept by the line at
+    // every edge, set or not, so that a lasting change of the link's delay is measured from it within
+    // seconds, not minutes later across a gap whose spacing error would cover it. While the line is bent by
+    // the change, the earliest stamp of the bound's window (a little above the least delay) tells the move.
+    if (m_lastSteadyNs == 0 || !m_lastSteadyByLine) {
+        return verdict;
+    }
+    std::int64_t phaseNs = 0;
+    if (line.known && m_moved) {
+        // The line lags a move until the stamps after it bend it: it shows no return.
+        m_deviationNs = m_movedNs;
+        return m_movedAcrossGap ? EdgeVerdict::MovedAcrossGap : EdgeVerdict::Moved;
+    }
+    if (line.known) {
+        phaseNs = edgeNs - line.aboveNs;
+    } else if (line.bent && spacingMeasured && floor.stamps >= kFloorStamps) {
+        phaseNs = floor.ns;
+    } else {
+        return verdict;
+    }
+    const PhaseStep step = StepSinceLastSteady(edgeNs, phaseNs);
+    if (!step.carried || step.acrossGap) {
+        return verdict;
+    }
+    if (!TrackMove(step) && line.known) {
+        HoldPhase(edgeNs, phaseNs);
+        m_offHeldSinceNs = 0; // the next edge off the phase held starts a move's time
+        return verdict;
+    }
+    if (!m_moved) {
+        return verdict;
+    }
+    m_deviationNs = m_movedNs;
+    return m_movedAcrossGap ? EdgeVerdict::MovedAcrossGap : EdgeVerdict::Moved;
+}
+
+bool EdgePhaseTracker::TrackMove(const PhaseStep& step) {
+    const bool beyond = step.moveNs > step.allowedNs || step.moveNs < -step.allowedNs;
+    if (m_moved) {
+        // Measured from the phase held until back on it. A moved phase's measures are late by the load now
+        // and then, never early, and so is the phase held: held a little late, a later phase can come within
+        // the tolerance of it without the pulse coming back, its first measures the latest. Back from a later
+        // phase is within half the tolerance, and well before the earliest it was measured at.
+        const bool later = m_movedLeastNs > 0;
+        const std::int64_t backWithin = later ? kToleranceNs / 2 : kToleranceNs;
+        const bool back = step.moveNs <= backWithin && step.moveNs >= -kToleranceNs &&
+                          (!later || step.moveNs <= m_movedLeastNs - kToleranceNs / 2);
+        m_moved = !back;
+        m_movedNs = back ? 0 : step.moveNs;
+        m_movedLeastNs = std::min(m_movedLeastNs, step.moveNs);
+        return m_moved;
+    }
+    if (beyond) {
+        m_moved = true;
+        m_movedNs = step.moveNs;
+        m_movedLeastNs = step.moveNs;
+        m_movedAcrossGap = step.acrossGap && m_silentSinceSteady;
+    }
+    return m_moved;
 }
 
 EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeconds, bool stampShared) {
@@ -359,6 +449,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeco
         m_lineKnown = false;
         m_offHeldSinceNs = 0;
         m_lastSteadyNs = 0;
+        m_moved = false;
         m_movedNs = 0;
         m_link = Link::Unknown;
     }
@@ -376,6 +467,24 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeco
         m_edges.pop_front();
     }
 
+    // Whether the spacing was measured before this edge (its own measure, if any, is added at the end).
+    const bool spacingMeasured = SpacingMeasured();
+    std::int64_t rateSample = 0;
+    const RateReading rateReading = stampShared ? RateReading::None : RateSample(edgeNs, rateSample);
+    bool sampleMeasured = rateReading == RateReading::Measured;
+    m_rateDisagreed =
+        m_rateDisagreed || rateReading == RateReading::Disagrees || rateReading == RateReading::Beyond;
+    if (rateReading == RateReading::Beyond) {
+        ++m_rateBeyondRun;
+        m_rateBeyondNs = rateSample;
+    } else if (rateReading != RateReading::None) {
+        m_rateBeyondRun = 0;
+    }
+    if (sampleMeasured && SpacingSettled() && SpacingChanged(rateSample)) {
+        RestartSpacing(edgeNs);
+        sampleMeasured = false; // taken
+    }
+
     // The line under the stamps of the last minutes, with this edge: where it is known, its spacing carries
     // stamps across seconds far better than the recent intervals' median.
     LeastDelayLine::Fit line;
@@ -385,19 +494,6 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeco
         m_lineRateNs = line.rateNs;
     }
 
-    // Whether the spacing was measured before this edge (its own measure, if any, is added at the end).
-    const bool spacingMeasured = SpacingMeasured();
-    std::int64_t rateSample = 0;
-    const RateReading rateReading = stampShared ? RateReading::None : RateSample(edgeNs, rateSample);
-    const bool sampleMeasured = rateReading == RateReading::Measured;
-    m_rateDisagreed =
-        m_rateDisagreed || rateReading == RateReading::Disagrees || rateReading == RateReading::Beyond;
-    if (rateReading == RateReading::Beyond) {
-        ++m_rateBeyondRun;
-        m_rateBeyondNs = rateSample;
-    } else if (rateReading != RateReading::None) {
-        m_rateBeyondRun = 0;
-    }
 
     // An early edge that the edge after it keeps step with was the pulse's: it counts from now on. Only the
     // edge right after it can tell: spikes at the same moment of every few seconds keep step with each
@@ -547,6 +643,9 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeco
     if (!spacingMeasured && verdict == EdgeVerdict::Measuring && m_rateBeyondRun >= kRateBeyondReadings) {
         verdict = EdgeVerdict::RateBeyond;
         m_deviationNs = m_rateBeyondNs;
+    }
+    if ((verdict == EdgeVerdict::Scattered || verdict == EdgeVerdict::AfterEarliest) && !stampShared) {
+        verdict = WatchHeldPhaseWhileScattered(edgeNs, line, floor, spacingMeasured, verdict);
     }
     if (verdict == EdgeVerdict::InStep) {
         // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.

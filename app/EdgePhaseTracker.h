@@ -91,6 +91,7 @@ public:
         m_offHeldSinceNs = 0;
         m_lastJudgedNs = 0;
         m_lastSteadyNs = 0;
+        m_moved = false;
         m_movedNs = 0;
         m_resetPending = false;
         m_link = Link::Unknown;
@@ -167,6 +168,10 @@ public:
     // How fast the phase held follows a later phase of edges in step (a spacing a little off): a phase that
     // steps away faster is measured from where it held.
     static constexpr std::int64_t kPhaseFollowedNsPerSecond = 10'000;
+    // Readings in a row off the settled spacing, and agreeing with each other, that show the PC oscillator's
+    // rate changed: more than a window's worth, as a change of the link's delay tilts the readings of the
+    // windows it lies in alike, and no more once it has left them; a late stamp moves one reading or two.
+    static constexpr std::size_t kSpacingChangedReadings = kWindowSeconds + 4;
     // Rate readings in a row beyond the largest rate before an edge is refused for it.
     static constexpr int kRateBeyondReadings = 3;
     // Stamps of their own a reading beyond the largest rate needs: a machine that reads its port later and
@@ -247,6 +252,13 @@ private:
     };
     Floor FloorOfBoundWindow(std::int64_t edgeNs) const;
     void AddRateSample(std::int64_t perSecond);
+    // Whether this reading, with the ones before it, shows the PC oscillator's rate changed: readings in a
+    // row each off the spacing by more than its error, and within twice that of each other (a jittering
+    // link's stamps spread the readings that much).
+    bool SpacingChanged(std::int64_t reading);
+    // The spacing measured anew from those readings; the phase held and the stamps carried by the old one
+    // are let go.
+    void RestartSpacing(std::int64_t edgeNs);
     // An edge in step with the window's phase: in step with the phase held, or moved from it (the phase
     // taken anew once the move has lasted kNewPhaseSeconds, or on the user's word). The phase is the one the
     // stamp phaseStampNs gives (the bound's window's earliest, or this edge's least delay).
@@ -263,6 +275,14 @@ private:
         bool carried = false;
     };
     PhaseStep StepSinceLastSteady(std::int64_t edgeNs, std::int64_t phaseStampNs) const;
+    // Whether the phase is moved from the one held, by the step measured: a move starts beyond the step's
+    // allowance and lasts until the phase is back on the one held.
+    bool TrackMove(const PhaseStep& step);
+    // An edge refused on a link that scatters the pulse: the line under its stamps keeps the phase held
+    // (where it was held by the line), and a move of the line, or of the bound window's earliest while the
+    // line is bent, is a move; Moved then, else the verdict given.
+    EdgeVerdict WatchHeldPhaseWhileScattered(std::int64_t edgeNs, const LeastDelayLine::Fit& line,
+                                             const Floor& floor, bool spacingMeasured, EdgeVerdict verdict);
     // The phase the stamp gives is the one held from this edge on, with the spacing it is carried by.
     void HoldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs);
     // Enough intervals were measured for the spacing to be used, and for its median to be close enough to
@@ -277,6 +297,8 @@ private:
     bool m_lineKnown = false;
     std::int64_t m_lineRateNs = 0;
     std::deque<std::int64_t> m_rateSamples;
+    // The last readings in a row off the spacing by more than its error.
+    std::deque<std::int64_t> m_offReadings;
     std::int64_t m_rateNs = 0;
     std::int64_t m_deviationNs = 0;
     // The first edge judged since the last one in step with the phase held, or since a gap over
@@ -290,7 +312,10 @@ private:
     std::int64_t m_lastSteadyPhaseNs = 0;
     std::int64_t m_lastSteadyRateNs = 0;
     bool m_lastSteadyByLine = false;
+    bool m_moved = false;
     std::int64_t m_movedNs = 0;
+    // The earliest the moved phase was measured at.
+    std::int64_t m_movedLeastNs = 0;
     bool m_movedAcrossGap = false;
     // No edge came for over kHeldAcrossSeconds since the last edge in step with the window's phase (a
     // receiver off, a port closed): a move found then is said as edges back after a gap.

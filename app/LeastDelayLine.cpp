@@ -91,6 +91,7 @@ LeastDelayLine::Fit LeastDelayLine::At(std::int64_t edgeNs, std::int64_t rateNs)
     const bool loose = 4.0 * *lowQuarter / (perQuarter + 1.0) > static_cast<double>(kLooseNs);
     Fit fit;
     fit.known = !bent && !loose;
+    fit.bent = bent;
     fit.aboveNs = static_cast<std::int64_t>(-(static_cast<double>(a.y) - slope * static_cast<double>(a.x)));
     fit.rateNs = rateNs + static_cast<std::int64_t>(slope);
     return fit;

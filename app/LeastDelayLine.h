@@ -19,6 +19,9 @@ public:
         // The stamps span long enough and the line lies close under every part of them: a link whose delay
         // changed within the span (a pulse that moved) bends the envelope, and gives no line.
         bool known = false;
+        // The stamps span long enough, but some part of them lies well above the line: the link's delay
+        // changed within the span.
+        bool bent = false;
         // How far the edge lies above the line, in nanoseconds.
         std::int64_t aboveNs = 0;
         // The spacing the line gives, less a second, in nanoseconds per second.

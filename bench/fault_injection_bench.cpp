@@ -360,7 +360,10 @@ public:
         if (!cpus.empty()) {
             std::string list;
             for (int cpu : cpus) {
-                list += (list.empty() ? "" : ",") + std::to_string(cpu);
+                if (!list.empty()) {
+                    list += ',';
+                }
+                list += std::to_string(cpu);
             }
             argv = {"/usr/bin/taskset", "-c", list};
         }
@@ -1603,6 +1606,49 @@ Expectation PulseMovedForGoodCase(Rig& rig, Outcome& extra, std::string& skip,
     return e;
 }
 
+// The PC's oscillator 140 ppm slow against the receiver's, 140 ppm fast from 60 s on (`silent`: the receiver
+// silent 3 s of every 12 besides): the sets after the change come from the spacing measured anew, and a stop
+// of the sets while it is measured is said, and its end.
+Expectation PcRateChangesCase(Rig& rig, Outcome& extra, std::string& skip, bool silent) {
+    rig.ReceiverDrifts();
+    std::vector<std::string> args{"--pc-rate", "-140", "--pc-rate-after", "60:140"};
+    if (silent) {
+        args.insert(args.end(), {"--silent", "12:3"});
+    }
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(args), skip);
+    if (address.empty()) {
+        return Expectation{};
+    }
+    const auto started = SteadyClock::now();
+    rig.StartProgram(address);
+    rig.WaitForSets(1, 40s);
+    std::this_thread::sleep_until(started + 60s);
+    const std::size_t beforeTheChange = rig.Sets().size();
+    std::this_thread::sleep_until(started + 125s);
+    const std::size_t afterTheChange = rig.Sets().size() - beforeTheChange;
+    extra.notes += std::to_string(beforeTheChange) + " sets before the change, " +
+                   std::to_string(afterTheChange) + " after; ";
+    // The silences leave out 3 s of every 12: the sets must have resumed by the last half minute, some 20
+    // edges of it heard.
+    const std::int64_t lastHalfMinute = MicrosOfDayNow() - 30'000'000;
+    const auto sets = rig.Sets();
+    const auto lastSets = std::count_if(sets.begin(), sets.end(), [&](const ClockStepLine& set) {
+        return set.realMicrosOfDay > lastHalfMinute;
+    });
+    if (silent && lastSets < 10) {
+        extra.broken.push_back(std::to_string(lastSets) + " sets in the last 30 s");
+    }
+    // Edges the program refuses for a while after the change (a loaded machine may set only from after it)
+    // must be said, and their return.
+    const std::int64_t longestGapUs = silent ? 8'000'000 : 3'500'000;
+    const bool paused = std::adjacent_find(sets.begin(), sets.end(), [&](auto& a, auto& b) {
+                            return b.realMicrosOfDay - a.realMicrosOfDay > longestGapUs;
+                        }) != sets.end();
+    return Expectation{.minSets = silent ? 30u : 45u,
+                       .mustSay = paused ? std::vector<std::string>{"in step again"} : std::vector<std::string>{},
+                       .mustNotSay = {"stepped by something else", "another time service"}};
+}
+
 Expectation PulseLateForGoodCase(Rig& rig, Outcome& extra, std::string& skip) {
     faultproxy::FaultOptions faults;
     faults.holdRisesBy = 4ms;
@@ -2050,35 +2096,19 @@ void AddPairingAndLineCases(std::vector<Case>& cases) {
                                     .mustNotSay = {"stepped by something else", "another time service"}};
              }});
     }
-    cases.push_back(
-        {"oncore-pc-rate-changes-280ppm",
-         "the PC's oscillator 140 ppm slow against the receiver's, 140 ppm fast from 60 s on",
-         [](Rig& rig, Outcome& extra, std::string& skip) {
-             rig.ReceiverDrifts();
-             const std::string address = rig.StartReceiver(
-                 {}, OncoreReceiver({"--pc-rate", "-140", "--pc-rate-after", "60:140"}), skip);
-             if (address.empty()) {
-                 return Expectation{};
-             }
-             const auto started = SteadyClock::now();
-             rig.StartProgram(address);
-             rig.WaitForSets(1, 40s);
-             std::this_thread::sleep_until(started + 60s);
-             const std::size_t beforeTheChange = rig.Sets().size();
-             std::this_thread::sleep_until(started + 125s);
-             extra.notes += std::to_string(beforeTheChange) + " sets before the change, " +
-                            std::to_string(rig.Sets().size() - beforeTheChange) + " after; ";
-             // Edges the program refuses for a while after the change (a loaded machine may set
-             // only from after it) must be said, and their return.
-             const auto sets = rig.Sets();
-             const bool paused = std::adjacent_find(sets.begin(), sets.end(), [](auto& a, auto& b) {
-                                     return b.realMicrosOfDay - a.realMicrosOfDay > 3'500'000;
-                                 }) != sets.end();
-             return Expectation{.minSets = 45,
-                                .mustSay = paused ? std::vector<std::string>{"in step again"}
-                                                  : std::vector<std::string>{},
-                                .mustNotSay = {"stepped by something else", "another time service"}};
-         }});
+    // The PC's oscillator changes its rate by 280 ppm a minute in, the receiver silent 3 s of every 12 in the
+    // second case: the pulses' spacing is measured anew, and the sets resume, each within the millisecond.
+    for (const auto& [name, fault, silent] :
+         {std::tuple{"oncore-pc-rate-changes-280ppm",
+                     "the PC's oscillator 140 ppm slow against the receiver's, 140 ppm fast from 60 s on", false},
+          std::tuple{"oncore-pc-rate-changes-280ppm-silent-3s",
+                     "the PC's oscillator 140 ppm slow against the receiver's, 140 ppm fast from 60 s on, the "
+                     "receiver silent 3 s of every 12",
+                     true}}) {
+        cases.push_back({name, fault, [silent](Rig& rig, Outcome& extra, std::string& skip) {
+                             return PcRateChangesCase(rig, extra, skip, silent);
+                         }});
+    }
     cases.push_back(
         {"set-refused", "every set of the clock refused by the system (headless)",
          [](Rig& rig, Outcome& extra, std::string& skip) { return RefusedSetCase(rig, extra, skip, 0s); }});

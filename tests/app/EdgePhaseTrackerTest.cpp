@@ -502,33 +502,105 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
     }
 }
 
-// A loaded machine's stamps (a third of them 0.2 to 0.7 ms late, one in twenty 1 to 3 ms), the pulse then
-// held 0.7 ms for good: as the stamps before the move leave the bound's window one by one, its earliest
-// steps up by less than the tolerance each time, and the move is a move all the same. Edges in step with
-// the stamps before it left in the window may set in the first seconds (late by no more than the tolerance
-// and the drift); none sets from the moved phase itself before it is taken.
+// A loaded machine's stamps (a third of them 0.2 to 0.7 ms late, one in twenty 1 to 3 ms; or half of them
+// late, one in twelve by 1 to 6 ms), the pulse then held 0.7 ms for good: as the stamps before the move leave
+// the bound's window one by one, its earliest steps up by less than the tolerance each time, and the move is
+// a move all the same. Edges in step with the stamps before it left in the window may set in the first
+// seconds (late by no more than the tolerance and the drift); none sets from the moved phase itself before
+// it is taken, though its measures, late by the load now and then, come within the tolerance of a phase held
+// a little late.
 TEST(EdgePhaseTracker, AMoveIsSeenThoughTheStampsBeforeItLeaveTheWindowOneByOne) {
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    struct Load {
+        double lateShare;
+        std::int64_t stalledUpToNs;
+        unsigned seeds;
+    };
+    for (const Load& load : {Load{0.35, 3 * kMs, 20}, Load{0.5, 6 * kMs, 40}}) {
+        for (unsigned seed = 1; seed <= load.seeds; ++seed) {
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> share(0.0, 1.0);
+            std::exponential_distribution<double> inTime(1.0 / (60.0 * kUs));
+            std::uniform_int_distribution<std::int64_t> late(200 * kUs, 700 * kUs);
+            std::uniform_int_distribution<std::int64_t> stalled(1 * kMs, load.stalledUpToNs);
+            EdgePhaseTracker tracker;
+            bool moved = false;
+            for (std::int64_t i = 0; i < 170; ++i) {
+                const double q = share(random);
+                const std::int64_t stampLate = q < 1 - load.lateShare ? static_cast<std::int64_t>(inTime(random))
+                                               : q < 1 - load.lateShare / 7 ? late(random)
+                                                                            : stalled(random);
+                const std::int64_t held = i >= 60 ? 700 * kUs : 0;
+                const EdgeVerdict verdict = tracker.Judge(i * kSecond + held + stampLate, 1000 + i, false);
+                moved = moved || verdict == EdgeVerdict::Moved;
+                if (i >= 60 + EdgePhaseTracker::kBoundWindowSeconds + 1) {
+                    EXPECT_NE(verdict, EdgeVerdict::InStep) << load.lateShare << ", seed " << seed << ", " << i;
+                }
+            }
+            EXPECT_TRUE(moved) << load.lateShare << ", seed " << seed;
+        }
+    }
+}
+
+// A link that scatters the pulse (0.1 to 1.5 ms), set from the edges close to the line under its stamps, whose
+// delay then grows 0.7 ms for good: the line bends and, once the stamps before the change have left it, forms
+// again on the new delay. That is a move like any other: said with its size from the first seconds on
+// (measured against the phase the line held), no edge set from it, and taken only once it has lasted.
+TEST(EdgePhaseTracker, ALastingMoveOfTheLeastDelayIsAMove) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
         std::mt19937 random(seed);
-        std::uniform_real_distribution<double> share(0.0, 1.0);
-        std::exponential_distribution<double> inTime(1.0 / (60.0 * kUs));
-        std::uniform_int_distribution<std::int64_t> late(200 * kUs, 700 * kUs);
-        std::uniform_int_distribution<std::int64_t> stalled(1 * kMs, 3 * kMs);
+        std::uniform_int_distribution<std::int64_t> hold(100 * kUs, 1500 * kUs);
         EdgePhaseTracker tracker;
-        bool moved = false;
-        for (std::int64_t i = 0; i < 170; ++i) {
-            const double q = share(random);
-            const std::int64_t stampLate = q < 0.65   ? static_cast<std::int64_t>(inTime(random))
-                                           : q < 0.95 ? late(random)
-                                                      : stalled(random);
-            const std::int64_t held = i >= 60 ? 700 * kUs : 0;
-            const EdgeVerdict verdict = tracker.Judge(i * kSecond + held + stampLate, 1000 + i, false);
-            moved = moved || verdict == EdgeVerdict::Moved;
-            if (i >= 60 + EdgePhaseTracker::kBoundWindowSeconds + 1) {
-                EXPECT_NE(verdict, EdgeVerdict::InStep) << "seed " << seed << ", " << i;
+        std::int64_t firstMoved = -1;
+        std::int64_t takenAt = -1;
+        for (std::int64_t i = 0; i < 400 && takenAt < 0; ++i) {
+            const std::int64_t late = hold(random) + (i >= 150 ? 700 * kUs : 0);
+            const EdgeVerdict verdict = tracker.Judge(i * kSecond + late, 1000 + i, false);
+            if (i < 150) {
+                EXPECT_FALSE(IsMove(verdict)) << "seed " << seed << ", " << i;
+                continue;
+            }
+            // Said later by its size: the bound window's earliest lies a little above the least delay, and
+            // the line's spacing carries the phase held across minutes within a few microseconds a second.
+            if ((IsMove(verdict) && firstMoved < 0) || verdict == EdgeVerdict::InStep) {
+                EXPECT_GT(tracker.LastDeviationNs(), EdgePhaseTracker::kToleranceNs) << "seed " << seed << ", " << i;
+                EXPECT_LT(tracker.LastDeviationNs(), 1500 * kUs) << "seed " << seed << ", " << i;
+            }
+            firstMoved = IsMove(verdict) && firstMoved < 0 ? i : firstMoved;
+            takenAt = verdict == EdgeVerdict::InStep ? i : takenAt;
+        }
+        EXPECT_GE(firstMoved, 150) << "seed " << seed;
+        EXPECT_LT(firstMoved, 150 + 2 * EdgePhaseTracker::kBoundWindowSeconds) << "seed " << seed;
+        EXPECT_GE(takenAt, firstMoved + EdgePhaseTracker::kNewPhaseSeconds - 1) << "seed " << seed;
+    }
+}
+
+// The PC's oscillator 140 ppm slow against the receiver's, then 140 ppm fast, while the receiver falls silent
+// 3 s of every 12 (the first edge after each silence labelled with the second foretold before it) and the
+// stamps jitter by up to 0.3 ms: the edges come late against the old spacing at first, then the spacing is
+// measured anew and they set again, each in step with the pulse; a rate change is no move of the pulse.
+TEST(EdgePhaseTracker, ARateChangeIsMeasuredAnew) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::int64_t> jitter(0, 300 * kUs);
+        EdgePhaseTracker tracker;
+        std::int64_t ns = 0;
+        std::int64_t lastRefused = -1;
+        for (std::int64_t i = 0; i < 200; ++i) {
+            ns += kSecond + (i < 60 ? -140 : 140) * kUs;
+            if (i % 12 >= 9) {
+                continue;
+            }
+            const std::int64_t label = i % 12 == 0 && i > 0 ? 1000 + i - 3 : 1000 + i;
+            const EdgeVerdict verdict = tracker.Judge(ns + jitter(random), label, false);
+            EXPECT_FALSE(IsMove(verdict)) << "seed " << seed << ", " << i;
+            const bool firstAfterSilence = i % 12 == 0 && verdict == EdgeVerdict::LabelDisagrees;
+            if (i >= 60 && verdict != EdgeVerdict::InStep && !firstAfterSilence) {
+                lastRefused = i;
             }
         }
-        EXPECT_TRUE(moved) << "seed " << seed;
+        EXPECT_GT(lastRefused, 60) << "seed " << seed;
+        EXPECT_LT(lastRefused, 60 + 4 * EdgePhaseTracker::kWindowSeconds) << "seed " << seed;
+        EXPECT_NEAR(static_cast<double>(tracker.RateNsPerSecond()), 140.0 * kUs, 10.0 * kUs) << "seed " << seed;
     }
 }
 

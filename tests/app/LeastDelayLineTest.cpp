@@ -46,8 +46,9 @@ TEST(LeastDelayLine, GivesTheLeastDelayAndTheSpacingOfAScatteredLink) {
 }
 
 // A delay that changed within the span (the pulses passed on 4 ms later from the 100th second) bends the
-// envelope: no line until the stamps before the change have left it. A spike 30 ms before a pulse does the
-// same: no line rather than a wrong one.
+// envelope: no line until the stamps before the change have left it, and said bent (the change), not merely
+// loose, while both delays lie well within the span. A spike 30 ms before a pulse does the same: no line rather
+// than a wrong one.
 TEST(LeastDelayLine, NoLineAcrossAMoveOrASpike) {
     LeastDelayLine moved;
     for (std::int64_t i = 0; i < 300; ++i) {
@@ -55,6 +56,12 @@ TEST(LeastDelayLine, NoLineAcrossAMoveOrASpike) {
         const LeastDelayLine::Fit fit = moved.At(edge, 0);
         if (i >= 100 && i < 100 + LeastDelayLine::kSeconds) {
             EXPECT_FALSE(fit.known && fit.aboveNs < 3 * kMs) << i;
+        }
+        if (i >= 100 + LeastDelayLine::kSeconds / 4 + 2 && i < 100 + LeastDelayLine::kSeconds * 3 / 4) {
+            EXPECT_TRUE(fit.bent) << i;
+        }
+        if (i < 100) {
+            EXPECT_FALSE(fit.bent) << i;
         }
         if (i >= 100 + LeastDelayLine::kSeconds + LeastDelayLine::kLeastSeconds) {
             EXPECT_TRUE(fit.known) << i;
