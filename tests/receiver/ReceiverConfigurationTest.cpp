@@ -148,15 +148,22 @@ TEST_F(Configuration, CorrectionsAndSatelliteMask) {
     }
 }
 
-// The pulse settings and the elevation mask away from their defaults; the pulse settings sent are kept.
-TEST_F(Configuration, PulseAndMaskReachTheirCommands) {
+// The pulse settings and the elevation mask away from their defaults; the pulse settings sent are kept. A
+// DGPS rate goes out only with DGPS output on, and earlier T-RAIM settings are put back to their start.
+TEST_F(Configuration, PulseMaskDgpsAndTraimResetReachTheirCommands) {
     InterfaceModeScope mode(kModeMotorolaBinary);
     Identify(9, 8);
     host.parameters.pulseMode = 1;
     host.parameters.ppsDuration = 1;
     host.parameters.elevationMask = 10;
+    host.parameters.dgpsRate = 30;
+    config.m_traim.on = 1;
+    config.m_traim.alarmLimit = 5;
+    config.m_traim.ppsControl = 7;
     config.SendReceiverSetup();
     Flush();
+    EXPECT_TRUE(WasSent(Oncore("Bh", {0})));
+    EXPECT_EQ(host.Commands().back(), TraimLong("En", 0, 10, 1));
     const auto sent = From(u"@@AP");
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(std::vector<std::u16string>(sent.begin(), sent.begin() + 3),
@@ -324,6 +331,7 @@ TEST_F(Configuration, PpsControlOfTheTwelveChannelFamily) {
 TEST_F(Configuration, PositionSetupLimitsTheHeight) {
     InterfaceModeScope mode(kModeMotorolaBinary);
     Identify(9, 8);
+    host.parameters.gpsMode = 2; // no position control below 12 channels
     host.reference = {47.5, -8.25, 20000, 0};
     config.SendPositionSetup();
     Flush();
