@@ -148,6 +148,30 @@ TEST_F(Configuration, CorrectionsAndSatelliteMask) {
     }
 }
 
+// The pulse settings and the elevation mask away from their defaults; the pulse settings sent are kept. A
+// DGPS rate goes out only with DGPS output on, and earlier T-RAIM settings are put back to their start.
+TEST_F(Configuration, PulseMaskDgpsAndTraimResetReachTheirCommands) {
+    InterfaceModeScope mode(kModeMotorolaBinary);
+    Identify(9, 8);
+    host.parameters.pulseMode = 1;
+    host.parameters.ppsDuration = 1;
+    host.parameters.elevationMask = 10;
+    host.parameters.dgpsRate = 30;
+    config.m_traim.on = 1;
+    config.m_traim.alarmLimit = 5;
+    config.m_traim.ppsControl = 7;
+    config.SendReceiverSetup();
+    Flush();
+    EXPECT_TRUE(WasSent(Oncore("Bh", {0})));
+    EXPECT_EQ(host.Commands().back(), TraimLong("En", 0, 10, 1));
+    const auto sent = From(u"@@AP");
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(std::vector<std::u16string>(sent.begin(), sent.begin() + 3),
+              (std::vector<std::u16string>{Oncore("AP", {1}), Oncore("Gc", {5}), Oncore("Ag", {10})}));
+    EXPECT_EQ(config.m_ppsRate100, 1);
+    EXPECT_EQ(config.m_ppsDurationSent, 1);
+}
+
 // The selection group away from its defaults: each choice reaches its own command.
 TEST_F(Configuration, SelectionGroupCarriesTheChosenValues) {
     InterfaceModeScope mode(kModeMotorolaBinary);
@@ -234,6 +258,9 @@ TEST_F(Configuration, TimingSetupForNewerAndOlderModels) {
     EXPECT_EQ(host.Commands(),
               (std::vector<std::u16string>{Oncore("Ax", {0, 1}), Oncore("Ay", {0x00, 0x03, 0x94, 0x48}),
                                            Oncore("Az", {0xFF, 0xFF, 0xFF, 0xD6})}));
+    EXPECT_EQ(host.epochOffsets, (std::vector<LONG>{0, 1}));
+    EXPECT_EQ(host.ppsOffsets, (std::vector<ULONG>{1234568, 234568}));
+    EXPECT_EQ(host.cableDelays, (std::vector<ULONG>{static_cast<ULONG>(-42), static_cast<ULONG>(-42)}));
 
     // A whole second is no offset at all.
     host.sent.clear();
@@ -279,9 +306,32 @@ TEST_F(Configuration, TraimSettingsOfTheTwelveChannelFamily) {
     EXPECT_EQ(host.Commands().back(), TraimLong("En", 0, 10, 1));
 }
 
+// The 1PPS control code by T-RAIM conditioning and pulse length, with and without T-RAIM.
+TEST_F(Configuration, PpsControlOfTheTwelveChannelFamily) {
+    InterfaceModeScope mode(kModeMotorolaBinary);
+    host.timing.traimLimit = 500;
+    const struct {
+        BOOL traim, conditioned;
+        int duration, control;
+    } cases[] = {{TRUE, FALSE, 0, 1}, {TRUE, FALSE, 1, 5}, {TRUE, TRUE, 0, 3}, {TRUE, TRUE, 1, 7},
+                 {FALSE, FALSE, 0, 1}, {FALSE, FALSE, 1, 5}, {FALSE, TRUE, 0, 2}, {FALSE, TRUE, 1, 6}};
+    for (const auto& c : cases) {
+        host.sent.clear();
+        Identify(3, 12, c.traim);
+        host.timing.traimConditioned = c.conditioned;
+        host.parameters.ppsDuration = c.duration;
+        config.SendTimingSetup();
+        Flush();
+        const auto gc = From(u"@@Gc");
+        ASSERT_FALSE(gc.empty());
+        EXPECT_EQ(gc[0], Oncore("Gc", {c.control})) << c.traim << c.conditioned << c.duration;
+    }
+}
+
 TEST_F(Configuration, PositionSetupLimitsTheHeight) {
     InterfaceModeScope mode(kModeMotorolaBinary);
     Identify(9, 8);
+    host.parameters.gpsMode = 2; // no position control below 12 channels
     host.reference = {47.5, -8.25, 20000, 0};
     config.SendPositionSetup();
     Flush();
@@ -368,6 +418,33 @@ TEST_F(Configuration, UbloxReceiverSetupSendsTheTimePulseOnlyWhenItChanged) {
                               0x51, 0xF7, 1, 0, 0x51, 0xF7, 1, 0, 0x88, 0xFA, 0xFF, 0xFF, 0xEF, 0x08, 0, 0}));
     EXPECT_EQ(config.m_ppsRate100, 1);
     EXPECT_EQ(config.m_ppsDurationSent, 1);
+}
+
+// The survey position of the 0-D mode as earth-centred centimetres; 3-D and 2-D clear it; other modes leave
+// it alone.
+TEST_F(Configuration, UbloxTimeModeByGpsMode) {
+    InterfaceModeScope mode(kModeUbloxUbx);
+    g_receiverIdentity.model = kModelUblox;
+    host.reference = {0, 0, 0, 0};
+    const std::u16string fixed = {2, 0, 0, 0, 0xC4, 0x43, 0x04, 0x26, 0, 0, 0, 0, 0, 0,
+                                  0, 0, 2, 0, 0, 0,    0,    0,    0,    0, 0, 0, 0, 0}; // X 637813700
+    const struct {
+        int gpsMode;
+        std::vector<std::u16string> payloads;
+    } cases[] = {{2, {fixed}}, {0, {std::u16string(28, 0)}}, {1, {std::u16string(28, 0)}}, {3, {}}};
+    for (const auto& c : cases) {
+        host.sent.clear();
+        host.parameters.gpsMode = c.gpsMode;
+        config.SendReceiverSetup();
+        Flush();
+        std::vector<std::u16string> payloads;
+        for (const auto& command : host.Commands()) {
+            if (command.starts_with(u"\u00B5\u0062\u0006\u001D")) {
+                payloads.push_back(command.substr(6));
+            }
+        }
+        EXPECT_EQ(payloads, c.payloads) << c.gpsMode;
+    }
 }
 
 TEST_F(Configuration, PortConfigurationCarriesTheWholeRate) {
