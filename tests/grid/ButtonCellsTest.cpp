@@ -79,6 +79,50 @@ TEST_F(PushbuttonTest, DrawsTheCaptionOnARaisedFace) {
     EXPECT_TRUE(Record(2, 2, CRect(cell.left, cell.top, cell.left + 1, cell.bottom)).empty());
 }
 
+// Pressed, the face sinks and the caption moves one pixel right and down; the current cell's button of an
+// active grid frames its caption.
+TEST_F(PushbuttonTest, APressedButtonSinksAndTheCurrentOneShowsItsFocus) {
+    CGXStyle caption;
+    caption.SetChoicesList(u"Sort");
+    SetCell(2, 2, caption);
+    grid.SetCurrentCell(2, 2);
+    const CRect cell = grid.CalcCellRect(2, 2);
+    const auto up = Record(2, 2, cell);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Centre(2, 2));
+    ASSERT_TRUE(control->Button()->IsPressed());
+    const auto down = Record(2, 2, cell);
+    EXPECT_EQ(Only(up, "DrawEdge")[0], "DrawEdge(161,40,260,57," + std::to_string(EDGE_RAISED) + ",15)");
+    EXPECT_EQ(Only(down, "DrawEdge")[0], "DrawEdge(161,40,260,57," + std::to_string(EDGE_SUNKEN) + ",15)");
+    EXPECT_EQ(Only(up, "TextOut")[0], "TextOut(200,42,0,\"Sort\")");
+    EXPECT_EQ(Only(down, "TextOut")[0], "TextOut(201,43,0,\"Sort\")");
+
+    // The focus frame: four shadow lines round the caption, only in the current cell.
+    const std::string shadow = "SetBkColor(" + std::to_string(RGB(128, 128, 128)) + ")";
+    EXPECT_EQ(std::count(down.begin(), down.end(), shadow), 4);
+    SetCell(3, 2, caption);
+    const auto other = Record(3, 2, grid.CalcCellRect(3, 2));
+    EXPECT_EQ(std::count(other.begin(), other.end(), shadow), 0);
+}
+
+// The cell asks room for the caption and a margin round it, so the button's edges never touch the text.
+TEST_F(PushbuttonTest, SizeLeavesAMarginRoundTheCaption) {
+    CGXStyle caption;
+    caption.SetChoicesList(u"Sort");
+    SetCell(2, 2, caption);
+    const CGXStyle& style = grid.LookupStyleRowCol(2, 2);
+    CDC dc;
+    dc.Attach(GdiCreateRecordingDC(400, 200));
+    const CSize size = control->CalcCellSize(&dc, 2, 2, style, nullptr, TRUE, 0);
+    CFont* old = grid.LoadFont(&dc, &style, nullptr);
+    const CSize text = dc.GetTextExtent(u"Sort");
+    if (old) {
+        dc.SelectObject(old);
+    }
+    ::DeleteDC(dc.Detach());
+    EXPECT_GE(size.cx, text.cx + 8);
+    EXPECT_GE(size.cy, text.cy + 4);
+}
+
 class ProgressTest : public CellControlFixture<CGXProgressCtrl> {
 protected:
     void SetUp() override { Init(new CGXProgressCtrl(&grid), kProgress); }

@@ -55,6 +55,8 @@ TEST(DelayedRange, MarkEvaluatedRecordsRowsAndNarrowsToTheNewOnes) {
         {"extends an interval upwards", {{5, 9}}, CGXRange(2, 0, 6, 0), TRUE, {{2, 9}}, 2, 4},
         {"inserted before a later interval", {{10, 12}}, CGXRange(2, 0, 3, 0), TRUE, {{2, 3}, {10, 12}}, 2, 3},
         {"adjacent intervals stay apart", {{1, 2}}, CGXRange(4, 0, 5, 0), TRUE, {{1, 2}, {4, 5}}, 4, 5},
+        {"filling a gap joins the interval it reaches", {{0, 2}, {5, 7}}, CGXRange(3, 0, 5, 0), TRUE, {{0, 7}},
+         3, 5},
     };
     for (const Case& c : cases) {
         CGXDelayedRange range(CGXRange(0, 0, 100, 5));

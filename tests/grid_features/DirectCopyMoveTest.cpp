@@ -1,5 +1,6 @@
 // Copying and moving blocks within the grid: one undo step that puts the overwritten cells back, the question
 // before a copy too large for the undo buffer, no record while undo is off, and a read-only grid refusing.
+#include "platform/framework/CDocument.h"
 #include "tests/grid_features/EditingTestSupport.h"
 
 namespace gridtest {
@@ -30,6 +31,20 @@ TEST_F(DirectCopyMoveTest, AMoveGoesBackWithWhatItOverwrote) {
     EXPECT_EQ(LastUndoName(), u"Move");
     ASSERT_TRUE(grid.Undo());
     EXPECT_EQ(Block(2, 2, 3, 2), u"a/under");
+}
+
+// Both change the data, so the document must be saved again.
+TEST_F(DirectCopyMoveTest, ACopyAndAMoveMarkTheDocumentModified) {
+    CDocument document;
+    grid.ConnectToDocument(&document);
+    Set(2, 2, u"a");
+    document.SetModifiedFlag(FALSE);
+    ASSERT_TRUE(grid.CopyCellsTo(CGXRange(2, 2, 2, 2), 4, 2));
+    EXPECT_TRUE(document.IsModified());
+    document.SetModifiedFlag(FALSE);
+    ASSERT_TRUE(grid.MoveCellsTo(CGXRange(2, 2, 2, 2), 5, 2));
+    EXPECT_TRUE(document.IsModified());
+    grid.ConnectToDocument(nullptr);
 }
 
 TEST_F(DirectCopyMoveTest, ACopyTooLargeForUndoAsksFirst) {

@@ -44,6 +44,9 @@ TEST_F(FreezeTest, FrozenColumnsComeToTheFrontAndGoBackWhenUnfrozenEachOneUndoSt
     EXPECT_EQ(Selection(), "");
     EXPECT_TRUE(DrawnAsPainted());
     EXPECT_FALSE(grid.CanFreezeCols()); // already frozen
+    Select({CGXRange().SetCols(7, 8)});
+    EXPECT_FALSE(grid.CanFreezeCols()) << "a second block cannot be frozen beside the first";
+    List().DeleteAll();
     ASSERT_TRUE(grid.CanUnfreezeCols());
 
     ASSERT_TRUE(grid.UnfreezeCols());

@@ -233,6 +233,11 @@ TEST_F(PrintTest, OnlyHeaderLinesWithAValueTakeHeight) {
     footer.StoreStyle(5, 2, &CGXStyle().SetHorizontalAlignment(1), kMergeOverride, 0);
     EXPECT_EQ(print->CalcHeaderFooterHeight(&properties, &dc, footer, map), 2 * line)
         << "two lines in the left column; a line without a value counts nothing";
+    for (const ROWCOL row : {2u, 4u, 6u}) {
+        footer.StoreStyle(row, 3, &value, kMergeOverride, 0);
+    }
+    EXPECT_GE(print->CalcHeaderFooterHeight(&properties, &dc, footer, map), 3 * line)
+        << "the tallest column sets the height, wherever it lies";
 }
 
 TEST_F(PrintTest, TheEndOfAJobDropsThePagesAndThePrintingPools) {

@@ -125,6 +125,14 @@ TEST_F(SelectionTest, GesturesLeaveTheRangesAUserExpects) {
              t.Drag({Centre(6, 2), Centre(7, 2)}, MK_CONTROL);
          },
          "cells 6,2-7,2"},
+        {"without Shift+arrow selection Shift+arrows only move the current cell",
+         [](SelectionTest& t) {
+             t.grid.GetParam()->SetSelectionFlags(0xFF & ~0x40);
+             t.grid.SetCurrentCell(2, 2);
+             HeldKeys shift{VK_SHIFT};
+             t.Key(VK_DOWN);
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
