@@ -226,6 +226,9 @@ TEST_F(Averager, TsigmaFromSatellitesAndErrorTerms) {
     // In timing mode one unknown: q = (4 - 1 + 0.5) / 1.
     nav.UpdatePosition(10, 20, 100, 90, 2);
     EXPECT_NEAR(nav.GetTsigma(), std::sqrt(10100 / 3.5), 1e-9);
+    // In 2-D navigation three: q = (4 - 3 + 0.5) / 3.
+    nav.UpdatePosition(10, 20, 100, 90, 1);
+    EXPECT_NEAR(nav.GetTsigma(), std::sqrt(10100 / 0.5), 1e-9);
     nav.SetTrackedCount(0);
     nav.UpdatePosition(10, 20, 100, 90, 2);
     EXPECT_EQ(nav.GetTsigmaText(), u"");
@@ -249,8 +252,14 @@ TEST_F(Averager, DopWeighting) {
         Lock(nav);
         nav.UpdatePosition(10, 20, 100, 90, 0);
         EXPECT_EQ(nav.GetAverageLatitude(), 10.0);
+        const double first2D = nav.GetTerm(CGpsNav::kRefCur, CGpsNav::k2D).difference;
         nav.UpdatePosition(11, 20, 104, 94, 0);
         EXPECT_DOUBLE_EQ(nav.GetAverageLatitude(), c.latitude) << c.hdop;
+        // The horizontal distance's RMS weighs every fix alike, whatever the DOPs.
+        const double second2D = nav.GetTerm(CGpsNav::kRefCur, CGpsNav::k2D).difference;
+        EXPECT_DOUBLE_EQ(nav.GetTerm(CGpsNav::kRefCur, CGpsNav::k2D).meanSquare,
+                         (first2D * first2D + second2D * second2D) / 2)
+            << c.hdop;
         EXPECT_DOUBLE_EQ(nav.GetAverageAltitudeGps(), c.altitudeGps) << c.vdop;
         EXPECT_DOUBLE_EQ(nav.GetAverageAltitudeMsl(), c.altitudeMsl) << c.vdop;
         EXPECT_EQ(nav.GetPositionCount(), 2.0);
@@ -541,6 +550,12 @@ TEST_F(Averager, DialogSettingsAreCheckedAndStored) {
     s.hdopWeight = 11;
     EXPECT_EQ(CGpsNav::FirstInvalidSetting(s), static_cast<UINT>(kIdcHdopWeight));
     s.hdopWeight = 1.5;
+    s.vdopWeight = 10.5;
+    EXPECT_EQ(CGpsNav::FirstInvalidSetting(s), static_cast<UINT>(kIdcVdopWeight));
+    s.vdopWeight = 2.0;
+    s.tdopWeight = -0.1;
+    EXPECT_EQ(CGpsNav::FirstInvalidSetting(s), static_cast<UINT>(kIdcTdopWeight));
+    s.tdopWeight = 1.5;
     // Negative limits would drive the counters and the mean squares negative.
     s.rmsWeightLimit = -1;
     EXPECT_EQ(CGpsNav::FirstInvalidSetting(s), static_cast<UINT>(kIdcLimitRms));

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "support/ScopedEnvironment.h"
 
+#include "app/CGpsNav.h"
 #include "app/CGridControlFactory.h"
 #include "app/CPex32Doc.h"
 #include "app/CPex32View.h"
@@ -367,6 +368,10 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     view->SetClosing(TRUE);
     view->SendMessageW(kMsgPpsTick, 1);
     EXPECT_FALSE(g_ppsTicks.Post(PpsTick{}));
+    // Nor does a second the decoders drive reach the display.
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 7));
+    view->UpdateClockDisplay();
+    EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
     view->SetClosing(FALSE);
     g_ppsTicks.EndHold();
 }
@@ -414,6 +419,20 @@ TEST_F(Pex32ViewTest, WithNobodyLookingATickFormatsNoClockText) {
     EXPECT_TRUE(view->m_pcTimeText.IsEmpty());
     EXPECT_TRUE(g_ppsTicks.Post(PpsTick{})) << "the view has handled the tick";
     g_ppsTicks.EndHold();
+}
+
+// Each second's display takes the lock from the satellites tracked: the clock's colour and the warning sound
+// follow it.
+TEST_F(Pex32ViewTest, EachSecondTakesTheLockFromTheTrackedSatellites) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
+    view->GetGpsNav()->SetTrackedCount(2);
+    view->UpdateClockDisplay();
+    EXPECT_TRUE(view->IsOutOfLock()) << "two satellites give no 3-D timing solution";
+    view->GetGpsNav()->SetTrackedCount(4);
+    view->UpdateClockDisplay();
+    EXPECT_FALSE(view->IsOutOfLock());
 }
 
 TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
