@@ -117,6 +117,13 @@ TEST_F(SatsGridRefreshTest, TrendComesFromTheElevationChange) {
     tables.m_satTable[0] = Sat(9, 29, 100, 30);
     Refresh();
     EXPECT_EQ(grid.GetValueRowCol(2, 3), CString(TCHAR(0xAF)));
+    // From elevation 0 no direction can be told: the arrow goes.
+    tables.m_satTable[0] = Sat(9, 0, 100, 30);
+    Refresh();
+    tables.m_satTable[0] = Sat(9, 5, 100, 30);
+    Refresh();
+    EXPECT_EQ(tables.m_satTableSorted[0].trend, 0);
+    EXPECT_EQ(grid.GetValueRowCol(2, 3), CString(u""));
 }
 
 TEST_F(SatsGridRefreshTest, UnusedChannelIsNotShownAndItsRowIsEmptied) {
