@@ -67,7 +67,8 @@ TEST_F(NmeaFixture, ZdaInvalidFieldsLeaveTheTime) {
     view.decoded.rxTime = CTime(Utc(2020, 5, 5, 5, 5, 5));
     for (const char16_t* bad : {u"$GPZDA,240000.00,10,02,2021,00,00", u"$GPZDA,126000.00,10,02,2021,00,00",
                                 u"$GPZDA,120000.00,32,02,2021,00,00", u"$GPZDA,120000.00,10,13,2021,00,00",
-                                u"$GPZDA,120000.00,10,02,2021,00,xx", u"$GPZDA,120000.00,10,02,2021,x,00"}) {
+                                u"$GPZDA,120000.00,10,02,2021,00,xx", u"$GPZDA,120000.00,10,02,2021,x,00",
+                                u"$GPZDA,120000.00,00,02,2021,00,00"}) {
         EXPECT_FALSE(Decode(bad)) << Narrow(bad);
     }
     EXPECT_EQ(view.decoded.rxTime.GetTime(), Utc(2020, 5, 5, 5, 5, 5));
