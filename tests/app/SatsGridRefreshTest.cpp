@@ -117,6 +117,13 @@ TEST_F(SatsGridRefreshTest, TrendComesFromTheElevationChange) {
     tables.m_satTable[0] = Sat(9, 29, 100, 30);
     Refresh();
     EXPECT_EQ(grid.GetValueRowCol(2, 3), CString(TCHAR(0xAF)));
+    // From elevation 0 no direction can be told: the arrow goes.
+    tables.m_satTable[0] = Sat(9, 0, 100, 30);
+    Refresh();
+    tables.m_satTable[0] = Sat(9, 5, 100, 30);
+    Refresh();
+    EXPECT_EQ(tables.m_satTableSorted[0].trend, 0);
+    EXPECT_EQ(grid.GetValueRowCol(2, 3), CString(u""));
 }
 
 TEST_F(SatsGridRefreshTest, UnusedChannelIsNotShownAndItsRowIsEmptied) {
@@ -168,12 +175,25 @@ TEST_F(SatsGridRefreshTest, SatelliteCaptionsByInterfaceMode) {
         row.SetModeAndFlags(8, c.flags);
         EXPECT_EQ(SatsGridRefresh::SatelliteText(row, c.mode), CString(c.caption)) << c.prn << " in mode " << c.mode;
     }
-    SatelliteChannelRow idle = Sat(3, 10, 10, 0, 0, 0);
-    EXPECT_EQ(SatsGridRefresh::ChannelStateText(idle, kModeMotorolaBinary), CString(u"Code Search"));
-    idle.SetModeAndFlags(9, 0);
-    EXPECT_EQ(SatsGridRefresh::ChannelStateText(idle, kModeMotorolaBinary), CString(u"Not Locked"));
-    idle.SetModeAndFlags(2, 0x10);
-    EXPECT_EQ(SatsGridRefresh::ChannelStateText(idle, kModeUbloxUbx), CString(u"Unhealthy"));
+    // The channel states: each list's last named mode, and the first past it.
+    struct State {
+        int channelMode;
+        int flags;
+        int mode;
+        const char16_t* caption;
+    };
+    const State states[] = {
+        {0, 0x00, kModeMotorolaBinary, u"Code Search"}, {8, 0x00, kModeMotorolaBinary, u"Available"},
+        {9, 0x00, kModeMotorolaBinary, u"Not Locked"},  {2, 0x10, kModeUbloxUbx, u"Unhealthy"},
+        {4, 0x00, kModeUbloxUbx, u"Code Lock"},         {7, 0x00, kModeUbloxUbx, u""},
+        {8, 0x00, kModeUbloxUbx, u"Unknown Mode"},
+    };
+    for (const State& c : states) {
+        SatelliteChannelRow idle = Sat(3, 10, 10, 0, 0, 0);
+        idle.SetModeAndFlags(c.channelMode, c.flags);
+        EXPECT_EQ(SatsGridRefresh::ChannelStateText(idle, c.mode), CString(c.caption))
+            << "state " << c.channelMode << " in mode " << c.mode;
+    }
 }
 
 TEST_F(SatsGridRefreshTest, CaptionReachesTheBarAndOnlyGpsSatellitesTheMask) {

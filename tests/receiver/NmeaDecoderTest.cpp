@@ -67,7 +67,8 @@ TEST_F(NmeaFixture, ZdaInvalidFieldsLeaveTheTime) {
     view.decoded.rxTime = CTime(Utc(2020, 5, 5, 5, 5, 5));
     for (const char16_t* bad : {u"$GPZDA,240000.00,10,02,2021,00,00", u"$GPZDA,126000.00,10,02,2021,00,00",
                                 u"$GPZDA,120000.00,32,02,2021,00,00", u"$GPZDA,120000.00,10,13,2021,00,00",
-                                u"$GPZDA,120000.00,10,02,2021,00,xx", u"$GPZDA,120000.00,10,02,2021,x,00"}) {
+                                u"$GPZDA,120000.00,10,02,2021,00,xx", u"$GPZDA,120000.00,10,02,2021,x,00",
+                                u"$GPZDA,120000.00,00,02,2021,00,00"}) {
         EXPECT_FALSE(Decode(bad)) << Narrow(bad);
     }
     EXPECT_EQ(view.decoded.rxTime.GetTime(), Utc(2020, 5, 5, 5, 5, 5));
@@ -286,6 +287,9 @@ TEST_F(NmeaFixture, GgaDifferentialText) {
     EXPECT_EQ(view.Cell(21, 1), u"Receiving DGPS, Age  3.3 sec, Station ID \"0042\"");
     EXPECT_TRUE(Decode(u"$GPGGA,030720.000,3747.0873,S,17518.8938,E,2,08,1.1,59.9,M,23.7,M,,"));
     EXPECT_EQ(view.Cell(21, 1), u"Receiving DGPS");
+    // The short text needs both the age and the station id at 0.
+    EXPECT_TRUE(Decode(u"$GPGGA,030720.000,3747.0873,S,17518.8938,E,2,08,1.1,59.9,M,23.7,M,,0042"));
+    EXPECT_EQ(view.Cell(21, 1), u"Receiving DGPS, Age  0.0 sec, Station ID \"0042\"");
     EXPECT_TRUE(Decode(u"$GPGGA,030721.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,"));
     EXPECT_EQ(view.decoded.dgpsStatus, 0);
     EXPECT_EQ(view.Cell(21, 1), u"");
@@ -351,7 +355,10 @@ TEST_F(NmeaFixture, GsaFixTextAndDops) {
     EXPECT_TRUE(Decode(u"$GPGSA,A,1,,,,,,,,,,,,,,,"));
     EXPECT_EQ(view.Cell(19, 1), u"No Fix");
     EXPECT_EQ(view.fixTypes, (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(Decode(u"$GPGSA,M,3,17,28,06,01,30,20,26,13,,,,,1.8,1.1,1.5"));
+    EXPECT_EQ(view.Cell(19, 1), u"3-D Fix (M)");
     EXPECT_FALSE(Decode(u"$GPGSA,A,3,17,28"));
+    EXPECT_FALSE(Decode(u"$GPGSA,A,3,17,28,06,01,30,20,26,13,,,,,1.8,1.1")) << "no VDOP";
 }
 
 TEST_F(NmeaFixture, GarminReportsGoToTheIdWindow) {

@@ -33,6 +33,8 @@ TEST(OncoreBb, MergesSkyPositionsIntoTheChannelTable) {
     for (int i = 0; i < 8; ++i) {
         view.decoded.satTables.m_satTable[i] = {i == 3 ? 21 : 0, 5, 5, 40, 1, 8, 0};
     }
+    // Rows from the active count on are cleared first, the first of them included.
+    view.decoded.satTables.m_satTable[8] = {31, 5, 5, 40, 1, 8, 0};
     view.decoded.satTables.m_satTable[9] = {30, 5, 5, 40, 1, 8, 0};
     OncoreDecoder decoder(view, view.decoded, view.pairing);
     const std::string text =
@@ -40,7 +42,7 @@ TEST(OncoreBb, MergesSkyPositionsIntoTheChannelTable) {
     EXPECT_EQ(text, "@@Bb 3 21 -300 45 300 0 7 0 12 20 0 9 5 80 359 1 \n");
     // The tracked satellite keeps its row; the others take the first free rows (beyond the active channels).
     EXPECT_EQ(view.decoded.satTables.m_satTable[3], (SatelliteChannelRow{21, 45, 300, 40, 1, 8, -1}));
-    EXPECT_EQ(view.decoded.satTables.m_satTable[8], (SatelliteChannelRow{7, 12, 20, 0, 0, 0, 1}));
+    EXPECT_EQ(view.decoded.satTables.m_satTable[8], (SatelliteChannelRow{7, 12, 20, 0, 1, 8, 1}));
     EXPECT_EQ(view.decoded.satTables.m_satTable[9], (SatelliteChannelRow{9, 80, 359, 0, 1, 8, 1}));
     EXPECT_EQ(view.decoded.satTables.m_satTable[0], (SatelliteChannelRow{0, 0, 0, 40, 1, 8, 0}));
     EXPECT_EQ(view.decoded.satTables.m_satTable[10].prn, 256);
