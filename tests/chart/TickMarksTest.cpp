@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -13,9 +14,9 @@ using charttest::Canvas;
 namespace {
 constexpr COLORREF kMajor = RGB(255, 0, 0);
 constexpr COLORREF kMinor = RGB(0, 0, 255);
-} // namespace
 
-TEST(ChartTickMarks, MajorTicksAtThePointsAndMinorOnesBetween) {
+// Ticks at (20, 50) and (120, 50) along a horizontal axis, majors red, set up further by `configure`.
+void DrawTicks(Canvas& canvas, const std::function<void(SRGTickMarks&)>& configure) {
     CPtrList positions;
     POINT a{20, 50}, b{120, 50};
     positions.AddTail(&a);
@@ -25,11 +26,18 @@ TEST(ChartTickMarks, MajorTicksAtThePointsAndMinorOnesBetween) {
     auto* ticks = new SRGTickMarks;
     ticks->SetTickPositions(&positions);
     ticks->SetMajorTickColor(kMajor);
-    ticks->SetMinorTickColor(kMinor);
-    ticks->SetMinorTickCount(3);
+    configure(*ticks);
     chart.AddComponent(ticks);
-    Canvas canvas(140, 80);
     chart.DrawGraph(canvas.DC(), nullptr);
+}
+} // namespace
+
+TEST(ChartTickMarks, MajorTicksAtThePointsAndMinorOnesBetween) {
+    Canvas canvas(140, 80);
+    DrawTicks(canvas, [](SRGTickMarks& ticks) {
+        ticks.SetMinorTickColor(kMinor);
+        ticks.SetMinorTickCount(3);
+    });
 
     // Along a horizontal axis with the side flag clear each tick runs down from its point.
     for (int x : {20, 120}) {
@@ -46,19 +54,8 @@ TEST(ChartTickMarks, MajorTicksAtThePointsAndMinorOnesBetween) {
 }
 
 TEST(ChartTickMarks, TheSideFlagTurnsTheTicksOver) {
-    CPtrList positions;
-    POINT a{20, 50}, b{120, 50};
-    positions.AddTail(&a);
-    positions.AddTail(&b);
-    SRGraph chart;
-    chart.SetOffscreen(FALSE);
-    auto* ticks = new SRGTickMarks;
-    ticks->SetTickPositions(&positions);
-    ticks->SetMajorTickColor(kMajor);
-    ticks->SetTickSide(TRUE);
-    chart.AddComponent(ticks);
     Canvas canvas(140, 80);
-    chart.DrawGraph(canvas.DC(), nullptr);
+    DrawTicks(canvas, [](SRGTickMarks& ticks) { ticks.SetTickSide(TRUE); });
     EXPECT_EQ(canvas.At(20, 47), kMajor);
     EXPECT_EQ(canvas.At(20, 52), RGB(255, 255, 255));
 }
