@@ -449,10 +449,9 @@ std::int64_t CPex32View::TimeMessageBurstNs() {
     return counter > 0 ? PerformanceCounterToNs(counter) : 0;
 }
 
-void CPex32View::SetClockOfSecond(const PpsTick* tick) {
-    m_clockSync.SyncPcClock(tick);
-    // After the set: what this may say must not hold the set back. A second whose time the receiver did
-    // not send (an edge alone: its messages unread) is no word from it.
+void CPex32View::AfterSecondSet() {
+    // What this may say must not hold the set back. A second whose time the receiver did not send (an edge
+    // alone: its messages unread) is no word from it.
     const bool withTime = IsReceiverTime(m_decoded.rxTime) && m_decoded.rxTime != m_rxTimeAtLastSecond;
     m_rxTimeAtLastSecond = m_decoded.rxTime;
     const CString heard = m_outageWatch.ReceiverSecond(m_pairing.tickSinceTimeMessage != FALSE, withTime);

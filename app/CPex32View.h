@@ -87,10 +87,9 @@ public:
     void ClearReceiverDisplays() override;
     DWORD ReadTimeZone();
     void UpdateClockDisplay() override;
-    // The PC clock set for a second a time message marks without a tick (the decoders), or for the tick's
-    // (the tick handling); then what the second tells of the receiver is noted.
-    void SyncPcClock() override { SetClockOfSecond(nullptr); }
-    void SyncPcClock(const PpsTick& tick) override { SetClockOfSecond(&tick); }
+    // The PC clock set for a second a time message marks without a tick (the decoders); the tick handling
+    // hands its ticks to the clock set itself.
+    void SyncPcClock() override { m_clockSync.SetFromTimeMessage(); }
     void ApplySyncSettings();
     void GetPortSettings();
     // Starts a set-up of the receiver (in m_work; it ends later); FALSE when one runs or waits already. The
@@ -401,6 +400,8 @@ public:
     std::int64_t TimeMessageBurstNs() override;
     void ClockSetFromTimeMessage(int delayMs) override { m_timeMessageSets.SetRan(delayMs); }
     void TimeMessageSecondUnknown() override { m_timeMessageSets.SecondUnknown(); }
+    // What the second tells of the receiver, noted after its set.
+    void AfterSecondSet() override;
     const CGpsNav& GpsNav() const override;
 
     // ---- IGpsLogHost
@@ -487,7 +488,6 @@ private:
     void FinishStart(BOOL opened);
     // The rest of a confirmed interface dialog once the receiver was set up on the chosen port.
     void FinishChosenPort(int mode);
-    void SetClockOfSecond(const PpsTick* tick);
     // A state that sets no clock began or ended: the raw data and the console hear of it.
     void SayClockOutage(const CString& text);
     // A receiver that sends no time is said on the status line too (`text`: the notice, or empty when none
@@ -530,7 +530,7 @@ private:
     // The work of the tick, the clock setting, the logs and the receiver's set-up.
     GpsDataLogger m_logger{*this};
     ClockSynchroniser m_clockSync{*this, m_logger, m_decoded};
-    GpsTickHandler m_tickHandler{*this, m_decoded, m_pairing};
+    GpsTickHandler m_tickHandler{*this, m_clockSync, m_decoded, m_pairing};
     ReceiverConfiguration m_configuration{*this, m_decoded};
     ReceiverInitialisation m_initialisation{*this, m_configuration};
     // The set-up and the other work that waits on the receiver, on a fiber of the GUI thread.

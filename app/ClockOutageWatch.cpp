@@ -352,53 +352,68 @@ void ClockOutageWatch::ClockSetRan() {
 }
 
 void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs) {
-    const long long deviationUs = static_cast<long long>(deviationNs / 1000);
     if (verdict == EdgeVerdict::InStep) {
-        m_refusedEdges = 0;
-        m_refusedForCause = 0;
-        m_lastingRun = 0;
-        m_lastInStepMs = m_now();
-        if (m_edgeRefusalSaid != EdgeVerdict::InStep) {
-            m_edgeRefusalSaid = EdgeVerdict::InStep;
-            m_scatterGapSaid = false;
-            m_say(CString(u"1PPS edges on ") + PpsLineName(m_line) + u" in step again - the clock is set from them");
-        }
-        if (std::exchange(m_scatterGapSaid, false)) {
-            CString text;
-            text.Format(
-                u"1PPS edges on %s within %d us of the least delay again - the clock is set from them",
-                PpsLineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
-            m_say(text);
-        }
-        if (deviationNs != 0) {
-            CString text;
-            text.Format(
-                u"WARNING: the 1PPS pulse on %s keeps a new phase, %+lld us from the one it held, and the "
-                u"clock is set from it: the receiver's pulse moved, or the delay of the link between the "
-                u"receiver and the port (a server or a network between them) changed, which no program can "
-                u"tell apart; a changed delay moves every set by as much",
-                PpsLineName(m_line), deviationUs);
-            m_say(text);
-        }
+        EdgeInStep(deviationNs);
         return;
     }
     SayScatterGap();
     if (verdict == EdgeVerdict::AfterEarliest) {
-        // The edges between the sets of a link that scatters the pulse are no outage: said once.
-        if (!m_afterEarliestSaid) {
-            m_afterEarliestSaid = true;
-            m_afterEarliestSaidMs = m_now();
-            CString text;
-            text.Format(u"WARNING: the 1PPS edges on %s come scattered (a server or a network between the "
-                        u"receiver and the port, or a loaded machine, holds them back unevenly; the last %lld "
-                        u"us after the least delay of the last %d s) - the clock is set only from those "
-                        u"within %d us of the least delay",
-                        PpsLineName(m_line), deviationUs, static_cast<int>(LeastDelayLine::kSeconds),
-                        static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
-            m_say(text);
-        }
+        SayScatteredOnce(deviationNs);
         return;
     }
+    if (RefusalToSay(verdict)) {
+        m_edgeRefusalSaid = verdict;
+        m_say(EdgeRefusalText(verdict, deviationNs));
+    }
+}
+
+void ClockOutageWatch::EdgeInStep(std::int64_t deviationNs) {
+    m_refusedEdges = 0;
+    m_refusedForCause = 0;
+    m_lastingRun = 0;
+    m_lastInStepMs = m_now();
+    if (m_edgeRefusalSaid != EdgeVerdict::InStep) {
+        m_edgeRefusalSaid = EdgeVerdict::InStep;
+        m_scatterGapSaid = false;
+        m_say(CString(u"1PPS edges on ") + PpsLineName(m_line) +
+              u" in step again - the clock is set from them");
+    }
+    if (std::exchange(m_scatterGapSaid, false)) {
+        CString text;
+        text.Format(u"1PPS edges on %s within %d us of the least delay again - the clock is set from them",
+                    PpsLineName(m_line), static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
+        m_say(text);
+    }
+    if (deviationNs != 0) {
+        CString text;
+        text.Format(
+            u"WARNING: the 1PPS pulse on %s keeps a new phase, %+lld us from the one it held, and the "
+            u"clock is set from it: the receiver's pulse moved, or the delay of the link between the "
+            u"receiver and the port (a server or a network between them) changed, which no program can "
+            u"tell apart; a changed delay moves every set by as much",
+            PpsLineName(m_line), static_cast<long long>(deviationNs / 1000));
+        m_say(text);
+    }
+}
+
+void ClockOutageWatch::SayScatteredOnce(std::int64_t deviationNs) {
+    // The edges between the sets of a link that scatters the pulse are no outage: said once.
+    if (!m_afterEarliestSaid) {
+        m_afterEarliestSaid = true;
+        m_afterEarliestSaidMs = m_now();
+        CString text;
+        text.Format(u"WARNING: the 1PPS edges on %s come scattered (a server or a network between the "
+                    u"receiver and the port, or a loaded machine, holds them back unevenly; the last %lld "
+                    u"us after the least delay of the last %d s) - the clock is set only from those "
+                    u"within %d us of the least delay",
+                    PpsLineName(m_line), static_cast<long long>(deviationNs / 1000),
+                    static_cast<int>(LeastDelayLine::kSeconds),
+                    static_cast<int>(EdgePhaseTracker::kNearEarliestNs / 1000));
+        m_say(text);
+    }
+}
+
+bool ClockOutageWatch::RefusalToSay(EdgeVerdict verdict) {
     // The first seconds after a start or a gap, while the spacing is measured or too few edges agree with
     // the phase, are no outage yet, nor a late edge now and then among them.
     const bool firstSeconds = verdict == EdgeVerdict::Measuring || verdict == EdgeVerdict::NoPhase;
@@ -414,12 +429,13 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
         m_lastingRun >= kRefusedEdgesToSay && m_edgeRefusalSaid != EdgeVerdict::InStep &&
         m_edgeRefusalSaid != verdict &&
         !(verdict == EdgeVerdict::Scattered && m_edgeRefusalSaid == EdgeVerdict::NoPhase);
-    if (!becameLasting &&
-        ((firstSeconds ? m_refusedEdges < kMeasuringEdgesToSay : m_refusedForCause < kRefusedEdgesToSay) ||
-         m_edgeRefusalSaid != EdgeVerdict::InStep)) {
-        return;
-    }
-    m_edgeRefusalSaid = verdict;
+    return becameLasting || ((firstSeconds ? m_refusedEdges >= kMeasuringEdgesToSay
+                                           : m_refusedForCause >= kRefusedEdgesToSay) &&
+                             m_edgeRefusalSaid == EdgeVerdict::InStep);
+}
+
+CString ClockOutageWatch::EdgeRefusalText(EdgeVerdict verdict, std::int64_t deviationNs) const {
+    const long long deviationUs = static_cast<long long>(deviationNs / 1000);
     CString text;
     switch (verdict) {
     case EdgeVerdict::Late:
@@ -481,7 +497,7 @@ void ClockOutageWatch::EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs)
                     PpsLineName(m_line), static_cast<int>(EdgePhaseTracker::kToleranceNs / 1000));
         break;
     }
-    m_say(text);
+    return text;
 }
 
 void ClockOutageWatch::SayScatterGap() {

@@ -138,6 +138,14 @@ private:
     // A scattering link's edges refused for over kScatterGapMs since the last set (or since its scatter was
     // said), nothing else said of them: said once.
     void SayScatterGap();
+    // An edge in step: the end of a run of refusals said, of a gap of a scattering link's sets, and a new
+    // phase taken (deviationNs: how far it moved).
+    void EdgeInStep(std::int64_t deviationNs);
+    // The edges between a scattering link's sets, said once.
+    void SayScatteredOnce(std::int64_t deviationNs);
+    // Whether this refused edge makes a run to say: enough of them, or a run turned into a lasting cause.
+    bool RefusalToSay(EdgeVerdict verdict);
+    CString EdgeRefusalText(EdgeVerdict verdict, std::int64_t deviationNs) const;
 
     Sink m_say;
     Clock m_now;

@@ -141,11 +141,8 @@ BOOL ClockSynchroniser::StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CS
     return ok;
 }
 
-IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(const PpsTick* tick, std::int64_t nowNs) const {
-    if (tick == nullptr) {
-        return {};
-    }
-    IClockSyncHost::TickEdgeReading edge = IClockSyncHost::EdgeOf(*tick);
+IClockSyncHost::TickEdgeReading ClockSynchroniser::TickEdge(const PpsTick& tick, std::int64_t nowNs) const {
+    IClockSyncHost::TickEdgeReading edge = IClockSyncHost::EdgeOf(tick);
     if (edge.monotonicNs <= 0 || edge.monotonicNs > nowNs || nowNs - edge.monotonicNs >= kMaxEdgeAgeNs) {
         edge.monotonicNs = 0;
     }
@@ -180,78 +177,86 @@ bool ClockSynchroniser::EdgesExpected(std::int64_t nowNs) const {
     return line >= kPpsDcd && line <= kPpsDsr && nowNs - m_lastEdgeOrResetNs < kEdgeSilenceNs;
 }
 
-void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
-    const CTime rxTime = m_decoded.rxTime;
-    if (!IsReceiverTime(rxTime)) {
-        return;
-    }
+ClockSynchroniser::ClockReading ClockSynchroniser::ReadClocksOfSecond() {
     const ClockReading now = ReadClocks();
     if (m_lastEdgeOrResetNs == 0) {
         // The first step since the program started: edges may yet come.
         m_lastEdgeOrResetNs = now.monotonicNs;
     }
-    const std::int64_t nowMs = FloorDiv(now.utcNs, kNsPerMs);
-    m_host.StampPcTime(nowMs);
-    const IClockSyncHost::TickEdgeReading edge = TickEdge(tick, now.monotonicNs);
-    const std::int64_t edgeNs = edge.monotonicNs;
-    // Without a tick the time message marks the second: it began with the second's data, not with the
-    // message's decoding, which the line's time for the messages ahead of it makes up to a second later.
-    const std::int64_t messageSecondNs =
-        tick == nullptr ? TimeMessageSecondNs(now.monotonicNs, rxTime.GetTime()) : 0;
-    const bool secondKnown = tick != nullptr || messageSecondNs != 0;
-    const std::int64_t referenceNs = edgeNs != 0            ? edgeNs
-                                     : messageSecondNs != 0 ? messageSecondNs
-                                                            : now.monotonicNs;
-    const std::int64_t pcAtReferenceNs = now.utcNs - (now.monotonicNs - referenceNs);
+    m_host.StampPcTime(FloorDiv(now.utcNs, kNsPerMs));
+    return now;
+}
+
+ClockSynchroniser::SecondMoment ClockSynchroniser::MomentOf(const ClockReading& now, std::int64_t secondNs,
+                                                            bool known) const {
+    SecondMoment moment;
+    moment.known = known;
+    moment.referenceNs = secondNs != 0 ? secondNs : now.monotonicNs;
+    moment.pcAtReferenceNs = now.utcNs - (now.monotonicNs - moment.referenceNs);
+    return moment;
+}
+
+void ClockSynchroniser::SetFromEdge(const PpsTick& tick) {
+    if (IsReceiverTime(m_decoded.rxTime)) {
+        const ClockReading now = ReadClocksOfSecond();
+        const IClockSyncHost::TickEdgeReading edge = TickEdge(tick, now.monotonicNs);
+        SecondMoment moment = MomentOf(now, edge.monotonicNs, true);
+        moment.fromTick = true;
+        moment.edge = edge;
+        SetClockOfSecond(now, moment);
+    }
+    m_host.AfterSecondSet();
+}
+
+void ClockSynchroniser::SetFromTimeMessage() {
+    if (IsReceiverTime(m_decoded.rxTime)) {
+        const ClockReading now = ReadClocksOfSecond();
+        // The time message marks the second: it began with the second's data, not with the message's
+        // decoding, which the line's time for the messages ahead of it makes up to a second later.
+        const std::int64_t messageSecondNs = TimeMessageSecondNs(now.monotonicNs, m_decoded.rxTime.GetTime());
+        SetClockOfSecond(now, MomentOf(now, messageSecondNs, messageSecondNs != 0));
+    }
+    m_host.AfterSecondSet();
+}
+
+ClockStepInput ClockSynchroniser::MeasuredInput(const ClockReading& now, const SecondMoment& moment) const {
+    const CTime rxTime = m_decoded.rxTime;
     const int correctionMs = m_host.GpsTime().GetCorrection();
     // The PC's time in whole milliseconds such that the offset counts whole milliseconds toward zero: what
     // is left of a set is a fraction of one (the stamp's own jitter), and learning from it would only move
     // the next set by a millisecond and back.
     const std::int64_t receiverNs = rxTime.GetTime() * kNsPerSecond + correctionMs * kNsPerMs;
     const std::int64_t pcAtReferenceMs =
-        rxTime.GetTime() * 1000 + correctionMs + (pcAtReferenceNs - receiverNs) / kNsPerMs;
-
-    const CSyncClockDialog& dialog = m_host.SyncClockDialog();
+        rxTime.GetTime() * 1000 + correctionMs + (moment.pcAtReferenceNs - receiverNs) / kNsPerMs;
     ClockStepInput in;
     in.rxTime = rxTime;
     in.pcTime = FloorDiv(pcAtReferenceMs, 1000);
     in.pcMillis = static_cast<int>(pcAtReferenceMs - in.pcTime * 1000);
     in.correctionMs = correctionMs;
     in.learnedCorrectionMs = m_learnedCorrectionMs;
-    in.offsetFractionUs = static_cast<int>((pcAtReferenceNs - receiverNs) / 1000 % 1000);
+    in.offsetFractionUs = static_cast<int>((moment.pcAtReferenceNs - receiverNs) / 1000 % 1000);
     in.latencyRun = m_latencyRun;
     in.setClockNow = m_setClockNow;
     in.previousSetRan = m_previousSetRan;
-    in.recentSetRan = m_lastSetRanNs != 0 && referenceNs - m_lastSetRanNs < kRecentSetNs;
+    in.recentSetRan = m_lastSetRanNs != 0 && moment.referenceNs - m_lastSetRanNs < kRecentSetNs;
     if (in.recentSetRan) {
         // The PC's clock runs with its oscillator: since the last set it drifted by the pulses' spacing.
         in.driftSinceSetUs =
-            (referenceNs - m_lastSetRanNs) / kNsPerMs * m_edgePhase.RateNsPerSecond() / kNsPerSecond;
+            (moment.referenceNs - m_lastSetRanNs) / kNsPerMs * m_edgePhase.RateNsPerSecond() / kNsPerSecond;
         // Its oscillator moves the clock and the raw one alike: only something setting the clock moves
         // one against the other.
         in.clockMovedUs = (now.utcNs - now.rawNs - m_clockLessRawAfterSetNs) / 1000;
     }
     in.retrySet = m_refusedSets > 0;
-    in.tickThisSecond = tick != nullptr;
-    TickTimeMatch match = TickTimeMatch::Known;
-    if (edgeNs != 0) {
-        m_lastEdgeOrResetNs = now.monotonicNs;
-        // Judged whatever the reading: the edge is part of the phase all the same.
-        const EdgeVerdict verdict = m_edgePhase.Judge(edgeNs, rxTime.GetTime(), edge.stampShared);
-        const bool inStep = verdict == EdgeVerdict::InStep;
-        m_host.EdgeJudged(verdict, m_edgePhase.LastDeviationNs());
-        if (edge.lineLoad >= kOverloadedLinePerMille) {
-            match = TickTimeMatch::LineOverloaded;
-        } else if (edge.inMessage) {
-            match = TickTimeMatch::MessageAcrossEdge;
-        }
-        in.edgeInStep = inStep && now.together && match == TickTimeMatch::Known;
-    } else {
-        in.edgeInStep = FALSE;
-    }
+    in.tickThisSecond = moment.fromTick;
+    return in;
+}
+
+void ClockSynchroniser::AddStateAndSettings(ClockStepInput& in, const ClockReading& now) const {
     in.edgesExpected = EdgesExpected(now.monotonicNs);
     in.outOfLock = m_host.IsOutOfLock();
     in.settings = m_settings;
+    CSyncClockDialog& dialog = m_host.SyncClockDialog();
     in.settings.overrideTraim = dialog.m_overrideTraim;
     in.settings.overrideIntegrity = dialog.m_overrideIntegrity;
     in.receiverModel = m_host.GetReceiverModel();
@@ -259,65 +264,80 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
     _ftime(&fresh);
     in.millisSinceStartupStamp = static_cast<int>(fresh.millitm) - m_host.GetStartupStampMillis();
     in.lastShownLatency = m_lastShownLatency;
+}
 
-    const ClockStepResult out = ComputeClockStep(in);
+ClockSynchroniser::EdgeJudgement ClockSynchroniser::JudgeEdge(const ClockReading& now,
+                                                              const IClockSyncHost::TickEdgeReading& edge) {
+    m_lastEdgeOrResetNs = now.monotonicNs;
+    // Judged whatever the reading: the edge is part of the phase all the same.
+    const EdgeVerdict verdict =
+        m_edgePhase.Judge(edge.monotonicNs, m_decoded.rxTime.GetTime(), edge.stampShared);
+    m_host.EdgeJudged(verdict, m_edgePhase.LastDeviationNs());
+    EdgeJudgement judged;
+    if (edge.lineLoad >= kOverloadedLinePerMille) {
+        judged.match = TickTimeMatch::LineOverloaded;
+    } else if (edge.inMessage) {
+        judged.match = TickTimeMatch::MessageAcrossEdge;
+    }
+    judged.inStep = verdict == EdgeVerdict::InStep && now.together && judged.match == TickTimeMatch::Known;
+    return judged;
+}
+
+void ClockSynchroniser::TakeStepResult(const ClockStepResult& out) {
     m_pcOffsetMs = out.pcOffsetMs;
     m_learnedCorrectionMs = out.learnedCorrectionMs;
     m_latencyRun = out.latencyRun;
     m_setClockNow = out.setClockNow;
     m_systemTimeToSet = out.systemTimeToSet;
+}
 
-    // A reading the thread was held up in tells nothing of the PC's time at the reference moment.
-    bool setRan = false;
-    if (out.setClock && !secondKnown) {
-        m_host.TimeMessageSecondUnknown();
+bool ClockSynchroniser::MakeSet(const ClockStepResult& out, const ClockReading& now,
+                                const SecondMoment& moment) {
+    // The time to set belongs to the reference moment; the step is its distance from the PC's time then.
+    __time64_t seconds = 0;
+    int millis = 0;
+    SystemTimeToUnixTime(m_systemTimeToSet, &seconds, &millis);
+    const std::int64_t offsetNs = seconds * kNsPerSecond + millis * kNsPerMs - moment.pcAtReferenceNs;
+    SYSTEMTIME timeSet = SystemTimeOfNs(now.utcNs + offsetNs);
+    CString systemErrorText;
+    const BOOL ok = StepClock(offsetNs, timeSet, systemErrorText);
+    m_systemTimeToSet = timeSet;
+    const ClockSetReport report =
+        ReportClockSet(ok, m_settings.timeSyncMode, m_systemTimeToSet, m_pcOffsetMs, systemErrorText);
+    // A refusal may pass (another program holding the clock a moment): the set is tried again at the
+    // next good seconds before setting is given up.
+    const int refusals = ok ? 0 : m_refusedSets + 1;
+    const bool givingUp = refusals >= kRefusedSetsBeforeGivingUp;
+    m_refusedSets = givingUp ? 0 : refusals;
+    if (report.timeSyncMode != m_settings.timeSyncMode && (ok || givingUp)) {
+        m_settings.timeSyncMode = report.timeSyncMode;
+        m_host.SyncClockDialog().m_syncMode = report.timeSyncMode;
     }
-    if (out.setClock && now.together && secondKnown) {
-        // The time to set belongs to the reference moment; the step is its distance from the PC's time then.
-        __time64_t seconds = 0;
-        int millis = 0;
-        SystemTimeToUnixTime(m_systemTimeToSet, &seconds, &millis);
-        const std::int64_t offsetNs = seconds * kNsPerSecond + millis * kNsPerMs - pcAtReferenceNs;
-        SYSTEMTIME timeSet = SystemTimeOfNs(now.utcNs + offsetNs);
-        CString systemErrorText;
-        const BOOL ok = StepClock(offsetNs, timeSet, systemErrorText);
-        m_systemTimeToSet = timeSet;
-        const ClockSetReport report =
-            ReportClockSet(ok, m_settings.timeSyncMode, m_systemTimeToSet, m_pcOffsetMs, systemErrorText);
-        // A refusal may pass (another program holding the clock a moment): the set is tried again at the
-        // next good seconds before setting is given up.
-        const int refusals = ok ? 0 : m_refusedSets + 1;
-        const bool givingUp = refusals >= kRefusedSetsBeforeGivingUp;
-        m_refusedSets = givingUp ? 0 : refusals;
-        if (report.timeSyncMode != m_settings.timeSyncMode && (ok || givingUp)) {
-            m_settings.timeSyncMode = report.timeSyncMode;
-            m_host.SyncClockDialog().m_syncMode = report.timeSyncMode;
+    if (!ok) {
+        m_host.ClockSetRefused(systemErrorText, refusals, givingUp);
+        if (givingUp) {
+            // Synchronisation is already off when the box's message loop runs.
+            m_host.ShowClockSetFailure(report.failureMessage);
         }
-        if (ok) {
-            setRan = true;
-            m_lastSetRanNs = referenceNs;
-            // The step adds its offset to the clock in one call, whenever it runs.
-            m_clockLessRawAfterSetNs = now.utcNs + offsetNs - now.rawNs;
-            m_clockWasSet = TRUE;
-            // Still the previous step's logging second.
-            m_logger.WriteTextLogLine(GpsDataLogger::kNmeaFile, report.logRecord);
-            m_host.ClockSetRan();
-            if (tick == nullptr) {
-                m_host.ClockSetFromTimeMessage(m_messageDelayMs);
-            }
-            if (std::llabs(m_pcOffsetMs) > kLargestLatencyMs && out.outsideStepMs == 0 &&
-                out.receiverMovedMs == 0) {
-                m_host.ClockCorrected(m_pcOffsetMs);
-            }
-        } else {
-            m_host.ClockSetRefused(systemErrorText, refusals, givingUp);
-            if (givingUp) {
-                // Synchronisation is already off when the box's message loop runs.
-                m_host.ShowClockSetFailure(report.failureMessage);
-            }
-        }
+        return false;
     }
-    m_previousSetRan = setRan;
+    m_lastSetRanNs = moment.referenceNs;
+    // The step adds its offset to the clock in one call, whenever it runs.
+    m_clockLessRawAfterSetNs = now.utcNs + offsetNs - now.rawNs;
+    m_clockWasSet = TRUE;
+    // Still the previous step's logging second.
+    m_logger.WriteTextLogLine(GpsDataLogger::kNmeaFile, report.logRecord);
+    m_host.ClockSetRan();
+    if (!moment.fromTick) {
+        m_host.ClockSetFromTimeMessage(m_messageDelayMs);
+    }
+    if (std::llabs(m_pcOffsetMs) > kLargestLatencyMs && out.outsideStepMs == 0 && out.receiverMovedMs == 0) {
+        m_host.ClockCorrected(m_pcOffsetMs);
+    }
+    return true;
+}
+
+void ClockSynchroniser::ReportMoves(const ClockStepResult& out, bool setRan) {
     if (out.beyondMaxCorrection) {
         m_host.ClockSetBeyondLimit(m_pcOffsetMs, m_settings.maxCorrectionSec);
     }
@@ -337,16 +357,32 @@ void ClockSynchroniser::SyncPcClock(const PpsTick* tick) {
         // The move stands until a set mends it: the edges after this one would find it again.
         m_lastSetRanNs = 0;
     }
-    if (edgeNs != 0) {
-        m_host.TickTimeMatched(match);
-    }
+}
 
+void ClockSynchroniser::SetClockOfSecond(const ClockReading& now, const SecondMoment& moment) {
+    const bool withEdge = moment.edge.monotonicNs != 0;
+    ClockStepInput in = MeasuredInput(now, moment);
+    const EdgeJudgement edge = withEdge ? JudgeEdge(now, moment.edge) : EdgeJudgement{};
+    in.edgeInStep = edge.inStep;
+    AddStateAndSettings(in, now);
+    const ClockStepResult out = ComputeClockStep(in);
+    TakeStepResult(out);
+
+    if (out.setClock && !moment.known) {
+        m_host.TimeMessageSecondUnknown();
+    }
+    // A reading the thread was held up in tells nothing of the PC's time at the reference moment.
+    const bool setRan = out.setClock && now.together && moment.known && MakeSet(out, now, moment);
+    m_previousSetRan = setRan;
+    ReportMoves(out, setRan);
+    if (withEdge) {
+        m_host.TickTimeMatched(edge.match);
+    }
     if (out.latencyChanged) {
         m_lastShownLatency = m_learnedCorrectionMs;
         m_host.ShowLatencyText(out.latencyText);
     }
-
     struct tm rx {};
-    m_logger.DecideLogSecond(rxTime.GetGmtTm(&rx) ? rx.tm_sec : 0, m_decoded.gpsUtcOffsetSec);
-    m_logger.WritePositionRecord(rxTime, m_decoded.rxSeconds, m_host.GpsNav());
+    m_logger.DecideLogSecond(m_decoded.rxTime.GetGmtTm(&rx) ? rx.tm_sec : 0, m_decoded.gpsUtcOffsetSec);
+    m_logger.WritePositionRecord(m_decoded.rxTime, m_decoded.rxSeconds, m_host.GpsNav());
 }

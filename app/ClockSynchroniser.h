@@ -1,7 +1,7 @@
-// The work of CPex32View::SyncPcClock: once per second, from the tick handler after a handled 1PPS edge or
-// from a decoder that drives the second itself. It stamps the PC clock, lets ComputeClockStep measure the
-// offset and decide, sets the clock under the system-time privilege, logs or reports the outcome, shows the
-// learned latency and decides the logging second.
+// The clock set of each second: from the tick handler after a handled 1PPS edge (SetFromEdge), or from a
+// decoder that drives the second itself (SetFromTimeMessage). It stamps the PC clock, lets ComputeClockStep
+// measure the offset and decide, sets the clock under the system-time privilege, logs or reports the outcome,
+// shows the learned latency and decides the logging second.
 //
 // The receiver's time belongs to the 1PPS edge, which the PC acts on some milliseconds later. The step
 // therefore measures the PC clock as it stood at the edge (the PC's time now, less the time since the edge
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/ClockStep.h"
+#include "app/EdgeClockSet.h"
 #include "app/EdgePhaseTracker.h"
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
@@ -95,13 +96,16 @@ public:
     // second's start was unknown.
     virtual void ClockSetFromTimeMessage(int /*delayMs*/) {}
     virtual void TimeMessageSecondUnknown() {}
+    // After each second's set, whether it set the clock or not (nothing is set without the receiver's
+    // time): what the second tells of the receiver, noted then, holds no set back.
+    virtual void AfterSecondSet() {}
 };
 
-class ClockSynchroniser {
+class ClockSynchroniser : public IEdgeClockSet {
 public:
     // `decoded` gives the receiver's time of the second.
     ClockSynchroniser(IClockSyncHost& host, GpsDataLogger& logger, const DecodedReceiverState& decoded);
-    ~ClockSynchroniser();
+    ~ClockSynchroniser() override;
     ClockSynchroniser(const ClockSynchroniser&) = delete;
     ClockSynchroniser& operator=(const ClockSynchroniser&) = delete;
 
@@ -112,9 +116,11 @@ public:
     // Copies mode (0..5, anything else off), delta switch and threshold, and the maximum correction from
     // the clock-sync dialog; a phase the pulse moved to is taken from then on (the user's word).
     void ApplySyncSettings();
-    // The second of the tick the tick handling took (its edge, as the view read it once), or, with none, a
-    // second a time message marks that came without a tick.
-    void SyncPcClock(const PpsTick* tick);
+    // The second of the tick the tick handling took (its edge, as the view read it once).
+    void SetFromEdge(const PpsTick& tick) override;
+    // A second the decoders' time message marks that came without a tick: its moment is when the receiver
+    // began to send that second's data.
+    void SetFromTimeMessage();
     // The receiver is set up anew (start, reopen, mode change): the next edge sets no clock, the phase its
     // pulses had before still bounds the edges after it (EdgePhaseTracker::Reset), and edges are expected
     // from now on.
@@ -145,7 +151,36 @@ private:
     // read. FALSE with the system's text on failure.
     BOOL StepClock(std::int64_t offsetNs, SYSTEMTIME& timeSet, CString& systemErrorText);
     // The tick's edge; its monotonic reading 0 when there is none this step belongs to.
-    IClockSyncHost::TickEdgeReading TickEdge(const PpsTick* tick, std::int64_t nowNs) const;
+    IClockSyncHost::TickEdgeReading TickEdge(const PpsTick& tick, std::int64_t nowNs) const;
+    // The clocks read for a second's set, the PC's time shown.
+    ClockReading ReadClocksOfSecond();
+    // The moment a second's set is for, on the monotonic clock: the tick's edge or the second's data's
+    // start (now when none is known, `known` false: such a second sets nothing), and the PC's time then.
+    struct SecondMoment {
+        bool fromTick = false;
+        IClockSyncHost::TickEdgeReading edge;
+        bool known = false;
+        std::int64_t referenceNs = 0;
+        std::int64_t pcAtReferenceNs = 0;
+    };
+    SecondMoment MomentOf(const ClockReading& now, std::int64_t secondNs, bool known) const;
+    // The set of a second: its edge judged, the step computed, the clock set and what was found said.
+    void SetClockOfSecond(const ClockReading& now, const SecondMoment& moment);
+    // What ComputeClockStep is given: the offset at the moment and the set before (read before the edge is
+    // judged, which moves the spacing), then the state and the settings.
+    ClockStepInput MeasuredInput(const ClockReading& now, const SecondMoment& moment) const;
+    void AddStateAndSettings(ClockStepInput& in, const ClockReading& now) const;
+    // The tick's edge judged against the pulse's phase, and whether its time could be paired with it.
+    struct EdgeJudgement {
+        TickTimeMatch match = TickTimeMatch::Known;
+        bool inStep = false;
+    };
+    EdgeJudgement JudgeEdge(const ClockReading& now, const IClockSyncHost::TickEdgeReading& edge);
+    void TakeStepResult(const ClockStepResult& out);
+    // Steps the clock as the step decided and says how it went; whether it ran.
+    bool MakeSet(const ClockStepResult& out, const ClockReading& now, const SecondMoment& moment);
+    // A set beyond the largest correction, a step from outside, a move of the receiver's time.
+    void ReportMoves(const ClockStepResult& out, bool setRan);
     // Whether a 1PPS line is configured and its edges come, or may yet come after a reset.
     bool EdgesExpected(std::int64_t nowNs) const;
     // The receiver's second `rxSecond` a time message marks without a tick, on the monotonic clock: its

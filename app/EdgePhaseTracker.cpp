@@ -1,7 +1,6 @@
 #include "app/EdgePhaseTracker.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -438,7 +437,7 @@ bool EdgePhaseTracker::TrackMove(const PhaseStep& step) {
     return m_moved;
 }
 
-EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeconds, bool stampShared) {
+void EdgePhaseTracker::StartEdge(std::int64_t edgeNs) {
     // Stamps later than this one's came from another run of the edges (the monotonic clock never goes
     // back). Edges more than the window back give no phase, and those further back than the bound's window
     // are forgotten. A receiver second again or back (a time message that came late, or the receiver's time
@@ -466,35 +465,27 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeco
            edgeNs - m_edges.front().ns > kBoundWindowSeconds * kSecondNs + kSecondNs / 2) {
         m_edges.pop_front();
     }
+}
 
-    // Whether the spacing was measured before this edge (its own measure, if any, is added at the end).
-    const bool spacingMeasured = SpacingMeasured();
-    std::int64_t rateSample = 0;
-    const RateReading rateReading = stampShared ? RateReading::None : RateSample(edgeNs, rateSample);
-    bool sampleMeasured = rateReading == RateReading::Measured;
-    m_rateDisagreed =
-        m_rateDisagreed || rateReading == RateReading::Disagrees || rateReading == RateReading::Beyond;
-    if (rateReading == RateReading::Beyond) {
+EdgePhaseTracker::RateTaken EdgePhaseTracker::TakeRateReading(std::int64_t edgeNs, bool stampShared) {
+    RateTaken taken;
+    const RateReading reading = stampShared ? RateReading::None : RateSample(edgeNs, taken.perSecondNs);
+    taken.measured = reading == RateReading::Measured;
+    m_rateDisagreed = m_rateDisagreed || reading == RateReading::Disagrees || reading == RateReading::Beyond;
+    if (reading == RateReading::Beyond) {
         ++m_rateBeyondRun;
-        m_rateBeyondNs = rateSample;
-    } else if (rateReading != RateReading::None) {
+        m_rateBeyondNs = taken.perSecondNs;
+    } else if (reading != RateReading::None) {
         m_rateBeyondRun = 0;
     }
-    if (sampleMeasured && SpacingSettled() && SpacingChanged(rateSample)) {
+    if (taken.measured && SpacingSettled() && SpacingChanged(taken.perSecondNs)) {
         RestartSpacing(edgeNs);
-        sampleMeasured = false; // taken
+        taken.measured = false; // taken
     }
+    return taken;
+}
 
-    // The line under the stamps of the last minutes, with this edge: where it is known, its spacing carries
-    // stamps across seconds far better than the recent intervals' median.
-    LeastDelayLine::Fit line;
-    if (!stampShared) {
-        line = m_line.At(edgeNs, m_rateNs);
-        m_lineKnown = line.known;
-        m_lineRateNs = line.rateNs;
-    }
-
-
+void EdgePhaseTracker::ConfirmEarlyEdges(std::int64_t edgeNs, bool stampShared) {
     // An early edge that the edge after it keeps step with was the pulse's: it counts from now on. Only the
     // edge right after it can tell: spikes at the same moment of every few seconds keep step with each
     // other, and none of them is a pulse.
@@ -510,18 +501,16 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeco
             own->early = false;
         }
     }
+}
 
+EdgePhaseTracker::CarriedStamps EdgePhaseTracker::CarryStamps(std::int64_t edgeNs,
+                                                              std::int64_t rxUnixSeconds) const {
     // The latest this edge can have come, by any stamp before it, and the phase the trusted ones give: each
-    // stamp carried on by whole seconds, with the drift those seconds may hold.
-    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-    std::int64_t latest = kNone;
-    std::int64_t latestSlack = 0;
-    std::int64_t phase = kNone;
-    std::int64_t phaseDrift = 0;
-    // The earliest of the bound's window: the phase a move is measured by. A loaded machine that reads every
-    // edge of a few seconds late lifts the window's earliest by as much, seldom the bound's window's.
-    std::int64_t boundPhase = kNone;
-    std::int64_t boundPhaseStamp = 0;
+    // stamp carried on by whole seconds, with the drift those seconds may hold. The earliest of the bound's
+    // window is the phase a move is measured by: a loaded machine that reads every edge of a few seconds
+    // late lifts the window's earliest by as much, seldom the bound's window's.
+    CarriedStamps c;
+    std::int64_t boundPhase = kNoPhase;
     for (const Edge& e : m_edges) {
         if (e.early) {
             continue; // perhaps no pulse at all
@@ -535,23 +524,25 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeco
         // window's earliest stamp sets nothing, however long ago that stamp was.
         const std::int64_t drift = SpacingSettled() ? std::min(seconds * kDriftNsPerSecond, kMeasuredDriftNs)
                                                     : seconds * kDriftNsPerSecond;
-        if (carried + drift < latest) {
-            latest = carried + drift;
-            latestSlack = drift;
+        if (carried + drift < c.latestNs) {
+            c.latestNs = carried + drift;
+            c.latestSlackNs = drift;
         }
-        if (e.trusted && carried < phase && InWindow(e, edgeNs)) {
-            phase = carried;
-            phaseDrift = seconds * kDriftNsPerSecond;
+        if (e.trusted && carried < c.phaseNs && InWindow(e, edgeNs)) {
+            c.phaseNs = carried;
+            c.phaseDriftNs = seconds * kDriftNsPerSecond;
         }
         if (e.trusted && carried < boundPhase) {
             boundPhase = carried;
-            boundPhaseStamp = e.ns;
+            c.boundPhaseStampNs = e.ns;
         }
     }
-    const bool late = latest != kNone && edgeNs > latest + kToleranceNs;
-    Floor floor;
-    bool pairsScatter = false;
-    int pairsOutOfStep = 0;
+    return c;
+}
+
+EdgePhaseTracker::LinkSeen EdgePhaseTracker::SeeLink(std::int64_t edgeNs, std::int64_t rxUnixSeconds,
+                                                     bool spacingMeasured, const CarriedStamps& carried,
+                                                     const LeastDelayLine::Fit& line) {
     // No edge sets the clock until the link is seen steady: the pairs of edges in a row keep step with
     // each other for some seconds, or, the spacing measured, most of the bound's window's stamps lie with its
     // earliest, which is the phase (a loaded machine stamps one edge in a few late, which spoils two pairs
@@ -560,111 +551,175 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeco
     // phase (or the spacing is not yet measured). Between, a few of its edges agree by chance, and their
     // phase is as far off as the link scatters them: once found scattering, a whole bound's window of pairs
     // must keep step, or most of its stamps lie with the earliest.
+    LinkSeen seen;
+    const Pairs all = PairsInWindow(edgeNs, true);
+    seen.pairsOutOfStep = all.outOfStep;
+    const Pairs recent = PairsInWindow(edgeNs, false);
+    const Agreement window =
+        carried.HasPhase() ? AgreementWith(edgeNs, rxUnixSeconds, carried.phaseNs) : Agreement{0, 0};
+    seen.pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
+    seen.floor = spacingMeasured ? FloorOfBoundWindow(edgeNs) : Floor{};
+    const Floor& floor = seen.floor;
+    // Found scattering, most stamps lying with the earliest by chance (a spacing measured wrong lines
+    // them up) are no steady link: the line under the stamps, where known, must agree. (Where a start's
+    // first stamps came late, it is not known for half a minute: a link found scattering by them must
+    // be found steady again without it.)
+    const bool mostAgree = floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps &&
+                           carried.HasPhase() && carried.phaseNs - floor.ns <= kToleranceNs / 2 &&
+                           (m_link != Link::Scattered || !line.known || line.aboveNs <= kToleranceNs / 2);
+    if (mostAgree ||
+        all.steadySeconds >= (m_link == Link::Scattered ? kBoundWindowSeconds - 1 : kSteadySeconds)) {
+        m_link = Link::Steady;
+    } else if (seen.pairsScatter && (!spacingMeasured || (window.agreeing * 2 <= window.edges &&
+                                                          floor.onFloor * 3 < floor.stamps))) {
+        m_link = Link::Scattered;
+    }
+    return seen;
+}
+
+EdgePhaseTracker::EdgeFacts EdgePhaseTracker::Observe(std::int64_t edgeNs, std::int64_t rxUnixSeconds,
+                                                      bool stampShared, bool spacingMeasured) {
+    EdgeFacts f;
+    f.edgeNs = edgeNs;
+    f.stampShared = stampShared;
+    f.spacingMeasured = spacingMeasured;
+    // The line under the stamps of the last minutes, with this edge: where it is known, its spacing carries
+    // stamps across seconds far better than the recent intervals' median.
     if (!stampShared) {
-        const Pairs all = PairsInWindow(edgeNs, true);
-        pairsOutOfStep = all.outOfStep;
-        const Pairs recent = PairsInWindow(edgeNs, false);
-        const Agreement window = phase == kNone ? Agreement{0, 0} : AgreementWith(edgeNs, rxUnixSeconds, phase);
-        pairsScatter = recent.count >= kScatterPairs && recent.outOfStep * 2 > recent.count;
-        floor = spacingMeasured ? FloorOfBoundWindow(edgeNs) : Floor{};
-        // Found scattering, most stamps lying with the earliest by chance (a spacing measured wrong lines
-        // them up) are no steady link: the line under the stamps, where known, must agree. (Where a start's
-        // first stamps came late, it is not known for half a minute: a link found scattering by them must
-        // be found steady again without it.)
-        const bool mostAgree = floor.stamps >= kFloorStamps && floor.onFloor * 2 > floor.stamps &&
-                               phase != kNone && phase - floor.ns <= kToleranceNs / 2 &&
-                               (m_link != Link::Scattered || !line.known || line.aboveNs <= kToleranceNs / 2);
-        if (mostAgree ||
-            all.steadySeconds >= (m_link == Link::Scattered ? kBoundWindowSeconds - 1 : kSteadySeconds)) {
-            m_link = Link::Steady;
-        } else if (pairsScatter && (!spacingMeasured || (window.agreeing * 2 <= window.edges &&
-                                                         floor.onFloor * 3 < floor.stamps))) {
-            m_link = Link::Scattered;
-        }
+        f.line = m_line.At(edgeNs, m_rateNs);
+        m_lineKnown = f.line.known;
+        m_lineRateNs = f.line.rateNs;
+    }
+    ConfirmEarlyEdges(edgeNs, stampShared);
+    f.carried = CarryStamps(edgeNs, rxUnixSeconds);
+    if (!stampShared) {
+        f.link = SeeLink(edgeNs, rxUnixSeconds, spacingMeasured, f.carried, f.line);
     }
     // A link that scatters the pulse (or a window whose stamps mostly lie well above its earliest and whose
     // pairs mostly keep no step, whatever pairs of them in a row kept step by chance; a pulse that moved
     // keeps them in step) sets from the edges close to its least delay, once the line under its stamps
     // gives it; the edges between are as late as the link held them.
-    const bool scatters = m_link == Link::Scattered || (floor.Scatters() && pairsScatter);
-    const bool leastDelay = line.known;
-    const bool nearEarliest = leastDelay && line.aboveNs <= kNearEarliestNs;
-    const bool scattered = scatters && !nearEarliest;
-    const bool afterEarliest = scattered && leastDelay;
-    const bool labelAgrees = LabelAgrees(edgeNs, rxUnixSeconds);
-    const bool early = phase == kNone ? !stampShared : edgeNs < phase - phaseDrift - kToleranceNs;
-    const bool afterReset = std::exchange(m_resetPending, false);
-    EdgeVerdict verdict = EdgeVerdict::InStep;
-    m_deviationNs = 0;
-    if (afterEarliest) {
-        verdict = EdgeVerdict::AfterEarliest;
-        m_deviationNs = line.aboveNs;
-    } else if (scattered) {
-        verdict = EdgeVerdict::Scattered;
-    } else if (late) {
-        verdict = EdgeVerdict::Late;
-        m_deviationNs = edgeNs - (latest - latestSlack);
-    } else if (leastDelay && line.aboveNs > kToleranceNs + kMeasuredDriftNs) {
-        // Later than the least delay of the last minutes allows, whatever the last seconds' stamps say.
-        verdict = EdgeVerdict::Late;
-        m_deviationNs = line.aboveNs;
-    } else if (floor.Scatters() && pairsOutOfStep >= kScatterPairs && !nearEarliest &&
-               (leastDelay || edgeNs - floor.ns > kToleranceNs)) {
-        // Most of the window's stamps well above its earliest and many pairs out of step (a pulse that moved
-        // breaks one), though pairs in a row kept step of late: only edges close to the least delay are
-        // surely not held back. Before the line under the stamps gives it (the first minute), an edge within
-        // the tolerance of the window's earliest may still set, with no drift allowed: a loaded machine reads
-        // most edges a little late and some by milliseconds, and its earliest stamps are the pulse's.
-        verdict = leastDelay ? EdgeVerdict::Late : EdgeVerdict::Scattered;
-        m_deviationNs = leastDelay ? line.aboveNs : edgeNs - floor.ns;
-    } else if (!labelAgrees) {
-        verdict = EdgeVerdict::LabelDisagrees;
-    } else if (phase == kNone && stampShared) {
-        verdict = EdgeVerdict::UpperBoundOnly;
-    } else if (phase == kNone || afterReset) {
-        verdict = EdgeVerdict::NoPhase;
-    } else if (early) {
-        verdict = EdgeVerdict::Early;
-        m_deviationNs = edgeNs - phase;
-    } else if (m_link == Link::Unknown) {
-        verdict = EdgeVerdict::NoPhase;
+    f.scatters = m_link == Link::Scattered || (f.link.floor.Scatters() && f.link.pairsScatter);
+    f.nearLeastDelay = f.line.known && f.line.aboveNs <= kNearEarliestNs;
+    f.late = f.carried.latestNs != kNoPhase && edgeNs > f.carried.latestNs + kToleranceNs;
+    f.labelAgrees = LabelAgrees(edgeNs, rxUnixSeconds);
+    f.early = f.carried.HasPhase() ? edgeNs < f.carried.phaseNs - f.carried.phaseDriftNs - kToleranceNs
+                                   : !stampShared;
+    f.afterReset = std::exchange(m_resetPending, false);
+    return f;
+}
+
+bool EdgePhaseTracker::AboveLeastDelay(const EdgeFacts& f) {
+    // Later than the least delay of the last minutes allows, whatever the last seconds' stamps say.
+    return f.line.known && f.line.aboveNs > kToleranceNs + kMeasuredDriftNs;
+}
+
+bool EdgePhaseTracker::AboveMostStamps(const EdgeFacts& f) {
+    // Most of the window's stamps well above its earliest and many pairs out of step (a pulse that moved
+    // breaks one), though pairs in a row kept step of late: only edges close to the least delay are surely
+    // not held back. Before the line under the stamps gives it (the first minute), an edge within the
+    // tolerance of the window's earliest may still set, with no drift allowed: a loaded machine reads most
+    // edges a little late and some by milliseconds, and its earliest stamps are the pulse's.
+    return f.link.floor.Scatters() && f.link.pairsOutOfStep >= kScatterPairs && !f.nearLeastDelay &&
+           (f.line.known || f.edgeNs - f.link.floor.ns > kToleranceNs);
+}
+
+EdgePhaseTracker::Refusal EdgePhaseTracker::FirstRefusal(const EdgeFacts& f) const {
+    const bool scattered = f.scatters && !f.nearLeastDelay;
+    if (scattered && f.line.known) {
+        return {EdgeVerdict::AfterEarliest, f.line.aboveNs};
+    }
+    if (scattered) {
+        return {EdgeVerdict::Scattered, 0};
+    }
+    if (f.late) {
+        return {EdgeVerdict::Late, f.edgeNs - (f.carried.latestNs - f.carried.latestSlackNs)};
+    }
+    if (AboveLeastDelay(f)) {
+        return {EdgeVerdict::Late, f.line.aboveNs};
+    }
+    if (AboveMostStamps(f)) {
+        return f.line.known ? Refusal{EdgeVerdict::Late, f.line.aboveNs}
+                            : Refusal{EdgeVerdict::Scattered, f.edgeNs - f.link.floor.ns};
+    }
+    if (!f.labelAgrees) {
+        return {EdgeVerdict::LabelDisagrees, 0};
+    }
+    if (!f.carried.HasPhase() && f.stampShared) {
+        return {EdgeVerdict::UpperBoundOnly, 0};
+    }
+    if (!f.carried.HasPhase() || f.afterReset) {
+        return {EdgeVerdict::NoPhase, 0};
+    }
+    if (f.early) {
+        return {EdgeVerdict::Early, f.edgeNs - f.carried.phaseNs};
+    }
+    if (m_link == Link::Unknown) {
+        return {EdgeVerdict::NoPhase, 0}; // the link not yet seen steady
+    }
+    return {EdgeVerdict::InStep, 0};
+}
+
+EdgeVerdict EdgePhaseTracker::WhileMeasuring(EdgeVerdict verdict, const EdgeFacts& f) {
+    if (f.spacingMeasured) {
+        return verdict;
     }
     // Only an edge with its own stamp is out of step for want of the spacing: one read with later bytes is
-    // late for its own reason (the program held up at each edge).
-    // Nor does an edge set the clock while the spacing is not measured and the stamps so far disagree on
-    // it: on a link that scatters the pulse a few edges agree by chance, and are no phase.
-    if (!spacingMeasured && ((verdict == EdgeVerdict::InStep && m_rateDisagreed) ||
-                             ((verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early ||
-                               verdict == EdgeVerdict::NoPhase) &&
-                              !afterReset && !stampShared))) {
+    // late for its own reason (the program held up at each edge). Nor does an edge set the clock while the
+    // spacing is not measured and the stamps so far disagree on it: on a link that scatters the pulse a few
+    // edges agree by chance, and are no phase.
+    const bool outOfStep =
+        verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early || verdict == EdgeVerdict::NoPhase;
+    if ((verdict == EdgeVerdict::InStep && m_rateDisagreed) ||
+        (outOfStep && !f.afterReset && !f.stampShared)) {
         verdict = EdgeVerdict::Measuring;
     }
     // An oscillator beyond what is followed is never measured: said as such, with its rate.
-    if (!spacingMeasured && verdict == EdgeVerdict::Measuring && m_rateBeyondRun >= kRateBeyondReadings) {
+    if (verdict == EdgeVerdict::Measuring && m_rateBeyondRun >= kRateBeyondReadings) {
         verdict = EdgeVerdict::RateBeyond;
         m_deviationNs = m_rateBeyondNs;
     }
-    if ((verdict == EdgeVerdict::Scattered || verdict == EdgeVerdict::AfterEarliest) && !stampShared) {
-        verdict = WatchHeldPhaseWhileScattered(edgeNs, line, floor, spacingMeasured, verdict);
+    return verdict;
+}
+
+EdgeVerdict EdgePhaseTracker::AgainstHeldPhase(EdgeVerdict verdict, const EdgeFacts& f) {
+    if ((verdict == EdgeVerdict::Scattered || verdict == EdgeVerdict::AfterEarliest) && !f.stampShared) {
+        return WatchHeldPhaseWhileScattered(f.edgeNs, f.line, f.link.floor, f.spacingMeasured, verdict);
     }
     if (verdict == EdgeVerdict::InStep) {
         // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.
-        verdict = FollowHeldPhase(edgeNs, scatters ? edgeNs - line.aboveNs : boundPhaseStamp);
+        return FollowHeldPhase(f.edgeNs,
+                               f.scatters ? f.edgeNs - f.line.aboveNs : f.carried.boundPhaseStampNs);
     }
-    const bool inStep = verdict == EdgeVerdict::InStep;
+    return verdict;
+}
+
+void EdgePhaseTracker::Record(const EdgeFacts& f, std::int64_t rxUnixSeconds, EdgeVerdict verdict,
+                              const RateTaken& rate) {
     // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured
     // yet (an oscillator far off makes every edge late until it is) or the edges have been late so long that
     // the spacing itself may be what is wrong.
     m_lateRun = verdict == EdgeVerdict::Late ? m_lateRun + 1 : 0;
-    if (sampleMeasured &&
-        (verdict != EdgeVerdict::Late || !spacingMeasured || m_lateRun >= kLateRunMeasured)) {
-        AddRateSample(rateSample);
+    if (rate.measured &&
+        (verdict != EdgeVerdict::Late || !f.spacingMeasured || m_lateRun >= kLateRunMeasured)) {
+        AddRateSample(rate.perSecondNs);
     }
+    m_edges.push_back({f.edgeNs, rxUnixSeconds, verdict == EdgeVerdict::InStep || !f.stampShared,
+                       f.labelAgrees, f.early, !f.stampShared, verdict == EdgeVerdict::Late});
+    if (!f.stampShared) {
+        m_line.Add(f.edgeNs);
+    }
+}
 
-    m_edges.push_back({edgeNs, rxUnixSeconds, inStep || !stampShared, labelAgrees, early, !stampShared,
-                       verdict == EdgeVerdict::Late});
-    if (!stampShared) {
-        m_line.Add(edgeNs);
-    }
+EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeconds, bool stampShared) {
+    StartEdge(edgeNs);
+    // Whether the spacing was measured before this edge (its own measure, if any, is added at the end).
+    const bool spacingMeasured = SpacingMeasured();
+    const RateTaken rate = TakeRateReading(edgeNs, stampShared);
+    const EdgeFacts facts = Observe(edgeNs, rxUnixSeconds, stampShared, spacingMeasured);
+    const Refusal refusal = FirstRefusal(facts);
+    m_deviationNs = refusal.deviationNs;
+    const EdgeVerdict verdict = AgainstHeldPhase(WhileMeasuring(refusal.verdict, facts), facts);
+    Record(facts, rxUnixSeconds, verdict, rate);
     return verdict;
 }

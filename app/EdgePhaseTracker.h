@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 
 #include "app/LeastDelayLine.h"
 
@@ -285,6 +286,71 @@ private:
                                              const Floor& floor, bool spacingMeasured, EdgeVerdict verdict);
     // The phase the stamp gives is the one held from this edge on, with the spacing it is carried by.
     void HoldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs);
+    // The judging of one edge, step by step: what the edges before it are forgotten or keep (StartEdge);
+    // the spacing it measures with them (TakeRateReading), kept for the end; what the recent stamps say of
+    // it (Observe); the first check it fails, in the order they are tried (FirstRefusal); a refusal while
+    // the spacing is measured (WhileMeasuring); the phase held (AgainstHeldPhase); and the edge kept
+    // (Record).
+    static constexpr std::int64_t kNoPhase = std::numeric_limits<std::int64_t>::max();
+    struct RateTaken {
+        bool measured = false;
+        std::int64_t perSecondNs = 0;
+    };
+    // The stamps before this edge carried on to it: the latest it can have come by any of them (kNoPhase:
+    // none) and the drift allowed for that, the phase the trusted ones of the window give and their drift,
+    // and the stamp of the bound's window's earliest trusted one.
+    struct CarriedStamps {
+        std::int64_t latestNs = kNoPhase;
+        std::int64_t latestSlackNs = 0;
+        std::int64_t phaseNs = kNoPhase;
+        std::int64_t phaseDriftNs = 0;
+        std::int64_t boundPhaseStampNs = 0;
+        bool HasPhase() const { return phaseNs != kNoPhase; }
+    };
+    // What the window's stamps of their own show of the link (none for a stamp that is only an upper bound).
+    struct LinkSeen {
+        Floor floor;
+        // Most pairs of the window out of step; the pairs of the bound's window out of step.
+        bool pairsScatter = false;
+        int pairsOutOfStep = 0;
+    };
+    struct EdgeFacts {
+        std::int64_t edgeNs = 0;
+        bool stampShared = false;
+        // The spacing was measured before this edge.
+        bool spacingMeasured = false;
+        LeastDelayLine::Fit line;
+        CarriedStamps carried;
+        LinkSeen link;
+        // The link scatters the pulse; the edge lies close to the least delay below its stamps.
+        bool scatters = false;
+        bool nearLeastDelay = false;
+        // Later than a recent stamp allows; its label agreed; well before the phase; the first after a reset.
+        bool late = false;
+        bool labelAgrees = false;
+        bool early = false;
+        bool afterReset = false;
+    };
+    struct Refusal {
+        EdgeVerdict verdict = EdgeVerdict::InStep;
+        std::int64_t deviationNs = 0;
+    };
+    void StartEdge(std::int64_t edgeNs);
+    RateTaken TakeRateReading(std::int64_t edgeNs, bool stampShared);
+    EdgeFacts Observe(std::int64_t edgeNs, std::int64_t rxUnixSeconds, bool stampShared,
+                      bool spacingMeasured);
+    // Early edges the edge after them keeps step with: they were the pulse's.
+    void ConfirmEarlyEdges(std::int64_t edgeNs, bool stampShared);
+    CarriedStamps CarryStamps(std::int64_t edgeNs, std::int64_t rxUnixSeconds) const;
+    // Whether the link is seen steady or scattering, from the window's pairs and its stamps' floor.
+    LinkSeen SeeLink(std::int64_t edgeNs, std::int64_t rxUnixSeconds, bool spacingMeasured,
+                     const CarriedStamps& carried, const LeastDelayLine::Fit& line);
+    static bool AboveLeastDelay(const EdgeFacts& f);
+    static bool AboveMostStamps(const EdgeFacts& f);
+    Refusal FirstRefusal(const EdgeFacts& f) const;
+    EdgeVerdict WhileMeasuring(EdgeVerdict verdict, const EdgeFacts& f);
+    EdgeVerdict AgainstHeldPhase(EdgeVerdict verdict, const EdgeFacts& f);
+    void Record(const EdgeFacts& f, std::int64_t rxUnixSeconds, EdgeVerdict verdict, const RateTaken& rate);
     // Enough intervals were measured for the spacing to be used, and for its median to be close enough to
     // carry a stamp across the bound's window with kMeasuredDriftNs.
     bool SpacingMeasured() const { return m_rateSamples.size() >= kRateSamplesToUse; }

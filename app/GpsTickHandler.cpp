@@ -36,9 +36,9 @@ void IGpsTickHost::PlayTickSound(LPCTSTR name) {
     PlaySoundW(name, nullptr, SND_RESOURCE | SND_ASYNC);
 }
 
-GpsTickHandler::GpsTickHandler(IGpsTickHost& host, const DecodedReceiverState& decoded,
-                               SecondPairing& pairing)
-    : m_host(host), m_decoded(decoded), m_pairing(pairing) {}
+GpsTickHandler::GpsTickHandler(IGpsTickHost& host, IEdgeClockSet& clockSet,
+                               const DecodedReceiverState& decoded, SecondPairing& pairing)
+    : m_host(host), m_clockSet(clockSet), m_decoded(decoded), m_pairing(pairing) {}
 
 bool GpsTickHandler::LineFaultStopsEdges(bool tooSoon) {
     m_tooSoonEdges = tooSoon ? m_tooSoonEdges + 1 : 0;
@@ -111,7 +111,7 @@ void GpsTickHandler::NewSecond(const PpsTick& tick) {
     // The second of this tick, taken before anything can let a data message through: a time message
     // handled meanwhile already describes the next tick.
     const int second = SecondOf(m_decoded.rxTime);
-    m_host.SyncPcClock(tick);
+    m_clockSet.SetFromEdge(tick);
     SetPriority(NORMAL_PRIORITY_CLASS);
 
     if (m_host.HasRawDataWindow()) {

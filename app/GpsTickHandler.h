@@ -5,6 +5,7 @@
 // decoders drive the second.
 #pragma once
 
+#include "app/EdgeClockSet.h"
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
@@ -50,8 +51,6 @@ public:
     virtual void DecideLogSecondForExtraTick() = 0;
 
     // --- The view's routines.
-    // Sets the PC clock from the tick's edge (ClockSynchroniser::SyncPcClock).
-    virtual void SyncPcClock(const PpsTick& tick) = 0;
     virtual void UpdateClockDisplay() = 0;
     // Empties m_utcInfoText; UpdateControls moves the texts into the controls.
     virtual void ClearUtcInfoText() = 0;
@@ -78,7 +77,9 @@ public:
 
 class GpsTickHandler {
 public:
-    GpsTickHandler(IGpsTickHost& host, const DecodedReceiverState& decoded, SecondPairing& pairing);
+    // `clockSet` takes the tick of each second it starts.
+    GpsTickHandler(IGpsTickHost& host, IEdgeClockSet& clockSet, const DecodedReceiverState& decoded,
+                   SecondPairing& pairing);
 
     // OnGpsTick's work on the tick the view read for the edge: its gap to the rise before and the time the
     // line was low before it decide whether it starts a second, and the clock is set from its edge.
@@ -103,6 +104,7 @@ private:
     void NoteInvertedPulse(bool inverted, std::int64_t lowNs);
 
     IGpsTickHost& m_host;
+    IEdgeClockSet& m_clockSet;
     const DecodedReceiverState& m_decoded;
     SecondPairing& m_pairing;
     // g_lastSoundSecond: the receiver second whose sound the display played last.

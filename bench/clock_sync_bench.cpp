@@ -46,7 +46,8 @@ class BenchView : public IGpsTickHost,
                   public IGpsLogHost,
                   public IPositionAveragerHost {
 public:
-    BenchView() : nav(*this), logger(*this), sync(*this, logger, decoded), ticks(*this, decoded, pairing) {
+    BenchView()
+        : nav(*this), logger(*this), sync(*this, logger, decoded), ticks(*this, sync, decoded, pairing) {
         decoded.rxTime = CTime(1710072000); // 2024-03-10 12:00:00 UTC
         decoded.gpsUtcOffsetSec = 18;
     }
@@ -64,7 +65,6 @@ public:
     BOOL IsOutOfLock() const override { return FALSE; }
     BOOL IsOverrideTraim() const override { return FALSE; }
     void DecideLogSecondForExtraTick() override { logger.DecideLogSecondForExtraTick(); }
-    void SyncPcClock(const PpsTick& tick) override { sync.SyncPcClock(&tick); }
     void UpdateClockDisplay() override {}
     void ClearUtcInfoText() override {}
     void UpdateControls() override {}

@@ -46,12 +46,13 @@ public:
 };
 
 class FakeTimekeepingView : public IGpsTickHost,
+                            public IEdgeClockSet,
                             public IClockSyncHost,
                             public IGpsLogHost,
                             public IPositionAveragerHost {
 public:
     FakeTimekeepingView()
-        : nav(*this), logger(*this), sync(*this, logger, decoded), ticks(*this, decoded, pairing) {
+        : nav(*this), logger(*this), sync(*this, logger, decoded), ticks(*this, *this, decoded, pairing) {
         decoded.gpsUtcOffsetSec = 18;
     }
 
@@ -84,8 +85,11 @@ public:
     // The clock set for the second: the tick's when the pairing says one came since the time message, else
     // the message's own.
     void SetClockOfSecond() {
-        const PpsTick tick = Tick();
-        sync.SyncPcClock(pairing.tickSinceTimeMessage ? &tick : nullptr);
+        if (pairing.tickSinceTimeMessage) {
+            sync.SetFromEdge(Tick());
+        } else {
+            sync.SetFromTimeMessage();
+        }
     }
 
     // --- IGpsTickHost
@@ -102,13 +106,16 @@ public:
     BOOL IsOutOfLock() const override { return outOfLock; }
     BOOL IsOverrideTraim() const override { return syncDialog.m_overrideTraim; }
     void DecideLogSecondForExtraTick() override { logger.DecideLogSecondForExtraTick(); }
-    void SyncPcClock(const PpsTick& tick) override {
+
+    // --- IEdgeClockSet: the tick handling's hand-off, counted, to the clock set.
+    void SetFromEdge(const PpsTick& tick) override {
         ++syncCalls;
         if (onSync) {
             onSync();
         }
-        sync.SyncPcClock(&tick);
+        sync.SetFromEdge(tick);
     }
+
     void UpdateClockDisplay() override { ++displayUpdates; }
     void ClearUtcInfoText() override { utcInfoText.Empty(); }
     void UpdateControls() override { ++controlUpdates; }
