@@ -8,7 +8,7 @@
 #include "platform/registry/Registry.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/ReceiverIdentity.h"
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -448,8 +448,7 @@ void CGpsNav::SetReferenceFromCurrent() {
 }
 
 bool CGpsNav::DopWeightingUnavailable() const {
-    const int mode = m_host.GetInterfaceMode();
-    return (mode == kModeMotorolaBinary || mode == kModeMotorolaRxOnly) &&
+    return ProtocolOf(m_host.GetInterfaceMode()).family == ProtocolFamily::Oncore &&
            !ReceiverModel(m_host.GetReceiverModel()).Has(kDopWeighting);
 }
 

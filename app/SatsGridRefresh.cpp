@@ -4,7 +4,6 @@
 #include "grid/base/GridResourceIds.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/style/CGXStyle.h"
-#include "receiver/ReceiverState.h"
 
 #include <cstdlib>
 
@@ -70,19 +69,16 @@ void SortSatelliteRows(void* rows, std::size_t count, std::size_t rowSize, int c
     std::qsort(rows, count, rowSize, CompareSatelliteRows);
 }
 
-int SatsGridRefresh::UsedFlag(int interfaceMode) {
-    return interfaceMode == kModeUbloxUbx ? kSatFlagUbxUsed : kSatFlagUsed;
-}
-
 CString SatsGridRefresh::SatelliteText(const SatelliteChannelRow& row, int interfaceMode) {
-    if (interfaceMode == 5 || interfaceMode == 7 || interfaceMode == 8) {
+    const ReceiverProtocol& protocol = ProtocolOf(interfaceMode);
+    if (!protocol.satelliteCaptions) {
         return CString();
     }
-    const bool ublox = interfaceMode == kModeUbloxUbx || interfaceMode == kModeUbloxNmea;
+    const bool ublox = protocol.family == ProtocolFamily::Ublox;
     const int flags = row.Flags();
     CString text = ConstellationOf(row.prn, ublox);
     if (ublox) {
-        if (!(flags & UsedFlag(interfaceMode))) {
+        if (!(flags & protocol.SatelliteUsedFlag())) {
             text += u"Not Used, ";
         }
         if (flags & kSatFlagUnhealthy) {
@@ -110,7 +106,7 @@ CString SatsGridRefresh::SatelliteText(const SatelliteChannelRow& row, int inter
 
 CString SatsGridRefresh::ChannelStateText(const SatelliteChannelRow& row, int interfaceMode) {
     const int mode = row.Mode();
-    if (interfaceMode == kModeUbloxUbx) {
+    if (ProtocolOf(interfaceMode).ubxMessages) {
         static const TCHAR* const kUbxStates[] = {u"Idle", u"Searching", u"Aquired", u"Detected", u"Code Lock",
                                                   u"",     u"",          u""};
         if (row.Flags() & kSatFlagUnhealthy) {
@@ -122,10 +118,6 @@ CString SatsGridRefresh::ChannelStateText(const SatelliteChannelRow& row, int in
                                            u"Freq Acquire",        u"Bit Sync Detect", u"Message Sync Detect",
                                            u"Time Available",      u"Ephemeris Acquire", u"Available"};
     return mode <= 8 ? kStates[mode] : u"Not Locked";
-}
-
-BOOL SatsGridRefresh::IsUbx() const {
-    return m_interfaceMode == kModeUbloxUbx;
 }
 
 void SatsGridRefresh::WorkOutTrends() {
@@ -145,14 +137,14 @@ void SatsGridRefresh::WorkOutTrends() {
                 break;
             }
         }
-        if (!(row.Flags() & UsedFlag(m_interfaceMode))) {
+        if (!(row.Flags() & m_protocol.SatelliteUsedFlag())) {
             row.signal = 0;
         }
     }
 }
 
 BOOL SatsGridRefresh::IsShown(const SatelliteChannelRow& row) const {
-    return row.prn != 0 && row.signal != 0 && (IsUbx() || row.prn < 256);
+    return row.prn != 0 && row.signal != 0 && (m_protocol.ubxMessages || row.prn < 256);
 }
 
 void SatsGridRefresh::Store(ROWCOL row, ROWCOL col, const CGXStyle& style) {
@@ -201,7 +193,7 @@ ROWCOL SatsGridRefresh::WriteRow(ROWCOL h, const SatelliteChannelRow& row, Satel
     if (row.prn >= 1 && row.prn <= 32) {
         result.shownMask |= 1u << (row.prn - 1);
     }
-    const bool used = (row.Flags() & kSatFlagUsed) || IsUbx();
+    const bool used = (row.Flags() & kSatFlagUsed) || m_protocol.ubxMessages;
     const bool signalChanged = row.signal != shown.signal || newSatellite;
     const bool stateChanged = row.Mode() != shown.Mode() || row.Flags() != shown.Flags() || newSatellite;
     if (used) {
@@ -213,7 +205,7 @@ ROWCOL SatsGridRefresh::WriteRow(ROWCOL h, const SatelliteChannelRow& row, Satel
         }
         if (stateChanged) {
             CGXStyle caption;
-            caption.SetUserAttribute(IDS_GRID_UA_PROGRESS_CAPTION, SatelliteText(row, m_interfaceMode));
+            caption.SetUserAttribute(IDS_GRID_UA_PROGRESS_CAPTION, SatelliteText(row, m_protocol.mode));
             Store(h, kBarCol, WithBarRule(caption, kPenDash));
             changed(kBarCol);
         }
@@ -225,7 +217,7 @@ ROWCOL SatsGridRefresh::WriteRow(ROWCOL h, const SatelliteChannelRow& row, Satel
         if (stateChanged) {
             CGXStyle caption;
             caption.SetValue(u"").SetUserAttribute(IDS_GRID_UA_PROGRESS_CAPTION,
-                                                   ChannelStateText(row, m_interfaceMode));
+                                                   ChannelStateText(row, m_protocol.mode));
             Store(h, kBarCol, WithBarRule(caption, kPenDash));
             changed(kBarCol);
         }

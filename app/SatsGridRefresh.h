@@ -6,6 +6,7 @@
 #include "grid/base/GridDefs.h"
 #include "platform/base/CString.h"
 #include "platform/base/Win32Types.h"
+#include "receiver/ReceiverProtocol.h"
 #include "receiver/SatelliteChannelTable.h"
 
 #include <cstddef>
@@ -28,13 +29,10 @@ class SatsGridRefresh {
 public:
     // Without a grid only the tables are worked out.
     SatsGridRefresh(SatelliteChannelTables& tables, CSatsDataGrid* grid, int interfaceMode)
-        : m_tables(tables), m_grid(grid), m_interfaceMode(interfaceMode) {}
+        : m_tables(tables), m_grid(grid), m_protocol(ProtocolOf(interfaceMode)) {}
 
     SatsGridRefreshResult Run();
 
-    // The status flag that marks a row used in the fix: the u-blox binary messages' own, else the one the
-    // Oncore and NMEA decoders set (the u-blox NMEA mode's rows come from its NMEA sentences).
-    static int UsedFlag(int interfaceMode);
     // The caption of a used satellite's bar, and of a channel that is not used.
     static CString SatelliteText(const SatelliteChannelRow& row, int interfaceMode);
     static CString ChannelStateText(const SatelliteChannelRow& row, int interfaceMode);
@@ -50,9 +48,8 @@ private:
     ROWCOL EmptyRow(ROWCOL gridRow, SatelliteChannelRow& shown);
     void Store(ROWCOL row, ROWCOL col, const CGXStyle& style);
     void RedrawFrom(ROWCOL row, ROWCOL firstCol);
-    BOOL IsUbx() const;
 
     SatelliteChannelTables& m_tables;
     CSatsDataGrid* m_grid;
-    int m_interfaceMode;
+    const ReceiverProtocol& m_protocol;
 };

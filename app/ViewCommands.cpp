@@ -1,16 +1,12 @@
 #include "app/ViewCommands.h"
 
 #include "receiver/ReceiverIdentity.h"
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 namespace {
 
 constexpr UINT kDisplayCommands[] = {kCmdDisplayUtc,  kCmdDisplayPc,  kCmdDisplayLmst,
                                      kCmdDisplayGmst, kCmdDisplayMjd, kCmdDisplayPcMinusUtc};
-
-bool IsUbloxMode(int mode) {
-    return mode == kModeUbloxUbx || mode == kModeUbloxNmea;
-}
 
 } // namespace
 
@@ -60,26 +56,26 @@ BOOL IsSoundCommandChecked(UINT command, BOOL soundOn, BOOL soundOutOfLock) {
 }
 
 bool IsViewCommandEnabled(UINT command, const ViewCommandState& s) {
-    const int mode = s.interfaceMode;
+    const ReceiverProtocol& protocol = ProtocolOf(s.interfaceMode);
     const ReceiverModelInfo& model = ReceiverModel(s.model);
     switch (command) {
     case kCmdTimingParameters:
-        return mode != kModeGenericNmea && mode != kModeSearch;
+        return protocol.timingMenu;
     case kCmdReceiverParameters:
-        return mode != kModeMotorolaRxOnly && mode != kModeGenericNmea && mode != 8 && mode != kModeSearch;
+        return protocol.receiverParametersMenu;
     case kCmdManualCommands:
-        return mode != kModeSearch;
+        return protocol.manualCommandsMenu;
     case kCmdSelfTest:
-        return mode == kModeMotorolaBinary && model.IsOncore();
+        return protocol.oncoreCommands && model.IsOncore();
     case kCmdSelfSurvey:
-        return (mode == kModeMotorolaBinary && model.Has(kSelfSurvey)) || IsUbloxMode(mode);
+        return (protocol.oncoreCommands && model.Has(kSelfSurvey)) ||
+               protocol.family == ProtocolFamily::Ublox;
     case kCmdManualSatelliteSelect:
-        return (mode == kModeMotorolaBinary || mode == kModeMotorolaRxOnly) &&
-               model.Has(kManualSatelliteSelect);
+        return protocol.family == ProtocolFamily::Oncore && model.Has(kManualSatelliteSelect);
     case kCmdFirmwareUpload:
         // Firmware for a receiver not found still needs a port to reach it by.
         return s.portOpen &&
-               ((mode == kModeMotorolaBinary && s.plusModel && model.IsWqt()) || s.receiverNotFound);
+               ((protocol.oncoreCommands && s.plusModel && model.IsWqt()) || s.receiverNotFound);
     case kCmdUnused33527:
     case kCmdUnused33528:
     case kCmdUnused33530:

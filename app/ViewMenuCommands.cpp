@@ -72,7 +72,7 @@ CString Bytes(std::initializer_list<unsigned> bytes) {
 } // namespace
 
 CString SelfSurveyCommand(int interfaceMode, int activeChannels) {
-    if (interfaceMode == kModeUbloxUbx || interfaceMode == kModeUbloxNmea) {
+    if (ProtocolOf(interfaceMode).family == ProtocolFamily::Ublox) {
         // CFG-TMODE: survey-in, then 2000, 10000 and 2000 in the last three fields.
         CString frame = Bytes({0xB5, 0x62, 0x06, 0x3D, 0x1C, 0x00, 0x01, 0x00, 0x00, 0x00});
         for (int i = 0; i < 12; ++i) {
@@ -390,9 +390,9 @@ BOOL CPex32View::KeepReceiverSetUp(int mode, const CString& devicePath) {
     // A receive-only receiver's identity is the user's choice, which may have changed; its set-up sends
     // nothing and takes no time.
     const bool sameLink = m_receiverSetUp && !m_linkLost && !IsInitialising() && !PortOpening() &&
-                          mode != kModeMotorolaRxOnly && mode == g_interfaceMode.load() &&
-                          devicePath == port.m_portDevicePath && m_chosenRate == port.m_baudRate &&
-                          (m_chosenNoGpsInit || !m_noGpsInit);
+                          ProtocolOf(mode).setUp != ReceiverSetUp::ReceiveOnly &&
+                          mode == g_interfaceMode.load() && devicePath == port.m_portDevicePath &&
+                          m_chosenRate == port.m_baudRate && (m_chosenNoGpsInit || !m_noGpsInit);
     if (!sameLink) {
         return FALSE;
     }
@@ -419,7 +419,7 @@ BOOL CPex32View::KeepReceiverSetUp(int mode, const CString& devicePath) {
 void CPex32View::FinishChosenPort(int mode) {
     ClearReceiverDisplays();
     RecreateManualCommandDialog();
-    if (mode == kModeMotorolaBinary) {
+    if (ProtocolOf(mode).oncoreCommands) {
         SetTimer(kTimerAntenna, kAntennaPeriodMs);
     } else {
         KillTimer(kTimerAntenna);

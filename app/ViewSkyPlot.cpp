@@ -4,7 +4,7 @@
 #include "app/CPex32View.h"
 #include "app/SatsGridRefresh.h"
 #include "dialogs/CSatelliteViewChartDialog.h"
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 CSatelliteViewChartDialog* CPex32View::SkyPlotDialog() {
     auto* document = dynamic_cast<CPex32Doc*>(m_pDocument);
@@ -12,7 +12,7 @@ CSatelliteViewChartDialog* CPex32View::SkyPlotDialog() {
 }
 
 BOOL CPex32View::IsTrackedOnSkyPlot(const SatelliteChannelRow& row, int interfaceMode) {
-    return (row.Flags() & SatsGridRefresh::UsedFlag(interfaceMode)) != 0 ? TRUE : FALSE;
+    return (row.Flags() & ProtocolOf(interfaceMode).SatelliteUsedFlag()) != 0 ? TRUE : FALSE;
 }
 
 void CPex32View::PlotSatellites() {

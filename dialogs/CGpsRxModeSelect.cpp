@@ -6,7 +6,7 @@
 
 #include "receiver/AppProfileAccess.h"
 #include "receiver/ReceiverIdentity.h"
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -15,16 +15,16 @@ namespace {
 
 constexpr char16_t kSection[] = u"GPS Rx Settings";
 
-int Mode() {
-    return g_interfaceMode.load();
+const ReceiverProtocol& Protocol() {
+    return g_interfaceMode.Protocol();
 }
 
 bool IsGenericNmeaMode() {
-    return Mode() >= 4 && Mode() <= 6;
+    return Protocol().genericNmea;
 }
 
 bool IsUbloxMode() {
-    return Mode() == kModeUbloxUbx || Mode() == kModeUbloxNmea;
+    return Protocol().family == ProtocolFamily::Ublox;
 }
 
 using F = ReceiverFamily;
@@ -89,7 +89,7 @@ void CGpsRxModeSelect::LoadSettings() {
     m_emulatePvt6 = Read(u"Emulate Pvt6", 0);
     m_ppsDuration = Read(u"PPS Duration", 0);
     // Only a Motorola binary link runs the receiver on local time.
-    m_gpsRxOnLocalTime = Mode() == kModeMotorolaBinary ? Read(u"Gps Rx On Local Time", 0) : 0;
+    m_gpsRxOnLocalTime = Protocol().oncoreCommands ? Read(u"Gps Rx On Local Time", 0) : 0;
     m_satGps = Read(u"Sat Gps", 1);
     m_satGlonass = Read(u"Sat Glonass", 0);
     m_satGalileo = Read(u"Sat Galileo", 0);
@@ -223,7 +223,7 @@ RxModeControls CGpsRxModeSelect::PrepareOpening() {
     LoadSettings();
     RxModeControls c;
     c.dgpsRate = m_dgpsActivate != FALSE;
-    const bool binary = Mode() == kModeMotorolaBinary;
+    const bool binary = Protocol().oncoreCommands;
     auto no2D = [&] {
         c.gpsMode2D = false;
         if (m_gpsMode == 1) {
@@ -342,7 +342,7 @@ RxModeControls CGpsRxModeSelect::PrepareOpening() {
     }
 
     c.dgpsDefaultsButton = g_receiverIdentity.hasDgps && binary;
-    c.okButton = Mode() != kModeGenericNmea;
+    c.okButton = Protocol().receiverParametersConfirm;
     if (!binary) {
         noLocalTime();
     }

@@ -2,7 +2,7 @@
 
 #include "platform/framework/AfxControls.h"
 
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ int CLogType::IntervalFromIndex(int index) {
 bool CLogType::IsLogKindEnabled(int kind, int interfaceMode) {
     switch (kind) {
     case kBinaryData:
-        return interfaceMode == kModeMotorolaBinary || interfaceMode == kModeMotorolaRxOnly;
+        return ProtocolOf(interfaceMode).family == ProtocolFamily::Oncore;
     case kRinexData:
-        return interfaceMode == kModeMotorolaBinary;
+        return ProtocolOf(interfaceMode).oncoreCommands;
     default:
         return true;
     }

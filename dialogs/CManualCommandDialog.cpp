@@ -3,7 +3,7 @@
 #include "dialogs/DialogCommandSender.h"
 #include "platform/framework/CWinApp.h"
 #include "receiver/ReceiverIdentity.h"
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 BEGIN_MESSAGE_MAP(CManualCommandDialog, CPersistentDialog)
 ON_CBN_SELCHANGE(CManualCommandDialog::kCommandListId, OnListSelChange)
@@ -14,14 +14,6 @@ ON_BN_CLICKED(CManualCommandDialog::kSendId, OnSend)
 END_MESSAGE_MAP()
 
 namespace {
-
-bool IsBinaryMode(int mode) {
-    return mode == kModeMotorolaBinary || mode == kModeMotorolaRxOnly;
-}
-
-bool IsUbloxMode(int mode) {
-    return mode == kModeUbloxUbx || mode == kModeUbloxNmea;
-}
 
 bool StartsWith(const CString& text, LPCTSTR prefix) {
     return text.str().starts_with(prefix);
@@ -163,9 +155,9 @@ CString CManualCommandDialog::TkTail(const CString& data) {
 
 BOOL CManualCommandDialog::UpdatePreview() {
     ReadFields();
-    const int mode = g_interfaceMode;
+    const ProtocolFamily family = g_interfaceMode.Protocol().family;
     CString shown;
-    if (IsBinaryMode(mode)) {
+    if (family == ProtocolFamily::Oncore) {
         if (m_prefix.GetLength() > 3 && StartsWith(m_prefix, u"@@")) {
             CString message = m_prefix;
             if (StartsWith(m_prefix, u"@@Tk")) {
@@ -180,7 +172,7 @@ BOOL CManualCommandDialog::UpdatePreview() {
             }
             shown += Hex2(XorOf(message, 0));
         }
-    } else if (IsUbloxMode(mode)) {
+    } else if (family == ProtocolFamily::Ublox) {
         CString bytes;
         if (m_prefix.GetLength() > 11 && StartsWith(m_prefix, u"B562") &&
             ParseHex(m_prefix + m_parameters, bytes)) {
@@ -212,9 +204,9 @@ void CManualCommandDialog::SendCommand() {
         ShowMessage(refused);
         return;
     }
-    const int mode = g_interfaceMode;
+    const ProtocolFamily family = g_interfaceMode.Protocol().family;
     CString message;
-    if (IsBinaryMode(mode)) {
+    if (family == ProtocolFamily::Oncore) {
         message = m_prefix;
         if (StartsWith(m_prefix, u"@@Tk")) {
             message += m_parameters + TkTail(m_parameters);
@@ -223,7 +215,7 @@ void CManualCommandDialog::SendCommand() {
             ShowMessage(refused);
             return;
         }
-    } else if (IsUbloxMode(mode)) {
+    } else if (family == ProtocolFamily::Ublox) {
         CString parameters;
         if (ParseHex(m_prefix, message) && ParseHex(m_parameters, parameters)) {
             message += parameters;

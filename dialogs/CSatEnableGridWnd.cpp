@@ -5,7 +5,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/display/WindowApi.h"
 #include "platform/framework/FrameworkResources.h"
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 #include <set>
 
@@ -36,8 +36,7 @@ bool IsCheckBoxCell(ROWCOL row, ROWCOL col) {
 }
 
 bool IsUbloxModeSelected() {
-    const int mode = g_interfaceMode.load();
-    return mode == kModeUbloxUbx || mode == kModeUbloxNmea;
+    return g_interfaceMode.Protocol().family == ProtocolFamily::Ublox;
 }
 
 DWORD Bit(int prn) {

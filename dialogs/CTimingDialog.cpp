@@ -8,7 +8,7 @@
 #include "platform/base/WideRuntime.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/ReceiverIdentity.h"
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,7 +208,7 @@ void CTimingDialog::OnDefaults() {
 }
 
 bool CTimingDialog::IsOkEnabled(int interfaceMode, int model) {
-    if (interfaceMode >= 4 && interfaceMode <= 6) {
+    if (ProtocolOf(interfaceMode).genericNmea) {
         return false;
     }
     return !ReceiverModel(model).Has(kFixedTimingDelays);

@@ -1,7 +1,7 @@
 #include "dialogs/ManualCommandTables.h"
 
 #include "receiver/ReceiverIdentity.h"
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 #include <iterator>
 #include <string_view>
@@ -188,17 +188,18 @@ void Offer(ManualCommandChoice& choice, const ManualCommandEntry (&table)[N], in
 ManualCommandChoice ChooseManualCommandTable(int model, int interfaceMode) {
     ManualCommandChoice choice;
     const ReceiverModelInfo& receiver = ReceiverModel(model);
+    const ManualCommandSet set = ProtocolOf(interfaceMode).manualCommands;
     if (receiver.IsOncore()) {
-        if (interfaceMode == kModeMotorolaNmea) {
+        if (set == ManualCommandSet::OncoreNmea) {
             Offer(choice, g_motorolaNmeaCommandTable, 6, 11);
-        } else if (interfaceMode == kModeMotorolaBinary || interfaceMode == kModeMotorolaRxOnly) {
+        } else if (set == ManualCommandSet::OncoreBinary) {
             // Only the M8 receivers answer the "@@S" commands.
             Offer(choice, g_motorolaBinaryCommandTable, 4, 4, receiver.family != ReceiverFamily::kWqtM8);
         }
     } else if (model == kModelUblox) {
-        if (interfaceMode == kModeUbloxUbx) {
+        if (set == ManualCommandSet::Ubx) {
             Offer(choice, g_ubxCommandTable, 3, 2);
-        } else if (interfaceMode == kModeUbloxNmea) {
+        } else if (set == ManualCommandSet::UbxNmeaRates) {
             Offer(choice, g_ubxNmeaRateCommandTable, 3, 2);
         }
     } else {

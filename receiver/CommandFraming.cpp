@@ -1,7 +1,7 @@
 #include "receiver/CommandFraming.h"
 
 #include "platform/base/CodePage.h"
-#include "receiver/ReceiverState.h"
+#include "receiver/ReceiverProtocol.h"
 
 #include <algorithm>
 
@@ -187,7 +187,7 @@ void RateChangeCode(int interfaceMode, DWORD baudRate, BYTE code[2]) {
         {19200, {0x41, 0x92}, {0x01, 0x92}}, {38400, {0x43, 0x84}, {0x03, 0x84}},
         {57600, {0x45, 0x76}, {0x01, 0x34}},
     };
-    const bool ublox = interfaceMode == kModeUbloxUbx || interfaceMode == kModeUbloxNmea;
+    const bool ublox = ProtocolOf(interfaceMode).family == ProtocolFamily::Ublox;
     code[0] = ublox ? 0x01 : 0x00;
     code[1] = ublox ? 0x34 : 0x00;
     for (const Row& row : kRows) {

@@ -21,10 +21,6 @@ constexpr char16_t kPortSetupFailure[] = u"ERROR: COM port setup failure";
 // likelier first.
 constexpr DWORD kOtherBinaryRates[] = {19200, 4800, 38400, 57600, 115200, 2400};
 
-CString MonVerPoll() {
-    return UbxCommand(0x0A, 0x04, std::u16string());
-}
-
 // CFG-MSG with a rate for the current port.
 CString MessageRate(BYTE cls, BYTE id, BYTE rate) {
     return UbxCommand(0x06, 0x01, std::u16string{cls, id, rate});
@@ -177,8 +173,7 @@ void ReceiverInitialisation::ApplyConfirmedPortDialog(int mode, DWORD rate, cons
                                                       BOOL noGpsInit) {
     // Still at the old rate: the receiver changes after it answered. Only one on the port open now can be
     // told: a port yet to open (another one, or the lost one) has no receiver to hear it.
-    if ((mode == kModeMotorolaBinary || mode == kModeUbloxUbx || mode == kModeUbloxNmea) &&
-        m_host.PortOpenOn(devicePath)) {
+    if (ProtocolOf(mode).takesRateChange && m_host.PortOpenOn(devicePath)) {
         SendAndWait(RateChangeCommand(mode, rate));
     }
     m_host.TakePortSettings();
@@ -222,7 +217,7 @@ BOOL ReceiverInitialisation::InitialiseSteps() {
         m_host.ShowBusyCursor(FALSE);
         return FALSE;
     }
-    if (g_interfaceMode != kModeMotorolaBinary) {
+    if (!g_interfaceMode.Protocol().oncoreCommands) {
         m_host.ClearPvt6AndLocalTimeFlags();
     }
 
@@ -241,12 +236,12 @@ BOOL ReceiverInitialisation::InitialiseSteps() {
         }
         g_interfaceMode = found;
         m_host.StoreFoundInterfaceMode(found);
-    } else if (mode == kModeMotorolaBinary || mode == kModeMotorolaNmea || mode == kModeMotorolaLoran) {
+    } else if (ProtocolOf(mode).setUp == ReceiverSetUp::Oncore) {
         if (ProbeGpsReceiver(mode)) {
             m_host.SetStatusText(CString());
         } else if (SearchMotorolaReceiver(found)) {
             searchFound = true;
-        } else if (mode == kModeMotorolaBinary && m_host.AutoRestartOn() && SearchBinaryRates(found)) {
+        } else if (ProtocolOf(mode).oncoreCommands && m_host.AutoRestartOn() && SearchBinaryRates(found)) {
             searchFound = true;
         } else {
             found = mode;
@@ -262,23 +257,22 @@ BOOL ReceiverInitialisation::InitialiseSteps() {
         m_host.StoreFoundPortRate(setupRate);
     }
 
-    switch (found) {
-    case kModeGenericNmea:
+    switch (ProtocolOf(found).setUp) {
+    case ReceiverSetUp::GenericNmea:
         m_host.SetStatusText(u"Generic NMEA GPS Receiver");
         SetIdentity(kModelGenericNmea, -1);
-        g_interfaceMode = kModeGenericNmea;
+        g_interfaceMode = found;
         if (!SetRate(configuredRate)) {
             return FailSetup(CString(u"Generic NMEA Mode - ") + kPortSetupFailure);
         }
         return CommonEnd(found, TRUE, FALSE);
-    case kModeUbloxUbx:
-    case kModeUbloxNmea:
+    case ReceiverSetUp::Ublox:
         return SetUpUblox(found, configuredRate);
-    case kModeMotorolaRxOnly: {
+    case ReceiverSetUp::ReceiveOnly: {
         ReceiverIdentity identity;
         m_host.GetRxOnlyIdentity(identity);
         g_receiverIdentity = identity;
-        g_interfaceMode = kModeMotorolaRxOnly;
+        g_interfaceMode = found;
         if (!SetRate(configuredRate)) {
             return FailSetup(CString(u"Motorola Rx ") + kPortSetupFailure);
         }
@@ -287,13 +281,12 @@ BOOL ReceiverInitialisation::InitialiseSteps() {
         }
         return CommonEnd(found, TRUE, TRUE);
     }
-    case kModeMotorolaLoran:
-    case kModeMotorolaNmea:
-    case kModeMotorolaBinary:
+    case ReceiverSetUp::Oncore:
         return SetUpMotorola(found, configuredRate, setupRate);
-    default: // no other mode occurs
-        return CommonEnd(found, TRUE, FALSE);
+    case ReceiverSetUp::None:
+        break;
     }
+    return CommonEnd(found, TRUE, FALSE);
 }
 
 BOOL ReceiverInitialisation::SetUpMotorola(int found, DWORD configuredRate, DWORD setupRate) {
@@ -457,7 +450,7 @@ BOOL ReceiverInitialisation::SetUpUblox(int found, DWORD configuredRate) {
     m_host.SleepMs(100);
     bool answered = false;
     for (int poll = 0; poll < 3 && !answered; ++poll) {
-        answered = SendAndWait(MonVerPoll()) != FALSE;
+        answered = SendAndWait(ProtocolOf(found).probe()) != FALSE;
     }
     if (!answered) {
         return FailSetup(failure);
@@ -473,7 +466,7 @@ BOOL ReceiverInitialisation::SetUpUblox(int found, DWORD configuredRate) {
         Send(MessageRate(m[0], m[1], 0));
     }
     Send(UbxCommand(0x06, 0x13, std::u16string{0x17, 0x00, 0x00, 0x00}));
-    if (found == kModeUbloxUbx) {
+    if (ProtocolOf(found).ubxMessages) {
         static constexpr BYTE kEverySecond[][2] = {{0x01, 0x21}, {0x0D, 0x01}, {0x01, 0x02},
                                                    {0x01, 0x30}, {0x0A, 0x09}, {0x01, 0x03}};
         for (const auto& m : kEverySecond) {
@@ -507,12 +500,13 @@ BOOL ReceiverInitialisation::CommonEnd(int found, BOOL result, BOOL identified) 
     if (m_host.StopWaiting()) {
         return Abandon();
     }
-    const int mode = g_interfaceMode;
-    if ((mode == kModeMotorolaBinary && identified) || mode == kModeMotorolaRxOnly) {
+    const ReceiverProtocol& protocol = g_interfaceMode.Protocol();
+    const bool receiveOnly = protocol.setUp == ReceiverSetUp::ReceiveOnly;
+    if ((protocol.oncoreCommands && identified) || receiveOnly) {
         const ReceiverParameters p = m_host.GetReceiverParameters();
         m_host.SetStatusText(BinaryIdentityLine(g_receiverIdentity, g_receiverPlusModel,
-                                                found == kModeMotorolaRxOnly, p.sixChannelMode,
-                                                p.gpsRxOnLocalTime));
+                                                ProtocolOf(found).setUp == ReceiverSetUp::ReceiveOnly,
+                                                p.sixChannelMode, p.gpsRxOnLocalTime));
         m_host.FlashTickIcon();
     }
     AppWriteProfileInt(u"PexView", u"Mode", found);
@@ -606,32 +600,17 @@ BOOL ReceiverInitialisation::ProbeUbloxReceiver(int& mode) {
 }
 
 BOOL ReceiverInitialisation::ProbeGpsReceiver(int kind) {
+    const ReceiverProtocol& protocol = ProtocolOf(kind);
     const int savedInitializing = g_initializing;
     const int savedMode = g_interfaceMode;
     g_initializing = 1;
     g_receiveList.RemoveAll();
-    BOOL answered = FALSE;
-    switch (kind) {
-    case kModeMotorolaNmea:
-        g_interfaceMode = kModeMotorolaNmea;
-        answered = SendAndWait(u"$PMOTG,ZDA,0001");
-        break;
-    case kModeMotorolaBinary:
-        g_interfaceMode = kModeMotorolaBinary;
-        answered = SendAndWait(u"@@Cj");
-        break;
-    case kModeUbloxUbx:
-        g_interfaceMode = kModeUbloxUbx;
+    BOOL answered = protocol.presentUnasked ? TRUE : FALSE;
+    if (protocol.probe) {
+        g_interfaceMode = kind;
+        // What was framed by the rules of the mode before is no answer.
         g_receiveList.RemoveAll();
-        answered = SendAndWait(MonVerPoll());
-        break;
-    case kModeMotorolaRxOnly:
-    case kModeGenericNmea:
-    case kModeSearch:
-        answered = TRUE;
-        break;
-    default:
-        break;
+        answered = SendAndWait(protocol.probe());
     }
     g_initializing = savedInitializing;
     g_interfaceMode = savedMode;

@@ -2,6 +2,7 @@
 
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsWeekToDate.h"
+#include "receiver/ReceiverConfiguration.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverState.h"
 
@@ -64,14 +65,36 @@ CString UbxPoll(int second, int) {
     return second == 11 ? CString(std::u16string(u"\xB5\x62\x0B\x02\0\0", 6)) : CString();
 }
 
+CString ZdaProbe() {
+    return CString(u"$PMOTG,ZDA,0001");
+}
+
+// The receiver identification, which every Oncore receiver answers.
+CString OncoreProbe() {
+    return CString(u"@@Cj");
+}
+
+// MON-VER.
+CString UbxProbe() {
+    return UbxCommand(0x0A, 0x04, std::u16string());
+}
+
 using enum FramerKind;
 using enum SetupFollowUp;
 
 // Each row says what differs from the defaults in ReceiverProtocol. Modes 4, 5, 7 and 8 are the profile's
 // other NMEA receivers: what the dialogs store is kept as it is.
 constexpr std::array<ReceiverProtocol, 12> kProtocols{{
-    {.mode = kModeMotorolaLoran, .decode = DecodeLoran, .ticksMarkSeconds = false},
-    {.mode = kModeMotorolaNmea, .decode = DecodeNmea, .pvtColumns = PvtColumns::Nmea},
+    {.mode = kModeMotorolaLoran,
+     .decode = DecodeLoran,
+     .ticksMarkSeconds = false,
+     .setUp = ReceiverSetUp::Oncore},
+    {.mode = kModeMotorolaNmea,
+     .decode = DecodeNmea,
+     .pvtColumns = PvtColumns::Nmea,
+     .setUp = ReceiverSetUp::Oncore,
+     .probe = ZdaProbe,
+     .manualCommands = ManualCommandSet::OncoreNmea},
     {.mode = kModeMotorolaBinary,
      .framer = Motorola,
      .decode = DecodeOncore,
@@ -82,27 +105,48 @@ constexpr std::array<ReceiverProtocol, 12> kProtocols{{
      .timingFollowUp = kSendSetup,
      .parametersFollowUp = kSendSetup,
      .pvtColumns = PvtColumns::Oncore,
-     .oncoreCommands = true},
+     .oncoreCommands = true,
+     .family = ProtocolFamily::Oncore,
+     .setUp = ReceiverSetUp::Oncore,
+     .probe = OncoreProbe,
+     .takesRateChange = true,
+     .manualCommands = ManualCommandSet::OncoreBinary},
     {.mode = kModeMotorolaRxOnly,
      .framer = Motorola,
      .decode = DecodeOncore,
      .upload = ReceivedDataUpload::OncoreFirmware,
      .referenceFollowUp = kNothing,
      .timingFollowUp = kNothing,
-     .pvtColumns = PvtColumns::Oncore},
+     .pvtColumns = PvtColumns::Oncore,
+     .family = ProtocolFamily::Oncore,
+     .setUp = ReceiverSetUp::ReceiveOnly,
+     .presentUnasked = true,
+     .receiverParametersMenu = false,
+     .manualCommands = ManualCommandSet::OncoreBinary},
     {.mode = 4,
      .decode = DecodeNmea,
      .referenceFollowUp = kSendSetup,
      .timingFollowUp = kSendSetup,
      .parametersFollowUp = kSendSetup,
-     .pvtColumns = PvtColumns::Nmea},
-    {.mode = 5, .pvtColumns = PvtColumns::Nmea},
+     .pvtColumns = PvtColumns::Nmea,
+     .genericNmea = true},
+    {.mode = 5, .pvtColumns = PvtColumns::Nmea, .satelliteCaptions = false, .genericNmea = true},
     {.mode = kModeGenericNmea,
      .decode = DecodeNmea,
      .timingFollowUp = kNothing,
-     .pvtColumns = PvtColumns::Nmea},
-    {.mode = 7, .timingFollowUp = kSendSetup, .parametersFollowUp = kSendSetup},
-    {.mode = 8, .referenceFollowUp = kNothing, .timingFollowUp = kNothing},
+     .pvtColumns = PvtColumns::Nmea,
+     .setUp = ReceiverSetUp::GenericNmea,
+     .presentUnasked = true,
+     .timingMenu = false,
+     .receiverParametersMenu = false,
+     .genericNmea = true,
+     .receiverParametersConfirm = false},
+    {.mode = 7, .timingFollowUp = kSendSetup, .parametersFollowUp = kSendSetup, .satelliteCaptions = false},
+    {.mode = 8,
+     .referenceFollowUp = kNothing,
+     .timingFollowUp = kNothing,
+     .satelliteCaptions = false,
+     .receiverParametersMenu = false},
     {.mode = kModeUbloxUbx,
      .framer = Ubx,
      .decode = DecodeUbx,
@@ -110,7 +154,13 @@ constexpr std::array<ReceiverProtocol, 12> kProtocols{{
      .secondPoll = UbxPoll,
      .setup = SetupCommands::Ublox,
      .timingFollowUp = kSendSetup,
-     .parametersFollowUp = kSendSetup},
+     .parametersFollowUp = kSendSetup,
+     .family = ProtocolFamily::Ublox,
+     .setUp = ReceiverSetUp::Ublox,
+     .probe = UbxProbe,
+     .takesRateChange = true,
+     .ubxMessages = true,
+     .manualCommands = ManualCommandSet::Ubx},
     {.mode = kModeUbloxNmea,
      .framer = Ubx,
      .decode = DecodeUbx,
@@ -118,8 +168,18 @@ constexpr std::array<ReceiverProtocol, 12> kProtocols{{
      .setup = SetupCommands::Ublox,
      .timingFollowUp = kSendSetup,
      .parametersFollowUp = kSendSetup,
-     .ubloxFixLevels = true},
-    {.mode = kModeSearch, .timingFollowUp = kNothing},
+     .ubloxFixLevels = true,
+     .family = ProtocolFamily::Ublox,
+     .setUp = ReceiverSetUp::Ublox,
+     .probe = UbxProbe,
+     .takesRateChange = true,
+     .manualCommands = ManualCommandSet::UbxNmeaRates},
+    {.mode = kModeSearch,
+     .timingFollowUp = kNothing,
+     .presentUnasked = true,
+     .timingMenu = false,
+     .receiverParametersMenu = false,
+     .manualCommandsMenu = false},
 }};
 
 static_assert(

@@ -1,11 +1,13 @@
 // What differs between the receiver's protocols, one row per interface mode: how its bytes are framed,
-// whether and how its messages are decoded, the polls its seconds send, what a changed setting needs and the
-// position log's columns. The mode is looked up once when it is set (g_interfaceMode); nothing else asks
-// which mode is on to choose among these. The pairing of its time messages with the 1PPS edges is the same
-// for all (receiver/SecondPairing.h).
+// whether and how its messages are decoded, how the receiver is found and set up, the polls its seconds
+// send, what a changed setting needs, the position log's columns, the satellites' flags and what the menus
+// and dialogs offer. The mode is looked up once when it is set (g_interfaceMode); nothing else asks which
+// mode is on to choose among these. The pairing of its time messages with the 1PPS edges is the same for all
+// (receiver/SecondPairing.h).
 #pragma once
 
 #include "platform/base/CString.h"
+#include "receiver/SatelliteChannelTable.h"
 
 #include <atomic>
 
@@ -26,6 +28,18 @@ enum class SetupCommands { None, Oncore, Ublox };
 
 // The position log's column set.
 enum class PvtColumns { None, Oncore, Nmea };
+
+// Whose messages and commands the mode speaks besides NMEA: the Oncore binary ones, the u-blox ones
+// (UBX frames, in both u-blox modes), or none.
+enum class ProtocolFamily { Nmea, Oncore, Ublox };
+
+// How a set-up starts once the mode is known: an Oncore receiver is probed, searched for and switched to the
+// output the mode names; a u-blox one is set up by UBX; a receive-only one takes the identity the user gave;
+// an NMEA receiver of no known make is only listened to; none for a mode with nothing to set up.
+enum class ReceiverSetUp { None, Oncore, Ublox, ReceiveOnly, GenericNmea };
+
+// The commands the manual command dialog offers (together with the receiver's model).
+enum class ManualCommandSet { None, OncoreNmea, OncoreBinary, Ubx, UbxNmeaRates };
 
 struct ReceiverProtocol {
     int mode = -1;
@@ -48,10 +62,38 @@ struct ReceiverProtocol {
     bool oncoreCommands = false;
     // The u-blox NMEA fix-quality levels (GGA quality 6 is a fix, held).
     bool ubloxFixLevels = false;
+    ProtocolFamily family = ProtocolFamily::Nmea;
+
+    ReceiverSetUp setUp = ReceiverSetUp::None;
+    // What the receiver answers to show it is there (nullptr: it cannot be probed); a receiver nothing is
+    // asked of is taken as there.
+    CString (*probe)() = nullptr;
+    bool presentUnasked = false;
+    // A new port rate is told to the receiver at the old one before the port changes ("@@Wb").
+    bool takesRateChange = false;
+
+    // The receiver sends its UBX messages rather than NMEA sentences: the channel rows are theirs, with their
+    // flag layout, channel states and ids past 255.
+    bool ubxMessages = false;
+    // A satellite's bar carries a caption (its constellation and state).
+    bool satelliteCaptions = true;
+
+    // The menu commands offered.
+    bool timingMenu = true;
+    bool receiverParametersMenu = true;
+    bool manualCommandsMenu = true;
+    // An NMEA receiver of no known make: the settings dialogs offer only what any receiver takes, and the
+    // timing settings cannot be confirmed.
+    bool genericNmea = false;
+    // The receiver parameters dialog can be confirmed.
+    bool receiverParametersConfirm = true;
+    ManualCommandSet manualCommands = ManualCommandSet::None;
 
     CString SecondPoll(int second, int receiverModel) const {
         return secondPoll ? secondPoll(second, receiverModel) : CString();
     }
+    // The status flag that marks a satellite used in the fix.
+    int SatelliteUsedFlag() const { return ubxMessages ? kSatFlagUbxUsed : kSatFlagUsed; }
 };
 
 // The row of an interface mode; a mode no row describes decodes nothing and asks for a new initialisation.

@@ -369,6 +369,8 @@ TEST_F(TimingDialog, OpeningFollowsTheReceiversAbilities) {
         {kModeMotorolaBinary, 1, TRUE, false, true, true},
         {kModeMotorolaBinary, 2, FALSE, false, false, false},
         {kModeGenericNmea, 14, FALSE, false, false, false},
+        // The profile's other NMEA receivers cannot be given timing settings either, whatever the model.
+        {4, 3, FALSE, false, false, true},
         {kModeUbloxUbx, 19, FALSE, true, false, false},
     };
     for (const Case& c : cases) {

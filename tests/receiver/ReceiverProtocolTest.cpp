@@ -61,6 +61,62 @@ TEST(ReceiverProtocol, EachModeFramesDecodesAndFollowsUpAsItsReceiverNeeds) {
     }
 }
 
+// How each mode's receiver is found and set up, and what its satellites, menus and dialogs show. Modes 4, 5
+// and 8 fall back on the defaults where the set-up is concerned: no other mode reaches it.
+TEST(ReceiverProtocol, EachModeIsSetUpAndShownAsItsReceiverNeeds) {
+    using F = ProtocolFamily;
+    using S = ReceiverSetUp;
+    using M = ManualCommandSet;
+    const CString zda(u"$PMOTG,ZDA,0001"), cj(u"@@Cj"), monVer(std::u16string(u"\xB5\x62\x0A\x04\0\0", 6)),
+        unasked(u"(unasked)"), none;
+    const struct {
+        int mode;
+        F family;
+        S setUp;
+        CString probe; // the command, `unasked` for a receiver taken as there, `none` for one not there
+        bool rateChange, ubxMessages, captions;
+        bool timingMenu, parametersMenu, manualMenu, genericNmea, parametersConfirm;
+        M manual;
+    } rows[] = {
+        {kModeMotorolaLoran, F::Nmea, S::Oncore, none, false, false, true, true, true, true, false, true,
+         M::None},
+        {kModeMotorolaNmea, F::Nmea, S::Oncore, zda, false, false, true, true, true, true, false, true,
+         M::OncoreNmea},
+        {kModeMotorolaBinary, F::Oncore, S::Oncore, cj, true, false, true, true, true, true, false, true,
+         M::OncoreBinary},
+        {kModeMotorolaRxOnly, F::Oncore, S::ReceiveOnly, unasked, false, false, true, true, false, true,
+         false, true, M::OncoreBinary},
+        {4, F::Nmea, S::None, none, false, false, true, true, true, true, true, true, M::None},
+        {5, F::Nmea, S::None, none, false, false, false, true, true, true, true, true, M::None},
+        {kModeGenericNmea, F::Nmea, S::GenericNmea, unasked, false, false, true, false, false, true, true,
+         false, M::None},
+        {7, F::Nmea, S::None, none, false, false, false, true, true, true, false, true, M::None},
+        {8, F::Nmea, S::None, none, false, false, false, true, false, true, false, true, M::None},
+        {kModeUbloxUbx, F::Ublox, S::Ublox, monVer, true, true, true, true, true, true, false, true, M::Ubx},
+        {kModeUbloxNmea, F::Ublox, S::Ublox, monVer, true, false, true, true, true, true, false, true,
+         M::UbxNmeaRates},
+        {kModeSearch, F::Nmea, S::None, unasked, false, false, true, false, false, false, false, true,
+         M::None},
+        {-1, F::Nmea, S::None, none, false, false, true, true, true, true, false, true, M::None},
+    };
+    for (const auto& r : rows) {
+        const ReceiverProtocol& p = ProtocolOf(r.mode);
+        EXPECT_EQ(p.family, r.family) << r.mode;
+        EXPECT_EQ(p.setUp, r.setUp) << r.mode;
+        EXPECT_EQ(p.probe ? p.probe() : p.presentUnasked ? unasked : none, r.probe) << r.mode;
+        EXPECT_EQ(p.takesRateChange, r.rateChange) << r.mode;
+        EXPECT_EQ(p.ubxMessages, r.ubxMessages) << r.mode;
+        EXPECT_EQ(p.SatelliteUsedFlag(), r.ubxMessages ? kSatFlagUbxUsed : kSatFlagUsed) << r.mode;
+        EXPECT_EQ(p.satelliteCaptions, r.captions) << r.mode;
+        EXPECT_EQ(p.timingMenu, r.timingMenu) << r.mode;
+        EXPECT_EQ(p.receiverParametersMenu, r.parametersMenu) << r.mode;
+        EXPECT_EQ(p.manualCommandsMenu, r.manualMenu) << r.mode;
+        EXPECT_EQ(p.genericNmea, r.genericNmea) << r.mode;
+        EXPECT_EQ(p.receiverParametersConfirm, r.parametersConfirm) << r.mode;
+        EXPECT_EQ(p.manualCommands, r.manual) << r.mode;
+    }
+}
+
 // The polls a tick sends by its second: the Oncore receiver's leap-second state and UTC parameters, the UBX
 // receiver's UTC aiding; no other protocol polls.
 TEST(ReceiverProtocol, PollsBySecondOfTheMinute) {

@@ -145,12 +145,16 @@ public:
 
     void Feed(const BYTE* data, std::size_t size) {
         m_messages.clear();
-        if (m_mode == kModeMotorolaBinary) {
+        switch (ProtocolOf(m_mode).framer) {
+        case FramerKind::Motorola:
             m_motorola.Feed(data, size, m_messages, false);
-        } else if (m_mode == kModeUbloxUbx) {
+            break;
+        case FramerKind::Ubx:
             m_ubx.Feed(data, size, m_messages);
-        } else {
+            break;
+        case FramerKind::Nmea:
             m_nmea.Feed(data, size, m_messages);
+            break;
         }
         for (CString& message : m_messages) {
             g_receiveList.Append(message);
