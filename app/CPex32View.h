@@ -401,6 +401,7 @@ public:
     std::int64_t TimeMessageBurstNs() override;
     void ClockSetFromTimeMessage(int delayMs) override { m_timeMessageSets.SetRan(delayMs); }
     void TimeMessageSecondUnknown() override { m_timeMessageSets.SecondUnknown(); }
+    void TimeMessageStartOff(std::int64_t offNs) override { m_timeMessageSets.StartOff(offNs); }
     const CGpsNav& GpsNav() const override;
 
     // ---- IGpsLogHost
