@@ -165,10 +165,11 @@ std::int64_t ClockSynchroniser::TimeMessageSecondNs(std::int64_t nowNs, __time64
         return m_lastMessageSetNs;
     }
     // The first start known has none to keep step with: the port's first input begins no burst, so it
-    // follows a quiet line. An unknown start leaves the last known one to keep step with.
+    // follows a quiet line. An unknown start leaves the last known one to keep step with. Once the starts
+    // give a phase, a start is judged against that instead: an odd one then leaves the next to set.
     const __time64_t seconds = rxSecond - m_lastMessageSecond;
     const bool inStep =
-        known && (m_lastMessageSecondNs == 0 ||
+        known && (m_lastMessageSecondNs == 0 || m_messageStartPhase.JudgesNext() ||
                   (seconds > 0 && seconds <= kMessageStepSeconds &&
                    std::llabs(secondNs - m_lastMessageSecondNs - seconds * kNsPerSecond) <= kMessageStepNs));
     if (known) {
@@ -182,10 +183,6 @@ std::int64_t ClockSynchroniser::TimeMessageSecondNs(std::int64_t nowNs, __time64
 
 std::int64_t ClockSynchroniser::SecondFromStartPhase(__time64_t rxSecond, std::int64_t startNs) {
     const MessageStartPhase::Judged judged = m_messageStartPhase.Take(rxSecond, startNs);
-    if (judged.phaseNs == 0) {
-        m_messageSecondRefusal = MessageSecondRefusal::Settling;
-        return 0;
-    }
     if (judged.far) {
         m_messageSecondRefusal = MessageSecondRefusal::FarFromPhase;
         m_messageStartOffNs = judged.offNs;
@@ -202,8 +199,6 @@ void ClockSynchroniser::ReportMessageSecondRefused() {
     case MessageSecondRefusal::FarFromPhase:
         m_host.TimeMessageStartOff(m_messageStartOffNs);
         break;
-    case MessageSecondRefusal::Settling:
-        break; // the first seconds after a start: nothing is wrong yet
     }
 }
 

@@ -152,13 +152,14 @@ private:
     IClockSyncHost::TickEdgeReading TickEdge(const PpsTick* tick, std::int64_t nowNs) const;
     // Whether a 1PPS line is configured and its edges come, or may yet come after a reset.
     bool EdgesExpected(std::int64_t nowNs) const;
-    // The receiver's second `rxSecond` a time message marks without a tick, on the monotonic clock: its
-    // data's start less the receiver's delay the settings give; 0 when that start is unknown, or does not
-    // keep step with the start of the second before (a start taken from a pause within a second's data, or
-    // from an answer just before it, would set the clock off by as much).
+    // The receiver's second `rxSecond` a time message marks without a tick, on the monotonic clock: the
+    // phase of its data's starts less the receiver's delay the settings give; 0 when that start is unknown,
+    // or does not keep step with the start of the second before or, once the starts give a phase, with
+    // that (a start taken from a pause within a second's data, or from an answer just before it, would set
+    // the clock off by as much).
     std::int64_t TimeMessageSecondNs(std::int64_t nowNs, __time64_t rxSecond);
     // That second from the phase of the last seconds' starts (MessageStartPhase), less the receiver's delay;
-    // 0 while too few starts are known, or when `startNs` lies far from the phase.
+    // 0 when `startNs` lies far from the phase.
     std::int64_t SecondFromStartPhase(__time64_t rxSecond, std::int64_t startNs);
     // A set due from a time message was refused for want of its second: says why.
     void ReportMessageSecondRefused();
@@ -175,8 +176,8 @@ private:
     std::int64_t m_lastMessageSecondNs = 0;
     std::int64_t m_lastMessageSetNs = 0;
     // Why the last second a time message marked gave none: its start unknown or out of step with the one
-    // before, too few starts yet to tell their phase, or a start far from that phase (by so much).
-    enum class MessageSecondRefusal { Unknown, Settling, FarFromPhase };
+    // before, or a start far from the phase of the starts (by so much).
+    enum class MessageSecondRefusal { Unknown, FarFromPhase };
     MessageSecondRefusal m_messageSecondRefusal = MessageSecondRefusal::Unknown;
     std::int64_t m_messageStartOffNs = 0;
     MessageStartPhase m_messageStartPhase;

@@ -62,14 +62,11 @@ MessageStartPhase::Judged MessageStartPhase::Take(std::int64_t second, std::int6
     while (m_starts.size() > kStartsKept || second - m_starts.front().second > kWindowSeconds) {
         m_starts.pop_front();
     }
-    Judged judged;
-    if (m_starts.size() < kMinStarts) {
-        return judged;
-    }
     // The phase by the spacing measured before, then by the spacing of the starts that lie with it.
     m_spacingNs = SpacingNs(second, PhaseNs(second, m_spacingNs));
+    Judged judged;
     judged.phaseNs = PhaseNs(second, m_spacingNs);
     judged.offNs = startNs - judged.phaseNs;
-    judged.far = std::llabs(judged.offNs) > kFarNs;
+    judged.far = m_starts.size() >= kMinStarts && std::llabs(judged.offNs) > kFarNs;
     return judged;
 }

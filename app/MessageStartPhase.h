@@ -13,7 +13,7 @@
 class MessageStartPhase {
 public:
     struct Judged {
-        // The phase at this second (monotonic ns; 0 while too few starts are kept to tell it).
+        // The phase at this second (monotonic ns): the start itself when it is the first kept.
         std::int64_t phaseNs = 0;
         // How far this start lies after that phase (negative: before it), and whether that is too far for
         // the second to be set from.
@@ -24,13 +24,15 @@ public:
     // The start `startNs` (monotonic ns) of the receiver's second `second`, judged against the starts kept
     // with it; it is kept as well.
     Judged Take(std::int64_t second, std::int64_t startNs);
+    // Whether the next start taken is judged against the phase (enough starts are kept).
+    bool JudgesNext() const { return m_starts.size() + 1 >= kMinStarts; }
     void Clear() {
         m_starts.clear();
         m_spacingNs = kNsPerSecond;
     }
 
-    // Starts that must be kept, this one among them, before the phase is told: one late or early among
-    // them leaves the median with the others.
+    // Starts that must be kept, this one among them, before a start is judged against the phase: one late
+    // or early among them leaves the median with the others.
     static constexpr std::size_t kMinStarts = 3;
     // The last starts the phase is the median of: it stands while fewer than half of them are wrong.
     static constexpr std::size_t kPhaseStarts = 9;

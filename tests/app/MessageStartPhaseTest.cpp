@@ -65,7 +65,7 @@ TEST(MessageStartPhase, ThePhaseIsTheMedianOfTheStartsCarriedOnAndStampsFarFromI
             const auto offNs = static_cast<std::int64_t>(f.offMs[i] * kNsPerMs);
             const MessageStartPhase::Judged judged = phase.Take(second, receiverStartNs + offNs);
             if (i + 1 < MessageStartPhase::kMinStarts) {
-                EXPECT_EQ(judged.phaseNs, 0) << "stamp " << i << ": a phase told from too few starts";
+                EXPECT_FALSE(judged.far) << "stamp " << i << ": judged against too few starts";
                 continue;
             }
             const std::int64_t expectedNs = receiverStartNs + static_cast<std::int64_t>(f.phaseMs[i] * kNsPerMs);
@@ -105,14 +105,13 @@ TEST(MessageStartPhase, StartsBeforeTheReceiversTimeWentBackOrBeforeALongGapAreF
         for (std::int64_t second = 100; second < 104; ++second) {
             phase.Take(second, second * kNsPerSecond);
         }
-        // Starts 30 ms off the old phase: kept alone, they give no phase until enough of them are kept.
+        // Starts 30 ms off the old phase: the phase is theirs alone.
         const std::int64_t shiftNs = 30 * kNsPerMs;
         for (std::size_t i = 0; i < MessageStartPhase::kMinStarts; ++i) {
             const std::int64_t second = resumeAt + static_cast<std::int64_t>(i);
             const MessageStartPhase::Judged judged = phase.Take(second, second * kNsPerSecond + shiftNs);
             EXPECT_FALSE(judged.far) << i;
-            EXPECT_EQ(judged.phaseNs, i + 1 < MessageStartPhase::kMinStarts ? 0 : second * kNsPerSecond + shiftNs)
-                << i;
+            EXPECT_EQ(judged.phaseNs, second * kNsPerSecond + shiftNs) << i;
         }
     }
 }
