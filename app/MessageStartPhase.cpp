@@ -14,7 +14,8 @@ std::int64_t Median(std::vector<std::int64_t>& values) {
     if (values.size() % 2 != 0) {
         return upper;
     }
-    const std::int64_t lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half));
+    const std::int64_t lower =
+        *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half));
     return lower + (upper - lower) / 2;
 }
 

@@ -38,9 +38,10 @@ void TimeMessageSetNotice::StartOff(std::int64_t offNs) {
     }
     const std::int64_t offMs = (offNs < 0 ? -offNs : offNs) / 1'000'000;
     CString text;
-    text.Format(u"WARNING: the GPS receiver's data of a second began %lld ms %s than its seconds' data has lately "
-                u"begun (read late on a busy machine, or the receiver held up) - the clock is not set from that "
-                u"second, nor from those after it until one begins in step again",
-                static_cast<long long>(offMs), offNs < 0 ? u"earlier" : u"later");
+    text.Format(
+        u"WARNING: the GPS receiver's data of a second began %lld ms %s than its seconds' data has lately "
+        u"begun (read late on a busy machine, or the receiver held up) - the clock is not set from that "
+        u"second, nor from those after it until one begins in step again",
+        static_cast<long long>(offMs), offNs < 0 ? u"earlier" : u"later");
     m_say(text);
 }

@@ -11,9 +11,9 @@ namespace {
 constexpr std::int64_t kNsPerMs = 1'000'000;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
-// The stamps of one case, a receiver second each: how far each lies off the receiver's first start (ms), where
-// the phase must then lie against that start (ms, within `withinMs`), and which stamps are too far from the
-// phase to set from. The receiver starts its data on a PC clock `ppm` fast.
+// The stamps of one case, a receiver second each: how far each lies off the receiver's first start (ms),
+// where the phase must then lie against that start (ms, within `withinMs`), and which stamps are too far from
+// the phase to set from. The receiver starts its data on a PC clock `ppm` fast.
 struct Fixture {
     const char* name;
     int ppm;
@@ -42,11 +42,18 @@ const Fixture kFixtures[] = {
      {0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8},
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8},
      ".....xxxx..."},
-    {"a PC oscillator 300 ppm fast", 300, {0, 1, -1, 2, -2, 1.5, -1.5, 0.5, 0, -0.5, 1, -1, 0, 2, -2, 0},
-     std::vector<double>(16, 0), "................", 2.0},
-    {"a PC oscillator 300 ppm slow, one stamp late", -300,
-     {0, 1, -1, 2, -2, 1.5, -1.5, 0.5, 0, -0.5, 12, -1, 0, 2, -2, 0}, std::vector<double>(16, 0),
-     "..........x.....", 2.0},
+    {"a PC oscillator 300 ppm fast",
+     300,
+     {0, 1, -1, 2, -2, 1.5, -1.5, 0.5, 0, -0.5, 1, -1, 0, 2, -2, 0},
+     std::vector<double>(16, 0),
+     "................",
+     2.0},
+    {"a PC oscillator 300 ppm slow, one stamp late",
+     -300,
+     {0, 1, -1, 2, -2, 1.5, -1.5, 0.5, 0, -0.5, 12, -1, 0, 2, -2, 0},
+     std::vector<double>(16, 0),
+     "..........x.....",
+     2.0},
 };
 
 // Each stamp judged against the phase of the stamps kept with it: the phase stays with the receiver's start
@@ -68,8 +75,10 @@ TEST(MessageStartPhase, ThePhaseIsTheMedianOfTheStartsCarriedOnAndStampsFarFromI
                 EXPECT_FALSE(judged.far) << "stamp " << i << ": judged against too few starts";
                 continue;
             }
-            const std::int64_t expectedNs = receiverStartNs + static_cast<std::int64_t>(f.phaseMs[i] * kNsPerMs);
-            EXPECT_LE(std::llabs(judged.phaseNs - expectedNs), static_cast<std::int64_t>(f.withinMs * kNsPerMs))
+            const std::int64_t expectedNs =
+                receiverStartNs + static_cast<std::int64_t>(f.phaseMs[i] * kNsPerMs);
+            EXPECT_LE(std::llabs(judged.phaseNs - expectedNs),
+                      static_cast<std::int64_t>(f.withinMs * kNsPerMs))
                 << "stamp " << i << ": the phase " << (judged.phaseNs - expectedNs) / 1000 << " us off";
             EXPECT_EQ(judged.far, f.far[i] == 'x') << "stamp " << i;
             EXPECT_EQ(judged.offNs, receiverStartNs + offNs - judged.phaseNs) << "stamp " << i;
@@ -78,8 +87,9 @@ TEST(MessageStartPhase, ThePhaseIsTheMedianOfTheStartsCarriedOnAndStampsFarFromI
 }
 
 // The starts carried by the spacing they keep, measured once three pairs of them lie 8 s apart: on a PC
-// oscillator 500 ppm fast or slow the phase then lies with the receiver's start within the microseconds of the
-// division, where carried by the nominal second it lay milliseconds off; a start late once moves no spacing.
+// oscillator 500 ppm fast or slow the phase then lies with the receiver's start within the microseconds of
+// the division, where carried by the nominal second it lay milliseconds off; a start late once moves no
+// spacing.
 TEST(MessageStartPhase, StartsAreCarriedByTheSpacingTheyKeep) {
     for (const int ppm : {500, -500}) {
         SCOPED_TRACE(ppm);

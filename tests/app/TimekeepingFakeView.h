@@ -174,7 +174,9 @@ public:
     }
     void ClockSetFromTimeMessage(int delayMs) override { timeMessageSets.push_back(delayMs); }
     void TimeMessageSecondUnknown() override { ++timeMessageSecondsUnknown; }
-    void TimeMessageStartOff(std::int64_t offNs) override { timeMessageStartsOffMs.push_back(offNs / 1'000'000); }
+    void TimeMessageStartOff(std::int64_t offNs) override {
+        timeMessageStartsOffMs.push_back(offNs / 1'000'000);
+    }
 
     // --- IGpsLogHost
     CLogType& LogType() override { return logType; }
