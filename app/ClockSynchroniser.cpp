@@ -169,7 +169,7 @@ std::int64_t ClockSynchroniser::TimeMessageSecondNs(std::int64_t nowNs, __time64
     // give a phase, a start is judged against that instead: an odd one then leaves the next to set.
     const __time64_t seconds = rxSecond - m_lastMessageSecond;
     const bool inStep =
-        known && (m_lastMessageSecondNs == 0 || m_messageStartPhase.JudgesNext() ||
+        known && (m_lastMessageSecondNs == 0 || m_messageStartPhase.Judges(rxSecond) ||
                   (seconds > 0 && seconds <= kMessageStepSeconds &&
                    std::llabs(secondNs - m_lastMessageSecondNs - seconds * kNsPerSecond) <= kMessageStepNs));
     if (known) {

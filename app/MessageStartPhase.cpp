@@ -55,6 +55,15 @@ std::int64_t MessageStartPhase::SpacingNs(std::int64_t second, std::int64_t phas
     return slopes.size() < kSpacingPairs ? m_spacingNs : Median(slopes);
 }
 
+bool MessageStartPhase::Judges(std::int64_t second) const {
+    if (m_starts.empty() || second <= m_starts.back().second) {
+        return false;
+    }
+    const auto within = std::count_if(m_starts.begin(), m_starts.end(),
+                                      [&](const Start& s) { return second - s.second <= kWindowSeconds; });
+    return static_cast<std::size_t>(within) + 1 >= kMinStarts;
+}
+
 MessageStartPhase::Judged MessageStartPhase::Take(std::int64_t second, std::int64_t startNs) {
     if (!m_starts.empty() && second <= m_starts.back().second) {
         Clear(); // the receiver's time went back: nothing before it carries on

@@ -24,8 +24,9 @@ public:
     // The start `startNs` (monotonic ns) of the receiver's second `second`, judged against the starts kept
     // with it; it is kept as well.
     Judged Take(std::int64_t second, std::int64_t startNs);
-    // Whether the next start taken is judged against the phase (enough starts are kept).
-    bool JudgesNext() const { return m_starts.size() + 1 >= kMinStarts; }
+    // Whether a start of the receiver's second `second` taken next is judged against the phase: enough
+    // starts are kept that it follows on from.
+    bool Judges(std::int64_t second) const;
     void Clear() {
         m_starts.clear();
         m_spacingNs = kNsPerSecond;

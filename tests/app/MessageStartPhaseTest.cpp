@@ -107,7 +107,8 @@ TEST(MessageStartPhase, StartsAreCarriedByTheSpacingTheyKeep) {
 }
 
 // A receiver whose time went back (a replay started over) keeps none of the starts before; nor do starts left
-// behind by a gap longer than the window.
+// behind by a gap longer than the window. A start is judged against the phase only when enough starts it
+// follows on from are kept.
 TEST(MessageStartPhase, StartsBeforeTheReceiversTimeWentBackOrBeforeALongGapAreForgotten) {
     for (const std::int64_t resumeAt : {std::int64_t{50}, 103 + MessageStartPhase::kWindowSeconds + 1}) {
         SCOPED_TRACE(resumeAt);
@@ -115,10 +116,12 @@ TEST(MessageStartPhase, StartsBeforeTheReceiversTimeWentBackOrBeforeALongGapAreF
         for (std::int64_t second = 100; second < 104; ++second) {
             phase.Take(second, second * kNsPerSecond);
         }
+        EXPECT_TRUE(phase.Judges(104));
         // Starts 30 ms off the old phase: the phase is theirs alone.
         const std::int64_t shiftNs = 30 * kNsPerMs;
         for (std::size_t i = 0; i < MessageStartPhase::kMinStarts; ++i) {
             const std::int64_t second = resumeAt + static_cast<std::int64_t>(i);
+            EXPECT_EQ(phase.Judges(second), i + 1 >= MessageStartPhase::kMinStarts) << i;
             const MessageStartPhase::Judged judged = phase.Take(second, second * kNsPerSecond + shiftNs);
             EXPECT_FALSE(judged.far) << i;
             EXPECT_EQ(judged.phaseNs, second * kNsPerSecond + shiftNs) << i;
