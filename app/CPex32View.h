@@ -402,6 +402,7 @@ public:
     void TimeMessageSecondUnknown() override { m_timeMessageSets.SecondUnknown(); }
     // What the second tells of the receiver, noted after its set.
     void AfterSecondSet() override;
+    void TimeMessageStartOff(std::int64_t offNs) override { m_timeMessageSets.StartOff(offNs); }
     const CGpsNav& GpsNav() const override;
 
     // ---- IGpsLogHost

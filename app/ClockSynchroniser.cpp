@@ -154,22 +154,49 @@ std::int64_t ClockSynchroniser::TimeMessageSecondNs(std::int64_t nowNs, __time64
     const bool known = burstNs > 0 && burstNs <= nowNs && nowNs - burstNs < kMaxEdgeAgeNs;
     const std::int64_t secondNs = known ? burstNs - m_messageDelayMs * kNsPerMs : 0;
     if (known && rxSecond == m_lastMessageSecond) {
-        // Another time message of the same second (RMC, then ZDA): the same data's start.
-        return m_lastMessageSecondInStep && secondNs == m_lastMessageSecondNs ? secondNs : 0;
+        // Another time message of the same second (RMC, then ZDA): the same data's start, judged alike.
+        if (secondNs != m_lastMessageSecondNs) {
+            m_messageSecondRefusal = MessageSecondRefusal::Unknown;
+            return 0;
+        }
+        return m_lastMessageSetNs;
     }
     // The first start known has none to keep step with: the port's first input begins no burst, so it
-    // follows a quiet line. An unknown start leaves the last known one to keep step with.
+    // follows a quiet line. An unknown start leaves the last known one to keep step with. Once the starts
+    // give a phase, a start is judged against that instead: an odd one then leaves the next to set.
     const __time64_t seconds = rxSecond - m_lastMessageSecond;
     const bool inStep =
-        known && (m_lastMessageSecondNs == 0 ||
+        known && (m_lastMessageSecondNs == 0 || m_messageStartPhase.Judges(rxSecond) ||
                   (seconds > 0 && seconds <= kMessageStepSeconds &&
                    std::llabs(secondNs - m_lastMessageSecondNs - seconds * kNsPerSecond) <= kMessageStepNs));
-    m_lastMessageSecondInStep = inStep;
     if (known) {
         m_lastMessageSecond = rxSecond;
         m_lastMessageSecondNs = secondNs;
     }
-    return inStep ? secondNs : 0;
+    m_messageSecondRefusal = MessageSecondRefusal::Unknown;
+    m_lastMessageSetNs = inStep ? SecondFromStartPhase(rxSecond, burstNs) : 0;
+    return m_lastMessageSetNs;
+}
+
+std::int64_t ClockSynchroniser::SecondFromStartPhase(__time64_t rxSecond, std::int64_t startNs) {
+    const MessageStartPhase::Judged judged = m_messageStartPhase.Take(rxSecond, startNs);
+    if (judged.far) {
+        m_messageSecondRefusal = MessageSecondRefusal::FarFromPhase;
+        m_messageStartOffNs = judged.offNs;
+        return 0;
+    }
+    return judged.phaseNs - m_messageDelayMs * kNsPerMs;
+}
+
+void ClockSynchroniser::ReportMessageSecondRefused() {
+    switch (m_messageSecondRefusal) {
+    case MessageSecondRefusal::Unknown:
+        m_host.TimeMessageSecondUnknown();
+        break;
+    case MessageSecondRefusal::FarFromPhase:
+        m_host.TimeMessageStartOff(m_messageStartOffNs);
+        break;
+    }
 }
 
 bool ClockSynchroniser::EdgesExpected(std::int64_t nowNs) const {
@@ -369,7 +396,7 @@ void ClockSynchroniser::SetClockOfSecond(const ClockReading& now, const SecondMo
     TakeStepResult(out);
 
     if (out.setClock && !moment.known) {
-        m_host.TimeMessageSecondUnknown();
+        ReportMessageSecondRefused();
     }
     // A reading the thread was held up in tells nothing of the PC's time at the reference moment.
     const bool setRan = out.setClock && now.together && moment.known && MakeSet(out, now, moment);

@@ -14,6 +14,7 @@
 #include "app/ClockStep.h"
 #include "app/EdgeClockSet.h"
 #include "app/EdgePhaseTracker.h"
+#include "app/MessageStartPhase.h"
 #include "platform/base/CString.h"
 #include "platform/base/CTime.h"
 #include "platform/base/Win32Types.h"
@@ -99,6 +100,9 @@ public:
     // After each second's set, whether it set the clock or not (nothing is set without the receiver's
     // time): what the second tells of the receiver, noted then, holds no set back.
     virtual void AfterSecondSet() {}
+    // One was due, but its second's data began `offNs` after the phase of the seconds before (negative:
+    // before it): too far for the second to be told from it.
+    virtual void TimeMessageStartOff(std::int64_t /*offNs*/) {}
 };
 
 class ClockSynchroniser : public IEdgeClockSet {
@@ -183,11 +187,17 @@ private:
     void ReportMoves(const ClockStepResult& out, bool setRan);
     // Whether a 1PPS line is configured and its edges come, or may yet come after a reset.
     bool EdgesExpected(std::int64_t nowNs) const;
-    // The receiver's second `rxSecond` a time message marks without a tick, on the monotonic clock: its
-    // data's start less the receiver's delay the settings give; 0 when that start is unknown, or does not
-    // keep step with the start of the second before (a start taken from a pause within a second's data, or
-    // from an answer just before it, would set the clock off by as much).
+    // The receiver's second `rxSecond` a time message marks without a tick, on the monotonic clock: the
+    // phase of its data's starts less the receiver's delay the settings give; 0 when that start is unknown,
+    // or does not keep step with the start of the second before or, once the starts give a phase, with
+    // that (a start taken from a pause within a second's data, or from an answer just before it, would set
+    // the clock off by as much).
     std::int64_t TimeMessageSecondNs(std::int64_t nowNs, __time64_t rxSecond);
+    // That second from the phase of the last seconds' starts (MessageStartPhase), less the receiver's delay;
+    // 0 when `startNs` lies far from the phase.
+    std::int64_t SecondFromStartPhase(__time64_t rxSecond, std::int64_t startNs);
+    // A set due from a time message was refused for want of its second: says why.
+    void ReportMessageSecondRefused();
 
     IClockSyncHost& m_host;
     GpsDataLogger& m_logger;
@@ -196,10 +206,16 @@ private:
     // How long after its second the receiver begins to send that second's data (the settings'), in ms.
     int m_messageDelayMs = 0;
     // The last second a time message marked alone, its start on the monotonic clock (0: none known), and
-    // whether that kept step with the one before.
+    // the second it gave (0: none).
     __time64_t m_lastMessageSecond = 0;
     std::int64_t m_lastMessageSecondNs = 0;
-    bool m_lastMessageSecondInStep = false;
+    std::int64_t m_lastMessageSetNs = 0;
+    // Why the last second a time message marked gave none: its start unknown or out of step with the one
+    // before, or a start far from the phase of the starts (by so much).
+    enum class MessageSecondRefusal { Unknown, FarFromPhase };
+    MessageSecondRefusal m_messageSecondRefusal = MessageSecondRefusal::Unknown;
+    std::int64_t m_messageStartOffNs = 0;
+    MessageStartPhase m_messageStartPhase;
     EdgePhaseTracker m_edgePhase;
     // The last edge handled, or the last reset, on the monotonic clock (0: none yet).
     std::int64_t m_lastEdgeOrResetNs = 0;

@@ -2,6 +2,7 @@
 
 void TimeMessageSetNotice::SetRan(int delayMs) {
     m_unknownSeconds = 0;
+    m_startOffSaid = false;
     if (m_unknownSaid) {
         m_unknownSaid = false;
         m_say(u"the start of each second's data is seen again - the clock is set from the time messages");
@@ -29,4 +30,18 @@ void TimeMessageSetNotice::SecondUnknown() {
     m_say(u"ERROR: the GPS receiver's data comes with no quiet line between its seconds, or its seconds' data "
           u"does not begin a second apart, so when a second's data began cannot be told - the clock is not "
           u"set from its time messages until it can");
+}
+
+void TimeMessageSetNotice::StartOff(std::int64_t offNs) {
+    if (std::exchange(m_startOffSaid, true)) {
+        return;
+    }
+    const std::int64_t offMs = (offNs < 0 ? -offNs : offNs) / 1'000'000;
+    CString text;
+    text.Format(
+        u"WARNING: the GPS receiver's data of a second began %lld ms %s than its seconds' data has lately "
+        u"begun (read late on a busy machine, or the receiver held up) - the clock is not set from that "
+        u"second, nor from those after it until one begins in step again",
+        static_cast<long long>(offMs), offNs < 0 ? u"earlier" : u"later");
+    m_say(text);
 }

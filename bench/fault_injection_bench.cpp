@@ -692,18 +692,28 @@ private:
         return starts;
     }
     // A set from the time messages against the receiver's time when the data of its second began to leave
-    // (the latest start before the set): late by that delay (the settings allow for none).
+    // (the latest start before the set): late by that delay (the settings allow for none). A simulator held
+    // up on a loaded machine begins a second's data late, which a receiver, beginning each second's data at
+    // the same delay, does not: the program may follow that start or keep the phase of the seconds before,
+    // and the error is the one against the usual delay (the median of the last ten seconds') where nearer.
     std::int64_t TimeMessageSetError(const ClockStepLine& set, const std::vector<DataStart>& starts) const {
-        const DataStart* start = nullptr;
-        for (const DataStart& s : starts) {
-            if (s.atUs <= set.realMicrosOfDay) {
-                start = &s;
+        std::size_t last = starts.size();
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            if (starts[i].atUs <= set.realMicrosOfDay) {
+                last = i;
             }
         }
-        if (start == nullptr) {
+        if (last == starts.size()) {
             return std::numeric_limits<std::int32_t>::max();
         }
-        return set.offsetUs - (kReceiverOffsetUs - start->delayUs);
+        std::vector<std::int64_t> delays;
+        for (std::size_t i = last + 1 > 10 ? last + 1 - 10 : 0; i <= last; ++i) {
+            delays.push_back(starts[i].delayUs);
+        }
+        std::sort(delays.begin(), delays.end());
+        const std::int64_t followed = set.offsetUs - (kReceiverOffsetUs - starts[last].delayUs);
+        const std::int64_t kept = set.offsetUs - (kReceiverOffsetUs - delays[delays.size() / 2]);
+        return std::llabs(kept) < std::llabs(followed) ? kept : followed;
     }
 
     // How late each pulse reached the program: the simulator's lateness and sending, and the proxy's delay

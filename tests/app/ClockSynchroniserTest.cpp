@@ -537,8 +537,11 @@ TEST_F(ClockSync, AnEdgeThatIsNotTheTicksIsIgnored) {
 // A second a time message marks alone (no 1PPS line, both overrides on) began when the receiver began to send
 // its data: the set takes the PC's time then, not at the message's decoding 850 ms later (a 4800-baud line's
 // sentences ahead of ZDA), less the receiver's delay the settings give (150 ms), when that start keeps step
-// with the last one known. A start 250 ms off (a pause within the data taken for one) sets nothing, nor does
-// the one after it, nor a start unknown (a line never quiet between seconds); that is told.
+// with the last one known - at the phase the last seconds' starts keep. Once three are known, a start is
+// judged against that phase: one 12 ms early sets nothing, nor one 250 ms off (a pause within the data
+// taken for one), each told; one 3 ms late, and the one after the odd one, set from the phase. Before, a
+// start 250 ms off the one before sets nothing, nor does the one after it, nor a start unknown (a line never
+// quiet between seconds); that is told.
 TEST_F(ClockSync, ATimeMessageAloneSetsItsSecondFromWhenItsDataBegan) {
     view.ppsInterface = 0;
     view.syncDialog.m_overrideTraim = TRUE;
@@ -548,8 +551,9 @@ TEST_F(ClockSync, ATimeMessageAloneSetsItsSecondFromWhenItsDataBegan) {
     struct Entry {
         std::int64_t dataBeganMsAgo; // 0: unknown
         const char* set;             // nullptr: none
-    } entries[] = {{850, "12:00:01.000"}, {850, "12:00:02.000"}, {600, nullptr}, {850, nullptr},
-                   {850, "12:00:05.000"}, {0, nullptr}};
+    } entries[] = {{850, "12:00:01.000"}, {600, nullptr}, {850, nullptr},        {850, "12:00:04.000"},
+                   {850, "12:00:05.000"}, {862, nullptr}, {847, "12:00:07.000"}, {600, nullptr},
+                   {850, "12:00:09.000"}, {0, nullptr}};
     int second = 0;
     for (const Entry& e : entries) {
         const std::vector<std::string> before = Sets();
@@ -567,6 +571,7 @@ TEST_F(ClockSync, ATimeMessageAloneSetsItsSecondFromWhenItsDataBegan) {
             EXPECT_EQ(after.back(), e.set);
         }
     }
-    EXPECT_EQ(view.timeMessageSets, (std::vector<int>{150, 150, 150}));
+    EXPECT_EQ(view.timeMessageSets, (std::vector<int>{150, 150, 150, 150, 150}));
     EXPECT_EQ(view.timeMessageSecondsUnknown, 3);
+    EXPECT_EQ(view.timeMessageStartsOffMs, (std::vector<std::int64_t>{-12, 250}));
 }

@@ -34,3 +34,23 @@ TEST(TimeMessageSetNotice, TheFirstSetIsSaidOnceAndAnUnknownSecondUntilASetRunsA
     ASSERT_EQ(said.size(), 3u);
     EXPECT_NE(said[2].find(u"seen again"), std::u16string::npos);
 }
+
+// A second whose data began far from the phase of the seconds before is said once a run, with how far and
+// which way; a set ends the run.
+TEST(TimeMessageSetNotice, AStartFarFromThePhaseIsSaidOnceARun) {
+    std::vector<std::u16string> said;
+    TimeMessageSetNotice notice([&](const CString& text) { said.push_back(text.str()); });
+    notice.SetRan(0);
+    said.clear();
+    notice.StartOff(17'400'000);
+    notice.StartOff(-9'000'000);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind(u"WARNING: the GPS receiver's data of a second began 17 ms later than", 0), 0u)
+        << said[0].size();
+    notice.SetRan(0);
+    notice.StartOff(-8'600'000);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[1].find(u"began 8 ms earlier than"), std::u16string::npos);
+    EXPECT_EQ(said[1].find(u"not set from its time messages"), std::u16string::npos)
+        << "the words of a line never quiet between seconds";
+}

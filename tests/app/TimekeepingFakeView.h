@@ -181,6 +181,9 @@ public:
     }
     void ClockSetFromTimeMessage(int delayMs) override { timeMessageSets.push_back(delayMs); }
     void TimeMessageSecondUnknown() override { ++timeMessageSecondsUnknown; }
+    void TimeMessageStartOff(std::int64_t offNs) override {
+        timeMessageStartsOffMs.push_back(offNs / 1'000'000);
+    }
 
     // --- IGpsLogHost
     CLogType& LogType() override { return logType; }
@@ -228,6 +231,7 @@ public:
     std::int64_t timeMessageBurstNs = -1;
     std::vector<int> timeMessageSets;
     int timeMessageSecondsUnknown = 0;
+    std::vector<std::int64_t> timeMessageStartsOffMs;
     bool tickEdgeShared = false;
     bool tickEdgeInMessage = false;
     int tickEdgeLineLoad = -1;
