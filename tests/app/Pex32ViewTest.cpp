@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "TimekeepingFakeView.h"
 #include "support/ScopedEnvironment.h"
 
 #include "app/CGpsNav.h"
@@ -24,6 +25,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageBox.h"
 #include "platform/framework/Framework.h"
+#include "platform/kernel/PerformanceCounter.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/FakeSerialPort.h"
@@ -433,6 +435,47 @@ TEST_F(Pex32ViewTest, EachSecondTakesTheLockFromTheTrackedSatellites) {
     view->GetGpsNav()->SetTrackedCount(4);
     view->UpdateClockDisplay();
     EXPECT_FALSE(view->IsOutOfLock());
+}
+
+// A set of the clock is noted in the Set PC Clock dialog with the second's UTC block, one count per set;
+// a program nobody sees still notes it with the text. Here the receiver's time messages drive the clock (no
+// 1PPS line, both overrides on), each taken from a burst that began a second after the one before.
+TEST_F(Pex32ViewTest, EachClockSetIsNotedInTheSetPcClockDialog) {
+    SetRolloverSpanStart(apptest::Utc(2024, 1, 1, 0, 0, 0).GetTime());
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_EQ(g_initializing.load(), 0);
+    apptest::ScopedManualClock clock{apptest::Utc(2024, 3, 10, 12), 0};
+    CSyncClockDialog& dialog = view->SyncClockDialog();
+    dialog.m_syncMode = kSyncEverySecond;
+    dialog.m_overrideTraim = TRUE;
+    dialog.m_overrideIntegrity = TRUE;
+    view->ApplySyncSettings();
+
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const LONGLONG firstBurst = now.QuadPart - NsToPerformanceCounter(1'200'000'000);
+    const auto receive = [&](int second, LONGLONG burst) {
+        CString zda;
+        zda.Format(u"$GPZDA,1234%02d.00,10,03,2024,00,00", second);
+        ASSERT_TRUE(AddNmeaChecksum(zda));
+        ASSERT_TRUE(g_receiveList.Append(zda, MessageRing::kSlots, burst));
+        view->SendMessageW(kMsgGpsDataQueued);
+    };
+    receive(56, firstBurst);
+    ASSERT_EQ(clock.clock->Sets().size(), 1u);
+    EXPECT_EQ(dialog.m_resetCount, 1u);
+    EXPECT_EQ(apptest::Narrow(dialog.m_lastSyncText).substr(0, 26), "UTC Day #070  12:34:56.000");
+    EXPECT_EQ(dialog.m_lastSyncText, view->m_utcInfoText);
+
+    DisplayPaintOnlyOnDemand(true);
+    receive(57, firstBurst + NsToPerformanceCounter(1'000'000'000));
+    DisplayPaintOnlyOnDemand(false);
+    ASSERT_EQ(clock.clock->Sets().size(), 2u);
+    EXPECT_EQ(dialog.m_resetCount, 2u);
+    EXPECT_EQ(apptest::Narrow(dialog.m_lastSyncText).substr(0, 26), "UTC Day #070  12:34:57.000");
 }
 
 TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
