@@ -596,6 +596,25 @@ TEST_F(Pex32ViewTest, TheFirstTraimStatusOfARunReachesTheReceiverIdWindowInRxOnl
     EXPECT_NE(rxId.Find(u"@@Hn , Pulse off, 1PPS Ref to UTC"), -1);
 }
 
+// A Garmin status sentence starts the receiver-ID window afresh with its report; the other Garmin reports are
+// added below it.
+TEST_F(Pex32ViewTest, GarminStatusStartsTheReceiverIdWindowAfreshAndItsReportsFollow) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Command(kCmdReceiverIdMessage);
+    ASSERT_TRUE(view->DecodeNmeaSentence(u"$PGRMO,GPGSV,1"));
+    ASSERT_NE(view->GetRxIdDialog()->GetEditText().Find(u"Target Sentence = GPGSV"), -1);
+
+    ASSERT_TRUE(view->DecodeNmeaSentence(u"$PGRMT,GPS 15L/15H VER 2.05,P,P,R,R,P,C,31"));
+    ASSERT_TRUE(view->DecodeNmeaSentence(u"$PGRMO,GPGGA,1"));
+    const CString shown = view->GetRxIdDialog()->GetEditText();
+    const int status = shown.Find(u"GPS 15L/15H VER 2.05");
+    EXPECT_NE(status, -1) << apptest::Narrow(shown);
+    EXPECT_GT(shown.Find(u"Board temperature (degrees C) = 31"), status);
+    EXPECT_EQ(shown.Find(u"Target Sentence = GPGSV"), -1) << "the window started afresh";
+    EXPECT_GT(shown.Find(u"Target Sentence = GPGGA"), status);
+}
+
 TEST_F(Pex32ViewTest, StoredPcModeShowsThePcTimeAtOnceAndClosingWritesTheViewKeys) {
     const testsupport::ScopedTimeZone zone("IST-5:30");
     AppWriteProfileInt(u"PexView", u"Clock Display Mode Enum", kDisplayPc);
