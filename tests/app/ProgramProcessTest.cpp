@@ -642,6 +642,22 @@ TEST(ProgramProcess, TheServiceStopsAsTheCloseCommand) {
     EXPECT_EQ(closetest::MissingAfterClose(config), "");
 }
 
+// "-noservice" runs it as an ordinary program even where a service manager started it: the manager hears
+// nothing from it, and SIGTERM closes it as the close command does.
+TEST(ProgramProcess, NoServiceTellsTheManagerNothing) {
+    NotifySocket manager(FreshDir("ignored-manager"));
+    if (!manager.Ready()) {
+        GTEST_SKIP() << manager.Path() << " is too long for a socket's address";
+    }
+    const fs::path config = testsupport::UseFreshProfile();
+    ProgramRun program({"-noservice"}, "not-a-service", {"NOTIFY_SOCKET=" + manager.Path()});
+    ASSERT_TRUE(closetest::WaitForFrame(program)) << program.Stderr();
+    EXPECT_FALSE(manager.WaitFor("", 2s)) << "the manager heard from it";
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
+    EXPECT_EQ(closetest::MissingAfterClose(config), "");
+}
+
 // A folder of the other user's (nobody), with her FIFO or file named `name` in it when given.
 fs::path HerFolder(const std::string& name) {
     const fs::path dir = FreshDir(name, fs::perms::owner_all | fs::perms::others_exec);
