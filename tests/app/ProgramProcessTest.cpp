@@ -316,12 +316,15 @@ TEST(ProgramProcess, InstallRefusesAProgramOthersCouldChange) {
     fs::remove_all(listed);
 }
 
-// A second start finds the running program's frame, brings it forward and ends at once, saying why; without
-// a display nobody sees the frame come forward, so the start failed: it ends non-zero.
+// A second start finds the running program's frame, brings it forward (restored when it was minimised) and
+// ends at once, saying why; without a display nobody sees the frame come forward, so the start failed: it
+// ends non-zero.
 TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     ProgramRun first({"-noservice"}, "first");
     const HWND frame = closetest::WaitForWindow(first, u"Doliva");
     ASSERT_NE(frame, nullptr) << first.Stderr();
+    ::ShowWindow(frame, SW_MINIMIZE);
+    ASSERT_TRUE(::IsIconic(frame));
 
     ProgramRun second({"-noservice"}, "second");
     EXPECT_EQ(second.Wait(60s), 1) << second.Stderr();
