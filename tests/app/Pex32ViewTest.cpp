@@ -619,8 +619,14 @@ TEST_F(Pex32ViewTest, StoredPcModeShowsThePcTimeAtOnceAndClosingWritesTheViewKey
     const testsupport::ScopedTimeZone zone("IST-5:30");
     AppWriteProfileInt(u"PexView", u"Clock Display Mode Enum", kDisplayPc);
     AppWriteProfileInt(u"PexView", u"Sound", 0);
+    AppWriteProfileInt(u"PexView", u"Sound OOL", 0);
+    AppWriteProfileInt(u"PexView", u"Data", 1);
+    AppWriteProfileInt(u"PexView", u"Satellite Sort Mode", 2);
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsSoundOutOfLock());
+    EXPECT_EQ(view->GetNavDataFormat(), 1);
+    EXPECT_EQ(g_satelliteSortMode, 2);
     EXPECT_EQ(view->GetClockDisplayMode(), kDisplayPc);
     EXPECT_EQ(view->m_clockText.GetLength(), 12); // "%H:%M:%S." and three digits
     EXPECT_EQ(view->m_clockText.GetAt(8), u'.');
@@ -632,13 +638,28 @@ TEST_F(Pex32ViewTest, StoredPcModeShowsThePcTimeAtOnceAndClosingWritesTheViewKey
 
     Command(kCmdSoundTicks);
     Command(kCmdFormatSeconds);
+    g_satelliteSortMode = 3;
+    view->SyncClockDialog().m_syncMode = kSyncEveryMinute;
+    view->ApplySyncSettings();
     CloseProgram();
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Sound", -1), 1);
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Sound OOL", -1), 0);
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Data", -1), 2);
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Clock Display Mode Enum", -1), kDisplayPc);
-    EXPECT_EQ(AppGetProfileInt(u"PexView", u"Time Sync Mode", -1), 0);
-    EXPECT_EQ(AppGetProfileInt(u"PexView", u"Satellite Sort Mode", -1), 4);
+    EXPECT_EQ(AppGetProfileInt(u"PexView", u"Time Sync Mode", -1), kSyncEveryMinute);
+    EXPECT_EQ(AppGetProfileInt(u"PexView", u"Satellite Sort Mode", -1), 3);
+}
+
+// "NoGpsInit" leaves the receiver uninitialised: the view starts with no initialisation under way, which would
+// otherwise hold the received data until the set-up has run.
+TEST_F(Pex32ViewTest, NoGpsInitStartsTheViewWithNoInitialisationUnderWay) {
+    for (const int noGpsInit : {0, 1}) {
+        AppWriteProfileInt(u"GPS Interface", u"NoGpsInit", noGpsInit);
+        ASSERT_NE(OpenProgram(), nullptr);
+        EXPECT_EQ(g_initializing.load(), noGpsInit ? 0 : 1) << "NoGpsInit " << noGpsInit;
+        CloseProgram();
+        Pump();
+    }
 }
 
 TEST(ViewCommandRules, EnablingByModeModelAndFlags) {
