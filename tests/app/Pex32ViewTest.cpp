@@ -1078,6 +1078,39 @@ TEST_F(Pex32ViewTest, ADialogOpenedAgainStartsOnItsCheckedChoice) {
     }
 }
 
+// The mode chosen in Set PC Clock and confirmed with OK is the one the clock setting goes by from then on.
+TEST_F(Pex32ViewTest, SetPcClockConfirmedSetsTheClockByTheChosenMode) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Pump();
+    ASSERT_EQ(view->GetTimeSyncMode(), kSyncOff);
+    g_dialogStep = [](HWND dialog) {
+        const int first = CSyncClockDialog::kFirstModeId;
+        ::CheckRadioButton(dialog, first, first + CSyncClockDialog::kEveryDay,
+                           first + CSyncClockDialog::kEveryMinute);
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    };
+    Command(kCmdSetPcClock);
+    EXPECT_FALSE(g_dialogStep);
+    EXPECT_EQ(view->GetTimeSyncMode(), kSyncEveryMinute);
+}
+
+// Each line the raw-data window gets goes to the raw log as well, without its line ends; closing the program
+// closes the log with its trailer.
+TEST_F(Pex32ViewTest, RawLinesGoToTheRawLogAndClosingTheProgramWritesItsTrailer) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    std::filesystem::create_directories(testsupport::ScratchDir());
+    const std::string path = (testsupport::ScratchDir() / "view-raw.txt").string();
+    view->Logger().SetPath(GpsDataLogger::kRawFile, CString(Utf8ToUtf16(path).c_str()));
+    ASSERT_TRUE(view->Logger().OpenNewLog(CLogType::kRawData));
+    view->Logger().SetLogSecondForTest(TRUE);
+    view->AddRawDataLine(u"-> $GPZDA,120000.00,10,03,2024,00,00\r\n\r\n");
+    CloseProgram();
+    const std::string log = testsupport::ReadWholeFile(path);
+    EXPECT_NE(log.find("\r\n-> $GPZDA,120000.00,10,03,2024,00,00\r\n; Closed Doliva "), std::string::npos) << log;
+}
+
 TEST_F(Pex32ViewTest, ALogFailureIsShownAfterTheTickThatFoundIt) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
