@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -349,6 +350,12 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     EXPECT_EQ(apptest::Narrow(view->m_clockText).substr(0, 9), "12:00:05.");
     EXPECT_EQ(apptest::Narrow(view->m_utcInfoText).substr(0, 26), "UTC Day #070  12:00:05.000");
     EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(u"-- PPS --"), -1);
+    // The PC's time, and the position columns' three lines each: current, average and reference.
+    EXPECT_EQ(view->m_pcTimeText.Left(9), view->PcTime().Format(u"%H:%M:%S."));
+    for (const CString* column :
+         {&view->m_latitudeText, &view->m_longitudeText, &view->m_altitudeGpsText, &view->m_altitudeMslText}) {
+        EXPECT_EQ(std::count(column->str().begin(), column->str().end(), u'\n'), 2) << apptest::Narrow(*column);
+    }
 
     // A second edge before the next time message takes the extra-edge path: the UTC block is emptied.
     ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
