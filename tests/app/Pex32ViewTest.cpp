@@ -366,7 +366,10 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 6));
     view->UpdateClockDisplay();
     ASSERT_FALSE(view->m_siderealText.IsEmpty());
+    view->GpsNavSetDops(2.1, 1.8, 1.0, 1.5, 0.9);
+    ASSERT_FALSE(view->GpsNavFormatDops().IsEmpty());
     view->ClearReceiverDisplays();
+    EXPECT_EQ(view->GpsNavFormatDops(), CString()) << "the DOPs are zeroed";
     EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
     EXPECT_TRUE(view->m_pcTimeText.IsEmpty());
     EXPECT_TRUE(view->m_siderealText.IsEmpty());
