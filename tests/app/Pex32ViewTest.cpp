@@ -464,10 +464,17 @@ TEST_F(Pex32ViewTest, EachClockSetIsNotedInTheSetPcClockDialog) {
     dialog.m_overrideIntegrity = TRUE;
     view->ApplySyncSettings();
 
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    const LONGLONG firstBurst = now.QuadPart - NsToPerformanceCounter(1'200'000'000);
+    // Each burst began a moment before its message is handled, the second's a second after the first's.
+    const auto counterNow = [] {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    };
+    const LONGLONG firstBurst = counterNow() - NsToPerformanceCounter(100'000'000);
     const auto receive = [&](int second, LONGLONG burst) {
+        while (counterNow() < burst) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         CString zda;
         zda.Format(u"$GPZDA,1234%02d.00,10,03,2024,00,00", second);
         ASSERT_TRUE(AddNmeaChecksum(zda));
