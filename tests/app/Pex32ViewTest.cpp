@@ -196,6 +196,31 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !view->LinkReopenPending(); }));
     }
     void Command(UINT id) { ::SendMessageW(m_app.m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    static LONGLONG CounterNow() {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    }
+    // The receiver's time message for 12:34:ss as the receive thread queues it, its burst of input begun at
+    // `burst` (on the performance counter; waited for when still to come), and the view's handling of it.
+    static void ReceiveTimeMessage(CPex32View* view, int second, LONGLONG burst) {
+        while (CounterNow() < burst) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        CString zda;
+        zda.Format(u"$GPZDA,1234%02d.00,10,03,2024,00,00", second);
+        ASSERT_TRUE(AddNmeaChecksum(zda));
+        ASSERT_TRUE(g_receiveList.Append(zda, MessageRing::kSlots, burst));
+        view->SendMessageW(kMsgGpsDataQueued);
+    }
+    // Clock setting from the receiver's time messages alone (no 1PPS line here), every second.
+    static void SetClockFromTimeMessages(CPex32View* view) {
+        CSyncClockDialog& dialog = view->SyncClockDialog();
+        dialog.m_syncMode = kSyncEverySecond;
+        dialog.m_overrideTraim = TRUE;
+        dialog.m_overrideIntegrity = TRUE;
+        view->ApplySyncSettings();
+    }
     // The big clock's text as the window shows it.
     static CString ClockShown(CPex32View* view) {
         CString text;
@@ -458,41 +483,48 @@ TEST_F(Pex32ViewTest, EachClockSetIsNotedInTheSetPcClockDialog) {
     Start(view);
     ASSERT_EQ(g_initializing.load(), 0);
     apptest::ScopedManualClock clock{apptest::Utc(2024, 3, 10, 12), 0};
+    SetClockFromTimeMessages(view);
     CSyncClockDialog& dialog = view->SyncClockDialog();
-    dialog.m_syncMode = kSyncEverySecond;
-    dialog.m_overrideTraim = TRUE;
-    dialog.m_overrideIntegrity = TRUE;
-    view->ApplySyncSettings();
 
     // Each burst began a moment before its message is handled, the second's a second after the first's.
-    const auto counterNow = [] {
-        LARGE_INTEGER now{};
-        QueryPerformanceCounter(&now);
-        return now.QuadPart;
-    };
-    const LONGLONG firstBurst = counterNow() - NsToPerformanceCounter(100'000'000);
-    const auto receive = [&](int second, LONGLONG burst) {
-        while (counterNow() < burst) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        CString zda;
-        zda.Format(u"$GPZDA,1234%02d.00,10,03,2024,00,00", second);
-        ASSERT_TRUE(AddNmeaChecksum(zda));
-        ASSERT_TRUE(g_receiveList.Append(zda, MessageRing::kSlots, burst));
-        view->SendMessageW(kMsgGpsDataQueued);
-    };
-    receive(56, firstBurst);
+    const LONGLONG firstBurst = CounterNow() - NsToPerformanceCounter(100'000'000);
+    ReceiveTimeMessage(view, 56, firstBurst);
     ASSERT_EQ(clock.clock->Sets().size(), 1u);
     EXPECT_EQ(dialog.m_resetCount, 1u);
     EXPECT_EQ(apptest::Narrow(dialog.m_lastSyncText).substr(0, 26), "UTC Day #070  12:34:56.000");
     EXPECT_EQ(dialog.m_lastSyncText, view->m_utcInfoText);
 
     DisplayPaintOnlyOnDemand(true);
-    receive(57, firstBurst + NsToPerformanceCounter(1'000'000'000));
+    ReceiveTimeMessage(view, 57, firstBurst + NsToPerformanceCounter(1'000'000'000));
     DisplayPaintOnlyOnDemand(false);
     ASSERT_EQ(clock.clock->Sets().size(), 2u);
     EXPECT_EQ(dialog.m_resetCount, 2u);
     EXPECT_EQ(apptest::Narrow(dialog.m_lastSyncText).substr(0, 26), "UTC Day #070  12:34:57.000");
+}
+
+// A set the system keeps refusing is given up: the exclamation box says why, clock setting is off in the
+// view and in Set PC Clock, and nothing is noted as set.
+TEST_F(Pex32ViewTest, AClockSetTheSystemKeepsRefusingIsGivenUpWithABox) {
+    SetRolloverSpanStart(apptest::Utc(2024, 1, 1, 0, 0, 0).GetTime());
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    apptest::ScopedManualClock clock{apptest::Utc(2024, 3, 10, 12), 0};
+    clock.clock->FailSetsWith(ERROR_PRIVILEGE_NOT_HELD);
+    SetClockFromTimeMessages(view);
+    m_boxes.clear();
+
+    const LONGLONG firstBurst = CounterNow() - NsToPerformanceCounter(100'000'000);
+    for (int n = 0; n < ClockSynchroniser::kRefusedSetsBeforeGivingUp; ++n) {
+        ReceiveTimeMessage(view, 50 + n, firstBurst + NsToPerformanceCounter(n * 1'000'000'000LL));
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].rfind(u"Error while trying to set System Time\nValue = \"", 0), 0u)
+        << apptest::Narrow(CString(m_boxes[0].c_str()));
+    EXPECT_EQ(view->GetTimeSyncMode(), kSyncOff);
+    EXPECT_EQ(view->SyncClockDialog().m_syncMode, kSyncOff);
+    EXPECT_EQ(view->SyncClockDialog().m_resetCount, 0u);
 }
 
 TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
