@@ -237,6 +237,26 @@ TEST_F(GpsDataLog, BinaryAndRinexLogs) {
     EXPECT_EQ(apptest::Narrow(view.sent[0]), std::string("@@Eg\x00", 5));
 }
 
+// An existing log opened for Rinex data (the dialog's kind) turns the receiver's Rinex output on as a new one
+// does, with the six-channel command; one opened for plain binary data sends nothing.
+TEST_F(GpsDataLog, AnExistingRinexLogTurnsTheReceiversOutputOn) {
+    view.interfaceMode = 2;
+    view.channels = 6;
+    view.logType.m_logKind = CLogType::kBinaryData;
+    Open(GpsDataLogger::kBinaryFile, CLogType::kBinaryData, "plain.bin", false);
+    view.logger.CloseGpsDataLog();
+    EXPECT_TRUE(view.sent.empty());
+
+    view.logType.m_logKind = CLogType::kRinexData;
+    Open(GpsDataLogger::kBinaryFile, CLogType::kRinexData, "rinex.bin", false);
+    std::vector<std::string> sent;
+    for (const CString& c : view.sent) {
+        sent.push_back(apptest::Narrow(c));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{std::string("@@Bg\x01"), std::string("@@Bi\x01")}));
+    view.logger.CloseGpsDataLog();
+}
+
 TEST_F(GpsDataLog, PositionRecordWritesUnknownValuesAsLoneCommas) {
     EXPECT_EQ(GpsDataLogger::FormatPositionRecord(Utc(2024, 3, 10, 12, 0, 30), 29.0f,
                                                   u"3230.0000,N,11715.0000,W", -1.0, 12.5, 7, 3),

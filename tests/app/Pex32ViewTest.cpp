@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "TimekeepingFakeView.h"
 #include "support/ScopedEnvironment.h"
 
 #include "app/CGpsNav.h"
@@ -24,6 +25,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageBox.h"
 #include "platform/framework/Framework.h"
+#include "platform/kernel/PerformanceCounter.h"
 #include "platform/kernel/Ticks.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/FakeSerialPort.h"
@@ -42,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -193,6 +196,31 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !view->LinkReopenPending(); }));
     }
     void Command(UINT id) { ::SendMessageW(m_app.m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    static LONGLONG CounterNow() {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    }
+    // The receiver's time message for 12:34:ss as the receive thread queues it, its burst of input begun at
+    // `burst` (on the performance counter; waited for when still to come), and the view's handling of it.
+    static void ReceiveTimeMessage(CPex32View* view, int second, LONGLONG burst) {
+        while (CounterNow() < burst) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        CString zda;
+        zda.Format(u"$GPZDA,1234%02d.00,10,03,2024,00,00", second);
+        ASSERT_TRUE(AddNmeaChecksum(zda));
+        ASSERT_TRUE(g_receiveList.Append(zda, MessageRing::kSlots, burst));
+        view->SendMessageW(kMsgGpsDataQueued);
+    }
+    // Clock setting from the receiver's time messages alone (no 1PPS line here), every second.
+    static void SetClockFromTimeMessages(CPex32View* view) {
+        CSyncClockDialog& dialog = view->SyncClockDialog();
+        dialog.m_syncMode = kSyncEverySecond;
+        dialog.m_overrideTraim = TRUE;
+        dialog.m_overrideIntegrity = TRUE;
+        view->ApplySyncSettings();
+    }
     // The big clock's text as the window shows it.
     static CString ClockShown(CPex32View* view) {
         CString text;
@@ -347,6 +375,12 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     EXPECT_EQ(apptest::Narrow(view->m_clockText).substr(0, 9), "12:00:05.");
     EXPECT_EQ(apptest::Narrow(view->m_utcInfoText).substr(0, 26), "UTC Day #070  12:00:05.000");
     EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(u"-- PPS --"), -1);
+    // The PC's time, and the position columns' three lines each: current, average and reference.
+    EXPECT_EQ(view->m_pcTimeText.Left(9), view->PcTime().Format(u"%H:%M:%S."));
+    for (const CString* column :
+         {&view->m_latitudeText, &view->m_longitudeText, &view->m_altitudeGpsText, &view->m_altitudeMslText}) {
+        EXPECT_EQ(std::count(column->str().begin(), column->str().end(), u'\n'), 2) << apptest::Narrow(*column);
+    }
 
     // A second edge before the next time message takes the extra-edge path: the UTC block is emptied.
     ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
@@ -357,7 +391,10 @@ TEST_F(Pex32ViewTest, TickRunsTheTickPathAndReopensTheGate) {
     view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 6));
     view->UpdateClockDisplay();
     ASSERT_FALSE(view->m_siderealText.IsEmpty());
+    view->GpsNavSetDops(2.1, 1.8, 1.0, 1.5, 0.9);
+    ASSERT_FALSE(view->GpsNavFormatDops().IsEmpty());
     view->ClearReceiverDisplays();
+    EXPECT_EQ(view->GpsNavFormatDops(), CString()) << "the DOPs are zeroed";
     EXPECT_TRUE(view->m_utcInfoText.IsEmpty());
     EXPECT_TRUE(view->m_pcTimeText.IsEmpty());
     EXPECT_TRUE(view->m_siderealText.IsEmpty());
@@ -433,6 +470,61 @@ TEST_F(Pex32ViewTest, EachSecondTakesTheLockFromTheTrackedSatellites) {
     view->GetGpsNav()->SetTrackedCount(4);
     view->UpdateClockDisplay();
     EXPECT_FALSE(view->IsOutOfLock());
+}
+
+// A set of the clock is noted in the Set PC Clock dialog with the second's UTC block, one count per set;
+// a program nobody sees still notes it with the text. Here the receiver's time messages drive the clock (no
+// 1PPS line, both overrides on), each taken from a burst that began a second after the one before.
+TEST_F(Pex32ViewTest, EachClockSetIsNotedInTheSetPcClockDialog) {
+    SetRolloverSpanStart(apptest::Utc(2024, 1, 1, 0, 0, 0).GetTime());
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_EQ(g_initializing.load(), 0);
+    apptest::ScopedManualClock clock{apptest::Utc(2024, 3, 10, 12), 0};
+    SetClockFromTimeMessages(view);
+    CSyncClockDialog& dialog = view->SyncClockDialog();
+
+    // Each burst began a moment before its message is handled, the second's a second after the first's.
+    const LONGLONG firstBurst = CounterNow() - NsToPerformanceCounter(100'000'000);
+    ReceiveTimeMessage(view, 56, firstBurst);
+    ASSERT_EQ(clock.clock->Sets().size(), 1u);
+    EXPECT_EQ(dialog.m_resetCount, 1u);
+    EXPECT_EQ(apptest::Narrow(dialog.m_lastSyncText).substr(0, 26), "UTC Day #070  12:34:56.000");
+    EXPECT_EQ(dialog.m_lastSyncText, view->m_utcInfoText);
+
+    DisplayPaintOnlyOnDemand(true);
+    ReceiveTimeMessage(view, 57, firstBurst + NsToPerformanceCounter(1'000'000'000));
+    DisplayPaintOnlyOnDemand(false);
+    ASSERT_EQ(clock.clock->Sets().size(), 2u);
+    EXPECT_EQ(dialog.m_resetCount, 2u);
+    EXPECT_EQ(apptest::Narrow(dialog.m_lastSyncText).substr(0, 26), "UTC Day #070  12:34:57.000");
+}
+
+// A set the system keeps refusing is given up: the exclamation box says why, clock setting is off in the
+// view and in Set PC Clock, and nothing is noted as set.
+TEST_F(Pex32ViewTest, AClockSetTheSystemKeepsRefusingIsGivenUpWithABox) {
+    SetRolloverSpanStart(apptest::Utc(2024, 1, 1, 0, 0, 0).GetTime());
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SetRolloverSpanStart(0); });
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    apptest::ScopedManualClock clock{apptest::Utc(2024, 3, 10, 12), 0};
+    clock.clock->FailSetsWith(ERROR_PRIVILEGE_NOT_HELD);
+    SetClockFromTimeMessages(view);
+    m_boxes.clear();
+
+    const LONGLONG firstBurst = CounterNow() - NsToPerformanceCounter(100'000'000);
+    for (int n = 0; n < ClockSynchroniser::kRefusedSetsBeforeGivingUp; ++n) {
+        ReceiveTimeMessage(view, 50 + n, firstBurst + NsToPerformanceCounter(n * 1'000'000'000LL));
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].rfind(u"Error while trying to set System Time\nValue = \"", 0), 0u)
+        << apptest::Narrow(CString(m_boxes[0].c_str()));
+    EXPECT_EQ(view->GetTimeSyncMode(), kSyncOff);
+    EXPECT_EQ(view->SyncClockDialog().m_syncMode, kSyncOff);
+    EXPECT_EQ(view->SyncClockDialog().m_resetCount, 0u);
 }
 
 TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
@@ -553,12 +645,37 @@ TEST_F(Pex32ViewTest, TheFirstTraimStatusOfARunReachesTheReceiverIdWindowInRxOnl
     EXPECT_NE(rxId.Find(u"@@Hn , Pulse off, 1PPS Ref to UTC"), -1);
 }
 
+// A Garmin status sentence starts the receiver-ID window afresh with its report; the other Garmin reports are
+// added below it.
+TEST_F(Pex32ViewTest, GarminStatusStartsTheReceiverIdWindowAfreshAndItsReportsFollow) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Command(kCmdReceiverIdMessage);
+    ASSERT_TRUE(view->DecodeNmeaSentence(u"$PGRMO,GPGSV,1"));
+    ASSERT_NE(view->GetRxIdDialog()->GetEditText().Find(u"Target Sentence = GPGSV"), -1);
+
+    ASSERT_TRUE(view->DecodeNmeaSentence(u"$PGRMT,GPS 15L/15H VER 2.05,P,P,R,R,P,C,31"));
+    ASSERT_TRUE(view->DecodeNmeaSentence(u"$PGRMO,GPGGA,1"));
+    const CString shown = view->GetRxIdDialog()->GetEditText();
+    const int status = shown.Find(u"GPS 15L/15H VER 2.05");
+    EXPECT_NE(status, -1) << apptest::Narrow(shown);
+    EXPECT_GT(shown.Find(u"Board temperature (degrees C) = 31"), status);
+    EXPECT_EQ(shown.Find(u"Target Sentence = GPGSV"), -1) << "the window started afresh";
+    EXPECT_GT(shown.Find(u"Target Sentence = GPGGA"), status);
+}
+
 TEST_F(Pex32ViewTest, StoredPcModeShowsThePcTimeAtOnceAndClosingWritesTheViewKeys) {
     const testsupport::ScopedTimeZone zone("IST-5:30");
     AppWriteProfileInt(u"PexView", u"Clock Display Mode Enum", kDisplayPc);
     AppWriteProfileInt(u"PexView", u"Sound", 0);
+    AppWriteProfileInt(u"PexView", u"Sound OOL", 0);
+    AppWriteProfileInt(u"PexView", u"Data", 1);
+    AppWriteProfileInt(u"PexView", u"Satellite Sort Mode", 2);
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsSoundOutOfLock());
+    EXPECT_EQ(view->GetNavDataFormat(), 1);
+    EXPECT_EQ(g_satelliteSortMode, 2);
     EXPECT_EQ(view->GetClockDisplayMode(), kDisplayPc);
     EXPECT_EQ(view->m_clockText.GetLength(), 12); // "%H:%M:%S." and three digits
     EXPECT_EQ(view->m_clockText.GetAt(8), u'.');
@@ -570,13 +687,28 @@ TEST_F(Pex32ViewTest, StoredPcModeShowsThePcTimeAtOnceAndClosingWritesTheViewKey
 
     Command(kCmdSoundTicks);
     Command(kCmdFormatSeconds);
+    g_satelliteSortMode = 3;
+    view->SyncClockDialog().m_syncMode = kSyncEveryMinute;
+    view->ApplySyncSettings();
     CloseProgram();
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Sound", -1), 1);
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Sound OOL", -1), 0);
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Data", -1), 2);
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Clock Display Mode Enum", -1), kDisplayPc);
-    EXPECT_EQ(AppGetProfileInt(u"PexView", u"Time Sync Mode", -1), 0);
-    EXPECT_EQ(AppGetProfileInt(u"PexView", u"Satellite Sort Mode", -1), 4);
+    EXPECT_EQ(AppGetProfileInt(u"PexView", u"Time Sync Mode", -1), kSyncEveryMinute);
+    EXPECT_EQ(AppGetProfileInt(u"PexView", u"Satellite Sort Mode", -1), 3);
+}
+
+// "NoGpsInit" leaves the receiver uninitialised: the view starts with no initialisation under way, which would
+// otherwise hold the received data until the set-up has run.
+TEST_F(Pex32ViewTest, NoGpsInitStartsTheViewWithNoInitialisationUnderWay) {
+    for (const int noGpsInit : {0, 1}) {
+        AppWriteProfileInt(u"GPS Interface", u"NoGpsInit", noGpsInit);
+        ASSERT_NE(OpenProgram(), nullptr);
+        EXPECT_EQ(g_initializing.load(), noGpsInit ? 0 : 1) << "NoGpsInit " << noGpsInit;
+        CloseProgram();
+        Pump();
+    }
 }
 
 TEST(ViewCommandRules, EnablingByModeModelAndFlags) {
@@ -993,6 +1125,39 @@ TEST_F(Pex32ViewTest, ADialogOpenedAgainStartsOnItsCheckedChoice) {
             EXPECT_EQ(focused, c.checked) << c.command << " opening " << opening;
         }
     }
+}
+
+// The mode chosen in Set PC Clock and confirmed with OK is the one the clock setting goes by from then on.
+TEST_F(Pex32ViewTest, SetPcClockConfirmedSetsTheClockByTheChosenMode) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Pump();
+    ASSERT_EQ(view->GetTimeSyncMode(), kSyncOff);
+    g_dialogStep = [](HWND dialog) {
+        const int first = CSyncClockDialog::kFirstModeId;
+        ::CheckRadioButton(dialog, first, first + CSyncClockDialog::kEveryDay,
+                           first + CSyncClockDialog::kEveryMinute);
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    };
+    Command(kCmdSetPcClock);
+    EXPECT_FALSE(g_dialogStep);
+    EXPECT_EQ(view->GetTimeSyncMode(), kSyncEveryMinute);
+}
+
+// Each line the raw-data window gets goes to the raw log as well, without its line ends; closing the program
+// closes the log with its trailer.
+TEST_F(Pex32ViewTest, RawLinesGoToTheRawLogAndClosingTheProgramWritesItsTrailer) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    std::filesystem::create_directories(testsupport::ScratchDir());
+    const std::string path = (testsupport::ScratchDir() / "view-raw.txt").string();
+    view->Logger().SetPath(GpsDataLogger::kRawFile, CString(Utf8ToUtf16(path).c_str()));
+    ASSERT_TRUE(view->Logger().OpenNewLog(CLogType::kRawData));
+    view->Logger().SetLogSecondForTest(TRUE);
+    view->AddRawDataLine(u"-> $GPZDA,120000.00,10,03,2024,00,00\r\n\r\n");
+    CloseProgram();
+    const std::string log = testsupport::ReadWholeFile(path);
+    EXPECT_NE(log.find("\r\n-> $GPZDA,120000.00,10,03,2024,00,00\r\n; Closed Doliva "), std::string::npos) << log;
 }
 
 TEST_F(Pex32ViewTest, ALogFailureIsShownAfterTheTickThatFoundIt) {

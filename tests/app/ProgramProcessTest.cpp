@@ -316,12 +316,15 @@ TEST(ProgramProcess, InstallRefusesAProgramOthersCouldChange) {
     fs::remove_all(listed);
 }
 
-// A second start finds the running program's frame, brings it forward and ends at once, saying why; without
-// a display nobody sees the frame come forward, so the start failed: it ends non-zero.
+// A second start finds the running program's frame, brings it forward (restored when it was minimised) and
+// ends at once, saying why; without a display nobody sees the frame come forward, so the start failed: it
+// ends non-zero.
 TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     ProgramRun first({"-noservice"}, "first");
     const HWND frame = closetest::WaitForWindow(first, u"Doliva");
     ASSERT_NE(frame, nullptr) << first.Stderr();
+    ::ShowWindow(frame, SW_MINIMIZE);
+    ASSERT_TRUE(::IsIconic(frame));
 
     ProgramRun second({"-noservice"}, "second");
     EXPECT_EQ(second.Wait(60s), 1) << second.Stderr();
@@ -638,6 +641,22 @@ TEST(ProgramProcess, TheServiceStopsAsTheCloseCommand) {
     ASSERT_TRUE(closetest::WaitForFrame(program)) << program.Stderr();
     kill(program.Pid(), SIGTERM);
     EXPECT_TRUE(manager.WaitFor("STOPPING=1"));
+    EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
+    EXPECT_EQ(closetest::MissingAfterClose(config), "");
+}
+
+// "-noservice" runs it as an ordinary program even where a service manager started it: the manager hears
+// nothing from it, and SIGTERM closes it as the close command does.
+TEST(ProgramProcess, NoServiceTellsTheManagerNothing) {
+    NotifySocket manager(FreshDir("ignored-manager"));
+    if (!manager.Ready()) {
+        GTEST_SKIP() << manager.Path() << " is too long for a socket's address";
+    }
+    const fs::path config = testsupport::UseFreshProfile();
+    ProgramRun program({"-noservice"}, "not-a-service", {"NOTIFY_SOCKET=" + manager.Path()});
+    ASSERT_TRUE(closetest::WaitForFrame(program)) << program.Stderr();
+    EXPECT_FALSE(manager.WaitFor("", 2s)) << "the manager heard from it";
+    kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
     EXPECT_EQ(closetest::MissingAfterClose(config), "");
 }
