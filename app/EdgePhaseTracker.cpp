@@ -309,7 +309,7 @@ EdgePhaseTracker::PhaseStep EdgePhaseTracker::StepSinceLastSteady(std::int64_t e
         kToleranceNs + (step.acrossGap
                             ? whole * (m_lastSteadyByLine ? kLineSpacingErrorNs : kSettledSpacingErrorNs)
                         : HeldSpacingSettled() ? std::min(whole * kDriftNsPerSecond, settledDrift)
-                                           : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond);
+                                               : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond);
     return step;
 }
 
@@ -349,7 +349,7 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
         const std::int64_t perSecond = m_lastSteadyByLine ? kLineSpacingErrorNs : kPhaseFollowedNsPerSecond;
         const std::int64_t followed =
             HeldSpacingSettled() ? std::min(step.moveNs, NearestSeconds(edgeNs - m_lastSteadyNs) * perSecond)
-                             : step.moveNs;
+                                 : step.moveNs;
         if (step.moveNs > followed) {
             takeReference = false;
             m_lastSteadyNs = edgeNs;
@@ -699,8 +699,7 @@ EdgeVerdict EdgePhaseTracker::AgainstHeldPhase(EdgeVerdict verdict, const EdgeFa
     // The edge itself against the phase held, before that follows the window's.
     const std::int64_t edgeAfterHeldNs = EdgeAfterHeldPhase(f.edgeNs);
     // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.
-    verdict =
-        FollowHeldPhase(f.edgeNs, f.scatters ? f.edgeNs - f.line.aboveNs : f.carried.boundPhaseStampNs);
+    verdict = FollowHeldPhase(f.edgeNs, f.scatters ? f.edgeNs - f.line.aboveNs : f.carried.boundPhaseStampNs);
     if (verdict == EdgeVerdict::InStep && m_deviationNs == 0 && edgeAfterHeldNs > 0) {
         m_deviationNs = edgeAfterHeldNs;
         return EdgeVerdict::Late;
@@ -718,7 +717,8 @@ std::int64_t EdgePhaseTracker::EdgeAfterHeldPhase(std::int64_t edgeNs) const {
         return 0; // across a gap, the edges back are judged by their window's phase
     }
     const std::int64_t seconds = NearestSeconds(edgeNs - m_lastSteadyPhaseNs);
-    const std::int64_t spacing = m_lastSteadyByLine ? m_lastSteadyRateNs : (m_lineKnown ? m_lineRateNs : m_rateNs);
+    const std::int64_t spacing =
+        m_lastSteadyByLine ? m_lastSteadyRateNs : (m_lineKnown ? m_lineRateNs : m_rateNs);
     const std::int64_t late = edgeNs - (m_lastSteadyPhaseNs + seconds * (kSecondNs + spacing));
     const std::int64_t settledDrift = m_lastSteadyByLine ? kLineDriftNs : kMeasuredDriftNs;
     const std::int64_t drift = HeldSpacingSettled() ? std::min(seconds * kDriftNsPerSecond, settledDrift)

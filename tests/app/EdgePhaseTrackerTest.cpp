@@ -549,7 +549,7 @@ TEST(EdgePhaseTracker, AMoveIsSeenThoughTheStampsBeforeItLeaveTheWindowOneByOne)
 // said and taken with its size, beyond the tolerance.
 TEST(EdgePhaseTracker, ALinkDelayThatMovesUnderLoadSetsNothingUntilTaken) {
     struct Load {
-        std::int64_t everyUs;   // each stamp late by (i * everyUs % spreadUs) us
+        std::int64_t everyUs; // each stamp late by (i * everyUs % spreadUs) us
         std::int64_t spreadUs;
         std::int64_t lateEvery; // and every lateEvery-th (at lateAt) by lateUs and up to 0.1 ms more
         std::int64_t lateAt;
@@ -564,7 +564,8 @@ TEST(EdgePhaseTracker, ALinkDelayThatMovesUnderLoadSetsNothingUntilTaken) {
             std::int64_t late = i * load.everyUs % load.spreadUs * kUs;
             late += i % load.lateEvery == load.lateAt ? (load.lateUs + i * 37 % 100) * kUs : 0;
             const std::int64_t delay = moveAt >= 0 && i >= moveAt ? 900 * kUs : 200 * kUs;
-            const EdgeVerdict verdict = tracker.Judge(i * (kSecond + 30 * kUs) + delay + late, 1000 + i, false);
+            const EdgeVerdict verdict =
+                tracker.Judge(i * (kSecond + 30 * kUs) + delay + late, 1000 + i, false);
             if (moveAt < 0) {
                 moveAt = verdict == EdgeVerdict::InStep ? i + 30 : -1;
                 continue;
@@ -573,10 +574,12 @@ TEST(EdgePhaseTracker, ALinkDelayThatMovesUnderLoadSetsNothingUntilTaken) {
                 continue;
             }
             if (i < moveAt + EdgePhaseTracker::kNewPhaseSeconds - 2) {
-                EXPECT_NE(verdict, EdgeVerdict::InStep) << load.everyUs << ", " << i - moveAt << " s after the move";
+                EXPECT_NE(verdict, EdgeVerdict::InStep)
+                    << load.everyUs << ", " << i - moveAt << " s after the move";
             }
             saidMove = verdict == EdgeVerdict::Moved && saidMove == 0 ? tracker.LastDeviationNs() : saidMove;
-            takenMove = verdict == EdgeVerdict::InStep && takenMove == 0 ? tracker.LastDeviationNs() : takenMove;
+            takenMove =
+                verdict == EdgeVerdict::InStep && takenMove == 0 ? tracker.LastDeviationNs() : takenMove;
         }
         EXPECT_GT(saidMove, EdgePhaseTracker::kToleranceNs) << load.everyUs;
         EXPECT_GT(takenMove, EdgePhaseTracker::kToleranceNs) << load.everyUs;
