@@ -287,7 +287,7 @@ EdgePhaseTracker::PhaseStep EdgePhaseTracker::StepSinceLastSteady(std::int64_t e
     }
     const std::int64_t whole = NearestSeconds(edgeNs - m_lastSteadyNs);
     step.acrossGap = whole > kHeldAcrossSeconds;
-    if (step.acrossGap && !SpacingSettled()) {
+    if (step.acrossGap && !HeldSpacingSettled()) {
         return step; // no spacing to carry the phase held across so long a gap
     }
     // The stamps the two phases came from, carried to this edge by one spacing: a spacing measured anew
@@ -308,16 +308,23 @@ EdgePhaseTracker::PhaseStep EdgePhaseTracker::StepSinceLastSteady(std::int64_t e
     step.allowedNs =
         kToleranceNs + (step.acrossGap
                             ? whole * (m_lastSteadyByLine ? kLineSpacingErrorNs : kSettledSpacingErrorNs)
-                        : SpacingSettled() ? std::min(whole * kDriftNsPerSecond, settledDrift)
-                                           : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond);
+                        : HeldSpacingSettled() ? std::min(whole * kDriftNsPerSecond, settledDrift)
+                                               : std::min(whole, kBoundWindowSeconds) * kDriftNsPerSecond);
     return step;
 }
 
 void EdgePhaseTracker::HoldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs) {
+    // A phase held by the line's spacing keeps it while the line is bent (a change of the link's delay
+    // within its span): the oscillator did not change (a change lets the phase held go), and the recent
+    // intervals' median, a few ppm off on a loaded machine, would carry the phase held as many microseconds
+    // a second toward a moved one.
+    const bool keepLineSpacing = !m_lineKnown && m_lastSteadyByLine && m_lastSteadyNs != 0;
     m_lastSteadyNs = edgeNs;
     m_lastSteadyPhaseNs = phaseStampNs;
-    m_lastSteadyRateNs = m_lineKnown ? m_lineRateNs : m_rateNs;
-    m_lastSteadyByLine = m_lineKnown;
+    if (!keepLineSpacing) {
+        m_lastSteadyRateNs = m_lineKnown ? m_lineRateNs : m_rateNs;
+        m_lastSteadyByLine = m_lineKnown;
+    }
 }
 
 EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs) {
@@ -335,14 +342,14 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
         takeReference = !m_moved; // back on the phase held, or moved from it
     } else {
         // In step with the phase held: it follows an earlier phase at once (the stamps can only be late),
-        // a later one by kPhaseFollowedNsPerSecond at most (the spacing's error): not one that steps away
-        // as the stamps of the phase held leave the bound's window one by one (a move on a loaded machine,
-        // whose stamps before it lay spread above their earliest), nor a scattering link's earliest that
-        // rose as its luckiest stamp left the window.
+        // a later one by the spacing's error at most (kPhaseFollowedNsPerSecond, or kLineSpacingErrorNs where
+        // the line under the stamps gave it): not one that steps away as the stamps of the phase held leave
+        // the bound's window one by one (a move on a loaded machine, whose stamps before it lay spread above
+        // their earliest), nor a scattering link's earliest that rose as its luckiest stamp left the window.
+        const std::int64_t perSecond = m_lastSteadyByLine ? kLineSpacingErrorNs : kPhaseFollowedNsPerSecond;
         const std::int64_t followed =
-            SpacingSettled()
-                ? std::min(step.moveNs, NearestSeconds(edgeNs - m_lastSteadyNs) * kPhaseFollowedNsPerSecond)
-                : step.moveNs;
+            HeldSpacingSettled() ? std::min(step.moveNs, NearestSeconds(edgeNs - m_lastSteadyNs) * perSecond)
+                                 : step.moveNs;
         if (step.moveNs > followed) {
             takeReference = false;
             m_lastSteadyNs = edgeNs;
@@ -686,12 +693,37 @@ EdgeVerdict EdgePhaseTracker::AgainstHeldPhase(EdgeVerdict verdict, const EdgeFa
     if ((verdict == EdgeVerdict::Scattered || verdict == EdgeVerdict::AfterEarliest) && !f.stampShared) {
         return WatchHeldPhaseWhileScattered(f.edgeNs, f.line, f.link.floor, f.spacingMeasured, verdict);
     }
-    if (verdict == EdgeVerdict::InStep) {
-        // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.
-        return FollowHeldPhase(f.edgeNs,
-                               f.scatters ? f.edgeNs - f.line.aboveNs : f.carried.boundPhaseStampNs);
+    if (verdict != EdgeVerdict::InStep) {
+        return verdict;
+    }
+    // The edge itself against the phase held, before that follows the window's.
+    const std::int64_t edgeAfterHeldNs = EdgeAfterHeldPhase(f.edgeNs);
+    // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.
+    verdict = FollowHeldPhase(f.edgeNs, f.scatters ? f.edgeNs - f.line.aboveNs : f.carried.boundPhaseStampNs);
+    if (verdict == EdgeVerdict::InStep && m_deviationNs == 0 && edgeAfterHeldNs > 0) {
+        m_deviationNs = edgeAfterHeldNs;
+        return EdgeVerdict::Late;
     }
     return verdict;
+}
+
+std::int64_t EdgePhaseTracker::EdgeAfterHeldPhase(std::int64_t edgeNs) const {
+    // A set is made from the edge's own stamp: one later than the phase held by more than the tolerance and
+    // the drift a stamp that far back may hold is a set from a phase nobody was told of. The window's phase
+    // can still lie on the one held while the edge does not: right after a move, the last stamps from before
+    // it (a loaded machine's, late by a few hundred microseconds) give the window's earliest, and bound the
+    // moved edges no closer than the tolerance and the drift above them.
+    if (m_lastSteadyNs == 0 || NearestSeconds(edgeNs - m_lastSteadyNs) > kHeldAcrossSeconds) {
+        return 0; // across a gap, the edges back are judged by their window's phase
+    }
+    const std::int64_t seconds = NearestSeconds(edgeNs - m_lastSteadyPhaseNs);
+    const std::int64_t spacing =
+        m_lastSteadyByLine ? m_lastSteadyRateNs : (m_lineKnown ? m_lineRateNs : m_rateNs);
+    const std::int64_t late = edgeNs - (m_lastSteadyPhaseNs + seconds * (kSecondNs + spacing));
+    const std::int64_t settledDrift = m_lastSteadyByLine ? kLineDriftNs : kMeasuredDriftNs;
+    const std::int64_t drift = HeldSpacingSettled() ? std::min(seconds * kDriftNsPerSecond, settledDrift)
+                                                    : seconds * kDriftNsPerSecond;
+    return late > kToleranceNs + drift ? late : 0;
 }
 
 void EdgePhaseTracker::Record(const EdgeFacts& f, std::int64_t rxUnixSeconds, EdgeVerdict verdict,

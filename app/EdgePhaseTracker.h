@@ -350,11 +350,17 @@ private:
     Refusal FirstRefusal(const EdgeFacts& f) const;
     EdgeVerdict WhileMeasuring(EdgeVerdict verdict, const EdgeFacts& f);
     EdgeVerdict AgainstHeldPhase(EdgeVerdict verdict, const EdgeFacts& f);
+    // How far an edge in step with the window's phase lies after the phase held, when by more than the
+    // tolerance and the drift allowed for (0: not so): it is refused as late.
+    std::int64_t EdgeAfterHeldPhase(std::int64_t edgeNs) const;
     void Record(const EdgeFacts& f, std::int64_t rxUnixSeconds, EdgeVerdict verdict, const RateTaken& rate);
     // Enough intervals were measured for the spacing to be used, and for its median to be close enough to
     // carry a stamp across the bound's window with kMeasuredDriftNs.
     bool SpacingMeasured() const { return m_rateSamples.size() >= kRateSamplesToUse; }
     bool SpacingSettled() const { return m_rateSamples.size() >= kRateSamplesSettled; }
+    // The spacing the phase held is carried by is known well: settled, or the line's (which a link that
+    // scatters the pulse gives long before its intervals settle).
+    bool HeldSpacingSettled() const { return SpacingSettled() || m_lastSteadyByLine; }
 
     std::deque<Edge> m_edges;
     // The stamps of their own of the last minutes, for the least delay of a link that scatters the pulse,

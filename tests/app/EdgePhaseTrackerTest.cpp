@@ -505,10 +505,9 @@ TEST(EdgePhaseTracker, APhaseThatHeldIsKeptAgainstAPulseThatMoves) {
 // A loaded machine's stamps (a third of them 0.2 to 0.7 ms late, one in twenty 1 to 3 ms; or half of them
 // late, one in twelve by 1 to 6 ms), the pulse then held 0.7 ms for good: as the stamps before the move leave
 // the bound's window one by one, its earliest steps up by less than the tolerance each time, and the move is
-// a move all the same. Edges in step with the stamps before it left in the window may set in the first
-// seconds (late by no more than the tolerance and the drift); none sets from the moved phase itself before
-// it is taken, though its measures, late by the load now and then, come within the tolerance of a phase held
-// a little late.
+// a move all the same. No moved edge sets before the move is taken: not in the first seconds, while the
+// stamps before it still give the window's phase, nor once its measures, late by the load now and then, come
+// within the tolerance of a phase held a little late.
 TEST(EdgePhaseTracker, AMoveIsSeenThoughTheStampsBeforeItLeaveTheWindowOneByOne) {
     struct Load {
         double lateShare;
@@ -532,12 +531,58 @@ TEST(EdgePhaseTracker, AMoveIsSeenThoughTheStampsBeforeItLeaveTheWindowOneByOne)
                 const std::int64_t held = i >= 60 ? 700 * kUs : 0;
                 const EdgeVerdict verdict = tracker.Judge(i * kSecond + held + stampLate, 1000 + i, false);
                 moved = moved || verdict == EdgeVerdict::Moved;
-                if (i >= 60 + EdgePhaseTracker::kBoundWindowSeconds + 1) {
+                if (i >= 60) {
                     EXPECT_NE(verdict, EdgeVerdict::InStep) << load.lateShare << ", seed " << seed << ", " << i;
                 }
             }
             EXPECT_TRUE(moved) << load.lateShare << ", seed " << seed;
         }
+    }
+}
+
+// A link's delay that goes from 0.2 to 0.9 ms for good half a minute after the first set, on a loaded
+// machine: each stamp late by a few tens of microseconds, and every second or third by a few hundred more.
+// Right after the move, the last stamps from before it, late by the load, give the bound window's earliest,
+// and the moved edges lie within the tolerance and the drift of it; later, the spacing the phase held is
+// carried by must not be the intervals' median, which the load puts a few ppm off and which would carry the
+// phase held toward the moved one. No moved edge sets until the move has lasted kNewPhaseSeconds, and it is
+// said and taken with its size, beyond the tolerance.
+TEST(EdgePhaseTracker, ALinkDelayThatMovesUnderLoadSetsNothingUntilTaken) {
+    struct Load {
+        std::int64_t everyUs; // each stamp late by (i * everyUs % spreadUs) us
+        std::int64_t spreadUs;
+        std::int64_t lateEvery; // and every lateEvery-th (at lateAt) by lateUs and up to 0.1 ms more
+        std::int64_t lateAt;
+        std::int64_t lateUs;
+    };
+    for (const Load& load : {Load{7919, 41, 3, 2, 150}, Load{104729, 151, 2, 1, 150}}) {
+        EdgePhaseTracker tracker;
+        std::int64_t moveAt = -1;
+        std::int64_t saidMove = 0;
+        std::int64_t takenMove = 0;
+        for (std::int64_t i = 0; i < 240; ++i) {
+            std::int64_t late = i * load.everyUs % load.spreadUs * kUs;
+            late += i % load.lateEvery == load.lateAt ? (load.lateUs + i * 37 % 100) * kUs : 0;
+            const std::int64_t delay = moveAt >= 0 && i >= moveAt ? 900 * kUs : 200 * kUs;
+            const EdgeVerdict verdict =
+                tracker.Judge(i * (kSecond + 30 * kUs) + delay + late, 1000 + i, false);
+            if (moveAt < 0) {
+                moveAt = verdict == EdgeVerdict::InStep ? i + 30 : -1;
+                continue;
+            }
+            if (i < moveAt) {
+                continue;
+            }
+            if (i < moveAt + EdgePhaseTracker::kNewPhaseSeconds - 2) {
+                EXPECT_NE(verdict, EdgeVerdict::InStep)
+                    << load.everyUs << ", " << i - moveAt << " s after the move";
+            }
+            saidMove = verdict == EdgeVerdict::Moved && saidMove == 0 ? tracker.LastDeviationNs() : saidMove;
+            takenMove =
+                verdict == EdgeVerdict::InStep && takenMove == 0 ? tracker.LastDeviationNs() : takenMove;
+        }
+        EXPECT_GT(saidMove, EdgePhaseTracker::kToleranceNs) << load.everyUs;
+        EXPECT_GT(takenMove, EdgePhaseTracker::kToleranceNs) << load.everyUs;
     }
 }
 
