@@ -103,6 +103,15 @@ TEST(DecimalScale, LabelsTheLineFromItsMinimumToItsMaximum) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(scale->GetLabel(i)->GetText(1), CString(texts[i])) << i;
     }
+    // Descending, the maximum sits at the start point and the labels run down to the minimum at the end.
+    scale->SetDescending();
+    scale->BuildLabels();
+    ASSERT_EQ(scale->GetCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(scale->GetLabel(i)->GetText(1), CString(texts[4 - i])) << i;
+        EXPECT_NEAR(scale->GetLabel(i)->GetAnchorY() - scale->GetLabel(0)->GetAnchorY(), -50.0 * i, 1e-9) << i;
+    }
+    scale->SetAscending();
     // A step too small for the line still stops at the label limit.
     scale->SetStep(1e-9);
     scale->BuildLabels();
