@@ -16,6 +16,8 @@ TEST(SRGraphException, CodesNameTheirTextsAndOthersTheDefault) {
     } cases[] = {{6, 53513, u"An attempt was made to use a dynamic graph without initialising the data buffer."},
                  {2, 53561, u"Out of range accessing GROUP"},
                  {8, 53565, u"Template syntax error\nThere is an error in the component declaration."},
+                 {11, 53511, u"Template syntax error.\nThere is an error in the legend declaration."},
+                 {22, 53522, u"The numeric scale supplied is not suitable for logarithmic display"},
                  {23, 53523, u"An even number of data items is required for this operation."},
                  {99, 53517, u"An un-defined exception has been invoked."},
                  {-1, 53517, u"An un-defined exception has been invoked."}};

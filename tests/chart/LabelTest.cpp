@@ -124,3 +124,34 @@ TEST(LabelBlock, TextsByIndexPadReplaceAndNameTheEnds) {
     EXPECT_EQ(block.GetLabel(-2)->GetText(1), CString(u"third"));
     EXPECT_EQ(block.GetLabel(3), nullptr);
 }
+
+// A block's angle reaches every label: near a quarter turn as that turn, otherwise as given, within a turn.
+// Arranged along a line, one label stands at its end and several spread evenly from start to end.
+TEST(LabelBlock, AnglesAndArrangementReachEveryLabel) {
+    const struct {
+        double given, angle;
+        BOOL quarter;
+    } angles[] = {{90.2, 90.0, TRUE}, {100.0, 100.0, FALSE}, {-30.0, 330.0, FALSE}};
+    for (const auto& a : angles) {
+        SRGraphLabelBlock block;
+        block.SetLabelText(u"a", 1, 1);
+        block.SetAllAngles(a.given);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_DOUBLE_EQ(block.GetLabel(i)->GetAngleDegrees(), a.angle) << a.given;
+            EXPECT_EQ(block.GetLabel(i)->GetRotationModeFlag(), a.quarter) << a.given;
+        }
+    }
+
+    SRGraphLabelBlock one;
+    one.SetLabelText(u"only", 0, 1);
+    one.ArrangeLabels(0, 0, 100, 50);
+    EXPECT_EQ(one.GetLabel(0)->GetAnchorPoint().x, 100);
+    EXPECT_EQ(one.GetLabel(0)->GetAnchorPoint().y, 50);
+    SRGraphLabelBlock three;
+    three.SetLabelText(u"c", 2, 1);
+    three.ArrangeLabels(0, 0, 100, 50);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(three.GetLabel(i)->GetAnchorPoint().x, 50 * i) << i;
+        EXPECT_EQ(three.GetLabel(i)->GetAnchorPoint().y, 25 * i) << i;
+    }
+}

@@ -103,6 +103,25 @@ TEST(Legend, EntriesFillAGridOfColumnsAndRows) {
     fitted->SetRect(0, 0, 40, 60);
     fit.DrawGraph(canvas.DC(), nullptr);
     EXPECT_EQ(fitted->GetContentRect().right, fitted->LabelSpace(CRect(0, 0, 40, 60)).right);
+
+    // Fitting the height keeps the top edge aligned top and the bottom edge otherwise, the rows needing 1.2h.
+    for (const bool top : {true, false}) {
+        fitted->SetRect(0, 0, 1000, 300);
+        fitted->SetLegendStyle(SRGLS_FIT_HEIGHT | (top ? SRGLS_ALIGN_TOP : 0));
+        fit.DrawGraph(canvas.DC(), nullptr);
+        const CRect tall = fitted->LabelSpace(CRect(0, 0, 1000, 300));
+        const CRect got = fitted->GetContentRect();
+        EXPECT_EQ(top ? got.top : got.bottom, top ? tall.top : tall.bottom) << top;
+        EXPECT_EQ(got.Height(), SRGTrunc(1.2 * fitted->GetRowHeight())) << top;
+    }
+
+    // With the key left of the text, the text starts 1.1 keys into its column.
+    fitted->SetLegendStyle(0);
+    fitted->GetStyle().SetOption(SRGLO_KEY_LEFT, TRUE);
+    fit.DrawGraph(canvas.DC(), nullptr);
+    const CRect keyed = fitted->GetContentRect();
+    EXPECT_EQ(fitted->GetEntries().GetLabel(1)->GetAnchorPoint().x,
+              keyed.left + SRGTrunc(keyed.Width() / 3.0 + 1.1 * k));
 }
 
 TEST(Legend, ModesScopeAndKeySize) {
@@ -120,6 +139,17 @@ TEST(Legend, ModesScopeAndKeySize) {
     EXPECT_EQ(legend->GetAssociatedDisplay(), display);
     ASSERT_EQ(legend->GetEntryCount(), 2);
     EXPECT_EQ(legend->GetEntries().GetLabel(0)->GetText(1), CString(u"g1"));
+
+    // Its display's style may list every third group only.
+    AddGroups(chart, 7);
+    display->SetScope(-1, -1, -1, -1);
+    display->GetStyle().SetGraphStyle(0x29);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    ASSERT_EQ(legend->GetEntryCount(), 3);
+    EXPECT_EQ(legend->GetEntries().GetLabel(1)->GetText(1), CString(u"g3"));
+    EXPECT_EQ(legend->GetEntries().GetLabel(2)->GetText(1), CString(u"g6"));
+    display->GetStyle().SetGraphStyle(0);
+    legend->SetGroupStep(1);
 
     // One entry per item: an item without text is named by its group and index.
     legend->SetLegendMode(4);

@@ -3,6 +3,7 @@
 #include "ChartTestSupport.h"
 
 #include "chart/ChartResourceIds.h"
+#include "chart/SRGDecimalScale.h"
 #include "chart/SRGraphBackground.h"
 #include "chart/SRGraphDisplay.h"
 #include "chart/SRGraphException.h"
@@ -97,11 +98,21 @@ std::string Template(SRGraph& chart) {
 TEST(ChartArchive, AChartWithGroupsAndABackgroundRoundTrips) {
     SRGraph chart;
     Fill(chart);
+    auto* scale = new SRGDecimalScale;
+    scale->SetStartPoint(40, 250);
+    scale->SetEndPoint(40, 30);
+    scale->SetMinimum(-5.0);
+    scale->SetMaximum(90.0);
+    scale->SetStep(15.0);
+    scale->SetDescending();
+    scale->SetLabelSide(1);
+    scale->SetFormat(u"%.1f");
+    chart.AddComponent(scale);
     const Bytes bytes = Store(chart);
 
     SRGraph loaded;
     Load(loaded, bytes);
-    ASSERT_EQ(loaded.GetComponentList().GetCount(), 2);
+    ASSERT_EQ(loaded.GetComponentList().GetCount(), 3);
     auto* background = dynamic_cast<SRGraphBackground*>(loaded.FindComponent(0, IDS_SRG_TYPE_BACKGROUND));
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->GetParentGraph(), &loaded);
@@ -116,6 +127,16 @@ TEST(ChartArchive, AChartWithGroupsAndABackgroundRoundTrips) {
     EXPECT_EQ(loaded.GetGroupAnnotation(1, 1), CString(u"elevation"));
     EXPECT_EQ(loaded.GetItemAnnotation(0, 1, 1), CString(u"PRN 7"));
     EXPECT_EQ(loaded.GetGraphAnnotation(1), CString(u"Satellites"));
+    auto* loadedScale = dynamic_cast<SRGDecimalScale*>(loaded.FindComponent(0, IDS_SRG_TYPE_DECIMAL_SCALE));
+    ASSERT_NE(loadedScale, nullptr);
+    EXPECT_EQ(loadedScale->GetStartPoint().x, 40);
+    EXPECT_EQ(loadedScale->GetStartPoint().y, 250);
+    EXPECT_EQ(loadedScale->GetEndPoint().y, 30);
+    EXPECT_EQ(loadedScale->GetMinimum(), -5.0);
+    EXPECT_EQ(loadedScale->GetStep(), 15.0);
+    EXPECT_FALSE(loadedScale->IsAscending());
+    EXPECT_EQ(loadedScale->GetLabelSide(), 1);
+    EXPECT_EQ(loadedScale->GetFormat(), CString(u"%.1f"));
     // Everything the archive carries comes back: stored again it gives the same bytes.
     EXPECT_EQ(Store(loaded), bytes);
 }

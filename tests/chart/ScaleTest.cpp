@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -103,6 +104,15 @@ TEST(DecimalScale, LabelsTheLineFromItsMinimumToItsMaximum) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(scale->GetLabel(i)->GetText(1), CString(texts[i])) << i;
     }
+    // Descending, the maximum sits at the start point and the labels run down to the minimum at the end.
+    scale->SetDescending();
+    scale->BuildLabels();
+    ASSERT_EQ(scale->GetCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(scale->GetLabel(i)->GetText(1), CString(texts[4 - i])) << i;
+        EXPECT_NEAR(scale->GetLabel(i)->GetAnchorY() - scale->GetLabel(0)->GetAnchorY(), -50.0 * i, 1e-9) << i;
+    }
+    scale->SetAscending();
     // A step too small for the line still stops at the label limit.
     scale->SetStep(1e-9);
     scale->BuildLabels();
@@ -201,8 +211,8 @@ TEST(DecimalScale, AStepOfItsOwnRunsFromTheMinimumByARoundStep) {
 TEST(DateScale, ItsFormatFollowsTheSpan) {
     const struct {
         double span;
-        bool times;
-    } cases[] = {{0.5, true}, {1.5, false}, {40.0, false}};
+        int colons; // none for seconds alone or days
+    } cases[] = {{0.0005, 0}, {0.02, 1}, {0.5, 2}, {1.5, 0}, {40.0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.span) + " days");
         SRGraph chart;
@@ -217,9 +227,17 @@ TEST(DateScale, ItsFormatFollowsTheSpan) {
         scale->SetStep(0);
         scale->BuildLabels();
         ASSERT_GE(scale->GetCount(), 3);
+        TEXTMETRICW metrics{};
+        canvas.DC()->GetTextMetricsW(&metrics);
         for (int i = 0; i < scale->GetCount(); ++i) {
-            const CString text = scale->GetLabel(i)->GetText(1);
-            EXPECT_EQ(text.Find(u':') >= 0, c.times) << Utf16ToUtf8(text.str());
+            const std::u16string text = scale->GetLabel(i)->GetText(1).str();
+            EXPECT_EQ(std::count(text.begin(), text.end(), u':'), c.colons) << Utf16ToUtf8(text);
+            // Labels stand a text's height and a fifth apart, but the last, at the maximum, may be nearer.
+            if (i > 0 && i + 1 < scale->GetCount()) {
+                EXPECT_GE(scale->GetLabel(i - 1)->GetAnchorY() - scale->GetLabel(i)->GetAnchorY(),
+                          metrics.tmHeight * 6 / 5)
+                    << Utf16ToUtf8(text);
+            }
         }
         scale->EndDraw();
     }
@@ -300,24 +318,36 @@ Scale* BuildScale(SRGraph& chart, Canvas& canvas, double low, double high, doubl
 }
 } // namespace
 
-// Over more than a decade only the decades are named; the minimum and maximum are named at the line's ends.
+// Over more than a decade only the decades are named, within one every tick; the minimum and maximum are named
+// at the line's ends unless the minimum lies near the decade above it.
 TEST(LogScale, NamesTheDecadesAndRefusesRangesNotAboveZero) {
+    const struct {
+        double low, high;
+        const char16_t* named;
+        int unnamed;
+    } cases[] = {
+        {1.0, 1000.0, u"1 10 100 1000 ", 24}, // 2 to 9 in each of the three decades
+        {1.0, 10.0, u"1 2 3 4 5 6 7 8 9 10 ", 0},
+        {8.0, 200.0, u"10 100 200 ", 10},     // 8 and 9, then 20 to 90: 8 is too near 10 to be named
+    };
     SRGraph chart;
     Canvas canvas(100, 400);
-    auto* scale = BuildScale<SRGLogScale>(chart, canvas, 1.0, 1000.0);
-    std::u16string named;
-    int unnamed = 0;
-    for (int i = 0; i < scale->GetCount(); ++i) {
-        const CString text = scale->GetLabel(i)->GetText(1);
-        unnamed += text.IsEmpty();
-        if (!text.IsEmpty()) {
-            named += text.str() + u" ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.named));
+        auto* scale = BuildScale<SRGLogScale>(chart, canvas, c.low, c.high);
+        std::u16string named;
+        int unnamed = 0;
+        for (int i = 0; i < scale->GetCount(); ++i) {
+            const CString text = scale->GetLabel(i)->GetText(1);
+            unnamed += text.IsEmpty();
+            if (!text.IsEmpty()) {
+                named += text.str() + u" ";
+            }
         }
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(unnamed, c.unnamed);
+        EXPECT_EQ(scale->GetLabel(scale->GetCount() - 1)->GetAnchorPoint().y, 50 + scale->GetLabelOffset().y);
     }
-    EXPECT_EQ(named, u"1 10 100 1000 ");
-    EXPECT_EQ(unnamed, 24); // 2 to 9 in each of the three decades
-    EXPECT_EQ(scale->GetLabel(scale->GetCount() - 1)->GetAnchorPoint().y,
-              scale->GetLabel(0)->GetAnchorPoint().y - 300);
 
     auto* bad = new SRGLogScale;
     chart.AddComponent(bad);

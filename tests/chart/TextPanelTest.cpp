@@ -68,6 +68,19 @@ TEST(TextPanel, CaptionsTakeTheirSideAndStandUprightAtTheLeft) {
     plain.DrawGraph(canvas.DC(), nullptr);
     EXPECT_EQ(bare->GetBodyRect(), bare->LabelSpace(CRect(10, 10, 300, 200)));
     EXPECT_TRUE(bare->GetCaptionRect().IsRectEmpty());
+
+    // The caption is the one of the chart's current annotation language.
+    SRGraph french;
+    SRGTextPanel* translated = AddPanel(french, CRect(10, 10, 300, 200));
+    translated->SetMargin(FALSE);
+    translated->SetCaptionPosition(SRGC_LEFT);
+    const CString longer = u"Etat du recepteur et de son antenne";
+    translated->SetCaptionText(2, longer);
+    french.SetAnnotationKey(2);
+    french.DrawGraph(canvas.DC(), nullptr);
+    const int length = TextSize(canvas, longer, -13, 900).cx;
+    ASSERT_GT(10 + length, 200);
+    EXPECT_EQ(translated->GetCaptionRect().bottom, 10 + length);
 }
 
 TEST(TextPanel, EachCaptionSideTakesItsEdgeAndTheMarginPadsTheCaption) {

@@ -40,6 +40,18 @@ TEST(ChartTitle, EmptyTextIsASpaceAndSizesBecomeHeights) {
     title.SetText(u"", 0);
     EXPECT_EQ(title.GetTitleText(), CString(u" "));
 
+    // Drawn in a chart, a title names the chart in the chart's current annotation language.
+    SRGraph chart;
+    chart.SetGraphAnnotation(u"Sky", 1);
+    chart.SetGraphAnnotation(u"Ciel", 2);
+    chart.SetAnnotationKey(2);
+    auto* drawn = new SRGraphTitle;
+    drawn->SetRect(0, 0, 200, 40);
+    chart.AddComponent(drawn);
+    Canvas sky(200, 40);
+    chart.DrawGraph(sky.DC(), nullptr);
+    EXPECT_EQ(drawn->GetTitleText(), CString(u"Ciel"));
+
     Canvas canvas(10, 10); // 96 pixels an inch
     FontTitle font;
     EXPECT_EQ(font.HeightFor(10, canvas.DC()), -13);

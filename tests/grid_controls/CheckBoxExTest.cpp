@@ -74,6 +74,23 @@ TEST_F(CheckBoxExTest, ThreeStatesCycleCheckedUncheckedIndeterminate) {
     EXPECT_EQ(Value(2, 2), CString(u"")) << "indeterminate stored as the empty value";
 }
 
+// A cell that names its own checked and unchecked values toggles between them.
+TEST_F(CheckBoxExTest, ACellsOwnCheckedAndUncheckedValuesAreStored) {
+    CGXStyle named;
+    named.SetValue(u"no");
+    named.SetUserAttribute(CGXCheckBoxEx::kCheckedValueAttribute, u"yes");
+    named.SetUserAttribute(CGXCheckBoxEx::kUncheckedValueAttribute, u"no");
+    SetCell(2, 2, named);
+    grid.SetCurrentCell(2, 2);
+    Space();
+    grid.SetCurrentCell(3, 2);
+    EXPECT_EQ(Value(2, 2), CString(u"yes"));
+    grid.SetCurrentCell(2, 2);
+    Space();
+    grid.SetCurrentCell(3, 2);
+    EXPECT_EQ(Value(2, 2), CString(u"no"));
+}
+
 TEST_F(CheckBoxExTest, DeleteEmptiesTheValueOfAnActiveControlOnly) {
     grid.SetCurrentCell(2, 2);
     Key(WM_KEYDOWN, VK_DELETE);

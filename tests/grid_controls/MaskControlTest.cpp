@@ -87,6 +87,16 @@ TEST_F(MaskControlTest, TypedDigitsFillTheMaskAndTheCellStoresThemAlone) {
     Caret(14);
     Type(u"9");
     EXPECT_EQ(Shown(), CString(u"(12_) ___-____"));
+    // DEL typed on the grid is no input, though an '&' position would take it.
+    CGXStyle any;
+    any.SetUserAttribute(CGXMaskControl::kMaskAttribute, u"&&&");
+    SetCell(5, 1, any);
+    grid.SetCurrentCell(5, 1);
+    host.Paint();
+    Char(grid.GetSafeHwnd(), 127);
+    EXPECT_FALSE(control->IsActive());
+    grid.SetCurrentCell(5, 2);
+    EXPECT_EQ(Value(5, 1), CString());
 }
 
 TEST_F(MaskControlTest, AnInactiveCellShowsItsValueInTheMaskAndNothingWithoutOne) {
@@ -102,6 +112,16 @@ TEST_F(MaskControlTest, AnInactiveCellShowsItsValueInTheMaskAndNothingWithoutOne
     control->SetEmptyShowsMask(TRUE);
     EXPECT_TRUE(control->ValueToDisplayText(shown, 3, 2, nullptr, grid.LookupStyleRowCol(3, 2)));
     EXPECT_EQ(shown, CString(u"(___) ___-____"));
+
+    // A cell's own prompt; one of two characters is refused for the default, not the last cell's prompt.
+    CGXStyle starred;
+    starred.SetUserAttribute(CGXMaskControl::kMaskAttribute, kPhone);
+    starred.SetUserAttribute(CGXMaskControl::kPromptAttribute, u"*");
+    EXPECT_TRUE(control->ValueToDisplayText(shown, 3, 3, u"555", starred));
+    EXPECT_EQ(shown, CString(u"(555) ***-****"));
+    starred.SetUserAttribute(CGXMaskControl::kPromptAttribute, u"**");
+    EXPECT_TRUE(control->ValueToDisplayText(shown, 3, 3, u"555", starred));
+    EXPECT_EQ(shown, CString(u"(555) ___-____"));
 }
 
 TEST_F(MaskControlTest, ArrowsAndHomeEndStepOverLiteralsAndLeaveTheTextToTheGrid) {

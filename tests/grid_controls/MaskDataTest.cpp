@@ -154,6 +154,10 @@ TEST(MaskData, InsertShiftsAcrossLiteralsAndNeedsAFreeLastPosition) {
     EXPECT_EQ(phone.Display(), CString(u"(912) 34_"));
     EXPECT_EQ(caret, 2);
     EXPECT_FALSE(phone.engine.InsertChar(4, u"9", caret)) << "a literal";
+    Mask beforeLiteral(u"(###) ###", u"12");
+    EXPECT_TRUE(beforeLiteral.engine.InsertChar(3, u"9", caret));
+    EXPECT_EQ(beforeLiteral.Display(), CString(u"(129) ___"));
+    EXPECT_EQ(caret, 6) << "the caret steps over the literals";
 }
 
 TEST(MaskData, DeleteRangeShiftsTheRestBackAcrossLiterals) {
@@ -195,6 +199,7 @@ TEST(MaskData, CaretPositionsStepOverLiteralsAndEndAfterTheTypedText) {
     EXPECT_EQ(partly.engine.GetEndPos(1), 1);
     EXPECT_EQ(partly.engine.GetEndPos(0), 1);
     EXPECT_EQ(Mask(u"###").engine.GetEndPos(3), 0);
+    EXPECT_EQ(Mask(u"###", u"1").engine.GetEndPos(3), 1) << "after the one typed at the start";
     EXPECT_EQ(Mask(u"###", u"123").engine.GetEndPos(3), 3);
     EXPECT_EQ(Mask(u"(###)").engine.GetEndPos(5), 1) << "empty: the first input position";
     EXPECT_EQ(Mask(u"(###) ###", u"12").engine.GetEndPos(9), 3);

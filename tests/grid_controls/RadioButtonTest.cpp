@@ -158,6 +158,18 @@ TEST_F(RadioButtonTest, AReadOnlyCellKeepsItsChoice) {
     EXPECT_TRUE(grid.buttonClicks.empty());
 }
 
+TEST_F(RadioButtonTest, TheColumnIsAsWideAsItsWidestTextBesideItsPicturesAndAsHighAsItsLines) {
+    Prepare(2, 1, nullptr);
+    CClientDC dc(&grid);
+    CFont* old = grid.LoadFont(&dc, &grid.LookupStyleRowCol(2, 1), nullptr);
+    const CSize size = control->CalcCellSize(&dc, 2, 1, grid.LookupStyleRowCol(2, 1), nullptr, FALSE, 0);
+    if (old) {
+        dc.SelectObject(old);
+    }
+    EXPECT_EQ(size, control->AddBorderSize(std::max({widths[0], widths[1], widths[2]}) + 22, 3 * lineHeight + 4,
+                                           grid.LookupStyleRowCol(2, 1)));
+}
+
 class RadioButtonExTest : public RadioFixture<CGXRadioButtonEx> {
 protected:
     void SetUp() override { Init(new CGXRadioButtonEx(&grid, FALSE), kRadioExId); }

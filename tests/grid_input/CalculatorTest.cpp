@@ -88,6 +88,7 @@ TEST_F(CalculatorTest, OperationSequences) {
         {"2+3+", u"5."},
         {"123<", u"12."},
         {"1<<<", u"0."},
+        {"12+7.5=<", u"19.5"}, // a result is no entry to take back
         {"1..5", u"1.5"},
         {".5", u"0.5"},
         {"9+8E3=", u"12."},

@@ -154,6 +154,10 @@ TEST_F(CalendarTest, MovingTheSelectionAcrossMonthsAndYears) {
     {
         gridtest::HeldKeys ctrl({VK_CONTROL});
         Key(VK_UP);
+        EXPECT_EQ(Selected(), "2016-3-1");
+        Key(VK_DOWN);
+        EXPECT_EQ(Selected(), "2017-3-1");
+        Key(VK_PRIOR);
     }
     EXPECT_EQ(Selected(), "2016-3-1");
     // The view pages without touching the selection.

@@ -87,6 +87,7 @@ TEST_F(DateTimeFieldsTest, PicturesBecomeGadgets) {
     const Case cases[] = {
         {u"dd.MM.yyyy", {"32:1-31+0", "'.'", "128:1-12+0", "'.'", "1024:0-9999"}, TRUE},
         {u"h:mm tt", {"1:1-12", "':'", "4:0-59+0", "' '", "16:AM|PM"}, FALSE},
+        {u"hh:mm", {"1:1-12+0", "':'", "4:0-59+0"}, FALSE},
         {u"'Week' ddd", {"'Week'", "' '", "64:Sun|Mon|Tue|Wed|Thu|Fri|Sat"}, TRUE},
         {u"H:m:s t", {"2:0-23", "':'", "4:0-59", "':'", "8:0-59", "' '", "16:A|P"}, FALSE},
         {u"HH \"o'clock\"", {"2:0-23+0", "' '", "'o'clock'"}, FALSE},

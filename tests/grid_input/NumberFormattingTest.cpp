@@ -102,6 +102,11 @@ TEST(NumberFormattingTest, FormatsByIdWithFixedSeparators) {
         {CGXNumberFormattingImp::kDottedDate, 0, u"36526", u"01.01.2000"},
         {CGXNumberFormattingImp::kIsoDate, 0, u"36526.75", u"2000-01-01"},
         {CGXNumberFormattingImp::kHourMinute, 0, u"36526.75", u"18:00"},
+        {CGXNumberFormattingImp::kHourMinuteAmPm, 0, u"36526.75", u"06:00 PM"},
+        {CGXNumberFormattingImp::kDayMonthYear, 0, u"36526.75", u"01-Jan-00"},
+        {CGXNumberFormattingImp::kLocaleTime, 0, u"36526.75", u"6:00:00 PM"}, // the time of day alone
+        {CGXNumberFormattingImp::kScientific, 2, u"1234.5", u"1.23e+003"},
+        {CGXNumberFormattingImp::kFraction, 7, u"0.1234567", u"  2469/20000"}, // over 6 places: 3
         {CGXNumberFormattingImp::kHidden, 0, u"5", u""},
         {CGXNumberFormattingImp::kDefault, 0, u"5.50", u"5.50"},
         {CGXNumberFormattingImp::kUser4, 0, u"5.50", u"5.50"},

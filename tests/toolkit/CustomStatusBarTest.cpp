@@ -245,10 +245,11 @@ TEST_F(ToolkitTest, ProgressTakesTheBarAndEndProgressRestoresTheFirstPane) {
     before.nIndex = 0;
     ASSERT_TRUE(Bar().GetPaneAttributes(before));
 
-    ASSERT_TRUE(Bar().StartProgress(u"Loading", 0, 100, TRUE, SEC_PROG_PERCENT));
+    ASSERT_TRUE(Bar().StartProgress(u"Loading", 20, 100, TRUE, SEC_PROG_PERCENT));
     SECProgressCtrl* progress = Bar().GetProgressCtrl();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->IsWindowVisible());
+    EXPECT_EQ(progress->GetPos(), 20) << "reset to the lower bound";
     SECPaneAttributes during;
     during.nIndex = 0;
     ASSERT_TRUE(Bar().GetPaneAttributes(during));
@@ -256,6 +257,7 @@ TEST_F(ToolkitTest, ProgressTakesTheBarAndEndProgressRestoresTheFirstPane) {
     EXPECT_EQ(during.nStyle & ~static_cast<UINT>(SBPS_OWNERDRAW), static_cast<UINT>(SBPS_NOBORDERS));
     EXPECT_EQ(during.nAlign, static_cast<UINT>(TA_LEFT));
     EXPECT_EQ(during.clrBack, RGB(255, 0, 0)) << "the caption keeps the pane's colours";
+    EXPECT_TRUE(during.fMask & SBP_BACKGROUND);
     CRect area;
     progress->GetWindowRect(&area);
     Bar().ScreenToClient(&area);
@@ -264,8 +266,10 @@ TEST_F(ToolkitTest, ProgressTakesTheBarAndEndProgressRestoresTheFirstPane) {
     EXPECT_EQ(Bar().SendMessageW(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Other")), 0);
     EXPECT_EQ(Bar().GetPaneText(0), CString(u"Loading "));
     // A second start changes the caption; the first pane's old attributes are kept from the first one.
-    ASSERT_TRUE(Bar().StartProgress(u"Saving", 0, 10, FALSE, SEC_PROG_PERCENT));
+    ASSERT_TRUE(Bar().StartProgress(u"Saving", 0, 10, FALSE, SEC_PROG_TEXT));
     EXPECT_EQ(Bar().GetProgressCtrl(), progress);
+    EXPECT_EQ(progress->GetProgressStyle(), static_cast<DWORD>(SEC_PROG_TEXT));
+    EXPECT_EQ(progress->GetPos(), 20) << "not reset";
 
     Bar().EndProgress();
     EXPECT_EQ(Bar().GetProgressCtrl(), nullptr);

@@ -105,6 +105,33 @@ TEST_F(ProgressTest, PercentTextChangesColourWhereTheBarEnds) {
     });
 }
 
+namespace {
+// A progress control that keeps the last text it drew.
+class TextKeepingProgress : public SECProgressCtrl {
+public:
+    CString m_drawn;
+    void OnBeforeDrawText(CString& text) override { m_drawn = text; }
+};
+} // namespace
+
+// The percentage shown is rounded to the nearest whole percent, and never above 100.
+TEST_F(ProgressTest, ThePercentShownIsRoundedAndStopsAtAHundred) {
+    TextKeepingProgress progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 202, 52), &m_parent, 2, SEC_PROG_PERCENT));
+    const struct {
+        int pos;
+        const char16_t* text;
+    } cases[] = {{1, u"33 %"}, {2, u"67 %"}, {3, u"100 %"}, {9, u"100 %"}};
+    progress.SetRange(0, 3);
+    for (const auto& c : cases) {
+        progress.SetPos(c.pos);
+        CClientDC screen(&m_parent);
+        progress.DoPaint(&screen);
+        EXPECT_EQ(progress.m_drawn, CString(c.text)) << c.pos;
+    }
+    progress.DestroyWindow();
+}
+
 // The caller's text, drawn at the side its alignment names (in the bar colour over the empty background).
 TEST_F(ProgressTest, TheCallersTextStandsWhereItsAlignmentSays) {
     m_progress.SetColors(kBar, kBack);
@@ -147,7 +174,9 @@ TEST_F(ProgressTest, TimerStepsPastTheUpperBoundAndStops) {
     EXPECT_TRUE(m_progress.StartTimer(50));
     m_progress.SendMessageW(WM_TIMER, m_progress.GetTimerId());
     EXPECT_EQ(m_progress.GetPos(), 105);
-    // At the bound the timer cannot be started again.
+    // At the bound the timer cannot be started again, nor at the bound exactly.
+    EXPECT_FALSE(m_progress.StartTimer(50));
+    m_progress.SetPos(100);
     EXPECT_FALSE(m_progress.StartTimer(50));
     EXPECT_TRUE(m_progress.StartTimer(0) == FALSE) << "at the bound even a stop reports the bound";
     Paint([&](HDC dc) { EXPECT_EQ(Count(dc, CRect(0, 0, 200, 20), kBar), 200 * 20); });
