@@ -681,6 +681,7 @@ TEST_F(LinkThreads, RateChangeAndConfiguration) {
     EXPECT_EQ(dcb.BaudRate, 19200u);
     EXPECT_EQ(dcb.ByteSize, 7);
     EXPECT_EQ(dcb.Parity, MARKPARITY);
+    EXPECT_EQ(dcb.fParity, 1u); // parity is checked on input, not only sent
     EXPECT_EQ(dcb.fOutxCtsFlow, 1u);
     EXPECT_EQ(dcb.fRtsControl, static_cast<DWORD>(RTS_CONTROL_HANDSHAKE));
     EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
@@ -712,6 +713,7 @@ TEST_F(LinkThreads, HandshakeStopBitsAndTimeOutsOfTheOpenPort) {
                   (std::array<DWORD, 6>{c.outX, c.inX, c.ctsFlow, c.dsrFlow, c.rts, c.dtr}))
             << "handshake " << c.handshake;
         EXPECT_EQ(dcb.StopBits, TWOSTOPBITS);
+        EXPECT_EQ(dcb.fParity, 0u);
         EXPECT_EQ((std::array<int, 3>{dcb.XonLim, dcb.XoffLim, dcb.EvtChar}), (std::array<int, 3>{512, 512, 0x0D}));
         COMMTIMEOUTS timeouts{};
         ASSERT_TRUE(GetCommTimeouts(g_hGpsPort, &timeouts));
