@@ -332,6 +332,30 @@ TEST_F(LinkThreads, EachRisingEdgeOfTheSelectedLinePostsOneTick) {
     EXPECT_EQ(events.Ticks(), 5);
 }
 
+// Each line's rise is a tick only when that line carries the 1PPS; with none chosen no line does.
+TEST_F(LinkThreads, OnlyTheChosenLinesRiseIsATick) {
+    for (const int chosen : {kPpsNone, kPpsDcd, kPpsCts, kPpsDsr}) {
+        SCOPED_TRACE(chosen);
+        g_ppsInterface = chosen;
+        Open();
+        const int before = events.Ticks();
+        for (const Line line : {Line::Dcd, Line::Cts, Line::Dsr}) {
+            wire->SetLine(line, false);
+            PastBounces();
+            wire->SetLine(line, true);
+        }
+        const int expected = before + (chosen == kPpsNone ? 0 : 1);
+        ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() >= expected; }));
+        g_ppsTicks.EndHold();
+        Sleep(100);
+        EXPECT_EQ(events.Ticks(), expected);
+        control->StopLink();
+        for (const Line line : {Line::Dcd, Line::Cts, Line::Dsr}) {
+            wire->SetLine(line, false);
+        }
+    }
+}
+
 // A real port's device shows a line's new level before the port's watcher reports the change: an edge looked
 // at in between, then again once reported, is one tick, stamped when the line rose.
 TEST_F(LinkThreads, LevelAheadOfTheChangeReportStillPostsOneTickPerRise) {
