@@ -593,10 +593,15 @@ TEST_F(LinkThreads, CommandsGoOutInOrderWithTheirLineEnds) {
 TEST_F(LinkThreads, ShortWriteSendsTheTailLaterWithOneLineEnd) {
     ASSERT_TRUE(control->OpenGpsPort());
     wire->LimitWrites(3);
+    const auto start = std::chrono::steady_clock::now();
     Transmit(CString(u"$PMOTG,GGA,0001*01"));
     ASSERT_TRUE(wire->WaitReceived(3, 20'000));
+    // Held past the write's time-out (50 ms a byte, 1 s here), so that the write ends short.
+    Sleep(1200);
     wire->UnlimitWrites();
     ASSERT_TRUE(wire->WaitReceived(20, 20'000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400))
+        << "the tail waits half a second after the short write";
     Sleep(100);
     EXPECT_EQ(wire->TakeReceived(), "$PMOTG,GGA,0001*01\r\n");
 }
