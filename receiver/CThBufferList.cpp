@@ -29,7 +29,6 @@ CThBufferList::~CThBufferList() {
 void CThBufferList::AddTail(const CString& text) {
     Hold hold(m_lock);
     Base::AddTail(text);
-    ++m_appended;
 }
 
 INT_PTR CThBufferList::AddTailDroppingOldest(const CString& text, INT_PTR cap) {
@@ -38,10 +37,8 @@ INT_PTR CThBufferList::AddTailDroppingOldest(const CString& text, INT_PTR cap) {
     while (Base::GetCount() >= cap && !Base::IsEmpty()) {
         Base::RemoveHead();
         ++dropped;
-        ++m_taken;
     }
     Base::AddTail(text);
-    ++m_appended;
     return dropped;
 }
 
@@ -50,7 +47,6 @@ CString CThBufferList::RemoveHead() {
     if (Base::IsEmpty()) {
         return CString();
     }
-    ++m_taken;
     return Base::RemoveHead();
 }
 
@@ -67,15 +63,4 @@ INT_PTR CThBufferList::GetCount() {
 void CThBufferList::RemoveAll() {
     Hold hold(m_lock);
     Base::RemoveAll();
-    m_taken = m_appended;
-}
-
-ULONGLONG CThBufferList::AppendedCount() {
-    Hold hold(m_lock);
-    return m_appended;
-}
-
-ULONGLONG CThBufferList::HeadNumber() {
-    Hold hold(m_lock);
-    return m_taken;
 }

@@ -60,6 +60,38 @@ TEST_F(PushbuttonTest, SpaceBarPressesAndReleaseClicks) {
     EXPECT_EQ(grid.buttonClicks.size(), 1u);
 }
 
+// Only a press on the button, held, makes it follow the mouse; a cancelled press lets go for good, and
+// only the space bar presses it from the keyboard.
+TEST_F(PushbuttonTest, OnlyAHeldPressFollowsTheMouse) {
+    grid.SetCurrentCell(2, 2);
+    CGXButton* button = control->Button();
+    const POINT centre = Centre(2, 2);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    ASSERT_TRUE(button->IsPressed());
+    control->CancelMode();
+    EXPECT_FALSE(button->IsCaptured());
+    EXPECT_FALSE(button->IsPressed());
+    button->MouseMove(MK_LBUTTON, centre.x, centre.y);
+    EXPECT_FALSE(button->IsPressed()) << "a move after a cancelled press";
+    button->LButtonUp(0, centre.x, centre.y);
+    EXPECT_TRUE(grid.buttonClicks.empty());
+    button->MouseMove(0, centre.x, centre.y);
+    EXPECT_FALSE(button->IsPressed()) << "a move without a press";
+    // Cancelled while the mouse was off the button: it still lets go.
+    const POINT outside = Centre(4, 3);
+    button->LButtonDown(MK_LBUTTON, centre.x, centre.y);
+    button->MouseMove(MK_LBUTTON, outside.x, outside.y);
+    ASSERT_TRUE(button->IsCaptured());
+    control->CancelMode();
+    button->MouseMove(MK_LBUTTON, centre.x, centre.y);
+    EXPECT_FALSE(button->IsPressed()) << "a move after a press cancelled off the button";
+
+    EXPECT_FALSE(button->KeyDown(VK_RETURN, 1, 0));
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_FALSE(button->KeyUp(VK_SPACE, 1, 0)) << "a space released without its press";
+    EXPECT_TRUE(grid.buttonClicks.empty());
+}
+
 TEST_F(PushbuttonTest, DrawsTheCaptionOnARaisedFace) {
     CGXStyle caption;
     caption.SetChoicesList(u"Sort");

@@ -144,6 +144,94 @@ TEST_F(DrawingServicesTest, FillsAndFrames) {
     EXPECT_EQ(dc.GetBkColor(), before);
 }
 
+// Lines higher than 19 pixels are written one pixel closer than their height.
+TEST_F(DrawingServicesTest, TallLinesStepOnePixelLess) {
+    CFont tall;
+    tall.CreateFont(-22, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, u"Courier New");
+    CFont* old = dc.SelectObject(&tall);
+    TEXTMETRICW metrics{};
+    dc.GetTextMetricsW(&metrics);
+    const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    ASSERT_GT(lineHeight, 19);
+    services->DrawText(&dc, u"a\nb", -1, 0, 0, 200, 5 * lineHeight, kTextWordBreak, nullptr);
+    dc.SelectObject(old);
+    ASSERT_EQ(dc.texts.size(), 2u);
+    EXPECT_EQ(dc.texts[1].y - dc.texts[0].y, lineHeight - 1);
+}
+
+// A point left of a line or past its end counts within a third of the widest character, and no further.
+TEST_F(DrawingServicesTest, HitToleranceIsAThirdOfTheWidestCharacter) {
+    const int left = 30;
+    const int tolerance = dc.metrics.tmMaxCharWidth / 3;
+    ASSERT_GT(tolerance, 0);
+    const auto hit = [&](int x) {
+        return services->HitTestText(&dc, u"abcd", -1, left, 0, left + 20 * dc.charWidth, dc.lineHeight,
+                                     kTextSingleLine, x, 1);
+    };
+    const int end = left + 4 * dc.charWidth;
+    EXPECT_EQ(hit(left - tolerance), 0);
+    EXPECT_EQ(hit(left - tolerance - 1), -1);
+    EXPECT_EQ(hit(end + tolerance), 4);
+    EXPECT_EQ(hit(end + tolerance + 1), -1);
+}
+
+// An empty caption still gets a focus frame, as wide as one for "--".
+TEST_F(DrawingServicesTest, EmptyCaptionGetsAFocusFrameSizedForTwoDashes) {
+    services->DrawButtonText(&dc, 0, 0, 200, 3 * dc.lineHeight, TRUE, u"", kTextSingleLine);
+    EXPECT_TRUE(dc.texts.empty());
+    ASSERT_EQ(dc.fills.size(), 4u);
+    // The top line runs from 2 pixels in to 1 pixel short of the measured width plus 3 on each side.
+    EXPECT_EQ(dc.fills[0].rect.right - dc.fills[0].rect.left, 2 * dc.charWidth + 6 - 3);
+}
+
+TEST_F(DrawingServicesTest, InvertingStaysWithinTheClip) {
+    dc.FillSolidRect(0, 0, 40, 40, RGB(0, 0, 0));
+    InvertClippedRect(&dc, RECT{0, 0, 10, 10}, RECT{5, 5, 20, 20});
+    EXPECT_EQ(dc.Pixel(2, 2), RGB(0, 0, 0));
+    EXPECT_EQ(dc.Pixel(7, 7), RGB(255, 255, 255));
+    InvertClippedRect(&dc, RECT{20, 20, 30, 30}, RECT{0, 0, 0, 0}); // no clip: all of it
+    EXPECT_EQ(dc.Pixel(21, 21), RGB(255, 255, 255));
+    InvertClippedRect(&dc, RECT{30, 30, 35, 35}, RECT{0, 0, 5, 5}); // apart: nothing
+    EXPECT_EQ(dc.Pixel(31, 31), RGB(0, 0, 0));
+}
+
+// Each pattern's eight rows, top first, bit 7 leftmost; none past the last pattern.
+TEST(PatternBitmapTest, RowsOfThePatterns) {
+    struct Case {
+        int index;
+        BYTE rows[8];
+    } cases[] = {
+        {0, {0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11}},
+        {20, {0xFE, 0xFF, 0xFB, 0xFF, 0xEF, 0xFF, 0xBF, 0xFF}},
+        {40, {0x00, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        CBitmap* bitmap = GetDrawingAndFormatting()->GetPatternBitmap(c.index);
+        ASSERT_NE(bitmap, nullptr) << c.index;
+        WORD bits[8] = {};
+        ASSERT_EQ(bitmap->GetBitmapBits(sizeof bits, bits), sizeof bits);
+        for (int row = 0; row < 8; ++row) {
+            EXPECT_EQ(bits[row] & 0xFF, c.rows[row]) << "pattern " << c.index << ", row " << row;
+        }
+    }
+    EXPECT_EQ(GetDrawingAndFormatting()->GetPatternBitmap(CGXDrawingAndFormatting::kPatternCount), nullptr);
+}
+
+TEST(DibColorCountTest, ColoursUsedOrByDepth) {
+    const struct {
+        DWORD used;
+        WORD bits;
+        int colours;
+    } cases[] = {{0, 1, 2}, {0, 4, 16}, {0, 8, 256}, {0, 24, 0}, {7, 8, 7}};
+    for (const auto& c : cases) {
+        BITMAPINFOHEADER header{};
+        header.biClrUsed = c.used;
+        header.biBitCount = c.bits;
+        EXPECT_EQ(DibColorCount(header), c.colours) << c.used << " " << c.bits;
+    }
+}
+
 // A focused button's caption gets its frame around the letters, never across them: in a button as high as
 // the text or barely higher (the satellites grid's sort buttons), as in a roomy one.
 TEST(ButtonTextTest, TheFocusFrameGoesAroundTheCaption) {

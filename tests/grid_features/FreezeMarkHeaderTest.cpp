@@ -108,6 +108,7 @@ struct MarkHeaderTest : SelectionFixture {
     void InstallFeatures() override {
         InstallMarkEditHeader(&grid);
         InstallUserResizeCells(&grid);
+        grid.InstallCoveredCells();
     }
     void SetUp() override {
         SelectionFixture::SetUp();
@@ -159,6 +160,44 @@ TEST_F(MarkHeaderTest, TheHeaderOfAColumnBeingResizedIsMarkedUnlessItsFlagsSayNo
     grid.CancelTrackSize();
     EXPECT_FALSE(Marked(0, 3));
     EXPECT_TRUE(DrawnAsPainted());
+}
+
+// A header cell covering several rows is marked for any of them; each header's mark has its own setting, and
+// a row being resized marks its header as a column does.
+TEST_F(MarkHeaderTest, CoveredHeadersOwnSettingsAndTheRowBeingResized) {
+    ASSERT_TRUE(grid.SetCurrentCell(4, 2));
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(3, 0, 5, 0));
+    EXPECT_TRUE(Marked(3, 0));
+    grid.GetParam()->GetProperties()->markColumnHeader = FALSE;
+    EXPECT_FALSE(Marked(0, 2));
+    EXPECT_TRUE(Marked(3, 0));
+
+    grid.GetParam()->m_wRowResizeFlags &= static_cast<WORD>(~0x10);
+    ASSERT_TRUE(grid.BeginTrackSize(8, 0, 1));
+    EXPECT_TRUE(Marked(8, 0));
+    EXPECT_FALSE(Marked(9, 0));
+    grid.CancelTrackSize();
+    EXPECT_FALSE(Marked(8, 0));
+}
+
+TEST_F(MarkHeaderTest, RedrawingMarksSkipsALockedGridAndUpdatesOnlyWhenAsked) {
+    const auto redraw = [&](int which, UINT flags) {
+        std::vector<std::string> calls;
+        grid.windowCalls = &calls;
+        mark->UpdateMarkedHeaders(&grid, 7, 2, which, flags);
+        grid.windowCalls = nullptr;
+        std::string joined;
+        for (const std::string& call : calls) {
+            joined += (call.rfind("invalidate 160,0,", 0) == 0 ? std::string("column header") : call) + "; ";
+        }
+        return joined;
+    };
+    EXPECT_EQ(redraw(0, 0), "invalidate 0,129,60,147; column header; ");
+    EXPECT_EQ(redraw(2, 0x02), "invalidate 0,129,60,147; update; ");
+    EXPECT_EQ(redraw(1, 0x04), "column header; update; ");
+    grid.GetParam()->m_bLockUpdate = TRUE;
+    EXPECT_EQ(redraw(0, 0x02), "");
+    grid.GetParam()->m_bLockUpdate = FALSE;
 }
 
 } // namespace

@@ -116,9 +116,10 @@ TEST(OncoreFramer, EndlessLineStaysBounded) {
 TEST(OncoreFramer, FirmwareUploadDeliversRawLines) {
     MotorolaFramer framer;
     MessageBatch messages;
-    const Bytes stream = "\x06S1 ok\n\x15";
+    // ESC (27) is the last control byte that is a line by itself.
+    const Bytes stream = "\x06S1 ok\n\x1B\x1C.\n\x15";
     framer.Feed(reinterpret_cast<const BYTE*>(stream.data()), stream.size(), messages, true);
-    EXPECT_EQ(Texts(messages), (Lines{u"\x06", u"S1 ok\n", u"\x15"}));
+    EXPECT_EQ(Texts(messages), (Lines{u"\x06", u"S1 ok\n", u"\x1B", u"\x1C.\n", u"\x15"}));
 }
 
 TEST(UbxFramer, FramesAndTextLines) {

@@ -463,24 +463,4 @@ TEST_F(Dispatch, WhatCameAfterTheEdgeOfAWaitingTickWaitsForThatTick) {
     EXPECT_EQ(host.raw, (Texts{u"?  before-2", u"?  after-3"}));
 }
 
-TEST(ReceiveListNumbers, CountEveryStringAppendedTakenDroppedOrCleared) {
-    CThBufferList list;
-    EXPECT_EQ(list.AppendedCount(), 0u);
-    EXPECT_EQ(list.HeadNumber(), 0u);
-    list.AddTail(u"a");
-    list.AddTail(u"b");
-    EXPECT_EQ(list.AppendedCount(), 2u);
-    list.RemoveHead();
-    EXPECT_EQ(list.HeadNumber(), 1u);
-    list.AddTailDroppingOldest(u"c", 1); // "b" dropped
-    EXPECT_EQ(list.HeadNumber(), 2u);
-    EXPECT_EQ(list.RemoveHead(), CString(u"c"));
-    list.RemoveHead(); // empty: nothing taken
-    EXPECT_EQ(list.HeadNumber(), 3u);
-    list.AddTail(u"d");
-    list.RemoveAll();
-    EXPECT_EQ(list.HeadNumber(), list.AppendedCount());
-    EXPECT_EQ(list.AppendedCount(), 4u);
-}
-
 } // namespace

@@ -332,6 +332,30 @@ TEST_F(LinkThreads, EachRisingEdgeOfTheSelectedLinePostsOneTick) {
     EXPECT_EQ(events.Ticks(), 5);
 }
 
+// Each line's rise is a tick only when that line carries the 1PPS; with none chosen no line does.
+TEST_F(LinkThreads, OnlyTheChosenLinesRiseIsATick) {
+    for (const int chosen : {kPpsNone, kPpsDcd, kPpsCts, kPpsDsr}) {
+        SCOPED_TRACE(chosen);
+        g_ppsInterface = chosen;
+        Open();
+        const int before = events.Ticks();
+        for (const Line line : {Line::Dcd, Line::Cts, Line::Dsr}) {
+            wire->SetLine(line, false);
+            PastBounces();
+            wire->SetLine(line, true);
+        }
+        const int expected = before + (chosen == kPpsNone ? 0 : 1);
+        ASSERT_TRUE(events.WaitFor([&] { return events.Ticks() >= expected; }));
+        g_ppsTicks.EndHold();
+        Sleep(100);
+        EXPECT_EQ(events.Ticks(), expected);
+        control->StopLink();
+        for (const Line line : {Line::Dcd, Line::Cts, Line::Dsr}) {
+            wire->SetLine(line, false);
+        }
+    }
+}
+
 // A real port's device shows a line's new level before the port's watcher reports the change: an edge looked
 // at in between, then again once reported, is one tick, stamped when the line rose.
 TEST_F(LinkThreads, LevelAheadOfTheChangeReportStillPostsOneTickPerRise) {
@@ -569,10 +593,15 @@ TEST_F(LinkThreads, CommandsGoOutInOrderWithTheirLineEnds) {
 TEST_F(LinkThreads, ShortWriteSendsTheTailLaterWithOneLineEnd) {
     ASSERT_TRUE(control->OpenGpsPort());
     wire->LimitWrites(3);
+    const auto start = std::chrono::steady_clock::now();
     Transmit(CString(u"$PMOTG,GGA,0001*01"));
     ASSERT_TRUE(wire->WaitReceived(3, 20'000));
+    // Held past the write's time-out (50 ms a byte, 1 s here), so that the write ends short.
+    Sleep(1200);
     wire->UnlimitWrites();
     ASSERT_TRUE(wire->WaitReceived(20, 20'000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400))
+        << "the tail waits half a second after the short write";
     Sleep(100);
     EXPECT_EQ(wire->TakeReceived(), "$PMOTG,GGA,0001*01\r\n");
 }
@@ -681,6 +710,7 @@ TEST_F(LinkThreads, RateChangeAndConfiguration) {
     EXPECT_EQ(dcb.BaudRate, 19200u);
     EXPECT_EQ(dcb.ByteSize, 7);
     EXPECT_EQ(dcb.Parity, MARKPARITY);
+    EXPECT_EQ(dcb.fParity, 1u); // parity is checked on input, not only sent
     EXPECT_EQ(dcb.fOutxCtsFlow, 1u);
     EXPECT_EQ(dcb.fRtsControl, static_cast<DWORD>(RTS_CONTROL_HANDSHAKE));
     EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
@@ -712,6 +742,7 @@ TEST_F(LinkThreads, HandshakeStopBitsAndTimeOutsOfTheOpenPort) {
                   (std::array<DWORD, 6>{c.outX, c.inX, c.ctsFlow, c.dsrFlow, c.rts, c.dtr}))
             << "handshake " << c.handshake;
         EXPECT_EQ(dcb.StopBits, TWOSTOPBITS);
+        EXPECT_EQ(dcb.fParity, 0u);
         EXPECT_EQ((std::array<int, 3>{dcb.XonLim, dcb.XoffLim, dcb.EvtChar}), (std::array<int, 3>{512, 512, 0x0D}));
         COMMTIMEOUTS timeouts{};
         ASSERT_TRUE(GetCommTimeouts(g_hGpsPort, &timeouts));

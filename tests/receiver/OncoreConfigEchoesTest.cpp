@@ -30,6 +30,8 @@ TEST(OncoreEchoes, SentenceTable) {
         {Echo("Ad").Put(4, -180000000, 4), "@@Ad Current Latitude set to -50.00000000 degrees", true},
         {Echo("Af").Put(4, 12345, 4), "@@Af Current Height set to 123.45 meters (WGS84)", true},
         {Echo("Ah").Put(4, 2, 1), "@@Ah Satellite Selection Mode AUTOMATIC HIGHEST-IN-SKY", true},
+        {Echo("Aj").Put(4, 2, 1), "@@Aj Satellite Selection xDOP: HDOP", true},
+        {Echo("Aj").Put(4, 5, 1), "@@Aj Satellite Selection xDOP: ERROR", true},
         {Echo("Ai").Put(4, 3, 1).Put(5, 17, 1), "@@Ai Current Satellite Assignment on Channel 3 is Prn 17 ",
          true},
         {Echo("Ak").Put(4, 15, 2), "@@Ak Current xDop Hysteresis is 1.500000", true},

@@ -24,7 +24,8 @@ TEST(OncoreIdentity, ModelNumberRules) {
         {"A12345", 11}, {"B1xxxx", 11}, {"B2xxxx", 11}, {"B3xxxx", 10}, {"B4xxxx", 10}, {"B8xxxx", 10},
         {"NSxxxx", 10}, {"PVTxxx", 6},  {"P2xxxT", 3},  {"P1xxxx", 3},  {"P2xxxx", 4},  {"P3xxxx", 5},
         {"R1xxxA", 8},  {"R1xxxN", 1},  {"R3xxxG", 2},  {"R4xxxG", 2},  {"R5xxxU", 9},  {"R6xxxG", 7},
-        {"T8xxxx", 10}, {"ILxxxx", 5},  {"R5xxxG", 0},  {"B5xxxx", 0},  {"", 0},        {"P", 0},
+        {"T8xxxx", 10}, {"ILxxxx", 5},  {"R5xxxG", 0},  {"R6xxxU", 0},  {"B5xxxx", 0},  {"", 0},
+        {"P", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);

@@ -34,8 +34,8 @@ OncoreBuilder Ha(int fixMode, int lowStatus, int dop = 20) {
     b.Put(4, 3, 1).Put(5, 14, 1).Put(6, 2021, 2).Put(8, 12, 1).Put(9, 0, 1).Put(10, 1, 1);
     b.Put(15, kLatMas, 4).Put(19, kLonMas, 4).Put(23, 8644, 4).Put(27, 0, 4);
     b.Put(47, 150, 2).Put(49, 100, 2).Put(51, 900, 2).Put(53, dop, 2).Put(55, 11, 1).Put(56, 7, 1);
-    // Channel 0: PRN 5, used (high bit 3), strength 60, IODE 7, low nibble 9; channel 1: PRN 40, strength 15.
-    b.Put(57, 5, 1).Put(58, 8, 1).Put(59, 60, 1).Put(60, 7, 1).Put(61, 0x09, 1).Put(62, 0x59, 1);
+    // Channel 0: PRN 5, used (high bit 3), strength 60, IODE 7, low nibble 7; channel 1: PRN 40, strength 15.
+    b.Put(57, 5, 1).Put(58, 8, 1).Put(59, 60, 1).Put(60, 7, 1).Put(61, 0x09, 1).Put(62, 0x57, 1);
     b.Put(63, 40, 1).Put(64, 2, 1).Put(65, 15, 1).Put(66, 1, 1).Put(67, 0x00, 1).Put(68, 0x80, 1);
     b.Put(129, fixMode << 5, 1).Put(130, lowStatus, 1);
     b.Put(131, 1, 1).Put(132, 2, 1).Put(133, -120, 2).Put(135, 70000, 4).Put(139, 61, 2).Put(141, 0x0F, 1);
@@ -185,7 +185,8 @@ TEST(OncoreHa, StatusChannelsAndRecord) {
     EXPECT_DOUBLE_EQ(view.speeds.at(0), 150 * 0.019425);
     EXPECT_DOUBLE_EQ(view.headings.at(0), 90.0);
     EXPECT_EQ(view.Cell(18, 6), u"11 Visible");
-    // Channel 0: level 40, flags 0x50 | 0x08 (low nibble 9) | 1 (high bit 0), used by high bit 3.
+    EXPECT_EQ(view.trackedCounts, std::vector<int>{7});
+    // Channel 0: level 40, flags 0x50 | 0x08 (low nibble 7 or more) | 1 (high bit 0), used by high bit 3.
     EXPECT_EQ(view.decoded.satTables.m_satTable[0],
               (SatelliteChannelRow{5, 0, 0, 40, 1, 8 | (0x59 << 8), 0}));
     // Channel 1: PRN 40 dropped, level 0, flags 0x80, used by the low byte's bit 7.
@@ -195,7 +196,7 @@ TEST(OncoreHa, StatusChannelsAndRecord) {
 
     std::string record =
         "03/14/2021, 12:00:01.000000000, 2.07766190e+008,4.32813250e+007,86.44,46.44,1.50,1.00,"
-        "90.0,PDOP,2.0,11,7,0xe024,\"TAG001\",5,8,60,7,0x0959,40,2,15,1,0x0080";
+        "90.0,PDOP,2.0,11,7,0xe024,\"TAG001\",5,8,60,7,0x0957,40,2,15,1,0x0080";
     for (int k = 2; k < 12; ++k) {
         record += ",0,0,0,0,0x0000";
     }

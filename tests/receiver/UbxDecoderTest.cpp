@@ -265,6 +265,27 @@ TEST_F(UbxFixture, StatusAndDop) {
     EXPECT_EQ(view.fixTypes.size(), 2u); // not called for an unknown fix
 }
 
+TEST_F(UbxFixture, EachFixKindGivesItsTextAndFixType) {
+    const struct {
+        int gpsFix;
+        const char16_t* text;
+        int fixType;
+    } cases[] = {{0, u"No Fix", 0},
+                 {1, u"Dead reckoning only", 2},
+                 {2, u"2D-fix", 2},
+                 {3, u"3-D Fix", 3},
+                 {4, u"GPS + dead reckoning combined", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gpsFix);
+        PayloadBuilder status(16);
+        status.Put(4, c.gpsFix, 1);
+        Decode(0x01, 0x03, status.Bytes());
+        EXPECT_EQ(view.Cell(19, 1), c.text);
+        ASSERT_FALSE(view.fixTypes.empty());
+        EXPECT_EQ(view.fixTypes.back(), c.fixType);
+    }
+}
+
 TEST_F(UbxFixture, MonVerWithExtensions) {
     view.rawWindowShown = TRUE;
     PayloadBuilder p(100);
