@@ -213,6 +213,11 @@ TEST_F(CellControlTest, AStyleStoredIntoTheEditedCellReachesTheControl) {
     EXPECT_TRUE(probe->IsModified());
     EXPECT_TRUE(probe->StoreStyle(3, 3, &value, kMergeOverride, 2, nullptr));
     EXPECT_FALSE(probe->IsModified());
+    // Kind 4 binds the cell afresh, which ends the edit.
+    TypeInto(3, 3, u"again");
+    EXPECT_TRUE(probe->StoreStyle(3, 3, &value, kMergeOverride, 4, nullptr));
+    EXPECT_FALSE(probe->IsActive());
+    EXPECT_FALSE(probe->IsModified());
 
     CGXStyle locked;
     locked.SetReadOnly(TRUE);
@@ -341,6 +346,21 @@ TEST_F(CellControlTest, TypeRecordsFollowTheClassChainAndMatchByName) {
     EXPECT_FALSE(header.CanCut());
     CString text;
     EXPECT_FALSE(header.GetSelectedText(text));
+}
+
+// A read-only cell cannot be cut, but only under the parameter's read-only lock is the control read-only.
+TEST_F(CellControlTest, AReadOnlyCellCannotBeCutAndIsReadOnlyUnderTheLock) {
+    CGXStyle locked;
+    locked.SetReadOnly(TRUE);
+    SetCellStyle(4, 2, locked);
+    grid.SetCurrentCell(4, 1);
+    EXPECT_TRUE(probe->CanCut());
+    EXPECT_FALSE(probe->IsReadOnly());
+    grid.SetCurrentCell(4, 2);
+    EXPECT_FALSE(probe->CanCut());
+    EXPECT_TRUE(probe->IsReadOnly());
+    grid.GetParam()->m_bReadOnlyProtectsData = FALSE;
+    EXPECT_FALSE(probe->IsReadOnly());
 }
 
 TEST_F(CellControlTest, TheCurrentCellFrameKinds) {
