@@ -363,6 +363,29 @@ TEST_F(CellControlTest, AReadOnlyCellCannotBeCutAndIsReadOnlyUnderTheLock) {
     EXPECT_FALSE(probe->IsReadOnly());
 }
 
+// A scroll would split a block that straddles the frozen columns, so the edit in it is stored and ended first;
+// a block clear of the frozen edge keeps its edit, and other messages change nothing.
+TEST_F(CellControlTest, ScrollingEndsAnEditInABlockAcrossTheFrozenColumns) {
+    grid.InstallCoveredCells();
+    grid.SetFrozenCols(2);
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(3, 2, 3, 3));
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(5, 1, 5, 2)); // ends at the frozen edge
+    MSG msg{};
+    msg.message = WM_HSCROLL;
+    TypeInto(5, 1, u"7");
+    probe->CheckGridScroll(msg);
+    EXPECT_TRUE(probe->IsActive());
+
+    TypeInto(3, 2, u"42");
+    msg.message = WM_KEYDOWN;
+    probe->CheckGridScroll(msg);
+    EXPECT_TRUE(probe->IsActive());
+    msg.message = WM_HSCROLL;
+    probe->CheckGridScroll(msg);
+    EXPECT_FALSE(probe->IsActive());
+    EXPECT_EQ(grid.GetValueRowCol(3, 2), CString(u"42"));
+}
+
 TEST_F(CellControlTest, TheCurrentCellFrameKinds) {
     RecordingDC dc;
     const CRect cell(10, 10, 60, 40);
