@@ -184,6 +184,13 @@ TEST_F(CutPasteTest, ASizeDifferentFromTheTargetIsConfirmedOnlyWhenAsked) {
     answer = IDOK;
     EXPECT_TRUE(grid.Paste());
     EXPECT_EQ(Value(9, 6), u"a");
+
+    // A target of the block's own size needs no confirming.
+    boxes.clear();
+    Select({CGXRange(12, 6, 13, 7)});
+    EXPECT_TRUE(grid.Paste());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Value(12, 6), u"a");
 }
 
 TEST_F(CutPasteTest, AStylesArchiveThatDoesNotHoldItsCountedStylesPastesNothing) {
