@@ -3,6 +3,8 @@
 #include "grid/cells/CGXButton.h"
 #include "grid/cells/CGXProgressCtrl.h"
 #include "grid/cells/CGXPushbutton.h"
+#include "grid/param/CGXGridParam.h"
+#include "grid/param/CGXProperties.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "tests/grid/CellControlTestSupport.h"
@@ -109,6 +111,12 @@ TEST_F(PushbuttonTest, DrawsTheCaptionOnARaisedFace) {
     EXPECT_TRUE(Only(Record(3, 2, grid.CalcCellRect(3, 2)), "TextOut").empty());
     EXPECT_EQ(Only(Record(3, 2, grid.CalcCellRect(3, 2)), "DrawEdge").size(), 1u);
     EXPECT_TRUE(Record(2, 2, CRect(cell.left, cell.top, cell.left + 1, cell.bottom)).empty());
+
+    // A 3-D frame style adds its frame round the button.
+    const size_t plainFills = Only(records, "ExtTextOut").size();
+    caption.SetDraw3dFrame(1);
+    SetCell(2, 2, caption);
+    EXPECT_GT(Only(Record(2, 2, cell), "ExtTextOut").size(), plainFills);
 }
 
 // Pressed, the face sinks and the caption moves one pixel right and down; the current cell's button of an
@@ -246,6 +254,54 @@ TEST_F(ProgressTest, CaptionStraddlingTheBarEndIsWrittenTwice) {
     EXPECT_TRUE(Only(Record(2, 2, cell), "TextOut").empty());
 }
 
+// A raised or sunken frame style gives the bar that edge; a bar of one pixel or a plain style gets none.
+TEST_F(ProgressTest, TheBarTakesTheEdgeOfTheFrameStyle) {
+    SetBounds(2, 2, u"0", u"100");
+    const CRect cell(0, 0, 200, 18);
+    struct Case {
+        int frame;
+        LPCTSTR value;
+        std::vector<std::string> edges;
+    };
+    const Case cases[] = {
+        {1, u"50", {"DrawEdge(0,0,100,18," + std::to_string(EDGE_RAISED) + "," + std::to_string(BF_RECT) + ")"}},
+        {2, u"50", {"DrawEdge(0,0,100,18," + std::to_string(EDGE_SUNKEN) + "," + std::to_string(BF_RECT) + ")"}},
+        {3, u"50", {}},
+        {1, u"0", {}},
+    };
+    for (const Case& c : cases) {
+        CGXStyle look;
+        look.SetDraw3dFrame(c.frame).SetValue(c.value);
+        SetCell(2, 2, look);
+        EXPECT_EQ(Only(Record(2, 2, cell), "DrawEdge"), c.edges) << c.frame;
+    }
+}
+
+// Printed in black and white: the bar black, the rest white, the caption black and white over the bar.
+TEST_F(ProgressTest, BlackAndWhitePrintingDrawsInBlackAndWhite) {
+    SetBounds(2, 2, u"0", u"100");
+    CGXStyle look;
+    look.SetTextColor(RGB(0, 0, 255)).SetInteriorColor(RGB(255, 255, 0)).SetValue(u"50");
+    look.SetUserAttribute(CGXProgressCtrl::kCaptionAttribute, u"%d%%");
+    SetCell(2, 2, look);
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    properties->printing = TRUE;
+    properties->printBlackAndWhite = TRUE;
+    const auto records = Record(2, 2, CRect(0, 0, 200, 18));
+    properties->printing = FALSE;
+    const auto fillBefore = [&](const std::string& rect) {
+        const auto at = std::find(records.begin(), records.end(), rect);
+        return at == records.begin() || at == records.end() ? std::string() : *(at - 1);
+    };
+    EXPECT_EQ(fillBefore("ExtTextOut(0,0,2,0,0,100,18,0)"), "SetBkColor(" + std::to_string(RGB(0, 0, 0)) + ")");
+    EXPECT_EQ(fillBefore("ExtTextOut(100,0,2,100,0,200,18,0)"),
+              "SetBkColor(" + std::to_string(RGB(255, 255, 255)) + ")");
+    const auto colours = Only(records, "SetTextColor");
+    ASSERT_GE(colours.size(), 2u);
+    EXPECT_EQ(colours[0], "SetTextColor(" + std::to_string(RGB(0, 0, 0)) + ")");
+    EXPECT_EQ(colours[1], "SetTextColor(" + std::to_string(RGB(255, 255, 255)) + ")");
+}
+
 TEST_F(ProgressTest, StoredValuesAreHeldToTheBounds) {
     SetBounds(2, 2, u"0", u"100");
     EXPECT_EQ(Store(2, 2, u"150"), CString(u"100"));
@@ -259,6 +315,16 @@ TEST_F(ProgressTest, StoredValuesAreHeldToTheBounds) {
     EXPECT_EQ(Store(4, 2, u"30"), CString(u"30"));
     // No bounds at all: nothing to hold the value to.
     EXPECT_EQ(Store(5, 2, u"150"), CString(u"150"));
+    // Bounds that come with the stored style win over the cell's.
+    CGXStyle withBounds;
+    withBounds.SetValue(u"150").SetUserAttribute(CGXProgressCtrl::kUpperBoundAttribute, u"120");
+    control->StoreStyle(2, 2, &withBounds, kMergeOverride, 0, nullptr);
+    EXPECT_EQ(Value(2, 2), CString(u"120"));
+    // Kind 4 stores the value as it is.
+    CGXStyle raw;
+    raw.SetValue(u"150");
+    control->StoreStyle(2, 2, &raw, kMergeOverride, 4, nullptr);
+    EXPECT_EQ(Value(2, 2), CString(u"150"));
 }
 
 TEST(ProgressCaptionTest, TemplateTakesTheValueOnlyForOneIntegerField) {

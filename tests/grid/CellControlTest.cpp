@@ -213,6 +213,11 @@ TEST_F(CellControlTest, AStyleStoredIntoTheEditedCellReachesTheControl) {
     EXPECT_TRUE(probe->IsModified());
     EXPECT_TRUE(probe->StoreStyle(3, 3, &value, kMergeOverride, 2, nullptr));
     EXPECT_FALSE(probe->IsModified());
+    // Kind 4 binds the cell afresh, which ends the edit.
+    TypeInto(3, 3, u"again");
+    EXPECT_TRUE(probe->StoreStyle(3, 3, &value, kMergeOverride, 4, nullptr));
+    EXPECT_FALSE(probe->IsActive());
+    EXPECT_FALSE(probe->IsModified());
 
     CGXStyle locked;
     locked.SetReadOnly(TRUE);
@@ -341,6 +346,44 @@ TEST_F(CellControlTest, TypeRecordsFollowTheClassChainAndMatchByName) {
     EXPECT_FALSE(header.CanCut());
     CString text;
     EXPECT_FALSE(header.GetSelectedText(text));
+}
+
+// A read-only cell cannot be cut, but only under the parameter's read-only lock is the control read-only.
+TEST_F(CellControlTest, AReadOnlyCellCannotBeCutAndIsReadOnlyUnderTheLock) {
+    CGXStyle locked;
+    locked.SetReadOnly(TRUE);
+    SetCellStyle(4, 2, locked);
+    grid.SetCurrentCell(4, 1);
+    EXPECT_TRUE(probe->CanCut());
+    EXPECT_FALSE(probe->IsReadOnly());
+    grid.SetCurrentCell(4, 2);
+    EXPECT_FALSE(probe->CanCut());
+    EXPECT_TRUE(probe->IsReadOnly());
+    grid.GetParam()->m_bReadOnlyProtectsData = FALSE;
+    EXPECT_FALSE(probe->IsReadOnly());
+}
+
+// A scroll would split a block that straddles the frozen columns, so the edit in it is stored and ended first;
+// a block clear of the frozen edge keeps its edit, and other messages change nothing.
+TEST_F(CellControlTest, ScrollingEndsAnEditInABlockAcrossTheFrozenColumns) {
+    grid.InstallCoveredCells();
+    grid.SetFrozenCols(2);
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(3, 2, 3, 3));
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(5, 1, 5, 2)); // ends at the frozen edge
+    MSG msg{};
+    msg.message = WM_HSCROLL;
+    TypeInto(5, 1, u"7");
+    probe->CheckGridScroll(msg);
+    EXPECT_TRUE(probe->IsActive());
+
+    TypeInto(3, 2, u"42");
+    msg.message = WM_KEYDOWN;
+    probe->CheckGridScroll(msg);
+    EXPECT_TRUE(probe->IsActive());
+    msg.message = WM_HSCROLL;
+    probe->CheckGridScroll(msg);
+    EXPECT_FALSE(probe->IsActive());
+    EXPECT_EQ(grid.GetValueRowCol(3, 2), CString(u"42"));
 }
 
 TEST_F(CellControlTest, TheCurrentCellFrameKinds) {

@@ -123,6 +123,23 @@ TEST_F(CheckBoxTest, ClickTogglesOnlyWhenPressedAndReleasedOnTheBox) {
     EXPECT_EQ(Value(2, 2), CString(u"1"));
 }
 
+TEST_F(CheckBoxTest, ADoubleClickOnTheBoxTogglesAndACancelledPressLetsGo) {
+    grid.SetCurrentCell(2, 2);
+    const POINT box = InBox(2, 2);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, box);
+    Send(WM_LBUTTONUP, 0, box);
+    ASSERT_EQ(Value(2, 2), CString(u"0"));
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, box);
+    EXPECT_FALSE(control->IsPressed());
+    EXPECT_EQ(Value(2, 2), CString(u"1"));
+    Send(WM_LBUTTONUP, 0, box);
+
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, box);
+    ASSERT_TRUE(control->IsPressed());
+    control->CancelMode();
+    EXPECT_FALSE(control->IsPressed());
+}
+
 TEST_F(CheckBoxTest, ReadOnlyCellNeverToggles) {
     CGXStyle readOnly;
     readOnly.SetReadOnly(TRUE);
@@ -174,8 +191,20 @@ TEST_F(CheckBoxTest, BoxPlacementByAlignment) {
     for (const Case& c : cases) {
         EXPECT_EQ(control->CalcBoxRect(&dc, cell, CString(), c.alignment), c.box) << c.alignment;
     }
-    // A cell smaller than the box cuts the box at its edges.
+    // A cell smaller than the box cuts the box at its edges; centred, the box stands half its excess above.
     EXPECT_EQ(control->CalcBoxRect(&dc, RECT{0, 0, 10, 8}, CString(), 0), CRect(0, 0, 10, 8));
+    EXPECT_EQ(control->CalcBoxRect(&dc, RECT{0, 0, 100, 8}, CString(), kTextVCenter), CRect(3, 2, 16, 8));
+    // With a caption in a font smaller than the box, the box is placed as if only that high.
+    CFont small;
+    small.CreateFontW(-6, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, u"Courier New");
+    CFont* old = dc.SelectObject(&small);
+    TEXTMETRICW tm{};
+    dc.GetTextMetrics(&tm);
+    const int boxHeight = static_cast<int>(tm.tmHeight + tm.tmInternalLeading);
+    ASSERT_LT(boxHeight, 13);
+    EXPECT_EQ(control->CalcBoxRect(&dc, cell, CString(u"ab"), kTextBottom).top, 20 - boxHeight);
+    dc.SelectObject(old);
     dc.Detach();
     ::DeleteDC(hdc);
 }

@@ -113,6 +113,57 @@ TEST_F(EditControlTest, TypingOnTheCurrentCellStartsAnEditThatTheGridStores) {
     EXPECT_EQ(::GetFocus(), grid.GetSafeHwnd());
 }
 
+TEST_F(EditControlTest, OnlyAPrintableCharacterStartsAnEdit) {
+    struct Case {
+        WCHAR character;
+        bool starts;
+    };
+    for (const Case c : {Case{31, false}, Case{127, false}, Case{u' ', true}, Case{u'~', true}}) {
+        SCOPED_TRACE(static_cast<int>(c.character));
+        grid.SetCurrentCell(3, 3);
+        EXPECT_EQ(edit->CharTyped(c.character, 1, 0) != FALSE, c.starts);
+        EXPECT_EQ(edit->IsActive() != FALSE, c.starts);
+        grid.TransferCurrentCell(FALSE);
+    }
+}
+
+// The selected part while some is selected, else the whole text; FALSE means nothing was selected.
+TEST_F(EditControlTest, TheSelectedTextIsTheSelectionOrTheWholeText) {
+    grid.SetCurrentCell(3, 3);
+    CString text;
+    EXPECT_FALSE(edit->GetSelectedText(text));
+    EXPECT_EQ(text, CString(u"old"));
+    StartTyping(3, 3, u"abcd");
+    edit->SetSel(1, 3);
+    EXPECT_TRUE(edit->GetSelectedText(text));
+    EXPECT_EQ(text, CString(u"bc"));
+    edit->SetSel(2, 2);
+    EXPECT_FALSE(edit->GetSelectedText(text));
+    EXPECT_EQ(text, CString(u"abcd"));
+}
+
+TEST_F(EditControlTest, AnEditWhoseTextIsNotModifiedStoresNothing) {
+    StartTyping(3, 3, u"new");
+    edit->SetModified(FALSE);
+    EXPECT_TRUE(edit->StoreValue());
+    EXPECT_EQ(Stored(3, 3), CString(u"old"));
+}
+
+TEST_F(EditControlTest, TheEditWindowsFontFollowsTheZoom) {
+    const auto fontHeight = [&] {
+        StartTyping(3, 3, u"a");
+        host.Paint();
+        LOGFONTW font{};
+        ::GetObjectW(reinterpret_cast<HGDIOBJ>(::SendMessageW(EditWnd(), WM_GETFONT, 0, 0)), sizeof font, &font);
+        grid.TransferCurrentCell(FALSE);
+        return std::abs(font.lfHeight);
+    };
+    const int normal = fontHeight();
+    ASSERT_GT(normal, 0);
+    grid.SetZoom(200);
+    EXPECT_NEAR(fontHeight(), 2 * normal, 2);
+}
+
 TEST_F(EditControlTest, EscapeCancelsTheEditAndTheCellKeepsItsValue) {
     StartTyping(3, 3, u"new");
     ASSERT_EQ(EditText(), CString(u"new"));

@@ -2,6 +2,7 @@
 // as one undo step.
 #include "grid/base/CGXRangeList.h"
 #include "grid/style/CGXBrushValue.h"
+#include "grid/runtime/CGXLongOperation.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {
@@ -54,6 +55,10 @@ TEST_F(ClearTest, ValuesOrStylesOfTheRangesOnlyAsOneStep) {
     EXPECT_EQ(Row(4), "......") << "removing styles takes values and formats alike";
     EXPECT_EQ(Row(5), "vvvssv");
     EXPECT_EQ(grid.GetValueRowCol(0, 1), CString(u"x")) << "headers are never cleared";
+    CGXRangeList fromHeader;
+    Add(fromHeader, CGXRange(0, 0, 1, 1));
+    ASSERT_TRUE(grid.ClearCells(fromHeader, FALSE));
+    EXPECT_EQ(grid.GetValueRowCol(0, 1), CString(u"x")) << "nor by a range that starts in them";
 }
 
 TEST_F(ClearTest, TheSelectionOrTheCurrentCellAndWhatCannotBeCleared) {
@@ -67,8 +72,17 @@ TEST_F(ClearTest, TheSelectionOrTheCurrentCellAndWhatCannotBeCleared) {
     grid.SetStyleRange(CGXRange(6, 2, 6, 2), &readOnly);
     CGXRangeList ranges;
     Add(ranges, CGXRange(6, 1, 6, 3));
+    commands->log.clear();
     EXPECT_FALSE(grid.ClearCells(ranges, FALSE)) << "a read-only cell stops the clearing";
     EXPECT_EQ(Row(6), "svvvvv");
+    EXPECT_EQ(commands->log.back(), "CommitTrans") << "what was cleared stays cleared";
+    {
+        // Inside an operation that allows it, the step is rolled back instead.
+        CGXLongOperation outer;
+        GetLongOperationState().canRollback = TRUE;
+        EXPECT_FALSE(grid.ClearCells(ranges, FALSE));
+        EXPECT_EQ(commands->log.back(), "Rollback");
+    }
 
     // A cell that shows nothing is left alone: nothing is stored for it, and being read-only it does not stop
     // the clearing of the others.

@@ -69,6 +69,19 @@ TEST_F(CoveredTest, UndoAndRollbackRecordNothingAndAReadOnlyGridRefuses) {
     EXPECT_FALSE(grid.SetCoveredCellsRowCol(8, 1, 9, 2));
     EXPECT_FALSE(grid.SetCoveredCellsRowCol(2, 2, 2, 2)) << "nor is a block uncovered";
     EXPECT_EQ(At(3, 3), CGXRange(2, 2, 3, 3));
+    // A read-only standard style locks the blocks as well.
+    grid.SetReadOnly(FALSE);
+    ASSERT_TRUE(grid.ChangeBaseStyle(grid.GetParam()->GetStylesMap()->standardStyleId, CGXStyle().SetReadOnly(TRUE)));
+    EXPECT_FALSE(grid.SetCoveredCellsRowCol(8, 1, 9, 2));
+}
+
+// Undone or redone, covering records its command and returns the user to the block's cell.
+TEST_F(CoveredTest, UndoingOrRedoingACoveringReturnsToTheBlock) {
+    for (const int ctCmd : {kCmdUndo, kCmdRedo}) {
+        commands->log.clear();
+        ASSERT_TRUE(grid.SetCoveredCellsRowCol(2, 2, 3, 3 + ctCmd, 1, ctCmd));
+        EXPECT_EQ(commands->log.back(), "AdvancedUndoCell 2,2") << ctCmd;
+    }
 }
 
 TEST_F(CoveredTest, TheCurrentCellStaysOnABlocksTopLeftCell) {

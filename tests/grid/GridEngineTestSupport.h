@@ -185,6 +185,9 @@ struct CommandSpy : CGXAbstractCommandFactory {
         log.push_back("AddCommand " + std::to_string(ctCmd));
         delete command;
     }
+    void SetAdvancedUndoCell(CGXGridCore*, ROWCOL row, ROWCOL col, BOOL) override {
+        log.push_back("AdvancedUndoCell " + SpyControl::Cell(row, col));
+    }
     BOOL OnUpdateEditUndo(CGXGridCore*, CCmdUI*) override { return FALSE; }
     BOOL OnUpdateEditRedo(CGXGridCore*, CCmdUI*) override { return FALSE; }
     CObject* CreateHideRowsCmd(ROWCOL from, ROWCOL to, BOOL* oldStates) override {

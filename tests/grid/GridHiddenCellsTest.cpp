@@ -104,6 +104,20 @@ TEST_F(HiddenTest, OnlyAChangeCountsAndRecordsTheOldStates) {
                                                        "HideRows 3-5 was 110", "AddCommand 0"}));
 }
 
+// Undone or redone, hiding brings the change into view: rows at the left column, columns at the top row.
+TEST_F(HiddenTest, UndoingOrRedoingAHideReturnsToTheChange) {
+    grid.SetTopRow(2);
+    grid.SetLeftCol(3);
+    for (const int ctCmd : {kCmdUndo, kCmdRedo}) {
+        commands->log.clear();
+        ASSERT_TRUE(grid.HideRows(5, 6, ctCmd == kCmdUndo, nullptr, 1, ctCmd));
+        EXPECT_EQ(commands->log.back(), "AdvancedUndoCell 5,3") << ctCmd;
+        commands->log.clear();
+        ASSERT_TRUE(grid.HideCols(4, 4, ctCmd == kCmdUndo, nullptr, 1, ctCmd));
+        EXPECT_EQ(commands->log.back(), "AdvancedUndoCell 2,4") << ctCmd;
+    }
+}
+
 TEST_F(HiddenTest, MovedRowsTakeTheirMarksAlong) {
     ASSERT_TRUE(grid.HideRows(2, 0));
     auto* hidden = static_cast<CGXAbstractGridHideCellsImp*>(grid.GetFeature(kFeatureHideCells));

@@ -159,5 +159,80 @@ TEST_F(StaticHeaderCellTest, AFlatHeaderHasNoFace) {
     EXPECT_EQ(dc.Pixel(150, 22), kBackground);
 }
 
+TEST_F(StaticHeaderCellTest, AMarkedHeaderWithoutAFaceStillMovesItsText) {
+    const CRect cell(100, 20, 200, 60);
+    CGXStyle style;
+    style.SetValue(u"ab");
+    grid.GetParam()->GetProperties()->threeDHeader = FALSE;
+    DrawCell(header, style, cell);
+    ASSERT_EQ(dc.texts.size(), 1u);
+    const TextCall unmarked = dc.texts[0];
+    dc.texts.clear();
+    grid.InstallFeature<MarkAll>(kFeatureMarkEditHeader);
+    DrawCell(header, style, cell);
+    ASSERT_EQ(dc.texts.size(), 1u);
+    EXPECT_EQ(dc.texts[0].x, unmarked.x + 1);
+    EXPECT_EQ(dc.texts[0].y, unmarked.y + 1);
+}
+
+// A printed header cell gets a black line on each edge its style leaves bare, when that kind of grid line is
+// printed; a body cell drawn by the header control gets none.
+TEST_F(StaticHeaderCellTest, APrintedHeaderGetsALineOnEachBareEdgeThatIsPrinted) {
+    const CRect cell(100, 20, 200, 60);
+    CGXStyle style;
+    style.SetValue(u"ab");
+    style.SetBorders(kBorderBottom, CGXPenValue(PS_NULL, 1, RGB(0, 0, 0)));
+    style.SetBorders(kBorderRight, CGXPenValue(PS_NULL, 1, RGB(0, 0, 0)));
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    const auto blackIn = [&](const CRect& area) {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                count += dc.Pixel(x, y) == RGB(0, 0, 0);
+            }
+        }
+        return count;
+    };
+    const CRect bottomEdge(110, 55, 190, 60);
+    const CRect rightEdge(195, 25, 200, 55);
+    struct Case {
+        const char* name;
+        ROWCOL row;
+        BOOL horizontal;
+        BOOL vertical;
+        bool bottomLine;
+        bool rightLine;
+    };
+    const Case cases[] = {
+        {"header, both printed", 0, TRUE, TRUE, true, true},
+        {"header, horizontal only", 0, TRUE, FALSE, true, false},
+        {"header, vertical only", 0, FALSE, TRUE, false, true},
+        {"body cell", 2, TRUE, TRUE, false, false},
+    };
+    grid.SetPrintingMode(TRUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
+        properties->printHorizontalLines = c.horizontal;
+        properties->printVerticalLines = c.vertical;
+        header.Draw(&dc, cell, c.row, 2, style, &style);
+        EXPECT_EQ(blackIn(bottomEdge) > 0, c.bottomLine);
+        EXPECT_EQ(blackIn(rightEdge) > 0, c.rightLine);
+    }
+    grid.SetPrintingMode(FALSE);
+}
+
+TEST_F(StaticHeaderCellTest, AHeaderFramesTheCurrentCellWithAFocusRectangle) {
+    FillRectColor(&dc, CRect(0, 0, 400, 200), RGB(255, 255, 255));
+    header.DrawCurrentCellFrame(&dc, CRect(100, 20, 200, 60));
+    EXPECT_NE(dc.Pixel(100, 20), RGB(255, 255, 255));
+    EXPECT_EQ(dc.Pixel(150, 40), RGB(255, 255, 255));
+}
+
+TEST_F(StaticHeaderCellTest, TheBorderSizeAddsTheMarginOnBothSidesAndOnePixel) {
+    const CGXStyle plain;
+    EXPECT_EQ(staticCell.AddBorderSize(40, 13, plain), grid.AddBorders(40 + 2 * CGXStatic::TextMargin() + 1, 13, plain));
+}
+
 } // namespace
 } // namespace gridtest

@@ -149,6 +149,15 @@ TEST_F(CellTipMouseTest, AClippedTextShowsOverItsCellAfterTheDelay) {
     EXPECT_EQ(Rest(3, 2), nullptr);
 }
 
+// The cell is asked again when the delay ends: a text shortened meanwhile shows no tip.
+TEST_F(CellTipMouseTest, ACellThatFitsByTheEndOfTheDelayGetsNoTip) {
+    Move(CellCentre(2, 2));
+    ASSERT_TRUE(tips->IsPending());
+    Set(2, 2, u"short");
+    Tick();
+    EXPECT_EQ(tips->GetShownTip(), nullptr);
+}
+
 TEST_F(CellTipMouseTest, CellsWhoseContentFitsOrWrapsGetNoTip) {
     CGXStyle wrap;
     wrap.SetWrapText(TRUE);

@@ -83,6 +83,15 @@ TEST_F(CutPasteTest, WholeRowsCopyWithoutTheirHeadersUnlessTheFlagsSaySo) {
     grid.m_nClipboardFlags |= kClipboardColHeaders;
     ASSERT_TRUE(grid.Copy());
     EXPECT_EQ(ClipboardText(), u"2\ta\tb\r\n") << "the row header's number first";
+
+    // With the same flag a paste into whole columns starts in the header row.
+    grid.m_nClipboardFlags = kClipboardDefault | kClipboardColHeaders;
+    Set(5, 1, u"h");
+    Select({CGXRange(5, 1, 5, 1)});
+    ASSERT_TRUE(grid.Copy());
+    Select({CGXRange().SetCols(2, 2)});
+    ASSERT_TRUE(grid.Paste());
+    EXPECT_EQ(Value(0, 2), u"h");
 }
 
 TEST_F(CutPasteTest, PasteIntoTwoRangesIsRefusedWithAMessage) {
@@ -184,6 +193,13 @@ TEST_F(CutPasteTest, ASizeDifferentFromTheTargetIsConfirmedOnlyWhenAsked) {
     answer = IDOK;
     EXPECT_TRUE(grid.Paste());
     EXPECT_EQ(Value(9, 6), u"a");
+
+    // A target of the block's own size needs no confirming.
+    boxes.clear();
+    Select({CGXRange(12, 6, 13, 7)});
+    EXPECT_TRUE(grid.Paste());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Value(12, 6), u"a");
 }
 
 TEST_F(CutPasteTest, AStylesArchiveThatDoesNotHoldItsCountedStylesPastesNothing) {

@@ -66,6 +66,16 @@ TEST_F(DirectCopyMoveTest, ACopyTooLargeForUndoAsksFirst) {
     EXPECT_EQ(UndoList().GetCount(), 0) << "nothing to undo it with";
 }
 
+TEST_F(DirectCopyMoveTest, ACopyTooWideForUndoAsksFirstToo) {
+    grid.SetColCount(33000);
+    Set(2, 1, u"source");
+    ForgetHistory();
+    answer = IDCANCEL;
+    EXPECT_FALSE(grid.CopyCellsTo(CGXRange(2, 1, 2, 32768), 3, 1));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Value(3, 1), u"");
+}
+
 TEST_F(DirectCopyMoveTest, WithUndoOffNothingIsRecorded) {
     grid.GetParam()->m_bUndoEnabled = FALSE;
     Set(2, 2, u"a");

@@ -72,6 +72,22 @@ TEST_F(PrintDeviceTest, ArchiveFormKeepsTheBlocksByteForByte) {
     EXPECT_EQ(Bytes(noMode.end() - 4, noMode.end()), (Bytes{0, 0, 0, 0}));
 }
 
+// The same device means the same bytes in both blocks: a size or a single byte differing is another device.
+TEST_F(PrintDeviceTest, ADeviceIsTheSameOnlyWithTheSameBytes) {
+    CGXPrintDevice device;
+    device.SetDeviceData(kForeignNames.data(), static_cast<DWORD>(kForeignNames.size()), kForeignMode.data(),
+                         static_cast<DWORD>(kForeignMode.size()));
+    const auto same = [&](const Bytes& names, const Bytes& mode) {
+        return device.CompareDeviceData(names.data(), static_cast<DWORD>(names.size()), mode.data(),
+                                        static_cast<DWORD>(mode.size()));
+    };
+    EXPECT_TRUE(same(kForeignNames, kForeignMode));
+    Bytes otherMode = kForeignMode;
+    otherMode.back() ^= 1;
+    EXPECT_FALSE(same(kForeignNames, otherMode));
+    EXPECT_FALSE(same(kForeignNames, Bytes(kForeignMode.begin(), kForeignMode.end() - 1)));
+}
+
 TEST_F(PrintDeviceTest, DamagedArchivesAreRefused) {
     struct Case {
         const char* what;

@@ -48,6 +48,10 @@ TEST_F(SortTest, KeysAreDetectedAsNumbersDatesOrTexts) {
     Column(5, {u"1,500.5", u"-2", u"1e3", u"20"});
     SortRows(4, Key(5, SortKey::kAutodetect, TRUE));
     EXPECT_EQ(Rows(5, 4), u"1,500.5/1e3/20/-2") << "descending numbers with separators and exponents";
+
+    Column(6, {u"5", u"9 - 1", u"3"});
+    SortRows(3, Key(6, SortKey::kNumeric));
+    EXPECT_EQ(Rows(6, 3), u"9 - 1/3/5") << "a numeric key that reads as no whole number counts 0";
 }
 
 TEST_F(SortTest, EqualKeysKeepTheirOrderAndLetterCaseCountsOnlyWhenAsked) {

@@ -365,6 +365,18 @@ TEST_F(SpanCellsTest, InTheDelayedModeAHiddenRowInsideARunDoesNotBreakIt) {
     EXPECT_EQ(Merged(5, 2, 1), "cells 2,2-5,2");
 }
 
+// Only the delayed mode lets a hidden cell join a run whatever it holds; evaluated at once, its value counts.
+TEST_F(SpanCellsTest, OutsideTheDelayedModeAHiddenCellMergesOnlyByItsValue) {
+    grid.SetMergeCellsMode(2);
+    for (ROWCOL row = 2; row <= 5; ++row) {
+        SetMerging(row, 2, row == 3 ? u"x" : u"h", 2);
+    }
+    ASSERT_TRUE(grid.HideRows(3, 3));
+    host.Paint();
+    EXPECT_EQ(Merged(4, 2, 1), "cells 4,2-5,2");
+    EXPECT_EQ(Merged(2, 2, 1), "none");
+}
+
 TEST_F(SpanCellsTest, MergedRunsFollowInsertedRowsAndColumnsAndAreFoundAgainAcrossThem) {
     grid.SetMergeCellsMode(1);
     for (ROWCOL col = 2; col <= 4; ++col) {

@@ -50,6 +50,7 @@ TEST_F(TextExchangeTest, CopiedTextHasSeparatorsAndEscapesAsTheFlagsSay) {
         {"CR LF in a cell is a space", u"x\r\ny", nullptr, kClipboardDefault, u"", u"x y"},
         {"a lone LF too", u"x\ny", nullptr, kClipboardDefault, u"", u"x y"},
         {"escaped CR LF", u"x\r\ny", nullptr, kClipboardDefault | kClipboardEscapeBreaks, u"", u"x\\r\\ny"},
+        {"CR LF that ends the cell is one space", u"x\r\n", nullptr, kClipboardDefault, u"", u"x "},
         {"escaped lone CR", u"x\ry", nullptr, kClipboardDefault | kClipboardEscapeBreaks, u"", u"x\\ry"},
         {"a TAB always as \\t", u"x\ty", nullptr, kClipboardDefault, u"", u"x\\ty"},
         {"and escaped too", u"x\ty", nullptr, kClipboardDefault | kClipboardEscapeBreaks, u"", u"x\\ty"},
