@@ -281,6 +281,21 @@ TEST(CommandKeysTest, EachEditKeyReachesItsCommandOnlyWhenAllowed) {
     AfxDeleteTempMaps();
 }
 
+TEST_F(KeysTest, EnterFollowsItsDirectionAndEscapeDropsTheMarksAndTheSelection) {
+    CGXGridParam* param = grid.GetParam();
+    param->m_nEnterKeyDirection = 3;
+    grid.SetCurrentCell(5, 3);
+    Key(VK_RETURN);
+    EXPECT_EQ(Current(), "6,3");
+
+    param->m_bShowMarkedRanges = TRUE;
+    param->m_bSelectCurrentCell = FALSE;
+    param->m_selectedRanges.AddRange(new CGXRange(2, 2, 3, 3));
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(param->m_bShowMarkedRanges);
+    EXPECT_TRUE(param->m_selectedRanges.IsEmpty());
+}
+
 TEST_F(KeysTest, KeysTheGridDoesNotUseAreLeftToTheWindow) {
     for (UINT message : {WM_KEYUP, WM_DEADCHAR, WM_SYSKEYUP, WM_SYSCHAR, WM_SYSDEADCHAR}) {
         EXPECT_FALSE(grid.ProcessKeys(&grid, message, 'A', 1, 0)) << message;
