@@ -220,6 +220,82 @@ TEST(OverridingGridTest, ADerivedGridsStepsAreTheOnesTheEngineTakes) {
     AfxDeleteTempMaps();
 }
 
+// Records the edit commands the keys reach; "allowed" answers each Can... question.
+class CommandKeysGrid : public TestGrid {
+public:
+    BOOL Undo() override { return Note("Undo"); }
+    BOOL Redo() override { return Note("Redo"); }
+    BOOL CanCopy() override { return allowed; }
+    BOOL Copy() override { return Note("Copy"); }
+    BOOL CanCut() override { return allowed; }
+    BOOL Cut() override { return Note("Cut"); }
+    BOOL CanPaste() override { return allowed; }
+    BOOL Paste() override { return Note("Paste"); }
+    BOOL Note(const char* what) {
+        calls += what;
+        return TRUE;
+    }
+    BOOL allowed = TRUE;
+    std::string calls;
+};
+
+TEST(CommandKeysTest, EachEditKeyReachesItsCommandOnlyWhenAllowed) {
+    CommandKeysGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    grid.SetRowCount(9);
+    grid.SetColCount(9);
+    struct Case {
+        UINT message;
+        UINT key;
+        int held;
+        const char* command; // what an allowed key does; "" when it is only swallowed
+        bool needsLeave;     // Copy, Cut and Paste ask first; Undo and Redo do not
+    } cases[] = {
+        {WM_CHAR, 0x03, 0, "Copy", true},          {WM_CHAR, 0x16, 0, "Paste", true},
+        {WM_CHAR, 0x18, 0, "Cut", true},           {WM_CHAR, 0x1A, 0, "Undo", false},
+        {WM_CHAR, 0x12, 0, "Redo", false},         {WM_CHAR, 0x09, 0, "", false},
+        {WM_CHAR, 0x0D, 0, "", false},             {WM_CHAR, 0x7F, 0, "", false},
+        {WM_KEYDOWN, VK_BACK, VK_CONTROL, "Redo", false},
+        {WM_KEYDOWN, VK_INSERT, VK_CONTROL, "Copy", true},
+        {WM_KEYDOWN, VK_INSERT, VK_SHIFT, "Paste", true},
+        {WM_KEYDOWN, VK_DELETE, VK_SHIFT, "Cut", true},
+        {WM_SYSKEYDOWN, VK_BACK, VK_MENU, "Undo", false},
+    };
+    for (const Case& c : cases) {
+        for (const BOOL allowed : {TRUE, FALSE}) {
+            grid.allowed = allowed;
+            grid.calls.clear();
+            HeldKeys held{c.held};
+            EXPECT_TRUE(grid.ProcessKeys(&grid, c.message, c.key, 1, 0)) << c.message << " " << c.key;
+            EXPECT_EQ(grid.calls, allowed || !c.needsLeave ? c.command : "") << c.message << " " << c.key;
+        }
+    }
+    // Without their modifier these keys are not the grid's.
+    for (const Case& c : {Case{WM_KEYDOWN, VK_BACK, 0, "", false}, Case{WM_KEYDOWN, VK_INSERT, 0, "", false},
+                          Case{WM_SYSKEYDOWN, VK_BACK, 0, "", false}, Case{WM_CHAR, 'a', 0, "", false}}) {
+        grid.calls.clear();
+        EXPECT_FALSE(grid.ProcessKeys(&grid, c.message, c.key, 1, 0)) << c.message << " " << c.key;
+        EXPECT_EQ(grid.calls, "");
+    }
+    AfxDeleteTempMaps();
+}
+
+TEST_F(KeysTest, EnterFollowsItsDirectionAndEscapeDropsTheMarksAndTheSelection) {
+    CGXGridParam* param = grid.GetParam();
+    param->m_nEnterKeyDirection = 3;
+    grid.SetCurrentCell(5, 3);
+    Key(VK_RETURN);
+    EXPECT_EQ(Current(), "6,3");
+
+    param->m_bShowMarkedRanges = TRUE;
+    param->m_bSelectCurrentCell = FALSE;
+    param->m_selectedRanges.AddRange(new CGXRange(2, 2, 3, 3));
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(param->m_bShowMarkedRanges);
+    EXPECT_TRUE(param->m_selectedRanges.IsEmpty());
+}
+
 TEST_F(KeysTest, KeysTheGridDoesNotUseAreLeftToTheWindow) {
     for (UINT message : {WM_KEYUP, WM_DEADCHAR, WM_SYSKEYUP, WM_SYSCHAR, WM_SYSDEADCHAR}) {
         EXPECT_FALSE(grid.ProcessKeys(&grid, message, 'A', 1, 0)) << message;

@@ -1,4 +1,6 @@
 // Counts, frozen rows, the top row, visible indices, inserting and removing.
+#include "grid/runtime/CGXFindReplaceInfo.h"
+#include "platform/framework/CFindReplaceDialog.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {
@@ -158,6 +160,23 @@ TEST_F(StructureTest, AGridInALowerSplitterPaneHasNoFrozenRows) {
     grid.m_nSplitterRow = 1;
     EXPECT_EQ(grid.GetFrozenRows(), 0u);
     EXPECT_EQ(grid.GetFrozenCols(), 1u);
+}
+
+// A grid going away closes the find dialog only when it owns it; either way its own destruction goes on.
+TEST_F(StructureTest, DestroyingAGridForgetsOnlyTheFindDialogItOwns) {
+    Init();
+    CGXFindReplaceInfo& info = GXGetFindReplaceInfo();
+    CFindReplaceDialog dialog; // no window: only the record's pointers are in question
+    CWnd other;
+    info.m_pFindReplaceDlg = &dialog;
+    info.m_pDialogOwner = &other;
+    EXPECT_FALSE(grid.OnGridDestroy());
+    EXPECT_EQ(info.m_pFindReplaceDlg, &dialog);
+    info.m_pDialogOwner = &grid;
+    EXPECT_FALSE(grid.OnGridDestroy());
+    EXPECT_EQ(info.m_pFindReplaceDlg, nullptr);
+    info.m_pFindReplaceDlg = nullptr;
+    info.m_pDialogOwner = nullptr;
 }
 
 TEST_F(StructureTest, TheSelectionListFallsBackOnTheCurrentCellOnlyWhenEmpty) {

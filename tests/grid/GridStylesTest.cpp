@@ -45,6 +45,26 @@ TEST_F(StylesTest, CellsFillInFromTheirRowColumnAndTableStyles) {
     EXPECT_EQ(grid.LookupStyleRowCol(5, 5).GetValue(), CString(u"new"));
 }
 
+// A cell with neither row nor column style fills in from the table style; header rows and header columns each
+// take their own base style.
+TEST_F(StylesTest, TheTableStyleFillsInCellsAndEachHeaderTakesItsOwnBaseStyle) {
+    Init();
+    CGXStyle table;
+    table.SetValue(u"table");
+    grid.StoreStyleRowCol(0, 0, &table, 0, -1);
+    EXPECT_EQ(grid.GetValueRowCol(4, 4), CString(u"table"));
+
+    const CGXStylesMap* map = grid.GetParam()->GetStylesMap();
+    CGXStyle green;
+    green.SetInteriorColor(RGB(0, 128, 0));
+    CGXStyle blue;
+    blue.SetInteriorColor(RGB(0, 0, 128));
+    ASSERT_TRUE(grid.ChangeBaseStyle(map->columnHeaderStyleId, green));
+    ASSERT_TRUE(grid.ChangeBaseStyle(map->rowHeaderStyleId, blue));
+    EXPECT_EQ(grid.LookupStyleRowCol(0, 3).GetInterior().GetColor() & 0xFFFFFF, RGB(0, 128, 0));
+    EXPECT_EQ(grid.LookupStyleRowCol(4, 0).GetInterior().GetColor() & 0xFFFFFF, RGB(0, 0, 128));
+}
+
 TEST_F(StylesTest, ABaseStyleChangeReachesEveryCellUnlessTheGridIsReadOnly) {
     Init();
     const WORD standard = grid.GetParam()->GetStylesMap()->standardStyleId;
