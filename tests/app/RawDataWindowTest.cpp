@@ -169,12 +169,36 @@ TEST_F(RawDataWindowTest, ScrolledBackWindowFreezesGreyAndEachWindowKeepsItsOwnS
     EXPECT_TRUE(edit.IsAtEnd());
     EXPECT_FALSE(IsGrey(edit));
     EXPECT_TRUE(edit.IsShownLive());
+    // The last line just showing is the end; one line above that is scrolled back.
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    ASSERT_TRUE(edit.GetScrollInfo(SB_VERT, &si, SIF_ALL));
+    const int lastShown = si.nMax - static_cast<int>(si.nPage) + 1;
+    edit.SendMessageW(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, lastShown));
+    EXPECT_TRUE(edit.IsAtEnd());
+    edit.SendMessageW(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, lastShown - 1));
+    EXPECT_FALSE(edit.IsAtEnd());
+    EXPECT_FALSE(edit.AppendLine(u"one line back\r\n"));
+    edit.SendMessageW(WM_VSCROLL, SB_BOTTOM);
     raw.AddText(u"live again");
     const CString text = raw.GetEditText();
+    EXPECT_EQ(text.Find(u"one line back"), -1);
     EXPECT_EQ(text.Find(u"while frozen"), -1);
     EXPECT_EQ(apptest::Narrow(text.Right(12)), "live again\r\n");
     raw.DestroyWindow();
     rxId.DestroyWindow();
+}
+
+TEST_F(RawDataWindowTest, TheTextFillsTheWindowAfterResizing) {
+    CRawDataDialog raw;
+    ASSERT_TRUE(raw.Create());
+    raw.SetWindowPos(nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
+    CRect client, edit;
+    raw.GetClientRect(&client);
+    raw.Edit().GetWindowRect(&edit);
+    raw.ScreenToClient(&edit);
+    EXPECT_EQ(edit, client);
+    raw.DestroyWindow();
 }
 
 TEST_F(RawDataWindowTest, ReceiverIdTextSitsAboveTheSeparatorAndSetTextDropsAddedLines) {

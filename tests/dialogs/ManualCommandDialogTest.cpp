@@ -238,6 +238,14 @@ TEST_F(ManualCommand, NmeaChecksumReplacesAnOldOneAndShortOrForeignTextIsRefused
     }
     EXPECT_TRUE(m_sender.sent.empty());
     EXPECT_EQ(m_boxes.texts.size(), 3u);
+
+    // Five characters get a checksum but are still too short to send.
+    dlg.m_prefix = u"$GPAL";
+    EXPECT_TRUE(dlg.UpdatePreview());
+    dlg.SendCommand();
+    EXPECT_TRUE(m_sender.sent.empty());
+    ASSERT_EQ(m_boxes.texts.size(), 4u);
+    EXPECT_EQ(m_boxes.texts[3], u"Improperly formed message, cannot send.");
 }
 
 TEST_F(ManualCommand, UbxPreviewNeedsTheSyncBytesAndAWholeHeader) {

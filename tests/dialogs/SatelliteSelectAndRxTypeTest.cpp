@@ -164,6 +164,12 @@ TEST_F(OncoreId, TheStoredChoiceIsReadAtConstructionAndWrittenOnConfirm) {
     ASSERT_TRUE(dlg.ConfirmChoice());
     EXPECT_EQ(dlg.m_identity.activeChannels, 12);
     EXPECT_EQ(StoredInt(u"Oncore Id Dialog", u"Rx Type Index"), 10);
+
+    // An index no button stands for is accepted as no choice and stored as none.
+    dlg.m_choiceIndex = 11;
+    ASSERT_TRUE(dlg.ConfirmChoice());
+    EXPECT_EQ(dlg.m_identity.model, 9);
+    EXPECT_EQ(StoredInt(u"Oncore Id Dialog", u"Rx Type Index"), -1);
 }
 
 } // namespace

@@ -392,7 +392,8 @@ TEST_F(SkyPlotDialog, StartsHiddenResetsOnlyOnYesAndClosingClearsTheMarkers) {
         dialog.SendMessageW(WM_COMMAND, MAKEWPARAM(IDC_RESET_HORIZON, BN_CLICKED),
                             reinterpret_cast<LPARAM>(dialog.GetDlgItem(IDC_RESET_HORIZON)->GetSafeHwnd()));
         ASSERT_EQ(box.texts.size(), 1u);
-        EXPECT_EQ(box.texts[0], std::u16string(CSatelliteViewChartDialog::kResetWarning));
+        EXPECT_EQ(box.texts[0], u"WARNING: This will restart the horizon \r\nline generation.  It will take at least  "
+                                u"\r\n12 hours to generate a complete new trace.\r\n\r\nDo you really want to do this?");
         EXPECT_EQ(box.types[0], static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION));
         EXPECT_EQ(Item(plot, 1, 61)->IsNull(), answer == IDYES);
         EXPECT_EQ(Item(plot, 3, 12)->IsNull(), answer == IDYES);
