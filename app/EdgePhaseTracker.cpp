@@ -713,13 +713,13 @@ std::int64_t EdgePhaseTracker::EdgeAfterHeldPhase(std::int64_t edgeNs) const {
     // can still lie on the one held while the edge does not: right after a move, the last stamps from before
     // it (a loaded machine's, late by a few hundred microseconds) give the window's earliest, and bound the
     // moved edges no closer than the tolerance and the drift above them.
-    if (m_lastSteadyNs == 0 || NearestSeconds(edgeNs - m_lastSteadyNs) > kHeldAcrossSeconds) {
+    // The edge's own stamp as the phase: its move is how far it lies from the phase held, carried to it.
+    const PhaseStep step = StepSinceLastSteady(edgeNs, edgeNs);
+    if (!step.carried || step.acrossGap) {
         return 0; // across a gap, the edges back are judged by their window's phase
     }
     const std::int64_t seconds = NearestSeconds(edgeNs - m_lastSteadyPhaseNs);
-    const std::int64_t spacing =
-        m_lastSteadyByLine ? m_lastSteadyRateNs : (m_lineKnown ? m_lineRateNs : m_rateNs);
-    const std::int64_t late = edgeNs - (m_lastSteadyPhaseNs + seconds * (kSecondNs + spacing));
+    const std::int64_t late = step.moveNs;
     const std::int64_t settledDrift = m_lastSteadyByLine ? kLineDriftNs : kMeasuredDriftNs;
     const std::int64_t drift = HeldSpacingSettled() ? std::min(seconds * kDriftNsPerSecond, settledDrift)
                                                     : seconds * kDriftNsPerSecond;
