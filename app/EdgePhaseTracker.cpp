@@ -1,6 +1,7 @@
 #include "app/EdgePhaseTracker.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -300,6 +301,7 @@ EdgePhaseTracker::PhaseStep EdgePhaseTracker::StepSinceLastSteady(std::int64_t e
         return stampNs + (heldSpacing ? seconds * (kSecondNs + m_lastSteadyRateNs) : Span(seconds));
     };
     step.carried = true;
+    step.seconds = whole;
     step.heldNs = carry(m_lastSteadyPhaseNs);
     step.moveNs = carry(phaseStampNs) - step.heldNs;
     // Beyond the tolerance and the spacing's error: a set from a phase that far off is off by more than an
@@ -419,6 +421,19 @@ EdgeVerdict EdgePhaseTracker::WatchHeldPhaseWhileScattered(std::int64_t edgeNs, 
     return m_movedAcrossGap ? EdgeVerdict::MovedAcrossGap : EdgeVerdict::Moved;
 }
 
+bool EdgePhaseTracker::FellBack(const PhaseStep& step) const {
+    // A later move of milliseconds that falls at one edge by most of its size: the pulse is back, though the
+    // phase held, carried across the move by a spacing a loaded machine puts some ppm off, may have drifted
+    // beyond the tolerance from it (0.4 ms in 40 s at 10 ppm). Stamps are never early, so no load makes such
+    // a fall; a phase held drifting toward a lasting move does not fall at once.
+    if (m_movedLeastNs < 2 * kToleranceNs) {
+        return false;
+    }
+    const std::int64_t drifted = kToleranceNs + step.seconds * kPhaseFollowedNsPerSecond;
+    return m_movedLastNs - step.moveNs >= m_movedLeastNs / 4 * 3 &&
+           std::abs(step.moveNs) <= std::min(m_movedLeastNs / 4, drifted);
+}
+
 bool EdgePhaseTracker::TrackMove(const PhaseStep& step) {
     const bool beyond = step.moveNs > step.allowedNs || step.moveNs < -step.allowedNs;
     if (m_moved) {
@@ -428,17 +443,20 @@ bool EdgePhaseTracker::TrackMove(const PhaseStep& step) {
         // phase is within half the tolerance, and well before the earliest it was measured at.
         const bool later = m_movedLeastNs > 0;
         const std::int64_t backWithin = later ? kToleranceNs / 2 : kToleranceNs;
-        const bool back = step.moveNs <= backWithin && step.moveNs >= -kToleranceNs &&
-                          (!later || step.moveNs <= m_movedLeastNs - kToleranceNs / 2);
+        const bool back = (step.moveNs <= backWithin && step.moveNs >= -kToleranceNs &&
+                           (!later || step.moveNs <= m_movedLeastNs - kToleranceNs / 2)) ||
+                          FellBack(step);
         m_moved = !back;
         m_movedNs = back ? 0 : step.moveNs;
         m_movedLeastNs = std::min(m_movedLeastNs, step.moveNs);
+        m_movedLastNs = step.moveNs;
         return m_moved;
     }
     if (beyond) {
         m_moved = true;
         m_movedNs = step.moveNs;
         m_movedLeastNs = step.moveNs;
+        m_movedLastNs = step.moveNs;
         m_movedAcrossGap = step.acrossGap && m_silentSinceSteady;
     }
     return m_moved;

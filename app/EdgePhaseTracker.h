@@ -272,6 +272,7 @@ private:
         std::int64_t heldNs = 0; // the phase held, carried to this edge
         std::int64_t moveNs = 0;
         std::int64_t allowedNs = 0;
+        std::int64_t seconds = 0; // since the phase held
         bool acrossGap = false;
         bool carried = false;
     };
@@ -279,6 +280,7 @@ private:
     // Whether the phase is moved from the one held, by the step measured: a move starts beyond the step's
     // allowance and lasts until the phase is back on the one held.
     bool TrackMove(const PhaseStep& step);
+    bool FellBack(const PhaseStep& step) const;
     // An edge refused on a link that scatters the pulse: the line under its stamps keeps the phase held
     // (where it was held by the line), and a move of the line, or of the bound window's earliest while the
     // line is bent, is a move; Moved then, else the verdict given.
@@ -388,6 +390,7 @@ private:
     std::int64_t m_movedNs = 0;
     // The earliest the moved phase was measured at.
     std::int64_t m_movedLeastNs = 0;
+    std::int64_t m_movedLastNs = 0; // the move's last measure
     bool m_movedAcrossGap = false;
     // No edge came for over kHeldAcrossSeconds since the last edge in step with the window's phase (a
     // receiver off, a port closed): a move found then is said as edges back after a gap.

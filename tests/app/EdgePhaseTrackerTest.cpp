@@ -540,6 +540,44 @@ TEST(EdgePhaseTracker, AMoveIsSeenThoughTheStampsBeforeItLeaveTheWindowOneByOne)
     }
 }
 
+// The pulse held 4 ms for 40 s from 10 s after the first set, then on time again, on a loaded machine: the
+// phase held is carried across the move by a spacing the load puts a few ppm off, so the edges back lie a
+// few hundred microseconds from it. They are back all the same (a fall by most of the move's size), and set
+// within seconds; a set from a late edge would be off by the hold.
+TEST(EdgePhaseTracker, EdgesBackFromALongMoveSetThoughThePhaseHeldDrifted) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        // A third of the stamps 0.2 to 0.7 ms late, one in twenty 1 to 3 ms.
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        std::exponential_distribution<double> inTime(1.0 / (60.0 * kUs));
+        std::uniform_int_distribution<std::int64_t> late(200 * kUs, 700 * kUs);
+        std::uniform_int_distribution<std::int64_t> stalled(1 * kMs, 3 * kMs);
+        EdgePhaseTracker tracker;
+        std::int64_t moveAt = -1;
+        std::int64_t setAgainAt = -1;
+        for (std::int64_t i = 0; i < 200 && setAgainAt < 0; ++i) {
+            const double q = share(random);
+            const std::int64_t stampLate = q < 0.65   ? static_cast<std::int64_t>(inTime(random))
+                                           : q < 0.95 ? late(random)
+                                                      : stalled(random);
+            const bool held = moveAt >= 0 && i >= moveAt && i < moveAt + 40;
+            // The PC's oscillator 25 ppm slow, the pulse wandering by a few microseconds.
+            const std::int64_t trueNs = i * (kSecond - 25 * kUs) + (i * i % 97) * kUs / 10;
+            const EdgeVerdict verdict =
+                tracker.Judge(trueNs + (held ? 4 * kMs : 0) + stampLate, 1000 + i, false);
+            if (moveAt < 0) {
+                moveAt = verdict == EdgeVerdict::InStep ? i + 10 : -1;
+            } else if (held) {
+                EXPECT_NE(verdict, EdgeVerdict::InStep) << "seed " << seed << ", " << i;
+            } else if (i >= moveAt + 40 && verdict == EdgeVerdict::InStep) {
+                setAgainAt = i;
+            }
+        }
+        EXPECT_GE(setAgainAt, 0) << "seed " << seed;
+        EXPECT_LT(setAgainAt, moveAt + 40 + 10) << "seed " << seed;
+    }
+}
+
 // A link's delay that goes from 0.2 to 0.9 ms for good half a minute after the first set, on a loaded
 // machine: each stamp late by a few tens of microseconds, and every second or third by a few hundred more.
 // Right after the move, the last stamps from before it, late by the load, give the bound window's earliest,
