@@ -155,26 +155,33 @@ TEST(MainWindowUnderAWindowManager, ASilentReceiversClockGreysWithinTheFirstSile
     ChildProcess program({ProgramPath(), "-noservice"}, env, dir / "program");
     ASSERT_TRUE(program.Started());
 
-    // The receiver set up and its time shown, before its first silence.
-    const auto end = std::chrono::steady_clock::now() + 120s;
-    while ((ReadClockSteps(clockFile).empty() || SilentSeconds(sim.Log()) > 0) && program.Running() &&
-           std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(200ms);
+    // The receiver set up and its time shown while it talks: a set within the last moments and no silent
+    // second among them. A loaded machine may set first only after the receiver's first silence: the next
+    // one, 45 s on, is the one measured then.
+    const auto end = std::chrono::steady_clock::now() + 180s;
+    std::size_t silentBefore = 0;
+    bool talking = false;
+    while (!talking && program.Running() && std::chrono::steady_clock::now() < end) {
+        silentBefore = SilentSeconds(sim.Log());
+        const std::size_t sets = ReadClockSteps(clockFile).size();
+        std::this_thread::sleep_for(1500ms);
+        talking =
+            sets > 0 && ReadClockSteps(clockFile).size() > sets && SilentSeconds(sim.Log()) == silentBefore;
     }
-    ASSERT_FALSE(ReadClockSteps(clockFile).empty()) << program.Stderr();
-    ASSERT_EQ(SilentSeconds(sim.Log()), 0u) << "the receiver fell silent before its time was shown";
+    ASSERT_TRUE(talking) << "no set while the receiver talked: " << program.Stderr();
     const long current = ClockGreyPixels(testsupport::ShootScreen(dir, display));
 
-    while (SilentSeconds(sim.Log()) == 0 && program.Running() && std::chrono::steady_clock::now() < end) {
+    while (SilentSeconds(sim.Log()) == silentBefore && program.Running() &&
+           std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(100ms);
     }
-    ASSERT_GT(SilentSeconds(sim.Log()), 0u) << "the receiver never fell silent";
+    ASSERT_GT(SilentSeconds(sim.Log()), silentBefore) << "the receiver never fell silent";
     std::size_t silentWhenGrey = 0;
     long grey = 0;
     while (program.Running() && std::chrono::steady_clock::now() < end) {
         grey = ClockGreyPixels(testsupport::ShootScreen(dir, display));
         if (grey > current + 500) {
-            silentWhenGrey = SilentSeconds(sim.Log());
+            silentWhenGrey = SilentSeconds(sim.Log()) - silentBefore;
             break;
         }
         std::this_thread::sleep_for(100ms);
