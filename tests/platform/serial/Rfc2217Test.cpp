@@ -519,7 +519,9 @@ TEST_F(Rfc2217Test, ASecondsLinesAreReadInOneLookOnceTheyHaveAllCome) {
                 rounds.Late("the port read the rise with the fall");
             } else {
                 ++rounds.counted;
-                EXPECT_TRUE(told == 1 && woke <= 2) << "second " << rounds.tried << ": " << told
+                // The rise, the look, and once more where the reader held the port's lock as the look came
+                // (a busy machine): a port that read each gathering would wake some thirty times.
+                EXPECT_TRUE(told == 1 && woke <= 3) << "second " << rounds.tried << ": " << told
                                                     << " reports, " << woke << " wake-ups of the port";
             }
             ++rounds.tried;
