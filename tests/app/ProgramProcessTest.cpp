@@ -332,6 +332,11 @@ TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
               std::string::npos)
         << second.Stderr();
     EXPECT_TRUE(first.Running());
+    // The first copy restores its frame as it is asked: on a busy machine, a moment after the second ended.
+    for (auto end = std::chrono::steady_clock::now() + 20s;
+         ::IsIconic(frame) && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+    }
     EXPECT_FALSE(::IsIconic(frame));
 }
 
