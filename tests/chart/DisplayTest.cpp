@@ -489,6 +489,8 @@ TEST(DataRanges, EachLayoutWidensByTheItemsItDraws) {
         {"stacked columns total the groups", 37, {{1, 2}, {3, 4}}, 1, 6},
         {"stacked areas total the groups", 14, {{3, 4}, {2, -6}}, -2, 5},
         {"polar charts range their radii", 26, {{0, 90}, {2, 5}}, 2, 5},
+        {"group-stacked columns total the items of a group", 39, {{1, 2}, {3, 4}}, 1, 7},
+        {"XY pairs range their second items", 20, {{1, 2, 3, 4}}, 2, 4},
     };
     for (const auto& c : cases) {
         PreparedDisplay p(c.graph, c.groups);
@@ -514,6 +516,17 @@ TEST(DataRanges, VectorsReachTheirTipsAndLayoutsRefuseDataThatDoNotFit) {
     EXPECT_NEAR(y.m_dMax, 10.0, 1e-6);
     EXPECT_NEAR(vectors.display->GetXRange().m_dMax, 0.0, 1e-6);
 
+    // Bubbles of area s reach by the radius of a circle of that area: 1 for an area of pi.
+    PreparedDisplay area(42, {{0}, {0}, {3.14159265358979}});
+    area.display->GetStyle().SetThird(SRGT_EXTENT, TRUE);
+    const CScale reach = area.Prepare();
+    EXPECT_NEAR(reach.m_dMin, -1.0, 1e-6);
+    EXPECT_NEAR(reach.m_dMax, 1.0, 1e-6);
+    EXPECT_NEAR(area.display->GetXRange().m_dMax, 1.0, 1e-6);
+
+    PreparedDisplay logBubbles(41, {{1}, {2}, {3}});
+    logBubbles.display->GetStyle().SetOption(SRGO_LOG_VALUE_AXIS, TRUE);
+    EXPECT_EQ(charttest::CodeOf([&] { logBubbles.Prepare(); }), SRGE_NOT_LOGARITHMIC);
     PreparedDisplay bubbles(41, {{1, 2}, {3, 4}});
     EXPECT_EQ(charttest::CodeOf([&] { bubbles.Prepare(); }), SRGE_GRAPH_TYPE);
     PreparedDisplay halfNull(20, {{1, 2}});
