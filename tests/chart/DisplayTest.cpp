@@ -458,6 +458,24 @@ TEST(DataRanges, TheFixedRangeReplacesWidensOrBoundsTheData) {
         EXPECT_EQ(range.m_dMin, c.min);
         EXPECT_EQ(range.m_dMax, c.max);
     }
+    // Stacked columns total their data all the same, and then take the fixed range.
+    PreparedDisplay stacked(37, {{2, 3, 15}});
+    stacked.display->GetStyle().SetOption(SRGO_FIXED_RANGES, TRUE);
+    stacked.display->SetFixedMinimum(0);
+    stacked.display->SetFixedMaximum(10);
+    const CScale range = stacked.Prepare();
+    EXPECT_EQ(range.m_dMin, 0.0);
+    EXPECT_EQ(range.m_dMax, 10.0);
+
+    // With a fixed X range alone, only the points within it widen the values.
+    PreparedDisplay pairs(20, {{1, 2, 50, 100}});
+    pairs.display->GetStyle().SetOption(SRGO_FIXED_RANGES, TRUE);
+    pairs.display->SetFixedXMinimum(0);
+    pairs.display->SetFixedXMaximum(10);
+    const CScale values = pairs.Prepare();
+    EXPECT_EQ(values.m_dMin, 2.0);
+    EXPECT_EQ(values.m_dMax, 2.0);
+    EXPECT_EQ(pairs.display->GetXRange().m_dMax, 10.0);
 }
 
 // Items read in pairs need an even count of them, by the layout's pairing.
