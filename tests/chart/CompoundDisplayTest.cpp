@@ -122,6 +122,23 @@ TEST(CompoundComponent, PassesDeferredChildrenAndSearch) {
     EXPECT_EQ(tree.FindComponent(3, IDS_SRG_TYPE_GRID_LINES), nullptr);
 }
 
+// A compound with its frame flag fills its rectangle before its children draw; without it, it leaves it.
+TEST(CompoundComponent, TheFrameFlagFillsTheRectangle) {
+    for (BOOL frame : {TRUE, FALSE}) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* compound = new SRGCompoundComponent;
+        compound->SetRect(10, 10, 110, 60);
+        compound->GetStyle().SetFrameFillKind(1);
+        compound->GetStyle().m_crSecond = RGB(0, 255, 0);
+        compound->SetFrameFlag(frame);
+        chart.AddComponent(compound);
+        Canvas canvas(200, 100);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(canvas.At(60, 35) == RGB(0, 255, 0), frame == TRUE) << frame;
+    }
+}
+
 TEST(CompoundComponent, TheChildrenHookRunsBeforeOrAfterTheChildren) {
     const struct {
         BOOL hook, after;

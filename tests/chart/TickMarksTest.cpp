@@ -189,6 +189,16 @@ TEST(ChartGridLines, LinesFromTheRightEdgeStepDownOnlyForTheRightHandValueAxes) 
     EXPECT_EQ(diagonal.canvas.At(20, 45), RGB(255, 255, 255));
 }
 
+// The pen style reaches the lines: a dashed major line leaves gaps across the plot.
+TEST(ChartGridLines, ThePenStyleReachesTheLines) {
+    Grid solid(2, false, {{20, 40}});
+    EXPECT_EQ(solid.canvas.Count(RECT{20, 40, 120, 41}, kMajor), 100);
+    Grid dashed(2, false, {{20, 40}}, [](SRGGridLines& lines) { lines.SetMajorPenStyle(PS_DASH); });
+    const int inked = dashed.canvas.Count(RECT{20, 40, 120, 41}, kMajor);
+    EXPECT_GT(inked, 30);
+    EXPECT_LT(inked, 90);
+}
+
 // A logical pen given from outside replaces the style, width and colour of its lines.
 TEST(ChartGridLines, ALogicalPenReplacesTheLinesOwnPen) {
     const LOGPEN green{PS_SOLID, POINT{1, 0}, RGB(0, 160, 0)};
