@@ -374,3 +374,38 @@ TEST(AxisFrames, TheDepthFrameDrawsAWallAndAFloor) {
     EXPECT_EQ(f.canvas.At(100, 200), frame);
     EXPECT_EQ(f.canvas.At(25, 195), frame);
 }
+
+// Depth grid lines climb 10 pixels up and right before they cross the back wall; with the value scale on the
+// right (axis style 13) the value ticks stand right of the plot and their lines run from the right edge.
+TEST(AxisFrames, DepthGridLinesClimbTheWallAndRightHandValuesTickOnTheRight) {
+    for (int axis : {11, 13}) {
+        ChartFixture<> f(1, axis, kData);
+        f.Plot(20, 20, 220, 200);
+        for (int g = 0; g < 2; ++g) {
+            for (int i = 0; i < 4; ++i) {
+                f.ItemStyle(i, g).SetShapeKind(0);
+            }
+        }
+        f.Draw();
+        const COLORREF grid = f.display->GetStyle().m_crColour;
+        const COLORREF frame = f.display->GetStyle().m_crLine;
+        const int y = Ticks(f.display->GetValueTickList())[1].y;
+        const int x = Ticks(f.display->GetXTickList())[1].x;
+        ASSERT_GT(y, 60);
+        ASSERT_LT(y, 180);
+        // The vertical lines: up the back wall, 10 right of their tick.
+        EXPECT_EQ(f.canvas.At(x + 10, 100), grid) << axis;
+        EXPECT_NE(f.canvas.At(x, 100), grid) << axis;
+        if (axis == 11) {
+            EXPECT_EQ(f.canvas.At(120, y - 10), grid);
+            EXPECT_NE(f.canvas.At(120, y), grid);
+            EXPECT_EQ(f.canvas.At(18, y), frame);
+            EXPECT_NE(f.canvas.At(222, y), frame);
+        } else {
+            EXPECT_EQ(f.canvas.At(120, y), grid);
+            EXPECT_NE(f.canvas.At(120, y - 10), grid);
+            EXPECT_EQ(f.canvas.At(222, y), frame);
+            EXPECT_NE(f.canvas.At(18, y), frame);
+        }
+    }
+}
