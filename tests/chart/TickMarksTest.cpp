@@ -234,4 +234,11 @@ TEST(ChartGridLines, DepthLinesStepBackAndAutomaticStylesFollowTheGraph) {
     chart.DrawGraph(canvas.DC(), nullptr);
     EXPECT_EQ(pie->GetStyle().GetAxisStyle(), 9);
     EXPECT_EQ(canvas.CountOther(RECT{0, 0, 140, 100}, RGB(255, 255, 255)), 0);
+
+    // A graph style with no axis style of its own draws no lines and stays automatic.
+    for (int graph : {0, 47}) {
+        Grid unknown(1, true, {{50, 80}}, [graph](SRGGridLines& lines) { lines.GetStyle().SetGraphStyle(graph); });
+        EXPECT_EQ(unknown.canvas.CountOther(RECT{0, 0, 140, 100}, RGB(255, 255, 255)), 0) << graph;
+        EXPECT_EQ(unknown.lines->GetStyle().GetAxisStyle(), 1) << graph;
+    }
 }
