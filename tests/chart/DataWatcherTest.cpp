@@ -140,6 +140,7 @@ TEST(DataWatcher, LimitLinesStandWhereTheLimitsFallInTheRange) {
         {TRUE, SRGW_ALL_BELOW_UPPER, 0, 60, {}},             // beyond the range
         {FALSE, SRGW_ALL_ABOVE_LOWER, 10, 25, {{100, 100}}}, // modes 0 to 3 draw the upper limit only
         {FALSE, SRGW_NONE_INSIDE, 10, 25, {{100, 130}, {100, 100}}},
+        {FALSE, SRGW_NONE_INSIDE, -10, 60, {}},              // both beyond the range
     };
     for (const auto& c : cases) {
         SRGraph chart;
