@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 
 using charttest::ChartFixture;
 using charttest::Record;
@@ -28,6 +29,20 @@ TEST(BarCharts, ClusteredColumnsShareTheirCategoryInFixedWidths) {
         }
     }
     EXPECT_TRUE(f.boxes.texts.empty());
+}
+
+// With fixed sizes a column is as wide as the style's third limit, but never wider than its slot (20 here).
+TEST(BarCharts, FixedSizesGiveTheColumnsTheirWidthWithinTheSlot) {
+    for (const auto& [limit, width] : {std::pair{10.0, 10}, std::pair{50.0, 20}}) {
+        ChartFixture<> f(3, 0, kThreeByFour);
+        f.Plot(10, 10, 250, 210).Range(0, 10).Option(SRGO_FIXED_SIZES);
+        f.display->GetStyle().m_dThirdLimit = limit;
+        f.Draw();
+        for (int group = 0; group < 3; ++group) {
+            const RECT box = f.Box(group, 1);
+            EXPECT_EQ(box.right - box.left, width) << limit << ", group " << group;
+        }
+    }
 }
 
 TEST(BarCharts, ColumnsStandOnTheZeroLineOrHangFromTheTop) {

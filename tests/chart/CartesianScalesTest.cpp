@@ -299,6 +299,22 @@ TEST(CartesianScales, AScaleOfDatesRunsOverTheDates) {
     }
 }
 
+// Overlapping labels are hidden, or pushed aside where the scale's option asks for it.
+TEST(CartesianScales, EachScalesOverlapOptionChoosesHowItsLabelsGiveWay) {
+    const struct {
+        DWORD options;
+        int category, value;
+    } cases[] = {{0, 0x9, 0x9}, {SRGO_CATEGORY_LABELS_PUSH, 0xA, 0x9}, {SRGO_VALUE_LABELS_PUSH, 0x9, 0xA}};
+    for (const auto& c : cases) {
+        ChartFixture<> f(1, 2, kData);
+        f.Option(c.options).Draw();
+        ASSERT_NE(f.display->GetXScale(), nullptr);
+        ASSERT_NE(f.display->GetYScale(), nullptr);
+        EXPECT_EQ(f.display->GetXScale()->GetStyle().GetTagNibble(), c.category) << c.options;
+        EXPECT_EQ(f.display->GetYScale()->GetStyle().GetTagNibble(), c.value) << c.options;
+    }
+}
+
 TEST(AxisFrames, GridLinesFollowTheTicksAndTheOptionsRemoveThem) {
     // Lines whose points have shape kind 0 draw nothing: only the frame shows.
     auto gridPixels = [](DWORD options) {
@@ -333,6 +349,13 @@ TEST(AxisFrames, TheFrameAndTicksSurroundThePlot) {
     EXPECT_NE(f.canvas.At(tick.x + 3, 198), frame);
     const POINT value = Ticks(f.display->GetValueTickList())[1];
     EXPECT_EQ(f.canvas.At(22, value.y), frame);
+    // The tick options take the ticks away, each from its own edge.
+    ChartFixture<> bare(1, 2, kData);
+    bare.Plot(20, 20, 220, 200).Option(SRGO_NO_VALUE_GRID | SRGO_NO_X_GRID | SRGO_NO_CATEGORY_TICKS).Draw();
+    EXPECT_NE(bare.canvas.At(tick.x, 198), frame);
+    EXPECT_EQ(bare.canvas.At(22, value.y), frame);
+    bare.Option(SRGO_NO_VALUE_TICKS).Draw();
+    EXPECT_NE(bare.canvas.At(22, value.y), frame);
     // The fill option paints the plot.
     ChartFixture<> filled(1, 2, kData);
     filled.Plot(20, 20, 220, 200).Option(SRGO_FILL_PLOT_AREA);
@@ -350,4 +373,39 @@ TEST(AxisFrames, TheDepthFrameDrawsAWallAndAFloor) {
     EXPECT_EQ(f.canvas.At(100, 190), frame);
     EXPECT_EQ(f.canvas.At(100, 200), frame);
     EXPECT_EQ(f.canvas.At(25, 195), frame);
+}
+
+// Depth grid lines climb 10 pixels up and right before they cross the back wall; with the value scale on the
+// right (axis style 13) the value ticks stand right of the plot and their lines run from the right edge.
+TEST(AxisFrames, DepthGridLinesClimbTheWallAndRightHandValuesTickOnTheRight) {
+    for (int axis : {11, 13}) {
+        ChartFixture<> f(1, axis, kData);
+        f.Plot(20, 20, 220, 200);
+        for (int g = 0; g < 2; ++g) {
+            for (int i = 0; i < 4; ++i) {
+                f.ItemStyle(i, g).SetShapeKind(0);
+            }
+        }
+        f.Draw();
+        const COLORREF grid = f.display->GetStyle().m_crColour;
+        const COLORREF frame = f.display->GetStyle().m_crLine;
+        const int y = Ticks(f.display->GetValueTickList())[1].y;
+        const int x = Ticks(f.display->GetXTickList())[1].x;
+        ASSERT_GT(y, 60);
+        ASSERT_LT(y, 180);
+        // The vertical lines: up the back wall, 10 right of their tick.
+        EXPECT_EQ(f.canvas.At(x + 10, 100), grid) << axis;
+        EXPECT_NE(f.canvas.At(x, 100), grid) << axis;
+        if (axis == 11) {
+            EXPECT_EQ(f.canvas.At(120, y - 10), grid);
+            EXPECT_NE(f.canvas.At(120, y), grid);
+            EXPECT_EQ(f.canvas.At(18, y), frame);
+            EXPECT_NE(f.canvas.At(222, y), frame);
+        } else {
+            EXPECT_EQ(f.canvas.At(120, y), grid);
+            EXPECT_NE(f.canvas.At(120, y - 10), grid);
+            EXPECT_EQ(f.canvas.At(222, y), frame);
+            EXPECT_NE(f.canvas.At(18, y), frame);
+        }
+    }
 }

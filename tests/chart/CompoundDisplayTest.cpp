@@ -122,6 +122,23 @@ TEST(CompoundComponent, PassesDeferredChildrenAndSearch) {
     EXPECT_EQ(tree.FindComponent(3, IDS_SRG_TYPE_GRID_LINES), nullptr);
 }
 
+// A compound with its frame flag fills its rectangle before its children draw; without it, it leaves it.
+TEST(CompoundComponent, TheFrameFlagFillsTheRectangle) {
+    for (BOOL frame : {TRUE, FALSE}) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* compound = new SRGCompoundComponent;
+        compound->SetRect(10, 10, 110, 60);
+        compound->GetStyle().SetFrameFillKind(1);
+        compound->GetStyle().m_crSecond = RGB(0, 255, 0);
+        compound->SetFrameFlag(frame);
+        chart.AddComponent(compound);
+        Canvas canvas(200, 100);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(canvas.At(60, 35) == RGB(0, 255, 0), frame == TRUE) << frame;
+    }
+}
+
 TEST(CompoundComponent, TheChildrenHookRunsBeforeOrAfterTheChildren) {
     const struct {
         BOOL hook, after;
@@ -272,6 +289,38 @@ TEST(CompoundDisplay, ExplicitAndCrowdedPlotAreas) {
     EXPECT_EQ(compound->measured.top, full.top);
 }
 
+// The top axis takes its room off the plot's top; a display's second range goes to the top axis when left is
+// not paired with bottom; a watcher gets the plot area to draw its limit lines in.
+TEST(CompoundDisplay, TheTopAxisPairingAndTheWatchersPlot) {
+    SRGraph chart;
+    FillData(chart);
+    auto* compound = new MeasuredCompound;
+    compound->SetRect(0, 0, 400, 300);
+    auto* marks = new SRGTickMarks;
+    marks->SetMajorTickLength(40);
+    compound->SetTopTickMarks(marks);
+    auto* display = new SRGraphDisplay;
+    compound->SetLeftDisplay(display);
+    compound->SetLeftScale(new SRGDecimalScale);
+    compound->SetTopScale(new SRGDecimalScale);
+    compound->SetBottomScale(new SRGDecimalScale);
+    auto* watcher = new SRGGridLines;
+    compound->SetLeftWatcher(watcher);
+    compound->SetLeftWithBottom(FALSE);
+    chart.AddComponent(compound);
+    Canvas canvas(400, 300);
+    chart.SetOffscreen(FALSE);
+    chart.DrawGraph(canvas.DC(), nullptr);
+
+    const CRect full = compound->LabelSpace(CRect(0, 0, 400, 300));
+    EXPECT_EQ(compound->measured.top, full.top + 40);
+    EXPECT_EQ(watcher->GetPlotRect(), display->GetDisplayRect());
+    const CScale x = display->GetXAxisRange().IsUnset() ? display->GetXRange() : display->GetXAxisRange();
+    ASSERT_FALSE(x.IsUnset());
+    EXPECT_EQ(compound->GetTopAxis()->GetScale()->GetMaximum(), x.m_dMax);
+    EXPECT_EQ(compound->GetBottomAxis()->GetScale()->GetMaximum(), SRGDecimalScale().GetMaximum());
+}
+
 TEST(CompoundDisplay, ArchiveKeepsTheManagersAndTheirSlots) {
     SRGraph chart;
     SRGCompoundDisplay* compound = AddFactoryCompound(chart, 16);
@@ -281,6 +330,9 @@ TEST(CompoundDisplay, ArchiveKeepsTheManagersAndTheirSlots) {
     compound->SetVerticalMirror(TRUE);
     compound->SetVerticalMirrorFactor(1.8);
     compound->SetLeftWithBottom(FALSE);
+    compound->SetLeftToRight(FALSE);
+    compound->SetHorizontalMirror(TRUE);
+    compound->SetHorizontalMirrorFactor(2.5);
     compound->GetLeftAxis()->SetStartPoint(3, 4);
     SRGraph loaded;
     charttest::CopyThroughArchive(chart, loaded);
@@ -289,6 +341,10 @@ TEST(CompoundDisplay, ArchiveKeepsTheManagersAndTheirSlots) {
     EXPECT_TRUE(copy->GetVerticalMirror());
     EXPECT_EQ(copy->GetVerticalMirrorFactor(), 1.8);
     EXPECT_FALSE(copy->GetLeftWithBottom());
+    EXPECT_FALSE(copy->GetLeftToRight());
+    EXPECT_TRUE(copy->GetBottomToTop());
+    EXPECT_TRUE(copy->GetHorizontalMirror());
+    EXPECT_EQ(copy->GetHorizontalMirrorFactor(), 2.5);
     EXPECT_TRUE(copy->GetTwoPass());
     SRGAxisManager* left = copy->GetLeftAxis();
     ASSERT_NE(left, nullptr);

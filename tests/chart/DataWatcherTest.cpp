@@ -102,6 +102,24 @@ TEST(DataWatcher, StepsAndScopeChooseTheItemsVisited) {
     EXPECT_EQ(Highlights(other, 0, 5), (std::vector<int>{0, 0, 0, 3, 3}));
     EXPECT_EQ(other.GetGroupCount(), 1);
 
+    // With the display's scope the watcher checks what the next component other than a watcher shows.
+    SRGraph shown;
+    for (int i = 0; i < 5; ++i) {
+        shown.SetItemValue(i, 0, 100.0, FALSE);
+    }
+    auto* follower = new SRGDataWatcher;
+    follower->SetUpperLimit(50);
+    follower->SetUseDisplayScope(TRUE);
+    shown.AddComponent(follower);
+    auto* passedOver = new SRGDataWatcher;
+    passedOver->SetMode(9); // touches no item
+    shown.AddComponent(passedOver);
+    auto* display = new SRGraphComponent;
+    display->SetScope(3, 4, 0, 0);
+    shown.AddComponent(display);
+    shown.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(Highlights(shown, 0, 5), (std::vector<int>{0, 0, 0, 3, 3}));
+
     // An empty chart has no average: the average check passes.
     SRGraph empty;
     auto* average = new CountingWatcher;
@@ -122,6 +140,7 @@ TEST(DataWatcher, LimitLinesStandWhereTheLimitsFallInTheRange) {
         {TRUE, SRGW_ALL_BELOW_UPPER, 0, 60, {}},             // beyond the range
         {FALSE, SRGW_ALL_ABOVE_LOWER, 10, 25, {{100, 100}}}, // modes 0 to 3 draw the upper limit only
         {FALSE, SRGW_NONE_INSIDE, 10, 25, {{100, 130}, {100, 100}}},
+        {FALSE, SRGW_NONE_INSIDE, -10, 60, {}},              // both beyond the range
     };
     for (const auto& c : cases) {
         SRGraph chart;

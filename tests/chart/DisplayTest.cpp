@@ -458,6 +458,24 @@ TEST(DataRanges, TheFixedRangeReplacesWidensOrBoundsTheData) {
         EXPECT_EQ(range.m_dMin, c.min);
         EXPECT_EQ(range.m_dMax, c.max);
     }
+    // Stacked columns total their data all the same, and then take the fixed range.
+    PreparedDisplay stacked(37, {{2, 3, 15}});
+    stacked.display->GetStyle().SetOption(SRGO_FIXED_RANGES, TRUE);
+    stacked.display->SetFixedMinimum(0);
+    stacked.display->SetFixedMaximum(10);
+    const CScale range = stacked.Prepare();
+    EXPECT_EQ(range.m_dMin, 0.0);
+    EXPECT_EQ(range.m_dMax, 10.0);
+
+    // With a fixed X range alone, only the points within it widen the values.
+    PreparedDisplay pairs(20, {{1, 2, 50, 100}});
+    pairs.display->GetStyle().SetOption(SRGO_FIXED_RANGES, TRUE);
+    pairs.display->SetFixedXMinimum(0);
+    pairs.display->SetFixedXMaximum(10);
+    const CScale values = pairs.Prepare();
+    EXPECT_EQ(values.m_dMin, 2.0);
+    EXPECT_EQ(values.m_dMax, 2.0);
+    EXPECT_EQ(pairs.display->GetXRange().m_dMax, 10.0);
 }
 
 // Items read in pairs need an even count of them, by the layout's pairing.
@@ -489,6 +507,8 @@ TEST(DataRanges, EachLayoutWidensByTheItemsItDraws) {
         {"stacked columns total the groups", 37, {{1, 2}, {3, 4}}, 1, 6},
         {"stacked areas total the groups", 14, {{3, 4}, {2, -6}}, -2, 5},
         {"polar charts range their radii", 26, {{0, 90}, {2, 5}}, 2, 5},
+        {"group-stacked columns total the items of a group", 39, {{1, 2}, {3, 4}}, 1, 7},
+        {"XY pairs range their second items", 20, {{1, 2, 3, 4}}, 2, 4},
     };
     for (const auto& c : cases) {
         PreparedDisplay p(c.graph, c.groups);
@@ -514,6 +534,17 @@ TEST(DataRanges, VectorsReachTheirTipsAndLayoutsRefuseDataThatDoNotFit) {
     EXPECT_NEAR(y.m_dMax, 10.0, 1e-6);
     EXPECT_NEAR(vectors.display->GetXRange().m_dMax, 0.0, 1e-6);
 
+    // Bubbles of area s reach by the radius of a circle of that area: 1 for an area of pi.
+    PreparedDisplay area(42, {{0}, {0}, {3.14159265358979}});
+    area.display->GetStyle().SetThird(SRGT_EXTENT, TRUE);
+    const CScale reach = area.Prepare();
+    EXPECT_NEAR(reach.m_dMin, -1.0, 1e-6);
+    EXPECT_NEAR(reach.m_dMax, 1.0, 1e-6);
+    EXPECT_NEAR(area.display->GetXRange().m_dMax, 1.0, 1e-6);
+
+    PreparedDisplay logBubbles(41, {{1}, {2}, {3}});
+    logBubbles.display->GetStyle().SetOption(SRGO_LOG_VALUE_AXIS, TRUE);
+    EXPECT_EQ(charttest::CodeOf([&] { logBubbles.Prepare(); }), SRGE_NOT_LOGARITHMIC);
     PreparedDisplay bubbles(41, {{1, 2}, {3, 4}});
     EXPECT_EQ(charttest::CodeOf([&] { bubbles.Prepare(); }), SRGE_GRAPH_TYPE);
     PreparedDisplay halfNull(20, {{1, 2}});

@@ -131,7 +131,7 @@ TEST(LabelBlock, AnglesAndArrangementReachEveryLabel) {
     const struct {
         double given, angle;
         BOOL quarter;
-    } angles[] = {{90.2, 90.0, TRUE}, {100.0, 100.0, FALSE}, {-30.0, 330.0, FALSE}};
+    } angles[] = {{90.2, 90.0, TRUE}, {89.8, 90.0, TRUE}, {100.0, 100.0, FALSE}, {-30.0, 330.0, FALSE}};
     for (const auto& a : angles) {
         SRGraphLabelBlock block;
         block.SetLabelText(u"a", 1, 1);

@@ -111,3 +111,36 @@ TEST(PerspectiveCharts, RibbonsJoinTheItemsAndCloseWithFrontAndSide) {
     tops.Plot(10, 10, 210, 210).Range(0, 10).Draw();
     EXPECT_EQ(tops.Records(SRGraphFeedback::polygon).size(), 4u);
 }
+
+// The back wall is 40 % of the plot wide and half of it high; with fixed sizes it is as wide as the groups'
+// depths and lower by the items' depth, and the box is centred.
+TEST(PerspectiveCharts, TheBackWallsSizeAndOffset) {
+    for (bool fixed : {false, true}) {
+        ChartFixture<> f(9, 1, kPerspectiveData);
+        f.Plot(10, 10, 210, 210);
+        if (fixed) {
+            f.Option(SRGO_FIXED_SIZES);
+            f.display->GetStyle().m_dThirdLimit = 20; // per item: 3 items, 60 deep
+            f.display->GetStyle().m_dSecondLimit = 30; // per group: 2 groups, 60 wide
+        }
+        f.display->BeginDraw(f.canvas.DC(), nullptr);
+        f.display->ResolveScope();
+        CSize wall;
+        int offset = -1;
+        f.display->GetFrontRect3D(wall, offset);
+        f.display->EndDraw();
+        EXPECT_EQ(wall, fixed ? CSize(60, 140) : CSize(80, 100)) << fixed;
+        EXPECT_EQ(offset, fixed ? 10 : 0) << fixed;
+    }
+}
+
+// The depth grid lines run along the walls from the group labels; option bit 14 leaves them out alone.
+TEST(PerspectiveCharts, TheDepthGridHasItsOwnOption) {
+    auto gridPixels = [](DWORD options) {
+        ChartFixture<> f(9, 7, kPerspectiveData);
+        f.Plot(40, 10, 260, 210).Range(0, 10).Option(SRGO_NO_VALUE_GRID | SRGO_NO_X_GRID | options);
+        f.Draw();
+        return f.canvas.Count(f.display->GetStyle().m_crColour);
+    };
+    EXPECT_LT(gridPixels(SRGO_NO_DEPTH_GRID), gridPixels(0));
+}

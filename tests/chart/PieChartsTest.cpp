@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using charttest::ChartFixture;
 
 namespace {
@@ -67,6 +69,32 @@ TEST(PieCharts, AnExplodedSliceMovesOutAlongItsMiddle) {
         EXPECT_NEAR(after.top - before.top, shift, 1) << c.code;
         EXPECT_EQ(exploded.Box(0, 1).left, plain.Box(0, 1).left) << c.code;
     }
+}
+
+// A slice moved out by explode code 4 takes its label out to 1.3 times the radii; the others stand at 1.1.
+TEST(PieCharts, AFarExplodedSlicesLabelStandsFurtherOut) {
+    auto firstLabel = [](DWORD code) {
+        ChartFixture<> f(4, 1, {{1, 1, 1, 1}});
+        f.Plot(10, 10, 210, 210);
+        for (int i = 0; i < 4; ++i) {
+            f.ItemStyle(i, 0).SetTagNibble(3);
+        }
+        f.ItemStyle(0, 0).m_dwStyle |= code << 8;
+        f.Draw();
+        // The first slice runs from three to six o'clock: its label stands below and right of the centre.
+        for (const SRGDrawnText& t : f.chart.GetDrawnTexts()) {
+            if (t.box.left > 110 && t.box.top > 110) {
+                return t.box;
+            }
+        }
+        return CRect();
+    };
+    const CRect plain = firstLabel(0), far = firstLabel(4);
+    ASSERT_FALSE(plain.IsRectEmpty());
+    ASSERT_FALSE(far.IsRectEmpty());
+    const double shift = std::cos(0.7853981) * 0.2 * 60; // along the middle at 45 degrees, radii 60
+    EXPECT_NEAR(far.left - plain.left, shift, 1.0);
+    EXPECT_NEAR(far.top - plain.top, shift, 1.0);
 }
 
 TEST(PieCharts, ASingleItemIsAWholeEllipse) {

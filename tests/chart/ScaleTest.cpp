@@ -5,15 +5,18 @@
 #include "chart/SRGAxisManager.h"
 #include "chart/SRGDateScale.h"
 #include "chart/SRGDecimalScale.h"
+#include "chart/SRGGridLines.h"
 #include "chart/SRGIndexScale.h"
 #include "chart/SRGLogScale.h"
 #include "chart/SRGTickMarks.h"
+#include "chart/SRGraphDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using charttest::Canvas;
 using charttest::CodeOf;
@@ -421,12 +424,41 @@ TEST(AxisManager, SlotsStartEmptyAndRemovingKeepsOrDeletes) {
     manager.SetScale(scale);
     manager.SetTickMarks(new SRGTickMarks);
     EXPECT_EQ(manager.GetScale(), scale);
+    // A scope reaches every child, the placeholders too.
+    manager.SetScope(1, 2, 3, 4);
+    for (POSITION pos = manager.GetChildList().GetHeadPosition(); pos;) {
+        int firstItem = 0, lastItem = 0, firstGroup = 0, lastGroup = 0;
+        static_cast<SRGraphComponent*>(manager.GetChildList().GetNext(pos))
+            ->GetScope(firstItem, lastItem, firstGroup, lastGroup);
+        EXPECT_EQ((std::vector<int>{firstItem, lastItem, firstGroup, lastGroup}), (std::vector<int>{1, 2, 3, 4}));
+    }
     SRGraphComponent* removed = manager.RemoveScale(FALSE);
     EXPECT_EQ(removed, scale);
     EXPECT_EQ(manager.GetScale(), nullptr);
     delete removed;
     EXPECT_EQ(manager.RemoveTickMarks(TRUE), nullptr);
     EXPECT_EQ(manager.GetTickMarks(), nullptr);
+}
+
+// A display in an axis draws inside the plot that the compound gives it: no frame, no scales of its own, no
+// vertical grid lines, and its rectangle taken as given.
+TEST(AxisManager, ADisplayGivesUpItsFrameScalesAndRectangle) {
+    SRGAxisManager manager;
+    auto* display = new SRGraphDisplay;
+    SRGraphStyle& style = display->GetStyle();
+    style.SetBorderType(1);
+    style.SetShadowType(1);
+    style.SetFrameFillKind(1);
+    style.SetTagNibble(1);
+    manager.SetDisplay(display);
+    ASSERT_EQ(manager.GetDisplay(), display);
+    EXPECT_EQ(style.GetBorderType(), 0);
+    EXPECT_EQ(style.GetShadowType(), 0);
+    EXPECT_EQ(style.GetFrameFillKind(), 0);
+    EXPECT_EQ(style.GetTagNibble(), 0);
+    for (DWORD option : {DWORD{0x8}, DWORD{SRGO_VALUE_LABELS_PUSH}, DWORD{SRGO_EXPLICIT_RECT}, DWORD{SRGO_NO_X_GRID}}) {
+        EXPECT_TRUE(style.HasOption(option)) << option;
+    }
 }
 
 // The label side reaches the scale and the ticks; the labels stand a quarter more than a tick's length off the
@@ -448,7 +480,19 @@ TEST(AxisManager, TheLabelSideAndOffsetFollowTheTicks) {
     manager->BeginDraw(canvas.DC(), nullptr);
     manager->SetStartPoint(20, 180);
     manager->SetEndPoint(20, 20);
-    manager->BeforeMeasurePass();
-    manager->EndDraw();
+    auto* lines = new SRGGridLines;
+    manager->SetGridLines(lines);
+    manager->SetMinimum(0.0);
+    manager->SetMaximum(100.0);
+    manager->SetDrawnMark(0); // a measuring pass: the scale lays its labels out without painting them
+    manager->DrawComponent(canvas.DC(), nullptr);
     EXPECT_EQ(scale->GetDepthX(), 10.0);
+    // The ticks and the grid lines stand at the scale's points; the axis needs its labels' room and a tick's.
+    ASSERT_NE(scale->GetPositionList(), nullptr);
+    EXPECT_EQ(ticks->GetTickPositions(), scale->GetPositionList());
+    EXPECT_EQ(lines->GetLinePositions(), scale->GetPositionList());
+    EXPECT_GT(scale->GetBlockRect().Width(), 0);
+    EXPECT_EQ(manager->GetRequiredWidth(), scale->GetBlockRect().Width() + 8);
+    EXPECT_EQ(manager->GetRequiredHeight(), scale->GetBlockRect().Height() + 8);
+    manager->EndDraw();
 }

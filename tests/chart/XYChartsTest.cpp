@@ -78,6 +78,15 @@ TEST(BubbleCharts, SizesBecomeRadiiOrAreas) {
         EXPECT_NEAR(ratio, c.ratio, 0.3) << c.graph;
         EXPECT_NEAR((small.left + small.right) / 2, 60, 1) << c.graph;
     }
+    // A square bubble's size is its own area: its half side is the root of the size, where a round one's
+    // radius is the root of the size over pi. Square 400 (20) beside round 1600 (22.6).
+    ChartFixture<> mixed(42, 0, {{25, 75}, {50, 50}, {400, 1600}});
+    Square(mixed);
+    mixed.ItemStyle(0, 0).SetShapeKind(5);
+    mixed.Draw();
+    const RECT square = mixed.Box(0, 0), round = mixed.Box(0, 1);
+    EXPECT_NEAR(static_cast<double>(round.right - round.left) / (square.right - square.left),
+                std::sqrt(1600 / 3.14159265358979) / 20, 0.1);
 }
 
 // A bubble far larger than the surface is recorded for hit tests only as far as the surface shows it (its
