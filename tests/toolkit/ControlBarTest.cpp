@@ -3,6 +3,9 @@
 #include "platform/framework/FrameworkTestSupport.h"
 
 #include "toolkit/bars/SECControlBar.h"
+#include "toolkit/bars/SECDockContext.h"
+
+#include <vector>
 
 namespace {
 
@@ -133,6 +136,70 @@ TEST_F(ControlBarTest, BordersAreButtonFaceUnlessColouredBordersAreAsked) {
     EXPECT_EQ(topLine(0, rect), ::GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(rect, CRect(0, SECGetToolkitMetrics().cyBorder, 50, 10));
     EXPECT_EQ(topLine(CBRS_EX_COOLBORDERS, rect), ::GetSysColor(COLOR_BTNSHADOW));
+}
+
+// Docking enabled, a bar without an owner is owned by its parent, so that its notices still reach that window
+// once floating puts the bar in another parent; an owner already set stays. The dock context is made once.
+TEST_F(ControlBarTest, EnablingDockingKeepsTheBarOwnedByItsParentThroughAMove) {
+    ASSERT_TRUE(m_bar.Create(&m_parent, u"Bar", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0, 100));
+    LPCTSTR cls = AfxRegisterWndClass(0);
+    CWnd elsewhere;
+    ASSERT_TRUE(
+        elsewhere.CreateEx(0, cls, u"Elsewhere", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+    m_bar.SetOwner(nullptr);
+    m_bar.EnableDocking(CBRS_ALIGN_ANY);
+    EXPECT_EQ(m_bar.m_dwDockStyle, static_cast<DWORD>(CBRS_ALIGN_ANY));
+    CDockContext* context = m_bar.m_pDockContext;
+    ASSERT_NE(dynamic_cast<SECDockContext*>(context), nullptr);
+    m_bar.SetParent(&elsewhere);
+    EXPECT_EQ(m_bar.GetOwner(), &m_parent);
+    m_bar.EnableDocking(CBRS_ALIGN_TOP);
+    EXPECT_EQ(m_bar.m_pDockContext, context);
+    EXPECT_EQ(m_bar.GetOwner(), &m_parent) << "an owner already set is kept";
+    m_bar.SetParent(&m_parent);
+    elsewhere.DestroyWindow();
+}
+
+// The gripper strip gives its top (docked across) or its right end (docked down the side) to the close button
+// and then the expand button, each square two pixels from the next, and draws its two raised lines, a pixel
+// apart, in what is left.
+TEST_F(ControlBarTest, TheGripperStacksItsButtonsAndDrawsTwoRaisedLinesInTheRest) {
+    ASSERT_TRUE(m_bar.Create(
+        &m_parent, u"Bar", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+        CBRS_EX_FLATSTYLE | CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_GRIPPER_EXPAND, 100));
+    const ToolkitMetrics& m = SECGetToolkitMetrics();
+    ASSERT_NE(m.clrBtnHilite, m.clrBtnShadow);
+    const COLORREF paper = RGB(1, 2, 3);
+    // The colours across the two lines, from the first line's first pixel, with the gripper drawn in a
+    // 100 x 40 rectangle (40 x 100 down the side).
+    auto linesAt = [&](bool across, int from, int at) {
+        CClientDC screen(&m_parent);
+        CDC memory;
+        memory.CreateCompatibleDC(&screen);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&screen, 100, 100);
+        CBitmap* old = memory.SelectObject(&bitmap);
+        memory.FillSolidRect(0, 0, 100, 100, paper);
+        m_bar.DrawGripper(&memory, across ? CRect(0, 0, 100, 40) : CRect(0, 0, 40, 100));
+        std::vector<COLORREF> colours;
+        for (int k = from; k < from + 8; ++k) {
+            colours.push_back(across ? memory.GetPixel(k, at) : memory.GetPixel(at, k));
+        }
+        memory.SelectObject(old);
+        return colours;
+    };
+    const std::vector<COLORREF> lines = {m.clrBtnHilite, m.clrBtnHilite, m.clrBtnShadow, paper,
+                                         m.clrBtnHilite, m.clrBtnHilite, m.clrBtnShadow, paper};
+    // Across: the strip is (1, 1 + 3) to (1 + 17, 39 - 3); each square runs from its left + 4 - 2 to its
+    // right - 6 + 2.
+    EXPECT_EQ(linesAt(true, 5, 32), lines);
+    EXPECT_EQ(m_bar.m_rcClose, CRect(3, 4, 14, 15));
+    EXPECT_EQ(m_bar.m_rcExpand, CRect(3, 17, 14, 28));
+    // Down the side: the strip is (1 + 3, 1) to (39 - 3, 1 + 17), the squares at its right end.
+    m_bar.m_dwStyle = (m_bar.m_dwStyle & ~static_cast<DWORD>(CBRS_ALIGN_ANY)) | CBRS_ALIGN_LEFT;
+    EXPECT_EQ(linesAt(false, 5, 6), lines);
+    EXPECT_EQ(m_bar.m_rcClose, CRect(25, 3, 36, 14));
+    EXPECT_EQ(m_bar.m_rcExpand, CRect(12, 3, 23, 14));
 }
 
 } // namespace

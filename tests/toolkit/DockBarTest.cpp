@@ -837,5 +837,22 @@ TEST_F(DockBarTest, TheDragOutlineShowsTheShareABarTakesInARow) {
     EXPECT_EQ(top->GetFeedbackRect(moved, drag, mouse, lastRow, last, lastPoint), drag);
 }
 
+// A bar that leaves a row of its own for another dock bar takes the row with it: no empty row stays behind.
+TEST_F(DockBarTest, ARowLeftEmptyByABarDockedElsewhereGoesWithIt) {
+    SECControlBar* a = AddBar(u"A");
+    SECControlBar* b = AddBar(u"B");
+    m_frame->DockControlBarEx(a, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 80);
+    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_TOP, 0, 1, 1.0f, 80);
+    m_frame->RecalcLayout();
+    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    ASSERT_EQ(top->m_arrBars.GetSize(), 5);
+    m_frame->DockControlBarEx(b, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 90);
+    ASSERT_EQ(b->m_pDockBar, Dock(AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_EQ(top->m_arrBars.GetSize(), 3);
+    EXPECT_EQ(top->m_arrBars[0], nullptr);
+    EXPECT_EQ(top->m_arrBars[1], a);
+    EXPECT_EQ(top->m_arrBars[2], nullptr);
+}
+
 } // namespace
 } // namespace docktest

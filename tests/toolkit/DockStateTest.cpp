@@ -766,5 +766,25 @@ TEST_F(LayoutFormTest, ABarTheLayoutCannotPlaceGoesBackDocked) {
     EXPECT_EQ(InDockBar(m_bars[0].get()), saved.docked[0]) << "the rest of the layout applies";
 }
 
+// Hidden bars, docked or floating, stay hidden through the tree form; the others show. A thread without a
+// main window gets the frame the layout is applied to as its main window.
+TEST_F(LayoutFormTest, TheTreeFormBringsHiddenBarsBackHiddenAndGivesTheThreadItsMainWindow) {
+    Arrange();
+    m_frame->ShowControlBar(m_bars[1].get(), FALSE, FALSE);
+    m_frame->ShowControlBar(m_bars[2].get(), FALSE, FALSE);
+    SECPersistentTreeNode root;
+    ASSERT_EQ(root.Create(u"Layouts"), 0);
+    ASSERT_TRUE(SECSaveFrameBarLayout(m_frame, &root));
+    Restart();
+    m_app.m_pMainWnd = nullptr;
+    ASSERT_TRUE(SECLoadFrameBarLayout(m_frame, &root));
+    EXPECT_EQ(m_app.m_pMainWnd, m_frame);
+    m_app.m_pMainWnd = m_frame;
+    m_frame->RecalcLayout();
+    EXPECT_TRUE(m_bars[0]->IsVisible());
+    EXPECT_FALSE(m_bars[1]->IsVisible());
+    EXPECT_FALSE(m_bars[2]->IsVisible());
+}
+
 } // namespace
 } // namespace docktest

@@ -141,6 +141,36 @@ TEST_F(DockableFrameTest, AFloatingFrameBarClickedActivatesTheWindowThatOwnsItsF
     pane->DestroyWindow();
 }
 
+// Floating, the frame's own close box closes the frame (and with it its bar); the floating frame around it,
+// which would only hide the bar, is not asked.
+TEST_F(DockableFrameTest, AFloatingFramesCloseBoxClosesTheFrame) {
+    SECDockableFrame* pane = AddPane(0xE900);
+    ASSERT_NE(pane, nullptr);
+    CControlBar* bar = pane->GetHostBar();
+    m_frame->FloatControlBarEx(bar, 300, 200);
+    ASSERT_TRUE(bar->IsFloating());
+    bar->GetParentFrame()->RecalcLayout();
+    const HWND paneWnd = pane->m_hWnd;
+    CRect window;
+    pane->GetWindowRect(&window);
+    CPoint close(-1, -1);
+    for (int x = window.right - 1; x > window.left && close.x < 0; --x) {
+        for (int y = window.top; y < window.top + 30 && close.x < 0; ++y) {
+            if (pane->SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+                close = CPoint(x, y);
+            }
+        }
+    }
+    ASSERT_GE(close.x, 0) << "a close box on the frame";
+    ::SetCursorPos(close.x, close.y);
+    CPoint inClient = close;
+    pane->ScreenToClient(&inClient);
+    pane->PostMessageW(WM_LBUTTONUP, 0, MAKELPARAM(inClient.x, inClient.y));
+    pane->SendMessageW(WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(close.x, close.y));
+    fwtest::DrainQueue();
+    EXPECT_FALSE(::IsWindow(paneWnd));
+}
+
 // Docked, a frame's caption and its borders alike drag its bar: let go over the documents' area, it floats.
 TEST_F(DockableFrameTest, ADockedFrameIsDraggedByItsCaptionOrItsBorders) {
     for (const UINT hit : {UINT{HTCAPTION}, UINT{HTLEFT}, UINT{HTBOTTOMRIGHT}}) {

@@ -296,6 +296,19 @@ TYPED_TEST(FrameMessagesTest, NewSystemColoursReachEveryToolBarOnce) {
     floating.DestroyWindow();
 }
 
+// Without a toolbar to hear of them, new system colours reach the toolkit's own through the frame.
+TYPED_TEST(FrameMessagesTest, NewSystemColoursReachTheToolkitThroughTheFrame) {
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const int index = COLOR_BTNFACE;
+    const COLORREF changed = RGB(200, 190, 180);
+    ::SetSysColors(1, &index, &changed);
+    this->m_frame->SendMessageW(WM_SYSCOLORCHANGE);
+    EXPECT_EQ(SECGetToolkitMetrics().clrBtnFace, changed);
+    ::SetSysColors(1, &index, &face);
+    this->m_frame->SendMessageW(WM_SYSCOLORCHANGE);
+    EXPECT_EQ(SECGetToolkitMetrics().clrBtnFace, face);
+}
+
 // A dialog's idle time lays out a frame whose layout waits, while the toolbars are customised only.
 TYPED_TEST(FrameMessagesTest, ADialogsIdleTimeLaysOutWhileCustomising) {
     this->AttachManager();

@@ -150,4 +150,50 @@ TEST_F(GradientCaptionTest, CaptionRectLeavesRoomForTheButtons) {
     }
 }
 
+// Alignment 0 starts the text three pixels into the caption, 1 centres it in the room from there to the
+// right edge, any other value puts it against the right edge.
+TEST_F(GradientCaptionTest, TheTextIsPlacedLeftCentredOrRightByTheAlignment) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Receiver - Log", WS_OVERLAPPED | WS_CAPTION, CRect(0, 0, 400, 100)));
+    CFont italic;
+    CFont normal;
+    ASSERT_TRUE(SECGradientCaption::CreateCaptionFont(italic, TRUE));
+    ASSERT_TRUE(SECGradientCaption::CreateCaptionFont(normal, FALSE));
+    CWindowDC screen(nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+    CFont* oldFont = dc.SelectObject(&italic);
+    const int textWidth = dc.GetTextExtent(CString(u"Receiver ")).cx;
+    dc.SelectObject(&normal);
+    const int width = 300;
+    const int room = width - 3 - textWidth - dc.GetTextExtent(CString(u"- Log")).cx;
+    dc.SelectObject(oldFont);
+    ASSERT_GT(room, 20);
+    const int height = ::GetSystemMetrics(SM_CYSIZE);
+    // The leftmost column holding text (white: the caption is drawn inactive, its fill not white).
+    auto firstTextColumn = [&](int alignment) {
+        CBitmap bitmap;
+        EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&screen, width, height));
+        CBitmap* old = dc.SelectObject(&bitmap);
+        SECGradientCaption::Draw(&dc, CRect(0, 0, width, height), frame, FALSE, alignment, italic, normal);
+        int column = -1;
+        for (int x = 0; x < width && column < 0; ++x) {
+            for (int y = 0; y < height; ++y) {
+                if (dc.GetPixel(x, y) == RGB(255, 255, 255)) {
+                    column = x;
+                    break;
+                }
+            }
+        }
+        dc.SelectObject(old);
+        return column;
+    };
+    const int left = firstTextColumn(0);
+    ASSERT_GE(left, 3);
+    EXPECT_EQ(firstTextColumn(1) - left, room / 2);
+    EXPECT_EQ(firstTextColumn(2) - left, room);
+    EXPECT_EQ(firstTextColumn(7) - left, room);
+    frame->DestroyWindow();
+}
+
 } // namespace

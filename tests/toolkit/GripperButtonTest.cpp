@@ -145,5 +145,68 @@ TEST_F(GripperButtonTest, AFloatingBarIgnoresItsGripperButtons) {
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
+// A docked bar's children keep clear of its gripper strip and of the end insets along the other sides: on
+// the left of a bar docked at the top, on top of a bar docked at the left.
+TEST_F(GripperButtonTest, AGrippedBarsChildAreaLeavesTheGripperAndTheEndInsets) {
+    SECControlBar* bar = m_bars[0].get();
+    LPCTSTR cls = AfxRegisterWndClass(0);
+    CWnd child;
+    ASSERT_TRUE(child.Create(cls, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), bar, 1));
+    bar->ModifyExStyle(0, CBRS_EX_SIZE_TO_FIT, FALSE);
+    const SECGripperInfo& g = bar->m_gripperInfo;
+    const int inset = g.m_nEndInset;
+    struct Case {
+        UINT dockBar;
+        int left, top, right, bottom; // taken from the client rectangle's sides
+    };
+    const Case cases[] = {
+        {AFX_IDW_DOCKBAR_TOP, g.GetWidth(), inset, inset, inset},
+        {AFX_IDW_DOCKBAR_LEFT, inset, g.GetHeight(), inset, inset},
+    };
+    for (const Case& k : cases) {
+        m_frame->DockControlBarEx(bar, k.dockBar, 0, 0, 1.0f, 90);
+        Paint();
+        CRect client;
+        bar->GetClientRect(&client);
+        const CRect expected(client.left + k.left, client.top + k.top, client.right - k.right,
+                             client.bottom - k.bottom);
+        CRect inside;
+        bar->GetInsideRect(inside);
+        EXPECT_EQ(inside, expected) << k.dockBar;
+        CRect placed;
+        child.GetWindowRect(&placed);
+        bar->ScreenToClient(&placed);
+        EXPECT_EQ(placed, expected) << k.dockBar;
+    }
+    child.DestroyWindow();
+}
+
+// A change of style with redraw has the next layout size the bar again, so that its children move to
+// where the new style leaves them room, though the bar's own size stays.
+TEST_F(GripperButtonTest, AStyleChangedWithRedrawLaysTheChildrenOutAtTheNextLayout) {
+    SECControlBar* bar = m_bars[0].get();
+    LPCTSTR cls = AfxRegisterWndClass(0);
+    CWnd child;
+    ASSERT_TRUE(child.Create(cls, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), bar, 1));
+    auto placed = [&] {
+        CRect rect;
+        child.GetWindowRect(&rect);
+        bar->ScreenToClient(&rect);
+        return rect;
+    };
+    bar->ModifyExStyle(CBRS_EX_GRIPPER, CBRS_EX_SIZE_TO_FIT, TRUE);
+    Paint();
+    CRect client;
+    bar->GetClientRect(&client);
+    EXPECT_EQ(placed(), client) << "without a gripper the child fills the bar";
+    bar->ModifyExStyle(0, CBRS_EX_GRIPPER, TRUE);
+    Paint();
+    bar->GetClientRect(&client);
+    const int inset = bar->m_gripperInfo.m_nEndInset;
+    EXPECT_EQ(placed(), CRect(client.left + bar->m_gripperInfo.GetWidth(), client.top + inset,
+                              client.right - inset, client.bottom - inset));
+    child.DestroyWindow();
+}
+
 } // namespace
 } // namespace docktest

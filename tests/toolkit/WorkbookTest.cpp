@@ -86,6 +86,13 @@ TEST_F(WorkbookTest, TabWidthIsTheClientsShareCappedAtNinety) {
     m_book->SetWindowPos(nullptr, 0, 0, 800 - 155, 600, SWP_NOMOVE | SWP_NOZORDER);
     ASSERT_EQ(ClientWindow().Width(), 445);
     EXPECT_EQ(m_book->m_nTabWidth, 450 / 9);
+    // Closing the first sheet moves the others up a place, tabs and all.
+    m_book->m_sheets.front()->DestroyWindow();
+    ASSERT_EQ(m_book->m_sheets.size(), 8u);
+    for (std::size_t i = 0; i < m_book->m_sheets.size(); ++i) {
+        EXPECT_EQ(m_book->m_sheets[i]->m_nIndex, static_cast<int>(i));
+    }
+    EXPECT_EQ(m_book->GetTabPolygon(m_book->m_sheets.front())[0].x, ClientWindow().left);
 }
 
 TEST_F(WorkbookTest, TabsHangBelowTheClientTheActiveOneRaisedAndHiddenSheetsTakeNone) {

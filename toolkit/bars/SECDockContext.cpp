@@ -382,10 +382,11 @@ BOOL SECDockContext::StartResize(int nHitTest, CPoint pt) {
     CRect rect;
     m_pBar->GetWindowRect(&rect);
     if (m_pBar->m_pDockBar && m_pBar->m_pDockBar->m_bFloating) {
-        // Every bar's outline starts at its floating frame's client origin. A toolbar's own window starts
-        // before it, two pixels when plain and one when flat, yet either frame is put where a plain toolbar's
-        // would go: started from the window, a flat toolbar's frame moved a pixel down and right at every
-        // resize (a plain one's stayed; with the step back below, both walked up and left by their offset).
+        // The outline starts at the floating frame's client origin, not at the bar's window. A toolbar's
+        // window starts before that origin, two pixels when plain and one when flat, and the frame is put
+        // where a plain toolbar's would go: started from the window (and put on the outline at the end), a
+        // flat toolbar's frame moved a pixel down and right at every resize. This start and EndResize's step
+        // back for toolbars go together: either alone moves every toolbar's frame at every resize.
         CPoint origin(0, 0);
         m_pBar->m_pDockBar->ClientToScreen(&origin);
         rect.MoveToXY(origin);
@@ -485,9 +486,10 @@ void SECDockContext::EndResize() {
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Width(), LM_HORZ | LM_COMMIT);
         m_pBar->CalcDynamicLayout(m_rectDragHorz.Height(), LM_LENGTHY | LM_HORZ | LM_COMMIT);
     }
-    // A toolbar's frame takes the same step back by a border as a sizing bar's, its outline starting at the
-    // client origin as theirs does: put on the outline itself, a toolbar's frame, plain or flat, moved two
-    // pixels down and right at every resize, the edges not dragged walking with it.
+    // Every frame steps back a border from its outline, a toolbar's too, because StartResize starts every
+    // outline at the client origin: put on the outline itself, a toolbar's frame, plain or flat, moved a
+    // border (two pixels) down and right at every resize; from its own window with this step back, up and
+    // left by its offset (two pixels plain, one flat).
     CPoint pt = m_rectFrameDragHorz.TopLeft();
     const ToolkitMetrics& m = SECGetToolkitMetrics();
     pt.Offset(-m.cxBorder, -m.cyBorder);
