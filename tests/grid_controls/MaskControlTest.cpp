@@ -314,6 +314,37 @@ TEST_F(MaskControlTest, APromptAndTheDeleteKeyOnTheGridClearTheCell) {
     EXPECT_EQ(Value(3, 1), CString(u""));
 }
 
+// An engine that holds its content valid only once every input position is filled: a language a derived
+// engine may speak, where each typed character fits but the whole does not yet.
+class CompleteMaskData : public CGXMaskData {
+    DECLARE_DYNCREATE(CompleteMaskData)
+
+public:
+    BOOL IsDataValid() override {
+        CString value;
+        GetData(value, 0, -1, FALSE);
+        return CGXMaskData::IsDataValid() && value.Find(u' ') < 0;
+    }
+};
+
+IMPLEMENT_DYNCREATE(CompleteMaskData, CGXMaskData)
+
+TEST_F(MaskControlTest, ContentTheEngineHoldsInvalidIsNotStoredAndKeepsTheCellCurrent) {
+    control->CreateMaskEngines(RUNTIME_CLASS(CompleteMaskData));
+    TypeInto(2, 2, u"555");
+    EXPECT_FALSE(control->ValidateValue());
+    grid.SetCurrentCell(3, 2);
+    EXPECT_TRUE(grid.IsCurrentCell(2, 2)) << "the move is refused";
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_EQ(Value(2, 2), CString());
+
+    Type(u"1234567");
+    EXPECT_TRUE(control->ValidateValue());
+    grid.SetCurrentCell(3, 2);
+    EXPECT_TRUE(grid.IsCurrentCell(3, 2));
+    EXPECT_EQ(Value(2, 2), CString(u"5551234567"));
+}
+
 // The cells' clipboard formats have their numbers from the start, before any cell copies: a format named
 // in a test now comes after them.
 TEST(GridClipboardFormats, AreRegisteredAtProgramStart) {
