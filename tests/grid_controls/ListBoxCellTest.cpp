@@ -132,6 +132,21 @@ TEST_F(ListBoxCellTest, AClickChoosesTheLineUnderItAndLeavingTheCellStoresIt) {
     EXPECT_FALSE(control->IsWindowVisible());
 }
 
+TEST_F(ListBoxCellTest, AReleaseWithTheRightButtonHeldStartsNoEdit) {
+    SetCell(2, 2, CGXStyle().SetChoicesList(tenLines).SetValue(u"line 1"));
+    grid.SetCurrentCell(2, 2);
+    host.Paint();
+    const CPoint at = grid.CalcCellRect(2, 2).CenterPoint();
+    EXPECT_TRUE(control->LButtonUp(MK_RBUTTON, at, 0));
+    EXPECT_FALSE(control->IsActive());
+    EXPECT_TRUE(control->LButtonUp(0, at, 0));
+    EXPECT_TRUE(control->IsActive());
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+}
+
 TEST_F(ListBoxCellTest, AKeyStartsTheEditWithTheValuesLineAndNoChoiceStoresAnEmptyValue) {
     SetCell(3, 1, CGXStyle().SetChoicesList(u"alpha\nbeta\ngamma").SetValue(u"beta"));
     grid.SetCurrentCell(3, 1);
