@@ -26,7 +26,7 @@ public:
     std::vector<std::string> textDrags;
 };
 
-template <class Control>
+template <class Control, class Grid = CellGrid>
 struct CellControlFixture : ::testing::Test {
     CellControlFixture() : host(&grid) {}
     // A 5 x 3 grid whose cells use the control registered as `id`.
@@ -74,7 +74,7 @@ struct CellControlFixture : ::testing::Test {
         return out;
     }
 
-    CellGrid grid;
+    Grid grid;
     GridHost host;
     Control* control = nullptr;
 };

@@ -14,7 +14,17 @@ namespace {
 
 constexpr WORD kCheckListId = 52542;
 
-class CheckListComboBoxTest : public CellControlFixture<CGXCheckListComboBox> {
+// Counts what is stored in the cells.
+class StoreCountingGrid : public CellGrid {
+public:
+    BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, int mode, int kind) override {
+        ++stores;
+        return CellGrid::StoreStyleRowCol(row, col, style, mode, kind);
+    }
+    int stores = 0;
+};
+
+class CheckListComboBoxTest : public CellControlFixture<CGXCheckListComboBox, StoreCountingGrid> {
 protected:
     void SetUp() override {
         Init(new CGXCheckListComboBox(&grid, 0, 0), kCheckListId);
@@ -97,8 +107,10 @@ TEST_F(CheckListComboBoxTest, ClosingWithoutAChangeStoresNothing) {
     CCheckListBox* list = Open();
     ASSERT_NE(list, nullptr);
     const CString before = Value(2, 2);
+    grid.stores = 0;
     Press(list, VK_RETURN);
     EXPECT_EQ(Value(2, 2), before);
+    EXPECT_EQ(grid.stores, 0) << "not even the same value again";
     EXPECT_FALSE(control->IsModified());
 }
 

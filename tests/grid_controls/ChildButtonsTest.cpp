@@ -184,6 +184,10 @@ TEST_F(ButtonFaceTest, HotSpotShowsItsGlyphFrom12PixelsAndOnlyInTheCurrentCell) 
     CGXHotSpotButton hotSpot(&owner);
     EXPECT_EQ(GlyphRows(hotSpot, CRect(0, 0, 13, 10), TRUE), std::vector<int>(10, 0));
     EXPECT_EQ(Records("DrawEdge").size(), 1u);
+    EXPECT_EQ(GlyphRows(hotSpot, CRect(0, 0, 13, 11), TRUE), std::vector<int>(11, 0))
+        << "the glyph would fit";
+    EXPECT_EQ(GlyphRows(hotSpot, CRect(0, 0, 13, 12), TRUE),
+              (std::vector<int>{0, 0, 0, 6, 6, 3, 3, 7, 5, 3, 1, 0}));
     // Bar (rows 3-4, 6 wide), stem (rows 4-6, 3 wide, overlapping the bar), arrow rows 7, 5, 3 and 1.
     EXPECT_EQ(GlyphRows(hotSpot, CRect(0, 0, 13, 13), TRUE),
               (std::vector<int>{0, 0, 0, 6, 6, 3, 3, 7, 5, 3, 1, 0, 0}));

@@ -198,6 +198,12 @@ TEST_F(ComboBoxWndTest, TheChoiceShownForAnIndexIsConvertedBothWays) {
     grid.SetCurrentCell(2, 2);
     EXPECT_TRUE(control->CheckTypedText(u"gr"));
     EXPECT_FALSE(control->CheckTypedText(u"gx"));
+    // Without choices no text can name one.
+    SetCell(2, 2, CGXStyle().SetChoicesList(u""));
+    grid.SetCurrentCell(3, 2);
+    grid.SetCurrentCell(2, 2);
+    EXPECT_FALSE(control->CheckTypedText(u"gr"));
+    EXPECT_TRUE(control->CheckTypedText(u"")) << "an empty text is always taken";
 
     // Without the choice shown the number is the display text, and in text mode the text: both stay.
     control->SetDisplayChoice(FALSE);

@@ -13,7 +13,19 @@ namespace {
 
 constexpr WORD kListBoxId = 52522;
 
-class ListBoxCellTest : public CellControlFixture<CGXListBox> {
+// A grid that notes the keys its key processing gets.
+class ListKeyGrid : public CellGrid {
+public:
+    BOOL ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeat, UINT flags) override {
+        if (message == WM_KEYDOWN) {
+            keys.push_back(key);
+        }
+        return CellGrid::ProcessKeys(sender, message, key, repeat, flags);
+    }
+    std::vector<UINT> keys;
+};
+
+class ListBoxCellTest : public CellControlFixture<CGXListBox, ListKeyGrid> {
 protected:
     void SetUp() override {
         Init(new CGXListBox(&grid, kListBoxId), kListBoxId);
@@ -120,6 +132,21 @@ TEST_F(ListBoxCellTest, AClickChoosesTheLineUnderItAndLeavingTheCellStoresIt) {
     EXPECT_FALSE(control->IsWindowVisible());
 }
 
+TEST_F(ListBoxCellTest, AReleaseWithTheRightButtonHeldStartsNoEdit) {
+    SetCell(2, 2, CGXStyle().SetChoicesList(tenLines).SetValue(u"line 1"));
+    grid.SetCurrentCell(2, 2);
+    host.Paint();
+    const CPoint at = grid.CalcCellRect(2, 2).CenterPoint();
+    EXPECT_TRUE(control->LButtonUp(MK_RBUTTON, at, 0));
+    EXPECT_FALSE(control->IsActive());
+    EXPECT_TRUE(control->LButtonUp(0, at, 0));
+    EXPECT_TRUE(control->IsActive());
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+}
+
 TEST_F(ListBoxCellTest, AKeyStartsTheEditWithTheValuesLineAndNoChoiceStoresAnEmptyValue) {
     SetCell(3, 1, CGXStyle().SetChoicesList(u"alpha\nbeta\ngamma").SetValue(u"beta"));
     grid.SetCurrentCell(3, 1);
@@ -134,6 +161,27 @@ TEST_F(ListBoxCellTest, AKeyStartsTheEditWithTheValuesLineAndNoChoiceStoresAnEmp
     control->SetCurSel(-1);
     grid.SetCurrentCell(4, 1);
     EXPECT_EQ(Value(3, 1), CString());
+}
+
+TEST_F(ListBoxCellTest, DeleteInTheEditedListGoesToTheGridWhichLeavesTheEditedCellAlone) {
+    SetCell(3, 1, CGXStyle().SetChoicesList(u"alpha\nbeta\ngamma").SetValue(u"beta"));
+    grid.SetCurrentCell(3, 1);
+    host.Paint();
+    ::SendMessageW(grid.GetSafeHwnd(), WM_KEYDOWN, VK_DOWN, 1);
+    host.Paint();
+    ASSERT_TRUE(control->IsActive());
+    grid.keys.clear();
+
+    ::SendMessageW(control->GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(grid.keys, std::vector<UINT>{VK_DELETE});
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_EQ(control->GetCurSel(), 1) << "the choice stays";
+    EXPECT_EQ(Value(3, 1), CString(u"beta"));
+
+    // The list's own keys stay in it.
+    ::SendMessageW(control->GetSafeHwnd(), WM_KEYDOWN, VK_HOME, 1);
+    EXPECT_EQ(grid.keys.size(), 1u);
+    EXPECT_EQ(control->GetCurSel(), 0);
 }
 
 TEST_F(ListBoxCellTest, AReadOnlyCellKeepsItsValue) {

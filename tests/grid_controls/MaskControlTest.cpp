@@ -167,8 +167,25 @@ TEST_F(MaskControlTest, BackspaceAndDeleteShiftTheRestAcrossTheLiterals) {
     control->SetSelPositions(4, 6);
     Key(VK_BACK);
     EXPECT_EQ(Shown(), CString(u"(27_) ___-____")) << "a selection of literals alone holds nothing";
+    Caret(1);
+    Key(VK_DELETE);
+    EXPECT_EQ(Shown(), CString(u"(7__) ___-____")) << "on an input position: the character there alone";
+    EXPECT_EQ(CaretAt(), 1);
     grid.SetCurrentCell(3, 2);
-    EXPECT_EQ(Value(2, 2), CString(u"27"));
+    EXPECT_EQ(Value(2, 2), CString(u"7"));
+}
+
+TEST_F(MaskControlTest, EditingKeysChangeNothingInAReadOnlyCell) {
+    SetCell(2, 2, CGXStyle().SetValue(u"1234").SetReadOnly(TRUE));
+    Edit(2, 2);
+    ASSERT_EQ(Shown(), CString(u"(123) 4__-____"));
+    Caret(3);
+    Key(VK_BACK);
+    Key(VK_DELETE);
+    Type(u"9");
+    EXPECT_EQ(Shown(), CString(u"(123) 4__-____"));
+    grid.SetCurrentCell(3, 2);
+    EXPECT_EQ(Value(2, 2), CString(u"1234"));
 }
 
 TEST_F(MaskControlTest, InsertModeShiftsUntilTheMaskIsFullAndOverwriteReplaces) {
@@ -220,8 +237,16 @@ TEST_F(MaskControlTest, PastedTextGoesIntoTheInputPositionsOrNotAtAll) {
         Char(Window(), 22);
     }
     EXPECT_EQ(Shown(), CString(u"(___) ___-____")) << "a letter fits no digit";
+    Caret(0);
+    PutClipboardText(u"42");
+    {
+        HeldKeys ctrl({VK_CONTROL});
+        Char(Window(), 22);
+    }
+    EXPECT_EQ(Shown(), CString(u"(42_) ___-____")) << "Ctrl+V pastes from the first input position";
     grid.SetCurrentCell(3, 3);
     EXPECT_EQ(Value(2, 2), CString(u"555123"));
+    EXPECT_EQ(Value(2, 3), CString(u"42"));
 }
 
 TEST_F(MaskControlTest, ACopiedValueGoesOnTheClipboardBesideTheTextAndPastesAsAValue) {
@@ -312,6 +337,37 @@ TEST_F(MaskControlTest, APromptAndTheDeleteKeyOnTheGridClearTheCell) {
     EXPECT_EQ(Shown(), CString(u"**:**"));
     grid.SetCurrentCell(4, 1);
     EXPECT_EQ(Value(3, 1), CString(u""));
+}
+
+// An engine that holds its content valid only once every input position is filled: a language a derived
+// engine may speak, where each typed character fits but the whole does not yet.
+class CompleteMaskData : public CGXMaskData {
+    DECLARE_DYNCREATE(CompleteMaskData)
+
+public:
+    BOOL IsDataValid() override {
+        CString value;
+        GetData(value, 0, -1, FALSE);
+        return CGXMaskData::IsDataValid() && value.Find(u' ') < 0;
+    }
+};
+
+IMPLEMENT_DYNCREATE(CompleteMaskData, CGXMaskData)
+
+TEST_F(MaskControlTest, ContentTheEngineHoldsInvalidIsNotStoredAndKeepsTheCellCurrent) {
+    control->CreateMaskEngines(RUNTIME_CLASS(CompleteMaskData));
+    TypeInto(2, 2, u"555");
+    EXPECT_FALSE(control->ValidateValue());
+    grid.SetCurrentCell(3, 2);
+    EXPECT_TRUE(grid.IsCurrentCell(2, 2)) << "the move is refused";
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_EQ(Value(2, 2), CString());
+
+    Type(u"1234567");
+    EXPECT_TRUE(control->ValidateValue());
+    grid.SetCurrentCell(3, 2);
+    EXPECT_TRUE(grid.IsCurrentCell(3, 2));
+    EXPECT_EQ(Value(2, 2), CString(u"5551234567"));
 }
 
 // The cells' clipboard formats have their numbers from the start, before any cell copies: a format named

@@ -394,6 +394,15 @@ TEST_F(RichEditCellTest, EnterGoesToTheGridUnlessTheCellAllowsItAndCtrlEnterBrea
     grid.keys.clear();
     ::SendMessageW(Window(), WM_KEYDOWN, VK_LEFT, 1);
     EXPECT_TRUE(grid.keys.empty());
+    TypeInto(3, 2, u"ef");
+    grid.keys.clear();
+    ::SendMessageW(Window(), WM_KEYDOWN, VK_RIGHT, 1);
+    EXPECT_EQ(grid.keys, std::vector<std::string>{"down 39"}) << "Right at the end of the text";
+    TypeInto(3, 2, u"gh");
+    control->SetSel(0, 0);
+    grid.keys.clear();
+    ::SendMessageW(Window(), WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_EQ(grid.keys, std::vector<std::string>{"down 37"}) << "Left at the start of the text";
 }
 
 TEST_F(RichEditCellTest, DeleteOnTheGridEmptiesTheCurrentCellButNotAReadOnlyOne) {

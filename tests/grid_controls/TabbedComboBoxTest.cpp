@@ -96,6 +96,13 @@ TEST_F(TabbedComboBoxTest, TextThatBeginsNoLineIsRefusedAndAnUnknownTextCannotBe
     control->SetWindowText(u"Cherry");
     control->SetModified(TRUE);
     EXPECT_FALSE(control->ValidateValue());
+    // Nor is the beginning of a line's text, which typing lets through on the way to the whole of it.
+    control->SetWindowText(u"Ban");
+    control->SetModified(TRUE);
+    EXPECT_FALSE(control->ValidateValue());
+    grid.SetCurrentCell(3, 3);
+    EXPECT_TRUE(grid.IsCurrentCell(2, 2));
+    EXPECT_EQ(Value(2, 2), CString(u"1"));
 }
 
 TEST_F(TabbedComboBoxTest, WithTitlesTheFirstLineIsNoChoiceAndHeadsTheList) {

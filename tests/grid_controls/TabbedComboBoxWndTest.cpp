@@ -143,6 +143,26 @@ TEST_F(TabbedComboBoxWndTest, TypingKeepsToTheLinesAndCompletesTheirFirstField) 
     EXPECT_EQ(Value(2, 2), CString(u"2"));
 }
 
+TEST_F(TabbedComboBoxWndTest, TextNoLineOfTheListHoldsIsNotStored) {
+    // The application fills the list itself: typing is not held to the choices, storing is.
+    Make(CBS_DROPDOWN);
+    control->SetListFill(FALSE);
+    SetCell(2, 2, Planets(u""));
+    Edit(2, 2);
+    control->AddString(u"Venus\t2");
+    control->SetWindowText(u"Mars");
+    control->SetModified(TRUE);
+    EXPECT_FALSE(control->ValidateValue());
+    grid.SetCurrentCell(3, 3);
+    EXPECT_TRUE(grid.IsCurrentCell(2, 2));
+    EXPECT_EQ(Value(2, 2), CString());
+
+    control->SetWindowText(u"Venus");
+    EXPECT_TRUE(control->ValidateValue());
+    grid.SetCurrentCell(3, 3);
+    EXPECT_EQ(Value(2, 2), CString(u"2"));
+}
+
 TEST_F(TabbedComboBoxWndTest, EscInAnOpenListClosesItAndGivesBackTheStoredValue) {
     Make(CBS_DROPDOWNLIST);
     SetCell(2, 2, Planets(u"1"));
