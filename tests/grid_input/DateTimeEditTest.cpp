@@ -280,6 +280,78 @@ TEST_F(DateTimeEditTest, TheCalendarDropsDownAndItsDayIsTakenWithinTheRange) {
     EXPECT_EQ(Now(), "2001-05-21 10:11:12");
 }
 
+// A value set from outside shows in every field it changed.
+TEST_F(DateTimeEditTest, ANewValueShowsInTheFieldsItChanged) {
+    Make(u"HH:mm:ss dd/MM/yyyy", COleDateTime(2001, 5, 20, 10, 11, 12));
+    ASSERT_TRUE(edit.SetDateTime(COleDateTime(2002, 6, 21, 13, 14, 15)));
+    const struct {
+        int id;
+        const char16_t* shown;
+    } fields[] = {{kGadgetHour24, u"13"}, {kGadgetMinute, u"14"}, {kGadgetSecond, u"15"},
+                  {kGadgetDay, u"21"},    {kGadgetMonth, u"06"},  {kGadgetYear4, u"2002"}};
+    for (const auto& field : fields) {
+        EXPECT_EQ(static_cast<CGXBDTNumericGadget*>(Find(field.id))->GetDisplayText(), CString(field.shown))
+            << field.id;
+    }
+    EXPECT_TRUE(parent.Of(WM_COMMAND).empty()) << "not a change by the user";
+}
+
+TEST_F(DateTimeEditTest, AWindowThatMustNotNotifyItsParentKeepsChangesToItself) {
+    edit.SetCustomFormat(u"MM/dd/yyyy");
+    edit.SetDateTime(COleDateTime(2001, 5, 20, 0, 0, 0));
+    ASSERT_TRUE(edit.Create(WS_EX_NOPARENTNOTIFY, WS_VISIBLE, CRect(10, 10, 390, 34), &parent, 5));
+    edit.SetFocus();
+    Type("12");
+    EXPECT_EQ(Now(), "2001-12-20 00:00:00");
+    EXPECT_TRUE(parent.Of(WM_COMMAND).empty());
+}
+
+// Tabbing in lands on the first field, Shift+Tab on the last.
+TEST_F(DateTimeEditTest, TabbingInChoosesTheFirstOrTheLastField) {
+    Make(u"MM/dd/yyyy", COleDateTime(2001, 5, 20, 0, 0, 0), GXBDTS_SPIN);
+    Key(VK_RIGHT);
+    ASSERT_EQ(CurrentId(), kGadgetDay);
+    {
+        gridtest::HeldKeys tab({VK_TAB, VK_SHIFT});
+        parent.SetFocus();
+        edit.SetFocus();
+    }
+    EXPECT_EQ(CurrentId(), kGadgetYear4);
+    EXPECT_TRUE(Find(kGadgetYear4)->IsSelected());
+    {
+        gridtest::HeldKeys tab({VK_TAB});
+        parent.SetFocus();
+        edit.SetFocus();
+    }
+    EXPECT_EQ(CurrentId(), kGadgetMonth);
+    EXPECT_TRUE(Find(kGadgetMonth)->IsSelected());
+    // Without Tab the field in focus stays.
+    Key(VK_RIGHT);
+    parent.SetFocus();
+    EXPECT_FALSE(Find(kGadgetDay)->IsSelected());
+    edit.SetFocus();
+    EXPECT_EQ(CurrentId(), kGadgetDay);
+}
+
+// A window narrower than its fields scrolls the field in focus into view, on either side.
+TEST_F(DateTimeEditTest, TheFieldInFocusIsScrolledIntoView) {
+    edit.SetCustomFormat(u"MM/dd/yyyy");
+    edit.SetDateTime(COleDateTime(2001, 5, 20, 0, 0, 0));
+    ASSERT_TRUE(edit.Create(0, WS_VISIBLE, CRect(10, 10, 60, 34), &parent, 5));
+    edit.SetFocus();
+    CRect client;
+    edit.GetClientRect(&client);
+    ASSERT_GT(Find(kGadgetYear4)->GetRect().right, client.right) << "the year must lie beyond the window";
+    EXPECT_EQ(edit.GetScrollOffset(), 0);
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    const CRect year = Find(kGadgetYear4)->GetRect();
+    EXPECT_EQ(edit.GetScrollOffset(), year.right - (client.right - 1)) << "its right edge at the window's";
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    EXPECT_EQ(edit.GetScrollOffset(), Find(kGadgetMonth)->GetRect().left) << "its left edge at the window's";
+}
+
 TEST_F(DateTimeEditTest, WithoutTheDropDownStyleAltDownOpensNothing) {
     Make(u"MM/dd/yyyy", COleDateTime(2001, 5, 20, 0, 0, 0), GXBDTS_SPIN);
     edit.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 1);
