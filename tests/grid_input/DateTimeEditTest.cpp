@@ -88,6 +88,21 @@ TEST_F(DateTimeEditTest, DigitsFillAFieldAndMoveOn) {
     EXPECT_EQ(static_cast<CGXBDTNumericGadget*>(Find(kGadgetMonth))->GetDisplayText(), CString(u"07"));
 }
 
+// Arrows step a number down and up; a key pressed while a refused number is typed only drops the number.
+TEST_F(DateTimeEditTest, ArrowsStepAFieldUnlessWhatWasTypedIsRefused) {
+    Make(u"MM/dd/yyyy", COleDateTime(2001, 5, 20, 0, 0, 0));
+    Key(VK_DOWN);
+    EXPECT_EQ(Now(), "2001-04-20 00:00:00");
+    Key(VK_SUBTRACT);
+    EXPECT_EQ(Now(), "2001-03-20 00:00:00");
+    Type("0");
+    Key(VK_UP);
+    EXPECT_EQ(beeps.Count(), 1u) << "no month 0";
+    EXPECT_EQ(Now(), "2001-03-20 00:00:00");
+    Key(VK_UP);
+    EXPECT_EQ(Now(), "2001-04-20 00:00:00");
+}
+
 TEST_F(DateTimeEditTest, WithoutFastInputAFullFieldKeepsTheFocusAndAFieldRefusesWhatTheDateCannotTake) {
     Make(u"dd MM yyyy", COleDateTime(2001, 4, 5, 0, 0, 0));
     edit.SetAutoAdvance(FALSE);
@@ -123,9 +138,16 @@ TEST_F(DateTimeEditTest, NamesAreFoundByTheirFirstLetters) {
     Type("x");
     EXPECT_EQ(beeps.Count(), 1u);
     EXPECT_TRUE(months->GetPrefix().IsEmpty());
-    // The arrow keys step the name.
+    // The arrow keys step the name and end the search's wait, but keep what was typed.
     Key(VK_UP);
     EXPECT_EQ(months->GetDisplayText(), CString(u"August"));
+    Type("S");
+    EXPECT_EQ(months->GetDisplayText(), CString(u"September"));
+    ASSERT_TRUE(months->HasTimer());
+    Key(VK_DOWN);
+    EXPECT_EQ(months->GetDisplayText(), CString(u"August"));
+    EXPECT_FALSE(months->HasTimer());
+    EXPECT_EQ(months->GetPrefix(), CString(u"S"));
 }
 
 // Each half of a spin button shows a triangle a quarter of its face high and one more row, at most four
@@ -270,8 +292,12 @@ TEST_F(DateTimeEditTest, TheCalendarDropsDownAndItsDayIsTakenWithinTheRange) {
     DrainMessages();
     EXPECT_EQ(edit.GetPopupCalendar(), nullptr);
     EXPECT_EQ(Now(), "2001-05-21 10:11:12");
-    // The drop-down button opens it too; Escape leaves the value.
+    // A press on the drop-down button released off it opens nothing.
     const CRect button = edit.GetGadget(0)->GetRect();
+    edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+    edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.left - 20, button.CenterPoint().y));
+    EXPECT_EQ(edit.GetPopupCalendar(), nullptr);
+    // Released on it, it opens the calendar; Escape leaves the value.
     Click(button.CenterPoint());
     ASSERT_NE(edit.GetPopupCalendar(), nullptr);
     edit.GetPopupCalendar()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
