@@ -177,9 +177,13 @@ void CGXDateTimeCtrl::ReplaceSelection(const CString& text) {
             return;
         }
     }
+    // The pieces fill in from the value being edited, not from the stored one: a text that fills no field
+    // leaves the edit as it is.
+    CGXStyle edited(GetCachedStyle());
+    edited.SetValue(ValueText(GetDateTime()));
     CString valueText = text;
     COleDateTime value;
-    if (DisplayTextToValue(valueText, m_nRow, m_nCol, GetCachedStyle()) && ParseCellValue(this, valueText, FALSE, value) &&
+    if (DisplayTextToValue(valueText, m_nRow, m_nCol, edited) && ParseCellValue(this, valueText, FALSE, value) &&
         CanAcceptDateTime(&value)) {
         SetDateTime(value);
         NotifyChange();

@@ -92,6 +92,8 @@ TEST_F(CalculatorTest, OperationSequences) {
         {"1..5", u"1.5"},
         {".5", u"0.5"},
         {"9+8E3=", u"12."},
+        {"9+8E=", u"9."}, // the cleared entry counts as 0
+        {"9+8E", u"0."},
         {"9+8C3=", u"3."},
         // The shown result is the entry the next operation takes.
         {"5+=", u"10."},

@@ -228,6 +228,20 @@ TEST_F(CalendarTest, SpaceTogglesAndAcceptOnSelectAcceptsTwice) {
     EXPECT_FALSE(calendar.DayBox(IndexOf(date)).IsSelected());
 }
 
+// The double click that follows a click on a day keeps the day the click chose, and accepts it.
+TEST_F(CalendarTest, ADoubleClickKeepsTheDayItsFirstClickChoseAndAccepts) {
+    Make(kCalendarDefaultStyle | GXBCS_ACCEPTONCLICK, Day(2015, 2, 17));
+    const CPoint at = CentreOf(Day(2015, 2, 12));
+    Mouse(WM_LBUTTONDOWN, at);
+    Mouse(WM_LBUTTONUP, at, 0);
+    ASSERT_EQ(Selected(), "2015-2-12");
+    Mouse(WM_LBUTTONDBLCLK, at);
+    Mouse(WM_LBUTTONUP, at, 0);
+    DrainMessages();
+    EXPECT_EQ(Selected(), "2015-2-12");
+    EXPECT_FALSE(notify.Of(GXBCAL_ACCEPT).empty());
+}
+
 TEST_F(CalendarTest, ClickingADayOfAnotherMonthSwitchesToItUnlessOtherMonthsAreSelectable) {
     Make(kCalendarDefaultStyle, Day(2015, 2, 17));
     Click(Day(2015, 3, 3));

@@ -163,6 +163,14 @@ TEST_F(CurrencyCellTest, SpaceFlipsTheSignOfTheStoredValueUnlessReadOnly) {
     EXPECT_EQ(control->GetText(), CString(u"($12.50)"));
     grid.SetCurrentCell(2, 1);
     EXPECT_EQ(Value(1, 1), CString(u"-12.50"));
+    // What a narrow format cannot show of the integer part is not stored either.
+    SetCell(4, 1, Attribute(CGXCurrencyEdit::kAttrIntegerDigits, u"3"));
+    SetValue(4, 1, u"12345.67");
+    Current(4, 1);
+    GridKey(VK_SPACE);
+    EXPECT_EQ(control->GetText(), CString(u"($123.67)"));
+    grid.SetCurrentCell(2, 1);
+    EXPECT_EQ(Value(4, 1), CString(u"-123.67"));
 
     SetValue(3, 1, u"4"); // before the cell is read-only: then it refuses values from anywhere
     CGXStyle readOnly;

@@ -8,6 +8,7 @@
 #include "platform/display/WindowMessages.h"
 #include "platform/framework/CMenu.h"
 #include "support/CStringPrinter.h"
+#include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid_input/GridInputTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,47 @@ TEST_F(CurrencyEditTest, PastingOverTheNumberTakesTheAmountAndAtTheCaretOnlyDigi
     edit.SetSel(0, -1);
     edit.SendMessage(WM_PASTE);
     EXPECT_EQ(Text(), u"$1.50");
+}
+
+// The edit keys of the clipboard: Shift+Delete cuts, Ctrl+Insert copies, Shift+Insert pastes.
+TEST_F(CurrencyEditTest, TheEditKeysCutCopyAndPaste) {
+    Show(1234.5, 0);
+    edit.SetSel(3, 6);
+    {
+        gridtest::HeldKeys control({VK_CONTROL});
+        Key(VK_INSERT);
+        DrainMessages();
+    }
+    CString clipboard;
+    ASSERT_TRUE(GetClipboardText(clipboard));
+    EXPECT_EQ(clipboard, CString(u"234"));
+    EXPECT_EQ(Text(), u"$1,234.50");
+    ASSERT_TRUE(SetClipboardText(u"nothing yet"));
+    {
+        gridtest::HeldKeys shift({VK_SHIFT});
+        Key(VK_DELETE);
+        DrainMessages();
+    }
+    ASSERT_TRUE(GetClipboardText(clipboard));
+    EXPECT_EQ(clipboard, CString(u"234"));
+    EXPECT_EQ(Text(), u"$1.50");
+    ASSERT_TRUE(SetClipboardText(u"-$7"));
+    edit.SetSel(0, -1);
+    {
+        gridtest::HeldKeys shift({VK_SHIFT});
+        Key(VK_INSERT);
+        DrainMessages();
+    }
+    EXPECT_EQ(Text(), u"($7.00)");
+}
+
+// Home and End put the caret at the ends of the text.
+TEST_F(CurrencyEditTest, HomeAndEndGoToTheEndsOfTheText) {
+    Show(1234.5, 4);
+    Key(VK_HOME);
+    EXPECT_EQ(edit.GetCaret(), 0);
+    Key(VK_END);
+    EXPECT_EQ(edit.GetCaret(), 9);
 }
 
 TEST_F(CurrencyEditTest, UndoRestoresTheStateBeforeAndASecondUndoTheStateAfter) {

@@ -10,6 +10,7 @@
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_input/GridInputTestSupport.h"
+#include "tests/support/ClipboardText.h"
 
 #include <algorithm>
 #include <string>
@@ -210,6 +211,56 @@ TEST_F(DateTimeCellTest, AFixedYearIsSkippedAndNotSpun) {
     control->SendMessage(WM_KEYDOWN, VK_TAB, 1);
     DrainMessages();
     EXPECT_EQ(Value(1, 1), CString(u"3/15/2024"));
+}
+
+// The cell's minimum, maximum and validation mode bound its editor; bounds that do not parse are the
+// calendar's ends.
+TEST_F(DateTimeCellTest, TheRangeAttributesBoundTheEditor) {
+    CGXStyle march = Picture(u"1");
+    march.SetUserAttribute(CGXDateTimeCtrl::kAttrMinimum, u"3/1/2024")
+        .SetUserAttribute(CGXDateTimeCtrl::kAttrMaximum, u"3/31/2024 10:00")
+        .SetUserAttribute(CGXDateTimeCtrl::kAttrValidation, u"2");
+    SetCell(1, 1, march);
+    SetValue(1, 1, u"3/14/2024");
+    Current(1, 1);
+    EXPECT_EQ(Stamp(control->GetMinimum()), "2024-03-01 00:00:00");
+    EXPECT_EQ(Stamp(control->GetMaximum()), "2024-03-31 00:00:00");
+    EXPECT_EQ(control->GetRangeType(), CGXBDateTimeCtrl::kDateRange);
+    grid.SendMessage(WM_KEYDOWN, VK_HOME, 1);
+    ASSERT_TRUE(control->IsActive());
+    control->SendMessage(WM_KEYDOWN, VK_UP, 1);
+    EXPECT_EQ(Now(), "2024-03-14 00:00:00") << "April is past the maximum: refused";
+
+    CGXStyle unbounded = Picture(u"1");
+    unbounded.SetUserAttribute(CGXDateTimeCtrl::kAttrMinimum, u"soon")
+        .SetUserAttribute(CGXDateTimeCtrl::kAttrValidation, u"3");
+    SetCell(2, 1, unbounded);
+    SetValue(2, 1, u"3/14/2024");
+    Current(2, 1);
+    EXPECT_EQ(control->GetMinimum().m_dt, kDateTimeMinimum);
+    EXPECT_EQ(control->GetMaximum().m_dt, kDateTimeMaximum);
+    EXPECT_EQ(control->GetRangeType(), CGXBDateTimeCtrl::kDateTimeRange);
+}
+
+// The editor takes a date pasted from the clipboard; a cell not being edited takes none this way.
+TEST_F(DateTimeCellTest, ADatePastedIntoTheEditorBecomesItsValue) {
+    SetValue(1, 1, u"3/14/2024");
+    Current(1, 1);
+    testsupport::PutClipboardText(u"4/1/2024");
+    EXPECT_FALSE(control->Paste()) << "not being edited";
+    grid.SendMessage(WM_KEYDOWN, VK_HOME, 1);
+    ASSERT_TRUE(control->IsActive());
+    EXPECT_TRUE(control->CanPaste());
+    EXPECT_TRUE(control->Paste());
+    EXPECT_EQ(Now(), "2024-04-01 00:00:00");
+    EXPECT_TRUE(control->IsModified());
+    testsupport::PutClipboardText(u"no date");
+    EXPECT_TRUE(control->Paste());
+    EXPECT_EQ(Now(), "2024-04-01 00:00:00") << "a text that is no date changes nothing";
+    // One number goes into the field in focus, the month.
+    testsupport::PutClipboardText(u"7");
+    EXPECT_TRUE(control->Paste());
+    EXPECT_EQ(Now(), "2024-07-01 00:00:00");
 }
 
 TEST_F(DateTimeCellTest, TheStoredValueIsTextOrASerialNumber) {

@@ -88,6 +88,21 @@ TEST_F(DateTimeEditTest, DigitsFillAFieldAndMoveOn) {
     EXPECT_EQ(static_cast<CGXBDTNumericGadget*>(Find(kGadgetMonth))->GetDisplayText(), CString(u"07"));
 }
 
+// Arrows step a number down and up; a key pressed while a refused number is typed only drops the number.
+TEST_F(DateTimeEditTest, ArrowsStepAFieldUnlessWhatWasTypedIsRefused) {
+    Make(u"MM/dd/yyyy", COleDateTime(2001, 5, 20, 0, 0, 0));
+    Key(VK_DOWN);
+    EXPECT_EQ(Now(), "2001-04-20 00:00:00");
+    Key(VK_SUBTRACT);
+    EXPECT_EQ(Now(), "2001-03-20 00:00:00");
+    Type("0");
+    Key(VK_UP);
+    EXPECT_EQ(beeps.Count(), 1u) << "no month 0";
+    EXPECT_EQ(Now(), "2001-03-20 00:00:00");
+    Key(VK_UP);
+    EXPECT_EQ(Now(), "2001-04-20 00:00:00");
+}
+
 TEST_F(DateTimeEditTest, WithoutFastInputAFullFieldKeepsTheFocusAndAFieldRefusesWhatTheDateCannotTake) {
     Make(u"dd MM yyyy", COleDateTime(2001, 4, 5, 0, 0, 0));
     edit.SetAutoAdvance(FALSE);
@@ -123,9 +138,16 @@ TEST_F(DateTimeEditTest, NamesAreFoundByTheirFirstLetters) {
     Type("x");
     EXPECT_EQ(beeps.Count(), 1u);
     EXPECT_TRUE(months->GetPrefix().IsEmpty());
-    // The arrow keys step the name.
+    // The arrow keys step the name and end the search's wait, but keep what was typed.
     Key(VK_UP);
     EXPECT_EQ(months->GetDisplayText(), CString(u"August"));
+    Type("S");
+    EXPECT_EQ(months->GetDisplayText(), CString(u"September"));
+    ASSERT_TRUE(months->HasTimer());
+    Key(VK_DOWN);
+    EXPECT_EQ(months->GetDisplayText(), CString(u"August"));
+    EXPECT_FALSE(months->HasTimer());
+    EXPECT_EQ(months->GetPrefix(), CString(u"S"));
 }
 
 // Each half of a spin button shows a triangle a quarter of its face high and one more row, at most four
@@ -270,14 +292,90 @@ TEST_F(DateTimeEditTest, TheCalendarDropsDownAndItsDayIsTakenWithinTheRange) {
     DrainMessages();
     EXPECT_EQ(edit.GetPopupCalendar(), nullptr);
     EXPECT_EQ(Now(), "2001-05-21 10:11:12");
-    // The drop-down button opens it too; Escape leaves the value.
+    // A press on the drop-down button released off it opens nothing.
     const CRect button = edit.GetGadget(0)->GetRect();
+    edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+    edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.left - 20, button.CenterPoint().y));
+    EXPECT_EQ(edit.GetPopupCalendar(), nullptr);
+    // Released on it, it opens the calendar; Escape leaves the value.
     Click(button.CenterPoint());
     ASSERT_NE(edit.GetPopupCalendar(), nullptr);
     edit.GetPopupCalendar()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
     DrainMessages();
     EXPECT_EQ(edit.GetPopupCalendar(), nullptr);
     EXPECT_EQ(Now(), "2001-05-21 10:11:12");
+}
+
+// A value set from outside shows in every field it changed.
+TEST_F(DateTimeEditTest, ANewValueShowsInTheFieldsItChanged) {
+    Make(u"HH:mm:ss dd/MM/yyyy", COleDateTime(2001, 5, 20, 10, 11, 12));
+    ASSERT_TRUE(edit.SetDateTime(COleDateTime(2002, 6, 21, 13, 14, 15)));
+    const struct {
+        int id;
+        const char16_t* shown;
+    } fields[] = {{kGadgetHour24, u"13"}, {kGadgetMinute, u"14"}, {kGadgetSecond, u"15"},
+                  {kGadgetDay, u"21"},    {kGadgetMonth, u"06"},  {kGadgetYear4, u"2002"}};
+    for (const auto& field : fields) {
+        EXPECT_EQ(static_cast<CGXBDTNumericGadget*>(Find(field.id))->GetDisplayText(), CString(field.shown))
+            << field.id;
+    }
+    EXPECT_TRUE(parent.Of(WM_COMMAND).empty()) << "not a change by the user";
+}
+
+TEST_F(DateTimeEditTest, AWindowThatMustNotNotifyItsParentKeepsChangesToItself) {
+    edit.SetCustomFormat(u"MM/dd/yyyy");
+    edit.SetDateTime(COleDateTime(2001, 5, 20, 0, 0, 0));
+    ASSERT_TRUE(edit.Create(WS_EX_NOPARENTNOTIFY, WS_VISIBLE, CRect(10, 10, 390, 34), &parent, 5));
+    edit.SetFocus();
+    Type("12");
+    EXPECT_EQ(Now(), "2001-12-20 00:00:00");
+    EXPECT_TRUE(parent.Of(WM_COMMAND).empty());
+}
+
+// Tabbing in lands on the first field, Shift+Tab on the last.
+TEST_F(DateTimeEditTest, TabbingInChoosesTheFirstOrTheLastField) {
+    Make(u"MM/dd/yyyy", COleDateTime(2001, 5, 20, 0, 0, 0), GXBDTS_SPIN);
+    Key(VK_RIGHT);
+    ASSERT_EQ(CurrentId(), kGadgetDay);
+    {
+        gridtest::HeldKeys tab({VK_TAB, VK_SHIFT});
+        parent.SetFocus();
+        edit.SetFocus();
+    }
+    EXPECT_EQ(CurrentId(), kGadgetYear4);
+    EXPECT_TRUE(Find(kGadgetYear4)->IsSelected());
+    {
+        gridtest::HeldKeys tab({VK_TAB});
+        parent.SetFocus();
+        edit.SetFocus();
+    }
+    EXPECT_EQ(CurrentId(), kGadgetMonth);
+    EXPECT_TRUE(Find(kGadgetMonth)->IsSelected());
+    // Without Tab the field in focus stays.
+    Key(VK_RIGHT);
+    parent.SetFocus();
+    EXPECT_FALSE(Find(kGadgetDay)->IsSelected());
+    edit.SetFocus();
+    EXPECT_EQ(CurrentId(), kGadgetDay);
+}
+
+// A window narrower than its fields scrolls the field in focus into view, on either side.
+TEST_F(DateTimeEditTest, TheFieldInFocusIsScrolledIntoView) {
+    edit.SetCustomFormat(u"MM/dd/yyyy");
+    edit.SetDateTime(COleDateTime(2001, 5, 20, 0, 0, 0));
+    ASSERT_TRUE(edit.Create(0, WS_VISIBLE, CRect(10, 10, 60, 34), &parent, 5));
+    edit.SetFocus();
+    CRect client;
+    edit.GetClientRect(&client);
+    ASSERT_GT(Find(kGadgetYear4)->GetRect().right, client.right) << "the year must lie beyond the window";
+    EXPECT_EQ(edit.GetScrollOffset(), 0);
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    const CRect year = Find(kGadgetYear4)->GetRect();
+    EXPECT_EQ(edit.GetScrollOffset(), year.right - (client.right - 1)) << "its right edge at the window's";
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    EXPECT_EQ(edit.GetScrollOffset(), Find(kGadgetMonth)->GetRect().left) << "its left edge at the window's";
 }
 
 TEST_F(DateTimeEditTest, WithoutTheDropDownStyleAltDownOpensNothing) {

@@ -281,10 +281,10 @@ TEST_F(DateTimeFieldsTest, TwelveHourTypingFollowsTheAfternoon) {
 }
 
 TEST_F(DateTimeFieldsTest, AStepOutOfTheRangeClampsOntoTheBoundOrIsRefused) {
-    Make(u"HH:mm:ss", COleDateTime(2001, 1, 1, 16, 30, 0));
+    Make(u"HH:mm:ss", COleDateTime(2001, 1, 1, 16, 30, 45));
     ASSERT_TRUE(edit.SetRange(COleDateTime(2001, 1, 1, 9, 0, 0), COleDateTime(2001, 1, 1, 17, 0, 0),
                               CGXBDateTimeCtrl::kDateTimeRange));
-    EXPECT_EQ(Now(), "2001-01-01 16:30:00");
+    EXPECT_EQ(Now(), "2001-01-01 16:30:45");
     // The hour and the date already sit on the maximum's: minute and second come from it.
     EXPECT_TRUE(edit.OnGadgetNotify(kNotifyStepUp, kGadgetHour24, 0));
     EXPECT_EQ(Now(), "2001-01-01 17:00:00");

@@ -139,23 +139,27 @@ TEST(DateTimeEntryPoints, TheLibrarysReloadMakesTheInstalledObjectReadTheLocaleA
 }
 
 TEST(NoOleDateTime, FormatsInTheLocaleOrder) {
-    ASSERT_TRUE(DolivaSetUserLocale(kLocaleGerman));
     InstallNoOleDateTime();
     CGXAbstractDateTimeImp* imp = GridLibraryState::Instance().dateTimeImp;
     struct Case {
+        LCID locale;
         GXTimestamp record;
         const char16_t* expected;
     };
     const Case cases[] = {
-        {{0, 0, 0, 8, 5, 9, 0}, u"08:05:09"},
-        {{2001, 12, 24, 0, 0, 0, 0}, u"24.12.2001"},
-        {{2001, 2, 3, 4, 5, 6, 0}, u"03.02.2001 04:05:06"},
-        {{0, 0, 0, 0, 0, 0, 0}, u""},
+        {kLocaleGerman, {0, 0, 0, 8, 5, 9, 0}, u"08:05:09"},
+        {kLocaleGerman, {2001, 12, 24, 0, 0, 0, 0}, u"24.12.2001"},
+        {kLocaleGerman, {2001, 2, 3, 4, 5, 6, 0}, u"03.02.2001 04:05:06"},
+        {kLocaleGerman, {0, 0, 0, 0, 0, 0, 0}, u""},
+        {kLocaleEnglishUS, {2001, 2, 3, 0, 0, 0, 0}, u"02/03/2001"},
+        {kLocaleEnglishUS, {1999, 12, 31, 22, 30, 0, 0}, u"12/31/1999 22:30:00"},
     };
     for (const Case& c : cases) {
+        ASSERT_TRUE(DolivaSetUserLocale(c.locale));
+        ReloadLocaleDateTimeSettings();
         CString out(u"stale");
         imp->FormatDateTime(out, c.record);
-        EXPECT_EQ(out, CString(c.expected));
+        EXPECT_EQ(out, CString(c.expected)) << c.locale;
     }
 }
 

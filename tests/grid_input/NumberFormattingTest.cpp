@@ -105,6 +105,12 @@ TEST(NumberFormattingTest, FormatsByIdWithFixedSeparators) {
         {CGXNumberFormattingImp::kHourMinuteAmPm, 0, u"36526.75", u"06:00 PM"},
         {CGXNumberFormattingImp::kDayMonthYear, 0, u"36526.75", u"01-Jan-00"},
         {CGXNumberFormattingImp::kLocaleTime, 0, u"36526.75", u"6:00:00 PM"}, // the time of day alone
+        // 3 February 2001, 18:00: day and month apart, and the evening must not round into the next day.
+        {CGXNumberFormattingImp::kDayMonth, 0, u"36925.75", u"03-Feb"},
+        {CGXNumberFormattingImp::kMonthYear, 0, u"36925.75", u"Feb-01"},
+        {CGXNumberFormattingImp::kLocaleDate, 0, u"36925.75", u"2/3/2001"},
+        {CGXNumberFormattingImp::kLocaleDateTime, 0, u"36925.75", u"2/3/2001 6:00:00 PM"},
+        {CGXNumberFormattingImp::kTimeAmPm, 0, u"36925.75", u"06:00:00 PM"},
         {CGXNumberFormattingImp::kScientific, 2, u"1234.5", u"1.23e+003"},
         {CGXNumberFormattingImp::kFraction, 7, u"0.1234567", u"  2469/20000"}, // over 6 places: 3
         {CGXNumberFormattingImp::kHidden, 0, u"5", u""},
