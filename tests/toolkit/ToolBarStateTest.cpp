@@ -109,6 +109,48 @@ TEST_F(ToolBarStateTest, EachStoredFormHoldsTheTitleAndButtonRecordsInOrder) {
     EXPECT_EQ(value, records);
 }
 
+// A button that keeps data of its own in the saved form.
+class DataBtn : public SECStdBtn {
+    SEC_DECLARE_BUTTON()
+public:
+    void SaveData(BYTE& nLen, BYTE*& pData) const override {
+        nLen = static_cast<BYTE>(m_data.size());
+        pData = const_cast<BYTE*>(m_data.data());
+    }
+    void RestoreData(BYTE nLen, const BYTE* pData) override { m_data.assign(pData, pData + nLen); }
+    std::vector<BYTE> m_data;
+};
+SEC_IMPLEMENT_BUTTON(DataBtn)
+
+TEST_F(ToolBarStateTest, ARestoredBarGetsItsTitleButtonsAndEachButtonsOwnData) {
+    const UINT dataId = ID_FIRST_CMD + 2;
+    static const SECBtnMapEntry map[] = {{&DataBtn::classRecord, dataId, 0, nullptr}, {nullptr, 0, 0, nullptr}};
+    m_manager->SetButtonMap(map);
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, 0, dataId});
+    ASSERT_TRUE(pBar);
+    dynamic_cast<DataBtn&>(*pBar->m_btns[2]).m_data = {5, 6};
+    pBar->SetWindowTextW(u"Saved");
+    std::unique_ptr<SECCustomToolBarInfoEx> saved = pBar->GetBarInfoEx();
+    const std::vector<SECBtnInfo> expected = {{ID_FIRST_CMD, {}}, {0, {}}, {dataId, {5, 6}}};
+    EXPECT_EQ(saved->m_strTitle, CString(u"Saved"));
+    EXPECT_EQ(saved->m_btnInfo, expected);
+
+    pBar->SetWindowTextW(u"Changed");
+    pBar->SetButtons(nullptr, 0);
+    pBar->SetBarInfoEx(*saved);
+    EXPECT_EQ(Ids(*pBar), (std::vector<UINT>{ID_FIRST_CMD, 0, dataId}));
+    EXPECT_TRUE(pBar->m_btns[1]->HasStyle(TBBS_SEPARATOR));
+    EXPECT_EQ(dynamic_cast<DataBtn&>(*pBar->m_btns[2]).m_data, (std::vector<BYTE>{5, 6}));
+    CString title;
+    pBar->GetWindowTextW(title);
+    EXPECT_EQ(title, CString(u"Saved"));
+
+    saved->m_strTitle.Empty();
+    pBar->SetBarInfoEx(*saved);
+    pBar->GetWindowTextW(title);
+    EXPECT_EQ(title, CString(u"Saved")) << "an untitled record keeps the bar's title";
+}
+
 TEST_F(ToolBarStateTest, CustomisedToolBarsComeBackFromTheProfile) {
     SECCustomToolBar* pStd = MakeBar({ID_FIRST_CMD, 0, ID_FIRST_CMD + 1});
     SECCustomToolBar* pUser = m_manager->CreateUserToolBar(u"Mine");
