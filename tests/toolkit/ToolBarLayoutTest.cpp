@@ -199,6 +199,23 @@ TEST_F(ToolBarLayoutTest, CommandUpdatesCheckAndGreyTheButtons) {
     }
 }
 
+// A command's button comes from the last entry for it in the first table that has one.
+TEST_F(ToolBarLayoutTest, AButtonTakesTheLastEntryOfTheFirstTableNamingItsCommand) {
+    const UINT a = ID_FIRST_CMD, b = ID_FIRST_CMD + 1;
+    const SECButtonClass* std = &SECStdBtn::classRecord;
+    static const SECBtnMapEntry first[] = {
+        {std, a, SEC_TBBS_KEEPENABLED, nullptr}, {std, a, SEC_TBBS_VCENTER, nullptr}, {nullptr, 0, 0, nullptr}};
+    static const SECBtnMapEntry extra[] = {
+        {std, a, SEC_TBBS_CHECKBOX, nullptr}, {std, b, SEC_TBBS_CHECKBOX, nullptr}, {nullptr, 0, 0, nullptr}};
+    m_manager->SetButtonMap(first, extra);
+    SECCustomToolBar* pBar = MakeBar({a, b, ID_FIRST_CMD + 2});
+    ASSERT_TRUE(pBar);
+    const UINT kinds = SEC_TBBS_KEEPENABLED | SEC_TBBS_VCENTER | SEC_TBBS_CHECKBOX;
+    EXPECT_EQ(pBar->m_btns[0]->m_nStyle & kinds, SEC_TBBS_VCENTER);
+    EXPECT_EQ(pBar->m_btns[1]->m_nStyle & kinds, SEC_TBBS_CHECKBOX);
+    EXPECT_EQ(pBar->m_btns[2]->m_nStyle & kinds, 0u);
+}
+
 TEST_F(ToolBarLayoutTest, DockingMeasuresTheBarAgainWithTheDockBarsBorders) {
     m_frame->EnableDocking(CBRS_ALIGN_ANY);
     const UINT b = ID_FIRST_CMD;
