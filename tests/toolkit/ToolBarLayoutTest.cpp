@@ -216,6 +216,19 @@ TEST_F(ToolBarLayoutTest, AButtonTakesTheLastEntryOfTheFirstTableNamingItsComman
     EXPECT_EQ(pBar->m_btns[2]->m_nStyle & kinds, 0u);
 }
 
+// The selected and hot marks stay on their buttons when one is inserted at or before them.
+TEST_F(ToolBarLayoutTest, InsertingAButtonKeepsTheSelectedAndHotMarksOnTheirButtons) {
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, ID_FIRST_CMD + 1, ID_FIRST_CMD + 2});
+    ASSERT_TRUE(pBar);
+    pBar->SelectButton(1, FALSE);
+    pBar->m_nHot = 2;
+    pBar->InsertButton(1, ID_FIRST_CMD + 5);
+    pBar->InsertButton(3, ID_FIRST_CMD + 6);
+    pBar->InsertButton(5, ID_FIRST_CMD + 7);
+    EXPECT_EQ(pBar->m_btns[static_cast<size_t>(pBar->m_nPressed)]->m_nID, ID_FIRST_CMD + 1);
+    EXPECT_EQ(pBar->m_btns[static_cast<size_t>(pBar->m_nHot)]->m_nID, ID_FIRST_CMD + 2);
+}
+
 TEST_F(ToolBarLayoutTest, DockingMeasuresTheBarAgainWithTheDockBarsBorders) {
     m_frame->EnableDocking(CBRS_ALIGN_ANY);
     const UINT b = ID_FIRST_CMD;
