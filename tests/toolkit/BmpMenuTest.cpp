@@ -140,6 +140,12 @@ TEST_F(BmpMenuTest, AnItemMeasuresItsTextBesideTheImageColumn) {
     EXPECT_EQ(mis.itemWidth, static_cast<UINT>(text.Width() + 16 + 30));
     EXPECT_EQ(mis.itemHeight,
               static_cast<UINT>(std::max({static_cast<int>(text.Height()), 19, ::GetSystemMetrics(SM_CYMENU)})));
+    // The default item's font is the menu font in bold.
+    LOGFONTW menuFont{}, defaultFont{};
+    ASSERT_TRUE(::GetObjectW(m_plugIn->GetMenuFont(), sizeof menuFont, &menuFont));
+    ASSERT_TRUE(::GetObjectW(m_plugIn->GetDefaultItemFont(), sizeof defaultFont, &defaultFont));
+    EXPECT_EQ(defaultFont.lfWeight, FW_BOLD);
+    EXPECT_EQ(defaultFont.lfHeight, menuFont.lfHeight);
 }
 
 TEST_F(BmpMenuTest, MnemonicsExecuteASingleMatchAndCycleThroughSeveral) {

@@ -16,12 +16,28 @@ public:
 };
 IMPLEMENT_DYNCREATE(NoteView, CView)
 
+class OtherView : public NoteView {
+    DECLARE_DYNCREATE(OtherView)
+};
+IMPLEMENT_DYNCREATE(OtherView, NoteView)
+
+class NoteDoc : public CDocument {
+    DECLARE_DYNCREATE(NoteDoc)
+};
+IMPLEMENT_DYNCREATE(NoteDoc, CDocument)
+
+class NoteFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(NoteFrame)
+};
+IMPLEMENT_DYNCREATE(NoteFrame, CFrameWnd)
+
 class DocTemplateUtilsTest : public fwtest::FrameworkTest {
 protected:
     // Templates that differ in resource id only, with the registry type name `type`.
-    CSingleDocTemplate* AddTemplate(UINT id, const char16_t* type) {
-        auto* t = new CSingleDocTemplate(id, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CFrameWnd),
-                                         RUNTIME_CLASS(NoteView));
+    CSingleDocTemplate* AddTemplate(UINT id, const char16_t* type, CRuntimeClass* doc = RUNTIME_CLASS(CDocument),
+                                    CRuntimeClass* frame = RUNTIME_CLASS(CFrameWnd),
+                                    CRuntimeClass* view = RUNTIME_CLASS(NoteView)) {
+        auto* t = new CSingleDocTemplate(id, doc, frame, view);
         t->m_strDocStrings = CString(u"\n\n\n\n\n\n") + type;
         m_app.AddDocTemplate(t);
         return t;
@@ -55,6 +71,29 @@ TEST_F(DocTemplateUtilsTest, TheFramesResourceIdTellsApartTemplatesThatDifferInN
     SECDocTemplateUtils utils;
     EXPECT_EQ(utils.FindTemplate(&doc, view, frame), second);
     EXPECT_EQ(utils.FindTemplate(&doc, nullptr, frame), nullptr);
+    frame->DestroyWindow();
+}
+
+// Each step narrows the candidates: view and frame class, then document class; between equals the
+// document's own template wins, else the first. Each template the step should drop comes first.
+TEST_F(DocTemplateUtilsTest, ATemplateIsFoundByViewFrameAndDocumentAndThenTheDocumentsOwn) {
+    AddTemplate(301, u"Log", RUNTIME_CLASS(CDocument), RUNTIME_CLASS(NoteFrame));
+    AddTemplate(301, u"Log", RUNTIME_CLASS(NoteDoc));
+    AddTemplate(301, u"Log", RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(OtherView));
+    CSingleDocTemplate* plain = AddTemplate(301, u"Log");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(301, WS_OVERLAPPEDWINDOW));
+    CDocument doc;
+    auto* view = new NoteView;
+    ASSERT_TRUE(view->Create(nullptr, u"", WS_CHILD, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
+    SECDocTemplateUtils utils;
+    EXPECT_EQ(utils.FindTemplate(&doc, view, frame), plain);
+
+    CSingleDocTemplate* twin = AddTemplate(301, u"Log");
+    EXPECT_EQ(utils.FindTemplate(&doc, view, frame), plain) << "the first of equals";
+    twin->AddDocument(&doc);
+    EXPECT_EQ(utils.FindTemplate(&doc, view, frame), twin) << "the document's own";
+    twin->RemoveDocument(&doc);
     frame->DestroyWindow();
 }
 

@@ -321,6 +321,24 @@ TEST(JpegImage, ACutOffFileLoadsEveryRow) {
     EXPECT_TRUE(Near(HeldPixel(image, 4, 4), kRed));
 }
 
+// The decoder skips segments it does not read: one longer than the input buffer and a short one after it.
+TEST(JpegImage, SegmentsTheDecoderSkipsLeaveTheRestInStep) {
+    const Bytes good = QuartersJpeg();
+    Bytes file(good.begin(), good.begin() + 2);
+    for (const size_t length : {size_t{6000}, size_t{20}}) {
+        file.insert(file.end(), {0xFF, 0xE1, static_cast<BYTE>(length >> 8), static_cast<BYTE>(length)});
+        for (size_t i = 2; i < length; ++i) {
+            file.push_back(static_cast<BYTE>(i % 200 + 1));
+        }
+    }
+    file.insert(file.end(), good.begin() + 2, good.end());
+    SECJpeg image;
+    ASSERT_TRUE(ReadFromBytes(image, file));
+    EXPECT_EQ(image.GetCodecMessage(), CString()) << "no bytes taken for garbage";
+    EXPECT_TRUE(Near(HeldPixel(image, 4, 4), kRed));
+    EXPECT_TRUE(Near(HeldPixel(image, 27, 27), kWhite));
+}
+
 TEST(JpegImage, DamagedAndUnsupportedFilesFailAndKeepThePicture) {
     const Bytes good = QuartersJpeg();
     Bytes garbage{0xFF, 0xD8};

@@ -122,12 +122,21 @@ TEST_F(CaptionButtonTest, WhichButtonsShowForEachStyleAndState) {
          {{SEC_CAPTION_CLOSE, false}, {SEC_CAPTION_MAX, false}, {SEC_CAPTION_RESTORE, false}}},
         {"maximise box only", caption | WS_SYSMENU | WS_MAXIMIZEBOX, 0, SW_SHOW,
          {{SEC_CAPTION_CLOSE, false}, {SEC_CAPTION_MAX, false}, {SEC_CAPTION_MIN, true}}},
+        {"minimise box only, maximised", caption | WS_SYSMENU | WS_MINIMIZEBOX, 0, SW_SHOWMAXIMIZED,
+         {{SEC_CAPTION_CLOSE, false}, {SEC_CAPTION_RESTORE, true}, {SEC_CAPTION_MIN, false}}},
+        {"help beside a box", caption | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_CONTEXTHELP, SW_SHOW,
+         {{SEC_CAPTION_CLOSE, false}, {SEC_CAPTION_MAX, true}, {SEC_CAPTION_MIN, false}}},
         {"tool window", caption | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_TOOLWINDOW, SW_SHOW, {{SEC_CAPTION_CLOSE, false}}},
         {"no system menu", caption | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, SW_SHOW, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Shown(c.style, c.exStyle, c.show), c.shown) << c.name;
     }
+    // A close command greyed in the system menu greys the close button.
+    Shown(caption | WS_SYSMENU, 0, SW_SHOW);
+    ::EnableMenuItem(::GetSystemMenu(m_frame->m_hWnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    m_list->LayoutButtons();
+    EXPECT_TRUE(static_cast<SECCaptionControlMsgFilter*>(m_list->m_children.front())->m_nState & DFCS_INACTIVE);
 }
 
 TEST_F(CaptionButtonTest, ClickingCloseTracksItAndPostsTheSystemCommand) {

@@ -143,6 +143,32 @@ TEST_F(ToolBarDialogTest, AUserToolBarCanBeRenamedAndDeletedAStandardOneReset) {
     EXPECT_EQ(Text(IDC_SEC_TOOLBARNAME), CString(u"Standard")) << "the name field follows";
 }
 
+// The list follows the frame: bars shown and hidden, a new bar in its place by id; a renamed bar keeps its
+// check, and the menu bar, though its id lies past the user toolbars', has no name to edit.
+TEST_F(ToolBarDialogTest, TheListFollowsTheFramesBarsAndTheMenuBarIsNoUserToolBar) {
+    m_frame->ShowControlBar(m_user, FALSE, FALSE);
+    EXPECT_EQ(List().GetCheck(ItemOf(SEC_IDW_FIRST_USER_TOOLBAR)), 0);
+    m_frame->ShowControlBar(m_user, TRUE, FALSE);
+    EXPECT_EQ(List().GetCheck(ItemOf(SEC_IDW_FIRST_USER_TOOLBAR)), 1);
+
+    ASSERT_NE(m_manager->CreateUserToolBar(u"Second"), nullptr);
+    ASSERT_EQ(List().GetCount(), 4);
+    EXPECT_EQ(List().GetItemData(2), SEC_IDW_FIRST_USER_TOOLBAR + 1);
+    EXPECT_EQ(List().GetItemData(3), SEC_IDW_MENUBAR);
+
+    Select(SEC_IDW_FIRST_USER_TOOLBAR);
+    CWnd* pEdit = m_dialog->GetDlgItem(IDC_SEC_TOOLBARNAME);
+    pEdit->SetWindowTextW(u"Renamed");
+    pEdit->SendMessage(EM_SETMODIFY, TRUE);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEC_TOOLBARNAME, EN_KILLFOCUS),
+                          reinterpret_cast<LPARAM>(pEdit->m_hWnd));
+    EXPECT_EQ(List().GetCheck(ItemOf(SEC_IDW_FIRST_USER_TOOLBAR)), 1);
+
+    Select(SEC_IDW_MENUBAR);
+    EXPECT_EQ(Text(IDC_SEC_RESET), CString(u"&Reset"));
+    EXPECT_FALSE(Enabled(IDC_SEC_TOOLBARNAME));
+}
+
 TEST_F(ToolBarDialogTest, UncheckingHidesAToolBarButNeverTheMenuBar) {
     auto uncheck = [&](UINT nID) {
         Select(nID);

@@ -356,11 +356,13 @@ public:
 SEC_IMPLEMENT_BUTTON(MenuBtn)
 
 TEST_F(ToolBarDragTest, WhileAMenuIsOpenThePointerMovesItOrClosesIt) {
-    const UINT a = ID_FIRST_CMD, plain = a + 1, b = a + 2;
-    static const SECBtnMapEntry map[] = {
-        {&MenuBtn::classRecord, a, 0, nullptr}, {&MenuBtn::classRecord, b, 0, nullptr}, {nullptr, 0, 0, nullptr}};
+    const UINT a = ID_FIRST_CMD, plain = a + 1, b = a + 2, hidden = a + 3;
+    static const SECBtnMapEntry map[] = {{&MenuBtn::classRecord, a, 0, nullptr},
+                                         {&MenuBtn::classRecord, b, 0, nullptr},
+                                         {&MenuBtn::classRecord, hidden, SEC_TBBS_HIDDEN, nullptr},
+                                         {nullptr, 0, 0, nullptr}};
     m_manager->SetButtonMap(map);
-    SECCustomToolBar* pBar = MakeBar({a, plain, b});
+    SECCustomToolBar* pBar = MakeBar({a, plain, b, hidden});
     ASSERT_TRUE(pBar);
     auto message = [&](UINT msg, int index) {
         MSG m{};
@@ -385,8 +387,13 @@ TEST_F(ToolBarDragTest, WhileAMenuIsOpenThePointerMovesItOrClosesIt) {
     EXPECT_EQ(pBar->m_nMenuBtn, 2);
     EXPECT_FALSE(pBar->m_btns[0]->m_nStyle & SEC_TBBS_PRESSED);
     EXPECT_EQ(m_frame->notifyCodes, std::vector<int>{SEC_TBN_OPENMENU});
+    EXPECT_EQ(pBar->NextMenuButton(TRUE), -1) << "a hidden menu button is skipped";
 
     m_frame->notifyCodes.clear();
+    pBar->MoveMenuTo(1);
+    EXPECT_EQ(pBar->m_nMenuBtn, 2) << "a plain button opens no menu";
+    EXPECT_TRUE(pBar->m_btns[2]->m_nStyle & SEC_TBBS_PRESSED);
+    EXPECT_FALSE(pBar->m_btns[1]->m_nStyle & SEC_TBBS_PRESSED);
     EXPECT_FALSE(message(WM_LBUTTONDOWN, 0)) << "a click elsewhere goes on";
     EXPECT_TRUE(message(WM_LBUTTONDOWN, 2));
     EXPECT_EQ(m_frame->notifyCodes, std::vector<int>{SEC_TBN_CLOSEMENU});

@@ -2,6 +2,8 @@
 // store stretches from the normal strip.
 #include "ToolBarTestSupport.h"
 
+#include "toolkit/base/ToolkitResourceIds.h"
+
 #include <string>
 
 using namespace tbtest;
@@ -146,6 +148,41 @@ TEST_F(ToolBarDrawTest, ASeparatorInAColumnIsABlankGap) {
             }
         }
     }
+}
+
+// A strip loaded from a resource: each mode keeps only the size it shows, unless the normal images are kept
+// for the menus as well.
+TEST_F(ToolBarDrawTest, AResourceStripKeepsOnlyTheSizeItsModeShows) {
+    auto* store = new SECBmpMgr;
+    const UINT id = 4242;
+    ASSERT_TRUE(store->AddBitmap(MAKEINTRESOURCEW(IDB_SEC_CHECKMARK), nullptr, &id, 1));
+    auto find = [&](BOOL bForceNormal) {
+        HBITMAP hbm = nullptr;
+        int nIndex = -1;
+        EXPECT_TRUE(store->FindBitmap(id, hbm, nIndex, bForceNormal));
+        EXPECT_EQ(nIndex, 0);
+        return hbm;
+    };
+    auto size = [](HBITMAP hbm) {
+        BITMAP info{};
+        return ::GetObjectW(hbm, sizeof info, &info) ? CSize(info.bmWidth, info.bmHeight) : CSize();
+    };
+    EXPECT_EQ(size(find(FALSE)), CSize(16, 15));
+
+    ASSERT_TRUE(store->SetNormalMode(FALSE));
+    const HBITMAP large = find(FALSE);
+    EXPECT_EQ(size(large), CSize(22, 24));
+    EXPECT_EQ(find(TRUE), nullptr) << "large mode lets the normal strip go";
+    store->SetKeepNormalImages(TRUE);
+    EXPECT_EQ(size(find(TRUE)), CSize(16, 15));
+    EXPECT_EQ(find(FALSE), large);
+
+    ASSERT_TRUE(store->SetNormalMode(TRUE));
+    EXPECT_EQ(size(large), CSize(22, 24)) << "kept while the normal images are kept";
+    store->SetKeepNormalImages(FALSE);
+    EXPECT_EQ(size(large), CSize()) << "normal mode lets the large strip go";
+    EXPECT_EQ(size(find(FALSE)), CSize(16, 15));
+    store->Release();
 }
 
 TEST_F(ToolBarDrawTest, LargeImagesAreStretchedFromTheNormalStripWhenThereIsNoLargeOne) {

@@ -159,6 +159,76 @@ TEST_F(ToolBarLayoutTest, CommonControlButtonRecordsAddButtonsWithTheirStates) {
     EXPECT_EQ(Ids(*pBar), (std::vector<UINT>{ID_FIRST_CMD + 1}));
 }
 
+// Answers the command updates of the first two commands as told; the others have no handler.
+class UpdatingFrame : public CFrameWnd {
+public:
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
+        if (nCode == CN_UPDATE_COMMAND_UI && (nID == ID_FIRST_CMD || nID == ID_FIRST_CMD + 1)) {
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            nID == ID_FIRST_CMD ? ui->SetCheck(check) : ui->Enable(enable);
+            return TRUE;
+        }
+        return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    int check = 0;
+    BOOL enable = TRUE;
+};
+
+// A handler checks, marks indeterminate or greys its button; a button without a handler is greyed unless
+// it is kept enabled.
+TEST_F(ToolBarLayoutTest, CommandUpdatesCheckAndGreyTheButtons) {
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, ID_FIRST_CMD + 1, ID_FIRST_CMD + 2, ID_FIRST_CMD + 3});
+    ASSERT_TRUE(pBar);
+    pBar->m_btns[2]->m_nStyle |= SEC_TBBS_KEEPENABLED;
+    UpdatingFrame target;
+    const struct {
+        int check;
+        BOOL enable;
+        UINT checkStyle;
+    } cases[] = {{1, FALSE, SEC_TBBS_CHECKED}, {2, TRUE, SEC_TBBS_INDETERMINATE}, {0, TRUE, 0}};
+    for (const auto& c : cases) {
+        target.check = c.check;
+        target.enable = c.enable;
+        pBar->OnUpdateCmdUI(&target, TRUE);
+        const UINT checked = pBar->m_btns[0]->m_nStyle;
+        EXPECT_TRUE(checked & SEC_TBBS_CHECKBOX) << c.check;
+        EXPECT_EQ(checked & (SEC_TBBS_CHECKED | SEC_TBBS_INDETERMINATE), c.checkStyle) << c.check;
+        EXPECT_EQ((pBar->m_btns[1]->m_nStyle & SEC_TBBS_DISABLED) != 0, !c.enable) << c.check;
+        EXPECT_FALSE(pBar->m_btns[2]->m_nStyle & SEC_TBBS_DISABLED) << c.check;
+        EXPECT_TRUE(pBar->m_btns[3]->m_nStyle & SEC_TBBS_DISABLED) << c.check;
+    }
+}
+
+// A command's button comes from the last entry for it in the first table that has one.
+TEST_F(ToolBarLayoutTest, AButtonTakesTheLastEntryOfTheFirstTableNamingItsCommand) {
+    const UINT a = ID_FIRST_CMD, b = ID_FIRST_CMD + 1;
+    const SECButtonClass* std = &SECStdBtn::classRecord;
+    static const SECBtnMapEntry first[] = {
+        {std, a, SEC_TBBS_KEEPENABLED, nullptr}, {std, a, SEC_TBBS_VCENTER, nullptr}, {nullptr, 0, 0, nullptr}};
+    static const SECBtnMapEntry extra[] = {
+        {std, a, SEC_TBBS_CHECKBOX, nullptr}, {std, b, SEC_TBBS_CHECKBOX, nullptr}, {nullptr, 0, 0, nullptr}};
+    m_manager->SetButtonMap(first, extra);
+    SECCustomToolBar* pBar = MakeBar({a, b, ID_FIRST_CMD + 2});
+    ASSERT_TRUE(pBar);
+    const UINT kinds = SEC_TBBS_KEEPENABLED | SEC_TBBS_VCENTER | SEC_TBBS_CHECKBOX;
+    EXPECT_EQ(pBar->m_btns[0]->m_nStyle & kinds, SEC_TBBS_VCENTER);
+    EXPECT_EQ(pBar->m_btns[1]->m_nStyle & kinds, SEC_TBBS_CHECKBOX);
+    EXPECT_EQ(pBar->m_btns[2]->m_nStyle & kinds, 0u);
+}
+
+// The selected and hot marks stay on their buttons when one is inserted at or before them.
+TEST_F(ToolBarLayoutTest, InsertingAButtonKeepsTheSelectedAndHotMarksOnTheirButtons) {
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, ID_FIRST_CMD + 1, ID_FIRST_CMD + 2});
+    ASSERT_TRUE(pBar);
+    pBar->SelectButton(1, FALSE);
+    pBar->m_nHot = 2;
+    pBar->InsertButton(1, ID_FIRST_CMD + 5);
+    pBar->InsertButton(3, ID_FIRST_CMD + 6);
+    pBar->InsertButton(5, ID_FIRST_CMD + 7);
+    EXPECT_EQ(pBar->m_btns[static_cast<size_t>(pBar->m_nPressed)]->m_nID, ID_FIRST_CMD + 1);
+    EXPECT_EQ(pBar->m_btns[static_cast<size_t>(pBar->m_nHot)]->m_nID, ID_FIRST_CMD + 2);
+}
+
 TEST_F(ToolBarLayoutTest, DockingMeasuresTheBarAgainWithTheDockBarsBorders) {
     m_frame->EnableDocking(CBRS_ALIGN_ANY);
     const UINT b = ID_FIRST_CMD;

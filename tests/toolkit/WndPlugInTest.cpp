@@ -40,7 +40,12 @@ TEST_F(WndPlugInTest, AnAttachedPlugInAnswersAndAHandlerMayOverrideTheAnswerOnce
     EXPECT_FALSE(plugIn.OnWndMsg(WM_PROBE, 1, 0, &result)) << "overridden";
     EXPECT_TRUE(plugIn.OnWndMsg(WM_PROBE, 0, 0, &result)) << "for that message only";
     EXPECT_EQ(plugIn.m_nRuns, 3);
+    // The host's own procedure runs only when a handler asks for it, and only while attached.
+    EXPECT_EQ(plugIn.DefWindowProcW(WM_GETTEXTLENGTH, 0, 0), 0);
+    plugIn.m_bCallDefault = TRUE;
+    EXPECT_EQ(plugIn.DefWindowProcW(WM_GETTEXTLENGTH, 0, 0), 4);
     plugIn.DetachFromHost();
+    EXPECT_EQ(plugIn.DefWindowProcW(WM_GETTEXTLENGTH, 0, 0), 0);
     EXPECT_FALSE(plugIn.IsAttached());
     EXPECT_TRUE(::IsWindow(host.m_hWnd)) << "the host is not the plug-in's to destroy";
     host.DestroyWindow();
