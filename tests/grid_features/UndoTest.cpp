@@ -154,6 +154,16 @@ TEST_F(UndoTest, ANewChangeDropsWhatCouldBeRedoneAndRedoGoesBackToTheCell) {
     EXPECT_EQ(row, 2u);
     EXPECT_EQ(col, 2u);
 
+    // A change whose replay does not make a cell current: redo itself goes back to the cell undo showed.
+    grid.SetRowHeight(3, 3, 44);
+    EXPECT_TRUE(grid.Undo());
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    const std::string shown = SpyControl::Cell(row, col);
+    grid.SetCurrentCell(7, 4);
+    EXPECT_TRUE(grid.Redo());
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(SpyControl::Cell(row, col), shown);
+
     EXPECT_TRUE(grid.Undo());
     EXPECT_EQ(RedoList().GetCount(), 1);
     grid.SetRowHeight(3, 3, 50);
