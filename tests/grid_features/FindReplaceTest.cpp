@@ -3,8 +3,6 @@
 // leaves and is one undo step; the dialog: one at a time, its commands reach the grid, it goes with its grid.
 #include "grid/base/GridResourceIds.h"
 #include "grid/runtime/CGXFindReplaceInfo.h"
-#include "grid/runtime/CGXLongOperation.h"
-#include "grid/runtime/GridLibraryState.h"
 #include "platform/commdlg/CommDlg.h"
 #include "platform/framework/CFindReplaceDialog.h"
 #include "tests/grid_features/EditingTestSupport.h"
@@ -130,37 +128,6 @@ TEST_F(FindReplaceTest, ReplaceAllReplacesCellsOfAnyLength) {
     }
     EXPECT_EQ(Value(10, 3), expected) << "3000 characters, past any fixed buffer";
 }
-
-// The user stops the outermost long operation once the predicate holds, asking for a rollback or not.
-class StoppingLongOperation : public CGXAbstractLongOperationImp {
-public:
-    StoppingLongOperation(std::function<bool()> when, BOOL rollback)
-        : m_when(std::move(when)), m_rollback(rollback), m_previous(GridLibraryState::Instance().longOperationImp) {
-        GridLibraryState::Instance().longOperationImp = this;
-    }
-    ~StoppingLongOperation() override {
-        GridLibraryState::Instance().longOperationImp = m_previous;
-        GetLongOperationState().rollback = FALSE;
-    }
-    void Begin(CGXLongOperation&) override { ++GetLongOperationState().level; }
-    void End(CGXLongOperation&) override { --GetLongOperationState().level; }
-    void FreeStatusText(CGXLongOperation&) override {}
-    void SetStatusText(CGXLongOperation&, LPCTSTR, BOOL) override {}
-    BOOL DoMessages(CGXLongOperation&, BOOL& aborted) override {
-        aborted = GetLongOperationState().level == 1 && m_when();
-        if (aborted) {
-            GetLongOperationState().rollback = m_rollback;
-        }
-        return TRUE;
-    }
-    BOOL UpdateProgress(CGXLongOperation&) override { return TRUE; }
-    void ProcessMessages(CGXLongOperation&) override {}
-
-private:
-    std::function<bool()> m_when;
-    BOOL m_rollback;
-    CGXAbstractLongOperationImp* m_previous;
-};
 
 TEST_F(FindReplaceTest, StoppingReplaceAllKeepsWhatItDidAsOneStepOrRollsItBack) {
     const auto replacedFirst = [this] { return Value(2, 3) == u"pear"; };
