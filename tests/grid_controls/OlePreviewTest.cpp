@@ -230,14 +230,31 @@ TEST_F(OlePreviewFixture, DeleteEmptiesTheCellsObject) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+TEST_F(OlePreviewFixture, TheTextKeepsClearOfTheButtonColumn) {
+    CGXStatic plain(&grid);
+    const CGXStyle& style = grid.LookupStyleRowCol(1, 1);
+    const CRect cell(0, 0, 120, 40);
+    const CRect text = control->GetInnerRect(1, 1, &cell, &style);
+    EXPECT_EQ(text.right, plain.GetInnerRect(1, 1, &cell, &style).right - 13);
+    EXPECT_EQ(control->AddBorderSize(50, 20, style), plain.AddBorderSize(63, 20, style));
+}
+
 TEST_F(OlePreviewFixture, EachViewerIdHasAViewerOfItsOwnAndTheGridMayReplaceIt) {
     CGXStyle seven;
     seven.SetUserAttribute(CGXOlePreview::kViewerIdAttribute, u"7");
     grid.SetStyleRange(CGXRange(2, 1, 2, 1), &seven);
+    CGXStyle empty;
+    empty.SetUserAttribute(CGXOlePreview::kViewerIdAttribute, u"");
+    grid.SetStyleRange(CGXRange(3, 1, 3, 1), &empty);
     grid.SetCurrentCell(1, 1);
     CGXOleViewer* standard = control->GetViewer();
+    EXPECT_EQ(grid.askedViewerId, -1) << "no id";
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(control->GetViewer(), standard);
+    EXPECT_EQ(grid.askedViewerId, -1) << "an empty id";
     grid.SetCurrentCell(2, 1);
     CGXOleViewer* ownViewer = control->GetViewer();
+    EXPECT_EQ(grid.askedViewerId, 7);
     EXPECT_NE(standard, nullptr);
     EXPECT_NE(ownViewer, standard);
     EXPECT_EQ(control->GetViewer(), ownViewer) << "kept for the cell";
