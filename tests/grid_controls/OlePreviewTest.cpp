@@ -192,6 +192,32 @@ TEST_F(OlePreviewFixture, BlocksThatAreNotObjectsOpenNothing) {
     EXPECT_EQ(boxes.texts, (Texts{u"OLESTREAM Get method failed\r\n"}));
     EXPECT_EQ(control->GetCurrentViewer(), nullptr);
     EXPECT_EQ(runtime.log.objectsAlive, 1) << "only the runtime's own reference left";
+
+    // A value that is no byte array at all: said so, and nothing opens from it.
+    boxes.texts.clear();
+    auto* text = new CGXOleVarUserAttribute;
+    text->SetVariant(COleVariant(u"not an object"));
+    CGXStyle style;
+    style.SetUserAttributeObject(CGXOlePreview::kDataAttribute, text);
+    grid.SetStyleRange(CGXRange(3, 1, 3, 1), &style);
+    ClickButton(3, 1);
+    EXPECT_EQ(boxes.texts, (Texts{kBadData})) << "then the insert dialog, cancelled, says nothing";
+    EXPECT_EQ(control->GetCurrentViewer(), nullptr);
+}
+
+TEST_F(OlePreviewFixture, AViewerHoldingAValueOpensThatRatherThanTheCells) {
+    SetBlock(1, 1, Bytes{1, 2, 3});
+    CGXGenericViewerImpl viewer;
+    CByteArray own;
+    own.Add(9);
+    own.Add(8);
+    *viewer.GetValue() = COleVariant(own);
+    HGLOBAL block = viewer.GetDataHandle(&grid.LookupStyleRowCol(1, 1), &grid, control);
+    ASSERT_NE(block, nullptr);
+    const auto* bytes = static_cast<const BYTE*>(::GlobalLock(block));
+    EXPECT_EQ(Bytes(bytes, bytes + ::GlobalSize(block)), (Bytes{9, 8}));
+    ::GlobalUnlock(block);
+    ::GlobalFree(block);
 }
 
 TEST_F(OlePreviewFixture, WhileAnObjectIsOpenTheButtonShowsItAndTheClipboardAndDeleteAreRefused) {
