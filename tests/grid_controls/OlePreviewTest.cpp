@@ -139,6 +139,21 @@ TEST_F(OlePreviewFixture, ANewObjectIsSavedIntoTheCellAndOpensFromItAgain) {
 }
 
 // The server showing itself takes the focus: the grid stays active meanwhile and has it back afterwards.
+TEST_F(OlePreviewFixture, TheServerClosingTheObjectClosesTheViewerAndKeepsTheCell) {
+    MakeSketch(1, 1, "a tree");
+    const Bytes stored = Block(1, 1);
+    ClickButton(1, 1);
+    CGXOleViewer* viewer = control->GetCurrentViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->GetOleObject(), nullptr);
+    ASSERT_NE(runtime.lastObject->Sink(), nullptr);
+    runtime.lastObject->Sink()->OnClose();
+    EXPECT_EQ(viewer->GetOleObject(), nullptr);
+    EXPECT_EQ(viewer->GetStorage(), nullptr);
+    EXPECT_FALSE(GetIgnoreFocusChange()) << "the grid takes the focus changes again";
+    EXPECT_EQ(Block(1, 1), stored);
+}
+
 TEST_F(OlePreviewFixture, WhileTheServerOpensTheGridStaysActive) {
     CWnd server;
     server.CreateEx(0, AfxRegisterWndClass(0), u"server", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr,
