@@ -266,6 +266,17 @@ TEST(GridTextFormTest, BrushTextForm) {
     shortText.SetDescription(u"  2   1 ");
     EXPECT_EQ(shortText.GetHatch(), 3u) << "too few fields keep style and hatch";
     EXPECT_EQ(shortText.GetColor(), 0u);
+
+    // Five fields are enough for style, hatch and colour; the background needs eight.
+    CGXBrushValue five;
+    five.SetBkColor(RGB(7, 7, 7)).SetDescription(u"1 2 10 20 30");
+    EXPECT_EQ(five.GetStyle(), 1u);
+    EXPECT_EQ(five.GetHatch(), 2u);
+    EXPECT_EQ(five.GetColor(), RGB(10, 20, 30));
+    EXPECT_EQ(five.GetBkColor(), 0u);
+    CGXBrushValue eight;
+    eight.SetDescription(u"0 0 10 20 30 40 50 60");
+    EXPECT_EQ(eight.GetBkColor(), RGB(40, 50, 60));
 }
 
 // A kind byte no colour is written with still makes a colour, and its text must bring that colour back.

@@ -11,12 +11,14 @@ class BrowserCellGrid : public CellGrid, public CGXBrowserGrid {
 public:
     BrowserCellGrid() : CGXBrowserGrid(this) {}
     void ChooseOleViewer(ROWCOL row, ROWCOL col, int viewerId, CGXOleViewer** viewer) override {
+        askedViewerId = viewerId;
         if (replacement) {
             *viewer = replacement;
         }
         CGXBrowserGrid::ChooseOleViewer(row, col, viewerId, viewer);
     }
     CGXOleViewer* replacement = nullptr;
+    int askedViewerId = 0; // the viewer id of the last choice
 };
 
 } // namespace gridtest

@@ -139,6 +139,21 @@ TEST_F(OlePreviewFixture, ANewObjectIsSavedIntoTheCellAndOpensFromItAgain) {
 }
 
 // The server showing itself takes the focus: the grid stays active meanwhile and has it back afterwards.
+TEST_F(OlePreviewFixture, TheServerClosingTheObjectClosesTheViewerAndKeepsTheCell) {
+    MakeSketch(1, 1, "a tree");
+    const Bytes stored = Block(1, 1);
+    ClickButton(1, 1);
+    CGXOleViewer* viewer = control->GetCurrentViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->GetOleObject(), nullptr);
+    ASSERT_NE(runtime.lastObject->Sink(), nullptr);
+    runtime.lastObject->Sink()->OnClose();
+    EXPECT_EQ(viewer->GetOleObject(), nullptr);
+    EXPECT_EQ(viewer->GetStorage(), nullptr);
+    EXPECT_FALSE(GetIgnoreFocusChange()) << "the grid takes the focus changes again";
+    EXPECT_EQ(Block(1, 1), stored);
+}
+
 TEST_F(OlePreviewFixture, WhileTheServerOpensTheGridStaysActive) {
     CWnd server;
     server.CreateEx(0, AfxRegisterWndClass(0), u"server", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr,
@@ -192,6 +207,32 @@ TEST_F(OlePreviewFixture, BlocksThatAreNotObjectsOpenNothing) {
     EXPECT_EQ(boxes.texts, (Texts{u"OLESTREAM Get method failed\r\n"}));
     EXPECT_EQ(control->GetCurrentViewer(), nullptr);
     EXPECT_EQ(runtime.log.objectsAlive, 1) << "only the runtime's own reference left";
+
+    // A value that is no byte array at all: said so, and nothing opens from it.
+    boxes.texts.clear();
+    auto* text = new CGXOleVarUserAttribute;
+    text->SetVariant(COleVariant(u"not an object"));
+    CGXStyle style;
+    style.SetUserAttributeObject(CGXOlePreview::kDataAttribute, text);
+    grid.SetStyleRange(CGXRange(3, 1, 3, 1), &style);
+    ClickButton(3, 1);
+    EXPECT_EQ(boxes.texts, (Texts{kBadData})) << "then the insert dialog, cancelled, says nothing";
+    EXPECT_EQ(control->GetCurrentViewer(), nullptr);
+}
+
+TEST_F(OlePreviewFixture, AViewerHoldingAValueOpensThatRatherThanTheCells) {
+    SetBlock(1, 1, Bytes{1, 2, 3});
+    CGXGenericViewerImpl viewer;
+    CByteArray own;
+    own.Add(9);
+    own.Add(8);
+    *viewer.GetValue() = COleVariant(own);
+    HGLOBAL block = viewer.GetDataHandle(&grid.LookupStyleRowCol(1, 1), &grid, control);
+    ASSERT_NE(block, nullptr);
+    const auto* bytes = static_cast<const BYTE*>(::GlobalLock(block));
+    EXPECT_EQ(Bytes(bytes, bytes + ::GlobalSize(block)), (Bytes{9, 8}));
+    ::GlobalUnlock(block);
+    ::GlobalFree(block);
 }
 
 TEST_F(OlePreviewFixture, WhileAnObjectIsOpenTheButtonShowsItAndTheClipboardAndDeleteAreRefused) {
@@ -230,14 +271,31 @@ TEST_F(OlePreviewFixture, DeleteEmptiesTheCellsObject) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+TEST_F(OlePreviewFixture, TheTextKeepsClearOfTheButtonColumn) {
+    CGXStatic plain(&grid);
+    const CGXStyle& style = grid.LookupStyleRowCol(1, 1);
+    const CRect cell(0, 0, 120, 40);
+    const CRect text = control->GetInnerRect(1, 1, &cell, &style);
+    EXPECT_EQ(text.right, plain.GetInnerRect(1, 1, &cell, &style).right - 13);
+    EXPECT_EQ(control->AddBorderSize(50, 20, style), plain.AddBorderSize(63, 20, style));
+}
+
 TEST_F(OlePreviewFixture, EachViewerIdHasAViewerOfItsOwnAndTheGridMayReplaceIt) {
     CGXStyle seven;
     seven.SetUserAttribute(CGXOlePreview::kViewerIdAttribute, u"7");
     grid.SetStyleRange(CGXRange(2, 1, 2, 1), &seven);
+    CGXStyle empty;
+    empty.SetUserAttribute(CGXOlePreview::kViewerIdAttribute, u"");
+    grid.SetStyleRange(CGXRange(3, 1, 3, 1), &empty);
     grid.SetCurrentCell(1, 1);
     CGXOleViewer* standard = control->GetViewer();
+    EXPECT_EQ(grid.askedViewerId, -1) << "no id";
+    grid.SetCurrentCell(3, 1);
+    EXPECT_EQ(control->GetViewer(), standard);
+    EXPECT_EQ(grid.askedViewerId, -1) << "an empty id";
     grid.SetCurrentCell(2, 1);
     CGXOleViewer* ownViewer = control->GetViewer();
+    EXPECT_EQ(grid.askedViewerId, 7);
     EXPECT_NE(standard, nullptr);
     EXPECT_NE(ownViewer, standard);
     EXPECT_EQ(control->GetViewer(), ownViewer) << "kept for the cell";

@@ -100,6 +100,29 @@ TEST_F(DataCopyMoveTest, RowsWithoutCellsCopiedBeyondTheDataMakeNoRows) {
     const INT_PTR rowsBefore = data.GetCells().GetSize();
     ASSERT_TRUE(data.CopyCells(CGXRange(5, 1, 6, 2), 100, 1));
     EXPECT_EQ(data.GetCells().GetSize(), rowsBefore);
+
+    // A row with cells goes there all the same.
+    Put(2, 1, u"a");
+    ASSERT_TRUE(data.CopyCells(CGXRange(2, 1, 2, 2), 100, 1));
+    const CGXStylePtrArray* row = data.GetCells().GetRowAt(100);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->GetStyleAt(1), nullptr);
+    EXPECT_EQ(row->GetStyleAt(1)->GetValue(), CString(u"a"));
+}
+
+TEST_F(DataCopyMoveTest, MovingBackWithoutNewInformationHandsTheOverwrittenCellsBack) {
+    Put(2, 2, u"a");
+    Put(3, 2, u"x");
+    const CGXRange cell(2, 2, 2, 2);
+    CObject* info = nullptr;
+    ASSERT_TRUE(data.MoveCells(&cell, 3, 2, &info, TRUE, 0));
+    const CGXRange moved(3, 2, 3, 2);
+    ASSERT_TRUE(data.MoveCells(&moved, 2, 2, &info, FALSE, 0));
+    EXPECT_EQ(Rows(2, 3), u".a..|.x..|");
+    auto* restored = dynamic_cast<CGXDataUndoMoveCellsInfo*>(info);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->entries.empty()) << "the styles belong to the data again";
+    delete info;
 }
 
 TEST_F(DataCopyMoveTest, WithoutTheObjectTheDataRefusesAndKeepsItsCells) {

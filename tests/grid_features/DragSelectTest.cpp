@@ -88,6 +88,19 @@ TEST_F(DragSelectTest, ADropOnTheBlockOrJustAfterItMovesNothing) {
     }
 }
 
+TEST_F(DragSelectTest, RowsDroppedBelowTheLastRowGoToTheEnd) {
+    grid.SetRowCount(10);
+    host.Paint();
+    Select(CGXRange().SetRows(8, 9));
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, Centre(8, 0));
+    ASSERT_TRUE(grid.m_bDragging);
+    const POINT below{Centre(10, 0).x, Centre(10, 0).y + 100}; // under the grid's last row
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, below);
+    EXPECT_EQ(grid.m_dragSelect.targetRow, 11u);
+    Mouse(WM_LBUTTONUP, 0, below);
+    EXPECT_EQ(Order(TRUE), "1 2 3 4 5 6 7 10 8 9");
+}
+
 TEST_F(DragSelectTest, PartlySelectedColumnsTheTableAndCtrlStartNoDrag) {
     // Column 3 only partly selected: the press selects the column instead.
     Select(CGXRange(2, 3, 5, 3));

@@ -5,6 +5,8 @@
 
 #include "grid/base/CGXRangeList.h"
 #include "grid/param/CGXGridParam.h"
+#include "grid/runtime/CGXLongOperation.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid/style/CGXStyle.h"
 #include "grid_features/CGXCommand.h"
 #include "grid_features/CGXControlFactory.h"
@@ -43,6 +45,37 @@ public:
 // is constructed.
 struct DefaultLibraryStarted {
     DefaultLibraryStarted() { InitGridLibraryDefault(); }
+};
+
+// The user stops the outermost long operation once the predicate holds, asking for a rollback or not.
+class StoppingLongOperation : public CGXAbstractLongOperationImp {
+public:
+    StoppingLongOperation(std::function<bool()> when, BOOL rollback)
+        : m_when(std::move(when)), m_rollback(rollback), m_previous(GridLibraryState::Instance().longOperationImp) {
+        GridLibraryState::Instance().longOperationImp = this;
+    }
+    ~StoppingLongOperation() override {
+        GridLibraryState::Instance().longOperationImp = m_previous;
+        GetLongOperationState().rollback = FALSE;
+    }
+    void Begin(CGXLongOperation&) override { ++GetLongOperationState().level; }
+    void End(CGXLongOperation&) override { --GetLongOperationState().level; }
+    void FreeStatusText(CGXLongOperation&) override {}
+    void SetStatusText(CGXLongOperation&, LPCTSTR, BOOL) override {}
+    BOOL DoMessages(CGXLongOperation&, BOOL& aborted) override {
+        aborted = GetLongOperationState().level == 1 && m_when();
+        if (aborted) {
+            GetLongOperationState().rollback = m_rollback;
+        }
+        return TRUE;
+    }
+    BOOL UpdateProgress(CGXLongOperation&) override { return TRUE; }
+    void ProcessMessages(CGXLongOperation&) override {}
+
+private:
+    std::function<bool()> m_when;
+    BOOL m_rollback;
+    CGXAbstractLongOperationImp* m_previous;
 };
 
 struct EditingFixture : ::testing::Test {

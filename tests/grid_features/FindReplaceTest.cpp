@@ -129,6 +129,44 @@ TEST_F(FindReplaceTest, ReplaceAllReplacesCellsOfAnyLength) {
     EXPECT_EQ(Value(10, 3), expected) << "3000 characters, past any fixed buffer";
 }
 
+TEST_F(FindReplaceTest, StoppingReplaceAllKeepsWhatItDidAsOneStepOrRollsItBack) {
+    const auto replacedFirst = [this] { return Value(2, 3) == u"pear"; };
+    {
+        StoppingLongOperation stop(replacedFirst, FALSE);
+        ASSERT_TRUE(grid.SetCurrentCell(2, 3));
+        grid.OnReplaceAll(u"apple", u"pear", FALSE);
+    }
+    EXPECT_EQ(Block(2, 3, 8, 3), u"pear///Pineapple///APPLE pie") << "stopped after the first hit";
+    EXPECT_EQ(UndoList().GetCount(), 1);
+    EXPECT_EQ(LastUndoName(), u"Replace All");
+    ASSERT_TRUE(grid.Undo());
+    ForgetHistory();
+
+    {
+        StoppingLongOperation stop(replacedFirst, TRUE);
+        grid.OnReplaceAll(u"apple", u"pear", FALSE);
+    }
+    EXPECT_EQ(Block(2, 3, 8, 3), u"apple///Pineapple///APPLE pie") << "rolled back";
+    EXPECT_EQ(UndoList().GetCount(), 0);
+
+    // Outside a transaction there is nothing to roll back: the stop reaches the caller.
+    CGXFindReplaceInfo& info = GXGetFindReplaceInfo();
+    info.m_bTransaction = FALSE;
+    bool stopped = false;
+    {
+        StoppingLongOperation stop(replacedFirst, FALSE);
+        try {
+            grid.OnReplaceAll(u"apple", u"pear", FALSE);
+        } catch (CUserException* e) {
+            stopped = true;
+            e->Delete();
+        }
+    }
+    info.m_bTransaction = TRUE;
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(Block(2, 3, 8, 3), u"pear///Pineapple///APPLE pie");
+}
+
 TEST_F(FindReplaceTest, ReplaceReplacesTheHitAndGoesOnToTheNext) {
     ASSERT_TRUE(grid.SetCurrentCell(1, 3));
     grid.OnReplaceSel(u"apple", TRUE, FALSE, u"pear");

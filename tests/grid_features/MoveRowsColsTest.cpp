@@ -76,6 +76,15 @@ TEST_F(MoveTest, LinesLandWhereTheMoveSendsThemAndUndoAndRedoMoveThemAgain) {
     }
 }
 
+TEST_F(MoveTest, UndoingAMoveScrollsTheLinesItPutsBackIntoView) {
+    ASSERT_TRUE(grid.MoveRows(28, 29, 2));
+    grid.SetTopRow(1);
+    ASSERT_TRUE(grid.Undo());
+    EXPECT_GT(grid.GetTopRow(), 1u);
+    EXPECT_LE(grid.GetTopRow(), 28u);
+    EXPECT_LE(28u, grid.GetLastVisibleRow());
+}
+
 TEST_F(MoveTest, SizesHiddenLinesAndTheSelectionGoWithTheirLines) {
     grid.SetRowHeight(2, 2, 30);
     grid.HideRows(3, 3);

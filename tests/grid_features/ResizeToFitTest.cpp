@@ -112,5 +112,40 @@ TEST_F(ResizeToFitTest, OneUndoStepPutsEverySizeBack) {
     }
 }
 
+TEST_F(ResizeToFitTest, HiddenLinesAndWideSpansCountOnlyAsTheyShow) {
+    // A hidden column's cell does not make its row taller, nor a hidden row's cell its column wider.
+    SetWrapped(3, 4, u"1\n2\n3", TRUE);
+    SetWrapped(7, 5, u"longer longer", FALSE);
+    grid.SetColWidth(4, 4, 0);
+    grid.SetRowHeight(7, 7, 0);
+    ASSERT_TRUE(grid.ResizeRowHeightsToFit(CGXRange().SetRows(3, 3)));
+    EXPECT_EQ(grid.GetRowHeight(3), Lines(1));
+    const int narrow = grid.GetColWidth(5);
+    ASSERT_TRUE(grid.ResizeColWidthsToFit(CGXRange().SetCols(5, 5)));
+    EXPECT_LT(grid.GetColWidth(5), narrow) << "the column's shown cells are empty: it fits one character";
+
+    // A range covering two columns counts at its right column, less the width of the column before it.
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(9, 2, 9, 3));
+    SetWrapped(9, 2, u"longer", FALSE);
+    grid.SetColWidth(2, 2, 10);
+    ASSERT_TRUE(grid.ResizeColWidthsToFit(CGXRange(9, 2, 9, 3), TRUE));
+    EXPECT_EQ(grid.GetColWidth(2), 10) << "nothing of the range counts at its left column";
+    EXPECT_EQ(grid.GetColWidth(3), edit->AddBorderSize(extentOfLonger, 0, grid.GetStandardStyle()).cx - 10);
+}
+
+TEST_F(ResizeToFitTest, StoppingPutsBackEverySizeAlreadyChanged) {
+    SetWrapped(2, 2, u"x\ny", TRUE);
+    SetWrapped(4, 2, u"x\ny\nz", TRUE);
+    ForgetHistory();
+    const int before = grid.GetRowHeight(2);
+    {
+        StoppingLongOperation stop([&] { return grid.GetRowHeight(2) != before; }, FALSE);
+        EXPECT_FALSE(grid.ResizeRowHeightsToFit(CGXRange().SetRows(2, 5)));
+    }
+    EXPECT_EQ(grid.GetRowHeight(2), before);
+    EXPECT_EQ(grid.GetRowHeight(4), before);
+    EXPECT_EQ(UndoList().GetCount(), 0);
+}
+
 } // namespace
 } // namespace gridtest

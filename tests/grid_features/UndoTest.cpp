@@ -154,6 +154,16 @@ TEST_F(UndoTest, ANewChangeDropsWhatCouldBeRedoneAndRedoGoesBackToTheCell) {
     EXPECT_EQ(row, 2u);
     EXPECT_EQ(col, 2u);
 
+    // A change whose replay does not make a cell current: redo itself goes back to the cell undo showed.
+    grid.SetRowHeight(3, 3, 44);
+    EXPECT_TRUE(grid.Undo());
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    const std::string shown = SpyControl::Cell(row, col);
+    grid.SetCurrentCell(7, 4);
+    EXPECT_TRUE(grid.Redo());
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(SpyControl::Cell(row, col), shown);
+
     EXPECT_TRUE(grid.Undo());
     EXPECT_EQ(RedoList().GetCount(), 1);
     grid.SetRowHeight(3, 3, 50);
@@ -579,6 +589,39 @@ TEST_F(UndoTest, ABlockUndoesItsStepsNewestFirstAndRedoesThemInOrder) {
     EXPECT_EQ(grid.GetRowHeight(1), 30);
     EXPECT_TRUE(grid.Undo());
     EXPECT_EQ(grid.GetRowHeight(1), original);
+}
+
+TEST_F(UndoTest, ABlockStopsAtItsFirstFailingStepAndStaysToBeUndone) {
+    auto* factory = static_cast<CGXAbstractCommandFactory*>(grid.GetFeature(kFeatureUndoRedo));
+    auto* block = static_cast<CGXBlockCmd*>(factory->CreateBlockCmd(u"Steps"));
+    // Run head first: a width, then a range name the grid has no store for, then a height.
+    block->commands.AddTail(factory->CreateSetColWidthCmd(1, 1, {60}));
+    block->commands.AddTail(factory->CreateSetRangeNameCmd(u"total", TRUE, CGXRange(1, 1, 1, 1)));
+    block->commands.AddTail(factory->CreateSetRowHeightCmd(1, 1, {33}));
+    UndoList().AddHead(block);
+    const int height = grid.GetRowHeight(1);
+
+    EXPECT_FALSE(grid.Undo());
+    EXPECT_EQ(grid.GetColWidth(1), 60) << "the step before the failure has run";
+    EXPECT_EQ(grid.GetRowHeight(1), height) << "the steps after it have not";
+    ASSERT_EQ(UndoList().GetCount(), 1);
+    EXPECT_EQ(UndoList().GetHead(), block);
+    EXPECT_EQ(RedoList().GetCount(), 0) << "the half-made opposite is dropped";
+}
+
+TEST_F(UndoTest, AStepInsideABlockShowsItsCellOnceTheWholeBlockHasRun) {
+    grid.InstallCoveredCells();
+    grid.BeginTrans(u"Cover");
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(3, 3, 4, 4));
+    grid.CommitTrans();
+    grid.SetCurrentCell(8, 1);
+    ASSERT_TRUE(grid.Undo());
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(SpyControl::Cell(row, col), "3,3");
+    ASSERT_EQ(RedoList().GetCount(), 1);
+    EXPECT_EQ(CString(static_cast<CGXCommand*>(RedoList().GetHead())->GetName()), CString(u"Cover"));
 }
 
 // Keeps the text a menu item would be given.

@@ -2,9 +2,11 @@
 // is replayed without being sent on, and carries back whether every receiver could store its current cell.
 #include "grid/param/CGXGridParam.h"
 #include "grid_features/CGXGridHint.h"
+#include "grid_features/CGXGridMoveRowsColsImp.h"
 #include "grid_features/CGXGridUpdateHintImp.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
+#include <functional>
 #include <memory>
 
 namespace gridtest {
@@ -106,6 +108,36 @@ TEST_F(UpdateHintTest, TransferringTheCurrentCellAnswersWhetherEveryReceiverCoul
     EXPECT_TRUE(hints.HintTransferCurrentCell(&grid, TRUE, 0));
     hints.receivers = {&second, &third};
     EXPECT_FALSE(hints.HintTransferCurrentCell(&grid, TRUE, 0));
+    hints.receivers = {&third, &second}; // a later receiver that could does not undo the refusal
+    EXPECT_FALSE(hints.HintTransferCurrentCell(&grid, TRUE, 0));
+}
+
+TEST_F(UpdateHintTest, AReceiversCurrentCellFollowsTheLinesMovedUnderIt) {
+    grid.GetParam()->m_bSyncCurrentCell = FALSE;
+    Hints(grid).receivers = {&second};
+    InstallMoveRowsCols(&grid);
+    InstallMoveRowsCols(&second);
+    struct Case {
+        const char* name;
+        std::function<BOOL()> change;
+    } cases[] = {
+        {"rows inserted at the cell's row", [&] { return grid.InsertRows(10, 3); }},
+        {"rows removed above", [&] { return grid.RemoveRows(4, 6); }},
+        {"rows moved from above to below", [&] { return grid.MoveRows(2, 3, 12); }},
+        {"the cell's own row moved up", [&] { return grid.MoveRows(10, 10, 2); }},
+        {"columns inserted at the cell's column", [&] { return grid.InsertCols(4, 2); }},
+        {"columns removed before", [&] { return grid.RemoveCols(2, 3); }},
+        {"columns moved from before to after", [&] { return grid.MoveCols(1, 2, 6); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CGXGridCore* g : {static_cast<CGXGridCore*>(&grid), static_cast<CGXGridCore*>(&second)}) {
+            ASSERT_TRUE(g->SetCurrentCell(10, 4));
+        }
+        ASSERT_TRUE(c.change());
+        ASSERT_NE(Current(grid), std::make_pair(ROWCOL{10}, ROWCOL{4}));
+        EXPECT_EQ(Current(second), Current(grid));
+    }
 }
 
 TEST_F(UpdateHintTest, ScrollHintsNeedASplitterNeighbourAndZoomStaysInItsSplitter) {
