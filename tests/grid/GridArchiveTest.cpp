@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 using gridtest::Bytes;
 
@@ -307,4 +310,216 @@ TEST_F(GridArchiveTest, ALaterParameterVersionIsRefusedAndAnEarlierOneReadAsFarA
     EXPECT_EQ(loaded->m_bSelectCurrentCell, defaults.m_bSelectCurrentCell);
     EXPECT_EQ(loaded->m_nGridLineStyle, defaults.m_nGridLineStyle);
     EXPECT_EQ(loaded->m_wDisplayFlags, defaults.m_wDisplayFlags);
+}
+
+namespace {
+
+// Builds a stored form by hand, field by field, with texts in the single-byte form.
+class Form {
+public:
+    Form& Byte(BYTE value) {
+        bytes.push_back(value);
+        return *this;
+    }
+    Form& Word(WORD value) { return Byte(static_cast<BYTE>(value)).Byte(static_cast<BYTE>(value >> 8)); }
+    Form& DWord(DWORD value) {
+        return Word(static_cast<WORD>(value)).Word(static_cast<WORD>(value >> 16));
+    }
+    Form& Text(const std::string& ascii) {
+        Byte(static_cast<BYTE>(ascii.size()));
+        bytes.insert(bytes.end(), ascii.begin(), ascii.end());
+        return *this;
+    }
+    Form& NewClass(const std::string& name, WORD schema) {
+        Word(0xFFFF).Word(schema).Word(static_cast<WORD>(name.size()));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        return *this;
+    }
+    Bytes bytes;
+};
+
+// The parameter's flags in the order of their bytes in the form; read-only and flag A are written twice.
+// The four own-flags (slots 10 to 13) stay clear: the parameter owns nothing here.
+struct ParamFlag {
+    BOOL CGXGridParam::*member;
+    std::vector<int> slots;
+};
+const ParamFlag kParamFlags[] = {
+    {&CGXGridParam::m_bThumbTrack, {0}},
+    {&CGXGridParam::m_bTabFlag, {1, 7}},
+    {&CGXGridParam::m_bReadOnly, {2, 6}},
+    {&CGXGridParam::m_bUndoEnabled, {3}},
+    {&CGXGridParam::m_bNumberRowHeaders, {4}},
+    {&CGXGridParam::m_bLetterColHeaders, {5}},
+    {&CGXGridParam::m_bDragCols, {8}},
+    {&CGXGridParam::m_bDragRows, {9}},
+    {&CGXGridParam::m_bCheckActiveView, {14}},
+    {&CGXGridParam::m_bUsePrinterMetrics, {15}},
+    {&CGXGridParam::m_bReadOnlyProtectsData, {16}},
+    {&CGXGridParam::m_bSmartResize, {17}},
+    {&CGXGridParam::m_bMoveScrollsAtTop, {18}},
+    {&CGXGridParam::m_bSyncCurrentCell, {19}},
+    {&CGXGridParam::m_bTransparentBackground, {20}},
+    {&CGXGridParam::m_bDisableZoom, {21}},
+    {&CGXGridParam::m_bSelectCurrentCell, {22}},
+    {&CGXGridParam::m_bSortColsByRowHeader, {23}},
+    {&CGXGridParam::m_bExcelLikeCurrentCell, {24}},
+    {&CGXGridParam::m_bExcelLikeFrame, {25}},
+    {&CGXGridParam::m_bGridLinesAtRightBottom, {26}},
+    {&CGXGridParam::m_bDirectCopyPaste, {27}},
+    {&CGXGridParam::m_bDirectCutPaste, {28}},
+};
+
+// A parameter that owns nothing, with every flag clear and a value of its own in every other field.
+std::unique_ptr<CGXGridParam> MakeDistinctParam() {
+    auto param = std::make_unique<CGXGridParam>();
+    for (const ParamFlag& flag : kParamFlags) {
+        (*param).*flag.member = FALSE;
+    }
+    param->m_wSelectionFlags = 0x0102;
+    param->m_wRowResizeFlags = 0x0203;
+    param->m_wColResizeFlags = 0x0304;
+    param->m_nFrozenRows = 5;
+    param->m_nFrozenCols = 6;
+    param->m_nDefaultColWidth = 7007;
+    param->m_nDefaultRowHeight = 8008;
+    param->m_strTabName = u"Tab";
+    param->m_wActivateCell = 0x0405;
+    param->m_wCurrentCellDisplay = 0x0506;
+    param->m_nMinTrackRowHeight = 0x0607;
+    param->m_nMinTrackColWidth = 0x0708;
+    param->m_wComposeAllFirst = 0x0809;
+    param->m_nHeaderRows = 10;
+    param->m_nHeaderCols = 11;
+    param->m_selectedRanges.AddRange(new CGXRange(1, 2, 3, 4));
+    param->m_rowHeights.SetAt(0) = 1111;
+    param->m_colWidths.SetAt(0) = 2222;
+    param->m_abHiddenRows.Add(5);
+    param->m_abHiddenCols.Add(1);
+    param->m_abHiddenCols.Add(2);
+    param->m_nFrozenColsStart = 12;
+    param->m_nFrozenColsCount = 13;
+    param->m_nFrozenColsOrigin = 14;
+    param->m_wCurrentCellSelectFlags = 0x0A0B;
+    param->m_nEnterKeyDirection = 3;
+    param->m_nMaxUndoCount = 515;
+    param->m_wFloatCellsMode = 1;
+    param->m_wMergeCellsMode = 2;
+    param->m_nGridLineStyle = 2;
+    param->m_wExcelLikeFillFlags = 6;
+    param->m_wDisplayFlags = 0x0C0D;
+    return param;
+}
+
+// The same parameter written by hand, with the flag bytes of the given slots set.
+Bytes DistinctParamForm(const std::vector<int>& flagsOn = {}) {
+    int slot = 0;
+    Form form;
+    const auto flag = [&] {
+        const bool on = std::find(flagsOn.begin(), flagsOn.end(), slot++) != flagsOn.end();
+        form.Byte(on ? 1 : 0);
+    };
+    form.NewClass("CGXGridParam", 1).Word(9);
+    for (int i = 0; i < 18; ++i) {
+        flag();
+    }
+    form.Word(0x0102).Word(0x0203).Word(0x0304).DWord(5).DWord(6).DWord(7007).DWord(8008).Text("Tab");
+    form.Word(0x0405).Word(0x0506).Word(0x0607).Word(0x0708).Word(0x0809).DWord(10).DWord(11);
+    form.Word(1).DWord(1).DWord(1).DWord(2).DWord(3).DWord(4).Byte(CGXRange::kCells).Byte(1); // selection
+    form.Word(1).DWord(0);                                                                   // covered cells
+    form.Word(1).DWord(0).DWord(1111).Word(1).DWord(0).DWord(2222); // row heights, column widths
+    form.Word(1).Byte(5).Word(2).Byte(1).Byte(2);                   // hidden rows, hidden columns
+    flag();                                                         // version 2
+    flag();
+    flag();
+    form.DWord(12).DWord(13).DWord(14); // version 3
+    form.Word(0x0A0B);                  // version 4
+    flag();
+    form.Word(3).DWord(515); // version 5
+    for (int i = 0; i < 5; ++i) {
+        flag();
+    }
+    form.Word(1).Word(0).Word(0);          // float mode, no pools
+    form.Word(2).Word(0).Word(0).Word(0); // merge mode, no pools
+    form.Word(2);                         // grid-line pen style
+    form.Byte(6);                         // version 8
+    flag();
+    flag();
+    form.Word(0x0C0D); // version 9
+    return form.bytes;
+}
+
+} // namespace
+
+TEST_F(GridArchiveTest, ParameterFieldsStandInTheirStoredOrder) {
+    std::unique_ptr<CGXGridParam> made = MakeDistinctParam();
+    const Bytes expected = DistinctParamForm();
+    const Bytes written = StoreParam(*made, true);
+    EXPECT_TRUE(written == expected) << gridtest::FirstDifference(expected, written);
+
+    bool consumedAll = false;
+    std::unique_ptr<CGXGridParam> loaded = LoadParam(expected, &consumedAll);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(consumedAll);
+    EXPECT_EQ(loaded->m_wSelectionFlags, 0x0102);
+    EXPECT_EQ(loaded->m_wRowResizeFlags, 0x0203);
+    EXPECT_EQ(loaded->m_wColResizeFlags, 0x0304);
+    EXPECT_EQ(loaded->m_nFrozenRows, 5u);
+    EXPECT_EQ(loaded->m_nFrozenCols, 6u);
+    EXPECT_EQ(loaded->m_nDefaultColWidth, 7007);
+    EXPECT_EQ(loaded->m_nDefaultRowHeight, 8008);
+    EXPECT_EQ(loaded->m_strTabName, u"Tab");
+    EXPECT_EQ(loaded->m_wActivateCell, 0x0405);
+    EXPECT_EQ(loaded->m_wCurrentCellDisplay, 0x0506);
+    EXPECT_EQ(loaded->m_nMinTrackRowHeight, 0x0607);
+    EXPECT_EQ(loaded->m_nMinTrackColWidth, 0x0708);
+    EXPECT_EQ(loaded->m_wComposeAllFirst, 0x0809);
+    EXPECT_EQ(loaded->m_nHeaderRows, 10u);
+    EXPECT_EQ(loaded->m_nHeaderCols, 11u);
+    ASSERT_EQ(loaded->m_selectedRanges.GetCount(), 1);
+    EXPECT_EQ(*loaded->m_selectedRanges.GetRangeAt(loaded->m_selectedRanges.GetHeadPosition()), CGXRange(1, 2, 3, 4));
+    LONG size = 0;
+    EXPECT_TRUE(loaded->m_rowHeights.Lookup(0, size) && size == 1111) << size;
+    EXPECT_TRUE(loaded->m_colWidths.Lookup(0, size) && size == 2222) << size;
+    ASSERT_EQ(loaded->m_abHiddenRows.GetSize(), 1);
+    EXPECT_EQ(loaded->m_abHiddenRows[0], 5);
+    ASSERT_EQ(loaded->m_abHiddenCols.GetSize(), 2);
+    EXPECT_EQ(loaded->m_abHiddenCols[1], 2);
+    EXPECT_EQ(loaded->m_nFrozenColsStart, 12u);
+    EXPECT_EQ(loaded->m_nFrozenColsCount, 13u);
+    EXPECT_EQ(loaded->m_nFrozenColsOrigin, 14u);
+    EXPECT_EQ(loaded->m_wCurrentCellSelectFlags, 0x0A0B);
+    EXPECT_EQ(loaded->m_nEnterKeyDirection, 3);
+    EXPECT_EQ(loaded->m_nMaxUndoCount, 515);
+    EXPECT_EQ(loaded->m_wFloatCellsMode, 1);
+    EXPECT_EQ(loaded->m_wMergeCellsMode, 2);
+    EXPECT_EQ(loaded->m_nGridLineStyle, 2);
+    EXPECT_EQ(loaded->m_wExcelLikeFillFlags, 6);
+    EXPECT_EQ(loaded->m_wDisplayFlags, 0x0C0D);
+}
+
+TEST_F(GridArchiveTest, EachParameterFlagHasItsOwnByte) {
+    for (const ParamFlag& flag : kParamFlags) {
+        std::unique_ptr<CGXGridParam> made = MakeDistinctParam();
+        (*made).*flag.member = TRUE;
+        const Bytes expected = DistinctParamForm(flag.slots);
+        const Bytes written = StoreParam(*made, true);
+        EXPECT_TRUE(written == expected) << "slot " << flag.slots[0] << ": "
+                                         << gridtest::FirstDifference(expected, written);
+
+        std::unique_ptr<CGXGridParam> loaded = LoadParam(expected);
+        ASSERT_TRUE(loaded);
+        for (const ParamFlag& other : kParamFlags) {
+            EXPECT_EQ((*loaded).*other.member, other.member == flag.member ? TRUE : FALSE)
+                << "slot " << flag.slots[0] << " read as slot " << other.slots[0];
+        }
+    }
+    // Of the repeated flags the later byte counts.
+    for (const ParamFlag& flag : {kParamFlags[1], kParamFlags[2]}) {
+        std::unique_ptr<CGXGridParam> first = LoadParam(DistinctParamForm({flag.slots[0]}));
+        std::unique_ptr<CGXGridParam> second = LoadParam(DistinctParamForm({flag.slots[1]}));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ((*first).*flag.member, FALSE) << flag.slots[0];
+        EXPECT_EQ((*second).*flag.member, TRUE) << flag.slots[1];
+    }
 }
