@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -521,5 +522,139 @@ TEST_F(GridArchiveTest, EachParameterFlagHasItsOwnByte) {
         ASSERT_TRUE(first && second);
         EXPECT_EQ((*first).*flag.member, FALSE) << flag.slots[0];
         EXPECT_EQ((*second).*flag.member, TRUE) << flag.slots[1];
+    }
+}
+
+namespace {
+
+// The properties' on-off settings in the order of the form: five flag bytes, then seven DWORDs before the
+// margins and one after them.
+const std::pair<BOOL CGXProperties::*, const char*> kPropertyFlags[] = {
+    {&CGXProperties::verticalLines, "VerticalLines"},
+    {&CGXProperties::horizontalLines, "HorizontalLines"},
+    {&CGXProperties::threeDHeader, "3dHeader"},
+    {&CGXProperties::markRowHeader, "MarkRowHeader"},
+    {&CGXProperties::markColumnHeader, "MarkColumnHeader"},
+    {&CGXProperties::printVerticalLines, "Print Vertical Lines"},
+    {&CGXProperties::printHorizontalLines, "Print Horizontal Lines"},
+    {&CGXProperties::pageOrder, "Page Order"},
+    {&CGXProperties::printBlackAndWhite, "Print Only Black&White"},
+    {&CGXProperties::printRowHeaders, "Print Row Headers"},
+    {&CGXProperties::centerVertical, "Center Vertical"},
+    {&CGXProperties::centerHorizontal, "Center Horizontal"},
+    {&CGXProperties::printFrame, "Print Frame"},
+};
+
+// Flag i is on when bit `pass` of i + 1 is: over four passes every two flags differ at least once.
+bool FlagOn(size_t index, int pass) {
+    return (((index + 1) >> pass) & 1) != 0;
+}
+
+std::unique_ptr<CGXProperties> MakeDistinctProperties(int pass) {
+    auto properties = std::make_unique<CGXProperties>();
+    properties->FreeColorsAndUserProperties();
+    properties->AddColor(u"First", RGB(1, 2, 3));
+    properties->AddColor(u"Second", RGB(4, 5, 6));
+    for (size_t i = 0; i < std::size(kPropertyFlags); ++i) {
+        (*properties).*kPropertyFlags[i].first = FlagOn(i, pass) ? TRUE : FALSE;
+    }
+    properties->profileSection = u"Sect";
+    properties->percentSetting = 0x0102;
+    properties->AddUserProperty(7, CGXStyle().SetValue(u"u"));
+    properties->margins[0] = 11;
+    properties->margins[1] = 22;
+    properties->margins[2] = 33;
+    properties->margins[3] = 44;
+    properties->headerDistance = 55;
+    properties->footerDistance = 66;
+    properties->startPageNumber = 77;
+    properties->reserved[0] = 0x0708;
+    properties->reserved[1] = 0x090A;
+    properties->rowBreaks.Add(3);
+    properties->columnBreaks.Add(4);
+    properties->columnBreaks.Add(5);
+    properties->footerCells.DeleteContents();
+    properties->footerCells.SetColCount(2);
+    properties->headerCells.DeleteContents();
+    CGXStyle cell;
+    properties->headerCells.StoreStyle(1, 2, &cell.SetValue(u"h"), kMergeOverride, 0);
+    return properties;
+}
+
+Bytes DistinctPropertiesForm(int pass) {
+    Form form;
+    const auto flagByte = [&](size_t i) { form.Byte(FlagOn(i, pass) ? 1 : 0); };
+    const auto flagDWord = [&](size_t i) { form.DWord(FlagOn(i, pass) ? 1 : 0); };
+    form.NewClass("CGXProperties", 0).Word(3);
+    form.Word(2).DWord(RGB(1, 2, 3)).DWord(RGB(4, 5, 6)); // colours
+    form.Word(0);                                         // the unused names
+    for (size_t i = 0; i < 5; ++i) {
+        flagByte(i);
+    }
+    form.Text("Sect").DWord(0x0102);
+    form.DWord(7).Text("USERPROP7").NewClass("CGXStyle", 0); // user property 7, value "u"
+    form.Word(6).DWord(1u << kStyleValue).Text("u").Word(0).Word(0).Byte(kValueText);
+    form.DWord(0);
+    for (size_t i = 5; i < 12; ++i) {
+        flagDWord(i);
+    }
+    form.DWord(11).DWord(22).DWord(44).DWord(33); // first, second, fourth, third margin
+    flagDWord(12);
+    form.DWord(55).DWord(66).DWord(77).Word(0x0708).Word(0x090A);
+    form.Word(1).DWord(3).Word(2).DWord(4).DWord(5); // page breaks
+    // Footer cells: 10 rows, 2 columns, nothing stored.
+    form.Word(1).DWord(10).DWord(2);
+    form.Word(1).DWord(0).DWord(0xFFFFFFFF).Word(1).DWord(0).DWord(0xFFFFFFFF).Word(1).DWord(0).DWord(0xFFFFFFFF);
+    // Header cells: 10 rows, 3 columns, "h" in row 1, column 2.
+    form.Word(1).DWord(10).DWord(3);
+    form.Word(1).DWord(11).DWord(1); // rows 0 to 10
+    form.Word(1).DWord(4).DWord(2).Word(0x8003).Word(6).DWord(1u << kStyleValue).Text("h").Word(0).Word(0);
+    form.Byte(kValueText).DWord(0xFFFFFFFF).DWord(0xFFFFFFFF);
+    form.Word(1).DWord(0).DWord(0xFFFFFFFF).Word(1).DWord(0).DWord(0xFFFFFFFF);
+    return form.bytes;
+}
+
+} // namespace
+
+TEST_F(GridArchiveTest, PropertiesFieldsStandInTheirStoredOrder) {
+    for (int pass = 0; pass < 4; ++pass) {
+        std::unique_ptr<CGXProperties> made = MakeDistinctProperties(pass);
+        const Bytes expected = DistinctPropertiesForm(pass);
+        const Bytes written = gridtest::Store([&](CArchive& ar) { ar << made.get(); }, true);
+        EXPECT_TRUE(written == expected) << "pass " << pass << ": "
+                                         << gridtest::FirstDifference(expected, written);
+
+        std::unique_ptr<CGXProperties> loaded;
+        EXPECT_TRUE(gridtest::Load(expected, [&](CArchive& ar) {
+            ar.SetSingleOwnerObjects(true);
+            loaded.reset(static_cast<CGXProperties*>(ar.ReadObject(RUNTIME_CLASS(CGXProperties))));
+        }));
+        ASSERT_TRUE(loaded);
+        for (size_t i = 0; i < std::size(kPropertyFlags); ++i) {
+            EXPECT_EQ((*loaded).*kPropertyFlags[i].first, FlagOn(i, pass) ? TRUE : FALSE)
+                << kPropertyFlags[i].second << ", pass " << pass;
+        }
+        ASSERT_EQ(loaded->GetColorCount(), 5) << "as many colours as the object has names";
+        EXPECT_EQ(loaded->GetColor(0), RGB(1, 2, 3));
+        EXPECT_EQ(loaded->GetColor(1), RGB(4, 5, 6));
+        EXPECT_EQ(loaded->profileSection, u"Sect");
+        EXPECT_EQ(loaded->percentSetting, 0x0102u);
+        EXPECT_EQ(loaded->GetUserProperty(7).GetValue(), u"u");
+        EXPECT_EQ(loaded->margins[0], 11);
+        EXPECT_EQ(loaded->margins[1], 22);
+        EXPECT_EQ(loaded->margins[2], 33);
+        EXPECT_EQ(loaded->margins[3], 44);
+        EXPECT_EQ(loaded->headerDistance, 55);
+        EXPECT_EQ(loaded->footerDistance, 66);
+        EXPECT_EQ(loaded->startPageNumber, 77);
+        ASSERT_EQ(loaded->rowBreaks.GetSize(), 1);
+        EXPECT_EQ(loaded->rowBreaks[0], 3u);
+        ASSERT_EQ(loaded->columnBreaks.GetSize(), 2);
+        EXPECT_EQ(loaded->columnBreaks[1], 5u);
+        EXPECT_EQ(loaded->footerCells.GetColCount(), 2u);
+        EXPECT_EQ(loaded->headerCells.GetColCount(), 3u);
+        CGXStyle cell;
+        ASSERT_TRUE(loaded->headerCells.GetStyle(1, 2, cell, kMergeCopy, 0));
+        EXPECT_EQ(cell.GetValue(), u"h");
     }
 }
