@@ -4,6 +4,7 @@
 #include "grid/param/CGXProperties.h"
 #include "grid/persistence/CGXGridDocSerializeImp.h"
 #include "grid/persistence/CGXStyleSerializeImp.h"
+#include "grid/style/CGXFontFaceTable.h"
 #include "grid/style/CGXStylesMap.h"
 #include "grid/style/CGXUserAttribute.h"
 #include "platform/gdi/Gdi.h"
@@ -656,5 +657,170 @@ TEST_F(GridArchiveTest, PropertiesFieldsStandInTheirStoredOrder) {
         CGXStyle cell;
         ASSERT_TRUE(loaded->headerCells.GetStyle(1, 2, cell, kMergeCopy, 0));
         EXPECT_EQ(cell.GetValue(), u"h");
+    }
+}
+
+namespace {
+
+// The style's on-off attributes in the order of their bytes in the form.
+struct StyleFlag {
+    CGXStyle& (CGXStyle::*set)(BOOL);
+    BOOL (CGXStyle::*get)() const;
+    const char* name;
+};
+const StyleFlag kStyleFlags[] = {
+    {&CGXStyle::SetReadOnly, &CGXStyle::GetReadOnly, "ReadOnly"},
+    {&CGXStyle::SetWrapText, &CGXStyle::GetWrapText, "WrapText"},
+    {&CGXStyle::SetAllowEnter, &CGXStyle::GetAllowEnter, "AllowEnter"},
+    {&CGXStyle::SetVerticalScrollbar, &CGXStyle::GetVerticalScrollbar, "VerticalScrollbar"},
+    {&CGXStyle::SetEnabled, &CGXStyle::GetEnabled, "Enabled"},
+    {&CGXStyle::SetTriState, &CGXStyle::GetTriState, "TriState"},
+    {&CGXStyle::SetAutoSize, &CGXStyle::GetAutoSize, "AutoSize"},
+    {&CGXStyle::SetFloatCell, &CGXStyle::GetFloatCell, "FloatCell"},
+    {&CGXStyle::SetFloodCell, &CGXStyle::GetFloodCell, "FloodCell"},
+};
+
+CGXStyle MakeFullStyle(const CGXStylesMap& map, int pass) {
+    CGXStyle style;
+    for (size_t i = 0; i < std::size(kStyleFlags); ++i) {
+        (style.*kStyleFlags[i].set)(FlagOn(i, pass) ? TRUE : FALSE);
+    }
+    style.SetHorizontalAlignment(2).SetVerticalAlignment(8).SetControlId(kCheckBox);
+    style.SetInterior(CGXBrushValue().SetStyle(CGXBrushValue::kHatched).SetColor(RGB(1, 2, 3)).SetHatch(3)
+                          .SetPattern(5).SetBkColor(RGB(4, 5, 6)));
+    style.SetTextColor(RGB(7, 8, 9));
+    style.SetFont(CGXFont().SetItalic(TRUE).SetUnderline(FALSE).SetWeight(700).SetSize(12).SetOrientation(450)
+                      .SetFaceName(u"Arial"));
+    style.SetValueLong(12).SetChoicesList(u"a\nb").SetMaxLength(0x0102).SetDraw3dFrame(2);
+    style.SetBorders(kBorderTop, CGXPenValue(PS_DOT, 3, RGB(10, 20, 30)));
+    style.SetBorders(kBorderBottom, CGXPenValue(PS_DASH, 1, RGB(0, 0, 255)));
+    style.SetBaseStyle(map.standardStyleId);
+    style.SetUserAttributeObject(1000, new CGXUserAttribute(static_cast<LONG>(-5)));
+    style.SetUserAttribute(1001, u"tip");
+    style.SetMergeCell(5).SetExtraWord(0x01020304).SetFormat(7).SetPlaces(3);
+    return style;
+}
+
+Bytes FullStyleForm(const CGXStylesMap& map, int pass) {
+    Form form;
+    const auto flag = [&](size_t i) { form.Byte(FlagOn(i, pass) ? 1 : 0); };
+    form.Word(6).DWord(0x03FFFFFF);
+    form.DWord(2).DWord(8);
+    flag(0);
+    form.DWord(kCheckBox);
+    form.DWord(CGXBrushValue::kHatched).DWord(RGB(1, 2, 3)).DWord(3).DWord(5).DWord(RGB(4, 5, 6));
+    form.DWord(RGB(7, 8, 9));
+    flag(1);
+    flag(2);
+    const GXFontFaceRecord* arial = GetFontFace(GetFontFaceTable().LookupFace(u"Arial", 0, 0));
+    form.NewClass("CGXFont", 0).Word(2).DWord(0x3CB).Word(700).Word(120).Word(450).Text("Arial");
+    form.Byte(arial ? arial->pitchAndFamily : 0).Byte(arial ? arial->charSet : 0);
+    form.Text("12").Text("a\nb");
+    flag(3);
+    form.Word(0x0102);
+    flag(4);
+    flag(5);
+    form.Byte(2); // Draw3dFrame
+    flag(6);
+    form.Word(1).Word(1).Text("2 3 10 20 30 0").Word(0).Word(1).Text("1 1 0 0 255 0").Word(0); // borders
+    UINT resourceId = 0;
+    map.GetBaseStyleName(map.standardStyleId, resourceId);
+    form.DWord(resourceId);
+    form.NewClass("CGXUserAttributeMap", 0).Word(2);
+    form.NewClass("CGXUserAttribute", 0).Byte(CGXUserAttribute::kSigned).DWord(static_cast<DWORD>(-5)).DWord(0);
+    form.Word(1000);
+    form.Word(0x8005).Byte(CGXUserAttribute::kShortText).Text("tip").Word(1001);
+    flag(7);
+    flag(8);
+    form.Byte(5).DWord(0x01020304).Byte(7).Byte(3).Byte(kValueNumber);
+    return form.bytes;
+}
+
+} // namespace
+
+TEST_F(GridArchiveTest, StyleAttributesStandInTheirStoredOrder) {
+    CGXStylesMap map;
+    map.CreateStandardStyles();
+    for (int pass = 0; pass < 4; ++pass) {
+        CGXStyle made = MakeFullStyle(map, pass);
+        const Bytes expected = FullStyleForm(map, pass);
+        const Bytes written = gridtest::Store([&](CArchive& ar) { made.SerializeEx(ar, &map); }, true);
+        EXPECT_TRUE(written == expected) << "pass " << pass << ": "
+                                         << gridtest::FirstDifference(expected, written);
+
+        CGXStyle loaded;
+        EXPECT_TRUE(gridtest::Load(expected, [&](CArchive& ar) { loaded.SerializeEx(ar, &map); }));
+        EXPECT_EQ(loaded.GetIncludeMask(), 0x03FFFFFFu);
+        for (size_t i = 0; i < std::size(kStyleFlags); ++i) {
+            EXPECT_EQ((loaded.*kStyleFlags[i].get)(), FlagOn(i, pass) ? TRUE : FALSE)
+                << kStyleFlags[i].name << ", pass " << pass;
+        }
+        EXPECT_EQ(loaded.GetHorizontalAlignment(), 2);
+        EXPECT_EQ(loaded.GetVerticalAlignment(), 8);
+        EXPECT_EQ(loaded.GetControlId(), kCheckBox);
+        const CGXBrushValue& interior = loaded.GetInterior();
+        EXPECT_EQ(interior.GetStyle(), CGXBrushValue::kHatched);
+        EXPECT_EQ(interior.GetColor(), RGB(1, 2, 3));
+        EXPECT_EQ(interior.GetHatch(), 3u);
+        EXPECT_EQ(interior.GetPattern(), 5u);
+        EXPECT_EQ(interior.GetBkColor(), RGB(4, 5, 6));
+        EXPECT_EQ(loaded.GetTextColor(), RGB(7, 8, 9));
+        const CGXFont& font = loaded.GetFont();
+        EXPECT_TRUE(font.GetItalic());
+        EXPECT_TRUE(font.GetIncludeUnderline());
+        EXPECT_FALSE(font.GetUnderline());
+        EXPECT_FALSE(font.GetIncludeStrikeOut());
+        EXPECT_EQ(font.GetWeight(), 700);
+        EXPECT_DOUBLE_EQ(font.GetSize(), 12.0);
+        EXPECT_EQ(font.GetOrientation(), 450);
+        EXPECT_EQ(font.GetFaceName(), u"Arial");
+        EXPECT_EQ(loaded.GetValue(), u"12");
+        EXPECT_EQ(loaded.GetValueType(), kValueNumber);
+        EXPECT_EQ(loaded.GetChoicesList(), u"a\nb");
+        EXPECT_EQ(loaded.GetMaxLength(), 0x0102);
+        EXPECT_EQ(loaded.GetDraw3dFrame(), 2);
+        EXPECT_EQ(loaded.GetBorders(kBorderTop), CGXPenValue(PS_DOT, 3, RGB(10, 20, 30)));
+        EXPECT_FALSE(loaded.GetBorders(kBorderLeft).IsIncluded());
+        EXPECT_EQ(loaded.GetBorders(kBorderBottom), CGXPenValue(PS_DASH, 1, RGB(0, 0, 255)));
+        EXPECT_EQ(loaded.GetBaseStyle(), map.standardStyleId);
+        EXPECT_EQ(loaded.GetUserAttribute(1000).GetLongValue(), -5);
+        EXPECT_EQ(loaded.GetUserAttribute(1001).GetValue(), u"tip");
+        EXPECT_EQ(loaded.GetMergeCell(), 5);
+        EXPECT_EQ(loaded.GetExtraWord(), 0x01020304u);
+        EXPECT_EQ(loaded.GetFormat(), 7);
+        EXPECT_EQ(loaded.GetPlaces(), 3);
+    }
+}
+
+TEST_F(GridArchiveTest, ABaseStyleTravelsByResourceIdByNameOrNotAtAll) {
+    CGXStylesMap map;
+    map.CreateStandardStyles();
+    const WORD own = map.RegisterStyle(u"Mine", CGXStyle(), FALSE);
+    struct Case {
+        WORD baseStyle;
+        const CGXStylesMap* stylesMap;
+        Bytes tail; // after the version and the mask
+    };
+    UINT standardResource = 0;
+    map.GetBaseStyleName(map.standardStyleId, standardResource);
+    const Case cases[] = {
+        {map.standardStyleId, &map, Form().DWord(standardResource).bytes},
+        {own, &map, Form().DWord(0).Text("Mine").bytes},
+        {own, nullptr, Form().DWord(0).Text("").bytes},
+    };
+    for (const Case& c : cases) {
+        CGXStyle style;
+        style.SetBaseStyle(c.baseStyle);
+        Form form;
+        form.Word(6).DWord(1u << kStyleBaseStyle).Word(0);
+        form.bytes.insert(form.bytes.end(), c.tail.begin(), c.tail.end());
+        form.Word(0); // no user attributes
+        const Bytes written = gridtest::Store([&](CArchive& ar) { style.SerializeEx(ar, c.stylesMap); }, true);
+        EXPECT_TRUE(written == form.bytes) << gridtest::FirstDifference(form.bytes, written);
+        if (c.stylesMap) {
+            CGXStyle loaded;
+            EXPECT_TRUE(gridtest::Load(form.bytes, [&](CArchive& ar) { loaded.SerializeEx(ar, &map); }));
+            EXPECT_EQ(loaded.GetBaseStyle(), c.baseStyle);
+        }
     }
 }
