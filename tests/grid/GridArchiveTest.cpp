@@ -1,3 +1,4 @@
+#include "grid/base/GridResourceIds.h"
 #include "grid/base/GridSysColorCache.h"
 #include "grid/param/CGXData.h"
 #include "grid/param/CGXGridParam.h"
@@ -823,4 +824,68 @@ TEST_F(GridArchiveTest, ABaseStyleTravelsByResourceIdByNameOrNotAtAll) {
             EXPECT_EQ(loaded.GetBaseStyle(), c.baseStyle);
         }
     }
+}
+
+namespace {
+
+// A styles map with one control name, the resource-named "Standard" (a system style), "Mine" named by
+// text and one user-attribute registration; the stored name of the resource-named style is the caller's.
+Bytes SmallStylesMapForm(const std::string& standardName) {
+    Form form;
+    form.Word(2).Text("S");
+    form.Word(1).DWord(kCheckBox).Text("Ctl");
+    form.Word(2).Word(1).Text("Mine").Word(0).Text("Standard"); // the names, in name order
+    form.Word(2);
+    form.Word(0).DWord(IDS_GRID_STYLE_STANDARD).Text(standardName).Byte(1);
+    form.Word(6).DWord(1u << kStyleHorizontalAlignment).DWord(1).Word(0).Word(0);
+    form.Word(1).DWord(0).Text("Mine").Byte(0);
+    form.Word(6).DWord(1u << kStyleVerticalAlignment).DWord(4).Word(0).Word(0);
+    form.Word(2); // next style id
+    form.Word(1).DWord(900);
+    form.Word(6).DWord(1u << kStyleValue).Text("v").Word(0).Word(0).Byte(kValueText);
+    return form.bytes;
+}
+
+} // namespace
+
+TEST_F(GridArchiveTest, StylesMapEntriesStandInTheirStoredOrder) {
+    CGXStylesMap made;
+    made.profileSection = u"S";
+    made.controlNames[kCheckBox] = u"Ctl";
+    made.RegisterResourceStyle(IDS_GRID_STYLE_STANDARD, CGXStyle().SetHorizontalAlignment(1), TRUE);
+    made.RegisterStyle(u"Mine", CGXStyle().SetVerticalAlignment(4));
+    CGXUserAttributeInfo registration;
+    registration.id = 900;
+    registration.style = std::make_unique<CGXStyle>();
+    registration.style->SetValue(u"v");
+    made.userAttributes[900] = std::move(registration);
+    const Bytes expected = SmallStylesMapForm("Standard");
+    const Bytes written = gridtest::Store([&](CArchive& ar) { made.Serialize(ar); }, true);
+    EXPECT_TRUE(written == expected) << gridtest::FirstDifference(expected, written);
+
+    // Read into a map that already holds styles and names: they go. The resource-named style takes its name
+    // from the string table, a registration without a string "UA<id>".
+    CGXStylesMap loaded;
+    loaded.CreateStandardStyles();
+    loaded.RegisterStyle(u"Gone", CGXStyle());
+    loaded.controlNames[1] = u"gone";
+    EXPECT_TRUE(gridtest::Load(SmallStylesMapForm("Old"), [&](CArchive& ar) { loaded.Serialize(ar); }));
+    EXPECT_EQ(loaded.profileSection, u"S");
+    ASSERT_EQ(loaded.controlNames.size(), 1u);
+    EXPECT_EQ(loaded.controlNames[kCheckBox], u"Ctl");
+    ASSERT_EQ(loaded.baseStyles.size(), 2u);
+    EXPECT_EQ(loaded.standardStyleId, 0);
+    EXPECT_EQ(loaded.baseStyles[0].name, u"Standard");
+    EXPECT_EQ(loaded.baseStyles[1].name, u"Mine");
+    EXPECT_EQ(loaded.GetBaseStyleIdByName(u"Mine"), 1);
+    EXPECT_EQ(loaded.idByName.count(u"Gone"), 0u);
+    EXPECT_EQ(loaded.GetBaseStyleIdByResource(IDS_GRID_STYLE_STANDARD), 0);
+    EXPECT_TRUE(loaded.baseStyles[0].system);
+    EXPECT_FALSE(loaded.baseStyles[1].system);
+    EXPECT_EQ(loaded.baseStyles[0].style->GetHorizontalAlignment(), 1);
+    EXPECT_EQ(loaded.baseStyles[1].style->GetVerticalAlignment(), 4);
+    EXPECT_EQ(loaded.nextStyleId, 2);
+    ASSERT_EQ(loaded.userAttributes.count(900), 1u);
+    EXPECT_EQ(loaded.userAttributes[900].name, u"UA900");
+    EXPECT_EQ(loaded.userAttributes[900].style->GetValue(), u"v");
 }
