@@ -325,9 +325,7 @@ public:
         return *this;
     }
     Form& Word(WORD value) { return Byte(static_cast<BYTE>(value)).Byte(static_cast<BYTE>(value >> 8)); }
-    Form& DWord(DWORD value) {
-        return Word(static_cast<WORD>(value)).Word(static_cast<WORD>(value >> 16));
-    }
+    Form& DWord(DWORD value) { return Word(static_cast<WORD>(value)).Word(static_cast<WORD>(value >> 16)); }
     Form& Text(const std::string& ascii) {
         Byte(static_cast<BYTE>(ascii.size()));
         bytes.insert(bytes.end(), ascii.begin(), ascii.end());
@@ -429,7 +427,7 @@ Bytes DistinctParamForm(const std::vector<int>& flagsOn = {}) {
     form.Word(0x0102).Word(0x0203).Word(0x0304).DWord(5).DWord(6).DWord(7007).DWord(8008).Text("Tab");
     form.Word(0x0405).Word(0x0506).Word(0x0607).Word(0x0708).Word(0x0809).DWord(10).DWord(11);
     form.Word(1).DWord(1).DWord(1).DWord(2).DWord(3).DWord(4).Byte(CGXRange::kCells).Byte(1); // selection
-    form.Word(1).DWord(0);                                                                   // covered cells
+    form.Word(1).DWord(0);                                                                    // covered cells
     form.Word(1).DWord(0).DWord(1111).Word(1).DWord(0).DWord(2222); // row heights, column widths
     form.Word(1).Byte(5).Word(2).Byte(1).Byte(2);                   // hidden rows, hidden columns
     flag();                                                         // version 2
@@ -442,7 +440,7 @@ Bytes DistinctParamForm(const std::vector<int>& flagsOn = {}) {
     for (int i = 0; i < 5; ++i) {
         flag();
     }
-    form.Word(1).Word(0).Word(0);          // float mode, no pools
+    form.Word(1).Word(0).Word(0);         // float mode, no pools
     form.Word(2).Word(0).Word(0).Word(0); // merge mode, no pools
     form.Word(2);                         // grid-line pen style
     form.Byte(6);                         // version 8
@@ -480,7 +478,8 @@ TEST_F(GridArchiveTest, ParameterFieldsStandInTheirStoredOrder) {
     EXPECT_EQ(loaded->m_nHeaderRows, 10u);
     EXPECT_EQ(loaded->m_nHeaderCols, 11u);
     ASSERT_EQ(loaded->m_selectedRanges.GetCount(), 1);
-    EXPECT_EQ(*loaded->m_selectedRanges.GetRangeAt(loaded->m_selectedRanges.GetHeadPosition()), CGXRange(1, 2, 3, 4));
+    EXPECT_EQ(*loaded->m_selectedRanges.GetRangeAt(loaded->m_selectedRanges.GetHeadPosition()),
+              CGXRange(1, 2, 3, 4));
     LONG size = 0;
     EXPECT_TRUE(loaded->m_rowHeights.Lookup(0, size) && size == 1111) << size;
     EXPECT_TRUE(loaded->m_colWidths.Lookup(0, size) && size == 2222) << size;
@@ -507,8 +506,8 @@ TEST_F(GridArchiveTest, EachParameterFlagHasItsOwnByte) {
         (*made).*flag.member = TRUE;
         const Bytes expected = DistinctParamForm(flag.slots);
         const Bytes written = StoreParam(*made, true);
-        EXPECT_TRUE(written == expected) << "slot " << flag.slots[0] << ": "
-                                         << gridtest::FirstDifference(expected, written);
+        EXPECT_TRUE(written == expected)
+            << "slot " << flag.slots[0] << ": " << gridtest::FirstDifference(expected, written);
 
         std::unique_ptr<CGXGridParam> loaded = LoadParam(expected);
         ASSERT_TRUE(loaded);
@@ -606,7 +605,15 @@ Bytes DistinctPropertiesForm(int pass) {
     form.Word(1).DWord(3).Word(2).DWord(4).DWord(5); // page breaks
     // Footer cells: 10 rows, 2 columns, nothing stored.
     form.Word(1).DWord(10).DWord(2);
-    form.Word(1).DWord(0).DWord(0xFFFFFFFF).Word(1).DWord(0).DWord(0xFFFFFFFF).Word(1).DWord(0).DWord(0xFFFFFFFF);
+    form.Word(1)
+        .DWord(0)
+        .DWord(0xFFFFFFFF)
+        .Word(1)
+        .DWord(0)
+        .DWord(0xFFFFFFFF)
+        .Word(1)
+        .DWord(0)
+        .DWord(0xFFFFFFFF);
     // Header cells: 10 rows, 3 columns, "h" in row 1, column 2.
     form.Word(1).DWord(10).DWord(3);
     form.Word(1).DWord(11).DWord(1); // rows 0 to 10
@@ -623,8 +630,8 @@ TEST_F(GridArchiveTest, PropertiesFieldsStandInTheirStoredOrder) {
         std::unique_ptr<CGXProperties> made = MakeDistinctProperties(pass);
         const Bytes expected = DistinctPropertiesForm(pass);
         const Bytes written = gridtest::Store([&](CArchive& ar) { ar << made.get(); }, true);
-        EXPECT_TRUE(written == expected) << "pass " << pass << ": "
-                                         << gridtest::FirstDifference(expected, written);
+        EXPECT_TRUE(written == expected)
+            << "pass " << pass << ": " << gridtest::FirstDifference(expected, written);
 
         std::unique_ptr<CGXProperties> loaded;
         EXPECT_TRUE(gridtest::Load(expected, [&](CArchive& ar) {
@@ -687,10 +694,19 @@ CGXStyle MakeFullStyle(const CGXStylesMap& map, int pass) {
         (style.*kStyleFlags[i].set)(FlagOn(i, pass) ? TRUE : FALSE);
     }
     style.SetHorizontalAlignment(2).SetVerticalAlignment(8).SetControlId(kCheckBox);
-    style.SetInterior(CGXBrushValue().SetStyle(CGXBrushValue::kHatched).SetColor(RGB(1, 2, 3)).SetHatch(3)
-                          .SetPattern(5).SetBkColor(RGB(4, 5, 6)));
+    style.SetInterior(CGXBrushValue()
+                          .SetStyle(CGXBrushValue::kHatched)
+                          .SetColor(RGB(1, 2, 3))
+                          .SetHatch(3)
+                          .SetPattern(5)
+                          .SetBkColor(RGB(4, 5, 6)));
     style.SetTextColor(RGB(7, 8, 9));
-    style.SetFont(CGXFont().SetItalic(TRUE).SetUnderline(FALSE).SetWeight(700).SetSize(12).SetOrientation(450)
+    style.SetFont(CGXFont()
+                      .SetItalic(TRUE)
+                      .SetUnderline(FALSE)
+                      .SetWeight(700)
+                      .SetSize(12)
+                      .SetOrientation(450)
                       .SetFaceName(u"Arial"));
     style.SetValueLong(12).SetChoicesList(u"a\nb").SetMaxLength(0x0102).SetDraw3dFrame(2);
     style.SetBorders(kBorderTop, CGXPenValue(PS_DOT, 3, RGB(10, 20, 30)));
@@ -728,7 +744,10 @@ Bytes FullStyleForm(const CGXStylesMap& map, int pass) {
     map.GetBaseStyleName(map.standardStyleId, resourceId);
     form.DWord(resourceId);
     form.NewClass("CGXUserAttributeMap", 0).Word(2);
-    form.NewClass("CGXUserAttribute", 0).Byte(CGXUserAttribute::kSigned).DWord(static_cast<DWORD>(-5)).DWord(0);
+    form.NewClass("CGXUserAttribute", 0)
+        .Byte(CGXUserAttribute::kSigned)
+        .DWord(static_cast<DWORD>(-5))
+        .DWord(0);
     form.Word(1000);
     form.Word(0x8005).Byte(CGXUserAttribute::kShortText).Text("tip").Word(1001);
     flag(7);
@@ -746,8 +765,8 @@ TEST_F(GridArchiveTest, StyleAttributesStandInTheirStoredOrder) {
         CGXStyle made = MakeFullStyle(map, pass);
         const Bytes expected = FullStyleForm(map, pass);
         const Bytes written = gridtest::Store([&](CArchive& ar) { made.SerializeEx(ar, &map); }, true);
-        EXPECT_TRUE(written == expected) << "pass " << pass << ": "
-                                         << gridtest::FirstDifference(expected, written);
+        EXPECT_TRUE(written == expected)
+            << "pass " << pass << ": " << gridtest::FirstDifference(expected, written);
 
         CGXStyle loaded;
         EXPECT_TRUE(gridtest::Load(expected, [&](CArchive& ar) { loaded.SerializeEx(ar, &map); }));
@@ -816,7 +835,8 @@ TEST_F(GridArchiveTest, ABaseStyleTravelsByResourceIdByNameOrNotAtAll) {
         form.Word(6).DWord(1u << kStyleBaseStyle).Word(0);
         form.bytes.insert(form.bytes.end(), c.tail.begin(), c.tail.end());
         form.Word(0); // no user attributes
-        const Bytes written = gridtest::Store([&](CArchive& ar) { style.SerializeEx(ar, c.stylesMap); }, true);
+        const Bytes written =
+            gridtest::Store([&](CArchive& ar) { style.SerializeEx(ar, c.stylesMap); }, true);
         EXPECT_TRUE(written == form.bytes) << gridtest::FirstDifference(form.bytes, written);
         if (c.stylesMap) {
             CGXStyle loaded;
