@@ -58,6 +58,9 @@ TEST_F(GridProfileTest, StyleRoundTripWritesTheDocumentedTexts) {
     EXPECT_EQ(Key(u"Cell", u"Borders"), u"1");
     EXPECT_EQ(Key(u"Cell", u"Top"), u"<none>") << "a side that is not set has no key";
     EXPECT_EQ(Key(u"Cell", u"Value"), u"<none>") << "a style without value has no Value key";
+    CString attributeKey;
+    attributeKey.Format(u"UA%u", static_cast<unsigned>(IDS_GRID_UA_CHECKBOX_CHECKED));
+    EXPECT_EQ(Key(u"Cell", attributeKey), u"yes");
 
     CGXStyle read;
     read.SetValue(u"old");
