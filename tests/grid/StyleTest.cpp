@@ -330,3 +330,19 @@ TEST(UserAttributeTest, KindsFollowTheTextAndCompareByValue) {
               CArchiveException::badSchema)
         << "an unknown kind";
 }
+
+// The map is kept in id order, which the archive and profile forms follow; replacing an attribute keeps its
+// place.
+TEST(UserAttributeTest, TheMapKeepsItsAttributesInIdOrder) {
+    CGXUserAttributeMap map;
+    for (WORD id : {30, 10, 20}) {
+        map.SetAttribute(id, new CGXUserAttribute(static_cast<LONG>(id)));
+    }
+    map.SetAttribute(10, new CGXUserAttribute(u"ten"));
+    ASSERT_EQ(map.GetSize(), 3);
+    const WORD ids[] = {10, 20, 30};
+    for (INT_PTR i = 0; i < 3; ++i) {
+        EXPECT_EQ(map.GetAttributeAt(i)->GetId(), ids[i]) << i;
+    }
+    EXPECT_EQ(map.FindAttribute(10)->GetValue(), u"ten");
+}
