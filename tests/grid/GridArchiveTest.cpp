@@ -909,3 +909,22 @@ TEST_F(GridArchiveTest, StylesMapEntriesStandInTheirStoredOrder) {
     EXPECT_EQ(loaded.userAttributes[900].name, u"UA900");
     EXPECT_EQ(loaded.userAttributes[900].style->GetValue(), u"v");
 }
+
+// A system colour is stored with 254 minus its index in the high byte and its present value below.
+TEST_F(GridArchiveTest, ASystemColourIsStoredWithItsPresentValue) {
+    CGXStyle style;
+    style.SetTextColor(SystemColorValue(COLOR_WINDOW));
+    const Bytes expected = Form()
+                               .Word(6)
+                               .DWord(1u << kStyleTextColor)
+                               .DWord(0xF9000000u | GridSysColorCache::GetColor(COLOR_WINDOW))
+                               .Word(0)
+                               .Word(0)
+                               .bytes;
+    const Bytes written = gridtest::Store([&](CArchive& ar) { style.Serialize(ar); });
+    EXPECT_TRUE(written == expected) << gridtest::FirstDifference(expected, written);
+    CGXStyle loaded;
+    EXPECT_TRUE(gridtest::Load(expected, [&](CArchive& ar) { loaded.Serialize(ar); }));
+    EXPECT_EQ(loaded.GetTextColor() >> 24, 0xF9u) << "a reference to the system colour again";
+    EXPECT_EQ(loaded.GetTextColorValue(), GridSysColorCache::GetColor(COLOR_WINDOW));
+}
