@@ -57,6 +57,54 @@ TEST(DataTest, RowsMoveWithTheirStylesAndCountsFollow) {
     EXPECT_EQ(Column1(data), u"-");
 }
 
+// Columns are inserted, removed and moved in every row that has cells, and with their base styles.
+TEST(DataTest, ColumnsMoveInEveryRowWithTheirBaseStyles) {
+    CGXData data;
+    const char16_t* rows[] = {u"abc", u"def"};
+    for (ROWCOL row = 1; row <= 2; ++row) {
+        for (ROWCOL col = 1; col <= 3; ++col) {
+            CGXStyle style;
+            style.SetValue(std::u16string(1, rows[row - 1][col - 1]).c_str());
+            data.StoreStyle(row, col, &style, kMergeOverride, 0);
+        }
+    }
+    CGXStyle base;
+    base.SetValue(u"B");
+    data.StoreStyle(0, 3, &base, kMergeOverride, CGXData::kBaseStyleKind);
+    const auto row = [&](ROWCOL r) {
+        std::u16string out;
+        for (ROWCOL col = 1; col <= data.GetColCount(); ++col) {
+            CGXStyle style;
+            out += data.GetStyle(r, col, style, kMergeCopy, 0) ? std::u16string(style.GetValue()) : u"-";
+        }
+        return out;
+    };
+    const auto baseColumn = [&] {
+        for (ROWCOL col = 1; col <= data.GetColCount(); ++col) {
+            CGXStyle style;
+            if (data.GetStyle(0, col, style, kMergeCopy, CGXData::kBaseStyleKind)) {
+                return col;
+            }
+        }
+        return ROWCOL(0);
+    };
+
+    data.InsertCols(2, 1);
+    EXPECT_EQ(data.GetColCount(), 4u);
+    EXPECT_EQ(row(1), u"a-bc");
+    EXPECT_EQ(row(2), u"d-ef");
+    EXPECT_EQ(baseColumn(), 4u);
+    data.RemoveCols(1, 2);
+    EXPECT_EQ(data.GetColCount(), 2u);
+    EXPECT_EQ(row(1), u"bc");
+    EXPECT_EQ(row(2), u"ef");
+    EXPECT_EQ(baseColumn(), 2u);
+    data.MoveCols(1, 1, 2);
+    EXPECT_EQ(row(1), u"cb");
+    EXPECT_EQ(row(2), u"fe");
+    EXPECT_EQ(baseColumn(), 1u);
+}
+
 TEST(DataTest, BaseStylesOfRowsAndColumns) {
     CGXData data;
     Fill(data, u"ab");
@@ -133,7 +181,8 @@ TEST(DataTest, ANumericValueIsMarkedANumberOnlyWhenStoredToBeDetected) {
         const char16_t* value;
         int kind;
         bool number;
-    } cases[] = {{u"12.5", CGXData::kDetectNumberKind, true}, {u"12.5", 0, false},
+    } cases[] = {{u"12.5", CGXData::kDetectNumberKind, true},
+                 {u"12.5", 0, false},
                  {u"12a", CGXData::kDetectNumberKind, false}};
     for (const auto& c : cases) {
         CGXStyle style;

@@ -3,7 +3,13 @@
 #include "grid/base/GridSysColorCache.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/style/CGXStylesMap.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/display/WindowApi.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/support/CStringPrinter.h"
+
+#include <cstdint>
+#include <utility>
 
 namespace gridtest {
 namespace {
@@ -57,6 +63,72 @@ TEST(LibraryStateTest, CachedSystemColoursAreKeptAndLaterOnesAskedLive) {
     EXPECT_EQ(GridSysColorCache::GetColor(COLOR_BTNFACE), RGB(1, 2, 3));
     EXPECT_EQ(GridSysColorCache::GetColor(30), ::GetSysColor(30));
     GridSysColorCache::Refresh();
+}
+
+// Each text slot holds its own string, the clipboard format carries the module in its name, and the
+// library's window classes have their class styles.
+TEST(LibraryStateTest, StartUpLoadsTheTextsAndRegistersTheFormatAndClasses) {
+    GridLibraryState& state = GridLibraryState::Instance();
+    state.LoadTexts();
+    const std::pair<int, const char16_t*> texts[] = {
+        {kTextRedoing, u"Redoing %1 ..."},
+        {kTextUndoing, u"Undoing %1 ..."},
+        {kTextUndoInfo, u"Generating undo information ..."},
+        {kTextStoringCells, u"Storing cells ...."},
+        {kTextRestoringCells, u"Restoring cells ..."},
+        {kTextCells, u"Cells."},
+        {kTextRemovingRows, u"Removing rows ..."},
+        {kTextRemovingColumns, u"Removing columns ..."},
+        {kTextMoveRows, u"Move Rows"},
+        {kTextMoveColumns, u"Move Columns"},
+        {kTextInsertRows, u"Insert Rows"},
+        {kTextInsertColumns, u"Insert Columns"},
+        {kTextCopyingText, u"Copying text format ..."},
+        {kTextCopyingInternal, u"Copying internal format ..."},
+        {kTextCutData, u"Cut Data."},
+        {kTextClearCells, u"Clear Cells"},
+        {kTextCutting, u"Cutting data ..."},
+        {kTextPasting, u"Pasting data from clipboard..."},
+        {kTextPaste, u"Paste."},
+        {kTextReplacing, u"Replacing values ..."},
+        {kTextReplaceAll, u"Replace All"},
+        {kTextSearching, u"Searching values ..."},
+        {kTextResizingRows, u"Resizing Rows"},
+        {kTextResizingColumns, u"Resizing Columns"},
+        {kTextFreezeRows, u"Freeze Rows"},
+        {kTextFreezeColumns, u"Freeze Columns"},
+        {kTextCurrentCell, u"Current Cell"},
+        {kTextClipboardSize, u"Clipboard size is different from selected range"},
+        {kTextCopy, u"Copy"},
+        {kTextMove, u"Move"},
+    };
+    for (const auto& [slot, text] : texts) {
+        EXPECT_EQ(state.texts[slot], text) << slot;
+    }
+    EXPECT_EQ(GetLongOperationTexts().processing, u"Processing...");
+    EXPECT_EQ(GetLongOperationTexts().done, u"Done.");
+    EXPECT_EQ(GetLongOperationTexts().pressEscape, u"Press ESC to cancel");
+    EXPECT_EQ(GetLongOperationTexts().askAbort, u"Do you want to abort the operation?");
+
+    state.SetFactory(nullptr);
+    WCHAR name[128] = {};
+    ASSERT_GT(GetClipboardFormatNameW(state.clipboardFormat, name, 128), 0);
+    CString expected;
+    expected.Format(u"Grid Styles %08x",
+                    static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(AfxGetInstanceHandle())));
+    EXPECT_EQ(CString(name), expected);
+
+    RegisterGridWindowClasses(AfxGetInstanceHandle());
+    const std::pair<const char16_t*, UINT> classes[] = {
+        {u"GXWND", 0x400B}, {u"GXNDBLCLKSWND", 0x4003}, {u"GxMdiFrame", 0x4008}};
+    for (const auto& [className, style] : classes) {
+        WNDCLASSW wc{};
+        ASSERT_TRUE(GetClassInfoW(AfxGetInstanceHandle(), className, &wc));
+        EXPECT_EQ(wc.style, style);
+    }
+    WNDCLASSW edit{};
+    ASSERT_TRUE(GetClassInfoW(AfxGetInstanceHandle(), u"GXEDIT", &edit));
+    EXPECT_TRUE(edit.style & CS_GLOBALCLASS);
 }
 
 } // namespace

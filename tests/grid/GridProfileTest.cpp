@@ -8,10 +8,12 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/gdi/Gdi.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/support/CStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -56,6 +58,9 @@ TEST_F(GridProfileTest, StyleRoundTripWritesTheDocumentedTexts) {
     EXPECT_EQ(Key(u"Cell", u"Borders"), u"1");
     EXPECT_EQ(Key(u"Cell", u"Top"), u"<none>") << "a side that is not set has no key";
     EXPECT_EQ(Key(u"Cell", u"Value"), u"<none>") << "a style without value has no Value key";
+    CString attributeKey;
+    attributeKey.Format(u"UA%u", static_cast<unsigned>(IDS_GRID_UA_CHECKBOX_CHECKED));
+    EXPECT_EQ(Key(u"Cell", attributeKey), u"yes");
 
     CGXStyle read;
     read.SetValue(u"old");
@@ -84,6 +89,98 @@ TEST_F(GridProfileTest, StyleRoundTripWritesTheDocumentedTexts) {
     EXPECT_EQ(Key(u"Cell", u"Borders"), u"<none>");
 }
 
+// Every key holds its own attribute: the keys are read by their names, and a section written by hand under
+// those names reads back into the same attributes. The on-off keys take four passes, so that every two of
+// them differ in one pass at least.
+TEST_F(GridProfileTest, EveryStyleKeyHoldsItsOwnAttribute) {
+    struct Flag {
+        LPCTSTR key;
+        CGXStyle& (CGXStyle::*set)(BOOL);
+        BOOL (CGXStyle::*get)() const;
+    };
+    const Flag flags[] = {
+        {u"ReadOnly", &CGXStyle::SetReadOnly, &CGXStyle::GetReadOnly},
+        {u"FloatCell", &CGXStyle::SetFloatCell, &CGXStyle::GetFloatCell},
+        {u"FloodCell", &CGXStyle::SetFloodCell, &CGXStyle::GetFloodCell},
+        {u"VerticalScrollbar", &CGXStyle::SetVerticalScrollbar, &CGXStyle::GetVerticalScrollbar},
+        {u"WrapText", &CGXStyle::SetWrapText, &CGXStyle::GetWrapText},
+        {u"AutoSize", &CGXStyle::SetAutoSize, &CGXStyle::GetAutoSize},
+        {u"AllowEnter", &CGXStyle::SetAllowEnter, &CGXStyle::GetAllowEnter},
+        {u"Enabled", &CGXStyle::SetEnabled, &CGXStyle::GetEnabled},
+        {u"TriState", &CGXStyle::SetTriState, &CGXStyle::GetTriState},
+    };
+    struct Text {
+        LPCTSTR key;
+        LPCTSTR value;
+    };
+    const Text texts[] = {
+        {u"HorizontalAlignment", u"2"},
+        {u"VerticalAlignment", u"8"},
+        {u"MergeCell", u"5"},
+        {u"Draw3dFrame", u"3"},
+        {u"ControlId", u"52523"},
+        {u"MaxLength", u"17"},
+        {u"Format", u"9"},
+        {u"Places", u"4"},
+        {u"Value", u"v"},
+        {u"TextColor", u"7 8 9"},
+        {u"Top", u"2 3 10 20 30 0"},
+        {u"Left", u"1 1 0 0 255 0"},
+        {u"Bottom", u"0 4 1 1 1 0"},
+        {u"Right", u"3 5 2 2 2 0"},
+        {u"Borders", u"1"},
+    };
+    const auto checkAttributes = [](const CGXStyle& style) {
+        EXPECT_EQ(style.GetHorizontalAlignment(), 2);
+        EXPECT_EQ(style.GetVerticalAlignment(), 8);
+        EXPECT_EQ(style.GetMergeCell(), 5);
+        EXPECT_EQ(style.GetDraw3dFrame(), 3);
+        EXPECT_EQ(style.GetControlId(), 52523);
+        EXPECT_EQ(style.GetMaxLength(), 17);
+        EXPECT_EQ(style.GetFormat(), 9);
+        EXPECT_EQ(style.GetPlaces(), 4);
+        EXPECT_EQ(style.GetValue(), u"v");
+        EXPECT_EQ(style.GetTextColor(), RGB(7, 8, 9));
+        EXPECT_EQ(style.GetBorders(kBorderTop), CGXPenValue(PS_DOT, 3, RGB(10, 20, 30)));
+        EXPECT_EQ(style.GetBorders(kBorderLeft), CGXPenValue(PS_DASH, 1, RGB(0, 0, 255)));
+        EXPECT_EQ(style.GetBorders(kBorderBottom), CGXPenValue(PS_SOLID, 4, RGB(1, 1, 1)));
+        EXPECT_EQ(style.GetBorders(kBorderRight), CGXPenValue(PS_DASHDOT, 5, RGB(2, 2, 2)));
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto on = [&](size_t i) { return (((i + 1) >> pass) & 1) != 0; };
+        CGXStyle style;
+        style.SetHorizontalAlignment(2).SetVerticalAlignment(8).SetMergeCell(5).SetDraw3dFrame(3);
+        style.SetControlId(52523).SetMaxLength(17).SetFormat(9).SetPlaces(4).SetValue(u"v");
+        style.SetTextColor(RGB(7, 8, 9));
+        style.SetBorders(kBorderTop, CGXPenValue(PS_DOT, 3, RGB(10, 20, 30)));
+        style.SetBorders(kBorderLeft, CGXPenValue(PS_DASH, 1, RGB(0, 0, 255)));
+        style.SetBorders(kBorderBottom, CGXPenValue(PS_SOLID, 4, RGB(1, 1, 1)));
+        style.SetBorders(kBorderRight, CGXPenValue(PS_DASHDOT, 5, RGB(2, 2, 2)));
+        for (size_t i = 0; i < std::size(flags); ++i) {
+            (style.*flags[i].set)(on(i) ? TRUE : FALSE);
+        }
+        style.WriteProfile(u"Written", nullptr);
+        for (const Text& text : texts) {
+            EXPECT_EQ(Key(u"Written", text.key), text.value) << ::testing::PrintToString(CString(text.key));
+            app->WriteProfileString(u"ByHand", text.key, text.value);
+        }
+        for (size_t i = 0; i < std::size(flags); ++i) {
+            EXPECT_EQ(Key(u"Written", flags[i].key), on(i) ? u"1" : u"0")
+                << ::testing::PrintToString(CString(flags[i].key));
+            app->WriteProfileString(u"ByHand", flags[i].key, on(i) ? u"1" : u"0");
+        }
+
+        CGXStyle read;
+        ASSERT_TRUE(read.ReadProfile(u"ByHand", nullptr));
+        checkAttributes(read);
+        for (size_t i = 0; i < std::size(flags); ++i) {
+            EXPECT_EQ((read.*flags[i].get)(), on(i) ? TRUE : FALSE)
+                << ::testing::PrintToString(CString(flags[i].key));
+        }
+    }
+}
+
 TEST_F(GridProfileTest, FontsAndBrushesFromTheirTextFormsAndAFontUnderItsOwnEntry) {
     const CGXFont font(u"Arial,10,700,1,0,0,900");
     EXPECT_EQ(font.GetDescription(), CString(u"Arial,10,700,1,0,0,900"));
@@ -108,11 +205,11 @@ TEST_F(GridProfileTest, DamagedOrForeignEntriesAreSkipped) {
         LPCTSTR key;
         LPCTSTR value;
     };
-    for (const Entry& entry : {Entry{u"HorizontalAlignment", u"7"}, Entry{u"VerticalAlignment", u"3"},
-                               Entry{u"ReadOnly", u"yes"}, Entry{u"ControlId", u"70000"},
-                               Entry{u"MaxLength", u"12abc"}, Entry{u"TextColor", u"1 2"},
-                               Entry{u"Interior", u"0 0"}, Entry{u"BaseStyle", u"#x"}, Entry{u"Places", u"-1"},
-                               Entry{u"Borders", u"1"}, Entry{u"Left", u"junk"}, Entry{u"WrapText", u"1"}}) {
+    for (const Entry& entry :
+         {Entry{u"HorizontalAlignment", u"7"}, Entry{u"VerticalAlignment", u"3"}, Entry{u"ReadOnly", u"yes"},
+          Entry{u"ControlId", u"70000"}, Entry{u"MaxLength", u"12abc"}, Entry{u"TextColor", u"1 2"},
+          Entry{u"Interior", u"0 0"}, Entry{u"BaseStyle", u"#x"}, Entry{u"Places", u"-1"},
+          Entry{u"Borders", u"1"}, Entry{u"Left", u"junk"}, Entry{u"WrapText", u"1"}}) {
         app->WriteProfileString(u"Hand", entry.key, entry.value);
     }
     CGXStyle read;
@@ -204,6 +301,78 @@ TEST_F(GridProfileTest, PropertiesRoundTripAndPartialEntries) {
     CGXProperties missing;
     missing.profileSection = u"No Grid";
     EXPECT_FALSE(missing.ReadProfile());
+}
+
+// Each setting under its own key, written and read by hand; the on-off keys over four passes as above.
+TEST_F(GridProfileTest, EveryPropertiesKeyHoldsItsOwnSetting) {
+    const std::pair<LPCTSTR, BOOL CGXProperties::*> flags[] = {
+        {u"MarkColumnHeader", &CGXProperties::markColumnHeader},
+        {u"MarkRowHeader", &CGXProperties::markRowHeader},
+        {u"3dHeader", &CGXProperties::threeDHeader},
+        {u"HorizontalLines", &CGXProperties::horizontalLines},
+        {u"VerticalLines", &CGXProperties::verticalLines},
+        {u"Page Order", &CGXProperties::pageOrder},
+        {u"Print Vertical Lines", &CGXProperties::printVerticalLines},
+        {u"Print Horizontal Lines", &CGXProperties::printHorizontalLines},
+        {u"Print Only Black&White", &CGXProperties::printBlackAndWhite},
+        {u"Print Row Headers", &CGXProperties::printRowHeaders},
+        {u"Print Column Headers", &CGXProperties::printColumnHeaders},
+        {u"Center Vertical", &CGXProperties::centerVertical},
+        {u"Center Horizontal", &CGXProperties::centerHorizontal},
+        {u"Print Frame", &CGXProperties::printFrame},
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto on = [&](size_t i) { return (((i + 1) >> pass) & 1) != 0; };
+        CGXProperties properties;
+        properties.FreeColorsAndUserProperties();
+        properties.AddColor(u"First", RGB(1, 2, 3));
+        properties.AddColor(u"Second", RGB(4, 5, 6));
+        properties.AddUserProperty(7, CGXStyle().SetValue(u"u"));
+        for (size_t i = 0; i < std::size(flags); ++i) {
+            properties.*flags[i].second = on(i) ? TRUE : FALSE;
+        }
+        properties.headerDistance = 55;
+        properties.footerDistance = 66;
+        properties.startPageNumber = 77;
+        properties.profileSection = u"Written";
+        properties.WriteProfile();
+        EXPECT_EQ(Key(u"Written", u"First"), u"197121");
+        EXPECT_EQ(Key(u"Written", u"Second"), u"394500");
+        EXPECT_EQ(Key(u"Written", u"UP7"), u"u");
+        EXPECT_EQ(Key(u"Written", u"Distances"), u"55,66");
+        EXPECT_EQ(Key(u"Written", u"Start Page Numbering"), u"77");
+        for (size_t i = 0; i < std::size(flags); ++i) {
+            EXPECT_EQ(Key(u"Written", flags[i].first), on(i) ? u"1" : u"0")
+                << ::testing::PrintToString(CString(flags[i].first));
+            app->WriteProfileString(u"ByHand", flags[i].first, on(i) ? u"1" : u"0");
+        }
+        app->WriteProfileString(u"ByHand", u"Second", u"394500");
+        app->WriteProfileString(u"ByHand", u"UP7", u"w");
+        app->WriteProfileString(u"ByHand", u"Distances", u"8,9");
+        app->WriteProfileString(u"ByHand", u"Start Page Numbering", u"-4");
+
+        CGXProperties read;
+        read.FreeColorsAndUserProperties();
+        read.AddColor(u"First", RGB(0, 0, 0));
+        read.AddColor(u"Second", RGB(0, 0, 0));
+        read.AddUserProperty(7, CGXStyle());
+        for (size_t i = 0; i < std::size(flags); ++i) {
+            read.*flags[i].second = on(i) ? FALSE : TRUE;
+        }
+        read.profileSection = u"ByHand";
+        ASSERT_TRUE(read.ReadProfile());
+        for (size_t i = 0; i < std::size(flags); ++i) {
+            EXPECT_EQ(read.*flags[i].second, on(i) ? TRUE : FALSE)
+                << ::testing::PrintToString(CString(flags[i].first));
+        }
+        EXPECT_EQ(read.GetColor(0), RGB(0, 0, 0)) << "no key, no change";
+        EXPECT_EQ(read.GetColor(1), RGB(4, 5, 6));
+        EXPECT_EQ(read.GetUserProperty(7).GetValue(), u"w");
+        EXPECT_EQ(read.headerDistance, 8);
+        EXPECT_EQ(read.footerDistance, 9);
+        EXPECT_EQ(read.startPageNumber, -4);
+    }
 }
 
 TEST_F(GridProfileTest, ANewGridReadsItsSettingsFromTheProfileOnlyWhenTheLibrarySaysSo) {

@@ -3,6 +3,7 @@
 #include "grid/param/CGXData.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/param/CGXProperties.h"
+#include "grid/persistence/CGXGridDocSerializeImp.h"
 #include "grid/persistence/CGXGridParamCopyOperatorImp.h"
 #include "grid/persistence/CGXStyleCompareSubsetImp.h"
 #include "grid/runtime/GridLibraryState.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 
 namespace {
+
+using gridtest::Bytes;
 
 void StoreValue(CGXData& data, ROWCOL row, ROWCOL col, LPCTSTR value) {
     data.SetRowCount(std::max(data.GetRowCount(), row));
@@ -57,8 +60,7 @@ TEST(StyleSubsetTest, ContainmentTable) {
         {"one of its pens", style().SetBorders(kBorderLeft, CGXPenValue(PS_DOT, 1, RGB(0, 0, 0))), true},
         {"a pen it lacks", style().SetBorders(kBorderRight, CGXPenValue(PS_DOT, 1, RGB(0, 0, 0))), false},
         {"the value in another case", style().SetValue(u"V"), false},
-        {"its system colour by present value",
-         style().SetTextColor(GetSysColor(COLOR_WINDOWTEXT)), true},
+        {"its system colour by present value", style().SetTextColor(GetSysColor(COLOR_WINDOWTEXT)), true},
         {"an attribute it lacks", style().SetReadOnly(FALSE), false},
         {"another interior", style().SetInteriorColor(RGB(3, 2, 1)), false},
         {"another control", style().SetControlId(kEditControlId + 1), false},
@@ -70,6 +72,46 @@ TEST(StyleSubsetTest, ContainmentTable) {
         EXPECT_EQ(rich.CompareSubset(c.other), c.contained ? TRUE : FALSE) << c.what;
     }
     EXPECT_FALSE(CGXStyle().CompareSubset(rich));
+}
+
+// Each compared attribute on its own: the same value is contained, another one is not.
+TEST(StyleSubsetTest, EveryAttributeIsCompared) {
+    InstallStyleCompareSubset();
+    struct Case {
+        const char* what;
+        CGXStyle& (*set)(CGXStyle&, int);
+    };
+    const Case cases[] = {
+        {"VerticalAlignment",
+         [](CGXStyle& s, int v) -> CGXStyle& { return s.SetVerticalAlignment(v ? 4 : 8); }},
+        {"ReadOnly", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetReadOnly(v); }},
+        {"FloatCell", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetFloatCell(v); }},
+        {"FloodCell", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetFloodCell(v); }},
+        {"MergeCell", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetMergeCell(v + 1); }},
+        {"Draw3dFrame", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetDraw3dFrame(v + 1); }},
+        {"MaxLength",
+         [](CGXStyle& s, int v) -> CGXStyle& { return s.SetMaxLength(static_cast<WORD>(v + 5)); }},
+        {"VerticalScrollbar", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetVerticalScrollbar(v); }},
+        {"WrapText", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetWrapText(v); }},
+        {"AutoSize", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetAutoSize(v); }},
+        {"AllowEnter", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetAllowEnter(v); }},
+        {"Enabled", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetEnabled(v); }},
+        {"TriState", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetTriState(v); }},
+        {"Format", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetFormat(v + 1); }},
+        {"Places", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetPlaces(v + 1); }},
+        {"BaseStyle",
+         [](CGXStyle& s, int v) -> CGXStyle& { return s.SetBaseStyle(static_cast<WORD>(v + 1)); }},
+        {"the word without a key", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetExtraWord(v + 1u); }},
+        {"TextColor", [](CGXStyle& s, int v) -> CGXStyle& { return s.SetTextColor(RGB(v, 0, 0)); }},
+    };
+    for (const Case& c : cases) {
+        CGXStyle style;
+        c.set(style, 1);
+        CGXStyle same;
+        CGXStyle other;
+        EXPECT_TRUE(style.CompareSubset(c.set(same, 1))) << c.what;
+        EXPECT_FALSE(style.CompareSubset(c.set(other, 0))) << c.what;
+    }
 }
 
 class ParamCopyTest : public ::testing::Test {
@@ -120,7 +162,8 @@ TEST_F(ParamCopyTest, PropertiesCopy) {
     EXPECT_EQ(copy.margins[2], 33);
     EXPECT_FALSE(copy.threeDHeader);
     EXPECT_EQ(copy.GetUserProperties().size(), source.GetUserProperties().size());
-    EXPECT_NE(&copy.GetUserProperty(IDS_GRID_PROP_CURRENT_CELL), &source.GetUserProperty(IDS_GRID_PROP_CURRENT_CELL));
+    EXPECT_NE(&copy.GetUserProperty(IDS_GRID_PROP_CURRENT_CELL),
+              &source.GetUserProperty(IDS_GRID_PROP_CURRENT_CELL));
     EXPECT_EQ(StoredValue(copy.GetHeaderCells(), 1, 1), u"head");
     EXPECT_EQ(StoredValue(copy.GetFooterCells(), 1, 1), u"foot");
 }
@@ -194,3 +237,104 @@ TEST(GridParamTest, HandingOverTheOwnedObjectAgainKeepsIt) {
 }
 
 } // namespace
+
+namespace {
+
+Bytes StoredForm(CObject& object) {
+    return gridtest::Store([&](CArchive& ar) { object.Serialize(ar); });
+}
+
+} // namespace
+
+// Every field the copy takes is compared through the archive form, which holds them all: each flag is
+// turned from its default and every number made its own.
+TEST_F(ParamCopyTest, ParameterCopyTakesEveryStoredFieldButTheThreeItLeaves) {
+    InstallGridDocSerialize();
+    CGXGridParam source;
+    for (BOOL* flag : {&source.m_bThumbTrack,
+                       &source.m_bTabFlag,
+                       &source.m_bReadOnly,
+                       &source.m_bUndoEnabled,
+                       &source.m_bNumberRowHeaders,
+                       &source.m_bLetterColHeaders,
+                       &source.m_bDragCols,
+                       &source.m_bDragRows,
+                       &source.m_bCheckActiveView,
+                       &source.m_bUsePrinterMetrics,
+                       &source.m_bReadOnlyProtectsData,
+                       &source.m_bSmartResize,
+                       &source.m_bMoveScrollsAtTop,
+                       &source.m_bDisableZoom,
+                       &source.m_bSelectCurrentCell,
+                       &source.m_bSortColsByRowHeader,
+                       &source.m_bExcelLikeCurrentCell,
+                       &source.m_bExcelLikeFrame,
+                       &source.m_bGridLinesAtRightBottom,
+                       &source.m_bDirectCopyPaste,
+                       &source.m_bDirectCutPaste}) {
+        *flag = !*flag;
+    }
+    source.m_wSelectionFlags = 0x0102;
+    source.m_wRowResizeFlags = 0x0203;
+    source.m_wColResizeFlags = 0x0304;
+    source.m_nFrozenRows = 5;
+    source.m_nFrozenCols = 6;
+    source.m_nDefaultColWidth = 7007;
+    source.m_nDefaultRowHeight = 8008;
+    source.m_strTabName = u"Tab";
+    source.m_wActivateCell = 0x0405;
+    source.m_wCurrentCellDisplay = 0x0506;
+    source.m_nMinTrackRowHeight = 0x0607;
+    source.m_nMinTrackColWidth = 0x0708;
+    source.m_wComposeAllFirst = 0x0809;
+    source.m_nHeaderRows = 10;
+    source.m_nHeaderCols = 11;
+    source.m_colWidths.SetAt(4) = 99;
+    source.m_abHiddenCols.Add(3);
+    source.m_nFrozenColsStart = 12;
+    source.m_nFrozenColsCount = 13;
+    source.m_nFrozenColsOrigin = 14;
+    source.m_wCurrentCellSelectFlags = 0x0A0B;
+    source.m_nEnterKeyDirection = 3;
+    source.m_nMaxUndoCount = 515;
+    source.m_wFloatCellsMode = 1;
+    source.m_wMergeCellsMode = 2;
+    source.m_nGridLineStyle = 2;
+    source.m_wExcelLikeFillFlags = 6;
+
+    CGXGridParam copy;
+    copy.Assign(source);
+    const Bytes expected = StoredForm(source);
+    const Bytes copied = StoredForm(copy);
+    EXPECT_TRUE(copied == expected) << gridtest::FirstDifference(expected, copied);
+}
+
+TEST_F(ParamCopyTest, PropertiesCopyTakesEveryStoredSettingButBreaksAndReservedWords) {
+    InstallGridDocSerialize();
+    CGXProperties source;
+    source.AddDefaultUserProperties();
+    for (BOOL* flag :
+         {&source.verticalLines, &source.horizontalLines, &source.threeDHeader, &source.markRowHeader,
+          &source.markColumnHeader, &source.printVerticalLines, &source.printHorizontalLines,
+          &source.pageOrder, &source.printBlackAndWhite, &source.printRowHeaders, &source.centerVertical,
+          &source.centerHorizontal, &source.printFrame}) {
+        *flag = !*flag;
+    }
+    source.profileSection = u"Sect";
+    source.percentSetting = 0x0102;
+    source.colors[0] = RGB(1, 2, 3);
+    for (int i = 0; i < 4; ++i) {
+        source.margins[i] = 11 * (i + 1);
+    }
+    source.headerDistance = 55;
+    source.footerDistance = 66;
+    source.startPageNumber = 77;
+    StoreValue(source.GetHeaderCells(), 1, 1, u"head");
+    StoreValue(source.GetFooterCells(), 2, 2, u"foot");
+
+    CGXProperties copy;
+    copy = source;
+    const Bytes expected = StoredForm(source);
+    const Bytes copied = StoredForm(copy);
+    EXPECT_TRUE(copied == expected) << gridtest::FirstDifference(expected, copied);
+}

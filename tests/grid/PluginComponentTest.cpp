@@ -17,12 +17,15 @@ public:
 
     BOOL setExit = FALSE;
     BOOL setSkip = FALSE;
+    BOOL touchesFlags = TRUE; // a handler that sets neither flag
 
 protected:
     void OnLButtonDown(UINT, CPoint point) {
         m_log.push_back(m_name + " " + std::to_string(point.x));
-        exitMessage = setExit;
-        skipDefault = setSkip;
+        if (touchesFlags) {
+            exitMessage = setExit;
+            skipDefault = setSkip;
+        }
     }
     DECLARE_MESSAGE_MAP()
 
@@ -32,14 +35,14 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(ClickPlugin, CGXPluginComponent)
-    ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 class PluginComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), u"", WS_OVERLAPPED, 0, 0, 50, 40, nullptr,
-                                    nullptr));
+        ASSERT_TRUE(
+            window.CreateEx(0, AfxRegisterWndClass(0), u"", WS_OVERLAPPED, 0, 0, 50, 40, nullptr, nullptr));
     }
     void TearDown() override {
         if (::IsWindow(window.m_hWnd)) {
@@ -88,6 +91,23 @@ TEST_F(PluginComponentTest, RoutingStopsWhereAPluginSaysSo) {
     EXPECT_TRUE(RoutePluginMessage({&only}, WM_LBUTTONDOWN, 0, MAKELPARAM(7, 3), &result));
     EXPECT_FALSE(only.HandleMessage(WM_USER + 5, 0, 0, &result));
     EXPECT_FALSE(RoutePluginMessage({&only}, WM_USER + 5, 0, 0, &result));
+}
+
+// The flags a handler set for one message do not stop the next one, whose handler sets neither.
+TEST_F(PluginComponentTest, EachMessageStartsWithBothFlagsClear) {
+    for (const bool exits : {true, false}) {
+        ClickPlugin first("first", log);
+        ClickPlugin second("second", log);
+        first.PlugIn(&window);
+        second.PlugIn(&window);
+        (exits ? first.setExit : first.setSkip) = TRUE;
+        LRESULT result = 0;
+        RoutePluginMessage({&first, &second}, WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1), &result);
+        first.touchesFlags = FALSE;
+        log.clear();
+        EXPECT_FALSE(RoutePluginMessage({&first, &second}, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 1), &result));
+        EXPECT_EQ(log, (std::vector<std::string>{"first 2", "second 2"})) << (exits ? "exit" : "skip");
+    }
 }
 
 TEST_F(PluginComponentTest, DestroyingAPluginLeavesTheWindow) {

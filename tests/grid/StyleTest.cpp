@@ -1,3 +1,4 @@
+#include "grid/base/GridResourceIds.h"
 #include "grid/style/CGXStyle.h"
 #include "grid/style/CGXStylesMap.h"
 #include "grid/style/CGXUserAttribute.h"
@@ -116,7 +117,9 @@ TEST(StyleTest, MergeModes) {
 
 TEST(StyleTest, DefaultStyleAndTheSettersThatReplaceAWholeAttribute) {
     CGXStyle style;
-    style.SetBorders(kBorderAll, CGXPenValue(PS_SOLID, 1, RGB(0, 0, 0))).SetBaseStyle(1).SetUserAttribute(1000, u"x");
+    style.SetBorders(kBorderAll, CGXPenValue(PS_SOLID, 1, RGB(0, 0, 0)))
+        .SetBaseStyle(1)
+        .SetUserAttribute(1000, u"x");
     style.SetDefault();
     const DWORD all = (1u << kStyleAttributeCount) - 1;
     EXPECT_EQ(style.GetIncludeMask(),
@@ -215,6 +218,40 @@ TEST(StyleTest, AKnownNameTakesTheNewStyleAndIterationReachesEveryName) {
     EXPECT_EQ(names, (std::set<std::u16string>{u"First", u"Second"}));
 }
 
+TEST(StyleTest, ARecordKeepsItsNameAndFlagAndAMissingResourceNameIsNumbered) {
+    CGXStylesMap map;
+    const WORD system = map.RegisterStyle(u"System", CGXStyle(), TRUE);
+    map.RegisterStyle(u"System", CGXStyle().SetValue(u"new"), FALSE);
+    EXPECT_TRUE(map.baseStyles.at(system).system) << "only the style is replaced";
+    EXPECT_EQ(map.baseStyles.at(system).style->GetValue(), u"new");
+
+    const WORD unnamed = map.RegisterResourceStyle(61111, CGXStyle());
+    EXPECT_EQ(map.baseStyles.at(unnamed).name, u"UA61111");
+    EXPECT_EQ(map.GetBaseStyleIdByName(u"UA61111"), unnamed);
+    UINT resourceId = 0;
+    map.GetBaseStyleName(unnamed, resourceId);
+    EXPECT_EQ(resourceId, 61111u);
+}
+
+TEST(StyleTest, AUserAttributeIsRegisteredOnceWithItsNameAndValueStyle) {
+    CGXStylesMap map;
+    map.RegisterUserAttribute(IDS_GRID_UA_CHECKBOX_CHECKED, &CGXStyle().SetValue(u"shown"));
+    map.RegisterUserAttribute(IDS_GRID_UA_CHECKBOX_CHECKED, &CGXStyle().SetValue(u"again"));
+    const CGXUserAttributeInfo& info = map.GetUserAttributeInfoMap().at(IDS_GRID_UA_CHECKBOX_CHECKED);
+    EXPECT_FALSE(info.name.IsEmpty());
+    ASSERT_NE(info.style, nullptr);
+    EXPECT_EQ(info.style->GetValue(), u"shown");
+    bool raised = false;
+    try {
+        map.RegisterUserAttribute(0xFFF0); // no string
+    } catch (CResourceException* e) {
+        e->Delete();
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(map.GetUserAttributeInfoMap().count(0xFFF0), 0u);
+}
+
 TEST(StyleTest, AControlNameComesFromTheStringTableOnce) {
     CGXStylesMap map;
     map.RegisterControl(kEditControlId);
@@ -243,6 +280,14 @@ TEST(StyleTest, StandardStylesFollowTheLibraryOptions) {
     ASSERT_TRUE(plain.LookupBaseStyle(plain.columnHeaderStyleId, header));
     EXPECT_FALSE(header->GetIncludeBorders());
     EXPECT_EQ(header->GetInterior().GetColor() >> 24, SystemColorValue(COLOR_BTNFACE) >> 24);
+    EXPECT_EQ(header->GetFont().GetWeight(), 700);
+    EXPECT_EQ(header->GetHorizontalAlignment(), 1);
+    EXPECT_EQ(header->GetVerticalAlignment(), 4);
+    EXPECT_EQ(header->GetControlId(), IDS_GRID_CTRL_HEADER);
+    ASSERT_TRUE(plain.LookupBaseStyle(plain.rowHeaderStyleId, header));
+    EXPECT_EQ(header->GetControlId(), IDS_GRID_CTRL_HEADER);
+    EXPECT_EQ(header->GetInterior().GetColor() >> 24, SystemColorValue(COLOR_BTNFACE) >> 24);
+    EXPECT_FALSE(header->GetIncludeHorizontalAlignment()) << "row headers take the standard alignment";
 
     SetGridLibraryOptions(1, 0, 1);
     CGXStylesMap lined;
@@ -284,4 +329,20 @@ TEST(UserAttributeTest, KindsFollowTheTextAndCompareByValue) {
     EXPECT_EQ(gridtest::LoadCause({0x09}, [](CArchive& ar) { CGXUserAttribute().Serialize(ar); }),
               CArchiveException::badSchema)
         << "an unknown kind";
+}
+
+// The map is kept in id order, which the archive and profile forms follow; replacing an attribute keeps its
+// place.
+TEST(UserAttributeTest, TheMapKeepsItsAttributesInIdOrder) {
+    CGXUserAttributeMap map;
+    for (WORD id : {30, 10, 20}) {
+        map.SetAttribute(id, new CGXUserAttribute(static_cast<LONG>(id)));
+    }
+    map.SetAttribute(10, new CGXUserAttribute(u"ten"));
+    ASSERT_EQ(map.GetSize(), 3);
+    const WORD ids[] = {10, 20, 30};
+    for (INT_PTR i = 0; i < 3; ++i) {
+        EXPECT_EQ(map.GetAttributeAt(i)->GetId(), ids[i]) << i;
+    }
+    EXPECT_EQ(map.FindAttribute(10)->GetValue(), u"ten");
 }

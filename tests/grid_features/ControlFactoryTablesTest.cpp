@@ -129,6 +129,28 @@ TEST(ControlFactoryTables, EveryIdMakesItsClassWithItsCellTip) {
     AfxDeleteTempMaps();
 }
 
+// The two combo-box window cells differ only in the window they create: an editable drop-down that scrolls
+// its text, and a drop-down list.
+TEST(ControlFactoryTables, TheComboBoxWindowsAreCreatedWithTheirStylesAndIds) {
+    gridtest::TestGrid grid;
+    gridtest::GridHost host(&grid);
+    grid.Initialize();
+    CGXControlFactory factory;
+    const struct {
+        UINT id;
+        DWORD style;
+    } cases[] = {{52528, CBS_AUTOHSCROLL | CBS_DROPDOWN}, {52529, CBS_DROPDOWNLIST}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CGXControl> control(factory.CreateControl(c.id, &grid));
+        auto* combo = dynamic_cast<CGXComboBoxWnd*>(control.get());
+        ASSERT_NE(combo, nullptr) << c.id;
+        ASSERT_NE(combo->GetSafeHwnd(), nullptr) << c.id;
+        EXPECT_EQ(combo->GetStyle() & (CBS_AUTOHSCROLL | 3), c.style) << c.id; // the combo box's own bits
+        EXPECT_EQ(static_cast<UINT>(combo->GetDlgCtrlID()), c.id);
+    }
+    AfxDeleteTempMaps();
+}
+
 TEST(ControlFactoryTables, EveryGridFeatureIsInstalledInTheLibrarysOrder) {
     const std::vector<int> order = {
         kFeatureFindReplace,
