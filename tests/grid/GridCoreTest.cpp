@@ -8,6 +8,8 @@
 #include "platform/framework/CCmdTarget.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
+#include <algorithm>
+
 namespace gridtest {
 namespace {
 
@@ -335,6 +337,54 @@ TEST_F(LayoutTest, AnotherRootClassOrATruncatedLayoutGivesNull) {
 
 TEST_F(LayoutTest, AMissingResourceGivesNull) {
     EXPECT_EQ(LoadGridLayoutResource(u"NOSUCHLAYOUT"), nullptr);
+}
+
+// ---- Read-only, printing and zoom around an initialised grid
+
+class CoreStateTest : public EngineFixture {};
+
+// Turning read-only on or off starts the edited cell's control afresh, so that it takes the new state.
+TEST_F(CoreStateTest, ReadOnlyRestartsTheEditedCellsControl) {
+    Init();
+    ASSERT_TRUE(grid.SetCurrentCell(2, 3));
+    spy->SetActive(TRUE);
+    log.clear();
+    EXPECT_TRUE(grid.SetReadOnly(TRUE));
+    EXPECT_TRUE(grid.IsReadOnly());
+    EXPECT_EQ(log, (std::vector<std::string>{"ResetCell", "Hide", "InitCell 2,3"}));
+}
+
+// Printing stores the edited cell and ends its editing first; it starts below the frozen rows and columns,
+// and the properties know of it while it lasts.
+TEST_F(CoreStateTest, PrintingStoresTheEditedCellAndStartsBelowTheFrozenLines) {
+    Init();
+    grid.SetFrozenRows(2, 0);
+    grid.SetFrozenCols(1, 0);
+    grid.SetTopRow(7);
+    ASSERT_TRUE(grid.SetCurrentCell(8, 3));
+    spy->SetActive(TRUE);
+    spy->SetModified(TRUE);
+    log.clear();
+    grid.SetPrintingMode(TRUE, TRUE);
+    EXPECT_NE(std::find(log.begin(), log.end(), "StoreValue"), log.end());
+    EXPECT_FALSE(spy->IsActive());
+    EXPECT_EQ(grid.GetTopRow(), 3u);
+    EXPECT_EQ(grid.GetLeftCol(), 2u);
+    EXPECT_TRUE(grid.GetParam()->GetProperties()->printing);
+    grid.SetPrintingMode(FALSE);
+    EXPECT_EQ(grid.GetTopRow(), 7u);
+    EXPECT_FALSE(grid.GetParam()->GetProperties()->printing);
+}
+
+// The zoom is kept in the properties: another grid on the same parameter starts at it.
+TEST_F(CoreStateTest, AGridStartsAtTheZoomItsPropertiesKeep) {
+    Init();
+    grid.SetZoom(150);
+    TestGrid second;
+    GridHost secondHost(&second);
+    second.SetParam(grid.GetParam(), FALSE);
+    second.Initialize();
+    EXPECT_EQ(second.GetZoom(), 150);
 }
 
 } // namespace
