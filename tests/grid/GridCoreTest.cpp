@@ -81,8 +81,8 @@ TEST_F(CoreTest, ControlRegistryCachesFallsBackAndReplaces) {
     std::vector<std::string> log;
     bool firstDeleted = false;
     auto* first = new SpyControl(&grid, &log, &firstDeleted);
-    grid.RegisterControl(10, first, TRUE, FALSE);
-    EXPECT_EQ(grid.GetRegisteredControl(0), first);
+    grid.RegisterControl(10, first, FALSE, FALSE);
+    EXPECT_EQ(grid.GetRegisteredControl(0), first); // the first control is the default, asked for or not
 
     // Unknown to the grid and the factory: the default control, asked of the factory once per miss.
     EXPECT_EQ(grid.GetRegisteredControl(77), first);
@@ -346,8 +346,8 @@ class CoreStateTest : public EngineFixture {};
 // Turning read-only on or off starts the edited cell's control afresh, so that it takes the new state.
 TEST_F(CoreStateTest, ReadOnlyRestartsTheEditedCellsControl) {
     Init();
-    ASSERT_TRUE(grid.SetCurrentCell(2, 3));
-    spy->SetActive(TRUE);
+    ASSERT_TRUE(grid.SetCurrentCell(2, 3, 0x10 | 0x0A));
+    EXPECT_TRUE(spy->IsActive()); // 0x10 starts editing the new cell at once
     log.clear();
     EXPECT_TRUE(grid.SetReadOnly(TRUE));
     EXPECT_TRUE(grid.IsReadOnly());
@@ -371,6 +371,15 @@ TEST_F(CoreStateTest, PrintingStoresTheEditedCellAndStartsBelowTheFrozenLines) {
     EXPECT_EQ(grid.GetTopRow(), 3u);
     EXPECT_EQ(grid.GetLeftCol(), 2u);
     EXPECT_TRUE(grid.GetParam()->GetProperties()->printing);
+    // While printing there is a current cell only for those who ask to see it; -1 matches any line.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    EXPECT_FALSE(grid.GetCurrentCell(row, col));
+    EXPECT_TRUE(grid.GetCurrentCell(row, col, TRUE));
+    EXPECT_EQ(row, 8u);
+    EXPECT_FALSE(grid.IsCurrentCell(8, 3));
+    EXPECT_TRUE(grid.IsCurrentCell(kGridNoRowCol, 3, TRUE));
+    EXPECT_FALSE(grid.IsCurrentCell(kGridNoRowCol, 4, TRUE));
     grid.SetPrintingMode(FALSE);
     EXPECT_EQ(grid.GetTopRow(), 7u);
     EXPECT_FALSE(grid.GetParam()->GetProperties()->printing);
@@ -385,6 +394,26 @@ TEST_F(CoreStateTest, AGridStartsAtTheZoomItsPropertiesKeep) {
     second.SetParam(grid.GetParam(), FALSE);
     second.Initialize();
     EXPECT_EQ(second.GetZoom(), 150);
+}
+
+// Rows 3 to 5 of column 2 merged column-wise.
+struct MergeColumnTwo : CGXAbstractGridMergeCellsImp {
+    BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL row, ROWCOL col, CGXRange& range, ROWCOL kind) override {
+        if (kind != 1 || col != 2 || row < 3 || row > 5) {
+            return FALSE;
+        }
+        range = CGXRange(3, 2, 5, 2);
+        return TRUE;
+    }
+};
+
+TEST_F(CoreStateTest, ASpannedRangeIsFoundInEitherMergeDirectionAndNullOutsideAny) {
+    grid.InstallFeature<MergeColumnTwo>(kFeatureMergeCells);
+    Init();
+    CGXRange range;
+    EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 2, range), &range);
+    EXPECT_EQ(range, CGXRange(3, 2, 5, 2));
+    EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 3, range), nullptr);
 }
 
 } // namespace
