@@ -56,6 +56,14 @@ TEST_F(SizesTest, RectanglesAndPointsFollowTheVisibleCells) {
         EXPECT_EQ(grid.CalcClientRowFromPt(POINT{c.x, c.y}), c.visibleRow) << c.x << "," << c.y;
         EXPECT_EQ(grid.CalcClientColFromPt(POINT{c.x, c.y}), c.visibleCol) << c.x << "," << c.y;
     }
+    // Left of or above the window: no cell, and row and column 0.
+    for (const POINT outside : {POINT{-1, 30}, POINT{100, -1}}) {
+        ROWCOL row = 9;
+        ROWCOL col = 9;
+        EXPECT_FALSE(grid.CalcClientRowColFromPt(outside, row, col)) << outside.x << "," << outside.y;
+        EXPECT_EQ(row, 0u) << outside.x << "," << outside.y;
+        EXPECT_EQ(col, 0u) << outside.x << "," << outside.y;
+    }
     grid.SetColCount(2);
     EXPECT_EQ(grid.CalcClientColFromPt(POINT{300, 5}), kGridNoRowCol); // right of the last column
 
